@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <qcorotask.h>
+
+#include <chrono>
+#include <functional>
+
+// Pumps the event loop until the condition holds or the deadline passes; true when it held.
+inline bool waitUntil(const std::function<bool()>& condition,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    QDeadlineTimer deadline(timeout);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return condition();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+// Runs a main-thread task to its end, pumping events meanwhile.
+template <typename T> T runTask(QCoro::Task<T>&& task) { return QCoro::waitFor(std::move(task)); }
