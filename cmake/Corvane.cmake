@@ -41,3 +41,42 @@ function(corvane_test name)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
         ENVIRONMENT "${env}")
 endfunction()
+
+# corvane_folder_library(<folder> DEPENDS ...): the library of one source folder from every .cpp
+# and .h in it, so new files join without editing this list.
+function(corvane_folder_library folder)
+    cmake_parse_arguments(L "" "" "DEPENDS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    if(NOT sources)
+        return()
+    endif()
+    corvane_library(${folder} SOURCES ${sources} DEPENDS ${L_DEPENDS})
+endfunction()
+
+# corvane_folder_tests(<folder> LIBS ...): one test program per tests/<folder>/*Test.cpp. The name
+# tells the label: FooTest.cpp is unit, FooGuiTest.cpp gui, FooX11Test.cpp x11, FooDbusTest.cpp
+# dbus. Other .cpp files of the folder are shared by all its tests.
+function(corvane_folder_tests folder)
+    cmake_parse_arguments(F "" "" "LIBS" ${ARGN})
+    set(dir ${PROJECT_SOURCE_DIR}/tests/${folder})
+    file(GLOB tests CONFIGURE_DEPENDS ${dir}/*Test.cpp)
+    file(GLOB all CONFIGURE_DEPENDS ${dir}/*.cpp)
+    set(shared ${all})
+    if(tests)
+        list(REMOVE_ITEM shared ${tests})
+    endif()
+    foreach(test IN LISTS tests)
+        get_filename_component(base ${test} NAME_WE)
+        if(base MATCHES "X11Test$")
+            set(label x11)
+        elseif(base MATCHES "GuiTest$")
+            set(label gui)
+        elseif(base MATCHES "DbusTest$")
+            set(label dbus)
+        else()
+            set(label unit)
+        endif()
+        corvane_test(${folder}_${base} LABELS ${label} SOURCES ${test} ${shared}
+            LIBS corvane_${folder} ${F_LIBS})
+    endforeach()
+endfunction()
