@@ -4,10 +4,9 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
 #include <clocale>
 #include <ctime>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -58,11 +57,11 @@ public:
         make("XDG_STATE_HOME", ".local/state");
         make("XDG_CACHE_HOME", ".cache");
         make("XDG_RUNTIME_DIR", "run");
-        for (const char* name : {"PELM_CORVANE_STATE_DIR", "PELM_CORVANE_REFRESH_SPEED",
-                                 "PELM_CORVANE_BASE_URL", "PELM_CORVANE_UI_URL",
-                                 "LLM_GATEWAY_BASE_URL", "PELM_ENVIRONMENT", "CODEX_HOME",
-                                 "CLAUDE_CONFIG_DIR", "PI_CODING_AGENT_DIR", "HERMES_HOME",
-                                 "OPENCODE_CONFIG", "TMUX", "TMUX_PANE"})
+        for (const char* name :
+             {"PELM_CORVANE_STATE_DIR", "PELM_CORVANE_REFRESH_SPEED", "PELM_CORVANE_BASE_URL",
+              "PELM_CORVANE_UI_URL", "LLM_GATEWAY_BASE_URL", "PELM_ENVIRONMENT", "CODEX_HOME",
+              "CLAUDE_CONFIG_DIR", "PI_CODING_AGENT_DIR", "HERMES_HOME", "OPENCODE_CONFIG", "TMUX",
+              "TMUX_PANE"})
             unsetenv(name);
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
@@ -81,8 +80,12 @@ private:
 
 PerTestHome* listener = nullptr;
 
-QString sourceDir() { return QString::fromLocal8Bit(qgetenv("CORVANE_SOURCE_DIR")); }
-QString buildDir() { return QString::fromLocal8Bit(qgetenv("CORVANE_BUILD_DIR")); }
+QString sourceDir() {
+    return QString::fromLocal8Bit(qgetenv("CORVANE_SOURCE_DIR"));
+}
+QString buildDir() {
+    return QString::fromLocal8Bit(qgetenv("CORVANE_BUILD_DIR"));
+}
 
 } // namespace
 
@@ -98,7 +101,9 @@ void install() {
     ::testing::UnitTest::GetInstance()->listeners().Append(listener);
 }
 
-QString home() { return listener ? listener->home() : QDir::homePath(); }
+QString home() {
+    return listener ? listener->home() : QDir::homePath();
+}
 
 void setEnv(const char* name, const std::optional<std::string>& value) {
     if (value)
@@ -117,7 +122,9 @@ void pinLocale(const char* name) {
     setenv("LANG", (std::string(name) + ".UTF-8").c_str(), 1);
 }
 
-QString fixture(const QString& relative) { return sourceDir() + "/tests/fixtures/" + relative; }
+QString fixture(const QString& relative) {
+    return sourceDir() + "/tests/fixtures/" + relative;
+}
 
 QString fake(const QString& name) {
     const QString built = buildDir() + "/tests/fakes/" + name;
@@ -126,6 +133,8 @@ QString fake(const QString& name) {
     return sourceDir() + "/tests/fakes/" + name;
 }
 
-QString pelm() { return QString::fromLocal8Bit(qgetenv("CORVANE_PELM")); }
+QString pelm() {
+    return QString::fromLocal8Bit(qgetenv("CORVANE_PELM"));
+}
 
 } // namespace TestEnvironment

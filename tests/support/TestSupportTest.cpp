@@ -3,9 +3,8 @@
 
 #include <QDir>
 #include <QTimer>
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace {
 

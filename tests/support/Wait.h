@@ -3,10 +3,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
-#include <qcorotask.h>
-
 #include <chrono>
 #include <functional>
+#include <qcorotask.h>
 
 // Pumps the event loop until the condition holds or the deadline passes; true when it held.
 inline bool waitUntil(const std::function<bool()>& condition,
@@ -22,4 +21,6 @@ inline bool waitUntil(const std::function<bool()>& condition,
 }
 
 // Runs a main-thread task to its end, pumping events meanwhile.
-template <typename T> T runTask(QCoro::Task<T>&& task) { return QCoro::waitFor(std::move(task)); }
+template <typename T> T runTask(QCoro::Task<T>&& task) {
+    return QCoro::waitFor(std::move(task));
+}
