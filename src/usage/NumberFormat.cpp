@@ -1,0 +1,156 @@
+#include "usage/NumberFormat.h"
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <tuple>
+#include <unicode/numberformatter.h>
+
+namespace {
+
+namespace number = icu::number;
+
+enum class Style { Currency, CurrencyWhole, Whole, UpToTwo, UpToOnePosix, UpToTwoPosix };
+
+constexpr char16_t usd[] = u"USD";
+
+std::string icuLocaleName(const QLocale& locale) {
+    if (locale.language() == QLocale::C)
+        return "en_US_POSIX";
+    return locale.name().toStdString();
+}
+
+number::LocalizedNumberFormatter make(Style style, const std::string& localeName) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::CurrencyUnit dollars(usd, status);
+    number::UnlocalizedNumberFormatter f = number::NumberFormatter::with();
+    std::string name = localeName;
+    switch (style) {
+    case Style::Currency:
+        f = f.unit(dollars);
+        break;
+    case Style::CurrencyWhole:
+        f = f.unit(dollars).precision(number::Precision::integer());
+        break;
+    case Style::Whole:
+        f = f.precision(number::Precision::integer());
+        break;
+    case Style::UpToTwo:
+        f = f.precision(number::Precision::maxFraction(2));
+        break;
+    case Style::UpToOnePosix:
+        f = f.precision(number::Precision::maxFraction(1));
+        name = "en_US_POSIX";
+        break;
+    case Style::UpToTwoPosix:
+        f = f.precision(number::Precision::maxFraction(2));
+        name = "en_US_POSIX";
+        break;
+    }
+    return f.locale(icu::Locale(name.c_str()));
+}
+
+// Building an ICU formatter costs far more than using one, and rows format on every redraw, so
+// formatters are kept per style and locale. Formatting with a kept one is thread-safe.
+std::shared_ptr<const number::LocalizedNumberFormatter> formatter(Style style,
+                                                                  const QLocale& locale) {
+    static std::mutex lock;
+    static std::map<std::pair<Style, std::string>,
+                    std::shared_ptr<const number::LocalizedNumberFormatter>>
+        cache;
+    auto key = std::make_pair(style, icuLocaleName(locale));
+    std::lock_guard guard(lock);
+    auto found = cache.find(key);
+    if (found != cache.end())
+        return found->second;
+    if (cache.size() > 64)
+        cache.clear();
+    auto made = std::make_shared<const number::LocalizedNumberFormatter>(make(style, key.second));
+    cache.emplace(key, made);
+    return made;
+}
+
+QString format(Style style, double value, const QLocale& locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString text =
+        formatter(style, locale)->formatDouble(value, status).toString(status);
+    if (U_FAILURE(status))
+        return QString::number(value);
+    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+}
+
+bool usable(std::optional<double> value) {
+    return value && std::isfinite(*value);
+}
+
+} // namespace
+
+namespace Wire {
+
+QString currency(double value, int fractionDigits, const QLocale& locale) {
+    return format(fractionDigits == 0 ? Style::CurrencyWhole : Style::Currency, value, locale);
+}
+
+QString money(std::optional<double> value, const QLocale& locale) {
+    if (!usable(value))
+        return unavailable;
+    return format(Style::Currency, *value, locale);
+}
+
+QString count(std::optional<double> value, const QLocale& locale) {
+    if (!usable(value))
+        return unavailable;
+    return format(Style::Whole, *value, locale);
+}
+
+QString compactCount(std::optional<double> value, const QLocale& locale) {
+    if (!usable(value))
+        return unavailable;
+    struct Unit {
+        double size;
+        const char* suffix;
+        Style style;
+    };
+    static constexpr Unit units[] = {{1e9, "B", Style::UpToTwoPosix},
+                                     {1e6, "M", Style::UpToTwoPosix},
+                                     {1e3, "K", Style::UpToOnePosix}};
+    const double magnitude = std::fabs(*value);
+    for (const Unit& unit : units)
+        if (magnitude >= 0.99995 * unit.size)
+            return format(unit.style, *value / unit.size, locale) + QLatin1String(unit.suffix);
+    return count(value, locale);
+}
+
+QString shortMoney(std::optional<double> value, const QLocale& locale) {
+    if (!usable(value))
+        return unavailable;
+    const double magnitude = std::fabs(*value);
+    if (magnitude < 1000)
+        return format(Style::Currency, *value, locale);
+    double unit = 1e3;
+    const char* suffix = "K";
+    if (magnitude >= 1e9) {
+        unit = 1e9;
+        suffix = "B";
+    } else if (magnitude >= 1e6) {
+        unit = 1e6;
+        suffix = "M";
+    }
+    return QStringLiteral("$") + format(Style::UpToTwo, *value / unit, locale) +
+           QLatin1String(suffix);
+}
+
+std::optional<QString> costPerMillionTokens(std::optional<double> spend,
+                                            std::optional<double> tokens, const QLocale& locale) {
+    if (!usable(spend) || !usable(tokens) || *spend < 0 || *tokens <= 0)
+        return std::nullopt;
+    const double rate = *spend / (*tokens / 1'000'000.0);
+    if (!std::isfinite(rate))
+        return std::nullopt;
+    if (rate > 0 && rate < 0.005)
+        return QStringLiteral("<$0.01 / 1M");
+    return format(Style::Currency, rate, locale) + QStringLiteral(" / 1M");
+}
+
+} // namespace Wire
