@@ -1,7 +1,7 @@
 #ifdef CORVANE_HAS_APP
-#include "app/AppMain.h"
+#include "app/NativeEntry.h"
 
-int main(int argc, char** argv) { return AppMain::run(argc, argv); }
+int main(int argc, char** argv) { return NativeEntry::main(argc, argv); }
 #else
 int main() { return 0; }
 #endif

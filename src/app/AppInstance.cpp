@@ -1,0 +1,73 @@
+#include "app/AppInstance.h"
+
+#include "platform/InstanceBus.h"
+#include "platform/Json.h"
+#include "platform/PrivateFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+AppInstance::AppInstance(QStringList arguments, QString processFile, int lockFD)
+    : arguments_(std::move(arguments)), processFile_(std::move(processFile)), lockFD_(lockFD) {}
+
+AppInstance::~AppInstance() {
+    // Dropping the instance keeps the lock until the process ends; only release() gives it up.
+    if (lockFD_ >= 0)
+        ::close(lockFD_);
+}
+
+std::unique_ptr<AppInstance> AppInstance::acquire(const QString& directory,
+                                                  const QStringList& arguments,
+                                                  const Forward& forward) {
+    PrivateFiles::createDirectory(directory);
+    const QString lockPath = QDir(directory).filePath(QStringLiteral("instance.lock"));
+    const int fd = ::open(QFile::encodeName(lockPath).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        if (forward)
+            forward(arguments);
+        return nullptr;
+    }
+    std::unique_ptr<AppInstance> instance(
+        new AppInstance(arguments, QDir(directory).filePath(QStringLiteral("process.json")), fd));
+    Json record;
+    record["pid"] = static_cast<long long>(::getpid());
+    PrivateFiles::writeAtomically(instance->processFile_,
+                                  QByteArray::fromStdString(record.write()));
+    return instance;
+}
+
+void AppInstance::release() {
+    QFile::remove(processFile_);
+    if (lockFD_ >= 0) {
+        ::flock(lockFD_, LOCK_UN);
+        ::close(lockFD_);
+        lockFD_ = -1;
+    }
+}
+
+QStringList AppInstance::links(const QStringList& arguments) {
+    QStringList found;
+    for (const QString& argument : arguments)
+        if (argument.startsWith(QLatin1String("corvane:")))
+            found << argument;
+    return found;
+}
+
+void AppInstance::forwardOverBus(const QStringList& arguments) {
+    if (arguments.contains(QLatin1String("--managed-bootstrap"))) {
+        InstanceBus::send(InstanceBus::Request::ManagedBootstrap);
+        return;
+    }
+    const QStringList urls = links(arguments);
+    if (urls.isEmpty()) {
+        InstanceBus::send(InstanceBus::Request::Reopen);
+        return;
+    }
+    for (const QString& url : urls)
+        InstanceBus::send(InstanceBus::Request::OpenUrl, url);
+}

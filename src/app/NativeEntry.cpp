@@ -1,0 +1,5 @@
+#include "app/NativeEntry.h"
+
+int NativeEntry::main(int, char**) {
+    return 0;
+}
