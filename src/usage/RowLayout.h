@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <functional>
+
+// Row metrics of the panel that live with the usage types: the width of a one-line text, used to
+// size the value pills of the rows to their text. Other row metrics belong to the menu.
+namespace RowLayout {
+
+// The raw width in points of a one-line text at a point size and weight.
+using TextMeasurer = std::function<double(const QString& text, double size, QFont::Weight weight)>;
+
+// A width rounded up to the next whole point: 31.2 gives 32, 31 stays 31.
+double wholePoints(double width);
+
+// The text's width in the application font, rounded up to a whole point; empty text is 0.
+// The default measurer needs a QGuiApplication.
+double measured(const QString& text, double size, QFont::Weight weight);
+
+// Replaces the measurer (tests pin widths with it) and returns the previous one; an empty
+// measurer restores the font measurer.
+TextMeasurer setTextMeasurer(TextMeasurer measurer);
+
+} // namespace RowLayout
