@@ -1,0 +1,348 @@
+#include "usage/AISpend.h"
+
+#include "usage/RefreshSchedule.h"
+
+#include <QStringList>
+#include <cmath>
+#include <memory>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+namespace {
+
+std::optional<QString> text(const Wire::Fields& f, std::string_view key) {
+    return f.optional<QString>(key);
+}
+
+icu::UnicodeString unicode(const QString& text) {
+    return icu::UnicodeString(reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
+}
+
+// ICU formatters are not safe to share between threads, so each thread builds its own once.
+std::unique_ptr<icu::SimpleDateFormat> makeFormat(const char16_t* pattern, const char* zone) {
+    UErrorCode status = U_ZERO_ERROR;
+    auto format = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString(pattern),
+                                                          icu::Locale("en_US_POSIX"), status);
+    if (U_FAILURE(status))
+        return nullptr;
+    format->setLenient(false);
+    if (zone)
+        format->adoptTimeZone(icu::TimeZone::createTimeZone(zone));
+    return format;
+}
+
+// The whole text must be consumed; a prefix that happens to parse is not a date.
+std::optional<QDateTime> parseWhole(icu::SimpleDateFormat* format, const QString& text) {
+    if (!format)
+        return std::nullopt;
+    const icu::UnicodeString input = unicode(text);
+    icu::ParsePosition position(0);
+    const UDate date = format->parse(input, position);
+    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length())
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(date)), QTimeZone::utc());
+}
+
+const std::map<QString, QString>& bucketMonths() {
+    static const std::map<QString, QString> months{
+        {"Jan", "01"}, {"Feb", "02"}, {"Mar", "03"}, {"Apr", "04"}, {"May", "05"}, {"Jun", "06"},
+        {"Jul", "07"}, {"Aug", "08"}, {"Sep", "09"}, {"Oct", "10"}, {"Nov", "11"}, {"Dec", "12"}};
+    return months;
+}
+
+bool allNumeric(QStringView text) {
+    for (QChar c : text)
+        if (!c.isNumber())
+            return false;
+    return true;
+}
+
+std::optional<QString> rfc1123Day(const QString& text) {
+    const QStringList fields = text.split(u' ', Qt::SkipEmptyParts);
+    if (fields.size() != 6 || fields[5] != QLatin1String("GMT"))
+        return std::nullopt;
+    bool ok = false;
+    const int dayOfMonth = fields[1].toInt(&ok, 10);
+    // toInt takes a sign and white space that a plain decimal field never has.
+    if (!ok || fields[1].front() == u'+' || fields[1].front() == u'-' || dayOfMonth < 1 ||
+        dayOfMonth > 31)
+        return std::nullopt;
+    const auto month = bucketMonths().find(fields[2]);
+    if (month == bucketMonths().end())
+        return std::nullopt;
+    if (fields[3].size() != 4 || !allNumeric(fields[3]))
+        return std::nullopt;
+    return fields[3] + u'-' + month->second + u'-' +
+           (dayOfMonth < 10 ? QStringLiteral("0") : QString()) + QString::number(dayOfMonth);
+}
+
+} // namespace
+
+AISpend::Limit AISpend::Limit::decode(const Wire::Fields& f) {
+    return Limit{Amount::field(f, "amount"),
+                 Amount::field(f, "currentSpend"),
+                 text(f, "interval"),
+                 text(f, "name"),
+                 text(f, "source"),
+                 f.optional<bool>("autoLockEnabled"),
+                 f.optional<std::vector<double>>("thresholdPercentages")};
+}
+
+AISpend::Series::Point AISpend::Series::Point::decode(const Wire::Fields& f) {
+    return Point{text(f, "bucketDate"), Amount::field(f, "costUsd")};
+}
+
+AISpend::Series::Model AISpend::Series::Model::decode(const Wire::Fields& f) {
+    return Model{text(f, "model"),
+                 text(f, "modelKey"),
+                 Amount::field(f, "totalCostUsd"),
+                 Amount::field(f, "totalInputTokens"),
+                 Amount::field(f, "totalOutputTokens"),
+                 Amount::field(f, "totalCachedInputTokens")};
+}
+
+double AISpend::Series::Model::tokens() const {
+    double sum = 0;
+    for (const auto* figure : {&totalInputTokens, &totalOutputTokens, &totalCachedInputTokens})
+        if (isPositive(*figure))
+            sum += *valueOf(*figure);
+    return sum;
+}
+
+AISpend::Series AISpend::Series::decode(const Wire::Fields& f) {
+    return Series{text(f, "provider"),
+                  text(f, "product"),
+                  text(f, "corvaneApiKeyId"),
+                  text(f, "displayLabel"),
+                  Amount::field(f, "totalCostUsd"),
+                  f.optional<std::vector<Model>>("modelBreakdown"),
+                  f.optional<std::vector<Point>>("points")};
+}
+
+AISpend AISpend::decode(const Wire::Fields& f) {
+    return AISpend{f.optional<bool>("available"),
+                   f.optional<Limit>("spendLimit"),
+                   f.optional<std::vector<Series>>("series"),
+                   f.optional<bool>("stale"),
+                   text(f, "fetchedAt"),
+                   text(f, "startDate"),
+                   text(f, "endDate"),
+                   text(f, "reason")};
+}
+
+QString AISpend::FirstParties::rawValue(FirstParty party) {
+    return party == FirstParty::vistrel ? QStringLiteral("vistrel") : QStringLiteral("lumeth");
+}
+
+std::optional<AISpend::FirstParty> AISpend::FirstParties::fromRawValue(const QString& raw) {
+    for (FirstParty party : allCases)
+        if (rawValue(party) == raw)
+            return party;
+    return std::nullopt;
+}
+
+QString AISpend::FirstParties::name(FirstParty party) {
+    return party == FirstParty::vistrel ? QStringLiteral("Vistrel") : QStringLiteral("Lumeth");
+}
+
+const std::map<QString, QString>& AISpend::FirstParties::vistrelParts() {
+    static const std::map<QString, QString> parts{{"snorvel", "Snorvel"},
+                                                  {"vistrel", "Vistrel (legacy)"},
+                                                  {"vistrel-legacy", "Vistrel (legacy)"},
+                                                  {"vistrel_legacy", "Vistrel (legacy)"}};
+    return parts;
+}
+
+const QSet<QString>& AISpend::FirstParties::vistrelProducts() {
+    static const QSet<QString> products = [] {
+        QSet<QString> ids{QStringLiteral("vistrel-cells"), QStringLiteral("vistrel_cells")};
+        for (const auto& [id, name] : vistrelParts())
+            ids.insert(id);
+        return ids;
+    }();
+    return products;
+}
+
+const std::map<QString, AISpend::Direct>& AISpend::Direct::all() {
+    static const std::map<QString, Direct> table{
+        {"OPENAI",
+         {"codex", "ChatGPT", {{"codex", "Codex"}, {"work", "Work"}, {"chatgpt", "Chat"}}}},
+        {"ANTHROPIC",
+         {"claude-code",
+          "Claude",
+          {{"claude_code", "Claude Code"},
+           {"cowork", "Cowork"},
+           {"chat_cowork_unified", "Chat & Cowork"}}}},
+        {"CURSOR", {"cursor", "Cursor", {}}}};
+    return table;
+}
+
+const QSet<QString>& AISpend::Direct::ids() {
+    static const QSet<QString> ids = [] {
+        QSet<QString> result;
+        for (const auto& [provider, direct] : all())
+            result.insert(direct.id);
+        return result;
+    }();
+    return ids;
+}
+
+bool AISpend::Source::isFirstParty() const {
+    return FirstParties::fromRawValue(id).has_value();
+}
+
+bool AISpend::Source::isDirect() const {
+    return Direct::ids().contains(id);
+}
+
+std::optional<QString> AISpend::day(const QString& text) {
+    if (text.size() >= 10 && text[4] == u'-') {
+        bool iso = true;
+        for (qsizetype i = 0; i < 10 && iso; ++i)
+            iso = text[i].isNumber() || text[i] == u'-';
+        if (iso)
+            return text.left(10);
+    }
+    if (auto day = rfc1123Day(text))
+        return day;
+    // Other zones ("PST") need the zone table, which Qt's own date parser does not read.
+    thread_local const auto bucket = makeFormat(u"EEE, dd MMM yyyy HH:mm:ss zzz", "GMT");
+    const auto date = parseWhole(bucket.get(), text);
+    if (!date)
+        return std::nullopt;
+    return date->toUTC().date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+std::optional<QDateTime> AISpend::fetchedDate() const {
+    if (!fetchedAt)
+        return std::nullopt;
+    thread_local const auto withFraction =
+        makeFormat(u"yyyy-MM-dd'T'HH:mm:ss.SSSSSSXXXXX", nullptr);
+    thread_local const auto plain = makeFormat(u"yyyy-MM-dd'T'HH:mm:ssXXXXX", nullptr);
+    if (auto date = parseWhole(withFraction.get(), *fetchedAt))
+        return date;
+    return parseWhole(plain.get(), *fetchedAt);
+}
+
+std::optional<QDateTime> AISpend::staleSince() const {
+    if (stale != true)
+        return std::nullopt;
+    return fetchedDate();
+}
+
+const AISpend* AISpend::yields(const AISpend* other) const {
+    if (!other || !other->isAvailable())
+        return nullptr;
+    const auto mine = fetchedDate();
+    const auto theirs = other->fetchedDate();
+    if (!mine || !theirs)
+        return other;
+    const qint64 limitMs = qint64(std::llround(1.5 * RefreshSchedule::aiSpend() * 1000));
+    return *theirs >= mine->addMSecs(-limitMs) ? other : nullptr;
+}
+
+std::optional<std::pair<QString, QString>> AISpend::coveredDays() const {
+    if (!startDate || !endDate)
+        return std::nullopt;
+    auto start = day(*startDate);
+    auto end = day(*endDate);
+    if (!start || !end || *end < *start)
+        return std::nullopt;
+    return std::make_pair(*start, *end);
+}
+
+bool AISpend::covers(const QSet<QString>& days) const {
+    if (!startDate || !endDate)
+        return false;
+    const auto start = day(*startDate);
+    const auto end = day(*endDate);
+    if (!start || !end)
+        return false;
+    for (const QString& key : days)
+        if (key < *start || key > *end)
+            return false;
+    return true;
+}
+
+std::map<QString, double> AISpend::dailyTotals() const {
+    std::map<QString, double> totals;
+    if (!isAvailable() || !series)
+        return totals;
+    for (const Series& one : *series) {
+        if (!one.points)
+            continue;
+        for (const Series::Point& point : *one.points) {
+            if (!point.bucketDate || !isPositive(point.costUsd))
+                continue;
+            if (const auto key = day(*point.bucketDate))
+                totals[*key] += *valueOf(point.costUsd);
+        }
+    }
+    return totals;
+}
+
+QString AISpend::modelLabel(const QString& key) {
+    QStringList words = key.split(u'-', Qt::SkipEmptyParts);
+    if (!words.isEmpty() && words.first().toLower() == QLatin1String("gpt") && words.size() >= 2) {
+        const QString second = words.takeAt(1);
+        words[0] = QStringLiteral("GPT-") + second;
+    }
+    QStringList output;
+    QStringList pending;
+    const auto flush = [&] {
+        if (!pending.isEmpty()) {
+            output.append(pending.join(u'.'));
+            pending.clear();
+        }
+    };
+    for (const QString& word : std::as_const(words)) {
+        if (allNumeric(word)) {
+            pending.append(word);
+            continue;
+        }
+        flush();
+        if (word.startsWith(QLatin1String("GPT-")))
+            output.append(word);
+        else
+            output.append(word.left(1).toUpper() + word.mid(1));
+    }
+    flush();
+    return output.join(u' ');
+}
+
+std::optional<AISpend::Progress> AISpend::limit() const {
+    if (!isAvailable() || !spendLimit)
+        return std::nullopt;
+    const auto amount = valueOf(spendLimit->amount);
+    const auto current = valueOf(spendLimit->currentSpend);
+    if (!amount || !std::isfinite(*amount) || *amount < 0 || !current || !std::isfinite(*current) ||
+        *current < 0)
+        return std::nullopt;
+    Progress progress;
+    progress.spent = *current;
+    progress.amount = *amount;
+    if (spendLimit->interval) {
+        const QString lower = spendLimit->interval->toLower();
+        if (LimitPeriod::unit(lower))
+            progress.interval = lower;
+    }
+    progress.blocks = spendLimit->autoLockEnabled;
+    if (spendLimit->name) {
+        qsizetype begin = 0;
+        qsizetype end = spendLimit->name->size();
+        const QString& name = *spendLimit->name;
+        while (begin < end && (name[begin] == u' ' || name[begin] == u'\t'))
+            ++begin;
+        while (end > begin && (name[end - 1] == u' ' || name[end - 1] == u'\t'))
+            --end;
+        if (end > begin)
+            progress.name = name.mid(begin, end - begin);
+    }
+    if (spendLimit->source)
+        progress.source = spendLimit->source->toLower();
+    for (double alert : spendLimit->thresholdPercentages.value_or(std::vector<double>{}))
+        if (std::isfinite(alert) && alert > 0)
+            progress.alerts.push_back(alert);
+    std::sort(progress.alerts.begin(), progress.alerts.end());
+    return progress;
+}

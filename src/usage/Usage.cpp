@@ -1,0 +1,155 @@
+#include "usage/Usage.h"
+
+#include "usage/CostSplit.h"
+#include "usage/HeaderBalance.h"
+#include "usage/PercentFormat.h"
+#include "usage/SpendComparison.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+std::optional<QString> optionalText(const Wire::Fields& f, std::string_view key) {
+    return f.optional<QString>(key);
+}
+
+} // namespace
+
+Usage::Summary Usage::Summary::decode(const Wire::Fields& f) {
+    return Summary{Amount::field(f, "spendUsd"),      Amount::field(f, "estimatedUsageCostUsd"),
+                   Amount::field(f, "byokSpendUsd"),  Amount::field(f, "unbilledSharedKeyCostUsd"),
+                   Amount::field(f, "totalTokens"),   Amount::field(f, "requestCount"),
+                   Amount::field(f, "costSavingsUsd")};
+}
+
+Usage::ModelSpend Usage::ModelSpend::decode(const Wire::Fields& f) {
+    return ModelSpend{optionalText(f, "id"),
+                      optionalText(f, "label"),
+                      Amount::field(f, "spendUsd"),
+                      Amount::field(f, "estimatedUsageCostUsd"),
+                      Amount::field(f, "unbilledSharedKeyCostUsd"),
+                      Amount::field(f, "requestCount"),
+                      Amount::field(f, "totalTokens")};
+}
+
+Usage::GroupSpend Usage::GroupSpend::decode(const Wire::Fields& f) {
+    return GroupSpend{optionalText(f, "id"),
+                      optionalText(f, "label"),
+                      Amount::field(f, "spendUsd"),
+                      Amount::field(f, "estimatedUsageCostUsd"),
+                      Amount::field(f, "unbilledSharedKeyCostUsd"),
+                      Amount::field(f, "totalTokens"),
+                      Amount::field(f, "inputTokens"),
+                      Amount::field(f, "cachedInputTokens")};
+}
+
+Usage::Day::Slice Usage::Day::Slice::decode(const Wire::Fields& f) {
+    return Slice{Amount::field(f, "spendUsd"),
+                 Amount::field(f, "estimatedUsageCostUsd"),
+                 Amount::field(f, "unbilledSharedKeyCostUsd"),
+                 Amount::field(f, "totalTokens"),
+                 Amount::field(f, "inputTokens"),
+                 Amount::field(f, "cachedInputTokens")};
+}
+
+Usage::Day Usage::Day::decode(const Wire::Fields& f) {
+    return Day{optionalText(f, "date"),
+               Amount::field(f, "spendUsd"),
+               Amount::field(f, "estimatedUsageCostUsd"),
+               Amount::field(f, "unbilledSharedKeyCostUsd"),
+               Amount::field(f, "totalTokens"),
+               Amount::field(f, "inputTokens"),
+               Amount::field(f, "cachedInputTokens"),
+               f.optional<std::map<QString, Slice>>("groups")};
+}
+
+std::optional<Usage::Day::Slice> Usage::Day::slice(const QString& groupId) const {
+    if (!groups)
+        return std::nullopt;
+    auto found = groups->find(groupId);
+    if (found == groups->end())
+        found = groups->find(Wire::snakeCased(groupId));
+    if (found == groups->end())
+        return std::nullopt;
+    return found->second;
+}
+
+Usage::StrategySaving Usage::StrategySaving::decode(const Wire::Fields& f) {
+    return StrategySaving{f.required<QString>("strategy"), Amount::field(f, "costSavingsUsd"),
+                          Amount::field(f, "estimatedTimeSavingsSeconds")};
+}
+
+Usage Usage::decode(const Wire::Fields& f) {
+    return Usage{f.required<Summary>("summary"),
+                 f.optional<std::vector<ModelSpend>>("models"),
+                 f.optional<std::vector<GroupSpend>>("groups"),
+                 f.optional<std::vector<Day>>("series"),
+                 Amount::field(f, "inputTokens"),
+                 Amount::field(f, "cachedInputTokens"),
+                 Amount::field(f, "creditsUsd"),
+                 optionalText(f, "creditsScope"),
+                 f.optional<bool>("creditsUnlimited"),
+                 f.optional<std::vector<StrategySaving>>("strategySavings")};
+}
+
+std::optional<double> Usage::cacheHitShare() const {
+    const auto input = valueOf(inputTokens);
+    const auto cached = valueOf(cachedInputTokens);
+    if (input && cached && std::isfinite(*input) && *input > 0 && std::isfinite(*cached))
+        return std::min(*input, std::max(*cached, 0.0)) / *input;
+    if (!series)
+        return std::nullopt;
+    double inputSum = 0;
+    double cachedSum = 0;
+    bool anyInput = false;
+    bool anyCached = false;
+    const auto usable = [](std::optional<double> v) {
+        return v && std::isfinite(*v) && *v >= 0;
+    };
+    for (const Day& day : *series) {
+        if (const auto v = valueOf(day.inputTokens); usable(v)) {
+            inputSum += *v;
+            anyInput = true;
+        }
+        if (const auto v = valueOf(day.cachedInputTokens); usable(v)) {
+            cachedSum += *v;
+            anyCached = true;
+        }
+    }
+    if (!anyInput || !anyCached || !(inputSum > 0))
+        return std::nullopt;
+    return std::min(inputSum, std::max(cachedSum, 0.0)) / inputSum;
+}
+
+std::optional<QString> Usage::cacheHitLabel(const QLocale& locale) const {
+    const auto share = cacheHitShare();
+    if (!share)
+        return std::nullopt;
+    return Wire::percent(*share, locale) + QStringLiteral(" cached");
+}
+
+std::optional<double> Usage::unattributedSavings() const {
+    const auto total = savings();
+    if (!total || !strategySavings)
+        return std::nullopt;
+    double rest = *total;
+    for (const StrategySaving& row : *strategySavings)
+        if (const auto v = valueOf(row.costSavingsUsd))
+            rest -= *v;
+    if (rest > 0.005)
+        return rest;
+    return std::nullopt;
+}
+
+std::optional<CostSplit> Usage::costSplit() const {
+    return CostSplit::make(summary, 0);
+}
+
+HeaderBalance Usage::headerBalance() const {
+    return HeaderBalance(*this, 0);
+}
+
+bool Usage::showsMeaningfulSavings() const {
+    return SpendComparison(spend(), savings()).showsMeaningfulSavings();
+}
