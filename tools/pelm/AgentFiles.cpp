@@ -1,0 +1,152 @@
+#include "AgentFiles.h"
+
+#include "StateStore.h"
+
+#include <QDateTime>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace AgentFiles {
+namespace {
+
+std::string env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+std::string expanded(const std::string& path) {
+    if (path == "~" || path.rfind("~/", 0) == 0)
+        return env("HOME") + path.substr(1);
+    return path;
+}
+
+std::string folder(const char* variable, const std::string& suffix) {
+    std::string value = env(variable);
+    if (!value.empty())
+        return expanded(value);
+    return env("HOME") + suffix;
+}
+
+bool readFile(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream out;
+    out << in.rdbuf();
+    bytes = out.str();
+    return true;
+}
+
+std::string jsonText(const Json& value) {
+    Json::WriteOptions options;
+    options.pretty = true;
+    options.escapeSlash = false;
+    return value.write(options) + "\n";
+}
+
+std::string str(const Json& row, const char* key) {
+    const Json* value = row.find(key);
+    return value && value->isString() ? value->toString() : std::string();
+}
+
+void writeOrRemove(const std::string& path, bool keep, const std::string& bytes) {
+    if (keep)
+        writeFileAtomically(path, bytes);
+    else
+        ::unlink(path.c_str());
+}
+
+// Replaces the marked block of a text file (or removes it), keeping the user's own lines.
+void rewriteBlock(const std::string& path, bool keep, const std::string& block) {
+    static const std::string begin = "# >>> pelm corvane >>>\n";
+    static const std::string end = "# <<< pelm corvane <<<\n";
+    std::string text;
+    bool existed = readFile(path, text);
+    auto first = text.find(begin);
+    auto last = first == std::string::npos ? std::string::npos : text.find(end, first);
+    if (first != std::string::npos && last != std::string::npos)
+        text.erase(first, last + end.size() - first);
+    if (keep)
+        text += begin + block + end;
+    if (existed || keep)
+        writeFileAtomically(path, text);
+}
+
+} // namespace
+
+std::string signalFolder() {
+    std::string config = env("XDG_CONFIG_HOME");
+    if (config.empty())
+        config = env("HOME") + "/.config";
+    return config + "/pelm/restart-required";
+}
+
+void signalRestart(const std::string& harness) {
+    const double now = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+    Json signal = Json::object({{"version", 1}, {"restart_required_at", now}});
+    writeFileAtomically(signalFolder() + "/" + harness + ".json", signal.write() + "\n");
+}
+
+void rewrite(const Json& harness, const std::string& maskedKey, const std::string& endpoint) {
+    const std::string id = str(harness, "harness");
+    const Json* connectedValue = harness.find("connected");
+    const bool connected = connectedValue && connectedValue->isBool() && connectedValue->toBool();
+    const std::string model = str(harness, "model");
+    const std::string keyId = str(harness, "key_id");
+    Json settings = Json::object(
+        {{"endpoint", endpoint}, {"api_key", maskedKey}, {"key_id", keyId}, {"model", model}});
+
+    if (id == "claude-code") {
+        const std::string dir = folder("CLAUDE_CONFIG_DIR", "/.claude");
+        writeOrRemove(dir + "/pelm-corvane-statusline", connected,
+                      "#!/bin/sh\n# Corvane status line, written by pelm.\n"
+                      "# endpoint " +
+                          endpoint + "\n# key " + maskedKey + "\n# model " + model +
+                          "\nprintf 'Corvane %s' '" + model + "'\n");
+    } else if (id == "codex") {
+        const std::string dir = folder("CODEX_HOME", "/.codex");
+        writeOrRemove(dir + "/pelm-corvane-key", connected, keyId + " " + maskedKey + "\n");
+        writeOrRemove(dir + "/pelm-corvane-models.json", connected, jsonText(settings));
+    } else if (id == "opencode") {
+        const std::string path = folder("XDG_CONFIG_HOME", "/.config") + "/opencode/opencode.json";
+        std::string bytes;
+        Json config = Json::object();
+        if (readFile(path, bytes)) {
+            try {
+                config = Json::parse(bytes);
+            } catch (const JsonError&) {
+                return; // not ours to repair
+            }
+            if (!config.isObject())
+                return;
+        } else if (!connected) {
+            return;
+        }
+        Json providers = config.find("provider") && config.find("provider")->isObject()
+                             ? *config.find("provider")
+                             : Json::object();
+        Json kept = Json::object();
+        for (const auto& [name, value] : providers.toObject())
+            if (name != "pelm-corvane")
+                kept[name] = value;
+        if (connected)
+            kept["pelm-corvane"] = Json::object(
+                {{"name", "Corvane"},
+                 {"options", Json::object({{"baseURL", endpoint}, {"apiKey", maskedKey}})},
+                 {"model", model}});
+        config["provider"] = kept;
+        writeFileAtomically(path, jsonText(config));
+    } else if (id == "pi") {
+        const std::string dir = folder("PI_CODING_AGENT_DIR", "/.pi/agent");
+        writeOrRemove(dir + "/pelm-corvane-config.json", connected, jsonText(settings));
+    } else if (id == "hermes") {
+        const std::string dir = folder("HERMES_HOME", "/.hermes");
+        rewriteBlock(dir + "/config.yaml", connected,
+                     "model:\n  provider: corvane\n  default: " + model +
+                         "\n  base_url: " + endpoint + "\n  api_key_ref: " + keyId + "\n");
+    }
+}
+
+} // namespace AgentFiles

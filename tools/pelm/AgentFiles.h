@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/Json.h"
+
+#include <string>
+
+// What a change to an agent leaves on disk, as the maker's CLI does: the agent's launch files
+// (so a session started afterwards loads the new settings and restart fingerprints change) and a
+// restart-required signal for the app. The files name the key by id and masked form only.
+namespace AgentFiles {
+
+// Rewrites the harness's launch files from its state row (connected or not).
+void rewrite(const Json& harness, const std::string& maskedKey, const std::string& endpoint);
+
+// Writes <config>/pelm/restart-required/<harness>.json with the current time.
+void signalRestart(const std::string& harness);
+
+// The folder the restart signals go to.
+std::string signalFolder();
+
+} // namespace AgentFiles

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Failure.h"
+#include "Scenario.h"
+#include "StateStore.h"
+#include "platform/Json.h"
+
+#include <string>
+#include <vector>
+
+// One run of the stand-in: the command's words after "corvane" and where its state lives.
+struct Run {
+    std::vector<std::string> words;
+    bool json = true;
+    StateStore& store;
+    const Scenario& scenario;
+    std::string program; // argv[0], named in the agents' connector settings
+};
+
+namespace Commands {
+
+// Answers the run; returns the exit status (failures are thrown as Failure).
+int dispatch(Run& run);
+
+// Each group answers the words after its own name.
+int account(Run& run, const std::vector<std::string>& words);
+int login(Run& run, const std::vector<std::string>& words, bool connectors);
+int configure(Run& run, const std::vector<std::string>& words);
+int updateHarness(Run& run, const std::vector<std::string>& words);
+int keys(Run& run, const std::vector<std::string>& words);
+int workloads(Run& run, const std::vector<std::string>& words);
+int agent(Run& run, const std::vector<std::string>& words);
+int sync(Run& run, const std::vector<std::string>& words);
+int connectors(Run& run, const std::vector<std::string>& words);
+int app(Run& run, const std::vector<std::string>& words);
+
+// The help text of a group ("" for the top level), in the layout a click-style CLI prints.
+std::string helpText(const Scenario& scenario, const std::string& group);
+
+// Shared pieces.
+void print(const Json& reply);
+void printLine(const Json& line); // one JSON line, flushed at once
+Failure noSuchCommand(const std::string& word);
+Failure notSignedIn();
+void requireSignedIn(const Run& run, const Json& state);
+bool signedIn(const Json& state);
+// The lapse text a usage read fails with when the scenario says the sign-in lapsed.
+void checkLapse(const Run& run);
+Json accountStatus(const Json& state);
+Json harnessRows(const Run& run, const Json& state);
+Json* findHarness(Json& state, const std::string& id);
+const Json* findHarness(const Json& state, const std::string& id);
+const Json* findKey(const Json& state, const std::string& id);
+std::string maskedKey(const Json* key);
+std::string endpoint();
+std::string text(const Json& object, const char* key);
+bool boolean(const Json& object, const char* key);
+// Rewrites the launch files of the harness and leaves the restart signal.
+void agentChanged(const Run& run, const Json& state, const std::string& harness);
+Json strategySet(const Json& state, const std::string& harness);
+Json workloadReply(const Json& workload);
+Json usageReply(const Json& state, int days, const std::string& end, const std::string& harness,
+                const std::string& by);
+std::string isoNow();
+
+} // namespace Commands

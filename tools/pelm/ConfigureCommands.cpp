@@ -1,0 +1,205 @@
+#include "Args.h"
+#include "Commands.h"
+#include "DemoAccount.h"
+
+#include <QCryptographicHash>
+#include <algorithm>
+#include <cstdlib>
+
+namespace Commands {
+namespace {
+
+std::string knownHarnesses(const Json& state) {
+    std::string names;
+    for (const auto& harness : state.find("harnesses")->toArray())
+        names += (names.empty() ? "" : ", ") + text(harness, "harness");
+    return names;
+}
+
+Failure unknownHarness(const Json& state, const std::string& id) {
+    return usageError("Unknown harness '" + id + "'. Harnesses: " + knownHarnesses(state) + ".");
+}
+
+std::string sha256(const std::string& text) {
+    return QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Sha256)
+        .toHex()
+        .toStdString();
+}
+
+bool outdated(const Run& run, const Json& state, const std::string& id, std::string& version) {
+    auto wanted = run.scenario.entry("outdated", id);
+    if (!wanted)
+        return false;
+    for (const auto& updated : state.find("updated_harnesses")->toArray())
+        if (updated.isString() && updated.toString() == id)
+            return false;
+    version = *wanted;
+    return true;
+}
+
+int list(Run& run, const std::vector<std::string>& words) {
+    Args args(words, {}, {});
+    print(harnessRows(run, run.store.read()));
+    return 0;
+}
+
+int models(Run& run, const std::vector<std::string>& words) {
+    Args args(words, {}, {});
+    const std::string id = args.required(0, "HARNESS");
+    const Json state = run.store.read();
+    if (!findHarness(state, id))
+        throw unknownHarness(state, id);
+    Json catalog = DemoAccount::modelCatalog(id);
+    if (catalog.isNull())
+        catalog = Json::object({{"harness", id}, {"models", Json::array()}});
+    print(catalog);
+    return 0;
+}
+
+int model(Run& run, const std::vector<std::string>& words) {
+    Args args(words, {"--model"}, {});
+    const std::string id = args.required(0, "HARNESS");
+    auto chosen = args.value("--model");
+    if (!chosen || chosen->empty())
+        throw usageError("Missing option '--model'.");
+    const bool keepWorkload = run.scenario.flag("keep_workload_after_model");
+    const Json state = run.store.update([&](Json& state) {
+        Json* harness = findHarness(state, id);
+        if (!harness)
+            throw unknownHarness(state, id);
+        std::string workloadId;
+        for (const auto& workload : state.find("workloads")->toArray())
+            if (text(workload, "model") == *chosen)
+                workloadId = text(workload, "id");
+        if (workloadId.empty() && !DemoAccount::offersModel(id, *chosen))
+            throw usageError("Model '" + *chosen + "' isn't offered for " + text(*harness, "name") +
+                             ". See `pelm corvane configure models " + id + "`.");
+        (*harness)["model"] = *chosen;
+        if (!keepWorkload)
+            (*harness)["workload"] = workloadId.empty() ? Json() : Json(workloadId);
+    });
+    agentChanged(run, state, id);
+    print(Json::object({{"harness", id}, {"model", *chosen}}));
+    return 0;
+}
+
+int connect(Run& run, const std::vector<std::string>& words) {
+    Args args(words, {}, {"--reuse-existing-key"});
+    if (args.positional().empty())
+        throw usageError("Missing argument 'HARNESS...'.");
+    const bool reuse = args.flag("--reuse-existing-key");
+    const char* secretValue = std::getenv("PELM_CORVANE_CONFIGURE_API_KEY");
+    const std::string secret = secretValue ? secretValue : "";
+    if (!reuse && secret.empty())
+        throw usageError("Pass --reuse-existing-key or set PELM_CORVANE_CONFIGURE_API_KEY to the "
+                         "key to connect with.");
+    std::vector<std::string> changed;
+    const Json state = run.store.update([&](Json& state) {
+        requireSignedIn(run, state);
+        std::string newKeyId;
+        if (!reuse) {
+            const std::string hash = sha256(secret);
+            for (const auto& key : state.find("keys")->toArray())
+                if (text(key, "secret_sha256") == hash && !boolean(key, "locked"))
+                    newKeyId = text(key, "id");
+            if (newKeyId.empty())
+                throw Failure(ExitStatus::failed,
+                              "The API key wasn't accepted. Create a key with `pelm corvane keys "
+                              "create` and try again.");
+        }
+        for (const auto& id : args.positional()) {
+            if (id == "desktop")
+                continue; // the desktop app's row belongs to the app
+            Json* harness = findHarness(state, id);
+            if (!harness)
+                throw unknownHarness(state, id);
+            const std::string name = text(*harness, "name");
+            if (!boolean(*harness, "installed"))
+                throw Failure(ExitStatus::failed, name + " isn't installed on this computer.");
+            std::string version;
+            if (outdated(run, state, id, version))
+                throw Failure(ExitStatus::harnessOutdated,
+                              name + " " + version +
+                                  " or newer is required. Run `pelm corvane "
+                                  "update-harness " +
+                                  id + "`.");
+            if (reuse) {
+                const Json* key = findKey(state, text(*harness, "key_id"));
+                if (!key || boolean(*key, "locked"))
+                    throw usageError(name + " has no API key to reuse. Connect it with a new key.");
+            } else {
+                (*harness)["key_id"] = newKeyId;
+            }
+            (*harness)["connected"] = true;
+            changed.push_back(id);
+        }
+    });
+    for (const auto& id : changed)
+        agentChanged(run, state, id);
+    Json ids = Json::array();
+    for (const auto& id : changed)
+        ids.push(id);
+    print(Json::object({{"connected", ids}}));
+    return 0;
+}
+
+int disconnect(Run& run, const std::vector<std::string>& words) {
+    Args args(words, {}, {});
+    if (args.positional().empty())
+        throw usageError("Missing argument 'HARNESS...'.");
+    const auto stubborn = run.scenario.list("keep_connected_after_disconnect");
+    std::vector<std::string> changed;
+    const Json state = run.store.update([&](Json& state) {
+        for (const auto& id : args.positional()) {
+            if (id == "desktop")
+                continue;
+            Json* harness = findHarness(state, id);
+            if (!harness)
+                throw unknownHarness(state, id);
+            if (std::find(stubborn.begin(), stubborn.end(), id) == stubborn.end())
+                (*harness)["connected"] = false;
+            changed.push_back(id);
+        }
+    });
+    for (const auto& id : changed)
+        agentChanged(run, state, id);
+    Json ids = Json::array();
+    for (const auto& id : changed)
+        ids.push(id);
+    print(Json::object({{"disconnected", ids}}));
+    return 0;
+}
+
+} // namespace
+
+int configure(Run& run, const std::vector<std::string>& words) {
+    if (words.empty())
+        throw usageError("Missing command.");
+    const std::vector<std::string> rest(words.begin() + 1, words.end());
+    const std::string& name = words[0];
+    if (name == "list")
+        return list(run, rest);
+    if (name == "models")
+        return models(run, rest);
+    if (name == "model")
+        return model(run, rest);
+    if (name == "connect")
+        return connect(run, rest);
+    if (name == "disconnect")
+        return disconnect(run, rest);
+    throw noSuchCommand(name);
+}
+
+int updateHarness(Run& run, const std::vector<std::string>& words) {
+    Args args(words, {}, {});
+    const std::string id = args.required(0, "HARNESS");
+    run.store.update([&](Json& state) {
+        if (!findHarness(state, id))
+            throw unknownHarness(state, id);
+        state["updated_harnesses"].push(id);
+    });
+    print(Json::object({{"harness", id}, {"updated", true}}));
+    return 0;
+}
+
+} // namespace Commands
