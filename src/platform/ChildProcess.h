@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <qcorotask.h>
+#include <sys/types.h>
+
+// The one way the system runs a child process. Each child gets its own process group; stdout
+// and stderr are drained together on the running thread; stdout is split into lines as they
+// arrive while the whole output is kept; the time-out stays armed until the pipes close; a
+// grandchild that keeps a pipe open after the child exited cannot hold the run (the pipes are
+// closed after a short grace and the group is terminated); cancel() works from any thread, also
+// during the launch. When run() returns the child has been reaped.
+class ChildProcess {
+public:
+    using Environment = std::map<QString, QString>;
+
+    enum class Input {
+        Null,  // /dev/null
+        Bytes, // Spec::inputBytes, then end of file
+        Pipe,  // kept open for write() until closeInput() (long-lived peers)
+    };
+
+    struct Spec {
+        QString program; // a path, or a name looked up on the child's PATH
+        QStringList arguments;
+        // The child's whole environment; absent: the application's own at launch.
+        std::optional<Environment> environment;
+        // Applied over the above: a value sets the variable, nullopt removes it.
+        std::map<QString, std::optional<QString>> environmentChanges;
+        QString workingDirectory; // empty: the application's
+        Input input = Input::Null;
+        QByteArray inputBytes;
+        bool discardStderr = false; // stderr to /dev/null
+        bool keepOutput = true;     // collect stdout and stderr into the Result
+        // From just after launch until the pipes close; the tree is then terminated.
+        std::optional<std::chrono::milliseconds> timeout;
+        // How long to wait for end of file on the pipes once the child itself has exited.
+        std::chrono::milliseconds pipeGrace{500};
+        // Each stdout line without its line feed, empty lines skipped; on the running thread.
+        std::function<void(const QByteArray&)> onStdoutLine;
+        // Each stderr chunk as read; on the running thread.
+        std::function<void(const QByteArray&)> onStderr;
+    };
+
+    struct Result {
+        bool launched = false;
+        QString launchError; // why the launch failed, with the system's error text
+        int launchErrorNumber = 0;
+        std::optional<int> exitCode; // the child exited with this status
+        std::optional<int> signal;   // the child was ended by this signal
+        bool timedOut = false;
+        bool cancelled = false;
+        QByteArray stdoutBytes;
+        QByteArray stderrBytes;
+
+        bool succeeded() const { return exitCode == 0; }
+        // The exit status, or the signal's number for a child ended by a signal; -1 unlaunched.
+        int status() const { return exitCode ? *exitCode : signal ? *signal : -1; }
+    };
+
+    explicit ChildProcess(Spec spec);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Launches the child and blocks until it has ended and its pipes are closed. Runs once;
+    // call it on a blocking thread, never on the main thread.
+    Result run();
+
+    // Stops the run from any thread: before the launch nothing starts, after it the tree is
+    // terminated. Sticky.
+    void cancel();
+    bool isCancelled() const;
+
+    // The child's process id while it runs, else 0.
+    pid_t pid() const;
+
+    // For Input::Pipe: queues bytes for the child's stdin without blocking; false once the input
+    // is closed or the run has ended. Writes before the launch are sent once it has started.
+    bool write(const QByteArray& bytes);
+    // Closes stdin once the queued bytes are written.
+    void closeInput();
+
+    // Runs a child on the blocking executor and resumes on the caller's thread.
+    static QCoro::Task<Result> runAsync(Spec spec);
+    // The same for a child the caller keeps to cancel or write to.
+    static QCoro::Task<Result> runAsync(std::shared_ptr<ChildProcess> child);
+
+    // One-shot command with stdin from /dev/null; blocks.
+    static Result capture(const QString& program, const QStringList& arguments,
+                          std::chrono::milliseconds timeout);
+
+    // The application's environment now.
+    static Environment currentEnvironment();
+
+private:
+    struct Run;
+    void wake();
+
+    Spec spec_;
+    mutable std::mutex mutex_;
+    bool cancelled_ = false;
+    bool started_ = false;
+    bool finished_ = false;
+    bool inputClosed_ = false;
+    pid_t pid_ = 0;
+    QByteArray pendingInput_;
+    int wakeFd_ = -1;
+};

@@ -1,0 +1,214 @@
+#include "platform/ProcessTree.h"
+
+#include "platform/Blocking.h"
+
+#include <atomic>
+#include <charconv>
+#include <csignal>
+#include <cstdio>
+#include <deque>
+#include <dirent.h>
+#include <fcntl.h>
+#include <map>
+#include <set>
+#include <string>
+#include <unistd.h>
+
+namespace ProcessTree {
+
+namespace {
+
+std::atomic<std::int64_t> graceMs{2000};
+
+std::optional<std::int32_t> readInt32(std::string_view field) {
+    if (!field.empty() && field.front() == '+')
+        field.remove_prefix(1);
+    std::int32_t value = 0;
+    auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    if (error != std::errc() || end != field.data() + field.size() || field.empty())
+        return std::nullopt;
+    return value;
+}
+
+// Breadth-first walk over parent links; ids already collected are not walked twice, so a
+// listing whose links form a loop still ends.
+template <typename Children>
+void collect(pid_t root, const Children& children, std::set<pid_t>& seen, std::vector<pid_t>& out) {
+    if (!seen.insert(root).second)
+        return;
+    std::size_t next = out.size();
+    out.push_back(root);
+    for (; next < out.size(); ++next) {
+        auto found = children.find(out[next]);
+        if (found == children.end())
+            continue;
+        for (pid_t child : found->second)
+            if (seen.insert(child).second)
+                out.push_back(child);
+    }
+}
+
+std::optional<Entry> readStat(pid_t pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    char buffer[1024];
+    ssize_t size = ::read(fd, buffer, sizeof buffer - 1);
+    ::close(fd);
+    if (size <= 0)
+        return std::nullopt;
+    std::string_view text(buffer, static_cast<std::size_t>(size));
+    // The command name in parentheses may hold spaces and parentheses; fields follow the last ')'.
+    auto close = text.rfind(')');
+    if (close == std::string_view::npos)
+        return std::nullopt;
+    text.remove_prefix(close + 1);
+    std::vector<std::string_view> fields;
+    while (!text.empty() && fields.size() < 20) {
+        auto start = text.find_first_not_of(' ');
+        if (start == std::string_view::npos)
+            break;
+        text.remove_prefix(start);
+        auto end = text.find(' ');
+        fields.push_back(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end);
+    }
+    if (fields.size() < 20)
+        return std::nullopt;
+    Entry entry;
+    entry.pid = pid;
+    auto parent = readInt32(fields[1]);
+    auto group = readInt32(fields[2]);
+    std::uint64_t start = 0;
+    auto [end, error] =
+        std::from_chars(fields[19].data(), fields[19].data() + fields[19].size(), start);
+    if (!parent || !group || error != std::errc())
+        return std::nullopt;
+    entry.parent = *parent;
+    entry.group = *group;
+    entry.startTime = start;
+    return entry;
+}
+
+void signalIfSame(const Entry& entry, int signal) {
+    if (entry.startTime != 0) {
+        auto now = startTime(entry.pid);
+        if (!now || *now != entry.startTime)
+            return; // ended, or the id now names another process
+    }
+    ::kill(entry.pid, signal);
+}
+
+} // namespace
+
+std::chrono::milliseconds defaultGrace() {
+    return std::chrono::milliseconds(graceMs.load());
+}
+
+void setDefaultGrace(std::chrono::milliseconds grace) {
+    graceMs.store(grace.count());
+}
+
+std::vector<pid_t> parseListing(std::string_view listing, pid_t pid) {
+    std::map<pid_t, std::vector<pid_t>> children;
+    while (!listing.empty()) {
+        auto newline = listing.find('\n');
+        std::string_view line = listing.substr(0, newline);
+        listing.remove_prefix(newline == std::string_view::npos ? listing.size() : newline + 1);
+        std::vector<std::int32_t> numbers;
+        while (!line.empty()) {
+            auto start = line.find_first_not_of(' ');
+            if (start == std::string_view::npos)
+                break;
+            line.remove_prefix(start);
+            auto end = line.find(' ');
+            if (auto number = readInt32(line.substr(0, end)))
+                numbers.push_back(*number);
+            line.remove_prefix(end == std::string_view::npos ? line.size() : end);
+        }
+        if (numbers.size() == 2)
+            children[numbers[1]].push_back(numbers[0]);
+    }
+    std::set<pid_t> seen;
+    std::vector<pid_t> out;
+    collect(pid, children, seen, out);
+    return out;
+}
+
+std::vector<Entry> readProcessTable() {
+    std::vector<Entry> table;
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return table;
+    while (dirent* item = ::readdir(proc)) {
+        auto pid = readInt32(item->d_name);
+        if (!pid || *pid <= 0 || item->d_name[0] == '+')
+            continue;
+        if (auto entry = readStat(*pid))
+            table.push_back(*entry);
+    }
+    ::closedir(proc);
+    return table;
+}
+
+std::vector<Entry> familyIn(const std::vector<Entry>& table, pid_t pid) {
+    std::map<pid_t, std::vector<pid_t>> children;
+    std::map<pid_t, const Entry*> byId;
+    for (const Entry& entry : table) {
+        children[entry.parent].push_back(entry.pid);
+        byId[entry.pid] = &entry;
+    }
+    std::set<pid_t> seen;
+    std::vector<pid_t> ids;
+    if (byId.count(pid))
+        collect(pid, children, seen, ids);
+    for (const Entry& entry : table)
+        if (entry.group == pid)
+            collect(entry.pid, children, seen, ids);
+    std::vector<Entry> out;
+    out.reserve(ids.size());
+    for (pid_t id : ids)
+        out.push_back(*byId.at(id));
+    return out;
+}
+
+std::vector<pid_t> family(pid_t pid) {
+    std::vector<pid_t> ids;
+    for (const Entry& entry : familyIn(readProcessTable(), pid))
+        ids.push_back(entry.pid);
+    return ids;
+}
+
+std::optional<std::uint64_t> startTime(pid_t pid) {
+    if (auto entry = readStat(pid))
+        return entry->startTime;
+    return std::nullopt;
+}
+
+std::vector<pid_t> terminate(pid_t pid, std::chrono::milliseconds grace) {
+    if (pid <= 0)
+        return {};
+    std::vector<Entry> members = familyIn(readProcessTable(), pid);
+    if (members.empty() && ::access("/proc/self/stat", R_OK) != 0)
+        members.push_back(Entry{pid, 0, 0, 0}); // no process table: the child alone, unchecked
+    return terminate(members, grace);
+}
+
+std::vector<pid_t> terminate(const std::vector<Entry>& family, std::chrono::milliseconds grace) {
+    std::vector<Entry> order(family.rbegin(), family.rend());
+    std::vector<pid_t> signalled;
+    for (const Entry& entry : order) {
+        signalIfSame(entry, SIGTERM);
+        signalled.push_back(entry.pid);
+    }
+    if (!order.empty())
+        Blocking::after(grace, [order] {
+            for (const Entry& entry : order)
+                signalIfSame(entry, SIGKILL);
+        });
+    return signalled;
+}
+
+} // namespace ProcessTree

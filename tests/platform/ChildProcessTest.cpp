@@ -1,0 +1,296 @@
+#include "platform/ChildProcess.h"
+
+#include "platform/Blocking.h"
+#include "platform/LineSplitter.h"
+#include "support/TestEnvironment.h"
+#include "support/Wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using Spec = ChildProcess::Spec;
+using Result = ChildProcess::Result;
+
+Spec shell(const QString& script) {
+    Spec spec;
+    spec.program = QStringLiteral("sh");
+    spec.arguments = {QStringLiteral("-c"), script};
+    return spec;
+}
+
+bool alive(pid_t pid) {
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray stat = file.readAll();
+    const qsizetype close = stat.lastIndexOf(')');
+    return close > 0 && stat.mid(close + 2, 1) != "Z";
+}
+
+// Processes whose command line holds the marker.
+std::vector<pid_t> processesWith(const QByteArray& marker) {
+    std::vector<pid_t> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        if (!number)
+            continue;
+        QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(marker) && alive(pid))
+            found.push_back(pid);
+    }
+    return found;
+}
+
+TEST(LineSplitter, SplitsLinesAcrossChunks) {
+    struct Case {
+        const char* name;
+        std::vector<QByteArray> chunks;
+        std::vector<QByteArray> lines;
+    };
+    const Case cases[] = {
+        {"empty line skipped, tail is a last line", {"a\n\nb"}, {"a", "b"}},
+        {"carriage return kept", {"x\r\n"}, {"x\r"}},
+        {"line split over chunks", {"ab", "c", "d\ne", "f\n"}, {"abcd", "ef"}},
+        {"many lines in one chunk", {"1\n2\n3\n"}, {"1", "2", "3"}},
+        {"nothing", {}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<QByteArray> lines;
+        LineSplitter splitter([&](const QByteArray& line) { lines.push_back(line); });
+        for (const QByteArray& chunk : c.chunks)
+            splitter.append(chunk);
+        splitter.finish();
+        EXPECT_EQ(lines, c.lines) << c.name;
+    }
+}
+
+TEST(ChildProcess, ReportsStatusOutputAndLaunchFailures) {
+    std::vector<QByteArray> lines;
+    QByteArray stderrSeen;
+    Spec spec = shell(QStringLiteral("printf 'a\\n\\nb'; printf oops >&2; exit 3"));
+    spec.onStdoutLine = [&](const QByteArray& line) {
+        lines.push_back(line);
+    };
+    spec.onStderr = [&](const QByteArray& chunk) {
+        stderrSeen += chunk;
+    };
+    Result result = ChildProcess(spec).run();
+    EXPECT_TRUE(result.launched);
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_EQ(result.status(), 3);
+    EXPECT_EQ(result.stdoutBytes, "a\n\nb");
+    EXPECT_EQ(result.stderrBytes, "oops");
+    EXPECT_EQ(stderrSeen, "oops");
+    EXPECT_EQ(lines, (std::vector<QByteArray>{"a", "b"}));
+
+    result = ChildProcess(shell(QStringLiteral("kill -KILL $$"))).run();
+    EXPECT_FALSE(result.exitCode);
+    EXPECT_EQ(result.signal, SIGKILL);
+    EXPECT_EQ(result.status(), SIGKILL);
+
+    result = ChildProcess::capture(QStringLiteral("corvane-no-such-program"), {}, 5s);
+    EXPECT_FALSE(result.launched);
+    EXPECT_EQ(result.launchErrorNumber, ENOENT);
+    EXPECT_TRUE(result.launchError.contains(QStringLiteral("No such file or directory")));
+
+    spec = shell(QStringLiteral("true"));
+    spec.workingDirectory = TestEnvironment::home() + QStringLiteral("/missing");
+    result = ChildProcess(spec).run();
+    EXPECT_FALSE(result.launched);
+    EXPECT_FALSE(result.launchError.isEmpty());
+}
+
+TEST(ChildProcess, PassesEnvironmentDirectoryAndInput) {
+    Spec spec = shell(QStringLiteral("pwd; echo \"$ONE|${GONE-unset}|$PATH\"; cat"));
+    spec.environment =
+        ChildProcess::Environment{{QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin")},
+                                  {QStringLiteral("GONE"), QStringLiteral("x")}};
+    spec.environmentChanges = {{QStringLiteral("ONE"), QStringLiteral("1")},
+                               {QStringLiteral("GONE"), std::nullopt}};
+    spec.workingDirectory = TestEnvironment::home();
+    spec.input = ChildProcess::Input::Bytes;
+    spec.inputBytes = "from stdin";
+    const Result result = ChildProcess(spec).run();
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(QString::fromUtf8(result.stdoutBytes),
+              TestEnvironment::home() + QStringLiteral("\n1|unset|/usr/bin:/bin\nfrom stdin"));
+}
+
+TEST(ChildProcess, LongLivedPeerTalksThroughStdinAndLines) {
+    Spec spec;
+    spec.program = QStringLiteral("cat");
+    spec.input = ChildProcess::Input::Pipe;
+    std::mutex mutex;
+    std::vector<QByteArray> lines;
+    spec.onStdoutLine = [&](const QByteArray& line) {
+        std::lock_guard lock(mutex);
+        lines.push_back(line);
+    };
+    auto child = std::make_shared<ChildProcess>(spec);
+    ASSERT_TRUE(child->write("queued before launch\n"));
+    std::optional<Result> result;
+    ChildProcess::runAsync(child).then([&](Result r) { result = r; });
+    const auto count = [&] {
+        std::lock_guard lock(mutex);
+        return lines.size();
+    };
+    ASSERT_TRUE(waitUntil([&] { return count() == 1; }));
+    ASSERT_TRUE(child->write("{\"id\":1}\n"));
+    ASSERT_TRUE(waitUntil([&] { return count() == 2; }));
+    EXPECT_FALSE(result.has_value()); // the peer is still running
+    child->closeInput();
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(result->exitCode, 0);
+    EXPECT_EQ(lines, (std::vector<QByteArray>{"queued before launch", "{\"id\":1}"}));
+    EXPECT_FALSE(child->write("late\n"));
+}
+
+TEST(ChildProcess, LinesArriveWhileTheChildStillRuns) {
+    Spec spec = shell(QStringLiteral("echo one; echo two; exec sleep 30"));
+    std::shared_ptr<ChildProcess> child;
+    std::vector<QByteArray> lines;
+    bool runningAtSecondLine = false;
+    spec.onStdoutLine = [&](const QByteArray& line) {
+        lines.push_back(line);
+        if (line == "two") {
+            runningAtSecondLine = alive(child->pid());
+            child->cancel();
+        }
+    };
+    child = std::make_shared<ChildProcess>(spec);
+    const Result result = child->run();
+    EXPECT_TRUE(runningAtSecondLine);
+    EXPECT_EQ(lines, (std::vector<QByteArray>{"one", "two"}));
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(result.signal, SIGTERM);
+}
+
+TEST(ChildProcess, TwentyConcurrentRunsWithStderrReadersFinish) {
+    constexpr int runs = 20;
+    std::atomic<int> stderrChunks{0};
+    std::vector<std::optional<Result>> results(runs);
+    for (int i = 0; i < runs; ++i) {
+        Spec spec =
+            shell(QStringLiteral("echo start >&2; sleep 0.3; echo %1; echo done >&2").arg(i));
+        spec.timeout = 20s;
+        spec.onStderr = [&](const QByteArray&) {
+            ++stderrChunks;
+        };
+        ChildProcess::runAsync(spec).then([&results, i](Result r) { results[i] = r; });
+    }
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& result : results)
+                if (!result)
+                    return false;
+            return true;
+        },
+        30s));
+    for (int i = 0; i < runs; ++i) {
+        EXPECT_EQ(results[i]->exitCode, 0);
+        EXPECT_EQ(results[i]->stdoutBytes, QByteArray::number(i) + "\n");
+        EXPECT_EQ(results[i]->stderrBytes, "start\ndone\n");
+    }
+    EXPECT_GE(stderrChunks.load(), runs);
+}
+
+// The child exits (or hangs) but leaves a grandchild that holds stdout open; the run must end
+// and the grandchild must not outlive it for long.
+TEST(ChildProcess, GrandchildHoldingStdoutCannotHangTheRun) {
+    struct Case {
+        const char* name;
+        const char* script;
+        std::chrono::milliseconds timeout;
+        std::chrono::milliseconds pipeGrace;
+        bool timedOut;
+    };
+    const Case cases[] = {
+        {"child exits at once", "sleep 30 & echo $!; exit 0", 20s, 300ms, false},
+        {"child exits, end at the time-out", "sleep 30 & echo $!; exit 0", 500ms, 60s, true},
+        {"child hangs too", "sleep 30 & echo $!; sleep 30", 500ms, 300ms, true},
+        {"grandchild ignores SIGTERM", "(trap '' TERM; exec sleep 30) & echo $!; sleep 30", 300ms,
+         300ms, true},
+    };
+    for (const Case& c : cases) {
+        Spec spec = shell(QString::fromLatin1(c.script));
+        spec.timeout = c.timeout;
+        spec.pipeGrace = c.pipeGrace;
+        const auto started = std::chrono::steady_clock::now();
+        const Result result = ChildProcess(spec).run();
+        const auto took = std::chrono::steady_clock::now() - started;
+        EXPECT_LT(took, 10s) << c.name;
+        EXPECT_EQ(result.timedOut, c.timedOut) << c.name;
+        const pid_t grandchild = result.stdoutBytes.trimmed().toInt();
+        ASSERT_GT(grandchild, 0) << c.name;
+        EXPECT_TRUE(waitUntil([&] { return !alive(grandchild); }, 6s)) << c.name;
+    }
+}
+
+TEST(ChildProcess, TimedOutChildIgnoringSigtermIsKilledAfterTheGrace) {
+    Spec spec = shell(QStringLiteral("trap '' TERM; sleep 30"));
+    spec.timeout = 200ms;
+    const auto started = std::chrono::steady_clock::now();
+    const Result result = ChildProcess(spec).run();
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_TRUE(result.timedOut);
+    EXPECT_EQ(result.signal, SIGKILL);
+    EXPECT_GE(took, 1500ms);
+    EXPECT_LT(took, 10s);
+}
+
+TEST(ChildProcess, CancelBeforeTheRunStartsNothing) {
+    auto child = std::make_shared<ChildProcess>(shell(QStringLiteral("exit 0")));
+    child->cancel();
+    const Result result = child->run();
+    EXPECT_FALSE(result.launched);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_TRUE(child->isCancelled());
+}
+
+TEST(ChildProcess, CancelDuringLaunchLeavesNoProcess) {
+    const QByteArray marker =
+        "corvane-cancel-" + QByteArray::number(QRandomGenerator::global()->generate());
+    int cancelledRuns = 0;
+    for (int i = 0; i < 40; ++i) {
+        Spec spec;
+        spec.program = TestEnvironment::fake(QStringLiteral("tree"));
+        spec.arguments = {QStringLiteral("P"), QString::fromLatin1(marker)};
+        auto child = std::make_shared<ChildProcess>(spec);
+        std::thread canceller([child, i] {
+            std::this_thread::sleep_for(std::chrono::microseconds((i % 10) * 300));
+            child->cancel();
+        });
+        const Result result = child->run();
+        canceller.join();
+        cancelledRuns += result.cancelled ? 1 : 0;
+        EXPECT_TRUE(result.cancelled || result.signal == SIGTERM) << i;
+    }
+    EXPECT_EQ(cancelledRuns, 40);
+    EXPECT_TRUE(waitUntil([&] { return processesWith(marker).empty(); }, 5s));
+}
+
+TEST(ChildProcess, ThrowingCallbackStopsTheChildAndRethrows) {
+    Spec spec = shell(QStringLiteral("echo bad; exec sleep 30"));
+    spec.onStdoutLine = [](const QByteArray&) {
+        throw std::runtime_error("bad line");
+    };
+    ChildProcess child(spec);
+    EXPECT_THROW(child.run(), std::runtime_error);
+    EXPECT_EQ(child.pid(), 0);
+}
+
+} // namespace
