@@ -1,0 +1,50 @@
+#include "telemetry/TelemetryFailure.h"
+
+QString TelemetryFailure::kindText(Kind kind) {
+    switch (kind) {
+    case Kind::cliMissing:
+        return QStringLiteral("cli_missing");
+    case Kind::cliOutdated:
+        return QStringLiteral("cli_outdated");
+    case Kind::cliFailed:
+        return QStringLiteral("cli_failed");
+    case Kind::timedOut:
+        return QStringLiteral("timed_out");
+    case Kind::cancelled:
+        return QStringLiteral("cancelled");
+    case Kind::policyDenied:
+        return QStringLiteral("policy_denied");
+    case Kind::installerFailed:
+        return QStringLiteral("installer_failed");
+    case Kind::installerKilled:
+        return QStringLiteral("installer_killed");
+    case Kind::installerNotStarted:
+        return QStringLiteral("installer_not_started");
+    case Kind::other:
+        break;
+    }
+    return QStringLiteral("other");
+}
+
+TelemetryFields TelemetryFailure::fields() const {
+    TelemetryFields result{{QStringLiteral("error_kind"), kindText(kind)}};
+    switch (kind) {
+    case Kind::cliFailed:
+        if (exitCode)
+            result.insert_or_assign(QStringLiteral("exit_code"), *exitCode);
+        break;
+    case Kind::installerFailed:
+        if (exitCode)
+            result.insert_or_assign(QStringLiteral("exit_code"), *exitCode);
+        if (failedStep)
+            result.insert_or_assign(QStringLiteral("failed_step"), *failedStep);
+        break;
+    case Kind::installerKilled:
+        if (signal)
+            result.insert_or_assign(QStringLiteral("signal"), *signal);
+        break;
+    default:
+        break;
+    }
+    return result;
+}
