@@ -133,7 +133,8 @@ struct ReopenMethod {
 // The word as a POSIX shell must see it.
 QString quoted(const QString& word);
 // Whether a session id may be written into a resume line: no leading "-" and only
-// [A-Za-z0-9._:+@-]; anything else is resumed through the agent's picker instead.
+// [A-Za-z0-9._:+@-] after a letter, digit or "_"; anything else is resumed through the agent's
+// picker instead.
 bool isSafeSessionID(const QString& id);
 QString resumeCommand(const QString& harness, const AgentSession::Resume& resume,
                       const std::optional<QString>& cwd, const std::optional<QString>& model,

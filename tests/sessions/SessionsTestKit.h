@@ -49,3 +49,19 @@ private:
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
+
+#include "sessions/AgentSessionScanner.h"
+namespace AgentSessionScanner {
+inline void PrintTo(const Match& m, std::ostream* out) {
+    auto opt = [](const std::optional<QString>& v) {
+        return v ? '"' + v->toStdString() + '"' : std::string("none");
+    };
+    *out << "{" << m.harness.toStdString() << " launcher=" << m.launcher
+         << " headless=" << opt(m.headless) << " session=" << opt(m.sessionArgument)
+         << " continuing=" << m.continuing << " pins=" << m.pinsModel << " launch=["
+         << m.launchOptions.join(',').toStdString() << "] resume=["
+         << m.resumeOptions.join(',').toStdString() << "] dir=" << opt(m.directory)
+         << " worktree=" << m.workspaceUnknown << " unknown=" << m.launchUnknown
+         << " program=" << (m.program ? m.program->join(',').toStdString() : "none") << "}";
+}
+} // namespace AgentSessionScanner
