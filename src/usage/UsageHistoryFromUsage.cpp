@@ -1,0 +1,195 @@
+#include "usage/Usage.h"
+
+#include "usage/SpendPalette.h"
+#include "usage/UsageHistory.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+const QString unknownModel = QStringLiteral("Unknown model");
+
+// The value when present, finite and above 0; else 0.
+double positive(const std::optional<Amount>& amount) {
+    return isPositive(amount) ? *amount->value : 0.0;
+}
+
+bool isOtherName(const QString& text) {
+    const QString lower = text.toLower();
+    return lower == QLatin1String("other") || lower == QLatin1String("other models");
+}
+
+// The cost of one row by the chosen basis, as its positive part.
+struct Coster {
+    UsageHistory::CostBasis basis;
+    bool preferBilled;
+
+    template <typename Row> double operator()(const Row& row) const {
+        if (basis.kind == UsageHistory::CostBasis::Kind::estimated)
+            return positive(UsageCost::estimatedCostUsd(row));
+        return positive(UsageCost::costUsd(row, preferBilled));
+    }
+};
+
+QString firstOf(const std::optional<QString>& a, const std::optional<QString>& b) {
+    if (a)
+        return *a;
+    if (b)
+        return *b;
+    return unknownModel;
+}
+
+} // namespace
+
+UsageHistory::UsageHistory(const Usage& usage, bool singleDay, CostBasis costBasis) {
+    const Coster cost{costBasis, costBasis.preferBilled.value_or(usage.summary.prefersBilled())};
+
+    if (usage.models) {
+        for (const Usage::ModelSpend& row : *usage.models) {
+            const double spend = cost(row);
+            const double tokens = positive(row.totalTokens);
+            if (spend == 0 && tokens == 0)
+                continue;
+            members.push_back(
+                Member{firstOf(row.id, row.label), firstOf(row.label, row.id), spend, tokens});
+        }
+    }
+    std::stable_sort(members.begin(), members.end(), [](const Member& a, const Member& b) {
+        if (a.spend != b.spend)
+            return a.spend > b.spend;
+        return a.tokens > b.tokens;
+    });
+
+    static const std::vector<Usage::Day> noDays;
+    const std::vector<Usage::Day>& series = usage.series ? *usage.series : noDays;
+
+    if (usage.groups && !usage.groups->empty()) {
+        const std::size_t n = series.size();
+        for (std::size_t i = 0; i < usage.groups->size(); ++i) {
+            const Usage::GroupSpend& row = (*usage.groups)[i];
+            Group group;
+            group.id = firstOf(row.id, row.label);
+            group.label = firstOf(row.label, row.id);
+            group.isOther = isOtherName(group.id) || isOtherName(group.label);
+            if (group.isOther)
+                group.label = QStringLiteral("Other");
+            group.rank = static_cast<int>(i);
+            group.spend = cost(row);
+            group.tokens = positive(row.totalTokens);
+            group.inputTokens = positive(row.inputTokens);
+            group.cachedInputTokens = positive(row.cachedInputTokens);
+            group.spendByDay.assign(n, 0.0);
+            group.tokensByDay.assign(n, 0.0);
+            group.inputTokensByDay.assign(n, 0.0);
+            group.cachedInputTokensByDay.assign(n, 0.0);
+            for (std::size_t d = 0; d < n; ++d) {
+                const auto slice = series[d].slice(group.id);
+                if (!slice)
+                    continue;
+                group.spendByDay[d] = cost(*slice);
+                group.tokensByDay[d] = positive(slice->totalTokens);
+                group.inputTokensByDay[d] = positive(slice->inputTokens);
+                group.cachedInputTokensByDay[d] = positive(slice->cachedInputTokens);
+            }
+            groups.push_back(std::move(group));
+        }
+        const bool hasOther =
+            std::any_of(groups.begin(), groups.end(), [](const Group& g) { return g.isOther; });
+        if (!hasOther) {
+            members.clear();
+        } else {
+            QSet<QString> named;
+            for (const Group& g : groups)
+                if (!g.isOther)
+                    named.insert(g.id);
+            std::erase_if(members, [&](const Member& m) { return named.contains(m.id); });
+        }
+    } else if (members.size() < 6) {
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            Group group;
+            group.id = members[i].id;
+            group.label = members[i].label;
+            group.rank = static_cast<int>(i);
+            group.spend = members[i].spend;
+            group.tokens = members[i].tokens;
+            groups.push_back(std::move(group));
+        }
+        members.clear();
+    } else {
+        for (int i = 0; i < 4; ++i) {
+            Group group;
+            group.id = members[i].id;
+            group.label = members[i].label;
+            group.rank = i;
+            group.spend = members[i].spend;
+            group.tokens = members[i].tokens;
+            groups.push_back(std::move(group));
+        }
+        members.erase(members.begin(), members.begin() + 4);
+        Group other;
+        other.id = QStringLiteral("other");
+        other.label = QStringLiteral("Other");
+        other.rank = 4;
+        other.isOther = true;
+        for (const Member& m : members) {
+            other.spend += m.spend;
+            other.tokens += m.tokens;
+        }
+        groups.push_back(std::move(other));
+    }
+
+    bool allDated = true;
+    for (const Usage::Day& day : series) {
+        if (day.date)
+            dates.push_back(*day.date);
+        else
+            allDated = false;
+    }
+    const bool perDay = series.size() >= 2 && allDated;
+    if (perDay) {
+        spendByDay.reserve(series.size());
+        tokensByDay.reserve(series.size());
+        for (const Usage::Day& day : series) {
+            spendByDay.push_back(cost(day));
+            tokensByDay.push_back(positive(day.totalTokens));
+        }
+    }
+
+    const double summarySpend = costBasis.kind == CostBasis::Kind::estimated
+                                    ? positive(UsageCost::estimatedCostUsd(usage.summary))
+                                    : positive(usage.summary.costUsd());
+    double lineSpend = 0, lineTokens = 0;
+    for (const Group& g : groups) {
+        lineSpend += g.spend;
+        lineTokens += g.tokens;
+    }
+    const double totalSpend = std::max(summarySpend, lineSpend);
+    const double totalTokens = std::max(positive(usage.summary.totalTokens), lineTokens);
+
+    if (singleDay || !perDay || (totalSpend == 0 && totalTokens == 0)) {
+        mode = (totalSpend > 0 || totalTokens > 0) ? Mode::single : Mode::empty;
+    } else {
+        int active = 0;
+        const std::size_t n = std::min(spendByDay.size(), tokensByDay.size());
+        for (std::size_t d = 0; d < n; ++d)
+            if (spendByDay[d] > 0 || tokensByDay[d] > 0)
+                ++active;
+        mode = active >= 2 ? Mode::line : Mode::single;
+    }
+}
+
+int UsageHistory::historyDays(const Usage& usage) {
+    if (!usage.series)
+        return 0;
+    const bool preferBilled = usage.summary.prefersBilled();
+    const auto& series = *usage.series;
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        const auto spend = valueOf(UsageCost::costUsd(series[i], preferBilled));
+        const bool spent = spend && std::isfinite(*spend) && *spend > 0;
+        if (spent || isPositive(series[i].totalTokens))
+            return static_cast<int>(series.size() - i);
+    }
+    return 0;
+}
