@@ -104,6 +104,8 @@ int openPidFd(pid_t pid) {
 } // namespace
 
 ChildProcess::ChildProcess(Spec spec) : spec_(std::move(spec)) {
+    if (!spec_.environment)
+        spec_.environment = currentEnvironment();
     wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
 
@@ -205,7 +207,7 @@ ChildProcess::Result ChildProcess::run() {
     }
     ignoreBrokenPipes();
 
-    Environment environment = spec_.environment ? *spec_.environment : currentEnvironment();
+    Environment environment = *spec_.environment;
     for (const auto& [name, value] : spec_.environmentChanges) {
         if (value)
             environment[name] = *value;
@@ -333,6 +335,8 @@ ChildProcess::Result ChildProcess::run() {
         }
     };
 
+    const bool watching = bool(spec_.onWatch) && spec_.watchInterval.count() > 0;
+    auto nextWatch = launchedAt + spec_.watchInterval;
     bool exited = false;
     bool terminating = false;
     bool groupKilled = false;
@@ -426,6 +430,16 @@ ChildProcess::Result ChildProcess::run() {
             result.timedOut = true;
             terminateTree();
         }
+        if (watching && !result.stoppedByWatch && now >= nextWatch) {
+            bool keep = true;
+            guarded([&] { keep = spec_.onWatch(); });
+            while (nextWatch <= now)
+                nextWatch += spec_.watchInterval;
+            if (!keep) {
+                result.stoppedByWatch = true;
+                terminateTree();
+            }
+        }
         if (terminating && !groupKilled && now >= terminatedAt + grace) {
             groupKilled = true;
             ::kill(-pid, SIGKILL);
@@ -463,6 +477,8 @@ ChildProcess::Result ChildProcess::run() {
             wakeAt = std::min(wakeAt, terminatedAt + grace);
         if (exited)
             wakeAt = std::min(wakeAt, pipeDeadline);
+        if (watching && !result.stoppedByWatch)
+            wakeAt = std::min(wakeAt, nextWatch);
         if (!exited && !pidFd.open())
             wakeAt = std::min(wakeAt, now + std::chrono::milliseconds(20));
         int timeoutMs = -1;

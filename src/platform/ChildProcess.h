@@ -31,7 +31,8 @@ public:
     struct Spec {
         QString program; // a path, or a name looked up on the child's PATH
         QStringList arguments;
-        // The child's whole environment; absent: the application's own at launch.
+        // The child's whole environment; absent: the application's own, taken when the
+        // ChildProcess is made (on the caller's thread, not racing with setenv there).
         std::optional<Environment> environment;
         // Applied over the above: a value sets the variable, nullopt removes it.
         std::map<QString, std::optional<QString>> environmentChanges;
@@ -48,6 +49,10 @@ public:
         std::function<void(const QByteArray&)> onStdoutLine;
         // Each stderr chunk as read; on the running thread.
         std::function<void(const QByteArray&)> onStderr;
+        // Called on the running thread every watchInterval from launch while the run lasts; a
+        // false answer terminates the tree once and ends the watch (a policy that changed).
+        std::function<bool()> onWatch;
+        std::chrono::milliseconds watchInterval{250};
     };
 
     struct Result {
@@ -58,6 +63,7 @@ public:
         std::optional<int> signal;   // the child was ended by this signal
         bool timedOut = false;
         bool cancelled = false;
+        bool stoppedByWatch = false; // onWatch answered false
         QByteArray stdoutBytes;
         QByteArray stderrBytes;
 

@@ -85,7 +85,7 @@ Status createDirectory(const QString& path) {
 
 File createExclusive(const QString& path) {
     const std::string name = path.toStdString();
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return File(-1, failure("create", path, errno));
     return File(fd, QString());

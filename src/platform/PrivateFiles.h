@@ -40,8 +40,8 @@ private:
 // left as it is; an existing path that is not a folder is an error.
 Status createDirectory(const QString& path);
 
-// Creates a new file with mode 0600 (read and write), failing when anything exists at the path,
-// a symbolic link included.
+// Creates a new file with mode 0600, open for reading and writing, failing when anything exists at
+// the path, a symbolic link included.
 File createExclusive(const QString& path);
 
 // Replaces the file's content all at once: a 0600 temporary file in the same folder is created

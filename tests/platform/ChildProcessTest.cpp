@@ -252,6 +252,21 @@ TEST(ChildProcess, TimedOutChildIgnoringSigtermIsKilledAfterTheGrace) {
     EXPECT_LT(took, 10s);
 }
 
+TEST(ChildProcess, WatchThatAnswersFalseStopsTheTreeOnce) {
+    Spec spec = shell(QStringLiteral("exec sleep 30"));
+    spec.watchInterval = 20ms;
+    int calls = 0;
+    spec.onWatch = [&] {
+        return ++calls < 3;
+    };
+    const Result result = ChildProcess(spec).run();
+    EXPECT_EQ(calls, 3);
+    EXPECT_TRUE(result.stoppedByWatch);
+    EXPECT_FALSE(result.cancelled);
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.signal, SIGTERM);
+}
+
 TEST(ChildProcess, CancelBeforeTheRunStartsNothing) {
     auto child = std::make_shared<ChildProcess>(shell(QStringLiteral("exit 0")));
     child->cancel();
