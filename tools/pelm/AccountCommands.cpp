@@ -35,7 +35,7 @@ int usage(Run& run, const std::vector<std::string>& words) {
     if (auto start = dateOption(args, "--start"); start.isValid()) {
         QDate end = dateOption(args, "--end");
         if (!end.isValid())
-            end = QDate::currentDate();
+            end = DemoAccount::today();
         days = static_cast<int>(start.daysTo(end)) + 1;
     }
     if (days < 1 || days > 400)
@@ -121,9 +121,10 @@ int account(Run& run, const std::vector<std::string>& words) {
     throw noSuchCommand(name);
 }
 
-// Prints the authorize link on standard error and on standard output (readers differ on which
-// stream they watch), then waits until the sign-in is approved: at once-ish in demo mode, or when
-// a test creates "login-approval" in the state folder.
+// Prints the authorize link on standard error (the app watches that stream while the sign-in
+// runs; standard output stays free for the error envelope of a failed sign-in), then waits until
+// the sign-in is approved: at once-ish in demo mode, or when a test creates "login-approval" in the
+// state folder.
 int login(Run& run, const std::vector<std::string>& words, bool connectors) {
     Args args(words, {"--timeout"}, {"--no-browser", "--connectors"});
     connectors = connectors || args.flag("--connectors");
@@ -139,8 +140,6 @@ int login(Run& run, const std::vector<std::string>& words, bool connectors) {
     const std::string lines = "Open this link to sign in to Corvane:\n  " + link + "\n";
     std::fputs(lines.c_str(), stderr);
     std::fflush(stderr);
-    std::fputs(lines.c_str(), stdout);
-    std::fflush(stdout);
 
     const std::string mode = run.scenario.text("login").value_or("auto");
     const std::string approval = run.store.path("login-approval");

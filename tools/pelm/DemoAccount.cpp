@@ -116,7 +116,7 @@ QDate historyStart(const Json& state) {
         if (date.isValid())
             return date;
     }
-    return QDate::currentDate().addDays(-150);
+    return today().addDays(-150);
 }
 
 std::string isoDay(const QDate& day) {
@@ -170,7 +170,19 @@ std::string keyName(const Json& state, const std::string& keyId) {
     return keyId;
 }
 
+QDate pinnedDay() {
+    static const QDate pinned = [] {
+        const char* text = std::getenv("PELM_STANDIN_TODAY");
+        return text ? QDate::fromString(QString::fromLatin1(text), Qt::ISODate) : QDate();
+    }();
+    return pinned;
+}
+
 } // namespace
+
+QDate today() {
+    return pinnedDay().isValid() ? pinnedDay() : QDate::currentDate();
+}
 
 void Figures::add(const Figures& o) {
     spend += o.spend;
@@ -246,7 +258,7 @@ Figures figures(const Json& state, const QDate& day, const std::string& harness,
                 const std::string& model) {
     Figures f;
     const HarnessProfile* p = profile(harness);
-    if (!p || p->dailyBase <= 0 || day > QDate::currentDate() || day < historyStart(state))
+    if (!p || p->dailyBase <= 0 || day > today() || day < historyStart(state))
         return f;
     const std::int64_t seed = seedOf(state);
     const std::int64_t jd = day.toJulianDay();
@@ -290,7 +302,7 @@ Figures figures(const Json& state, const QDate& day, const std::string& harness,
 Json seededState() {
     const char* seedText = std::getenv("PELM_STANDIN_SEED");
     const long long seed = seedText && *seedText ? std::atoll(seedText) : 2026;
-    const QDate today = QDate::currentDate();
+    const QDate day0 = today();
     auto harness = [](const char* id, const char* name, bool installed, bool connected,
                       const char* model, Json key, Json workload) {
         return Json::object({{"harness", id},
@@ -308,7 +320,7 @@ Json seededState() {
                              {"last_four", lastFour},
                              {"secret_sha256", Json()},
                              {"locked", false},
-                             {"created_at", isoDay(today.addDays(-age))}});
+                             {"created_at", isoDay(day0.addDays(-age))}});
     };
     auto workload = [](const char* id, const char* name, const char* model, const char* strategy,
                        bool company) {
@@ -372,7 +384,7 @@ Json seededState() {
     return Json::object({
         {"version", 1},
         {"seed", seed},
-        {"history_start", isoDay(today.addDays(-150))},
+        {"history_start", isoDay(day0.addDays(-150))},
         {"account", Json::object({{"authenticated", true},
                                   {"origin", defaultOrigin()},
                                   {"user", Json::object({{"id", "usr_4f9c2a71"},
@@ -404,7 +416,7 @@ Json seededState() {
         {"workloads", Json::array({nightShift, triage, bench, fallback, secure})},
         {"connectors", Json::array({slack, github, gmail, linear, wiki, notes})},
         {"agent", Json::object({{"enabled", false}, {"state", "disabled"}})},
-        {"spend_limit", Json::object({{"amount", 600},
+        {"spend_limit", Json::object({{"amount", 1200},
                                       {"interval", "monthly"},
                                       {"name", "Monthly AI budget"},
                                       {"source", "account"},
@@ -416,7 +428,7 @@ Json seededState() {
 }
 
 Json usage(const Json& state, const UsageQuery& query) {
-    const QDate end = query.end.isValid() ? query.end : QDate::currentDate();
+    const QDate end = query.end.isValid() ? query.end : today();
     const int days = std::max(1, query.days);
     const QDate start = end.addDays(-(days - 1));
     const auto keys = keyOfHarness(state);
@@ -520,8 +532,7 @@ Json usage(const Json& state, const UsageQuery& query) {
 
     // Credits: a monthly allowance less what the last 30 days spent.
     Figures month;
-    for (QDate day = QDate::currentDate().addDays(-29); day <= QDate::currentDate();
-         day = day.addDays(1))
+    for (QDate day = today().addDays(-29); day <= today(); day = day.addDays(1))
         for (const auto& p : profiles())
             for (const auto& [model, share] : p.models) {
                 (void)share;
@@ -597,7 +608,7 @@ std::string rfcDay(const QDate& day) {
 }
 
 QDate utcToday() {
-    return QDateTime::currentDateTimeUtc().date();
+    return pinnedDay().isValid() ? pinnedDay() : QDateTime::currentDateTimeUtc().date();
 }
 
 struct SeriesBuild {

@@ -25,6 +25,8 @@ const std::vector<HarnessProfile>& profiles();
 const HarnessProfile* profile(const std::string& id);
 
 std::string defaultOrigin();
+// The local day the account lives in: $PELM_STANDIN_TODAY (yyyy-MM-dd) pins it for fixtures.
+QDate today();
 Json seededState();
 
 // Model catalogs (configure models) and labels.

@@ -1,5 +1,6 @@
 #include "Args.h"
 #include "Commands.h"
+#include "DemoAccount.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -56,7 +57,7 @@ int create(Run& run, const std::vector<std::string>& words) {
                                    .toHex()
                                    .toStdString()},
              {"locked", false},
-             {"created_at", QDate::currentDate().toString(Qt::ISODate).toStdString()}}));
+             {"created_at", DemoAccount::today().toString(Qt::ISODate).toStdString()}}));
     });
     Json reply = Json::object({{"id", id}, {"name", name}});
     if (args.flag("--show-key") && !run.scenario.flag("omit_secret"))
