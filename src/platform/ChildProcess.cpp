@@ -487,8 +487,11 @@ ChildProcess::Result ChildProcess::run() {
             timeoutMs = static_cast<int>(std::clamp<long long>(left, 0, 60'000));
         }
         int ready = ::poll(watched.data(), watched.size(), timeoutMs);
-        if (ready < 0 && errno != EINTR)
-            break; // cannot happen with valid descriptors; the reap below still runs
+        if (ready < 0 && errno != EINTR) {
+            // Cannot happen with valid descriptors; never leave the reap below waiting forever.
+            ::kill(-pid, SIGKILL);
+            break;
+        }
 
         for (const pollfd& entry : watched) {
             if (!entry.revents)
