@@ -229,7 +229,7 @@ void TelemetryRecorder::shutdown(milliseconds timeout) {
     uploadsDone_.wait_until(lock, deadline, [this] { return uploads_ == 0; });
 }
 
-TelemetryRecorder::Snapshot TelemetryRecorder::snapshot() const {
+TelemetryRecorder::Snapshot TelemetryRecorder::snapshot() {
     Snapshot copy;
     env_.queue.sync([&] {
         copy.started = started_;
@@ -243,6 +243,8 @@ TelemetryRecorder::Snapshot TelemetryRecorder::snapshot() const {
         copy.email = email_;
         copy.flushScheduled = flushAt_.has_value();
     });
+    std::lock_guard lock(uploadsMutex_);
+    copy.uploadsInFlight = uploads_;
     return copy;
 }
 

@@ -86,8 +86,9 @@ public:
         std::optional<TelemetryContext> context;
         std::optional<QString> email;
         bool flushScheduled = false;
+        int uploadsInFlight = 0;
     };
-    Snapshot snapshot() const;
+    Snapshot snapshot();
 
 private:
     struct Signal;

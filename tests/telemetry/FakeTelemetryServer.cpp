@@ -1,6 +1,7 @@
 #include "FakeTelemetryServer.h"
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -20,7 +21,23 @@ public:
         return server_->serverPort();
     }
 
+    void releaseHeld() {
+        for (auto& [socket, response] : held_) {
+            if (socket)
+                send(socket, response);
+        }
+        held_.clear();
+    }
+
 private:
+    static void send(QTcpSocket* socket, const Response& response) {
+        socket->write("HTTP/1.1 " + QByteArray::number(response.status) +
+                      " Status\r\nContent-Type: application/json\r\nContent-Length: " +
+                      QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n" +
+                      response.body);
+        socket->disconnectFromHost();
+    }
+
     void serve(QTcpSocket* socket) {
         auto buffer = std::make_shared<QByteArray>();
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -50,18 +67,18 @@ private:
                 owner_->recordRequest(std::move(request));
                 if (response.hang)
                     continue;
-                QByteArray reply = "HTTP/1.1 " + QByteArray::number(response.status) +
-                                   " Status\r\nContent-Type: application/json\r\nContent-Length: " +
-                                   QByteArray::number(response.body.size()) +
-                                   "\r\nConnection: close\r\n\r\n" + response.body;
-                socket->write(reply);
-                socket->disconnectFromHost();
+                if (response.held) {
+                    held_.emplace_back(socket, response);
+                    continue;
+                }
+                send(socket, response);
             }
         });
     }
 
     FakeTelemetryServer* owner_;
     QTcpServer* server_ = nullptr;
+    std::vector<std::pair<QPointer<QTcpSocket>, Response>> held_;
 };
 
 QByteArray FakeTelemetryServer::Request::header(const QByteArray& name) const {
@@ -94,6 +111,11 @@ FakeTelemetryServer::~FakeTelemetryServer() {
 
 QString FakeTelemetryServer::origin() const {
     return QStringLiteral("http://127.0.0.1:%1").arg(port_);
+}
+
+void FakeTelemetryServer::releaseHeld() {
+    QMetaObject::invokeMethod(
+        worker_, [this] { worker_->releaseHeld(); }, Qt::BlockingQueuedConnection);
 }
 
 void FakeTelemetryServer::setDefault(const QByteArray& route, Response response) {

@@ -28,6 +28,7 @@ public:
         int status = 200;
         QByteArray body;
         bool hang = false; // never answer
+        bool held = false; // answer at releaseHeld()
     };
 
     static constexpr const char* flagRoute = "/sdk/evalx/";
@@ -42,6 +43,9 @@ public:
     // Answers for requests whose path starts with the route.
     void setDefault(const QByteArray& route, Response response);
     void script(const QByteArray& route, Response response);
+
+    // Sends the answers kept back by `held` responses.
+    void releaseHeld();
 
     std::vector<Request> requests(const QByteArray& route = {}) const;
     std::size_t count(const QByteArray& route) const { return requests(route).size(); }
