@@ -227,3 +227,31 @@ TEST(PelmEffects, WorkloadsAreCreatedAndEditedFromStrategyArguments) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PelmEffects, ConnectorsNameTheBridgeInTheAgentsMcpSettings) {
+    const QString home = TestEnvironment::home();
+    ASSERT_EQ(runPelm({"connectors", "enable", "--harness", "pi"}).status, 0);
+    const QString mcp = home + "/.pi/agent/mcp.json";
+    Json settings = Json::parse(readFile(mcp).toStdString());
+    const Json* server = at(settings, "mcpServers.corvane-connectors");
+    ASSERT_NE(server, nullptr);
+    EXPECT_TRUE(
+        QFileInfo(QString::fromStdString(server->find("command")->toString())).isExecutable());
+    EXPECT_EQ(*server->find("args"), Json::array({"corvane", "connectors", "bridge"}));
+    EXPECT_TRUE(
+        QFile::exists(qEnvironmentVariable("XDG_CONFIG_HOME") + "/pelm/restart-required/pi.json"));
+    Json status = runPelm({"connectors", "status"}).json();
+    bool enabled = false;
+    for (const auto& item : at(status, "harnesses")->toArray())
+        enabled = enabled || (item.find("harness")->toString() == "pi" &&
+                              item.find("state")->toString() == "enabled");
+    EXPECT_TRUE(enabled);
+
+    ASSERT_EQ(runPelm({"connectors", "disable", "--harness", "pi"}).status, 0);
+    settings = Json::parse(readFile(mcp).toStdString());
+    EXPECT_EQ(at(settings, "mcpServers.corvane-connectors"), nullptr);
+}
+
+} // namespace

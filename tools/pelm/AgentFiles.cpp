@@ -74,6 +74,35 @@ void rewriteBlock(const std::string& path, bool keep, const std::string& block) 
         writeFileAtomically(path, text);
 }
 
+// Sets or removes one entry of an object member of a JSON file ("provider"."pelm-corvane"),
+// keeping the rest of the user's file. A file that is not a JSON object is left alone.
+void mergeMember(const std::string& path, const std::string& member, const std::string& name,
+                 const Json* value) {
+    std::string bytes;
+    Json config = Json::object();
+    if (readFile(path, bytes)) {
+        try {
+            config = Json::parse(bytes);
+        } catch (const JsonError&) {
+            return;
+        }
+        if (!config.isObject())
+            return;
+    } else if (!value) {
+        return;
+    }
+    const Json* existing = config.find(member);
+    Json kept = Json::object();
+    if (existing && existing->isObject())
+        for (const auto& [key, item] : existing->toObject())
+            if (key != name)
+                kept[key] = item;
+    if (value)
+        kept[name] = *value;
+    config[member] = kept;
+    writeFileAtomically(path, jsonText(config));
+}
+
 } // namespace
 
 std::string signalFolder() {
@@ -111,33 +140,11 @@ void rewrite(const Json& harness, const std::string& maskedKey, const std::strin
         writeOrRemove(dir + "/pelm-corvane-models.json", connected, jsonText(settings));
     } else if (id == "opencode") {
         const std::string path = folder("XDG_CONFIG_HOME", "/.config") + "/opencode/opencode.json";
-        std::string bytes;
-        Json config = Json::object();
-        if (readFile(path, bytes)) {
-            try {
-                config = Json::parse(bytes);
-            } catch (const JsonError&) {
-                return; // not ours to repair
-            }
-            if (!config.isObject())
-                return;
-        } else if (!connected) {
-            return;
-        }
-        Json providers = config.find("provider") && config.find("provider")->isObject()
-                             ? *config.find("provider")
-                             : Json::object();
-        Json kept = Json::object();
-        for (const auto& [name, value] : providers.toObject())
-            if (name != "pelm-corvane")
-                kept[name] = value;
-        if (connected)
-            kept["pelm-corvane"] = Json::object(
-                {{"name", "Corvane"},
-                 {"options", Json::object({{"baseURL", endpoint}, {"apiKey", maskedKey}})},
-                 {"model", model}});
-        config["provider"] = kept;
-        writeFileAtomically(path, jsonText(config));
+        Json provider =
+            Json::object({{"name", "Corvane"},
+                          {"options", Json::object({{"baseURL", endpoint}, {"apiKey", maskedKey}})},
+                          {"model", model}});
+        mergeMember(path, "provider", "pelm-corvane", connected ? &provider : nullptr);
     } else if (id == "pi") {
         const std::string dir = folder("PI_CODING_AGENT_DIR", "/.pi/agent");
         writeOrRemove(dir + "/pelm-corvane-config.json", connected, jsonText(settings));
@@ -146,6 +153,36 @@ void rewrite(const Json& harness, const std::string& maskedKey, const std::strin
         rewriteBlock(dir + "/config.yaml", connected,
                      "model:\n  provider: corvane\n  default: " + model +
                          "\n  base_url: " + endpoint + "\n  api_key_ref: " + keyId + "\n");
+    }
+}
+
+void connectors(const std::string& harness, bool enabled, const std::string& program) {
+    const Json args = Json::array({"corvane", "connectors", "bridge"});
+    if (harness == "claude-code") {
+        const std::string dir = env("CLAUDE_CONFIG_DIR");
+        const std::string path = (dir.empty() ? env("HOME") : expanded(dir)) + "/.claude.json";
+        Json server = Json::object({{"type", "stdio"}, {"command", program}, {"args", args}});
+        mergeMember(path, "mcpServers", "corvane-connectors", enabled ? &server : nullptr);
+    } else if (harness == "pi") {
+        const std::string path = folder("PI_CODING_AGENT_DIR", "/.pi/agent") + "/mcp.json";
+        Json server = Json::object({{"command", program}, {"args", args}});
+        mergeMember(path, "mcpServers", "corvane-connectors", enabled ? &server : nullptr);
+    } else if (harness == "opencode") {
+        const std::string path = folder("XDG_CONFIG_HOME", "/.config") + "/opencode/opencode.json";
+        Json server =
+            Json::object({{"type", "local"},
+                          {"command", Json::array({program, "corvane", "connectors", "bridge"})}});
+        mergeMember(path, "mcp", "corvane-connectors", enabled ? &server : nullptr);
+    } else if (harness == "codex") {
+        std::string quoted;
+        for (char c : program) {
+            if (c == '"' || c == '\\')
+                quoted += '\\';
+            quoted += c;
+        }
+        rewriteBlock(folder("CODEX_HOME", "/.codex") + "/config.toml", enabled,
+                     "[mcp_servers.corvane-connectors]\ncommand = \"" + quoted +
+                         "\"\nargs = [\"corvane\", \"connectors\", \"bridge\"]\n");
     }
 }
 

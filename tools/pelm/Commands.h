@@ -57,6 +57,8 @@ std::string text(const Json& object, const char* key);
 bool boolean(const Json& object, const char* key);
 // Rewrites the launch files of the harness and leaves the restart signal.
 void agentChanged(const Run& run, const Json& state, const std::string& harness);
+// Adds or removes the connectors bridge in the harness's MCP settings and leaves the signal.
+void connectorsChanged(const Run& run, const std::string& harness, bool enabled);
 Json strategySet(const Json& state, const std::string& harness);
 Json workloadReply(const Json& workload);
 Json usageReply(const Json& state, int days, const std::string& end, const std::string& harness,

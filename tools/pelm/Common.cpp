@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace Commands {
 
@@ -141,6 +142,17 @@ void agentChanged(const Run& run, const Json& state, const std::string& harness)
     const char* skip = std::getenv("PELM_STANDIN_NO_AGENT_FILES");
     if (!(skip && *skip) && !run.scenario.flag("no_agent_files"))
         AgentFiles::rewrite(*row, maskedKey(findKey(state, text(*row, "key_id"))), endpoint());
+    if (!run.scenario.flag("no_restart_signals"))
+        AgentFiles::signalRestart(harness);
+}
+
+void connectorsChanged(const Run& run, const std::string& harness, bool enabled) {
+    const char* skip = std::getenv("PELM_STANDIN_NO_AGENT_FILES");
+    if (!(skip && *skip) && !run.scenario.flag("no_agent_files")) {
+        char self[4096] = {};
+        const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+        AgentFiles::connectors(harness, enabled, n > 0 ? std::string(self) : run.program);
+    }
     if (!run.scenario.flag("no_restart_signals"))
         AgentFiles::signalRestart(harness);
 }

@@ -69,7 +69,7 @@ int connectors(Run& run, const std::vector<std::string>& words) {
                               "--connectors`.");
             state["connector_harnesses"][harness] = enable ? "enabled" : "disabled";
         });
-        agentChanged(run, state, harness);
+        connectorsChanged(run, harness, enable);
         const std::string reported = run.scenario.text("enable_reports_harness").value_or(harness);
         print(Json::object({{"contract_version", contractVersion(run)},
                             {"harness", reported},

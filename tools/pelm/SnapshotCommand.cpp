@@ -3,6 +3,7 @@
 
 #include <QThread>
 #include <functional>
+#include <unistd.h>
 
 namespace Commands {
 namespace {
@@ -31,6 +32,11 @@ public:
             QThread::msleep(pause_);
         printLine(head);
         ++written_;
+        run_.store.appendLine("invocations.jsonl",
+                              Json::object({{"event", "line"},
+                                            {"pid", static_cast<long long>(::getpid())},
+                                            {"section", name},
+                                            {"time", isoNow()}}));
     }
 
 private:

@@ -176,9 +176,6 @@ int main(int argc, char** argv) {
     std::unique_ptr<StateStore> store;
     int status = 0;
     try {
-        std::vector<std::string> rawWords;
-        for (int i = 0; i < argc; ++i)
-            json = json && std::string(argv[i]) != "--output=text";
         store = std::make_unique<StateStore>(StateStore::defaultFolder());
         Json argvJson = Json::array();
         for (int i = 0; i < argc; ++i)
