@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// One line of the streamed snapshot: a JSON object naming its section, with the section's data
+// kept as JSON bytes of its own or the message of its failure.
+struct SnapshotLine {
+    QString section;
+    // The window in days, when "days" is a number with an integral value.
+    std::optional<int> days;
+    std::optional<QString> harness;
+    std::optional<QString> id;
+    // "data" written back on its own (a bare number or string too); none when absent or null.
+    std::optional<QByteArray> data;
+    // "error"."message" when "error" is an object holding a string message.
+    std::optional<QString> error;
+    // The line exactly as read; what the day cache stores.
+    QByteArray raw;
+
+    // None unless the bytes are a JSON object with a string "section".
+    static std::optional<SnapshotLine> parse(const QByteArray& bytes);
+
+    // section:days:harness:id, empty parts for missing fields ("usage:7::").
+    QString key() const;
+
+    // The text a line without data fails with when it carries no message of its own.
+    static inline const QString fallbackError = QStringLiteral("CLI request failed. Try Refresh.");
+};
