@@ -1,5 +1,6 @@
 #include "usage/Usage.h"
 
+#include "cli/StrategyLabel.h"
 #include "usage/CostSplit.h"
 #include "usage/HeaderBalance.h"
 #include "usage/PercentFormat.h"
@@ -78,6 +79,10 @@ std::optional<Usage::Day::Slice> Usage::Day::slice(const QString& groupId) const
 Usage::StrategySaving Usage::StrategySaving::decode(const Wire::Fields& f) {
     return StrategySaving{f.required<QString>("strategy"), Amount::field(f, "costSavingsUsd"),
                           Amount::field(f, "estimatedTimeSavingsSeconds")};
+}
+
+QString Usage::StrategySaving::label() const {
+    return Wire::strategyLabel(strategy);
 }
 
 Usage Usage::decode(const Wire::Fields& f) {

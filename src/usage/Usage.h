@@ -128,6 +128,8 @@ struct Usage {
         std::optional<Amount> costSavingsUsd;
         std::optional<Amount> estimatedTimeSavingsSeconds;
 
+        // The strategy's display label.
+        QString label() const;
         static StrategySaving decode(const Wire::Fields& f);
     };
 

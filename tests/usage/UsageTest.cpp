@@ -109,6 +109,10 @@ TEST(Usage, DaySliceFindsConvertedGroupIds) {
     EXPECT_FALSE(days[1].slice("claude_code"));
 }
 
+TEST(Usage, StrategySavingLabels) {
+    EXPECT_EQ((Usage::StrategySaving{"prompt_caching"}).label(), "Prompt Caching");
+}
+
 TEST(Usage, RequiresSummaryAndStrategyText) {
     EXPECT_THROW(Wire::decode<Usage>(R"({"models":[]})"), Wire::DecodeError);
     EXPECT_THROW(Wire::decode<Usage>(R"({"summary":{},"strategy_savings":[{"strategy":3}]})"),
