@@ -11,6 +11,7 @@ namespace {
 struct ReadResult {
     std::optional<Rows> rows;
     int code = SQLITE_OK;
+    int extended = SQLITE_OK;
 };
 
 ReadResult read(const QByteArray& name, int flags, const QString& query,
@@ -27,6 +28,7 @@ ReadResult read(const QByteArray& name, int flags, const QString& query,
     const QByteArray sql = query.toUtf8();
     if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK) {
         result.code = sqlite3_errcode(db);
+        result.extended = sqlite3_extended_errcode(db);
         sqlite3_close(db);
         return result;
     }
@@ -63,6 +65,7 @@ ReadResult read(const QByteArray& name, int flags, const QString& query,
         result.rows = std::move(collected);
     } else {
         result.code = bound ? sqlite3_errcode(db) : SQLITE_MISUSE;
+        result.extended = bound ? sqlite3_extended_errcode(db) : SQLITE_MISUSE;
     }
     sqlite3_finalize(statement);
     sqlite3_close(db);
@@ -76,7 +79,12 @@ std::optional<Rows> rows(const QString& database, const std::optional<Rows>& mis
     if (!QFile::exists(database))
         return missing;
     auto first = read(QFile::encodeName(database), SQLITE_OPEN_READONLY, query, bindings);
-    if (first.rows || first.code != SQLITE_CANTOPEN)
+    // Here a write-ahead database in a folder we cannot write fails as a read-only folder (or a
+    // shared-memory file that cannot be set up) rather than "cannot open"; all are retried.
+    const bool cannotOpen = first.code == SQLITE_CANTOPEN ||
+                            first.extended == SQLITE_READONLY_DIRECTORY ||
+                            first.extended == SQLITE_READONLY_CANTINIT;
+    if (first.rows || !cannotOpen)
         return first.rows;
     if (QFile::exists(database + "-wal"))
         return std::nullopt;
