@@ -746,7 +746,10 @@ Json aiSpend(const Json& state, const SpendQuery& query) {
     Json limit = state.find("spend_limit") ? *state.find("spend_limit") : Json::object();
     limit["current_spend"] = round2(monthSpend);
 
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    // A pinned day reads as fetched at its noon, so fixtures come out the same every time.
+    const QDateTime now = pinnedDay().isValid()
+                              ? QDateTime(pinnedDay(), QTime(12, 0), QTimeZone::utc())
+                              : QDateTime::currentDateTimeUtc();
     Json reply = Json::object();
     reply["available"] = true;
     reply["series"] = series;
