@@ -1,0 +1,254 @@
+#include "usage/GroupedHistory.h"
+
+#include "cli/ModelLabel.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+double valueOr0(const std::optional<Amount>& amount) {
+    const auto value = valueOf(amount);
+    return value ? *value : 0.0;
+}
+
+// Lines collected by id in the order of their creation.
+class LineSet {
+public:
+    explicit LineSet(std::size_t days) : days_(days) {}
+
+    GroupedLine& line(const QString& id, const QString& label, bool alwaysOther = false,
+                      bool pinned = false) {
+        auto found = index_.constFind(id);
+        if (found != index_.constEnd())
+            return lines_[*found];
+        index_.insert(id, lines_.size());
+        GroupedLine made = GroupedLine::empty(id, label, days_, pinned);
+        made.alwaysOther = alwaysOther;
+        lines_.push_back(std::move(made));
+        return lines_.back();
+    }
+
+    // Adds day values of the chart's length; any other length counts as zeros.
+    void add(GroupedLine& line, double spend, double tokens, const std::vector<double>& spendDays,
+             const std::vector<double>& tokenDays) const {
+        line.spend += spend;
+        line.tokens += tokens;
+        if (spendDays.size() == days_)
+            for (std::size_t d = 0; d < days_; ++d)
+                line.spendByDay[d] += spendDays[d];
+        if (tokenDays.size() == days_)
+            for (std::size_t d = 0; d < days_; ++d)
+                line.tokensByDay[d] += tokenDays[d];
+    }
+
+    std::size_t days() const { return days_; }
+    std::vector<GroupedLine> take() { return std::move(lines_); }
+
+private:
+    std::size_t days_;
+    std::vector<GroupedLine> lines_;
+    QHash<QString, std::size_t> index_;
+};
+
+std::vector<double> scaled(const std::vector<double>& values, double factor) {
+    std::vector<double> out(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        out[i] = values[i] * factor;
+    return out;
+}
+
+} // namespace
+
+namespace GroupedHistory {
+
+std::optional<int> dayIndex(const QString& day, const std::vector<QString>& dates,
+                            const QSet<QString>& spendDates) {
+    if (!spendDates.contains(day))
+        return std::nullopt;
+    const auto found = std::find(dates.begin(), dates.end(), day);
+    if (found != dates.end())
+        return static_cast<int>(found - dates.begin());
+    // UTC spend of a day later than the chart's last local day is drawn on that last day.
+    if (!dates.empty() && day > dates.back())
+        return static_cast<int>(dates.size() - 1);
+    return std::nullopt;
+}
+
+Window::Place Window::place(const std::optional<QString>& bucketDate) {
+    if (!bucketDate)
+        return {};
+    auto found = memo_.constFind(*bucketDate);
+    if (found != memo_.constEnd())
+        return *found;
+    Place place;
+    if (const auto day = AISpend::day(*bucketDate)) {
+        place.inWindow = spendDates_.contains(*day);
+        place.index = dayIndex(*day, dates_, spendDates_);
+    }
+    memo_.insert(*bucketDate, place);
+    return place;
+}
+
+UsageHistory harness(const Usage& usage, bool singleDay) {
+    static const std::vector<Usage::Day> noDays;
+    const std::vector<Usage::Day>& series = usage.series ? *usage.series : noDays;
+    std::vector<QString> dates;
+    bool allDated = !series.empty();
+    for (const Usage::Day& day : series) {
+        if (day.date)
+            dates.push_back(*day.date);
+        else
+            allDated = false;
+    }
+    if (!allDated)
+        dates.clear();
+    const bool preferBilled = usage.summary.prefersBilled();
+
+    std::vector<GroupedLine> lines;
+    if (usage.groups) {
+        for (const Usage::GroupSpend& group : *usage.groups) {
+            const QString key =
+                group.id ? *group.id : group.label.value_or(QStringLiteral("unknown"));
+            GroupedLine line;
+            line.id = QStringLiteral("harness:") + key;
+            line.label =
+                group.label ? *group.label : group.id.value_or(QStringLiteral("Unknown harness"));
+            line.spend = valueOr0(group.costUsd(preferBilled));
+            line.tokens = valueOr0(group.totalTokens);
+            if (allDated) {
+                for (const Usage::Day& day : series) {
+                    const auto slice = day.slice(key);
+                    line.spendByDay.push_back(slice ? valueOr0(slice->costUsd(preferBilled)) : 0);
+                    line.tokensByDay.push_back(slice ? valueOr0(slice->totalTokens) : 0);
+                }
+            }
+            line.alwaysOther = key == unattributedHarness;
+            lines.push_back(std::move(line));
+        }
+    }
+    return UsageHistory(std::move(lines), dates, singleDay, QStringLiteral("harness:other"));
+}
+
+UsageHistory models(const Usage& corvane, const std::optional<AISpend>& spend,
+                    const QSet<QString>& spendDates, bool singleDay) {
+    const UsageHistory base(corvane, singleDay, UsageHistory::CostBasis::spend());
+    const std::vector<QString> dates = base.dates.size() >= 2 ? base.dates : std::vector<QString>{};
+    const std::size_t n = dates.size();
+    LineSet set(n);
+    const QString rest = QStringLiteral("model:rest");
+    const auto add = [&](const QString& key, double lineSpend, double tokens,
+                         const std::vector<double>& spendDays, const std::vector<double>& tokenDays,
+                         bool remainder) {
+        GroupedLine& line =
+            remainder ? set.line(rest, QStringLiteral("Other"), true)
+                      : set.line(QStringLiteral("model:") + ModelLabel::pretty(key).toLower(),
+                                 ModelLabel::pretty(key));
+        set.add(line, lineSpend, tokens, spendDays, tokenDays);
+    };
+
+    // Product usage; the members folded into the base chart's Other get its days by share.
+    double groupSpend = 0, groupTokens = 0;
+    std::vector<double> groupSpendDays(n, 0.0), groupTokenDays(n, 0.0);
+    for (const UsageHistory::Group& group : base.groups) {
+        groupSpend += group.spend;
+        groupTokens += group.tokens;
+        if (group.spendByDay.size() == n)
+            for (std::size_t d = 0; d < n; ++d)
+                groupSpendDays[d] += group.spendByDay[d];
+        if (group.tokensByDay.size() == n)
+            for (std::size_t d = 0; d < n; ++d)
+                groupTokenDays[d] += group.tokensByDay[d];
+        if (group.isOther && !base.members.empty()) {
+            double memberSpend = 0, memberTokens = 0;
+            for (const UsageHistory::Member& m : base.members) {
+                memberSpend += m.spend;
+                memberTokens += m.tokens;
+            }
+            for (const UsageHistory::Member& m : base.members) {
+                const double spendShare = memberSpend > 0 ? m.spend / memberSpend : 0;
+                const double tokenShare = memberTokens > 0 ? m.tokens / memberTokens : 0;
+                add(m.label, m.spend, m.tokens, scaled(group.spendByDay, spendShare),
+                    scaled(group.tokensByDay, tokenShare), false);
+            }
+        } else {
+            add(group.label, group.spend, group.tokens, group.spendByDay, group.tokensByDay,
+                group.isOther);
+        }
+    }
+
+    // Usage that no group accounts for.
+    const double restSpend = std::max(corvane.spend().value_or(0) - groupSpend, 0.0);
+    const double restTokens = std::max(corvane.tokens().value_or(0) - groupTokens, 0.0);
+    std::vector<double> restSpendDays(n, 0.0), restTokenDays(n, 0.0);
+    bool dayTokens = false;
+    for (std::size_t d = 0; d < n; ++d) {
+        const double totalSpend = base.spendByDay.size() == n ? base.spendByDay[d] : 0;
+        const double totalTokens = base.tokensByDay.size() == n ? base.tokensByDay[d] : 0;
+        restSpendDays[d] = std::max(totalSpend - groupSpendDays[d], 0.0);
+        restTokenDays[d] = std::max(totalTokens - groupTokenDays[d], 0.0);
+        dayTokens = dayTokens || restTokenDays[d] >= 1;
+    }
+    if (restSpend >= 0.005 || restTokens >= 1 || dayTokens)
+        add(QString(), restSpend, restTokens, restSpendDays, restTokenDays, true);
+
+    // Spend outside the product; series without an outside source are already in the usage.
+    if (spend && spend->isAvailable() && spend->series) {
+        Window window(dates, spendDates);
+        for (const AISpend::Series& series : *spend->series) {
+            if (!AISpend::outsideSource(series))
+                continue;
+            double windowCost = 0;
+            std::vector<double> perDay(n, 0.0);
+            if (series.points) {
+                for (const AISpend::Series::Point& point : *series.points) {
+                    if (!isPositive(point.costUsd))
+                        continue;
+                    const Window::Place place = window.place(point.bucketDate);
+                    if (!place.inWindow)
+                        continue;
+                    windowCost += *point.costUsd->value;
+                    if (place.index)
+                        perDay[*place.index] += *point.costUsd->value;
+                }
+            }
+            if (!(windowCost > 0))
+                continue;
+            struct Share {
+                QString key;
+                double cost;
+                double tokens;
+            };
+            std::vector<Share> shares;
+            double modelTotal = 0;
+            if (series.modelBreakdown) {
+                for (const AISpend::Series::Model& model : *series.modelBreakdown) {
+                    const auto key = model.modelKey ? model.modelKey : model.model;
+                    if (!key || !isPositive(model.totalCostUsd))
+                        continue;
+                    shares.push_back({*key, *model.totalCostUsd->value, model.tokens()});
+                    modelTotal += *model.totalCostUsd->value;
+                }
+            }
+            if (shares.empty()) {
+                add(QString(), windowCost, 0, perDay, {}, true);
+                continue;
+            }
+            const double scale = isPositive(series.totalCostUsd)
+                                     ? std::min(windowCost / *series.totalCostUsd->value, 1.0)
+                                     : 1.0;
+            for (const Share& share : shares) {
+                const double part = share.cost / modelTotal;
+                const double tokens = share.tokens * scale;
+                std::vector<double> tokenDays(n, 0.0);
+                for (std::size_t d = 0; d < n; ++d)
+                    tokenDays[d] = perDay[d] / windowCost * tokens;
+                add(share.key, windowCost * part, tokens, scaled(perDay, part), tokenDays, false);
+            }
+        }
+    }
+    return UsageHistory(set.take(), dates, singleDay, QStringLiteral("model:other"));
+}
+
+} // namespace GroupedHistory
