@@ -1,0 +1,83 @@
+#include "telemetry/Telemetry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = TelemetryFailure::Kind;
+
+TEST(TelemetryResults, FailureFieldsTable) {
+    struct Case {
+        TelemetryFailure failure;
+        TelemetryFields fields;
+    };
+    const Case cases[] = {
+        {TelemetryFailure::of(Kind::cliMissing), {{"error_kind", "cli_missing"}}},
+        {TelemetryFailure::of(Kind::cliOutdated), {{"error_kind", "cli_outdated"}}},
+        {TelemetryFailure::of(Kind::timedOut), {{"error_kind", "timed_out"}}},
+        {TelemetryFailure::of(Kind::policyDenied), {{"error_kind", "policy_denied"}}},
+        {TelemetryFailure::cliFailed(2), {{"error_kind", "cli_failed"}, {"exit_code", 2}}},
+        {TelemetryFailure::installerExited(1),
+         {{"error_kind", "installer_failed"}, {"exit_code", 1}}},
+        {TelemetryFailure::installerExited(1, "curl_missing"),
+         {{"error_kind", "installer_failed"}, {"exit_code", 1}, {"failed_step", "curl_missing"}}},
+        {TelemetryFailure::installerSignaled(9),
+         {{"error_kind", "installer_killed"}, {"signal", 9}}},
+        {TelemetryFailure::of(Kind::installerNotStarted),
+         {{"error_kind", "installer_not_started"}}},
+        {TelemetryFailure::of(Kind::other), {{"error_kind", "other"}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Telemetry::failure(c.failure), c.fields)
+            << TelemetryFailure::kindText(c.failure.kind).toStdString();
+}
+
+TEST(TelemetryResults, OutcomeFieldsAndLevel) {
+    auto ok = Telemetry::outcome({{"harness", "codex"}, {"outcome", "mine"}}, std::nullopt);
+    EXPECT_EQ(ok.fields, (TelemetryFields{{"harness", "codex"}, {"outcome", "ok"}}));
+    EXPECT_EQ(ok.level, TelemetryLevel::info);
+
+    auto cancelled = Telemetry::outcome({}, TelemetryFailure::of(Kind::cancelled));
+    EXPECT_EQ(cancelled.fields, (TelemetryFields{{"outcome", "cancelled"}}));
+    EXPECT_EQ(cancelled.level, TelemetryLevel::info);
+
+    auto failed = Telemetry::outcome({{"error_kind", "mine"}, {"harness", "codex"}},
+                                     TelemetryFailure::cliFailed(2));
+    EXPECT_EQ(failed.fields, (TelemetryFields{{"outcome", "failed"},
+                                              {"error_kind", "cli_failed"},
+                                              {"exit_code", 2},
+                                              {"harness", "codex"}}));
+    EXPECT_EQ(failed.level, TelemetryLevel::error);
+}
+
+TEST(TelemetryResults, HiddenSignInEvent) {
+    TelemetrySignInSummary summary{"1",
+                                   "browser",
+                                   "attempt-timeout",
+                                   "okta-username",
+                                   QString(130, 's'),
+                                   12.3456,
+                                   "none",
+                                   true,
+                                   2,
+                                   "ab"};
+    auto built = Telemetry::hiddenSignInEvent(summary);
+    EXPECT_EQ(built.level, TelemetryLevel::warn);
+    EXPECT_EQ(built.fields.size(), 10u);
+    EXPECT_EQ(built.fields.at("elapsed_ms"), TelemetryValue(12345));
+    EXPECT_EQ(built.fields.at("states"), TelemetryValue(QString(120, 's')));
+    EXPECT_EQ(built.fields.at("consent_retried"), TelemetryValue(true));
+    EXPECT_EQ(built.fields.at("views"), TelemetryValue(2));
+    EXPECT_EQ(built.fields.at("last_state"), TelemetryValue("okta-username"));
+
+    summary.outcome = "signed_in";
+    EXPECT_EQ(Telemetry::hiddenSignInEvent(summary).level, TelemetryLevel::info);
+}
+
+TEST(TelemetryResults, CommandBarFields) {
+    EXPECT_EQ(Telemetry::commandBarFields("opened", {}), (TelemetryFields{{"action", "opened"}}));
+    EXPECT_EQ(Telemetry::commandBarFields("sent", {{"action", "x"}, {"rows", 3}}),
+              (TelemetryFields{{"action", "sent"}, {"rows", 3}}));
+}
+
+} // namespace
