@@ -1,5 +1,7 @@
 #include "usage/GroupedHistory.h"
 
+#include "usage/AISpendTags.h"
+
 #include <gtest/gtest.h>
 #include <map>
 
@@ -249,6 +251,44 @@ TEST(GroupedHistory, ProviderGrouping) {
               false),
         usage(productUsage), std::nullopt, GroupedHistory::OutsideKey::provider, window, false);
     EXPECT_EQ(ids(unavailable), Ids{"provider:corvane"});
+}
+
+TEST(GroupedHistory, ByTag) {
+    const auto reply = Wire::decode<AISpendTags>(R"({"available":true,"series":[
+        {"tag_value":"a","tag_label":"Team A","points":[{"bucket_date":"2025-01-01","cost_usd":2,
+            "input_tokens":100,"output_tokens":50,"cached_input_tokens":20}]},
+        {"tag_value":"","points":[{"bucket_date":"2025-01-02","cost_usd":1}]},
+        {"points":[{"bucket_date":"2025-01-02","cost_usd":0.5}]},
+        {"tag_value":"a","points":[{"bucket_date":"2025-01-02","cost_usd":3},
+            {"bucket_date":"2024-06-01","cost_usd":50}]},
+        {"tag_value":"b","points":[{"bucket_date":"2025-01-02","cost_usd":-1}]}]})");
+    const std::vector<QString> dates{"2025-01-01", "2025-01-02"};
+    const auto history = GroupedHistory::tags(reply, "team", dates, window, false);
+    EXPECT_EQ(ids(history), (Ids{"tag:team:=a", "tag:team:=", "tag:team:untagged"}));
+    auto groups = byId(history);
+    EXPECT_EQ(groups["tag:team:=a"].label, "Team A");
+    EXPECT_EQ(groups["tag:team:=a"].spend, 5);
+    EXPECT_EQ(groups["tag:team:=a"].spendByDay, (Days{2, 3}));
+    EXPECT_EQ(groups["tag:team:=a"].tokensByDay, (Days{170, 0}));
+    EXPECT_EQ(groups["tag:team:="].label, "(empty)");
+    EXPECT_EQ(groups["tag:team:untagged"].label, "Untagged");
+
+    auto unavailable = reply;
+    unavailable.available = false;
+    EXPECT_TRUE(GroupedHistory::tags(unavailable, "team", dates, window, false).groups.empty());
+}
+
+TEST(GroupedHistory, PinnedUntaggedLineIsNamedFirst) {
+    std::string series = R"({"available":true,"series":[)";
+    for (int i = 0; i < 6; ++i)
+        series += R"({"tag_value":"v)" + std::to_string(i) +
+                  R"(","points":[{"bucket_date":"2025-01-01","cost_usd":)" +
+                  std::to_string(10 + i) + "}]},";
+    series += R"({"points":[{"bucket_date":"2025-01-01","cost_usd":1}]}]})";
+    const auto history = GroupedHistory::tags(Wire::decode<AISpendTags>(series), "k",
+                                              {"2025-01-01", "2025-01-02"}, window, false);
+    EXPECT_EQ(ids(history),
+              (Ids{"tag:k:=v5", "tag:k:=v4", "tag:k:=v3", "tag:k:untagged", "tag:k:other"}));
 }
 
 TEST(GroupedHistory, ProviderLabels) {
