@@ -1,0 +1,57 @@
+#include "cli/CLIError.h"
+
+#include "platform/Json.h"
+
+CLIError::CLIError(Kind kind, int status, QString message)
+    : kind_(kind), status_(status), message_(std::move(message)) {
+    description_ = errorDescription().toStdString();
+}
+
+CLIError CLIError::failed(int status, QString message) {
+    return CLIError(Kind::failed, status, std::move(message));
+}
+
+QString CLIError::errorDescription() const {
+    switch (kind_) {
+    case Kind::failed:
+        return message_;
+    case Kind::missing:
+        return QStringLiteral("Pelm CLI isn't installed.");
+    case Kind::outdated:
+        return QStringLiteral("This Pelm CLI is too old for the app.");
+    case Kind::timedOut:
+        return QStringLiteral("The CLI took too long to answer. Try Refresh.");
+    case Kind::cancelled:
+        break;
+    }
+    return QStringLiteral("Pelm Corvane app stopped.");
+}
+
+bool CLIError::isCorvaneUnconfigured() const {
+    return kind_ == Kind::failed && message_.contains(QLatin1String("Configure Corvane first"));
+}
+
+bool CLIError::looksOutdated(const QString& message) {
+    return message.contains(QLatin1String("No such command")) ||
+           message.contains(QLatin1String("No such option")) ||
+           (message.contains(QLatin1String("Invalid value for")) &&
+            message.contains(QLatin1String("is not one of")));
+}
+
+CLIError CLIError::failure(int status, const QByteArray& output) {
+    try {
+        const Json document = Json::parse(std::string_view(output.constData(), output.size()));
+        if (document.isObject()) {
+            const Json* error = document.find("error");
+            const Json* message = error && error->isObject() ? error->find("message") : nullptr;
+            if (message && message->isString()) {
+                const QString text = message->toQString();
+                if (looksOutdated(text))
+                    return outdated();
+                return failed(status, text);
+            }
+        }
+    } catch (const JsonError&) {
+    }
+    return failed(status, genericMessage);
+}

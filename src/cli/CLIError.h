@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <exception>
+#include <string>
+
+// The one error of every operation that runs the maker's CLI; its description is what the user
+// reads.
+class CLIError : public std::exception {
+public:
+    enum class Kind { failed, missing, outdated, timedOut, cancelled };
+
+    static CLIError failed(int status, QString message);
+    static CLIError missing() { return CLIError(Kind::missing); }
+    static CLIError outdated() { return CLIError(Kind::outdated); }
+    static CLIError timedOut() { return CLIError(Kind::timedOut); }
+    static CLIError cancelled() { return CLIError(Kind::cancelled); }
+
+    Kind kind() const { return kind_; }
+    int status() const { return status_; }       // failed only
+    QString message() const { return message_; } // failed only
+
+    QString errorDescription() const;
+    const char* what() const noexcept override { return description_.c_str(); }
+
+    bool isHarnessOutdated() const { return kind_ == Kind::failed && status_ == 5; }
+    bool isCorvaneUnconfigured() const;
+    bool isUsageError() const { return kind_ == Kind::failed && status_ == 2; }
+    bool rejectsArguments() const { return kind_ == Kind::outdated || isUsageError(); }
+
+    bool operator==(const CLIError& other) const {
+        return kind_ == other.kind_ && status_ == other.status_ && message_ == other.message_;
+    }
+
+    static bool looksOutdated(const QString& message);
+    // What a failed run's status and whole standard output mean.
+    static CLIError failure(int status, const QByteArray& output);
+
+    static inline const QString genericMessage = QStringLiteral("CLI request failed. Try Refresh.");
+
+private:
+    explicit CLIError(Kind kind, int status = 0, QString message = {});
+
+    Kind kind_;
+    int status_ = 0;
+    QString message_;
+    std::string description_;
+};

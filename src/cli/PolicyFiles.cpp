@@ -1,0 +1,34 @@
+#include "cli/PolicyFiles.h"
+
+#include <QDir>
+#include <mutex>
+
+namespace {
+
+std::mutex& overrideMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::optional<PolicyFiles>& overridden() {
+    static std::optional<PolicyFiles> files;
+    return files;
+}
+
+} // namespace
+
+PolicyFiles PolicyFiles::current() {
+    std::lock_guard lock(overrideMutex());
+    return overridden().value_or(PolicyFiles{});
+}
+
+void PolicyFiles::overrideForTesting(std::optional<PolicyFiles> files) {
+    std::lock_guard lock(overrideMutex());
+    overridden() = std::move(files);
+}
+
+QString PolicyFiles::under(const QString& path) const {
+    if (root.isEmpty() || root == QLatin1String("/"))
+        return path;
+    return QDir::cleanPath(root + path);
+}

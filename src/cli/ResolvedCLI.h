@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <map>
+
+// The located CLI and the environment every CLI child and every coding agent runs in.
+struct ResolvedCLI {
+    using Environment = std::map<QString, QString>;
+
+    QString path;            // the executable
+    QString searchPath;      // the PATH of every CLI child
+    Environment environment; // forwarded from the login shell
+    bool hasLoginShellPath = false;
+
+    bool operator==(const ResolvedCLI&) const = default;
+
+    // The application's own environment with the forwarded variables laid over it.
+    Environment harnessEnvironment() const;
+};
