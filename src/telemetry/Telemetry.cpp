@@ -31,6 +31,15 @@ void Telemetry::identify(const std::optional<QString>& userID, const std::option
     shared().identify(userID, email, origin, authenticated);
 }
 
+void Telemetry::identify(const std::optional<AccountStatus>& status) {
+    if (!status) {
+        identify(std::nullopt, std::nullopt, std::nullopt, false);
+        return;
+    }
+    identify(status->user ? status->user->id : std::nullopt, status->email(), status->origin,
+             status->authenticated);
+}
+
 Telemetry::Outcome Telemetry::outcome(TelemetryFields fields,
                                       const std::optional<TelemetryFailure>& error) {
     if (!error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/AccountStatus.h"
 #include "telemetry/TelemetryFailure.h"
 #include "telemetry/TelemetryRecorder.h"
 #include "telemetry/TelemetryValue.h"
@@ -43,6 +44,9 @@ public:
     // The user id is used only when authenticated.
     static void identify(const std::optional<QString>& userID, const std::optional<QString>& email,
                          const std::optional<QString>& origin, bool authenticated);
+
+    // The account of a status read from the CLI; none means signed out.
+    static void identify(const std::optional<AccountStatus>& status);
 
     // An operation's end: "outcome" "ok", "cancelled" or "failed" with the failure's fields.
     static void result(const QString& name, const TelemetryFields& fields = {},

@@ -58,8 +58,9 @@ public:
 
     // Synchronous; a second start changes nothing. Must not be called on the queue from a job
     // that other jobs wait for. Settings default to those of the store.
-    void start(const TelemetryInfo& info, const UserDefaults& defaults,
-               TelemetryPolicyReader policy,
+    // Without a policy reader the install counts as unmanaged.
+    void start(const TelemetryInfo& info, const UserDefaults& defaults = UserDefaults::standard(),
+               TelemetryPolicyReader policy = {},
                std::optional<TelemetrySettings> settings = std::nullopt);
 
     void event(const QString& name, const TelemetryFields& fields, TelemetryLevel level);
