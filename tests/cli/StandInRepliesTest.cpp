@@ -67,9 +67,11 @@ TEST(StandInReplies, AccountHarnessesKeysAndModels) {
 
     const auto harnesses = decoded<std::vector<Harness>>({"configure", "list"});
     ASSERT_FALSE(harnesses.empty());
-    for (const Harness& row : harnesses)
-        if (row.connected)
+    for (const Harness& row : harnesses) {
+        if (row.connected) {
             EXPECT_TRUE(row.apiKey && row.apiKey->contains(u'\u2026')) << row.harness.toStdString();
+        }
+    }
 
     const auto keys = decoded<KeyList>({"keys", "list", "--limit", "100"});
     EXPECT_FALSE(keys.data.empty());

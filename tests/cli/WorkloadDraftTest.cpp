@@ -82,11 +82,11 @@ TEST(WorkloadDraft, DocumentsAreCompactSortedAndExact) {
     EXPECT_EQ(draft.strategyArguments(),
               QStringList{R"(--json={"auto_routing_settings":{"candidates":[]}})"});
     draft.candidates = {{"meta-llama/llama-4", "", std::nullopt},
-                        {"b", "Hard \"multi-file\" work", QString("high")}};
+                        {"b", "Hard \"multi-file\" work, caf\u00e9", QString("high")}};
     EXPECT_EQ(draft.strategyArguments(),
               QStringList{R"(--json={"auto_routing_settings":{"candidates":[)"
                           R"({"description":"","model":"meta-llama\/llama-4"},)"
-                          R"({"description":"Hard \"multi-file\" work","model":"b",)"
+                          R"({"description":"Hard \"multi-file\" work, café","model":"b",)"
                           R"("reasoning_effort":"high"}]}})"});
 
     draft.strategy = Strategy::Benchmark;
