@@ -138,14 +138,22 @@ UsageHistory models(const Usage& corvane, const std::optional<AISpend>& spend,
     const std::size_t n = dates.size();
     LineSet set(n);
     const QString rest = QStringLiteral("model:rest");
+    // Display names of the keys, worked out once per key: spend series repeat their models.
+    QHash<QString, std::pair<QString, QString>> names;
     const auto add = [&](const QString& key, double lineSpend, double tokens,
                          const std::vector<double>& spendDays, const std::vector<double>& tokenDays,
                          bool remainder) {
-        GroupedLine& line =
-            remainder ? set.line(rest, QStringLiteral("Other"), true)
-                      : set.line(QStringLiteral("model:") + ModelLabel::pretty(key).toLower(),
-                                 ModelLabel::pretty(key));
-        set.add(line, lineSpend, tokens, spendDays, tokenDays);
+        if (remainder) {
+            set.add(set.line(rest, QStringLiteral("Other"), true), lineSpend, tokens, spendDays,
+                    tokenDays);
+            return;
+        }
+        auto name = names.constFind(key);
+        if (name == names.constEnd()) {
+            const QString pretty = ModelLabel::pretty(key);
+            name = names.insert(key, {QStringLiteral("model:") + pretty.toLower(), pretty});
+        }
+        set.add(set.line(name->first, name->second), lineSpend, tokens, spendDays, tokenDays);
     };
 
     // Product usage; the members folded into the base chart's Other get its days by share.
