@@ -13,8 +13,8 @@ namespace SignInLink {
 inline const QString authorizePath = QStringLiteral("/api/auth/cli/authorize");
 inline const QString pelmStartPath = QStringLiteral("/api/auth/sign-in/pelm/start");
 // Deployment settings of the maker's service.
-inline const QString internalCorvaneHost = QStringLiteral("corvane.internal.pelm.test");
-inline const QString pelmWebDomain = QStringLiteral("pelm.test");
+inline const QString internalCorvaneHost = QStringLiteral("corvane.internal.pelm.ai");
+inline const QString pelmWebDomain = QStringLiteral("pelm.ai");
 // The maker's own business id.
 inline const QString pelmBusiness = QStringLiteral("7d4e9a20-5b3f-4c81-a6d2-3f90b5e1c847");
 

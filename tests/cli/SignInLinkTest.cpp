@@ -136,13 +136,13 @@ TEST(SignInLink, UsableEmailTable) {
 TEST(SignInLink, BusinessSignInWrapsTheMakersAuthorizePage) {
     const QString id = SignInLink::pelmBusiness;
     const auto saml =
-        SignInLink::pelmBusinessSignIn(QUrl("https://accounts.pelm.test/sign-in/corvane?x=1"), id);
+        SignInLink::pelmBusinessSignIn(QUrl("https://accounts.pelm.ai/sign-in/corvane?x=1"), id);
     ASSERT_TRUE(saml);
     EXPECT_EQ(saml->toString(QUrl::FullyEncoded),
-              "https://accounts.pelm.test/sign-in/saml/" + id +
+              "https://accounts.pelm.ai/sign-in/saml/" + id +
                   "?redirect_uri=%2Fv1%2Fcorvane%2Fauthorize%3Fx%3D1%26business_id%3D" + id);
     const auto bare =
-        SignInLink::pelmBusinessSignIn(QUrl("https://pelm.test/v1/corvane/authorize"), id);
+        SignInLink::pelmBusinessSignIn(QUrl("https://pelm.ai/v1/corvane/authorize"), id);
     ASSERT_TRUE(bare);
     EXPECT_EQ(bare->query(QUrl::FullyEncoded),
               "redirect_uri=%2Fv1%2Fcorvane%2Fauthorize%3Fbusiness_id%3D" + id);
@@ -150,12 +150,12 @@ TEST(SignInLink, BusinessSignInWrapsTheMakersAuthorizePage) {
 
 TEST(SignInLink, BusinessSignInRefusals) {
     const char* refused[] = {
-        "https://pelm.test/sign-in/corvane?business_id=x",
-        "http://pelm.test/sign-in/corvane",
-        "https://evilpelm.test/sign-in/corvane",
-        "https://pelm.test.evil.test/sign-in/corvane",
-        "https://pelm.test/sign-in/other",
-        "https://pelm.test/sign-in/corvane/",
+        "https://pelm.ai/sign-in/corvane?business_id=x",
+        "http://pelm.ai/sign-in/corvane",
+        "https://evilpelm.ai/sign-in/corvane",
+        "https://pelm.ai.evil.test/sign-in/corvane",
+        "https://pelm.ai/sign-in/other",
+        "https://pelm.ai/sign-in/corvane/",
     };
     for (const char* url : refused)
         EXPECT_EQ(SignInLink::pelmBusinessSignIn(QUrl(url), SignInLink::pelmBusiness), std::nullopt)
