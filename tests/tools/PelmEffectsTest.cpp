@@ -255,3 +255,27 @@ TEST(PelmEffects, ConnectorsNameTheBridgeInTheAgentsMcpSettings) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PelmEffects, TerminalFormsWithoutThePrefixWork) {
+    QProcess connect;
+    connect.setStandardInputFile(QProcess::nullDevice());
+    connect.start(TestEnvironment::pelm(), {"corvane", "configure", "connect", "hermes"});
+    ASSERT_TRUE(connect.waitForFinished(20000));
+    EXPECT_EQ(connect.exitCode(), 0) << connect.readAllStandardOutput().toStdString();
+    EXPECT_TRUE(connect.readAllStandardOutput().contains("Connected hermes"));
+    const Json list = runPelm({"configure", "list"}).json();
+    const Json* hermes = row(list, "hermes");
+    EXPECT_TRUE(hermes->find("connected")->toBool());
+    EXPECT_TRUE(hermes->find("api_key")) << "a key was set up for it";
+
+    QProcess login;
+    login.setStandardInputFile(QProcess::nullDevice());
+    login.start(TestEnvironment::pelm(), {"corvane", "login"});
+    ASSERT_TRUE(login.waitForFinished(20000));
+    EXPECT_EQ(login.exitCode(), 0);
+    EXPECT_TRUE(login.readAllStandardError().contains("/api/auth/cli/authorize?"));
+}
+
+} // namespace

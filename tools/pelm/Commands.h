@@ -64,5 +64,7 @@ Json workloadReply(const Json& workload);
 Json usageReply(const Json& state, int days, const std::string& end, const std::string& harness,
                 const std::string& by);
 std::string isoNow();
+// Adds a new key to the state; returns its id and its secret (kept only as a digest).
+std::pair<std::string, std::string> createKey(Json& state, const std::string& name);
 
 } // namespace Commands

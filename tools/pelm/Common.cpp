@@ -2,7 +2,9 @@
 #include "Commands.h"
 #include "DemoAccount.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -205,6 +207,30 @@ Json usageReply(const Json& state, int days, const std::string& end, const std::
         query.harness = harness;
     query.by = by;
     return DemoAccount::usage(state, query);
+}
+
+std::pair<std::string, std::string> createKey(Json& state, const std::string& name) {
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    auto random = [](int length, const char* letters, int size) {
+        std::string text;
+        for (int i = 0; i < length; ++i)
+            text += letters[QRandomGenerator::system()->bounded(size)];
+        return text;
+    };
+    const std::string secret = "sk_cv_" + random(40, alphabet, 62);
+    const std::string id = "key_" + random(12, "0123456789abcdef", 16);
+    state["keys"].push(
+        Json::object({{"id", id},
+                      {"name", name},
+                      {"prefix", "sk_cv_"},
+                      {"last_four", secret.substr(secret.size() - 4)},
+                      {"secret_sha256", QCryptographicHash::hash(QByteArray::fromStdString(secret),
+                                                                 QCryptographicHash::Sha256)
+                                            .toHex()
+                                            .toStdString()},
+                      {"locked", false},
+                      {"created_at", DemoAccount::today().toString(Qt::ISODate).toStdString()}}));
+    return {id, secret};
 }
 
 std::string isoNow() {

@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace Commands {
@@ -90,14 +91,16 @@ int connect(Run& run, const std::vector<std::string>& words) {
     const bool reuse = args.flag("--reuse-existing-key");
     const char* secretValue = std::getenv("PELM_CORVANE_CONFIGURE_API_KEY");
     const std::string secret = secretValue ? secretValue : "";
-    if (!reuse && secret.empty())
+    // Typed in a terminal (no JSON output), a connect sets a key up itself as the real CLI does.
+    const bool terminal = !run.json && !reuse && secret.empty();
+    if (!reuse && secret.empty() && !terminal)
         throw usageError("Pass --reuse-existing-key or set PELM_CORVANE_CONFIGURE_API_KEY to the "
                          "key to connect with.");
     std::vector<std::string> changed;
     const Json state = run.store.update([&](Json& state) {
         requireSignedIn(run, state);
         std::string newKeyId;
-        if (!reuse) {
+        if (!reuse && !terminal) {
             const std::string hash = sha256(secret);
             for (const auto& key : state.find("keys")->toArray())
                 if (text(key, "secret_sha256") == hash && !boolean(key, "locked"))
@@ -123,7 +126,11 @@ int connect(Run& run, const std::vector<std::string>& words) {
                                   " or newer is required. Run `pelm corvane "
                                   "update-harness " +
                                   id + "`.");
-            if (reuse) {
+            if (terminal) {
+                const Json* key = findKey(state, text(*harness, "key_id"));
+                if (!key || boolean(*key, "locked"))
+                    (*harness)["key_id"] = createKey(state, "Corvane (" + id + ")").first;
+            } else if (reuse) {
                 const Json* key = findKey(state, text(*harness, "key_id"));
                 if (!key || boolean(*key, "locked"))
                     throw usageError(name + " has no API key to reuse. Connect it with a new key.");
@@ -139,6 +146,11 @@ int connect(Run& run, const std::vector<std::string>& words) {
     Json ids = Json::array();
     for (const auto& id : changed)
         ids.push(id);
+    if (!run.json) {
+        for (const auto& id : changed)
+            std::printf("Connected %s to Corvane. Start a new session to use it.\n", id.c_str());
+        return 0;
+    }
     print(Json::object({{"connected", ids}}));
     return 0;
 }

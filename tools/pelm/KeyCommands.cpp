@@ -9,13 +9,6 @@
 namespace Commands {
 namespace {
 
-std::string randomText(int length, const char* alphabet, int size) {
-    std::string text;
-    for (int i = 0; i < length; ++i)
-        text += alphabet[QRandomGenerator::system()->bounded(size)];
-    return text;
-}
-
 int list(Run& run, const std::vector<std::string>& words) {
     Args args(words, {"--limit"}, {});
     const int limit = args.integer("--limit").value_or(20);
@@ -42,23 +35,12 @@ int create(Run& run, const std::vector<std::string>& words) {
     const std::string name = args.value("--name").value_or("");
     if (name.empty())
         throw usageError("Missing option '--name'.");
-    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    const std::string secret = "sk_cv_" + randomText(40, alphabet, 62);
-    const std::string id = "key_" + randomText(12, "0123456789abcdef", 16);
+    std::pair<std::string, std::string> made;
     run.store.update([&](Json& state) {
         requireSignedIn(run, state);
-        state["keys"].push(Json::object(
-            {{"id", id},
-             {"name", name},
-             {"prefix", "sk_cv_"},
-             {"last_four", secret.substr(secret.size() - 4)},
-             {"secret_sha256", QCryptographicHash::hash(QByteArray::fromStdString(secret),
-                                                        QCryptographicHash::Sha256)
-                                   .toHex()
-                                   .toStdString()},
-             {"locked", false},
-             {"created_at", DemoAccount::today().toString(Qt::ISODate).toStdString()}}));
+        made = createKey(state, name);
     });
+    const auto& [id, secret] = made;
     Json reply = Json::object({{"id", id}, {"name", name}});
     if (args.flag("--show-key") && !run.scenario.flag("omit_secret"))
         reply["secret"] = secret;
