@@ -1,6 +1,9 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/PrivateFiles.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace {
@@ -10,6 +13,15 @@ QString configHome() {
     if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
         return xdg;
     return QDir::homePath() + QStringLiteral("/.config");
+}
+
+// The store holds settings such as service keys, so it is created owner-only; later writes
+// replace the file with its permissions kept.
+void createPrivately(const QString& path) {
+    if (QFileInfo::exists(path))
+        return;
+    PrivateFiles::createDirectory(QFileInfo(path).absolutePath());
+    PrivateFiles::createExclusive(path);
 }
 
 } // namespace
@@ -31,6 +43,7 @@ QVariant UserDefaults::value(const QString& key) const {
 }
 
 void UserDefaults::setValue(const QString& key, const QVariant& value) {
+    createPrivately(path_);
     QSettings settings(path_, QSettings::IniFormat);
     settings.setValue(key, value);
     settings.sync();
