@@ -114,6 +114,12 @@ SpendBreakdown::SpendBreakdown(const std::optional<std::vector<Usage::ModelSpend
                                    static_cast<int>(rows.size() - namedCount)});
 }
 
+SpendBreakdown SpendBreakdown::of(const Usage& usage, std::optional<double> budget,
+                                  double barWidth) {
+    return SpendBreakdown(usage.models, usage.spend(), budget, barWidth, 2,
+                          usage.summary.prefersBilled());
+}
+
 QString SpendBreakdown::spokenSummary(const QLocale& locale) const {
     QStringList parts;
     for (const DetailRow& row : detailRows)

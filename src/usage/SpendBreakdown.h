@@ -51,6 +51,10 @@ struct SpendBreakdown {
                    double barWidth = 300, double minSegmentWidth = 2,
                    std::optional<bool> preferBilled = std::nullopt);
 
+    // The bar of a usage result: its models against its spend (billed first) and the budget.
+    static SpendBreakdown of(const Usage& usage, std::optional<double> budget,
+                             double barWidth = 300);
+
     // The detail rows read out: "Opus $1.00, Other $0.50".
     QString spokenSummary(const QLocale& locale = QLocale()) const;
 };

@@ -1,6 +1,7 @@
 #include "usage/SpendBreakdown.h"
 
 #include "usage/SpendPalette.h"
+#include "usage/TokenRate.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,20 @@ TEST(SpendBreakdown, BilledOrEstimatedCost) {
     EXPECT_EQ(labels.detailRows[1].label, "only-id");
     EXPECT_EQ(labels.spokenSummary(QLocale(QLocale::English, QLocale::UnitedStates)),
               "Unknown model $4.00, only-id $2.00");
+}
+
+TEST(SpendBreakdown, OfAUsageResult) {
+    const auto usage =
+        Wire::decode<Usage>(R"({"summary":{"spend_usd":0,"estimated_usage_cost_usd":3,
+        "total_tokens":1500000},"models":[{"id":"a","spend_usd":0,"estimated_usage_cost_usd":3}]})");
+    // No billed spend, so the estimate counts for the model too.
+    const SpendBreakdown bar = SpendBreakdown::of(usage, 6);
+    ASSERT_EQ(bar.segments.size(), 1u);
+    EXPECT_DOUBLE_EQ(bar.segments[0].fraction, 0.5);
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    EXPECT_EQ(estimatedTokenRate(usage, us), "$2.00 / 1M");
+    EXPECT_EQ(estimatedTokenRate(Wire::decode<Usage>(R"({"summary":{"spend_usd":3}})"), us),
+              std::nullopt);
 }
 
 } // namespace
