@@ -3,7 +3,9 @@
 #include "support/TestEnvironment.h"
 #include "usage/HistoryMetric.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -249,6 +251,43 @@ TEST(HistoryRange, LocalCalendarFollowsTheProcessZone) {
     const QDateTime now = HistoryRange::currentMoment();
     EXPECT_EQ(HistoryRange::today().key(), 1);
     EXPECT_EQ(HistoryRange::week().dates(), HistoryRange::week().dates(now, Calendar::local()));
+}
+
+TEST(HistoryRange, CachesAnswerEveryThreadAlike) {
+    struct Ask {
+        HistoryRange range;
+        Calendar calendar;
+        QDateTime now;
+        QSet<QString> spendDates;
+        std::int64_t key;
+    };
+    std::vector<Ask> asks;
+    const char* zones[] = {"UTC", "America/New_York", "Asia/Tokyo", "Europe/Berlin"};
+    for (int i = 0; i < 80; ++i) {
+        Ask ask{HistoryRange::recent(1 + i % 20),
+                in(zones[i % 4]),
+                at("2025-01-15T20:00:00Z").addSecs(3600 * (i % 9)),
+                {},
+                0};
+        ask.spendDates = ask.range.spendDates(ask.now, ask.calendar);
+        ask.key = ask.range.key(ask.now, ask.calendar);
+        asks.push_back(ask);
+    }
+    std::atomic<int> wrong = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 300; ++round)
+                for (std::size_t i = t; i < asks.size(); i += 3) {
+                    const Ask& ask = asks[i];
+                    if (ask.range.spendDates(ask.now, ask.calendar) != ask.spendDates ||
+                        ask.range.rememberedKey(ask.now, ask.calendar) != ask.key)
+                        ++wrong;
+                }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(HistoryMetric, RawValues) {
