@@ -31,6 +31,10 @@ bool CLIError::isCorvaneUnconfigured() const {
     return kind_ == Kind::failed && message_.contains(QLatin1String("Configure Corvane first"));
 }
 
+bool CLIError::wasNotAccepted() const {
+    return kind_ == Kind::failed && message_.contains(QLatin1String("wasn't accepted"));
+}
+
 bool CLIError::looksOutdated(const QString& message) {
     return message.contains(QLatin1String("No such command")) ||
            message.contains(QLatin1String("No such option")) ||

@@ -28,6 +28,10 @@ public:
     bool isCorvaneUnconfigured() const;
     bool isUsageError() const { return kind_ == Kind::failed && status_ == 2; }
     bool rejectsArguments() const { return kind_ == Kind::outdated || isUsageError(); }
+    // `connectors enable` exits with 4 when the account must first authorize connectors.
+    bool needsAuthorization() const { return kind_ == Kind::failed && status_ == 4; }
+    // A `configure connect` whose key the service did not take yet; worth a retry.
+    bool wasNotAccepted() const;
 
     bool operator==(const CLIError& other) const {
         return kind_ == other.kind_ && status_ == other.status_ && message_ == other.message_;

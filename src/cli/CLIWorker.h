@@ -1,0 +1,64 @@
+#pragma once
+
+#include "cli/CLIError.h"
+#include "cli/PolicyAccess.h"
+#include "cli/ResolvedCLI.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class ChildProcess;
+
+// One run of the maker's CLI at a time, under the managed-policy gate (before, at and after the
+// launch, and every 250 ms while the child runs), a time-out and a cancel from any thread. Runs
+// block: call run() through Blocking::run, never on the main thread.
+class CLIWorker {
+public:
+    using Environment = std::map<QString, QString>;
+
+    struct Options {
+        std::chrono::milliseconds timeout = std::chrono::seconds(55);
+        bool interactive = false;
+        Environment extraEnvironment;
+        std::optional<PolicySnapshot> expectedPolicy;
+        // Each chunk of standard error as it arrives, decoded on its own.
+        std::function<void(const QString&)> onStandardError;
+        // Each non-empty line of standard output as soon as it ends, without its line feed.
+        std::function<void(const QByteArray&)> onStandardOutputLine;
+    };
+
+    static constexpr std::chrono::milliseconds policyWatchInterval{250};
+
+    CLIWorker() = default;
+    CLIWorker(const CLIWorker&) = delete;
+    CLIWorker& operator=(const CLIWorker&) = delete;
+
+    // The child's whole standard output; throws PolicyDenied or CLIError.
+    QByteArray run(const ResolvedCLI& cli, const QStringList& command, const Options& options);
+    QByteArray run(const ResolvedCLI& cli, const QStringList& command) {
+        return run(cli, command, Options{});
+    }
+
+    // Sticky: every later run on this worker ends at its launch with CLIError::cancelled.
+    void cancel();
+    bool isCancelled() const;
+
+    static PolicyAccess::Operation policyOperation(const QStringList& command);
+    static CLIError failure(int status, const QByteArray& output) {
+        return CLIError::failure(status, output);
+    }
+
+    // The child's environment over the given base (the application's own, in a run).
+    static Environment environment(const ResolvedCLI& cli, const Environment& extra,
+                                   const PolicySnapshot& snapshot, Environment base);
+
+private:
+    mutable std::mutex mutex_;
+    std::shared_ptr<ChildProcess> child_;
+    bool cancelled_ = false;
+};
