@@ -1,5 +1,39 @@
 #include "telemetry/TelemetryFailure.h"
 
+#include "cli/CLIError.h"
+#include "cli/PolicyDenied.h"
+
+TelemetryFailure TelemetryFailure::of(const std::exception& error) {
+    if (const auto* cli = dynamic_cast<const CLIError*>(&error)) {
+        switch (cli->kind()) {
+        case CLIError::Kind::missing:
+            return of(Kind::cliMissing);
+        case CLIError::Kind::outdated:
+            return of(Kind::cliOutdated);
+        case CLIError::Kind::timedOut:
+            return of(Kind::timedOut);
+        case CLIError::Kind::cancelled:
+            return of(Kind::cancelled);
+        case CLIError::Kind::failed:
+            return cliFailed(cli->status());
+        }
+    }
+    if (dynamic_cast<const PolicyDenied*>(&error))
+        return of(Kind::policyDenied);
+    return of(Kind::other);
+}
+
+TelemetryFailure TelemetryFailure::of(const std::exception_ptr& error) {
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const std::exception& caught) {
+        return of(caught);
+    } catch (...) {
+    }
+    return of(Kind::other);
+}
+
 QString TelemetryFailure::kindText(Kind kind) {
     switch (kind) {
     case Kind::cliMissing:

@@ -35,6 +35,9 @@ struct TelemetryFailure {
         return {Kind::installerKilled, {}, number, {}};
     }
     static TelemetryFailure of(Kind kind) { return {kind, {}, {}, {}}; }
+    // The failure of a caught error: a CLI run's error or a policy refusal; "other" for the rest.
+    static TelemetryFailure of(const std::exception& error);
+    static TelemetryFailure of(const std::exception_ptr& error);
 
     // "error_kind" and the fields of its kind.
     TelemetryFields fields() const;

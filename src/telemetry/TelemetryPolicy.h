@@ -3,9 +3,10 @@
 #include <QString>
 #include <functional>
 
-// What telemetry needs of the managed policy, as read at one moment. The application shell maps
-// its policy snapshot into this; `revision` stands for every other field of the snapshot, so a
-// change anywhere in the policy counts as a change.
+struct PolicySnapshot;
+
+// What telemetry needs of the managed policy, as read at one moment; `revision` stands for every
+// other field of the snapshot, so a change anywhere in the policy counts as a change.
 struct TelemetryPolicy {
     enum class State {
         unmanagedReady,
@@ -20,6 +21,10 @@ struct TelemetryPolicy {
 
     bool ready() const { return state == State::unmanagedReady || state == State::managedReady; }
     bool operator==(const TelemetryPolicy&) const = default;
+
+    static TelemetryPolicy from(const PolicySnapshot& snapshot);
+    // The managed policy as read now.
+    static TelemetryPolicy current();
 };
 
 // Reads the policy now; called by every permission step.

@@ -134,7 +134,9 @@ QNetworkAccessManager& TelemetryRecorder::network() {
 void TelemetryRecorder::start(const TelemetryInfo& info, const UserDefaults& defaults,
                               TelemetryPolicyReader policy,
                               std::optional<TelemetrySettings> settings) {
-    const TelemetryPolicy snapshot = policy ? policy() : TelemetryPolicy{};
+    if (!policy)
+        policy = &TelemetryPolicy::current;
+    const TelemetryPolicy snapshot = policy();
     const bool enabled = TelemetryPreference::isEnabled(defaults);
     TelemetryContext context{
         info.appVersion, info.appBuild, osVersion(),  SegmentTelemetry::newID(),
@@ -258,7 +260,7 @@ void TelemetryRecorder::forgetAnswer() {
 }
 
 bool TelemetryRecorder::permitsTelemetry() {
-    const TelemetryPolicy policy = policy_ ? policy_() : TelemetryPolicy{};
+    const TelemetryPolicy policy = policy_ ? policy_() : TelemetryPolicy::current();
     bool afresh = false;
     if (!activePolicy_ || *activePolicy_ != policy) {
         activePolicy_ = policy;

@@ -58,7 +58,7 @@ public:
 
     // Synchronous; a second start changes nothing. Must not be called on the queue from a job
     // that other jobs wait for. Settings default to those of the store.
-    // Without a policy reader the install counts as unmanaged.
+    // Without a policy reader the managed policy is read through PolicyAccess.
     void start(const TelemetryInfo& info, const UserDefaults& defaults = UserDefaults::standard(),
                TelemetryPolicyReader policy = {},
                std::optional<TelemetrySettings> settings = std::nullopt);

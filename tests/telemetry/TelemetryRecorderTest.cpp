@@ -22,7 +22,7 @@ TEST_F(Recorder, DropsEventsBeforeStartAndStartsOnce) {
 
     TelemetrySettings other = settings;
     other.flagOrigin = "http://127.0.0.1:1";
-    recorder->start({"9", "9", false}, defaults, {}, other);
+    recorder->start({"9", "9", false}, defaults, unmanaged, other);
     EXPECT_EQ(state().context->sessionID, sessionID);
     EXPECT_EQ(state().context->appVersion, "2.1.0");
     // Nothing is sent and no flag asked at start.

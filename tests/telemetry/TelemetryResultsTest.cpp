@@ -1,6 +1,9 @@
+#include "cli/CLIError.h"
+#include "cli/PolicyDenied.h"
 #include "telemetry/Telemetry.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -30,6 +33,20 @@ TEST(TelemetryResults, FailureFieldsTable) {
     for (const Case& c : cases)
         EXPECT_EQ(Telemetry::failure(c.failure), c.fields)
             << TelemetryFailure::kindText(c.failure.kind).toStdString();
+}
+
+TEST(TelemetryResults, CaughtErrorsMapToTheirKind) {
+    EXPECT_EQ(TelemetryFailure::of(CLIError::missing()).kind, Kind::cliMissing);
+    EXPECT_EQ(TelemetryFailure::of(CLIError::outdated()).kind, Kind::cliOutdated);
+    EXPECT_EQ(TelemetryFailure::of(CLIError::timedOut()).kind, Kind::timedOut);
+    EXPECT_EQ(TelemetryFailure::of(CLIError::cancelled()).kind, Kind::cancelled);
+    EXPECT_EQ(TelemetryFailure::of(PolicyDenied()).kind, Kind::policyDenied);
+    EXPECT_EQ(TelemetryFailure::of(std::runtime_error("secret path /home/x")).kind, Kind::other);
+    // The message of a failed run never reaches a field.
+    const TelemetryFields failed =
+        TelemetryFailure::of(std::make_exception_ptr(CLIError::failed(2, "token abc"))).fields();
+    EXPECT_EQ(failed, (TelemetryFields{{"error_kind", "cli_failed"}, {"exit_code", 2}}));
+    EXPECT_EQ(TelemetryFailure::of(std::exception_ptr()).kind, Kind::other);
 }
 
 TEST(TelemetryResults, OutcomeFieldsAndLevel) {

@@ -122,6 +122,8 @@ protected:
         return lines;
     }
 
+    static TelemetryPolicy unmanaged() { return {}; }
+
     FakeTelemetryServer server;
     FakeClock clock{QDateTime(QDate(2025, 3, 7), QTime(12, 0), QTimeZone::utc())};
     FakeScheduler scheduler{&clock};

@@ -14,7 +14,9 @@ TEST(TelemetryShared, RecordsThroughTheTypeLevelCallsAndFlushesAtShutdown) {
         settings.analyticsOrigin = server.origin();
 
     Telemetry::event("before_start");
-    Telemetry::shared().start({"2.1.0", "214", true}, UserDefaults::standard(), {}, settings);
+    Telemetry::shared().start(
+        {"2.1.0", "214", true}, UserDefaults::standard(), [] { return TelemetryPolicy{}; },
+        settings);
     AccountStatus status{settings.productionOrigin, true,
                          AccountStatus::User{"user-1", "person@corp.example", "P"}};
     Telemetry::identify(status);

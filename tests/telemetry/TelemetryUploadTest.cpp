@@ -158,7 +158,7 @@ protected:
         queue = TelemetryQueue::serial(QStringLiteral("telemetry-shutdown-test"));
         serial = std::make_unique<TelemetryRecorder>(
             TelemetryRecorder::Environment{queue, &clock, &scheduler});
-        serial->start({"2.1.0", "214", true}, defaults, {}, settings);
+        serial->start({"2.1.0", "214", true}, defaults, unmanaged, settings);
         serial->identify("user-1", {}, settings.productionOrigin, true);
         ASSERT_TRUE(waitUntil([&] { return serial->snapshot().buffer.gate == Gate::on; }));
     }
