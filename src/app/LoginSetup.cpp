@@ -1,0 +1,43 @@
+#include "app/LoginSetup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <mutex>
+
+namespace {
+
+std::mutex& overrideMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::optional<LoginSetup>& overridden() {
+    static std::optional<LoginSetup> setup;
+    return setup;
+}
+
+QString configHome() {
+    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    return !xdg.isEmpty() && QDir::isAbsolutePath(xdg)
+               ? xdg
+               : QDir::homePath() + QStringLiteral("/.config");
+}
+
+} // namespace
+
+LoginSetup LoginSetup::current() {
+    {
+        std::lock_guard lock(overrideMutex());
+        if (overridden())
+            return *overridden();
+    }
+    const QString config = configHome();
+    return {config + QStringLiteral("/autostart/") + identifier + QStringLiteral(".desktop"),
+            config + QStringLiteral("/systemd/user/") + identifier + QStringLiteral(".service"),
+            QStringLiteral("systemctl"), QCoreApplication::applicationFilePath()};
+}
+
+void LoginSetup::overrideForTesting(std::optional<LoginSetup> setup) {
+    std::lock_guard lock(overrideMutex());
+    overridden() = std::move(setup);
+}

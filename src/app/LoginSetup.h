@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// Where the login item lives on this desktop: the autostart entry that stands for the system's
+// login-item service, and the systemd user unit that stands for the per-user agent. Tests move
+// them and the systemctl program through overrideForTesting.
+struct LoginSetup {
+    static inline const QString identifier = QStringLiteral("com.pelm.corvane.menu-bar");
+
+    QString autostartFile; // $XDG_CONFIG_HOME/autostart/<identifier>.desktop
+    QString unitFile;      // $XDG_CONFIG_HOME/systemd/user/<identifier>.service
+    QString systemctl;     // the program that manages user units
+    QString executable;    // this copy of the app
+
+    QString unitName() const { return identifier + QStringLiteral(".service"); }
+
+    static LoginSetup current();
+    static void overrideForTesting(std::optional<LoginSetup> setup);
+};
