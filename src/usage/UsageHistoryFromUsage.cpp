@@ -84,14 +84,22 @@ UsageHistory::UsageHistory(const Usage& usage, bool singleDay, CostBasis costBas
             group.tokensByDay.assign(n, 0.0);
             group.inputTokensByDay.assign(n, 0.0);
             group.cachedInputTokensByDay.assign(n, 0.0);
+            // The lookup of Usage::Day::slice with the id converted once, not once per day.
+            const QString converted = Wire::snakeCased(group.id);
             for (std::size_t d = 0; d < n; ++d) {
-                const auto slice = series[d].slice(group.id);
-                if (!slice)
+                const auto& slices = series[d].groups;
+                if (!slices)
                     continue;
-                group.spendByDay[d] = cost(*slice);
-                group.tokensByDay[d] = positive(slice->totalTokens);
-                group.inputTokensByDay[d] = positive(slice->inputTokens);
-                group.cachedInputTokensByDay[d] = positive(slice->cachedInputTokens);
+                auto found = slices->find(group.id);
+                if (found == slices->end() && converted != group.id)
+                    found = slices->find(converted);
+                if (found == slices->end())
+                    continue;
+                const Usage::Day::Slice& slice = found->second;
+                group.spendByDay[d] = cost(slice);
+                group.tokensByDay[d] = positive(slice.totalTokens);
+                group.inputTokensByDay[d] = positive(slice.inputTokens);
+                group.cachedInputTokensByDay[d] = positive(slice.cachedInputTokens);
             }
             groups.push_back(std::move(group));
         }

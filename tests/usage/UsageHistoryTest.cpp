@@ -91,6 +91,15 @@ TEST(UsageHistoryFromUsage, GroupsWithAnOtherLineAndDailySlices) {
     EXPECT_EQ(UsageHistory(usage(reply), true).mode, UsageHistory::Mode::single);
 }
 
+TEST(UsageHistoryFromUsage, SlicesAreFoundUnderConvertedKeys) {
+    // The decoder converts the keys of the day's group map: claude_code is held as claudeCode.
+    const UsageHistory history(usage(R"({"summary":{},"groups":[{"id":"claude_code","spend_usd":3}],
+        "series":[{"date":"2025-01-01","groups":{"claude_code":{"spend_usd":1}}},
+                  {"date":"2025-01-02","groups":{"claude_code":{"spend_usd":2}}}]})"),
+                               false);
+    EXPECT_EQ(history.groups[0].spendByDay, (std::vector<double>{1, 2}));
+}
+
 TEST(UsageHistoryFromUsage, ShortOrUndatedSeriesHaveNoDailyTotals) {
     const char* undated = R"({"summary":{"spend_usd":2},"groups":[{"id":"a","spend_usd":2}],
         "series":[{"date":"2025-01-01","spend_usd":1,"groups":{"a":{"spend_usd":1}}},
