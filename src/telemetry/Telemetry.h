@@ -54,6 +54,9 @@ public:
     static void resultAfterIdentify(const QString& name, const TelemetryFields& fields = {},
                                     const std::optional<TelemetryFailure>& error = std::nullopt);
     static TelemetryFields failure(const TelemetryFailure& error) { return error.fields(); }
+    static TelemetryFields failure(const std::exception& error) {
+        return TelemetryFailure::of(error).fields();
+    }
     // "hidden_sign_in", held until the next identify.
     static void hiddenSignIn(const TelemetrySignInSummary& summary);
     // "command_bar" with the action.

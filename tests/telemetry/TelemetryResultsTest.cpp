@@ -1,5 +1,6 @@
 #include "cli/CLIError.h"
 #include "cli/PolicyDenied.h"
+#include "cli/PolicySnapshot.h"
 #include "telemetry/Telemetry.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,30 @@ TEST(TelemetryResults, CaughtErrorsMapToTheirKind) {
         TelemetryFailure::of(std::make_exception_ptr(CLIError::failed(2, "token abc"))).fields();
     EXPECT_EQ(failed, (TelemetryFields{{"error_kind", "cli_failed"}, {"exit_code", 2}}));
     EXPECT_EQ(TelemetryFailure::of(std::exception_ptr()).kind, Kind::other);
+}
+
+TEST(TelemetryResults, PolicySnapshotMapping) {
+    using State = TelemetryPolicy::State;
+    const TelemetryPolicy unmanaged = TelemetryPolicy::from(PolicySnapshot{});
+    EXPECT_EQ(unmanaged.state, State::unmanagedReady);
+    EXPECT_TRUE(unmanaged.telemetry);
+
+    ManagedPolicy managed;
+    managed.telemetryEnabled = false;
+    const TelemetryPolicy off =
+        TelemetryPolicy::from(PolicySnapshot{PolicySnapshot::State::managedReady, managed, {}});
+    EXPECT_EQ(off.state, State::managedReady);
+    EXPECT_FALSE(off.telemetry);
+
+    // Another field of the policy is another policy.
+    ManagedPolicy focused = managed;
+    focused.focusOnLaunch = !managed.focusOnLaunch;
+    EXPECT_NE(off, TelemetryPolicy::from(
+                       PolicySnapshot{PolicySnapshot::State::managedReady, focused, {}}));
+
+    const TelemetryPolicy waiting = TelemetryPolicy::from(
+        PolicySnapshot{PolicySnapshot::State::waitingForManagedProfile, std::nullopt, {}});
+    EXPECT_FALSE(waiting.ready());
 }
 
 TEST(TelemetryResults, OutcomeFieldsAndLevel) {
