@@ -65,3 +65,9 @@ inline void PrintTo(const Match& m, std::ostream* out) {
          << " program=" << (m.program ? m.program->join(',').toStdString() : "none") << "}";
 }
 } // namespace AgentSessionScanner
+
+inline void PrintTo(const AgentSession::Resume& r, std::ostream* out) {
+    *out << (r.kind == AgentSession::Resume::Kind::Session ? "session(" + r.id.toStdString() + ")"
+             : r.kind == AgentSession::Resume::Kind::Fresh ? std::string("fresh")
+                                                           : std::string("pick"));
+}
