@@ -2,6 +2,7 @@
 
 #include "usage/RefreshSchedule.h"
 
+#include <QHash>
 #include <QStringList>
 #include <cmath>
 #include <memory>
@@ -268,14 +269,22 @@ std::map<QString, double> AISpend::dailyTotals() const {
     std::map<QString, double> totals;
     if (!isAvailable() || !series)
         return totals;
+    // Bucket dates repeat across series: each raw text is read once, straight to its entry
+    // (map nodes never move).
+    QHash<QString, double*> entries;
     for (const Series& one : *series) {
         if (!one.points)
             continue;
         for (const Series::Point& point : *one.points) {
             if (!point.bucketDate || !isPositive(point.costUsd))
                 continue;
-            if (const auto key = day(*point.bucketDate))
-                totals[*key] += *valueOf(point.costUsd);
+            auto found = entries.constFind(*point.bucketDate);
+            if (found == entries.constEnd()) {
+                const auto key = day(*point.bucketDate);
+                found = entries.insert(*point.bucketDate, key ? &totals[*key] : nullptr);
+            }
+            if (*found)
+                **found += *valueOf(point.costUsd);
         }
     }
     return totals;

@@ -6,6 +6,11 @@
 #include <optional>
 #include <utility>
 
+namespace GroupingReads {
+// A CLI error that rejects the arguments (an outdated CLI, or exit status 2).
+bool hides(const std::exception_ptr& error);
+} // namespace GroupingReads
+
 // The outcome of an optional read that a chart grouping needs: loaded with its value, hidden
 // (the account or the CLI does not offer it; the grouping is not shown), or failed.
 template <typename T> class GroupingRead {
@@ -39,6 +44,12 @@ public:
         if (*available)
             return value ? loaded(std::move(*value)) : failed();
         return reason && hidingReasons().contains(*reason) ? hidden() : failed();
+    }
+
+    // Of an error a CLI run threw: hidden when the CLI rejects the arguments, failed for every
+    // other error. Call with std::current_exception() in a catch block.
+    static GroupingRead outcome(const std::exception_ptr& error) {
+        return GroupingReads::hides(error) ? hidden() : failed();
     }
 
 private:

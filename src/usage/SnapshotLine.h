@@ -1,5 +1,8 @@
 #pragma once
 
+#include "cli/CLIError.h"
+#include "cli/Wire.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -24,6 +27,14 @@ struct SnapshotLine {
 
     // section:days:harness:id, empty parts for missing fields ("usage:7::").
     QString key() const;
+
+    // The line's data as the wire record T; a line without data throws CLIError::failed with
+    // status 1 and its message. Data of the wrong shape throws Wire::DecodeError.
+    template <typename T> T decode() const {
+        if (!data)
+            throw CLIError::failed(1, error.value_or(fallbackError));
+        return Wire::decode<T>(std::string_view(data->constData(), std::size_t(data->size())));
+    }
 
     // The text a line without data fails with when it carries no message of its own.
     static inline const QString fallbackError = QStringLiteral("CLI request failed. Try Refresh.");

@@ -15,6 +15,24 @@ std::optional<QString> optionalText(const Wire::Fields& f, std::string_view key)
     return f.optional<QString>(key);
 }
 
+// The day's slices, read straight from the object: a long series holds days x groups of them,
+// and the generic map decoder builds a path text for each.
+std::optional<std::map<QString, Usage::Day::Slice>> slices(const Wire::Fields& f) {
+    const Json* groups = f.raw("groups");
+    if (!groups || groups->isNull())
+        return std::nullopt;
+    if (!groups->isObject())
+        return f.optional<std::map<QString, Usage::Day::Slice>>("groups");
+    std::map<QString, Usage::Day::Slice> result;
+    for (const auto& [key, value] : groups->toObject()) {
+        if (!value.isObject())
+            return f.optional<std::map<QString, Usage::Day::Slice>>("groups");
+        result.insert_or_assign(QString::fromStdString(key),
+                                Usage::Day::Slice::decode(Wire::Fields(value, std::string())));
+    }
+    return result;
+}
+
 } // namespace
 
 Usage::Summary Usage::Summary::decode(const Wire::Fields& f) {
@@ -62,7 +80,7 @@ Usage::Day Usage::Day::decode(const Wire::Fields& f) {
                Amount::field(f, "totalTokens"),
                Amount::field(f, "inputTokens"),
                Amount::field(f, "cachedInputTokens"),
-               f.optional<std::map<QString, Slice>>("groups")};
+               slices(f)};
 }
 
 std::optional<Usage::Day::Slice> Usage::Day::slice(const QString& groupId) const {

@@ -62,3 +62,32 @@ TEST(SnapshotLine, DataKeepsItsValue) {
 }
 
 } // namespace
+
+namespace {
+
+struct Probe {
+    int count = 0;
+    static Probe decode(const Wire::Fields& f) { return Probe{f.required<int>("count")}; }
+};
+
+TEST(SnapshotLine, DecodesDataOrFailsWithTheLinesMessage) {
+    EXPECT_EQ(parse(R"({"section":"usage","data":{"count":3}})")->decode<Probe>().count, 3);
+    EXPECT_THROW(parse(R"({"section":"usage","data":{"total":3}})")->decode<Probe>(),
+                 Wire::DecodeError);
+    const auto failure = [](const char* line) {
+        try {
+            parse(line)->decode<Probe>();
+        } catch (const CLIError& error) {
+            return error;
+        }
+        return CLIError::missing();
+    };
+    EXPECT_EQ(failure(R"({"section":"usage","days":7,"error":{"message":"Not signed in"}})"),
+              CLIError::failed(1, "Not signed in"));
+    EXPECT_EQ(failure(R"({"section":"status","data":null})"),
+              CLIError::failed(1, "CLI request failed. Try Refresh."));
+    EXPECT_EQ(failure(R"({"section":"status"})"),
+              CLIError::failed(1, "CLI request failed. Try Refresh."));
+}
+
+} // namespace

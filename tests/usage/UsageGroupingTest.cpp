@@ -1,5 +1,6 @@
 #include "usage/UsageGrouping.h"
 
+#include "cli/CLIError.h"
 #include "usage/AISpendTags.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,25 @@ TEST(GroupingRead, TagSpendReplies) {
                     .read()
                     .isHidden());
     EXPECT_TRUE(Wire::decode<AISpendTags>(R"({"reason":"unsupported"})").read().isFailed());
+}
+
+} // namespace
+
+namespace {
+
+TEST(GroupingRead, ErrorOutcomes) {
+    using Read = GroupingRead<int>;
+    const auto outcome = [](auto error) {
+        return Read::outcome(std::make_exception_ptr(error));
+    };
+    EXPECT_TRUE(outcome(CLIError::outdated()).isHidden());
+    EXPECT_TRUE(outcome(CLIError::failed(2, "No such option")).isHidden());
+    EXPECT_TRUE(outcome(CLIError::failed(1, "boom")).isFailed());
+    EXPECT_TRUE(outcome(CLIError::timedOut()).isFailed());
+    EXPECT_TRUE(outcome(CLIError::cancelled()).isFailed());
+    EXPECT_TRUE(outcome(std::runtime_error("other")).isFailed());
+    EXPECT_TRUE(outcome(42).isFailed());
+    EXPECT_TRUE(Read::outcome(std::exception_ptr()).isFailed());
 }
 
 } // namespace
