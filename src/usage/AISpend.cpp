@@ -62,11 +62,20 @@ std::optional<QString> rfc1123Day(const QString& text) {
     const QStringList fields = text.split(u' ', Qt::SkipEmptyParts);
     if (fields.size() != 6 || fields[5] != QLatin1String("GMT"))
         return std::nullopt;
-    bool ok = false;
-    const int dayOfMonth = fields[1].toInt(&ok, 10);
-    // toInt takes a sign and white space that a plain decimal field never has.
-    if (!ok || fields[1].front() == u'+' || fields[1].front() == u'-' || dayOfMonth < 1 ||
-        dayOfMonth > 31)
+    // A decimal integer: an optional sign, then ASCII digits only.
+    QStringView digits(fields[1]);
+    const bool negative = digits.startsWith(u'-');
+    if (negative || digits.startsWith(u'+'))
+        digits = digits.mid(1);
+    if (digits.isEmpty() || digits.size() > 4)
+        return std::nullopt;
+    int dayOfMonth = 0;
+    for (QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        dayOfMonth = dayOfMonth * 10 + (c.unicode() - u'0');
+    }
+    if (negative || dayOfMonth < 1 || dayOfMonth > 31)
         return std::nullopt;
     const auto month = bucketMonths().find(fields[2]);
     if (month == bucketMonths().end())

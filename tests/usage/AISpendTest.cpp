@@ -19,6 +19,7 @@ TEST(AISpend, DayKeysFromIsoAndRfc1123Dates) {
         {"Fri, 07 Mar 2025 00:00:00 GMT", "2025-03-07"},
         {"Sun, 5 Mar 2026 00:00:00 GMT", "2026-03-05"},
         {"Fri,  07  Mar 2025 00:00:00   GMT", "2025-03-07"},
+        {"Fri, +7 Mar 2025 00:00:00 GMT", "2025-03-07"},
         // Not GMT: the zone table decides, so Pacific time lands on the next UTC day.
         {"Fri, 07 Mar 2025 23:30:00 PST", "2025-03-08"},
         {"Fri, 07 Mar 2025 20:30:00 EST", "2025-03-08"},

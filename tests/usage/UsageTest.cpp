@@ -2,6 +2,7 @@
 
 #include "support/TestEnvironment.h"
 #include "usage/CostSplit.h"
+#include "usage/HarnessTotals.h"
 
 #include <QFile>
 #include <cmath>
@@ -260,6 +261,26 @@ TEST(Usage, TrimmedRefusesCorruptReplies) {
     // Groups that are not a list of objects are dropped.
     const Json out = Json::parse(Usage::trimmed(R"({"series":[],"groups":[1]})", {}).toStdString());
     EXPECT_EQ(out.find("groups"), nullptr);
+}
+
+TEST(HarnessTotals, RowsByHarness) {
+    const auto totals = Wire::decode<HarnessTotals>(
+        R"({"harnesses":[{"harness":"codex","spend_usd":"2","estimated_usage_cost_usd":5},
+                         {"harness":"claude-code","spend_usd":null,"total_tokens":7},
+                         {"harness":"codex","spend_usd":9}]})");
+    const auto rows = totals.byHarness();
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->size(), 2u);
+    EXPECT_EQ(valueOf(rows->at("codex").spendUsd), 2);
+    EXPECT_EQ(valueOf(rows->at("codex").costUsd()), 2);
+    EXPECT_EQ(valueOf(rows->at("codex").costUsd(false)), 5);
+    EXPECT_EQ(valueOf(rows->at("claude-code").totalTokens), 7);
+    EXPECT_EQ(Wire::decode<HarnessTotals>("{}").byHarness(), std::nullopt);
+    EXPECT_EQ(Wire::decode<HarnessTotals>(R"({"harnesses":[]})").byHarness()->size(), 0u);
+    EXPECT_THROW(Wire::decode<HarnessTotals>(R"({"harnesses":[{"spend_usd":1}]})"),
+                 Wire::DecodeError);
+    EXPECT_THROW(Wire::decode<HarnessTotals>(R"({"harnesses":[{"harness":3}]})"),
+                 Wire::DecodeError);
 }
 
 } // namespace
