@@ -32,7 +32,8 @@ struct BudgetPace {
     // None for a limit without a known unit or a period the calendar cannot compute.
     static std::optional<BudgetPace> make(const SpendProgress& limit,
                                           const std::vector<AISpend>& reads, bool includesWeekends,
-                                          const QDateTime& now, const Calendar& calendar);
+                                          const QDateTime& now = QDateTime::currentDateTimeUtc(),
+                                          const Calendar& calendar = Calendar::local());
 
     bool countsDay(const QDateTime& date) const;
     // Counted days from that day to the end of the period.
