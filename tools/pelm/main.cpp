@@ -104,11 +104,9 @@ void misbehave(const Scenario& scenario, const StateStore& store) {
                 ::usleep(static_cast<useconds_t>(grandchild * 1e6));
                 ::_exit(0);
             }
-            std::string text = std::to_string(inner) + "\n";
-            FILE* file = std::fopen(store.path("grandchild.pid").c_str(), "w");
-            if (file) {
-                std::fputs(text.c_str(), file);
-                std::fclose(file);
+            try {
+                writeFileAtomically(store.path("grandchild.pid"), std::to_string(inner) + "\n");
+            } catch (const Failure&) {
             }
             ::_exit(0);
         }
