@@ -38,8 +38,6 @@ struct Process {
 extern quint32 activeSampleInterval;
 
 QHash<qint32, Process> processTable();
-// The process table read from another /proc root (tests); the boot time is read from there too.
-QHash<qint32, Process> processTable(const QString& procRoot);
 std::optional<QString> executable(qint32 pid);
 std::optional<QStringList> arguments(qint32 pid);
 std::optional<QString> workingDirectory(qint32 pid);

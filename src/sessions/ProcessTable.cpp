@@ -201,10 +201,6 @@ QHash<qint32, Process> processTable() {
     return readTable("/proc", systemBootTime());
 }
 
-QHash<qint32, Process> processTable(const QString& procRoot) {
-    return readTable(procRoot, bootTime(procRoot));
-}
-
 std::optional<QString> executable(qint32 pid) {
     return readLink(procPath(pid, "exe"));
 }

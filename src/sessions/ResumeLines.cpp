@@ -106,8 +106,9 @@ const QMap<QString, ReopenMethod>& reopenMethods() {
 }
 
 const QSet<QString>& sameTabApps() {
-    static const QSet<QString> apps{"Terminal.app", "iTerm.app", "iTerm2.app", "Ghostty.app",
-                                    "WezTerm.app"};
+    // Ghostty takes a line into its tab only through a scripting bridge this platform lacks; here
+    // it is reopened in a new window instead.
+    static const QSet<QString> apps{"Terminal.app", "iTerm.app", "iTerm2.app", "WezTerm.app"};
     return apps;
 }
 

@@ -1,14 +1,11 @@
 #include "sessions/ResumeLog.h"
 
 #include "platform/Json.h"
+#include "platform/PrivateFiles.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ResumeLog {
 
@@ -47,43 +44,6 @@ std::optional<QByteArray> readAll(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return file.readAll();
-}
-
-// 0600 temporary file, synced, renamed over the log.
-bool writeAtomically(const QString& path, const QByteArray& bytes) {
-    const QByteArray target = QFile::encodeName(path);
-    QByteArray temporary = target + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(temporary.constData());
-            return false;
-        }
-        written += n;
-    }
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    if (!synced || ::rename(temporary.constData(), target.constData()) != 0) {
-        ::unlink(temporary.constData());
-        return false;
-    }
-    return true;
-}
-
-// Missing folders are made owner-only as they are created; existing ones are left as they are.
-void createPrivateFolders(const QString& directory) {
-    QString path;
-    for (const QString& part : directory.split('/', Qt::SkipEmptyParts)) {
-        path += "/" + part;
-        ::mkdir(QFile::encodeName(path).constData(), 0700);
-    }
 }
 
 } // namespace
@@ -149,8 +109,9 @@ void record(const Entry& entry, const QString& directory) {
         array.push(std::move(object));
     }
     const std::string text = array.write();
-    createPrivateFolders(directory);
-    writeAtomically(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    PrivateFiles::createDirectory(directory);
+    PrivateFiles::writeAtomically(path,
+                                  QByteArray(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 std::optional<QString> match(const std::vector<Entry>& entries, const QString& harness,

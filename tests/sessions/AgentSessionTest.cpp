@@ -43,8 +43,10 @@ TEST(AgentSessionTest, RestartEffectAndWhetherItResumesOnItsOwn) {
     const std::vector<Case> cases = {
         {session("tmux", std::nullopt, "/usr/bin/tmux"),
          "Restart quits it and resumes it in the same tmux pane.", true},
+        {session("WezTerm", "/usr/bin/wezterm-gui"),
+         "Restart quits it and resumes it in the same WezTerm tab.", true},
         {session("Ghostty", "/usr/bin/ghostty"),
-         "Restart quits it and resumes it in the same Ghostty tab.", true},
+         "Restart quits it and resumes it in a new Ghostty window.", true},
         {session("kitty", "/usr/bin/kitty"),
          "Restart quits it and resumes it in a new kitty window.", true},
         {session("VS Code", "/usr/share/code/code"),
