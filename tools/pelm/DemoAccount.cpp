@@ -138,11 +138,16 @@ Json figuresJson(const Figures& f, bool withRequests, bool withInput) {
     return row;
 }
 
+std::string field(const Json& row, const char* key) {
+    const Json* value = row.find(key);
+    return value && value->isString() ? value->toString() : std::string();
+}
+
 std::string harnessName(const Json& state, const std::string& id) {
     if (const Json* harnesses = state.find("harnesses"))
         for (const auto& h : harnesses->toArray())
-            if (h.find("harness")->toString() == id)
-                return h.find("name")->toString();
+            if (field(h, "harness") == id)
+                return field(h, "name");
     if (const auto* p = profile(id))
         return p->name;
     return id;
@@ -155,7 +160,7 @@ std::map<std::string, std::string> keyOfHarness(const Json& state) {
         for (const auto& h : harnesses->toArray()) {
             const Json* key = h.find("key_id");
             if (key && key->isString())
-                result[h.find("harness")->toString()] = key->toString();
+                result[field(h, "harness")] = key->toString();
         }
     if (const Json* api = state.find("api_key_id"); api && api->isString())
         result["api"] = api->toString();
@@ -165,8 +170,8 @@ std::map<std::string, std::string> keyOfHarness(const Json& state) {
 std::string keyName(const Json& state, const std::string& keyId) {
     if (const Json* keys = state.find("keys"))
         for (const auto& key : keys->toArray())
-            if (key.find("id")->toString() == keyId)
-                return key.find("name")->toString();
+            if (field(key, "id") == keyId)
+                return field(key, "name");
     return keyId;
 }
 

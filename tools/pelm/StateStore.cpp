@@ -133,8 +133,14 @@ Json StateStore::loadLocked() {
     ::close(fd);
     try {
         Json state = Json::parse(bytes);
-        if (state.isObject())
+        if (state.isObject()) {
+            // A state written by an older stand-in gains the parts it lacks.
+            const Json seeded = DemoAccount::seededState();
+            for (const auto& [name, value] : seeded.toObject())
+                if (!state.find(name))
+                    state[name] = value;
             return state;
+        }
     } catch (const JsonError&) {
     }
     throw Failure(ExitStatus::failed, "The stand-in state file " + path("state.json") +
