@@ -1,5 +1,150 @@
 #include "app/NativeEntry.h"
 
-int NativeEntry::main(int, char**) {
-    return 0;
+#include "app/AppMain.h"
+#include "app/AutostartService.h"
+#include "app/LoginError.h"
+#include "app/LoginService.h"
+#include "cli/PolicyAccess.h"
+#include "platform/ConsoleUser.h"
+#include "platform/InstanceBus.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTimer>
+#include <cstdio>
+#include <pwd.h>
+#include <unistd.h>
+
+#ifdef CORVANE_HAS_SESSION_TOOL
+#include "deepsearch/SessionToolCommand.h"
+#endif
+
+namespace NativeEntry {
+
+namespace {
+
+bool has(const QStringList& arguments, const char* flag) {
+    return arguments.contains(QLatin1String(flag));
 }
+
+int sessionTool(const QStringList& arguments) {
+#ifdef CORVANE_HAS_SESSION_TOOL
+    return SessionToolCommand::run(arguments);
+#else
+    const qsizetype at = arguments.indexOf(QLatin1String("--session-tool"));
+    if (at + 1 >= arguments.size())
+        return usage;
+    std::fputs("The session index is not part of this build.\n", stderr);
+    return failure;
+#endif
+}
+
+// Chat sharing needs the connectors bridge, which this build does not have yet.
+int shareTool(const QStringList& arguments) {
+    const qsizetype at = arguments.indexOf(QLatin1String("--share-tool"));
+    if (at + 1 >= arguments.size())
+        return usage;
+    std::fputs("Chat sharing is not part of this build.\n", stderr);
+    return failure;
+}
+
+int readPolicy() {
+    const PolicySnapshot::Report report = PolicyAccess::read().report();
+    if (report.exitStatus == failure)
+        return failure;
+    // The text ends with its line feed.
+    std::fwrite(report.text.data(), 1, report.text.size(), stdout);
+    std::fflush(stdout);
+    return report.exitStatus;
+}
+
+// The checks before a managed set-up goes on into the app; a status ends the process.
+std::optional<int> managedBootstrapChecks(const Hooks& hooks) {
+    if (hooks.realUid == 0)
+        return refused;
+    const auto console = ConsoleUser::owner();
+    if (!console || *console != hooks.realUid)
+        return refused;
+    if (const passwd* entry = ::getpwuid(hooks.realUid);
+        entry && entry->pw_shell && *entry->pw_shell)
+        ::setenv("SHELL", entry->pw_shell, 1);
+    if (!PolicyAccess::read().ready()) {
+        std::fprintf(stderr, "%s\n", refusalText.toUtf8().constData());
+        return refused;
+    }
+    return std::nullopt;
+}
+
+int quitOrUnregister(int argc, char** argv, bool unregister) {
+    QCoreApplication app(argc, argv);
+    if (unregister) {
+        try {
+            PolicyAccess::require(PolicyAccess::Operation::login(false));
+        } catch (const PolicyDenied&) {
+            return refused;
+        }
+        try {
+            if (AutostartService::status() != AutostartService::Status::notRegistered)
+                AutostartService::unregisterItem();
+        } catch (const LoginError&) {
+        }
+        try {
+            LoginService::disable(true, std::nullopt);
+        } catch (const std::exception& error) {
+            const QString description = dynamic_cast<const PolicyDenied*>(&error)
+                                            ? PolicyDenied::description()
+                                            : QString::fromUtf8(error.what());
+            std::fprintf(stderr, "Cannot remove login item: %s\n",
+                         description.toUtf8().constData());
+            return failure;
+        }
+    }
+    InstanceBus::send(InstanceBus::Request::Quit);
+    return success;
+}
+
+int preview(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    app.exec();
+    return success;
+}
+
+} // namespace
+
+Hooks standardHooks() {
+    return {::getuid(), [](int argc, char** argv) { return AppMain::run(argc, argv); }, preview,
+            preview};
+}
+
+int main(int argc, char** argv) {
+    return run(argc, argv, standardHooks());
+}
+
+int run(int argc, char** argv, const Hooks& hooks) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    if (has(arguments, "--session-tool"))
+        return sessionTool(arguments);
+    if (has(arguments, "--share-tool"))
+        return shareTool(arguments);
+    if (has(arguments, "--command-bar-preview"))
+        return hooks.commandBarPreview(argc, argv);
+    if (has(arguments, "--search-setup-preview"))
+        return hooks.searchSetupPreview(argc, argv);
+    const bool bootstrap = has(arguments, "--managed-bootstrap");
+    if (bootstrap && arguments.size() != 2)
+        return failure;
+    if (has(arguments, "--read-policy"))
+        return readPolicy();
+    if (bootstrap)
+        if (const auto status = managedBootstrapChecks(hooks))
+            return *status;
+    if (has(arguments, "--quit") || has(arguments, "--unregister"))
+        return quitOrUnregister(argc, argv, has(arguments, "--unregister"));
+    return hooks.application(argc, argv);
+}
+
+} // namespace NativeEntry

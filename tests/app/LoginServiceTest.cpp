@@ -1,13 +1,13 @@
 #include "app/LoginService.h"
 
 #include "LoginTestSetup.h"
-#include "support/QtPrinters.h"
 #include "app/AutostartService.h"
 #include "app/LoginError.h"
 #include "app/LoginItem.h"
 #include "cli/PolicyAccess.h"
 #include "cli/PolicyTestRoot.h"
 #include "platform/UserDefaults.h"
+#include "support/QtPrinters.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -53,7 +53,8 @@ TEST(LoginService, WritesAnOwnerOnlyUnitAndEnablesIt) {
     LoginTestSetup login;
     LoginService::enable(std::nullopt);
     const QString text = read(login.setup().unitFile);
-    EXPECT_TRUE(text.contains(R"(ExecStart="/opt/Pelm Corvane/100%%/CorvaneMenuBar")")) << text.toStdString();
+    EXPECT_TRUE(text.contains(R"(ExecStart="/opt/Pelm Corvane/100%%/CorvaneMenuBar")"))
+        << text.toStdString();
     EXPECT_TRUE(text.contains("X-PelmCorvaneManaged=true"));
     struct stat info;
     ASSERT_EQ(::stat(QFile::encodeName(login.setup().unitFile).constData(), &info), 0);

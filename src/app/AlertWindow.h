@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A modal alert window; returns the index of the button pressed, -1 when it was closed.
+namespace AlertWindow {
+
+int run(const QString& message, const QString& informative,
+        const QStringList& buttons = {QStringLiteral("OK")});
+
+} // namespace AlertWindow

@@ -1,0 +1,96 @@
+#include "app/AppMain.h"
+
+#include "app/AlertWindow.h"
+#include "app/AppInstance.h"
+#include "app/AppUpdater.h"
+#include "app/MoveToApplications.h"
+#include "platform/Scheduler.h"
+#include "telemetry/Telemetry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <cstdio>
+#include <unistd.h>
+
+namespace AppMain {
+
+QString stateDirectory() {
+    const QString override = qEnvironmentVariable("PELM_CORVANE_STATE_DIR");
+    if (override.startsWith(QLatin1Char('/')))
+        return override;
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty() || !QDir::isAbsolutePath(data))
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    return data + QStringLiteral("/Pelm/Corvane/App");
+}
+
+int run(int argc, char** argv, const Customize& customize) {
+    QGuiApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    app.setApplicationName(QStringLiteral("Pelm Corvane"));
+    app.setOrganizationName(QStringLiteral("Pelm"));
+
+    auto instance = AppInstance::acquire(stateDirectory(), app.arguments());
+    if (!instance)
+        return 0;
+
+    std::optional<int> exitStatus;
+    MenuController::Parts parts;
+    parts.alert = [](const QString& message, const QString& informative) {
+        AlertWindow::run(message, informative);
+    };
+    parts.ask = [](const QString& message, const QString& informative) {
+        return AlertWindow::run(
+                   message, informative,
+                   {QStringLiteral("Move to Applications"), QStringLiteral("Not Now")}) == 0;
+    };
+    parts.record = [](const QString& name, const TelemetryFields& fields, TelemetryLevel level) {
+        Telemetry::event(name, fields, level);
+    };
+    parts.startTelemetry = [] {
+        Telemetry::shared().start(
+            {QCoreApplication::applicationVersion(), QString(), AppUpdater::isConfigured()});
+    };
+    parts.refreshTelemetryPolicy = [] {
+        Telemetry::shared().refreshPolicy();
+    };
+    parts.flushTelemetry = [] {
+        Telemetry::shared().shutdown();
+    };
+    parts.exit = [&exitStatus](int status) {
+        exitStatus = status;
+        QCoreApplication::exit(status);
+    };
+    parts.terminateApplication = [] {
+        QCoreApplication::quit();
+    };
+    parts.writeError = [](const QString& text) {
+        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    };
+
+    parts.moveOffer = [&parts](const std::function<void()>& release) {
+        return MoveToApplications::offer(
+            QCoreApplication::applicationFilePath(), QDir::homePath(), release,
+            {parts.ask, parts.alert,
+             [](const QString& path) { return QProcess::startDetached(path, {}); },
+             [] {
+                 QCoreApplication::quit();
+             }});
+    };
+    if (customize)
+        customize(parts);
+
+    MenuController controller(std::move(instance), parts, AppUpdater::shared(),
+                              Scheduler::mainThread(), ::getuid());
+    controller.applicationDidFinishLaunching();
+    if (exitStatus)
+        return *exitStatus;
+    const int status = app.exec();
+    controller.applicationWillTerminate();
+    return exitStatus.value_or(status);
+}
+
+} // namespace AppMain

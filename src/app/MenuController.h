@@ -1,0 +1,133 @@
+#pragma once
+
+#include "app/AppInstance.h"
+#include "app/SharedChatLinks.h"
+#include "cli/LaunchOptions.h"
+#include "cli/PolicySnapshot.h"
+#include "platform/InstanceBus.h"
+#include "telemetry/TelemetryValue.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppUpdater;
+class Scheduler;
+
+// The app's delegate: the launch and quit sequences, the managed set-up, the 5 s refresh of what
+// depends on the managed policy, shared-chat links and messages from other copies.
+class MenuController : public QObject {
+    Q_OBJECT
+
+public:
+    // What the delegate reads and writes of the central model once the menu bar has started.
+    struct Model {
+        std::function<std::optional<QString>()> notice;
+        std::function<void(const std::optional<QString>&)> setNotice;
+        std::function<void(bool)> setLoginEnabled;
+        std::function<void(bool)> setTelemetryAllowed;
+        std::function<void()> cancelSignIn;
+        // Busy, signing in or out, a CLI install working, sessions restarting, agents updating.
+        std::function<bool()> busy;
+        std::function<void()> shutdown;
+    };
+
+    // The parts of the app that other subsystems provide.
+    struct Parts {
+        // Starts the menu bar once and hands back its model; none when the policy moved away
+        // from the expected snapshot.
+        std::function<std::optional<Model>(const std::optional<PolicySnapshot>& expected)>
+            startMenuBar;
+        std::function<bool()> panelVisible = [] {
+            return false;
+        };
+        std::function<void()> showPanel = [] {
+        };
+        // Opens onboarding; false when it is not part of this build (it then counts as done).
+        std::function<bool(bool inBackground)> presentOnboarding = [](bool) {
+            return false;
+        };
+        std::function<bool()> searchEnabled = [] {
+            return false;
+        };
+        std::function<void(const QUrl&)> openInCommandBar = [](const QUrl&) {
+        };
+        std::function<void(const QString&, const QString&)> alert;
+        std::function<bool(const QString&, const QString&)> ask;
+        // Runs the move-to-Applications offer with the lock's release; true when a moved copy
+        // was started and this one is ending.
+        std::function<bool(const std::function<void()>& release)> moveOffer;
+        std::function<void(const QString&, const TelemetryFields&, TelemetryLevel)> record;
+        std::function<void()> startTelemetry = [] {
+        };
+        std::function<void()> refreshTelemetryPolicy = [] {
+        };
+        std::function<void()> refreshSearchPolicy = [] {
+        };
+        std::function<void()> flushTelemetry = [] {
+        };
+        // Ends the process with the status (after release where the sequence says so).
+        std::function<void(int status)> exit;
+        // Asks the event loop to end.
+        std::function<void()> terminateApplication;
+        std::function<void(const QString&)> writeError;
+    };
+
+    static inline const QString approvalNotice =
+        QStringLiteral("Allow Pelm Corvane in Startup Applications, then reopen Corvane or run "
+                       "--managed-bootstrap.");
+    static inline const QString stagedUpdateNotice = QStringLiteral(
+        "An app update was already staged. This build of the update framework cannot revoke its "
+        "installation on quit after a policy change. Contact IT.");
+
+    MenuController(std::unique_ptr<AppInstance> instance, Parts parts, AppUpdater& updater,
+                   Scheduler& scheduler, uid_t realUid);
+    ~MenuController() override;
+
+    static MenuController* shared();
+
+    void applicationDidFinishLaunching();
+    void applyManagedBootstrap(bool initialLaunch);
+    void managedBootstrapRequested();
+    void refreshPolicyConsumers();
+    bool reconcilePersistentLogin(const PolicySnapshot& snapshot);
+    bool isBusy() const;
+    void quit(bool afterBackgroundAgent);
+    void quitFromNotification();
+    void terminate();
+    void applicationWillTerminate();
+    void open(const QList<QUrl>& urls);
+    void reopen();
+    void loginItemChanged();
+
+    bool hasMenuBar() const { return model_.has_value(); }
+    bool quitting() const { return quitting_; }
+    const std::optional<QString>& loginPolicyNotice() const { return loginPolicyNotice_; }
+    const LaunchOptions& options() const { return options_; }
+    AppInstance& instance() { return *instance_; }
+
+private:
+    void initializeNormalLaunch();
+    void startMenuBar(const std::optional<PolicySnapshot>& expected);
+    void unavailable(bool initialLaunch);
+    bool onboardingCompleted() const;
+
+    std::unique_ptr<AppInstance> instance_;
+    Parts parts_;
+    AppUpdater& updater_;
+    Scheduler& scheduler_;
+    uid_t realUid_;
+    LaunchOptions options_;
+    InstanceBus bus_;
+    SharedChatLinks links_;
+    std::optional<Model> model_;
+    bool onboardingOpen_ = false;
+    bool automaticOnboardingPresented_ = false;
+    bool quitting_ = false;
+    bool policyTimerArmed_ = false;
+    std::optional<PolicySnapshot> lastPolicy_;
+    std::optional<QString> loginPolicyNotice_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};

@@ -1,0 +1,190 @@
+#include "cli/PolicyTestRoot.h"
+#include "support/QtPrinters.h"
+#include "support/TestEnvironment.h"
+#include "support/Wait.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+namespace {
+
+using PL = PropertyList;
+
+QProcessEnvironment childEnvironment(const QString& policyRoot) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("CORVANE_TEST_POLICY_ROOT", policyRoot);
+    env.insert("PELM_CORVANE_STATE_DIR", TestEnvironment::home() + "/state");
+    return env;
+}
+
+struct Finished {
+    int status;
+    QString out;
+    QString err;
+};
+
+Finished runOnce(const QStringList& arguments, QProcessEnvironment env) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(TestEnvironment::fake("app_under_test"), arguments);
+    EXPECT_TRUE(process.waitForFinished(20000)) << arguments.join(' ').toStdString();
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+// A copy of the app that keeps running, with what it has printed so far.
+class RunningApp {
+public:
+    RunningApp(const QStringList& arguments, QProcessEnvironment env) {
+        process_.setProcessEnvironment(env);
+        process_.start(TestEnvironment::fake("app_under_test"), arguments);
+    }
+    ~RunningApp() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+    bool says(const QString& line) {
+        return waitUntil([&] {
+            out_ += QString::fromUtf8(process_.readAllStandardOutput());
+            err_ += QString::fromUtf8(process_.readAllStandardError());
+            return out_.split('\n').contains(line) || err_.split('\n').contains(line);
+        });
+    }
+    bool finished(int* status) {
+        const bool done = waitUntil([&] { return process_.state() == QProcess::NotRunning; });
+        *status = process_.exitCode();
+        return done;
+    }
+    qint64 pid() const { return process_.processId(); }
+    QProcess& process() { return process_; }
+
+private:
+    QProcess process_;
+    QString out_;
+    QString err_;
+};
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(Entry, ExitStatusesOfTheToolModes) {
+    PolicyTestRoot root;
+    auto env = childEnvironment(root.root());
+    env.remove("DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+
+    auto read = runOnce({"--read-policy"}, env);
+    EXPECT_EQ(read.status, 0);
+    EXPECT_EQ(read.out, "{\"contractVersion\":1,\"state\":\"unmanagedReady\"}\n");
+    EXPECT_EQ(runOnce({"--read-policy", "--quit"}, env).out, read.out);
+
+    const struct {
+        QStringList arguments;
+        int status;
+    } cases[] = {
+        {{"--managed-bootstrap", "--background"}, 1},
+        {{"--managed-bootstrap"}, 78}, // as root
+        {{"--session-tool"}, 64},
+        {{"--share-tool"}, 64},
+        {{"--quit"}, 0},
+    };
+    for (const auto& c : cases) {
+        const auto run = runOnce(c.arguments, env);
+        EXPECT_EQ(run.status, c.status) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "");
+    }
+
+    root.writeValidMarker();
+    const auto waiting = runOnce({"--read-policy"}, env);
+    EXPECT_EQ(waiting.status, 78);
+    EXPECT_EQ(waiting.out, "{\"contractVersion\":1,\"state\":\"waitingForManagedProfile\"}\n");
+    EXPECT_EQ(runOnce({"--unregister"}, env).status, 78);
+}
+
+TEST(Entry, ManagedBootstrapChecksTheConsoleUserAndThePolicy) {
+    PolicyTestRoot root;
+    auto env = childEnvironment(root.root());
+    env.insert("CORVANE_TEST_UID", "4242");
+    env.insert("CORVANE_TEST_CONSOLE_UID", "4343");
+    EXPECT_EQ(runOnce({"--managed-bootstrap"}, env).status, 78);
+
+    env.insert("CORVANE_TEST_CONSOLE_UID", "4242");
+    root.writeValidMarker();
+    const auto waiting = runOnce({"--managed-bootstrap"}, env);
+    EXPECT_EQ(waiting.status, 78);
+    EXPECT_EQ(waiting.err,
+              "Corvane setup is blocked by unavailable or invalid managed policy; existing "
+              "resources were preserved.\n");
+}
+
+TEST(Entry, AFlagWithAValueIsNoFlag) {
+    PolicyTestRoot root;
+    RunningApp app({"--read-policy=yes"}, childEnvironment(root.root()));
+    EXPECT_TRUE(app.says("menu-bar"));
+    EXPECT_EQ(runOnce({"--quit"}, childEnvironment(root.root())).status, 0);
+    int status = -1;
+    EXPECT_TRUE(app.finished(&status));
+    EXPECT_EQ(status, 0);
+}
+
+TEST(Entry, OneCopyRunsAndLaterCopiesForwardToIt) {
+    PolicyTestRoot root;
+    const auto env = childEnvironment(root.root());
+    const QString processFile = TestEnvironment::home() + "/state/process.json";
+    RunningApp first({}, env);
+    ASSERT_TRUE(first.says("menu-bar"));
+    EXPECT_EQ(QJsonDocument::fromJson(readFile(processFile)).object().value("pid").toInteger(),
+              first.pid());
+
+    EXPECT_EQ(runOnce({}, env).status, 0);
+    EXPECT_TRUE(first.says("reopen"));
+    EXPECT_EQ(runOnce({"corvane://chat/F123?title=Hi"}, env).status, 0);
+    EXPECT_TRUE(first.says("open corvane://chat/F123?title=Hi"));
+
+    auto bootstrap = env;
+    bootstrap.insert("CORVANE_TEST_UID", "4242");
+    bootstrap.insert("CORVANE_TEST_CONSOLE_UID", "4242");
+    EXPECT_EQ(runOnce({"--managed-bootstrap"}, bootstrap).status, 0);
+    // The running copy (root here) runs the set-up again and refuses it.
+    EXPECT_TRUE(first.says("Your organization's Corvane policy is unavailable or does not allow "
+                           "this action. Contact IT."));
+
+    EXPECT_EQ(runOnce({"--quit"}, env).status, 0);
+    int status = -1;
+    EXPECT_TRUE(first.finished(&status));
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(QFile::exists(processFile));
+    EXPECT_TRUE(QFile::exists(TestEnvironment::home() + "/state/instance.lock"));
+}
+
+TEST(Entry, AKilledCopyFreesTheLock) {
+    PolicyTestRoot root;
+    const auto env = childEnvironment(root.root());
+    const QString processFile = TestEnvironment::home() + "/state/process.json";
+    {
+        RunningApp first({}, env);
+        ASSERT_TRUE(first.says("menu-bar"));
+        ::kill(static_cast<pid_t>(first.pid()), SIGKILL);
+        int status;
+        first.finished(&status);
+    }
+    RunningApp next({}, env);
+    ASSERT_TRUE(next.says("menu-bar"));
+    EXPECT_EQ(QJsonDocument::fromJson(readFile(processFile)).object().value("pid").toInteger(),
+              next.pid());
+    runOnce({"--quit"}, env);
+    int status;
+    EXPECT_TRUE(next.finished(&status));
+}
+
+} // namespace
