@@ -55,7 +55,9 @@ std::optional<QString> text(const Json& object, const char* key) {
     return value->toQString();
 }
 
-bool hasDesktopEntry() {
+} // namespace
+
+bool ClaudeDesktop::hasDesktopEntry() {
     QStringList folders;
     const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
     folders << (dataHome.startsWith(QLatin1Char('/')) ? dataHome
@@ -70,13 +72,15 @@ bool hasDesktopEntry() {
     return false;
 }
 
-QString defaultSupport() {
+QString ClaudeDesktop::defaultAppSupportDirectory() {
     const QString override = qEnvironmentVariable("PELM_CLAUDE_DESKTOP_APP_SUPPORT");
     if (!override.isEmpty())
         return expandHome(override);
     const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     return config.startsWith(QLatin1Char('/')) ? config : QDir::homePath() + "/.config";
 }
+
+namespace {
 
 std::optional<QString> endpoint(const std::optional<QString>& address) {
     if (!address || trimmedOfSpacesAndTabs(*address).isEmpty())
@@ -102,12 +106,12 @@ std::optional<QString> endpoint(const std::optional<QString>& address) {
 } // namespace
 
 std::function<bool()>& ClaudeDesktop::isInstalled() {
-    static std::function<bool()> check = hasDesktopEntry;
+    static std::function<bool()> check = &ClaudeDesktop::hasDesktopEntry;
     return check;
 }
 
 std::function<QString()>& ClaudeDesktop::appSupportDirectory() {
-    static std::function<QString()> folder = defaultSupport;
+    static std::function<QString()> folder = &ClaudeDesktop::defaultAppSupportDirectory;
     return folder;
 }
 

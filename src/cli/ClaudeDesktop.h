@@ -22,6 +22,8 @@ inline const QString bundleID = QStringLiteral("com.anthropic.claudefordesktop")
 // else $XDG_CONFIG_HOME (default ~/.config), where the app keeps its "Claude" folders on Linux.
 std::function<bool()>& isInstalled();
 std::function<QString()>& appSupportDirectory();
+bool hasDesktopEntry();
+QString defaultAppSupportDirectory();
 
 Harness currentHarness(const std::optional<Environment>& environment = std::nullopt);
 std::vector<Harness> inject(std::vector<Harness> rows,
