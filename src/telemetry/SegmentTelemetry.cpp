@@ -163,10 +163,9 @@ bool shouldRetry(bool enabled, TelemetryBuffer::Gate gate,
                  const std::optional<TelemetryContext>& current, const TelemetryContext& sender) {
     if (!enabled || gate != TelemetryBuffer::Gate::on)
         return false;
-    const std::optional<QString> currentUser = current ? current->userID : std::nullopt;
-    const std::optional<TelemetryDeployment> currentDeployment =
-        current ? current->deployment : std::nullopt;
-    return currentUser == sender.userID && currentDeployment == sender.deployment;
+    if (!current)
+        return !sender.userID && !sender.deployment;
+    return current->userID == sender.userID && current->deployment == sender.deployment;
 }
 
 } // namespace SegmentTelemetry

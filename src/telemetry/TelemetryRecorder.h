@@ -92,8 +92,46 @@ public:
     Snapshot snapshot();
 
 private:
-    struct Signal;
-    struct Cycle;
+    // A one-shot signal that another thread may wait for with a deadline.
+    struct Signal {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool raised = false;
+
+        void raise() {
+            std::lock_guard lock(mutex);
+            raised = true;
+            changed.notify_all();
+        }
+        void wait(std::chrono::steady_clock::time_point deadline) {
+            std::unique_lock lock(mutex);
+            changed.wait_until(lock, deadline, [this] { return raised; });
+        }
+    };
+
+    // The requests of one upload cycle; lives on the queue. The cycle's signal is raised once it is
+    // armed and its first answers are all in.
+    struct Cycle {
+        std::shared_ptr<Signal> wait;
+        int pending = 0;
+        bool armed = false;
+
+        void enter() { ++pending; }
+        void leave() {
+            --pending;
+            settle();
+        }
+        void arm() {
+            armed = true;
+            settle();
+        }
+        void settle() {
+            if (armed && pending == 0 && wait) {
+                wait->raise();
+                wait.reset();
+            }
+        }
+    };
 
     TelemetryTime now() const;
     void post(std::function<void()> job);
