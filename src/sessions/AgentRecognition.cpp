@@ -206,7 +206,10 @@ std::optional<Match> match(const QString& executable, const QStringList& argv) {
     if (executable.contains("/.local/share/claude/versions/") || name == "claude" ||
         (runtime && joined.contains("@anthropic-ai/claude-code")))
         return claude(executable, argv, runtime);
-    if (name == "codex" || (name.startsWith("codex-") && name.contains("apple-darwin")))
+    // Release builds carry their target in the name: codex-aarch64-apple-darwin here as
+    // codex-x86_64-unknown-linux-musl.
+    if (name == "codex" || (name.startsWith("codex-") &&
+                            (name.contains("apple-darwin") || name.contains("unknown-linux"))))
         return codex(executable, argv, runtime, drop);
     static const QRegularExpression codexScript(R"(/bin/codex(\.js)?\b)");
     if (runtime && (joined.contains("@openai/codex") || codexScript.match(joined).hasMatch()))

@@ -27,7 +27,8 @@ FolderWatcher::FolderWatcher(const QString& root, Handler handler, const char* t
     if (rootWatch_ < 0)
         return;
     folders_.insert(rootWatch_, root_);
-    for (const QString& name : QDir(root_).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    for (const QString& name :
+         QDir(root_).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
         add(root_ + "/" + name, nullptr);
     running_ = true;
     const std::string name = threadName;
@@ -59,7 +60,7 @@ void FolderWatcher::add(const QString& folder, std::vector<Event>* found) {
     if (found)
         for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
             found->push_back({folder + "/" + name, false});
-    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
         add(folder + "/" + name, found);
 }
 

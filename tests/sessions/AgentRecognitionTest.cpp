@@ -123,6 +123,7 @@ TEST(AgentRecognitionTest, RecognisesEachAgentAndWhatItsCommandLineSays) {
          make("codex", [](Match& m) { m.workspaceUnknown = true; })},
         {"codex darwin build", "/x/codex-aarch64-apple-darwin", "codex-aarch64-apple-darwin",
          make("codex")},
+        {"codex linux build", "/x/codex-x86_64-unknown-linux-musl", "codex", make("codex")},
         {"codex-tool is not codex", "/x/codex-tool", "codex-tool", std::nullopt},
         {"opencode run", "/usr/bin/opencode", "opencode run fix",
          make("opencode", [](Match& m) { m.headless = "subcommand run"; })},
