@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -78,7 +79,14 @@ TEST(PelmEffects, ChangesRewriteLaunchFilesAndLeaveRestartSignals) {
     EXPECT_EQ(at(signal, "version")->toInteger(), 1);
     EXPECT_GE(at(signal, "restart_required_at")->toDouble(), before);
 
+    // The same connect again changes nothing an agent loads: no new signal.
+    const QByteArray firstSignal = readFile(config + "/pelm/restart-required/pi.json");
+    QThread::msleep(20);
+    ASSERT_EQ(runPelm({"configure", "connect", "pi", "--reuse-existing-key"}).status, 0);
+    EXPECT_EQ(readFile(config + "/pelm/restart-required/pi.json"), firstSignal);
+
     ASSERT_EQ(runPelm({"configure", "model", "pi", "--model", "gpt-5"}).status, 0);
+    EXPECT_NE(readFile(config + "/pelm/restart-required/pi.json"), firstSignal);
     EXPECT_EQ(at(Json::parse(readFile(piFile).toStdString()), "model")->toString(), "gpt-5");
     ASSERT_EQ(runPelm({"configure", "disconnect", "pi"}).status, 0);
     EXPECT_FALSE(QFile::exists(piFile));

@@ -51,11 +51,23 @@ std::string str(const Json& row, const char* key) {
     return value && value->isString() ? value->toString() : std::string();
 }
 
+// Set when a write or removal changed what an agent would load.
+bool changed = false;
+
+// Writes only content that differs, so an unchanged file keeps its modification time.
+void store(const std::string& path, const std::string& bytes) {
+    std::string existing;
+    if (readFile(path, existing) && existing == bytes)
+        return;
+    writeFileAtomically(path, bytes);
+    changed = true;
+}
+
 void writeOrRemove(const std::string& path, bool keep, const std::string& bytes) {
     if (keep)
-        writeFileAtomically(path, bytes);
-    else
-        ::unlink(path.c_str());
+        store(path, bytes);
+    else if (::unlink(path.c_str()) == 0)
+        changed = true;
 }
 
 // Replaces the marked block of a text file (or removes it), keeping the user's own lines.
@@ -71,7 +83,7 @@ void rewriteBlock(const std::string& path, bool keep, const std::string& block) 
     if (keep)
         text += begin + block + end;
     if (existed || keep)
-        writeFileAtomically(path, text);
+        store(path, text);
 }
 
 // Sets or removes one entry of an object member of a JSON file ("provider"."pelm-corvane"),
@@ -100,7 +112,7 @@ void mergeMember(const std::string& path, const std::string& member, const std::
     if (value)
         kept[name] = *value;
     config[member] = kept;
-    writeFileAtomically(path, jsonText(config));
+    store(path, jsonText(config));
 }
 
 } // namespace
@@ -118,7 +130,8 @@ void signalRestart(const std::string& harness) {
     writeFileAtomically(signalFolder() + "/" + harness + ".json", signal.write() + "\n");
 }
 
-void rewrite(const Json& harness, const std::string& maskedKey, const std::string& endpoint) {
+bool rewrite(const Json& harness, const std::string& maskedKey, const std::string& endpoint) {
+    changed = false;
     const std::string id = str(harness, "harness");
     const Json* connectedValue = harness.find("connected");
     const bool connected = connectedValue && connectedValue->isBool() && connectedValue->toBool();
@@ -154,9 +167,11 @@ void rewrite(const Json& harness, const std::string& maskedKey, const std::strin
                      "model:\n  provider: corvane\n  default: " + model +
                          "\n  base_url: " + endpoint + "\n  api_key_ref: " + keyId + "\n");
     }
+    return changed;
 }
 
-void connectors(const std::string& harness, bool enabled, const std::string& program) {
+bool connectors(const std::string& harness, bool enabled, const std::string& program) {
+    changed = false;
     const Json args = Json::array({"corvane", "connectors", "bridge"});
     if (harness == "claude-code") {
         const std::string dir = env("CLAUDE_CONFIG_DIR");
@@ -184,6 +199,7 @@ void connectors(const std::string& harness, bool enabled, const std::string& pro
                      "[mcp_servers.corvane-connectors]\ncommand = \"" + quoted +
                          "\"\nargs = [\"corvane\", \"connectors\", \"bridge\"]\n");
     }
+    return changed;
 }
 
 } // namespace AgentFiles

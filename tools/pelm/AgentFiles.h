@@ -10,11 +10,12 @@
 namespace AgentFiles {
 
 // Rewrites the harness's launch files from its state row (connected or not).
-void rewrite(const Json& harness, const std::string& maskedKey, const std::string& endpoint);
+// True when something an agent loads changed; unchanged files are not touched.
+bool rewrite(const Json& harness, const std::string& maskedKey, const std::string& endpoint);
 
 // Adds or removes the connectors bridge in the harness's MCP settings ("mcpServers" and the
-// like), started as `<program> corvane connectors bridge`.
-void connectors(const std::string& harness, bool enabled, const std::string& program);
+// like), started as `<program> corvane connectors bridge`; true when the settings changed.
+bool connectors(const std::string& harness, bool enabled, const std::string& program);
 
 // Writes <config>/pelm/restart-required/<harness>.json with the current time.
 void signalRestart(const std::string& harness);

@@ -141,21 +141,25 @@ void agentChanged(const Run& run, const Json& state, const std::string& harness)
     const Json* row = findHarness(state, harness);
     if (!row)
         return;
+    // Like the real CLI, a signal only follows a change of what the agent loads.
+    bool changed = true;
     const char* skip = std::getenv("PELM_STANDIN_NO_AGENT_FILES");
     if (!(skip && *skip) && !run.scenario.flag("no_agent_files"))
-        AgentFiles::rewrite(*row, maskedKey(findKey(state, text(*row, "key_id"))), endpoint());
-    if (!run.scenario.flag("no_restart_signals"))
+        changed =
+            AgentFiles::rewrite(*row, maskedKey(findKey(state, text(*row, "key_id"))), endpoint());
+    if (changed && !run.scenario.flag("no_restart_signals"))
         AgentFiles::signalRestart(harness);
 }
 
 void connectorsChanged(const Run& run, const std::string& harness, bool enabled) {
+    bool changed = true;
     const char* skip = std::getenv("PELM_STANDIN_NO_AGENT_FILES");
     if (!(skip && *skip) && !run.scenario.flag("no_agent_files")) {
         char self[4096] = {};
         const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-        AgentFiles::connectors(harness, enabled, n > 0 ? std::string(self) : run.program);
+        changed = AgentFiles::connectors(harness, enabled, n > 0 ? std::string(self) : run.program);
     }
-    if (!run.scenario.flag("no_restart_signals"))
+    if (changed && !run.scenario.flag("no_restart_signals"))
         AgentFiles::signalRestart(harness);
 }
 
