@@ -168,8 +168,9 @@ TEST(AgentRecognitionTest, RecognisesEachAgentAndWhatItsCommandLineSays) {
         SCOPED_TRACE(c.name);
         const auto found = Scanner::match(c.executable, words(c.argv));
         EXPECT_EQ(found.has_value(), c.expected.has_value());
-        if (found && c.expected)
+        if (found && c.expected) {
             EXPECT_EQ(*found, *c.expected);
+        }
     }
 }
 
