@@ -39,6 +39,7 @@ Json TelemetryContext::log(const TelemetryEvent& event) const {
     record["timestamp"] = Json(telemetryMilliseconds(event.date));
     record["app_version"] = Json(appVersion);
     record["app_build"] = Json(appBuild);
+    // The field name is what the services already index; on Linux it carries the kernel version.
     record["macos_version"] = Json(osVersion);
     record["session_id"] = Json(sessionID);
     if (origin)
