@@ -96,14 +96,22 @@ TEST_F(SessionScanTest, AgentUnderAKnownTerminalNamesIt) {
 TEST_F(SessionScanTest, AgentUnderAnUnknownTerminalIsListedWithoutOne) {
     const QString other = install("sessions-terminal", bin, "some-terminal");
     const QString opencode = install("agent-fake", bin, "opencode");
+    const QString python = install("agent-fake", bin, "python3");
     started.push_back(start({other, opencode}));
+    started.push_back(start({other, python, "-m", "hermes_cli.main", "--resume", "h-7"}));
 
-    auto sessions = waitFor(1);
-    ASSERT_EQ(sessions.size(), 1u);
+    auto sessions = waitFor(2);
+    ASSERT_EQ(sessions.size(), 2u);
+    std::sort(sessions.begin(), sessions.end(),
+              [](const auto& a, const auto& b) { return a.harness > b.harness; });
     EXPECT_EQ(sessions[0].harness, "opencode");
-    EXPECT_FALSE(sessions[0].terminal);
-    EXPECT_FALSE(sessions[0].terminalBundle);
-    EXPECT_FALSE(sessions[0].tmux);
+    EXPECT_EQ(sessions[1].harness, "hermes");
+    EXPECT_EQ(sessions[1].resume, AgentSession::Resume::session("h-7"));
+    for (const AgentSession& s : sessions) {
+        EXPECT_FALSE(s.terminal);
+        EXPECT_FALSE(s.terminalBundle);
+        EXPECT_FALSE(s.tmux);
+    }
 }
 
 TEST_F(SessionScanTest, OnlyForegroundRawModeOuterAgentsAreListed) {
