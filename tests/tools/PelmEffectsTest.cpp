@@ -287,3 +287,32 @@ TEST(PelmEffects, TerminalFormsWithoutThePrefixWork) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PelmEffects, TheDesktopAppFollowsItsFolderVariable) {
+    const QString folder = TestEnvironment::home() + "/desktop-support";
+    const std::map<QString, QString> desktop = {{"PELM_CLAUDE_DESKTOP_APP_SUPPORT", folder}};
+    ASSERT_EQ(runPelm({"configure", "connect", "desktop", "--reuse-existing-key"}, desktop).status,
+              0);
+    const QString state = folder + "/Claude/pelm-corvane-cowork-state.json";
+    Json config =
+        Json::parse(readFile(folder + "/Claude-3p/claude_desktop_config.json").toStdString());
+    EXPECT_EQ(at(config, "deploymentMode")->toString(), "3p");
+    const std::string profile =
+        at(Json::parse(readFile(state).toStdString()), "profile_id")->toString();
+    Json meta = Json::parse(readFile(folder + "/Claude-3p/configLibrary/_meta.json").toStdString());
+    EXPECT_EQ(at(meta, "appliedId")->toString(), profile);
+    EXPECT_EQ(at(meta, "entries[0].id")->toString(), profile);
+
+    // "/dev/null" keeps a claude-code change away from the desktop app.
+    ASSERT_EQ(runPelm({"configure", "disconnect", "claude-code"},
+                      {{"PELM_CLAUDE_DESKTOP_APP_SUPPORT", "/dev/null"}})
+                  .status,
+              0);
+    EXPECT_TRUE(QFile::exists(state));
+    ASSERT_EQ(runPelm({"configure", "disconnect", "desktop"}, desktop).status, 0);
+    EXPECT_FALSE(QFile::exists(state));
+}
+
+} // namespace

@@ -202,4 +202,66 @@ bool connectors(const std::string& harness, bool enabled, const std::string& pro
     return changed;
 }
 
+std::string desktopFolder() {
+    const std::string value = env("PELM_CLAUDE_DESKTOP_APP_SUPPORT");
+    if (value.empty() || value == "/dev/null")
+        return std::string();
+    return expanded(value);
+}
+
+bool desktop(bool connected, const std::string& endpoint) {
+    changed = false;
+    const std::string folder = desktopFolder();
+    if (folder.empty())
+        return false;
+    const std::string profile = "pelm-corvane";
+    const std::string library = folder + "/Claude-3p/configLibrary";
+    const std::string state = folder + "/Claude/pelm-corvane-cowork-state.json";
+    std::string base = endpoint;
+    if (base.size() > 3 && base.compare(base.size() - 3, 3, "/v1") == 0)
+        base.erase(base.size() - 3);
+    if (!connected) {
+        writeOrRemove(state, false, std::string());
+        writeOrRemove(library + "/" + profile + ".json", false, std::string());
+        return changed;
+    }
+    std::string bytes;
+    Json config = Json::object();
+    if (readFile(folder + "/Claude-3p/claude_desktop_config.json", bytes)) {
+        try {
+            config = Json::parse(bytes);
+        } catch (const JsonError&) {
+            return changed; // not ours to repair
+        }
+        if (!config.isObject())
+            return changed;
+    }
+    config["deploymentMode"] = "3p";
+    store(folder + "/Claude-3p/claude_desktop_config.json", jsonText(config));
+    store(state, jsonText(Json::object({{"profile_id", profile}, {"gateway_base_url", base}})));
+    // The key stays with the gateway: the profile names the address only.
+    store(library + "/" + profile + ".json",
+          jsonText(Json::object({{"inferenceGatewayBaseUrl", base}})));
+    Json meta = Json::object();
+    if (readFile(library + "/_meta.json", bytes)) {
+        try {
+            meta = Json::parse(bytes);
+        } catch (const JsonError&) {
+            meta = Json::object();
+        }
+        if (!meta.isObject())
+            meta = Json::object();
+    }
+    Json entries = Json::array();
+    if (const Json* existing = meta.find("entries"); existing && existing->isArray())
+        for (const auto& entry : existing->toArray())
+            if (!(entry.isObject() && str(entry, "id") == profile))
+                entries.push(entry);
+    entries.push(Json::object({{"id", profile}, {"name", "Corvane"}}));
+    meta["appliedId"] = profile;
+    meta["entries"] = entries;
+    store(library + "/_meta.json", jsonText(meta));
+    return changed;
+}
+
 } // namespace AgentFiles

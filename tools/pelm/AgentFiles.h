@@ -17,6 +17,10 @@ bool rewrite(const Json& harness, const std::string& maskedKey, const std::strin
 // like), started as `<program> corvane connectors bridge`; true when the settings changed.
 bool connectors(const std::string& harness, bool enabled, const std::string& program);
 
+// Points the Claude desktop app at the gateway (or back), in the folder named by
+// PELM_CLAUDE_DESKTOP_APP_SUPPORT; nothing happens without it or when it is "/dev/null".
+bool desktop(bool connected, const std::string& endpoint);
+
 // Writes <config>/pelm/restart-required/<harness>.json with the current time.
 void signalRestart(const std::string& harness);
 

@@ -1,3 +1,4 @@
+#include "AgentFiles.h"
 #include "Args.h"
 #include "Commands.h"
 #include "DemoAccount.h"
@@ -36,6 +37,13 @@ bool outdated(const Run& run, const Json& state, const std::string& id, std::str
             return false;
     version = *wanted;
     return true;
+}
+
+// The desktop app goes with "desktop", and with "claude-code" when its folder is given (the app
+// passes "/dev/null" to keep it out of a claude-code-only change).
+bool touchesDesktop(const std::vector<std::string>& ids) {
+    return std::find(ids.begin(), ids.end(), "desktop") != ids.end() ||
+           std::find(ids.begin(), ids.end(), "claude-code") != ids.end();
 }
 
 int list(Run& run, const std::vector<std::string>& words) {
@@ -112,7 +120,7 @@ int connect(Run& run, const std::vector<std::string>& words) {
         }
         for (const auto& id : args.positional()) {
             if (id == "desktop")
-                continue; // the desktop app's row belongs to the app
+                continue; // the desktop app has no row here; its files follow below
             Json* harness = findHarness(state, id);
             if (!harness)
                 throw unknownHarness(state, id);
@@ -143,6 +151,8 @@ int connect(Run& run, const std::vector<std::string>& words) {
     });
     for (const auto& id : changed)
         agentChanged(run, state, id);
+    if (touchesDesktop(args.positional()))
+        AgentFiles::desktop(true, endpoint());
     Json ids = Json::array();
     for (const auto& id : changed)
         ids.push(id);
@@ -164,7 +174,7 @@ int disconnect(Run& run, const std::vector<std::string>& words) {
     const Json state = run.store.update([&](Json& state) {
         for (const auto& id : args.positional()) {
             if (id == "desktop")
-                continue;
+                continue; // its files follow below
             Json* harness = findHarness(state, id);
             if (!harness)
                 throw unknownHarness(state, id);
@@ -175,6 +185,8 @@ int disconnect(Run& run, const std::vector<std::string>& words) {
     });
     for (const auto& id : changed)
         agentChanged(run, state, id);
+    if (touchesDesktop(args.positional()))
+        AgentFiles::desktop(false, endpoint());
     Json ids = Json::array();
     for (const auto& id : changed)
         ids.push(id);
