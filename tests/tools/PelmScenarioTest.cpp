@@ -163,7 +163,17 @@ TEST(PelmScenario, DelaysAndAStubbornProcessHoldOnAsAsked) {
                             R"({"delay_seconds": 5, "ignore_sigterm": true})");
     std::unique_ptr<QProcess> process(startPelm({"account", "status"}));
     ASSERT_TRUE(process->waitForStarted());
-    QThread::msleep(300);
+    // Signal only once the process really ignores SIGTERM (bit 15 of its ignored set).
+    const QString status = QStringLiteral("/proc/%1/status").arg(process->processId());
+    ASSERT_TRUE(waitUntil([&] {
+        QFile file(status);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (line.startsWith("SigIgn:"))
+                return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1) != 0;
+        return false;
+    }));
     ::kill(static_cast<pid_t>(process->processId()), SIGTERM);
     EXPECT_FALSE(process->waitForFinished(500)) << "SIGTERM is ignored";
     process->kill();
