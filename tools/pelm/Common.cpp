@@ -94,18 +94,21 @@ std::string maskedKey(const Json* key) {
     return text(*key, "prefix") + "\u2026" + text(*key, "last_four");
 }
 
+// The gateway address the agents are pointed at: the gateway variable as given, else the
+// product's base URL with "/v1", else the demo deployment's.
 std::string endpoint() {
-    for (const char* name : {"LLM_GATEWAY_BASE_URL", "PELM_CORVANE_BASE_URL"}) {
+    auto trimmed = [](const char* name) {
         const char* value = std::getenv(name);
-        if (value && *value) {
-            std::string url = value;
-            while (!url.empty() && url.back() == '/')
-                url.pop_back();
-            if (name[0] == 'P' && url.size() < 3)
-                continue;
-            return name[0] == 'L' ? url : url + "/v1";
-        }
-    }
+        std::string url = value ? value : "";
+        while (!url.empty() && url.back() == '/')
+            url.pop_back();
+        return url;
+    };
+    if (std::string gateway = trimmed("LLM_GATEWAY_BASE_URL"); !gateway.empty())
+        return gateway;
+    if (std::string base = trimmed("PELM_CORVANE_BASE_URL"); !base.empty())
+        return base.size() >= 3 && base.compare(base.size() - 3, 3, "/v1") == 0 ? base
+                                                                                : base + "/v1";
     return "https://gateway.corvane.pelm.test/v1";
 }
 
