@@ -46,6 +46,30 @@ QString snakeCased(const QString& key) {
 std::string snakeCased(std::string_view key) {
     if (key.find('_') == std::string_view::npos)
         return std::string(key);
+    bool ascii = true;
+    for (unsigned char c : key)
+        ascii = ascii && c < 0x80;
+    if (ascii) {
+        std::size_t begin = key.find_first_not_of('_');
+        if (begin == std::string_view::npos)
+            return std::string(key);
+        std::size_t end = key.find_last_not_of('_') + 1;
+        std::string result(key.substr(0, begin));
+        bool upper = false;
+        bool first = true;
+        for (std::size_t i = begin; i < end; ++i) {
+            const char c = key[i];
+            if (c == '_') {
+                upper = !first;
+                continue;
+            }
+            result.push_back(upper && c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
+            upper = false;
+            first = false;
+        }
+        result.append(key.substr(end));
+        return result;
+    }
     return snakeCased(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())))
         .toStdString();
 }

@@ -26,6 +26,9 @@ public:
 
 std::string snakeCased(std::string_view key);
 QString snakeCased(const QString& key);
+inline std::string snakeCasedKey(std::string_view key) {
+    return snakeCased(key);
+}
 
 // The same document with every object key passed through snakeCased.
 Json convertKeys(const Json& value);
@@ -161,11 +164,12 @@ template <typename T> T decodeJson(const Json& unconverted) {
 template <typename T> T decode(std::string_view bytes) {
     Json parsed;
     try {
-        parsed = Json::parse(bytes);
+        // Keys are converted as they are read, so the document is built once.
+        parsed = Json::parse(bytes, &snakeCasedKey);
     } catch (const JsonError& error) {
         throw DecodeError(error.what());
     }
-    return decodeJson<T>(parsed);
+    return as<T>(parsed);
 }
 
 } // namespace Wire

@@ -8,7 +8,7 @@
 
 namespace {
 
-Json fromElement(simdjson::dom::element element) {
+Json fromElement(simdjson::dom::element element, Json::KeyTransform transform) {
     using simdjson::dom::element_type;
     switch (element.type()) {
     case element_type::NULL_VALUE:
@@ -26,13 +26,14 @@ Json fromElement(simdjson::dom::element element) {
     case element_type::ARRAY: {
         Json::Array items;
         for (auto item : element.get_array())
-            items.push_back(fromElement(item));
+            items.push_back(fromElement(item, transform));
         return Json(std::move(items));
     }
     case element_type::OBJECT: {
         Json::Object members;
         for (auto field : element.get_object())
-            members.emplace_back(std::string(field.key), fromElement(field.value));
+            members.emplace_back(transform ? transform(field.key) : std::string(field.key),
+                                 fromElement(field.value, transform));
         return Json(std::move(members));
     }
     }
@@ -174,13 +175,17 @@ Json Json::array(std::initializer_list<Json> items) {
 }
 
 Json Json::parse(std::string_view text) {
+    return parse(text, nullptr);
+}
+
+Json Json::parse(std::string_view text, KeyTransform transform) {
     simdjson::dom::parser parser;
     simdjson::padded_string padded(text);
     simdjson::dom::element root;
     auto error = parser.parse(padded).get(root);
     if (error)
         throw JsonError(std::string("invalid JSON: ") + simdjson::error_message(error));
-    return fromElement(root);
+    return fromElement(root, transform);
 }
 
 std::string Json::write(const WriteOptions& options) const {

@@ -55,6 +55,9 @@ public:
 
     // Parses one document (a top-level scalar too); throws JsonError with the reader's reason.
     static Json parse(std::string_view text);
+    // The same, with every object key passed through `transform` as it is read.
+    using KeyTransform = std::string (*)(std::string_view);
+    static Json parse(std::string_view text, KeyTransform transform);
     std::string write(const WriteOptions& options) const;
     std::string write() const { return write(WriteOptions{}); }
 
