@@ -3,6 +3,8 @@
 #include "platform/PropertyList.h"
 #include "platform/TrustedFile.h"
 
+#include <cstdio>
+
 namespace {
 
 PolicySnapshot invalid(const char* reason) {
@@ -113,4 +115,14 @@ PolicyAccess::Environment PolicyAccess::environment(Environment environment,
     environment[QStringLiteral("PELM_CORVANE_UI_URL")] =
         (*snapshot.policy)[QStringLiteral("UIBaseURL")];
     return environment;
+}
+
+int PolicyAccess::printReadPolicy() {
+    const PolicySnapshot::Report report = read().report();
+    if (report.exitStatus == 1)
+        return 1;
+    const bool written =
+        std::fwrite(report.text.data(), 1, report.text.size(), stdout) == report.text.size() &&
+        std::fflush(stdout) == 0;
+    return written ? report.exitStatus : 1;
 }

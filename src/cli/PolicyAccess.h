@@ -59,6 +59,10 @@ public:
     static PolicySnapshot require(const Operation& operation,
                                   const std::optional<PolicySnapshot>& expected = std::nullopt);
 
+    // The application's read-policy mode: prints the fresh snapshot's report on standard output
+    // and returns the exit status (0 ready, 78 not ready, 1 when it cannot be written).
+    static int printReadPolicy();
+
     // Under a managed policy the child talks only to the policy's deployment.
     static Environment environment(Environment environment, const PolicySnapshot& snapshot);
 };

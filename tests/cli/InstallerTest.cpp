@@ -196,15 +196,19 @@ TEST(InstallerProcess, CancelWinsOverAZeroExit) {
         std::this_thread::sleep_for(300ms);
         process.cancel();
     });
-    // The script answers SIGTERM by exiting 0.
-    EXPECT_THROW(process.run("trap 'exit 0' TERM; sleep 30 & wait", environment()), CLIError);
-    canceller.join();
-    try {
-        process.run("true", environment());
-        ADD_FAILURE();
-    } catch (const CLIError& error) {
-        EXPECT_EQ(error.kind(), CLIError::Kind::cancelled);
+    // The script answers SIGTERM by exiting 0; a later run on the same object never starts.
+    for (const char* command : {"trap 'exit 0' TERM; sleep 30 & wait", "touch \"$HOME/ran\""}) {
+        try {
+            process.run(command, environment());
+            ADD_FAILURE() << command;
+        } catch (const CLIError& error) {
+            EXPECT_EQ(error.kind(), CLIError::Kind::cancelled);
+        }
+        canceller.join();
+        canceller = std::thread([] {});
     }
+    canceller.join();
+    EXPECT_FALSE(QFile::exists(TestEnvironment::home() + "/ran"));
 }
 
 TEST(InstallerProcess, OperationFollowsTheInstalledCLI) {

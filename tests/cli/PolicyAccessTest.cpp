@@ -313,3 +313,13 @@ TEST(PolicySnapshot, ReportBytes) {
         "\"UIBaseURL\":\"https:\\/\\/corvane.qa.pelm.ai\"},\"revision\":\"ab\","
         "\"state\":\"managedReady\"}\n");
 }
+
+TEST(PolicyAccess, PrintReadPolicyWritesTheReportAndReturnsItsStatus) {
+    PolicyTestRoot root;
+    root.writeValidMarker();
+    testing::internal::CaptureStdout();
+    const int status = PolicyAccess::printReadPolicy();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "{\"contractVersion\":1,\"state\":\"waitingForManagedProfile\"}\n");
+    EXPECT_EQ(status, 78);
+}
