@@ -9,6 +9,8 @@
 namespace {
 
 constexpr int maximumDepth = 64;
+// Shared references can make a small binary document expand without end; this caps the work.
+constexpr int maximumDecodedObjects = 100000;
 
 [[noreturn]] void fail(const std::string& reason) {
     throw PropertyListError("Not a valid property list: " + reason + ".");
@@ -204,6 +206,8 @@ private:
             fail("values are nested too deeply");
         if (!visiting_.insert(index).second)
             fail("an object refers to itself");
+        if (++decoded_ > maximumDecodedObjects)
+            fail("the document expands to too many values");
         PropertyList value = decode(index, depth);
         visiting_.erase(index);
         return value;
@@ -281,6 +285,8 @@ private:
         }
         case 0xA: {
             const std::uint64_t count = length(info, position);
+            if (count > static_cast<std::uint64_t>(bytes_.size()))
+                fail("the binary document is truncated");
             need(position, count * referenceSize_);
             PropertyList::Array items;
             for (std::uint64_t i = 0; i < count; ++i)
@@ -289,6 +295,8 @@ private:
         }
         case 0xD: {
             const std::uint64_t count = length(info, position);
+            if (count > static_cast<std::uint64_t>(bytes_.size()))
+                fail("the binary document is truncated");
             need(position, count * 2 * referenceSize_);
             PropertyList::Dictionary members;
             for (std::uint64_t i = 0; i < count; ++i) {
@@ -320,6 +328,7 @@ private:
     std::uint64_t objectCount_ = 0;
     std::uint64_t offsetTable_ = 0;
     std::set<std::uint64_t> visiting_;
+    int decoded_ = 0;
 };
 
 [[noreturn]] void wrongType(const char* wanted) {

@@ -262,3 +262,11 @@ TEST(TerminalCommand, Texts) {
     EXPECT_EQ(ran.exitCode, 4);
     EXPECT_EQ(ran.stdoutBytes, "hi\n");
 }
+
+TEST(InstallerProcess, ADaemonLeftHoldingTheOutputDoesNotHoldTheInstall) {
+    InstallerProcess process;
+    QElapsedTimer clock;
+    clock.start();
+    process.run("sleep 30 & echo started a daemon", environment());
+    EXPECT_LT(clock.elapsed(), 10'000);
+}

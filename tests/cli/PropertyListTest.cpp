@@ -94,3 +94,38 @@ TEST(PropertyList, RefusesACycleAndDeepNesting) {
         deep += "</array>";
     EXPECT_THROW(PropertyList::parse(xml(deep.constData())), PropertyListError);
 }
+
+TEST(PropertyList, RefusesABinaryDocumentThatExpandsWithoutEnd) {
+    // Object i (i < 40) is an array holding object i+1 twice; object 40 is true: 2^40 leaves.
+    const int levels = 40;
+    QByteArray document("bplist00");
+    QByteArray offsets;
+    for (int i = 0; i <= levels; ++i) {
+        offsets.append(char(document.size()));
+        if (i < levels)
+            document.append(QByteArray("\xA2", 1) + char(i + 1) + char(i + 1));
+        else
+            document.append(QByteArray("\x09", 1));
+    }
+    const int table = document.size();
+    document += offsets;
+    QByteArray trailer(32, '\0');
+    trailer[6] = 1;
+    trailer[7] = 1;
+    trailer[15] = char(levels + 1);
+    trailer[31] = char(table);
+    document += trailer;
+    EXPECT_THROW(PropertyList::parse(document), PropertyListError);
+
+    // A count that would overflow the bounds check.
+    QByteArray huge("bplist00");
+    huge += QByteArray("\xAF\x13\xff\xff\xff\xff\xff\xff\xff\xf0", 10);
+    huge += char(8);
+    QByteArray hugeTrailer(32, '\0');
+    hugeTrailer[6] = 1;
+    hugeTrailer[7] = 8;
+    hugeTrailer[15] = 1;
+    hugeTrailer[31] = char(18);
+    huge += hugeTrailer;
+    EXPECT_THROW(PropertyList::parse(huge), PropertyListError);
+}
