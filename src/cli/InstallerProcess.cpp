@@ -8,6 +8,7 @@
 #include "platform/ChildProcess.h"
 
 #include <QDir>
+#include <cstring>
 
 PolicyAccess::Operation InstallerProcess::operation(std::optional<PolicyAccess::Operation> given,
                                                     const QString& home) {
@@ -65,7 +66,8 @@ void InstallerProcess::run(const QString& command, const Environment& environmen
     if (!result.launched) {
         if (watch.fired())
             throw PolicyDenied();
-        throw InstallFailure(QStringLiteral("Cannot start the installer: ") + result.launchError,
+        throw InstallFailure(QStringLiteral("Cannot start the installer: ") +
+                                 QString::fromLocal8Bit(std::strerror(result.launchErrorNumber)),
                              InstallFailure::Kind::notStarted(), std::nullopt);
     }
     if (result.timedOut)

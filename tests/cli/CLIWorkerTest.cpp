@@ -268,6 +268,13 @@ TEST(CLIWorker, CancelBeforeTheRunIsStickyAndLaunchesNothing) {
     EXPECT_EQ(processesWith(token), 0);
 }
 
+TEST(CLIWorker, CancelAfterARunOnlyMarksTheWorker) {
+    CLIWorker worker;
+    EXPECT_EQ(run(worker, {"args", "x"}), "args\nx\n");
+    worker.cancel();
+    EXPECT_EQ(runError(worker, {"args", "x"}).kind(), CLIError::Kind::cancelled);
+}
+
 TEST(CLIWorker, CancelRacingTheLaunchAlwaysEndsTheRun) {
     const QByteArray token = "7" + QByteArray::number(::getpid());
     std::mt19937 random(42);
