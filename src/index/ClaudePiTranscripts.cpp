@@ -1,0 +1,195 @@
+#include "index/FolderListing.h"
+#include "index/SessionSources.h"
+#include "index/TranscriptLines.h"
+#include "sessions/SessionIDs.h"
+
+namespace SessionSources {
+
+using TranscriptLines::qs;
+using TranscriptLines::string;
+
+QString claudeProjects(const QString& home, const Environment& environment) {
+    const QString configured = environment.value("CLAUDE_CONFIG_DIR");
+    return (configured.isEmpty() ? home + "/.claude" : configured) + "/projects";
+}
+
+std::optional<std::vector<SessionSourceItem>> claude(const QString& home,
+                                                     const Environment& environment) {
+    const QString root = claudeProjects(home, environment);
+    std::vector<SessionSourceItem> items;
+    const bool listed =
+        FolderListing::walkTwoLevels(root, [&](const QString& folder, const QString& name) {
+            if (!name.endsWith(".jsonl") || name.startsWith("agent-"))
+                return;
+            const QString path = root + "/" + folder + "/" + name;
+            auto found = stamp(path);
+            if (!found)
+                return;
+            const QString id = name.chopped(6);
+            const QDateTime modified = found->modified;
+            items.push_back({"claude-code", id, found->text, [path, id, modified] {
+                                 return claudeDocument(path, id, modified);
+                             }});
+        });
+    // A folder that is there but cannot be read is not "no sessions": the index keeps its own.
+    if (!listed)
+        return std::nullopt;
+    return items;
+}
+
+std::optional<SessionDocument> claudeDocument(const QString& path, const QString& id,
+                                              const QDateTime& modified) {
+    auto file = readFile(path);
+    if (!file)
+        return std::nullopt;
+    SessionDocument document;
+    document.harness = "claude-code";
+    document.sessionID = id;
+    document.started = modified;
+    document.updated = modified;
+    std::optional<QString> aiTitle, customTitle;
+    std::optional<QDateTime> firstTime;
+    bool anyUser = false;
+    static const QSet<QString> textParts{"text"};
+    TranscriptLines::scan(file->bytes,
+                          {R"("type":"user")", R"("type":"assistant")", R"("type":"ai-title")",
+                           R"("type":"custom-title")"},
+                          [&](const simdjson::dom::object& line) {
+                              bool typed = false;
+                              const std::string_view type = string(line, "type", &typed);
+                              if (!typed)
+                                  return;
+                              if (type == "ai-title" || type == "custom-title") {
+                                  const bool ai = type == "ai-title";
+                                  bool present = false;
+                                  const std::string_view value =
+                                      string(line, ai ? "aiTitle" : "customTitle", &present);
+                                  (ai ? aiTitle : customTitle) =
+                                      present ? std::optional<QString>(qs(value)) : std::nullopt;
+                                  return;
+                              }
+                              if (type != "user" && type != "assistant")
+                                  return;
+                              if (TranscriptLines::isTrue(line, "isSidechain") ||
+                                  TranscriptLines::isTrue(line, "isMeta"))
+                                  return;
+                              simdjson::dom::object message;
+                              if (line["message"].get_object().get(message))
+                                  return;
+                              bool present = false;
+                              if (!document.cwd) {
+                                  const std::string_view cwd = string(line, "cwd", &present);
+                                  if (present)
+                                      document.cwd = qs(cwd);
+                              }
+                              const std::string_view branch = string(line, "gitBranch", &present);
+                              if (present && !branch.empty())
+                                  document.branch = qs(branch);
+                              if (!firstTime) {
+                                  const std::string_view stamp =
+                                      string(line, "timestamp", &present);
+                                  if (present)
+                                      firstTime = date(qs(stamp));
+                              }
+                              simdjson::dom::element content;
+                              const QString text = message["content"].get(content)
+                                                       ? QString()
+                                                       : TranscriptLines::text(content, textParts);
+                              if (type == "assistant") {
+                                  if (!text.isEmpty())
+                                      document.turns.push_back({"assistant", text});
+                              } else if (auto asked = prompt(text)) {
+                                  document.turns.push_back({"user", *asked});
+                                  anyUser = true;
+                              }
+                          });
+    if (!anyUser)
+        return std::nullopt;
+    document.title = customTitle ? customTitle : aiTitle;
+    if (firstTime)
+        document.started = *firstTime;
+    return document;
+}
+
+std::optional<std::vector<SessionSourceItem>> pi(const QString& home,
+                                                 const Environment& environment) {
+    const QString root = SessionIDs::piHome(home, environment) + "/sessions";
+    std::vector<SessionSourceItem> items;
+    const bool listed =
+        FolderListing::walkTwoLevels(root, [&](const QString& folder, const QString& name) {
+            if (!name.endsWith(".jsonl") || !name.contains('_'))
+                return;
+            const QString path = root + "/" + folder + "/" + name;
+            auto found = stamp(path);
+            if (!found)
+                return;
+            const QString id = name.chopped(6).mid(name.lastIndexOf('_') + 1);
+            const QDateTime modified = found->modified;
+            items.push_back({"pi", id, found->text, [path, id, modified] {
+                                 return piDocument(path, id, modified);
+                             }});
+        });
+    if (!listed)
+        return std::nullopt;
+    return items;
+}
+
+std::optional<SessionDocument> piDocument(const QString& path, const QString& id,
+                                          const QDateTime& modified) {
+    auto file = readFile(path);
+    if (!file)
+        return std::nullopt;
+    SessionDocument document;
+    document.harness = "pi";
+    document.sessionID = id;
+    document.started = modified;
+    document.updated = modified;
+    bool anyUser = false;
+    static const QSet<QString> textParts{"text"};
+    TranscriptLines::scan(
+        file->bytes, {R"("type":"session")", R"("type":"message")", R"("type":"session_info")"},
+        [&](const simdjson::dom::object& line) {
+            bool typed = false;
+            const std::string_view type = string(line, "type", &typed);
+            if (!typed)
+                return;
+            bool present = false;
+            if (type == "session") {
+                const std::string_view cwd = string(line, "cwd", &present);
+                document.cwd = present ? std::optional<QString>(qs(cwd)) : std::nullopt;
+                const std::string_view stamp = string(line, "timestamp", &present);
+                if (present) {
+                    if (auto started = date(qs(stamp)))
+                        document.started = *started;
+                }
+            } else if (type == "session_info") {
+                const std::string_view name = string(line, "name", &present);
+                if (present && !name.empty())
+                    document.title = qs(name);
+            } else if (type == "message") {
+                simdjson::dom::object message;
+                if (line["message"].get_object().get(message))
+                    return;
+                const std::string_view role = string(message, "role", &present);
+                if (!present)
+                    return;
+                simdjson::dom::element content;
+                const QString text = message["content"].get(content)
+                                         ? QString()
+                                         : TranscriptLines::text(content, textParts);
+                if (role == "user") {
+                    if (auto asked = prompt(text)) {
+                        document.turns.push_back({"user", *asked});
+                        anyUser = true;
+                    }
+                } else if (role == "assistant" && !text.isEmpty()) {
+                    document.turns.push_back({"assistant", text});
+                }
+            }
+        });
+    if (!anyUser)
+        return std::nullopt;
+    return document;
+}
+
+} // namespace SessionSources

@@ -1,0 +1,126 @@
+#include "index/IndexedSession.h"
+
+#include "index/Graphemes.h"
+#include "index/SessionHit.h"
+#include "sessions/AgentSessionScanner.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <mutex>
+
+namespace {
+
+std::mutex pagesLock;
+IndexedSession::WebPages& pages() {
+    static IndexedSession::WebPages installed;
+    return installed;
+}
+
+} // namespace
+
+std::optional<QString> IndexedSession::shortDirectory() const {
+    return shortDirectory(QDir::homePath());
+}
+
+std::optional<QString> IndexedSession::shortDirectory(const QString& home) const {
+    if (!cwd || cwd->isEmpty())
+        return std::nullopt;
+    QString path = *cwd;
+    if (path.startsWith("/private/"))
+        path = path.mid(8);
+    if (!home.isEmpty()) {
+        if (path == home)
+            return QStringLiteral("~");
+        if (path.startsWith(home + "/"))
+            return "~" + path.mid(home.size());
+    }
+    return path;
+}
+
+std::optional<QString> IndexedSession::folderName() const {
+    if (!cwd || cwd->isEmpty())
+        return std::nullopt;
+    return QFileInfo(*cwd).fileName();
+}
+
+bool IndexedSession::canFork() const {
+    return harness == "claude-code" || harness == "codex" || harness == "pi";
+}
+
+std::optional<QUrl> IndexedSession::webURL() const {
+    std::lock_guard guard(pagesLock);
+    if (!pages())
+        return std::nullopt;
+    return pages()(harness, sessionID);
+}
+
+void IndexedSession::setWebPages(WebPages installed) {
+    std::lock_guard guard(pagesLock);
+    pages() = std::move(installed);
+}
+
+bool IndexedSession::canSend() const {
+    // The agents whose sessions chat sharing can pack.
+    return harness == "claude-code" || harness == "codex" || isWeb();
+}
+
+QString IndexedSession::resumeCommand(bool fork) const {
+    return resumeCommand(fork, [](const QString& path) { return QFileInfo::exists(path); });
+}
+
+QString
+IndexedSession::resumeCommand(bool fork,
+                              const std::function<bool(const QString&)>& folderExists) const {
+    using namespace AgentSessionScanner;
+    QString line =
+        AgentSessionScanner::resumeCommand(harness, AgentSession::Resume::session(sessionID),
+                                           std::nullopt, std::nullopt, {}, {}, std::nullopt);
+    // An id that could read as an option is never written into a fork line either.
+    if (fork && isSafeSessionID(sessionID)) {
+        if (harness == "claude-code")
+            line += " --fork-session";
+        else if (harness == "codex")
+            line = "codex fork " + quoted(sessionID);
+        else if (harness == "pi")
+            line = "pi --fork " + quoted(sessionID);
+    }
+    if (cwd && folderExists(*cwd))
+        return "cd -- " + quoted(*cwd) + " && " + line;
+    return line;
+}
+
+QString SessionHit::mark(const QString& text, const QStringList& words) {
+    if (words.isEmpty())
+        return text;
+    QString out;
+    out.reserve(text.size() + 8);
+    QString word;
+    auto flush = [&] {
+        if (word.isEmpty())
+            return;
+        const QString lower = word.toLower();
+        bool hit = false;
+        for (const QString& w : words) {
+            if (lower.startsWith(w)) {
+                hit = true;
+                break;
+            }
+        }
+        if (hit)
+            out += markStart + word + markEnd;
+        else
+            out += word;
+        word.clear();
+    };
+    for (QStringView character : Graphemes::split(text)) {
+        if (Graphemes::isLetterOrNumber(character)) {
+            word += character;
+        } else {
+            flush();
+            out += character;
+        }
+    }
+    flush();
+    return out;
+}

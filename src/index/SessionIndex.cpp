@@ -1,0 +1,435 @@
+#include "index/SessionIndex.h"
+
+#include "index/Graphemes.h"
+#include "index/SessionRows.h"
+#include "index/SqlStatement.h"
+#include "platform/PrivateFiles.h"
+#include "platform/SerialQueue.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int schemaVersion = 3;
+constexpr int keptTurns = 600;
+constexpr qsizetype turnCharacters = 4000;
+constexpr qsizetype columnCharacters = 200000;
+
+const char* const createSessions = "CREATE TABLE IF NOT EXISTS sessions(\n"
+                                   "  id INTEGER PRIMARY KEY,\n"
+                                   "  key TEXT UNIQUE NOT NULL,\n"
+                                   "  harness TEXT NOT NULL,\n"
+                                   "  sid TEXT NOT NULL,\n"
+                                   "  cwd TEXT,\n"
+                                   "  title TEXT NOT NULL,\n"
+                                   "  branch TEXT,\n"
+                                   "  origin TEXT,\n"
+                                   "  started REAL NOT NULL,\n"
+                                   "  updated REAL NOT NULL,\n"
+                                   "  turns INTEGER NOT NULL,\n"
+                                   "  opening TEXT NOT NULL,\n"
+                                   "  stamp TEXT NOT NULL,\n"
+                                   "  picks INTEGER NOT NULL DEFAULT 0,\n"
+                                   "  picked REAL\n"
+                                   ")";
+
+double seconds(const QDateTime& date) {
+    return date.isValid() ? static_cast<double>(date.toMSecsSinceEpoch()) / 1000.0 : 0;
+}
+
+QDateTime fromSeconds(double value) {
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(value * 1000)), Qt::UTC);
+}
+
+// The first 4000 characters of each text, joined by line feeds, stopping before the text that
+// would bring the total past 200,000.
+QString joined(const QStringList& texts) {
+    QStringList kept;
+    qsizetype total = 0;
+    for (const QString& text : texts) {
+        const QString cut = Graphemes::left(text, turnCharacters);
+        const qsizetype length = Graphemes::count(cut);
+        if (total + length > columnCharacters)
+            break;
+        total += length;
+        kept << cut;
+    }
+    return kept.join('\n');
+}
+
+} // namespace
+
+const char* const sessionColumns =
+    "s.key, s.harness, s.sid, s.cwd, s.title, s.branch, s.origin, s.started, s.updated, s.turns, "
+    "s.opening, s.id, s.summary";
+
+IndexedSession readSession(const SqlStatement& row) {
+    IndexedSession s;
+    s.key = row.text(0);
+    s.harness = row.text(1);
+    s.sessionID = row.text(2);
+    s.cwd = row.optionalText(3);
+    s.title = row.text(4);
+    s.branch = row.optionalText(5);
+    s.origin = row.optionalText(6);
+    s.started = fromSeconds(row.real(7));
+    s.updated = fromSeconds(row.real(8));
+    s.turns = row.integer(9);
+    s.opening = row.text(10);
+    s.ref = row.integer(11);
+    s.summary = row.optionalText(12);
+    return s;
+}
+
+SessionIndex::SessionIndex(const QString& path)
+    : path_(path), queue_(SerialQueue::named("session-index")),
+      refreshQueue_(SerialQueue::named("session-index.refresh")) {
+    queue_.sync([this] { open(); });
+}
+
+SessionIndex::~SessionIndex() {
+    stopRefreshing();
+    waitForRefresh();
+    queue_.sync([this] { close(); });
+}
+
+SessionIndex& SessionIndex::shared() {
+    static SessionIndex* index = new SessionIndex(defaultPath());
+    return *index;
+}
+
+QString SessionIndex::defaultPath() {
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty() || !QDir::isAbsolutePath(data))
+        data = QDir::homePath() + "/.local/share";
+    return data + "/Pelm/Corvane/sessions.db";
+}
+
+void SessionIndex::removeStore(const QString& path) {
+    QFile::remove(path);
+    QFile::remove(path + "-wal");
+    QFile::remove(path + "-shm");
+}
+
+bool SessionIndex::isOpen() const {
+    return queue_.sync([this] { return db_ != nullptr; });
+}
+
+void SessionIndex::open() {
+    PrivateFiles::createDirectory(QFileInfo(path_).absolutePath());
+    const QByteArray file = QFile::encodeName(path_);
+    // Created owner-only, so the copied prompts are never readable by others, not even briefly;
+    // the log files take the database file's mode.
+    if (!QFileInfo::exists(path_))
+        PrivateFiles::createExclusive(path_);
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        db_ = nullptr;
+        return;
+    }
+    db_ = db;
+    vocabulary_ = false;
+    ::chmod(file.constData(), 0600);
+    sqlite3_busy_timeout(db_, 2000);
+    SqlStatement::exec(db_, "PRAGMA journal_mode = WAL");
+
+    bool current = false;
+    {
+        SqlStatement version(db_, "PRAGMA user_version");
+        current = version.step() && version.integer(0) == schemaVersion;
+    }
+    if (!current) {
+        for (const char* table : {"sessions_fts", "sessions_stem", "turns", "sessions"})
+            SqlStatement::exec(db_, QString("DROP TABLE IF EXISTS %1").arg(table).toUtf8());
+        SqlStatement::exec(db_, QString("PRAGMA user_version = %1").arg(schemaVersion).toUtf8());
+    }
+    SqlStatement::exec(db_, createSessions);
+    SqlStatement::exec(db_,
+                       "CREATE INDEX IF NOT EXISTS sessions_updated ON sessions(updated DESC)");
+    bool summaries = true;
+    {
+        SqlStatement summary(
+            db_, "SELECT count(*) FROM pragma_table_info('sessions') WHERE name = 'summary'");
+        summaries = !summary.step() || summary.integer(0) != 0;
+    }
+    if (!summaries) {
+        SqlStatement::exec(db_, "ALTER TABLE sessions ADD COLUMN summary TEXT");
+        SqlStatement::exec(
+            db_, "ALTER TABLE sessions ADD COLUMN summary_turns INTEGER NOT NULL DEFAULT 0");
+    }
+    SqlStatement::exec(
+        db_, "CREATE TABLE IF NOT EXISTS turns(session INTEGER NOT NULL, n INTEGER "
+             "NOT NULL, role TEXT NOT NULL, text TEXT NOT NULL, PRIMARY KEY(session, n))");
+    SqlStatement::exec(db_, "CREATE VIRTUAL TABLE IF NOT EXISTS sessions_fts USING fts5(title, "
+                            "prompts, folder, replies, tokenize = 'unicode61 remove_diacritics 2', "
+                            "prefix = '2 3 4')");
+    SqlStatement::exec(db_, "CREATE VIRTUAL TABLE IF NOT EXISTS sessions_stem USING fts5(title, "
+                            "prompts, folder, replies, tokenize = 'porter unicode61 "
+                            "remove_diacritics 2')");
+}
+
+void SessionIndex::close() {
+    if (db_)
+        sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void SessionIndex::reopen() {
+    queue_.sync([this] {
+        if (!db_)
+            open();
+    });
+}
+
+void SessionIndex::erase() {
+    {
+        std::lock_guard guard(lock_);
+        stopped_ = true;
+        again_.reset();
+    }
+    queue_.sync([this] {
+        close();
+        removeStore(path_);
+    });
+}
+
+void SessionIndex::stopRefreshing() {
+    std::lock_guard guard(lock_);
+    stopped_ = true;
+    again_.reset();
+}
+
+int SessionIndex::count() {
+    return queue_.sync([this] {
+        SqlStatement q(db_, "SELECT count(*) FROM sessions WHERE turns > 0");
+        return q.step() ? static_cast<int>(q.integer(0)) : 0;
+    });
+}
+
+std::vector<IndexedSession> SessionIndex::recent(int limit) {
+    return queue_.sync([this, limit] {
+        std::vector<IndexedSession> out;
+        SqlStatement q(
+            db_,
+            QString("SELECT %1 FROM sessions s WHERE s.turns > 0 ORDER BY s.updated DESC "
+                    "LIMIT ?")
+                .arg(sessionColumns),
+            {std::int64_t(limit)});
+        while (q.step())
+            out.push_back(readSession(q));
+        return out;
+    });
+}
+
+std::vector<SessionDocument::Turn> SessionIndex::turns(const QString& key, int limit) {
+    return queue_.sync([this, key, limit] {
+        std::vector<SessionDocument::Turn> out;
+        SqlStatement q(db_,
+                       "SELECT t.role, t.text FROM turns t JOIN sessions s ON s.id = t.session "
+                       "WHERE s.key = ? ORDER BY t.n LIMIT ?",
+                       {key, std::int64_t(limit)});
+        while (q.step())
+            out.push_back({q.text(0), q.text(1)});
+        return out;
+    });
+}
+
+QStringList SessionIndex::folders() {
+    return queue_.sync([this] {
+        QStringList out;
+        SqlStatement q(db_, "SELECT cwd FROM sessions WHERE cwd IS NOT NULL AND cwd != '' GROUP BY "
+                            "cwd ORDER BY max(updated) DESC");
+        while (q.step())
+            out << q.text(0);
+        return out;
+    });
+}
+
+std::optional<IndexedSession> SessionIndex::session(const QString& key) {
+    return queue_.sync([this, key] {
+        std::optional<IndexedSession> out;
+        SqlStatement q(db_,
+                       QString("SELECT %1 FROM sessions s WHERE s.key = ? AND s.turns > 0")
+                           .arg(sessionColumns),
+                       {key});
+        while (q.step())
+            out = readSession(q);
+        return out;
+    });
+}
+
+std::optional<IndexedSession> SessionIndex::session(qint64 ref) {
+    return queue_.sync([this, ref] {
+        std::optional<IndexedSession> out;
+        SqlStatement q(
+            db_,
+            QString("SELECT %1 FROM sessions s WHERE s.id = ? AND s.turns > 0").arg(sessionColumns),
+            {std::int64_t(ref)});
+        while (q.step())
+            out = readSession(q);
+        return out;
+    });
+}
+
+std::vector<IndexedSession> SessionIndex::unsummarized(int limit) {
+    return queue_.sync([this, limit] {
+        std::vector<IndexedSession> out;
+        SqlStatement q(
+            db_,
+            QString("SELECT %1 FROM sessions s\nWHERE s.turns > 0 AND (s.summary IS NULL "
+                    "OR s.turns > s.summary_turns * 2 + 6)\nORDER BY s.updated DESC LIMIT ?")
+                .arg(sessionColumns),
+            {std::int64_t(limit)});
+        while (q.step())
+            out.push_back(readSession(q));
+        return out;
+    });
+}
+
+std::map<QString, QString> SessionIndex::stamps(const QString& harness) {
+    std::map<QString, QString> out;
+    SqlStatement q(db_, "SELECT key, stamp FROM sessions WHERE harness = ?", {harness});
+    while (q.step())
+        out[q.text(0)] = q.text(1);
+    return out;
+}
+
+std::map<QString, QString> SessionIndex::knownStamps(const QString& harness) {
+    return queue_.sync([this, harness] { return stamps(harness); });
+}
+
+void SessionIndex::recordPick(const QString& key) {
+    const double now = seconds(QDateTime::currentDateTimeUtc());
+    queue_.post([this, key, now] {
+        SqlStatement::exec(db_, "UPDATE sessions SET picks = picks + 1, picked = ? WHERE key = ?",
+                           {now, key});
+    });
+}
+
+void SessionIndex::setSummaries(const std::vector<Summary>& summaries) {
+    queue_.sync([this, &summaries] {
+        SqlStatement::exec(db_, "BEGIN");
+        for (const Summary& s : summaries)
+            SqlStatement::exec(db_,
+                               "UPDATE sessions SET summary = ?, summary_turns = ? WHERE key = ?",
+                               {s.text, std::int64_t(s.turns), s.key});
+        SqlStatement::exec(db_, "COMMIT");
+    });
+    if (onSummaries && QCoreApplication::instance()) {
+        auto callback = onSummaries;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [callback] { callback(); }, Qt::QueuedConnection);
+    }
+}
+
+bool SessionIndex::store(const SessionDocument& document, const QString& key,
+                         const QString& stamp) {
+    if (!db_)
+        return false;
+    QStringList prompts, replies;
+    for (const auto& turn : document.turns)
+        (turn.role == "user" ? prompts : replies) << turn.text;
+    const QString opening = oneLine(prompts.isEmpty() ? QString() : prompts.front(), 240);
+    const QString title = document.title && !document.title->isEmpty()
+                              ? oneLine(*document.title, 120)
+                              : oneLine(opening, 120);
+
+    std::int64_t picks = 0, summaryTurns = 0;
+    SqlStatement::Value picked, summary;
+    {
+        SqlStatement q(
+            db_, "SELECT picks, picked, summary, summary_turns FROM sessions WHERE key = ?", {key});
+        if (q.step()) {
+            picks = q.integer(0);
+            if (!q.isNull(1))
+                picked = q.real(1);
+            if (!q.isNull(2))
+                summary = q.text(2);
+            summaryTurns = q.integer(3);
+        }
+    }
+
+    // All or nothing: a session half written would carry a stamp that stops it from being
+    // read again while it cannot be found.
+    if (!SqlStatement::exec(db_, "BEGIN"))
+        return false;
+    bool ok = remove(key);
+    ok = ok &&
+         SqlStatement::exec(
+             db_,
+             "INSERT INTO sessions(key, harness, sid, cwd, title, branch, origin, started, "
+             "updated, turns, opening, stamp, picks, picked,\nsummary, summary_turns)\n"
+             "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+             {key, document.harness, document.sessionID, sqlOptional(document.cwd), title,
+              sqlOptional(document.branch), sqlOptional(document.origin), seconds(document.started),
+              seconds(document.updated), std::int64_t(document.turns.size()), opening, stamp, picks,
+              picked, summary, summaryTurns});
+    const std::int64_t row = sqlite3_last_insert_rowid(db_);
+    if (ok) {
+        const QString prompted = joined(prompts), replied = joined(replies);
+        const QString folder = document.cwd.value_or(QString());
+        for (const char* table : {"sessions_fts", "sessions_stem"}) {
+            ok = ok && SqlStatement::exec(
+                           db_,
+                           QString("INSERT INTO %1(rowid, title, prompts, folder, replies) "
+                                   "VALUES(?, ?, ?, ?, ?)")
+                               .arg(table)
+                               .toUtf8(),
+                           {row, title, prompted, folder, replied});
+        }
+    }
+    if (ok) {
+        SqlStatement insert(db_, "INSERT INTO turns(session, n, role, text) VALUES(?, ?, ?, ?)");
+        const int n = std::min<int>(keptTurns, static_cast<int>(document.turns.size()));
+        for (int i = 0; i < n && ok; ++i) {
+            ok = insert.runWith({row, std::int64_t(i), document.turns[i].role,
+                                 Graphemes::left(document.turns[i].text, turnCharacters)});
+        }
+    }
+    if (ok && SqlStatement::exec(db_, "COMMIT"))
+        return true;
+    SqlStatement::exec(db_, "ROLLBACK");
+    return false;
+}
+
+bool SessionIndex::remove(const QString& key) {
+    std::int64_t id = 0;
+    {
+        SqlStatement q(db_, "SELECT id FROM sessions WHERE key = ?", {key});
+        if (!q.step())
+            return true;
+        id = q.integer(0);
+    }
+    bool ok = SqlStatement::exec(db_, "DELETE FROM sessions_fts WHERE rowid = ?", {id});
+    ok = SqlStatement::exec(db_, "DELETE FROM sessions_stem WHERE rowid = ?", {id}) && ok;
+    ok = SqlStatement::exec(db_, "DELETE FROM turns WHERE session = ?", {id}) && ok;
+    ok = SqlStatement::exec(db_, "DELETE FROM sessions WHERE id = ?", {id}) && ok;
+    return ok;
+}
+
+QString SessionIndex::oneLine(const QString& text, qsizetype limit) {
+    static const QRegularExpression breaks("[\n\v\f\r\u0085\u2028\u2029]");
+    QString line;
+    for (const QString& piece : text.split(breaks, Qt::SkipEmptyParts)) {
+        line = piece;
+        break;
+    }
+    for (QChar& c : line) {
+        if (c.unicode() >= 0x2500 && c.unicode() <= 0x259F)
+            c = ' ';
+    }
+    line = line.split(' ', Qt::SkipEmptyParts).join(' ');
+    if (Graphemes::count(line) > limit)
+        return Graphemes::left(line, std::max<qsizetype>(limit - 1, 0)) + QChar(0x2026);
+    return line;
+}

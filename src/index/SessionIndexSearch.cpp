@@ -1,0 +1,319 @@
+#include "index/Graphemes.h"
+#include "index/SessionIndex.h"
+#include "index/SessionRows.h"
+#include "index/SqlStatement.h"
+#include "platform/SerialQueue.h"
+
+#include <QMap>
+#include <cmath>
+#include <sqlite3.h>
+
+struct SessionIndex::Ranked {
+    IndexedSession session;
+    double score = 0;
+    QString table;
+    QString match;
+};
+
+namespace {
+
+struct Table {
+    const char* name;
+    double weight;
+};
+constexpr Table tables[] = {{"sessions_fts", 1.0}, {"sessions_stem", 0.85}};
+
+QString phrases(const QStringList& terms, const QString& separator) {
+    QStringList out;
+    for (const QString& term : terms)
+        out << SessionIndex::phrase(term);
+    return out.join(separator);
+}
+
+QString nearOf(const QStringList& terms) {
+    return "NEAR(" + phrases(terms, " ") + ", 10)";
+}
+
+} // namespace
+
+QString SessionIndex::phrase(const QString& term) {
+    QString quoted = term;
+    quoted.replace('"', "\"\"");
+    return "\"" + quoted + "\"*";
+}
+
+const QSet<QString>& SessionIndex::stopWords() {
+    static const QSet<QString> words{
+        "a",       "an",       "the",  "and",   "or",   "of",  "to",  "in",  "on",   "for",  "with",
+        "where",   "when",     "what", "which", "who",  "how", "why", "did", "do",   "does", "was",
+        "were",    "is",       "are",  "i",     "my",   "me",  "we",  "our", "that", "this", "it",
+        "session", "sessions", "one",  "about", "from", "at",  "by",  "be",  "been", "had",  "have",
+        "has",     "find",     "show", "there", "so",   "as",  "if",  "then"};
+    return words;
+}
+
+QStringList SessionIndex::terms(const QString& text) {
+    QStringList out;
+    QString word;
+    const QString lower = text.toLower();
+    for (QStringView character : Graphemes::split(lower)) {
+        if (Graphemes::isLetterOrNumber(character)) {
+            word += character;
+        } else if (!word.isEmpty()) {
+            out << word;
+            word.clear();
+        }
+    }
+    if (!word.isEmpty())
+        out << word;
+    return out;
+}
+
+QStringList SessionIndex::searchTerms(const QString& query) {
+    const QStringList all = terms(query);
+    const auto characters = Graphemes::split(query);
+    const bool typing = !characters.empty() && Graphemes::isLetterOrNumber(characters.back());
+    QStringList kept;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (!stopWords().contains(all[i]) || (typing && i == all.size() - 1))
+            kept << all[i];
+    }
+    return kept.isEmpty() ? all : kept;
+}
+
+int SessionIndex::edits(const QString& a, const QString& b, int atMost) {
+    const auto x = Graphemes::split(a), y = Graphemes::split(b);
+    const int n = static_cast<int>(x.size()), m = static_cast<int>(y.size());
+    if (std::abs(n - m) > atMost)
+        return atMost + 1;
+    std::vector<std::vector<int>> d(n + 1, std::vector<int>(m + 1, 0));
+    for (int i = 0; i <= n; ++i)
+        d[i][0] = i;
+    for (int j = 0; j <= m; ++j)
+        d[0][j] = j;
+    for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= m; ++j) {
+            const int cost = x[i - 1] == y[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            if (i > 1 && j > 1 && x[i - 1] == y[j - 2] && x[i - 2] == y[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[n][m];
+}
+
+void SessionIndex::rank(std::map<QString, Ranked>& ranked, const QString& match, int limit,
+                        double weight, const QDateTime& now) {
+    const double nowSeconds = static_cast<double>(now.toMSecsSinceEpoch()) / 1000.0;
+    for (const Table& table : tables) {
+        const double w = table.weight * weight;
+        const QString bm25 = QString("bm25(%1, 10.0, 4.0, 3.0, 1.0)").arg(table.name);
+        SqlStatement q(
+            db_,
+            QString("SELECT %1, s.picks, %2\nFROM %3 JOIN sessions s ON s.id = %3.rowid\n"
+                    "WHERE %3 MATCH ? ORDER BY %2 LIMIT ?")
+                .arg(sessionColumns, bm25, table.name),
+            {match, std::int64_t(2 * limit)});
+        while (q.step()) {
+            Ranked r;
+            r.session = readSession(q);
+            const std::int64_t picks = q.integer(13);
+            const double relevance = -q.real(14);
+            const double days =
+                std::max(0.0,
+                         nowSeconds -
+                             static_cast<double>(r.session.updated.toMSecsSinceEpoch()) / 1000.0) /
+                86400.0;
+            r.score = (1 + 0.12 * static_cast<double>(std::min<std::int64_t>(picks, 5))) *
+                      (0.55 + 0.45 * std::pow(2.0, -days / 21.0)) * relevance * w;
+            r.table = table.name;
+            r.match = match;
+            auto found = ranked.find(r.session.key);
+            if (found != ranked.end()) {
+                if (r.score > found->second.score)
+                    found->second = std::move(r);
+            } else if (r.score > 0) {
+                const QString key = r.session.key;
+                ranked.emplace(key, std::move(r));
+            }
+        }
+    }
+}
+
+std::optional<qint64> SessionIndex::sessionsHardlyHaving(const QString& term) {
+    if (!vocabulary_)
+        vocabulary_ = SqlStatement::exec(
+            db_, "CREATE VIRTUAL TABLE IF NOT EXISTS temp.session_words USING fts5vocab(main, "
+                 "sessions_fts, row)");
+    bool any = false;
+    for (const Table& table : tables) {
+        SqlStatement q(db_, QString("SELECT 1 FROM %1 WHERE %1 MATCH ? LIMIT 1").arg(table.name),
+                       {phrase(term)});
+        any = any || q.step();
+    }
+    if (!any)
+        return 0;
+    SqlStatement doc(db_, "SELECT doc FROM temp.session_words WHERE term = ?", {term});
+    if (!doc.step())
+        return std::nullopt;
+    const qint64 count = doc.integer(0);
+    SqlStatement longer(db_, "SELECT count(*) FROM temp.session_words WHERE term > ? AND term < ?",
+                        {term, term + QString::fromUcs4(U"\U0010FFFF", 1)});
+    if (longer.step() && longer.integer(0) > 0)
+        return std::nullopt;
+    return count;
+}
+
+QStringList SessionIndex::corrected(const QString& term) {
+    const auto hardly = sessionsHardlyHaving(term);
+    if (!hardly)
+        return {term};
+    const qint64 h = *hardly;
+    const auto characters = Graphemes::split(term);
+    const int length = static_cast<int>(characters.size());
+    auto docOf = [this](const QString& word) -> qint64 {
+        SqlStatement q(db_, "SELECT doc FROM temp.session_words WHERE term = ?", {word});
+        return q.step() ? q.integer(0) : 0;
+    };
+    if (length >= 6) {
+        int bestAt = -1;
+        qint64 bestM = 0;
+        for (int p = 3; p <= length - 3; ++p) {
+            QString first, second;
+            for (int i = 0; i < length; ++i)
+                (i < p ? first : second) += characters[i];
+            const qint64 m = std::min(docOf(first), docOf(second));
+            if (m >= 1 && m >= 10 * h && m > bestM) {
+                bestM = m;
+                bestAt = p;
+            }
+        }
+        if (bestAt >= 0) {
+            QString first, second;
+            for (int i = 0; i < length; ++i)
+                (i < bestAt ? first : second) += characters[i];
+            return {first, second};
+        }
+    }
+    if (length >= 4) {
+        const int e = length <= 7 ? 1 : 2;
+        SqlStatement q(
+            db_, "SELECT term, doc FROM temp.session_words WHERE length(term) BETWEEN ? AND ?",
+            {std::int64_t(length - e), std::int64_t(length + e)});
+        std::optional<QString> best;
+        int bestDistance = 0;
+        qint64 bestDoc = 0;
+        while (q.step()) {
+            const QString candidate = q.text(0);
+            const auto head = Graphemes::split(candidate);
+            if (head.empty() || head.front() != characters.front() || candidate == term)
+                continue;
+            const int distance = edits(term, candidate, e);
+            if (distance > e)
+                continue;
+            const qint64 doc = q.integer(1);
+            if (!best || distance < bestDistance || (distance == bestDistance && doc > bestDoc)) {
+                best = candidate;
+                bestDistance = distance;
+                bestDoc = doc;
+            }
+        }
+        if (best && bestDoc >= 10 * h)
+            return {*best};
+    }
+    return {term};
+}
+
+std::vector<SessionHit> SessionIndex::search(const QString& query, int limit,
+                                             const QDateTime& now) {
+    const QStringList words = searchTerms(query);
+    if (words.isEmpty())
+        return {};
+    return queue_.sync([&]() -> std::vector<SessionHit> {
+        if (!db_)
+            return {};
+        std::map<QString, Ranked> ranked;
+        rank(ranked, phrases(words, " "), limit, 1.0, now);
+        if (words.size() >= 2)
+            rank(ranked, nearOf(words), limit, 1.5, now);
+        if (ranked.size() <= 2) {
+            QStringList fixed;
+            for (const QString& word : words)
+                fixed << corrected(word);
+            if (fixed != words) {
+                rank(ranked, phrases(fixed, " "), limit, 0.8, now);
+                if (fixed.size() >= 2)
+                    rank(ranked, nearOf(fixed), limit, 0.8 * 1.5, now);
+            }
+        }
+        if (ranked.size() < 3 && words.size() >= 2)
+            rank(ranked, phrases(words, " OR "), limit, 0.35, now);
+
+        std::vector<Ranked> order;
+        order.reserve(ranked.size());
+        for (auto& [key, r] : ranked)
+            order.push_back(std::move(r));
+        std::sort(order.begin(), order.end(), [](const Ranked& a, const Ranked& b) {
+            if (a.score != b.score)
+                return a.score > b.score;
+            return a.session.key > b.session.key;
+        });
+        if (static_cast<int>(order.size()) > limit)
+            order.resize(std::max(limit, 0));
+        return passages(order);
+    });
+}
+
+std::vector<SessionHit> SessionIndex::passages(const std::vector<Ranked>& ranked) {
+    QMap<std::pair<QString, QString>, QStringList> groups;
+    for (const Ranked& r : ranked)
+        groups[{r.table, r.match}] << QString::number(r.session.ref);
+    std::map<qint64, QString> snippets, titles;
+    const QString start(SessionHit::markStart), end(SessionHit::markEnd);
+    for (auto it = groups.begin(); it != groups.end(); ++it) {
+        const QString& table = it.key().first;
+        const QString& match = it.key().second;
+        auto select = [&](const QString& call, const QStringList& refs, auto&& take) {
+            SqlStatement q(db_,
+                           QString("SELECT rowid, %1 FROM %2 WHERE %2 MATCH ? AND rowid IN (%3)")
+                               .arg(call, table, refs.join(',')),
+                           {start, end, match});
+            while (q.step())
+                take(q.integer(0), q.text(1));
+        };
+        select(QString("snippet(%1, 1, ?, ?, '\u2026', 16)").arg(table), it.value(),
+               [&](qint64 row, const QString& text) { snippets[row] = text; });
+        select(QString("highlight(%1, 0, ?, ?)").arg(table), it.value(),
+               [&](qint64 row, const QString& text) { titles[row] = text; });
+        QStringList unmarked;
+        for (const QString& ref : it.value()) {
+            auto found = snippets.find(ref.toLongLong());
+            if (found == snippets.end() || !found->second.contains(start))
+                unmarked << ref;
+        }
+        if (!unmarked.isEmpty()) {
+            select(QString("snippet(%1, 3, ?, ?, '\u2026', 16)").arg(table), unmarked,
+                   [&](qint64 row, const QString& text) {
+                       if (text.contains(start))
+                           snippets[row] = text;
+                   });
+        }
+    }
+    std::vector<SessionHit> hits;
+    hits.reserve(ranked.size());
+    for (const Ranked& r : ranked) {
+        SessionHit hit;
+        hit.session = r.session;
+        auto title = titles.find(r.session.ref);
+        hit.markedTitle = title != titles.end() ? title->second : r.session.title;
+        auto snippet = snippets.find(r.session.ref);
+        QString passage = snippet != snippets.end() && snippet->second.contains(start)
+                              ? snippet->second
+                              : r.session.opening;
+        passage.replace('\n', ' ');
+        hit.snippet = oneLine(passage, 400);
+        hit.score = r.score;
+        hits.push_back(std::move(hit));
+    }
+    return hits;
+}

@@ -1,0 +1,190 @@
+#include "index/SessionSources.h"
+
+#include "cli/CLILocator.h"
+#include "cli/LaunchOptions.h"
+#include "index/TranscriptLines.h"
+#include "platform/Json.h"
+#include "sessions/SessionIDs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <mutex>
+#include <sys/stat.h>
+
+namespace SessionSources {
+
+Listings all(const QString& home, const Environment& environment) {
+    return {{"claude-code", claude(home, environment)},
+            {"codex", codex(home, environment)},
+            {"opencode", openCode(home)},
+            {"pi", pi(home, environment)}};
+}
+
+Listings all(const QString& home) {
+    return all(home, AgentSessionScanner::processEnvironment());
+}
+
+QStringList watchDirectories(const QString& home, const Environment& environment) {
+    const QString codexHome = SessionIDs::codexHome(home, environment);
+    const QStringList candidates{claudeProjects(home, environment), codexHome,
+                                 codexHome + "/sessions", home + "/.local/share/opencode",
+                                 SessionIDs::piHome(home, environment) + "/sessions"};
+    QStringList out;
+    for (const QString& path : candidates) {
+        if (!out.contains(path) && QFileInfo(path).isDir())
+            out << path;
+    }
+    return out;
+}
+
+Environment shellEnvironment() {
+    static std::mutex environmentLock;
+    static std::optional<Environment> resolved;
+    std::lock_guard guard(environmentLock);
+    if (resolved)
+        return *resolved;
+    const Environment process = AgentSessionScanner::processEnvironment();
+    const QStringList arguments =
+        QCoreApplication::instance() ? QCoreApplication::arguments() : QStringList();
+    const LaunchOptions options = LaunchOptions::parse(arguments);
+    CLILocator::Environment map;
+    for (auto it = process.begin(); it != process.end(); ++it)
+        map[it.key()] = it.value();
+    auto cli = CLILocator::resolve(options.cli, QDir::homePath(), map, QStringList{});
+    if (cli && cli->hasLoginShellPath) {
+        Environment forwarded;
+        for (const auto& [name, value] : cli->harnessEnvironment())
+            forwarded.insert(name, value);
+        resolved = forwarded;
+        return forwarded;
+    }
+    return process;
+}
+
+std::optional<QDateTime> date(const std::optional<QString>& text) {
+    if (!text)
+        return std::nullopt;
+    // Internet date-time, with or without a fraction; the zone designator is required.
+    static const QRegularExpression form(
+        "^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(\\.\\d+)?(Z|[+-]\\d{2}:\\d{2})$");
+    const auto m = form.match(*text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate day(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const int hour = m.captured(4).toInt(), minute = m.captured(5).toInt(),
+              second = m.captured(6).toInt();
+    if (!day.isValid() || hour > 23 || minute > 59 || second > 60)
+        return std::nullopt;
+    int millis = 0;
+    if (m.hasCaptured(7)) {
+        const QString digits = (m.captured(7).mid(1) + "00").left(3);
+        millis = digits.toInt();
+    }
+    int offset = 0;
+    const QString zone = m.captured(8);
+    if (zone != "Z") {
+        const int hours = zone.mid(1, 2).toInt(), minutes = zone.mid(4, 2).toInt();
+        if (hours > 23 || minutes > 59)
+            return std::nullopt;
+        offset = (hours * 3600 + minutes * 60) * (zone[0] == '-' ? -1 : 1);
+    }
+    QDateTime local(day, QTime(hour, minute, std::min(second, 59), millis), Qt::UTC);
+    return local.addSecs(-offset);
+}
+
+std::optional<QString> prompt(const QString& text) {
+    QString value = text;
+    const qsizetype marker = value.indexOf("## My request:");
+    if (marker >= 0)
+        value = value.mid(marker + 14);
+    value = value.trimmed();
+    static const QStringList injected{"<", "# AGENTS.md", "Caveat:", "[Request interrupted",
+                                      "This session is being continued"};
+    if (value.isEmpty())
+        return std::nullopt;
+    for (const QString& prefix : injected) {
+        if (value.startsWith(prefix))
+            return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<Stamp> stamp(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    const qint64 millis = static_cast<qint64>(info.st_mtim.tv_sec) * 1000 +
+                          static_cast<qint64>(info.st_mtim.tv_nsec) / 1000000;
+    const qint64 size = static_cast<qint64>(info.st_size);
+    Stamp out;
+    out.text = QString::number(millis) + ":" + QString::number(size);
+    out.modified = QDateTime::fromMSecsSinceEpoch(millis, Qt::UTC);
+    return out;
+}
+
+std::optional<FileBytes> readFile(const QString& path) {
+    auto file = std::make_shared<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const qint64 size = file->size();
+    if (size == 0)
+        return FileBytes{QByteArray(), nullptr};
+    // A mapping is safe for files: a transcript rewritten while read shows the old or the new
+    // bytes of each page, and every line is parsed on its own.
+    if (uchar* mapped = file->map(0, size)) {
+        FileBytes out;
+        out.bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size);
+        out.keep = file;
+        return out;
+    }
+    QByteArray all = file->readAll();
+    if (file->error() != QFileDevice::NoError)
+        return std::nullopt;
+    return FileBytes{std::move(all), nullptr};
+}
+
+void scanLines(const QByteArray& bytes, const std::vector<QByteArray>& markers,
+               const std::function<void(const Json&)>& each) {
+    TranscriptLines::candidates(bytes, markers, [&](std::string_view line, std::size_t) {
+        try {
+            Json value = Json::parse(line);
+            if (value.isObject())
+                each(value);
+        } catch (const JsonError&) {
+        }
+    });
+}
+
+std::vector<Json> lines(const QByteArray& bytes, const std::vector<QByteArray>& markers) {
+    std::vector<Json> out;
+    scanLines(bytes, markers, [&](const Json& value) { out.push_back(value); });
+    return out;
+}
+
+QString text(const Json* content, const QSet<QString>& types) {
+    if (!content)
+        return {};
+    if (content->isString())
+        return content->toQString();
+    if (!content->isArray())
+        return {};
+    for (const Json& part : content->toArray()) {
+        if (!part.isObject())
+            return {};
+    }
+    QStringList texts;
+    for (const Json& part : content->toArray()) {
+        const Json* type = part.find("type");
+        const Json* value = part.find("text");
+        if (type && type->isString() && types.contains(type->toQString()) && value &&
+            value->isString())
+            texts << value->toQString();
+    }
+    return texts.join('\n');
+}
+
+} // namespace SessionSources

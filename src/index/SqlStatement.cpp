@@ -1,0 +1,97 @@
+#include "index/SqlStatement.h"
+
+SqlStatement::SqlStatement(sqlite3* db, const char* sql, const std::vector<Value>& values) {
+    if (!db || sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement_);
+        statement_ = nullptr;
+        return;
+    }
+    bind(values);
+}
+
+SqlStatement::SqlStatement(sqlite3* db, const QString& sql, const std::vector<Value>& values)
+    : SqlStatement(db, sql.toUtf8().constData(), values) {}
+
+SqlStatement::~SqlStatement() {
+    sqlite3_finalize(statement_);
+}
+
+void SqlStatement::bind(const std::vector<Value>& values) {
+    int index = 1;
+    for (const Value& value : values) {
+        int code = SQLITE_OK;
+        if (const auto* i = std::get_if<std::int64_t>(&value)) {
+            code = sqlite3_bind_int64(statement_, index, *i);
+        } else if (const auto* d = std::get_if<double>(&value)) {
+            code = sqlite3_bind_double(statement_, index, *d);
+        } else if (const auto* s = std::get_if<QString>(&value)) {
+            const QByteArray utf8 = s->toUtf8();
+            code = sqlite3_bind_text(statement_, index, utf8.constData(),
+                                     static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+        } else {
+            code = sqlite3_bind_null(statement_, index);
+        }
+        if (code != SQLITE_OK)
+            failed_ = true;
+        ++index;
+    }
+}
+
+bool SqlStatement::step() {
+    if (!statement_ || failed_)
+        return false;
+    const int code = sqlite3_step(statement_);
+    if (code == SQLITE_ROW)
+        return true;
+    if (code != SQLITE_DONE)
+        failed_ = true;
+    return false;
+}
+
+bool SqlStatement::run() {
+    if (!statement_ || failed_)
+        return false;
+    while (step()) {
+    }
+    return !failed_;
+}
+
+bool SqlStatement::runWith(const std::vector<Value>& values) {
+    if (!statement_)
+        return false;
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+    failed_ = false;
+    bind(values);
+    return run();
+}
+
+std::int64_t SqlStatement::integer(int column) const {
+    return sqlite3_column_int64(statement_, column);
+}
+
+double SqlStatement::real(int column) const {
+    return sqlite3_column_double(statement_, column);
+}
+
+QString SqlStatement::text(int column) const {
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    if (!bytes)
+        return {};
+    return QString::fromUtf8(bytes, sqlite3_column_bytes(statement_, column));
+}
+
+std::optional<QString> SqlStatement::optionalText(int column) const {
+    if (isNull(column))
+        return std::nullopt;
+    return text(column);
+}
+
+bool SqlStatement::isNull(int column) const {
+    return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}
+
+bool SqlStatement::exec(sqlite3* db, const char* sql, const std::vector<Value>& values) {
+    SqlStatement statement(db, sql, values);
+    return statement.run();
+}

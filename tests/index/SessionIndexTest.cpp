@@ -1,0 +1,351 @@
+#include "index/SessionIndex.h"
+
+#include "IndexTestKit.h"
+#include "support/TestEnvironment.h"
+#include "support/Wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+using namespace IndexTestKit;
+
+namespace {
+
+QString dbPath() {
+    return TestEnvironment::home() + "/data/Pelm/Corvane/sessions.db";
+}
+
+// Rows of a query on the file, each row's columns joined by "|".
+QStringList query(const QString& database, const QString& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    QStringList out;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QStringList row;
+            for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                row << (t ? QString::fromUtf8(t) : QString("NULL"));
+            }
+            out << row.join('|');
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+SessionSourceItem source(const QString& harness, const QString& id, const QString& stamp,
+                         std::function<std::optional<SessionDocument>()> load = {}) {
+    if (!load)
+        load = [harness, id] {
+            return document(harness, id, {"question " + id, "answer"});
+        };
+    return {harness, id, stamp, load};
+}
+
+SessionSources::Listings listing(const QString& harness, std::vector<SessionSourceItem> items) {
+    return {{harness, items}};
+}
+
+std::vector<SessionIndex::Progress> refreshed(SessionIndex& index, SessionIndex::Sources sources) {
+    std::vector<SessionIndex::Progress> seen;
+    index.onProgress = [&seen](SessionIndex::Progress p) {
+        seen.push_back(p);
+    };
+    index.refresh(std::move(sources));
+    index.waitForRefresh();
+    QCoreApplication::processEvents();
+    index.onProgress = {};
+    return seen;
+}
+
+} // namespace
+
+TEST(SessionIndex, DefaultPathFollowsTheDataFolder) {
+    TestEnvironment::setEnv("XDG_DATA_HOME", "/x/data");
+    EXPECT_EQ(SessionIndex::defaultPath(), "/x/data/Pelm/Corvane/sessions.db");
+    TestEnvironment::setEnv("XDG_DATA_HOME", "relative");
+    EXPECT_EQ(SessionIndex::defaultPath(),
+              TestEnvironment::home() + "/.local/share/Pelm/Corvane/sessions.db");
+}
+
+TEST(SessionIndex, NewDatabaseHasTheExactSchema) {
+    {
+        SessionIndex index(dbPath());
+        EXPECT_TRUE(index.isOpen());
+    }
+    EXPECT_EQ(query(dbPath(), "PRAGMA user_version"), QStringList{"3"});
+    EXPECT_EQ(query(dbPath(), "PRAGMA journal_mode"), QStringList{"wal"});
+    EXPECT_EQ(
+        query(dbPath(), "SELECT group_concat(name, ',') FROM pragma_table_info('sessions')"),
+        QStringList{"id,key,harness,sid,cwd,title,branch,origin,started,updated,turns,opening,"
+                    "stamp,picks,picked,summary,summary_turns"});
+    const QStringList schema = query(
+        dbPath(), "SELECT name, sql FROM sqlite_master WHERE name IN "
+                  "('sessions_fts','sessions_stem','turns','sessions_updated') ORDER BY name");
+    ASSERT_EQ(schema.size(), 4);
+    EXPECT_TRUE(schema[0].contains("tokenize = 'unicode61 remove_diacritics 2', prefix = '2 3 4'"));
+    EXPECT_TRUE(schema[1].contains("tokenize = 'porter unicode61 remove_diacritics 2'"));
+    EXPECT_TRUE(schema[2].contains("ON sessions(updated DESC)"));
+    EXPECT_TRUE(schema[3].contains("PRIMARY KEY(session, n)"));
+    // Owner-only from the start, and its folder too.
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(dbPath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(dbPath()).absolutePath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST(SessionIndex, MigrationsWipeOldVersionsAndAddSummaries) {
+    {
+        SessionIndex index(dbPath());
+        index.apply("pi", std::nullopt, {{document("pi", "a", {"hello"}), "s"}});
+        EXPECT_EQ(index.count(), 1);
+    }
+    sql(dbPath(), "PRAGMA user_version = 2");
+    {
+        SessionIndex index(dbPath());
+        EXPECT_EQ(index.count(), 0);
+    }
+    // A version-3 file from before summaries gains the two columns and keeps its rows.
+    QFile::remove(dbPath());
+    sql(dbPath(), QString("PRAGMA user_version = 3;"
+                          "CREATE TABLE sessions(id INTEGER PRIMARY KEY, key TEXT UNIQUE NOT NULL, "
+                          "harness TEXT NOT NULL, "
+                          "sid TEXT NOT NULL, cwd TEXT, title TEXT NOT NULL, branch TEXT, origin "
+                          "TEXT, started REAL NOT NULL, "
+                          "updated REAL NOT NULL, turns INTEGER NOT NULL, opening TEXT NOT NULL, "
+                          "stamp TEXT NOT NULL, "
+                          "picks INTEGER NOT NULL DEFAULT 0, picked REAL);"
+                          "INSERT INTO sessions(key, harness, sid, title, started, updated, turns, "
+                          "opening, stamp) "
+                          "VALUES('pi:old','pi','old','Old',1,2,3,'o','st');"));
+    SessionIndex index(dbPath());
+    ASSERT_TRUE(index.session(QString("pi:old")));
+    EXPECT_EQ(index.session(QString("pi:old"))->summary, std::nullopt);
+    EXPECT_EQ(query(dbPath(), "SELECT summary_turns FROM sessions"), QStringList{"0"});
+}
+
+TEST(SessionIndex, StoringAgainKeepsPicksAndSummary) {
+    SessionIndex index(dbPath());
+    SessionDocument first = document("claude-code", "k", {"first prompt", "reply"});
+    first.cwd = "/w";
+    first.title = "Given title";
+    index.apply("claude-code", std::nullopt, {{first, "s1"}});
+    const qint64 oldRef = index.session(QString("claude-code:k"))->ref;
+    index.recordPick("claude-code:k");
+    index.setSummaries(
+        {SessionIndex::Summary::of(*index.session(QString("claude-code:k")), "Sum")});
+
+    SessionDocument second = document("claude-code", "k", {"new prompt", "new reply", "more"});
+    index.apply("claude-code", std::nullopt, {{second, "s2"}});
+    const auto stored = index.session(QString("claude-code:k"));
+    ASSERT_TRUE(stored);
+    (void)oldRef;
+    EXPECT_EQ(stored->title, "new prompt");
+    EXPECT_EQ(stored->opening, "new prompt");
+    EXPECT_EQ(stored->turns, 3);
+    EXPECT_EQ(stored->summary, "Sum");
+    EXPECT_EQ(query(dbPath(), "SELECT picks, picked IS NOT NULL, summary_turns FROM sessions"),
+              QStringList{"1|1|2"});
+    EXPECT_EQ(query(dbPath(), "SELECT count(*) FROM sessions_fts"), QStringList{"1"});
+    EXPECT_EQ(query(dbPath(), "SELECT count(*) FROM sessions_stem"), QStringList{"1"});
+    EXPECT_EQ(index.turns("claude-code:k").size(), 3u);
+    EXPECT_EQ(index.turns("claude-code:k")[0].text, "new prompt");
+}
+
+TEST(SessionIndex, LimitsOfStoredText) {
+    SessionIndex index(dbPath());
+    QStringList texts;
+    for (int i = 0; i < 700; ++i)
+        texts << (i == 0 ? QString("z").repeated(5000) : "turn " + QString::number(i));
+    index.apply("pi", std::nullopt, {{document("pi", "big", texts), "s"}});
+    const auto s = index.session(QString("pi:big"));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->turns, 700);
+    EXPECT_EQ(s->opening.size(), 240);
+    EXPECT_EQ(s->title.size(), 120);
+    const auto turns = index.turns("pi:big", 1000);
+    ASSERT_EQ(turns.size(), 600u);
+    EXPECT_EQ(turns[0].text.size(), 4000);
+    // The prompts column stops before the text that would pass 200,000 characters.
+    QStringList many;
+    for (int i = 0; i < 120; ++i)
+        many << QString("p").repeated(3000) << "r";
+    index.apply("pi", std::nullopt, {{document("pi", "wide", many), "s"}});
+    EXPECT_EQ(query(dbPath(), "SELECT length(prompts) FROM sessions_fts WHERE rowid = (SELECT id "
+                              "FROM sessions WHERE key = 'pi:wide')"),
+              QStringList{QString::number(66 * 3000 + 65)});
+}
+
+TEST(SessionIndex, ReadsHidePlaceholdersAndFindSummariesDue) {
+    SessionIndex index(dbPath());
+    auto d = document("codex", "a", QStringList(20, "t"));
+    index.apply("codex", std::nullopt,
+                {{d, "s"}, {document("codex", "b", QStringList(20, "t")), "s"}});
+    index.setSummaries({{"codex:a", 7, "seven"}, {"codex:b", 6, "six"}});
+    const auto due = index.unsummarized(10);
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0].key, "codex:b");
+    sql(dbPath(),
+        "INSERT INTO sessions(key, harness, sid, title, started, updated, turns, opening, stamp) "
+        "VALUES('codex:p','codex','p','',0,0,0,'','st')");
+    EXPECT_EQ(index.count(), 2);
+    EXPECT_FALSE(index.session(QString("codex:p")));
+    EXPECT_EQ(index.knownStamps("codex").size(), 3u);
+    EXPECT_EQ(index.recent(10).size(), 2u);
+}
+
+TEST(SessionIndex, EraseRemovesTheFilesAndReopenStartsEmpty) {
+    SessionIndex index(dbPath());
+    index.apply("pi", std::nullopt, {{document("pi", "a", {"x"}), "s"}});
+    index.erase();
+    EXPECT_FALSE(QFileInfo::exists(dbPath()));
+    EXPECT_FALSE(QFileInfo::exists(dbPath() + "-wal"));
+    EXPECT_FALSE(QFileInfo::exists(dbPath() + "-shm"));
+    EXPECT_TRUE(index.recent().empty());
+    index.refresh([] { return SessionSources::Listings{}; }); // closed: nothing happens
+    EXPECT_FALSE(index.isRefreshing());
+    index.reopen();
+    EXPECT_TRUE(QFileInfo::exists(dbPath()));
+    EXPECT_EQ(index.count(), 0);
+}
+
+TEST(SessionIndex, FailedStoreRollsBackAndRecordsNoStamp) {
+    SessionIndex index(dbPath());
+    index.apply("pi", std::nullopt, {{document("pi", "a", {"old words"}), "old"}});
+    sql(dbPath(),
+        "CREATE TRIGGER refuse BEFORE INSERT ON turns BEGIN SELECT RAISE(ABORT, 'full'); END;");
+    index.apply("pi", std::nullopt, {{document("pi", "a", {"new words"}), "new"}});
+    EXPECT_EQ(index.knownStamps("pi")["pi:a"], "old");
+    EXPECT_EQ(index.session(QString("pi:a"))->opening, "old words");
+    EXPECT_EQ(index.search("old").size(), 1u);
+}
+
+TEST(SessionIndex, RefreshProgressSequence) {
+    SessionIndex index(dbPath());
+    EXPECT_EQ(refreshed(index, [] { return listing("pi", {}); }),
+              (std::vector<SessionIndex::Progress>{{0, 0, false}, {0, 0, false}}));
+    std::vector<SessionSourceItem> items;
+    for (int i = 0; i < 20; ++i)
+        items.push_back(source("pi", QString::number(i), "s"));
+    EXPECT_EQ(refreshed(index, [items] { return listing("pi", items); }),
+              (std::vector<SessionIndex::Progress>{
+                  {0, 20, true}, {8, 20, true}, {16, 20, true}, {20, 20, false}}));
+    EXPECT_EQ(index.count(), 20);
+    // Nothing changed: nothing is loaded.
+    std::vector<SessionSourceItem> unchanged;
+    for (int i = 0; i < 20; ++i)
+        unchanged.push_back(source("pi", QString::number(i), "s", [] {
+            ADD_FAILURE() << "loaded an unchanged transcript";
+            return std::nullopt;
+        }));
+    EXPECT_EQ(refreshed(index, [unchanged] { return listing("pi", unchanged); }).back(),
+              (SessionIndex::Progress{0, 0, false}));
+}
+
+TEST(SessionIndex, StopEndsTheRefreshAfterTheItemBeingRead) {
+    SessionIndex index(dbPath());
+    std::vector<SessionSourceItem> items;
+    for (int i = 0; i < 20; ++i) {
+        items.push_back(source("pi", QString::number(i), "s", [&index, i] {
+            if (i == 5)
+                index.stopRefreshing();
+            return document("pi", QString::number(i), {"q"});
+        }));
+    }
+    const auto seen = refreshed(index, [items] { return listing("pi", items); });
+    EXPECT_EQ(seen.back(), (SessionIndex::Progress{6, 20, false}));
+    EXPECT_EQ(index.count(), 6);
+}
+
+TEST(SessionIndex, AbsentSourcesKeepTheirSessionsEmptyOnesLoseThem) {
+    SessionIndex index(dbPath());
+    index.apply("codex", std::nullopt, {{document("codex", "c", {"q"}), "s"}});
+    index.apply("opencode", std::nullopt, {{document("opencode", "o", {"q"}), "s"}});
+    index.apply("pi", std::nullopt, {{document("pi", "gone", {"q"}), "s"}});
+    refreshed(index, [] {
+        return SessionSources::Listings{
+            {"codex", std::nullopt},
+            {"opencode", std::vector<SessionSourceItem>{}},
+            {"pi", std::vector<SessionSourceItem>{source("pi", "new", "s")}}};
+    });
+    EXPECT_TRUE(index.session(QString("codex:c")));
+    EXPECT_FALSE(index.session(QString("opencode:o")));
+    EXPECT_FALSE(index.session(QString("pi:gone")));
+    EXPECT_TRUE(index.session(QString("pi:new")));
+}
+
+TEST(SessionIndex, UnreadableTranscriptBecomesAPlaceholderUntilItsStampChanges) {
+    SessionIndex index(dbPath());
+    int loads = 0;
+    auto failing = [&loads](const QString& stamp) {
+        return listing("pi",
+                       {source("pi", "bad", stamp, [&loads]() -> std::optional<SessionDocument> {
+                           ++loads;
+                           return std::nullopt;
+                       })});
+    };
+    refreshed(index, [&] { return failing("1"); });
+    refreshed(index, [&] { return failing("1"); });
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(index.knownStamps("pi")["pi:bad"], "1");
+    EXPECT_FALSE(index.session(QString("pi:bad")));
+    refreshed(index, [&] { return failing("2"); });
+    EXPECT_EQ(loads, 2);
+}
+
+TEST(SessionIndex, DuplicateKeysDoNotFlipFlop) {
+    SessionIndex index(dbPath());
+    int loads = 0;
+    auto twice = [&loads] {
+        auto load = [&loads] {
+            ++loads;
+            return document("pi", "d", {"q"});
+        };
+        return listing("pi", {source("pi", "d", "a", load), source("pi", "d", "b", load)});
+    };
+    refreshed(index, twice);
+    refreshed(index, twice);
+    refreshed(index, twice);
+    EXPECT_EQ(loads, 1);
+}
+
+TEST(SessionIndex, RefreshAskedWhileRunningRunsOnceMore) {
+    SessionIndex index(dbPath());
+    std::atomic<bool> release{false};
+    std::atomic<int> secondCalls{0};
+    index.refresh([&] {
+        while (!release)
+            QThread::msleep(1);
+        return listing("pi", {});
+    });
+    index.refresh([&] {
+        ++secondCalls;
+        return listing("pi", {source("pi", "late", "s")});
+    });
+    index.refresh([&] {
+        ++secondCalls;
+        return listing("pi", {source("pi", "later", "s")});
+    });
+    EXPECT_EQ(secondCalls, 0);
+    release = true;
+    index.waitForRefresh();
+    EXPECT_EQ(secondCalls, 1);
+    EXPECT_TRUE(index.session(QString("pi:later")));
+}
+
+TEST(SessionIndex, ApplyRemovesAndStores) {
+    SessionIndex index(dbPath());
+    EXPECT_FALSE(index.apply("vistrel", std::nullopt, {}));
+    EXPECT_FALSE(index.apply("vistrel", QSet<QString>{}, {}));
+    EXPECT_TRUE(index.apply("vistrel", std::nullopt, {{document("vistrel", "v", {"q"}), "s"}}));
+    EXPECT_TRUE(index.apply("vistrel", QSet<QString>{}, {}));
+    EXPECT_EQ(index.count(), 0);
+}

@@ -1,0 +1,153 @@
+#include "IndexTestKit.h"
+#include "index/SessionIndex.h"
+#include "support/TestEnvironment.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace IndexTestKit;
+
+namespace {
+
+const qint64 nowSeconds = 1750000000;
+const QDateTime now = QDateTime::fromSecsSinceEpoch(nowSeconds, Qt::UTC);
+
+QString m(const QString& w) {
+    return SessionHit::markStart + w + SessionHit::markEnd;
+}
+
+// A small controlled corpus; every session was active at `now` unless said.
+struct Corpus {
+    SessionIndex index{TestEnvironment::home() + "/s.db"};
+
+    void add(const QString& id, const QString& prompt, const QString& reply = "ok",
+             qint64 updated = nowSeconds, const std::optional<QString>& title = std::nullopt) {
+        SessionDocument d = document("pi", id, {prompt, reply}, updated);
+        d.title = title;
+        index.apply("pi", std::nullopt, {{d, "s"}});
+    }
+    QStringList keys(const QString& query, int limit = 40) {
+        QStringList out;
+        for (const auto& hit : index.search(query, limit, now))
+            out << hit.session.sessionID;
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(SessionSearch, MatchesPrefixesAndStems) {
+    Corpus c;
+    c.add("a", "the tokenizer crashes on unicode");
+    c.add("b", "deploying services to staging");
+    c.add("c", "nothing relevant here");
+    EXPECT_EQ(c.keys("tok"), QStringList{"a"});      // prefix
+    EXPECT_EQ(c.keys("deployed"), QStringList{"b"}); // stem table
+    EXPECT_TRUE(c.keys("!!!").isEmpty());
+    // Quotes and operators in the query are words, never query syntax.
+    EXPECT_EQ(c.keys("tokenizer\" OR \"deploying*"), c.keys("tokenizer deploying"));
+    EXPECT_EQ(c.keys("NEAR( tokenizer"), QStringList{"a"});
+}
+
+TEST(SessionSearch, StopWordsAreLeftOutUnlessTheyAreAllThereIs) {
+    Corpus c;
+    c.add("a", "the parser fails");
+    c.add("b", "fix the build");
+    c.add("c", "parser fix");
+    EXPECT_EQ(c.keys("the").size(), 2);
+    // "the" is kept while it may still be typed: the session with both words comes first, the
+    // others only through the any-word pass.
+    const QStringList typing = c.keys("fix the");
+    ASSERT_EQ(typing.size(), 3);
+    EXPECT_EQ(typing[0], "b");
+    QStringList done = c.keys("fix the ");
+    done.sort();
+    EXPECT_EQ(done, (QStringList{"b", "c"}));
+}
+
+TEST(SessionSearch, PassesInOrder) {
+    Corpus c;
+    // Near beats far: both hold both words, only one holds them together.
+    c.add("near", "alpha beta");
+    c.add("far", QString("alpha ") + QString("filler ").repeated(30) + "beta");
+    const auto hits = c.index.search("alpha beta", 40, now);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].session.sessionID, "near");
+    // Two words never together: the any-word pass finds each, at its low weight.
+    c.add("x", "gamma only");
+    c.add("y", "delta only");
+    QStringList any = c.keys("gamma delta");
+    any.sort();
+    EXPECT_EQ(any, (QStringList{"x", "y"}));
+    // One word: no near or any-word pass, so a half match never appears.
+    EXPECT_EQ(c.keys("gamma"), QStringList{"x"});
+}
+
+TEST(SessionSearch, ScoreFollowsPicksAndRecency) {
+    Corpus c;
+    c.add("fresh", "unique word zebra");
+    c.add("old", "unique word zebra", "ok", nowSeconds - 21 * 86400);
+    c.add("picked", "unique word zebra");
+    for (int i = 0; i < 7; ++i)
+        c.index.recordPick("pi:picked");
+    const auto hits = c.index.search("zebra", 40, now);
+    ASSERT_EQ(hits.size(), 3u);
+    std::map<QString, double> score;
+    for (const auto& h : hits)
+        score[h.session.sessionID] = h.score;
+    EXPECT_NEAR(score["picked"] / score["fresh"], 1.6, 1e-9);
+    EXPECT_NEAR(score["old"] / score["fresh"], 0.775, 1e-9);
+    EXPECT_EQ(hits[0].session.sessionID, "picked");
+    // Equal scores: the greater key first.
+    Corpus d;
+    d.add("k1", "same text here");
+    d.add("k2", "same text here");
+    EXPECT_EQ(d.keys("same"), (QStringList{"k2", "k1"}));
+}
+
+TEST(SessionSearch, CorrectionsFromTheIndexVocabulary) {
+    Corpus c;
+    for (int i = 0; i < 12; ++i)
+        c.add("p" + QString::number(i), "the parser rejects input", "ok");
+    c.add("split", "token stream", "ok");
+    for (int i = 0; i < 12; ++i)
+        c.add("t" + QString::number(i), "token work", "stream work");
+    // A swap of two letters is one edit.
+    EXPECT_EQ(c.keys("parsre").size(), 12);
+    EXPECT_EQ(c.keys("pasrer").size(), 12);
+    // A run-together word is searched as its two parts.
+    EXPECT_TRUE(c.keys("tokenstream").contains("split"));
+    // A half-typed word begins longer indexed words and is never corrected.
+    EXPECT_EQ(c.keys("pars").size(), 12);
+    EXPECT_TRUE(c.keys("qqqqqq").isEmpty());
+}
+
+TEST(SessionSearch, PassagesAndTitles) {
+    Corpus c;
+    c.add("t", "please refactor the loader module", "done with it", nowSeconds, "Loader cleanup");
+    c.add("r", "first question", "the gizmo is ready");
+    c.add("o", "opening prompt", "ok", nowSeconds, "gizmotron");
+    auto hits = c.index.search("loader", 40, now);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].markedTitle, m("Loader") + " cleanup");
+    EXPECT_TRUE(hits[0].snippet.contains(m("loader"))) << hits[0].snippet.toStdString();
+    // A match only in the replies gives a reply snippet; only in the title, the opening.
+    hits = c.index.search("gizmo", 40, now);
+    ASSERT_EQ(hits.size(), 2u);
+    for (const auto& hit : hits) {
+        if (hit.session.sessionID == "r") {
+            EXPECT_TRUE(hit.snippet.contains(m("gizmo")));
+            EXPECT_EQ(hit.markedTitle, "first question");
+        } else {
+            EXPECT_EQ(hit.snippet, "opening prompt");
+            EXPECT_EQ(hit.markedTitle, m("gizmotron"));
+        }
+    }
+}
+
+TEST(SessionSearch, ClosedIndexFindsNothing) {
+    Corpus c;
+    c.add("a", "word");
+    c.index.erase();
+    EXPECT_TRUE(c.keys("word").isEmpty());
+}
