@@ -1,0 +1,607 @@
+#pragma once
+
+#include "cli/AccountStatus.h"
+#include "cli/BackgroundRefreshFallback.h"
+#include "cli/BenchmarkOptions.h"
+#include "cli/Harness.h"
+#include "cli/LaunchOptions.h"
+#include "cli/ModelChoice.h"
+#include "cli/PolicySnapshot.h"
+#include "cli/ResolvedCLI.h"
+#include "cli/SignInProgress.h"
+#include "cli/StrategyChoice.h"
+#include "cli/StrategySet.h"
+#include "cli/WorkloadDetail.h"
+#include "companion/CompanionServices.h"
+#include "companion/ModelPickerTab.h"
+#include "platform/Scheduler.h"
+#include "sessions/AgentSession.h"
+#include "usage/AISpend.h"
+#include "usage/AISpendTags.h"
+#include "usage/BudgetPace.h"
+#include "usage/GroupingRead.h"
+#include "usage/HarnessLayout.h"
+#include "usage/HarnessTotals.h"
+#include "usage/HistoryMetric.h"
+#include "usage/HistoryRange.h"
+#include "usage/SnapshotLine.h"
+#include "usage/StatusDisplay.h"
+#include "usage/Usage.h"
+#include "usage/UsageGrouping.h"
+#include "usage/UsageHistory.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <cstdint>
+#include <exception>
+#include <map>
+#include <memory>
+#include <optional>
+#include <qcorotask.h>
+#include <set>
+#include <variant>
+#include <vector>
+
+class CLIWorker;
+
+// Why the CLI cannot be used; the panel's CLI problem card shows it.
+enum class CLIProblem { missing, outdated };
+
+// The outcome of one per-model AI-spend read.
+struct ModelSpendRead {
+    std::optional<AISpend> spend; // none: failed
+    bool failed() const { return !spend; }
+};
+
+#define CORVANE_COMMA ,
+
+// Getter of one published value; the value itself is written only through Companion::publish.
+#define CORVANE_PUBLISHED(Type, name)                                                              \
+public:                                                                                            \
+    const Type& name() const {                                                                     \
+        return name##_;                                                                            \
+    }                                                                                              \
+                                                                                                   \
+private:                                                                                           \
+    Type name##_{};
+
+// The one central model of the menu bar: account, usage, spend, harness, workload and restart
+// state, and all the work that fills it. Main thread only. Members live in several files by
+// role (CompanionState, CompanionSettings, CompanionStartup, CompanionTick, CompanionSignIn,
+// CompanionRun, CompanionRefresh, CompanionApply, CompanionRange, ...).
+//
+// Every published value announces each assignment (also of an equal value) through
+// changed(Field), in assignment order, after its observer has run; a few plain values have a
+// Q_PROPERTY of their own for the views.
+class Companion : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool connected READ isConnected NOTIFY accountChanged)
+    Q_PROPERTY(QString accountLabel READ accountLabel NOTIFY accountChanged)
+    Q_PROPERTY(bool sessionExpired READ sessionExpired NOTIFY accountChanged)
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshStateChanged)
+    Q_PROPERTY(bool stale READ stale NOTIFY refreshStateChanged)
+    Q_PROPERTY(QString message READ messageText NOTIFY refreshStateChanged)
+    Q_PROPERTY(bool usageUnavailable READ usageUnavailable NOTIFY refreshStateChanged)
+    Q_PROPERTY(bool rangeSettled READ rangeSettled NOTIFY rangeStateChanged)
+    Q_PROPERTY(bool isPreview READ isPreview CONSTANT)
+    Q_PROPERTY(bool telemetryEnabled READ telemetryEnabled WRITE setTelemetryEnabled NOTIFY
+                   settingsChanged)
+    Q_PROPERTY(
+        bool hapticsEnabled READ hapticsEnabled WRITE setHapticsEnabled NOTIFY settingsChanged)
+    Q_PROPERTY(bool telemetryAllowed READ telemetryAllowed NOTIFY settingsChanged)
+    Q_PROPERTY(bool searchEnabled READ searchEnabled NOTIFY settingsChanged)
+    Q_PROPERTY(bool searchAvailable READ searchAvailable NOTIFY settingsChanged)
+    Q_PROPERTY(bool glassEnabled READ glassEnabled NOTIFY settingsChanged)
+
+public:
+    using Environment = CompanionServices::Environment;
+    using Key = std::int64_t; // HistoryRange::key
+
+    // Every published value, for changed(Field).
+    enum class Field {
+        status,
+        sessionExpired,
+        confirmingSignOut,
+        signingIn,
+        signingOut,
+        signInProgress,
+        signInError,
+        signOutError,
+        usage,
+        usageUnavailable,
+        harnessUsage,
+        usageErrors,
+        loadingUsage,
+        historyRange,
+        historyMetric,
+        hiddenGroups,
+        historyGrouping,
+        rangeUsage,
+        rangeHarnessUsage,
+        harnessTotals,
+        keyTotals,
+        rangeFailed,
+        loadingRange,
+        harnessGroupUsage,
+        harnessGroupFailed,
+        cachedUsage,
+        defaultRangeDecided,
+        aiSpend,
+        rangeSpend,
+        aiSpendFailed,
+        aiSpendUnsupported,
+        rangeSpendFailed,
+        tagKeys,
+        tagSpend,
+        loadingRangeSpend,
+        failedRangeSpend,
+        cachedSpend,
+        modelSpend,
+        loadingModelSpend,
+        modelSpendUnsupported,
+        harnesses,
+        busy,
+        pendingHarnessChanges,
+        confirmingHarness,
+        otherHarnessesExpanded,
+        message,
+        stale,
+        notice,
+        harnessUpdates,
+        updatingHarnesses,
+        restartSessions,
+        confirmingRestart,
+        confirmingRestartAll,
+        restartingSessions,
+        hoveredRestart,
+        restartNote,
+        refreshing,
+        cliProblem,
+        cliInstall,
+        loadingModels,
+        loadingStrategies,
+        modelChoices,
+        strategySets,
+        pickerErrors,
+        workloadListErrors,
+        modelPickerTab,
+        applyingWorkloads,
+        expandedWorkload,
+        workloadDetails,
+        benchmarkOptions,
+        vivizavovoCapable,
+        vivizavovoEfficient,
+        workloadErrors,
+        savingWorkload,
+        searchText,
+        loginEnabled,
+        extensionMode,
+        activeHover,
+        statusDisplay,
+        hapticsEnabled,
+        telemetryAllowed,
+        telemetryEnabled,
+        searchEnabled,
+        searchShortcut,
+        searchAvailable,
+        glassEnabled,
+    };
+    Q_ENUM(Field)
+
+    struct CLIInstallState {
+        enum class Case { idle, working, failed };
+        Case which = Case::idle;
+        QString failure;
+        bool operator==(const CLIInstallState&) const = default;
+    };
+    struct TagRead {
+        Key range = 0;
+        QString key;
+        bool operator==(const TagRead&) const = default;
+        bool operator<(const TagRead& o) const {
+            return range != o.range ? range < o.range : key < o.key;
+        }
+    };
+    // Either a value or the error its read failed with.
+    template <typename T> using Outcome = std::variant<T, std::exception_ptr>;
+
+    // The application's instance: reads the stored settings, starts the tick, the sign-in
+    // watch, puts back the day's caches and starts the first refresh and session scan.
+    explicit Companion(LaunchOptions options, CompanionServices services = {},
+                       QObject* parent = nullptr);
+    ~Companion() override;
+
+    // Runs once: no new work starts, the tick stops and every worker is cancelled.
+    void shutdown();
+
+    // Sleep and wake entry points.
+    void sleep();
+    void wake();
+
+    // --- derived values
+    bool isConnected() const;
+    QString accountLabel() const;
+    std::vector<Harness> displayHarnesses() const;
+    bool rangeSettled() const;
+    bool isPreview() const { return isPreview_; }
+    bool pickedRange() const { return pickedRange_; }
+    QString messageText() const { return message_.value_or(QString()); }
+    // False before any status, else true while not authenticated or the session lapsed.
+    bool signInWarning() const;
+
+    // --- settings switches
+    void setStatusDisplay(StatusDisplay mode);
+    void setHapticsEnabled(bool on);
+    void setTelemetryEnabled(bool on);
+    void setSearchEnabled(bool on);
+    void setTelemetryAllowed(bool allowed);
+    void setSearchAvailable(bool available);
+    void setGlassEnabled(bool on);
+    void setSearch(bool wanted);
+
+    // --- the refresh loop
+    void refresh();
+    void panelVisible(bool shown);
+    void menuOpened();
+    void scanSessions();
+    static std::optional<QDateTime> modified(const QString& path);
+    static bool choosesWorkloads(const QString& harness);
+    void loadRange(std::optional<HistoryRange> range, bool force);
+    void prefetchModelCatalogs();
+
+    // --- CLI runs
+    QCoro::Task<ResolvedCLI> cli();
+    QCoro::Task<QByteArray> run(QStringList arguments, std::shared_ptr<CLIWorker> worker,
+                                double timeout, bool interactive = false,
+                                Environment environment = {}, bool background = false,
+                                std::function<void(const QString&)> onStandardError = {},
+                                std::function<void(const QByteArray&)> onStandardOutputLine = {});
+    QString note(const std::exception_ptr& error);
+    // The text of an error, without recording anything.
+    static QString describe(const std::exception_ptr& error);
+    static std::optional<TelemetryFailure> failureOf(const std::exception_ptr& error);
+    static bool wasCancelled(const std::exception_ptr& error);
+    static bool rejectsArguments(const std::exception_ptr& error);
+    QCoro::Task<Environment> harnessEnvironment();
+
+    // --- state read by views and tests
+    int revision() const { return revision_; }
+    int failures() const { return failures_; }
+    bool snapshotUnsupported() const { return snapshotUnsupported_; }
+    bool visible() const { return visible_; }
+    bool sleeping() const { return sleeping_; }
+    bool quitting() const { return quitting_; }
+    bool usageRestoredRecently() const { return usageRestoredRecently_; }
+    const QString& usageDay() const { return usageDay_; }
+    const std::optional<QString>& usageAccount() const { return usageAccount_; }
+    const QString& snapshotDirectory() const { return snapshotDirectory_; }
+    const std::map<QString, QDateTime>& signInFiles() const { return signInFiles_; }
+    QStringList signInWatchPaths() const;
+    QStringList signInFolders() const;
+    const std::map<Key, int>& snapshotWindows() const { return snapshotWindows_; }
+    const std::map<Key, QDateTime>& lastRangeLoad() const { return lastRangeLoad_; }
+    const std::map<QString, QDateTime>& lastStrategies() const { return lastStrategies_; }
+    const QDateTime& lastRefresh() const { return lastRefresh_; }
+    bool checkedDefaultRange() const { return checkedDefaultRange_; }
+    bool harnessTotalsUnsupported() const { return harnessTotalsUnsupported_; }
+    const std::optional<ResolvedCLI>& resolved() const { return resolved_; }
+    bool hasReader(const QString& key) const { return readerWorkers_.count(key) > 0; }
+    const std::vector<AgentSession>& runningSessions() const { return runningSessions_; }
+    const std::optional<QString>& restartSignals() const { return restartSignals_; }
+    int scansStarted() const { return scansStarted_; }
+    bool scanning() const { return scanningSessions_; }
+    const BackgroundRefreshFallback& backgroundRefresh() const { return backgroundRefresh_; }
+
+    // Hooks for tests and the benchmark.
+    void setRevisionForTesting(int revision) { revision_ = revision; }
+    void bumpRevision() { ++revision_; }
+    void setBusy(bool busy);
+    void setHistoryRange(const HistoryRange& range);
+    void setPickedRange(bool picked) { pickedRange_ = picked; }
+    void setHarnessTotalsUnsupported(bool unsupported) { harnessTotalsUnsupported_ = unsupported; }
+    bool applyLine(const SnapshotLine& line, bool cached) { return apply(line, cached); }
+    void setLastRangeLoad(Key key, const QDateTime& at) { lastRangeLoad_[key] = at; }
+
+signals:
+    void changed(Companion::Field field);
+    void accountChanged();
+    void refreshStateChanged();
+    void rangeStateChanged();
+    void settingsChanged();
+
+public:
+    // Published values (getters); family by family as the model groups them.
+    CORVANE_PUBLISHED(std::optional<AccountStatus>, status)
+    CORVANE_PUBLISHED(bool, sessionExpired)
+    CORVANE_PUBLISHED(bool, confirmingSignOut)
+    CORVANE_PUBLISHED(bool, signingIn)
+    CORVANE_PUBLISHED(bool, signingOut)
+    CORVANE_PUBLISHED(std::optional<SignInProgress>, signInProgress)
+    CORVANE_PUBLISHED(std::optional<QString>, signInError)
+    CORVANE_PUBLISHED(std::optional<QString>, signOutError)
+
+    CORVANE_PUBLISHED(std::optional<Usage>, usage)
+    CORVANE_PUBLISHED(bool, usageUnavailable)
+    CORVANE_PUBLISHED(std::map<QString CORVANE_COMMA Usage>, harnessUsage)
+    CORVANE_PUBLISHED(std::map<QString CORVANE_COMMA QString>, usageErrors)
+    CORVANE_PUBLISHED(std::set<QString>, loadingUsage)
+    CORVANE_PUBLISHED(HistoryRange, historyRange)
+    CORVANE_PUBLISHED(HistoryMetric, historyMetric)
+    CORVANE_PUBLISHED(std::set<QString>, hiddenGroups)
+    CORVANE_PUBLISHED(std::optional<UsageGrouping>, historyGroupingValue)
+    CORVANE_PUBLISHED(std::map<Key CORVANE_COMMA Usage>, rangeUsage)
+    CORVANE_PUBLISHED(std::map<Key CORVANE_COMMA std::map<QString CORVANE_COMMA Usage>>,
+                      rangeHarnessUsage)
+    CORVANE_PUBLISHED(
+        std::map<Key CORVANE_COMMA std::map<QString CORVANE_COMMA HarnessTotals::Row>>,
+        harnessTotals)
+    CORVANE_PUBLISHED(std::map<Key CORVANE_COMMA std::vector<Usage::GroupSpend>>, keyTotals)
+    CORVANE_PUBLISHED(std::set<Key>, rangeFailed)
+    CORVANE_PUBLISHED(std::set<Key>, loadingRange)
+    CORVANE_PUBLISHED(std::map<Key CORVANE_COMMA Usage>, harnessGroupUsage)
+    CORVANE_PUBLISHED(std::set<Key>, harnessGroupFailed)
+    CORVANE_PUBLISHED(std::set<Key>, cachedUsage)
+    CORVANE_PUBLISHED(bool, defaultRangeDecided)
+
+    CORVANE_PUBLISHED(std::optional<AISpend>, aiSpend)
+    CORVANE_PUBLISHED(std::map<Key CORVANE_COMMA AISpend>, rangeSpend)
+    CORVANE_PUBLISHED(bool, aiSpendFailed)
+    CORVANE_PUBLISHED(bool, aiSpendUnsupported)
+    CORVANE_PUBLISHED(std::set<Key>, rangeSpendFailed)
+    CORVANE_PUBLISHED(std::map<Key CORVANE_COMMA GroupingRead<std::vector<QString>>>, tagKeys)
+    CORVANE_PUBLISHED(std::map<TagRead CORVANE_COMMA GroupingRead<AISpendTags>>, tagSpend)
+    CORVANE_PUBLISHED(std::set<Key>, loadingRangeSpend)
+    CORVANE_PUBLISHED(std::set<Key>, failedRangeSpend)
+    CORVANE_PUBLISHED(std::set<QString>, cachedSpend)
+    CORVANE_PUBLISHED(std::map<Key CORVANE_COMMA std::map<QString CORVANE_COMMA ModelSpendRead>>,
+                      modelSpend)
+    CORVANE_PUBLISHED(std::map<Key CORVANE_COMMA std::set<QString>>, loadingModelSpend)
+    CORVANE_PUBLISHED(bool, modelSpendUnsupported)
+
+    CORVANE_PUBLISHED(std::vector<Harness>, harnesses)
+    CORVANE_PUBLISHED(bool, busy)
+    CORVANE_PUBLISHED(std::map<QString CORVANE_COMMA bool>, pendingHarnessChanges)
+    CORVANE_PUBLISHED(std::optional<QString>, confirmingHarness)
+    CORVANE_PUBLISHED(bool, otherHarnessesExpanded)
+    CORVANE_PUBLISHED(std::optional<QString>, message)
+    CORVANE_PUBLISHED(bool, stale)
+    CORVANE_PUBLISHED(std::optional<QString>, notice)
+    CORVANE_PUBLISHED(std::map<QString CORVANE_COMMA QString>, harnessUpdates)
+    CORVANE_PUBLISHED(std::set<QString>, updatingHarnesses)
+
+    CORVANE_PUBLISHED(std::vector<AgentSession>, restartSessions)
+    CORVANE_PUBLISHED(std::optional<QString>, confirmingRestart)
+    CORVANE_PUBLISHED(bool, confirmingRestartAll)
+    CORVANE_PUBLISHED(std::set<QString>, restartingSessions)
+    CORVANE_PUBLISHED(std::optional<QString>, hoveredRestart)
+    CORVANE_PUBLISHED(std::optional<QString>, restartNote)
+
+    CORVANE_PUBLISHED(bool, refreshing)
+    CORVANE_PUBLISHED(std::optional<CLIProblem>, cliProblem)
+    CORVANE_PUBLISHED(CLIInstallState, cliInstall)
+
+    CORVANE_PUBLISHED(std::set<QString>, loadingModels)
+    CORVANE_PUBLISHED(std::set<QString>, loadingStrategies)
+    CORVANE_PUBLISHED(std::map<QString CORVANE_COMMA std::vector<ModelChoice>>, modelChoices)
+    CORVANE_PUBLISHED(std::map<QString CORVANE_COMMA StrategySet>, strategySets)
+    CORVANE_PUBLISHED(std::map<QString CORVANE_COMMA QString>, pickerErrors)
+    CORVANE_PUBLISHED(std::map<QString CORVANE_COMMA QString>, workloadListErrors)
+    CORVANE_PUBLISHED(ModelPickerTab, modelPickerTab)
+    CORVANE_PUBLISHED(std::map<QString CORVANE_COMMA StrategyChoice>, applyingWorkloads)
+    CORVANE_PUBLISHED(std::optional<QString>, expandedWorkload)
+    CORVANE_PUBLISHED(std::map<QString CORVANE_COMMA WorkloadDetail>, workloadDetails)
+    CORVANE_PUBLISHED(std::optional<BenchmarkOptions>, benchmarkOptions)
+    CORVANE_PUBLISHED(std::optional<std::vector<ModelChoice>>, vivizavovoCapable)
+    CORVANE_PUBLISHED(std::map<QString CORVANE_COMMA std::vector<ModelChoice>>, vivizavovoEfficient)
+    CORVANE_PUBLISHED(std::map<QString CORVANE_COMMA QString>, workloadErrors)
+    CORVANE_PUBLISHED(bool, savingWorkload)
+    CORVANE_PUBLISHED(QString, searchText)
+
+    CORVANE_PUBLISHED(bool, loginEnabled)
+    CORVANE_PUBLISHED(std::optional<QString>, extensionMode)
+    CORVANE_PUBLISHED(std::optional<QString>, activeHover)
+
+    CORVANE_PUBLISHED(StatusDisplay, statusDisplay)
+    CORVANE_PUBLISHED(bool, hapticsEnabled)
+    CORVANE_PUBLISHED(bool, telemetryAllowed)
+    CORVANE_PUBLISHED(bool, telemetryEnabled)
+    CORVANE_PUBLISHED(bool, searchEnabled)
+    CORVANE_PUBLISHED(std::optional<QByteArray>, searchShortcut)
+    CORVANE_PUBLISHED(bool, searchAvailable)
+    CORVANE_PUBLISHED(bool, glassEnabled)
+
+public:
+    UsageGrouping historyGrouping() const {
+        return historyGroupingValue_.value_or(UsageGrouping::model());
+    }
+
+private:
+    friend class CompanionRefreshRun;
+
+    // Assigns a published value, runs its observer and announces it.
+    template <typename T, typename V> void publish(Field field, T& slot, V&& value) {
+        slot = std::forward<V>(value);
+        announce(field);
+    }
+    // Changes a published value in place (a map entry, a set member) and announces it.
+    template <typename T, typename F> void update(Field field, T& slot, F&& change) {
+        change(slot);
+        announce(field);
+    }
+    void announce(Field field);
+    void observe(Field field);
+
+    void startUp();
+    void readSettings();
+    void armTick();
+    void tick();
+    QDateTime now() const { return services_.clock->now(); }
+    Calendar calendar() const { return services_.calendar(); }
+    double secondsSince(const QDateTime& then) const;
+
+    // Sign-in folders.
+    void watchSignInFolders();
+    std::map<QString, QDateTime> readSignInFiles() const;
+    void signInFolderChanged();
+    void scheduleSignInCheck();
+    QString configHome(bool preferResolved) const;
+
+    // Refresh and snapshot.
+    QCoro::Task<void> refreshTask(int captured, std::vector<std::shared_ptr<CLIWorker>> workers);
+    QCoro::Task<void> separateReads(int captured, std::vector<std::shared_ptr<CLIWorker>> workers,
+                                    bool* outdated);
+    QCoro::Task<void> streamSnapshot(int captured, std::shared_ptr<CLIWorker> worker,
+                                     std::optional<std::set<Key>> windows);
+    void snapshotFailure(const std::exception_ptr& error, int captured);
+    void accountFailure(const std::exception_ptr& error, int captured);
+    void recordRefreshFailure(const std::exception_ptr& error, const QString& read);
+
+    // Applying sections.
+    bool apply(const SnapshotLine& line, bool cached);
+    void applyStatus(const AccountStatus& status);
+    bool applyUsage(const Outcome<Usage>& outcome);
+    void applyRange(Key key, const Outcome<Usage>& outcome);
+    void clearAccountData();
+    void rollOverDay();
+    QString dayKey() const;
+    std::vector<Harness> withDesktop(std::vector<Harness> list) const;
+
+    // Default range and range reads.
+    void decideDefaultRange(const std::optional<Usage>& month, const std::optional<Usage>& week);
+    void chooseDefaultRange();
+    QCoro::Task<void> defaultRangeProbe(std::shared_ptr<CLIWorker> month,
+                                        std::shared_ptr<CLIWorker> week,
+                                        std::optional<QString> user, Key weekKey);
+    QCoro::Task<void> rangeRead(HistoryRange range, Key key, std::shared_ptr<CLIWorker> worker,
+                                std::optional<QString> user);
+    void storeRange(Key key, const Usage& usage);
+    void failRange(Key key);
+    void loadSideData();
+    void loadReadsBesideSnapshot(bool force);
+    QCoro::Task<void> prefetchCatalogs(std::vector<QString> ids);
+    Key keyOf(const HistoryRange& range) const;
+
+    // Keyed readers.
+    std::shared_ptr<CLIWorker> newReader(const QString& key);
+    void endReader(const QString& key, const std::shared_ptr<CLIWorker>& worker);
+
+    // Session scan and background sync.
+    QCoro::Task<void> scanTask();
+    void maybeRunBackgroundRefresh();
+    QCoro::Task<void> backgroundRefreshTask(int captured, std::shared_ptr<CLIWorker> worker);
+    QString ledgerPath() const;
+    QString signalsDirectory(const Environment& environment) const;
+
+    // Members of the usage, spend and harness reads that later parts of the model fill in;
+    // CompanionSideReads.cpp holds their least behaviour.
+    void loadAISpend();
+    void restoreSpend();
+    void loadRangeSpend(const HistoryRange& range);
+    void loadGroupingReads(const HistoryRange& range, bool prefetch);
+    void loadHarnessTotals(const HistoryRange& range);
+    void loadHarnessDetails(const HistoryRange& range);
+    void loadHarnessReads(const HistoryRange& range);
+    void loadSpendSideData();
+    void loadStrategies(const QString& harness, bool quiet);
+    QCoro::Task<void> fetchModels(QString harness, bool force, bool quiet);
+    bool applyTotals(Key days, const Outcome<HarnessTotals>& outcome, bool cached);
+    bool applyHarnessUsage(const QString& harness, Key days, const Outcome<Usage>& outcome,
+                           bool cached);
+
+    CompanionServices services_;
+    bool isPreview_ = false;
+    LaunchOptions options_;
+    bool constructed_ = false;
+
+    // Account and sign-in.
+    QString usageDay_;
+    std::optional<QString> usageAccount_;
+    std::unique_ptr<QFileSystemWatcher> signInWatcher_;
+    std::map<QString, QDateTime> signInFiles_;
+    Scheduler::Handle signInCheck_;
+    bool connectorLoginFailed_ = false;
+    bool restartSignIn_ = false;
+
+    // Usage and ranges.
+    std::set<Key> loadingTotals_;
+    std::set<Key> loadingKeyTotals_;
+    std::map<Key, QDateTime> lastKeyTotals_;
+    std::map<Key, QDateTime> lastHarnessTotals_;
+    bool harnessTotalsUnsupported_ = false;
+    std::set<Key> staleHarnessTotals_;
+    std::optional<HarnessLayout> heldHarnessLayout_;
+    std::map<QString, QDateTime> lastHarnessUsage_;
+    std::map<Key, QDateTime> lastRangeLoad_;
+    std::map<QString, UsageHistory> grouped_;
+    std::map<QString, UsageHistory> harnessCharts_;
+    std::map<Key, UsageHistory> histories_;
+    std::map<QString, std::optional<HarnessLayout>> layouts_;
+    bool pickedRange_ = false;
+    bool checkedDefaultRange_ = false;
+    std::map<Key, int> snapshotWindows_;
+    QDateTime launchedAt_;
+    bool usageRestoredRecently_ = false;
+
+    // Spend.
+    QDateTime lastAISpend_;
+    std::set<QString> loadingTagReads_;
+    std::map<QString, QDateTime> lastTagRead_;
+    std::vector<QString> knownTagKeys_;
+    std::map<QString, std::optional<BudgetPace>> paces_;
+    std::map<QString, std::vector<std::optional<double>>> allowances_;
+    std::map<QString, UsageHistory> productCharts_;
+    std::map<Key, std::vector<AISpend::Source>> outside_;
+    std::optional<Key> refiningSpend_;
+    bool loadingBaseSpend_ = false;
+    std::optional<HistoryRange> pendingRefine_;
+    std::map<Key, QDateTime> lastRangeSpend_;
+    std::map<QString, QByteArray> savedSpend_;
+    std::map<Key, std::map<QString, QDateTime>> lastModelSpend_;
+    std::set<QString> modelSpendSources_;
+    std::shared_ptr<CLIWorker> aiSpendWorker_;
+
+    // Harness actions.
+    std::optional<PolicySnapshot> actionPolicy_;
+    int revision_ = 0;
+
+    // Restarts.
+    std::optional<QDateTime> settingsStamp_;
+    std::optional<QString> restartSignals_;
+    std::optional<QDateTime> signalsStamp_;
+    bool scanningSessions_ = false;
+    QDateTime restartNoteAt_;
+    std::vector<AgentSession> runningSessions_;
+    int scansStarted_ = 0;
+
+    // CLI and refresh loop.
+    std::vector<CLIProblem> reportedProblems_;
+    std::optional<ResolvedCLI> resolved_;
+    std::shared_ptr<CLIWorker> worker_;
+    std::vector<std::shared_ptr<CLIWorker>> refreshWorkers_;
+    std::map<QString, std::shared_ptr<CLIWorker>> readerWorkers_;
+    struct Search;
+    std::shared_ptr<Search> resolving_;
+    bool snapshotUnsupported_ = false;
+    QString snapshotDirectory_;
+    QDateTime lastCLIProbe_;
+    Scheduler::Handle timer_;
+    QDateTime lastRefresh_;
+    BackgroundRefreshFallback backgroundRefresh_{0};
+    std::shared_ptr<CLIWorker> backgroundRefreshWorker_;
+    int failures_ = 0;
+
+    // Models and workloads.
+    std::map<QString, QDateTime> lastModelLoad_;
+    std::map<QString, QDateTime> lastStrategies_;
+    std::map<QString, QDateTime> lastModelPrefetch_;
+    bool prefetchingModels_ = false;
+
+    // Panel.
+    bool visible_ = false;
+    bool quitting_ = false;
+    bool sleeping_ = false;
+};

@@ -1,0 +1,334 @@
+#include "cli/CLIWorker.h"
+#include "cli/CorvaneTarget.h"
+#include "companion/Companion.h"
+#include "usage/SnapshotCache.h"
+#include "usage/SpendCache.h"
+
+// Writing one snapshot line, the account status and the usage results into the state; forgetting
+// an account; the day boundary.
+
+namespace {
+
+template <typename T> Companion::Outcome<T> decodeLine(const SnapshotLine& line) {
+    try {
+        return line.template decode<T>();
+    } catch (...) {
+        return std::current_exception();
+    }
+}
+
+template <typename T> const T* valueOf(const Companion::Outcome<T>& outcome) {
+    return std::get_if<T>(&outcome);
+}
+
+// The texts that show a lapsed sign-in, in the order they are tested.
+bool showsLapse(const QString& text) {
+    for (const char* marker :
+         {"Not signed in to Corvane", "Cloudflare Access", "pelm corvane login"})
+        if (text.contains(QLatin1String(marker)))
+            return true;
+    return false;
+}
+
+std::optional<QString> userID(const std::optional<AccountStatus>& status) {
+    if (status && status->user)
+        return status->user->id;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool Companion::apply(const SnapshotLine& line, bool cached) {
+    const QString& section = line.section;
+    const Key days = line.days.value_or(1);
+
+    if (section == QLatin1String("status")) {
+        auto outcome = decodeLine<AccountStatus>(line);
+        if (auto* status = valueOf(outcome)) {
+            applyStatus(*status);
+            return true;
+        }
+        return false;
+    }
+    if (section == QLatin1String("harnesses")) {
+        auto outcome = decodeLine<std::vector<Harness>>(line);
+        if (auto* list = valueOf(outcome)) {
+            publish(Field::harnesses, harnesses_, withDesktop(*list));
+            return true;
+        }
+        if (!cached && line.error) {
+            publish(Field::message, message_, *line.error);
+            publish(Field::stale, stale_, true);
+        }
+        return false;
+    }
+    if (section == QLatin1String("usage")) {
+        auto outcome = decodeLine<Usage>(line);
+        const Usage* usage = valueOf(outcome);
+        if (cached) {
+            if (!usage)
+                return false;
+            if (days == 1)
+                publish(Field::usage, usage_, *usage);
+            else
+                update(Field::rangeUsage, rangeUsage_,
+                       [&](auto& map) { map.insert_or_assign(days, *usage); });
+            update(Field::cachedUsage, cachedUsage_, [days](auto& set) { set.insert(days); });
+            return true;
+        }
+        if (days == 1)
+            applyUsage(outcome);
+        else
+            applyRange(days, outcome);
+        return usage != nullptr;
+    }
+    if (section == QLatin1String("harness_totals")) {
+        if (!applyTotals(days, decodeLine<HarnessTotals>(line), cached))
+            return false;
+        auto grouped = decodeLine<Usage>(line);
+        if (auto* usage = valueOf(grouped)) {
+            update(Field::harnessGroupUsage, harnessGroupUsage_,
+                   [&](auto& map) { map.insert_or_assign(days, *usage); });
+            grouped_.clear();
+            update(Field::harnessGroupFailed, harnessGroupFailed_,
+                   [days](auto& set) { set.erase(days); });
+        }
+        return true;
+    }
+    if (section == QLatin1String("harness_usage")) {
+        if (!line.harness)
+            return false;
+        return applyHarnessUsage(*line.harness, days, decodeLine<Usage>(line), cached);
+    }
+    if (section == QLatin1String("workloads")) {
+        if (!line.harness)
+            return false;
+        const QString h = *line.harness;
+        auto outcome = decodeLine<StrategySet>(line);
+        if (auto* set = valueOf(outcome)) {
+            update(Field::strategySets, strategySets_,
+                   [&](auto& map) { map.insert_or_assign(h, *set); });
+            update(Field::workloadListErrors, workloadListErrors_,
+                   [&](auto& map) { map.erase(h); });
+            if (!cached)
+                lastStrategies_[h] = now();
+            return true;
+        }
+        if (cached || strategySets_.count(h))
+            return false;
+        QString text = line.error.value_or(QStringLiteral("Workloads are unavailable."));
+        update(Field::workloadListErrors, workloadListErrors_,
+               [&](auto& map) { map.insert_or_assign(h, text); });
+        return false;
+    }
+    if (section == QLatin1String("workload")) {
+        if (!line.id)
+            return false;
+        auto outcome = decodeLine<WorkloadDetail>(line);
+        if (auto* detail = valueOf(outcome)) {
+            update(Field::workloadDetails, workloadDetails_,
+                   [&](auto& map) { map.insert_or_assign(*line.id, *detail); });
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+void Companion::applyStatus(const AccountStatus& status) {
+    CorvaneTarget::setOrigin(status.origin);
+    std::optional<QString> newID = status.user ? status.user->id : std::nullopt;
+    bool changed = newID != userID(status_) || !status.authenticated;
+    publish(Field::status, status_, status);
+    services_.telemetry->identify(newID, status.email(), status.origin, status.authenticated);
+    if (changed) {
+        clearAccountData();
+        publish(Field::sessionExpired, sessionExpired_, false);
+    }
+}
+
+bool Companion::applyUsage(const Outcome<Usage>& outcome) {
+    if (auto* usage = valueOf(outcome)) {
+        publish(Field::usage, usage_, *usage);
+        update(Field::cachedUsage, cachedUsage_, [](auto& set) { set.erase(1); });
+        publish(Field::usageUnavailable, usageUnavailable_, false);
+        publish(Field::sessionExpired, sessionExpired_, false);
+        publish(Field::message, message_, std::nullopt);
+        publish(Field::stale, stale_, false);
+        failures_ = 0;
+        return true;
+    }
+    const std::exception_ptr& error = std::get<std::exception_ptr>(outcome);
+    if (showsLapse(describe(error))) {
+        clearAccountData();
+        SnapshotCache::clearInBackground(snapshotDirectory_);
+        SpendCache::clear(snapshotDirectory_);
+        if (!sessionExpired_)
+            services_.telemetry->event(QStringLiteral("session_expired"), {}, TelemetryLevel::warn);
+        publish(Field::sessionExpired, sessionExpired_, true);
+        publish(Field::usageUnavailable, usageUnavailable_, false);
+        publish(Field::message, message_, std::nullopt);
+        publish(Field::stale, stale_, false);
+        failures_ = 0;
+        return false;
+    }
+    publish(Field::usageUnavailable, usageUnavailable_, true);
+    update(Field::cachedUsage, cachedUsage_, [](auto& set) { set.erase(1); });
+    recordRefreshFailure(error, QStringLiteral("usage"));
+    return true;
+}
+
+void Companion::applyRange(Key key, const Outcome<Usage>& outcome) {
+    if (auto* usage = valueOf(outcome)) {
+        update(Field::rangeUsage, rangeUsage_,
+               [&](auto& map) { map.insert_or_assign(key, *usage); });
+        update(Field::cachedUsage, cachedUsage_, [key](auto& set) { set.erase(key); });
+        update(Field::rangeFailed, rangeFailed_, [key](auto& set) { set.erase(key); });
+        lastRangeLoad_[key] = now();
+        return;
+    }
+    if (cachedUsage_.count(key))
+        update(Field::cachedUsage, cachedUsage_, [key](auto& set) { set.erase(key); });
+    if (rangeUsage_.count(key))
+        return; // the last usage stays on show
+    update(Field::rangeFailed, rangeFailed_, [key](auto& set) { set.insert(key); });
+}
+
+void Companion::clearAccountData() {
+    publish(Field::usage, usage_, std::nullopt);
+
+    publish(Field::aiSpend, aiSpend_, std::nullopt);
+    lastAISpend_ = QDateTime();
+    publish(Field::rangeSpend, rangeSpend_, std::map<Key, AISpend>{});
+    loadingBaseSpend_ = false;
+    refiningSpend_.reset();
+    pendingRefine_.reset();
+    lastRangeSpend_.clear();
+    publish(Field::failedRangeSpend, failedRangeSpend_, std::set<Key>{});
+    publish(Field::cachedSpend, cachedSpend_, std::set<QString>{});
+    publish(Field::cachedUsage, cachedUsage_, std::set<Key>{});
+    savedSpend_.clear();
+
+    publish(Field::modelSpend, modelSpend_, decltype(modelSpend_){});
+    lastModelSpend_.clear();
+    publish(Field::modelSpendUnsupported, modelSpendUnsupported_, false);
+    modelSpendSources_.clear();
+
+    publish(Field::usageUnavailable, usageUnavailable_, false);
+
+    publish(Field::harnessUsage, harnessUsage_, decltype(harnessUsage_){});
+    publish(Field::usageErrors, usageErrors_, decltype(usageErrors_){});
+    lastHarnessUsage_.clear();
+
+    publish(Field::harnessTotals, harnessTotals_, decltype(harnessTotals_){});
+    lastHarnessTotals_.clear();
+    staleHarnessTotals_.clear();
+    publish(Field::keyTotals, keyTotals_, decltype(keyTotals_){});
+    lastKeyTotals_.clear();
+
+    publish(Field::rangeUsage, rangeUsage_, decltype(rangeUsage_){});
+    publish(Field::rangeHarnessUsage, rangeHarnessUsage_, decltype(rangeHarnessUsage_){});
+    publish(Field::rangeFailed, rangeFailed_, std::set<Key>{});
+    lastRangeLoad_.clear();
+
+    publish(Field::aiSpendFailed, aiSpendFailed_, false);
+    publish(Field::aiSpendUnsupported, aiSpendUnsupported_, false);
+    publish(Field::rangeSpendFailed, rangeSpendFailed_, std::set<Key>{});
+    productCharts_.clear();
+
+    publish(Field::harnessGroupUsage, harnessGroupUsage_, decltype(harnessGroupUsage_){});
+    grouped_.clear();
+    publish(Field::harnessGroupFailed, harnessGroupFailed_, std::set<Key>{});
+
+    publish(Field::tagKeys, tagKeys_, decltype(tagKeys_){});
+    publish(Field::tagSpend, tagSpend_, decltype(tagSpend_){});
+    grouped_.clear();
+    lastTagRead_.clear();
+    knownTagKeys_.clear();
+
+    checkedDefaultRange_ = false;
+    publish(Field::defaultRangeDecided, defaultRangeDecided_, false);
+
+    publish(Field::modelChoices, modelChoices_, decltype(modelChoices_){});
+    lastModelPrefetch_.clear();
+    publish(Field::strategySets, strategySets_, decltype(strategySets_){});
+    lastStrategies_.clear();
+    publish(Field::workloadListErrors, workloadListErrors_, decltype(workloadListErrors_){});
+
+    // Settings read for one account must not show under another's shared ids.
+    publish(Field::workloadDetails, workloadDetails_, decltype(workloadDetails_){});
+    publish(Field::benchmarkOptions, benchmarkOptions_, std::nullopt);
+    publish(Field::vivizavovoCapable, vivizavovoCapable_, std::nullopt);
+    publish(Field::vivizavovoEfficient, vivizavovoEfficient_, decltype(vivizavovoEfficient_){});
+
+    if (backgroundRefreshWorker_) {
+        backgroundRefreshWorker_->cancel();
+        backgroundRefreshWorker_.reset();
+    }
+    backgroundRefresh_.reset();
+}
+
+void Companion::rollOverDay() {
+    QString key = dayKey();
+    if (key == usageDay_)
+        return;
+    std::optional<QString> user = userID(status_);
+    bool sameAccount = usageAccount_ == user;
+    usageDay_ = key;
+    usageAccount_ = user;
+
+    publish(Field::harnessUsage, harnessUsage_, decltype(harnessUsage_){});
+    publish(Field::usageErrors, usageErrors_, decltype(usageErrors_){});
+    lastHarnessUsage_.clear();
+    publish(Field::harnessTotals, harnessTotals_, decltype(harnessTotals_){});
+    lastHarnessTotals_.clear();
+    staleHarnessTotals_.clear();
+    publish(Field::keyTotals, keyTotals_, decltype(keyTotals_){});
+    lastKeyTotals_.clear();
+    publish(Field::rangeUsage, rangeUsage_, decltype(rangeUsage_){});
+    publish(Field::rangeHarnessUsage, rangeHarnessUsage_, decltype(rangeHarnessUsage_){});
+    lastRangeLoad_.clear();
+    publish(Field::harnessGroupUsage, harnessGroupUsage_, decltype(harnessGroupUsage_){});
+    grouped_.clear();
+    publish(Field::harnessGroupFailed, harnessGroupFailed_, std::set<Key>{});
+
+    // Ranges that ended before today keep their reads for the same account.
+    auto keepEnded = [&](auto& map) {
+        for (auto it = map.begin(); it != map.end();)
+            it = (sameAccount && it->first < 0) ? std::next(it) : map.erase(it);
+    };
+    update(Field::rangeSpend, rangeSpend_, keepEnded);
+    keepEnded(lastRangeSpend_);
+    update(Field::tagKeys, tagKeys_, keepEnded);
+    update(Field::tagSpend, tagSpend_, [&](auto& map) {
+        for (auto it = map.begin(); it != map.end();)
+            it = (sameAccount && it->first.range < 0) ? std::next(it) : map.erase(it);
+    });
+    for (auto it = lastTagRead_.begin(); it != lastTagRead_.end();)
+        it = (sameAccount && it->first.startsWith(QLatin1String("tag:-"))) ? std::next(it)
+                                                                           : lastTagRead_.erase(it);
+    update(Field::modelSpend, modelSpend_, keepEnded);
+    for (auto it = savedSpend_.begin(); it != savedSpend_.end();) {
+        bool ok = false;
+        qint64 k = it->first.toLongLong(&ok);
+        it = (sameAccount && ok && k < 0) ? std::next(it) : savedSpend_.erase(it);
+    }
+    keepEnded(lastModelSpend_);
+    grouped_.clear();
+    productCharts_.clear();
+    if (!sameAccount)
+        knownTagKeys_.clear();
+    if (!rangeSpendFailed_.empty()) {
+        publish(Field::rangeSpendFailed, rangeSpendFailed_, std::set<Key>{});
+        productCharts_.clear();
+    }
+    refiningSpend_.reset();
+    pendingRefine_.reset();
+    lastAISpend_ = QDateTime();
+    loadAISpend();
+}
+
+std::vector<Harness> Companion::withDesktop(std::vector<Harness> list) const {
+    // The desktop app's own row joins once the CLI bridge offers it.
+    return list;
+}

@@ -1,0 +1,243 @@
+#include "cli/CLIWorker.h"
+#include "cli/Command.h"
+#include "cli/Wire.h"
+#include "companion/Companion.h"
+#include "usage/RefreshSchedule.h"
+
+#include <QPointer>
+
+// The first range to show, the reads of one range, and the reads that accompany a refresh.
+
+namespace {
+Usage decodeUsage(const QByteArray& bytes) {
+    return Wire::decode<Usage>(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+}
+std::optional<QString> userOf(const std::optional<AccountStatus>& status) {
+    return status && status->user ? status->user->id : std::nullopt;
+}
+} // namespace
+
+void Companion::decideDefaultRange(const std::optional<Usage>& month,
+                                   const std::optional<Usage>& week) {
+    if (!month) {
+        publish(Field::defaultRangeDecided, defaultRangeDecided_, true);
+        return;
+    }
+    checkedDefaultRange_ = true;
+    if (!week) {
+        publish(Field::defaultRangeDecided, defaultRangeDecided_, true);
+        return;
+    }
+    if (!pickedRange_ &&
+        HistoryRange::initial(UsageHistory::historyDays(*month)) == HistoryRange::week()) {
+        publish(Field::historyRange, historyRange_, HistoryRange::week());
+        if (!isPreview_) {
+            loadRangeSpend(HistoryRange::week());
+            loadGroupingReads(HistoryRange::week(), false);
+        }
+    }
+    publish(Field::defaultRangeDecided, defaultRangeDecided_, true);
+}
+
+void Companion::chooseDefaultRange() {
+    if (checkedDefaultRange_ || pickedRange_ || isPreview_ || !isConnected())
+        return;
+    checkedDefaultRange_ = true;
+    auto month = newReader(QStringLiteral("range-default"));
+    auto week = newReader(QStringLiteral("range-default-7"));
+    defaultRangeProbe(month, week, userOf(status_), keyOf(HistoryRange::week()));
+}
+
+QCoro::Task<void> Companion::defaultRangeProbe(std::shared_ptr<CLIWorker> monthWorker,
+                                               std::shared_ptr<CLIWorker> weekWorker,
+                                               std::optional<QString> user, Key weekKey) {
+    QPointer<Companion> self(this);
+    auto monthRun = run(Command::usageDays(30), monthWorker, 55, false, {}, true);
+    auto weekRun = run(Command::usage(HistoryRange::week().usageArguments(now(), calendar())),
+                       weekWorker, 55, false, {}, true);
+    std::optional<Usage> month, week;
+    try {
+        QByteArray bytes = co_await monthRun;
+        month = decodeUsage(bytes);
+    } catch (...) {
+    }
+    try {
+        QByteArray bytes = co_await weekRun;
+        week = decodeUsage(bytes);
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+
+    if (!month) {
+        checkedDefaultRange_ = false; // a later refresh probes again
+        if (userOf(status_) == user)
+            publish(Field::defaultRangeDecided, defaultRangeDecided_, true);
+    } else if (userOf(status_) != user) {
+        checkedDefaultRange_ = false;
+    } else {
+        storeRange(30, *month);
+        if (week && weekKey != 1)
+            storeRange(weekKey, *week);
+        if (!pickedRange_ &&
+            HistoryRange::initial(UsageHistory::historyDays(*month)) == HistoryRange::week()) {
+            publish(Field::historyRange, historyRange_, HistoryRange::week());
+            loadSideData();
+        }
+        publish(Field::defaultRangeDecided, defaultRangeDecided_, true);
+    }
+    endReader(QStringLiteral("range-default"), monthWorker);
+    endReader(QStringLiteral("range-default-7"), weekWorker);
+}
+
+void Companion::storeRange(Key key, const Usage& usage) {
+    update(Field::rangeUsage, rangeUsage_, [&](auto& map) { map.insert_or_assign(key, usage); });
+    histories_.clear();
+    grouped_.clear();
+    update(Field::rangeFailed, rangeFailed_, [key](auto& set) { set.erase(key); });
+    update(Field::cachedUsage, cachedUsage_, [key](auto& set) { set.erase(key); });
+    lastRangeLoad_[key] = now();
+}
+
+void Companion::failRange(Key key) {
+    update(Field::cachedUsage, cachedUsage_, [key](auto& set) { set.erase(key); });
+    if (!rangeUsage_.count(key))
+        update(Field::rangeFailed, rangeFailed_, [key](auto& set) { set.insert(key); });
+}
+
+void Companion::loadRange(std::optional<HistoryRange> range, bool force) {
+    HistoryRange r = range.value_or(historyRange_);
+    Key k = keyOf(r);
+    if (k == 1 || isPreview_ || !isConnected() || loadingRange_.count(k))
+        return;
+    if (!force && rangeUsage_.count(k)) {
+        auto last = lastRangeLoad_.find(k);
+        if (last != lastRangeLoad_.end() && secondsSince(last->second) < RefreshSchedule::open())
+            return;
+    }
+    update(Field::loadingRange, loadingRange_, [k](auto& set) { set.insert(k); });
+    auto worker = newReader(QStringLiteral("range:") + QString::number(k));
+    rangeRead(r, k, worker, userOf(status_));
+}
+
+QCoro::Task<void> Companion::rangeRead(HistoryRange range, Key key,
+                                       std::shared_ptr<CLIWorker> worker,
+                                       std::optional<QString> user) {
+    QPointer<Companion> self(this);
+    const QDateTime moment = now();
+    const Calendar days = calendar();
+    std::exception_ptr error;
+    std::optional<QByteArray> output;
+    try {
+        auto read =
+            run(Command::usage(range.usageArguments(moment, days)), worker, 55, false, {}, true);
+        output = co_await read;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self)
+        co_return;
+
+    // An older CLI that refuses the range's arguments: the 30-day read, cut to the range.
+    if (error && rejectsArguments(error) && range.endsToday(moment, days) &&
+        range.days(moment, days) < 30) {
+        error = nullptr;
+        try {
+            auto read = run(Command::usageDays(30), worker, 55, false, {}, true);
+            QByteArray month = co_await read;
+            output = Usage::trimmed(month, range.dates(moment, days));
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (!self)
+            co_return;
+    }
+
+    if (!error && output) {
+        if (userOf(status_) == user) {
+            try {
+                storeRange(key, decodeUsage(*output));
+            } catch (...) {
+                if (!worker->isCancelled())
+                    failRange(key);
+            }
+        }
+    } else if (error && !wasCancelled(error) && !worker->isCancelled()) {
+        failRange(key);
+    }
+    update(Field::loadingRange, loadingRange_, [key](auto& set) { set.erase(key); });
+    endReader(QStringLiteral("range:") + QString::number(key), worker);
+}
+
+void Companion::loadSideData() {
+    rollOverDay();
+    loadAISpend();
+    std::vector<HistoryRange> ranges{HistoryRange::today()};
+    if (keyOf(historyRange_) != 1)
+        ranges.push_back(historyRange_);
+    for (const HistoryRange& r : ranges) {
+        if (harnessTotalsUnsupported_) {
+            loadHarnessDetails(r);
+            continue;
+        }
+        auto last = lastHarnessTotals_.find(keyOf(r));
+        double age = last == lastHarnessTotals_.end() ? 1e18 : secondsSince(last->second);
+        if (age > RefreshSchedule::usageAge(visible_))
+            loadHarnessTotals(r);
+        else if (!loadingTotals_.count(keyOf(r)))
+            loadHarnessDetails(r);
+    }
+    loadSpendSideData();
+    for (const Harness& h : displayHarnesses()) {
+        if (!h.connected || !choosesWorkloads(h.harness))
+            continue;
+        auto last = lastStrategies_.find(h.harness);
+        bool quiet = !strategySets_.count(h.harness) || last == lastStrategies_.end() ||
+                     secondsSince(last->second) > RefreshSchedule::slowData();
+        loadStrategies(h.harness, quiet);
+    }
+    prefetchModelCatalogs();
+}
+
+void Companion::loadReadsBesideSnapshot(bool force) {
+    if (!isConnected() || isPreview_)
+        return;
+    loadAISpend();
+    if (!historyRange_.endsToday(now(), calendar())) {
+        loadRange(historyRange_, force);
+        loadHarnessReads(historyRange_);
+    }
+    loadSpendSideData();
+}
+
+void Companion::prefetchModelCatalogs() {
+    if (isPreview_ || prefetchingModels_ || quitting_ || !isConnected())
+        return;
+    std::vector<QString> ids;
+    for (const Harness& h : displayHarnesses()) {
+        if (!h.connected || !h.supportsModel() || modelChoices_.count(h.harness))
+            continue;
+        auto last = lastModelPrefetch_.find(h.harness);
+        if (last != lastModelPrefetch_.end() &&
+            secondsSince(last->second) <= RefreshSchedule::slowData())
+            continue;
+        ids.push_back(h.harness);
+    }
+    if (ids.empty())
+        return;
+    prefetchingModels_ = true;
+    prefetchCatalogs(std::move(ids));
+}
+
+QCoro::Task<void> Companion::prefetchCatalogs(std::vector<QString> ids) {
+    QPointer<Companion> self(this);
+    for (const QString& id : ids) {
+        if (!self || quitting_)
+            break;
+        lastModelPrefetch_[id] = now();
+        auto fetch = fetchModels(id, false, true);
+        co_await fetch;
+    }
+    if (self)
+        prefetchingModels_ = false;
+}

@@ -1,0 +1,176 @@
+#include "cli/CLIError.h"
+#include "cli/CLIWorker.h"
+#include "cli/Command.h"
+#include "cli/CorvaneTarget.h"
+#include "cli/Wire.h"
+#include "companion/Companion.h"
+
+#include <QPointer>
+
+// A refresh: the streamed snapshot, or the three separate reads of a CLI without it, and the
+// failure bookkeeping that drives the back-off.
+
+namespace {
+template <typename T> T decodeBytes(const QByteArray& bytes) {
+    return Wire::decode<T>(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+}
+} // namespace
+
+void Companion::refresh() {
+    if (refreshing_ || busy_ || signingIn_ || signingOut_ || quitting_ || isPreview_)
+        return;
+    publish(Field::refreshing, refreshing_, true);
+    int captured = revision_;
+    lastRefresh_ = now();
+    refreshWorkers_ = {std::make_shared<CLIWorker>(), std::make_shared<CLIWorker>(),
+                       std::make_shared<CLIWorker>()};
+    refreshTask(captured, refreshWorkers_);
+}
+
+QCoro::Task<void> Companion::refreshTask(int captured,
+                                         std::vector<std::shared_ptr<CLIWorker>> workers) {
+    QPointer<Companion> self(this);
+    bool outdated = false;
+    if (!snapshotUnsupported_) {
+        std::exception_ptr error;
+        try {
+            auto stream = streamSnapshot(captured, workers[0], std::nullopt);
+            co_await stream;
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (!self)
+            co_return;
+        if (error) {
+            bool unknownCommand = false;
+            try {
+                std::rethrow_exception(error);
+            } catch (const CLIError& e) {
+                unknownCommand = e.kind() == CLIError::Kind::outdated;
+            } catch (...) {
+            }
+            if (unknownCommand)
+                snapshotUnsupported_ = true; // for the rest of this run of the application
+            else if (revision_ == captured)
+                snapshotFailure(error, captured);
+        }
+    }
+    if (snapshotUnsupported_) {
+        auto reads = separateReads(captured, workers, &outdated);
+        co_await reads;
+        if (!self)
+            co_return;
+    }
+
+    publish(Field::refreshing, refreshing_, false);
+    refreshWorkers_.clear();
+    if (outdated)
+        publish(Field::cliProblem, cliProblem_, CLIProblem::outdated);
+    if (revision_ != captured)
+        refresh();
+}
+
+QCoro::Task<void> Companion::separateReads(int captured,
+                                           std::vector<std::shared_ptr<CLIWorker>> workers,
+                                           bool* outdated) {
+    QPointer<Companion> self(this);
+    // Status and harness list run together; the usage run waits for both.
+    auto statusRun = run(Command::accountStatus, workers[0], 55);
+    auto harnessRun = run(Command::configureList, workers[1], 55);
+
+    std::optional<AccountStatus> status;
+    std::exception_ptr statusError;
+    try {
+        QByteArray bytes = co_await statusRun;
+        status = decodeBytes<AccountStatus>(bytes);
+    } catch (...) {
+        statusError = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (statusError) {
+        accountFailure(statusError, captured);
+        co_return;
+    }
+    CorvaneTarget::setOrigin(status->origin);
+
+    std::optional<std::vector<Harness>> list;
+    try {
+        QByteArray bytes = co_await harnessRun;
+        list = decodeBytes<std::vector<Harness>>(bytes);
+    } catch (...) {
+        std::exception_ptr error = std::current_exception();
+        if (!self)
+            co_return;
+        publish(Field::message, message_, note(error));
+        publish(Field::stale, stale_, true);
+        try {
+            std::rethrow_exception(error);
+        } catch (const CLIError& e) {
+            if (e.kind() == CLIError::Kind::outdated)
+                *outdated = true;
+        } catch (...) {
+        }
+    }
+    if (!self || revision_ != captured)
+        co_return;
+
+    applyStatus(*status);
+    if (list)
+        publish(Field::harnesses, harnesses_, withDesktop(std::move(*list)));
+    if (!status->authenticated) {
+        publish(Field::message, message_, std::nullopt);
+        publish(Field::stale, stale_, false);
+        failures_ = 0;
+        co_return;
+    }
+
+    chooseDefaultRange();
+    auto usageRun = run(Command::usage(HistoryRange::today().usageArguments(now(), calendar())),
+                        workers[2], 55);
+    std::optional<Outcome<Usage>> outcome;
+    try {
+        QByteArray bytes = co_await usageRun;
+        if (!self)
+            co_return;
+        if (revision_ == captured) {
+            try {
+                outcome = decodeBytes<Usage>(bytes);
+            } catch (...) {
+                outcome = std::current_exception();
+            }
+        }
+    } catch (...) {
+        if (!self)
+            co_return;
+        outcome = std::current_exception(); // counted whatever the revision
+    }
+    if (outcome && applyUsage(*outcome)) {
+        loadSideData();
+        loadRange(std::nullopt, true);
+    }
+}
+
+void Companion::recordRefreshFailure(const std::exception_ptr& error, const QString& read) {
+    publish(Field::stale, stale_, true);
+    ++failures_;
+    publish(Field::message, message_, note(error));
+    // Once per run of consecutive failures.
+    if (failures_ == 1)
+        services_.telemetry->result(QStringLiteral("refresh"),
+                                    {{QStringLiteral("read"), TelemetryValue(read)}},
+                                    failureOf(error));
+}
+
+void Companion::snapshotFailure(const std::exception_ptr& error, int captured) {
+    if (revision_ != captured)
+        return;
+    publish(Field::cachedUsage, cachedUsage_, std::set<Key>{});
+    recordRefreshFailure(error, QStringLiteral("snapshot"));
+}
+
+void Companion::accountFailure(const std::exception_ptr& error, int captured) {
+    if (revision_ == captured)
+        publish(Field::cachedUsage, cachedUsage_, std::set<Key>{});
+    recordRefreshFailure(error, QStringLiteral("account"));
+}

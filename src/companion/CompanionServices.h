@@ -1,0 +1,69 @@
+#pragma once
+
+#include "cli/ResolvedCLI.h"
+#include "companion/SleepWatcher.h"
+#include "platform/Clock.h"
+#include "platform/Scheduler.h"
+#include "sessions/AgentSession.h"
+#include "telemetry/TelemetryFailure.h"
+#include "telemetry/TelemetryValue.h"
+#include "usage/Calendar.h"
+
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// Where the model records what it reports: the process-wide recorder unless a test listens.
+class CompanionTelemetry {
+public:
+    virtual ~CompanionTelemetry() = default;
+    virtual void event(const QString& name, const TelemetryFields& fields, TelemetryLevel level);
+    virtual void count(const QString& name);
+    virtual void result(const QString& name, const TelemetryFields& fields,
+                        const std::optional<TelemetryFailure>& error);
+    virtual void identify(const std::optional<QString>& userID, const std::optional<QString>& email,
+                          const std::optional<QString>& origin, bool authenticated);
+    virtual void setEnabled(bool on);
+
+    static CompanionTelemetry& shared();
+};
+
+// What the model takes from the machine. Every member has a working default; tests replace the
+// clock, the scheduler, the sleep notifications and the few neighbours that are not here yet.
+struct CompanionServices {
+    using Environment = std::map<QString, QString>;
+
+    Clock* clock = &Clock::system();
+    Scheduler* scheduler = &Scheduler::mainThread();
+    std::function<Calendar()> calendar = [] {
+        return Calendar::local();
+    };
+    CompanionTelemetry* telemetry = &CompanionTelemetry::shared();
+    // Logind's sleep and wake signals by default; none in tests.
+    std::shared_ptr<SleepWatcher> sleepWatcher;
+    bool watchSleep = true;
+
+    // Empty: the user's home folder and the process environment at construction.
+    QString home;
+    std::optional<Environment> environment;
+
+    // Finds the CLI (blocking; off the main thread). Default: CLILocator::resolve.
+    std::function<std::optional<ResolvedCLI>(const std::optional<QString>& override)> locate;
+    // Scans the running agent sessions (blocking). Default: AgentSessionScanner::scan.
+    std::function<std::vector<AgentSession>(const QString& home, const Environment& environment)>
+        scanSessions;
+
+    // The search feature's setup state and window (not part of the model).
+    std::function<bool()> searchNeedsSetup = [] {
+        return true;
+    };
+    std::function<void()> openSearchSetup = [] {
+    };
+    // Whether the application opens at login.
+    std::function<bool()> loginEnabled = [] {
+        return false;
+    };
+};

@@ -1,0 +1,227 @@
+#include "cli/CLIError.h"
+#include "cli/CLIWorker.h"
+#include "cli/Command.h"
+#include "companion/Companion.h"
+#include "companion/LineStream.h"
+#include "usage/RefreshSchedule.h"
+#include "usage/SnapshotCache.h"
+#include "usage/SpendCache.h"
+
+#include <QPointer>
+
+// The streamed snapshot: one CLI run whose lines are applied on the main thread as they arrive
+// and, after a complete full refresh of a connected account, kept as the day's cache.
+
+namespace {
+
+struct RunEnd {
+    std::exception_ptr error;
+};
+
+// Runs the command and feeds its lines into the stream; finishes the stream however it ends.
+QCoro::Task<void> pump(QPointer<Companion> self, QStringList command,
+                       std::shared_ptr<CLIWorker> worker, std::shared_ptr<LineStream> stream,
+                       std::shared_ptr<RunEnd> end) {
+    try {
+        if (!self)
+            throw CLIError::cancelled();
+        auto running = self->run(command, worker, 55, false, {}, false, {},
+                                 [stream](const QByteArray& line) { stream->push(line); });
+        co_await running;
+    } catch (...) {
+        end->error = std::current_exception();
+    }
+    stream->finish();
+}
+
+QList<int> listOf(const std::set<Companion::Key>& keys) {
+    QList<int> list;
+    for (Companion::Key k : keys)
+        list.append(int(k));
+    return list;
+}
+
+} // namespace
+
+QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWorker> worker,
+                                            std::optional<std::set<Key>> windows) {
+    QPointer<Companion> self(this);
+    rollOverDay();
+    bool probing = false;
+    if (!windows) {
+        loadReadsBesideSnapshot(true);
+        probing = !checkedDefaultRange_ && !pickedRange_ && !isPreview_;
+    }
+
+    const QDateTime moment = now();
+    const Calendar days = calendar();
+    const Key week = HistoryRange::week().key(moment, days);
+    const Key month = HistoryRange::month().key(moment, days);
+
+    std::set<Key> W;
+    if (windows) {
+        W = *windows;
+    } else {
+        W.insert(1);
+        if (historyRange_.endsToday(moment, days))
+            W.insert(historyRange_.key(moment, days));
+        if (probing)
+            W.insert(week);
+        if (!isPreview_)
+            for (Key k : {week, month}) {
+                if (k < 2)
+                    continue;
+                auto last = lastRangeLoad_.find(k);
+                double age = last == lastRangeLoad_.end() ? 1e18 : secondsSince(last->second);
+                if (age > RefreshSchedule::aiSpend())
+                    W.insert(k);
+            }
+    }
+    std::set<Key> U = W;
+    if (probing)
+        U.insert(30);
+
+    bool workloads = false;
+    if (!windows) {
+        if (harnesses_.empty()) {
+            workloads = true;
+        } else {
+            for (const Harness& h : displayHarnesses()) {
+                if (!h.connected || !choosesWorkloads(h.harness))
+                    continue;
+                auto last = lastStrategies_.find(h.harness);
+                if (!strategySets_.count(h.harness) || last == lastStrategies_.end() ||
+                    secondsSince(last->second) > RefreshSchedule::slowData())
+                    workloads = true;
+            }
+        }
+    }
+
+    QList<int> windowList = listOf(W);
+    QStringList command = Command::snapshot(
+        listOf(U), harnessTotalsUnsupported_ ? QList<int>{} : windowList, windowList, workloads);
+
+    std::set<Key> R = W;
+    R.erase(1);
+    update(Field::loadingRange, loadingRange_, [&](auto& set) { set.insert(R.begin(), R.end()); });
+    std::set<QString> H;
+    if (workloads)
+        for (const Harness& h : displayHarnesses())
+            if (h.connected)
+                H.insert(h.harness);
+    update(Field::loadingStrategies, loadingStrategies_,
+           [&](auto& set) { set.insert(H.begin(), H.end()); });
+    for (Key k : W)
+        ++snapshotWindows_[k];
+
+    auto stream = std::make_shared<LineStream>();
+    auto end = std::make_shared<RunEnd>();
+    pump(self, command, worker, stream, end);
+
+    bool expired = false;
+    std::optional<Usage> monthUsage, weekUsage;
+    bool monthReceived = false, weekReceived = false, decided = false;
+    std::vector<QString> order;
+    std::map<QString, SnapshotLine> kept;
+
+    while (true) {
+        auto next = stream->next();
+        std::optional<QByteArray> bytes = co_await next;
+        if (!self)
+            co_return;
+        if (!bytes)
+            break;
+        if (revision_ != captured)
+            continue;
+        std::optional<SnapshotLine> line = SnapshotLine::parse(*bytes);
+        if (!line)
+            continue;
+        if (expired && line->section != QLatin1String("status"))
+            continue;
+        const bool isUsage = line->section == QLatin1String("usage") && line->days;
+        if (isUsage && (*line->days == 30 || *line->days == week)) {
+            std::optional<Usage> decoded;
+            try {
+                decoded = line->decode<Usage>();
+            } catch (...) {
+            }
+            if (*line->days == 30) {
+                monthUsage = decoded;
+                monthReceived = true;
+            }
+            if (*line->days == week) {
+                weekUsage = decoded;
+                weekReceived = true;
+            }
+        }
+        bool applied = apply(*line, false);
+        if (isUsage) {
+            if (*line->days == 1 && sessionExpired_)
+                expired = true;
+            Key d = *line->days;
+            update(Field::loadingRange, loadingRange_, [d](auto& set) { set.erase(d); });
+        }
+        if (line->section == QLatin1String("workloads") && line->harness) {
+            QString h = *line->harness;
+            update(Field::loadingStrategies, loadingStrategies_, [h](auto& set) { set.erase(h); });
+        }
+        if (probing && !decided && monthReceived && weekReceived) {
+            if (status_ && status_->authenticated && !sessionExpired_) {
+                decideDefaultRange(monthUsage, weekUsage);
+                decided = true;
+            }
+        }
+        if (applied && line->data) {
+            QString key = line->key();
+            if (!kept.count(key))
+                order.push_back(key);
+            kept.insert_or_assign(key, *line);
+        }
+    }
+
+    // Clean-up, also after a failed run.
+    auto cleanUp = [&] {
+        update(Field::loadingRange, loadingRange_, [&](auto& set) {
+            for (Key k : R)
+                set.erase(k);
+        });
+        update(Field::loadingStrategies, loadingStrategies_, [&](auto& set) {
+            for (const QString& h : H)
+                set.erase(h);
+        });
+        for (Key k : W) {
+            auto it = snapshotWindows_.find(k);
+            int count = it == snapshotWindows_.end() ? 1 : it->second;
+            snapshotWindows_[k] = std::max(0, count - 1);
+        }
+    };
+
+    if (end->error) {
+        if (probing && !decided && revision_ == captured)
+            decideDefaultRange(monthUsage, weekUsage);
+        cleanUp();
+        std::rethrow_exception(end->error);
+    }
+    if (!windows && revision_ == captured) {
+        if (isConnected()) {
+            if (probing && !decided)
+                decideDefaultRange(monthUsage, weekUsage);
+            loadReadsBesideSnapshot(false);
+            std::vector<SnapshotLine> lines;
+            for (const QString& key : order)
+                lines.push_back(kept.at(key));
+            SnapshotCache::saveInBackground(std::move(lines), snapshotDirectory_);
+            prefetchModelCatalogs();
+        } else {
+            SnapshotCache::clearInBackground(snapshotDirectory_);
+            SpendCache::clear(snapshotDirectory_);
+            // A lapsed sign-in keeps its state.
+            if (!(status_ && status_->authenticated)) {
+                publish(Field::message, message_, std::nullopt);
+                publish(Field::stale, stale_, false);
+                failures_ = 0;
+            }
+        }
+    }
+    cleanUp();
+}

@@ -1,0 +1,160 @@
+#include "cli/CLILocator.h"
+#include "cli/CLIWorker.h"
+#include "companion/Companion.h"
+#include "platform/ChildProcess.h"
+#include "sessions/AgentSessionScanner.h"
+#include "usage/RefreshSchedule.h"
+#include "usage/SnapshotCache.h"
+
+#include <QDir>
+#include <QPointer>
+
+// Construction in its fixed order, sleep and wake, and shutdown.
+
+namespace {
+
+// The application's state folder: PELM_CORVANE_STATE_DIR when absolute, else the data home's
+// Pelm/Corvane/App.
+QString stateDirectory(const QString& home, const Companion::Environment& environment) {
+    auto value = [&](const char* name) -> QString {
+        auto it = environment.find(QString::fromUtf8(name));
+        return it == environment.end() ? QString() : it->second;
+    };
+    QString pinned = value("PELM_CORVANE_STATE_DIR");
+    if (!pinned.isEmpty() && QDir::isAbsolutePath(pinned))
+        return QDir::cleanPath(pinned);
+    QString data = value("XDG_DATA_HOME");
+    if (data.isEmpty() || !QDir::isAbsolutePath(data))
+        data = home + QStringLiteral("/.local/share");
+    return QDir::cleanPath(data + QStringLiteral("/Pelm/Corvane/App"));
+}
+
+} // namespace
+
+Companion::Companion(LaunchOptions options, CompanionServices services, QObject* parent)
+    : QObject(parent), services_(std::move(services)), options_(std::move(options)) {
+    if (services_.home.isEmpty())
+        services_.home = QDir::homePath();
+    if (!services_.environment)
+        services_.environment = ChildProcess::currentEnvironment();
+    if (!services_.locate)
+        services_.locate = [](const std::optional<QString>& override) {
+            return CLILocator::resolve(override);
+        };
+    if (!services_.scanSessions)
+        services_.scanSessions = [](const QString& home, const Environment& environment) {
+            AgentSessionScanner::Environment hash;
+            for (const auto& [name, value] : environment)
+                hash.insert(name, value);
+            return AgentSessionScanner::scan(home, hash, true);
+        };
+    startUp();
+}
+
+Companion::~Companion() {
+    timer_.cancel();
+    signInCheck_.cancel();
+}
+
+void Companion::startUp() {
+    // 1. Starting values.
+    launchedAt_ = now();
+    historyRange_ = HistoryRange::today();
+    historyMetric_ = HistoryMetric::cost;
+    modelPickerTab_ = ModelPickerTab::workloads;
+    readSettings();
+    snapshotDirectory_ = stateDirectory(services_.home, *services_.environment);
+    settingsStamp_ = modified(ledgerPath());
+    worker_ = std::make_shared<CLIWorker>();
+    aiSpendWorker_ = std::make_shared<CLIWorker>();
+    backgroundRefresh_ = BackgroundRefreshFallback(RefreshSchedule::backgroundRefresh());
+
+    // 3. Options were taken above; the login item's state.
+    loginEnabled_ = services_.loginEnabled();
+    constructed_ = true;
+
+    // 4. Sleep and wake.
+    if (!services_.sleepWatcher && services_.watchSleep)
+        services_.sleepWatcher = SleepWatcher::logind();
+    if (services_.sleepWatcher) {
+        QPointer<Companion> self(this);
+        services_.sleepWatcher->start(
+            [self] {
+                if (self)
+                    self->sleep();
+            },
+            [self] {
+                if (self)
+                    self->wake();
+            });
+    }
+
+    // 5. The 5 s tick; its first firing comes 5 s from now.
+    armTick();
+
+    // 6. Sign-in folders, with the files there now as the baseline.
+    watchSignInFolders();
+    signInFiles_ = readSignInFiles();
+
+    // 7. The day's cached snapshot.
+    for (const SnapshotLine& line : SnapshotCache::load(snapshotDirectory_, now(), calendar()))
+        apply(line, true);
+
+    // 8. Restored recently: saved less than the AI-spend interval before launch.
+    auto savedAt = SnapshotCache::savedAt(snapshotDirectory_);
+    usageRestoredRecently_ =
+        savedAt && double(savedAt->msecsTo(launchedAt_)) / 1000.0 < RefreshSchedule::aiSpend();
+
+    // 9. The day's AI spend.
+    restoreSpend();
+
+    // 10. The day key of the restored account.
+    if (status_ && status_->user && status_->user->id) {
+        usageDay_ = dayKey();
+        usageAccount_ = status_->user->id;
+    }
+
+    // 11. First work.
+    refresh();
+    scanSessions();
+}
+
+void Companion::armTick() {
+    QPointer<Companion> self(this);
+    timer_ = services_.scheduler->after(std::chrono::seconds(5), [self] {
+        if (!self || self->quitting_)
+            return;
+        self->armTick();
+        self->tick();
+    });
+}
+
+void Companion::sleep() {
+    sleeping_ = true;
+}
+
+void Companion::wake() {
+    sleeping_ = false;
+    refresh();
+}
+
+void Companion::shutdown() {
+    if (quitting_)
+        return;
+    quitting_ = true;
+    timer_.cancel();
+    worker_->cancel();
+    aiSpendWorker_->cancel();
+    if (backgroundRefreshWorker_)
+        backgroundRefreshWorker_->cancel();
+    for (const auto& worker : refreshWorkers_)
+        worker->cancel();
+    for (const auto& [key, worker] : readerWorkers_)
+        worker->cancel();
+}
+
+QString Companion::dayKey() const {
+    QString user = status_ && status_->user ? status_->user->id.value_or(QString()) : QString();
+    QDateTime start = calendar().startOfDay(now()).toUTC();
+    return user + start.toString(Qt::ISODate);
+}

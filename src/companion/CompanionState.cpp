@@ -1,0 +1,176 @@
+#include "cli/CLIWorker.h"
+#include "companion/Companion.h"
+#include "telemetry/Telemetry.h"
+
+// Observers of published values, the announcements, and the values derived from the state.
+
+void Companion::announce(Field field) {
+    if (constructed_)
+        observe(field);
+    emit changed(field);
+    switch (field) {
+    case Field::status:
+    case Field::sessionExpired:
+        emit accountChanged();
+        emit rangeStateChanged();
+        break;
+    case Field::refreshing:
+    case Field::stale:
+    case Field::message:
+    case Field::usageUnavailable:
+        emit refreshStateChanged();
+        break;
+    case Field::defaultRangeDecided:
+        emit rangeStateChanged();
+        break;
+    case Field::statusDisplay:
+    case Field::hapticsEnabled:
+    case Field::telemetryAllowed:
+    case Field::telemetryEnabled:
+    case Field::searchEnabled:
+    case Field::searchAvailable:
+    case Field::glassEnabled:
+        emit settingsChanged();
+        break;
+    default:
+        break;
+    }
+}
+
+// Memo tables never outlive the data they were computed from.
+void Companion::observe(Field field) {
+    switch (field) {
+    case Field::usage:
+    case Field::rangeUsage:
+        histories_.clear();
+        grouped_.clear();
+        break;
+    case Field::aiSpend:
+    case Field::rangeSpend:
+        outside_.clear();
+        grouped_.clear();
+        paces_.clear();
+        allowances_.clear();
+        productCharts_.clear();
+        break;
+    case Field::harnessUsage:
+    case Field::rangeHarnessUsage:
+        harnessCharts_.clear();
+        break;
+    case Field::modelSpend:
+    case Field::modelSpendUnsupported:
+        productCharts_.clear();
+        break;
+    case Field::cliProblem:
+        // Each kind is reported once per run of the application.
+        if (isPreview_ || !cliProblem_)
+            break;
+        if (std::find(reportedProblems_.begin(), reportedProblems_.end(), *cliProblem_) !=
+            reportedProblems_.end())
+            break;
+        reportedProblems_.push_back(*cliProblem_);
+        services_.telemetry->event(
+            QStringLiteral("cli_problem"),
+            {{QStringLiteral("kind"),
+              TelemetryValue(*cliProblem_ == CLIProblem::missing ? QStringLiteral("missing")
+                                                                 : QStringLiteral("outdated"))}},
+            TelemetryLevel::warn);
+        break;
+    default:
+        break;
+    }
+}
+
+bool Companion::isConnected() const {
+    return status_ && status_->authenticated && !sessionExpired_;
+}
+
+QString Companion::accountLabel() const {
+    if (!isConnected())
+        return QStringLiteral("Disconnected");
+    if (auto email = status_->email())
+        return *email;
+    return QStringLiteral("Connected");
+}
+
+std::vector<Harness> Companion::displayHarnesses() const {
+    std::vector<Harness> shown;
+    for (const Harness& h : harnesses_)
+        if (h.installed || h.connected)
+            shown.push_back(h);
+    return shown;
+}
+
+bool Companion::rangeSettled() const {
+    return isPreview_ || pickedRange_ || defaultRangeDecided_ || !isConnected();
+}
+
+bool Companion::signInWarning() const {
+    if (!status_)
+        return false;
+    return !status_->authenticated || sessionExpired_;
+}
+
+double Companion::secondsSince(const QDateTime& then) const {
+    if (!then.isValid())
+        return 1e18; // the distant past
+    return double(then.msecsTo(now())) / 1000.0;
+}
+
+void Companion::setBusy(bool busy) {
+    publish(Field::busy, busy_, busy);
+}
+
+void Companion::setHistoryRange(const HistoryRange& range) {
+    publish(Field::historyRange, historyRange_, range);
+}
+
+Companion::Key Companion::keyOf(const HistoryRange& range) const {
+    return range.key(now(), calendar());
+}
+
+bool Companion::choosesWorkloads(const QString& harness) {
+    static const QStringList ids{QStringLiteral("claude-code"), QStringLiteral("codex"),
+                                 QStringLiteral("opencode"), QStringLiteral("pi"),
+                                 QStringLiteral("hermes")};
+    return ids.contains(harness);
+}
+
+std::shared_ptr<CLIWorker> Companion::newReader(const QString& key) {
+    auto worker = std::make_shared<CLIWorker>();
+    readerWorkers_[key] = worker;
+    return worker;
+}
+
+// A finished read removes its key only while the entry is still its own: a newer read of the
+// same key stays reachable for shutdown and for the duplicate guards.
+void Companion::endReader(const QString& key, const std::shared_ptr<CLIWorker>& worker) {
+    auto it = readerWorkers_.find(key);
+    if (it != readerWorkers_.end() && it->second == worker)
+        readerWorkers_.erase(it);
+}
+
+void CompanionTelemetry::event(const QString& name, const TelemetryFields& fields,
+                               TelemetryLevel level) {
+    Telemetry::event(name, fields, level);
+}
+void CompanionTelemetry::count(const QString& name) {
+    Telemetry::count(name);
+}
+void CompanionTelemetry::result(const QString& name, const TelemetryFields& fields,
+                                const std::optional<TelemetryFailure>& error) {
+    Telemetry::result(name, fields, error);
+}
+void CompanionTelemetry::identify(const std::optional<QString>& userID,
+                                  const std::optional<QString>& email,
+                                  const std::optional<QString>& origin, bool authenticated) {
+    Telemetry::identify(userID, email, origin, authenticated);
+}
+void CompanionTelemetry::setEnabled(bool on) {
+    Telemetry::shared().setEnabled(on);
+}
+
+CompanionTelemetry& CompanionTelemetry::shared() {
+    static CompanionTelemetry recorder;
+    return recorder;
+}

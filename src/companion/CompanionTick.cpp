@@ -1,0 +1,155 @@
+#include "cli/BackgroundAgentStatus.h"
+#include "cli/CLIWorker.h"
+#include "cli/Command.h"
+#include "companion/Companion.h"
+#include "platform/Blocking.h"
+#include "usage/RefreshSchedule.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+// The 5 s tick, the session scan it starts, the panel's visibility, and the background sync the
+// model runs itself when the CLI's own agent does not.
+
+std::optional<QDateTime> Companion::modified(const QString& path) {
+    QFileInfo info(path);
+    if (!info.exists())
+        return std::nullopt;
+    QDateTime stamp = info.lastModified();
+    if (!stamp.isValid())
+        return std::nullopt;
+    return stamp;
+}
+
+QString Companion::ledgerPath() const {
+    return snapshotDirectory_ + QStringLiteral("/settings-changes.json");
+}
+
+QString Companion::signalsDirectory(const Environment& environment) const {
+    auto it = environment.find(QStringLiteral("XDG_CONFIG_HOME"));
+    QString config = it != environment.end() && !it->second.isEmpty()
+                         ? it->second
+                         : services_.home + QStringLiteral("/.config");
+    return config + QStringLiteral("/pelm/restart-required");
+}
+
+void Companion::tick() {
+    if (sleeping_)
+        return;
+    std::optional<QDateTime> ledger = modified(ledgerPath());
+    std::optional<QDateTime> signalFolder =
+        restartSignals_ ? modified(*restartSignals_) : std::optional<QDateTime>();
+    bool scan = visible_ || !restartSessions_.empty() || ledger != settingsStamp_ ||
+                signalFolder != signalsStamp_;
+    if (scan)
+        scanSessions();
+    maybeRunBackgroundRefresh();
+    double interval = RefreshSchedule::interval(visible_, cliProblem_.has_value(), failures_);
+    if (secondsSince(lastRefresh_) >= interval)
+        refresh();
+}
+
+void Companion::scanSessions() {
+    if (isPreview_ || scanningSessions_)
+        return;
+    scanningSessions_ = true;
+    ++scansStarted_;
+    scanTask();
+}
+
+QCoro::Task<void> Companion::scanTask() {
+    QPointer<Companion> self(this);
+    auto environmentTask = harnessEnvironment();
+    Environment environment = co_await environmentTask;
+    if (!self)
+        co_return;
+    // Stamps are taken before the scan, so a change landing meanwhile causes one more scan.
+    restartSignals_ = signalsDirectory(environment);
+    signalsStamp_ = modified(*restartSignals_);
+    settingsStamp_ = modified(ledgerPath());
+    auto scanner = services_.scanSessions;
+    QString home = services_.home;
+    auto scanning =
+        Blocking::run([scanner, home, environment] { return scanner(home, environment); });
+    std::vector<AgentSession> found;
+    try {
+        found = co_await scanning;
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    // Which of them need a restart is the restart ledger's decision; until it is made here the
+    // rows stay as they are.
+    runningSessions_ = std::move(found);
+    scanningSessions_ = false;
+}
+
+void Companion::panelVisible(bool shown) {
+    visible_ = shown;
+    if (!shown)
+        return;
+    scanSessions();
+    if (isConnected()) {
+        if (RefreshSchedule::shouldRefreshOnOpen(secondsSince(lastRefresh_)))
+            refresh();
+    } else {
+        refresh();
+    }
+    loadAISpend();
+}
+
+void Companion::menuOpened() {
+    visible_ = true;
+    if (!isPreview_) {
+        services_.telemetry->count(QStringLiteral("menu_opened"));
+        scanSessions();
+    }
+    if (isConnected()) {
+        if (RefreshSchedule::shouldRefreshOnOpen(secondsSince(lastRefresh_)))
+            refresh();
+    } else {
+        refresh();
+    }
+    loadAISpend();
+}
+
+void Companion::maybeRunBackgroundRefresh() {
+    bool anyConnected = std::any_of(harnesses_.begin(), harnesses_.end(),
+                                    [](const Harness& h) { return h.connected; });
+    BackgroundRefreshFallback probe = backgroundRefresh_;
+    if (!probe.shouldCheck(now(), isPreview_, sleeping_, quitting_, refreshing_, busy_, signingIn_,
+                           signingOut_, cliProblem_.has_value(), isConnected(), anyConnected))
+        return;
+    backgroundRefresh_.begin(now());
+    auto worker = std::make_shared<CLIWorker>();
+    backgroundRefreshWorker_ = worker;
+    backgroundRefreshTask(revision_, worker);
+}
+
+QCoro::Task<void> Companion::backgroundRefreshTask(int captured,
+                                                   std::shared_ptr<CLIWorker> worker) {
+    QPointer<Companion> self(this);
+    // Every error here is dropped: only the attempt time is kept.
+    try {
+        auto statusRun = run(Command::agentStatus, worker, 30, false, {}, true);
+        QByteArray reply = co_await statusRun;
+        if (!self)
+            co_return;
+        BackgroundAgentStatus status = BackgroundAgentStatus::decodeReply(
+            std::string_view(reply.constData(), std::size_t(reply.size())));
+        bool anyConnected = std::any_of(harnesses_.begin(), harnesses_.end(),
+                                        [](const Harness& h) { return h.connected; });
+        if (status.needsAppRefreshFallback() && !quitting_ && !sleeping_ && !busy_ && !signingIn_ &&
+            !signingOut_ && revision_ == captured && isConnected() && anyConnected) {
+            auto sync = run(Command::backgroundSync, worker, 60, false,
+                            Command::scheduledRefreshEnvironment, true);
+            co_await sync;
+        }
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    if (backgroundRefreshWorker_ == worker)
+        backgroundRefreshWorker_.reset();
+    backgroundRefresh_.finish();
+}

@@ -1,0 +1,184 @@
+#include "CompanionFixture.h"
+#include "platform/UserDefaults.h"
+#include "usage/SnapshotCache.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+SnapshotLine line(const char* json) {
+    auto parsed = SnapshotLine::parse(QByteArray(json));
+    EXPECT_TRUE(parsed.has_value()) << json;
+    return parsed.value_or(SnapshotLine{});
+}
+
+const char* usage7 =
+    R"({"section":"usage","days":7,"data":{"summary":{"spend_usd":"3.5"},"series":[]}})";
+const char* usage1 = R"({"section":"usage","days":1,"data":{"summary":{"spend_usd":1.25}}})";
+const char* status =
+    R"({"section":"status","data":{"origin":"https://app.example","authenticated":true,"user":{"id":"u1","email":"a@example.com"}}})";
+
+} // namespace
+
+// The model here never reaches a CLI: cached and live lines are fed by hand.
+class CompanionApplyTest : public CompanionFixture {
+protected:
+    Companion& offline() {
+        cliPath.reset();
+        Companion& model = start();
+        EXPECT_TRUE(settle());
+        // Today's usage read live clears what the failed first refresh left.
+        model.applyLine(line(usage1), false);
+        return model;
+    }
+};
+
+TEST_F(CompanionApplyTest, CachedLinesFillTheStateWithoutErrorsOrLoadTimes) {
+    Companion& model = offline();
+    model.applyLine(line(status), true);
+    EXPECT_EQ(model.accountLabel(), "a@example.com");
+
+    EXPECT_TRUE(model.applyLine(line(usage7), true));
+    EXPECT_TRUE(model.rangeUsage().count(7));
+    EXPECT_EQ(model.cachedUsage(), std::set<Companion::Key>{7});
+    EXPECT_FALSE(model.lastRangeLoad().count(7));
+
+    EXPECT_TRUE(model.applyLine(line(usage7), false));
+    EXPECT_TRUE(model.cachedUsage().empty());
+    EXPECT_TRUE(model.lastRangeLoad().count(7));
+
+    const char* harnessError = R"({"section":"harnesses","error":{"message":"List failed."}})";
+    model.applyLine(line(harnessError), true);
+    EXPECT_FALSE(model.stale());
+    EXPECT_FALSE(model.message().has_value());
+    EXPECT_FALSE(model.applyLine(line(harnessError), false));
+    EXPECT_TRUE(model.stale());
+    EXPECT_EQ(model.messageText(), "List failed.");
+}
+
+TEST_F(CompanionApplyTest, WorkloadErrorsKeepALoadedList) {
+    Companion& model = offline();
+    const char* good =
+        R"({"section":"workloads","harness":"codex","data":{"applied":{"source":"default"},"options":[]}})";
+    ASSERT_TRUE(model.applyLine(line(good), false));
+    EXPECT_TRUE(model.strategySets().count("codex"));
+
+    struct Case {
+        const char* json;
+        std::optional<QString> recorded;
+    };
+    for (const Case& c : std::vector<Case>{
+             {R"({"section":"workloads","harness":"codex","error":{"message":"Nope."}})",
+              std::nullopt},
+             {R"({"section":"workloads","harness":"pi","error":{"message":"Nope."}})", "Nope."},
+             {R"({"section":"workloads","harness":"opencode"})", "Workloads are unavailable."}}) {
+        SnapshotLine l = line(c.json);
+        EXPECT_FALSE(model.applyLine(l, false));
+        auto it = model.workloadListErrors().find(*l.harness);
+        std::optional<QString> got;
+        if (it != model.workloadListErrors().end())
+            got = it->second;
+        EXPECT_EQ(got, c.recorded) << c.json;
+    }
+}
+
+TEST_F(CompanionApplyTest, AnotherAccountOrASignedOutStatusDropsTheAccountData) {
+    Companion& model = offline();
+    model.applyLine(line(status), false);
+    model.applyLine(line(usage7), false);
+    model.applyLine(
+        line(
+            R"({"section":"workload","id":"w1","data":{"id":"w1","name":"Fast","kind":"fallback"}})"),
+        false);
+    ASSERT_TRUE(model.rangeUsage().count(7));
+
+    model.applyLine(line(status), false); // same user, signed in: kept
+    EXPECT_TRUE(model.rangeUsage().count(7));
+
+    model.applyLine(
+        line(R"({"section":"status","data":{"authenticated":false,"user":{"id":"u1"}}})"), false);
+    EXPECT_TRUE(model.rangeUsage().empty());
+    // Workload settings of one account never show under another.
+    EXPECT_TRUE(model.workloadDetails().empty());
+    EXPECT_FALSE(model.isConnected());
+}
+
+TEST_F(CompanionApplyTest, UsageFailuresCountUnlessTheyShowALapse) {
+    Companion& model = offline();
+    model.applyLine(line(status), false);
+    const int before = telemetry.countOf("result", "refresh");
+    const char* slow =
+        R"({"section":"usage","days":1,"error":{"message":"The CLI took too long to answer. Try Refresh."}})";
+    for (int i = 0; i < 3; ++i)
+        model.applyLine(line(slow), false);
+    EXPECT_TRUE(model.usageUnavailable());
+    EXPECT_TRUE(model.stale());
+    EXPECT_EQ(model.failures(), 3);
+    EXPECT_EQ(model.messageText(), "The CLI took too long to answer. Try Refresh.");
+    EXPECT_EQ(telemetry.countOf("result", "refresh"), before + 1);
+
+    model.applyLine(
+        line(R"({"section":"usage","days":1,"error":{"message":"Run pelm corvane login again."}})"),
+        false);
+    EXPECT_TRUE(model.sessionExpired());
+    EXPECT_EQ(model.failures(), 0);
+    EXPECT_FALSE(model.usageUnavailable());
+    EXPECT_EQ(telemetry.countOf("event", "session_expired"), 1);
+}
+
+TEST_F(CompanionApplyTest, TheDayCacheAppliesAtStartAndCountsAsRecentFor600s) {
+    const QDateTime launch = clock.now();
+    for (auto [age, recent] : std::vector<std::pair<int, bool>>{{599, true}, {600, false}}) {
+        QDir().mkpath(stateDirectory());
+        SnapshotCache::save(std::vector<QByteArray>{status, usage7}, stateDirectory());
+        QFile file(stateDirectory() + "/snapshot.jsonl");
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(launch.addSecs(-age), QFileDevice::FileModificationTime));
+        file.close();
+        cliPath.reset();
+        Companion& model = start();
+        EXPECT_EQ(model.usageRestoredRecently(), recent) << age;
+        EXPECT_EQ(model.status()->user->id, "u1");
+        EXPECT_EQ(model.cachedUsage(), std::set<Companion::Key>{7});
+        EXPECT_TRUE(model.usageDay().startsWith("u1"));
+        EXPECT_EQ(model.usageAccount(), "u1");
+        settle();
+        TearDown();
+    }
+}
+
+TEST_F(CompanionApplyTest, SettingsStartFromTheirDefaultsAndWriteBack) {
+    {
+        UserDefaults defaults = UserDefaults::standard();
+        defaults.setString("statusDisplay", "sparkles");
+    }
+    Companion& model = offline();
+    EXPECT_EQ(model.statusDisplay(), StatusDisplay::spent);
+    EXPECT_TRUE(model.hapticsEnabled());
+    EXPECT_TRUE(model.telemetryEnabled());
+    EXPECT_FALSE(model.searchEnabled());
+    EXPECT_TRUE(model.glassEnabled());
+    EXPECT_EQ(model.historyRange(), HistoryRange::today());
+    EXPECT_EQ(model.historyMetric(), HistoryMetric::cost);
+    EXPECT_EQ(model.modelPickerTab(), ModelPickerTab::workloads);
+
+    // Every assignment is announced, also of the value already held.
+    int announced = 0;
+    QObject::connect(&model, &Companion::changed, [&](Companion::Field f) {
+        announced += f == Companion::Field::statusDisplay;
+    });
+    model.setStatusDisplay(StatusDisplay::saved);
+    model.setStatusDisplay(StatusDisplay::saved);
+    EXPECT_EQ(announced, 2);
+    EXPECT_EQ(UserDefaults::standard().stringValue("statusDisplay"), "saved");
+
+    model.setSearch(true); // setup never finished
+    EXPECT_FALSE(model.searchEnabled());
+    ASSERT_FALSE(telemetry.records.empty());
+    EXPECT_EQ(telemetry.records.back().name, "corvane_search");
+    EXPECT_EQ(telemetry.records.back().fields.at("outcome"), TelemetryValue("setup_opened"));
+    model.setSearch(false);
+    EXPECT_EQ(telemetry.records.back().fields.at("outcome"), TelemetryValue("off"));
+    EXPECT_EQ(UserDefaults::standard().boolValue("corvaneSearchEnabled"), false);
+}

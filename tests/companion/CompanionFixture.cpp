@@ -1,0 +1,111 @@
+#include "CompanionFixture.h"
+
+#include "platform/Json.h"
+
+#include <QFile>
+#include <QThread>
+
+int RecordingTelemetry::countOf(const QString& kind, const QString& name) const {
+    int n = 0;
+    for (const Record& r : records)
+        n += r.kind == kind && r.name == name;
+    return n;
+}
+
+void CompanionFixture::SetUp() {
+    TestEnvironment::pinTimeZone("UTC");
+    TestEnvironment::setEnv("PELM_STANDIN_HOME",
+                            (TestEnvironment::home() + "/standin").toStdString());
+    TestEnvironment::setEnv("PELM_STANDIN_TODAY", "2025-01-15");
+    TestEnvironment::setEnv("PELM_STANDIN_NO_AGENT_FILES", "1");
+    TestEnvironment::setEnv("PELM_CORVANE_STATE_DIR", stateDirectory().toStdString());
+    cliPath = TestEnvironment::pelm();
+}
+
+void CompanionFixture::TearDown() {
+    if (!companion)
+        return;
+    companion->shutdown();
+    waitUntil([&] { return !companion->refreshing(); }, std::chrono::seconds(10));
+    // Let cancelled reads finish before the model goes.
+    waitUntil([] { return false; }, std::chrono::milliseconds(200));
+    companion.reset();
+}
+
+void CompanionFixture::scenario(const std::string& json) {
+    TestEnvironment::setEnv("PELM_STANDIN_SCENARIO", json);
+}
+
+CompanionServices CompanionFixture::services() {
+    CompanionServices s;
+    s.clock = &clock;
+    s.scheduler = &scheduler;
+    s.telemetry = &telemetry;
+    s.watchSleep = false;
+    auto path = cliPath;
+    auto counter = locates;
+    auto hook = duringLocate;
+    s.locate = [path, counter, hook](const std::optional<QString>&) -> std::optional<ResolvedCLI> {
+        ++*counter;
+        if (hook)
+            hook();
+        QThread::msleep(20); // long enough for a second caller to join the search
+        if (!path)
+            return std::nullopt;
+        ResolvedCLI cli;
+        cli.path = *path;
+        cli.searchPath = qEnvironmentVariable("PATH");
+        cli.hasLoginShellPath = true;
+        return cli;
+    };
+    auto scanCounter = scans;
+    s.scanSessions = [scanCounter](const QString&, const Companion::Environment&) {
+        ++*scanCounter;
+        return std::vector<AgentSession>{};
+    };
+    return s;
+}
+
+Companion& CompanionFixture::start(LaunchOptions options) {
+    companion = std::make_unique<Companion>(std::move(options), services());
+    return *companion;
+}
+
+bool CompanionFixture::settle(std::chrono::milliseconds timeout) {
+    return waitUntil([&] { return !companion->refreshing(); }, timeout);
+}
+
+std::vector<QStringList> CompanionFixture::invocations() const {
+    std::vector<QStringList> runs;
+    QFile log(TestEnvironment::home() + "/standin/invocations.jsonl");
+    if (!log.open(QIODevice::ReadOnly))
+        return runs;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        Json record = Json::parse(std::string_view(line.constData(), line.size()));
+        const Json* event = record.find("event");
+        if (!event || event->toString() != "start")
+            continue;
+        QStringList words;
+        for (const Json& word : record.find("argv")->toArray())
+            words.append(word.toQString());
+        int corvane = words.indexOf(QStringLiteral("corvane"));
+        runs.push_back(words.mid(corvane + 1));
+    }
+    return runs;
+}
+
+int CompanionFixture::runsOf(const QString& group, const QString& command) const {
+    int n = 0;
+    for (const QStringList& words : invocations())
+        n += words.size() >= 2 && words[0] == group && words[1] == command;
+    return n;
+}
+
+void CompanionFixture::step(std::chrono::seconds total) {
+    for (auto done = std::chrono::seconds(0); done < total; done += std::chrono::seconds(5)) {
+        scheduler.advance(std::chrono::seconds(5));
+        QCoreApplication::processEvents();
+    }
+}

@@ -1,0 +1,259 @@
+#include "CompanionFixture.h"
+#include "usage/SnapshotCache.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QStringList snapshotRun(const std::vector<QStringList>& runs, int which = 0) {
+    int seen = 0;
+    for (const QStringList& words : runs)
+        if (words.value(0) == "app" && words.value(1) == "snapshot" && seen++ == which)
+            return words;
+    return {};
+}
+
+QStringList values(const QStringList& words, const QString& option) {
+    QStringList found;
+    for (int i = 0; i + 1 < words.size(); ++i)
+        if (words[i] == option)
+            found.append(words[i + 1]);
+    return found;
+}
+
+} // namespace
+
+using CompanionRefreshTest = CompanionFixture;
+
+TEST_F(CompanionRefreshTest, FirstRefreshAsksForTodayTheWeekTheMonthAndTheProbe) {
+    Companion& model = start();
+    ASSERT_TRUE(model.refreshing());
+    ASSERT_TRUE(settle());
+
+    QStringList words = snapshotRun(invocations());
+    ASSERT_FALSE(words.isEmpty());
+    // 15 January: the month so far is 15 days.
+    EXPECT_EQ(values(words, "--usage-days"), QStringList({"1", "7", "15", "30"}));
+    EXPECT_EQ(values(words, "--totals-days"), QStringList({"1", "7", "15"}));
+    EXPECT_EQ(values(words, "--harness-days"), QStringList({"1", "7", "15"}));
+    EXPECT_TRUE(words.contains("--workloads"));
+    EXPECT_TRUE(words.contains("--workload-details"));
+
+    EXPECT_TRUE(model.isConnected());
+    EXPECT_TRUE(model.usage().has_value());
+    EXPECT_FALSE(model.harnesses().empty());
+    EXPECT_TRUE(model.rangeUsage().count(7));
+    EXPECT_TRUE(model.rangeUsage().count(15));
+    EXPECT_TRUE(model.defaultRangeDecided());
+    EXPECT_TRUE(model.loadingRange().empty());
+    EXPECT_TRUE(model.loadingStrategies().empty());
+    EXPECT_EQ(model.snapshotWindows().at(1), 0);
+    EXPECT_EQ(model.failures(), 0);
+    EXPECT_FALSE(model.stale());
+
+    // The day's cache holds one line per applied key, data lines only.
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(stateDirectory() + "/snapshot.jsonl"); }));
+    QFile cache(stateDirectory() + "/snapshot.jsonl");
+    ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
+    QSet<QString> keys;
+    int lines = 0;
+    for (const QByteArray& raw : cache.readAll().split('\n')) {
+        if (raw.isEmpty())
+            continue;
+        auto line = SnapshotLine::parse(raw);
+        ASSERT_TRUE(line && line->data);
+        keys.insert(line->key());
+        ++lines;
+    }
+    EXPECT_EQ(keys.size(), lines);
+    EXPECT_TRUE(keys.contains("status:::"));
+    EXPECT_TRUE(keys.contains("usage:1::"));
+}
+
+TEST_F(CompanionRefreshTest, OlderWindowsJoinOnlyOnceTheirLastReadIsMoreThan600sOld) {
+    Companion& model = start();
+    ASSERT_TRUE(settle());
+    model.setPickedRange(true);                   // no probe from here on
+    model.setHistoryRange(HistoryRange::today()); // the demo account's default is the week
+    // The first refresh after a sign-in starts a new day key, which drops the windows once.
+    model.refresh();
+    ASSERT_TRUE(settle());
+    const QDateTime loaded = model.lastRangeLoad().at(7);
+
+    for (auto [seconds, expected] :
+         std::vector<std::pair<int, QStringList>>{{599, {"1"}}, {601, {"1", "7", "15"}}}) {
+        clock.setNow(loaded.addSecs(seconds));
+        const int before = runsOf("app", "snapshot");
+        model.refresh();
+        ASSERT_TRUE(settle());
+        QStringList words = snapshotRun(invocations(), before);
+        EXPECT_EQ(values(words, "--usage-days"), expected) << seconds;
+        model.setLastRangeLoad(7, loaded);
+        model.setLastRangeLoad(15, loaded);
+    }
+}
+
+TEST_F(CompanionRefreshTest, LinesAreAppliedOneByOneWhileTheStreamRuns) {
+    scenario(R"({"snapshot_pause_ms": 150})");
+    Companion& model = start();
+    struct Seen {
+        Companion::Field field;
+        bool refreshing;
+    };
+    std::vector<Seen> seen;
+    QObject::connect(&model, &Companion::changed, [&](Companion::Field field) {
+        // Filled values only: clearing an account announces empty ones too.
+        if ((field == Companion::Field::status && model.status()) ||
+            (field == Companion::Field::harnesses && !model.harnesses().empty()) ||
+            (field == Companion::Field::usage && model.usage()))
+            seen.push_back({field, model.refreshing()});
+    });
+    ASSERT_TRUE(settle());
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen[0].field, Companion::Field::status);
+    // Everything announced before the run ended.
+    for (const Seen& s : seen)
+        EXPECT_TRUE(s.refreshing);
+    auto firstUsage = std::find_if(
+        seen.begin(), seen.end(), [](const Seen& s) { return s.field == Companion::Field::usage; });
+    auto firstHarnesses = std::find_if(seen.begin(), seen.end(), [](const Seen& s) {
+        return s.field == Companion::Field::harnesses;
+    });
+    EXPECT_LT(firstHarnesses - seen.begin(), firstUsage - seen.begin());
+}
+
+TEST_F(CompanionRefreshTest, AHarnessChangeMidStreamDropsTheRestCachesNothingAndRefreshesAgain) {
+    scenario(R"({"snapshot_pause_ms": 100})");
+    Companion& model = start();
+    bool bumped = false;
+    QObject::connect(&model, &Companion::changed, [&](Companion::Field field) {
+        if (field == Companion::Field::status && !bumped) {
+            bumped = true;
+            model.bumpRevision();
+            model.setBusy(true); // holds the follow-up refresh back
+        }
+    });
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(bumped);
+    EXPECT_TRUE(model.harnesses().empty());
+    EXPECT_FALSE(model.usage().has_value());
+    waitUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_FALSE(QFileInfo::exists(stateDirectory() + "/snapshot.jsonl"));
+    EXPECT_EQ(runsOf("app", "snapshot"), 1);
+
+    // Without the hold, the end of a stale refresh starts the next one at once.
+    model.setBusy(false);
+    model.bumpRevision();
+    bumped = true;
+    QObject::disconnect(&model, &Companion::changed, nullptr, nullptr);
+    bool again = false;
+    QObject::connect(&model, &Companion::changed, [&](Companion::Field field) {
+        if (field == Companion::Field::status && !again) {
+            again = true;
+            model.bumpRevision();
+        }
+    });
+    model.refresh();
+    ASSERT_TRUE(waitUntil([&] { return runsOf("app", "snapshot") == 3 && !model.refreshing(); },
+                          std::chrono::seconds(30)));
+    EXPECT_TRUE(model.usage().has_value());
+}
+
+TEST_F(CompanionRefreshTest, AnOldCLIIsServedBySeparateReadsForGood) {
+    scenario(R"({"old_cli": true})");
+    Companion& model = start();
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(model.snapshotUnsupported());
+    EXPECT_TRUE(model.isConnected());
+    EXPECT_TRUE(model.usage().has_value());
+    EXPECT_FALSE(model.harnesses().empty());
+    EXPECT_FALSE(model.cliProblem().has_value());
+    EXPECT_EQ(model.failures(), 0);
+    EXPECT_EQ(runsOf("app", "snapshot"), 1);
+    EXPECT_EQ(runsOf("account", "status"), 1);
+
+    model.refresh();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(runsOf("app", "snapshot"), 1);
+    EXPECT_EQ(runsOf("account", "status"), 2);
+}
+
+TEST_F(CompanionRefreshTest, ALapsedSignInClearsTheAccountAndTheCachesOnce) {
+    // A first good refresh leaves the day's cache behind.
+    Companion& model = start();
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(stateDirectory() + "/snapshot.jsonl"); }));
+
+    scenario(R"({"lapsed": true})");
+    for (int round = 0; round < 2; ++round) {
+        model.refresh();
+        ASSERT_TRUE(settle());
+        EXPECT_TRUE(model.sessionExpired());
+        EXPECT_FALSE(model.isConnected());
+        EXPECT_EQ(model.accountLabel(), "Disconnected");
+        EXPECT_FALSE(model.usage().has_value());
+        EXPECT_TRUE(model.rangeUsage().empty());
+        EXPECT_TRUE(model.strategySets().empty());
+        EXPECT_FALSE(model.message().has_value());
+        EXPECT_FALSE(model.stale());
+        EXPECT_EQ(model.failures(), 0);
+    }
+    EXPECT_TRUE(model.signInWarning());
+    EXPECT_EQ(telemetry.countOf("event", "session_expired"), 1);
+    EXPECT_TRUE(
+        waitUntil([&] { return !QFileInfo::exists(stateDirectory() + "/snapshot.jsonl"); }));
+}
+
+TEST_F(CompanionRefreshTest, FailuresBackOffWithTheirCapAndReportOnce) {
+    scenario(
+        R"({"rules": [{"command": "app snapshot", "status": 1, "message": "Gateway down."}]})");
+    Companion& model = start();
+    ASSERT_TRUE(settle());
+    model.refresh();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(model.failures(), 2);
+    EXPECT_TRUE(model.stale());
+    EXPECT_EQ(model.messageText(), "Gateway down.");
+    EXPECT_EQ(telemetry.countOf("result", "refresh"), 1);
+
+    // Closed panel, two failures: 300 s doubled twice.
+    QDateTime last = model.lastRefresh();
+    step(std::chrono::seconds(1195));
+    settle();
+    EXPECT_EQ(model.lastRefresh(), last);
+    step(std::chrono::seconds(5));
+    EXPECT_GT(model.lastRefresh(), last);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(model.failures(), 3);
+
+    model.refresh();
+    settle();
+    model.refresh();
+    settle();
+    ASSERT_EQ(model.failures(), 5);
+    EXPECT_EQ(telemetry.countOf("result", "refresh"), 1);
+    last = model.lastRefresh();
+    step(std::chrono::seconds(1795));
+    settle();
+    EXPECT_EQ(model.lastRefresh(), last);
+    step(std::chrono::seconds(5));
+    EXPECT_GT(model.lastRefresh(), last); // capped at 1800 s, not 4800 s
+    settle();
+}
+
+TEST_F(CompanionRefreshTest, AMissingCLIShowsTheProblemAndRetriesEveryFiveSeconds) {
+    cliPath.reset();
+    Companion& model = start();
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(model.cliProblem(), CLIProblem::missing);
+    EXPECT_EQ(model.messageText(), "Pelm CLI isn't installed.");
+    const int searches = *locates;
+    step(std::chrono::seconds(5));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(*locates, searches + 1);
+    step(std::chrono::seconds(5));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(*locates, searches + 2);
+    EXPECT_EQ(telemetry.countOf("event", "cli_problem"), 1);
+}

@@ -1,0 +1,153 @@
+#include "CompanionFixture.h"
+#include "cli/CLIError.h"
+#include "cli/CLIGate.h"
+#include "cli/CLIWorker.h"
+#include "cli/Command.h"
+#include "cli/PolicyDenied.h"
+#include "cli/PolicyTestRoot.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// Runs one command to its end in the background, keeping what came of it.
+struct Outcome {
+    bool done = false;
+    QByteArray output;
+    std::exception_ptr error;
+};
+
+QCoro::Task<void> runInto(Companion* model, QStringList command, bool background,
+                          std::shared_ptr<Outcome> outcome) {
+    try {
+        auto run = model->run(command, std::make_shared<CLIWorker>(), 30, false, {}, background);
+        outcome->output = co_await run;
+    } catch (...) {
+        outcome->error = std::current_exception();
+    }
+    outcome->done = true;
+}
+
+std::shared_ptr<Outcome> launch(Companion& model, QStringList command, bool background = false) {
+    auto outcome = std::make_shared<Outcome>();
+    runInto(&model, std::move(command), background, outcome);
+    return outcome;
+}
+
+} // namespace
+
+class CompanionRunTest : public CompanionFixture {
+protected:
+    // A model whose own first refresh and scan are over.
+    Companion& idle() {
+        Companion& model = start();
+        EXPECT_TRUE(settle());
+        EXPECT_TRUE(waitUntil([&] { return *scans >= 1; }));
+        return model;
+    }
+};
+
+TEST_F(CompanionRunTest, TwentyForegroundRunsAtOnceAllFinish) {
+    Companion& model = idle();
+    scenario(R"({"delay_seconds": 0.3})");
+    std::vector<std::shared_ptr<Outcome>> runs;
+    for (int i = 0; i < 20; ++i)
+        runs.push_back(launch(model, Command::accountStatus));
+    ASSERT_TRUE(waitUntil(
+        [&] { return std::all_of(runs.begin(), runs.end(), [](auto& r) { return r->done; }); },
+        std::chrono::seconds(60)));
+    for (auto& r : runs)
+        EXPECT_FALSE(r->error);
+}
+
+TEST_F(CompanionRunTest, AFourthBackgroundRunWaitsWhileAForegroundRunDoesNot) {
+    Companion& model = idle();
+    scenario(R"({"delay_seconds": 1})");
+    std::vector<std::shared_ptr<Outcome>> background;
+    for (int i = 0; i < 4; ++i)
+        background.push_back(launch(model, Command::accountStatus, true));
+    ASSERT_TRUE(waitUntil([] { return CLIGate::shared().waiting() == 1; }));
+    EXPECT_EQ(CLIGate::shared().inUse(), 3);
+    auto foreground = launch(model, Command::accountStatus);
+    ASSERT_TRUE(waitUntil([&] { return foreground->done; }, std::chrono::seconds(30)));
+    EXPECT_FALSE(foreground->error);
+    EXPECT_FALSE(background[3]->done);
+    ASSERT_TRUE(waitUntil([&] { return background[3]->done; }, std::chrono::seconds(30)));
+    EXPECT_FALSE(background[3]->error);
+    EXPECT_TRUE(waitUntil([] { return CLIGate::shared().inUse() == 0; }));
+}
+
+TEST_F(CompanionRunTest, APolicyThatChangesWhileTheCLIIsLocatedStartsNoProcess) {
+    PolicyTestRoot root;
+    duringLocate = [&root] {
+        root.writeValidMarker();
+    };
+    cliPath = TestEnvironment::pelm();
+    Companion& model = start();
+    ASSERT_TRUE(settle());
+    // The first refresh was refused at the second gate.
+    EXPECT_EQ(model.messageText(), PolicyDenied::description());
+    EXPECT_FALSE(model.cliProblem().has_value());
+    EXPECT_TRUE(invocations().empty());
+}
+
+TEST_F(CompanionRunTest, CallersWhileTheCLIIsLocatedShareOneSearch) {
+    Companion& model = start(); // its refresh and scan started together
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(*locates, 1);
+    ASSERT_TRUE(model.resolved().has_value());
+    EXPECT_EQ(model.resolved()->path, TestEnvironment::pelm());
+}
+
+TEST_F(CompanionRunTest, NoteGivesTheTextAndRecordsAMissingOrOutdatedCLI) {
+    Companion& model = idle();
+    struct Case {
+        std::exception_ptr error;
+        QString text;
+        std::optional<CLIProblem> problem;
+    };
+    const std::vector<Case> cases{
+        {std::make_exception_ptr(CLIError::timedOut()),
+         "The CLI took too long to answer. Try Refresh.", std::nullopt},
+        {std::make_exception_ptr(CLIError::outdated()), "This Pelm CLI is too old for the app.",
+         CLIProblem::outdated},
+        {std::make_exception_ptr(CLIError::cancelled()), "Pelm Corvane app stopped.",
+         CLIProblem::outdated},
+        {std::make_exception_ptr(CLIError::failed(1, "Quota exceeded.")), "Quota exceeded.",
+         CLIProblem::outdated},
+        {std::make_exception_ptr(PolicyDenied()), PolicyDenied::description(),
+         CLIProblem::outdated},
+        {std::make_exception_ptr(CLIError::missing()), "Pelm CLI isn't installed.",
+         CLIProblem::missing},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(model.note(c.error), c.text);
+        EXPECT_EQ(model.cliProblem(), c.problem) << c.text.toStdString();
+    }
+    EXPECT_FALSE(model.resolved().has_value()); // the next run searches again
+    EXPECT_EQ(telemetry.countOf("event", "cli_problem"), 2);
+
+    // A successful run clears the problem; reporting a kind again sends nothing more.
+    auto ok = launch(model, Command::accountStatus);
+    ASSERT_TRUE(waitUntil([&] { return ok->done; }, std::chrono::seconds(30)));
+    EXPECT_FALSE(ok->error);
+    EXPECT_FALSE(model.cliProblem().has_value());
+    model.note(std::make_exception_ptr(CLIError::missing()));
+    EXPECT_EQ(telemetry.countOf("event", "cli_problem"), 2);
+}
+
+TEST_F(CompanionRunTest, TheCLIFileGoneMeansMissingOnTheNextRun) {
+    const QString copy = TestEnvironment::home() + "/pelm-copy";
+    ASSERT_TRUE(QFile::copy(TestEnvironment::pelm(), copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
+    cliPath = copy;
+    Companion& model = idle();
+    ASSERT_TRUE(model.resolved().has_value());
+    ASSERT_TRUE(QFile::remove(copy));
+    cliPath.reset();
+    auto run = launch(model, Command::accountStatus);
+    ASSERT_TRUE(waitUntil([&] { return run->done; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(run->error);
+    EXPECT_EQ(model.note(run->error), "Pelm CLI isn't installed.");
+    EXPECT_EQ(model.cliProblem(), CLIProblem::missing);
+}

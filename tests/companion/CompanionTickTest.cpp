@@ -1,0 +1,126 @@
+#include "CompanionFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+namespace {
+
+void touch(const QString& path, const QDateTime& when) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+    file.write("{}");
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
+} // namespace
+
+class CompanionTickTest : public CompanionFixture {
+protected:
+    // A model whose first refresh and scan are over, with the scans counted from here.
+    Companion& idle() {
+        Companion& model = start();
+        EXPECT_TRUE(settle());
+        EXPECT_TRUE(waitUntil([&] { return *scans >= 1; }));
+        waitUntil([] { return false; }, std::chrono::milliseconds(50));
+        *scans = 0;
+        return model;
+    }
+    // One tick, and the scan it may have started run to its end.
+    int scansAfterTick() {
+        waitUntil([&] { return !companion->scanning(); });
+        const int before = companion->scansStarted();
+        step(std::chrono::seconds(5));
+        waitUntil([&] { return !companion->scanning(); });
+        return companion->scansStarted() - before;
+    }
+};
+
+TEST_F(CompanionTickTest, ScansFollowThePanelTheLedgerAndTheSignalFolder) {
+    Companion& model = idle();
+    EXPECT_EQ(scansAfterTick(), 0);
+    EXPECT_EQ(scansAfterTick(), 0);
+
+    // A new ledger date: one scan, then quiet again.
+    touch(stateDirectory() + "/settings-changes.json", clock.now().addSecs(-30));
+    EXPECT_EQ(scansAfterTick(), 1);
+    EXPECT_EQ(scansAfterTick(), 0);
+
+    // The signal folder, learnt by the first scan, appearing later.
+    ASSERT_TRUE(model.restartSignals().has_value());
+    touch(*model.restartSignals() + "/codex.json", clock.now().addSecs(-20));
+    EXPECT_EQ(scansAfterTick(), 1);
+    EXPECT_EQ(scansAfterTick(), 0);
+
+    // While the panel is open every tick scans.
+    model.panelVisible(true);
+    waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(scansAfterTick(), 1);
+    EXPECT_EQ(scansAfterTick(), 1);
+    model.panelVisible(false);
+    EXPECT_EQ(scansAfterTick(), 0);
+}
+
+TEST_F(CompanionTickTest, SleepStopsTheTickAndWakeRefreshes) {
+    Companion& model = idle();
+    model.sleep();
+    model.panelVisible(true);
+    settle();
+    const QDateTime last = model.lastRefresh();
+    const int before = *scans;
+    step(std::chrono::seconds(600));
+    EXPECT_EQ(model.lastRefresh(), last);
+    EXPECT_LE(*scans, before + 1); // only the scan the panel itself started
+    model.wake();
+    EXPECT_TRUE(model.refreshing());
+    EXPECT_TRUE(settle());
+}
+
+TEST_F(CompanionTickTest, SignInFilesRefreshOnceAfterTheLastChangeWhileSignedOut) {
+    cliPath.reset(); // no CLI: never connected
+    Companion& model = idle();
+    const QString folder = TestEnvironment::home() + "/.cloudflared";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // The folder did not exist at start: its ancestor was watched and now the folder is.
+    ASSERT_TRUE(waitUntil([&] { return model.signInWatchPaths().contains(folder); }));
+
+    const QDateTime before = model.lastRefresh();
+    for (int i = 0; i < 3; ++i) {
+        QFile token(folder + QString("/host%1-token").arg(i));
+        ASSERT_TRUE(token.open(QIODevice::WriteOnly));
+        token.write("x");
+        token.close();
+        ASSERT_TRUE(waitUntil([&] { return int(model.signInFiles().size()) == i + 1; }));
+        scheduler.advance(std::chrono::milliseconds(1000));
+        EXPECT_EQ(model.lastRefresh(), before);
+    }
+    scheduler.advance(std::chrono::milliseconds(499));
+    EXPECT_EQ(model.lastRefresh(), before);
+    scheduler.advance(std::chrono::milliseconds(1));
+    EXPECT_GT(model.lastRefresh(), before);
+    settle();
+}
+
+TEST_F(CompanionTickTest, ANewTokenWhileConnectedOnlyUpdatesTheBaseline) {
+    const QString folder = TestEnvironment::home() + "/.cloudflared";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Companion& model = idle();
+    ASSERT_TRUE(model.isConnected());
+    const QDateTime before = model.lastRefresh();
+    QFile token(folder + "/host-token");
+    ASSERT_TRUE(token.open(QIODevice::WriteOnly));
+    token.close();
+    ASSERT_TRUE(waitUntil([&] { return model.signInFiles().size() == 1; }));
+    scheduler.advance(std::chrono::milliseconds(1500));
+    EXPECT_EQ(model.lastRefresh(), before);
+}
+
+TEST_F(CompanionTickTest, TheUsersFolderFollowsTheConfigurationHome) {
+    TestEnvironment::setEnv("XDG_CONFIG_HOME", "");
+    Companion& model = idle();
+    EXPECT_EQ(model.signInFolders().value(0),
+              TestEnvironment::home() + "/.config/pelm/corvane-users");
+}
