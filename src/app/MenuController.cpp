@@ -2,8 +2,11 @@
 
 #include "app/AppUpdater.h"
 #include "app/LoginItem.h"
+#include "cli/CLIWorker.h"
+#include "cli/Command.h"
 #include "cli/PolicyAccess.h"
 #include "onboarding/Onboarding.h"
+#include "platform/Blocking.h"
 #include "platform/ConsoleUser.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
@@ -233,25 +236,62 @@ void MenuController::managedBootstrapRequested() {
 }
 
 bool MenuController::isBusy() const {
-    if (parts_.panelVisible())
+    if (parts_.panelVisible() || backgroundAgent_)
         return true;
     if (!model_)
         return false;
     return model_->busy && model_->busy();
 }
 
-void MenuController::quit(bool) {
+void MenuController::quit(bool afterBackgroundAgent) {
+    if (quitting_) {
+        if (backgroundAgent_)
+            backgroundAgent_->cancel();
+        return;
+    }
+    quitting_ = true;
+    if (afterBackgroundAgent && backgroundAgent_) {
+        terminateAfterBackgroundAgent_ = true;
+        return;
+    }
+    if (backgroundAgent_)
+        backgroundAgent_->cancel();
+    terminate();
+}
+
+void MenuController::quitFromNotification() {
+    if (backgroundAgent_)
+        backgroundAgent_->cancel();
     if (quitting_)
         return;
     quitting_ = true;
     terminate();
 }
 
-void MenuController::quitFromNotification() {
-    if (quitting_)
+void MenuController::enableBackgroundAgent(Locate locate) {
+    if (backgroundAgent_ || quitting_)
         return;
-    quitting_ = true;
-    terminate();
+    auto worker = std::make_shared<CLIWorker>();
+    backgroundAgent_ = worker;
+    QPointer<MenuController> self(this);
+    [](QPointer<MenuController> self, Locate locate,
+       std::shared_ptr<CLIWorker> worker) -> QCoro::Task<void> {
+        try {
+            const ResolvedCLI cli = co_await locate();
+            CLIWorker::Options options;
+            options.timeout = std::chrono::seconds(60);
+            auto run = Blocking::run(
+                [worker, cli, options] { return worker->run(cli, Command::enableAgent, options); });
+            co_await run;
+        } catch (...) {
+            // The enable reports nothing; the CLI's gate and result are its own business.
+        }
+        if (!self)
+            co_return;
+        self->backgroundAgent_.reset();
+        if (self->terminateAfterBackgroundAgent_)
+            self->terminate();
+    }(self, std::move(locate), worker);
 }
 
 void MenuController::terminate() {

@@ -4,6 +4,7 @@
 #include "app/SharedChatLinks.h"
 #include "cli/LaunchOptions.h"
 #include "cli/PolicySnapshot.h"
+#include "cli/ResolvedCLI.h"
 #include "platform/InstanceBus.h"
 #include "telemetry/TelemetryValue.h"
 
@@ -12,8 +13,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <qcorotask.h>
 
 class AppUpdater;
+class CLIWorker;
 class Scheduler;
 
 // The app's delegate: the launch and quit sequences, the managed set-up, the 5 s refresh of what
@@ -101,6 +104,10 @@ public:
     void open(const QList<QUrl>& urls);
     void reopen();
     void loginItemChanged();
+    // Turns the maker's background agent on through the CLI; returns at once. One at a time.
+    using Locate = std::function<QCoro::Task<ResolvedCLI>()>;
+    void enableBackgroundAgent(Locate locate);
+    bool backgroundAgentRunning() const { return backgroundAgent_ != nullptr; }
 
     bool hasMenuBar() const { return model_.has_value(); }
     bool quitting() const { return quitting_; }
@@ -129,5 +136,7 @@ private:
     bool policyTimerArmed_ = false;
     std::optional<PolicySnapshot> lastPolicy_;
     std::optional<QString> loginPolicyNotice_;
+    std::shared_ptr<CLIWorker> backgroundAgent_;
+    bool terminateAfterBackgroundAgent_ = false;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

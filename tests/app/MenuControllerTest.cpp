@@ -1,0 +1,183 @@
+#include "app/MenuController.h"
+
+#include "LoginTestSetup.h"
+#include "app/AppUpdater.h"
+#include "cli/PolicyAccess.h"
+#include "cli/PolicyTestRoot.h"
+#include "platform/ConsoleUser.h"
+#include "support/FakeScheduler.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using PL = PropertyList;
+
+struct Harness {
+    PolicyTestRoot root;
+    LoginTestSetup login;
+    FakeScheduler scheduler;
+    AppUpdater updater{nullptr, {}, scheduler, [](auto&&...) {
+                       }};
+    std::vector<QString> events;
+    std::vector<int> exits;
+    QStringList errors;
+    std::optional<QString> notice;
+    int menuBars = 0, cancels = 0, shutdowns = 0, terminations = 0;
+    bool busy = false;
+    std::unique_ptr<MenuController> controller;
+
+    void launch(QStringList arguments = {"CorvaneMenuBar"}, uid_t uid = 0) {
+        auto instance =
+            AppInstance::acquire(TestEnvironment::home() + "/state", arguments, nullptr);
+        MenuController::Parts parts;
+        parts.startMenuBar = [this](const std::optional<PolicySnapshot>& expected) {
+            if (expected && PolicyAccess::read() != *expected)
+                return std::optional<MenuController::Model>();
+            ++menuBars;
+            MenuController::Model model;
+            model.notice = [this] {
+                return notice;
+            };
+            model.setNotice = [this](const std::optional<QString>& text) {
+                notice = text;
+            };
+            model.setLoginEnabled = [](bool) {
+            };
+            model.setTelemetryAllowed = [](bool) {
+            };
+            model.cancelSignIn = [this] {
+                ++cancels;
+            };
+            model.busy = [this] {
+                return busy;
+            };
+            model.shutdown = [this] {
+                ++shutdowns;
+            };
+            return std::optional<MenuController::Model>(model);
+        };
+        parts.record = [this](const QString& name, const TelemetryFields& fields, TelemetryLevel) {
+            QString text = name;
+            for (const auto& [key, value] : fields)
+                text += " " + key + "=" + (value == TelemetryValue(true) ? "true" : "false");
+            events.push_back(text);
+        };
+        parts.exit = [this](int status) {
+            exits.push_back(status);
+        };
+        parts.terminateApplication = [this] {
+            ++terminations;
+        };
+        parts.writeError = [this](const QString& text) {
+            errors << text;
+        };
+        parts.alert = [](const QString&, const QString&) {
+        };
+        controller =
+            std::make_unique<MenuController>(std::move(instance), parts, updater, scheduler, uid);
+        controller->applicationDidFinishLaunching();
+    }
+    void managed(PL::Dictionary extra, const char* revision = "r1") {
+        PL::Dictionary members{{"SchemaVersion", PL::integer(1)},
+                               {"Revision", PL::string(revision)}};
+        members.merge(extra);
+        root.writePolicy(members);
+    }
+    ~Harness() { ConsoleUser::overrideForTesting(nullptr); }
+};
+
+const QString refusal = "Your organization's Corvane policy is unavailable or does not allow "
+                        "this action. Contact IT.";
+
+TEST(MenuController, ANormalLaunchStartsTheMenuBar) {
+    Harness h;
+    h.launch();
+    EXPECT_EQ(h.menuBars, 1);
+    ASSERT_EQ(h.events.size(), 1u);
+    EXPECT_EQ(h.events[0], "app_launched background=false onboarding=false updates=false");
+    EXPECT_TRUE(h.controller->hasMenuBar());
+    EXPECT_FALSE(h.controller->isBusy());
+    h.busy = true;
+    EXPECT_TRUE(h.controller->isBusy());
+}
+
+TEST(MenuController, APolicyThatIsNotReadyStillShowsTheMenuBar) {
+    Harness h;
+    h.root.writeValidMarker();
+    h.launch({"CorvaneMenuBar", "--onboarding"});
+    EXPECT_EQ(h.menuBars, 1);
+    EXPECT_EQ(h.events[0], "app_launched background=false onboarding=false updates=false");
+    // The first refresh ran before the model existed.
+    EXPECT_EQ(h.notice, std::nullopt);
+}
+
+TEST(MenuController, ThePolicyRefreshKeepsTheNoticeInLine) {
+    Harness h;
+    h.launch();
+    h.root.writeValidMarker();
+    h.scheduler.advance(std::chrono::seconds(5));
+    EXPECT_EQ(h.notice, refusal);
+    EXPECT_EQ(h.cancels, 1);
+    QFile::remove(h.root.markerPath());
+    h.scheduler.advance(std::chrono::seconds(5));
+    EXPECT_EQ(h.notice, std::nullopt);
+    h.notice = "Saved.";
+    h.scheduler.advance(std::chrono::seconds(5));
+    EXPECT_EQ(h.notice, "Saved.");
+    EXPECT_EQ(h.cancels, 2);
+}
+
+TEST(MenuController, ManagedBootstrapPresentations) {
+    const struct {
+        const char* name;
+        uid_t uid;
+        uid_t console;
+        PL::Dictionary policy;
+        int exit; // -1: keeps running
+        int menuBars;
+    } cases[] = {
+        {"root", 0, 0, {}, 78, 0},
+        {"foreign console", 4242, 4343, {}, 78, 0},
+        {"disabled is silent",
+         4242,
+         4242,
+         {{"ShowOnboardingAutomatically", PL::boolean(false)},
+          {"AppLaunchAtLogin", PL::string("disabled")}},
+         0,
+         0},
+        {"enabled shows the menu bar",
+         4242,
+         4242,
+         {{"ShowOnboardingAutomatically", PL::boolean(false)},
+          {"AppLaunchAtLogin", PL::string("enabled")}},
+         -1,
+         1},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        h.managed(c.policy);
+        const uid_t console = c.console;
+        ConsoleUser::overrideForTesting([console] { return std::optional<uid_t>(console); });
+        h.launch({"CorvaneMenuBar", "--managed-bootstrap"}, c.uid);
+        if (c.exit < 0)
+            EXPECT_TRUE(h.exits.empty()) << c.name;
+        else
+            EXPECT_EQ(h.exits, std::vector<int>{c.exit}) << c.name;
+        EXPECT_EQ(h.menuBars, c.menuBars) << c.name;
+        EXPECT_TRUE(h.events.empty()) << c.name;
+    }
+}
+
+TEST(MenuController, TwoQuitsTerminateOnce) {
+    Harness h;
+    h.launch();
+    h.controller->quitFromNotification();
+    h.controller->quit(false);
+    EXPECT_EQ(h.shutdowns, 1);
+    EXPECT_EQ(h.terminations, 1);
+    EXPECT_FALSE(QFile::exists(TestEnvironment::home() + "/state/process.json"));
+}
+
+} // namespace
