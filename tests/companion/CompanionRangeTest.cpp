@@ -1,0 +1,102 @@
+#include "CompanionFixture.h"
+
+namespace {
+
+int readsOf(const std::vector<QStringList>& runs, const QStringList& words) {
+    int n = 0;
+    for (const QStringList& run : runs)
+        n += run.mid(0, words.size()) == words;
+    return n;
+}
+
+} // namespace
+
+class CompanionRangeTest : public CompanionFixture {
+protected:
+    Companion& connected() {
+        Companion& model = start();
+        EXPECT_TRUE(settle());
+        EXPECT_TRUE(model.isConnected());
+        return model;
+    }
+    bool rangeDone(Companion& model, Companion::Key key) {
+        return waitUntil([&] { return !model.loadingRange().count(key); },
+                         std::chrono::seconds(30));
+    }
+};
+
+TEST_F(CompanionRangeTest, ARangeIsReadAgainOnlyAfterAMinuteUnlessForced) {
+    Companion& model = connected();
+    const QStringList threeDays{"account", "usage", "--days", "3"};
+    const HistoryRange range = HistoryRange::recent(3);
+
+    model.loadRange(HistoryRange::today(), true); // today comes with every refresh
+    model.loadRange(range, false);
+    EXPECT_TRUE(model.loadingRange().count(3));
+    EXPECT_TRUE(model.hasReader("range:3"));
+    model.loadRange(range, true); // the same key never runs twice at once
+    ASSERT_TRUE(rangeDone(model, 3));
+    EXPECT_TRUE(model.rangeUsage().count(3));
+    EXPECT_FALSE(model.hasReader("range:3"));
+    EXPECT_EQ(readsOf(invocations(), threeDays), 1);
+    EXPECT_EQ(readsOf(invocations(), {"account", "usage", "--days", "1"}), 0);
+
+    clock.advance(std::chrono::seconds(59));
+    model.loadRange(range, false);
+    EXPECT_FALSE(model.loadingRange().count(3));
+    model.loadRange(range, true);
+    ASSERT_TRUE(rangeDone(model, 3));
+    EXPECT_EQ(readsOf(invocations(), threeDays), 2);
+
+    clock.advance(std::chrono::seconds(61));
+    model.loadRange(range, false);
+    ASSERT_TRUE(rangeDone(model, 3));
+    EXPECT_EQ(readsOf(invocations(), threeDays), 3);
+}
+
+TEST_F(CompanionRangeTest, ACLIThatRefusesTheRangeGivesItFromTheThirtyDayRead) {
+    Companion& model = connected();
+    scenario(R"({"rules": [{"command": "account usage --days 3", "status": 2,
+                            "message": "No such option: --days"}]})");
+    model.loadRange(HistoryRange::recent(3), false);
+    ASSERT_TRUE(rangeDone(model, 3));
+    ASSERT_TRUE(model.rangeUsage().count(3));
+    const Usage& usage = model.rangeUsage().at(3);
+    ASSERT_TRUE(usage.series.has_value());
+    EXPECT_EQ(usage.series->size(), 3u);
+    EXPECT_FALSE(model.rangeFailed().count(3));
+    EXPECT_EQ(readsOf(invocations(), {"account", "usage", "--days", "30"}), 1);
+}
+
+TEST_F(CompanionRangeTest, AFailedReadKeepsTheUsageOnShowAndMarksOnlyEmptyRanges) {
+    Companion& model = connected();
+    model.loadRange(HistoryRange::recent(3), false);
+    ASSERT_TRUE(rangeDone(model, 3));
+    scenario(R"({"rules": [{"command": "account usage", "status": 1, "message": "Busy."}]})");
+    model.loadRange(HistoryRange::recent(3), true);
+    model.loadRange(HistoryRange::recent(14), false);
+    ASSERT_TRUE(rangeDone(model, 3));
+    ASSERT_TRUE(rangeDone(model, 14));
+    EXPECT_TRUE(model.rangeUsage().count(3));
+    EXPECT_FALSE(model.rangeFailed().count(3));
+    EXPECT_TRUE(model.rangeFailed().count(14));
+    // Range reads never touch the refresh's message.
+    EXPECT_FALSE(model.message().has_value());
+}
+
+TEST_F(CompanionRangeTest, ARangeThePersonPickedIsKeptWhatTheProbeSays) {
+    cliPath = TestEnvironment::pelm();
+    Companion& model = start();
+    model.setPickedRange(true);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(model.historyRange(), HistoryRange::today());
+    EXPECT_TRUE(model.rangeSettled());
+}
+
+TEST_F(CompanionRangeTest, TheDemoAccountsMonthOfUsageMakesTheWeekTheDefault) {
+    Companion& model = connected();
+    EXPECT_EQ(model.historyRange(), HistoryRange::week());
+    EXPECT_TRUE(model.defaultRangeDecided());
+    EXPECT_TRUE(model.checkedDefaultRange());
+    EXPECT_TRUE(model.rangeUsage().count(30));
+}
