@@ -3,6 +3,7 @@
 #include "app/AlertWindow.h"
 #include "app/AppInstance.h"
 #include "app/AppUpdater.h"
+#include "app/LinkHandler.h"
 #include "app/MoveToApplications.h"
 #include "platform/Scheduler.h"
 #include "telemetry/Telemetry.h"
@@ -36,6 +37,10 @@ int run(int argc, char** argv, const Customize& customize) {
     auto instance = AppInstance::acquire(stateDirectory(), app.arguments());
     if (!instance)
         return 0;
+    LinkHandler::ensureRegistered(
+        QCoreApplication::applicationFilePath(),
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 
     std::optional<int> exitStatus;
     MenuController::Parts parts;

@@ -1,0 +1,71 @@
+#include "app/LinkHandler.h"
+
+#include "platform/ExecLine.h"
+#include "platform/PrivateFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace LinkHandler {
+
+namespace {
+
+const QByteArray marker = "X-PelmCorvaneManaged=true";
+const QByteArray schemeKey = "x-scheme-handler/corvane=";
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+QString desktopEntry(const QString& executable) {
+    return QStringLiteral("[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Name=Pelm Corvane\n"
+                          "Exec=%1\n"
+                          "MimeType=x-scheme-handler/corvane;\n"
+                          "NoDisplay=true\n"
+                          "Terminal=false\n"
+                          "%2\n")
+        .arg(ExecLine::desktopExec({executable}, {QStringLiteral("%u")}),
+             QString::fromLatin1(marker));
+}
+
+bool ensureRegistered(const QString& executable, const QString& dataHome,
+                      const QString& configHome) {
+    const QString entryPath = dataHome + QStringLiteral("/applications/") + desktopFileName;
+    const QByteArray wanted = desktopEntry(executable).toUtf8();
+    const QByteArray existing = readAll(entryPath);
+    if (QFileInfo::exists(entryPath) && !existing.contains(marker))
+        return false; // someone else's entry of that name
+    if (existing != wanted) {
+        PrivateFiles::createDirectory(QFileInfo(entryPath).absolutePath());
+        if (!PrivateFiles::writeAtomically(entryPath, wanted))
+            return false;
+    }
+    // mimeapps.list is hand-edited by users and other programs: add one line, change nothing.
+    const QString listPath = configHome + QStringLiteral("/mimeapps.list");
+    QByteArray list = readAll(listPath);
+    for (const QByteArray& line : list.split('\n'))
+        if (line.trimmed().startsWith(schemeKey))
+            return true;
+    const QByteArray line = schemeKey + desktopFileName.toUtf8();
+    const qsizetype group = list.indexOf("[Default Applications]");
+    if (group < 0) {
+        if (!list.isEmpty() && !list.endsWith('\n'))
+            list += '\n';
+        list += "[Default Applications]\n" + line + '\n';
+    } else {
+        const qsizetype end = list.indexOf('\n', group);
+        list.insert(end < 0 ? list.size() : end + 1, line + '\n');
+        if (end < 0)
+            list.insert(group + qsizetype(strlen("[Default Applications]")), "\n");
+    }
+    PrivateFiles::createDirectory(configHome);
+    return bool(PrivateFiles::writeAtomically(listPath, list));
+}
+
+} // namespace LinkHandler

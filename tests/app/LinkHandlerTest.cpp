@@ -1,0 +1,62 @@
+#include "app/LinkHandler.h"
+
+#include "support/QtPrinters.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+}
+
+TEST(LinkHandler, RegistersOnceAndKeepsOtherDefaults) {
+    const QString data = TestEnvironment::home() + "/data";
+    const QString config = TestEnvironment::home() + "/config";
+    write(config + "/mimeapps.list",
+          "[Default Applications]\ntext/html=browser.desktop\n\n[Added Associations]\nx=y;\n");
+    ASSERT_TRUE(LinkHandler::ensureRegistered("/opt/Pelm Corvane/CorvaneMenuBar", data, config));
+    ASSERT_TRUE(LinkHandler::ensureRegistered("/opt/Pelm Corvane/CorvaneMenuBar", data, config));
+    EXPECT_EQ(readAll(config + "/mimeapps.list"),
+              "[Default Applications]\nx-scheme-handler/corvane=com.pelm.corvane.menu-bar.desktop\n"
+              "text/html=browser.desktop\n\n[Added Associations]\nx=y;\n");
+    const QByteArray entry = readAll(data + "/applications/com.pelm.corvane.menu-bar.desktop");
+    EXPECT_TRUE(entry.contains("Exec=\"/opt/Pelm Corvane/CorvaneMenuBar\" %u\n"));
+    EXPECT_TRUE(entry.contains("MimeType=x-scheme-handler/corvane;\n"));
+}
+
+TEST(LinkHandler, LeavesAnotherHandlerAndAForeignEntryAlone) {
+    const QString data = TestEnvironment::home() + "/data";
+    const QString config = TestEnvironment::home() + "/config";
+    const QByteArray list = "[Default Applications]\nx-scheme-handler/corvane=other.desktop\n";
+    write(config + "/mimeapps.list", list);
+    EXPECT_TRUE(LinkHandler::ensureRegistered("/usr/bin/CorvaneMenuBar", data, config));
+    EXPECT_EQ(readAll(config + "/mimeapps.list"), list);
+
+    const QString entry = data + "/applications/com.pelm.corvane.menu-bar.desktop";
+    write(entry, "[Desktop Entry]\nExec=somebody-else\n");
+    EXPECT_FALSE(LinkHandler::ensureRegistered("/usr/bin/CorvaneMenuBar", data, config));
+    EXPECT_EQ(readAll(entry), "[Desktop Entry]\nExec=somebody-else\n");
+}
+
+TEST(LinkHandler, CreatesTheListWhenThereIsNone) {
+    const QString config = TestEnvironment::home() + "/config";
+    ASSERT_TRUE(LinkHandler::ensureRegistered("/usr/bin/CorvaneMenuBar",
+                                              TestEnvironment::home() + "/data", config));
+    EXPECT_EQ(
+        readAll(config + "/mimeapps.list"),
+        "[Default Applications]\nx-scheme-handler/corvane=com.pelm.corvane.menu-bar.desktop\n");
+}
+
+} // namespace
