@@ -1,0 +1,129 @@
+#include "deepsearch/SessionToolCommand.h"
+
+#include "deepsearch/DeepSearchTools.h"
+#include "index/SessionIndex.h"
+#include "platform/Json.h"
+#include "sessions/AgentSession.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int misused = 64;
+
+QString unmarked(QString text) {
+    text.remove(SessionHit::markStart);
+    text.remove(SessionHit::markEnd);
+    return text;
+}
+
+// A decimal row id: an optional sign, then digits only, within 64 bits.
+std::optional<qint64> rowID(const QStringList& words) {
+    if (words.isEmpty())
+        return std::nullopt;
+    static const QRegularExpression form("^[+-]?[0-9]+$");
+    const QString& word = words.front();
+    if (!form.match(word).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = QStringView(word).mid(word.startsWith('+') ? 1 : 0).toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+std::string line(const Json& value) {
+    try {
+        Json::WriteOptions options;
+        options.escapeSlash = false;
+        return value.write(options);
+    } catch (...) {
+        return "[]";
+    }
+}
+
+} // namespace
+
+QString SessionToolCommand::day(const QDateTime& date) {
+    return date.toLocalTime().toString("yyyy-MM-dd HH:mm");
+}
+
+Json SessionToolCommand::describe(const SessionHit& hit) {
+    const IndexedSession& s = hit.session;
+    Json object = Json::object({{"id", Json(static_cast<long long>(s.ref))},
+                                {"title", Json(s.title)},
+                                {"agent", Json(AgentSession::displayName(s.harness))},
+                                {"last_used", Json(day(s.updated))},
+                                {"turns", Json(static_cast<long long>(s.turns))},
+                                {"first_prompt", Json(s.opening)}});
+    if (auto folder = s.shortDirectory())
+        object["folder"] = Json(*folder);
+    const QString match = unmarked(hit.snippet);
+    if (!match.isEmpty() && match != s.opening)
+        object["match"] = Json(match);
+    return object;
+}
+
+int SessionToolCommand::answer(const QStringList& arguments, QByteArray& output) {
+    const qsizetype at = arguments.indexOf(QString::fromLatin1(argument));
+    if (at < 0 || at + 1 >= arguments.size())
+        return misused;
+    const QString command = arguments[at + 1];
+    const QStringList words = arguments.mid(at + 2);
+    const QString path = SessionIndex::defaultPath();
+    // This mode never creates the index.
+    if (!QFileInfo::exists(path)) {
+        output = "[]\n";
+        return 0;
+    }
+    if (command != "search" && command != "recent" && command != "read")
+        return misused;
+    SessionIndex index(path);
+    Json value;
+    if (command == "search") {
+        value = Json::array();
+        for (const SessionHit& hit : DeepSearchTools::candidates(words.join(' '), index, 12))
+            value.push(describe(hit));
+    } else if (command == "recent") {
+        value = Json::array();
+        for (const IndexedSession& session : index.recent(25))
+            value.push(describe(SessionHit{session, session.title, QString(), 0}));
+    } else {
+        const auto id = rowID(words);
+        const auto session = id ? index.session(*id) : std::nullopt;
+        if (!session) {
+            value = Json::object({{"error", Json("No session has that id.")}});
+        } else {
+            Json turns = Json::array();
+            for (const auto& entry :
+                 DeepSearchTools::excerpt(session->key, words.mid(1).join(' '), index, 7000))
+                turns.push(entry.toJson());
+            value = Json::object({{"id", Json(static_cast<long long>(*id))},
+                                  {"title", Json(session->title)},
+                                  {"turns", turns}});
+        }
+    }
+    output = QByteArray::fromStdString(line(value)) + "\n";
+    return 0;
+}
+
+int SessionToolCommand::run(const QStringList& arguments) {
+    // The index's queues run event loops, which want a core application; nothing more.
+    std::unique_ptr<QCoreApplication> application;
+    static int argc = 1;
+    static char name[] = "corvane-session-tool";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    QByteArray output;
+    const int status = answer(arguments, output);
+    if (!output.isEmpty()) {
+        std::fwrite(output.constData(), 1, static_cast<size_t>(output.size()), stdout);
+        std::fflush(stdout);
+    }
+    return status;
+}

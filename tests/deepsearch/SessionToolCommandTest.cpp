@@ -1,0 +1,135 @@
+#include "deepsearch/SessionToolCommand.h"
+
+#include "index/SessionIndex.h"
+#include "platform/Json.h"
+#include "support/TestEnvironment.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    QByteArray output;
+};
+
+// The stand-in executable, run as the engine runs it.
+ToolRun tool(const QStringList& arguments) {
+    QProcess process;
+    process.start(SESSION_TOOL_STUB, arguments);
+    process.waitForFinished(30000);
+    return {process.exitCode(), process.readAllStandardOutput()};
+}
+
+Json parsed(const QByteArray& line) {
+    EXPECT_TRUE(line.endsWith('\n'));
+    EXPECT_EQ(line.count('\n'), 1);
+    return Json::parse(line.trimmed().toStdString());
+}
+
+// An index at the default path with a few sessions.
+void populate() {
+    SessionIndex index(SessionIndex::defaultPath());
+    auto doc = [](const QString& id, const QStringList& texts, qint64 updated) {
+        SessionDocument d;
+        d.harness = "claude-code";
+        d.sessionID = id;
+        d.started = QDateTime::fromSecsSinceEpoch(updated - 60, Qt::UTC);
+        d.updated = QDateTime::fromSecsSinceEpoch(updated, Qt::UTC);
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            d.turns.push_back({i % 2 == 0 ? "user" : "assistant", texts[i]});
+        return d;
+    };
+    SessionDocument login =
+        doc("login", {"fix the login page", "done", "and the logout", "ok"}, 1750000000);
+    login.cwd = TestEnvironment::home() + "/app";
+    login.title = "Login / logout flow";
+    SessionDocument other =
+        doc("other", {"parser work", "the login is unrelated here"}, 1740000000);
+    index.apply("claude-code", std::nullopt, {{login, "s"}, {other, "s"}});
+}
+
+} // namespace
+
+TEST(SessionToolCommand, ExitStatusTable) {
+    // No index: "[]" and 0 for every command, and no index is made.
+    EXPECT_EQ(tool({"x", "--session-tool", "search", "a"}).output, "[]\n");
+    EXPECT_EQ(tool({"--session-tool", "whatever"}).status, 0);
+    EXPECT_FALSE(QFileInfo::exists(SessionIndex::defaultPath()));
+    // The switch missing or last: 64, nothing printed.
+    for (const QStringList& args :
+         {QStringList{}, QStringList{"--session-tool"}, QStringList{"search", "--session-tool"}}) {
+        const ToolRun r = tool(args);
+        EXPECT_EQ(r.status, 64);
+        EXPECT_TRUE(r.output.isEmpty());
+    }
+    populate();
+    const ToolRun unknown = tool({"--session-tool", "delete", "1"});
+    EXPECT_EQ(unknown.status, 64);
+    EXPECT_TRUE(unknown.output.isEmpty());
+    const ToolRun stop = tool({"--session-tool", "search", "the", "of"});
+    EXPECT_EQ(stop.status, 0);
+    EXPECT_EQ(stop.output, "[]\n");
+}
+
+TEST(SessionToolCommand, SearchAndRecent) {
+    TestEnvironment::pinTimeZone("Asia/Kolkata");
+    populate();
+    const ToolRun split = tool({"--session-tool", "search", "login", "page"});
+    const ToolRun joined = tool({"--session-tool", "search", "login page"});
+    EXPECT_EQ(split.status, 0);
+    EXPECT_EQ(split.output, joined.output);
+    // The slash of the title stands unescaped.
+    EXPECT_TRUE(split.output.contains("\"Login / logout flow\"")) << split.output.toStdString();
+    const Json hits = parsed(split.output);
+    ASSERT_EQ(hits.size(), 2u);
+    const Json& first = hits.toArray()[0];
+    EXPECT_EQ(first.find("title")->toString(), "Login / logout flow");
+    EXPECT_EQ(first.find("agent")->toString(), "Claude Code");
+    EXPECT_EQ(first.find("last_used")->toString(), "2025-06-15 20:36");
+    EXPECT_EQ(first.find("turns")->toInteger(), 4);
+    EXPECT_EQ(first.find("first_prompt")->toString(), "fix the login page");
+    EXPECT_EQ(first.find("folder")->toString(), "~/app");
+    EXPECT_FALSE(hits.toArray()[1].find("folder"));
+
+    const Json recent = parsed(tool({"--session-tool", "recent", "ignored"}).output);
+    ASSERT_EQ(recent.size(), 2u);
+    for (const Json& object : recent.toArray())
+        EXPECT_FALSE(object.find("match"));
+    EXPECT_EQ(recent.toArray()[0].find("first_prompt")->toString(), "fix the login page");
+}
+
+TEST(SessionToolCommand, Read) {
+    populate();
+    const qint64 id =
+        SessionIndex(SessionIndex::defaultPath()).session(QString("claude-code:login"))->ref;
+    const Json read = parsed(tool({"--session-tool", "read", "+" + QString::number(id)}).output);
+    EXPECT_EQ(read.find("id")->toInteger(), id);
+    EXPECT_EQ(read.find("title")->toString(), "Login / logout flow");
+    ASSERT_EQ(read.find("turns")->size(), 4u);
+    const Json& turn = read.find("turns")->toArray()[0];
+    EXPECT_EQ(turn.find("n")->toString(), "1");
+    EXPECT_EQ(turn.find("who")->toString(), "person");
+    EXPECT_EQ(turn.find("text")->toString(), "fix the login page");
+    const QByteArray error = "{\"error\":\"No session has that id.\"}\n";
+    for (const QStringList& words :
+         {QStringList{"read"}, QStringList{"read", QString::number(id) + "x"},
+          QStringList{"read", "abc"}, QStringList{"read", "18446744073709551616"},
+          QStringList{"read", "999"}}) {
+        QByteArray out;
+        EXPECT_EQ(SessionToolCommand::answer(QStringList{"--session-tool"} + words, out), 0);
+        EXPECT_EQ(out, error) << words.join(' ').toStdString();
+    }
+}
+
+TEST(SessionToolCommand, DescribeLeavesOutMatchEqualToTheOpening) {
+    SessionHit hit;
+    hit.session.opening = "open";
+    hit.session.title = "t";
+    hit.snippet = "open";
+    EXPECT_FALSE(SessionToolCommand::describe(hit).find("match"));
+    hit.snippet = SessionHit::markStart + QString("open") + SessionHit::markEnd + " more";
+    EXPECT_EQ(SessionToolCommand::describe(hit).find("match")->toString(), "open more");
+}
