@@ -318,3 +318,37 @@ void MenuController::loginItemChanged() {
     if (model_)
         model_->setLoginEnabled(LoginItem::enabled());
 }
+
+void MenuController::editConnectors() {
+    if (onboardingOpen_)
+        return;
+    parts_.closePanel();
+    onboardingOpen_ = parts_.presentConnectors();
+}
+
+void MenuController::resetOnboarding() {
+    if (onboardingOpen_)
+        return;
+    if (!PolicyAccess::read().ready()) {
+        if (model_)
+            model_->setNotice(PolicyDenied::description());
+        return;
+    }
+    parts_.closePanel();
+    UserDefaults::standard().remove(Onboarding::completedKey);
+    onboardingOpen_ = parts_.presentOnboarding(false);
+}
+
+void MenuController::editWorkload(const QString& harness) {
+    if (!model_)
+        return;
+    parts_.closePanel();
+    parts_.openWorkloadEditor(harness);
+}
+
+void MenuController::setUpSearch() {
+    if (!model_)
+        return;
+    parts_.closePanel();
+    parts_.openSearchSetup();
+}

@@ -52,6 +52,18 @@ public:
         std::function<bool(bool inBackground)> presentOnboarding = [](bool) {
             return false;
         };
+        std::function<bool()> presentConnectors = [] {
+            return false;
+        };
+        // The secondary windows; false when that window is not part of this build.
+        std::function<bool(const QString& harness)> openWorkloadEditor = [](const QString&) {
+            return false;
+        };
+        std::function<bool()> openSearchSetup = [] {
+            return false;
+        };
+        std::function<void()> closePanel = [] {
+        };
         std::function<bool()> searchEnabled = [] {
             return false;
         };
@@ -104,6 +116,11 @@ public:
     void open(const QList<QUrl>& urls);
     void reopen();
     void loginItemChanged();
+    void onboardingFinished() { onboardingOpen_ = false; }
+    void editConnectors();
+    void resetOnboarding();
+    void editWorkload(const QString& harness);
+    void setUpSearch();
     // Turns the maker's background agent on through the CLI; returns at once. One at a time.
     using Locate = std::function<QCoro::Task<ResolvedCLI>()>;
     void enableBackgroundAgent(Locate locate);

@@ -5,6 +5,7 @@
 #include "cli/PolicyAccess.h"
 #include "cli/PolicyTestRoot.h"
 #include "platform/ConsoleUser.h"
+#include "platform/UserDefaults.h"
 #include "support/FakeScheduler.h"
 #include "support/QtPrinters.h"
 
@@ -178,6 +179,19 @@ TEST(MenuController, TwoQuitsTerminateOnce) {
     EXPECT_EQ(h.shutdowns, 1);
     EXPECT_EQ(h.terminations, 1);
     EXPECT_FALSE(QFile::exists(TestEnvironment::home() + "/state/process.json"));
+}
+
+TEST(MenuController, ReopeningOnboardingForgetsItWasCompletedOnlyUnderAReadyPolicy) {
+    Harness h;
+    h.launch();
+    UserDefaults::standard().setInteger("onboardingCompletedVersion", 2);
+    h.root.writeValidMarker();
+    h.controller->resetOnboarding();
+    EXPECT_EQ(h.notice, refusal);
+    EXPECT_TRUE(UserDefaults::standard().contains("onboardingCompletedVersion"));
+    QFile::remove(h.root.markerPath());
+    h.controller->resetOnboarding();
+    EXPECT_FALSE(UserDefaults::standard().contains("onboardingCompletedVersion"));
 }
 
 } // namespace
