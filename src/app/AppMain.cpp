@@ -5,6 +5,7 @@
 #include "app/AppUpdater.h"
 #include "app/LinkHandler.h"
 #include "app/MoveToApplications.h"
+#include "cli/AppFiles.h"
 #include "platform/Scheduler.h"
 #include "telemetry/Telemetry.h"
 
@@ -18,23 +19,13 @@
 
 namespace AppMain {
 
-QString stateDirectory() {
-    const QString override = qEnvironmentVariable("PELM_CORVANE_STATE_DIR");
-    if (override.startsWith(QLatin1Char('/')))
-        return override;
-    QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    if (data.isEmpty() || !QDir::isAbsolutePath(data))
-        data = QDir::homePath() + QStringLiteral("/.local/share");
-    return data + QStringLiteral("/Pelm/Corvane/App");
-}
-
 int run(int argc, char** argv, const Customize& customize) {
     QGuiApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     app.setApplicationName(QStringLiteral("Pelm Corvane"));
     app.setOrganizationName(QStringLiteral("Pelm"));
 
-    auto instance = AppInstance::acquire(stateDirectory(), app.arguments());
+    auto instance = AppInstance::acquire(AppFiles::directory(QDir::homePath()), app.arguments());
     if (!instance)
         return 0;
     LinkHandler::ensureRegistered(

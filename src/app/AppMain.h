@@ -10,7 +10,6 @@ namespace AppMain {
 // Lets a caller change the delegate's parts before launch (tests watch the app this way).
 using Customize = std::function<void(MenuController::Parts&)>;
 
-QString stateDirectory();
 int run(int argc, char** argv, const Customize& customize = {});
 
 } // namespace AppMain

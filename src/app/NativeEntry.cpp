@@ -48,16 +48,6 @@ int shareTool(const QStringList& arguments) {
     return failure;
 }
 
-int readPolicy() {
-    const PolicySnapshot::Report report = PolicyAccess::read().report();
-    if (report.exitStatus == failure)
-        return failure;
-    // The text ends with its line feed.
-    std::fwrite(report.text.data(), 1, report.text.size(), stdout);
-    std::fflush(stdout);
-    return report.exitStatus;
-}
-
 // The checks before a managed set-up goes on into the app; a status ends the process.
 std::optional<int> managedBootstrapChecks(const Hooks& hooks) {
     if (hooks.realUid == 0)
@@ -138,7 +128,7 @@ int run(int argc, char** argv, const Hooks& hooks) {
     if (bootstrap && arguments.size() != 2)
         return failure;
     if (has(arguments, "--read-policy"))
-        return readPolicy();
+        return PolicyAccess::printReadPolicy();
     if (bootstrap)
         if (const auto status = managedBootstrapChecks(hooks))
             return *status;
