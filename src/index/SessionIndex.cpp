@@ -142,6 +142,9 @@ void SessionIndex::open() {
     ::chmod(file.constData(), 0600);
     sqlite3_busy_timeout(db_, 2000);
     SqlStatement::exec(db_, "PRAGMA journal_mode = WAL");
+    // With a write-ahead log this stays safe from corruption and spares one flush to disk per
+    // stored session; a crash can only lose the last sessions, which the next refresh reads again.
+    SqlStatement::exec(db_, "PRAGMA synchronous = NORMAL");
 
     bool current = false;
     {
