@@ -39,9 +39,9 @@ QString jsonText(const QString& text) {
 class Generator {
 public:
     explicit Generator(unsigned seed) : random_(seed) {
-        static const char* syllables[] = {"ka", "lo", "mi", "ne", "ru", "sa", "ti", "vo", "ber",
-                                          "dan", "fel", "gor", "hul", "jin", "pra", "qui", "str",
-                                          "zed", "ox", "ul", "ix", "ap", "en", "or"};
+        static const char* syllables[] = {"ka",  "lo",  "mi",  "ne",  "ru",  "sa",  "ti",  "vo",
+                                          "ber", "dan", "fel", "gor", "hul", "jin", "pra", "qui",
+                                          "str", "zed", "ox",  "ul",  "ix",  "ap",  "en",  "or"};
         std::uniform_int_distribution<int> pick(0, 23), parts(2, 4);
         QSet<QString> seen;
         while (vocabulary.size() < 20000) {
@@ -105,22 +105,26 @@ Home generate(int size) {
         return home;
     }
     QDir(home.path).removeRecursively();
-    const QString big = QString("tool output line with numbers 0123456789 ").repeated(25000); // ~1 MB
+    const QString big =
+        QString("tool output line with numbers 0123456789 ").repeated(25000); // ~1 MB
 
     sqlite3* codexDb = nullptr;
     QDir().mkpath(home.path + "/.codex");
     sqlite3_open(QFile::encodeName(home.path + "/.codex/state_5.sqlite").constData(), &codexDb);
-    exec(codexDb, "CREATE TABLE threads(id TEXT, rollout_path TEXT, cwd TEXT, title TEXT, name TEXT, "
-                  "first_user_message TEXT, created_at INTEGER, updated_at INTEGER, git_branch TEXT, "
-                  "source TEXT, thread_source TEXT); BEGIN");
+    exec(codexDb,
+         "CREATE TABLE threads(id TEXT, rollout_path TEXT, cwd TEXT, title TEXT, name TEXT, "
+         "first_user_message TEXT, created_at INTEGER, updated_at INTEGER, git_branch TEXT, "
+         "source TEXT, thread_source TEXT); BEGIN");
     sqlite3* openDb = nullptr;
     QDir().mkpath(home.path + "/.local/share/opencode");
-    sqlite3_open(QFile::encodeName(home.path + "/.local/share/opencode/opencode.db").constData(), &openDb);
-    exec(openDb, "CREATE TABLE session(id TEXT, title TEXT, directory TEXT, parent_id TEXT, "
-                 "time_created INTEGER, time_updated INTEGER, time_archived INTEGER);"
-                 "CREATE TABLE message(id TEXT, session_id TEXT, time_created INTEGER, data TEXT);"
-                 "CREATE TABLE part(id TEXT, message_id TEXT, session_id TEXT, time_created INTEGER, "
-                 "data TEXT); CREATE INDEX part_session ON part(session_id); BEGIN");
+    sqlite3_open(QFile::encodeName(home.path + "/.local/share/opencode/opencode.db").constData(),
+                 &openDb);
+    exec(openDb,
+         "CREATE TABLE session(id TEXT, title TEXT, directory TEXT, parent_id TEXT, "
+         "time_created INTEGER, time_updated INTEGER, time_archived INTEGER);"
+         "CREATE TABLE message(id TEXT, session_id TEXT, time_created INTEGER, data TEXT);"
+         "CREATE TABLE part(id TEXT, message_id TEXT, session_id TEXT, time_created INTEGER, "
+         "data TEXT); CREATE INDEX part_session ON part(session_id); BEGIN");
 
     for (int s = 0; s < size; ++s) {
         const int kind = s % 20; // 8 Claude, 5 Codex, 3 OpenCode, 4 Pi in every 20
@@ -132,34 +136,52 @@ Home generate(int size) {
         if (kind < 8) {
             for (int t = 0; t < turns; ++t) {
                 const bool user = t % 2 == 0;
-                bytes += QString(R"({"type":"%1","message":{"role":"%1","content":[{"type":"text","text":"%2"}]},"cwd":"%3","gitBranch":"main","timestamp":"2025-06-01T10:20:30.123Z","uuid":"u%4"})")
-                             .arg(user ? "user" : "assistant", jsonText(g.sentence(user ? 25 : 60)), cwd)
-                             .arg(t)
-                             .toUtf8() +
-                         "\n";
+                bytes +=
+                    QString(
+                        R"({"type":"%1","message":{"role":"%1","content":[{"type":"text","text":"%2"}]},"cwd":"%3","gitBranch":"main","timestamp":"2025-06-01T10:20:30.123Z","uuid":"u%4"})")
+                        .arg(user ? "user" : "assistant", jsonText(g.sentence(user ? 25 : 60)), cwd)
+                        .arg(t)
+                        .toUtf8() +
+                    "\n";
                 if (!user && (huge || g.chance(0.3)))
-                    bytes += QString(R"({"type":"user","message":{"role":"user","content":[{"type":"tool_result","content":"%1"}]}})")
-                                 .arg(huge && t == 1 ? big : g.sentence(200))
-                                 .toUtf8() +
-                             "\n";
+                    bytes +=
+                        QString(
+                            R"({"type":"user","message":{"role":"user","content":[{"type":"tool_result","content":"%1"}]}})")
+                            .arg(huge && t == 1 ? big : g.sentence(200))
+                            .toUtf8() +
+                        "\n";
             }
-            writeFile(home.path + "/.claude/projects/-home-dev-" + QString::number(s % 50) + "/" + id + ".jsonl", bytes);
+            writeFile(home.path + "/.claude/projects/-home-dev-" + QString::number(s % 50) + "/" +
+                          id + ".jsonl",
+                      bytes);
         } else if (kind < 13) {
-            const QString rollout = home.path + "/.codex/sessions/2025/06/" + QString::number(s % 28 + 1) +
-                                    "/rollout-2025-06-01T10-00-00-" + id + ".jsonl";
-            bytes += QString(R"({"type":"session_meta","payload":{"id":"%1","cwd":"%2"}})").arg(id, cwd).toUtf8() + "\n";
+            const QString rollout = home.path + "/.codex/sessions/2025/06/" +
+                                    QString::number(s % 28 + 1) + "/rollout-2025-06-01T10-00-00-" +
+                                    id + ".jsonl";
+            bytes += QString(R"({"type":"session_meta","payload":{"id":"%1","cwd":"%2"}})")
+                         .arg(id, cwd)
+                         .toUtf8() +
+                     "\n";
             QString first;
             for (int t = 0; t < turns; ++t) {
                 const bool user = t % 2 == 0;
                 const QString text = g.sentence(user ? 25 : 60);
                 if (t == 0)
                     first = text;
-                bytes += QString(R"({"timestamp":"2025-06-01T10:20:30.123Z","type":"response_item","payload":{"type":"message","role":"%1","content":[{"type":"%2","text":"%3"}]}})")
-                             .arg(user ? "user" : "assistant", user ? "input_text" : "output_text", jsonText(text))
-                             .toUtf8() +
-                         "\n";
+                bytes +=
+                    QString(
+                        R"({"timestamp":"2025-06-01T10:20:30.123Z","type":"response_item","payload":{"type":"message","role":"%1","content":[{"type":"%2","text":"%3"}]}})")
+                        .arg(user ? "user" : "assistant", user ? "input_text" : "output_text",
+                             jsonText(text))
+                        .toUtf8() +
+                    "\n";
                 if (huge && t == 1)
-                    bytes += QString(R"({"type":"response_item","payload":{"type":"function_call_output","output":"%1"}})").arg(big).toUtf8() + "\n";
+                    bytes +=
+                        QString(
+                            R"({"type":"response_item","payload":{"type":"function_call_output","output":"%1"}})")
+                            .arg(big)
+                            .toUtf8() +
+                        "\n";
             }
             QString path = rollout;
             if (s % 10 == 3) // archived
@@ -168,7 +190,8 @@ Home generate(int size) {
             if (s % 20 == 8) { // compressed
                 QProcess::execute("zstd", {"-q", "--rm", "-f", path});
             }
-            exec(codexDb, QString("INSERT INTO threads VALUES('%1','%2','%3','%4','','%4',%5,%6,'main','cli','user')")
+            exec(codexDb, QString("INSERT INTO threads "
+                                  "VALUES('%1','%2','%3','%4','','%4',%5,%6,'main','cli','user')")
                               .arg(id, rollout, cwd, first.left(60))
                               .arg(1748770000 + s)
                               .arg(1748780000 + s));
@@ -186,21 +209,35 @@ Home generate(int size) {
                                  .arg(user ? "user" : "assistant"));
                 const QString text = g.sentence(user ? 25 : 60);
                 bytes += text.toUtf8();
-                exec(openDb, QString("INSERT INTO part VALUES('%1p','%1','%2',%3,'{\"type\":\"text\",\"text\":\"%4\"}')")
-                                 .arg(m, id)
-                                 .arg(t)
-                                 .arg(text));
+                exec(openDb,
+                     QString("INSERT INTO part "
+                             "VALUES('%1p','%1','%2',%3,'{\"type\":\"text\",\"text\":\"%4\"}')")
+                         .arg(m, id)
+                         .arg(t)
+                         .arg(text));
             }
         } else {
-            bytes += QString(R"({"type":"session","id":"%1","cwd":"%2","timestamp":"2025-06-01T10:20:30.123Z"})").arg(id, cwd).toUtf8() + "\n";
+            bytes +=
+                QString(
+                    R"({"type":"session","id":"%1","cwd":"%2","timestamp":"2025-06-01T10:20:30.123Z"})")
+                    .arg(id, cwd)
+                    .toUtf8() +
+                "\n";
             for (int t = 0; t < turns; ++t) {
                 const bool user = t % 2 == 0;
-                bytes += QString(R"({"type":"message","message":{"role":"%1","content":[{"type":"text","text":"%2"}]}})")
-                             .arg(user ? "user" : "assistant", jsonText(g.sentence(user ? 25 : 60)))
-                             .toUtf8() +
-                         "\n";
+                bytes +=
+                    QString(
+                        R"({"type":"message","message":{"role":"%1","content":[{"type":"text","text":"%2"}]}})")
+                        .arg(user ? "user" : "assistant", jsonText(g.sentence(user ? 25 : 60)))
+                        .toUtf8() +
+                    "\n";
                 if (huge && t == 1)
-                    bytes += QString(R"({"type":"message","message":{"role":"toolResult","content":[{"type":"text","text":"%1"}]}})").arg(big).toUtf8() + "\n";
+                    bytes +=
+                        QString(
+                            R"({"type":"message","message":{"role":"toolResult","content":[{"type":"text","text":"%1"}]}})")
+                            .arg(big)
+                            .toUtf8() +
+                        "\n";
             }
             writeFile(home.path + "/.pi/agent/sessions/--home-dev-" + QString::number(s % 40) +
                           "--/2025-06-01T10-20-30-123Z_" + id + ".jsonl",
@@ -252,13 +289,21 @@ void BM_ColdBuild(benchmark::State& state) {
         state.counters["indexed"] = index.count();
         state.ResumeTiming();
     }
-    state.counters["sessions_per_s"] = benchmark::Counter(home.sessions * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["sessions_per_s"] =
+        benchmark::Counter(home.sessions * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["transcript_MB_per_s"] =
-        benchmark::Counter(static_cast<double>(home.transcriptBytes) / 1e6 * state.iterations(), benchmark::Counter::kIsRate);
+        benchmark::Counter(static_cast<double>(home.transcriptBytes) / 1e6 * state.iterations(),
+                           benchmark::Counter::kIsRate);
     state.counters["transcript_MB"] = static_cast<double>(home.transcriptBytes) / 1e6;
     state.counters["peak_RSS_MB"] = peakMegabytes();
 }
-BENCHMARK(BM_ColdBuild)->Arg(200)->Arg(2000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ColdBuild)
+    ->Arg(200)
+    ->Arg(2000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The reading share of a cold build: listing and loading every transcript, storing nothing.
 void BM_ListAndLoad(benchmark::State& state) {
@@ -272,9 +317,16 @@ void BM_ListAndLoad(benchmark::State& state) {
         state.counters["documents"] = documents;
     }
     state.counters["transcript_MB_per_s"] =
-        benchmark::Counter(static_cast<double>(home.transcriptBytes) / 1e6 * state.iterations(), benchmark::Counter::kIsRate);
+        benchmark::Counter(static_cast<double>(home.transcriptBytes) / 1e6 * state.iterations(),
+                           benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ListAndLoad)->Arg(200)->Arg(2000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ListAndLoad)
+    ->Arg(200)
+    ->Arg(2000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_UnchangedRefresh(benchmark::State& state) {
     const Home& home = homeOf(static_cast<int>(state.range(0)));
@@ -284,7 +336,12 @@ void BM_UnchangedRefresh(benchmark::State& state) {
     for (auto _ : state)
         refreshAll(index, home.path);
 }
-BENCHMARK(BM_UnchangedRefresh)->Arg(200)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UnchangedRefresh)
+    ->Arg(200)
+    ->Arg(2000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The floor for an unchanged refresh: a walk with one stat per transcript file.
 void BM_StatWalk(benchmark::State& state) {
@@ -336,10 +393,18 @@ void search(benchmark::State& state, QString Queries::*member) {
         hits = index.search(query).size();
     state.counters["hits"] = static_cast<double>(hits);
 }
-void BM_SearchPlainWord(benchmark::State& s) { search(s, &Queries::plain); }
-void BM_SearchPrefix(benchmark::State& s) { search(s, &Queries::prefix); }
-void BM_SearchMisspelt(benchmark::State& s) { search(s, &Queries::misspelt); }
-void BM_SearchSeveralWords(benchmark::State& s) { search(s, &Queries::several); }
+void BM_SearchPlainWord(benchmark::State& s) {
+    search(s, &Queries::plain);
+}
+void BM_SearchPrefix(benchmark::State& s) {
+    search(s, &Queries::prefix);
+}
+void BM_SearchMisspelt(benchmark::State& s) {
+    search(s, &Queries::misspelt);
+}
+void BM_SearchSeveralWords(benchmark::State& s) {
+    search(s, &Queries::several);
+}
 BENCHMARK(BM_SearchPlainWord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchPrefix)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchMisspelt)->Unit(benchmark::kMillisecond);
@@ -349,11 +414,15 @@ BENCHMARK(BM_SearchSeveralWords)->Unit(benchmark::kMillisecond);
 void BM_RawMatch(benchmark::State& state) {
     largeIndex();
     sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(databaseOf(10000)).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(QFile::encodeName(databaseOf(10000)).constData(), &db, SQLITE_OPEN_READONLY,
+                    nullptr);
     const QByteArray word = "\"" + queriesOf(homeOf(10000)).plain.toUtf8() + "\"*";
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT rowid FROM sessions_fts WHERE sessions_fts MATCH ? ORDER BY bm25(sessions_fts) LIMIT 80", -1, &st, nullptr);
+        sqlite3_prepare_v2(db,
+                           "SELECT rowid FROM sessions_fts WHERE sessions_fts MATCH ? ORDER BY "
+                           "bm25(sessions_fts) LIMIT 80",
+                           -1, &st, nullptr);
         sqlite3_bind_text(st, 1, word.constData(), -1, SQLITE_TRANSIENT);
         int rows = 0;
         while (sqlite3_step(st) == SQLITE_ROW)

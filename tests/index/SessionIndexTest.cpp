@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace IndexTestKit;
 
@@ -348,4 +349,23 @@ TEST(SessionIndex, ApplyRemovesAndStores) {
     EXPECT_TRUE(index.apply("vistrel", std::nullopt, {{document("vistrel", "v", {"q"}), "s"}}));
     EXPECT_TRUE(index.apply("vistrel", QSet<QString>{}, {}));
     EXPECT_EQ(index.count(), 0);
+}
+
+TEST(SessionIndex, AnUnlistableProjectsFolderDeletesNothing) {
+    const QString home = TestEnvironment::home();
+    write(home + "/.claude/projects/p/c1.jsonl",
+          R"({"type":"user","message":{"content":"keep me"}})");
+    SessionIndex index(dbPath());
+    refreshed(index, [home] { return SessionSources::all(home, {}); });
+    ASSERT_TRUE(index.session(QString("claude-code:c1")));
+    index.recordPick("claude-code:c1");
+    // The folder is still there but cannot be read now (a link loop fails for root too).
+    QDir(home + "/.claude/projects").removeRecursively();
+    ASSERT_EQ(::symlink("projects", QFile::encodeName(home + "/.claude/projects").constData()), 0);
+    refreshed(index, [home] { return SessionSources::all(home, {}); });
+    EXPECT_TRUE(index.session(QString("claude-code:c1")));
+    // Gone for real: removed.
+    QFile::remove(home + "/.claude/projects");
+    refreshed(index, [home] { return SessionSources::all(home, {}); });
+    EXPECT_FALSE(index.session(QString("claude-code:c1")));
 }

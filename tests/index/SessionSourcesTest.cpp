@@ -304,9 +304,7 @@ TEST(SessionSources, CodexDatabaseThatCannotBeReadIsAbsent) {
     EXPECT_FALSE(S::openCode(home));
 }
 
-TEST(SessionSources, ZstdThatHangsIsStopped) {
-    // A decompressor that never ends must not hold the refresh for good: the fake sleeps far
-    // past the time-out only when the time-out is not applied. Here it fails quickly instead.
+TEST(SessionSources, FailingZstdReadsAsNothing) {
     const QString script = TestEnvironment::home() + "/zstd";
     write(script, "#!/bin/sh\nexit 3\n");
     QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
