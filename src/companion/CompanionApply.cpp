@@ -1,4 +1,5 @@
 #include "cli/CLIWorker.h"
+#include "cli/ClaudeDesktop.h"
 #include "cli/CorvaneTarget.h"
 #include "companion/Companion.h"
 #include "usage/SnapshotCache.h"
@@ -329,6 +330,8 @@ void Companion::rollOverDay() {
 }
 
 std::vector<Harness> Companion::withDesktop(std::vector<Harness> list) const {
-    // The desktop app's own row joins once the CLI bridge offers it.
-    return list;
+    std::optional<ClaudeDesktop::Environment> environment;
+    if (resolved_)
+        environment = resolved_->harnessEnvironment();
+    return ClaudeDesktop::inject(std::move(list), environment);
 }

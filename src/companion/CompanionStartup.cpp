@@ -1,3 +1,4 @@
+#include "cli/AppFiles.h"
 #include "cli/CLILocator.h"
 #include "cli/CLIWorker.h"
 #include "companion/Companion.h"
@@ -11,25 +12,6 @@
 
 // Construction in its fixed order, sleep and wake, and shutdown.
 
-namespace {
-
-// The application's state folder: PELM_CORVANE_STATE_DIR when absolute, else the data home's
-// Pelm/Corvane/App.
-QString stateDirectory(const QString& home, const Companion::Environment& environment) {
-    auto value = [&](const char* name) -> QString {
-        auto it = environment.find(QString::fromUtf8(name));
-        return it == environment.end() ? QString() : it->second;
-    };
-    QString pinned = value("PELM_CORVANE_STATE_DIR");
-    if (!pinned.isEmpty() && QDir::isAbsolutePath(pinned))
-        return QDir::cleanPath(pinned);
-    QString data = value("XDG_DATA_HOME");
-    if (data.isEmpty() || !QDir::isAbsolutePath(data))
-        data = home + QStringLiteral("/.local/share");
-    return QDir::cleanPath(data + QStringLiteral("/Pelm/Corvane/App"));
-}
-
-} // namespace
 
 Companion::Companion(LaunchOptions options, CompanionServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)), options_(std::move(options)) {
@@ -63,7 +45,7 @@ void Companion::startUp() {
     historyMetric_ = HistoryMetric::cost;
     modelPickerTab_ = ModelPickerTab::workloads;
     readSettings();
-    snapshotDirectory_ = stateDirectory(services_.home, *services_.environment);
+    snapshotDirectory_ = AppFiles::directory(services_.home, *services_.environment);
     settingsStamp_ = modified(ledgerPath());
     worker_ = std::make_shared<CLIWorker>();
     aiSpendWorker_ = std::make_shared<CLIWorker>();

@@ -41,7 +41,7 @@ CompanionServices CompanionFixture::services() {
     s.clock = &clock;
     s.scheduler = &scheduler;
     s.telemetry = &telemetry;
-    s.watchSleep = false;
+    s.sleepWatcher = sleepWatcher;
     auto path = cliPath;
     auto counter = locates;
     auto hook = duringLocate;

@@ -38,6 +38,17 @@ public:
     std::vector<Record> records;
 };
 
+// Sleep and wake on demand.
+class FakeSleepWatcher : public SleepWatcher {
+public:
+    void start(std::function<void()> willSleep, std::function<void()> didWake) override {
+        sleep = std::move(willSleep);
+        wake = std::move(didWake);
+    }
+    std::function<void()> sleep;
+    std::function<void()> wake;
+};
+
 // A model over the stand-in CLI, with the fake clock and scheduler, a state folder of its own
 // and no logind.
 class CompanionFixture : public ::testing::Test {
@@ -65,5 +76,6 @@ protected:
     std::shared_ptr<std::atomic<int>> locates = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<std::atomic<int>> scans = std::make_shared<std::atomic<int>>(0);
     std::function<void()> duringLocate;
+    std::shared_ptr<FakeSleepWatcher> sleepWatcher = std::make_shared<FakeSleepWatcher>();
     std::unique_ptr<Companion> companion;
 };

@@ -66,7 +66,9 @@ TEST_F(CompanionTickTest, ScansFollowThePanelTheLedgerAndTheSignalFolder) {
 
 TEST_F(CompanionTickTest, SleepStopsTheTickAndWakeRefreshes) {
     Companion& model = idle();
-    model.sleep();
+    ASSERT_TRUE(sleepWatcher->sleep);
+    sleepWatcher->sleep();
+    EXPECT_TRUE(model.sleeping());
     model.panelVisible(true);
     settle();
     const QDateTime last = model.lastRefresh();
@@ -74,7 +76,8 @@ TEST_F(CompanionTickTest, SleepStopsTheTickAndWakeRefreshes) {
     step(std::chrono::seconds(600));
     EXPECT_EQ(model.lastRefresh(), last);
     EXPECT_LE(*scans, before + 1); // only the scan the panel itself started
-    model.wake();
+    sleepWatcher->wake();
+    EXPECT_FALSE(model.sleeping());
     EXPECT_TRUE(model.refreshing());
     EXPECT_TRUE(settle());
 }
