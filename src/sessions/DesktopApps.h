@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <qcorotask.h>
+
+// Quitting and reopening the desktop apps that host harnesses, known by their display names.
+class DesktopApps {
+public:
+    virtual ~DesktopApps() = default;
+    // Asks every live instance of each name to quit; remembers where the first was started
+    // from. The names that were asked, in order.
+    virtual QStringList requestQuit(const QStringList& names) = 0;
+    virtual bool isRunning(const QString& name) = 0;
+    // Opens the app from where it was remembered; false when nothing was remembered.
+    virtual QCoro::Task<bool> reopen(QString name) = 0;
+};
+
+// This platform's form: the processes of the app table owned by this user, quit by SIGTERM and
+// reopened by starting the remembered executable again.
+class ProcessDesktopApps : public DesktopApps {
+public:
+    QStringList requestQuit(const QStringList& names) override;
+    bool isRunning(const QString& name) override;
+    QCoro::Task<bool> reopen(QString name) override;
+
+private:
+    std::map<QString, QString> remembered_;
+};

@@ -1,0 +1,599 @@
+#include "sessions/RestartController.h"
+
+#include "platform/Blocking.h"
+#include "sessions/RestartNotice.h"
+#include "sessions/SessionRestarter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <coroutine>
+#include <tuple>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Resumes the awaiting coroutine when the scheduler fires.
+struct SchedulerSleep {
+    Scheduler* scheduler;
+    std::chrono::milliseconds duration;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) {
+        scheduler->after(duration, [handle] { handle.resume(); });
+    }
+    void await_resume() const noexcept {}
+};
+
+std::optional<QDateTime> modifiedAt(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return std::nullopt;
+    const QDateTime date = info.lastModified();
+    return date.isValid() ? std::optional<QDateTime>(date.toUTC()) : std::nullopt;
+}
+
+QString terminalName(const AgentSession& session) {
+    return session.terminal.value_or(QStringLiteral("the terminal"));
+}
+
+QString refusalSentence(const QString& name) {
+    return QStringLiteral("Pelm Corvane isn't allowed to control ") + name +
+           QStringLiteral(", so nothing in it was quit. In Settings, open Pelm Corvane and turn "
+                          "on ") +
+           name + QStringLiteral(".");
+}
+
+} // namespace
+
+RestartController::RestartController(Services services, QObject* parent)
+    : QObject(parent), services_(std::move(services)), alive_(std::make_shared<bool>(true)) {
+    if (!services_.clock)
+        services_.clock = &Clock::system();
+    if (!services_.scheduler)
+        services_.scheduler = &Scheduler::mainThread();
+    if (!services_.harnessEnvironment)
+        services_.harnessEnvironment = []() -> QCoro::Task<Environment> {
+            co_return AgentSessionScanner::processEnvironment();
+        };
+    if (!services_.scan)
+        services_.scan = [](const QString& home, const Environment& environment) {
+            return AgentSessionScanner::scan(home, environment, false);
+        };
+    if (!services_.runningApps)
+        services_.runningApps = [] {
+            return RestartCheck::runningApps();
+        };
+    if (!services_.restart)
+        services_.restart = [](AgentSession session, Environment environment) {
+            return SessionRestarter::restart(std::move(session), std::move(environment));
+        };
+    if (!services_.check)
+        services_.check = [](QString id, bool ask) {
+            return TerminalControl::check(id, ask);
+        };
+    if (!services_.connectionUpdate)
+        services_.connectionUpdate = &RestartNotice::connectionUpdate;
+    if (!services_.post)
+        services_.post = &RestartNotice::post;
+    if (!services_.desktopApps)
+        services_.desktopApps = std::make_shared<ProcessDesktopApps>();
+}
+
+RestartController::~RestartController() {
+    *alive_ = false;
+    if (refusalWatch_)
+        *refusalWatch_ = true;
+}
+
+QString RestartController::home() const {
+    return services_.home.value_or(QDir::homePath());
+}
+
+QString RestartController::ledgerDirectory() const {
+    return services_.ledgerDirectory.value_or(SettingsChanges::defaultDirectory());
+}
+
+QDateTime RestartController::now() const {
+    return services_.clock->now();
+}
+
+QCoro::Task<void> RestartController::sleep(std::chrono::milliseconds duration) {
+    SchedulerSleep pause{services_.scheduler, duration};
+    co_await pause;
+}
+
+QCoro::Task<RestartController::Environment> RestartController::environment() {
+    auto getting = services_.harnessEnvironment();
+    co_return co_await getting;
+}
+
+void RestartController::paste(const QString& text) {
+    if (services_.pasteboard)
+        services_.pasteboard->setText(text);
+}
+
+// ---- Published state ----
+
+void RestartController::setRestartNote(const std::optional<QString>& note) {
+    if (note == restartNote_)
+        return;
+    restartNote_ = note;
+    emit changed(Field::restartNote);
+    setRefusedTerminal(std::nullopt);
+    watchRefusedTerminal();
+    restartNoteAt_ = now();
+}
+
+void RestartController::setRefusedTerminal(const std::optional<RefusedTerminal>& refusal) {
+    refusedTerminal_ = refusal;
+    emit changed(Field::refusedTerminal);
+}
+
+void RestartController::setRestarting(std::set<QString> ids) {
+    restartingSessions_ = std::move(ids);
+    emit changed(Field::restartingSessions);
+}
+
+void RestartController::setConfirmingRestart(const std::optional<QString>& id) {
+    confirmingRestart_ = id;
+    emit changed(Field::confirmingRestart);
+}
+
+void RestartController::setConfirmingRestartAll(bool on) {
+    confirmingRestartAll_ = on;
+    emit changed(Field::confirmingRestartAll);
+}
+
+void RestartController::setHoveredRestart(const std::optional<QString>& id) {
+    hoveredRestart_ = id;
+    emit changed(Field::hoveredRestart);
+}
+
+// ---- Scans ----
+
+bool RestartController::scanIsDue(bool panelVisible) const {
+    if (panelVisible || !restartSessions_.empty() || !restartApps_.empty())
+        return true;
+    if (SettingsChanges::modified(ledgerDirectory()) != settingsStamp_)
+        return true;
+    return restartSignals_ && modifiedAt(*restartSignals_) != signalsStamp_;
+}
+
+void RestartController::tick(bool panelVisible) {
+    if (scanIsDue(panelVisible))
+        scanSessions();
+}
+
+void RestartController::scanSessions() {
+    if (services_.isPreview || scanningSessions_)
+        return;
+    scanningSessions_ = true;
+    scanTask();
+}
+
+QCoro::Task<void> RestartController::scanTask() {
+    auto alive = alive_;
+    const Environment env = co_await environment();
+    if (!*alive)
+        co_return;
+    const QString folder = SettingsChanges::signalsDirectory(env, home());
+    restartSignals_ = folder;
+    signalsStamp_ = modifiedAt(folder);
+    settingsStamp_ = SettingsChanges::modified(ledgerDirectory());
+
+    auto scanner = services_.scan;
+    auto apps = services_.runningApps;
+    const QString homeFolder = home();
+    const QString ledger = ledgerDirectory();
+    auto work = Blocking::run([scanner, apps, homeFolder, env, folder, ledger] {
+        return std::make_tuple(scanner(homeFolder, env), apps(),
+                               SettingsChanges::forScan(folder, ledger));
+    });
+    auto [sessions, running, state] = co_await work;
+    if (!*alive)
+        co_return;
+
+    settingsChanges_ = state;
+    emit changed(Field::settingsChanges);
+    std::vector<AgentSession> needing = RestartCheck::sessions(sessions, state);
+    if (needing != restartSessions_) {
+        restartSessions_ = needing;
+        emit changed(Field::restartSessions);
+    }
+    std::vector<DesktopAppRestart> appsNeeding = RestartCheck::apps(running, state);
+    if (appsNeeding != restartApps_) {
+        restartApps_ = appsNeeding;
+        emit changed(Field::restartApps);
+    }
+    for (const auto& [harness, entry] : state.harnesses)
+        if (const auto at = state.pendingUpdate(harness, needing, appsNeeding))
+            services_.connectionUpdate(harness, *at);
+    if (needing.empty() && appsNeeding.empty() && restartingSessions_.empty() &&
+        (!restartNoteAt_.isValid() || restartNoteAt_.msecsTo(now()) > 300'000))
+        setRestartNote(std::nullopt);
+    scanningSessions_ = false;
+}
+
+// ---- Confirmation ----
+
+void RestartController::requestRestart(const AgentSession& session) {
+    const QString id = session.id();
+    if (confirmingRestart_ == id) {
+        if (services_.haptic)
+            services_.haptic();
+        restartSession(session);
+        return;
+    }
+    setConfirmingRestart(id);
+    setHoveredRestart(std::nullopt);
+    setConfirmingRestartAll(false);
+    QPointer<RestartController> self(this);
+    services_.scheduler->after(5s, [self, id] {
+        if (self && self->confirmingRestart_ == id)
+            self->setConfirmingRestart(std::nullopt);
+    });
+}
+
+void RestartController::requestRestart(const DesktopAppRestart& app) {
+    const QString id = app.id();
+    if (confirmingRestart_ == id) {
+        if (services_.haptic)
+            services_.haptic();
+        restartApp(app);
+        return;
+    }
+    setConfirmingRestart(id);
+    setHoveredRestart(std::nullopt);
+    setConfirmingRestartAll(false);
+    QPointer<RestartController> self(this);
+    services_.scheduler->after(5s, [self, id] {
+        if (self && self->confirmingRestart_ == id)
+            self->setConfirmingRestart(std::nullopt);
+    });
+}
+
+void RestartController::requestRestartAll() {
+    if (confirmingRestartAll_) {
+        setConfirmingRestartAll(false);
+        if (services_.haptic)
+            services_.haptic();
+        restartAll(restartableSessions());
+        return;
+    }
+    setConfirmingRestartAll(true);
+    setConfirmingRestart(std::nullopt);
+    const int armed = ++restartAllArmed_;
+    QPointer<RestartController> self(this);
+    services_.scheduler->after(5s, [self, armed] {
+        if (self && self->restartAllArmed_ == armed)
+            self->setConfirmingRestartAll(false);
+    });
+}
+
+std::vector<AgentSession> RestartController::restartableSessions() const {
+    std::vector<AgentSession> out;
+    for (const AgentSession& s : restartSessions_)
+        if (s.resumesOnItsOwn() && s.busy == false && !restartingSessions_.count(s.id()))
+            out.push_back(s);
+    return out;
+}
+
+void RestartController::copyResumeCommand(const AgentSession& session) {
+    paste(session.resumeCommand());
+}
+
+// ---- Permission ----
+
+QCoro::Task<RestartController::Sorted>
+RestartController::controllable(std::vector<AgentSession> sessions) {
+    auto alive = alive_;
+    Sorted sorted;
+    std::map<QString, bool> decided;
+    for (const AgentSession& session : sessions) {
+        const auto bundle = TerminalControl::bundleID(session);
+        if (!bundle) {
+            sorted.allowed.push_back(session);
+            continue;
+        }
+        const QString name = terminalName(session);
+        if (!decided.count(*bundle)) {
+            auto asking = services_.check(*bundle, false);
+            TerminalControl::Access answer = co_await asking;
+            if (!*alive)
+                co_return sorted;
+            if (answer == TerminalControl::Access::unanswered) {
+                setRestartNote(
+                    QStringLiteral("Choose Allow in the macOS prompt so Pelm Corvane can restart "
+                                   "sessions in ") +
+                    name + QStringLiteral("."));
+                auto prompting = services_.check(*bundle, true);
+                answer = co_await prompting;
+                if (!*alive)
+                    co_return sorted;
+                setRestartNote(std::nullopt);
+            }
+            decided[*bundle] = answer != TerminalControl::Access::denied;
+        }
+        if (decided[*bundle]) {
+            sorted.allowed.push_back(session);
+            continue;
+        }
+        auto entry = std::find_if(sorted.refused.begin(), sorted.refused.end(),
+                                  [&](const RefusedTerminal& r) { return r.bundleID == *bundle; });
+        if (entry != sorted.refused.end())
+            entry->sessions.insert(session.id());
+        else
+            sorted.refused.push_back({*bundle, name, {session.id()}});
+    }
+    co_return sorted;
+}
+
+void RestartController::showRefused(const RefusedTerminal& refusal) {
+    setRestartNote(refusalSentence(refusal.name));
+    setRefusedTerminal(refusal);
+    watchRefusedTerminal();
+}
+
+// ---- Restarts ----
+
+void RestartController::enqueue(std::function<QCoro::Task<void>()> job) {
+    restartQueue_.push_back(std::move(job));
+    if (!draining_)
+        drainQueue();
+}
+
+QCoro::Task<void> RestartController::drainQueue() {
+    auto alive = alive_;
+    draining_ = true;
+    while (*alive && !restartQueue_.empty()) {
+        auto job = std::move(restartQueue_.front());
+        restartQueue_.pop_front();
+        auto running = job();
+        co_await running;
+    }
+    if (*alive)
+        draining_ = false;
+}
+
+void RestartController::restartSession(const AgentSession& session) {
+    setConfirmingRestart(std::nullopt);
+    if (services_.isPreview || restartingSessions_.count(session.id()))
+        return;
+    if (restartingSessions_.empty())
+        setRestartNote(std::nullopt);
+    auto ids = restartingSessions_;
+    ids.insert(session.id());
+    setRestarting(std::move(ids));
+    QPointer<RestartController> self(this);
+    enqueue([self, session]() -> QCoro::Task<void> {
+        if (self) {
+            auto running = self->restartOne(session);
+            co_await running;
+        }
+    });
+}
+
+QCoro::Task<void> RestartController::restartOne(AgentSession session) {
+    auto alive = alive_;
+    const QString id = session.id();
+    auto release = [this, &id] {
+        auto ids = restartingSessions_;
+        ids.erase(id);
+        setRestarting(std::move(ids));
+    };
+    std::vector<AgentSession> one{session};
+    auto sorting = controllable(one);
+    Sorted sorted = co_await sorting;
+    if (!*alive)
+        co_return;
+    if (sorted.allowed.empty()) {
+        if (!sorted.refused.empty())
+            showRefused(sorted.refused.front());
+        release();
+        scanSessions();
+        co_return;
+    }
+    const Environment env = co_await environment();
+    if (!*alive)
+        co_return;
+    auto restarting = services_.restart(session, env);
+    std::optional<RestartHandOff> handOff = co_await restarting;
+    if (!*alive)
+        co_return;
+    if (handOff) {
+        QString suffix;
+        if (handOff->paste) {
+            paste(handOff->session.resumeCommand());
+            suffix = QStringLiteral(" Its resume command is copied.");
+        }
+        setRestartNote(handOff->note + suffix);
+        if (handOff->refused && handOff->blockedTerminal) {
+            setRefusedTerminal(RefusedTerminal{*handOff->blockedTerminal,
+                                               terminalName(handOff->session),
+                                               {handOff->session.id()}});
+            watchRefusedTerminal();
+        }
+        if (handOff->editor && handOff->session.terminalBundle) {
+            if (services_.activate)
+                services_.activate(*handOff->session.terminalBundle);
+            services_.post(AgentSession::displayName(handOff->session.harness) +
+                               QStringLiteral(" quit"),
+                           handOff->note);
+        }
+    }
+    release();
+    scanSessions();
+}
+
+void RestartController::restartAll(const std::vector<AgentSession>& sessions) {
+    if (services_.isPreview || sessions.empty())
+        return;
+    if (restartingSessions_.empty())
+        setRestartNote(std::nullopt);
+    auto ids = restartingSessions_;
+    for (const AgentSession& s : sessions)
+        ids.insert(s.id());
+    setRestarting(std::move(ids));
+    QPointer<RestartController> self(this);
+    enqueue([self, sessions]() -> QCoro::Task<void> {
+        if (self) {
+            auto running = self->restartEach(sessions);
+            co_await running;
+        }
+    });
+}
+
+QCoro::Task<void> RestartController::restartEach(std::vector<AgentSession> sessions) {
+    auto alive = alive_;
+    auto sorting = controllable(sessions);
+    Sorted sorted = co_await sorting;
+    if (!*alive)
+        co_return;
+    {
+        auto ids = restartingSessions_;
+        for (const RefusedTerminal& r : sorted.refused)
+            for (const QString& id : r.sessions)
+                ids.erase(id);
+        setRestarting(std::move(ids));
+    }
+    std::vector<RestartHandOff> handOffs;
+    for (const AgentSession& session : sorted.allowed) {
+        const Environment env = co_await environment();
+        if (!*alive)
+            co_return;
+        auto restarting = services_.restart(session, env);
+        std::optional<RestartHandOff> handOff = co_await restarting;
+        if (!*alive)
+            co_return;
+        if (handOff)
+            handOffs.push_back(std::move(*handOff));
+        auto ids = restartingSessions_;
+        ids.erase(session.id());
+        setRestarting(std::move(ids));
+    }
+    scanSessions();
+
+    QStringList lines;
+    if (!handOffs.empty())
+        lines << QStringLiteral("Restarted %1 of %2.")
+                     .arg(qsizetype(sorted.allowed.size() - handOffs.size()))
+                     .arg(qsizetype(sorted.allowed.size()));
+    std::vector<const RestartHandOff*> pasting;
+    for (const RestartHandOff& h : handOffs)
+        if (h.paste)
+            pasting.push_back(&h);
+    if (pasting.size() == 1) {
+        paste(pasting.front()->session.resumeCommand());
+        lines << pasting.front()->note + QStringLiteral(" Its resume command is copied.");
+    } else if (pasting.size() > 1) {
+        QStringList commands;
+        for (const RestartHandOff* h : pasting) {
+            commands << h->session.resumeCommand();
+            lines << h->note;
+        }
+        paste(commands.join(QLatin1Char('\n')));
+        lines << QStringLiteral("Their resume commands are copied, one per line.");
+    }
+    for (const RestartHandOff& h : handOffs)
+        if (!h.paste)
+            lines << h.note;
+    for (const RefusedTerminal& r : sorted.refused)
+        lines << refusalSentence(r.name);
+    if (!lines.isEmpty())
+        setRestartNote(lines.join(QLatin1Char(' ')));
+    if (!sorted.refused.empty()) {
+        setRefusedTerminal(sorted.refused.front());
+        watchRefusedTerminal();
+    }
+}
+
+void RestartController::restartApp(const DesktopAppRestart& app) {
+    setConfirmingRestart(std::nullopt);
+    if (services_.isPreview || restartingSessions_.count(app.id()))
+        return;
+    auto ids = restartingSessions_;
+    ids.insert(app.id());
+    setRestarting(std::move(ids));
+    setRestartNote(std::nullopt);
+    restartAppTask(app);
+}
+
+QCoro::Task<void> RestartController::restartAppTask(DesktopAppRestart app) {
+    auto alive = alive_;
+    auto apps = services_.desktopApps;
+    const QStringList asked = apps->requestQuit({app.name});
+    if (asked == QStringList{app.name}) {
+        const QDateTime deadline = now().addSecs(30);
+        while (apps->isRunning(app.name) && now() < deadline) {
+            co_await sleep(250ms);
+            if (!*alive)
+                co_return;
+        }
+        if (apps->isRunning(app.name)) {
+            setRestartNote(app.name + QStringLiteral(" didn't quit. Quit it, then open it again."));
+        } else {
+            auto reopening = apps->reopen(app.name);
+            const bool opened = co_await reopening;
+            if (!*alive)
+                co_return;
+            if (!opened)
+                setRestartNote(app.name +
+                               QStringLiteral(" quit but couldn't be opened. Open it again."));
+        }
+    }
+    auto ids = restartingSessions_;
+    ids.erase(app.id());
+    setRestarting(std::move(ids));
+    scanSessions();
+}
+
+// ---- The refused-terminal watch ----
+
+void RestartController::watchRefusedTerminal() {
+    if (refusalWatch_) {
+        *refusalWatch_ = true;
+        refusalWatch_.reset();
+    }
+    if (!refusedTerminal_)
+        return;
+    refusalWatch_ = std::make_shared<bool>(false);
+    watch(*refusedTerminal_, refusalWatch_);
+}
+
+QCoro::Task<void> RestartController::watch(RefusedTerminal refusal,
+                                           std::shared_ptr<bool> cancelled) {
+    auto alive = alive_;
+    auto check = services_.check;
+    Scheduler* scheduler = services_.scheduler;
+    for (;;) {
+        if (*cancelled)
+            co_return;
+        SchedulerSleep pause{scheduler, 2s};
+        co_await pause;
+        if (*cancelled)
+            co_return;
+        auto checking = check(refusal.bundleID, false);
+        const TerminalControl::Access answer = co_await checking;
+        if (answer != TerminalControl::Access::allowed)
+            continue;
+        if (!*alive)
+            co_return;
+        if (!refusedTerminal_ || refusedTerminal_->bundleID != refusal.bundleID)
+            co_return;
+        setRestartNote(std::nullopt);
+        std::vector<AgentSession> waiting;
+        for (const AgentSession& s : restartSessions_)
+            if (refusal.sessions.count(s.id()))
+                waiting.push_back(s);
+        if (waiting.size() == 1)
+            restartSession(waiting.front());
+        else if (waiting.size() > 1)
+            restartAll(waiting);
+        co_return;
+    }
+}
+
+void RestartController::openAutomationSettings() {
+    if (services_.openURL)
+        services_.openURL(TerminalControl::settingsURL());
+}

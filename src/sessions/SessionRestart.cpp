@@ -1,0 +1,354 @@
+#include "sessions/SessionRestart.h"
+
+#include "platform/ChildProcess.h"
+#include "platform/Json.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <cerrno>
+#include <csignal>
+#include <thread>
+#include <unistd.h>
+
+namespace SessionRestart {
+
+namespace {
+
+using AgentSessionScanner::Process;
+
+void pause(std::chrono::milliseconds duration) {
+    std::this_thread::sleep_for(duration);
+}
+
+QString trimmed(const std::optional<QString>& text) {
+    return text ? text->trimmed() : QString();
+}
+
+std::optional<QString> tmux(const AgentSession& session, const QStringList& words) {
+    if (!session.tmux)
+        return std::nullopt;
+    return run(*session.tmux, session.tmuxSocket + words);
+}
+
+QString lastComponent(const QString& path) {
+    return path.section(QLatin1Char('/'), -1);
+}
+
+} // namespace
+
+Tools& tools() {
+    static Tools current;
+    return current;
+}
+
+Timing& timing() {
+    static Timing current;
+    return current;
+}
+
+const QSet<QString>& shellNames() {
+    static const QSet<QString> names{"zsh", "bash", "fish", "sh", "nu", "xonsh", "elvish"};
+    return names;
+}
+
+const std::map<QString, QString>& tabScripts() {
+    static const QString terminal = QStringLiteral(
+        "on run argv\n"
+        "    tell application id \"com.apple.Terminal\"\n"
+        "        repeat with w in windows\n"
+        "            repeat with t in tabs of w\n"
+        "                if tty of t is item 1 of argv and (count of processes of t) > 0 then\n"
+        "                    do script (item 2 of argv) in t\n"
+        "                    return \"ok\"\n"
+        "                end if\n"
+        "            end repeat\n"
+        "        end repeat\n"
+        "    end tell\n"
+        "end run");
+    static const QString iterm =
+        QStringLiteral("on run argv\n"
+                       "    tell application id \"com.googlecode.iterm2\"\n"
+                       "        repeat with w in windows\n"
+                       "            repeat with t in tabs of w\n"
+                       "                repeat with s in sessions of t\n"
+                       "                    if tty of s is item 1 of argv then\n"
+                       "                        tell s to write text (item 2 of argv)\n"
+                       "                        return \"ok\"\n"
+                       "                    end if\n"
+                       "                end repeat\n"
+                       "            end repeat\n"
+                       "        end repeat\n"
+                       "    end tell\n"
+                       "end run");
+    static const QString ghostty =
+        QStringLiteral("on run argv\n"
+                       "    tell application id \"com.mitchellh.ghostty\"\n"
+                       "        repeat with t in terminals\n"
+                       "            if tty of t is item 1 of argv then\n"
+                       "                input text (item 2 of argv) to t\n"
+                       "                send key \"enter\" to t\n"
+                       "                return \"ok\"\n"
+                       "            end if\n"
+                       "        end repeat\n"
+                       "    end tell\n"
+                       "end run");
+    static const std::map<QString, QString> scripts{{"Terminal.app", terminal},
+                                                    {"iTerm.app", iterm},
+                                                    {"iTerm2.app", iterm},
+                                                    {"Ghostty.app", ghostty}};
+    return scripts;
+}
+
+std::optional<QString> run(const QString& executable, const QStringList& arguments,
+                           double timeoutSeconds) {
+    ChildProcess::Spec spec;
+    spec.program = executable;
+    spec.arguments = arguments;
+    spec.discardStderr = true;
+    spec.timeout = std::chrono::milliseconds(qint64(timeoutSeconds * 1000));
+    spec.pipeGrace = std::chrono::milliseconds(1000);
+    // Only a path runs: a bare name would be looked up on PATH.
+    if (!executable.contains(QLatin1Char('/')))
+        return std::nullopt;
+    ChildProcess child(std::move(spec));
+    const ChildProcess::Result result = child.run();
+    if (!result.launched || result.timedOut || !result.succeeded())
+        return std::nullopt;
+    return QString::fromUtf8(result.stdoutBytes);
+}
+
+bool stop(const AgentSession& session) {
+    if (session.pid <= 0)
+        return false;
+    if (::kill(session.pid, SIGTERM) != 0)
+        return errno == ESRCH;
+    for (int i = 0; i < timing().stopProbes; ++i) {
+        pause(timing().probe);
+        if (::kill(session.pid, 0) != 0 && errno == ESRCH)
+            return true;
+    }
+    return false;
+}
+
+bool typeable(const QString& text) {
+    for (const char32_t c : text.toUcs4())
+        if (c <= 0x1F || (c >= 0x7F && c <= 0x9F))
+            return false;
+    return true;
+}
+
+std::optional<QString> tmuxPane(const AgentSession& session) {
+    const auto output = tmux(session, {"list-panes", "-a", "-F", "#{pane_tty} #{pane_id}"});
+    if (!output)
+        return std::nullopt;
+    for (const QString& line : output->split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() == 2 && words[0] == session.tty)
+            return words[1];
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> tmuxSession(const AgentSession& session, const QString& pane) {
+    const QString id =
+        trimmed(tmux(session, {"display-message", "-p", "-t", pane, "#{session_id}"}));
+    return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+}
+
+std::optional<QString> holdTmuxPane(const AgentSession& session, const QString& pane) {
+    const auto previous = tmux(session, {"show-options", "-p", "-v", "-t", pane, "remain-on-exit"});
+    if (!previous)
+        return std::nullopt;
+    if (!tmux(session, {"set-option", "-p", "-t", pane, "remain-on-exit", "on"}))
+        return std::nullopt;
+    return previous->trimmed();
+}
+
+void releaseTmuxPane(const AgentSession& session, const QString& pane,
+                     const std::optional<QString>& own) {
+    if (!session.tmux || !own)
+        return;
+    if (!own->isEmpty())
+        tmux(session, {"set-option", "-p", "-t", pane, "remain-on-exit", *own});
+    else
+        tmux(session, {"set-option", "-p", "-u", "-t", pane, "remain-on-exit"});
+}
+
+bool stillRunning(const QString& tmuxPath, const QStringList& socket, const QString& pane) {
+    pause(timing().stillRunning);
+    const auto answer = run(tmuxPath, socket + QStringList{"display-message", "-p", "-t", pane,
+                                                           "#{pane_id} #{pane_dead}"});
+    return trimmed(answer) == pane + QStringLiteral(" 0");
+}
+
+QString tmuxShellCommand(const QString& resumeLine) {
+    return AgentSessionScanner::loginShell() + QStringLiteral(" -ilc ") +
+           AgentSessionScanner::quoted(resumeLine);
+}
+
+bool resumeInTmux(const AgentSession& session, const QString& pane,
+                  const std::optional<QString>& tmuxSessionID, const std::optional<QString>& held,
+                  const Environment& environment) {
+    const QString line = session.resumeCommand();
+    if (!session.tmux || !typeable(line))
+        return false;
+    pause(timing().beforeTmux);
+    const QString folder = session.cwd.value_or(QDir::homePath());
+    QStringList environmentWords;
+    if (!environment.isEmpty() && environment.contains(QStringLiteral("PATH")))
+        environmentWords = {"-e", QStringLiteral("PATH=") + environment.value("PATH")};
+    const QString command = tmuxShellCommand(line);
+    const QString state =
+        trimmed(tmux(session, {"display-message", "-p", "-t", pane, "#{pane_id} #{pane_dead}"}));
+    if (state == pane + QStringLiteral(" 1")) {
+        const bool respawned =
+            tmux(session, QStringList{"respawn-pane", "-k", "-t", pane, "-c", folder} +
+                              environmentWords + QStringList{command})
+                .has_value();
+        const bool result = respawned && stillRunning(*session.tmux, session.tmuxSocket, pane);
+        releaseTmuxPane(session, pane, held);
+        return result;
+    }
+    if (state == pane + QStringLiteral(" 0")) {
+        bool result = false;
+        const QString shellText =
+            trimmed(tmux(session, {"display-message", "-p", "-t", pane, "#{pane_pid}"}));
+        bool number = false;
+        const qint32 shell = shellText.toInt(&number, 10);
+        if (!shellText.isEmpty() && number && shellSettled(session.tty, shell, std::nullopt) &&
+            tmux(session, {"send-keys", "-t", pane, "-l", line}))
+            result = tmux(session, {"send-keys", "-t", pane, "Enter"}).has_value();
+        releaseTmuxPane(session, pane, held);
+        return result;
+    }
+    if (!tmuxSessionID)
+        return false;
+    const QString newPane =
+        trimmed(tmux(session, QStringList{"new-window", "-t", *tmuxSessionID + QLatin1Char(':'),
+                                          "-c", folder, "-P", "-F", "#{pane_id}"} +
+                                  environmentWords + QStringList{command}));
+    if (newPane.isEmpty())
+        return false;
+    return stillRunning(*session.tmux, session.tmuxSocket, newPane);
+}
+
+QString wezTermTool(const QString& terminalBundle) {
+    if (tools().wezterm)
+        return *tools().wezterm;
+    if (terminalBundle.endsWith(QStringLiteral(".app")))
+        return terminalBundle + QStringLiteral("/Contents/MacOS/wezterm");
+    return QFileInfo(terminalBundle).absolutePath() + QStringLiteral("/wezterm");
+}
+
+bool resumeInTab(const AgentSession& session) {
+    if (session.tmux || !session.terminalBundle)
+        return false;
+    const QString line = session.resumeCommand();
+    const auto app = AgentSessionScanner::appKey(*session.terminalBundle);
+    if (!typeable(line) || !app || !AgentSessionScanner::sameTabApps().contains(*app))
+        return false;
+    if (!shellSettled(session.tty, std::nullopt, session.terminalBundle))
+        return false;
+    if (*app == QStringLiteral("WezTerm.app")) {
+        const QString tool = wezTermTool(*session.terminalBundle);
+        const auto listing = run(tool, {"cli", "list", "--format", "json"});
+        if (!listing)
+            return false;
+        std::optional<qint64> paneID;
+        try {
+            const QByteArray bytes = listing->toUtf8();
+            const Json panes = Json::parse(std::string_view(bytes.constData(), bytes.size()));
+            if (!panes.isArray())
+                return false;
+            for (const Json& pane : panes.toArray())
+                if (!pane.isObject())
+                    return false;
+            for (const Json& pane : panes.toArray()) {
+                const Json* tty = pane.find("tty_name");
+                if (tty && tty->isString() && tty->toQString() == session.tty) {
+                    const Json* id = pane.find("pane_id");
+                    if (!id || !id->isInteger())
+                        return false;
+                    paneID = id->toInteger();
+                    break;
+                }
+            }
+        } catch (const JsonError&) {
+            return false;
+        }
+        if (!paneID)
+            return false;
+        return run(tool, {"cli", "send-text", "--pane-id", QString::number(*paneID), "--no-paste",
+                          line + QChar(0x0D)})
+            .has_value();
+    }
+    const auto script = tabScripts().find(*app);
+    if (script == tabScripts().end())
+        return false;
+    const auto output = run(tools().osascript, {"-e", script->second, session.tty, line}, 10);
+    return output && output->startsWith(QStringLiteral("ok"));
+}
+
+std::optional<Process> foregroundShell(const QString& tty, const QHash<qint32, Process>& table) {
+    std::optional<Process> found;
+    int count = 0;
+    for (const Process& p : table)
+        if (p.tty == tty && p.pgid == p.tpgid) {
+            found = p;
+            ++count;
+        }
+    if (count != 1)
+        return std::nullopt;
+    if (found->uid != ::getuid() || found->pgid != found->pid)
+        return std::nullopt;
+    const QStringList argv = AgentSessionScanner::arguments(found->pid).value_or(QStringList());
+    for (int i = 1; i < argv.size() && argv[i].startsWith(QLatin1Char('-')); ++i)
+        if (!argv[i].startsWith(QStringLiteral("--")) && argv[i].contains(QLatin1Char('c')))
+            return std::nullopt;
+    const auto exe = AgentSessionScanner::executable(found->pid);
+    if (!exe || !shellNames().contains(lastComponent(*exe)))
+        return std::nullopt;
+    return found;
+}
+
+bool shellWaiting(const QString& tty, const QString& terminalBundle) {
+    const auto table = AgentSessionScanner::processTable();
+    const auto shell = foregroundShell(tty, table);
+    if (!shell)
+        return false;
+    const auto app = AgentSessionScanner::appKey(terminalBundle);
+    QSet<qint32> visited;
+    qint32 pid = shell->ppid;
+    while (pid > 1 && !visited.contains(pid)) {
+        const auto row = table.find(pid);
+        if (row == table.end())
+            return false;
+        visited.insert(pid);
+        if (const auto exe = AgentSessionScanner::executable(pid))
+            if (const auto key = AgentSessionScanner::terminalKey(*exe))
+                return app && *key == *app;
+        pid = row->ppid;
+    }
+    return false;
+}
+
+bool shellSettled(const QString& tty, std::optional<qint32> shell,
+                  const std::optional<QString>& terminalBundle) {
+    int positives = 0;
+    for (int check = 0; check < 30; ++check) {
+        const auto found = foregroundShell(tty, AgentSessionScanner::processTable());
+        bool positive = found.has_value();
+        if (positive && shell)
+            positive = found->pid == *shell;
+        else if (positive && terminalBundle)
+            positive = shellWaiting(tty, *terminalBundle);
+        positives = positive ? positives + 1 : 0;
+        if (positives == 5)
+            return true;
+        pause(timing().probe);
+    }
+    return false;
+}
+
+} // namespace SessionRestart

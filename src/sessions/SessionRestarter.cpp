@@ -1,0 +1,183 @@
+#include "sessions/SessionRestarter.h"
+
+#include "platform/Blocking.h"
+#include "sessions/ResumeLog.h"
+#include "sessions/SessionRestart.h"
+#include "sessions/TerminalControl.h"
+#include "sessions/TerminalLauncher.h"
+
+#include <QDateTime>
+#include <QDir>
+
+namespace SessionRestarter {
+
+namespace {
+
+QString nameOf(const AgentSession& s) {
+    return AgentSession::displayName(s.harness) + QStringLiteral(" in ") +
+           (s.tmux ? QStringLiteral("tmux") : s.terminal.value_or(QStringLiteral("its terminal")));
+}
+
+QString pasteWhere(const AgentSession& s) {
+    if (s.tmux)
+        return QStringLiteral("its tmux pane");
+    if (s.terminal)
+        return QStringLiteral("its ") + *s.terminal + QStringLiteral(" tab");
+    return QStringLiteral("its tab");
+}
+
+struct Located {
+    std::optional<QString> pane;
+    std::optional<QString> tmuxSession;
+};
+
+struct Quit {
+    enum class Outcome { holdFailed, stillRunning, quit };
+    Outcome outcome = Outcome::quit;
+    std::optional<QString> held;
+};
+
+} // namespace
+
+Hooks& hooks() {
+    static Hooks current;
+    return current;
+}
+
+QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environment environment) {
+    const QString name = nameOf(given);
+    const QString terminal = given.terminal.value_or(QStringLiteral("its terminal"));
+
+    if (const auto bundle = TerminalControl::bundleID(given)) {
+        auto asking = TerminalControl::access(*bundle);
+        const TerminalControl::Access answer = co_await asking;
+        if (answer == TerminalControl::Access::denied)
+            co_return RestartHandOff(given,
+                                     QStringLiteral("Pelm Corvane isn't allowed to control ") +
+                                         terminal + QStringLiteral(", so nothing in it was quit."),
+                                     false, false, *bundle, true);
+        if (answer == TerminalControl::Access::unanswered)
+            co_return RestartHandOff(
+                given,
+                QStringLiteral("macOS is asking to let Pelm Corvane control ") + terminal +
+                    QStringLiteral(". Allow it, then restart again."),
+                false, false, *bundle, false);
+    }
+
+    const QString home = hooks().home.value_or(QDir::homePath());
+    auto scanner = hooks().scan;
+    auto rescan = Blocking::run([scanner, home, environment] {
+        return scanner ? scanner(home, environment)
+                       : AgentSessionScanner::scan(home, environment, true);
+    });
+    const std::vector<AgentSession> found = co_await rescan;
+    std::optional<AgentSession> current;
+    for (const AgentSession& s : found)
+        if (s.id() == given.id())
+            current = s;
+    if (!current)
+        co_return std::nullopt;
+    AgentSession session = *current;
+    if (!session.pinsModel && !session.resumeModel)
+        session.resumeModel = given.resumeModel;
+
+    if (!session.busy)
+        co_return RestartHandOff(session, QStringLiteral("Couldn't tell whether ") + name +
+                                              QStringLiteral(" is working, so it wasn't "
+                                                             "restarted. Quit it when it's done "
+                                                             "and paste to continue."));
+    if (*session.busy)
+        co_return RestartHandOff(
+            session,
+            name + QStringLiteral(" is working, so it wasn't restarted. Try again when it's done."),
+            false);
+
+    Located located;
+    if (session.tmux) {
+        auto locate = Blocking::run([session] {
+            Located l;
+            l.pane = SessionRestart::tmuxPane(session);
+            if (l.pane)
+                l.tmuxSession = SessionRestart::tmuxSession(session, *l.pane);
+            return l;
+        });
+        located = co_await locate;
+        if (!located.pane || !SessionRestart::typeable(session.resumeCommand()))
+            co_return RestartHandOff(session, QStringLiteral("Couldn't find the tmux pane for ") +
+                                                  name +
+                                                  QStringLiteral(", so it wasn't restarted."));
+    }
+
+    const std::optional<QString> pane = located.pane;
+    auto quitting = Blocking::run([session, pane] {
+        Quit q;
+        if (pane) {
+            q.held = SessionRestart::holdTmuxPane(session, *pane);
+            if (!q.held) {
+                q.outcome = Quit::Outcome::holdFailed;
+                return q;
+            }
+        }
+        const bool stopped = SessionRestart::stop(session);
+        if (pane && !stopped)
+            SessionRestart::releaseTmuxPane(session, *pane, q.held);
+        q.outcome = stopped ? Quit::Outcome::quit : Quit::Outcome::stillRunning;
+        return q;
+    });
+    const Quit quit = co_await quitting;
+    if (quit.outcome == Quit::Outcome::holdFailed)
+        co_return RestartHandOff(session, QStringLiteral("Couldn't keep the tmux pane for ") +
+                                              name +
+                                              QStringLiteral(" open, so it wasn't restarted."));
+    if (quit.outcome == Quit::Outcome::stillRunning)
+        co_return RestartHandOff(session,
+                                 name + QStringLiteral(" didn't quit, so it wasn't restarted."));
+
+    if (session.resume.isSession() && session.cwd) {
+        ResumeLog::Entry entry{session.harness, *session.cwd, session.resume.id,
+                               double(QDateTime::currentMSecsSinceEpoch()) / 1000.0, session.tty};
+        if (hooks().resumeLogDirectory)
+            ResumeLog::record(entry, *hooks().resumeLogDirectory);
+        else
+            ResumeLog::record(entry);
+    }
+
+    const std::optional<QString> tmuxSession = located.tmuxSession;
+    const std::optional<QString> held = quit.held;
+    auto resuming = Blocking::run([session, pane, tmuxSession, held, environment] {
+        return pane ? SessionRestart::resumeInTmux(session, *pane, tmuxSession, held, environment)
+                    : SessionRestart::resumeInTab(session);
+    });
+    const bool resumed = co_await resuming;
+    if (resumed)
+        co_return std::nullopt;
+
+    const QString where = pasteWhere(session);
+    const auto method = AgentSessionScanner::reopenMethod(session);
+    if (!session.tmux && method && session.terminalBundle) {
+        bool opened = true;
+        try {
+            auto reopening = TerminalLauncher::reopen(
+                AgentSessionScanner::restartScript(session.resumeCommand()),
+                *session.terminalBundle, *method);
+            co_await reopening;
+        } catch (const std::exception&) {
+            opened = false;
+        }
+        if (opened)
+            co_return std::nullopt;
+        co_return RestartHandOff(session,
+                                 name + QStringLiteral(" quit, but ") +
+                                     session.terminal.value_or(QStringLiteral("its terminal")) +
+                                     QStringLiteral(" didn't open. Paste in ") + where +
+                                     QStringLiteral(" to continue."));
+    }
+    co_return RestartHandOff(session,
+                             name +
+                                 QStringLiteral(" quit but couldn't start again on its own. "
+                                                "Paste in ") +
+                                 where + QStringLiteral(" to continue."),
+                             true, !session.tmux);
+}
+
+} // namespace SessionRestarter

@@ -1,0 +1,349 @@
+#include "sessions/SettingsChanges.h"
+
+#include "cli/AppFiles.h"
+#include "platform/Json.h"
+#include "platform/PrivateFiles.h"
+#include "sessions/LaunchFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimeZone>
+#include <algorithm>
+
+QString SettingsChange::reason() const {
+    switch (kind) {
+    case Kind::model:
+        return QStringLiteral("the model changed to ") + modelLabel;
+    case Kind::setUp:
+        return QStringLiteral("Corvane was set up");
+    case Kind::turnedOn:
+        return QStringLiteral("Corvane was turned on");
+    case Kind::turnedOff:
+        return QStringLiteral("Corvane was turned off");
+    case Kind::connectorsAdded:
+        return QStringLiteral("Pelm connectors were added");
+    case Kind::setUpWithConnectors:
+        return QStringLiteral("Corvane and Pelm connectors were set up");
+    }
+    return {};
+}
+
+namespace SettingsChanges {
+
+namespace {
+
+double seconds(const QDateTime& date) {
+    return static_cast<double>(date.toMSecsSinceEpoch()) / 1000.0;
+}
+
+// Decoding: a wrong type anywhere makes the whole file unreadable.
+struct Unreadable {};
+
+const Json* member(const Json& object, const char* key) {
+    const Json* value = object.find(key);
+    return value && !value->isNull() ? value : nullptr;
+}
+
+double number(const Json& value) {
+    if (!value.isNumber())
+        throw Unreadable{};
+    return value.toDouble();
+}
+
+QString text(const Json& value) {
+    if (!value.isString())
+        throw Unreadable{};
+    return value.toQString();
+}
+
+const Json& required(const Json& object, const char* key) {
+    const Json* value = member(object, key);
+    if (!value)
+        throw Unreadable{};
+    return *value;
+}
+
+std::optional<double> optionalNumber(const Json& object, const char* key) {
+    const Json* value = member(object, key);
+    return value ? std::optional<double>(number(*value)) : std::nullopt;
+}
+
+std::optional<QString> optionalText(const Json& object, const char* key) {
+    const Json* value = member(object, key);
+    return value ? std::optional<QString>(text(*value)) : std::nullopt;
+}
+
+Stamp decodeStamp(const Json& value) {
+    if (!value.isObject())
+        throw Unreadable{};
+    return {number(required(value, "at")), text(required(value, "reason"))};
+}
+
+Harness decodeHarness(const Json& value) {
+    if (!value.isObject())
+        throw Unreadable{};
+    Harness h;
+    h.cliRestartAt = optionalNumber(value, "cliRestartAt");
+    if (const Json* v = member(value, "terminal"))
+        h.terminal = decodeStamp(*v);
+    if (const Json* v = member(value, "desktop"))
+        h.desktop = decodeStamp(*v);
+    if (const Json* v = member(value, "model")) {
+        if (!v->isObject())
+            throw Unreadable{};
+        h.model = ModelChange{text(required(*v, "id")), number(required(*v, "changed"))};
+    }
+    if (const Json* v = member(value, "revisions")) {
+        if (!v->isArray())
+            throw Unreadable{};
+        std::vector<Revision> list;
+        for (const Json& item : v->toArray()) {
+            if (!item.isObject())
+                throw Unreadable{};
+            Revision r;
+            r.started = optionalNumber(item, "started");
+            r.at = number(required(item, "at"));
+            r.desktopAt = optionalNumber(item, "desktopAt");
+            r.before = optionalText(item, "before");
+            r.after = optionalText(item, "after");
+            list.push_back(std::move(r));
+        }
+        h.revisions = std::move(list);
+    }
+    h.trimmed = optionalNumber(value, "trimmed");
+    return h;
+}
+
+Json encodeStamp(const Stamp& stamp) {
+    return Json::object({{"at", Json(stamp.at)}, {"reason", Json(stamp.reason)}});
+}
+
+// Reads the file; nothing when it is missing, an empty optional state when unreadable.
+enum class Read { missing, unreadable, ok };
+
+Read readFile(const QString& path, State& state) {
+    QFile f(path);
+    if (!f.exists())
+        return Read::missing;
+    if (!f.open(QIODevice::ReadOnly))
+        return Read::unreadable;
+    auto decoded = decode(f.readAll());
+    if (!decoded)
+        return Read::unreadable;
+    state = std::move(*decoded);
+    return Read::ok;
+}
+
+} // namespace
+
+QString Stamp::what() const {
+    if (reason.isEmpty())
+        return reason;
+    return reason.left(1).toUpper() + reason.mid(1);
+}
+
+QString Stamp::when(const QDateTime& now) const {
+    return relativeTime(QDateTime::fromMSecsSinceEpoch(qint64(at * 1000), QTimeZone::utc()), now,
+                        true);
+}
+
+void Harness::apply(const SettingsChange& change, const QDateTime& started,
+                    const QDateTime& desktopCutoff, const QDateTime& finished,
+                    const std::optional<QString>& before, const std::optional<QString>& after) {
+    if (!revisions) {
+        std::optional<double> newest;
+        for (const auto& stamp : {terminal, desktop})
+            if (stamp)
+                newest = std::max(newest.value_or(stamp->at), stamp->at);
+        if (newest)
+            trimmed = newest;
+    }
+    const double finish = seconds(finished);
+    const double cutoff = seconds(desktopCutoff);
+    Revision revision;
+    revision.started = seconds(started);
+    revision.at = finish;
+    if (change.kind != SettingsChange::Kind::model)
+        revision.desktopAt = cutoff;
+    revision.before = before;
+    revision.after = after;
+    if (!revisions)
+        revisions.emplace();
+    revisions->push_back(std::move(revision));
+    if (revisions->size() > std::size_t(revisionLimit)) {
+        trimmed = revisions->front().at;
+        revisions->erase(revisions->begin());
+    }
+    if (change.kind == SettingsChange::Kind::model) {
+        terminal = Stamp{finish, change.reason()};
+        model = ModelChange{change.modelID, finish};
+    } else {
+        terminal = Stamp{finish, change.reason()};
+        desktop = Stamp{cutoff, change.reason()};
+    }
+}
+
+bool Harness::unchanged(double since, bool desktopApp) const {
+    if (cliRestartAt && *cliRestartAt > since)
+        return false;
+    if (trimmed && since < *trimmed)
+        return false;
+    std::vector<const Revision*> after;
+    if (revisions)
+        for (const Revision& r : *revisions) {
+            if (desktopApp ? (r.desktopAt && *r.desktopAt > since) : r.at > since)
+                after.push_back(&r);
+        }
+    if (after.empty())
+        return false;
+    for (const Revision* r : after)
+        if (!r->started || !(*r->started > since))
+            return false;
+    if (!after.front()->before || !after.back()->after)
+        return false;
+    return *after.front()->before == *after.back()->after;
+}
+
+QString defaultDirectory() {
+    return AppFiles::directory(QDir::homePath());
+}
+
+QString file(const QString& directory) {
+    return directory + QStringLiteral("/settings-changes.json");
+}
+
+std::optional<State> decode(const QByteArray& bytes) {
+    try {
+        const Json root = Json::parse(std::string_view(bytes.constData(), bytes.size()));
+        if (!root.isObject())
+            return std::nullopt;
+        const Json* harnesses = member(root, "harnesses");
+        if (!harnesses || !harnesses->isObject())
+            return std::nullopt;
+        State state;
+        for (const auto& [id, value] : harnesses->toObject())
+            state.harnesses[QString::fromStdString(id)] = decodeHarness(value);
+        return state;
+    } catch (const JsonError&) {
+        return std::nullopt;
+    } catch (const Unreadable&) {
+        return std::nullopt;
+    }
+}
+
+QByteArray encode(const State& state) {
+    Json harnesses = Json::object();
+    for (const auto& [id, h] : state.harnesses) {
+        Json entry = Json::object();
+        if (h.cliRestartAt)
+            entry["cliRestartAt"] = Json(*h.cliRestartAt);
+        if (h.terminal)
+            entry["terminal"] = encodeStamp(*h.terminal);
+        if (h.desktop)
+            entry["desktop"] = encodeStamp(*h.desktop);
+        if (h.model)
+            entry["model"] =
+                Json::object({{"id", Json(h.model->id)}, {"changed", Json(h.model->changed)}});
+        if (h.revisions) {
+            Json list = Json::array();
+            for (const Revision& r : *h.revisions) {
+                Json item = Json::object();
+                if (r.started)
+                    item["started"] = Json(*r.started);
+                item["at"] = Json(r.at);
+                if (r.desktopAt)
+                    item["desktopAt"] = Json(*r.desktopAt);
+                if (r.before)
+                    item["before"] = Json(*r.before);
+                if (r.after)
+                    item["after"] = Json(*r.after);
+                list.push(std::move(item));
+            }
+            entry["revisions"] = std::move(list);
+        }
+        if (h.trimmed)
+            entry["trimmed"] = Json(*h.trimmed);
+        harnesses[id.toStdString()] = std::move(entry);
+    }
+    Json root = Json::object({{"harnesses", std::move(harnesses)}});
+    Json::WriteOptions options;
+    options.sortKeys = false;
+    options.escapeSlash = false;
+    return QByteArray::fromStdString(root.write(options));
+}
+
+State load(const QString& directory) {
+    State state;
+    readFile(file(directory), state);
+    return state;
+}
+
+void save(const State& state, const QString& directory) {
+    PrivateFiles::createDirectory(directory);
+    const QString path = file(directory);
+    State ignored;
+    if (readFile(path, ignored) == Read::unreadable) {
+        const QString aside = path + QStringLiteral(".unreadable-") +
+                              QString::number(QDateTime::currentSecsSinceEpoch());
+        if (!QFile::rename(path, aside))
+            return; // never overwrite what could not be kept
+    }
+    PrivateFiles::writeAtomically(path, encode(state));
+}
+
+std::optional<QDateTime> modified(const QString& directory) {
+    const QFileInfo info(file(directory));
+    if (!info.exists())
+        return std::nullopt;
+    const QDateTime date = info.lastModified();
+    return date.isValid() ? std::optional<QDateTime>(date.toUTC()) : std::nullopt;
+}
+
+void record(const std::map<QString, SettingsChange>& changes, const QDateTime& started,
+            const Environment& environment, const std::map<QString, QString>& before,
+            const QString& home, const QString& directory) {
+    const QDateTime finished = QDateTime::currentDateTimeUtc();
+    std::map<QString, QDateTime> written;
+    QStringList ids;
+    for (const auto& [id, change] : changes) {
+        ids << id;
+        if (auto write = DesktopHosts::lastWrite(DesktopHosts::configFiles(id, home, environment),
+                                                 started, finished))
+            written[id] = *write;
+    }
+    const auto after = LaunchFiles::fingerprints(ids, environment, home);
+    record(changes, started, finished, written, before, after, directory);
+}
+
+void record(const std::map<QString, SettingsChange>& changes, const QDateTime& started,
+            const QDateTime& finished, const std::map<QString, QDateTime>& written,
+            const std::map<QString, QString>& before, const std::map<QString, QString>& after,
+            const QString& directory) {
+    if (changes.empty())
+        return;
+    State state = load(directory);
+    for (const auto& [id, change] : changes) {
+        const auto w = written.find(id);
+        const QDateTime cutoff = w != written.end() ? w->second : finished;
+        const auto b = before.find(id);
+        const auto a = after.find(id);
+        state.harnesses[id].apply(
+            change, started, cutoff, finished,
+            b != before.end() ? std::optional<QString>(b->second) : std::nullopt,
+            a != after.end() ? std::optional<QString>(a->second) : std::nullopt);
+    }
+    save(state, directory);
+}
+
+void record(const QStringList& harnesses, const SettingsChange& change, const QDateTime& started,
+            const QDateTime& finished, const std::map<QString, QDateTime>& written,
+            const std::map<QString, QString>& before, const std::map<QString, QString>& after,
+            const QString& directory) {
+    std::map<QString, SettingsChange> changes;
+    for (const QString& id : harnesses)
+        changes.emplace(id, change);
+    record(changes, started, finished, written, before, after, directory);
+}
+
+} // namespace SettingsChanges

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "sessions/AgentSession.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <optional>
+#include <vector>
+
+struct DesktopAppRestart;
+
+// One kind of settings change this application makes to a harness.
+struct SettingsChange {
+    enum class Kind { model, setUp, turnedOn, turnedOff, connectorsAdded, setUpWithConnectors };
+    Kind kind = Kind::setUp;
+    QString modelID;    // model only
+    QString modelLabel; // model only
+
+    static SettingsChange modelChange(const QString& id, const QString& label) {
+        return {Kind::model, id, label};
+    }
+    static SettingsChange of(Kind kind) { return {kind, {}, {}}; }
+
+    QString reason() const;
+    bool reachesDesktopAppsOnlyAtLaunch() const { return kind != Kind::model; }
+    std::optional<QString> model() const {
+        return kind == Kind::model ? std::optional<QString>(modelID) : std::nullopt;
+    }
+    bool operator==(const SettingsChange& other) const {
+        return kind == other.kind && (kind != Kind::model ||
+                                      (modelID == other.modelID && modelLabel == other.modelLabel));
+    }
+};
+
+// The settings-change ledger ("settings-changes.json" in the state directory), the restart
+// signals the CLI leaves, and the queries the restart rows ask of them.
+namespace SettingsChanges {
+
+using Environment = QHash<QString, QString>;
+
+struct Stamp {
+    double at = 0;
+    QString reason;
+    bool operator==(const Stamp&) const = default;
+
+    // The time relative to now in abbreviated units ("2 hr. ago").
+    QString when(const QDateTime& now = QDateTime::currentDateTimeUtc()) const;
+    // The reason as a headline: first character upper-cased.
+    QString what() const;
+};
+
+struct ModelChange {
+    QString id;
+    double changed = 0;
+    bool operator==(const ModelChange&) const = default;
+};
+
+struct Revision {
+    std::optional<double> started;
+    double at = 0;
+    std::optional<double> desktopAt;
+    std::optional<QString> before;
+    std::optional<QString> after;
+    bool operator==(const Revision&) const = default;
+};
+
+inline constexpr int revisionLimit = 50;
+
+struct Harness {
+    std::optional<double> cliRestartAt;
+    std::optional<Stamp> terminal;
+    std::optional<Stamp> desktop;
+    std::optional<ModelChange> model;
+    std::optional<std::vector<Revision>> revisions;
+    std::optional<double> trimmed;
+    bool operator==(const Harness&) const = default;
+
+    void apply(const SettingsChange& change, const QDateTime& started,
+               const QDateTime& desktopCutoff, const QDateTime& finished,
+               const std::optional<QString>& before, const std::optional<QString>& after);
+    // True when every change recorded after `since` was undone again.
+    bool unchanged(double since, bool desktop) const;
+};
+
+struct State {
+    std::map<QString, Harness> harnesses;
+    bool operator==(const State&) const = default;
+
+    void includeRestart(const QString& harness, double at);
+    std::optional<Stamp> terminal(const QString& harness) const;
+    std::optional<Stamp> desktop(const QString& harness) const;
+    std::optional<double> pendingUpdate(const QString& harness,
+                                        const std::vector<AgentSession>& sessions,
+                                        const std::vector<DesktopAppRestart>& apps) const;
+    QString reason(const QString& harness,
+                   const QDateTime& now = QDateTime::currentDateTimeUtc()) const;
+};
+
+// ---- The ledger file ----
+
+QString defaultDirectory();
+QString file(const QString& directory);
+// The file's content, or nothing when it does not decode (exposed for tests).
+std::optional<State> decode(const QByteArray& bytes);
+QByteArray encode(const State& state);
+State load(const QString& directory = defaultDirectory());
+// Writes the file owner-only and atomically. A file that exists but cannot be read as a ledger
+// is first moved aside ("settings-changes.json.unreadable-<time>"), so nothing is lost.
+void save(const State& state, const QString& directory = defaultDirectory());
+std::optional<QDateTime> modified(const QString& directory = defaultDirectory());
+
+// Records with the "after" fingerprints and desktop-host writes taken here.
+void record(const std::map<QString, SettingsChange>& changes, const QDateTime& started,
+            const Environment& environment, const std::map<QString, QString>& before,
+            const QString& home, const QString& directory = defaultDirectory());
+void record(const std::map<QString, SettingsChange>& changes, const QDateTime& started,
+            const QDateTime& finished, const std::map<QString, QDateTime>& written = {},
+            const std::map<QString, QString>& before = {},
+            const std::map<QString, QString>& after = {},
+            const QString& directory = defaultDirectory());
+void record(const QStringList& harnesses, const SettingsChange& change, const QDateTime& started,
+            const QDateTime& finished, const std::map<QString, QDateTime>& written = {},
+            const std::map<QString, QString>& before = {},
+            const std::map<QString, QString>& after = {},
+            const QString& directory = defaultDirectory());
+
+// ---- Restart signals of the CLI ----
+
+struct Signal {
+    qint64 version = 0;
+    double restartRequiredAt = 0;
+};
+// Harness ids whose signal files are read, in order.
+const QStringList& signalHarnesses();
+QString signalsDirectory(const Environment& environment, const QString& home);
+// The ledger merged with the valid signals; nothing is written.
+State forScan(const QString& signalFolder, const QString& directory = defaultDirectory(),
+              const QDateTime& now = QDateTime::currentDateTimeUtc());
+
+// ---- Relative times ----
+
+// "2 hours ago" (full) or "2 hr. ago" (short); "in 2 hours" for a later time.
+QString relativeTime(const QDateTime& date, const QDateTime& now, bool abbreviated);
+
+} // namespace SettingsChanges
