@@ -112,7 +112,8 @@ Home generate(int size) {
     QDir().mkpath(home.path + "/.codex");
     sqlite3_open(QFile::encodeName(home.path + "/.codex/state_5.sqlite").constData(), &codexDb);
     exec(codexDb,
-         "CREATE TABLE threads(id TEXT PRIMARY KEY, rollout_path TEXT, cwd TEXT, title TEXT, name TEXT, "
+         "CREATE TABLE threads(id TEXT PRIMARY KEY, rollout_path TEXT, cwd TEXT, title TEXT, name "
+         "TEXT, "
          "first_user_message TEXT, created_at INTEGER, updated_at INTEGER, git_branch TEXT, "
          "source TEXT, thread_source TEXT); BEGIN");
     sqlite3* openDb = nullptr;
@@ -122,8 +123,10 @@ Home generate(int size) {
     exec(openDb,
          "CREATE TABLE session(id TEXT PRIMARY KEY, title TEXT, directory TEXT, parent_id TEXT, "
          "time_created INTEGER, time_updated INTEGER, time_archived INTEGER);"
-         "CREATE TABLE message(id TEXT PRIMARY KEY, session_id TEXT, time_created INTEGER, data TEXT);"
-         "CREATE TABLE part(id TEXT PRIMARY KEY, message_id TEXT, session_id TEXT, time_created INTEGER, "
+         "CREATE TABLE message(id TEXT PRIMARY KEY, session_id TEXT, time_created INTEGER, data "
+         "TEXT);"
+         "CREATE TABLE part(id TEXT PRIMARY KEY, message_id TEXT, session_id TEXT, time_created "
+         "INTEGER, "
          "data TEXT); CREATE INDEX part_session ON part(session_id); BEGIN");
 
     for (int s = 0; s < size; ++s) {
