@@ -189,6 +189,7 @@ public:
         searchShortcut,
         searchAvailable,
         glassEnabled,
+        refusedTerminal,
     };
     Q_ENUM(Field)
 
@@ -197,6 +198,13 @@ public:
         Case which = Case::idle;
         QString failure;
         bool operator==(const CLIInstallState&) const = default;
+    };
+    // The terminal that refused Automation during a restart, and the sessions waiting on it.
+    struct RefusedTerminal {
+        QString bundleID;
+        QString name;
+        std::set<QString> sessions;
+        bool operator==(const RefusedTerminal&) const = default;
     };
     struct TagRead {
         Key range = 0;
@@ -252,6 +260,14 @@ public:
     static bool choosesWorkloads(const QString& harness);
     void loadRange(std::optional<HistoryRange> range, bool force);
     void prefetchModelCatalogs();
+
+    // --- restarts: the note, the refused terminal and its watch
+    void setRestartNote(const std::optional<QString>& note);
+    void setRefusedTerminal(std::optional<RefusedTerminal> refused);
+    void setRestartSessions(std::vector<AgentSession> sessions);
+    const QDateTime& restartNoteAt() const { return restartNoteAt_; }
+    void restartSession(const AgentSession& session);
+    void restartAll(std::vector<AgentSession> sessions);
 
     // --- CLI runs
     QCoro::Task<ResolvedCLI> cli();
@@ -379,6 +395,7 @@ public:
     CORVANE_PUBLISHED(std::set<QString>, restartingSessions)
     CORVANE_PUBLISHED(std::optional<QString>, hoveredRestart)
     CORVANE_PUBLISHED(std::optional<QString>, restartNote)
+    CORVANE_PUBLISHED(std::optional<RefusedTerminal>, refusedTerminal)
 
     CORVANE_PUBLISHED(bool, refreshing)
     CORVANE_PUBLISHED(std::optional<CLIProblem>, cliProblem)
@@ -488,6 +505,12 @@ private:
     // Keyed readers.
     std::shared_ptr<CLIWorker> newReader(const QString& key);
     void endReader(const QString& key, const std::shared_ptr<CLIWorker>& worker);
+
+    // The refused terminal's watch.
+    struct RefusalWatch;
+    void watchRefusedTerminal();
+    QCoro::Task<void> refusalWatch(RefusedTerminal captured, std::shared_ptr<RefusalWatch> watch);
+    std::shared_ptr<RefusalWatch> refusalWatch_;
 
     // Session scan and background sync.
     QCoro::Task<void> scanTask();

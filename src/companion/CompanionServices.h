@@ -16,6 +16,9 @@
 #include <optional>
 #include <vector>
 
+// Whether this application may script a terminal (Automation); always allowed on Linux.
+enum class TerminalAccess { allowed, denied, unanswered, notRunning };
+
 // Where the model records what it reports: the process-wide recorder unless a test listens.
 class CompanionTelemetry {
 public:
@@ -61,6 +64,14 @@ struct CompanionServices {
         return true;
     };
     std::function<void()> openSearchSetup = [] {
+    };
+    // The terminal permission check, blocking; with `ask` false it never prompts.
+    std::function<TerminalAccess(const QString& bundleID, bool ask)> terminalAccess =
+        [](const QString&, bool) {
+            return TerminalAccess::allowed;
+        };
+    // Restarts the given sessions (the restart machinery is not part of this model yet).
+    std::function<void(const std::vector<AgentSession>&)> restart = [](const auto&) {
     };
     // Whether the application opens at login.
     std::function<bool()> loginEnabled = [] {
