@@ -1,0 +1,213 @@
+#include "SessionsTestKit.h"
+#include "sessions/AgentSessionScanner.h"
+#include "sessions/RestartController.h"
+#include "sessions/ResumeLog.h"
+#include "sessions/SessionRestart.h"
+#include "sessions/SessionRestarter.h"
+#include "support/TestEnvironment.h"
+#include "support/Wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace SessionsTestKit;
+namespace Scanner = AgentSessionScanner;
+
+namespace {
+
+class RecordingPasteboard : public Pasteboard {
+public:
+    void setText(const QString& text) override { texts << text; }
+    QStringList texts;
+};
+
+class RestartTmuxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home = TestEnvironment::home();
+        bin = home + "/bin";
+        log = home + "/agent.log";
+        environment = Scanner::processEnvironment();
+        environment.insert("HOME", home);
+        TestEnvironment::setEnv("RESTART_AGENT_LOG", QString(log).toStdString());
+        TestEnvironment::setEnv("RESTART_AGENT_CLAUDE_DIR",
+                                QString(home + "/.claude").toStdString());
+        QDir().mkpath(home + "/.claude/projects/p");
+        for (const char* id : {"abc", "def", "ghi"})
+            QFile(home + "/.claude/projects/p/" + id + ".jsonl").open(QIODevice::WriteOnly);
+        claude = install("restart-agent", bin, "claude");
+        SessionRestarter::hooks() = {};
+        SessionRestarter::hooks().home = home;
+        SessionRestarter::hooks().resumeLogDirectory = home + "/state";
+        savedTiming = SessionRestart::timing();
+    }
+    void TearDown() override {
+        SessionRestarter::hooks() = {};
+        SessionRestart::timing() = savedTiming;
+    }
+
+    QString socketName(const char* role) {
+        return "restart-" + QString::number(::getpid()) + "-" + role;
+    }
+
+    // The idle session of our fake agent, once the scan sees it.
+    std::optional<AgentSession> waitForSession(const QString& id) {
+        std::optional<AgentSession> found;
+        waitUntil(
+            [&] {
+                for (const AgentSession& s : Scanner::scan(home, environment, true))
+                    if (s.resume == AgentSession::Resume::session(id) && s.busy == false &&
+                        Scanner::executable(s.pid).value_or("").startsWith(home))
+                        found = s;
+                return found.has_value();
+            },
+            std::chrono::milliseconds(10000));
+        return found;
+    }
+
+    QStringList logLines() {
+        QFile f(log);
+        f.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+
+    QString tmuxOutput(const QString& socket, const QStringList& words) {
+        return SessionRestart::run("/usr/bin/tmux", QStringList{"-L", socket} + words)
+            .value_or("<failed>")
+            .trimmed();
+    }
+
+    QString home, bin, log, claude;
+    Scanner::Environment environment;
+    SessionRestart::Timing savedTiming;
+};
+
+TEST_F(RestartTmuxTest, AgentThatIsThePanesProcessIsResumedInTheSamePane) {
+    Tmux tmux(socketName("dead"));
+    ASSERT_TRUE(tmux.start({claude, "--session-id", "abc"}));
+    auto session = waitForSession("abc");
+    ASSERT_TRUE(session);
+    ASSERT_EQ(session->tmuxSocket, (QStringList{"-L", tmux.socket()}));
+    const auto pane = SessionRestart::tmuxPane(*session);
+    ASSERT_TRUE(pane);
+
+    const auto handOff = runTask(SessionRestarter::restart(*session, environment));
+    EXPECT_FALSE(handOff) << handOff->note.toStdString();
+
+    ASSERT_TRUE(waitUntil([&] { return logLines().size() >= 2; }, std::chrono::milliseconds(10000)))
+        << logLines().join("|").toStdString();
+    EXPECT_EQ(logLines()[0], "--session-id abc");
+    EXPECT_EQ(logLines()[1], "--resume abc");
+    // The same pane, with the agent alive in it and the pane option put back (it was unset).
+    EXPECT_EQ(tmuxOutput(tmux.socket(),
+                         {"display-message", "-p", "-t", *pane, "#{pane_id} #{pane_dead}"}),
+              *pane + " 0");
+    EXPECT_EQ(
+        tmuxOutput(tmux.socket(), {"show-options", "-p", "-v", "-t", *pane, "remain-on-exit"}), "");
+    const auto logged = ResumeLog::load(home + "/state");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].id, "abc");
+    EXPECT_EQ(logged[0].tty, session->tty);
+    EXPECT_EQ(::kill(session->pid, 0), -1);
+}
+
+TEST_F(RestartTmuxTest, AgentStartedFromAShellIsTypedBackIntoIt) {
+    Tmux tmux(socketName("live"));
+    ASSERT_TRUE(tmux.start({"/bin/bash", "--norc", "--noprofile", "-i"}));
+    ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "send-keys", "-l", claude + " --session-id def"}),
+              0);
+    ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "send-keys", "Enter"}), 0);
+    auto session = waitForSession("def");
+    ASSERT_TRUE(session);
+
+    const auto handOff = runTask(SessionRestarter::restart(*session, environment));
+    EXPECT_FALSE(handOff) << handOff->note.toStdString();
+    ASSERT_TRUE(
+        waitUntil([&] { return logLines().size() >= 2; }, std::chrono::milliseconds(10000)));
+    EXPECT_EQ(logLines()[1], "--resume def");
+}
+
+TEST_F(RestartTmuxTest, GonePaneOpensANewWindowOnlyWithItsTmuxSession) {
+    Tmux tmux(socketName("window"));
+    ASSERT_TRUE(tmux.start({"/bin/sleep", "1000"}));
+    AgentSession session;
+    session.harness = "claude-code";
+    session.tmux = "/usr/bin/tmux";
+    session.tmuxSocket = {"-L", tmux.socket()};
+    session.cwd = home;
+    session.resume = AgentSession::Resume::session("ghi");
+    session.program = QStringList{claude};
+    const QString tmuxSession =
+        tmuxOutput(tmux.socket(), {"display-message", "-p", "-t", "%0", "#{session_id}"});
+    SessionRestart::timing().beforeTmux = std::chrono::milliseconds(0);
+
+    EXPECT_FALSE(
+        SessionRestart::resumeInTmux(session, "%77", std::nullopt, QString(), environment));
+    EXPECT_TRUE(SessionRestart::resumeInTmux(session, "%77", tmuxSession, QString(), environment));
+    EXPECT_EQ(tmuxOutput(tmux.socket(), {"list-windows", "-F", "#{window_id}"}).count('@'), 2);
+    EXPECT_TRUE(logLines().join("|").contains("--resume ghi"));
+
+    session.resume = AgentSession::Resume::session("x");
+    session.launchOptions = QStringList{"--name", "a\tb"}; // not typeable
+    EXPECT_FALSE(SessionRestart::resumeInTmux(session, "%0", tmuxSession, QString(), environment));
+}
+
+TEST_F(RestartTmuxTest, PaneOptionIsHeldAndPutBack) {
+    Tmux tmux(socketName("hold"));
+    ASSERT_TRUE(tmux.start({"/bin/sleep", "1000"}));
+    AgentSession session;
+    session.tmux = "/usr/bin/tmux";
+    session.tmuxSocket = {"-L", tmux.socket()};
+    const QStringList show{"show-options", "-p", "-v", "-t", "%0", "remain-on-exit"};
+
+    const auto unset = SessionRestart::holdTmuxPane(session, "%0");
+    EXPECT_EQ(unset, QString(""));
+    EXPECT_EQ(tmuxOutput(tmux.socket(), show), "on");
+    SessionRestart::releaseTmuxPane(session, "%0", unset);
+    EXPECT_EQ(tmuxOutput(tmux.socket(), show), "");
+
+    ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "set-option", "-p", "-t", "%0", "remain-on-exit",
+                   "failed"}),
+              0);
+    const auto own = SessionRestart::holdTmuxPane(session, "%0");
+    EXPECT_EQ(own, QString("failed"));
+    SessionRestart::releaseTmuxPane(session, "%0", own);
+    EXPECT_EQ(tmuxOutput(tmux.socket(), show), "failed");
+
+    EXPECT_FALSE(SessionRestart::holdTmuxPane(session, "%99"));
+}
+
+TEST_F(RestartTmuxTest, AgentThatIgnoresTerminationIsHandedToTheUser) {
+    TestEnvironment::setEnv("RESTART_AGENT_IGNORE_TERM", "1");
+    SessionRestart::timing().stopProbes = 10;
+    Tmux tmux(socketName("stubborn"));
+    ASSERT_TRUE(tmux.start({claude, "--session-id", "abc"}));
+    auto session = waitForSession("abc");
+    ASSERT_TRUE(session);
+
+    auto pasteboard = std::make_shared<RecordingPasteboard>();
+    RestartController::Services services;
+    services.pasteboard = pasteboard;
+    services.home = home;
+    services.ledgerDirectory = home + "/state";
+    services.harnessEnvironment = [this]() -> QCoro::Task<Scanner::Environment> {
+        co_return environment;
+    };
+    RestartController controller(services);
+    controller.restartSession(*session);
+    ASSERT_TRUE(waitUntil([&] { return controller.restartingSessions().empty(); },
+                          std::chrono::milliseconds(15000)));
+
+    EXPECT_EQ(controller.restartNote(),
+              QString("Claude Code in tmux didn't quit, so it wasn't restarted. Its resume "
+                      "command is copied."));
+    EXPECT_EQ(pasteboard->texts, QStringList{session->resumeCommand()});
+    EXPECT_EQ(::kill(session->pid, 0), 0) << "nothing stronger than SIGTERM is sent";
+    EXPECT_EQ(tmuxOutput(tmux.socket(), {"show-options", "-p", "-v", "-t", "%0", "remain-on-exit"}),
+              "");
+    EXPECT_TRUE(ResumeLog::load(home + "/state").empty());
+}
+
+} // namespace
