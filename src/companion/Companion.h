@@ -239,7 +239,10 @@ public:
     bool pickedRange() const { return pickedRange_; }
     QString messageText() const { return message_.value_or(QString()); }
     // False before any status, else true while not authenticated or the session lapsed.
+    // signInWarningChanged() follows it, once per change.
     bool signInWarning() const;
+    // The system glass material: wanted, offered by the system and built in.
+    bool useLiquidGlass() const;
 
     // --- settings switches
     void setStatusDisplay(StatusDisplay mode);
@@ -328,6 +331,7 @@ signals:
     void refreshStateChanged();
     void rangeStateChanged();
     void settingsChanged();
+    void signInWarningChanged(bool shown);
 
 public:
     // Published values (getters); family by family as the model groups them.
@@ -539,6 +543,7 @@ private:
     bool isPreview_ = false;
     LaunchOptions options_;
     bool constructed_ = false;
+    bool lastSignInWarning_ = false;
 
     // Account and sign-in.
     QString usageDay_;

@@ -1,4 +1,5 @@
 #include "cli/CLIWorker.h"
+#include "cli/LiquidGlass.h"
 #include "companion/Companion.h"
 #include "telemetry/Telemetry.h"
 
@@ -13,6 +14,10 @@ void Companion::announce(Field field) {
     case Field::sessionExpired:
         emit accountChanged();
         emit rangeStateChanged();
+        if (signInWarning() != lastSignInWarning_) {
+            lastSignInWarning_ = signInWarning();
+            emit signInWarningChanged(lastSignInWarning_);
+        }
         break;
     case Field::refreshing:
     case Field::stale:
@@ -103,6 +108,11 @@ std::vector<Harness> Companion::displayHarnesses() const {
 
 bool Companion::rangeSettled() const {
     return isPreview_ || pickedRange_ || defaultRangeDecided_ || !isConnected();
+}
+
+bool Companion::useLiquidGlass() const {
+    return LiquidGlass::isActive(glassEnabled_, LiquidGlass::osSupported(),
+                                 LiquidGlass::compiledIn);
 }
 
 bool Companion::signInWarning() const {

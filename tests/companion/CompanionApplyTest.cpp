@@ -182,3 +182,18 @@ TEST_F(CompanionApplyTest, SettingsStartFromTheirDefaultsAndWriteBack) {
     EXPECT_EQ(telemetry.records.back().fields.at("outcome"), TelemetryValue("off"));
     EXPECT_EQ(UserDefaults::standard().boolValue("corvaneSearchEnabled"), false);
 }
+
+TEST_F(CompanionApplyTest, TheSignInWarningChangesOnlyWhenItsValueDoes) {
+    Companion& model = offline();
+    EXPECT_FALSE(model.signInWarning());
+    std::vector<bool> shown;
+    QObject::connect(&model, &Companion::signInWarningChanged,
+                     [&](bool on) { shown.push_back(on); });
+    model.applyLine(line(status), false);
+    const char* signedOut =
+        R"({"section":"status","data":{"authenticated":false,"user":{"id":"u1"}}})";
+    model.applyLine(line(signedOut), false);
+    model.applyLine(line(signedOut), false);
+    model.applyLine(line(status), false);
+    EXPECT_EQ(shown, (std::vector<bool>{true, false}));
+}
