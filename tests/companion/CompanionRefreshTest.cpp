@@ -1,4 +1,5 @@
 #include "CompanionFixture.h"
+#include "cli/CLIWorker.h"
 #include "usage/SnapshotCache.h"
 
 #include <QFile>
@@ -256,4 +257,46 @@ TEST_F(CompanionRefreshTest, AMissingCLIShowsTheProblemAndRetriesEveryFiveSecond
     ASSERT_TRUE(settle());
     EXPECT_EQ(*locates, searches + 2);
     EXPECT_EQ(telemetry.countOf("event", "cli_problem"), 1);
+}
+
+TEST_F(CompanionRefreshTest, WithoutHarnessTotalsTheSnapshotAsksForNone) {
+    Companion& model = start();
+    ASSERT_TRUE(settle());
+    model.setHarnessTotalsUnsupported(true);
+    const int before = runsOf("app", "snapshot");
+    model.refresh();
+    ASSERT_TRUE(settle());
+    QStringList words = snapshotRun(invocations(), before);
+    ASSERT_FALSE(words.isEmpty());
+    EXPECT_TRUE(values(words, "--totals-days").isEmpty());
+    EXPECT_FALSE(values(words, "--harness-days").isEmpty());
+}
+
+TEST_F(CompanionRefreshTest, ASignedOutAccountEndsWithTheCachesDeletedAndNoFailure) {
+    Companion& model = start();
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(stateDirectory() + "/snapshot.jsonl"); }));
+    bool done = false;
+    auto logout = [](Companion* m, bool* finished) -> QCoro::Task<void> {
+        try {
+            auto run = m->run({"account", "logout"}, std::make_shared<CLIWorker>(), 30);
+            co_await run;
+        } catch (...) {
+        }
+        *finished = true;
+    };
+    logout(&model, &done);
+    ASSERT_TRUE(waitUntil([&] { return done; }, std::chrono::seconds(30)));
+
+    model.refresh();
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(model.isConnected());
+    EXPECT_FALSE(model.status()->authenticated);
+    EXPECT_FALSE(model.usage().has_value());
+    EXPECT_FALSE(model.message().has_value());
+    EXPECT_FALSE(model.stale());
+    EXPECT_EQ(model.failures(), 0);
+    EXPECT_EQ(model.accountLabel(), "Disconnected");
+    EXPECT_TRUE(
+        waitUntil([&] { return !QFileInfo::exists(stateDirectory() + "/snapshot.jsonl"); }));
 }
