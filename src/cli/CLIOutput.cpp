@@ -1,22 +1,9 @@
 #include "cli/CLIOutput.h"
 
 #include "platform/Json.h"
+#include "platform/TextTrim.h"
 
 #include <QRegularExpression>
-
-namespace {
-
-QString trimmedOfSpacesAndTabs(const QString& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(start, end - start);
-}
-
-} // namespace
 
 CLIOutput::CLIOutput(const QString& output) {
     static const QRegularExpression breaks(QStringLiteral("\r\n|[\n\r\v\f\u0085\u2028\u2029]"));

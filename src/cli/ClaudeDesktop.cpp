@@ -2,6 +2,7 @@
 
 #include "cli/CorvaneTarget.h"
 #include "platform/Json.h"
+#include "platform/TextTrim.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,16 +20,6 @@ QString expandHome(const QString& path) {
     if (path.startsWith(QLatin1String("~/")))
         return QDir::homePath() + path.mid(1);
     return path;
-}
-
-QString trimmedOfSpacesAndTabs(const QString& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(start, end - start);
 }
 
 // The JSON object in the file, or none when it is missing, unreadable, too big or not an object.

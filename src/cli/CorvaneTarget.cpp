@@ -1,6 +1,7 @@
 #include "cli/CorvaneTarget.h"
 
 #include "cli/Wire.h"
+#include "platform/TextTrim.h"
 
 #include <QStringList>
 #include <mutex>
@@ -15,16 +16,6 @@ std::mutex& originMutex() {
 std::optional<QString>& storedOrigin() {
     static std::optional<QString> value;
     return value;
-}
-
-QString trimmedOfSpacesAndTabs(const QString& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(start, end - start);
 }
 
 bool isSet(const CorvaneTarget::Environment& environment, const QString& name) {

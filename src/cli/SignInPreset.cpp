@@ -1,6 +1,7 @@
 #include "cli/SignInPreset.h"
 
 #include "cli/SignInLink.h"
+#include "platform/TextTrim.h"
 #include "platform/UserDefaults.h"
 
 namespace {
@@ -11,16 +12,6 @@ std::optional<QString> argumentAfter(const QStringList& arguments, const QString
     if (index < 0 || index + 1 >= arguments.size())
         return std::nullopt;
     return arguments.at(index + 1);
-}
-
-QString trimmedOfSpacesAndTabs(const QString& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(start, end - start);
 }
 
 } // namespace
