@@ -19,10 +19,10 @@ using TranscriptLines::string;
 namespace {
 
 // A hung decompressor must not hold the refresh queue for good, and a bomb must not fill memory.
-constexpr std::chrono::seconds zstdTimeout{60};
+std::chrono::milliseconds zstdTimeout{std::chrono::seconds(60)};
 constexpr qint64 zstdOutputCap = qint64(1) << 30;
 
-std::mutex zstdLock;
+std::mutex zstdLock; // guards the three values below and the time-out
 bool zstdDecided = false;
 std::optional<QString> zstdPath;
 
@@ -193,8 +193,9 @@ std::optional<QString> zstd() {
     return zstdPath;
 }
 
-void setZstdForTesting(const std::optional<QString>& program) {
+void setZstdForTesting(const std::optional<QString>& program, std::chrono::milliseconds timeout) {
     std::lock_guard guard(zstdLock);
+    zstdTimeout = timeout;
     zstdDecided = true;
     zstdPath = program && !program->isEmpty() ? program : std::nullopt;
 }
@@ -244,7 +245,10 @@ std::optional<FileBytes> contents(const QString& path) {
     spec.program = *program;
     spec.arguments = {"-dc", "--", path};
     spec.discardStderr = true;
-    spec.timeout = zstdTimeout;
+    {
+        std::lock_guard guard(zstdLock);
+        spec.timeout = zstdTimeout;
+    }
     // The output is kept by the run; lines are only counted to stop a runaway.
     std::atomic<qint64> seen{0};
     ChildProcess* self = nullptr;

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -87,8 +88,9 @@ std::optional<QString> codexRollout(const QString& threadID, const QString& code
                                     const QSet<QString>& excluding);
 
 // The zstd program: located once per process among the usual places; tests may replace it
-// (an empty text: no zstd).
+// (an empty text: no zstd) and shorten its time-out (60 s).
 std::optional<QString> zstd();
-void setZstdForTesting(const std::optional<QString>& program);
+void setZstdForTesting(const std::optional<QString>& program,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
 } // namespace SessionSources

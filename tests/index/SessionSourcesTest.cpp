@@ -311,6 +311,11 @@ TEST(SessionSources, FailingZstdReadsAsNothing) {
     S::setZstdForTesting(script);
     write(TestEnvironment::home() + "/a.jsonl.zst", "x");
     EXPECT_FALSE(S::contents(TestEnvironment::home() + "/a.jsonl.zst"));
+    // One that hangs is stopped by its time-out (without it, this one would end well after 30 s
+    // with output), so a refresh cannot wait on it for good.
+    write(script, "#!/bin/sh\nprintf '{}\\n'\nexec sleep 30\n");
+    S::setZstdForTesting(script, std::chrono::milliseconds(300));
+    EXPECT_FALSE(S::contents(TestEnvironment::home() + "/a.jsonl.zst"));
     S::setZstdForTesting(QString("/usr/bin/zstd"));
 }
 
