@@ -4,6 +4,7 @@
 #include "app/AppInstance.h"
 #include "app/AppUpdater.h"
 #include "app/LinkHandler.h"
+#include "app/MenuBar.h"
 #include "app/MoveToApplications.h"
 #include "cli/AppFiles.h"
 #include "platform/Scheduler.h"
@@ -76,6 +77,8 @@ int run(int argc, char** argv, const Customize& customize) {
                  QCoreApplication::quit();
              }});
     };
+    std::unique_ptr<MenuBar> menuBar;
+    parts.startMenuBar = MenuBar::starter(menuBar);
     if (customize)
         customize(parts);
 

@@ -1,0 +1,156 @@
+#include "platform/StatusStrip.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <cmath>
+
+// The tooltip: plain text on a light box, under the strip's right edge.
+class StatusStrip::ToolTipWindow : public QRasterWindow {
+public:
+    explicit ToolTipWindow(const QString& text) : text_(text) {
+        setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                 Qt::WindowDoesNotAcceptFocus);
+        const QFontMetrics metrics(font());
+        const QRect bounds = metrics.boundingRect(QRect(0, 0, 600, 1000), Qt::TextWordWrap, text_);
+        resize(bounds.width() + 12, bounds.height() + 8);
+    }
+    QFont font() const { return QGuiApplication::font(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(QRect(QPoint(0, 0), size()), QColor(0xf2, 0xf2, 0xf2));
+        painter.setPen(QColor(0x20, 0x20, 0x20));
+        painter.setFont(font());
+        painter.drawText(QRect(QPoint(0, 0), size()).adjusted(6, 4, -6, -4), Qt::TextWordWrap,
+                         text_);
+    }
+
+private:
+    QString text_;
+};
+
+StatusStrip::StatusStrip() {
+    setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+             Qt::WindowDoesNotAcceptFocus);
+    hover_.setSingleShot(true);
+    hover_.setInterval(700);
+    connect(&hover_, &QTimer::timeout, this, [this] {
+        if (toolTip_.isEmpty())
+            return;
+        tip_ = std::make_unique<ToolTipWindow>(toolTip_);
+        const QRect frame = geometry();
+        const QRect screen = this->screen() ? this->screen()->geometry() : frame;
+        int x = std::min(frame.right() + 1, screen.right() + 1) - tip_->width();
+        tip_->setPosition(std::max(screen.left(), x), frame.bottom() + 1);
+        tip_->show();
+    });
+    relayout();
+}
+
+StatusStrip::~StatusStrip() = default;
+
+QFont StatusStrip::titleFont() const {
+    QFont font = QGuiApplication::font();
+    font.setPointSizeF(12);
+    font.setWeight(title_.weight);
+    return font;
+}
+
+QImage StatusStrip::renderedImage() const {
+    if (!image_)
+        return {};
+    return image_(devicePixelRatio(), foreground);
+}
+
+void StatusStrip::relayout() {
+    int width = padding * 2;
+    const QImage image = renderedImage();
+    const int imageWidth =
+        image.isNull() ? 0 : int(std::ceil(image.deviceIndependentSize().width()));
+    width += imageWidth;
+    if (!title_.text.isEmpty()) {
+        const QFontMetrics metrics(titleFont());
+        width += (imageWidth ? gap : 0) + metrics.horizontalAdvance(title_.text);
+    }
+    width = std::max(width, height);
+    QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect screen = primary ? primary->geometry() : QRect(0, 0, 1024, 768);
+    setGeometry(screen.right() + 1 - width, screen.top(), width, height);
+    update();
+}
+
+void StatusStrip::setImage(StatusItem::Image image) {
+    image_ = std::move(image);
+    relayout();
+}
+
+void StatusStrip::setText(const StatusItem::Title& title) {
+    if (title == title_)
+        return;
+    title_ = title;
+    relayout();
+}
+
+void StatusStrip::setToolTip(const QString& text) {
+    toolTip_ = text;
+    if (tip_) {
+        tip_.reset();
+        hover_.start();
+    }
+}
+
+void StatusStrip::setAccessibleName(const QString& text) {
+    setTitle(text);
+}
+
+bool StatusStrip::toolTipShown() const {
+    return tip_ && tip_->isVisible();
+}
+
+void StatusStrip::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(QRect(QPoint(0, 0), size()), background);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    qreal x = padding;
+    const QImage image = renderedImage();
+    if (!image.isNull()) {
+        const QSizeF size = image.deviceIndependentSize();
+        painter.drawImage(QPointF(x, (height - size.height()) / 2), image);
+        x += size.width() + gap;
+    }
+    if (!title_.text.isEmpty()) {
+        painter.setFont(titleFont());
+        painter.setPen(title_.color.value_or(foreground));
+        painter.drawText(QRectF(x, 0, this->width() - x, height), Qt::AlignVCenter | Qt::AlignLeft,
+                         title_.text);
+    }
+}
+
+void StatusStrip::mousePressEvent(QMouseEvent* event) {
+    pressed_ = event->button() == Qt::LeftButton;
+    hover_.stop();
+    tip_.reset();
+}
+
+void StatusStrip::mouseReleaseEvent(QMouseEvent* event) {
+    // Like a button: the click counts when it ends over the strip.
+    if (pressed_ && event->button() == Qt::LeftButton &&
+        QRect(QPoint(0, 0), size()).contains(event->position().toPoint()))
+        emit clicked(frameGeometry());
+    pressed_ = false;
+}
+
+bool StatusStrip::event(QEvent* event) {
+    if (event->type() == QEvent::Enter) {
+        hover_.start();
+    } else if (event->type() == QEvent::Leave) {
+        hover_.stop();
+        tip_.reset();
+    }
+    return QRasterWindow::event(event);
+}
