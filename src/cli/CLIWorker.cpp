@@ -3,7 +3,7 @@
 #include "cli/CLILocale.h"
 #include "cli/Command.h"
 #include "cli/CorvaneTarget.h"
-#include "cli/PolicyWatch.h"
+#include "cli/GatedChild.h"
 #include "platform/ChildProcess.h"
 
 namespace {
@@ -64,39 +64,14 @@ QByteArray CLIWorker::run(const ResolvedCLI& cli, const QStringList& command,
         };
     }
 
-    std::shared_ptr<ChildProcess> child;
-    {
-        // The cancel check, the launch-time policy check and the storing of the child are one
-        // step: a cancel() either comes first or finds the child (which then never starts, or
-        // is stopped).
-        std::lock_guard lock(mutex_);
-        if (cancelled_)
-            throw CLIError::cancelled();
-        PolicyAccess::require(operation, snapshot);
-        child = std::make_shared<ChildProcess>(std::move(spec));
-        child_ = child;
-    }
-    PolicyWatch watch(snapshot, [child] { child->cancel(); });
-    ChildProcess::Result result;
-    try {
-        result = child->run();
-    } catch (...) {
-        watch.stop();
-        std::lock_guard lock(mutex_);
-        child_.reset();
-        throw;
-    }
-    watch.stop();
-    const bool cancelled = [&] {
-        std::lock_guard lock(mutex_);
-        child_.reset();
-        return cancelled_;
-    }();
+    const GatedChild::Outcome outcome = gate_.run(std::move(spec), operation, snapshot);
+    const ChildProcess::Result& result = outcome.result;
+    const bool cancelled = outcome.cancelled;
 
     if (!result.launched) {
         if (cancelled)
             throw CLIError::cancelled();
-        if (watch.fired())
+        if (outcome.policyChanged)
             throw PolicyDenied();
         throw CLIError::missing();
     }
@@ -110,23 +85,15 @@ QByteArray CLIWorker::run(const ResolvedCLI& cli, const QStringList& command,
         throw CLIError::cancelled();
     // The watch stopped the child because the policy changed: that is the refusal, not a
     // failure the user should retry.
-    if (watch.fired())
+    if (outcome.policyChanged)
         throw PolicyDenied();
     throw CLIError::failure(result.status(), result.stdoutBytes);
 }
 
 void CLIWorker::cancel() {
-    std::shared_ptr<ChildProcess> child;
-    {
-        std::lock_guard lock(mutex_);
-        cancelled_ = true;
-        child = child_;
-    }
-    if (child)
-        child->cancel();
+    gate_.cancel();
 }
 
 bool CLIWorker::isCancelled() const {
-    std::lock_guard lock(mutex_);
-    return cancelled_;
+    return gate_.isCancelled();
 }

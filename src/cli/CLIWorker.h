@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/CLIError.h"
+#include "cli/GatedChild.h"
 #include "cli/PolicyAccess.h"
 #include "cli/ResolvedCLI.h"
 
@@ -58,7 +59,5 @@ public:
                                    const PolicySnapshot& snapshot, Environment base);
 
 private:
-    mutable std::mutex mutex_;
-    std::shared_ptr<ChildProcess> child_;
-    bool cancelled_ = false;
+    GatedChild gate_;
 };

@@ -3,8 +3,8 @@
 #include "cli/CLIError.h"
 #include "cli/CLILocator.h"
 #include "cli/CLIOutput.h"
+#include "cli/GatedChild.h"
 #include "cli/InstallFailure.h"
-#include "cli/PolicyWatch.h"
 #include "platform/ChildProcess.h"
 
 #include <QDir>
@@ -35,36 +35,14 @@ void InstallerProcess::run(const QString& command, const Environment& environmen
     spec.input = ChildProcess::Input::Null;
     spec.timeout = timeout;
 
-    std::shared_ptr<ChildProcess> child;
-    {
-        std::lock_guard lock(mutex_);
-        if (cancelled_)
-            throw CLIError::cancelled();
-        PolicyAccess::require(chosen, snapshot);
-        child = std::make_shared<ChildProcess>(std::move(spec));
-        child_ = child;
-    }
-    PolicyWatch watch(snapshot, [child] { child->cancel(); });
-    ChildProcess::Result result;
-    try {
-        result = child->run();
-    } catch (...) {
-        watch.stop();
-        std::lock_guard lock(mutex_);
-        child_.reset();
-        throw;
-    }
-    watch.stop();
-    const bool cancelled = [&] {
-        std::lock_guard lock(mutex_);
-        child_.reset();
-        return cancelled_;
-    }();
+    const GatedChild::Outcome outcome = gate_.run(std::move(spec), chosen, snapshot);
+    const ChildProcess::Result& result = outcome.result;
+    const bool cancelled = outcome.cancelled;
 
     if (cancelled)
         throw CLIError::cancelled();
     if (!result.launched) {
-        if (watch.fired())
+        if (outcome.policyChanged)
             throw PolicyDenied();
         throw InstallFailure(QStringLiteral("Cannot start the installer: ") +
                                  QString::fromLocal8Bit(std::strerror(result.launchErrorNumber)),
@@ -79,7 +57,7 @@ void InstallerProcess::run(const QString& command, const Environment& environmen
         return;
     }
     // Stopped because the policy changed: the refusal, as for a CLI run.
-    if (watch.fired())
+    if (outcome.policyChanged)
         throw PolicyDenied();
     const QString output = QString::fromUtf8(result.stdoutBytes);
     throw InstallFailure(CLIInstaller::failureMessage(result.status(), output),
@@ -89,17 +67,9 @@ void InstallerProcess::run(const QString& command, const Environment& environmen
 }
 
 void InstallerProcess::cancel() {
-    std::shared_ptr<ChildProcess> child;
-    {
-        std::lock_guard lock(mutex_);
-        cancelled_ = true;
-        child = child_;
-    }
-    if (child)
-        child->cancel();
+    gate_.cancel();
 }
 
 bool InstallerProcess::isCancelled() const {
-    std::lock_guard lock(mutex_);
-    return cancelled_;
+    return gate_.isCancelled();
 }

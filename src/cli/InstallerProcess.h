@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/CLIInstaller.h"
+#include "cli/GatedChild.h"
 #include "cli/PolicyAccess.h"
 
 #include <QString>
@@ -36,7 +37,5 @@ public:
                                              const QString& home);
 
 private:
-    mutable std::mutex mutex_;
-    std::shared_ptr<ChildProcess> child_;
-    bool cancelled_ = false;
+    GatedChild gate_;
 };
