@@ -10,8 +10,11 @@
 #include "cli/ResolvedCLI.h"
 #include "cli/SignInProgress.h"
 #include "cli/StrategyChoice.h"
+#include "cli/SpendRow.h"
 #include "cli/StrategySet.h"
 #include "cli/WorkloadDetail.h"
+#include "cli/WorkloadDraft.h"
+#include "companion/CompanionHooks.h"
 #include "companion/CompanionServices.h"
 #include "companion/ModelPickerTab.h"
 #include "platform/Scheduler.h"
@@ -47,6 +50,7 @@
 #include <vector>
 
 class CLIWorker;
+class InstallerProcess;
 
 // Why the CLI cannot be used; the panel's CLI problem card shows it.
 enum class CLIProblem { missing, outdated };
@@ -324,6 +328,89 @@ public:
     void setHarnessTotalsUnsupported(bool unsupported) { harnessTotalsUnsupported_ = unsupported; }
     bool applyLine(const SnapshotLine& line, bool cached) { return apply(line, cached); }
     void setLastRangeLoad(Key key, const QDateTime& at) { lastRangeLoad_[key] = at; }
+
+    // Usage model and commands: rows, cards, ranges, charts, workloads and the app's commands.
+    static constexpr double idleHarnessSpend = 1;
+    struct HarnessRows {
+        std::vector<Harness> shown;
+        std::optional<std::vector<Harness>> folded;
+    };
+    struct HarnessSplit {
+        std::vector<Harness> used;
+        std::vector<Harness> idle;
+    };
+    using Row = SpendRow<AISpend::Source>;
+    struct SpendRows {
+        std::vector<Row> shown;
+        std::optional<std::vector<Row>> folded;
+    };
+    struct ChartData {
+        std::optional<UsageHistory> history; // none and not failed: loading
+        bool failed = false;
+    };
+    void setHooks(CompanionHooks hooks) { hooks_ = std::move(hooks); }
+    const CompanionHooks& hooks() const { return hooks_; }
+    std::optional<double> totalSpend(const HistoryRange& range);
+    std::optional<double> totalTokens(const HistoryRange& range);
+    bool isLoading(const HistoryRange& range) const;
+    std::optional<UsageHistory> history(const HistoryRange& range);
+    std::optional<double> rowSpend(const QString& harness);
+    std::optional<QString> rowTokens(const QString& harness);
+    std::optional<AISpend::Source> directSpend(const QString& harness);
+    bool harnessCardLoading(const QString& harness) const;
+    std::optional<Harness> claudeDesktopHarness() const;
+    std::optional<QString> restKeyHint(const AISpend::Source& source) const;
+    std::vector<Harness> sortedHarnesses();
+    bool harnessesLoading();
+    std::optional<HarnessSplit> harnessSplit();
+    HarnessRows harnessRows();
+    SpendRows spendRows();
+    std::optional<AISpend::Source> corvaneRest();
+    std::optional<double> spend(const Row& row);
+    std::vector<UsageHistory::Group> chartGroups();
+    void openRangePicker();
+    void selectRange(const HistoryRange& range);
+    void prefetchRange(const HistoryRange& range);
+    bool showsGrouping(const UsageGrouping& grouping, const HistoryRange& range);
+    std::vector<UsageGrouping> groupings(const HistoryRange& range);
+    UsageGrouping chartGrouping(const HistoryRange& range);
+    HistoryMetric chartMetric(const HistoryRange& range);
+    void selectGrouping(const UsageGrouping& grouping);
+    void selectMetric(HistoryMetric metric);
+    void openGroupBy();
+    void toggleGroup(const QString& id);
+    ChartData chartData(const HistoryRange& range);
+    void retryChart();
+    void loadTagKeys(const HistoryRange& range);
+    void loadTagSpend(const QString& key, const HistoryRange& range, bool force);
+    void openModels(const QString& harness);
+    std::optional<std::pair<StrategySet, bool>> workloadSet(const QString& harness) const;
+    void loadWorkloadDetail(const StrategyChoice& choice, bool quiet = false);
+    void loadVivizavovoModels(const std::optional<QString>& capable);
+    void loadBenchmarks();
+    void saveWorkload(const QString& harness, const WorkloadDraft& draft,
+                      const std::optional<WorkloadDetail>& editing,
+                      std::function<void()> saved = {});
+    QString modelName(const Harness& harness) const;
+    QString modelHelp(const Harness& harness) const;
+    std::optional<QString> routingName(const Harness& harness) const;
+    void setLogin(bool wanted);
+    void syncLoginItem();
+    void installCLI() { runCLIInstall(false); }
+    void updateCLI() { runCLIInstall(true); }
+    void installCLIInTerminal();
+    void openCorvane();
+    void quit();
+    void editConnectors();
+    void resetOnboarding();
+    void signOut();
+    void requestRestart(const AgentSession& session);
+    void requestRestartAll();
+    std::int64_t restartAllArmed() const { return restartAllArmed_; }
+    // The callback a sign-in hands to the sign-in sheet; it holds the model weakly.
+    std::function<void(std::optional<SignInProgress>)> signInRelay();
+    bool cliInstalling() const { return cliInstaller_ != nullptr; }
+    // End of usage model and commands.
 
 signals:
     void changed(Companion::Field field);
@@ -632,4 +719,40 @@ private:
     bool visible_ = false;
     bool quitting_ = false;
     bool sleeping_ = false;
+
+    // Usage model and commands.
+    void runCLIInstall(bool updating);
+    QCoro::Task<void> cliInstallTask(bool updating, std::shared_ptr<InstallerProcess> installer,
+                                     std::map<QString, QString> environment);
+    void openInTerminal(const QString& command);
+    QCoro::Task<void> signOutTask(std::shared_ptr<CLIWorker> worker);
+    std::vector<AISpend::Source::Part> restModels(const Usage& usage, double rest);
+    QSet<QString> restartIDs() const;
+    bool harnessWaiting(const Harness& harness, Key key);
+    std::optional<HarnessLayout> loadingLayout();
+    void loadWindow(Key days);
+    QCoro::Task<void> windowRead(Key days, int revision, std::shared_ptr<CLIWorker> worker);
+    template <typename T>
+    void loadSpendVariant(const QString& readerKey, const HistoryRange& range, QStringList command,
+                          const std::optional<GroupingRead<T>>& have, bool force,
+                          std::function<std::optional<GroupingRead<T>>(const QByteArray&)> decode,
+                          std::function<void(GroupingRead<T>)> store);
+    void prefetchWorkloadDetails(const StrategySet& set);
+    void confirmRestart(const QString& id);
+    void rowsChanged() const;
+    CompanionHooks hooks_;
+    std::shared_ptr<InstallerProcess> cliInstaller_;
+    std::int64_t restartAllArmed_ = 0;
+    struct Prefetch {
+        Key key = 0;
+        Scheduler::Handle work;
+    };
+    std::optional<Prefetch> prefetch_;
+    // The rows the panel reads many times per frame, computed once per change of the model.
+    struct RowsMemo;
+    mutable std::shared_ptr<RowsMemo> rowsMemo_;
+    mutable std::uint64_t generation_ = 0;
+    mutable bool generationHooked_ = false;
+    void hookGeneration() const;
+    // End of usage model and commands.
 };

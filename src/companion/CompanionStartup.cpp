@@ -1,6 +1,7 @@
 #include "cli/AppFiles.h"
 #include "cli/CLILocator.h"
 #include "cli/CLIWorker.h"
+#include "cli/InstallerProcess.h"
 #include "companion/Companion.h"
 #include "platform/ChildProcess.h"
 #include "sessions/AgentSessionScanner.h"
@@ -129,6 +130,8 @@ void Companion::shutdown() {
     aiSpendWorker_->cancel();
     if (backgroundRefreshWorker_)
         backgroundRefreshWorker_->cancel();
+    if (cliInstaller_)
+        cliInstaller_->cancel();
     for (const auto& worker : refreshWorkers_)
         worker->cancel();
     for (const auto& [key, worker] : readerWorkers_)

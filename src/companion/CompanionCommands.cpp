@@ -1,0 +1,232 @@
+#include "cli/CLIError.h"
+#include "cli/CLIInstaller.h"
+#include "cli/CLIWorker.h"
+#include "cli/Command.h"
+#include "cli/CorvaneTarget.h"
+#include "cli/InstallerProcess.h"
+#include "cli/PolicyAccess.h"
+#include "cli/TerminalCommand.h"
+#include "cli/Wire.h"
+#include "companion/Companion.h"
+#include "platform/Blocking.h"
+#include "platform/ChildProcess.h"
+#include "sessions/TerminalLauncher.h"
+#include "usage/SnapshotCache.h"
+#include "usage/SpendCache.h"
+
+#include <QPointer>
+
+// The app's commands: launch at login, installing the CLI, the web app, the delegate's windows
+// and signing out. Shutting down lives with the model's start-up.
+
+namespace {
+PolicySnapshot readPolicy(const CompanionHooks& hooks) {
+    return hooks.readPolicy ? hooks.readPolicy() : PolicyAccess::read();
+}
+} // namespace
+
+void Companion::setLogin(bool wanted) {
+    if (isPreview_) {
+        publish(Field::loginEnabled, loginEnabled_, wanted);
+        return;
+    }
+    try {
+        if (wanted) {
+            auto outcome =
+                hooks_.enableLogin ? hooks_.enableLogin() : CompanionHooks::LoginOutcome::enabled;
+            if (outcome == CompanionHooks::LoginOutcome::requiresApproval) {
+                publish(
+                    Field::notice, notice_,
+                    QStringLiteral("Allow Pelm Corvane in System Settings, then turn this on."));
+                if (hooks_.openLoginSettings)
+                    hooks_.openLoginSettings();
+            }
+        } else if (hooks_.disableLogin) {
+            hooks_.disableLogin();
+        }
+    } catch (const std::exception& e) {
+        publish(Field::message, message_,
+                QStringLiteral("Login setting: ") + QString::fromUtf8(e.what()));
+    }
+    publish(Field::loginEnabled, loginEnabled_, services_.loginEnabled());
+    services_.telemetry->event(
+        QStringLiteral("login_item"),
+        {{QStringLiteral("wanted"), wanted}, {QStringLiteral("enabled"), loginEnabled_}},
+        TelemetryLevel::info);
+}
+
+void Companion::syncLoginItem() {
+    publish(Field::loginEnabled, loginEnabled_, services_.loginEnabled());
+}
+
+void Companion::runCLIInstall(bool updating) {
+    if (isPreview_ || quitting_ || cliInstall_.which == CLIInstallState::Case::working)
+        return;
+    publish(Field::cliInstall, cliInstall_, CLIInstallState{CLIInstallState::Case::working, {}});
+    auto installer = std::make_shared<InstallerProcess>();
+    cliInstaller_ = installer;
+    auto environment = CLIInstaller::environment(*services_.environment, services_.home);
+    cliInstallTask(updating, installer, std::move(environment));
+}
+
+QCoro::Task<void> Companion::cliInstallTask(bool updating,
+                                            std::shared_ptr<InstallerProcess> installer,
+                                            std::map<QString, QString> environment) {
+    QPointer<Companion> self(this);
+    const TelemetryFields fields{{QStringLiteral("surface"), "menu"},
+                                 {QStringLiteral("updating"), updating}};
+    const QString command =
+        hooks_.installerCommand ? hooks_.installerCommand() : CLIInstaller::command();
+    const auto operation =
+        updating ? PolicyAccess::Operation::updateCLI() : PolicyAccess::Operation::provisionCLI();
+    std::exception_ptr error;
+    try {
+        auto job = Blocking::run([installer, command, environment, operation] {
+            installer->run(command, environment, CLIInstaller::timeout, operation);
+        });
+        co_await job;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (!error) {
+        publish(Field::cliInstall, cliInstall_, CLIInstallState{});
+        resolved_.reset();
+        publish(Field::cliProblem, cliProblem_, std::nullopt);
+        lastRefresh_ = QDateTime();
+        services_.telemetry->result(QStringLiteral("cli_install"), fields, std::nullopt);
+        cliInstaller_.reset();
+        refresh();
+        co_return;
+    }
+    if (wasCancelled(error))
+        publish(Field::cliInstall, cliInstall_, CLIInstallState{});
+    else
+        publish(Field::cliInstall, cliInstall_,
+                CLIInstallState{CLIInstallState::Case::failed, describe(error)});
+    services_.telemetry->result(QStringLiteral("cli_install"), fields, failureOf(error));
+    if (cliInstaller_ == installer)
+        cliInstaller_.reset();
+}
+
+void Companion::installCLIInTerminal() {
+    if (readPolicy(hooks_).state != PolicySnapshot::State::unmanagedReady) {
+        publish(Field::message, message_,
+                QStringLiteral("Use the policy-checked in-app installer, or contact IT."));
+        return;
+    }
+    if (!isPreview_)
+        services_.telemetry->event(QStringLiteral("cli_install_in_terminal"), {},
+                                   TelemetryLevel::info);
+    openInTerminal(hooks_.installerCommand ? hooks_.installerCommand() : CLIInstaller::command());
+}
+
+void Companion::openInTerminal(const QString& command) {
+    if (isPreview_)
+        return;
+    if (readPolicy(hooks_).state != PolicySnapshot::State::unmanagedReady) {
+        publish(Field::message, message_,
+                QStringLiteral("This action requires a policy-aware CLI. Contact IT."));
+        return;
+    }
+    if (hooks_.closeMenus)
+        hooks_.closeMenus();
+    try {
+        const QString script = TerminalCommand::script(command);
+        if (hooks_.openTerminal)
+            hooks_.openTerminal(script);
+        else
+            TerminalLauncher::open(script);
+    } catch (const std::exception& e) {
+        publish(Field::message, message_,
+                QStringLiteral("Cannot open Terminal: ") + QString::fromUtf8(e.what()));
+        return;
+    }
+    lastRefresh_ = QDateTime();
+}
+
+void Companion::openCorvane() {
+    const PolicySnapshot policy = readPolicy(hooks_);
+    if (!policy.ready() || isPreview_)
+        return;
+    QString base;
+    if (auto managed =
+            policy.policy ? policy.policy->value(QStringLiteral("UIBaseURL")) : std::nullopt)
+        base = *managed;
+    else if (status_ && status_->origin)
+        base = *status_->origin;
+    else
+        base = hooks_.webOrigin ? hooks_.webOrigin() : CorvaneTarget::production();
+    // Only an https origin (or http on loopback) without user info is ever opened.
+    auto url = Wire::originURL(base);
+    if (!url)
+        return;
+    if (hooks_.closeMenus)
+        hooks_.closeMenus();
+    services_.telemetry->count(QStringLiteral("corvane_opened"));
+    if (hooks_.openURL)
+        hooks_.openURL(*url);
+}
+
+void Companion::quit() {
+    if (!isPreview_ && hooks_.quit)
+        hooks_.quit(false);
+}
+
+void Companion::editConnectors() {
+    if (isPreview_)
+        return;
+    services_.telemetry->count(QStringLiteral("connectors_opened"));
+    if (hooks_.editConnectors)
+        hooks_.editConnectors();
+}
+
+void Companion::resetOnboarding() {
+    if (isPreview_)
+        return;
+    services_.telemetry->event(QStringLiteral("onboarding_reopened"), {}, TelemetryLevel::info);
+    if (hooks_.resetOnboarding)
+        hooks_.resetOnboarding();
+}
+
+void Companion::signOut() {
+    if (!isConnected() || signingOut_ || signingIn_ || quitting_ || isPreview_)
+        return;
+    publish(Field::signingOut, signingOut_, true);
+    if (backgroundRefreshWorker_) {
+        backgroundRefreshWorker_->cancel();
+        backgroundRefreshWorker_.reset();
+    }
+    publish(Field::signOutError, signOutError_, std::nullopt);
+    publish(Field::extensionMode, extensionMode_, std::nullopt);
+    ++revision_;
+    signOutTask(newReader(QStringLiteral("account-logout")));
+}
+
+QCoro::Task<void> Companion::signOutTask(std::shared_ptr<CLIWorker> worker) {
+    QPointer<Companion> self(this);
+    std::exception_ptr error;
+    try {
+        auto logout = run(Command::logout, worker, 40);
+        co_await logout;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (error)
+        publish(Field::signOutError, signOutError_,
+                QStringLiteral("Couldn't sign out: ") + note(error));
+    const bool failed = signOutError_.has_value();
+    if (!failed) {
+        SnapshotCache::clearInBackground(snapshotDirectory_);
+        SpendCache::clear(snapshotDirectory_);
+    }
+    services_.telemetry->event(QStringLiteral("sign_out"),
+                               {{QStringLiteral("outcome"), failed ? "failed" : "ok"}},
+                               failed ? TelemetryLevel::error : TelemetryLevel::info);
+    publish(Field::signingOut, signingOut_, false);
+    endReader(QStringLiteral("account-logout"), worker);
+    refresh();
+}

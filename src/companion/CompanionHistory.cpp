@@ -1,0 +1,125 @@
+#include "cli/CLIError.h"
+#include "cli/CLIWorker.h"
+#include "companion/Companion.h"
+#include "usage/RefreshSchedule.h"
+
+#include <QPointer>
+
+// Choosing the history range, pre-loading a range while the pointer rests on it in the picker,
+// and reading a window that ends today through the streamed snapshot.
+
+void Companion::openRangePicker() {
+    publish(Field::extensionMode, extensionMode_, QStringLiteral("range"));
+}
+
+void Companion::selectRange(const HistoryRange& range) {
+    if (extensionMode_ == QStringLiteral("range"))
+        publish(Field::extensionMode, extensionMode_, std::nullopt);
+    if (range == historyRange_)
+        return;
+    pickedRange_ = true;
+    heldHarnessLayout_ = spendLayout();
+    publish(Field::historyRange, historyRange_, range);
+    if (isPreview_) {
+        loadPreviewRange(range);
+    } else {
+        services_.telemetry->count(QStringLiteral("range_selected"));
+        const Key key = keyOf(range);
+        if (key != 1) {
+            if (range.endsToday(now(), calendar())) {
+                loadWindow(key);
+            } else {
+                loadRange(historyRange_, false);
+                loadSideData();
+            }
+        }
+        loadRangeSpend(range);
+        loadGroupingReads(range, false);
+    }
+    if (!harnessesLoading())
+        heldHarnessLayout_.reset();
+}
+
+void Companion::loadWindow(Key days) {
+    if (snapshotUnsupported_ || !isConnected()) {
+        loadRange(historyRange_, false);
+        loadSideData();
+        return;
+    }
+    if (auto it = snapshotWindows_.find(days); it != snapshotWindows_.end() && it->second != 0)
+        return;
+    auto last = lastRangeLoad_.find(days);
+    const bool fresh = rangeUsage_.count(days) &&
+                       secondsSince(last == lastRangeLoad_.end() ? QDateTime() : last->second) <
+                           RefreshSchedule::aiSpend();
+    if (loadingRange_.count(days) || fresh) {
+        if (keyOf(historyRange_) == days)
+            loadHarnessReads(historyRange_);
+        return;
+    }
+    windowRead(days, revision_, newReader(QStringLiteral("window:") + QString::number(days)));
+}
+
+QCoro::Task<void> Companion::windowRead(Key days, int revision, std::shared_ptr<CLIWorker> worker) {
+    QPointer<Companion> self(this);
+    std::exception_ptr error;
+    try {
+        auto stream = streamSnapshot(revision, worker, std::set<Key>{days});
+        co_await stream;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    const QString reader = QStringLiteral("window:") + QString::number(days);
+    if (error) {
+        bool outdated = false;
+        try {
+            std::rethrow_exception(error);
+        } catch (const CLIError& e) {
+            outdated = e.kind() == CLIError::Kind::outdated;
+        } catch (...) {
+        }
+        if (outdated) {
+            snapshotUnsupported_ = true;
+            loadRange(historyRange_, false);
+            loadSideData();
+        } else if (revision_ == revision && !worker->isCancelled()) {
+            if (cachedUsage_.count(days))
+                update(Field::cachedUsage, cachedUsage_, [&](auto& set) { set.erase(days); });
+            if (!rangeUsage_.count(days))
+                update(Field::rangeFailed, rangeFailed_, [&](auto& set) { set.insert(days); });
+        }
+    }
+    endReader(reader, worker);
+}
+
+void Companion::prefetchRange(const HistoryRange& range) {
+    if (isPreview_) {
+        loadPreviewRange(range);
+        return;
+    }
+    const Key key = keyOf(range);
+    if (prefetch_) {
+        prefetch_->work.cancel();
+        const Key old = prefetch_->key;
+        if (old != key && old != keyOf(historyRange_)) {
+            const QString oldKey = QString::number(old);
+            const QString tags = QStringLiteral("tag:") + oldKey + QLatin1Char('|');
+            for (const auto& [reader, worker] : readerWorkers_)
+                if (reader == QStringLiteral("range:") + oldKey ||
+                    reader == QStringLiteral("spend:") + oldKey || reader.startsWith(tags))
+                    worker->cancel();
+        }
+    }
+    QPointer<Companion> self(this);
+    auto work = services_.scheduler->after(std::chrono::milliseconds(300), [self, range] {
+        if (self)
+            self->loadRange(range, false);
+        if (self)
+            self->loadRangeSpend(range);
+        if (self)
+            self->loadGroupingReads(range, true);
+    });
+    prefetch_ = Prefetch{key, work};
+}

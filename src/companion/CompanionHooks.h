@@ -1,0 +1,52 @@
+#pragma once
+
+#include "cli/PolicySnapshot.h"
+#include "sessions/AgentSession.h"
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// What the model's commands reach outside the model: the login item, the application delegate,
+// the browser, a terminal and the harness action queue. The app shell sets them; an unset hook
+// does nothing (and reads as "off"), so the model and its tests run without the shell.
+struct CompanionHooks {
+    enum class LoginOutcome { enabled, requiresApproval };
+
+    // The login item (its state is read through CompanionServices::loginEnabled); enableLogin
+    // and disableLogin throw std::exception on failure.
+    std::function<LoginOutcome()> enableLogin;
+    std::function<void()> disableLogin;
+    std::function<void()> openLoginSettings;
+
+    // The application delegate (a weak reference: nothing happens while there is none).
+    std::function<void()> closeMenus;
+    std::function<void(bool afterBackgroundAgent)> quit;
+    std::function<void()> editConnectors;
+    std::function<void()> resetOnboarding;
+
+    // Opens a web origin in the default browser.
+    std::function<void(const QUrl&)> openURL;
+    // Opens a shell script in the default terminal; throws std::exception when it cannot.
+    // Unset: the sessions' terminal launcher.
+    std::function<void(const QString& script)> openTerminal;
+
+    // The managed policy, read fresh at each call. Unset: PolicyAccess::read().
+    std::function<PolicySnapshot()> readPolicy;
+    // The in-app installer's shell command. Unset: CLIInstaller::command().
+    std::function<QString()> installerCommand;
+    // The built-in origin of the web app. Unset: the production deployment.
+    std::function<QString()> webOrigin;
+
+    // The harness actions of the setup engine.
+    std::function<void(const QString& harness, bool force)> loadModels;
+    std::function<void(const QString& harness, const QString& model)> setModel;
+    std::function<void(const AgentSession& session)> restartSession;
+    std::function<void(const std::vector<AgentSession>& sessions)> restartAll;
+    std::function<std::vector<AgentSession>()> restartableSessions;
+    // Level-change feedback.
+    std::function<void()> haptic;
+};
