@@ -1,0 +1,55 @@
+#pragma once
+
+#include "cli/PolicySnapshot.h"
+#include "cli/ResolvedCLI.h"
+#include "companion/HarnessSetup.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <qcorotask.h>
+#include <set>
+
+class CLIWorker;
+
+// The run operation of the harness actions: the configure gate against the expected policy,
+// the CLI located, the gate again, then one non-interactive run on a blocking thread. Every run
+// gets a worker of its own, so runs may overlap and cancel() ends each of them (and every later
+// one).
+class HarnessRunner : public std::enable_shared_from_this<HarnessRunner> {
+public:
+    using Environment = HarnessSetup::Environment;
+    using Locate = std::function<QCoro::Task<ResolvedCLI>()>;
+    using Expected = std::function<std::optional<PolicySnapshot>()>;
+
+    struct Settings {
+        Locate locate;     // throws CLIError::missing when there is no CLI
+        Expected expected; // read on the calling thread before each run; none: no snapshot
+        std::chrono::milliseconds timeout{std::chrono::seconds(120)};
+        std::function<void()> succeeded; // after each successful run (clears the CLI problem)
+    };
+
+    static std::shared_ptr<HarnessRunner> make(Settings settings);
+    // A fixed CLI (tests, tools).
+    static Locate located(ResolvedCLI cli);
+
+    QCoro::Task<QByteArray> run(QStringList arguments, Environment environment,
+                                std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+    // The run operation bound to this runner.
+    HarnessSetup::Run operation();
+
+    void cancel();
+    bool isCancelled() const;
+
+private:
+    explicit HarnessRunner(Settings settings) : settings_(std::move(settings)) {}
+
+    Settings settings_;
+    mutable std::mutex mutex_;
+    bool cancelled_ = false;
+    std::set<std::shared_ptr<CLIWorker>> live_;
+};
