@@ -1,0 +1,244 @@
+#include "SessionsTestKit.h"
+#include "sessions/AgentSessionScanner.h"
+#include "sessions/SessionRestart.h"
+#include "support/TestEnvironment.h"
+#include "support/Wait.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace SessionsTestKit;
+namespace Scanner = AgentSessionScanner;
+
+namespace {
+
+// The runs a recording fake made: one list of arguments per run.
+std::vector<QStringList> runs(const QString& log) {
+    QFile f(log);
+    f.open(QIODevice::ReadOnly);
+    std::vector<QStringList> out;
+    for (const QByteArray& run : f.readAll().split('\x1e')) {
+        if (run.isEmpty())
+            continue;
+        QStringList words;
+        for (const QByteArray& word : run.split('\0'))
+            words << QString::fromUtf8(word);
+        words.removeLast(); // after the last NUL
+        out.push_back(words);
+    }
+    return out;
+}
+
+class RestartTabTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home = TestEnvironment::home();
+        bin = home + "/bin";
+        log = home + "/fake.log";
+        TestEnvironment::setEnv("RESTART_FAKE_LOG", QString(log).toStdString());
+        saved = SessionRestart::tools();
+    }
+    void TearDown() override {
+        SessionRestart::tools() = saved;
+        // An interactive shell ignores SIGTERM; the fake terminal passes a hang-up on.
+        for (pid_t pid : started) {
+            ::kill(pid, SIGHUP);
+            stop(pid);
+        }
+    }
+
+    // A waiting interactive shell on a new terminal of the fake terminal app at `terminal`.
+    AgentSession shellUnder(const QString& terminal) {
+        started.push_back(start({terminal, "/bin/bash", "--norc", "--noprofile", "-i"}));
+        const pid_t shell = childOf(started.back());
+        AgentSession session;
+        waitUntil([&] {
+            const auto table = Scanner::processTable();
+            if (!table.contains(shell) || !table.value(shell).tty)
+                return false;
+            session.tty = *table.value(shell).tty;
+            return SessionRestart::foregroundShell(session.tty, table).has_value();
+        });
+        session.harness = "claude-code";
+        session.terminalBundle = terminal;
+        session.resume = AgentSession::Resume::session("abc");
+        session.program = QStringList{"claude"};
+        return session;
+    }
+
+    QString home, bin, log;
+    SessionRestart::Tools saved;
+    std::vector<pid_t> started;
+};
+
+TEST_F(RestartTabTest, WezTermGetsTheLineThroughItsCommandLine) {
+    const QString gui = install("sessions-terminal", bin, "wezterm-gui");
+    const QString tool = bin + "/wezterm";
+    ASSERT_TRUE(QFile::copy(TestEnvironment::fake("wezterm"), tool));
+    AgentSession session = shellUnder(gui);
+    ASSERT_FALSE(session.tty.isEmpty());
+    TestEnvironment::setEnv(
+        "RESTART_FAKE_PANES",
+        QString("[{\"tty_name\":\"/dev/pts/999\",\"pane_id\":1},{\"tty_name\":\"" + session.tty +
+                "\",\"pane_id\":7}]")
+            .toStdString());
+
+    EXPECT_TRUE(SessionRestart::resumeInTab(session));
+    const auto calls = runs(log);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0], (QStringList{"cli", "list", "--format", "json"}));
+    EXPECT_EQ(calls[1], (QStringList{"cli", "send-text", "--pane-id", "7", "--no-paste",
+                                     session.resumeCommand() + "\r"}));
+
+    // No object for the tty, or a pane id that is not an integer: nothing is sent.
+    for (const QString& panes :
+         {QString("[]"), "[{\"tty_name\":\"" + session.tty + "\",\"pane_id\":\"7\"}]",
+          QString("{\"tty_name\":1}"), QString("[1]"), QString("garbage")}) {
+        QFile::remove(log);
+        TestEnvironment::setEnv("RESTART_FAKE_PANES", QString(panes).toStdString());
+        EXPECT_FALSE(SessionRestart::resumeInTab(session)) << panes.toStdString();
+        EXPECT_EQ(runs(log).size(), 1u);
+    }
+}
+
+TEST_F(RestartTabTest, ScriptableTerminalsGetTheirScriptTheTtyAndTheLine) {
+    const QString app = bin + "/Terminal.app";
+    QDir().mkpath(app + "/Contents/MacOS");
+    const QString terminal = install("sessions-terminal", app + "/Contents/MacOS", "Terminal");
+    SessionRestart::tools().osascript = TestEnvironment::fake("osascript");
+    AgentSession session = shellUnder(terminal);
+    session.terminalBundle = app;
+
+    EXPECT_TRUE(SessionRestart::resumeInTab(session));
+    auto calls = runs(log);
+    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_EQ(calls[0].size(), 4);
+    EXPECT_EQ(calls[0][0], "-e");
+    EXPECT_EQ(calls[0][1], SessionRestart::tabScripts().at("Terminal.app"));
+    EXPECT_TRUE(
+        calls[0][1].startsWith("on run argv\n    tell application id \"com.apple.Terminal\""));
+    EXPECT_TRUE(calls[0][1].contains("do script (item 2 of argv) in t"));
+    EXPECT_EQ(calls[0][2], session.tty);
+    EXPECT_EQ(calls[0][3], session.resumeCommand());
+
+    TestEnvironment::setEnv("RESTART_FAKE_OUTPUT", "not found");
+    EXPECT_FALSE(SessionRestart::resumeInTab(session));
+}
+
+TEST_F(RestartTabTest, TabResumeRefusesWhatItCannotType) {
+    SessionRestart::tools().osascript = TestEnvironment::fake("osascript");
+    AgentSession session;
+    session.harness = "claude-code";
+    session.tty = "/dev/pts/999";
+    for (const QString& bundle : {QString("/x/kitty"), QString("/Applications/Warp.app")}) {
+        session.terminalBundle = bundle;
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(SessionRestart::resumeInTab(session));
+        EXPECT_LT(clock.elapsed(), 1000) << "no wait for a shell";
+    }
+    session.terminalBundle = "/Applications/iTerm.app";
+    session.tmux = "/usr/bin/tmux";
+    EXPECT_FALSE(SessionRestart::resumeInTab(session));
+    EXPECT_TRUE(runs(log).empty());
+
+    EXPECT_EQ(SessionRestart::tabScripts().at("iTerm.app"),
+              SessionRestart::tabScripts().at("iTerm2.app"));
+    EXPECT_TRUE(SessionRestart::tabScripts().at("Ghostty.app").contains("send key \"enter\" to t"));
+}
+
+TEST(SessionRestartTest, TypeableRejectsControlCharacters) {
+    EXPECT_TRUE(SessionRestart::typeable(QString::fromUtf8("claude --resume \u00e9t\u00e9")));
+    for (const char16_t c : {u'\t', u'\n', char16_t(0x7f), char16_t(0x85), char16_t(0)})
+        EXPECT_FALSE(SessionRestart::typeable(QString("a") + QChar(c))) << int(c);
+}
+
+TEST(SessionRestartTest, ChildRunnerAnswersOnlyForACleanExit) {
+    EXPECT_EQ(SessionRestart::run("/bin/echo", {"hi"}), QString("hi\n"));
+    EXPECT_FALSE(SessionRestart::run("/bin/sh", {"-c", "echo out; exit 1"}));
+    EXPECT_FALSE(SessionRestart::run("/nonexistent/tool", {}));
+    EXPECT_FALSE(SessionRestart::run("sh", {"-c", "true"})) << "only a path runs";
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(SessionRestart::run("/bin/sleep", {"30"}, 0.5));
+    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_EQ(SessionRestart::run("/bin/sh", {"-c", "printf '\\377ok'"}),
+              QString(QChar(0xFFFD)) + "ok");
+}
+
+TEST(SessionRestartTest, StopAnswersForGoneAndStubbornProcesses) {
+    AgentSession session;
+    session.pid = 0x3ffffff0; // beyond any real pid
+    EXPECT_TRUE(SessionRestart::stop(session));
+
+    const pid_t sleeper = start({"/bin/sleep", "30"});
+    session.pid = sleeper;
+    std::thread reaper([sleeper] { ::waitpid(sleeper, nullptr, 0); });
+    EXPECT_TRUE(SessionRestart::stop(session));
+    reaper.join();
+
+    const auto saved = SessionRestart::timing();
+    SessionRestart::timing().stopProbes = 3;
+    const pid_t stubborn = start({"/bin/sh", "-c", "trap '' TERM; while :; do sleep 1; done"});
+    usleep(200000);
+    session.pid = stubborn;
+    EXPECT_FALSE(SessionRestart::stop(session));
+    EXPECT_EQ(::kill(stubborn, 0), 0);
+    SessionRestart::timing() = saved;
+    ::kill(stubborn, SIGKILL);
+    ::waitpid(stubborn, nullptr, 0);
+}
+
+TEST(SessionRestartTest, ForegroundShellRules) {
+    const uid_t me = ::getuid();
+    const QString tty = "/dev/pts/500";
+    auto table = [&](qint32 pid, quint32 uid, qint32 pgid = -1) {
+        QHash<qint32, Scanner::Process> t;
+        Scanner::Process p;
+        p.pid = pid;
+        p.pgid = pgid < 0 ? pid : pgid;
+        p.tpgid = p.pgid;
+        p.uid = uid;
+        p.tty = tty;
+        t.insert(pid, p);
+        return t;
+    };
+    const QString script = TestEnvironment::home() + "/wait.sh";
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("sleep 3\n");
+    }
+    struct Case {
+        QStringList argv;
+        bool expected;
+    };
+    const Case cases[] = {
+        {{"/bin/bash", "--norc", script}, true},
+        // A login shell whose program name begins with a dash.
+        {{"/bin/bash", "-c", "exec -a -bash /bin/bash --norc --noprofile " + script}, true},
+        {{"/bin/bash", "--login", script}, true},
+        {{"/bin/bash", "-lc", "sleep 3; true"}, false},
+        {{"/bin/sh", "-c", "sleep 3; true"}, false},
+        {{"/bin/sleep", "30"}, false},
+    };
+    for (const Case& c : cases) {
+        const pid_t pid = start(c.argv);
+        usleep(200000);
+        EXPECT_EQ(SessionRestart::foregroundShell(tty, table(pid, me)).has_value(), c.expected)
+            << c.argv.join(' ').toStdString();
+        EXPECT_FALSE(SessionRestart::foregroundShell(tty, table(pid, me + 1)));
+        EXPECT_FALSE(SessionRestart::foregroundShell(tty, table(pid, me, pid + 1)));
+        auto two = table(pid, me);
+        auto other = table(pid + 100000, me).value(pid + 100000);
+        other.pgid = other.tpgid = pid;
+        two.insert(other.pid, other);
+        EXPECT_FALSE(SessionRestart::foregroundShell(tty, two));
+        stop(pid);
+    }
+}
+
+} // namespace
