@@ -1,0 +1,304 @@
+#include "cli/CLIError.h"
+#include "cli/PolicyAccess.h"
+#include "cli/PolicyDenied.h"
+#include "companion/HarnessActions.h"
+#include "platform/Clock.h"
+#include "telemetry/Telemetry.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QProcessEnvironment>
+
+namespace {
+
+QString describe(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const CLIError& e) {
+        return e.errorDescription();
+    } catch (const PolicyDenied&) {
+        return PolicyDenied::description();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return CLIError::genericMessage;
+    }
+}
+
+} // namespace
+
+HarnessActions::HarnessActions(Services services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {
+    if (!services_.readPolicy)
+        services_.readPolicy = [] {
+            return PolicyAccess::read();
+        };
+    if (!services_.harnessEnvironment)
+        services_.harnessEnvironment = []() -> QCoro::Task<Environment> {
+            return []() -> QCoro::Task<Environment> {
+                Environment env;
+                const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+                for (const QString& name : system.keys())
+                    env[name] = system.value(name);
+                co_return env;
+            }();
+        };
+    if (services_.home.isEmpty())
+        services_.home = QDir::homePath();
+    if (services_.ledgerDirectory.isEmpty())
+        services_.ledgerDirectory = SettingsChanges::defaultDirectory();
+    if (!services_.note)
+        services_.note = describe;
+    if (!services_.telemetry)
+        services_.telemetry = [](const QString& name, const TelemetryFields& fields,
+                                 const std::optional<TelemetryFailure>& error) {
+            Telemetry::result(name, fields, error);
+        };
+    if (!services_.clock)
+        services_.clock = &Clock::system();
+    if (!services_.scheduler)
+        services_.scheduler = &Scheduler::mainThread();
+    replaceWorker();
+}
+
+HarnessActions::~HarnessActions() {
+    if (worker_)
+        worker_->cancel();
+}
+
+void HarnessActions::announce(Field field) {
+    emit changed(field);
+}
+
+QString HarnessActions::note(const std::exception_ptr& error) {
+    return services_.note(error);
+}
+
+bool HarnessActions::quitting() const {
+    return services_.quitting && services_.quitting();
+}
+
+QDateTime HarnessActions::now() const {
+    return services_.clock->now();
+}
+
+const Harness* HarnessActions::harness(const QString& id) const {
+    for (const Harness& row : state_.harnesses)
+        if (row.harness == id)
+            return &row;
+    return nullptr;
+}
+
+void HarnessActions::setHarnesses(std::vector<Harness> harnesses) {
+    state_.harnesses = std::move(harnesses);
+    announce(Field::harnesses);
+}
+
+void HarnessActions::setStrategySets(std::map<QString, StrategySet> sets) {
+    state_.strategySets = std::move(sets);
+    announce(Field::strategySets);
+}
+
+void HarnessActions::setModelChoices(std::map<QString, std::vector<ModelChoice>> choices) {
+    state_.modelChoices = std::move(choices);
+}
+
+void HarnessActions::setExtensionMode(std::optional<QString> mode) {
+    state_.extensionMode = std::move(mode);
+    announce(Field::extensionMode);
+}
+
+bool HarnessActions::canToggleHarness(const Harness& harness) {
+    return harness.installed || harness.connected;
+}
+
+void HarnessActions::requestToggleHarness(const QString& id) {
+    if (quitting() || state_.pendingHarnessChanges.count(id))
+        return;
+    const Harness* row = harness(id);
+    if (!row || !canToggleHarness(*row))
+        return;
+    if (state_.confirmingHarness == id)
+        state_.confirmingHarness.reset();
+    else
+        state_.confirmingHarness = id;
+    announce(Field::confirmingHarness);
+    state_.confirmingSignOut = false;
+    announce(Field::confirmingSignOut);
+    state_.extensionMode.reset();
+    announce(Field::extensionMode);
+}
+
+void HarnessActions::confirmToggleHarness(const QString& id) {
+    if (state_.confirmingHarness != id)
+        return;
+    state_.confirmingHarness.reset();
+    announce(Field::confirmingHarness);
+    toggleHarness(id);
+}
+
+void HarnessActions::dismissConfirmation() {
+    state_.confirmingHarness.reset();
+    announce(Field::confirmingHarness);
+}
+
+void HarnessActions::toggleHarness(const QString& id) {
+    if (services_.isPreview) {
+        if (services_.haptics)
+            services_.haptics();
+        previewToggle(id);
+        return;
+    }
+    if (quitting() || state_.pendingHarnessChanges.count(id))
+        return;
+    const Harness* row = harness(id);
+    if (!row || !canToggleHarness(*row))
+        return;
+    if (services_.haptics)
+        services_.haptics();
+    const bool connected = row->connected;
+    state_.pendingHarnessChanges[id] = !connected;
+    announce(Field::pendingHarnessChanges);
+    state_.extensionMode.reset();
+    announce(Field::extensionMode);
+    state_.activeHover.reset();
+    announce(Field::activeHover);
+    mutate(connected ? HarnessAction::disable(id) : HarnessAction::enable(id));
+}
+
+void HarnessActions::previewToggle(const QString& id) {
+    if (state_.pendingHarnessChanges.count(id))
+        return;
+    const Harness* row = harness(id);
+    if (!row)
+        return;
+    state_.pendingHarnessChanges[id] = !row->connected;
+    announce(Field::pendingHarnessChanges);
+    state_.extensionMode.reset();
+    announce(Field::extensionMode);
+    state_.activeHover.reset();
+    announce(Field::activeHover);
+    QPointer<HarnessActions> self(this);
+    services_.scheduler->after(std::chrono::milliseconds(900), [self, id] {
+        if (!self)
+            return;
+        for (Harness& row : self->state_.harnesses)
+            if (row.harness == id)
+                row = row.with(std::nullopt, !row.connected);
+        self->announce(Field::harnesses);
+        self->state_.pendingHarnessChanges.erase(id);
+        self->announce(Field::pendingHarnessChanges);
+    });
+}
+
+void HarnessActions::setModel(const QString& h, const QString& model) {
+    if (services_.isPreview) {
+        for (Harness& row : state_.harnesses)
+            if (row.harness == h)
+                row = row.with(model, std::nullopt);
+        announce(Field::harnesses);
+        return;
+    }
+    mutate(HarnessAction::setModel(h, model));
+}
+
+std::optional<StrategyChoice> HarnessActions::ownWorkload(const QString& h,
+                                                          const QString& id) const {
+    const auto set = state_.strategySets.find(h);
+    if (set == state_.strategySets.end())
+        return std::nullopt;
+    for (const StrategyChoice& choice : set->second.workloads())
+        if (choice.id() == id)
+            return choice;
+    return std::nullopt;
+}
+
+void HarnessActions::chooseWorkload(const QString& h, const StrategyChoice& choice) {
+    if (services_.isPreview) {
+        const auto set = state_.strategySets.find(h);
+        if (set != state_.strategySets.end()) {
+            set->second = set->second.selecting(choice.id());
+            announce(Field::strategySets);
+        }
+        return;
+    }
+    if (quitting() || !state_.applyingWorkloads.empty() || choice.isCurrent)
+        return;
+    const auto own = ownWorkload(h, choice.id());
+    if (!own || !own->model)
+        return;
+    state_.applyingWorkloads[h] = choice;
+    announce(Field::applyingWorkloads);
+    if (state_.pickerErrors.erase(h))
+        announce(Field::pickerErrors);
+    mutate(HarnessAction::workload(h, choice, *own->model));
+}
+
+void HarnessActions::mutate(HarnessAction action) {
+    if (quitting() || services_.isPreview)
+        return;
+    queue_.push_back({std::move(action), services_.readPolicy()});
+    ++state_.revision;
+    drainActions();
+}
+
+void HarnessActions::enqueue(HarnessAction action, PolicySnapshot policy) {
+    queue_.push_back({std::move(action), std::move(policy)});
+    drainActions();
+}
+
+void HarnessActions::drainActions() {
+    if (state_.busy || queue_.empty())
+        return;
+    Queued next = std::move(queue_.front());
+    queue_.pop_front();
+    state_.busy = true;
+    announce(Field::busy);
+    drainOne(std::move(next));
+}
+
+QCoro::Task<void> HarnessActions::drainOne(Queued next) {
+    QPointer<HarnessActions> self(this);
+    auto performing = perform(next.action, next.policy);
+    co_await performing;
+    if (!self)
+        co_return;
+    emit performed(next.action);
+    state_.busy = false;
+    announce(Field::busy);
+    if (!queue_.empty())
+        drainActions();
+    else if (services_.refresh)
+        services_.refresh();
+}
+
+void HarnessActions::cancel() {
+    if (worker_)
+        worker_->cancel();
+}
+
+void HarnessActions::replaceWorker() {
+    if (worker_)
+        worker_->cancel();
+    QPointer<HarnessActions> self(this);
+    HarnessRunner::Settings settings;
+    settings.locate = services_.locate;
+    settings.timeout = seconds(120);
+    settings.succeeded = [self] {
+        if (self && self->services_.cliSucceeded)
+            self->services_.cliSucceeded();
+    };
+    // Only the current worker's runs are held to the action's snapshot.
+    auto made = std::make_shared<HarnessRunner*>(nullptr);
+    settings.expected = [self, made]() -> std::optional<PolicySnapshot> {
+        if (self && self->worker_.get() == *made)
+            return self->actionPolicy_;
+        return std::nullopt;
+    };
+    worker_ = HarnessRunner::make(std::move(settings));
+    *made = worker_.get();
+}
+
+std::chrono::milliseconds HarnessActions::seconds(double value) const {
+    return std::chrono::milliseconds(qint64(value * 1000 * services_.timeScale));
+}
