@@ -721,6 +721,7 @@ private:
     bool sleeping_ = false;
 
     // Usage model and commands.
+    friend struct CompanionUsageTestAccess;
     void runCLIInstall(bool updating);
     QCoro::Task<void> cliInstallTask(bool updating, std::shared_ptr<InstallerProcess> installer,
                                      std::map<QString, QString> environment);
