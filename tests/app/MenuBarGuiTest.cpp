@@ -1,0 +1,129 @@
+#include "app/MenuBar.h"
+#include "companion/Companion.h"
+#include "platform/StatusItem.h"
+#include "support/TestEnvironment.h"
+#include "support/Wait.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A menu bar over the stand-in CLI's demo account, with a strip status item (no bus).
+class MenuBarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestEnvironment::pinLocale("en_US");
+        TestEnvironment::setEnv("PELM_STANDIN_HOME",
+                                (TestEnvironment::home() + "/standin").toStdString());
+    }
+
+    MenuBar::Services services() {
+        MenuBar::Services s;
+        s.makeCompanion = [this](const LaunchOptions& options) {
+            ++companions;
+            CompanionServices c;
+            c.watchSleep = false;
+            c.home = TestEnvironment::home();
+            c.scanSessions = [](const QString&, const CompanionServices::Environment&) {
+                return std::vector<AgentSession>();
+            };
+            return std::make_unique<Companion>(options, c);
+        };
+        s.makeItem = [] {
+            return std::make_unique<StatusItem>(QDBusConnection::connectToBus(
+                QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("none")));
+        };
+        s.readPolicy = [this] {
+            return policy;
+        };
+        s.tint = std::optional<QColor>();
+        return s;
+    }
+
+    LaunchOptions options() {
+        LaunchOptions o;
+        o.cli = TestEnvironment::pelm();
+        return o;
+    }
+
+    int companions = 0;
+    PolicySnapshot policy;
+};
+
+} // namespace
+
+TEST_F(MenuBarTest, StartsOnceAndShowsTheDaysSpend) {
+    MenuBar bar(options(), services());
+    EXPECT_FALSE(bar.hasMenuBar());
+    const auto model = bar.start(std::nullopt);
+    ASSERT_TRUE(model);
+    ASSERT_TRUE(bar.hasMenuBar());
+    StatusItem* item = bar.item();
+    EXPECT_EQ(bar.statusUpdates(), 1) << "the first update runs while the pipeline is built";
+    EXPECT_EQ(item->title().text, "—");
+    EXPECT_EQ(item->accessibleName(), "Pelm Corvane spend");
+
+    EXPECT_TRUE(bar.start(std::nullopt));
+    EXPECT_EQ(bar.item(), item);
+    EXPECT_EQ(companions, 1);
+
+    ASSERT_TRUE(waitUntil([&] { return item->title().text.startsWith('$'); }, 30s))
+        << item->title().text.toStdString();
+    EXPECT_TRUE(item->toolTip().startsWith("Pelm Corvane · $")) << item->toolTip().toStdString();
+    model->shutdown();
+}
+
+TEST_F(MenuBarTest, EveryChangeRunsOneUpdateAndMayReplaceTheOpenPanel) {
+    MenuBar bar(options(), services());
+    ASSERT_TRUE(bar.start(std::nullopt));
+    Companion& companion = *bar.companion();
+    bool visible = false;
+    int placements = 0;
+    bar.panelVisible = [&] {
+        return visible;
+    };
+    bar.schedulePlace = [&] {
+        ++placements;
+    };
+
+    int before = bar.statusUpdates();
+    companion.setHistoryRange(companion.historyRange()); // an equal value still counts
+    EXPECT_EQ(bar.statusUpdates(), before + 1);
+    EXPECT_EQ(placements, 0) << "nothing changed in size";
+
+    companion.setStatusDisplay(StatusDisplay::pelmFill);
+    EXPECT_EQ(bar.statusUpdates(), before + 2);
+    EXPECT_EQ(bar.item()->title().text, "");
+    EXPECT_TRUE(bar.item()->hasImage());
+    EXPECT_EQ(placements, 0) << "the panel is closed";
+
+    visible = true;
+    companion.setStatusDisplay(StatusDisplay::spent);
+    EXPECT_EQ(placements, 1);
+    EXPECT_FALSE(bar.item()->hasImage());
+    companion.shutdown();
+}
+
+TEST_F(MenuBarTest, AMovedPolicyStartsNothing) {
+    MenuBar bar(options(), services());
+    PolicySnapshot expected;
+    expected.state = PolicySnapshot::State::managedReady;
+    EXPECT_FALSE(bar.start(expected));
+    EXPECT_FALSE(bar.hasMenuBar());
+    EXPECT_EQ(bar.companion(), nullptr);
+    EXPECT_EQ(companions, 0);
+    EXPECT_TRUE(bar.start(policy)) << "the snapshot read now";
+}
+
+TEST_F(MenuBarTest, AClickTogglesThePanelStateWithItsAnchor) {
+    MenuBar bar(options(), services());
+    ASSERT_TRUE(bar.start(std::nullopt));
+    emit bar.item()->clicked(QRect(1500, 0, 60, 24));
+    EXPECT_EQ(bar.lastAnchor(), QRect(1500, 0, 60, 24));
+    EXPECT_TRUE(bar.companion()->visible());
+    emit bar.item()->clicked(QRect(1500, 0, 60, 24));
+    EXPECT_FALSE(bar.companion()->visible());
+    bar.companion()->shutdown();
+}
