@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <qcorotask.h>
+#include <set>
 #include <vector>
 
 class Clock;
@@ -48,6 +49,7 @@ public:
         applyingWorkloads,
         pickerErrors,
         harnessUpdates,
+        updatingHarnesses,
         strategySets,
         message,
         notice,
@@ -66,6 +68,7 @@ public:
         std::map<QString, StrategyChoice> applyingWorkloads;
         std::map<QString, QString> pickerErrors;
         std::map<QString, QString> harnessUpdates;
+        std::set<QString> updatingHarnesses;
         std::map<QString, StrategySet> strategySets;
         std::map<QString, QDateTime> lastStrategies;
         std::map<QString, std::vector<ModelChoice>> modelChoices;
@@ -134,6 +137,9 @@ public:
     HarnessSetup::Run runner();
     static QString updateNote(const QString& name, const QString& message);
 
+    // --- agent updates: brings an outdated integration up to date, then switches the agent on
+    void updateHarness(const QString& harness);
+
     // --- change recording and the connection check
     QCoro::Task<Fingerprints> launchFiles(QStringList harnesses);
     QCoro::Task<void> settingsChanged(QStringList harnesses, SettingsChange change,
@@ -183,6 +189,7 @@ private:
     QCoro::Task<Ending> changeWorkload(const HarnessAction& action, QDateTime started,
                                        Fingerprints before);
     QCoro::Task<Ending> enableBackgroundAgent();
+    QCoro::Task<void> runUpdate(QString harness);
 
     Services services_;
     State state_;

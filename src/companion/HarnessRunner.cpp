@@ -1,5 +1,6 @@
 #include "companion/HarnessRunner.h"
 
+#include "cli/CLIGate.h"
 #include "cli/CLIWorker.h"
 #include "cli/PolicyAccess.h"
 #include "platform/Blocking.h"
@@ -40,6 +41,10 @@ QCoro::Task<QByteArray> HarnessRunner::run(QStringList arguments, Environment en
     const PolicySnapshot fresh =
         PolicyAccess::require(PolicyAccess::Operation::configure(), expected);
 
+    if (settings_.gate) {
+        auto slot = settings_.gate->acquire();
+        co_await slot;
+    }
     auto worker = std::make_shared<CLIWorker>();
     {
         std::lock_guard lock(mutex_);
@@ -65,6 +70,8 @@ QCoro::Task<QByteArray> HarnessRunner::run(QStringList arguments, Environment en
         std::lock_guard lock(mutex_);
         live_.erase(worker);
     }
+    if (settings_.gate)
+        settings_.gate->release();
     if (error)
         std::rethrow_exception(error);
     if (settings_.succeeded)

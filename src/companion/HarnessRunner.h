@@ -14,6 +14,7 @@
 #include <qcorotask.h>
 #include <set>
 
+class CLIGate;
 class CLIWorker;
 
 // The run operation of the harness actions: the configure gate against the expected policy,
@@ -31,6 +32,8 @@ public:
         Expected expected; // read on the calling thread before each run; none: no snapshot
         std::chrono::milliseconds timeout{std::chrono::seconds(120)};
         std::function<void()> succeeded; // after each successful run (clears the CLI problem)
+        // When set, each run holds a slot of it from after the policy checks to its end.
+        CLIGate* gate = nullptr;
     };
 
     static std::shared_ptr<HarnessRunner> make(Settings settings);

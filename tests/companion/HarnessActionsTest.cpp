@@ -335,3 +335,31 @@ TEST_F(HarnessActionsTest, ANewKeyAppearsNowhereButInTheOneChildEnvironment) {
         if (run.command() == "configure connect" && !run.words.contains("--reuse-existing-key"))
             EXPECT_TRUE(run.keyPresent);
 }
+
+TEST_F(HarnessActionsTest, AnUpdatedAgentIsSwitchedOnAgainThroughTheQueue) {
+    scenario(R"({"outdated": {"pi": "0.46.1"}})");
+    Rig rig;
+    rig.actions->toggleHarness("pi");
+    ASSERT_TRUE(rig.settle());
+    ASSERT_TRUE(rig.state().harnessUpdates.count("pi"));
+
+    rig.actions->updateHarness("pi");
+    rig.actions->updateHarness("pi"); // one update per agent at a time
+    EXPECT_EQ(rig.state().updatingHarnesses, std::set<QString>({"pi"}));
+    ASSERT_TRUE(rig.settle(2));
+    EXPECT_EQ(commands().filter("update-harness").size(), 1);
+    EXPECT_TRUE(rig.state().harnessUpdates.empty());
+    EXPECT_TRUE(rig.state().updatingHarnesses.empty());
+    EXPECT_TRUE(rowOf(listed(), "pi").connected);
+    EXPECT_EQ(rig.performed.back(), HarnessAction::enable("pi"));
+    EXPECT_EQ(*rig.results[1].fields.at("action").string(), "update");
+
+    // A failed update shows its failure in place of the note and queues nothing.
+    scenario(
+        R"({"rules": [{"command": "update-harness", "status": 1, "message": "No network."}]})");
+    rig.actions->updateHarness("codex");
+    ASSERT_TRUE(waitUntil([&] { return rig.state().updatingHarnesses.empty(); }));
+    EXPECT_EQ(rig.state().harnessUpdates.at("codex"), "No network.");
+    EXPECT_TRUE(rig.state().pendingHarnessChanges.empty());
+    EXPECT_TRUE(rig.results.back().failure);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "cli/Harness.h"
+#include "cli/ModelChoice.h"
+#include "companion/HarnessRunner.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <qcorotask.h>
+#include <set>
+#include <vector>
+
+class CLIGate;
+class Clock;
+
+// The model catalog of each connected agent: loaded when a picker needs it, reloaded once older
+// than the slow-data interval, prefetched one agent at a time in the background (each background
+// load holding a slot of the shared CLI limit). Main thread only.
+class ModelCatalogs : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Field { modelChoices, loadingModels, pickerErrors };
+    Q_ENUM(Field)
+
+    struct Services {
+        HarnessRunner::Locate locate;
+        std::function<std::vector<Harness>()> harnesses;
+        // The signed-in user's id; none when signed out.
+        std::function<std::optional<QString>()> account;
+        std::function<bool()> signedIn;
+        std::function<bool()> quitting;
+        bool isPreview = false;
+        std::function<QString(const std::exception_ptr&)> note;
+        std::function<void()> cliSucceeded;
+        std::function<double()> slowData; // seconds; default the refresh schedule's
+        Clock* clock = nullptr;
+        CLIGate* gate = nullptr; // default the shared limit of three
+        std::chrono::milliseconds timeout{std::chrono::seconds(55)};
+    };
+
+    explicit ModelCatalogs(Services services, QObject* parent = nullptr);
+
+    const std::map<QString, std::vector<ModelChoice>>& modelChoices() const { return choices_; }
+    const std::set<QString>& loadingModels() const { return loading_; }
+    const std::map<QString, QString>& pickerErrors() const { return errors_; }
+    const std::map<QString, QDateTime>& lastModelLoad() const { return lastLoad_; }
+    bool prefetching() const { return prefetching_; }
+    // The workload actions share the picker errors.
+    void setPickerError(const QString& harness, std::optional<QString> text);
+
+    void loadModels(const QString& harness, bool force = false);
+    QCoro::Task<void> fetchModels(QString harness, bool force, bool quiet);
+    void prefetchModelCatalogs();
+    // Ends every load in flight (shutdown).
+    void cancel();
+
+signals:
+    void changed(ModelCatalogs::Field field);
+
+private:
+    QCoro::Task<void> prefetch(std::vector<QString> ids);
+
+    Services services_;
+    std::map<QString, std::vector<ModelChoice>> choices_;
+    std::set<QString> loading_;
+    std::map<QString, QString> errors_;
+    std::map<QString, QDateTime> lastLoad_;
+    std::map<QString, QDateTime> lastPrefetch_;
+    bool prefetching_ = false;
+    std::map<QString, std::shared_ptr<HarnessRunner>> readers_;
+};
