@@ -1,0 +1,215 @@
+#include "companion/Companion.h"
+#include "usage/GroupedHistory.h"
+
+#include <algorithm>
+
+// Which groupings the history chart offers for a range, the grouping and metric in effect, the
+// group-by side card, hidden lines, and the chart model of a range with its memo.
+
+bool Companion::showsGrouping(const UsageGrouping& grouping, const HistoryRange& range) {
+    switch (grouping.which()) {
+    case UsageGrouping::Case::model:
+        return true;
+    case UsageGrouping::Case::harness:
+        return false;
+    case UsageGrouping::Case::product:
+    case UsageGrouping::Case::provider: {
+        if (aiSpendUnsupported_)
+            return false;
+        const ChartSpend spend = chartSpend(range);
+        if (spend.kind != ChartSpend::Kind::use)
+            return !isPreview_;
+        if (spend.read->isAvailable())
+            return true;
+        return !GroupingRead<bool>::outcome(spend.read->available, spend.read->reason, true)
+                    .isHidden();
+    }
+    case UsageGrouping::Case::tag: {
+        if (isPreview_ || !isConnected())
+            return false;
+        const Key key = keyOf(range);
+        if (auto keys = tagKeys_.find(key); keys != tagKeys_.end()) {
+            if (!keys->second.value()) {
+                if (keys->second.isHidden())
+                    return false;
+            } else {
+                const auto& list = *keys->second.value();
+                if (std::find(list.begin(), list.end(), grouping.tagKey()) == list.end())
+                    return false;
+            }
+        }
+        if (auto read = tagSpend_.find(TagRead{key, grouping.tagKey()}); read != tagSpend_.end())
+            return !read->second.isHidden();
+        return true;
+    }
+    }
+    return false;
+}
+
+std::vector<UsageGrouping> Companion::groupings(const HistoryRange& range) {
+    std::vector<QString> keys = knownTagKeys_;
+    if (auto read = tagKeys_.find(keyOf(range)); read != tagKeys_.end()) {
+        if (read->second.value())
+            keys = *read->second.value();
+        else if (read->second.isHidden())
+            keys.clear();
+    }
+    std::vector<UsageGrouping> candidates = UsageGrouping::fixed();
+    for (const QString& key : keys)
+        if (UsageGrouping::isListed(key))
+            candidates.push_back(UsageGrouping::tag(key));
+    std::vector<UsageGrouping> offered;
+    for (const UsageGrouping& grouping : candidates)
+        if (showsGrouping(grouping, range))
+            offered.push_back(grouping);
+    return UsageGrouping::entries(offered, historyMetric_);
+}
+
+UsageGrouping Companion::chartGrouping(const HistoryRange& range) {
+    const UsageGrouping chosen = historyGrouping();
+    if (chosen.which() == UsageGrouping::Case::tag && !UsageGrouping::isListed(chosen.tagKey()))
+        return UsageGrouping::model();
+    if (chosen == UsageGrouping::harness())
+        return showsGrouping(UsageGrouping::product(), range) ? UsageGrouping::product()
+                                                              : UsageGrouping::model();
+    if (!showsGrouping(chosen, range))
+        return UsageGrouping::model();
+    return chosen;
+}
+
+HistoryMetric Companion::chartMetric(const HistoryRange& range) {
+    return chartGrouping(range).tokensAvailable() ? historyMetric_ : HistoryMetric::cost;
+}
+
+void Companion::selectGrouping(const UsageGrouping& grouping) {
+    if (extensionMode_ == QStringLiteral("groupby"))
+        publish(Field::extensionMode, extensionMode_, std::nullopt);
+    if (grouping == historyGrouping())
+        return;
+    publish(Field::historyGrouping, historyGroupingValue_, std::optional<UsageGrouping>(grouping));
+    if (!grouping.tokensAvailable())
+        publish(Field::historyMetric, historyMetric_, HistoryMetric::cost);
+    if (!isPreview_)
+        services_.telemetry->count(QStringLiteral("grouping_selected"));
+    loadGroupingReads(historyRange_, false);
+}
+
+void Companion::selectMetric(HistoryMetric metric) {
+    if (metric == historyMetric_)
+        return;
+    publish(Field::historyMetric, historyMetric_, metric);
+    if (metric == HistoryMetric::tokens && !historyGrouping().tokensAvailable()) {
+        publish(Field::historyGrouping, historyGroupingValue_,
+                std::optional<UsageGrouping>(UsageGrouping::model()));
+        loadGroupingReads(historyRange_, false);
+    }
+}
+
+void Companion::openGroupBy() {
+    publish(Field::extensionMode, extensionMode_,
+            extensionMode_ == QStringLiteral("groupby") ? std::nullopt
+                                                        : std::optional(QStringLiteral("groupby")));
+}
+
+void Companion::toggleGroup(const QString& id) {
+    update(Field::hiddenGroups, hiddenGroups_, [&](auto& set) {
+        if (!set.erase(id))
+            set.insert(id);
+    });
+}
+
+Companion::ChartData Companion::chartData(const HistoryRange& range) {
+    const Key key = keyOf(range);
+    const UsageGrouping grouping = chartGrouping(range);
+    const Usage* u = usage(range);
+    const bool usageFailed = !u && rangeFailed_.count(key);
+    const bool singleDay = range.days(now(), calendar()) == 1;
+    const QString prefix =
+        QString::number(key) + QLatin1Char('|') + grouping.id() + QLatin1Char('|');
+
+    switch (grouping.which()) {
+    case UsageGrouping::Case::model:
+    case UsageGrouping::Case::harness: {
+        if (!u)
+            return {std::nullopt, usageFailed};
+        std::optional<AISpend> spend = spendData(range);
+        if (spend && !spend->isAvailable())
+            spend.reset();
+        const QString memo = prefix + (spend ? QString() : QStringLiteral("corvane"));
+        if (auto it = grouped_.find(memo); it != grouped_.end())
+            return {it->second, false};
+        UsageHistory built =
+            GroupedHistory::models(*u, spend, range.spendDates(now(), calendar()), singleDay);
+        grouped_[memo] = built;
+        return {built, false};
+    }
+    case UsageGrouping::Case::product:
+    case UsageGrouping::Case::provider: {
+        const ChartSpend spend = chartSpend(range);
+        if (spend.kind == ChartSpend::Kind::loading)
+            return {std::nullopt, usageFailed};
+        if (spend.kind == ChartSpend::Kind::failed || !spend.read->isAvailable())
+            return {std::nullopt, true};
+        if (!u)
+            return {std::nullopt, usageFailed};
+        if (auto it = grouped_.find(prefix); it != grouped_.end())
+            return {it->second, false};
+        const bool product = grouping.which() == UsageGrouping::Case::product;
+        std::optional<Usage> harnesses;
+        if (auto it = harnessGroupUsage_.find(key); product && it != harnessGroupUsage_.end())
+            harnesses = it->second;
+        UsageHistory built = GroupedHistory::outside(
+            *spend.read, *u, harnesses,
+            product ? GroupedHistory::OutsideKey::product : GroupedHistory::OutsideKey::provider,
+            range.spendDates(now(), calendar()), singleDay);
+        grouped_[prefix] = built;
+        return {built, false};
+    }
+    case UsageGrouping::Case::tag: {
+        auto read = tagSpend_.find(TagRead{key, grouping.tagKey()});
+        if (read == tagSpend_.end())
+            return {std::nullopt, false};
+        if (!read->second.value())
+            return {std::nullopt, true};
+        if (auto it = grouped_.find(prefix); it != grouped_.end())
+            return {it->second, false};
+        const QSet<QString> days = range.dates(now(), calendar());
+        std::vector<QString> dates(days.begin(), days.end());
+        std::sort(dates.begin(), dates.end());
+        UsageHistory built = GroupedHistory::tags(*read->second.value(), grouping.tagKey(), dates,
+                                                  range.spendDates(now(), calendar()), singleDay);
+        grouped_[prefix] = built;
+        return {built, false};
+    }
+    }
+    return {std::nullopt, false};
+}
+
+void Companion::retryChart() {
+    const HistoryRange range = historyRange_;
+    const UsageGrouping grouping = chartGrouping(range);
+    switch (grouping.which()) {
+    case UsageGrouping::Case::model:
+    case UsageGrouping::Case::harness:
+        loadRange(range, true);
+        break;
+    case UsageGrouping::Case::product:
+    case UsageGrouping::Case::provider: {
+        if (!usage(range))
+            loadRange(range, true);
+        if (!aiSpend_ || !aiSpend_->isAvailable()) {
+            lastAISpend_ = QDateTime();
+            loadAISpend();
+        }
+        const ChartSpend spend = chartSpend(range);
+        if (spend.kind != ChartSpend::Kind::use || !spend.read->isAvailable()) {
+            lastRangeSpend_.erase(keyOf(range));
+            loadRangeSpend(range);
+        }
+        break;
+    }
+    case UsageGrouping::Case::tag:
+        loadTagSpend(grouping.tagKey(), range, true);
+        break;
+    }
+}

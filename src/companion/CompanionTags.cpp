@@ -1,0 +1,128 @@
+#include "cli/CLIWorker.h"
+#include "cli/Command.h"
+#include "cli/Wire.h"
+#include "companion/Companion.h"
+#include "usage/RefreshSchedule.h"
+
+#include <QPointer>
+
+// The two optional AI-spend reads of the tag groupings: which tag keys a range carries, and the
+// spend of a range by the values of one tag key. A failed outcome never replaces a loaded one.
+
+namespace {
+std::optional<QString> userOf(const std::optional<AccountStatus>& status) {
+    return status && status->user ? status->user->id : std::nullopt;
+}
+template <typename T> std::optional<T> decodeAs(const QByteArray& bytes) {
+    try {
+        return Wire::decode<T>(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+} // namespace
+
+template <typename T>
+void Companion::loadSpendVariant(
+    const QString& readerKey, const HistoryRange& range, QStringList command,
+    const std::optional<GroupingRead<T>>& have, bool force,
+    std::function<std::optional<GroupingRead<T>>(const QByteArray&)> decode,
+    std::function<void(GroupingRead<T>)> store) {
+    auto last = lastTagRead_.find(readerKey);
+    const double age = secondsSince(last == lastTagRead_.end() ? QDateTime() : last->second);
+    const bool failed = have && have->isFailed();
+    const bool due =
+        spendVariantDue(have.has_value(), failed, age, range.endsToday(now(), calendar()), force,
+                        RefreshSchedule::aiSpend(), RefreshSchedule::endedAISpend());
+    if (isPreview_ || !isConnected() || !due || loadingTagReads_.count(readerKey))
+        return;
+    loadingTagReads_.insert(readerKey);
+    lastTagRead_[readerKey] = now();
+    auto worker = newReader(readerKey);
+    const std::optional<QString> account = userOf(status_);
+
+    // The read itself: a main-thread task that resumes after the CLI run.
+    auto read = [](QPointer<Companion> self, QString readerKey, QStringList command,
+                   std::shared_ptr<CLIWorker> worker, std::optional<QString> account,
+                   std::function<std::optional<GroupingRead<T>>(const QByteArray&)> decode,
+                   std::function<void(GroupingRead<T>)> store) -> QCoro::Task<void> {
+        std::optional<GroupingRead<T>> outcome;
+        try {
+            auto run = self->run(command, worker, 55);
+            QByteArray bytes = co_await run;
+            if (!self)
+                co_return;
+            outcome = decode(bytes);
+            if (!outcome)
+                outcome = GroupingRead<T>::failed();
+        } catch (...) {
+            if (!self)
+                co_return;
+            if (worker->isCancelled())
+                self->lastTagRead_.erase(readerKey);
+            else
+                outcome = GroupingRead<T>::outcome(std::current_exception());
+        }
+        if (outcome && userOf(self->status_) == account)
+            store(std::move(*outcome));
+        self->loadingTagReads_.erase(readerKey);
+        self->endReader(readerKey, worker);
+    };
+    read(QPointer<Companion>(this), readerKey, std::move(command), worker, account,
+         std::move(decode), std::move(store));
+}
+
+void Companion::loadTagKeys(const HistoryRange& range) {
+    const Key key = keyOf(range);
+    std::optional<GroupingRead<std::vector<QString>>> have;
+    if (auto it = tagKeys_.find(key); it != tagKeys_.end())
+        have = it->second;
+    QPointer<Companion> self(this);
+    loadSpendVariant<std::vector<QString>>(
+        QStringLiteral("tag:") + QString::number(key) + QStringLiteral("|#keys"), range,
+        Command::aiSpendTagKeys(range.spendArguments(now(), calendar())), have, false,
+        [](const QByteArray& bytes) -> std::optional<GroupingRead<std::vector<QString>>> {
+            auto reply = decodeAs<AISpendTagKeys>(bytes);
+            if (!reply)
+                return std::nullopt;
+            return reply->read();
+        },
+        [self, key](GroupingRead<std::vector<QString>> outcome) {
+            if (!self)
+                return;
+            auto held = self->tagKeys_.find(key);
+            if (outcome.isFailed() && held != self->tagKeys_.end() && held->second.value())
+                return;
+            if (outcome.value())
+                self->knownTagKeys_ = *outcome.value();
+            self->update(Field::tagKeys, self->tagKeys_,
+                         [&](auto& map) { map.insert_or_assign(key, outcome); });
+        });
+}
+
+void Companion::loadTagSpend(const QString& tagKey, const HistoryRange& range, bool force) {
+    const TagRead read{keyOf(range), tagKey};
+    std::optional<GroupingRead<AISpendTags>> have;
+    if (auto it = tagSpend_.find(read); it != tagSpend_.end())
+        have = it->second;
+    QPointer<Companion> self(this);
+    loadSpendVariant<AISpendTags>(
+        QStringLiteral("tag:") + QString::number(read.range) + QLatin1Char('|') + tagKey, range,
+        Command::aiSpendTag(tagKey, range.spendArguments(now(), calendar())), have, force,
+        [](const QByteArray& bytes) -> std::optional<GroupingRead<AISpendTags>> {
+            auto reply = decodeAs<AISpendTags>(bytes);
+            if (!reply)
+                return std::nullopt;
+            return reply->read();
+        },
+        [self, read](GroupingRead<AISpendTags> outcome) {
+            if (!self)
+                return;
+            auto held = self->tagSpend_.find(read);
+            if (outcome.isFailed() && held != self->tagSpend_.end() && held->second.value())
+                return;
+            self->update(Field::tagSpend, self->tagSpend_,
+                         [&](auto& map) { map.insert_or_assign(read, outcome); });
+            self->grouped_.clear();
+        });
+}

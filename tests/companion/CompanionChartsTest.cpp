@@ -1,0 +1,233 @@
+#include "CompanionFixture.h"
+#include "cli/Wire.h"
+
+// Chart groupings, the chart model and its memo, and the tag reads behind tag groupings, against
+// the stand-in CLI.
+
+struct CompanionUsageTestAccess {
+    static void setTagKeys(Companion& c, Companion::Key k,
+                           GroupingRead<std::vector<QString>> read) {
+        c.update(Companion::Field::tagKeys, c.tagKeys_,
+                 [&](auto& map) { map.insert_or_assign(k, read); });
+    }
+    static void setGrouping(Companion& c, UsageGrouping g) {
+        c.publish(Companion::Field::historyGrouping, c.historyGroupingValue_,
+                  std::optional<UsageGrouping>(g));
+    }
+    static std::vector<QString> memoKeys(const Companion& c) {
+        std::vector<QString> keys;
+        for (const auto& [key, chart] : c.grouped_)
+            keys.push_back(key);
+        return keys;
+    }
+    static bool tagLoading(const Companion& c, const QString& reader) {
+        return c.loadingTagReads_.count(reader) > 0;
+    }
+    static const std::vector<QString>& knownTagKeys(const Companion& c) { return c.knownTagKeys_; }
+    static void setAISpend(Companion& c, std::optional<AISpend> spend) {
+        c.publish(Companion::Field::aiSpend, c.aiSpend_, std::move(spend));
+    }
+};
+
+namespace {
+
+using Access = CompanionUsageTestAccess;
+using Ids = std::vector<QString>;
+
+Ids ids(const std::vector<UsageGrouping>& list) {
+    Ids out;
+    for (const UsageGrouping& g : list)
+        out.push_back(g.id());
+    return out;
+}
+
+class CompanionChartsTest : public CompanionFixture {
+protected:
+    Companion& connected() {
+        Companion& c = start();
+        EXPECT_TRUE(settle());
+        EXPECT_TRUE(c.isConnected());
+        return c;
+    }
+    int tagRuns(const QString& flag) const {
+        int n = 0;
+        for (const QStringList& words : invocations())
+            n += words.contains(flag);
+        return n;
+    }
+};
+
+TEST_F(CompanionChartsTest, TagReadsStoreOutcomesAndPaceAgain) {
+    Companion& c = connected();
+    const HistoryRange today = HistoryRange::today();
+    c.loadTagKeys(today);
+    ASSERT_TRUE(waitUntil([&] { return c.tagKeys().count(1) > 0; }));
+    ASSERT_TRUE(c.tagKeys().at(1).value());
+    EXPECT_EQ(*c.tagKeys().at(1).value(), (Ids{"team", "cost_center"}));
+    EXPECT_EQ(Access::knownTagKeys(c), (Ids{"team", "cost_center"}));
+
+    c.loadTagSpend("team", today, false);
+    const Companion::TagRead read{1, "team"};
+    ASSERT_TRUE(waitUntil([&] { return c.tagSpend().count(read) > 0; }));
+    ASSERT_TRUE(c.tagSpend().at(read).value());
+    const int runs = tagRuns("--tag");
+
+    c.loadTagSpend("team", today, false); // loaded a moment ago: not due
+    clock.advance(std::chrono::seconds(599));
+    c.loadTagSpend("team", today, false);
+    EXPECT_EQ(tagRuns("--tag"), runs);
+    clock.advance(std::chrono::seconds(2));
+    c.loadTagSpend("team", today, false);
+    c.loadTagSpend("team", today, true); // forced, but one is in flight
+    EXPECT_TRUE(Access::tagLoading(c, "tag:1|team"));
+    ASSERT_TRUE(waitUntil([&] { return !Access::tagLoading(c, "tag:1|team"); }));
+    EXPECT_EQ(tagRuns("--tag"), runs + 1);
+    c.loadTagSpend("team", today, true); // forced with none in flight
+    ASSERT_TRUE(waitUntil([&] { return !Access::tagLoading(c, "tag:1|team"); }));
+    EXPECT_EQ(tagRuns("--tag"), runs + 2);
+}
+
+TEST_F(CompanionChartsTest, RejectedArgumentsHideAndOtherFailuresFail) {
+    struct Case {
+        const char* name;
+        int status;
+        const char* message;
+        GroupingRead<AISpendTags>::Case expected;
+    };
+    for (const Case& test :
+         {Case{"usage error hides", 2, "No such option: --tag",
+               GroupingRead<AISpendTags>::Case::hidden},
+          Case{"exit 1 fails", 1, "Gateway is down", GroupingRead<AISpendTags>::Case::failed}}) {
+        SCOPED_TRACE(test.name);
+        scenario(QStringLiteral(R"({"rules":[{"command":"account ai-spend","status":%1,)"
+                                R"("message":"%2"}]})")
+                     .arg(test.status)
+                     .arg(QString::fromLatin1(test.message))
+                     .toStdString());
+        Companion& c = connected();
+        c.loadTagSpend("team", HistoryRange::today(), true);
+        const Companion::TagRead read{1, "team"};
+        ASSERT_TRUE(waitUntil([&] { return c.tagSpend().count(read) > 0; }));
+        EXPECT_EQ(c.tagSpend().at(read).which(), test.expected);
+        EXPECT_FALSE(c.message());
+        c.shutdown();
+        settle();
+        companion.reset();
+    }
+}
+
+TEST_F(CompanionChartsTest, GroupingsOfferedPerMetricAndUnlistedTagFallsBackToModel) {
+    Companion& c = connected();
+    const HistoryRange today = HistoryRange::today();
+    Access::setTagKeys(c, 1, GroupingRead<std::vector<QString>>::loaded({"team", "env"}));
+    Ids cost = ids(c.groupings(today));
+    EXPECT_EQ(cost.front(), "model");
+    EXPECT_NE(std::find(cost.begin(), cost.end(), "tag:team"), cost.end());
+
+    c.selectMetric(HistoryMetric::tokens);
+    for (const QString& id : ids(c.groupings(today)))
+        EXPECT_TRUE(id == "model" || id.startsWith("tag:")) << id.toStdString();
+
+    // A chosen tag key the range no longer lists: the chart is by model.
+    Access::setGrouping(c, UsageGrouping::tag("team"));
+    EXPECT_EQ(c.chartGrouping(today), UsageGrouping::tag("team"));
+    Access::setTagKeys(c, 1, GroupingRead<std::vector<QString>>::loaded({"env"}));
+    EXPECT_EQ(c.chartGrouping(today), UsageGrouping::model());
+    EXPECT_EQ(c.historyGrouping(), UsageGrouping::tag("team")); // the choice itself stays
+
+    // Choosing product resets the metric to cost; choosing tokens then goes back to model.
+    c.selectGrouping(UsageGrouping::product());
+    EXPECT_EQ(c.historyMetric(), HistoryMetric::cost);
+    EXPECT_EQ(telemetry.countOf("count", "grouping_selected"), 1);
+    c.selectMetric(HistoryMetric::tokens);
+    EXPECT_EQ(c.historyGrouping(), UsageGrouping::model());
+    EXPECT_EQ(telemetry.countOf("count", "grouping_selected"), 1);
+}
+
+TEST_F(CompanionChartsTest, ModelChartMemoKeysDependOnUsableSpend) {
+    Companion& c = connected();
+    const HistoryRange today = HistoryRange::today();
+    Access::setAISpend(c, std::nullopt);
+    auto before = c.chartData(today);
+    ASSERT_TRUE(before.history);
+    EXPECT_EQ(Access::memoKeys(c), (Ids{"1|model|corvane"}));
+    c.chartData(today);
+    EXPECT_EQ(Access::memoKeys(c).size(), 1u);
+
+    Access::setAISpend(c, Wire::decode<AISpend>(R"({"available":true,"series":[]})"));
+    c.chartData(today);
+    EXPECT_EQ(Access::memoKeys(c), (Ids{"1|model|"}));
+}
+
+TEST_F(CompanionChartsTest, FailedRangeShowsFailedStateAndRetryForcesTheRead) {
+    scenario(R"({"rules":[{"command":"account usage","status":1,"message":"down"}]})");
+    Companion& c = connected();
+    const HistoryRange past = HistoryRange::customKeys("2025-01-01", "2025-01-03");
+    c.selectRange(past);
+    const Companion::Key k = past.key(clock.now(), Calendar::local());
+    ASSERT_TRUE(waitUntil([&] { return c.rangeFailed().count(k) > 0; }));
+    auto data = c.chartData(past);
+    EXPECT_FALSE(data.history);
+    EXPECT_TRUE(data.failed);
+    EXPECT_FALSE(c.message());
+
+    const int runs = runsOf("account", "usage");
+    c.retryChart();
+    EXPECT_TRUE(c.loadingRange().count(k));
+    ASSERT_TRUE(waitUntil([&] { return !c.loadingRange().count(k); }));
+    EXPECT_GT(runsOf("account", "usage"), runs);
+}
+
+TEST_F(CompanionChartsTest, HoverPrefetchRunsOnlyTheLastAfterADelay) {
+    Companion& c = connected();
+    const HistoryRange shown = c.historyRange();
+    const std::vector<HistoryRange> ranges = {HistoryRange::customKeys("2024-12-01", "2024-12-03"),
+                                              HistoryRange::customKeys("2024-12-04", "2024-12-06"),
+                                              HistoryRange::customKeys("2024-12-07", "2024-12-09")};
+    for (const HistoryRange& r : ranges) {
+        c.prefetchRange(r);
+        scheduler.advance(std::chrono::milliseconds(200));
+    }
+    auto keyOf = [&](const HistoryRange& r) {
+        return r.key(clock.now(), Calendar::local());
+    };
+    EXPECT_TRUE(c.loadingRange().empty());
+    scheduler.advance(std::chrono::milliseconds(100));
+    EXPECT_TRUE(c.loadingRange().count(keyOf(ranges[2])));
+    EXPECT_EQ(c.loadingRange().size(), 1u);
+    ASSERT_TRUE(waitUntil([&] { return c.rangeUsage().count(keyOf(ranges[2])) > 0; }));
+    EXPECT_EQ(c.historyRange(), shown); // a pre-load selects nothing
+}
+
+TEST_F(CompanionChartsTest, SupersededPrefetchIsCancelledAndNeverPublishes) {
+    scenario(R"({"rules":[{"command":"account usage","delay_seconds":3}]})");
+    Companion& c = connected();
+    const HistoryRange first = HistoryRange::customKeys("2024-12-01", "2024-12-03");
+    const HistoryRange second = HistoryRange::customKeys("2024-12-04", "2024-12-06");
+    const auto k1 = first.key(clock.now(), Calendar::local());
+    c.prefetchRange(first);
+    scheduler.advance(std::chrono::milliseconds(300));
+    ASSERT_TRUE(c.hasReader("range:" + QString::number(k1)));
+    c.prefetchRange(second); // cancels the first range's reads
+    ASSERT_TRUE(waitUntil([&] { return !c.loadingRange().count(k1); }));
+    EXPECT_FALSE(c.rangeUsage().count(k1));
+    EXPECT_FALSE(c.rangeFailed().count(k1)); // a cancelled read publishes nothing
+}
+
+TEST_F(CompanionChartsTest, SelectingTheShownRangeOnlyClosesThePicker) {
+    Companion& c = connected();
+    c.openRangePicker();
+    c.selectRange(c.historyRange());
+    EXPECT_FALSE(c.extensionMode());
+    EXPECT_FALSE(c.pickedRange());
+    EXPECT_EQ(telemetry.countOf("count", "range_selected"), 0);
+
+    c.selectRange(HistoryRange::recent(3)); // ends today: through the snapshot window
+    EXPECT_TRUE(c.pickedRange());
+    EXPECT_TRUE(c.hasReader("window:3"));
+    EXPECT_EQ(telemetry.countOf("count", "range_selected"), 1);
+    ASSERT_TRUE(waitUntil([&] { return c.rangeUsage().count(3) > 0; }));
+    EXPECT_FALSE(c.hasReader("window:3"));
+}
+
+} // namespace
