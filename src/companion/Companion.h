@@ -739,7 +739,6 @@ private:
                           std::function<std::optional<GroupingRead<T>>(const QByteArray&)> decode,
                           std::function<void(GroupingRead<T>)> store);
     void prefetchWorkloadDetails(const StrategySet& set);
-    void confirmRestart(const QString& id);
     void rowsChanged() const;
     CompanionHooks hooks_;
     std::shared_ptr<InstallerProcess> cliInstaller_;
