@@ -16,12 +16,15 @@
 #include "cli/WorkloadDraft.h"
 #include "companion/CompanionHooks.h"
 #include "companion/CompanionServices.h"
+#include "companion/HarnessActions.h"
 #include "companion/ModelPickerTab.h"
+#include "companion/PreviewFixture.h"
 #include "platform/Scheduler.h"
 #include "sessions/AgentSession.h"
 #include "usage/AISpend.h"
 #include "usage/AISpendTags.h"
 #include "usage/BudgetPace.h"
+#include "usage/ChartSpend.h"
 #include "usage/GroupingRead.h"
 #include "usage/HarnessLayout.h"
 #include "usage/HarnessTotals.h"
@@ -329,6 +332,64 @@ public:
     bool applyLine(const SnapshotLine& line, bool cached) { return apply(line, cached); }
     void setLastRangeLoad(Key key, const QDateTime& at) { lastRangeLoad_[key] = at; }
 
+    // --- AI spend, limits, layouts, per-model spend, totals, workloads and the preview
+    enum class SpendCoverage { complete, loading, partial };
+    // The preview model of the onboarding: sample data, no CLI, no timer, no stored settings.
+    struct PreviewTag {};
+    Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot,
+              CompanionServices services = {}, QObject* parent = nullptr);
+    bool spendLoading(const HistoryRange& range) const;
+    SpendCoverage spendCoverage(const HistoryRange& range) const;
+    bool usageStale(const HistoryRange& range) const;
+    bool headerStale(const HistoryRange& range) const;
+    const Usage* usage(const HistoryRange& range) const;
+    std::optional<AISpend> spendData(const HistoryRange& range) const;
+    static std::optional<AISpend> spendData(const HistoryRange& range,
+                                            const std::optional<AISpend>& base,
+                                            const std::map<Key, AISpend>& reads,
+                                            const QDateTime& now, const Calendar& calendar);
+    static double pendingCorvaneSync(const HistoryRange& range, const std::optional<Usage>& usage,
+                                     const std::optional<AISpend>& baseSpend, const QDateTime& now,
+                                     const Calendar& calendar);
+    double pendingCorvaneSync(const HistoryRange& range) const;
+    static double effectiveLimitPendingSync(const std::optional<Usage>& usage,
+                                            const std::map<Key, Usage>& rangeUsage,
+                                            const std::optional<AISpend>& aiSpend,
+                                            const QDateTime& now, const Calendar& calendar);
+    double effectiveLimitPendingSync() const;
+    std::optional<AISpend::Progress> effectiveLimit() const;
+    static std::optional<AISpend::Progress>
+    rangeLimit(const HistoryRange& range, const std::optional<Usage>& usage,
+               const std::map<Key, Usage>& rangeUsage, const std::optional<AISpend>& aiSpend,
+               const std::map<Key, AISpend>& rangeSpend, const QDateTime& now,
+               const Calendar& calendar);
+    std::optional<AISpend::Progress> rangeLimit() const;
+    std::optional<BudgetPace> budgetPace(const HistoryRange& range);
+    std::vector<std::optional<double>> budgetAllowances(const HistoryRange& range,
+                                                        const std::vector<QString>& dates);
+    QString harnessLayoutKey(Key days) const;
+    std::optional<HarnessLayout> savedHarnessLayout(Key days);
+    const std::optional<HarnessLayout>& heldHarnessLayout() const { return heldHarnessLayout_; }
+    std::vector<Harness> listedHarnesses() const;
+    std::optional<double> harnessSpend(const QString& harness) const;
+    std::optional<double> harnessTokens(const QString& harness) const;
+    std::optional<QString> harnessCardError(const QString& harness) const;
+    std::optional<std::pair<Usage, HistoryRange>> harnessCardUsage(const QString& harness) const;
+    HarnessLayout spendLayout();
+    std::vector<AISpend::Source> outsideCorvane(const HistoryRange& range);
+    void loadModelSpend(const HistoryRange& range, const std::optional<QString>& sourceID);
+    bool productModelsPending(const QString& sourceID, const HistoryRange& range);
+    bool productChartFailed(const HistoryRange& range);
+    std::optional<UsageHistory> harnessHistory(const QString& harness, const HistoryRange& range);
+    bool harnessChartAvailable(const QString& harness, const HistoryRange& range);
+    void retryProductChart(const HistoryRange& range, const QString& sourceID);
+    void loadHarnessUsage(const QString& harness, const HistoryRange& range);
+    void loadKeyTotals();
+    const std::set<Key>& staleHarnessTotals() const { return staleHarnessTotals_; }
+    const std::map<QString, QDateTime>& lastHarnessUsage() const { return lastHarnessUsage_; }
+    void previewToggle(const QString& harness);
+    void loadPreviewRange(const HistoryRange& range);
+
     // Usage model and commands: rows, cards, ranges, charts, workloads and the app's commands.
     static constexpr double idleHarnessSpend = 1;
     struct HarnessRows {
@@ -411,6 +472,7 @@ public:
     std::function<void(std::optional<SignInProgress>)> signInRelay();
     bool cliInstalling() const { return cliInstaller_ != nullptr; }
     // End of usage model and commands.
+
 
 signals:
     void changed(Companion::Field field);
@@ -626,6 +688,34 @@ private:
     bool applyHarnessUsage(const QString& harness, Key days, const Outcome<Usage>& outcome,
                            bool cached);
 
+    // AI spend, limits, layouts, per-model spend, totals, workloads and the preview.
+    friend struct CompanionTestAccess;
+    void rememberSpend(const QString& key, const QByteArray& bytes);
+    bool restoredRecently(const std::optional<AISpend>& read) const;
+    QCoro::Task<void> baseSpendRead(QDateTime stamp, std::shared_ptr<CLIWorker> worker);
+    QCoro::Task<void> rangeSpendRead(HistoryRange range, Key key, bool refine,
+                                     std::shared_ptr<CLIWorker> worker,
+                                     std::optional<QString> account);
+    bool covered(const HistoryRange& range) const;
+    QString paceKey(const HistoryRange& range) const;
+    void rememberHarnessLayout();
+    ChartSpend chartSpend(const HistoryRange& range);
+    QCoro::Task<void> modelSpendBatches(HistoryRange range, std::vector<QString> models,
+                                        std::optional<QString> account);
+    QCoro::Task<void> readModelSpend(QString model, HistoryRange range,
+                                     std::optional<QString> account);
+    QCoro::Task<void> totalsRead(HistoryRange range, Key key, std::shared_ptr<CLIWorker> worker,
+                                 std::optional<QString> account);
+    QCoro::Task<void> harnessUsageRead(QString harness, Key key, QString usageKey,
+                                       std::shared_ptr<CLIWorker> worker,
+                                       std::optional<QString> account, HistoryRange range);
+    QCoro::Task<void> keyTotalsRead(HistoryRange range, Key key, std::shared_ptr<CLIWorker> worker,
+                                    std::optional<QString> account);
+    QCoro::Task<void> strategiesRead(QString harness, bool quiet, int revision,
+                                     std::shared_ptr<CLIWorker> worker,
+                                     std::optional<QString> account);
+    QString usageKey(const QString& harness, Key key) const;
+
     CompanionServices services_;
     bool isPreview_ = false;
     LaunchOptions options_;
@@ -755,4 +845,23 @@ private:
     mutable bool generationHooked_ = false;
     void hookGeneration() const;
     // End of usage model and commands.
+    // Harness settings: the action queue, executor and agent updates (CompanionHarnessActions).
+public:
+    bool canToggleHarness(const Harness& harness) const;
+    void requestToggleHarness(const QString& id);
+    void confirmToggleHarness(const QString& id);
+    void toggleHarness(const QString& id);
+    void setModel(const QString& harness, const QString& model);
+    std::optional<StrategyChoice> ownWorkload(const QString& harness, const QString& id) const;
+    void chooseWorkload(const QString& harness, const StrategyChoice& choice);
+    void updateHarness(const QString& harness);
+    // The menu sign-in's background agent: queued as it is, under the policy of this moment.
+    void queueBackgroundAgent();
+    HarnessActions& harnessActions();
+
+private:
+    void handHarnessState();
+    void publishHarnessActions(HarnessActions::Field field);
+    std::unique_ptr<HarnessActions> harnessActions_;
+    // End of harness settings.
 };

@@ -1,0 +1,303 @@
+#include "cli/CLIWorker.h"
+#include "cli/Command.h"
+#include "cli/Wire.h"
+#include "companion/Companion.h"
+#include "usage/RefreshSchedule.h"
+
+#include <QPointer>
+
+// Spend outside the service per range, the per-model AI-spend reads behind the product charts,
+// and the chart of one harness.
+
+namespace {
+
+constexpr std::size_t maxModels = 5;
+
+std::optional<QString> userOf(const std::optional<AccountStatus>& status) {
+    return status && status->user ? status->user->id : std::nullopt;
+}
+
+// Only whether the reply is available and why not.
+struct Availability {
+    std::optional<bool> available;
+    std::optional<QString> reason;
+    static Availability decode(const Wire::Fields& f) {
+        return {f.optional<bool>("available"), f.optional<QString>("reason")};
+    }
+    bool hidesGrouping() const {
+        return available == false && reason &&
+               GroupingRead<bool>::hidingReasons().contains(*reason);
+    }
+};
+
+// The first five models of a source with a positive amount, in its order.
+std::vector<QString> topModels(const AISpend::Source* source) {
+    std::vector<QString> ids;
+    if (!source)
+        return ids;
+    for (const AISpend::Source::Part& model : source->models) {
+        if (ids.size() == maxModels)
+            break;
+        if (model.amount > 0)
+            ids.push_back(model.name);
+    }
+    return ids;
+}
+
+// The top models of the maker's own products, in order, each once.
+std::vector<QString> modelsToRead(const std::vector<AISpend::Source>& sources) {
+    std::vector<QString> ids;
+    for (const AISpend::Source& source : sources) {
+        if (!source.isFirstParty())
+            continue;
+        for (const QString& id : topModels(&source))
+            if (std::find(ids.begin(), ids.end(), id) == ids.end())
+                ids.push_back(id);
+    }
+    return ids;
+}
+
+} // namespace
+
+std::vector<AISpend::Source> Companion::outsideCorvane(const HistoryRange& range) {
+    const Key key = keyOf(range);
+    if (auto it = outside_.find(key); it != outside_.end())
+        return it->second;
+    std::vector<AISpend::Source> sources;
+    if (auto read = spendData(range))
+        sources = read->outsideCorvane(range.spendDates(now(), calendar()));
+    outside_[key] = sources;
+    return sources;
+}
+
+ChartSpend Companion::chartSpend(const HistoryRange& range) {
+    if (isPreview_) {
+        auto read = spendData(range);
+        return read ? ChartSpend::use(*read) : ChartSpend::loading();
+    }
+    const Key key = keyOf(range);
+    auto own = rangeSpend_.find(key);
+    return ChartSpend::choose(range.spendDates(now(), calendar()), aiSpend_,
+                              own == rangeSpend_.end() ? std::nullopt
+                                                       : std::optional<AISpend>(own->second),
+                              aiSpendFailed_, rangeSpendFailed_.count(key) > 0);
+}
+
+void Companion::loadModelSpend(const HistoryRange& range, const std::optional<QString>& sourceID) {
+    if (!isConnected() || isPreview_ || modelSpendUnsupported_)
+        return;
+    std::set<QString> serve;
+    if (sourceID) {
+        modelSpendSources_.insert(*sourceID);
+        serve.insert(*sourceID);
+    } else {
+        serve = modelSpendSources_;
+    }
+    if (serve.empty())
+        return;
+    const double fresh = range.endsToday(now(), calendar()) ? RefreshSchedule::aiSpend()
+                                                            : RefreshSchedule::endedAISpend();
+    std::vector<AISpend::Source> sources;
+    for (const AISpend::Source& source : outsideCorvane(range))
+        if (serve.count(source.id))
+            sources.push_back(source);
+    const Key key = keyOf(range);
+    std::vector<QString> due;
+    for (const QString& model : modelsToRead(sources)) {
+        if (auto l = loadingModelSpend_.find(key);
+            l != loadingModelSpend_.end() && l->second.count(model))
+            continue;
+        std::optional<ModelSpendRead> read;
+        if (auto r = modelSpend_.find(key); r != modelSpend_.end())
+            if (auto m = r->second.find(model); m != r->second.end())
+                read = m->second;
+        double age = 1e18;
+        if (auto s = lastModelSpend_.find(key); s != lastModelSpend_.end())
+            if (auto m = s->second.find(model); m != s->second.end())
+                age = secondsSince(m->second);
+        if (read) {
+            bool staleRead = !read->failed() && read->spend->stale == true;
+            if (!read->failed() && !staleRead && age < fresh)
+                continue;
+            if ((read->failed() || staleRead) && !(age > RefreshSchedule::open()))
+                continue;
+        }
+        due.push_back(model);
+    }
+    if (due.empty())
+        return;
+    update(Field::loadingModelSpend, loadingModelSpend_, [&](auto& map) {
+        for (const QString& model : due)
+            map[key].insert(model);
+    });
+    modelSpendBatches(range, std::move(due), userOf(status_));
+}
+
+QCoro::Task<void> Companion::modelSpendBatches(HistoryRange range, std::vector<QString> models,
+                                               std::optional<QString> account) {
+    QPointer<Companion> self(this);
+    for (std::size_t start = 0; start < models.size(); start += maxModels) {
+        if (!self)
+            co_return;
+        std::vector<QCoro::Task<void>> batch;
+        for (std::size_t i = start; i < std::min(models.size(), start + maxModels); ++i)
+            batch.push_back(readModelSpend(models[i], range, account));
+        for (auto& read : batch)
+            co_await read;
+    }
+}
+
+QCoro::Task<void> Companion::readModelSpend(QString model, HistoryRange range,
+                                            std::optional<QString> account) {
+    QPointer<Companion> self(this);
+    const Key key = keyOf(range);
+    const QString reader =
+        QStringLiteral("model:") + QString::number(key) + QLatin1Char(':') + model;
+    auto worker = newReader(reader);
+    if (!modelSpendUnsupported_ && !quitting_) {
+        lastModelSpend_[key][model] = now();
+        QStringList arguments =
+            Command::aiSpendModel(range.spendArguments(now(), calendar()), model);
+        std::optional<QByteArray> bytes;
+        std::exception_ptr error;
+        try {
+            auto read = run(arguments, worker, 55);
+            bytes = co_await read;
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (!self)
+            co_return;
+
+        auto store = [&](std::optional<AISpend> spend) {
+            update(Field::modelSpend, modelSpend_, [&](auto& map) {
+                map[key].insert_or_assign(model, ModelSpendRead{std::move(spend)});
+            });
+            productCharts_.clear();
+        };
+        auto unsupported = [&] {
+            publish(Field::modelSpendUnsupported, modelSpendUnsupported_, true);
+            productCharts_.clear();
+        };
+        bool sameAccount = userOf(status_) == account;
+        std::optional<AISpend> read;
+        bool hidden = false;
+        if (bytes && sameAccount) {
+            std::string_view text(bytes->constData(), std::size_t(bytes->size()));
+            try {
+                hidden = Wire::decode<Availability>(text).hidesGrouping();
+            } catch (...) {
+            }
+            if (!hidden) {
+                try {
+                    read = Wire::decode<AISpend>(text);
+                } catch (...) {
+                    error = std::current_exception();
+                }
+            }
+        }
+        if (bytes && !sameAccount) {
+            // Another account's reply.
+        } else if (hidden) {
+            unsupported();
+        } else if (read) {
+            bool available = read->isAvailable();
+            store(available ? std::move(read) : std::nullopt);
+        } else if (rejectsArguments(error)) {
+            unsupported();
+        } else {
+            bool hasSpend = false;
+            if (auto r = modelSpend_.find(key); r != modelSpend_.end())
+                if (auto m = r->second.find(model); m != r->second.end())
+                    hasSpend = !m->second.failed();
+            if (sameAccount && !worker->isCancelled() && !hasSpend)
+                store(std::nullopt);
+        }
+    }
+    update(Field::loadingModelSpend, loadingModelSpend_, [&](auto& map) {
+        if (auto l = map.find(key); l != map.end()) {
+            l->second.erase(model);
+            if (l->second.empty())
+                map.erase(l);
+        }
+    });
+    endReader(reader, worker);
+}
+
+bool Companion::productChartFailed(const HistoryRange& range) {
+    ChartSpend spend = chartSpend(range);
+    if (spend.kind == ChartSpend::Kind::failed)
+        return true;
+    return spend.kind == ChartSpend::Kind::use && !spend.read->isAvailable();
+}
+
+bool Companion::productModelsPending(const QString& sourceID, const HistoryRange& range) {
+    if (!isConnected() || isPreview_ || modelSpendUnsupported_)
+        return false;
+    const AISpend::Source* source = nullptr;
+    std::vector<AISpend::Source> sources = outsideCorvane(range);
+    for (const AISpend::Source& s : sources)
+        if (s.id == sourceID)
+            source = &s;
+    std::vector<QString> models = topModels(source);
+    if (models.empty())
+        return false;
+    const Key key = keyOf(range);
+    auto reads = modelSpend_.find(key);
+    bool missing = false;
+    for (const QString& model : models) {
+        if (reads == modelSpend_.end() || !reads->second.count(model)) {
+            missing = true;
+            continue;
+        }
+        if (reads->second.at(model).failed())
+            return false;
+    }
+    return missing;
+}
+
+void Companion::retryProductChart(const HistoryRange& range, const QString& sourceID) {
+    if (!aiSpend_ || !aiSpend_->isAvailable()) {
+        lastAISpend_ = QDateTime();
+        loadAISpend();
+    }
+    lastRangeSpend_.erase(keyOf(range));
+    loadRangeSpend(range);
+    loadModelSpend(range, sourceID);
+}
+
+std::optional<UsageHistory> Companion::harnessHistory(const QString& harness,
+                                                      const HistoryRange& range) {
+    const Key key = keyOf(range);
+    const Usage* rangeUsage = usage(range);
+    std::optional<bool> preferBilled;
+    if (rangeUsage)
+        preferBilled = rangeUsage->summary.prefersBilled();
+    const QString cacheKey =
+        QString::number(key) + QLatin1Char('|') + harness + QLatin1Char('|') +
+        (preferBilled ? (*preferBilled ? QStringLiteral("1") : QStringLiteral("0"))
+                      : QStringLiteral("n"));
+    if (auto it = harnessCharts_.find(cacheKey); it != harnessCharts_.end())
+        return it->second;
+    const Usage* own = nullptr;
+    if (key == 1) {
+        if (auto it = harnessUsage_.find(harness); it != harnessUsage_.end())
+            own = &it->second;
+    } else if (auto r = rangeHarnessUsage_.find(key); r != rangeHarnessUsage_.end()) {
+        if (auto it = r->second.find(harness); it != r->second.end())
+            own = &it->second;
+    }
+    if (!own)
+        return std::nullopt;
+    UsageHistory history(*own, range.days(now(), calendar()) == 1,
+                         preferBilled ? UsageHistory::CostBasis::spend(*preferBilled)
+                                      : UsageHistory::CostBasis::spend());
+    harnessCharts_[cacheKey] = history;
+    return history;
+}
+
+bool Companion::harnessChartAvailable(const QString& harness, const HistoryRange& range) {
+    if (!isPreview_)
+        return true;
+    return harnessHistory(harness, range).has_value();
+}

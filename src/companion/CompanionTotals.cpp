@@ -1,0 +1,280 @@
+#include "cli/CLIWorker.h"
+#include "cli/Command.h"
+#include "cli/Wire.h"
+#include "companion/Companion.h"
+#include "usage/RefreshSchedule.h"
+
+#include <QPointer>
+
+// Usage split by harness (one read for all), per harness and per API key, and the reads a
+// chart grouping needs.
+
+namespace {
+std::optional<QString> userOf(const std::optional<AccountStatus>& status) {
+    return status && status->user ? status->user->id : std::nullopt;
+}
+template <typename T> T decodeAs(const QByteArray& bytes) {
+    return Wire::decode<T>(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+}
+} // namespace
+
+bool Companion::applyTotals(Key days, const Outcome<HarnessTotals>& outcome, bool cached) {
+    const HarnessTotals* totals = std::get_if<HarnessTotals>(&outcome);
+    if (!totals) {
+        if (cached)
+            return false;
+        lastHarnessTotals_.erase(days);
+        if (harnessTotals_.count(days))
+            staleHarnessTotals_.insert(days);
+        return false;
+    }
+    auto rows = totals->byHarness();
+    if (!rows) {
+        if (!cached)
+            harnessTotalsUnsupported_ = true;
+        return false;
+    }
+    update(Field::harnessTotals, harnessTotals_,
+           [&](auto& map) { map.insert_or_assign(days, *rows); });
+    if (!cached) {
+        lastHarnessTotals_[days] = now();
+        staleHarnessTotals_.erase(days);
+        rememberHarnessLayout();
+    }
+    return true;
+}
+
+bool Companion::applyHarnessUsage(const QString& harness, Key days, const Outcome<Usage>& outcome,
+                                  bool cached) {
+    const Usage* usage = std::get_if<Usage>(&outcome);
+    const QString key = usageKey(harness, days);
+    if (!usage && cached)
+        return false;
+    if (!usage) {
+        update(Field::usageErrors, usageErrors_, [&](auto& map) {
+            map.insert_or_assign(key, QStringLiteral("Harness usage is unavailable."));
+        });
+    } else {
+        if (days == 1)
+            update(Field::harnessUsage, harnessUsage_,
+                   [&](auto& map) { map.insert_or_assign(harness, *usage); });
+        else
+            update(Field::rangeHarnessUsage, rangeHarnessUsage_,
+                   [&](auto& map) { map[days].insert_or_assign(harness, *usage); });
+        harnessCharts_.clear();
+        if (usageErrors_.count(key))
+            update(Field::usageErrors, usageErrors_, [&](auto& map) { map.erase(key); });
+        if (cached)
+            return true;
+    }
+    lastHarnessUsage_[key] = now();
+    rememberHarnessLayout();
+    return usage != nullptr;
+}
+
+void Companion::loadHarnessTotals(const HistoryRange& range) {
+    const Key key = keyOf(range);
+    if (isPreview_ || quitting_ || !isConnected() || loadingTotals_.count(key))
+        return;
+    loadingTotals_.insert(key);
+    lastHarnessTotals_[key] = now();
+    auto worker = newReader(QStringLiteral("totals:") + QString::number(key));
+    totalsRead(range, key, worker, userOf(status_));
+}
+
+QCoro::Task<void> Companion::totalsRead(HistoryRange range, Key key,
+                                        std::shared_ptr<CLIWorker> worker,
+                                        std::optional<QString> account) {
+    QPointer<Companion> self(this);
+    QStringList arguments = Command::harnessTotals(range.usageArguments(now(), calendar()));
+    std::optional<QByteArray> bytes;
+    std::exception_ptr error;
+    try {
+        auto read = run(arguments, worker, 55, false, {}, true);
+        bytes = co_await read;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self)
+        co_return;
+
+    std::optional<HarnessTotals> totals;
+    if (bytes) {
+        try {
+            totals = decodeAs<HarnessTotals>(*bytes);
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+    if (bytes && userOf(status_) != account) {
+        // Another account's reply.
+    } else if (totals) {
+        if (auto rows = totals->byHarness()) {
+            update(Field::harnessTotals, harnessTotals_,
+                   [&](auto& map) { map.insert_or_assign(key, *rows); });
+            staleHarnessTotals_.erase(key);
+            try {
+                Usage grouped = decodeAs<Usage>(*bytes);
+                update(Field::harnessGroupUsage, harnessGroupUsage_,
+                       [&](auto& map) { map.insert_or_assign(key, grouped); });
+                grouped_.clear();
+                update(Field::harnessGroupFailed, harnessGroupFailed_,
+                       [key](auto& set) { set.erase(key); });
+            } catch (...) {
+                if (!harnessGroupUsage_.count(key))
+                    update(Field::harnessGroupFailed, harnessGroupFailed_,
+                           [key](auto& set) { set.insert(key); });
+            }
+            rememberHarnessLayout();
+        } else {
+            harnessTotalsUnsupported_ = true;
+        }
+    } else if (rejectsArguments(error)) {
+        harnessTotalsUnsupported_ = true;
+    } else {
+        lastHarnessTotals_.erase(key);
+        if (harnessTotals_.count(key))
+            staleHarnessTotals_.insert(key);
+        if (!harnessGroupUsage_.count(key) && !worker->isCancelled())
+            update(Field::harnessGroupFailed, harnessGroupFailed_,
+                   [key](auto& set) { set.insert(key); });
+    }
+    loadingTotals_.erase(key);
+    endReader(QStringLiteral("totals:") + QString::number(key), worker);
+    loadHarnessDetails(range);
+}
+
+void Companion::loadHarnessReads(const HistoryRange& range) {
+    if (harnessTotalsUnsupported_) {
+        loadHarnessDetails(range);
+        return;
+    }
+    const Key key = keyOf(range);
+    auto last = lastHarnessTotals_.find(key);
+    double age = last == lastHarnessTotals_.end() ? 1e18 : secondsSince(last->second);
+    if (age > RefreshSchedule::usageAge(visible_))
+        loadHarnessTotals(range);
+    else if (!loadingTotals_.count(key))
+        loadHarnessDetails(range);
+}
+
+void Companion::loadHarnessDetails(const HistoryRange& range) {
+    const double limit = RefreshSchedule::usageAge(visible_);
+    const Key key = keyOf(range);
+    for (const Harness& h : displayHarnesses()) {
+        if (!h.installed && !h.connected)
+            continue;
+        auto last = lastHarnessUsage_.find(usageKey(h.harness, key));
+        double age = last == lastHarnessUsage_.end() ? 1e18 : secondsSince(last->second);
+        if (age > limit)
+            loadHarnessUsage(h.harness, range);
+    }
+}
+
+void Companion::loadHarnessUsage(const QString& harness, const HistoryRange& range) {
+    const Key key = keyOf(range);
+    const QString usage = usageKey(harness, key);
+    if (isPreview_ || loadingUsage_.count(usage) || !isConnected())
+        return;
+    update(Field::loadingUsage, loadingUsage_, [&](auto& set) { set.insert(usage); });
+    if (usageErrors_.count(usage))
+        update(Field::usageErrors, usageErrors_, [&](auto& map) { map.erase(usage); });
+    lastHarnessUsage_[usage] = now();
+    auto worker = newReader(QStringLiteral("usage:") + usage);
+    harnessUsageRead(harness, key, usage, worker, userOf(status_), range);
+}
+
+QCoro::Task<void> Companion::harnessUsageRead(QString harness, Key key, QString usage,
+                                              std::shared_ptr<CLIWorker> worker,
+                                              std::optional<QString> account, HistoryRange range) {
+    QPointer<Companion> self(this);
+    QStringList arguments = Command::usage(range.usageArguments(now(), calendar()), harness);
+    std::optional<QByteArray> bytes;
+    std::exception_ptr error;
+    try {
+        auto read = run(arguments, worker, 55, false, {}, true);
+        bytes = co_await read;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (!(bytes && userOf(status_) != account)) {
+        if (bytes) {
+            try {
+                applyHarnessUsage(harness, key, decodeAs<Usage>(*bytes), false);
+            } catch (...) {
+                applyHarnessUsage(harness, key, std::current_exception(), false);
+            }
+        } else {
+            applyHarnessUsage(harness, key, error, false);
+        }
+    }
+    update(Field::loadingUsage, loadingUsage_, [&](auto& set) { set.erase(usage); });
+    endReader(QStringLiteral("usage:") + usage, worker);
+}
+
+void Companion::loadKeyTotals() {
+    const HistoryRange range = historyRange_;
+    const Key key = keyOf(range);
+    if (isPreview_ || !isConnected() || loadingKeyTotals_.count(key))
+        return;
+    auto last = lastKeyTotals_.find(key);
+    if (last != lastKeyTotals_.end() &&
+        !(secondsSince(last->second) > RefreshSchedule::usageAge(visible_)))
+        return;
+    loadingKeyTotals_.insert(key);
+    auto worker = newReader(QStringLiteral("keys:") + QString::number(key));
+    keyTotalsRead(range, key, worker, userOf(status_));
+}
+
+QCoro::Task<void> Companion::keyTotalsRead(HistoryRange range, Key key,
+                                           std::shared_ptr<CLIWorker> worker,
+                                           std::optional<QString> account) {
+    QPointer<Companion> self(this);
+    QStringList arguments = Command::keyTotals(range.usageArguments(now(), calendar()));
+    std::optional<QByteArray> bytes;
+    try {
+        auto read = run(arguments, worker, 55, false, {}, true);
+        bytes = co_await read;
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    if (bytes && userOf(status_) == account) {
+        try {
+            Usage usage = decodeAs<Usage>(*bytes);
+            update(Field::keyTotals, keyTotals_, [&](auto& map) {
+                map.insert_or_assign(key, usage.groups.value_or(std::vector<Usage::GroupSpend>{}));
+            });
+            lastKeyTotals_[key] = now();
+        } catch (...) {
+        }
+    }
+    loadingKeyTotals_.erase(key);
+    endReader(QStringLiteral("keys:") + QString::number(key), worker);
+}
+
+void Companion::loadGroupingReads(const HistoryRange& range, bool prefetch) {
+    if (isPreview_ || !isConnected())
+        return;
+    loadTagKeys(range);
+    const UsageGrouping grouping = historyGrouping();
+    if (grouping.which() == UsageGrouping::Case::tag)
+        loadTagSpend(grouping.tagKey(), range, false);
+    if (grouping == UsageGrouping::harness() || grouping == UsageGrouping::product()) {
+        const Key key = keyOf(range);
+        if (harnessGroupUsage_.count(key) || harnessTotalsUnsupported_)
+            return;
+        if (!prefetch && key != keyOf(historyRange_))
+            return;
+        loadHarnessTotals(range);
+    }
+}
+
+void Companion::loadSpendSideData() {
+    loadGroupingReads(HistoryRange::today(), false);
+    if (keyOf(historyRange_) != 1)
+        loadGroupingReads(historyRange_, false);
+    loadModelSpend(historyRange_, std::nullopt);
+}

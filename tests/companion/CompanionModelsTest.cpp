@@ -1,0 +1,136 @@
+#include "CompanionFixture.h"
+#include "CompanionTestAccess.h"
+#include "platform/Json.h"
+
+#include <QFile>
+
+// Per-model AI-spend reads of the maker's own products: batches, pacing and unsupported CLIs.
+
+namespace {
+
+using Access = CompanionTestAccess;
+
+// Two products of the maker's own with four and three models, spend on today (15 January).
+AISpend twoProducts() {
+    auto series = [](const char* product, std::vector<const char*> models) {
+        QString list;
+        for (const char* m : models)
+            list += QStringLiteral(R"(%1{"model_key":"%2","total_cost_usd":1})")
+                        .arg(list.isEmpty() ? "" : ",", m);
+        return QStringLiteral(R"({"provider":"PELM","product":"%1","total_cost_usd":%2,
+            "model_breakdown":[%3],"points":[{"bucket_date":"2025-01-15","cost_usd":%2}]})")
+            .arg(product)
+            .arg(models.size())
+            .arg(list);
+    };
+    QString json = QStringLiteral(R"({"available":true,"start_date":"2024-12-17",
+        "end_date":"2025-01-15","series":[%1,%2]})")
+                       .arg(series("vistrel-cells", {"m1", "m2", "m3", "m4"}),
+                            series("LUMETH", {"m5", "m6", "m7"}));
+    return Wire::decode<AISpend>(json.toStdString());
+}
+
+// Start and finish events of the per-model runs of m1 to m7, in log order ("s" or "f").
+QString modelRunEvents() {
+    QString events;
+    QFile log(TestEnvironment::home() + "/standin/invocations.jsonl");
+    if (!log.open(QIODevice::ReadOnly))
+        return events;
+    std::set<std::int64_t> ours;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        Json record = Json::parse(std::string_view(line.constData(), line.size()));
+        std::int64_t pid = record.find("pid")->toInteger();
+        if (record.find("event")->toString() == "start") {
+            QStringList words;
+            for (const Json& word : record.find("argv")->toArray())
+                words.append(word.toQString());
+            int at = words.indexOf("--model");
+            if (at >= 0 && words.value(at + 1).startsWith("m")) {
+                ours.insert(pid);
+                events += 's';
+            }
+        } else if (ours.count(pid)) {
+            events += 'f';
+        }
+    }
+    return events;
+}
+
+} // namespace
+
+class CompanionModelsTest : public CompanionFixture {
+protected:
+    Companion& prepared() {
+        Companion& model = start();
+        EXPECT_TRUE(settle());
+        EXPECT_TRUE(waitUntil(
+            [&] { return !Access::loadingBaseSpend(model) && model.loadingRangeSpend().empty(); },
+            std::chrono::seconds(20)));
+        model.setHistoryRange(HistoryRange::today());
+        Access::setAISpend(model, twoProducts());
+        std::set<QString> ids;
+        for (const AISpend::Source& s : model.outsideCorvane(HistoryRange::today()))
+            if (s.isFirstParty())
+                ids.insert(s.id);
+        EXPECT_EQ(ids.size(), 2u);
+        Access::rememberSources(model, ids);
+        return model;
+    }
+    bool idle(Companion& model) {
+        return waitUntil([&] { return model.loadingModelSpend().empty(); },
+                         std::chrono::seconds(30));
+    }
+};
+
+TEST_F(CompanionModelsTest, SevenDueModelsAreReadAsFiveThenTwo) {
+    scenario(R"({"rules":[{"command":"account ai-spend","harness":"--model",
+                           "delay_seconds":0.3}]})");
+    Companion& model = prepared();
+    model.loadModelSpend(HistoryRange::today(), std::nullopt);
+    ASSERT_EQ(model.loadingModelSpend().at(1).size(), 7u);
+    ASSERT_TRUE(idle(model));
+    QString events = modelRunEvents();
+    EXPECT_EQ(events.count('s'), 7);
+    // The sixth run starts only after the first five have finished.
+    int sixth = -1, seen = 0;
+    for (int i = 0; i < events.size(); ++i)
+        if (events[i] == 's' && ++seen == 6)
+            sixth = i;
+    ASSERT_GE(sixth, 0);
+    EXPECT_EQ(events.left(sixth).count('f'), 5) << events.toStdString();
+    EXPECT_EQ(model.modelSpend().at(1).size(), 7u);
+}
+
+TEST_F(CompanionModelsTest, ExitStatusTwoMarksPerModelSpendUnsupportedAndOneMarksFailed) {
+    for (int status : {1, 2}) {
+        scenario(QStringLiteral(R"({"rules":[{"command":"account ai-spend","harness":"--model",
+                 "status":%1,"message":"%2"}]})")
+                     .arg(status)
+                     .arg(status == 2 ? "No such option: --model" : "Spend service unavailable")
+                     .toStdString());
+        Companion& model = prepared();
+        model.loadModelSpend(HistoryRange::today(), std::nullopt);
+        ASSERT_TRUE(idle(model));
+        EXPECT_EQ(model.modelSpendUnsupported(), status == 2) << status;
+        if (status == 1) {
+            for (const auto& [id, read] : model.modelSpend().at(1))
+                EXPECT_TRUE(read.failed()) << id.toStdString();
+            EXPECT_EQ(model.modelSpend().at(1).size(), 7u);
+            // A failed read waits 60 s before it is read again.
+            const int before = int(modelRunEvents().count('s'));
+            clock.advance(std::chrono::seconds(59));
+            model.loadModelSpend(HistoryRange::today(), std::nullopt);
+            EXPECT_EQ(modelRunEvents().count('s'), before);
+            clock.advance(std::chrono::seconds(2));
+            model.loadModelSpend(HistoryRange::today(), std::nullopt);
+            ASSERT_TRUE(idle(model));
+            EXPECT_EQ(int(modelRunEvents().count('s')), before + 7);
+        } else {
+            EXPECT_TRUE(model.modelSpend().empty());
+        }
+        TearDown();
+        QFile::remove(TestEnvironment::home() + "/standin/invocations.jsonl");
+    }
+}

@@ -1,0 +1,139 @@
+#include "CompanionFixture.h"
+#include "CompanionTestAccess.h"
+#include "platform/UserDefaults.h"
+
+#include <QFileInfo>
+
+// The onboarding's preview model: sample data, simulated clicks, nothing run, timed or stored.
+
+namespace {
+using Access = CompanionTestAccess;
+template <typename T> T decoded(const QString& json) {
+    return Wire::decode<T>(json.toStdString());
+}
+} // namespace
+
+class CompanionPreviewTest : public CompanionFixture {
+protected:
+    std::unique_ptr<Companion> preview(const PreviewFixture::Snapshot& snapshot) {
+        return std::make_unique<Companion>(Companion::PreviewTag{}, snapshot, services());
+    }
+    PreviewFixture::Snapshot sample() { return PreviewFixture::load(clock.now()); }
+};
+
+TEST_F(CompanionPreviewTest, BuildingRunsNothingStartsNoTimerAndWritesNoSetting) {
+    auto model = preview(sample());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(model->isPreview());
+    EXPECT_TRUE(model->isConnected());
+    EXPECT_EQ(model->historyRange(), HistoryRange::week());
+    // 15 January: 3, 7, 15 (the month) and 30 days.
+    std::set<Companion::Key> keys;
+    for (const auto& [k, u] : model->rangeUsage())
+        keys.insert(k);
+    EXPECT_EQ(keys, (std::set<Companion::Key>{3, 7, 15, 30}));
+    EXPECT_EQ(model->harnesses().front().harness, "claude-code");
+    EXPECT_EQ(model->modelChoices().at("pi").size(), 5u);
+
+    // The reads and the switches of a preview change nothing outside it.
+    model->refresh();
+    model->panelVisible(true);
+    model->loadModelSpend(HistoryRange::today(), QString("vistrel"));
+    model->loadHarnessUsage("codex", HistoryRange::week());
+    model->setStatusDisplay(StatusDisplay{});
+    model->setTelemetryEnabled(!model->telemetryEnabled());
+    Access::rememberHarnessLayout(*model);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(scheduler.pending(), 0u);
+    EXPECT_TRUE(invocations().empty());
+    EXPECT_EQ(*locates, 0);
+    EXPECT_FALSE(QFileInfo::exists(UserDefaults::standardPath()));
+    EXPECT_FALSE(model->spendLoading(HistoryRange::recent(90)));
+    EXPECT_EQ(model->spendCoverage(HistoryRange::recent(90)), Companion::SpendCoverage::complete);
+}
+
+TEST_F(CompanionPreviewTest, ASwitchFlipsAfterNineTenthsOfASecondAndIgnoresASecondClick) {
+    auto model = preview(sample());
+    auto codex = [&] {
+        for (const Harness& h : model->harnesses())
+            if (h.harness == "codex")
+                return h.connected;
+        return false;
+    };
+    ASSERT_TRUE(codex());
+    model->previewToggle("codex");
+    EXPECT_EQ(model->pendingHarnessChanges().at("codex"), false);
+    model->previewToggle("codex");
+    model->previewToggle("nobody");
+    EXPECT_EQ(scheduler.pending(), 1u);
+
+    scheduler.advance(std::chrono::milliseconds(800));
+    EXPECT_TRUE(codex());
+    scheduler.advance(std::chrono::milliseconds(100));
+    EXPECT_FALSE(codex());
+    EXPECT_TRUE(model->pendingHarnessChanges().empty());
+
+    model->previewToggle("codex");
+    scheduler.advance(std::chrono::milliseconds(900));
+    EXPECT_TRUE(codex());
+    EXPECT_TRUE(invocations().empty());
+}
+
+TEST_F(CompanionPreviewTest, ARangeWithoutSampleUsageIsMadeOnceAndTodayIsLeftAlone) {
+    auto model = preview(sample());
+    const HistoryRange fortnight = HistoryRange::recent(14);
+    model->loadPreviewRange(fortnight);
+    ASSERT_TRUE(model->rangeUsage().count(14));
+    EXPECT_EQ(model->rangeUsage().at(14).series->size(), 14u);
+    // The end day spends exactly the day's sample usage.
+    EXPECT_EQ(valueOf(model->rangeUsage().at(14).series->back().spendUsd), 72.41);
+
+    int announced = 0;
+    QObject::connect(model.get(), &Companion::changed,
+                     [&](Companion::Field f) { announced += f == Companion::Field::rangeUsage; });
+    model->loadPreviewRange(fortnight);
+    model->loadPreviewRange(HistoryRange::today());
+    EXPECT_EQ(announced, 0);
+}
+
+TEST_F(CompanionPreviewTest, AnAgentsRangeFiguresAreItsDayFiguresScaledByTheRangesSpend) {
+    PreviewFixture::Snapshot s = sample();
+    s.usage = decoded<Usage>(R"({"summary":{"spend_usd":"50"}})");
+    s.rangeUsage = {{7, decoded<Usage>(R"({"summary":{"spend_usd":"200"}})")}};
+    s.harnessUsage = {
+        {"codex", decoded<Usage>(R"({"summary":{"spend_usd":"10","total_tokens":1000}})")}};
+    auto model = preview(s);
+    EXPECT_EQ(model->harnessSpend("codex"), 40);
+    EXPECT_EQ(model->harnessTokens("codex"), 4000);
+    EXPECT_EQ(model->harnessSpend("pi"), std::nullopt);
+
+    s.usage = decoded<Usage>(R"({"summary":{"spend_usd":"0"}})");
+    auto idle = preview(s);
+    EXPECT_EQ(idle->harnessSpend("codex"), std::nullopt);
+}
+
+TEST_F(CompanionPreviewTest, TheLayoutKeyEncodesSlashesAndBackslashesOfTheUserID) {
+    PreviewFixture::Snapshot s = sample();
+    s.status.user->id = QStringLiteral("team/a\\b");
+    auto model = preview(s);
+    EXPECT_EQ(model->harnessLayoutKey(7), "harnessLayout.team%2Fa%5Cb#7");
+}
+
+TEST(PreviewFixtureTest, SampleRangesFollowTheirTables) {
+    auto one = Wire::decode<Usage>(PreviewFixture::rangeUsage(1, QDate(2025, 1, 15)).toStdString());
+    ASSERT_EQ(one.series->size(), 1u);
+    EXPECT_EQ(valueOf(one.summary.spendUsd), 72.41);
+    EXPECT_EQ(valueOf(one.summary.costSavingsUsd), 41.86);
+    auto none =
+        Wire::decode<Usage>(PreviewFixture::rangeUsage(0, QDate(2025, 1, 15)).toStdString());
+    EXPECT_TRUE(none.series->empty());
+    EXPECT_EQ(valueOf(none.summary.costSavingsUsd), 0);
+
+    auto frontier =
+        Wire::decode<StrategySet>(PreviewFixture::strategySet("Frontier").toStdString());
+    EXPECT_EQ(frontier.applied.source, "company_workload");
+    auto unknown = Wire::decode<StrategySet>(PreviewFixture::strategySet("Nope").toStdString());
+    EXPECT_EQ(unknown.applied.source, "global_settings");
+    EXPECT_FALSE(unknown.current().has_value());
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "companion/Companion.h"
+
+// Reaches the model's private reads and state for the tests of the spend and harness reads.
+struct CompanionTestAccess {
+    static void loadAISpend(Companion& c) { c.loadAISpend(); }
+    static void forceAISpend(Companion& c) {
+        c.lastAISpend_ = QDateTime();
+        c.loadAISpend();
+    }
+    static void loadRangeSpend(Companion& c, const HistoryRange& r) { c.loadRangeSpend(r); }
+    static void restoreSpend(Companion& c) { c.restoreSpend(); }
+    static bool loadingBaseSpend(const Companion& c) { return c.loadingBaseSpend_; }
+    static std::optional<Companion::Key> refiningSpend(const Companion& c) {
+        return c.refiningSpend_;
+    }
+    static std::optional<HistoryRange> pendingRefine(const Companion& c) {
+        return c.pendingRefine_;
+    }
+    static void setAISpend(Companion& c, std::optional<AISpend> spend) {
+        c.publish(Companion::Field::aiSpend, c.aiSpend_, std::move(spend));
+    }
+    static void rememberSources(Companion& c, std::set<QString> ids) {
+        c.modelSpendSources_ = std::move(ids);
+    }
+    static bool applyTotals(Companion& c, Companion::Key k,
+                            const Companion::Outcome<HarnessTotals>& o, bool cached) {
+        return c.applyTotals(k, o, cached);
+    }
+    static bool applyHarnessUsage(Companion& c, const QString& h, Companion::Key k,
+                                  const Companion::Outcome<Usage>& o, bool cached) {
+        return c.applyHarnessUsage(h, k, o, cached);
+    }
+    static void setHarnessUsage(Companion& c, std::map<QString, Usage> today) {
+        c.publish(Companion::Field::harnessUsage, c.harnessUsage_, std::move(today));
+    }
+    static void setUsage(Companion& c, std::optional<Usage> usage) {
+        c.publish(Companion::Field::usage, c.usage_, std::move(usage));
+    }
+    static void setRangeUsage(Companion& c, std::map<Companion::Key, Usage> ranges) {
+        c.publish(Companion::Field::rangeUsage, c.rangeUsage_, std::move(ranges));
+    }
+    static void rememberHarnessLayout(Companion& c) { c.rememberHarnessLayout(); }
+    static void holdLayout(Companion& c, HarnessLayout layout) { c.heldHarnessLayout_ = layout; }
+    static void loadHarnessDetails(Companion& c, const HistoryRange& r) { c.loadHarnessDetails(r); }
+    static void loadStrategies(Companion& c, const QString& h, bool quiet) {
+        c.loadStrategies(h, quiet);
+    }
+};
