@@ -1,0 +1,293 @@
+#include "cli/BenchmarkOptions.h"
+#include "cli/CLIError.h"
+#include "cli/CLIWorker.h"
+#include "cli/Command.h"
+#include "cli/ModelLabel.h"
+#include "cli/VivizavovoOptions.h"
+#include "cli/Wire.h"
+#include "companion/Companion.h"
+
+#include <QPointer>
+
+// The model picker of one harness and its workload settings, the workload editor's option reads
+// and its save, and the texts with which a harness row names what the harness uses.
+
+namespace {
+std::optional<QString> userOf(const std::optional<AccountStatus>& status) {
+    return status && status->user ? status->user->id : std::nullopt;
+}
+template <typename T> T decodeAs(const QByteArray& bytes) {
+    return Wire::decode<T>(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+}
+bool isOutdated(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const CLIError& e) {
+        return e.kind() == CLIError::Kind::outdated;
+    } catch (...) {
+        return false;
+    }
+}
+const QString globalSettings = QStringLiteral("global_settings");
+const QString companyWorkload = QStringLiteral("company_workload");
+constexpr std::size_t prefetchLimit = 8;
+
+// One CLI run of the model on a reader worker, as a value or the error it failed with.
+struct Ran {
+    std::optional<QByteArray> bytes;
+    std::exception_ptr error;
+};
+} // namespace
+
+void Companion::openModels(const QString& harness) {
+    publish(Field::confirmingHarness, confirmingHarness_, std::nullopt);
+    const QString mode = QStringLiteral("model:") + harness;
+    if (extensionMode_ == mode) {
+        publish(Field::extensionMode, extensionMode_, std::nullopt);
+        return;
+    }
+    publish(Field::extensionMode, extensionMode_, mode);
+    if (!isPreview_)
+        services_.telemetry->count(QStringLiteral("models_opened"));
+    publish(Field::searchText, searchText_, QString());
+    publish(Field::modelPickerTab, modelPickerTab_, ModelPickerTab::workloads);
+    publish(Field::expandedWorkload, expandedWorkload_, std::nullopt);
+    if (pickerErrors_.count(harness))
+        update(Field::pickerErrors, pickerErrors_, [&](auto& map) { map.erase(harness); });
+    if (hooks_.loadModels)
+        hooks_.loadModels(harness, false);
+    else if (!isPreview_)
+        fetchModels(harness, false, false);
+    if (choosesWorkloads(harness))
+        loadStrategies(harness, true);
+}
+
+std::optional<std::pair<StrategySet, bool>> Companion::workloadSet(const QString& harness) const {
+    if (auto own = strategySets_.find(harness); own != strategySets_.end())
+        return std::pair{own->second, true};
+    if (!strategySets_.empty())
+        return std::pair{strategySets_.begin()->second.unconfirmed(), false};
+    return std::nullopt;
+}
+
+void Companion::prefetchWorkloadDetails(const StrategySet& set) {
+    const std::vector<StrategyChoice> workloads = set.workloads();
+    for (std::size_t i = 0; i < workloads.size() && i < prefetchLimit; ++i) {
+        const StrategyChoice& choice = workloads[i];
+        if (choice.kind != companyWorkload && !workloadDetails_.count(choice.id()))
+            loadWorkloadDetail(choice, true);
+    }
+}
+
+void Companion::loadWorkloadDetail(const StrategyChoice& choice, bool quiet) {
+    if (isPreview_ || choice.kind == globalSettings)
+        return;
+    const QString id = choice.id();
+    const QString reader = QStringLiteral("workload:") + id;
+    if (readerWorkers_.count(reader))
+        return;
+    if (!quiet && workloadErrors_.count(id))
+        update(Field::workloadErrors, workloadErrors_, [&](auto& map) { map.erase(id); });
+    auto worker = newReader(reader);
+    auto read = [](QPointer<Companion> self, QString id, QStringList command, bool quiet,
+                   std::shared_ptr<CLIWorker> worker,
+                   std::optional<QString> account) -> QCoro::Task<void> {
+        Ran ran;
+        try {
+            auto run = self->run(command, worker, 55, false, {}, quiet);
+            ran.bytes = co_await run;
+        } catch (...) {
+            ran.error = std::current_exception();
+        }
+        if (!self)
+            co_return;
+        const bool dropped = ran.bytes && userOf(self->status_) != account;
+        if (ran.bytes && !dropped) {
+            try {
+                WorkloadDetail detail = decodeAs<WorkloadDetail>(*ran.bytes);
+                self->update(Field::workloadDetails, self->workloadDetails_,
+                             [&](auto& map) { map.insert_or_assign(id, detail); });
+            } catch (...) {
+                ran.error = std::current_exception();
+            }
+        }
+        if (ran.error && !dropped && !(quiet && self->workloadDetails_.count(id))) {
+            QString text =
+                isOutdated(ran.error)
+                    ? QStringLiteral("Update the Pelm CLI to see workload settings here.")
+                    : self->note(ran.error);
+            self->update(Field::workloadErrors, self->workloadErrors_,
+                         [&](auto& map) { map.insert_or_assign(id, text); });
+        }
+        self->endReader(QStringLiteral("workload:") + id, worker);
+    };
+    read(QPointer<Companion>(this), id, Command::workload(id, choice.kind == companyWorkload),
+         quiet, worker, userOf(status_));
+}
+
+void Companion::loadVivizavovoModels(const std::optional<QString>& capable) {
+    const QString key = capable.value_or(QString());
+    const QString reader = QStringLiteral("vivizavovo:") + key;
+    if (isPreview_ || vivizavovoEfficient_.count(key) || readerWorkers_.count(reader))
+        return;
+    auto worker = newReader(reader);
+    auto read = [](QPointer<Companion> self, QString key,
+                   std::shared_ptr<CLIWorker> worker) -> QCoro::Task<void> {
+        Ran ran;
+        try {
+            auto run = self->run(Command::vivizavovoModels(key), worker, 55);
+            ran.bytes = co_await run;
+        } catch (...) {
+            ran.error = std::current_exception();
+        }
+        if (!self)
+            co_return;
+        if (ran.bytes) {
+            try {
+                auto options = decodeAs<VivizavovoOptions>(*ran.bytes);
+                if (!self->vivizavovoCapable_)
+                    self->publish(Field::vivizavovoCapable, self->vivizavovoCapable_,
+                                  std::optional(options.capable()));
+                self->update(Field::vivizavovoEfficient, self->vivizavovoEfficient_,
+                             [&](auto& map) { map.insert_or_assign(key, options.efficient()); });
+                if (self->workloadErrors_.count(QStringLiteral("vivizavovo")))
+                    self->update(Field::workloadErrors, self->workloadErrors_,
+                                 [](auto& map) { map.erase(QStringLiteral("vivizavovo")); });
+            } catch (...) {
+                ran.error = std::current_exception();
+            }
+        }
+        if (ran.error) {
+            QString text =
+                isOutdated(ran.error)
+                    ? QStringLiteral("Update the Pelm CLI to choose Vivizavovo models here.")
+                    : self->note(ran.error);
+            self->update(Field::workloadErrors, self->workloadErrors_, [&](auto& map) {
+                map.insert_or_assign(QStringLiteral("vivizavovo"), text);
+            });
+        }
+        self->endReader(QStringLiteral("vivizavovo:") + key, worker);
+    };
+    read(QPointer<Companion>(this), key, worker);
+}
+
+void Companion::loadBenchmarks() {
+    const QString reader = QStringLiteral("benchmarks");
+    if (isPreview_ || benchmarkOptions_ || readerWorkers_.count(reader))
+        return;
+    auto worker = newReader(reader);
+    auto read = [](QPointer<Companion> self,
+                   std::shared_ptr<CLIWorker> worker) -> QCoro::Task<void> {
+        Ran ran;
+        try {
+            auto run = self->run(Command::workloadBenchmarks, worker, 55);
+            ran.bytes = co_await run;
+        } catch (...) {
+            ran.error = std::current_exception();
+        }
+        if (!self)
+            co_return;
+        if (ran.bytes) {
+            try {
+                self->publish(Field::benchmarkOptions, self->benchmarkOptions_,
+                              std::optional(decodeAs<BenchmarkOptions>(*ran.bytes)));
+            } catch (...) {
+                ran.error = std::current_exception();
+            }
+        }
+        if (ran.error) {
+            QString text = isOutdated(ran.error)
+                               ? QStringLiteral("Update the Pelm CLI to choose benchmarks here.")
+                               : self->note(ran.error);
+            self->update(Field::workloadErrors, self->workloadErrors_, [&](auto& map) {
+                map.insert_or_assign(QStringLiteral("benchmarks"), text);
+            });
+        }
+        self->endReader(QStringLiteral("benchmarks"), worker);
+    };
+    read(QPointer<Companion>(this), worker);
+}
+
+void Companion::saveWorkload(const QString& harness, const WorkloadDraft& draft,
+                             const std::optional<WorkloadDetail>& editing,
+                             std::function<void()> saved) {
+    if (isPreview_ || quitting_ || savingWorkload_)
+        return;
+    const QString errorKey = editing ? editing->id : QStringLiteral("new");
+    publish(Field::savingWorkload, savingWorkload_, true);
+    if (workloadErrors_.count(errorKey))
+        update(Field::workloadErrors, workloadErrors_, [&](auto& map) { map.erase(errorKey); });
+    auto worker = newReader(QStringLiteral("workload-save"));
+    QStringList command =
+        editing ? Command::editWorkload(editing->id, draft) : Command::createWorkload(draft);
+    auto save = [](QPointer<Companion> self, QString harness, QStringList command, bool created,
+                   QString errorKey, std::function<void()> saved,
+                   std::shared_ptr<CLIWorker> worker) -> QCoro::Task<void> {
+        Ran ran;
+        try {
+            auto run = self->run(command, worker, 60);
+            ran.bytes = co_await run;
+        } catch (...) {
+            ran.error = std::current_exception();
+        }
+        if (!self)
+            co_return;
+        if (ran.bytes) {
+            try {
+                WorkloadDetail detail = decodeAs<WorkloadDetail>(*ran.bytes);
+                self->update(Field::workloadDetails, self->workloadDetails_,
+                             [&](auto& map) { map.insert_or_assign(detail.id, detail); });
+                self->publish(Field::expandedWorkload, self->expandedWorkload_,
+                              std::optional(detail.id));
+                if (saved)
+                    saved();
+                if (self && created && detail.model) {
+                    self->services_.telemetry->count(QStringLiteral("workload_created"));
+                    if (self->hooks_.setModel)
+                        self->hooks_.setModel(harness, *detail.model);
+                } else if (self) {
+                    self->loadStrategies(harness, true);
+                }
+            } catch (...) {
+                ran.error = std::current_exception();
+            }
+        }
+        if (!self)
+            co_return;
+        if (ran.error) {
+            QString text = isOutdated(ran.error)
+                               ? QStringLiteral("Update the Pelm CLI to save workloads here.")
+                               : self->note(ran.error);
+            self->update(Field::workloadErrors, self->workloadErrors_,
+                         [&](auto& map) { map.insert_or_assign(errorKey, text); });
+        }
+        self->publish(Field::savingWorkload, self->savingWorkload_, false);
+        self->endReader(QStringLiteral("workload-save"), worker);
+    };
+    save(QPointer<Companion>(this), harness, std::move(command), !editing, errorKey,
+         std::move(saved), worker);
+}
+
+QString Companion::modelName(const Harness& harness) const {
+    if (auto set = strategySets_.find(harness.harness); set != strategySets_.end())
+        if (auto current = set->second.currentWorkload())
+            return current->name;
+    std::optional<std::vector<ModelChoice>> catalog;
+    if (auto it = modelChoices_.find(harness.harness); it != modelChoices_.end())
+        catalog = it->second;
+    return ModelLabel::display(harness.model, catalog);
+}
+
+QString Companion::modelHelp(const Harness& harness) const {
+    const QString name = modelName(harness);
+    if (!harness.model || harness.model->isEmpty() || *harness.model == name)
+        return name;
+    return name + QStringLiteral(" (") + *harness.model + QLatin1Char(')');
+}
+
+std::optional<QString> Companion::routingName(const Harness& harness) const {
+    auto set = strategySets_.find(harness.harness);
+    if (set == strategySets_.end() || set->second.applied.source == globalSettings)
+        return std::nullopt;
+    return set->second.currentName();
+}

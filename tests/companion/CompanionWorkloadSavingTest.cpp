@@ -1,0 +1,191 @@
+#include "CompanionFixture.h"
+#include "cli/Wire.h"
+
+// The model picker, workload lists and settings, the editor's option reads and the workload
+// save, against the stand-in CLI.
+
+struct CompanionUsageTestAccess {
+    static void prefetch(Companion& c, const StrategySet& set) { c.prefetchWorkloadDetails(set); }
+    static void setDetail(Companion& c, const QString& id) {
+        WorkloadDetail detail;
+        detail.id = id;
+        c.update(Companion::Field::workloadDetails, c.workloadDetails_,
+                 [&](auto& map) { map.insert_or_assign(id, detail); });
+    }
+};
+
+namespace {
+
+using Access = CompanionUsageTestAccess;
+
+class CompanionWorkloadSavingTest : public CompanionFixture {
+protected:
+    Companion& connected() {
+        Companion& c = start();
+        EXPECT_TRUE(settle());
+        EXPECT_TRUE(c.isConnected());
+        CompanionHooks hooks;
+        hooks.setModel = [this](const QString& h, const QString& m) {
+            models.push_back(h + "=" + m);
+        };
+        c.setHooks(hooks);
+        return c;
+    }
+    std::vector<QStringList> runsStarting(const QStringList& words) const {
+        std::vector<QStringList> found;
+        for (const QStringList& run : invocations())
+            if (run.mid(0, words.size()) == words)
+                found.push_back(run);
+        return found;
+    }
+    bool idle(Companion& c) {
+        return waitUntil([&] {
+            return c.loadingStrategies().empty() && !c.savingWorkload() &&
+                   !c.hasReader("vivizavovo:") && !c.hasReader("benchmarks");
+        });
+    }
+    std::vector<QString> models;
+};
+
+TEST_F(CompanionWorkloadSavingTest, PickerOpensOnceAndSharesAnotherHarnessesList) {
+    Companion& c = connected();
+    const int lists = int(runsStarting({"keys", "workloads"}).size());
+
+    c.openModels("codex");
+    EXPECT_EQ(c.extensionMode().value_or(""), "model:codex");
+    EXPECT_EQ(c.modelPickerTab(), ModelPickerTab::workloads);
+    EXPECT_EQ(telemetry.countOf("count", "models_opened"), 1);
+    c.openModels("codex"); // closes; starts nothing
+    EXPECT_FALSE(c.extensionMode());
+    EXPECT_EQ(telemetry.countOf("count", "models_opened"), 1);
+    ASSERT_TRUE(idle(c));
+    EXPECT_EQ(int(runsStarting({"keys", "workloads"}).size()), lists + 1);
+
+    auto own = c.workloadSet("codex");
+    ASSERT_TRUE(own);
+    EXPECT_TRUE(own->second);
+    auto shared = c.workloadSet("pi-not-read");
+    ASSERT_TRUE(shared);
+    EXPECT_FALSE(shared->second);
+    EXPECT_EQ(shared->first.applied.source, "loading");
+    for (const StrategyChoice& choice : shared->first.options)
+        EXPECT_FALSE(choice.isCurrent);
+
+    // The list's first workloads get their settings read.
+    ASSERT_TRUE(waitUntil([&] { return c.workloadDetails().count("wl_triage") > 0; }));
+}
+
+TEST_F(CompanionWorkloadSavingTest, PrefetchSkipsCompanyWorkloadsAndKnownSettingsWithinEight) {
+    Companion& c = connected();
+    QString options = R"({"current":true,"kind":"global_settings","name":"Default"})";
+    for (int i = 1; i <= 10; ++i)
+        options += QStringLiteral(R"(,{"current":false,"id":"w%1","kind":"%2","name":"W%1"})")
+                       .arg(i)
+                       .arg(i == 2 ? "company_workload" : "workload");
+    auto set = Wire::decode<StrategySet>(
+        QStringLiteral(R"({"applied":{"source":"global_settings"},"options":[%1]})")
+            .arg(options)
+            .toStdString());
+    Access::setDetail(c, "w3");
+    Access::prefetch(c, set);
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_EQ(c.hasReader(QStringLiteral("workload:w%1").arg(i)), i == 1 || (i >= 4 && i <= 8))
+            << i;
+}
+
+TEST_F(CompanionWorkloadSavingTest, DetailReadsOfCompanyAndGlobalChoices) {
+    Companion& c = connected();
+    StrategyChoice global;
+    global.kind = "global_settings";
+    c.loadWorkloadDetail(global);
+    EXPECT_FALSE(c.hasReader("workload:global_settings"));
+
+    StrategyChoice company;
+    company.kind = "company_workload";
+    company.profileID = "wl_company";
+    c.loadWorkloadDetail(company);
+    c.loadWorkloadDetail(company); // one in flight: nothing more
+    ASSERT_TRUE(waitUntil([&] { return !c.hasReader("workload:wl_company"); }));
+    auto runs = runsStarting({"workloads", "show", "wl_company"});
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].last(), "--company");
+}
+
+TEST_F(CompanionWorkloadSavingTest, VivizavovoOptionsAreReadOncePerCapableModel) {
+    Companion& c = connected();
+    c.loadVivizavovoModels(std::nullopt);
+    c.loadVivizavovoModels(std::nullopt);
+    ASSERT_TRUE(idle(c));
+    ASSERT_TRUE(c.vivizavovoCapable());
+    const auto capable = *c.vivizavovoCapable();
+    EXPECT_TRUE(c.vivizavovoEfficient().count(""));
+    c.loadVivizavovoModels(std::nullopt);
+    c.loadVivizavovoModels(QStringLiteral("gpt-5"));
+    ASSERT_TRUE(waitUntil([&] { return !c.hasReader("vivizavovo:gpt-5"); }));
+    auto runs = runsStarting({"workloads", "vivizavovo-models"});
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].size(), 2);
+    EXPECT_EQ(runs[1].last(), "--capable=gpt-5");
+    EXPECT_EQ(*c.vivizavovoCapable(), capable);
+}
+
+TEST_F(CompanionWorkloadSavingTest, OutdatedCLIGivesEachFeatureItsOwnText) {
+    scenario(R"({"missing_commands":["workloads benchmarks","workloads vivizavovo-models",)"
+             R"("workloads create"]})");
+    Companion& c = connected();
+    c.loadBenchmarks();
+    c.loadVivizavovoModels(std::nullopt);
+    WorkloadDraft draft;
+    draft.slug = "flow";
+    bool saved = false;
+    c.saveWorkload("codex", draft, std::nullopt, [&] { saved = true; });
+    ASSERT_TRUE(idle(c));
+    EXPECT_EQ(c.workloadErrors().at("benchmarks"),
+              "Update the Pelm CLI to choose benchmarks here.");
+    EXPECT_EQ(c.workloadErrors().at("vivizavovo"),
+              "Update the Pelm CLI to choose Vivizavovo models here.");
+    EXPECT_EQ(c.workloadErrors().at("new"), "Update the Pelm CLI to save workloads here.");
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(c.cliProblem());
+    EXPECT_FALSE(c.savingWorkload());
+}
+
+TEST_F(CompanionWorkloadSavingTest, SavingANewWorkloadPutsItToUse) {
+    Companion& c = connected();
+    WorkloadDraft draft;
+    draft.slug = "my-flow";
+    draft.capable = "gpt-5";
+    draft.efficient = "gpt-5-mini";
+    int saved = 0;
+    const int lists = int(runsStarting({"keys", "workloads"}).size());
+    c.saveWorkload("codex", draft, std::nullopt, [&] {
+        EXPECT_TRUE(c.savingWorkload()); // still set while the callback runs
+        ++saved;
+    });
+    c.saveWorkload("codex", draft, std::nullopt, [&] { ++saved; }); // one save at a time
+    ASSERT_TRUE(idle(c));
+    EXPECT_EQ(saved, 1);
+    EXPECT_TRUE(c.workloadDetails().count("wl_my_flow"));
+    EXPECT_EQ(c.expandedWorkload().value_or(""), "wl_my_flow");
+    EXPECT_EQ(telemetry.countOf("count", "workload_created"), 1);
+    EXPECT_EQ(models, (std::vector<QString>{"codex=pelm-corvane/my-flow"}));
+    EXPECT_EQ(int(runsStarting({"keys", "workloads"}).size()), lists);
+}
+
+TEST_F(CompanionWorkloadSavingTest, RowNamesFollowTheListAndCatalog) {
+    Companion& c = connected();
+    c.openModels("codex");
+    ASSERT_TRUE(idle(c));
+    Harness codex;
+    codex.harness = "codex";
+    codex.model = "gpt-5";
+    EXPECT_FALSE(c.routingName(codex)); // global settings applied
+    EXPECT_EQ(c.modelHelp(codex), c.modelName(codex) + " (gpt-5)");
+    codex.model = std::nullopt;
+    EXPECT_EQ(c.modelHelp(codex), c.modelName(codex));
+    Harness unknown;
+    unknown.harness = "nothing-read";
+    EXPECT_FALSE(c.routingName(unknown));
+}
+
+} // namespace
