@@ -110,6 +110,9 @@ public:
     ~HarnessActions() override;
 
     const State& state() const { return state_; }
+    // Takes the owner's copy of the state as it stands, announcing nothing (the owner publishes
+    // the fields and hands them back before each entry point).
+    void adopt(State state) { state_ = std::move(state); }
     // Written by the refresh and the model catalogs.
     void setHarnesses(std::vector<Harness> harnesses);
     void setStrategySets(std::map<QString, StrategySet> sets);

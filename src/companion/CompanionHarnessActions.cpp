@@ -1,0 +1,204 @@
+#include "cli/CLIError.h"
+#include "cli/CLIWorker.h"
+#include "cli/PolicyAccess.h"
+#include "companion/Companion.h"
+#include "companion/HarnessActions.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+// The harness settings entry points of the model: the action queue, its executor and the agent
+// updates run in HarnessActions; the model hands over its published state before each entry
+// point and publishes what the engine changes.
+
+HarnessActions& Companion::harnessActions() {
+    if (harnessActions_)
+        return *harnessActions_;
+    QPointer<Companion> self(this);
+    HarnessActions::Services s;
+    s.locate = [self]() -> QCoro::Task<ResolvedCLI> {
+        return [](QPointer<Companion> owner) -> QCoro::Task<ResolvedCLI> {
+            if (!owner)
+                throw CLIError::cancelled();
+            auto locating = owner->cli();
+            co_return co_await locating;
+        }(self);
+    };
+    s.harnessEnvironment = [self]() -> QCoro::Task<HarnessActions::Environment> {
+        return [](QPointer<Companion> owner) -> QCoro::Task<HarnessActions::Environment> {
+            if (!owner)
+                co_return HarnessActions::Environment{};
+            auto reading = owner->harnessEnvironment();
+            co_return co_await reading;
+        }(self);
+    };
+    s.desktopEnvironment = [self]() -> std::optional<HarnessActions::Environment> {
+        if (!self || !self->resolved_)
+            return std::nullopt;
+        return self->resolved_->harnessEnvironment();
+    };
+    s.home = services_.home;
+    s.ledgerDirectory = QFileInfo(ledgerPath()).path();
+    s.scanSessions = [self] {
+        if (self && !self->scanningSessions_)
+            self->scanSessions();
+    };
+    s.refresh = [self] {
+        if (self)
+            self->refresh();
+    };
+    s.prefetchModels = [self] {
+        if (self)
+            self->prefetchModelCatalogs();
+    };
+    s.cliSucceeded = [self] {
+        if (self)
+            self->publish(Field::cliProblem, self->cliProblem_, std::nullopt);
+    };
+    s.note = [self](const std::exception_ptr& error) {
+        return self ? self->note(error) : describe(error);
+    };
+    CompanionTelemetry* telemetry = services_.telemetry;
+    s.telemetry = [telemetry](const QString& name, const TelemetryFields& fields,
+                              const std::optional<TelemetryFailure>& error) {
+        telemetry->result(name, fields, error);
+    };
+    s.quitting = [self] {
+        return !self || self->quitting_;
+    };
+    s.isPreview = isPreview_;
+    s.clock = services_.clock;
+    s.scheduler = services_.scheduler;
+    harnessActions_ = std::make_unique<HarnessActions>(std::move(s));
+    connect(harnessActions_.get(), &HarnessActions::changed, this,
+            [this](HarnessActions::Field field) { publishHarnessActions(field); });
+    return *harnessActions_;
+}
+
+void Companion::handHarnessState() {
+    HarnessActions& engine = harnessActions();
+    HarnessActions::State state = engine.state();
+    state.harnesses = harnesses_;
+    state.busy = busy_;
+    state.revision = revision_;
+    state.pendingHarnessChanges = pendingHarnessChanges_;
+    state.confirmingHarness = confirmingHarness_;
+    state.applyingWorkloads = applyingWorkloads_;
+    state.pickerErrors = pickerErrors_;
+    state.harnessUpdates = harnessUpdates_;
+    state.updatingHarnesses = updatingHarnesses_;
+    state.strategySets = strategySets_;
+    state.lastStrategies = lastStrategies_;
+    state.modelChoices = modelChoices_;
+    state.message = message_;
+    state.notice = notice_;
+    state.extensionMode = extensionMode_;
+    state.activeHover = activeHover_;
+    state.confirmingSignOut = confirmingSignOut_;
+    engine.adopt(std::move(state));
+}
+
+void Companion::publishHarnessActions(HarnessActions::Field field) {
+    const HarnessActions::State& s = harnessActions_->state();
+    revision_ = s.revision;
+    lastStrategies_ = s.lastStrategies;
+    using F = HarnessActions::Field;
+    switch (field) {
+    case F::harnesses:
+        publish(Field::harnesses, harnesses_, s.harnesses);
+        break;
+    case F::busy:
+        publish(Field::busy, busy_, s.busy);
+        break;
+    case F::pendingHarnessChanges:
+        publish(Field::pendingHarnessChanges, pendingHarnessChanges_, s.pendingHarnessChanges);
+        break;
+    case F::confirmingHarness:
+        publish(Field::confirmingHarness, confirmingHarness_, s.confirmingHarness);
+        break;
+    case F::applyingWorkloads:
+        publish(Field::applyingWorkloads, applyingWorkloads_, s.applyingWorkloads);
+        break;
+    case F::pickerErrors:
+        publish(Field::pickerErrors, pickerErrors_, s.pickerErrors);
+        break;
+    case F::harnessUpdates:
+        publish(Field::harnessUpdates, harnessUpdates_, s.harnessUpdates);
+        break;
+    case F::updatingHarnesses:
+        publish(Field::updatingHarnesses, updatingHarnesses_, s.updatingHarnesses);
+        break;
+    case F::strategySets:
+        publish(Field::strategySets, strategySets_, s.strategySets);
+        break;
+    case F::message:
+        publish(Field::message, message_, s.message);
+        break;
+    case F::notice:
+        publish(Field::notice, notice_, s.notice);
+        break;
+    case F::extensionMode:
+        publish(Field::extensionMode, extensionMode_, s.extensionMode);
+        break;
+    case F::activeHover:
+        publish(Field::activeHover, activeHover_, s.activeHover);
+        break;
+    case F::confirmingSignOut:
+        publish(Field::confirmingSignOut, confirmingSignOut_, s.confirmingSignOut);
+        break;
+    }
+}
+
+bool Companion::canToggleHarness(const Harness& harness) const {
+    return HarnessActions::canToggleHarness(harness);
+}
+
+void Companion::requestToggleHarness(const QString& id) {
+    handHarnessState();
+    harnessActions_->requestToggleHarness(id);
+}
+
+void Companion::confirmToggleHarness(const QString& id) {
+    handHarnessState();
+    harnessActions_->confirmToggleHarness(id);
+}
+
+void Companion::toggleHarness(const QString& id) {
+    if (isPreview_) {
+        previewToggle(id);
+        return;
+    }
+    handHarnessState();
+    harnessActions_->toggleHarness(id);
+}
+
+void Companion::setModel(const QString& harness, const QString& model) {
+    handHarnessState();
+    harnessActions_->setModel(harness, model);
+}
+
+std::optional<StrategyChoice> Companion::ownWorkload(const QString& harness,
+                                                     const QString& id) const {
+    const auto set = strategySets_.find(harness);
+    if (set == strategySets_.end())
+        return std::nullopt;
+    for (const StrategyChoice& choice : set->second.workloads())
+        if (choice.id() == id)
+            return choice;
+    return std::nullopt;
+}
+
+void Companion::chooseWorkload(const QString& harness, const StrategyChoice& choice) {
+    handHarnessState();
+    harnessActions_->chooseWorkload(harness, choice);
+}
+
+void Companion::updateHarness(const QString& harness) {
+    handHarnessState();
+    harnessActions_->updateHarness(harness);
+}
+
+void Companion::queueBackgroundAgent() {
+    handHarnessState();
+    harnessActions_->enqueue(HarnessAction::enableBackgroundAgent(), PolicyAccess::read());
+}
