@@ -31,7 +31,9 @@ HarnessSetup::Run HarnessRunner::operation() {
 }
 
 QCoro::Task<QByteArray> HarnessRunner::run(QStringList arguments, Environment environment,
-                                           std::optional<std::chrono::milliseconds> timeout) {
+                                           std::optional<std::chrono::milliseconds> timeout,
+                                           bool interactive,
+                                           std::function<void(const QString&)> onStandardError) {
     auto self = shared_from_this();
     const std::optional<PolicySnapshot> expected =
         settings_.expected ? settings_.expected() : std::nullopt;
@@ -54,7 +56,8 @@ QCoro::Task<QByteArray> HarnessRunner::run(QStringList arguments, Environment en
     }
     CLIWorker::Options options;
     options.timeout = timeout.value_or(settings_.timeout);
-    options.interactive = false;
+    options.interactive = interactive;
+    options.onStandardError = std::move(onStandardError);
     options.extraEnvironment = std::move(environment);
     options.expectedPolicy = fresh;
     auto job = Blocking::run(

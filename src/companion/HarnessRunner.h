@@ -41,7 +41,9 @@ public:
     static Locate located(ResolvedCLI cli);
 
     QCoro::Task<QByteArray> run(QStringList arguments, Environment environment,
-                                std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+                                std::optional<std::chrono::milliseconds> timeout = std::nullopt,
+                                bool interactive = false,
+                                std::function<void(const QString&)> onStandardError = {});
     // The run operation bound to this runner.
     HarnessSetup::Run operation();
 

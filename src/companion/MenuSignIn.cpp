@@ -1,0 +1,197 @@
+#include "companion/MenuSignIn.h"
+
+#include "cli/CLIError.h"
+#include "cli/Command.h"
+#include "cli/ConnectorCapabilities.h"
+#include "cli/PolicyAccess.h"
+#include "cli/PolicyDenied.h"
+#include "cli/Wire.h"
+
+#include <QPointer>
+
+MenuSignIn::MenuSignIn(Services services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {
+    if (!services_.readPolicy)
+        services_.readPolicy = [] {
+            return PolicyAccess::read();
+        };
+    if (!services_.preset)
+        services_.preset = [] {
+            return SignInPreset{};
+        };
+    if (!services_.note)
+        services_.note = [](const std::exception_ptr& error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const CLIError& e) {
+                return e.errorDescription();
+            } catch (const PolicyDenied&) {
+                return PolicyDenied::description();
+            } catch (const std::exception& e) {
+                return QString::fromUtf8(e.what());
+            } catch (...) {
+                return CLIError::genericMessage;
+            }
+        };
+}
+
+void MenuSignIn::signIn() {
+    if ((services_.signedIn && services_.signedIn()) || signingIn_ ||
+        (services_.quitting && services_.quitting()) || services_.isPreview)
+        return;
+    if (!services_.readPolicy().ready()) {
+        error_ = PolicyDenied::description();
+        emit changed();
+        return;
+    }
+    signingIn_ = true;
+    error_.reset();
+    if (services_.started)
+        services_.started();
+    HarnessRunner::Settings settings;
+    settings.locate = services_.locate;
+    login_ = HarnessRunner::make(settings);
+    SignInPreset preset = services_.preset();
+    preset.hiddenFirst = false;
+    if (!preset.managed && services_.closePanel)
+        services_.closePanel();
+    const PolicySnapshot policy = services_.readPolicy();
+    QPointer<MenuSignIn> self(this);
+    StandardError handler;
+    if (services_.watch)
+        handler = services_.watch(
+            preset,
+            [self] {
+                if (self && self->services_.browserOpened)
+                    self->services_.browserOpened();
+            },
+            [self](std::optional<SignInProgress> progress) {
+                if (!self)
+                    return;
+                self->progress_ = progress;
+                emit self->changed();
+            });
+    std::function<void()> comeBack;
+    if (preset.managed)
+        comeBack = [self] {
+            if (self && self->services_.reopenPanel)
+                self->services_.reopenPanel();
+        };
+    emit changed();
+    run(preset, policy, std::move(handler), std::move(comeBack));
+}
+
+QCoro::Task<bool> MenuSignIn::connectorLoginSupported() {
+    HarnessRunner::Settings settings;
+    settings.locate = services_.locate;
+    settings.timeout = services_.probeTimeout;
+    probe_ = HarnessRunner::make(settings);
+    auto probe = probe_;
+    bool supported = false;
+    try {
+        auto run = probe->run(Command::connectorCapabilities, {});
+        const QByteArray output = co_await run;
+        supported = Wire::decode<ConnectorCapabilities>(output.toStdString()).supported();
+    } catch (...) {
+        supported = false;
+    }
+    if (probe_ == probe)
+        probe_.reset();
+    co_return supported;
+}
+
+QCoro::Task<void> MenuSignIn::run(SignInPreset preset, PolicySnapshot policy, StandardError handler,
+                                  std::function<void()> comeBack) {
+    QPointer<MenuSignIn> self(this);
+    bool usedConnectors = false;
+    if (!connectorLoginFailed_) {
+        auto probing = connectorLoginSupported();
+        usedConnectors = co_await probing;
+        if (!self)
+            co_return;
+    }
+    QStringList vector = usedConnectors ? Command::connectorLogin : Command::login;
+    if (preset.managed)
+        vector = Command::managed(vector);
+    const TelemetryFields fields{
+        {"surface", "menu"}, {"connectors", usedConnectors}, {"managed", preset.managed}};
+    std::exception_ptr failure;
+    try {
+        PolicyAccess::require(PolicyAccess::Operation::configure(), policy);
+        auto login = login_;
+        auto running = login->run(vector, {}, services_.loginTimeout, true, handler);
+        co_await running;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        connectorLoginFailed_ = false;
+        if (services_.telemetry)
+            services_.telemetry(QStringLiteral("sign_in"), fields, std::nullopt);
+        if (services_.finish)
+            services_.finish(true, comeBack);
+        end();
+        if (restart_) {
+            restart_ = false;
+            signIn();
+            co_return;
+        }
+        if (services_.refresh)
+            services_.refresh();
+        if (services_.backgroundAgentWanted && services_.backgroundAgentWanted() &&
+            services_.queueBackgroundAgent)
+            services_.queueBackgroundAgent();
+        co_return;
+    }
+    std::optional<CLIError> cliError;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CLIError& e) {
+        cliError = e;
+    } catch (...) {
+    }
+    if (cliError && cliError->kind() == CLIError::Kind::timedOut) {
+        error_ = services_.note(failure);
+    } else if (!(cliError && cliError->kind() == CLIError::Kind::cancelled)) {
+        error_ = services_.note(failure);
+        if (usedConnectors) {
+            connectorLoginFailed_ = true;
+            *error_ += QStringLiteral(" Sign in again to continue without connectors.");
+        }
+    }
+    if (services_.telemetry)
+        services_.telemetry(QStringLiteral("sign_in"), fields, TelemetryFailure::of(failure));
+    if (services_.finish)
+        services_.finish(false, comeBack);
+    end();
+    if (restart_) {
+        restart_ = false;
+        signIn();
+    } else if (services_.refresh) {
+        services_.refresh();
+    }
+}
+
+void MenuSignIn::end() {
+    signingIn_ = false;
+    login_.reset();
+    emit changed();
+}
+
+void MenuSignIn::cancelSignIn() {
+    if (probe_)
+        probe_->cancel();
+    if (login_)
+        login_->cancel();
+}
+
+void MenuSignIn::retrySignIn() {
+    if (signingIn_) {
+        restart_ = true;
+        cancelSignIn();
+    } else {
+        signIn();
+    }
+}
