@@ -17,6 +17,7 @@
 #include "companion/CompanionHooks.h"
 #include "companion/CompanionServices.h"
 #include "companion/HarnessActions.h"
+#include "companion/MenuSignIn.h"
 #include "companion/ModelPickerTab.h"
 #include "companion/PreviewFixture.h"
 #include "platform/Scheduler.h"
@@ -858,10 +859,16 @@ public:
     // The menu sign-in's background agent: queued as it is, under the policy of this moment.
     void queueBackgroundAgent();
     HarnessActions& harnessActions();
+    // The menu sign-in (CompanionHarnessActions).
+    void signIn();
+    void cancelSignIn();
+    void retrySignIn();
+    MenuSignIn& menuSignIn();
 
 private:
     void handHarnessState();
     void publishHarnessActions(HarnessActions::Field field);
     std::unique_ptr<HarnessActions> harnessActions_;
+    std::unique_ptr<MenuSignIn> menuSignIn_;
     // End of harness settings.
 };

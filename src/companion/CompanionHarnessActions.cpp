@@ -1,9 +1,13 @@
+#include "cli/BackgroundAgentPreset.h"
 #include "cli/CLIError.h"
 #include "cli/CLIWorker.h"
 #include "cli/PolicyAccess.h"
+#include "cli/SignInPreset.h"
 #include "companion/Companion.h"
 #include "companion/HarnessActions.h"
+#include "platform/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -201,4 +205,87 @@ void Companion::updateHarness(const QString& harness) {
 void Companion::queueBackgroundAgent() {
     handHarnessState();
     harnessActions_->enqueue(HarnessAction::enableBackgroundAgent(), PolicyAccess::read());
+}
+
+MenuSignIn& Companion::menuSignIn() {
+    if (menuSignIn_)
+        return *menuSignIn_;
+    QPointer<Companion> self(this);
+    MenuSignIn::Services s;
+    s.locate = [self]() -> QCoro::Task<ResolvedCLI> {
+        return [](QPointer<Companion> owner) -> QCoro::Task<ResolvedCLI> {
+            if (!owner)
+                throw CLIError::cancelled();
+            auto locating = owner->cli();
+            co_return co_await locating;
+        }(self);
+    };
+    s.signedIn = [self] {
+        return self && self->isConnected();
+    };
+    s.quitting = [self] {
+        return !self || self->quitting_;
+    };
+    s.isPreview = isPreview_;
+    s.preset = [] {
+        const PolicySnapshot snapshot = PolicyAccess::read();
+        SignInPreset::PolicyValues values;
+        values.ready = snapshot.ready();
+        values.managed = snapshot.policy.has_value();
+        if (snapshot.policy) {
+            values.signInMode = snapshot.policy->value(QStringLiteral("SignInMode"));
+            values.signInMethod = snapshot.policy->value(QStringLiteral("SignInMethod"));
+            values.signInEmail = snapshot.policy->value(QStringLiteral("SignInEmail"));
+        }
+        return SignInPreset::load(values, QCoreApplication::arguments(), UserDefaults::standard());
+    };
+    s.started = [self] {
+        if (!self)
+            return;
+        ++self->revision_;
+        self->publish(Field::signOutError, self->signOutError_, std::nullopt);
+    };
+    s.refresh = [self] {
+        if (self)
+            self->refresh();
+    };
+    s.backgroundAgentWanted = [] {
+        const PolicySnapshot snapshot = PolicyAccess::read();
+        BackgroundAgentPreset::PolicyValues values;
+        values.managed = snapshot.policy.has_value();
+        values.enableBackgroundAgent = snapshot.policy && snapshot.policy->enableBackgroundAgent;
+        values.unmanagedReady = snapshot.state == PolicySnapshot::State::unmanagedReady;
+        return BackgroundAgentPreset::enabled(values, UserDefaults::standard());
+    };
+    s.queueBackgroundAgent = [self] {
+        if (self)
+            self->queueBackgroundAgent();
+    };
+    s.note = [self](const std::exception_ptr& error) {
+        return self ? self->note(error) : describe(error);
+    };
+    CompanionTelemetry* telemetry = services_.telemetry;
+    s.telemetry = [telemetry](const QString& name, const TelemetryFields& fields,
+                              const std::optional<TelemetryFailure>& error) {
+        telemetry->result(name, fields, error);
+    };
+    menuSignIn_ = std::make_unique<MenuSignIn>(std::move(s));
+    connect(menuSignIn_.get(), &MenuSignIn::changed, this, [this] {
+        publish(Field::signingIn, signingIn_, menuSignIn_->signingIn());
+        publish(Field::signInError, signInError_, menuSignIn_->signInError());
+        publish(Field::signInProgress, signInProgress_, menuSignIn_->signInProgress());
+    });
+    return *menuSignIn_;
+}
+
+void Companion::signIn() {
+    menuSignIn().signIn();
+}
+
+void Companion::cancelSignIn() {
+    menuSignIn().cancelSignIn();
+}
+
+void Companion::retrySignIn() {
+    menuSignIn().retrySignIn();
 }

@@ -31,3 +31,12 @@ TEST_F(CompanionHarnessActions, ASwitchRunsThroughTheQueueAndIsPublishedOnTheMod
     EXPECT_TRUE(rowOf(model, "pi")->connected);
     EXPECT_EQ(runsOf("configure", "connect"), 1);
 }
+
+TEST_F(CompanionHarnessActions, TheMenuSignInIsPublishedOnTheModel) {
+    Companion& model = start();
+    ASSERT_TRUE(settle());
+    // Signed in already: nothing starts.
+    model.signIn();
+    EXPECT_FALSE(model.signingIn());
+    EXPECT_EQ(runsOf("login", "--connectors"), 0);
+}
