@@ -5,6 +5,7 @@
 #include "cli/Command.h"
 #include "cli/PolicyAccess.h"
 #include "cli/PolicyDenied.h"
+#include "cli/PolicyTestRoot.h"
 #include "cli/Wire.h"
 #include "support/Wait.h"
 
@@ -362,4 +363,51 @@ TEST_F(HarnessActionsTest, AnUpdatedAgentIsSwitchedOnAgainThroughTheQueue) {
     EXPECT_EQ(rig.state().harnessUpdates.at("codex"), "No network.");
     EXPECT_TRUE(rig.state().pendingHarnessChanges.empty());
     EXPECT_TRUE(rig.results.back().failure);
+}
+
+TEST_F(HarnessActionsTest, OnAManagedInstallTheSignedInOriginMustBeThePolicys) {
+    PolicyTestRoot root;
+    root.writePolicy(PropertyList::Dictionary{{"SchemaVersion", PropertyList::integer(1)},
+                                              {"Revision", PropertyList::string("ab")}});
+    const PolicySnapshot snapshot = PolicyAccess::read();
+    ASSERT_TRUE(snapshot.policy);
+    const QString web = (*snapshot.policy)["UIBaseURL"];
+    const auto signedInAt = [](const QString& origin) {
+        runCLI(Command::accountStatus); // the stand-in's state exists from here on
+        QFile file(stateFolder() + "/state.json");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray state = file.readAll();
+        file.close();
+        for (const QByteArray& seeded :
+             {QByteArray("https:\\/\\/corvane.pelm.test"), QByteArray("https://corvane.pelm.test")})
+            state.replace(seeded, origin.toUtf8());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(state);
+    };
+    struct Case {
+        QString origin;
+        bool passes;
+    };
+    for (const Case& c :
+         std::vector<Case>{{web + "/", true}, {"https://elsewhere.example", false}}) {
+        QFile::remove(stateFolder() + "/state.json");
+        QFile::remove(stateFolder() + "/invocations.jsonl");
+        signedInAt(c.origin);
+        Rig rig;
+        rig.actions->toggleHarness("codex");
+        ASSERT_TRUE(rig.settle());
+        const QStringList runs = commands();
+        ASSERT_GE(runs.size(), 1);
+        EXPECT_EQ(runs.first(), "account status");
+        if (c.passes) {
+            ASSERT_GE(runs.size(), 3);
+            EXPECT_TRUE(runs[1].startsWith("account usage")) << runs[1].toStdString();
+            EXPECT_EQ(runs[2], "configure disconnect codex");
+            EXPECT_EQ(rig.state().notice, saved);
+        } else {
+            EXPECT_EQ(runs.size(), 1);
+            EXPECT_EQ(rig.state().message, PolicyDenied::description());
+            EXPECT_TRUE(rig.state().pendingHarnessChanges.empty());
+        }
+    }
 }
