@@ -821,6 +821,8 @@ private:
     std::vector<AISpend::Source::Part> restModels(const Usage& usage, double rest);
     QSet<QString> restartIDs() const;
     bool harnessWaiting(const Harness& harness, Key key);
+    // outsideCorvane(range) without copying: the memo entry it fills.
+    const std::vector<AISpend::Source>& outsideSources(const HistoryRange& range);
     std::optional<HarnessLayout> loadingLayout();
     void loadWindow(Key days);
     QCoro::Task<void> windowRead(Key days, int revision, std::shared_ptr<CLIWorker> worker);

@@ -7,13 +7,21 @@
 // The figures of the usage header, the harness rows and cards, and the hint of the service's
 // own spend row.
 
+const std::vector<AISpend::Source>& Companion::outsideSources(const HistoryRange& range) {
+    const Key key = keyOf(range);
+    if (auto it = outside_.find(key); it != outside_.end())
+        return it->second;
+    outsideCorvane(range);
+    return outside_[key];
+}
+
 std::optional<double> Companion::totalSpend(const HistoryRange& range) {
     const Usage* u = usage(range);
     auto spent = u ? u->spend() : std::nullopt;
     if (!spent)
         return std::nullopt;
     double total = *spent;
-    for (const AISpend::Source& source : outsideCorvane(range))
+    for (const AISpend::Source& source : outsideSources(range))
         total += source.amount;
     return total;
 }
@@ -24,7 +32,7 @@ std::optional<double> Companion::totalTokens(const HistoryRange& range) {
     if (!tokens)
         return std::nullopt;
     double total = *tokens;
-    for (const AISpend::Source& source : outsideCorvane(range))
+    for (const AISpend::Source& source : outsideSources(range))
         total += source.tokens;
     return total;
 }
@@ -47,7 +55,7 @@ std::optional<UsageHistory> Companion::history(const HistoryRange& range) {
 }
 
 std::optional<AISpend::Source> Companion::directSpend(const QString& harness) {
-    for (const AISpend::Source& source : outsideCorvane(historyRange_))
+    for (const AISpend::Source& source : outsideSources(historyRange_))
         if (source.isDirect() && source.id == harness)
             return source;
     return std::nullopt;

@@ -31,11 +31,11 @@ Companion::SpendRows Companion::spendRows() {
         displayed.insert(h.harness);
 
     std::vector<AISpend::Source> candidates;
-    for (AISpend::Source& source : outsideCorvane(historyRange_)) {
+    for (const AISpend::Source& source : outsideSources(historyRange_)) {
         if (source.isDirect() && displayed.contains(source.id))
             continue; // already counted in that harness's row spend
         if (source.isHarnessLike() || source.amount >= listedSpend)
-            candidates.push_back(std::move(source));
+            candidates.push_back(source);
     }
     std::vector<AISpend::Source> inlined, others;
     for (const AISpend::Source& source : candidates)

@@ -226,8 +226,8 @@ TEST_F(CompanionChartsTest, SelectingTheShownRangeOnlyClosesThePicker) {
     EXPECT_TRUE(c.pickedRange());
     EXPECT_TRUE(c.hasReader("window:3"));
     EXPECT_EQ(telemetry.countOf("count", "range_selected"), 1);
-    ASSERT_TRUE(waitUntil([&] { return c.rangeUsage().count(3) > 0; }));
-    EXPECT_FALSE(c.hasReader("window:3"));
+    ASSERT_TRUE(waitUntil([&] { return !c.hasReader("window:3"); }));
+    EXPECT_TRUE(c.rangeUsage().count(3));
 }
 
 } // namespace
