@@ -24,6 +24,9 @@ struct CompanionUsageTestAccess {
         return c.loadingTagReads_.count(reader) > 0;
     }
     static const std::vector<QString>& knownTagKeys(const Companion& c) { return c.knownTagKeys_; }
+    static bool started(const Companion& c, const QString& reader) {
+        return c.lastTagRead_.count(reader) > 0;
+    }
     static void setAISpend(Companion& c, std::optional<AISpend> spend) {
         c.publish(Companion::Field::aiSpend, c.aiSpend_, std::move(spend));
     }
@@ -85,6 +88,17 @@ TEST_F(CompanionChartsTest, TagReadsStoreOutcomesAndPaceAgain) {
     c.loadTagSpend("team", today, true); // forced with none in flight
     ASSERT_TRUE(waitUntil([&] { return !Access::tagLoading(c, "tag:1|team"); }));
     EXPECT_EQ(tagRuns("--tag"), runs + 2);
+}
+
+TEST_F(CompanionChartsTest, TagReadCancelledByShutdownStoresNothingAndLeavesNoStartDate) {
+    scenario(R"({"rules":[{"command":"account ai-spend","delay_seconds":20}]})");
+    Companion& c = connected();
+    c.loadTagSpend("team", HistoryRange::today(), true);
+    ASSERT_TRUE(Access::started(c, "tag:1|team"));
+    c.shutdown();
+    ASSERT_TRUE(waitUntil([&] { return !Access::tagLoading(c, "tag:1|team"); }));
+    EXPECT_FALSE(c.tagSpend().count(Companion::TagRead{1, "team"}));
+    EXPECT_FALSE(Access::started(c, "tag:1|team"));
 }
 
 TEST_F(CompanionChartsTest, RejectedArgumentsHideAndOtherFailuresFail) {
