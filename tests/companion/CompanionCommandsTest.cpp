@@ -309,4 +309,44 @@ TEST_F(CompanionCommandsTest, DelegateCommandsReachTheHooks) {
     EXPECT_EQ(telemetry.countOf("event", "onboarding_reopened"), 1);
 }
 
+TEST_F(CompanionCommandsTest, PreviewCommandsChangeOnlyThePublishedState) {
+    Companion preview(Companion::PreviewTag{}, PreviewFixture::load(clock.now()), services());
+    int calls = 0;
+    CompanionHooks hooks;
+    hooks.enableLogin = [&] {
+        return ++calls, CompanionHooks::LoginOutcome::enabled;
+    };
+    hooks.disableLogin = [&] {
+        ++calls;
+    };
+    hooks.quit = [&](bool) {
+        ++calls;
+    };
+    hooks.openURL = [&](const QUrl&) {
+        ++calls;
+    };
+    hooks.openTerminal = [&](const QString&) {
+        ++calls;
+    };
+    hooks.installerCommand = [] {
+        return QStringLiteral("true");
+    };
+    preview.setHooks(hooks);
+
+    preview.setLogin(true);
+    EXPECT_TRUE(preview.loginEnabled());
+    preview.setLogin(false);
+    EXPECT_FALSE(preview.loginEnabled());
+    preview.installCLI();
+    preview.installCLIInTerminal();
+    preview.openCorvane();
+    preview.quit();
+    preview.signOut();
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(preview.cliInstalling());
+    EXPECT_FALSE(preview.signingOut());
+    EXPECT_TRUE(telemetry.records.empty());
+    EXPECT_TRUE(invocations().empty());
+}
+
 } // namespace
