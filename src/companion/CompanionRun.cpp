@@ -43,7 +43,8 @@ struct Companion::Search {
 QCoro::Task<ResolvedCLI> Companion::cli() {
     if (resolved_ && CLILocator::isExecutable(resolved_->path) &&
         (resolved_->hasLoginShellPath || secondsSince(lastCLIProbe_) < RefreshSchedule::slowData()))
-        co_return *resolved_;
+        // A copy: QCoro 0.8 moves out of a non-const lvalue given to co_return.
+        co_return ResolvedCLI(*resolved_);
 
     if (resolving_) {
         Search::Join join{resolving_};
