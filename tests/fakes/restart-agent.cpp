@@ -15,8 +15,12 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
-    if (getenv("RESTART_AGENT_IGNORE_TERM"))
-        signal(SIGTERM, SIG_IGN);
+    // What the test runner left behind must not decide how this agent takes SIGTERM.
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, SIGTERM);
+    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    signal(SIGTERM, getenv("RESTART_AGENT_IGNORE_TERM") ? SIG_IGN : SIG_DFL);
     if (isatty(0)) {
         termios attributes;
         if (tcgetattr(0, &attributes) == 0) {

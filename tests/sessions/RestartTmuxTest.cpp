@@ -210,4 +210,43 @@ TEST_F(RestartTmuxTest, AgentThatIgnoresTerminationIsHandedToTheUser) {
     EXPECT_TRUE(ResumeLog::load(home + "/state").empty());
 }
 
+TEST_F(RestartTmuxTest, ALedgerChangeListsTheAgentAndTwoClicksRestartItInPlace) {
+    Tmux tmux(socketName("ledger"));
+    ASSERT_TRUE(tmux.start({claude, "--session-id", "abc"}));
+    auto session = waitForSession("abc");
+    ASSERT_TRUE(session);
+    SettingsChanges::record({"claude-code"}, SettingsChange::modelChange("opus", "Opus"),
+                            QDateTime::currentDateTimeUtc(), QDateTime::currentDateTimeUtc(), {},
+                            {}, {}, home + "/state");
+
+    RestartController::Services services;
+    services.home = home;
+    services.ledgerDirectory = home + "/state";
+    services.harnessEnvironment = [this]() -> QCoro::Task<Scanner::Environment> {
+        co_return environment;
+    };
+    services.connectionUpdate = [](const QString&, double) {
+    };
+    RestartController controller(services);
+    controller.scanSessions();
+    ASSERT_TRUE(waitUntil([&] { return !controller.scanningSessions(); }));
+    std::optional<AgentSession> row;
+    for (const AgentSession& s : controller.restartSessions())
+        if (s.id() == session->id())
+            row = s;
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->resumeModel, QString("opus"));
+    EXPECT_EQ(controller.settingsChanges().reason("claude-code").left(38),
+              "Started before the model changed to Op");
+
+    controller.requestRestart(*row);
+    controller.requestRestart(*row);
+    ASSERT_TRUE(
+        waitUntil([&] { return logLines().size() >= 2; }, std::chrono::milliseconds(10000)));
+    EXPECT_TRUE(logLines()[1].startsWith("--resume abc")) << logLines()[1].toStdString();
+    ASSERT_TRUE(waitUntil(
+        [&] { return controller.restartingSessions().empty() && !controller.scanningSessions(); }));
+    EXPECT_FALSE(controller.restartNote());
+}
+
 } // namespace
