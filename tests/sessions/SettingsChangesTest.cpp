@@ -8,6 +8,7 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 
 using namespace SettingsChanges;
 
@@ -92,6 +93,27 @@ TEST_F(SettingsChangesTest, TrimmingOfOldStampsAndTheFiftyFirstRevision) {
     ASSERT_EQ(full.revisions->size(), 50u);
     EXPECT_EQ(full.trimmed, 11.0);
     EXPECT_EQ(full.revisions->front().at, 21.0);
+}
+
+TEST_F(SettingsChangesTest, RecordingTakesTheAfterFingerprintsAndTheDesktopWriteHere) {
+    const QString home = TestEnvironment::home() + "/h";
+    const QDateTime started = QDateTime::currentDateTimeUtc().addSecs(-5);
+    writeFile(home + "/.codex/config.toml", "model = 'x'\n");
+    const qint64 written = started.addSecs(2).toSecsSinceEpoch();
+    const timeval times[2] = {{written, 0}, {written, 0}};
+    ASSERT_EQ(::utimes(QFile::encodeName(home + "/.codex/config.toml").constData(), times), 0);
+    record({{"codex", SettingsChange::of(SettingsChange::Kind::turnedOn)},
+            {"desktop", SettingsChange::of(SettingsChange::Kind::turnedOn)}},
+           started, {}, {{"codex", "before"}}, home, dir);
+    const State state = load(dir);
+    const Revision codex = state.harnesses.at("codex").revisions->front();
+    EXPECT_EQ(codex.before, QString("before"));
+    ASSERT_TRUE(codex.after);
+    EXPECT_EQ(codex.after->size(), 64);
+    // The configuration was written during the change: newly launched apps see it from then.
+    EXPECT_EQ(*codex.desktopAt, double(written));
+    EXPECT_GT(codex.at, double(written));
+    EXPECT_FALSE(state.harnesses.at("desktop").revisions->front().after);
 }
 
 TEST_F(SettingsChangesTest, DecodingRules) {
