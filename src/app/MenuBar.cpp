@@ -1,5 +1,6 @@
 #include "app/MenuBar.h"
 
+#include "app/CompanionWiring.h"
 #include "app/DevelopmentTint.h"
 #include "cli/PolicyAccess.h"
 #include "companion/Companion.h"
@@ -20,7 +21,9 @@ MenuBar::MenuBar(LaunchOptions options, Services services, QObject* parent)
     : QObject(parent), options_(std::move(options)), services_(std::move(services)) {
     if (!services_.makeCompanion)
         services_.makeCompanion = [](const LaunchOptions& options) {
-            return std::make_unique<Companion>(options);
+            auto companion = std::make_unique<Companion>(options, CompanionWiring::services());
+            companion->setHooks(CompanionWiring::hooks());
+            return companion;
         };
     if (!services_.makeItem)
         services_.makeItem = [] {

@@ -117,6 +117,8 @@ public:
     void reopen();
     void loginItemChanged();
     void onboardingFinished() { onboardingOpen_ = false; }
+    // Closes the panel and its side cards before another window opens.
+    void closeAll() { parts_.closePanel(); }
     void editConnectors();
     void resetOnboarding();
     void editWorkload(const QString& harness);
