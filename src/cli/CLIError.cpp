@@ -1,5 +1,6 @@
 #include "cli/CLIError.h"
 
+#include "cli/PolicyDenied.h"
 #include "platform/Json.h"
 
 CLIError::CLIError(Kind kind, int status, QString message)
@@ -58,4 +59,18 @@ CLIError CLIError::failure(int status, const QByteArray& output) {
     } catch (const JsonError&) {
     }
     return failed(status, genericMessage);
+}
+
+QString CLIError::describe(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const CLIError& e) {
+        return e.errorDescription();
+    } catch (const PolicyDenied&) {
+        return PolicyDenied::description();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return genericMessage;
+    }
 }

@@ -42,6 +42,8 @@ public:
     static CLIError failure(int status, const QByteArray& output);
 
     static inline const QString genericMessage = QStringLiteral("CLI request failed. Try Refresh.");
+    // The sentence a user sees for any error of a CLI-backed operation.
+    static QString describe(const std::exception_ptr& error);
 
 private:
     explicit CLIError(Kind kind, int status = 0, QString message = {});

@@ -140,17 +140,7 @@ Companion::run(QStringList arguments, std::shared_ptr<CLIWorker> worker, double 
 }
 
 QString Companion::describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const CLIError& e) {
-        return e.errorDescription();
-    } catch (const PolicyDenied&) {
-        return PolicyDenied::description();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return CLIError::genericMessage;
-    }
+    return CLIError::describe(error);
 }
 
 QString Companion::note(const std::exception_ptr& error) {

@@ -85,19 +85,7 @@ QCoro::Task<void> HarnessActions::perform(HarnessAction action, PolicySnapshot p
     if (!self)
         co_return;
     if (!passed) {
-        state_.message = [&] {
-            try {
-                std::rethrow_exception(failure);
-            } catch (const CLIError& e) {
-                return e.errorDescription();
-            } catch (const PolicyDenied&) {
-                return PolicyDenied::description();
-            } catch (const std::exception& e) {
-                return QString::fromUtf8(e.what());
-            } catch (...) {
-                return CLIError::genericMessage;
-            }
-        }();
+        state_.message = CLIError::describe(failure);
         announce(Field::message);
         // Only the refused action's own marker goes: later actions still run and keep theirs.
         bool pending = false, applying = false;

@@ -20,19 +20,7 @@ MenuSignIn::MenuSignIn(Services services, QObject* parent)
             return SignInPreset{};
         };
     if (!services_.note)
-        services_.note = [](const std::exception_ptr& error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const CLIError& e) {
-                return e.errorDescription();
-            } catch (const PolicyDenied&) {
-                return PolicyDenied::description();
-            } catch (const std::exception& e) {
-                return QString::fromUtf8(e.what());
-            } catch (...) {
-                return CLIError::genericMessage;
-            }
-        };
+        services_.note = &CLIError::describe;
 }
 
 void MenuSignIn::signIn() {
