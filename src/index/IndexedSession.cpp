@@ -2,6 +2,7 @@
 
 #include "index/Graphemes.h"
 #include "index/SessionHit.h"
+#include "sessions/AgentSession.h"
 #include "sessions/AgentSessionScanner.h"
 
 #include <QDir>
@@ -26,16 +27,7 @@ std::optional<QString> IndexedSession::shortDirectory() const {
 std::optional<QString> IndexedSession::shortDirectory(const QString& home) const {
     if (!cwd || cwd->isEmpty())
         return std::nullopt;
-    QString path = *cwd;
-    if (path.startsWith("/private/"))
-        path = path.mid(8);
-    if (!home.isEmpty()) {
-        if (path == home)
-            return QStringLiteral("~");
-        if (path.startsWith(home + "/"))
-            return "~" + path.mid(home.size());
-    }
-    return path;
+    return AgentSession::shortPath(*cwd, home);
 }
 
 std::optional<QString> IndexedSession::folderName() const {

@@ -55,19 +55,22 @@ std::optional<QString> AgentSession::shortDirectory() const {
                                                  : QString());
 }
 
-std::optional<QString> AgentSession::shortDirectory(const QString& home) const {
-    if (!cwd)
-        return std::nullopt;
-    QString path = *cwd;
+QString AgentSession::shortPath(QString path, const QString& home) {
     if (path.startsWith("/private/"))
         path = path.mid(8);
     if (!home.isEmpty()) {
         if (path == home)
-            return QString("~");
+            return QStringLiteral("~");
         if (path.startsWith(home + "/"))
             return "~" + path.mid(home.size());
     }
     return path;
+}
+
+std::optional<QString> AgentSession::shortDirectory(const QString& home) const {
+    if (!cwd)
+        return std::nullopt;
+    return shortPath(*cwd, home);
 }
 
 bool AgentSession::resumesOnItsOwn() const {

@@ -55,5 +55,7 @@ struct AgentSession {
     // database unless given.
     std::optional<QString> shortDirectory() const;
     std::optional<QString> shortDirectory(const QString& home) const;
+    // A folder as rows show it: "~" for the home folder, without the "/private" prefix.
+    static QString shortPath(QString path, const QString& home);
     bool resumesOnItsOwn() const;
 };
