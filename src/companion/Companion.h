@@ -22,6 +22,7 @@
 #include "companion/PreviewFixture.h"
 #include "platform/Scheduler.h"
 #include "sessions/AgentSession.h"
+#include "sessions/RestartController.h"
 #include "usage/AISpend.h"
 #include "usage/AISpendTags.h"
 #include "usage/BudgetPace.h"
@@ -198,6 +199,8 @@ public:
         searchAvailable,
         glassEnabled,
         refusedTerminal,
+        restartApps,
+        settingsChanges,
     };
     Q_ENUM(Field)
 
@@ -279,6 +282,18 @@ public:
     const QDateTime& restartNoteAt() const { return restartNoteAt_; }
     void restartSession(const AgentSession& session);
     void restartAll(std::vector<AgentSession> sessions);
+    // The restart controller's actions and state, forwarded.
+    RestartController& restartController() { return *restarts_; }
+    const std::vector<DesktopAppRestart>& restartApps() const { return restarts_->restartApps(); }
+    const SettingsChanges::State& settingsChanges() const { return restarts_->settingsChanges(); }
+    void requestRestart(const DesktopAppRestart& app) { restarts_->requestRestart(app); }
+    void restartApp(const DesktopAppRestart& app) { restarts_->restartApp(app); }
+    void copyResumeCommand(const AgentSession& session) { restarts_->copyResumeCommand(session); }
+    void openAutomationSettings() { restarts_->openAutomationSettings(); }
+    void setHoveredRestart(const std::optional<QString>& id) { restarts_->setHoveredRestart(id); }
+    std::vector<AgentSession> restartableSessions() const {
+        return restarts_->restartableSessions();
+    }
 
     // --- CLI runs
     QCoro::Task<ResolvedCLI> cli();
@@ -317,10 +332,9 @@ public:
     bool harnessTotalsUnsupported() const { return harnessTotalsUnsupported_; }
     const std::optional<ResolvedCLI>& resolved() const { return resolved_; }
     bool hasReader(const QString& key) const { return readerWorkers_.count(key) > 0; }
-    const std::vector<AgentSession>& runningSessions() const { return runningSessions_; }
-    const std::optional<QString>& restartSignals() const { return restartSignals_; }
+    const std::optional<QString>& restartSignals() const { return restarts_->restartSignals(); }
     int scansStarted() const { return scansStarted_; }
-    bool scanning() const { return scanningSessions_; }
+    bool scanning() const { return restarts_->scanningSessions(); }
     const BackgroundRefreshFallback& backgroundRefresh() const { return backgroundRefresh_; }
 
     // Hooks for tests and the benchmark.
@@ -540,6 +554,8 @@ public:
     CORVANE_PUBLISHED(std::optional<QString>, message)
     CORVANE_PUBLISHED(bool, stale)
     CORVANE_PUBLISHED(std::optional<QString>, notice)
+public:
+    void setNotice(const std::optional<QString>& text) { publish(Field::notice, notice_, text); }
     CORVANE_PUBLISHED(std::map<QString CORVANE_COMMA QString>, harnessUpdates)
     CORVANE_PUBLISHED(std::set<QString>, updatingHarnesses)
 
@@ -573,6 +589,8 @@ public:
     CORVANE_PUBLISHED(QString, searchText)
 
     CORVANE_PUBLISHED(bool, loginEnabled)
+public:
+    void setLoginEnabled(bool on) { publish(Field::loginEnabled, loginEnabled_, on); }
     CORVANE_PUBLISHED(std::optional<QString>, extensionMode)
     CORVANE_PUBLISHED(std::optional<QString>, activeHover)
 
@@ -666,8 +684,12 @@ private:
     QCoro::Task<void> refusalWatch(RefusedTerminal captured, std::shared_ptr<RefusalWatch> watch);
     std::shared_ptr<RefusalWatch> refusalWatch_;
 
+    // The restart controller, and its changes announced as the model's own.
+    void makeRestartController();
+    void restartChanged(RestartController::Field field);
+    std::unique_ptr<RestartController> restarts_;
+
     // Session scan and background sync.
-    QCoro::Task<void> scanTask();
     void maybeRunBackgroundRefresh();
     QCoro::Task<void> backgroundRefreshTask(int captured, std::shared_ptr<CLIWorker> worker);
     QString ledgerPath() const;
@@ -775,12 +797,7 @@ private:
     int revision_ = 0;
 
     // Restarts.
-    std::optional<QDateTime> settingsStamp_;
-    std::optional<QString> restartSignals_;
-    std::optional<QDateTime> signalsStamp_;
-    bool scanningSessions_ = false;
     QDateTime restartNoteAt_;
-    std::vector<AgentSession> runningSessions_;
     int scansStarted_ = 0;
 
     // CLI and refresh loop.

@@ -44,7 +44,7 @@ HarnessActions& Companion::harnessActions() {
     s.home = services_.home;
     s.ledgerDirectory = QFileInfo(ledgerPath()).path();
     s.scanSessions = [self] {
-        if (self && !self->scanningSessions_)
+        if (self && !self->scanning())
             self->scanSessions();
     };
     s.refresh = [self] {

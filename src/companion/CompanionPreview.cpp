@@ -27,6 +27,7 @@ Companion::Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot,
     worker_ = std::make_shared<CLIWorker>();
     aiSpendWorker_ = std::make_shared<CLIWorker>();
     backgroundRefresh_ = BackgroundRefreshFallback(RefreshSchedule::backgroundRefresh());
+    makeRestartController();
     constructed_ = true;
 
     publish(Field::status, status_, snapshot.status);

@@ -15,8 +15,12 @@ void Companion::requestRestart(const AgentSession& session) {
         if (hooks_.haptic)
             hooks_.haptic();
         publish(Field::confirmingRestart, confirmingRestart_, std::nullopt);
-        if (!isPreview_ && !restartingSessions_.count(id) && hooks_.restartSession)
-            hooks_.restartSession(session);
+        if (!isPreview_ && !restartingSessions_.count(id)) {
+            if (hooks_.restartSession)
+                hooks_.restartSession(session);
+            else
+                restartSession(session);
+        }
         return;
     }
     publish(Field::confirmingRestart, confirmingRestart_, id);
@@ -35,9 +39,13 @@ void Companion::requestRestartAll() {
         publish(Field::confirmingRestartAll, confirmingRestartAll_, false);
         if (hooks_.haptic)
             hooks_.haptic();
+        std::vector<AgentSession> sessions = hooks_.restartableSessions
+                                                 ? hooks_.restartableSessions()
+                                                 : restarts_->restartableSessions();
         if (hooks_.restartAll)
-            hooks_.restartAll(hooks_.restartableSessions ? hooks_.restartableSessions()
-                                                         : std::vector<AgentSession>{});
+            hooks_.restartAll(sessions);
+        else if (!isPreview_)
+            restartAll(std::move(sessions));
         return;
     }
     publish(Field::confirmingRestartAll, confirmingRestartAll_, true);

@@ -66,11 +66,19 @@ void Companion::setRestartSessions(std::vector<AgentSession> sessions) {
 }
 
 void Companion::restartSession(const AgentSession& session) {
-    services_.restart({session});
+    if (services_.restart)
+        services_.restart({session});
+    else
+        restarts_->restartSession(session);
 }
 
 void Companion::restartAll(std::vector<AgentSession> sessions) {
-    services_.restart(sessions);
+    if (services_.restart) {
+        services_.restart(sessions);
+        return;
+    }
+    for (const AgentSession& session : sessions)
+        restarts_->restartSession(session);
 }
 
 void Companion::watchRefusedTerminal() {

@@ -70,9 +70,8 @@ struct CompanionServices {
         [](const QString&, bool) {
             return TerminalAccess::allowed;
         };
-    // Restarts the given sessions (the restart machinery is not part of this model yet).
-    std::function<void(const std::vector<AgentSession>&)> restart = [](const auto&) {
-    };
+    // Restarts the given sessions. Empty: the model's own restart controller.
+    std::function<void(const std::vector<AgentSession>&)> restart;
     // Whether the application opens at login.
     std::function<bool()> loginEnabled = [] {
         return false;

@@ -13,7 +13,6 @@
 
 // Construction in its fixed order, sleep and wake, and shutdown.
 
-
 Companion::Companion(LaunchOptions options, CompanionServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)), options_(std::move(options)) {
     if (services_.home.isEmpty())
@@ -47,7 +46,7 @@ void Companion::startUp() {
     modelPickerTab_ = ModelPickerTab::workloads;
     readSettings();
     snapshotDirectory_ = AppFiles::directory(services_.home, *services_.environment);
-    settingsStamp_ = modified(ledgerPath());
+    makeRestartController();
     worker_ = std::make_shared<CLIWorker>();
     aiSpendWorker_ = std::make_shared<CLIWorker>();
     backgroundRefresh_ = BackgroundRefreshFallback(RefreshSchedule::backgroundRefresh());
@@ -136,6 +135,10 @@ void Companion::shutdown() {
         worker->cancel();
     for (const auto& [key, worker] : readerWorkers_)
         worker->cancel();
+    if (harnessActions_)
+        harnessActions_->cancel();
+    if (menuSignIn_)
+        menuSignIn_->cancelSignIn();
 }
 
 QString Companion::dayKey() const {

@@ -36,12 +36,9 @@ QString Companion::signalsDirectory(const Environment& environment) const {
 void Companion::tick() {
     if (sleeping_)
         return;
-    std::optional<QDateTime> ledger = modified(ledgerPath());
-    std::optional<QDateTime> signalFolder =
-        restartSignals_ ? modified(*restartSignals_) : std::optional<QDateTime>();
-    bool scan = visible_ || !restartSessions_.empty() || ledger != settingsStamp_ ||
-                signalFolder != signalsStamp_;
-    if (scan)
+    // The controller decides whether a scan is due: the panel, listed rows, the ledger or the
+    // signal folder.
+    if (restarts_->scanIsDue(visible_))
         scanSessions();
     maybeRunBackgroundRefresh();
     double interval = RefreshSchedule::interval(visible_, cliProblem_.has_value(), failures_);
@@ -50,38 +47,10 @@ void Companion::tick() {
 }
 
 void Companion::scanSessions() {
-    if (isPreview_ || scanningSessions_)
+    if (isPreview_ || restarts_->scanningSessions())
         return;
-    scanningSessions_ = true;
     ++scansStarted_;
-    scanTask();
-}
-
-QCoro::Task<void> Companion::scanTask() {
-    QPointer<Companion> self(this);
-    auto environmentTask = harnessEnvironment();
-    Environment environment = co_await environmentTask;
-    if (!self)
-        co_return;
-    // Stamps are taken before the scan, so a change landing meanwhile causes one more scan.
-    restartSignals_ = signalsDirectory(environment);
-    signalsStamp_ = modified(*restartSignals_);
-    settingsStamp_ = modified(ledgerPath());
-    auto scanner = services_.scanSessions;
-    QString home = services_.home;
-    auto scanning =
-        Blocking::run([scanner, home, environment] { return scanner(home, environment); });
-    std::vector<AgentSession> found;
-    try {
-        found = co_await scanning;
-    } catch (...) {
-    }
-    if (!self)
-        co_return;
-    // Which of them need a restart is the restart ledger's decision; until it is made here the
-    // rows stay as they are.
-    runningSessions_ = std::move(found);
-    scanningSessions_ = false;
+    restarts_->scanSessions();
 }
 
 void Companion::panelVisible(bool shown) {

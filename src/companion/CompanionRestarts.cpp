@@ -1,0 +1,108 @@
+#include "companion/Companion.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QUrl>
+
+// The restart controller the model owns: its services taken from the model, and its changes
+// published as the model's own values.
+
+namespace {
+
+// The system clipboard; without a GUI application (a headless run) there is none to fill.
+class ClipboardPasteboard : public Pasteboard {
+public:
+    void setText(const QString& text) override {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            return;
+        if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+            clipboard->clear();
+            clipboard->setText(text);
+        }
+    }
+};
+
+AgentSessionScanner::Environment hashed(const Companion::Environment& environment) {
+    AgentSessionScanner::Environment hash;
+    for (const auto& [name, value] : environment)
+        hash.insert(name, value);
+    return hash;
+}
+
+Companion::Environment mapped(const AgentSessionScanner::Environment& environment) {
+    Companion::Environment map;
+    for (auto it = environment.begin(); it != environment.end(); ++it)
+        map[it.key()] = it.value();
+    return map;
+}
+
+} // namespace
+
+void Companion::makeRestartController() {
+    RestartController::Services s;
+    s.harnessEnvironment = [this]() -> QCoro::Task<RestartController::Environment> {
+        return [](Companion* model) -> QCoro::Task<RestartController::Environment> {
+            auto reading = model->harnessEnvironment();
+            Environment environment = co_await reading;
+            co_return hashed(environment);
+        }(this);
+    };
+    auto scanner = services_.scanSessions;
+    s.scan = [scanner](const QString& home, const RestartController::Environment& environment) {
+        return scanner(home, mapped(environment));
+    };
+    s.pasteboard = std::make_shared<ClipboardPasteboard>();
+    s.haptic = [] {
+    };
+    s.openURL = [this](const QString& url) {
+        if (hooks_.openURL)
+            hooks_.openURL(QUrl(url));
+    };
+    s.home = services_.home;
+    s.ledgerDirectory = snapshotDirectory_;
+    s.clock = services_.clock;
+    s.scheduler = services_.scheduler;
+    s.isPreview = isPreview_;
+    restarts_ = std::make_unique<RestartController>(std::move(s));
+    connect(restarts_.get(), &RestartController::changed, this,
+            [this](RestartController::Field field) { restartChanged(field); });
+}
+
+void Companion::restartChanged(RestartController::Field field) {
+    using F = RestartController::Field;
+    const RestartController& r = *restarts_;
+    switch (field) {
+    case F::restartSessions:
+        publish(Field::restartSessions, restartSessions_, r.restartSessions());
+        break;
+    case F::restartApps:
+        announce(Field::restartApps);
+        break;
+    case F::settingsChanges:
+        announce(Field::settingsChanges);
+        break;
+    case F::confirmingRestart:
+        publish(Field::confirmingRestart, confirmingRestart_, r.confirmingRestart());
+        break;
+    case F::confirmingRestartAll:
+        publish(Field::confirmingRestartAll, confirmingRestartAll_, r.confirmingRestartAll());
+        break;
+    case F::hoveredRestart:
+        publish(Field::hoveredRestart, hoveredRestart_, r.hoveredRestart());
+        break;
+    case F::restartingSessions:
+        publish(Field::restartingSessions, restartingSessions_, r.restartingSessions());
+        break;
+    case F::restartNote:
+        publish(Field::restartNote, restartNote_, r.restartNote());
+        break;
+    case F::refusedTerminal: {
+        // The controller runs its own watch; the model's is not started for its refusals.
+        std::optional<RefusedTerminal> refused;
+        if (const auto& from = r.refusedTerminal())
+            refused = RefusedTerminal{from->bundleID, from->name, from->sessions};
+        publish(Field::refusedTerminal, refusedTerminal_, std::move(refused));
+        break;
+    }
+    }
+}
