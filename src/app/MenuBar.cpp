@@ -85,16 +85,17 @@ MenuController::Model MenuBar::model() {
     m.notice = [c] {
         return c->notice();
     };
-    // The model publishes its notice only from inside; until it offers a setter the
-    // delegate's notices are not shown.
-    m.setNotice = [](const std::optional<QString>&) {
+    m.setNotice = [c](const std::optional<QString>& text) {
+        c->setNotice(text);
     };
-    m.setLoginEnabled = [](bool) {
+    m.setLoginEnabled = [c](bool on) {
+        c->setLoginEnabled(on);
     };
     m.setTelemetryAllowed = [c](bool allowed) {
         c->setTelemetryAllowed(allowed);
     };
-    m.cancelSignIn = [] {
+    m.cancelSignIn = [c] {
+        c->cancelSignIn();
     };
     m.busy = [c] {
         return c->busy() || c->signingIn() || c->signingOut() ||
@@ -108,7 +109,7 @@ MenuController::Model MenuBar::model() {
 }
 
 int MenuBar::restartCount() const {
-    return int(companion_->restartSessions().size());
+    return int(companion_->restartSessions().size() + companion_->restartApps().size());
 }
 
 void MenuBar::buildPipeline() {
@@ -134,6 +135,7 @@ void MenuBar::buildPipeline() {
             }
             break;
         case F::restartSessions:
+        case F::restartApps:
             if (restartCount() != lastRestartCount_) {
                 lastRestartCount_ = restartCount();
                 updateStatus();
