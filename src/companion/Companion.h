@@ -878,6 +878,7 @@ public:
     // The menu sign-in's background agent: queued as it is, under the policy of this moment.
     void queueBackgroundAgent();
     HarnessActions& harnessActions();
+    std::function<QCoro::Task<ResolvedCLI>()> locateForEngines();
     // The menu sign-in (CompanionHarnessActions).
     void signIn();
     void cancelSignIn();

@@ -15,12 +15,10 @@
 // updates run in HarnessActions; the model hands over its published state before each entry
 // point and publishes what the engine changes.
 
-HarnessActions& Companion::harnessActions() {
-    if (harnessActions_)
-        return *harnessActions_;
+// The engines locate the CLI through the model's one search; a model that is gone cancels.
+std::function<QCoro::Task<ResolvedCLI>()> Companion::locateForEngines() {
     QPointer<Companion> self(this);
-    HarnessActions::Services s;
-    s.locate = [self]() -> QCoro::Task<ResolvedCLI> {
+    return [self]() -> QCoro::Task<ResolvedCLI> {
         return [](QPointer<Companion> owner) -> QCoro::Task<ResolvedCLI> {
             if (!owner)
                 throw CLIError::cancelled();
@@ -28,6 +26,14 @@ HarnessActions& Companion::harnessActions() {
             co_return co_await locating;
         }(self);
     };
+}
+
+HarnessActions& Companion::harnessActions() {
+    if (harnessActions_)
+        return *harnessActions_;
+    QPointer<Companion> self(this);
+    HarnessActions::Services s;
+    s.locate = locateForEngines();
     s.harnessEnvironment = [self]() -> QCoro::Task<HarnessActions::Environment> {
         return [](QPointer<Companion> owner) -> QCoro::Task<HarnessActions::Environment> {
             if (!owner)
@@ -212,14 +218,7 @@ MenuSignIn& Companion::menuSignIn() {
         return *menuSignIn_;
     QPointer<Companion> self(this);
     MenuSignIn::Services s;
-    s.locate = [self]() -> QCoro::Task<ResolvedCLI> {
-        return [](QPointer<Companion> owner) -> QCoro::Task<ResolvedCLI> {
-            if (!owner)
-                throw CLIError::cancelled();
-            auto locating = owner->cli();
-            co_return co_await locating;
-        }(self);
-    };
+    s.locate = locateForEngines();
     s.signedIn = [self] {
         return self && self->isConnected();
     };

@@ -216,12 +216,11 @@ QCoro::Task<void> RestartController::scanTask() {
 
 // ---- Confirmation ----
 
-void RestartController::requestRestart(const AgentSession& session) {
-    const QString id = session.id();
+void RestartController::confirmOrArm(const QString& id, const std::function<void()>& restart) {
     if (confirmingRestart_ == id) {
         if (services_.haptic)
             services_.haptic();
-        restartSession(session);
+        restart();
         return;
     }
     setConfirmingRestart(id);
@@ -234,22 +233,12 @@ void RestartController::requestRestart(const AgentSession& session) {
     });
 }
 
+void RestartController::requestRestart(const AgentSession& session) {
+    confirmOrArm(session.id(), [this, &session] { restartSession(session); });
+}
+
 void RestartController::requestRestart(const DesktopAppRestart& app) {
-    const QString id = app.id();
-    if (confirmingRestart_ == id) {
-        if (services_.haptic)
-            services_.haptic();
-        restartApp(app);
-        return;
-    }
-    setConfirmingRestart(id);
-    setHoveredRestart(std::nullopt);
-    setConfirmingRestartAll(false);
-    QPointer<RestartController> self(this);
-    services_.scheduler->after(5s, [self, id] {
-        if (self && self->confirmingRestart_ == id)
-            self->setConfirmingRestart(std::nullopt);
-    });
+    confirmOrArm(app.id(), [this, &app] { restartApp(app); });
 }
 
 void RestartController::requestRestartAll() {

@@ -144,6 +144,8 @@ private:
     void setRefusedTerminal(const std::optional<RefusedTerminal>& refusal);
     void setRestarting(std::set<QString> ids);
     void setConfirmingRestart(const std::optional<QString>& id);
+    // The second click on the same row restarts it; the first arms it for 5 s.
+    void confirmOrArm(const QString& id, const std::function<void()>& restart);
     void setConfirmingRestartAll(bool on);
     void paste(const QString& text);
     QString home() const;
