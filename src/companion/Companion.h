@@ -9,8 +9,8 @@
 #include "cli/PolicySnapshot.h"
 #include "cli/ResolvedCLI.h"
 #include "cli/SignInProgress.h"
-#include "cli/StrategyChoice.h"
 #include "cli/SpendRow.h"
+#include "cli/StrategyChoice.h"
 #include "cli/StrategySet.h"
 #include "cli/WorkloadDetail.h"
 #include "cli/WorkloadDraft.h"
@@ -351,8 +351,8 @@ public:
     enum class SpendCoverage { complete, loading, partial };
     // The preview model of the onboarding: sample data, no CLI, no timer, no stored settings.
     struct PreviewTag {};
-    Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot,
-              CompanionServices services = {}, QObject* parent = nullptr);
+    Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot, CompanionServices services = {},
+              QObject* parent = nullptr);
     bool spendLoading(const HistoryRange& range) const;
     SpendCoverage spendCoverage(const HistoryRange& range) const;
     bool usageStale(const HistoryRange& range) const;
@@ -395,6 +395,9 @@ public:
     void loadModelSpend(const HistoryRange& range, const std::optional<QString>& sourceID);
     bool productModelsPending(const QString& sourceID, const HistoryRange& range);
     bool productChartFailed(const HistoryRange& range);
+    std::optional<UsageHistory> productHistory(const QString& sourceID, const QString& name,
+                                               const HistoryRange& range);
+    bool productChartAvailable(const AISpend::Source& source, const HistoryRange& range);
     std::optional<UsageHistory> harnessHistory(const QString& harness, const HistoryRange& range);
     bool harnessChartAvailable(const QString& harness, const HistoryRange& range);
     void retryProductChart(const HistoryRange& range, const QString& sourceID);
@@ -487,7 +490,6 @@ public:
     std::function<void(std::optional<SignInProgress>)> signInRelay();
     bool cliInstalling() const { return cliInstaller_ != nullptr; }
     // End of usage model and commands.
-
 
 signals:
     void changed(Companion::Field field);

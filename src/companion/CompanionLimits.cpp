@@ -1,4 +1,5 @@
 #include "companion/Companion.h"
+#include "usage/BudgetFigure.h"
 #include "usage/RefreshSchedule.h"
 
 #include <cmath>
@@ -22,34 +23,6 @@ std::optional<double> finitePositive(const std::optional<Amount>& amount) {
 Calendar withZone(Calendar calendar, const QTimeZone& zone) {
     calendar.timeZone = zone;
     return calendar;
-}
-
-// The window's share of the limit and the spend counted against it: the whole limit and the
-// limit's own spend when the window is the limit's current period, else the limit spread by day
-// over the period and the given spend.
-std::optional<std::pair<double, double>> budgetShare(const AISpend::Progress& limit,
-                                                     const HistoryRange& range, double spent,
-                                                     const QDateTime& now,
-                                                     const Calendar& calendar) {
-    auto unit = limit.unit();
-    if (!unit)
-        return std::nullopt;
-    Calendar local = calendar;
-    local.firstDayOfWeek = Qt::Monday;
-    auto period = LimitPeriod::containing(*unit, now, local);
-    if (!period)
-        return std::nullopt;
-    HistoryRange::Bounds bounds = range.bounds(now, local);
-    QDate first = local.dayOf(period->start);
-    QDate end = local.dayOf(period->end.addMSecs(-1));
-    bool enforced = bounds.first == period->start && range.endsToday(now, local);
-    if (enforced)
-        return std::pair{limit.amount, limit.spent};
-    qint64 periodDays = first.daysTo(end) + 1;
-    if (periodDays <= 0)
-        return std::nullopt;
-    double share = limit.amount * double(range.days(now, local)) / double(periodDays);
-    return std::pair{share, spent};
 }
 
 } // namespace
@@ -217,11 +190,12 @@ Companion::rangeLimit(const HistoryRange& range, const std::optional<Usage>& usa
             outside += source.amount;
     if (shown) {
         if (auto spend = shown->spend()) {
-            if (auto figure = budgetShare(*limit, range, outside + *spend, now, calendar);
-                figure && figure->first > 0) {
+            if (auto figure =
+                    BudgetFigure::make(*limit, range, outside + *spend, pending, now, calendar);
+                figure && figure->share > 0) {
                 AISpend::Progress result = *limit;
-                result.amount = figure->first;
-                result.spent = figure->second;
+                result.amount = figure->share;
+                result.spent = figure->used;
                 return result;
             }
         }

@@ -2,6 +2,8 @@
 #include "cli/Command.h"
 #include "cli/Wire.h"
 #include "companion/Companion.h"
+#include "usage/AISpendAvailability.h"
+#include "usage/ProductSpendChart.h"
 #include "usage/RefreshSchedule.h"
 
 #include <QPointer>
@@ -11,50 +13,8 @@
 
 namespace {
 
-constexpr std::size_t maxModels = 5;
-
 std::optional<QString> userOf(const std::optional<AccountStatus>& status) {
     return status && status->user ? status->user->id : std::nullopt;
-}
-
-// Only whether the reply is available and why not.
-struct Availability {
-    std::optional<bool> available;
-    std::optional<QString> reason;
-    static Availability decode(const Wire::Fields& f) {
-        return {f.optional<bool>("available"), f.optional<QString>("reason")};
-    }
-    bool hidesGrouping() const {
-        return available == false && reason &&
-               GroupingRead<bool>::hidingReasons().contains(*reason);
-    }
-};
-
-// The first five models of a source with a positive amount, in its order.
-std::vector<QString> topModels(const AISpend::Source* source) {
-    std::vector<QString> ids;
-    if (!source)
-        return ids;
-    for (const AISpend::Source::Part& model : source->models) {
-        if (ids.size() == maxModels)
-            break;
-        if (model.amount > 0)
-            ids.push_back(model.name);
-    }
-    return ids;
-}
-
-// The top models of the maker's own products, in order, each once.
-std::vector<QString> modelsToRead(const std::vector<AISpend::Source>& sources) {
-    std::vector<QString> ids;
-    for (const AISpend::Source& source : sources) {
-        if (!source.isFirstParty())
-            continue;
-        for (const QString& id : topModels(&source))
-            if (std::find(ids.begin(), ids.end(), id) == ids.end())
-                ids.push_back(id);
-    }
-    return ids;
 }
 
 } // namespace
@@ -103,7 +63,7 @@ void Companion::loadModelSpend(const HistoryRange& range, const std::optional<QS
             sources.push_back(source);
     const Key key = keyOf(range);
     std::vector<QString> due;
-    for (const QString& model : modelsToRead(sources)) {
+    for (const QString& model : ProductSpendChart::modelsToRead(sources)) {
         if (auto l = loadingModelSpend_.find(key);
             l != loadingModelSpend_.end() && l->second.count(model))
             continue;
@@ -136,11 +96,12 @@ void Companion::loadModelSpend(const HistoryRange& range, const std::optional<QS
 QCoro::Task<void> Companion::modelSpendBatches(HistoryRange range, std::vector<QString> models,
                                                std::optional<QString> account) {
     QPointer<Companion> self(this);
-    for (std::size_t start = 0; start < models.size(); start += maxModels) {
+    for (std::size_t start = 0; start < models.size(); start += ProductSpendChart::maxModels) {
         if (!self)
             co_return;
         std::vector<QCoro::Task<void>> batch;
-        for (std::size_t i = start; i < std::min(models.size(), start + maxModels); ++i)
+        for (std::size_t i = start;
+             i < std::min(models.size(), start + ProductSpendChart::maxModels); ++i)
             batch.push_back(readModelSpend(models[i], range, account));
         for (auto& read : batch)
             co_await read;
@@ -185,7 +146,7 @@ QCoro::Task<void> Companion::readModelSpend(QString model, HistoryRange range,
         if (bytes && sameAccount) {
             std::string_view text(bytes->constData(), std::size_t(bytes->size()));
             try {
-                hidden = Wire::decode<Availability>(text).hidesGrouping();
+                hidden = Wire::decode<AISpendAvailability>(text).hidesGrouping();
             } catch (...) {
             }
             if (!hidden) {
@@ -239,7 +200,7 @@ bool Companion::productModelsPending(const QString& sourceID, const HistoryRange
     for (const AISpend::Source& s : sources)
         if (s.id == sourceID)
             source = &s;
-    std::vector<QString> models = topModels(source);
+    std::vector<QString> models = ProductSpendChart::topModels(source);
     if (models.empty())
         return false;
     const Key key = keyOf(range);
@@ -254,6 +215,61 @@ bool Companion::productModelsPending(const QString& sourceID, const HistoryRange
             return false;
     }
     return missing;
+}
+
+std::optional<UsageHistory> Companion::productHistory(const QString& sourceID, const QString& name,
+                                                      const HistoryRange& range) {
+    const Key key = keyOf(range);
+    const QString cacheKey = QString::number(key) + QLatin1Char('|') + sourceID;
+    if (auto it = productCharts_.find(cacheKey); it != productCharts_.end())
+        return it->second;
+    ChartSpend spend = chartSpend(range);
+    if (spend.kind != ChartSpend::Kind::use || !spend.read->isAvailable())
+        return std::nullopt;
+    std::vector<AISpend::Source> sources = outsideCorvane(range);
+    const AISpend::Source* source = nullptr;
+    for (const AISpend::Source& s : sources)
+        if (s.id == sourceID)
+            source = &s;
+
+    std::optional<std::vector<ProductSpendChart::ModelRead>> models;
+    bool pending = false;
+    if (!modelSpendUnsupported_) {
+        models.emplace();
+        auto reads = modelSpend_.find(key);
+        for (const QString& model : ProductSpendChart::topModels(source)) {
+            const ModelSpendRead* read = nullptr;
+            if (reads != modelSpend_.end())
+                if (auto m = reads->second.find(model); m != reads->second.end())
+                    read = &m->second;
+            if (!read) {
+                pending = isConnected() && !isPreview_;
+                models.reset();
+                break;
+            }
+            if (read->failed()) {
+                models.reset();
+                break;
+            }
+            models->emplace_back(model, *read->spend);
+        }
+    }
+
+    const QSet<QString> days = range.dates(now(), calendar());
+    std::vector<QString> dates(days.begin(), days.end());
+    std::sort(dates.begin(), dates.end());
+    UsageHistory chart = ProductSpendChart::history(sourceID, name, *spend.read, models, dates,
+                                                    range.spendDates(now(), calendar()),
+                                                    range.days(now(), calendar()) == 1);
+    if (!pending)
+        productCharts_[cacheKey] = chart;
+    return chart;
+}
+
+bool Companion::productChartAvailable(const AISpend::Source& source, const HistoryRange& range) {
+    if (!isPreview_)
+        return true;
+    return productHistory(source.id, source.name, range).has_value();
 }
 
 void Companion::retryProductChart(const HistoryRange& range, const QString& sourceID) {

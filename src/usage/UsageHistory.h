@@ -79,6 +79,13 @@ public:
         bool operator==(const AxisTick&) const = default;
     };
 
+    // A ready line: one value per date.
+    struct Line {
+        QString id;
+        QString label;
+        std::vector<double> byDay;
+    };
+
     std::vector<QString> dates;
     std::vector<Group> groups;
     std::vector<Member> members;
@@ -92,6 +99,9 @@ public:
     // Folds candidate lines: at most 5 lines of their own, or 4 and "Other" (with `otherID`).
     UsageHistory(std::vector<GroupedLine> lines, const std::vector<QString>& dates, bool singleDay,
                  const QString& otherID);
+    // Ready lines in their order, and the rest as "Other models" when given.
+    UsageHistory(const std::vector<Line>& lines, const std::optional<std::vector<double>>& other,
+                 const std::vector<QString>& dates, bool singleDay);
 
     // The lines worth drawing in legend order: value above 0, named before Other, largest first.
     std::vector<Group> ranked(HistoryMetric metric) const;

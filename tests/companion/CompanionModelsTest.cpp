@@ -1,6 +1,7 @@
 #include "CompanionFixture.h"
 #include "CompanionTestAccess.h"
 #include "platform/Json.h"
+#include "usage/ProductSpendChart.h"
 
 #include <QFile>
 
@@ -133,4 +134,45 @@ TEST_F(CompanionModelsTest, ExitStatusTwoMarksPerModelSpendUnsupportedAndOneMark
         TearDown();
         QFile::remove(TestEnvironment::home() + "/standin/invocations.jsonl");
     }
+}
+
+TEST_F(CompanionModelsTest, AProductChartShowsItsTotalUntilItsModelReadsArrive) {
+    Companion& model = start();
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(waitUntil(
+        [&] { return !Access::loadingBaseSpend(model) && model.loadingRangeSpend().empty(); },
+        std::chrono::seconds(20)));
+    const HistoryRange today = HistoryRange::today();
+    model.setHistoryRange(today);
+    std::optional<AISpend::Source> product;
+    for (const AISpend::Source& s : model.outsideCorvane(today))
+        if (s.isFirstParty() && !ProductSpendChart::topModels(&s).empty())
+            product = s;
+    ASSERT_TRUE(product);
+
+    auto before = model.productHistory(product->id, product->name, today);
+    ASSERT_TRUE(before);
+    ASSERT_EQ(before->groups.size(), 1u);
+    EXPECT_EQ(before->groups[0].id, "total");
+    EXPECT_EQ(before->groups[0].label, product->name + " total");
+    EXPECT_TRUE(model.productModelsPending(product->id, today));
+    EXPECT_TRUE(model.productChartAvailable(*product, today));
+
+    model.loadModelSpend(today, product->id);
+    ASSERT_TRUE(idle(model));
+    EXPECT_FALSE(model.productModelsPending(product->id, today));
+    auto after = model.productHistory(product->id, product->name, today);
+    ASSERT_TRUE(after);
+    const std::vector<QString> top = ProductSpendChart::topModels(&*product);
+    ASSERT_FALSE(after->groups.empty());
+    double sum = 0;
+    for (const UsageHistory::Group& group : after->groups) {
+        sum += group.spend;
+        if (!group.isOther) {
+            EXPECT_NE(std::find(top.begin(), top.end(), group.id), top.end())
+                << group.id.toStdString();
+        }
+    }
+    EXPECT_NE(after->groups[0].id, "total");
+    EXPECT_NEAR(sum, before->groups[0].spend, 1e-6);
 }
