@@ -18,6 +18,7 @@
 #include "companion/CompanionServices.h"
 #include "companion/HarnessActions.h"
 #include "companion/MenuSignIn.h"
+#include "companion/ModelCatalogs.h"
 #include "companion/ModelPickerTab.h"
 #include "companion/PreviewFixture.h"
 #include "platform/Scheduler.h"
@@ -274,6 +275,8 @@ public:
     static bool choosesWorkloads(const QString& harness);
     void loadRange(std::optional<HistoryRange> range, bool force);
     void prefetchModelCatalogs();
+    // A harness's model catalog for its picker; force reloads a fresh one too.
+    void loadModels(const QString& harness, bool force = false);
 
     // --- restarts: the note, the refused terminal and its watch
     void setRestartNote(const std::optional<QString>& note);
@@ -673,7 +676,6 @@ private:
     void failRange(Key key);
     void loadSideData();
     void loadReadsBesideSnapshot(bool force);
-    QCoro::Task<void> prefetchCatalogs(std::vector<QString> ids);
     Key keyOf(const HistoryRange& range) const;
 
     // Keyed readers.
@@ -708,7 +710,6 @@ private:
     void loadHarnessReads(const HistoryRange& range);
     void loadSpendSideData();
     void loadStrategies(const QString& harness, bool quiet);
-    QCoro::Task<void> fetchModels(QString harness, bool force, bool quiet);
     bool applyTotals(Key days, const Outcome<HarnessTotals>& outcome, bool cached);
     bool applyHarnessUsage(const QString& harness, Key days, const Outcome<Usage>& outcome,
                            bool cached);
@@ -820,10 +821,7 @@ private:
     int failures_ = 0;
 
     // Models and workloads.
-    std::map<QString, QDateTime> lastModelLoad_;
     std::map<QString, QDateTime> lastStrategies_;
-    std::map<QString, QDateTime> lastModelPrefetch_;
-    bool prefetchingModels_ = false;
 
     // Panel.
     bool visible_ = false;
@@ -886,11 +884,13 @@ public:
     void cancelSignIn();
     void retrySignIn();
     MenuSignIn& menuSignIn();
+    ModelCatalogs& modelCatalogs();
 
 private:
     void handHarnessState();
     void publishHarnessActions(HarnessActions::Field field);
     std::unique_ptr<HarnessActions> harnessActions_;
     std::unique_ptr<MenuSignIn> menuSignIn_;
+    std::unique_ptr<ModelCatalogs> modelCatalogs_;
     // End of harness settings.
 };

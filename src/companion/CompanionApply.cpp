@@ -250,8 +250,9 @@ void Companion::clearAccountData() {
     checkedDefaultRange_ = false;
     publish(Field::defaultRangeDecided, defaultRangeDecided_, false);
 
+    if (modelCatalogs_)
+        modelCatalogs_->clear();
     publish(Field::modelChoices, modelChoices_, decltype(modelChoices_){});
-    lastModelPrefetch_.clear();
     publish(Field::strategySets, strategySets_, decltype(strategySets_){});
     lastStrategies_.clear();
     publish(Field::workloadListErrors, workloadListErrors_, decltype(workloadListErrors_){});

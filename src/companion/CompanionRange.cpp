@@ -210,34 +210,3 @@ void Companion::loadReadsBesideSnapshot(bool force) {
     loadSpendSideData();
 }
 
-void Companion::prefetchModelCatalogs() {
-    if (isPreview_ || prefetchingModels_ || quitting_ || !isConnected())
-        return;
-    std::vector<QString> ids;
-    for (const Harness& h : displayHarnesses()) {
-        if (!h.connected || !h.supportsModel() || modelChoices_.count(h.harness))
-            continue;
-        auto last = lastModelPrefetch_.find(h.harness);
-        if (last != lastModelPrefetch_.end() &&
-            secondsSince(last->second) <= RefreshSchedule::slowData())
-            continue;
-        ids.push_back(h.harness);
-    }
-    if (ids.empty())
-        return;
-    prefetchingModels_ = true;
-    prefetchCatalogs(std::move(ids));
-}
-
-QCoro::Task<void> Companion::prefetchCatalogs(std::vector<QString> ids) {
-    QPointer<Companion> self(this);
-    for (const QString& id : ids) {
-        if (!self || quitting_)
-            break;
-        lastModelPrefetch_[id] = now();
-        auto fetch = fetchModels(id, false, true);
-        co_await fetch;
-    }
-    if (self)
-        prefetchingModels_ = false;
-}

@@ -139,6 +139,8 @@ void Companion::shutdown() {
         harnessActions_->cancel();
     if (menuSignIn_)
         menuSignIn_->cancelSignIn();
+    if (modelCatalogs_)
+        modelCatalogs_->cancel();
 }
 
 QString Companion::dayKey() const {

@@ -57,7 +57,7 @@ void Companion::openModels(const QString& harness) {
     if (hooks_.loadModels)
         hooks_.loadModels(harness, false);
     else if (!isPreview_)
-        fetchModels(harness, false, false);
+        loadModels(harness, false);
     if (choosesWorkloads(harness))
         loadStrategies(harness, true);
 }

@@ -35,6 +35,12 @@ ModelCatalogs::ModelCatalogs(Services services, QObject* parent)
 }
 
 void ModelCatalogs::setPickerError(const QString& harness, std::optional<QString> text) {
+    if (services_.pickerError) {
+        services_.pickerError(harness, std::move(text));
+        return;
+    }
+    if (!text && !errors_.count(harness))
+        return;
     if (text)
         errors_[harness] = *text;
     else
@@ -94,16 +100,14 @@ QCoro::Task<void> ModelCatalogs::fetchModels(QString h, bool force, bool quiet) 
             choices_[h] = catalog.models;
             lastLoad_[h] = services_.clock->now();
             emit changed(Field::modelChoices);
-            if (!quiet && errors_.erase(h))
-                emit changed(Field::pickerErrors);
+            if (!quiet)
+                setPickerError(h, std::nullopt);
         } catch (...) {
             failure = std::current_exception();
         }
     }
-    if (failure && !(quiet && choices_.count(h))) {
-        errors_[h] = services_.note(failure);
-        emit changed(Field::pickerErrors);
-    }
+    if (failure && !(quiet && choices_.count(h)))
+        setPickerError(h, services_.note(failure));
     loading_.erase(h);
     emit changed(Field::loadingModels);
     if (readers_[key] == reader)
@@ -153,4 +157,10 @@ QCoro::Task<void> ModelCatalogs::prefetch(std::vector<QString> ids) {
 void ModelCatalogs::cancel() {
     for (const auto& [key, reader] : readers_)
         reader->cancel();
+}
+
+void ModelCatalogs::clear() {
+    choices_.clear();
+    lastPrefetch_.clear();
+    emit changed(Field::modelChoices);
 }

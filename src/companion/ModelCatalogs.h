@@ -39,6 +39,8 @@ public:
         bool isPreview = false;
         std::function<QString(const std::exception_ptr&)> note;
         std::function<void()> cliSucceeded;
+        // The owner's picker errors, shared with the workload actions; none keeps them here.
+        std::function<void(const QString& harness, std::optional<QString> text)> pickerError;
         std::function<double()> slowData; // seconds; default the refresh schedule's
         Clock* clock = nullptr;
         CLIGate* gate = nullptr; // default the shared limit of three
@@ -60,6 +62,8 @@ public:
     void prefetchModelCatalogs();
     // Ends every load in flight (shutdown).
     void cancel();
+    // The account's data is gone: the catalogs and the prefetch times go with it.
+    void clear();
 
 signals:
     void changed(ModelCatalogs::Field field);

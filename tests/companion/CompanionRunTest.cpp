@@ -38,11 +38,14 @@ std::shared_ptr<Outcome> launch(Companion& model, QStringList command, bool back
 
 class CompanionRunTest : public CompanionFixture {
 protected:
-    // A model whose own first refresh and scan are over.
+    // A model whose own first refresh, scan and catalog prefetch are over.
     Companion& idle() {
         Companion& model = start();
         EXPECT_TRUE(settle());
         EXPECT_TRUE(waitUntil([&] { return *scans >= 1; }));
+        EXPECT_TRUE(waitUntil(
+            [&] { return model.loadingModels().empty() && CLIGate::shared().inUse() == 0; },
+            std::chrono::seconds(20)));
         return model;
     }
 };

@@ -124,7 +124,7 @@ TEST_F(ModelCatalogsTest, BackgroundLoadsNeverHoldMoreThanThreeSlots) {
     }
     scenario(R"({"delay_seconds": 0.3})");
     Rig rig;
-    for (const QString& id : {"claude-code", "codex", "opencode", "pi"})
+    for (const char* id : {"claude-code", "codex", "opencode", "pi"})
         rig.catalogs->fetchModels(id, false, true);
     ASSERT_TRUE(rig.idle());
     std::vector<Invocation> loads;

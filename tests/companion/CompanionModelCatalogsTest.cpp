@@ -1,0 +1,39 @@
+#include "CompanionFixture.h"
+#include "cli/CLIGate.h"
+
+// The model's catalogs: prefetched after the first refresh, loaded for a picker, and the picker
+// error shared with the workload actions.
+
+class CompanionModelCatalogsTest : public CompanionFixture {};
+
+TEST_F(CompanionModelCatalogsTest, PrefetchFillsTheCatalogsAndAPickerLoadOwnsItsError) {
+    Companion& model = start();
+    ASSERT_TRUE(settle());
+    std::vector<QString> choosable;
+    for (const Harness& h : model.harnesses())
+        if (h.connected && h.supportsModel())
+            choosable.push_back(h.harness);
+    ASSERT_FALSE(choosable.empty());
+    ASSERT_TRUE(waitUntil([&] { return model.modelChoices().size() == choosable.size(); },
+                          std::chrono::seconds(30)));
+    ASSERT_TRUE(waitUntil([&] { return model.loadingModels().empty(); }));
+    const QString harness = choosable.front();
+    const auto catalog = model.modelChoices().at(harness);
+    EXPECT_FALSE(catalog.empty());
+
+    scenario(R"({"rules": [{"command": "configure models", "status": 1, "message": "Down."}]})");
+    model.loadModels(harness, true);
+    EXPECT_TRUE(model.loadingModels().count(harness));
+    ASSERT_TRUE(waitUntil([&] { return model.loadingModels().empty(); }));
+    ASSERT_TRUE(model.pickerErrors().count(harness));
+    EXPECT_EQ(model.pickerErrors().at(harness), "Down.");
+    EXPECT_EQ(model.modelChoices().at(harness), catalog);
+
+    scenario("{}");
+    model.loadModels(harness, true);
+    ASSERT_TRUE(waitUntil([&] { return model.loadingModels().empty(); }));
+    EXPECT_FALSE(model.pickerErrors().count(harness));
+
+    model.signOut();
+    ASSERT_TRUE(waitUntil([&] { return model.modelChoices().empty(); }, std::chrono::seconds(20)));
+}
