@@ -1,0 +1,3 @@
+#include "signin/SignInLog.h"
+
+Q_LOGGING_CATEGORY(signInLog, "com.pelm.corvane.signin")
