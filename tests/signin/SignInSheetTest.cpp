@@ -291,6 +291,18 @@ TEST_F(SignInSheetTest, FallBackHidesProgressAndOpensTheSameTargetInTheBrowser) 
     EXPECT_TRUE(drivers[0]->stops.isEmpty());
 }
 
+TEST_F(SignInSheetTest, ADriverThatGivesUpOutlivesItsOwnCall) {
+    const auto handler = watch(hiddenPreset());
+    feed(handler, {link + "\n"});
+    const std::weak_ptr<FakeDriver> weak = drivers[0];
+    FakeDriver* driver = drivers[0].get();
+    drivers.clear();
+    driver->fallBack(); // as from inside the driver: it must not be freed under its own feet
+    EXPECT_FALSE(weak.expired());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(weak.expired());
+}
+
 TEST_F(SignInSheetTest, CallbacksOfAnEndedAttemptDoNothing) {
     auto handler = watch(hiddenPreset());
     feed(handler, {link + "\n"});
