@@ -24,6 +24,7 @@
 #include "platform/Scheduler.h"
 #include "sessions/AgentSession.h"
 #include "sessions/RestartController.h"
+#include "signin/SignInSheet.h"
 #include "usage/AISpend.h"
 #include "usage/AISpendTags.h"
 #include "usage/BudgetPace.h"
@@ -890,6 +891,8 @@ private:
     void handHarnessState();
     void publishHarnessActions(HarnessActions::Field field);
     std::unique_ptr<HarnessActions> harnessActions_;
+    // Declared before the menu sign-in, which calls it, so that it goes last.
+    std::unique_ptr<SignInSheet> signInSheet_;
     std::unique_ptr<MenuSignIn> menuSignIn_;
     std::unique_ptr<ModelCatalogs> modelCatalogs_;
     // End of harness settings.

@@ -268,6 +268,33 @@ MenuSignIn& Companion::menuSignIn() {
                               const std::optional<TelemetryFailure>& error) {
         telemetry->result(name, fields, error);
     };
+    // The sheet finds a managed sign-in's link in the login's output and opens it.
+    if (!signInSheet_) {
+        SignInSheet::Hooks sheetHooks;
+        // The app's browser, like every other link the model opens.
+        sheetHooks.openURL = [self](const QUrl& url) {
+            if (self && self->hooks_.openURL)
+                self->hooks_.openURL(url);
+        };
+        signInSheet_ = std::make_unique<SignInSheet>(*services_.clock, *services_.scheduler,
+                                                     std::move(sheetHooks));
+    }
+    QPointer<SignInSheet> sheet(signInSheet_.get());
+    s.watch = [self, sheet](const SignInPreset& preset, std::function<void()> onOpenBrowser,
+                            std::function<void(std::optional<SignInProgress>)> onProgress)
+        -> MenuSignIn::StandardError {
+        if (!self || !sheet)
+            return {};
+        std::optional<QString> searchPath;
+        if (self->resolved_)
+            searchPath = self->resolved_->searchPath;
+        return sheet->watch(preset, searchPath, false, std::move(onOpenBrowser),
+                            std::move(onProgress));
+    };
+    s.finish = [sheet](bool succeeded, std::function<void()> comeBack) {
+        if (sheet)
+            sheet->finish(succeeded, std::move(comeBack));
+    };
     menuSignIn_ = std::make_unique<MenuSignIn>(std::move(s));
     connect(menuSignIn_.get(), &MenuSignIn::changed, this, [this] {
         publish(Field::signingIn, signingIn_, menuSignIn_->signingIn());

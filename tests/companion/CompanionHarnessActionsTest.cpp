@@ -1,5 +1,7 @@
 #include "CompanionFixture.h"
 #include "cli/Harness.h"
+#include "cli/SignInPreset.h"
+#include "platform/UserDefaults.h"
 
 namespace {
 
@@ -39,4 +41,31 @@ TEST_F(CompanionHarnessActions, TheMenuSignInIsPublishedOnTheModel) {
     model.signIn();
     EXPECT_FALSE(model.signingIn());
     EXPECT_EQ(runsOf("login", "--connectors"), 0);
+}
+
+TEST_F(CompanionHarnessActions, AManagedMenuSignInOpensTheLinkTheLoginPrints) {
+    scenario(R"({"login": "manual"})");
+    TestEnvironment::setEnv("PELM_CORVANE_UI_URL", "https://corvane.pelm.test");
+    UserDefaults::standard().setBool(SignInPreset::managedKey, true);
+    Companion& model = start();
+    ASSERT_TRUE(settle());
+    std::vector<QUrl> opened;
+    CompanionHooks hooks;
+    hooks.openURL = [&opened](const QUrl& url) {
+        opened.push_back(url);
+    };
+    model.setHooks(hooks);
+    model.signOut();
+    ASSERT_TRUE(waitUntil([&] { return !model.isConnected() && !model.refreshing(); },
+                          std::chrono::seconds(20)));
+
+    model.signIn();
+    ASSERT_TRUE(waitUntil([&] { return !opened.empty(); }, std::chrono::seconds(20)));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].host(), "corvane.pelm.test");
+    EXPECT_EQ(opened[0].path(), "/api/auth/cli/authorize");
+    EXPECT_TRUE(model.signingIn());
+    model.cancelSignIn();
+    ASSERT_TRUE(waitUntil([&] { return !model.signingIn(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(opened.size(), 1u);
 }
