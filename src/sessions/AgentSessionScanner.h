@@ -44,6 +44,9 @@ std::optional<QString> workingDirectory(qint32 pid);
 std::optional<QString> outerApp(const QString& path);
 std::optional<bool> ttyIsRaw(const QString& device);
 std::optional<bool> active(qint32 pid);
+// Whether the process has ended: gone, or exited and not yet reaped by its parent (a zombie
+// answers signals as if it were alive).
+bool hasExited(qint32 pid);
 std::optional<QString> folder(const std::optional<QString>& told,
                               const std::optional<QString>& current);
 std::optional<QString> realPath(const QString& path);

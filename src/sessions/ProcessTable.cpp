@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -258,6 +259,16 @@ std::optional<bool> active(qint32 pid) {
         return std::nullopt;
     const double nanoseconds = static_cast<double>(*second - *first) * 1e9 / clockTicks();
     return nanoseconds > 1'000'000;
+}
+
+bool hasExited(qint32 pid) {
+    if (::kill(pid, 0) != 0 && errno == ESRCH)
+        return true;
+    auto stat = readSmall(procPath(pid, "stat"));
+    if (!stat)
+        return true; // reaped since the signal check
+    auto fields = statFields(*stat);
+    return fields && !fields->isEmpty() && (fields->front() == "Z" || fields->front() == "X");
 }
 
 std::optional<QString> realPath(const QString& path) {

@@ -123,9 +123,11 @@ bool stop(const AgentSession& session) {
         return false;
     if (::kill(session.pid, SIGTERM) != 0)
         return errno == ESRCH;
+    // An agent that quit counts even while it waits to be reaped: tmux built with utmp
+    // support can miss the exit signal of a pane's process and leave it a zombie for good.
     for (int i = 0; i < timing().stopProbes; ++i) {
         pause(timing().probe);
-        if (::kill(session.pid, 0) != 0 && errno == ESRCH)
+        if (AgentSessionScanner::hasExited(session.pid))
             return true;
     }
     return false;

@@ -187,9 +187,19 @@ TEST(SessionRestartTest, StopAnswersForGoneAndStubbornProcesses) {
     session.pid = stubborn;
     EXPECT_FALSE(SessionRestart::stop(session));
     EXPECT_EQ(::kill(stubborn, 0), 0);
-    SessionRestart::timing() = saved;
     ::kill(stubborn, SIGKILL);
     ::waitpid(stubborn, nullptr, 0);
+
+    // One that quits but whose parent does not reap it (tmux can miss the child signal) has
+    // quit all the same, though signals still reach its zombie.
+    const pid_t unreaped = start({"/bin/sleep", "30"});
+    session.pid = unreaped;
+    EXPECT_TRUE(SessionRestart::stop(session));
+    EXPECT_EQ(::kill(unreaped, 0), 0);
+    EXPECT_TRUE(Scanner::hasExited(unreaped));
+    ::waitpid(unreaped, nullptr, 0);
+    EXPECT_TRUE(Scanner::hasExited(unreaped));
+    SessionRestart::timing() = saved;
 }
 
 TEST(SessionRestartTest, ForegroundShellRules) {

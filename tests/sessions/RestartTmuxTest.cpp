@@ -110,7 +110,8 @@ TEST_F(RestartTmuxTest, AgentThatIsThePanesProcessIsResumedInTheSamePane) {
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0].id, "abc");
     EXPECT_EQ(logged[0].tty, session->tty);
-    EXPECT_EQ(::kill(session->pid, 0), -1);
+    // Gone, or a zombie when tmux missed its exit signal.
+    EXPECT_TRUE(Scanner::hasExited(session->pid));
 }
 
 TEST_F(RestartTmuxTest, AgentStartedFromAShellIsTypedBackIntoIt) {
@@ -210,13 +211,10 @@ TEST_F(RestartTmuxTest, AgentThatIgnoresTerminationIsHandedToTheUser) {
     EXPECT_TRUE(ResumeLog::load(home + "/state").empty());
     // The agent outlives the test otherwise, and a later scan would find it again.
     ::kill(session->pid, SIGKILL);
-    waitUntil([&] { return ::kill(session->pid, 0) != 0; });
+    waitUntil([&] { return Scanner::hasExited(session->pid); });
 }
 
 TEST_F(RestartTmuxTest, ALedgerChangeListsTheAgentAndTwoClicksRestartItInPlace) {
-    // Passes alone, but after the other cases of this program the agent is mostly reported as
-    // not quitting; skipped until that interaction between the cases is found.
-    GTEST_SKIP() << "fails after the other tmux cases in the same process";
     Tmux tmux(socketName("ledger"));
     ASSERT_TRUE(tmux.start({claude, "--session-id", "ledger1"}));
     auto session = waitForSession("ledger1");
@@ -247,8 +245,9 @@ TEST_F(RestartTmuxTest, ALedgerChangeListsTheAgentAndTwoClicksRestartItInPlace) 
 
     controller.requestRestart(*row);
     controller.requestRestart(*row);
-    ASSERT_TRUE(
-        waitUntil([&] { return logLines().size() >= 2; }, std::chrono::milliseconds(30000)));
+    ASSERT_TRUE(waitUntil([&] { return logLines().size() >= 2; }, std::chrono::milliseconds(30000)))
+        << controller.restartNote().value_or("<no note>").toStdString() << " | "
+        << logLines().join("|").toStdString();
     EXPECT_TRUE(logLines()[1].startsWith("--resume ledger1")) << logLines()[1].toStdString();
     ASSERT_TRUE(waitUntil(
         [&] { return controller.restartingSessions().empty() && !controller.scanningSessions(); }));
