@@ -116,7 +116,8 @@ TEST_F(RestartTmuxTest, AgentThatIsThePanesProcessIsResumedInTheSamePane) {
 
 TEST_F(RestartTmuxTest, AgentStartedFromAShellIsTypedBackIntoIt) {
     Tmux tmux(socketName("live"));
-    ASSERT_TRUE(tmux.start({"/bin/bash", "--norc", "--noprofile", "-i"}));
+    // No history file: the shell would write it into the removed home after the test.
+    ASSERT_TRUE(tmux.start({"/bin/bash", "--norc", "--noprofile", "-i"}, {{"HISTFILE", ""}}));
     ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "send-keys", "-l", claude + " --session-id def"}),
               0);
     ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "send-keys", "Enter"}), 0);
