@@ -279,14 +279,9 @@ public:
     // A harness's model catalog for its picker; force reloads a fresh one too.
     void loadModels(const QString& harness, bool force = false);
 
-    // --- restarts: the note, the refused terminal and its watch
-    void setRestartNote(const std::optional<QString>& note);
-    void setRefusedTerminal(std::optional<RefusedTerminal> refused);
-    void setRestartSessions(std::vector<AgentSession> sessions);
-    const QDateTime& restartNoteAt() const { return restartNoteAt_; }
-    void restartSession(const AgentSession& session);
-    void restartAll(std::vector<AgentSession> sessions);
-    // The restart controller's actions and state, forwarded.
+    // --- restarts: the restart controller's actions and state, forwarded; its note, refused
+    // terminal and that terminal's watch are published as the model's own.
+    void restartSession(const AgentSession& session) { restarts_->restartSession(session); }
     RestartController& restartController() { return *restarts_; }
     const std::vector<DesktopAppRestart>& restartApps() const { return restarts_->restartApps(); }
     const SettingsChanges::State& settingsChanges() const { return restarts_->settingsChanges(); }
@@ -487,9 +482,9 @@ public:
     void editConnectors();
     void resetOnboarding();
     void signOut();
-    void requestRestart(const AgentSession& session);
-    void requestRestartAll();
-    std::int64_t restartAllArmed() const { return restartAllArmed_; }
+    // Two clicks within 5 s restart; the controller keeps the one confirmation.
+    void requestRestart(const AgentSession& session) { restarts_->requestRestart(session); }
+    void requestRestartAll() { restarts_->requestRestartAll(); }
     // The callback a sign-in hands to the sign-in sheet; it holds the model weakly.
     std::function<void(std::optional<SignInProgress>)> signInRelay();
     bool cliInstalling() const { return cliInstaller_ != nullptr; }
@@ -683,12 +678,6 @@ private:
     std::shared_ptr<CLIWorker> newReader(const QString& key);
     void endReader(const QString& key, const std::shared_ptr<CLIWorker>& worker);
 
-    // The refused terminal's watch.
-    struct RefusalWatch;
-    void watchRefusedTerminal();
-    QCoro::Task<void> refusalWatch(RefusedTerminal captured, std::shared_ptr<RefusalWatch> watch);
-    std::shared_ptr<RefusalWatch> refusalWatch_;
-
     // The restart controller, and its changes announced as the model's own.
     void makeRestartController();
     void restartChanged(RestartController::Field field);
@@ -801,7 +790,6 @@ private:
     int revision_ = 0;
 
     // Restarts.
-    QDateTime restartNoteAt_;
     int scansStarted_ = 0;
 
     // CLI and refresh loop.
@@ -853,7 +841,6 @@ private:
     void rowsChanged() const;
     CompanionHooks hooks_;
     std::shared_ptr<InstallerProcess> cliInstaller_;
-    std::int64_t restartAllArmed_ = 0;
     struct Prefetch {
         Key key = 0;
         Scheduler::Handle work;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "cli/PolicySnapshot.h"
-#include "sessions/AgentSession.h"
 
 #include <QString>
 #include <QStringList>
@@ -41,12 +40,6 @@ struct CompanionHooks {
     // The built-in origin of the web app. Unset: the production deployment.
     std::function<QString()> webOrigin;
 
-    // The harness actions of the setup engine.
-    std::function<void(const QString& harness, bool force)> loadModels;
-    std::function<void(const QString& harness, const QString& model)> setModel;
-    std::function<void(const AgentSession& session)> restartSession;
-    std::function<void(const std::vector<AgentSession>& sessions)> restartAll;
-    std::function<std::vector<AgentSession>()> restartableSessions;
     // Level-change feedback.
     std::function<void()> haptic;
 };

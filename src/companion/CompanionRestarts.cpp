@@ -52,7 +52,9 @@ void Companion::makeRestartController() {
         return scanner(home, mapped(environment));
     };
     s.pasteboard = std::make_shared<ClipboardPasteboard>();
-    s.haptic = [] {
+    s.haptic = [this] {
+        if (hooks_.haptic)
+            hooks_.haptic();
     };
     s.openURL = [this](const QString& url) {
         if (hooks_.openURL)

@@ -16,9 +16,6 @@
 #include <optional>
 #include <vector>
 
-// Whether this application may script a terminal (Automation); always allowed on Linux.
-enum class TerminalAccess { allowed, denied, unanswered, notRunning };
-
 // Where the model records what it reports: the process-wide recorder unless a test listens.
 class CompanionTelemetry {
 public:
@@ -65,13 +62,6 @@ struct CompanionServices {
     };
     std::function<void()> openSearchSetup = [] {
     };
-    // The terminal permission check, blocking; with `ask` false it never prompts.
-    std::function<TerminalAccess(const QString& bundleID, bool ask)> terminalAccess =
-        [](const QString&, bool) {
-            return TerminalAccess::allowed;
-        };
-    // Restarts the given sessions. Empty: the model's own restart controller.
-    std::function<void(const std::vector<AgentSession>&)> restart;
     // Whether the application opens at login.
     std::function<bool()> loginEnabled = [] {
         return false;

@@ -54,10 +54,7 @@ void Companion::openModels(const QString& harness) {
     publish(Field::expandedWorkload, expandedWorkload_, std::nullopt);
     if (pickerErrors_.count(harness))
         update(Field::pickerErrors, pickerErrors_, [&](auto& map) { map.erase(harness); });
-    if (hooks_.loadModels)
-        hooks_.loadModels(harness, false);
-    else if (!isPreview_)
-        loadModels(harness, false);
+    loadModels(harness, false);
     if (choosesWorkloads(harness))
         loadStrategies(harness, true);
 }
@@ -243,8 +240,7 @@ void Companion::saveWorkload(const QString& harness, const WorkloadDraft& draft,
                     saved();
                 if (self && created && detail.model) {
                     self->services_.telemetry->count(QStringLiteral("workload_created"));
-                    if (self->hooks_.setModel)
-                        self->hooks_.setModel(harness, *detail.model);
+                    self->setModel(harness, *detail.model);
                 } else if (self) {
                     self->loadStrategies(harness, true);
                 }

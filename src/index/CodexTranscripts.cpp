@@ -180,7 +180,7 @@ std::optional<QString> zstd() {
     std::lock_guard guard(zstdLock);
     if (!zstdDecided) {
         zstdDecided = true;
-        for (const QString candidate :
+        for (const QString& candidate :
              {QStringLiteral("/opt/homebrew/bin/zstd"), QStringLiteral("/usr/local/bin/zstd"),
               QStringLiteral("/usr/bin/zstd"), QStringLiteral("/bin/zstd")}) {
             const QFileInfo info(candidate);

@@ -49,6 +49,29 @@ TEST_F(CompanionRestartsTest, AppRestartRequestArmsTheControllerAndLapsesThrough
     EXPECT_TRUE(wasAnnounced(Companion::Field::confirmingRestart));
 }
 
+TEST_F(CompanionRestartsTest, OneConfirmationServesSessionsAppsAndRestartAll) {
+    Companion& c = *companion;
+    DesktopAppRestart app;
+    app.name = QStringLiteral("Desk");
+    app.harness = QStringLiteral("claude");
+    AgentSession session;
+    session.harness = QStringLiteral("codex");
+    session.pid = 0;
+
+    c.requestRestart(app);
+    c.requestRestart(session); // the app's arming moves to the session
+    EXPECT_EQ(c.confirmingRestart(), session.id());
+    EXPECT_EQ(c.restartController().confirmingRestart(), session.id());
+    c.requestRestart(app); // one click after the move only arms it again
+    EXPECT_EQ(c.confirmingRestart(), app.id());
+    c.requestRestartAll();
+    EXPECT_TRUE(c.confirmingRestartAll());
+    EXPECT_FALSE(c.confirmingRestart());
+    c.requestRestart(session);
+    EXPECT_FALSE(c.confirmingRestartAll());
+    EXPECT_FALSE(c.restartController().confirmingRestartAll());
+}
+
 TEST_F(CompanionRestartsTest, ControllerStateIsMirroredAndScansGoThroughIt) {
     Companion& c = *companion;
     RestartController& r = c.restartController();

@@ -24,11 +24,6 @@ protected:
         Companion& c = start();
         EXPECT_TRUE(settle());
         EXPECT_TRUE(c.isConnected());
-        CompanionHooks hooks;
-        hooks.setModel = [this](const QString& h, const QString& m) {
-            models.push_back(h + "=" + m);
-        };
-        c.setHooks(hooks);
         return c;
     }
     std::vector<QStringList> runsStarting(const QStringList& words) const {
@@ -44,7 +39,6 @@ protected:
                    !c.hasReader("vivizavovo:") && !c.hasReader("benchmarks");
         });
     }
-    std::vector<QString> models;
 };
 
 TEST_F(CompanionWorkloadSavingTest, PickerOpensOnceAndSharesAnotherHarnessesList) {
@@ -157,7 +151,6 @@ TEST_F(CompanionWorkloadSavingTest, SavingANewWorkloadPutsItToUse) {
     draft.capable = "gpt-5";
     draft.efficient = "gpt-5-mini";
     int saved = 0;
-    const int lists = int(runsStarting({"keys", "workloads"}).size());
     c.saveWorkload("codex", draft, std::nullopt, [&] {
         EXPECT_TRUE(c.savingWorkload()); // still set while the callback runs
         ++saved;
@@ -168,8 +161,13 @@ TEST_F(CompanionWorkloadSavingTest, SavingANewWorkloadPutsItToUse) {
     EXPECT_TRUE(c.workloadDetails().count("wl_my_flow"));
     EXPECT_EQ(c.expandedWorkload().value_or(""), "wl_my_flow");
     EXPECT_EQ(telemetry.countOf("count", "workload_created"), 1);
-    EXPECT_EQ(models, (std::vector<QString>{"codex=pelm-corvane/my-flow"}));
-    EXPECT_EQ(int(runsStarting({"keys", "workloads"}).size()), lists);
+    // The new workload becomes the agent's model through the harness actions.
+    ASSERT_TRUE(waitUntil([&] { return !runsStarting({"configure", "model", "codex"}).empty(); },
+                          std::chrono::seconds(20)));
+    EXPECT_EQ(runsStarting({"configure", "model", "codex"}).front().mid(3),
+              QStringList({"--model", "pelm-corvane/my-flow"}));
+    ASSERT_TRUE(waitUntil([&] { return c.pendingHarnessChanges().empty() && !c.busy(); },
+                          std::chrono::seconds(20)));
 }
 
 TEST_F(CompanionWorkloadSavingTest, RowNamesFollowTheListAndCatalog) {

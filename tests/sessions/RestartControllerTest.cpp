@@ -214,6 +214,16 @@ TEST_F(RestartControllerTest, TwoClicksWithinFiveSecondsRestart) {
     settle();
     EXPECT_EQ(restarted, QStringList{b.id()});
     EXPECT_FALSE(controller->confirmingRestart());
+
+    // The lapse compares the id alone: an earlier arming of the same row ends a later one.
+    controller->requestRestart(a);
+    scheduler.advance(1s);
+    controller->requestRestart(b);
+    scheduler.advance(1s);
+    controller->requestRestart(a);
+    scheduler.advance(3s);
+    EXPECT_FALSE(controller->confirmingRestart());
+    EXPECT_EQ(restarted, QStringList{b.id()});
 }
 
 TEST_F(RestartControllerTest, RestartAllArmingBelongsToItsLatestClick) {
