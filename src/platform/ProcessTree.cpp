@@ -30,6 +30,22 @@ std::optional<std::int32_t> readInt32(std::string_view field) {
     return value;
 }
 
+// The fields of a line separated by runs of spaces, at most `limit` of them.
+std::vector<std::string_view> fields(std::string_view text,
+                                     std::size_t limit = std::string_view::npos) {
+    std::vector<std::string_view> out;
+    while (!text.empty() && out.size() < limit) {
+        auto start = text.find_first_not_of(' ');
+        if (start == std::string_view::npos)
+            break;
+        text.remove_prefix(start);
+        auto end = text.find(' ');
+        out.push_back(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end);
+    }
+    return out;
+}
+
 // Breadth-first walk over parent links; ids already collected are not walked twice, so a
 // listing whose links form a loop still ends.
 template <typename Children>
@@ -65,25 +81,16 @@ std::optional<Entry> readStat(pid_t pid) {
     if (close == std::string_view::npos)
         return std::nullopt;
     text.remove_prefix(close + 1);
-    std::vector<std::string_view> fields;
-    while (!text.empty() && fields.size() < 20) {
-        auto start = text.find_first_not_of(' ');
-        if (start == std::string_view::npos)
-            break;
-        text.remove_prefix(start);
-        auto end = text.find(' ');
-        fields.push_back(text.substr(0, end));
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end);
-    }
-    if (fields.size() < 20)
+    const std::vector<std::string_view> columns = fields(text, 20);
+    if (columns.size() < 20)
         return std::nullopt;
     Entry entry;
     entry.pid = pid;
-    auto parent = readInt32(fields[1]);
-    auto group = readInt32(fields[2]);
+    auto parent = readInt32(columns[1]);
+    auto group = readInt32(columns[2]);
     std::uint64_t start = 0;
     auto [end, error] =
-        std::from_chars(fields[19].data(), fields[19].data() + fields[19].size(), start);
+        std::from_chars(columns[19].data(), columns[19].data() + columns[19].size(), start);
     if (!parent || !group || error != std::errc())
         return std::nullopt;
     entry.parent = *parent;
@@ -118,16 +125,9 @@ std::vector<pid_t> parseListing(std::string_view listing, pid_t pid) {
         std::string_view line = listing.substr(0, newline);
         listing.remove_prefix(newline == std::string_view::npos ? listing.size() : newline + 1);
         std::vector<std::int32_t> numbers;
-        while (!line.empty()) {
-            auto start = line.find_first_not_of(' ');
-            if (start == std::string_view::npos)
-                break;
-            line.remove_prefix(start);
-            auto end = line.find(' ');
-            if (auto number = readInt32(line.substr(0, end)))
+        for (std::string_view field : fields(line))
+            if (auto number = readInt32(field))
                 numbers.push_back(*number);
-            line.remove_prefix(end == std::string_view::npos ? line.size() : end);
-        }
         if (numbers.size() == 2)
             children[numbers[1]].push_back(numbers[0]);
     }
