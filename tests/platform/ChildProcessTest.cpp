@@ -1,5 +1,6 @@
 #include "platform/ChildProcess.h"
 
+#include "ProcessProbe.h"
 #include "platform/Blocking.h"
 #include "platform/LineSplitter.h"
 #include "support/TestEnvironment.h"
@@ -29,15 +30,6 @@ Spec shell(const QString& script) {
     spec.program = QStringLiteral("sh");
     spec.arguments = {QStringLiteral("-c"), script};
     return spec;
-}
-
-bool alive(pid_t pid) {
-    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray stat = file.readAll();
-    const qsizetype close = stat.lastIndexOf(')');
-    return close > 0 && stat.mid(close + 2, 1) != "Z";
 }
 
 // Processes whose command line holds the marker.

@@ -1,5 +1,6 @@
 #include "platform/ProcessTree.h"
 
+#include "ProcessProbe.h"
 #include "platform/ChildProcess.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
@@ -45,15 +46,6 @@ QString roleOf(pid_t pid) {
         return {};
     const QList<QByteArray> parts = file.readAll().split('\0');
     return parts.size() > 1 ? QString::fromUtf8(parts[1]) : QString();
-}
-
-bool alive(pid_t pid) {
-    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray stat = file.readAll();
-    const qsizetype close = stat.lastIndexOf(')');
-    return close > 0 && stat.mid(close + 2, 1) != "Z";
 }
 
 // Starts the fake tree as a child on the blocking executor; the run ends once the tree is gone.
