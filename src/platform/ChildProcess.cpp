@@ -3,6 +3,7 @@
 #include "platform/Blocking.h"
 #include "platform/LineSplitter.h"
 #include "platform/ProcessTree.h"
+#include "platform/SystemError.h"
 
 #include <QDir>
 #include <algorithm>
@@ -47,10 +48,6 @@ public:
 private:
     int fd_ = -1;
 };
-
-QString systemError(int error) {
-    return QString::fromLocal8Bit(strerrordesc_np(error));
-}
 
 // Writing to a child whose stdin has closed must fail with EPIPE, not kill the application.
 // Children get the default disposition back at spawn.
@@ -196,7 +193,8 @@ ChildProcess::Result ChildProcess::run() {
     };
     const auto failLaunch = [&](int error, const QString& what) {
         result.launchErrorNumber = error;
-        result.launchError = QStringLiteral("Couldn't start %1: %2").arg(what, systemError(error));
+        result.launchError =
+            QStringLiteral("Couldn't start %1: %2").arg(what, systemErrorText(error));
         finish();
         return result;
     };

@@ -1,9 +1,10 @@
 #include "platform/PrivateFiles.h"
 
+#include "platform/SystemError.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -13,12 +14,9 @@ namespace PrivateFiles {
 
 namespace {
 
-QString reason(int error) {
-    return QString::fromLocal8Bit(strerrordesc_np(error));
-}
-
 QString failure(const char* what, const QString& path, int error) {
-    return QStringLiteral("Couldn't %1 %2: %3").arg(QLatin1String(what), path, reason(error));
+    return QStringLiteral("Couldn't %1 %2: %3")
+        .arg(QLatin1String(what), path, systemErrorText(error));
 }
 
 bool writeAll(int fd, const char* data, qsizetype size) {

@@ -1,9 +1,10 @@
 #include "platform/PrivateTemporaryFolder.h"
 
+#include "platform/SystemError.h"
+
 #include <QDir>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,8 +30,7 @@ PrivateTemporaryFolder::PrivateTemporaryFolder(const QString& prefix) {
         path_ = QString::fromLocal8Bit(pattern.c_str());
     else
         error_ = QStringLiteral("Couldn't create a private temporary folder in %1: %2")
-                     .arg(QString::fromLocal8Bit(parent),
-                          QString::fromLocal8Bit(strerrordesc_np(errno)));
+                     .arg(QString::fromLocal8Bit(parent), systemErrorText(errno));
 }
 
 PrivateTemporaryFolder::~PrivateTemporaryFolder() {
