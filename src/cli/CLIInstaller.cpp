@@ -3,6 +3,7 @@
 #include "cli/CLILocator.h"
 #include "cli/CLIOutput.h"
 #include "cli/TerminalCommand.h"
+#include "platform/TextTrim.h"
 
 #include <QRegularExpression>
 
@@ -10,11 +11,7 @@ namespace {
 
 QString firstLine(const QString& message) {
     for (const QString& line : message.split(QLatin1Char('\n'))) {
-        QString trimmed = line;
-        while (!trimmed.isEmpty() && (trimmed.front() == u' ' || trimmed.front() == u'\t'))
-            trimmed.remove(0, 1);
-        while (!trimmed.isEmpty() && (trimmed.back() == u' ' || trimmed.back() == u'\t'))
-            trimmed.chop(1);
+        const QString trimmed = trimmedOfSpacesAndTabs(line);
         if (!trimmed.isEmpty())
             return trimmed;
     }
