@@ -17,24 +17,15 @@ std::optional<QString> lookup(const CLILocator::Environment& environment, const 
     return found->second;
 }
 
-QString passwordDatabaseShell() {
+// One field of this user's password-database entry, empty when there is none.
+QString passwordDatabaseField(char* passwd::*field) {
     struct passwd entry {};
     struct passwd* found = nullptr;
     char buffer[4096];
     if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) != 0 || !found ||
-        !found->pw_shell)
+        !(found->*field))
         return {};
-    return QFile::decodeName(found->pw_shell);
-}
-
-QString passwordDatabaseHome() {
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    char buffer[4096];
-    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) != 0 || !found ||
-        !found->pw_dir)
-        return {};
-    return QFile::decodeName(found->pw_dir);
+    return QFile::decodeName(found->*field);
 }
 
 // Every line break the probe's output may use.
@@ -96,7 +87,7 @@ const QStringList& CLILocator::harnessLocations() {
 QString CLILocator::loginShell(const Environment& environment) {
     if (auto shell = lookup(environment, "SHELL"); shell && isExecutable(*shell))
         return *shell;
-    const QString fromDatabase = passwordDatabaseShell();
+    const QString fromDatabase = passwordDatabaseField(&passwd::pw_shell);
     if (!fromDatabase.isEmpty() && isExecutable(fromDatabase))
         return fromDatabase;
     return QStringLiteral("/bin/sh");
@@ -105,7 +96,7 @@ QString CLILocator::loginShell(const Environment& environment) {
 std::optional<ResolvedCLI> CLILocator::resolve(const std::optional<QString>& override) {
     QString home = QDir::homePath();
     if (home.isEmpty())
-        home = passwordDatabaseHome();
+        home = passwordDatabaseField(&passwd::pw_dir);
     return resolve(override, home, ChildProcess::currentEnvironment());
 }
 
