@@ -2,6 +2,7 @@
 
 #include "cli/CLILocator.h"
 #include "cli/CLIOutput.h"
+#include "cli/CreatedKey.h"
 #include "cli/TerminalCommand.h"
 #include "platform/TextTrim.h"
 
@@ -63,7 +64,7 @@ CLIInstaller::Environment CLIInstaller::environment(const Environment& base, con
     if (!base.count(QStringLiteral("HOME")))
         result[QStringLiteral("HOME")] = home;
     result[QStringLiteral("NO_COLOR")] = QStringLiteral("1");
-    result.erase(QStringLiteral("PELM_CORVANE_CONFIGURE_API_KEY"));
+    result.erase(CreatedKey::environmentVariable);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "cli/CLILocator.h"
 
+#include "cli/CreatedKey.h"
 #include "platform/ChildProcess.h"
 
 #include <QDir>
@@ -66,7 +67,7 @@ const QString& CLILocator::probeScript() {
 }
 
 const QStringList& CLILocator::ignoredVariables() {
-    static const QStringList names{QStringLiteral("PELM_CORVANE_CONFIGURE_API_KEY"),
+    static const QStringList names{CreatedKey::environmentVariable,
                                    QStringLiteral("PELM_NO_TOOL_AVAILABILITY")};
     return names;
 }

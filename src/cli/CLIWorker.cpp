@@ -3,12 +3,10 @@
 #include "cli/CLILocale.h"
 #include "cli/Command.h"
 #include "cli/CorvaneTarget.h"
-#include "cli/GatedChild.h"
+#include "cli/CreatedKey.h"
 #include "platform/ChildProcess.h"
 
 namespace {
-
-const QString configureKeyVariable = QStringLiteral("PELM_CORVANE_CONFIGURE_API_KEY");
 
 void overlay(CLIWorker::Environment& environment, const CLIWorker::Environment& added) {
     for (const auto& [name, value] : added)
@@ -32,7 +30,7 @@ CLIWorker::Environment CLIWorker::environment(const ResolvedCLI& cli, const Envi
     Environment environment = std::move(base);
     // The new key's hand-over reaches only the child it is meant for, through `extra`, never
     // every child of an application that happened to be started with it set.
-    environment.erase(configureKeyVariable);
+    environment.erase(CreatedKey::environmentVariable);
     overlay(environment, cli.environment);
     environment[QStringLiteral("PATH")] = cli.searchPath;
     environment[QStringLiteral("PELM_NO_TOOL_AVAILABILITY")] = QStringLiteral("1");

@@ -16,6 +16,10 @@ public:
                std::optional<QString> secret)
         : id_(std::move(id)), name_(std::move(name)), secret_(std::move(secret)) {}
 
+    // The child variable that hands the secret to `configure connect`.
+    static inline const QString environmentVariable =
+        QStringLiteral("PELM_CORVANE_CONFIGURE_API_KEY");
+
     static CreatedKey decode(const Wire::Fields& f) {
         return {f.optional<QString>("id"), f.optional<QString>("name"),
                 f.optional<QString>("secret")};
