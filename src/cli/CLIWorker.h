@@ -9,11 +9,7 @@
 #include <QStringList>
 #include <chrono>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <optional>
-
-class ChildProcess;
 
 // One run of the maker's CLI at a time, under the managed-policy gate (before, at and after the
 // launch, and every 250 ms while the child runs), a time-out and a cancel from any thread. Runs
@@ -33,8 +29,6 @@ public:
         std::function<void(const QByteArray&)> onStandardOutputLine;
     };
 
-    static constexpr std::chrono::milliseconds policyWatchInterval{250};
-
     CLIWorker() = default;
     CLIWorker(const CLIWorker&) = delete;
     CLIWorker& operator=(const CLIWorker&) = delete;
@@ -50,9 +44,6 @@ public:
     bool isCancelled() const;
 
     static PolicyAccess::Operation policyOperation(const QStringList& command);
-    static CLIError failure(int status, const QByteArray& output) {
-        return CLIError::failure(status, output);
-    }
 
     // The child's environment over the given base (the application's own, in a run).
     static Environment environment(const ResolvedCLI& cli, const Environment& extra,

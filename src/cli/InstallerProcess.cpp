@@ -3,7 +3,6 @@
 #include "cli/CLIError.h"
 #include "cli/CLILocator.h"
 #include "cli/CLIOutput.h"
-#include "cli/GatedChild.h"
 #include "cli/InstallFailure.h"
 #include "platform/ChildProcess.h"
 

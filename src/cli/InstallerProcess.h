@@ -6,11 +6,7 @@
 
 #include <QString>
 #include <chrono>
-#include <memory>
-#include <mutex>
 #include <optional>
-
-class ChildProcess;
 
 // One run of the CLI installer, under the same policy checks, time-out and cancel as a CLI run.
 class InstallerProcess {

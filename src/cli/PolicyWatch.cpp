@@ -1,6 +1,5 @@
 #include "cli/PolicyWatch.h"
 
-#include "cli/CLIWorker.h"
 #include "cli/PolicyAccess.h"
 #include "platform/Blocking.h"
 
@@ -19,7 +18,7 @@ namespace {
 
 void schedule(const std::shared_ptr<PolicyWatch::State>& state) {
     std::weak_ptr<PolicyWatch::State> weak = state;
-    state->next = Blocking::after(CLIWorker::policyWatchInterval, [weak] {
+    state->next = Blocking::after(PolicyWatch::interval, [weak] {
         auto state = weak.lock();
         if (!state)
             return;

@@ -2,6 +2,7 @@
 
 #include "cli/PolicySnapshot.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -9,6 +10,8 @@
 // that differs from the snapshot the run started under calls `stop` once and ends the watch.
 class PolicyWatch {
 public:
+    static constexpr std::chrono::milliseconds interval{250};
+
     PolicyWatch(PolicySnapshot snapshot, std::function<void()> onChange);
     ~PolicyWatch();
     PolicyWatch(const PolicyWatch&) = delete;
