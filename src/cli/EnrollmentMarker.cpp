@@ -22,15 +22,7 @@ EnrollmentMarker::State EnrollmentMarker::read() {
 
 EnrollmentMarker::State EnrollmentMarker::read(const PolicyFiles& files) {
     const QString file = files.marker();
-    TrustedFile::Rules rules;
-    rules.owner = files.owner;
-    rules.top = files.root;
-    rules.maximumSize = 4096;
-    if (files.beforeOpen)
-        rules.beforeOpen = [&] {
-            files.beforeOpen(file);
-        };
-    const TrustedFile::Result result = TrustedFile::read(file, rules);
+    const TrustedFile::Result result = TrustedFile::read(file, files.rules(file, 4096));
     if (result.outcome == TrustedFile::Outcome::Missing)
         return State::absent;
     if (result.outcome != TrustedFile::Outcome::Read)

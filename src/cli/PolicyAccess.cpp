@@ -23,15 +23,7 @@ PolicySnapshot PolicyAccess::read() {
 
 PolicySnapshot PolicyAccess::read(const PolicyFiles& files) {
     const QString path = files.preferences();
-    TrustedFile::Rules rules;
-    rules.owner = files.owner;
-    rules.top = files.root;
-    rules.maximumSize = preferencesLimit;
-    if (files.beforeOpen)
-        rules.beforeOpen = [&] {
-            files.beforeOpen(path);
-        };
-    const TrustedFile::Result file = TrustedFile::read(path, rules);
+    const TrustedFile::Result file = TrustedFile::read(path, files.rules(path, preferencesLimit));
 
     // A preference file that is there but cannot be trusted or read is "unavailable": the
     // machine is managed, we just cannot tell how.

@@ -27,6 +27,18 @@ void PolicyFiles::overrideForTesting(std::optional<PolicyFiles> files) {
     overridden() = std::move(files);
 }
 
+TrustedFile::Rules PolicyFiles::rules(const QString& path, qint64 maximumSize) const {
+    TrustedFile::Rules rules;
+    rules.owner = owner;
+    rules.top = root;
+    rules.maximumSize = maximumSize;
+    if (beforeOpen)
+        rules.beforeOpen = [hook = beforeOpen, path] {
+            hook(path);
+        };
+    return rules;
+}
+
 QString PolicyFiles::under(const QString& path) const {
     if (root.isEmpty() || root == QLatin1String("/"))
         return path;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TrustedFile.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -23,6 +25,9 @@ struct PolicyFiles {
 
     QString preferences() const { return under(preferencesPath); }
     QString marker() const { return under(markerPath); }
+
+    // How one of the files is read: held by the owner up to the root, at most `maximumSize`.
+    TrustedFile::Rules rules(const QString& path, qint64 maximumSize) const;
 
     // The product's files, unless a test has moved them.
     static PolicyFiles current();
