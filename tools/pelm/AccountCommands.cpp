@@ -101,10 +101,7 @@ bool exists(const std::string& path) {
 } // namespace
 
 int account(Run& run, const std::vector<std::string>& words) {
-    if (words.empty())
-        throw usageError("Missing command.");
-    const std::string& name = words[0];
-    const std::vector<std::string> rest(words.begin() + 1, words.end());
+    const auto [name, rest] = subcommand(words);
     if (name == "status") {
         Args args(rest, {}, {});
         print(accountStatus(run.store.read()));

@@ -38,6 +38,12 @@ int app(Run& run, const std::vector<std::string>& words);
 std::string helpText(const Scenario& scenario, const std::string& group);
 
 // Shared pieces.
+// A group's words split into the command's name and its own words; no name is a usage error.
+struct Subcommand {
+    std::string name;
+    std::vector<std::string> rest;
+};
+Subcommand subcommand(const std::vector<std::string>& words);
 void print(const Json& reply);
 void printLine(const Json& line); // one JSON line, flushed at once
 Failure noSuchCommand(const std::string& word);

@@ -12,6 +12,12 @@
 
 namespace Commands {
 
+Subcommand subcommand(const std::vector<std::string>& words) {
+    if (words.empty())
+        throw usageError("Missing command.");
+    return {words[0], std::vector<std::string>(words.begin() + 1, words.end())};
+}
+
 void print(const Json& reply) {
     const std::string text = reply.write() + "\n";
     std::fwrite(text.data(), 1, text.size(), stdout);

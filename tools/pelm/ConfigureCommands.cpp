@@ -197,10 +197,7 @@ int disconnect(Run& run, const std::vector<std::string>& words) {
 } // namespace
 
 int configure(Run& run, const std::vector<std::string>& words) {
-    if (words.empty())
-        throw usageError("Missing command.");
-    const std::vector<std::string> rest(words.begin() + 1, words.end());
-    const std::string& name = words[0];
+    const auto [name, rest] = subcommand(words);
     if (name == "list")
         return list(run, rest);
     if (name == "models")

@@ -29,10 +29,7 @@ Json* findConnector(Json& state, const std::string& key) {
 } // namespace
 
 int connectors(Run& run, const std::vector<std::string>& words) {
-    if (words.empty())
-        throw usageError("Missing command.");
-    const std::vector<std::string> rest(words.begin() + 1, words.end());
-    const std::string& name = words[0];
+    const auto [name, rest] = subcommand(words);
     if (name == "capabilities") {
         Args args(rest, {}, {});
         print(Json::object(

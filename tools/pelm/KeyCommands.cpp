@@ -80,10 +80,7 @@ int workloadsOfKey(Run& run, const std::vector<std::string>& words) {
 } // namespace
 
 int keys(Run& run, const std::vector<std::string>& words) {
-    if (words.empty())
-        throw usageError("Missing command.");
-    const std::vector<std::string> rest(words.begin() + 1, words.end());
-    const std::string& name = words[0];
+    const auto [name, rest] = subcommand(words);
     if (name == "list")
         return list(run, rest);
     if (name == "create")
@@ -96,11 +93,8 @@ int keys(Run& run, const std::vector<std::string>& words) {
 }
 
 int agent(Run& run, const std::vector<std::string>& words) {
-    if (words.empty())
-        throw usageError("Missing command.");
-    const std::vector<std::string> rest(words.begin() + 1, words.end());
+    const auto [name, rest] = subcommand(words);
     Args args(rest, {}, {});
-    const std::string& name = words[0];
     if (name == "status") {
         const Json state = run.store.read();
         const Json& agent = *state.find("agent");

@@ -49,12 +49,10 @@ private:
 } // namespace
 
 int app(Run& run, const std::vector<std::string>& words) {
-    if (words.empty())
-        throw usageError("Missing command.");
-    if (words[0] != "snapshot")
-        throw noSuchCommand(words[0]);
-    Args args(std::vector<std::string>(words.begin() + 1, words.end()),
-              {"--usage-days", "--totals-days", "--harness-days"},
+    const auto [name, rest] = subcommand(words);
+    if (name != "snapshot")
+        throw noSuchCommand(name);
+    Args args(rest, {"--usage-days", "--totals-days", "--harness-days"},
               {"--workloads", "--workload-details"});
     const auto usageDays = args.integers("--usage-days");
     const auto totalsDays = args.integers("--totals-days");

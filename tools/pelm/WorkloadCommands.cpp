@@ -167,10 +167,7 @@ int edit(Run& run, const std::vector<std::string>& words) {
 } // namespace
 
 int workloads(Run& run, const std::vector<std::string>& words) {
-    if (words.empty())
-        throw usageError("Missing command.");
-    const std::vector<std::string> rest(words.begin() + 1, words.end());
-    const std::string& name = words[0];
+    const auto [name, rest] = subcommand(words);
     if (name == "show")
         return show(run, rest);
     if (name == "benchmarks") {
