@@ -46,6 +46,20 @@ bool touchesDesktop(const std::vector<std::string>& ids) {
            std::find(ids.begin(), ids.end(), "claude-code") != ids.end();
 }
 
+// Rewrites what the changed harnesses load, and the desktop app's files when it is named; returns
+// the changed ids.
+Json changeLaunchFiles(const Run& run, const Json& state, const std::vector<std::string>& changed,
+                       const std::vector<std::string>& named, bool connected) {
+    for (const auto& id : changed)
+        agentChanged(run, state, id);
+    if (touchesDesktop(named))
+        AgentFiles::desktop(connected, endpoint());
+    Json ids = Json::array();
+    for (const auto& id : changed)
+        ids.push(id);
+    return ids;
+}
+
 int list(Run& run, const std::vector<std::string>& words) {
     Args args(words, {}, {});
     print(harnessRows(run, run.store.read()));
@@ -149,13 +163,7 @@ int connect(Run& run, const std::vector<std::string>& words) {
             changed.push_back(id);
         }
     });
-    for (const auto& id : changed)
-        agentChanged(run, state, id);
-    if (touchesDesktop(args.positional()))
-        AgentFiles::desktop(true, endpoint());
-    Json ids = Json::array();
-    for (const auto& id : changed)
-        ids.push(id);
+    const Json ids = changeLaunchFiles(run, state, changed, args.positional(), true);
     if (!run.json) {
         for (const auto& id : changed)
             std::printf("Connected %s to Corvane. Start a new session to use it.\n", id.c_str());
@@ -183,13 +191,7 @@ int disconnect(Run& run, const std::vector<std::string>& words) {
             changed.push_back(id);
         }
     });
-    for (const auto& id : changed)
-        agentChanged(run, state, id);
-    if (touchesDesktop(args.positional()))
-        AgentFiles::desktop(false, endpoint());
-    Json ids = Json::array();
-    for (const auto& id : changed)
-        ids.push(id);
+    const Json ids = changeLaunchFiles(run, state, changed, args.positional(), false);
     print(Json::object({{"disconnected", ids}}));
     return 0;
 }
