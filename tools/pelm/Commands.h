@@ -70,6 +70,12 @@ Json workloadReply(const Json& workload);
 Json usageReply(const Json& state, int days, const std::string& end, const std::string& harness,
                 const std::string& by);
 std::string isoNow();
+// Letters drawn at random from the alphabet.
+std::string randomText(int length, const std::string& alphabet);
+// The hex SHA-256 a key's secret is kept as.
+std::string secretDigest(const std::string& secret);
+// Whether agent files are rewritten (tests may turn that off for the run or the scenario).
+bool writesAgentFiles(const Run& run);
 // Adds a new key to the state; returns its id and its secret (kept only as a digest).
 std::pair<std::string, std::string> createKey(Json& state, const std::string& name);
 

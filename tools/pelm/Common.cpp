@@ -152,8 +152,7 @@ void agentChanged(const Run& run, const Json& state, const std::string& harness)
         return;
     // Like the real CLI, a signal only follows a change of what the agent loads.
     bool changed = true;
-    const char* skip = std::getenv("PELM_STANDIN_NO_AGENT_FILES");
-    if (!(skip && *skip) && !run.scenario.flag("no_agent_files"))
+    if (writesAgentFiles(run))
         changed =
             AgentFiles::rewrite(*row, maskedKey(findKey(state, text(*row, "key_id"))), endpoint());
     if (changed && !run.scenario.flag("no_restart_signals"))
@@ -162,8 +161,7 @@ void agentChanged(const Run& run, const Json& state, const std::string& harness)
 
 void connectorsChanged(const Run& run, const std::string& harness, bool enabled) {
     bool changed = true;
-    const char* skip = std::getenv("PELM_STANDIN_NO_AGENT_FILES");
-    if (!(skip && *skip) && !run.scenario.flag("no_agent_files")) {
+    if (writesAgentFiles(run)) {
         char self[4096] = {};
         const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
         changed = AgentFiles::connectors(harness, enabled, n > 0 ? std::string(self) : run.program);
@@ -223,27 +221,36 @@ Json usageReply(const Json& state, int days, const std::string& end, const std::
 }
 
 std::pair<std::string, std::string> createKey(Json& state, const std::string& name) {
-    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    auto random = [](int length, const char* letters, int size) {
-        std::string text;
-        for (int i = 0; i < length; ++i)
-            text += letters[QRandomGenerator::system()->bounded(size)];
-        return text;
-    };
-    const std::string secret = "sk_cv_" + random(40, alphabet, 62);
-    const std::string id = "key_" + random(12, "0123456789abcdef", 16);
+    const std::string secret =
+        "sk_cv_" + randomText(40, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    const std::string id = "key_" + randomText(12, "0123456789abcdef");
     state["keys"].push(
         Json::object({{"id", id},
                       {"name", name},
                       {"prefix", "sk_cv_"},
                       {"last_four", secret.substr(secret.size() - 4)},
-                      {"secret_sha256", QCryptographicHash::hash(QByteArray::fromStdString(secret),
-                                                                 QCryptographicHash::Sha256)
-                                            .toHex()
-                                            .toStdString()},
+                      {"secret_sha256", secretDigest(secret)},
                       {"locked", false},
                       {"created_at", DemoAccount::today().toString(Qt::ISODate).toStdString()}}));
     return {id, secret};
+}
+
+std::string randomText(int length, const std::string& alphabet) {
+    std::string text;
+    for (int i = 0; i < length; ++i)
+        text += alphabet[QRandomGenerator::system()->bounded(static_cast<int>(alphabet.size()))];
+    return text;
+}
+
+std::string secretDigest(const std::string& secret) {
+    return QCryptographicHash::hash(QByteArray::fromStdString(secret), QCryptographicHash::Sha256)
+        .toHex()
+        .toStdString();
+}
+
+bool writesAgentFiles(const Run& run) {
+    const char* skip = std::getenv("PELM_STANDIN_NO_AGENT_FILES");
+    return !(skip && *skip) && !run.scenario.flag("no_agent_files");
 }
 
 std::string isoNow() {

@@ -3,7 +3,6 @@
 #include "Commands.h"
 #include "DemoAccount.h"
 
-#include <QCryptographicHash>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -20,12 +19,6 @@ std::string knownHarnesses(const Json& state) {
 
 Failure unknownHarness(const Json& state, const std::string& id) {
     return usageError("Unknown harness '" + id + "'. Harnesses: " + knownHarnesses(state) + ".");
-}
-
-std::string sha256(const std::string& text) {
-    return QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Sha256)
-        .toHex()
-        .toStdString();
 }
 
 bool outdated(const Run& run, const Json& state, const std::string& id, std::string& version) {
@@ -123,7 +116,7 @@ int connect(Run& run, const std::vector<std::string>& words) {
         requireSignedIn(run, state);
         std::string newKeyId;
         if (!reuse && !terminal) {
-            const std::string hash = sha256(secret);
+            const std::string hash = secretDigest(secret);
             for (const auto& key : state.find("keys")->toArray())
                 if (text(key, "secret_sha256") == hash && !boolean(key, "locked"))
                     newKeyId = text(key, "id");

@@ -1,7 +1,6 @@
 #include "Args.h"
 #include "Commands.h"
 
-#include <QRandomGenerator>
 #include <QUrl>
 
 namespace Commands {
@@ -101,9 +100,7 @@ int connectors(Run& run, const std::vector<std::string>& words) {
             entry = *connector;
         });
         if (connect) {
-            std::string nonce;
-            for (int i = 0; i < 16; ++i)
-                nonce += "0123456789abcdef"[QRandomGenerator::system()->bounded(16)];
+            const std::string nonce = randomText(16, "0123456789abcdef");
             const std::string origin = text(*state.find("account"), "origin");
             print(Json::object(
                 {{"key", key},

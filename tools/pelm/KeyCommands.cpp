@@ -2,10 +2,6 @@
 #include "Commands.h"
 #include "DemoAccount.h"
 
-#include <QCryptographicHash>
-#include <QDate>
-#include <QRandomGenerator>
-
 namespace Commands {
 namespace {
 
