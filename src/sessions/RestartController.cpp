@@ -344,32 +344,31 @@ QCoro::Task<void> RestartController::drainQueue() {
         draining_ = false;
 }
 
+void RestartController::markRestarting(const std::vector<AgentSession>& sessions) {
+    if (restartingSessions_.empty())
+        setRestartNote(std::nullopt);
+    auto ids = restartingSessions_;
+    for (const AgentSession& s : sessions)
+        ids.insert(s.id());
+    setRestarting(std::move(ids));
+}
+
+void RestartController::unmarkRestarting(const QString& id) {
+    auto ids = restartingSessions_;
+    ids.erase(id);
+    setRestarting(std::move(ids));
+}
+
 void RestartController::restartSession(const AgentSession& session) {
     setConfirmingRestart(std::nullopt);
     if (services_.isPreview || restartingSessions_.count(session.id()))
         return;
-    if (restartingSessions_.empty())
-        setRestartNote(std::nullopt);
-    auto ids = restartingSessions_;
-    ids.insert(session.id());
-    setRestarting(std::move(ids));
-    QPointer<RestartController> self(this);
-    enqueue([self, session]() -> QCoro::Task<void> {
-        if (self) {
-            auto running = self->restartOne(session);
-            co_await running;
-        }
-    });
+    markRestarting({session});
+    enqueue([this, session] { return restartOne(session); });
 }
 
 QCoro::Task<void> RestartController::restartOne(AgentSession session) {
     auto alive = alive_;
-    const QString id = session.id();
-    auto release = [this, &id] {
-        auto ids = restartingSessions_;
-        ids.erase(id);
-        setRestarting(std::move(ids));
-    };
     std::vector<AgentSession> one{session};
     auto sorting = controllable(one);
     Sorted sorted = co_await sorting;
@@ -378,7 +377,7 @@ QCoro::Task<void> RestartController::restartOne(AgentSession session) {
     if (sorted.allowed.empty()) {
         if (!sorted.refused.empty())
             showRefused(sorted.refused.front());
-        release();
+        unmarkRestarting(session.id());
         scanSessions();
         co_return;
     }
@@ -410,26 +409,15 @@ QCoro::Task<void> RestartController::restartOne(AgentSession session) {
                            handOff->note);
         }
     }
-    release();
+    unmarkRestarting(session.id());
     scanSessions();
 }
 
 void RestartController::restartAll(const std::vector<AgentSession>& sessions) {
     if (services_.isPreview || sessions.empty())
         return;
-    if (restartingSessions_.empty())
-        setRestartNote(std::nullopt);
-    auto ids = restartingSessions_;
-    for (const AgentSession& s : sessions)
-        ids.insert(s.id());
-    setRestarting(std::move(ids));
-    QPointer<RestartController> self(this);
-    enqueue([self, sessions]() -> QCoro::Task<void> {
-        if (self) {
-            auto running = self->restartEach(sessions);
-            co_await running;
-        }
-    });
+    markRestarting(sessions);
+    enqueue([this, sessions] { return restartEach(sessions); });
 }
 
 QCoro::Task<void> RestartController::restartEach(std::vector<AgentSession> sessions) {
@@ -456,9 +444,7 @@ QCoro::Task<void> RestartController::restartEach(std::vector<AgentSession> sessi
             co_return;
         if (handOff)
             handOffs.push_back(std::move(*handOff));
-        auto ids = restartingSessions_;
-        ids.erase(session.id());
-        setRestarting(std::move(ids));
+        unmarkRestarting(session.id());
     }
     scanSessions();
 
@@ -530,9 +516,7 @@ QCoro::Task<void> RestartController::restartAppTask(DesktopAppRestart app) {
                                QStringLiteral(" quit but couldn't be opened. Open it again."));
         }
     }
-    auto ids = restartingSessions_;
-    ids.erase(app.id());
-    setRestarting(std::move(ids));
+    unmarkRestarting(app.id());
     scanSessions();
 }
 

@@ -137,12 +137,16 @@ private:
     QCoro::Task<void> restartEach(std::vector<AgentSession> sessions);
     QCoro::Task<void> restartAppTask(DesktopAppRestart app);
     QCoro::Task<void> watch(RefusedTerminal refusal, std::shared_ptr<bool> cancelled);
+    // Jobs run one at a time and only while the controller lives.
     void enqueue(std::function<QCoro::Task<void>()> job);
     QCoro::Task<void> drainQueue();
     QCoro::Task<void> sleep(std::chrono::milliseconds duration);
     QCoro::Task<Environment> environment();
     void setRefusedTerminal(const std::optional<RefusedTerminal>& refusal);
     void setRestarting(std::set<QString> ids);
+    // Adds the sessions to the restarting set; the note of an earlier round goes first.
+    void markRestarting(const std::vector<AgentSession>& sessions);
+    void unmarkRestarting(const QString& id);
     void setConfirmingRestart(const std::optional<QString>& id);
     // The second click on the same row restarts it; the first arms it for 5 s.
     void confirmOrArm(const QString& id, const std::function<void()>& restart);
