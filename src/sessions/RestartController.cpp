@@ -5,7 +5,6 @@
 #include "sessions/SessionRestarter.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <coroutine>
 #include <tuple>
 
@@ -23,14 +22,6 @@ struct SchedulerSleep {
     }
     void await_resume() const noexcept {}
 };
-
-std::optional<QDateTime> modifiedAt(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return std::nullopt;
-    const QDateTime date = info.lastModified();
-    return date.isValid() ? std::optional<QDateTime>(date.toUTC()) : std::nullopt;
-}
 
 QString terminalName(const AgentSession& session) {
     return session.terminal.value_or(QStringLiteral("the terminal"));
@@ -156,7 +147,7 @@ bool RestartController::scanIsDue(bool panelVisible) const {
         return true;
     if (SettingsChanges::modified(ledgerDirectory()) != settingsStamp_)
         return true;
-    return restartSignals_ && modifiedAt(*restartSignals_) != signalsStamp_;
+    return restartSignals_ && SettingsChanges::modifiedAt(*restartSignals_) != signalsStamp_;
 }
 
 void RestartController::tick(bool panelVisible) {
@@ -178,7 +169,7 @@ QCoro::Task<void> RestartController::scanTask() {
         co_return;
     const QString folder = SettingsChanges::signalsDirectory(env, home());
     restartSignals_ = folder;
-    signalsStamp_ = modifiedAt(folder);
+    signalsStamp_ = SettingsChanges::modifiedAt(folder);
     settingsStamp_ = SettingsChanges::modified(ledgerDirectory());
 
     auto scanner = services_.scan;

@@ -293,7 +293,11 @@ void save(const State& state, const QString& directory) {
 }
 
 std::optional<QDateTime> modified(const QString& directory) {
-    const QFileInfo info(file(directory));
+    return modifiedAt(file(directory));
+}
+
+std::optional<QDateTime> modifiedAt(const QString& path) {
+    const QFileInfo info(path);
     if (!info.exists())
         return std::nullopt;
     const QDateTime date = info.lastModified();

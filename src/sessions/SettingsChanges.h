@@ -111,6 +111,8 @@ State load(const QString& directory = defaultDirectory());
 // is first moved aside ("settings-changes.json.unreadable-<time>"), so nothing is lost.
 void save(const State& state, const QString& directory = defaultDirectory());
 std::optional<QDateTime> modified(const QString& directory = defaultDirectory());
+// The modification time (UTC) of any file or folder; none when it is missing.
+std::optional<QDateTime> modifiedAt(const QString& path);
 
 // Records with the "after" fingerprints and desktop-host writes taken here.
 void record(const std::map<QString, SettingsChange>& changes, const QDateTime& started,
