@@ -175,13 +175,11 @@ void Harness::apply(const SettingsChange& change, const QDateTime& started,
         trimmed = revisions->front().at;
         revisions->erase(revisions->begin());
     }
-    if (change.kind == SettingsChange::Kind::model) {
-        terminal = Stamp{finish, change.reason()};
+    terminal = Stamp{finish, change.reason()};
+    if (change.kind == SettingsChange::Kind::model)
         model = ModelChange{change.modelID, finish};
-    } else {
-        terminal = Stamp{finish, change.reason()};
+    else
         desktop = Stamp{cutoff, change.reason()};
-    }
 }
 
 bool Harness::unchanged(double since, bool desktopApp) const {
