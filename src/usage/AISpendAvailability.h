@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/Wire.h"
+#include "usage/GroupingRead.h"
 
 #include <QString>
 #include <optional>
@@ -16,9 +17,6 @@ struct AISpendAvailability {
 
     // The account cannot read spend split this way at all (not a passing failure).
     bool hidesGrouping() const {
-        return available == false && reason &&
-               (*reason == QLatin1String("unsupported") ||
-                *reason == QLatin1String("feature_disabled") ||
-                *reason == QLatin1String("access_denied"));
+        return available == false && reason && GroupingReads::hidingReasons().contains(*reason);
     }
 };

@@ -16,4 +16,11 @@ bool hides(const std::exception_ptr& error) {
     }
 }
 
+const QSet<QString>& hidingReasons() {
+    static const QSet<QString> reasons{QStringLiteral("unsupported"),
+                                       QStringLiteral("feature_disabled"),
+                                       QStringLiteral("access_denied")};
+    return reasons;
+}
+
 } // namespace GroupingReads

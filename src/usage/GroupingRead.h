@@ -9,6 +9,8 @@
 namespace GroupingReads {
 // A CLI error that rejects the arguments (an outdated CLI, or exit status 2).
 bool hides(const std::exception_ptr& error);
+// Reply reasons that hide a grouping instead of failing it.
+const QSet<QString>& hidingReasons();
 } // namespace GroupingReads
 
 // The outcome of an optional read that a chart grouping needs: loaded with its value, hidden
@@ -27,14 +29,6 @@ public:
     bool isFailed() const { return case_ == Case::failed; }
     bool operator==(const GroupingRead&) const = default;
 
-    // Reply reasons that hide a grouping instead of failing it.
-    static const QSet<QString>& hidingReasons() {
-        static const QSet<QString> reasons{QStringLiteral("unsupported"),
-                                           QStringLiteral("feature_disabled"),
-                                           QStringLiteral("access_denied")};
-        return reasons;
-    }
-
     // Loaded when available with a value; hidden when unavailable for a hiding reason; failed
     // otherwise (availability unknown included).
     static GroupingRead outcome(std::optional<bool> available, const std::optional<QString>& reason,
@@ -43,7 +37,7 @@ public:
             return failed();
         if (*available)
             return value ? loaded(std::move(*value)) : failed();
-        return reason && hidingReasons().contains(*reason) ? hidden() : failed();
+        return reason && GroupingReads::hidingReasons().contains(*reason) ? hidden() : failed();
     }
 
     // Of an error a CLI run threw: hidden when the CLI rejects the arguments, failed for every
