@@ -1,5 +1,6 @@
 #include "usage/GroupedHistory.h"
 
+#include "HistoryIds.h"
 #include "usage/AISpendTags.h"
 
 #include <gtest/gtest.h>
@@ -23,21 +24,6 @@ const std::map<QString, UsageHistory::Group> byId(const UsageHistory& history) {
     return groups;
 }
 
-std::vector<QString> ids(const UsageHistory& history) {
-    std::vector<QString> out;
-    for (const auto& g : history.groups)
-        out.push_back(g.id);
-    return out;
-}
-
-std::vector<QString> memberIds(const UsageHistory& history) {
-    std::vector<QString> out;
-    for (const auto& m : history.members)
-        out.push_back(m.id);
-    return out;
-}
-
-using Ids = std::vector<QString>;
 using Days = std::vector<double>;
 
 const QSet<QString> window{"2025-01-01", "2025-01-02", "2025-01-03"};

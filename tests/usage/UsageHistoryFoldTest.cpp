@@ -1,3 +1,4 @@
+#include "HistoryIds.h"
 #include "usage/SpendPalette.h"
 #include "usage/UsageHistory.h"
 
@@ -17,22 +18,6 @@ GroupedLine line(const char* id, double spend, double tokens = 0, bool pinned = 
     l.alwaysOther = alwaysOther;
     return l;
 }
-
-std::vector<QString> ids(const std::vector<UsageHistory::Group>& groups) {
-    std::vector<QString> out;
-    for (const auto& g : groups)
-        out.push_back(g.id);
-    return out;
-}
-
-std::vector<QString> memberIds(const UsageHistory& history) {
-    std::vector<QString> out;
-    for (const auto& m : history.members)
-        out.push_back(m.id);
-    return out;
-}
-
-using Ids = std::vector<QString>;
 
 TEST(UsageHistoryFold, ChoosesNamedLines) {
     struct Case {

@@ -1,5 +1,6 @@
 #include "usage/UsageHistory.h"
 
+#include "HistoryIds.h"
 #include "usage/Usage.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +10,6 @@ namespace {
 Usage usage(const char* json) {
     return Wire::decode<Usage>(json);
 }
-
-std::vector<QString> ids(const std::vector<UsageHistory::Group>& groups) {
-    std::vector<QString> out;
-    for (const auto& g : groups)
-        out.push_back(g.id);
-    return out;
-}
-
-using Ids = std::vector<QString>;
 
 TEST(UsageHistoryFromUsage, EmptyReply) {
     const UsageHistory empty(usage(R"({"summary":{}})"), false);
