@@ -3,6 +3,7 @@
 #include "cli/TerminalCommand.h"
 #include "platform/Blocking.h"
 #include "platform/ChildProcess.h"
+#include "platform/PrivateFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +11,6 @@
 #include <QUuid>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <qcorotimer.h>
@@ -105,13 +105,11 @@ QString write(const QString& script) {
     const QString path = folder + QLatin1Char('/') +
                          QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
                          QStringLiteral(".command");
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
-    if (fd < 0)
-        throw Error(QStringLiteral("Couldn't create %1: %2")
-                        .arg(path, QString::fromLocal8Bit(std::strerror(errno)))
-                        .toStdString());
-    ::fchmod(fd, 0700); // the umask may have taken bits away
+    PrivateFiles::File created = PrivateFiles::createExclusive(path);
+    if (!created.isOpen())
+        throw Error(created.error().toStdString());
+    const int fd = created.release();
+    ::fchmod(fd, 0700); // owner-only from creation; executable for the terminal
     const QByteArray bytes = script.toUtf8();
     qsizetype done = 0;
     while (done < bytes.size()) {
