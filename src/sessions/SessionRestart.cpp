@@ -185,8 +185,8 @@ bool stillRunning(const QString& tmuxPath, const QStringList& socket, const QStr
 }
 
 QString tmuxShellCommand(const QString& resumeLine) {
-    return AgentSessionScanner::loginShell() + QStringLiteral(" -ilc ") +
-           AgentSessionScanner::quoted(resumeLine);
+    return AgentSessionScanner::quoted(AgentSessionScanner::loginShell()) +
+           QStringLiteral(" -ilc ") + AgentSessionScanner::quoted(resumeLine);
 }
 
 bool resumeInTmux(const AgentSession& session, const QString& pane,
