@@ -35,10 +35,6 @@ std::optional<double> number(const QString& text) {
     return value;
 }
 
-double cutOff(double started) {
-    return std::floor(started) - 1;
-}
-
 } // namespace
 
 std::optional<CodexAssignments> codexAssignments(const std::vector<Pair>& pairs,

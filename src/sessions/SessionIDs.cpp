@@ -12,11 +12,11 @@
 
 namespace SessionIDs {
 
-namespace {
-
 double cutOff(double started) {
     return std::floor(started) - 1;
 }
+
+namespace {
 
 // The folders that hold Claude Code's files: ~/.claude, and the one CLAUDE_CONFIG_DIR moves
 // them to when it is set.

@@ -19,6 +19,9 @@ using Rows = std::vector<QStringList>;
 
 std::vector<AgentSession> resolve(const std::vector<Pair>& pairs, const QString& home,
                                   const Environment& environment, bool fresh = true);
+// The time from which the agents' records can belong to a process started at `started`: the
+// whole second before its start.
+double cutOff(double started);
 
 struct ClaudeRecord {
     QString id;
