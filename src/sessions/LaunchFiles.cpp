@@ -1,6 +1,7 @@
 #include "sessions/LaunchFiles.h"
 
 #include "platform/Json.h"
+#include "sessions/SessionIDs.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -134,8 +135,7 @@ QStringList configFiles(const QString& harness, const QString& home,
                         const Environment& environment) {
     if (harness != QStringLiteral("codex"))
         return {};
-    const QString value = environment.value(QStringLiteral("CODEX_HOME"));
-    const QString dir = !value.isEmpty() ? value : home + QStringLiteral("/.codex");
+    const QString dir = SessionIDs::codexHome(home, environment);
     return {dir + QStringLiteral("/config.toml"),
             dir + QStringLiteral("/pelm-corvane-models.json")};
 }
