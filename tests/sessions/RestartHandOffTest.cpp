@@ -16,12 +16,6 @@ using TerminalControl::Access;
 
 namespace {
 
-QByteArray read(const QString& path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
 class RestartHandOffTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -46,11 +40,11 @@ protected:
         }
     }
 
-    // A session whose process goes at the first SIGTERM.
+    // A session whose process goes at the first SIGTERM; its zombie counts as quit and is
+    // reaped at the end, so no signal can reach a process that took over its id.
     AgentSession quittable(const QString& terminal, const QString& bundle) {
         const pid_t pid = start({"/bin/sleep", "30"});
         started.push_back(pid);
-        std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
         AgentSession s;
         s.harness = "claude-code";
         s.pid = pid;
@@ -150,12 +144,12 @@ TEST_F(RestartHandOffTest, TerminalWithoutATabResumeIsReopenedWithAScript) {
     AgentSession s = quittable("kitty", kitty);
     rescanned = {s};
     EXPECT_FALSE(restart(s));
-    ASSERT_TRUE(waitUntil([&] { return read(log).contains('\x1e'); }));
-    QList<QByteArray> words = read(log).chopped(1).split('\0');
+    ASSERT_TRUE(waitUntil([&] { return readFile(log).contains('\x1e'); }));
+    QList<QByteArray> words = readFile(log).chopped(1).split('\0');
     words.removeLast();
     ASSERT_EQ(words.size(), 1) << "kitty takes the script as its only argument";
     EXPECT_TRUE(words[0].endsWith(".command"));
-    EXPECT_TRUE(read(QString::fromUtf8(words[0])).contains(s.resumeCommand().toUtf8()));
+    EXPECT_TRUE(readFile(QString::fromUtf8(words[0])).contains(s.resumeCommand().toUtf8()));
     const auto logged = ResumeLog::load(home + "/state");
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0].id, "abc");
