@@ -10,14 +10,9 @@
 using Resume = AgentSession::Resume;
 namespace Scanner = AgentSessionScanner;
 
-namespace {
+using SessionsTestKit::writeFile;
 
-void write(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-}
+namespace {
 
 void execute(const QString& path, const QString& sql, const QStringList& values = {}) {
     QDir().mkpath(QFileInfo(path).path());
@@ -59,10 +54,10 @@ protected:
 
 TEST_F(BusyStateTest, TailIsTheLastSixtyFourKilobytes) {
     const QString path = home + "/tail.txt";
-    write(path, "ab\n" + QByteArray(65527, 'a') + "\nlast\n");
+    writeFile(path, "ab\n" + QByteArray(65527, 'a') + "\nlast\n");
     ASSERT_EQ(QFileInfo(path).size(), 65536);
     EXPECT_EQ(SessionIDs::tail(path).front(), "ab"); // exactly 65,536 bytes: read whole
-    write(path, "ab\n" + QByteArray(65528, 'a') + "\nlast\n");
+    writeFile(path, "ab\n" + QByteArray(65528, 'a') + "\nlast\n");
     const QStringList lines = SessionIDs::tail(path);
     EXPECT_EQ(lines.front(), "b"); // one byte more: the first byte falls outside
     EXPECT_EQ(lines.back(), "last");
@@ -78,12 +73,12 @@ TEST_F(BusyStateTest, CodexByItsLastTaskEvent) {
                                 "\n";
     const QByteArray message = R"({"type":"response_item","payload":{"type":"task_started"}})"
                                "\n";
-    write(rollout, started + complete + message);
+    writeFile(rollout, started + complete + message);
     EXPECT_EQ(busy(session("codex", Resume::session("t"))), false);
-    write(rollout, complete + started);
+    writeFile(rollout, complete + started);
     EXPECT_EQ(busy(session("codex", Resume::session("t"))), true);
     // Only other lines within the tail: cannot tell.
-    write(rollout, started + QByteArray(70000, 'x') + "\n" + message);
+    writeFile(rollout, started + QByteArray(70000, 'x') + "\n" + message);
     EXPECT_EQ(busy(session("codex", Resume::session("t"))), std::nullopt);
     EXPECT_EQ(busy(session("codex", Resume::session("unknown"))), std::nullopt);
 }
@@ -128,7 +123,7 @@ TEST_F(BusyStateTest, PiByItsTranscriptTail) {
         {"", std::nullopt},
     };
     for (const auto& [content, expected] : cases) {
-        write(path, content);
+        writeFile(path, content);
         EXPECT_EQ(busy(session("pi", Resume::session("p1"))), expected) << content.toStdString();
     }
 }

@@ -1,5 +1,6 @@
 #include "sessions/LaunchFiles.h"
 
+#include "SessionsTestKit.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -8,14 +9,9 @@
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
-namespace {
+using SessionsTestKit::writeFile;
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
+namespace {
 
 void setModified(const QString& path, const QDateTime& when) {
     const qint64 ms = when.toMSecsSinceEpoch();

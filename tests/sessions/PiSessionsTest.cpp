@@ -11,14 +11,9 @@
 
 namespace Scanner = AgentSessionScanner;
 
-namespace {
+using SessionsTestKit::writeFile;
 
-void write(const QString& path, const QByteArray& bytes = "{}\n") {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-}
+namespace {
 
 const double noon = *Scanner::piDate("2025-03-04T12-00-00-000Z");
 
@@ -45,12 +40,12 @@ TEST(PiSessionsTest, FolderAndFileNames) {
 TEST(PiSessionsTest, TheTranscriptStartedNearestTheProcessWins) {
     const QString piHome = TestEnvironment::home() + "/pi";
     const QString folder = piHome + "/sessions/" + Scanner::piFolder("/w") + "/";
-    write(folder + "2025-03-04T11-59-40-000Z_gap20.jsonl");
-    write(folder + "2025-03-04T11-59-41-000Z_gap19.jsonl");
+    writeFile(folder + "2025-03-04T11-59-40-000Z_gap20.jsonl");
+    writeFile(folder + "2025-03-04T11-59-41-000Z_gap19.jsonl");
     EXPECT_EQ(SessionIDs::pi("/w", noon, piHome, {}), QString("gap19"));
-    write(folder + "2025-03-04T12-00-05-000Z_five.jsonl");
-    write(folder + "2025-03-04T11-59-57-000Z_three.jsonl");
-    write(folder + "not-a-transcript.jsonl");
+    writeFile(folder + "2025-03-04T12-00-05-000Z_five.jsonl");
+    writeFile(folder + "2025-03-04T11-59-57-000Z_three.jsonl");
+    writeFile(folder + "not-a-transcript.jsonl");
     EXPECT_EQ(SessionIDs::pi("/w", noon, piHome, {}), QString("three"));
     EXPECT_EQ(SessionIDs::pi("/w", noon, piHome, {"three"}), QString("five"));
     EXPECT_EQ(SessionIDs::pi("/other", noon, piHome, {}), std::nullopt);
@@ -62,24 +57,25 @@ TEST(PiSessionsTest, ProjectModelOnlyInATrustedFolder) {
     const QString project = home + "/work/app";
     QDir().mkpath(project);
     const QString real = *Scanner::realPath(project);
-    write(piHome + "/settings.json", R"({"defaultProvider":"anthropic","defaultModel":"m1"})");
+    writeFile(piHome + "/settings.json", R"({"defaultProvider":"anthropic","defaultModel":"m1"})");
     EXPECT_EQ(SessionIDs::piConfiguredModel(piHome, project),
               SessionIDs::PiModel::configured("anthropic/m1"));
 
-    write(project + "/.pi/settings.json", R"({"defaultModel":"p1"})");
+    writeFile(project + "/.pi/settings.json", R"({"defaultModel":"p1"})");
     EXPECT_EQ(SessionIDs::piConfiguredModel(piHome, project), SessionIDs::PiModel::undecided());
     const QString parent = QFileInfo(real).path();
-    write(piHome + "/trust.json", QString(R"({"%1":true})").arg(parent).toUtf8());
+    writeFile(piHome + "/trust.json", QString(R"({"%1":true})").arg(parent).toUtf8());
     EXPECT_EQ(SessionIDs::piConfiguredModel(piHome, project),
               SessionIDs::PiModel::configured("anthropic/p1"));
-    write(piHome + "/trust.json", QString(R"({"%1":true,"%2":false})").arg(parent, real).toUtf8());
+    writeFile(piHome + "/trust.json",
+              QString(R"({"%1":true,"%2":false})").arg(parent, real).toUtf8());
     EXPECT_EQ(SessionIDs::piConfiguredModel(piHome, project),
               SessionIDs::PiModel::configured("anthropic/m1"));
 
-    write(piHome + "/settings.json", R"({"defaultProvider":"","defaultModel":"m1"})");
+    writeFile(piHome + "/settings.json", R"({"defaultProvider":"","defaultModel":"m1"})");
     EXPECT_EQ(SessionIDs::piConfiguredModel(piHome, project),
               SessionIDs::PiModel::configured("m1"));
-    write(piHome + "/settings.json", "not json");
+    writeFile(piHome + "/settings.json", "not json");
     EXPECT_EQ(SessionIDs::piConfiguredModel(piHome, project),
               SessionIDs::PiModel::configured(std::nullopt));
 }
@@ -90,7 +86,7 @@ protected:
         piHome = TestEnvironment::home() + "/pi";
         root = piHome + "/sessions";
         folder = root + "/" + Scanner::piFolder("/w");
-        write(folder + "/2025-03-04T12-00-00-000Z_first.jsonl");
+        writeFile(folder + "/2025-03-04T12-00-00-000Z_first.jsonl");
     }
     QStringList ids(bool fresh = false) {
         QStringList out;
@@ -111,12 +107,12 @@ TEST_F(PiTranscriptTimesTest, TheWatchKeepsTheMapCurrent) {
     EXPECT_EQ(ids(), QStringList{"first"});
     ASSERT_TRUE(times.live(piHome));
 
-    write(folder + "/2025-03-04T12-01-00-000Z_second.jsonl");
+    writeFile(folder + "/2025-03-04T12-01-00-000Z_second.jsonl");
     EXPECT_TRUE(eventually({"first", "second"}));
     // A new working folder joins the watch with the files already in it.
-    write(root + "/--x--/2025-03-04T12-02-00-000Z_third.jsonl");
+    writeFile(root + "/--x--/2025-03-04T12-02-00-000Z_third.jsonl");
     EXPECT_TRUE(eventually({"first", "second", "third"}));
-    write(root + "/--x--/2025-03-04T12-03-00-000Z_fourth.jsonl");
+    writeFile(root + "/--x--/2025-03-04T12-03-00-000Z_fourth.jsonl");
     EXPECT_TRUE(eventually({"first", "fourth", "second", "third"}));
     QFile::remove(folder + "/2025-03-04T12-00-00-000Z_first.jsonl");
     EXPECT_TRUE(eventually({"fourth", "second", "third"}));
@@ -132,14 +128,14 @@ TEST_F(PiTranscriptTimesTest, LostTrackMeansReadingTheTreeAgain) {
     EXPECT_TRUE(times.live(piHome));
 
     // The whole root replaced: read again, and the new root is watched.
-    write(folder + "/2025-03-04T12-05-00-000Z_before.jsonl");
+    writeFile(folder + "/2025-03-04T12-05-00-000Z_before.jsonl");
     EXPECT_TRUE(eventually({"before"}));
     ASSERT_TRUE(QDir().rename(root, TestEnvironment::home() + "/old-root"));
-    write(folder + "/2025-03-04T12-06-00-000Z_after.jsonl");
+    writeFile(folder + "/2025-03-04T12-06-00-000Z_after.jsonl");
     ASSERT_TRUE(waitUntil([&] { return !times.live(piHome); }));
     EXPECT_EQ(ids(), QStringList{"after"});
     EXPECT_TRUE(times.live(piHome));
-    write(folder + "/2025-03-04T12-07-00-000Z_later.jsonl");
+    writeFile(folder + "/2025-03-04T12-07-00-000Z_later.jsonl");
     EXPECT_TRUE(eventually({"after", "later"}));
 }
 

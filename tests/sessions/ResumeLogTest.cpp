@@ -10,26 +10,11 @@
 
 using ResumeLog::Entry;
 
+using SessionsTestKit::mode;
+using SessionsTestKit::readFile;
+using SessionsTestKit::writeFile;
+
 namespace {
-
-QByteArray contents(const QString& path) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-void write(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-}
-
-mode_t mode(const QString& path) {
-    struct stat info;
-    ::stat(QFile::encodeName(path).constData(), &info);
-    return info.st_mode & 0777;
-}
 
 TEST(ResumeLogTest, RecordCreatesAnOwnerOnlyLogAndReadsItBack) {
     const QString folder = TestEnvironment::home() + "/state/App";
@@ -39,7 +24,7 @@ TEST(ResumeLogTest, RecordCreatesAnOwnerOnlyLogAndReadsItBack) {
     EXPECT_EQ(mode(ResumeLog::file(folder)), 0600u);
     EXPECT_EQ(mode(folder), 0700u);
     // Times are stored since 2001; an entry without a terminal has no "tty" key.
-    EXPECT_EQ(contents(ResumeLog::file(folder)),
+    EXPECT_EQ(readFile(ResumeLog::file(folder)),
               R"([{"at":721692800.5,"cwd":"\/w","harness":"pi","id":"s1"}])");
     const Entry withTty{"pi", "/w", "s2", 1'700'000'001, "/dev/pts/4"};
     ResumeLog::record(withTty, folder);
@@ -72,14 +57,14 @@ TEST(ResumeLogTest, AnUnreadableLogIsSetAsideNotLost) {
          {QByteArray("not json"), QByteArray(R"([{"harness":"pi"}])"),
           QByteArray(R"([{"harness":"pi","cwd":"/w","id":"x","at":"1"}])")}) {
         QDir(folder).removeRecursively();
-        write(ResumeLog::file(folder), bad);
+        writeFile(ResumeLog::file(folder), bad);
         EXPECT_TRUE(ResumeLog::load(folder).empty());
         ResumeLog::record({"pi", "/w", "s", 1'700'000'000, {}}, folder);
         EXPECT_EQ(ResumeLog::load(folder).size(), 1u);
         const QStringList aside =
             QDir(folder).entryList({"resumed-sessions.json.unreadable-*"}, QDir::Files);
         ASSERT_EQ(aside.size(), 1);
-        EXPECT_EQ(contents(folder + "/" + aside.front()), bad);
+        EXPECT_EQ(readFile(folder + "/" + aside.front()), bad);
     }
 }
 

@@ -15,16 +15,11 @@ using Resume = AgentSession::Resume;
 using Match = AgentSessionScanner::Match;
 namespace Scanner = AgentSessionScanner;
 
+using SessionsTestKit::writeFile;
+
 namespace {
 
 constexpr double t0 = 1'750'000'000; // "10:00:00"
-
-void write(const QString& path, const QByteArray& bytes = "{}\n") {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-}
 
 void sql(const QString& path, const QString& text) {
     QDir().mkpath(QFileInfo(path).path());
@@ -78,14 +73,14 @@ protected:
 
 TEST_F(SessionIDsTest, ClaudeRecordsWinOverTheCommandLine) {
     const QString sessions = home + "/.claude/sessions/";
-    write(home + "/.claude/projects/-w/s1.jsonl");
-    write(sessions + "1.json", R"({"pid":1,"sessionId":"s1","status":"idle"})");
-    write(sessions + "2.json", R"({"pid":2,"sessionId":"s1","status":"responding"})");
-    write(sessions + "3.json", R"({"sessionId":"s1"})");
-    write(sessions + "4.json", R"({"pid":"4","sessionId":"new"})");
-    write(sessions + "5.json", R"({"pid":99,"sessionId":"s1"})");
-    write(sessions + "6.json", R"({"pid":6,"sessionId":"--dangerously-skip-permissions"})");
-    write(home + "/.claude/projects/-w/--dangerously-skip-permissions.jsonl");
+    writeFile(home + "/.claude/projects/-w/s1.jsonl");
+    writeFile(sessions + "1.json", R"({"pid":1,"sessionId":"s1","status":"idle"})");
+    writeFile(sessions + "2.json", R"({"pid":2,"sessionId":"s1","status":"responding"})");
+    writeFile(sessions + "3.json", R"({"sessionId":"s1"})");
+    writeFile(sessions + "4.json", R"({"pid":"4","sessionId":"new"})");
+    writeFile(sessions + "5.json", R"({"pid":99,"sessionId":"s1"})");
+    writeFile(sessions + "6.json", R"({"pid":6,"sessionId":"--dangerously-skip-permissions"})");
+    writeFile(home + "/.claude/projects/-w/--dangerously-skip-permissions.jsonl");
     auto named = [](Match& m) {
         m.sessionArgument = "argv";
     };
@@ -106,8 +101,8 @@ TEST_F(SessionIDsTest, ClaudeRecordsWinOverTheCommandLine) {
 TEST_F(SessionIDsTest, ClaudeFilesMovedByItsConfigFolder) {
     const QString moved = home + "/claude-config";
     environment.insert("CLAUDE_CONFIG_DIR", moved);
-    write(moved + "/sessions/7.json", R"({"pid":7,"sessionId":"m1"})");
-    write(moved + "/projects/-w/m1.jsonl");
+    writeFile(moved + "/sessions/7.json", R"({"pid":7,"sessionId":"m1"})");
+    writeFile(moved + "/projects/-w/m1.jsonl");
     EXPECT_EQ(resolve({pair("claude-code", 7, t0)})[0].resume, Resume::session("m1"));
 }
 
@@ -143,7 +138,7 @@ TEST_F(SessionIDsTest, CodexThreadsByStartTime) {
 }
 
 TEST_F(SessionIDsTest, CodexNamedSessionsAndModels) {
-    write(home + "/.codex/config.toml", "model = \"gpt-5\"\n");
+    writeFile(home + "/.codex/config.toml", "model = \"gpt-5\"\n");
     codexThreads(QString("INSERT INTO threads(id, cwd, created_at, updated_at) VALUES "
                          "('x', '/w', %1, %1), ('y', '/w', %2, %2);")
                      .arg(t0 - 100, 0, 'f')
@@ -172,8 +167,8 @@ TEST_F(SessionIDsTest, CodexNamedSessionsAndModels) {
 
 TEST_F(SessionIDsTest, OpenCodeRuns) {
     const QString log = home + "/.local/share/opencode/log/opencode.log";
-    write(log, "INFO x service=default run=R1 message=\"creating instance\" directory=/w "
-               "timestamp=2025-06-15T15:06:40.500Z\n");
+    writeFile(log, "INFO x service=default run=R1 message=\"creating instance\" directory=/w "
+                   "timestamp=2025-06-15T15:06:40.500Z\n");
     const double started = *OpenCodeLog::timestamp("2025-06-15T15:06:40.000Z");
     EXPECT_EQ(resolve({pair("opencode", 1, started)})[0].resume, Resume::fresh());
     EXPECT_EQ(
@@ -200,7 +195,7 @@ TEST_F(SessionIDsTest, PiSessionsAndTheirFolders) {
     const QString piHome = home + "/.pi/agent";
     const QString folder = piHome + "/sessions/" + Scanner::piFolder("/w") + "/";
     const double first = *Scanner::piDate("2025-03-04T12-00-00-000Z");
-    write(folder + "2025-03-04T12-00-01-000Z_p1.jsonl");
+    writeFile(folder + "2025-03-04T12-00-01-000Z_p1.jsonl");
     auto setTime = [](const QString& path, double when) {
         utimbuf stamp{static_cast<time_t>(when), static_cast<time_t>(when)};
         ::utime(QFile::encodeName(path).constData(), &stamp);
@@ -213,7 +208,7 @@ TEST_F(SessionIDsTest, PiSessionsAndTheirFolders) {
     EXPECT_EQ(out[1].resume, Resume::pick());
 
     // The second writes its own transcript: the first may have been left behind.
-    write(folder + "2025-03-04T12-01-01-000Z_p2.jsonl");
+    writeFile(folder + "2025-03-04T12-01-01-000Z_p2.jsonl");
     setTime(folder + "2025-03-04T12-01-01-000Z_p2.jsonl", first + 70);
     out = resolve({a, b}, true);
     EXPECT_EQ(out[0].resume, Resume::pick());
@@ -224,13 +219,13 @@ TEST_F(SessionIDsTest, PiSessionsAndTheirFolders) {
     auto c = pair("pi", 3, first + 60, {}, QString("/elsewhere"));
     QFile::remove(folder + "2025-03-04T12-01-01-000Z_p2.jsonl");
     const QString otherFolder = piHome + "/sessions/" + Scanner::piFolder("/elsewhere") + "/";
-    write(otherFolder + "2025-03-04T12-01-01-000Z_p3.jsonl");
+    writeFile(otherFolder + "2025-03-04T12-01-01-000Z_p3.jsonl");
     out = resolve({a, c}, true);
     EXPECT_EQ(out[0].resume, Resume::session("p1"));
     EXPECT_EQ(out[1].resume, Resume::session("p3"));
 
     // Undecided trust: the model and so the busy state cannot be told.
-    write(home + "/proj/.pi/settings.json", R"({"defaultModel":"x"})");
+    writeFile(home + "/proj/.pi/settings.json", R"({"defaultModel":"x"})");
     auto untrusted = pair("pi", 4, first, {}, home + "/proj");
     EXPECT_EQ(resolve({untrusted})[0].busy, std::nullopt);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -8,6 +9,14 @@
 // Helpers shared by the session discovery tests: copies of the fake agent and terminal under
 // real names, processes started and stopped by id, and private tmux servers.
 namespace SessionsTestKit {
+
+// The file's bytes; empty when it cannot be read.
+QByteArray readFile(const QString& path);
+// Writes the file, making its folder first (an empty JSON object when the content does not
+// matter); a file that cannot be opened fails the test.
+void writeFile(const QString& path, const QByteArray& bytes = "{}\n");
+// The permission bits of the path itself (a link is not followed).
+mode_t mode(const QString& path);
 
 // A copy (never a link: /proc resolves links) of a fake program under `name` in `folder`.
 QString install(const QString& fakeName, const QString& folder, const QString& name);

@@ -1,5 +1,6 @@
 #include "sessions/SettingsChanges.h"
 
+#include "SessionsTestKit.h"
 #include "sessions/RestartCheck.h"
 #include "support/TestEnvironment.h"
 
@@ -12,23 +13,13 @@
 
 using namespace SettingsChanges;
 
+using SessionsTestKit::readFile;
+using SessionsTestKit::writeFile;
+
 namespace {
 
 QDateTime at(double seconds) {
     return QDateTime::fromMSecsSinceEpoch(qint64(seconds * 1000), QTimeZone::utc());
-}
-
-QByteArray read(const QString& path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
 }
 
 class SettingsChangesTest : public ::testing::Test {
@@ -53,7 +44,7 @@ TEST_F(SettingsChangesTest, TurningOffIntoAMissingFileWritesOneOwnerOnlyEntry) {
     EXPECT_EQ(h.desktop, (Stamp{101, "Corvane was turned off"}));
     ASSERT_TRUE(h.revisions);
     EXPECT_EQ(*h.revisions, (std::vector<Revision>{{100, 101, 101, "A", "B"}}));
-    const QByteArray text = read(file(dir));
+    const QByteArray text = readFile(file(dir));
     for (const char* absent : {"model", "cliRestartAt", "trimmed", "null"})
         EXPECT_FALSE(text.contains(absent)) << absent;
 }
@@ -117,7 +108,7 @@ TEST_F(SettingsChangesTest, RecordingTakesTheAfterFingerprintsAndTheDesktopWrite
 }
 
 TEST_F(SettingsChangesTest, DecodingRules) {
-    const auto sample = decode(read(TestEnvironment::fixture("restart/ledger.json")));
+    const auto sample = decode(readFile(TestEnvironment::fixture("restart/ledger.json")));
     ASSERT_TRUE(sample);
     const Harness& codex = sample->harnesses.at("codex");
     EXPECT_FALSE(codex.cliRestartAt); // null reads as absent
@@ -146,7 +137,7 @@ TEST_F(SettingsChangesTest, AnUnreadableLedgerIsMovedAsideBeforeItIsRewritten) {
     const QStringList aside =
         QDir(dir).entryList({"settings-changes.json.unreadable-*"}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(read(dir + "/" + aside.front()), QByteArray("{\"harnesses\":"));
+    EXPECT_EQ(readFile(dir + "/" + aside.front()), QByteArray("{\"harnesses\":"));
 }
 
 TEST_F(SettingsChangesTest, NetNoOpTable) {

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+using SessionsTestKit::mode;
+using SessionsTestKit::readFile;
+
 namespace {
 
 // Whether the task ended in a launcher error (awaited inside a coroutine).
@@ -20,18 +23,6 @@ QCoro::Task<bool> fails(QCoro::Task<void> task) {
         co_return true;
     }
     co_return false;
-}
-
-mode_t modeOf(const QString& path) {
-    struct stat info {};
-    ::lstat(QFile::encodeName(path).constData(), &info);
-    return info.st_mode & 07777;
-}
-
-QByteArray read(const QString& path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
 }
 
 TEST(TerminalLauncherTest, ScriptsAreFreshOwnerOnlyFilesInAPrivateFolder) {
@@ -45,9 +36,9 @@ TEST(TerminalLauncherTest, ScriptsAreFreshOwnerOnlyFilesInAPrivateFolder) {
     EXPECT_TRUE(QFileInfo(first).fileName().endsWith(".command"));
     EXPECT_EQ(QFileInfo(first).fileName(),
               QFileInfo(first).fileName().toUpper().replace(".COMMAND", ".command"));
-    EXPECT_EQ(modeOf(first), 0700u);
-    EXPECT_EQ(modeOf(QFileInfo(first).absolutePath()), 0700u);
-    EXPECT_EQ(read(second), "echo two\n");
+    EXPECT_EQ(mode(first), 0700u);
+    EXPECT_EQ(mode(QFileInfo(first).absolutePath()), 0700u);
+    EXPECT_EQ(readFile(second), "echo two\n");
 }
 
 TEST(TerminalLauncherTest, AFolderThatIsNotPrivateIsRefused) {
@@ -73,7 +64,7 @@ TEST(TerminalLauncherTest, WithoutAPrivateRuntimeFolderAFreshFolderIsMade) {
     const QString folder = QFileInfo(path).absolutePath();
     EXPECT_TRUE(folder.startsWith("/tmp/pelm-corvane-app-"));
     EXPECT_NE(folder, "/tmp/pelm-corvane-app-XXXXXX");
-    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(mode(folder), 0700u);
     QFile::remove(path);
 }
 
@@ -88,12 +79,12 @@ TEST(TerminalLauncherTest, ReopenStartsTheTerminalWithItsWordsAndTheScript) {
     using Method = AgentSessionScanner::ReopenMethod;
     runTask(
         TerminalLauncher::reopen("echo hi\n", kitty, Method{Method::Kind::Arguments, {}, {"-e"}}));
-    ASSERT_TRUE(waitUntil([&] { return read(log).contains('\x1e'); }));
-    QList<QByteArray> words = read(log).chopped(1).split('\0');
+    ASSERT_TRUE(waitUntil([&] { return readFile(log).contains('\x1e'); }));
+    QList<QByteArray> words = readFile(log).chopped(1).split('\0');
     words.removeLast();
     ASSERT_EQ(words.size(), 2);
     EXPECT_EQ(words[0], "-e");
-    EXPECT_EQ(read(QString::fromUtf8(words[1])), "echo hi\n");
+    EXPECT_EQ(readFile(QString::fromUtf8(words[1])), "echo hi\n");
 
     EXPECT_TRUE(runTask(fails(TerminalLauncher::reopen("x", home + "/bin/gone", Method{}))));
     const QString failing = home + "/bin/wezterm";
@@ -123,11 +114,11 @@ TEST(TerminalLauncherTest, OpenUsesTheDefaultTerminalAndTheFinishedWrapper) {
     TerminalLauncher::terminalProgram() = TestEnvironment::fake("x-terminal-emulator");
     TerminalLauncher::openCommand("make test");
     TerminalLauncher::terminalProgram() = saved;
-    ASSERT_TRUE(waitUntil([&] { return read(log).contains('\x1e'); }));
-    QList<QByteArray> words = read(log).chopped(1).split('\0');
+    ASSERT_TRUE(waitUntil([&] { return readFile(log).contains('\x1e'); }));
+    QList<QByteArray> words = readFile(log).chopped(1).split('\0');
     ASSERT_GE(words.size(), 2);
     EXPECT_EQ(words[0], "-e");
-    const QByteArray script = read(QString::fromUtf8(words[1]));
+    const QByteArray script = readFile(QString::fromUtf8(words[1]));
     EXPECT_TRUE(script.contains("\nmake test\nresult=$?\n")) << script.toStdString();
     EXPECT_TRUE(script.contains("Finished. You can close this window."));
 }
