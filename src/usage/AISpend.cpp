@@ -112,11 +112,8 @@ AISpend::Series::Model AISpend::Series::Model::decode(const Wire::Fields& f) {
 }
 
 double AISpend::Series::Model::tokens() const {
-    double sum = 0;
-    for (const auto* figure : {&totalInputTokens, &totalOutputTokens, &totalCachedInputTokens})
-        if (isPositive(*figure))
-            sum += *valueOf(*figure);
-    return sum;
+    return positiveOr0(totalInputTokens) + positiveOr0(totalOutputTokens) +
+           positiveOr0(totalCachedInputTokens);
 }
 
 AISpend::Series AISpend::Series::decode(const Wire::Fields& f) {

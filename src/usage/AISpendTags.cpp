@@ -23,11 +23,7 @@ GroupingRead<std::vector<QString>> AISpendTagKeys::read() const {
 }
 
 double AISpendTags::Point::tokens() const {
-    double sum = 0;
-    for (const auto* figure : {&inputTokens, &outputTokens, &cachedInputTokens})
-        if (isPositive(*figure))
-            sum += *valueOf(*figure);
-    return sum;
+    return positiveOr0(inputTokens) + positiveOr0(outputTokens) + positiveOr0(cachedInputTokens);
 }
 
 AISpendTags::Point AISpendTags::Point::decode(const Wire::Fields& f) {

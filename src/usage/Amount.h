@@ -45,3 +45,13 @@ inline std::optional<double> valueOf(const std::optional<Amount>& amount) {
 inline bool isPositive(const std::optional<Amount>& amount) {
     return amount && amount->isPositive();
 }
+
+// The number of an optional amount; 0 when absent or without a value.
+inline double valueOr0(const std::optional<Amount>& amount) {
+    return valueOf(amount).value_or(0.0);
+}
+
+// The value when present, finite and above 0; else 0.
+inline double positiveOr0(const std::optional<Amount>& amount) {
+    return isPositive(amount) ? *amount->value : 0.0;
+}

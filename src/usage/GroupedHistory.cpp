@@ -8,11 +8,6 @@
 
 namespace {
 
-double valueOr0(const std::optional<Amount>& amount) {
-    const auto value = valueOf(amount);
-    return value ? *value : 0.0;
-}
-
 // Lines collected by id in the order of their creation.
 class LineSet {
 public:

@@ -3,15 +3,6 @@
 #include <QHash>
 #include <algorithm>
 
-namespace {
-
-double valueOr0(const std::optional<Amount>& amount) {
-    const auto value = valueOf(amount);
-    return value ? *value : 0.0;
-}
-
-} // namespace
-
 namespace GroupedHistory {
 
 QString providerLabel(const QString& provider) {

@@ -3,14 +3,6 @@
 
 #include <QHash>
 
-namespace {
-
-double positiveCost(const std::optional<Amount>& amount) {
-    return isPositive(amount) ? *amount->value : 0.0;
-}
-
-} // namespace
-
 namespace GroupedHistory {
 
 UsageHistory tags(const AISpendTags& reply, const QString& key, const std::vector<QString>& dates,
@@ -46,7 +38,7 @@ UsageHistory tags(const AISpendTags& reply, const QString& key, const std::vecto
                 const Window::Place place = window.place(point.bucketDate);
                 if (!place.inWindow)
                     continue;
-                const double cost = positiveCost(point.costUsd);
+                const double cost = positiveOr0(point.costUsd);
                 const double tokens = point.tokens();
                 target->spend += cost;
                 target->tokens += tokens;

@@ -11,11 +11,6 @@ namespace {
 
 const QString unknownModel = QStringLiteral("Unknown model");
 
-// The value when present, finite and above 0; else 0.
-double positive(const std::optional<Amount>& amount) {
-    return isPositive(amount) ? *amount->value : 0.0;
-}
-
 bool isOtherName(const QString& text) {
     const QString lower = text.toLower();
     return lower == QLatin1String("other") || lower == QLatin1String("other models");
@@ -28,8 +23,8 @@ struct Coster {
 
     template <typename Row> double operator()(const Row& row) const {
         if (basis.kind == UsageHistory::CostBasis::Kind::estimated)
-            return positive(UsageCost::estimatedCostUsd(row));
-        return positive(UsageCost::costUsd(row, preferBilled));
+            return positiveOr0(UsageCost::estimatedCostUsd(row));
+        return positiveOr0(UsageCost::costUsd(row, preferBilled));
     }
 };
 
@@ -49,7 +44,7 @@ UsageHistory::UsageHistory(const Usage& usage, bool singleDay, CostBasis costBas
     if (usage.models) {
         for (const Usage::ModelSpend& row : *usage.models) {
             const double spend = cost(row);
-            const double tokens = positive(row.totalTokens);
+            const double tokens = positiveOr0(row.totalTokens);
             if (spend == 0 && tokens == 0)
                 continue;
             members.push_back(
@@ -77,9 +72,9 @@ UsageHistory::UsageHistory(const Usage& usage, bool singleDay, CostBasis costBas
                 group.label = QStringLiteral("Other");
             group.rank = static_cast<int>(i);
             group.spend = cost(row);
-            group.tokens = positive(row.totalTokens);
-            group.inputTokens = positive(row.inputTokens);
-            group.cachedInputTokens = positive(row.cachedInputTokens);
+            group.tokens = positiveOr0(row.totalTokens);
+            group.inputTokens = positiveOr0(row.inputTokens);
+            group.cachedInputTokens = positiveOr0(row.cachedInputTokens);
             group.spendByDay.assign(n, 0.0);
             group.tokensByDay.assign(n, 0.0);
             group.inputTokensByDay.assign(n, 0.0);
@@ -97,9 +92,9 @@ UsageHistory::UsageHistory(const Usage& usage, bool singleDay, CostBasis costBas
                     continue;
                 const Usage::Day::Slice& slice = found->second;
                 group.spendByDay[d] = cost(slice);
-                group.tokensByDay[d] = positive(slice.totalTokens);
-                group.inputTokensByDay[d] = positive(slice.inputTokens);
-                group.cachedInputTokensByDay[d] = positive(slice.cachedInputTokens);
+                group.tokensByDay[d] = positiveOr0(slice.totalTokens);
+                group.inputTokensByDay[d] = positiveOr0(slice.inputTokens);
+                group.cachedInputTokensByDay[d] = positiveOr0(slice.cachedInputTokens);
             }
             groups.push_back(std::move(group));
         }
@@ -161,20 +156,20 @@ UsageHistory::UsageHistory(const Usage& usage, bool singleDay, CostBasis costBas
         tokensByDay.reserve(series.size());
         for (const Usage::Day& day : series) {
             spendByDay.push_back(cost(day));
-            tokensByDay.push_back(positive(day.totalTokens));
+            tokensByDay.push_back(positiveOr0(day.totalTokens));
         }
     }
 
     const double summarySpend = costBasis.kind == CostBasis::Kind::estimated
-                                    ? positive(UsageCost::estimatedCostUsd(usage.summary))
-                                    : positive(usage.summary.costUsd());
+                                    ? positiveOr0(UsageCost::estimatedCostUsd(usage.summary))
+                                    : positiveOr0(usage.summary.costUsd());
     double lineSpend = 0, lineTokens = 0;
     for (const Group& g : groups) {
         lineSpend += g.spend;
         lineTokens += g.tokens;
     }
     const double totalSpend = std::max(summarySpend, lineSpend);
-    const double totalTokens = std::max(positive(usage.summary.totalTokens), lineTokens);
+    const double totalTokens = std::max(positiveOr0(usage.summary.totalTokens), lineTokens);
 
     if (singleDay || !perDay || (totalSpend == 0 && totalTokens == 0)) {
         mode = (totalSpend > 0 || totalTokens > 0) ? Mode::single : Mode::empty;
