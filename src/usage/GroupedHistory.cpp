@@ -87,18 +87,9 @@ Window::Place Window::place(const std::optional<QString>& bucketDate) {
 }
 
 UsageHistory harness(const Usage& usage, bool singleDay) {
-    static const std::vector<Usage::Day> noDays;
-    const std::vector<Usage::Day>& series = usage.series ? *usage.series : noDays;
-    std::vector<QString> dates;
-    bool allDated = !series.empty();
-    for (const Usage::Day& day : series) {
-        if (day.date)
-            dates.push_back(*day.date);
-        else
-            allDated = false;
-    }
-    if (!allDated)
-        dates.clear();
+    const std::vector<Usage::Day>& series = usage.days();
+    const std::optional<std::vector<QString>> dated = usage.seriesDates();
+    const std::vector<QString> dates = dated.value_or(std::vector<QString>{});
     const bool preferBilled = usage.summary.prefersBilled();
 
     std::vector<GroupedLine> lines;
@@ -112,7 +103,7 @@ UsageHistory harness(const Usage& usage, bool singleDay) {
                 group.label ? *group.label : group.id.value_or(QStringLiteral("Unknown harness"));
             line.spend = valueOr0(group.costUsd(preferBilled));
             line.tokens = valueOr0(group.totalTokens);
-            if (allDated) {
+            if (dated) {
                 for (const Usage::Day& day : series) {
                     const auto slice = day.slice(key);
                     line.spendByDay.push_back(slice ? valueOr0(slice->costUsd(preferBilled)) : 0);

@@ -24,8 +24,7 @@ corvaneByHarness(const GroupedLine& corvane, const std::optional<Usage>& harness
                  const std::optional<std::vector<QString>>& dates) {
     if (!harnesses || !harnesses->groups || harnesses->groups->empty())
         return std::nullopt;
-    static const std::vector<Usage::Day> noDays;
-    const std::vector<Usage::Day>& series = harnesses->series ? *harnesses->series : noDays;
+    const std::vector<Usage::Day>& series = harnesses->days();
     if (dates) {
         std::vector<QString> harnessDates;
         for (const Usage::Day& day : series)
@@ -93,18 +92,9 @@ UsageHistory outside(const AISpend& spend, const Usage& corvane,
     const bool byProvider = by == OutsideKey::provider;
     const QString prefix = byProvider ? QStringLiteral("provider:") : QStringLiteral("product:");
 
-    static const std::vector<Usage::Day> noDays;
-    const std::vector<Usage::Day>& series = corvane.series ? *corvane.series : noDays;
-    std::vector<QString> dates;
-    bool allDated = true;
-    for (const Usage::Day& day : series) {
-        if (day.date)
-            dates.push_back(*day.date);
-        else
-            allDated = false;
-    }
-    if (!allDated)
-        dates.clear();
+    const std::vector<Usage::Day>& series = corvane.days();
+    const std::optional<std::vector<QString>> dated = corvane.seriesDates();
+    const std::vector<QString> dates = dated.value_or(std::vector<QString>{});
     const std::size_t n = dates.size();
 
     GroupedLine product;
@@ -128,8 +118,7 @@ UsageHistory outside(const AISpend& spend, const Usage& corvane,
         productLines.push_back(product);
     } else {
         productLines =
-            corvaneByHarness(product, harnesses, allDated ? std::optional(dates) : std::nullopt)
-                .value_or(std::vector<GroupedLine>{product});
+            corvaneByHarness(product, harnesses, dated).value_or(std::vector<GroupedLine>{product});
     }
 
     if (spend.isAvailable() && spend.series) {

@@ -116,6 +116,21 @@ Usage Usage::decode(const Wire::Fields& f) {
                  f.optional<std::vector<StrategySaving>>("strategySavings")};
 }
 
+const std::vector<Usage::Day>& Usage::days() const {
+    static const std::vector<Day> noDays;
+    return series ? *series : noDays;
+}
+
+std::optional<std::vector<QString>> Usage::seriesDates() const {
+    std::vector<QString> dates;
+    for (const Day& day : days()) {
+        if (!day.date)
+            return std::nullopt;
+        dates.push_back(*day.date);
+    }
+    return dates;
+}
+
 std::optional<double> Usage::cacheHitShare() const {
     const auto input = valueOf(inputTokens);
     const auto cached = valueOf(cachedInputTokens);

@@ -146,6 +146,11 @@ struct Usage {
 
     static Usage decode(const Wire::Fields& f);
 
+    // The series' days; empty without a series.
+    const std::vector<Day>& days() const;
+    // The date of every day of the series, in order; none when a day has no date.
+    std::optional<std::vector<QString>> seriesDates() const;
+
     // Rule A on the summary.
     std::optional<double> spend() const { return valueOf(summary.costUsd()); }
     // Rule B on the summary.

@@ -57,8 +57,7 @@ UsageHistory::UsageHistory(const Usage& usage, bool singleDay, CostBasis costBas
         return a.tokens > b.tokens;
     });
 
-    static const std::vector<Usage::Day> noDays;
-    const std::vector<Usage::Day>& series = usage.series ? *usage.series : noDays;
+    const std::vector<Usage::Day>& series = usage.days();
 
     if (usage.groups && !usage.groups->empty()) {
         const std::size_t n = series.size();
