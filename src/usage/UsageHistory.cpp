@@ -17,6 +17,19 @@ std::vector<UsageHistory::Group> UsageHistory::ranked(HistoryMetric metric) cons
     return kept;
 }
 
+void UsageHistory::settleMode(bool hasUsage, bool singleDay) {
+    if (!hasUsage) {
+        mode = Mode::empty;
+        return;
+    }
+    int active = 0;
+    const std::size_t n = std::min(spendByDay.size(), tokensByDay.size());
+    for (std::size_t d = 0; d < n; ++d)
+        if (spendByDay[d] > 0 || tokensByDay[d] > 0)
+            ++active;
+    mode = !singleDay && active >= 2 ? Mode::line : Mode::single;
+}
+
 QString UsageHistory::Group::shortLabel() const {
     QString text = label;
     if (text.startsWith(QLatin1String("Claude "))) {

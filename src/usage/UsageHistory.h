@@ -128,4 +128,9 @@ public:
     }
 
     bool operator==(const UsageHistory&) const = default;
+
+private:
+    // Empty without usage; a line over the per-day totals when two or more days have usage and
+    // the chart is not of a single day; else a single figure.
+    void settleMode(bool hasUsage, bool singleDay);
 };

@@ -130,13 +130,5 @@ UsageHistory::UsageHistory(std::vector<GroupedLine> lines, const std::vector<QSt
         groups.push_back(std::move(other));
     }
 
-    const bool empty = kept.empty() || (spendSum == 0 && tokenSum == 0);
-    int active = 0;
-    for (std::size_t d = 0; d < n; ++d)
-        if (spendByDay[d] > 0 || tokensByDay[d] > 0)
-            ++active;
-    if (singleDay || empty)
-        mode = empty ? Mode::empty : Mode::single;
-    else
-        mode = (n < 2 || active < 2) ? Mode::single : Mode::line;
+    settleMode(!kept.empty() && !(spendSum == 0 && tokenSum == 0), singleDay);
 }

@@ -170,16 +170,7 @@ UsageHistory::UsageHistory(const Usage& usage, bool singleDay, CostBasis costBas
     const double totalSpend = std::max(summarySpend, lineSpend);
     const double totalTokens = std::max(positiveOr0(usage.summary.totalTokens), lineTokens);
 
-    if (singleDay || !perDay || (totalSpend == 0 && totalTokens == 0)) {
-        mode = (totalSpend > 0 || totalTokens > 0) ? Mode::single : Mode::empty;
-    } else {
-        int active = 0;
-        const std::size_t n = std::min(spendByDay.size(), tokensByDay.size());
-        for (std::size_t d = 0; d < n; ++d)
-            if (spendByDay[d] > 0 || tokensByDay[d] > 0)
-                ++active;
-        mode = active >= 2 ? Mode::line : Mode::single;
-    }
+    settleMode(totalSpend > 0 || totalTokens > 0, singleDay);
 }
 
 int UsageHistory::historyDays(const Usage& usage) {
@@ -188,9 +179,8 @@ int UsageHistory::historyDays(const Usage& usage) {
     const bool preferBilled = usage.summary.prefersBilled();
     const auto& series = *usage.series;
     for (std::size_t i = 0; i < series.size(); ++i) {
-        const auto spend = valueOf(UsageCost::costUsd(series[i], preferBilled));
-        const bool spent = spend && std::isfinite(*spend) && *spend > 0;
-        if (spent || isPositive(series[i].totalTokens))
+        if (isPositive(UsageCost::costUsd(series[i], preferBilled)) ||
+            isPositive(series[i].totalTokens))
             return static_cast<int>(series.size() - i);
     }
     return 0;

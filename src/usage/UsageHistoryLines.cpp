@@ -1,5 +1,6 @@
 #include "usage/UsageHistory.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -33,29 +34,19 @@ UsageHistory::UsageHistory(const std::vector<Line>& lines,
         groups.push_back(group(QStringLiteral("other"), QStringLiteral("Other models"),
                                int(groups.size()), true, *other));
 
-    std::vector<double> totals(dates.size(), 0);
-    bool perDay = dates.size() >= 2;
-    for (const Group& g : groups) {
-        for (std::size_t i = 0; i < totals.size() && i < g.spendByDay.size(); ++i)
-            totals[i] += g.spendByDay[i];
-        if (g.spendByDay.size() != dates.size())
-            perDay = false;
-    }
+    // Per-day totals only when every line has a value for each date.
+    const std::size_t n = dates.size();
+    const bool perDay = n >= 2 && std::all_of(groups.begin(), groups.end(), [n](const Group& g) {
+                            return g.spendByDay.size() == n;
+                        });
     if (perDay) {
-        spendByDay = totals;
-        tokensByDay.assign(dates.size(), 0);
+        spendByDay.assign(n, 0);
+        tokensByDay.assign(n, 0);
+        for (const Group& g : groups)
+            for (std::size_t i = 0; i < n; ++i)
+                spendByDay[i] += g.spendByDay[i];
     }
-
-    bool anySpend = false;
-    for (const Group& g : groups)
-        anySpend = anySpend || g.spend != 0;
-    int spendDays = 0;
-    for (double t : totals)
-        spendDays += t > 0 ? 1 : 0;
-    if (!anySpend)
-        mode = Mode::empty;
-    else if (singleDay || spendByDay.empty() || spendDays < 2)
-        mode = Mode::single;
-    else
-        mode = Mode::line;
+    settleMode(
+        std::any_of(groups.begin(), groups.end(), [](const Group& g) { return g.spend != 0; }),
+        singleDay);
 }
