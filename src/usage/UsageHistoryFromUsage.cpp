@@ -108,8 +108,10 @@ UsageHistory::UsageHistory(const Usage& usage, bool singleDay, CostBasis costBas
                     named.insert(g.id);
             std::erase_if(members, [&](const Member& m) { return named.contains(m.id); });
         }
-    } else if (members.size() < 6) {
-        for (std::size_t i = 0; i < members.size(); ++i) {
+    } else {
+        // Up to five models are lines of their own; more give four and "Other".
+        const std::size_t named = members.size() < 6 ? members.size() : 4;
+        for (std::size_t i = 0; i < named; ++i) {
             Group group;
             group.id = members[i].id;
             group.label = members[i].label;
@@ -118,28 +120,19 @@ UsageHistory::UsageHistory(const Usage& usage, bool singleDay, CostBasis costBas
             group.tokens = members[i].tokens;
             groups.push_back(std::move(group));
         }
-        members.clear();
-    } else {
-        for (int i = 0; i < 4; ++i) {
-            Group group;
-            group.id = members[i].id;
-            group.label = members[i].label;
-            group.rank = i;
-            group.spend = members[i].spend;
-            group.tokens = members[i].tokens;
-            groups.push_back(std::move(group));
+        members.erase(members.begin(), members.begin() + std::ptrdiff_t(named));
+        if (!members.empty()) {
+            Group other;
+            other.id = QStringLiteral("other");
+            other.label = QStringLiteral("Other");
+            other.rank = 4;
+            other.isOther = true;
+            for (const Member& m : members) {
+                other.spend += m.spend;
+                other.tokens += m.tokens;
+            }
+            groups.push_back(std::move(other));
         }
-        members.erase(members.begin(), members.begin() + 4);
-        Group other;
-        other.id = QStringLiteral("other");
-        other.label = QStringLiteral("Other");
-        other.rank = 4;
-        other.isOther = true;
-        for (const Member& m : members) {
-            other.spend += m.spend;
-            other.tokens += m.tokens;
-        }
-        groups.push_back(std::move(other));
     }
 
     bool allDated = true;
