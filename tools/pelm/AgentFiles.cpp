@@ -4,8 +4,6 @@
 
 #include <QDateTime>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace AgentFiles {
@@ -27,16 +25,6 @@ std::string folder(const char* variable, const std::string& suffix) {
     if (!value.empty())
         return expanded(value);
     return env("HOME") + suffix;
-}
-
-bool readFile(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream out;
-    out << in.rdbuf();
-    bytes = out.str();
-    return true;
 }
 
 std::string jsonText(const Json& value) {

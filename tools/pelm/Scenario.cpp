@@ -1,20 +1,12 @@
 #include "Scenario.h"
 
 #include "Failure.h"
+#include "StateStore.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace {
-
-std::string readFile(const std::string& path, bool& found) {
-    std::ifstream in(path, std::ios::binary);
-    found = static_cast<bool>(in);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 std::string joined(const std::vector<std::string>& words, std::size_t count) {
     std::string text;
@@ -40,17 +32,13 @@ Scenario Scenario::load(const std::string& stateFolder) {
             text = value;
             origin = "PELM_STANDIN_SCENARIO";
         } else {
-            bool found = false;
-            text = readFile(value, found);
             origin = value;
-            if (!found)
+            if (!readFile(value, text))
                 throw Failure(ExitStatus::failed, "Scenario file " + value + " is missing.");
         }
     } else {
-        bool found = false;
-        text = readFile(stateFolder + "/scenario.json", found);
         origin = stateFolder + "/scenario.json";
-        if (!found)
+        if (!readFile(origin, text))
             return scenario;
     }
     try {

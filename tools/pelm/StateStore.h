@@ -36,6 +36,8 @@ private:
     std::string folder_;
 };
 
+// Reads the whole file; false when it cannot be opened.
+bool readFile(const std::string& path, std::string& bytes);
 // Writes bytes to a file through an owner-only temporary in the same folder, then renames it.
 void writeFileAtomically(const std::string& path, const std::string& bytes);
 // Creates the folder and its missing parents as 0700.
