@@ -88,6 +88,27 @@ IndexedSession readSession(const SqlStatement& row) {
     return s;
 }
 
+namespace {
+
+// The sessions a condition on `sessions s` selects, with its ordering and limit; bound values only.
+std::vector<IndexedSession> sessionsWhere(sqlite3* db, const char* condition,
+                                          const std::vector<SqlStatement::Value>& values) {
+    std::vector<IndexedSession> out;
+    SqlStatement q(db, QString("SELECT %1 FROM sessions s WHERE %2").arg(sessionColumns, condition),
+                   values);
+    while (q.step())
+        out.push_back(readSession(q));
+    return out;
+}
+
+std::optional<IndexedSession> first(std::vector<IndexedSession> sessions) {
+    if (sessions.empty())
+        return std::nullopt;
+    return std::move(sessions.front());
+}
+
+} // namespace
+
 SessionIndex::SessionIndex(const QString& path)
     : path_(path), queue_(SerialQueue::named("session-index")),
       refreshQueue_(SerialQueue::named("session-index.refresh")) {
@@ -221,16 +242,8 @@ int SessionIndex::count() {
 
 std::vector<IndexedSession> SessionIndex::recent(int limit) {
     return queue_.sync([this, limit] {
-        std::vector<IndexedSession> out;
-        SqlStatement q(
-            db_,
-            QString("SELECT %1 FROM sessions s WHERE s.turns > 0 ORDER BY s.updated DESC "
-                    "LIMIT ?")
-                .arg(sessionColumns),
-            {std::int64_t(limit)});
-        while (q.step())
-            out.push_back(readSession(q));
-        return out;
+        return sessionsWhere(db_, "s.turns > 0 ORDER BY s.updated DESC LIMIT ?",
+                             {std::int64_t(limit)});
     });
 }
 
@@ -259,43 +272,22 @@ QStringList SessionIndex::folders() {
 }
 
 std::optional<IndexedSession> SessionIndex::session(const QString& key) {
-    return queue_.sync([this, key] {
-        std::optional<IndexedSession> out;
-        SqlStatement q(db_,
-                       QString("SELECT %1 FROM sessions s WHERE s.key = ? AND s.turns > 0")
-                           .arg(sessionColumns),
-                       {key});
-        while (q.step())
-            out = readSession(q);
-        return out;
-    });
+    return queue_.sync(
+        [this, key] { return first(sessionsWhere(db_, "s.key = ? AND s.turns > 0", {key})); });
 }
 
 std::optional<IndexedSession> SessionIndex::session(qint64 ref) {
     return queue_.sync([this, ref] {
-        std::optional<IndexedSession> out;
-        SqlStatement q(
-            db_,
-            QString("SELECT %1 FROM sessions s WHERE s.id = ? AND s.turns > 0").arg(sessionColumns),
-            {std::int64_t(ref)});
-        while (q.step())
-            out = readSession(q);
-        return out;
+        return first(sessionsWhere(db_, "s.id = ? AND s.turns > 0", {std::int64_t(ref)}));
     });
 }
 
 std::vector<IndexedSession> SessionIndex::unsummarized(int limit) {
     return queue_.sync([this, limit] {
-        std::vector<IndexedSession> out;
-        SqlStatement q(
-            db_,
-            QString("SELECT %1 FROM sessions s\nWHERE s.turns > 0 AND (s.summary IS NULL "
-                    "OR s.turns > s.summary_turns * 2 + 6)\nORDER BY s.updated DESC LIMIT ?")
-                .arg(sessionColumns),
-            {std::int64_t(limit)});
-        while (q.step())
-            out.push_back(readSession(q));
-        return out;
+        return sessionsWhere(db_,
+                             "s.turns > 0 AND (s.summary IS NULL OR s.turns > s.summary_turns * "
+                             "2 + 6)\nORDER BY s.updated DESC LIMIT ?",
+                             {std::int64_t(limit)});
     });
 }
 
