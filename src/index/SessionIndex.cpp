@@ -216,11 +216,7 @@ void SessionIndex::reopen() {
 }
 
 void SessionIndex::erase() {
-    {
-        std::lock_guard guard(lock_);
-        stopped_ = true;
-        again_.reset();
-    }
+    stopRefreshing();
     queue_.sync([this] {
         close();
         removeStore(path_);
