@@ -25,22 +25,16 @@ const std::vector<std::pair<QString, bool>>& booleanKeys() {
     return keys;
 }
 
-bool isAllowedKey(const QString& key) {
-    if (key == schemaVersionKey || key == revisionKey || key == signInEmailKey)
-        return true;
-    if (ManagedPolicy::defaults().count(key))
-        return true;
+bool isBooleanKey(const QString& key) {
     for (const auto& [name, fallback] : booleanKeys())
         if (name == key)
             return true;
     return false;
 }
 
-bool isBooleanKey(const QString& key) {
-    for (const auto& [name, fallback] : booleanKeys())
-        if (name == key)
-            return true;
-    return false;
+bool isAllowedKey(const QString& key) {
+    return key == schemaVersionKey || key == revisionKey || key == signInEmailKey ||
+           ManagedPolicy::defaults().count(key) || isBooleanKey(key);
 }
 
 bool validRevision(const QString& revision) {
