@@ -147,44 +147,30 @@ std::optional<FileBytes> readFile(const QString& path) {
     return FileBytes{std::move(all), nullptr};
 }
 
-void scanLines(const QByteArray& bytes, const std::vector<QByteArray>& markers,
-               const std::function<void(const Json&)>& each) {
-    TranscriptLines::candidates(bytes, markers, [&](std::string_view line, std::size_t) {
+std::vector<Json> lines(const QByteArray& bytes, const std::vector<QByteArray>& markers) {
+    std::vector<Json> out;
+    TranscriptLines::scan(bytes, markers, [&](const simdjson::dom::object& object) {
         try {
-            Json value = Json::parse(line);
-            if (value.isObject())
-                each(value);
+            out.push_back(Json::parse(simdjson::minify(object)));
         } catch (const JsonError&) {
         }
     });
-}
-
-std::vector<Json> lines(const QByteArray& bytes, const std::vector<QByteArray>& markers) {
-    std::vector<Json> out;
-    scanLines(bytes, markers, [&](const Json& value) { out.push_back(value); });
     return out;
 }
 
 QString text(const Json* content, const QSet<QString>& types) {
     if (!content)
         return {};
-    if (content->isString())
-        return content->toQString();
-    if (!content->isArray())
-        return {};
-    for (const Json& part : content->toArray()) {
-        if (!part.isObject())
+    // The readers' own rule, so that both JSON forms give the same text.
+    simdjson::dom::parser parser;
+    simdjson::dom::element element;
+    try {
+        if (parser.parse(content->write()).get(element))
             return {};
+    } catch (const JsonError&) {
+        return {};
     }
-    QStringList texts;
-    for (const Json& part : content->toArray()) {
-        const Json* type = part.find("type");
-        const Json* value = part.find("text");
-        if (type && type->isString() && types.contains(type->toQString()) && value &&
-            value->isString())
-            texts << value->toQString();
-    }
-    return texts.join('\n');
+    return TranscriptLines::text(element, types);
 }
 
 } // namespace SessionSources

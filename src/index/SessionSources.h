@@ -55,9 +55,6 @@ std::optional<Stamp> stamp(const QString& path);
 
 // The JSON objects of the lines that hold one of the markers, in file order.
 std::vector<Json> lines(const QByteArray& bytes, const std::vector<QByteArray>& markers);
-// Calls `each` with every such object, without keeping them.
-void scanLines(const QByteArray& bytes, const std::vector<QByteArray>& markers,
-               const std::function<void(const Json&)>& each);
 // A plain string, or the texts of the listed part types joined by line feeds.
 QString text(const Json* content, const QSet<QString>& types);
 
