@@ -108,8 +108,9 @@ QByteArray firstLine(const QByteArray& data) {
 Header header(const QByteArray& data) {
     Header out;
     try {
-        const Json line = Json::parse(std::string_view(
-            firstLine(data).constData(), static_cast<size_t>(firstLine(data).size())));
+        const QByteArray first = firstLine(data);
+        const Json line =
+            Json::parse(std::string_view(first.constData(), static_cast<size_t>(first.size())));
         const Json* payload = line.find("payload");
         if (!payload || !payload->isObject())
             return out;
@@ -135,11 +136,6 @@ Header header(const QByteArray& data) {
     } catch (const JsonError&) {
     }
     return out;
-}
-
-// Every occurrence of `from` in the bytes replaced by `to`.
-QByteArray replacing(QByteArray data, const QByteArray& from, const QByteArray& to) {
-    return data.replace(from, to);
 }
 
 // The header line rewritten for the joined file: its ids become the session's and the paging
@@ -327,7 +323,7 @@ QByteArray flattenCodexRollout(const QString& path, const QByteArray& data,
         const qsizetype feed = page.bytes.indexOf('\n');
         QByteArray body = feed < 0 ? QByteArray() : page.bytes.mid(feed + 1);
         if (page.threadID && !page.threadID->isEmpty() && *page.threadID != sessionID)
-            body = replacing(body, page.threadID->toUtf8(), session);
+            body.replace(page.threadID->toUtf8(), session);
         if (i == 0) {
             out += withoutPaging(firstLine(page.bytes), sessionID);
             out += '\n';
