@@ -43,9 +43,6 @@ private:
     bool failed_ = false;
 };
 
-inline SqlStatement::Value sqlText(const QString& text) {
-    return text;
-}
 inline SqlStatement::Value sqlOptional(const std::optional<QString>& text) {
     return text ? SqlStatement::Value(*text) : SqlStatement::Value();
 }
