@@ -8,6 +8,40 @@ namespace SessionSources {
 using TranscriptLines::qs;
 using TranscriptLines::string;
 
+namespace {
+
+using Reader = std::optional<SessionDocument> (*)(const QString& path, const QString& id,
+                                                  const QDateTime& modified);
+
+// The agents' <root>/<folder>/<file> transcripts whose names give a session id, each stamped and
+// read only when loaded. A folder that is there but cannot be read is not "no sessions": none
+// is given, and the index keeps its own.
+std::optional<std::vector<SessionSourceItem>>
+transcriptFiles(const QString& root, const QString& harness,
+                const std::function<std::optional<QString>(const QString& name)>& idOf,
+                Reader read) {
+    std::vector<SessionSourceItem> items;
+    const bool listed =
+        FolderListing::walkTwoLevels(root, [&](const QString& folder, const QString& name) {
+            const std::optional<QString> id = idOf(name);
+            if (!id)
+                return;
+            const QString path = root + "/" + folder + "/" + name;
+            auto found = stamp(path);
+            if (!found)
+                return;
+            const QDateTime modified = found->modified;
+            items.push_back({harness, *id, found->text, [read, path, id = *id, modified] {
+                                 return read(path, id, modified);
+                             }});
+        });
+    if (!listed)
+        return std::nullopt;
+    return items;
+}
+
+} // namespace
+
 QString claudeProjects(const QString& home, const Environment& environment) {
     const QString configured = environment.value("CLAUDE_CONFIG_DIR");
     return (configured.isEmpty() ? home + "/.claude" : configured) + "/projects";
@@ -15,26 +49,14 @@ QString claudeProjects(const QString& home, const Environment& environment) {
 
 std::optional<std::vector<SessionSourceItem>> claude(const QString& home,
                                                      const Environment& environment) {
-    const QString root = claudeProjects(home, environment);
-    std::vector<SessionSourceItem> items;
-    const bool listed =
-        FolderListing::walkTwoLevels(root, [&](const QString& folder, const QString& name) {
+    return transcriptFiles(
+        claudeProjects(home, environment), "claude-code",
+        [](const QString& name) -> std::optional<QString> {
             if (!name.endsWith(".jsonl") || name.startsWith("agent-"))
-                return;
-            const QString path = root + "/" + folder + "/" + name;
-            auto found = stamp(path);
-            if (!found)
-                return;
-            const QString id = name.chopped(6);
-            const QDateTime modified = found->modified;
-            items.push_back({"claude-code", id, found->text, [path, id, modified] {
-                                 return claudeDocument(path, id, modified);
-                             }});
-        });
-    // A folder that is there but cannot be read is not "no sessions": the index keeps its own.
-    if (!listed)
-        return std::nullopt;
-    return items;
+                return std::nullopt;
+            return name.chopped(6);
+        },
+        claudeDocument);
 }
 
 std::optional<SessionDocument> claudeDocument(const QString& path, const QString& id,
@@ -113,25 +135,14 @@ std::optional<SessionDocument> claudeDocument(const QString& path, const QString
 
 std::optional<std::vector<SessionSourceItem>> pi(const QString& home,
                                                  const Environment& environment) {
-    const QString root = SessionIDs::piHome(home, environment) + "/sessions";
-    std::vector<SessionSourceItem> items;
-    const bool listed =
-        FolderListing::walkTwoLevels(root, [&](const QString& folder, const QString& name) {
+    return transcriptFiles(
+        SessionIDs::piHome(home, environment) + "/sessions", "pi",
+        [](const QString& name) -> std::optional<QString> {
             if (!name.endsWith(".jsonl") || !name.contains('_'))
-                return;
-            const QString path = root + "/" + folder + "/" + name;
-            auto found = stamp(path);
-            if (!found)
-                return;
-            const QString id = name.chopped(6).mid(name.lastIndexOf('_') + 1);
-            const QDateTime modified = found->modified;
-            items.push_back({"pi", id, found->text, [path, id, modified] {
-                                 return piDocument(path, id, modified);
-                             }});
-        });
-    if (!listed)
-        return std::nullopt;
-    return items;
+                return std::nullopt;
+            return name.chopped(6).mid(name.lastIndexOf('_') + 1);
+        },
+        piDocument);
 }
 
 std::optional<SessionDocument> piDocument(const QString& path, const QString& id,
