@@ -1,13 +1,10 @@
 #include "index/IndexedSession.h"
 
-#include "index/Graphemes.h"
-#include "index/SessionHit.h"
 #include "sessions/AgentSession.h"
 #include "sessions/AgentSessionScanner.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
 #include <mutex>
 
 namespace {
@@ -80,39 +77,4 @@ IndexedSession::resumeCommand(bool fork,
     if (cwd && folderExists(*cwd))
         return "cd -- " + quoted(*cwd) + " && " + line;
     return line;
-}
-
-QString SessionHit::mark(const QString& text, const QStringList& words) {
-    if (words.isEmpty())
-        return text;
-    QString out;
-    out.reserve(text.size() + 8);
-    QString word;
-    auto flush = [&] {
-        if (word.isEmpty())
-            return;
-        const QString lower = word.toLower();
-        bool hit = false;
-        for (const QString& w : words) {
-            if (lower.startsWith(w)) {
-                hit = true;
-                break;
-            }
-        }
-        if (hit)
-            out += markStart + word + markEnd;
-        else
-            out += word;
-        word.clear();
-    };
-    for (QStringView character : Graphemes::split(text)) {
-        if (Graphemes::isLetterOrNumber(character)) {
-            word += character;
-        } else {
-            flush();
-            out += character;
-        }
-    }
-    flush();
-    return out;
 }
