@@ -1,5 +1,6 @@
 #include "deepsearch/SessionToolCommand.h"
 
+#include "index/IndexTestKit.h"
 #include "index/SessionIndex.h"
 #include "platform/Json.h"
 #include "support/TestEnvironment.h"
@@ -32,22 +33,12 @@ Json parsed(const QByteArray& line) {
 // An index at the default path with a few sessions.
 void populate() {
     SessionIndex index(SessionIndex::defaultPath());
-    auto doc = [](const QString& id, const QStringList& texts, qint64 updated) {
-        SessionDocument d;
-        d.harness = "claude-code";
-        d.sessionID = id;
-        d.started = QDateTime::fromSecsSinceEpoch(updated - 60, Qt::UTC);
-        d.updated = QDateTime::fromSecsSinceEpoch(updated, Qt::UTC);
-        for (qsizetype i = 0; i < texts.size(); ++i)
-            d.turns.push_back({i % 2 == 0 ? "user" : "assistant", texts[i]});
-        return d;
-    };
-    SessionDocument login =
-        doc("login", {"fix the login page", "done", "and the logout", "ok"}, 1750000000);
+    SessionDocument login = IndexTestKit::document(
+        "claude-code", "login", {"fix the login page", "done", "and the logout", "ok"}, 1750000000);
     login.cwd = TestEnvironment::home() + "/app";
     login.title = "Login / logout flow";
-    SessionDocument other =
-        doc("other", {"parser work", "the login is unrelated here"}, 1740000000);
+    SessionDocument other = IndexTestKit::document(
+        "claude-code", "other", {"parser work", "the login is unrelated here"}, 1740000000);
     index.apply("claude-code", std::nullopt, {{login, "s"}, {other, "s"}});
 }
 
