@@ -274,6 +274,17 @@ double peakMegabytes() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// The synthetic homes every size-dependent benchmark runs over.
+void homeSizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(200)->Arg(2000)->Arg(10000);
+}
+
+benchmark::Counter transcriptRate(const benchmark::State& state, const Home& home) {
+    return benchmark::Counter(static_cast<double>(home.transcriptBytes) / 1e6 *
+                                  static_cast<double>(state.iterations()),
+                              benchmark::Counter::kIsRate);
+}
+
 void refreshAll(SessionIndex& index, const QString& home) {
     index.refresh([home] { return SessionSources::all(home, {}); });
     index.waitForRefresh();
@@ -294,16 +305,12 @@ void BM_ColdBuild(benchmark::State& state) {
     }
     state.counters["sessions_per_s"] =
         benchmark::Counter(home.sessions * state.iterations(), benchmark::Counter::kIsRate);
-    state.counters["transcript_MB_per_s"] =
-        benchmark::Counter(static_cast<double>(home.transcriptBytes) / 1e6 * state.iterations(),
-                           benchmark::Counter::kIsRate);
+    state.counters["transcript_MB_per_s"] = transcriptRate(state, home);
     state.counters["transcript_MB"] = static_cast<double>(home.transcriptBytes) / 1e6;
     state.counters["peak_RSS_MB"] = peakMegabytes();
 }
 BENCHMARK(BM_ColdBuild)
-    ->Arg(200)
-    ->Arg(2000)
-    ->Arg(10000)
+    ->Apply(homeSizes)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -319,14 +326,10 @@ void BM_ListAndLoad(benchmark::State& state) {
         }
         state.counters["documents"] = documents;
     }
-    state.counters["transcript_MB_per_s"] =
-        benchmark::Counter(static_cast<double>(home.transcriptBytes) / 1e6 * state.iterations(),
-                           benchmark::Counter::kIsRate);
+    state.counters["transcript_MB_per_s"] = transcriptRate(state, home);
 }
 BENCHMARK(BM_ListAndLoad)
-    ->Arg(200)
-    ->Arg(2000)
-    ->Arg(10000)
+    ->Apply(homeSizes)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -339,12 +342,7 @@ void BM_UnchangedRefresh(benchmark::State& state) {
     for (auto _ : state)
         refreshAll(index, home.path);
 }
-BENCHMARK(BM_UnchangedRefresh)
-    ->Arg(200)
-    ->Arg(2000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_UnchangedRefresh)->Apply(homeSizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor for an unchanged refresh: a walk with one stat per transcript file.
 void BM_StatWalk(benchmark::State& state) {
@@ -360,7 +358,7 @@ void BM_StatWalk(benchmark::State& state) {
         benchmark::DoNotOptimize(files);
     }
 }
-BENCHMARK(BM_StatWalk)->Arg(200)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatWalk)->Apply(homeSizes)->Unit(benchmark::kMillisecond);
 
 struct Queries {
     QString plain, prefix, misspelt, several;
