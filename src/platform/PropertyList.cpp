@@ -338,59 +338,37 @@ private:
 } // namespace
 
 PropertyList PropertyList::boolean(bool value) {
-    PropertyList result;
-    result.type_ = Type::Boolean;
-    result.value_ = value;
-    return result;
+    return PropertyList(Value(std::in_place_index<std::size_t(Type::Boolean)>, value));
 }
 
 PropertyList PropertyList::integer(std::int64_t value) {
-    PropertyList result;
-    result.type_ = Type::Integer;
-    result.value_ = value;
-    return result;
+    return PropertyList(Value(std::in_place_index<std::size_t(Type::Integer)>, value));
 }
 
 PropertyList PropertyList::real(double value) {
-    PropertyList result;
-    result.type_ = Type::Real;
-    result.value_ = value;
-    return result;
+    return PropertyList(Value(std::in_place_index<std::size_t(Type::Real)>, value));
 }
 
 PropertyList PropertyList::string(QString value) {
-    PropertyList result;
-    result.type_ = Type::String;
-    result.value_ = std::move(value);
-    return result;
+    return PropertyList(Value(std::in_place_index<std::size_t(Type::String)>, std::move(value)));
 }
 
 PropertyList PropertyList::date(QDateTime value) {
-    PropertyList result;
-    result.type_ = Type::Date;
-    result.value_ = std::move(value);
-    return result;
+    return PropertyList(Value(std::in_place_index<std::size_t(Type::Date)>, std::move(value)));
 }
 
 PropertyList PropertyList::data(QByteArray value) {
-    PropertyList result;
-    result.type_ = Type::Data;
-    result.value_ = std::move(value);
-    return result;
+    return PropertyList(Value(std::in_place_index<std::size_t(Type::Data)>, std::move(value)));
 }
 
 PropertyList PropertyList::array(Array items) {
-    PropertyList result;
-    result.type_ = Type::Array;
-    result.value_ = std::make_shared<const Array>(std::move(items));
-    return result;
+    return PropertyList(Value(std::in_place_index<std::size_t(Type::Array)>,
+                              std::make_shared<const Array>(std::move(items))));
 }
 
 PropertyList PropertyList::dictionary(Dictionary members) {
-    PropertyList result;
-    result.type_ = Type::Dictionary;
-    result.value_ = std::make_shared<const Dictionary>(std::move(members));
-    return result;
+    return PropertyList(Value(std::in_place_index<std::size_t(Type::Dictionary)>,
+                              std::make_shared<const Dictionary>(std::move(members))));
 }
 
 PropertyList PropertyList::parse(const QByteArray& bytes) {
@@ -402,55 +380,55 @@ PropertyList PropertyList::parse(const QByteArray& bytes) {
 }
 
 bool PropertyList::toBoolean() const {
-    if (type_ != Type::Boolean)
+    if (type() != Type::Boolean)
         wrongType("a Boolean");
     return std::get<bool>(value_);
 }
 
 std::int64_t PropertyList::toInteger() const {
-    if (type_ != Type::Integer)
+    if (type() != Type::Integer)
         wrongType("an integer");
     return std::get<std::int64_t>(value_);
 }
 
 double PropertyList::toReal() const {
-    if (type_ != Type::Real)
+    if (type() != Type::Real)
         wrongType("a real number");
     return std::get<double>(value_);
 }
 
 const QString& PropertyList::toString() const {
-    if (type_ != Type::String)
+    if (type() != Type::String)
         wrongType("a string");
     return std::get<QString>(value_);
 }
 
 const QDateTime& PropertyList::toDate() const {
-    if (type_ != Type::Date)
+    if (type() != Type::Date)
         wrongType("a date");
     return std::get<QDateTime>(value_);
 }
 
 const QByteArray& PropertyList::toData() const {
-    if (type_ != Type::Data)
+    if (type() != Type::Data)
         wrongType("data");
     return std::get<QByteArray>(value_);
 }
 
 const PropertyList::Array& PropertyList::toArray() const {
-    if (type_ != Type::Array)
+    if (type() != Type::Array)
         wrongType("an array");
     return *std::get<std::shared_ptr<const Array>>(value_);
 }
 
 const PropertyList::Dictionary& PropertyList::toDictionary() const {
-    if (type_ != Type::Dictionary)
+    if (type() != Type::Dictionary)
         wrongType("a dictionary");
     return *std::get<std::shared_ptr<const Dictionary>>(value_);
 }
 
 const PropertyList* PropertyList::find(const QString& key) const {
-    if (type_ != Type::Dictionary)
+    if (type() != Type::Dictionary)
         return nullptr;
     const Dictionary& members = toDictionary();
     auto found = members.find(key);
@@ -458,9 +436,9 @@ const PropertyList* PropertyList::find(const QString& key) const {
 }
 
 bool PropertyList::operator==(const PropertyList& other) const {
-    if (type_ != other.type_)
+    if (type() != other.type())
         return false;
-    switch (type_) {
+    switch (type()) {
     case Type::Array:
         return toArray() == other.toArray();
     case Type::Dictionary:

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -37,11 +38,12 @@ public:
     // PropertyListError on anything malformed, truncated, cyclic or too deeply nested.
     static PropertyList parse(const QByteArray& bytes);
 
-    Type type() const { return type_; }
-    bool isBoolean() const { return type_ == Type::Boolean; }
-    bool isInteger() const { return type_ == Type::Integer; }
-    bool isString() const { return type_ == Type::String; }
-    bool isDictionary() const { return type_ == Type::Dictionary; }
+    // The variant's alternatives stand in the order of Type.
+    Type type() const { return static_cast<Type>(value_.index()); }
+    bool isBoolean() const { return type() == Type::Boolean; }
+    bool isInteger() const { return type() == Type::Integer; }
+    bool isString() const { return type() == Type::String; }
+    bool isDictionary() const { return type() == Type::Dictionary; }
 
     // Typed reads; a value of another type throws PropertyListError.
     bool toBoolean() const;
@@ -59,8 +61,18 @@ public:
     bool operator==(const PropertyList& other) const;
 
 private:
-    Type type_ = Type::Boolean;
-    std::variant<bool, std::int64_t, double, QString, QDateTime, QByteArray,
-                 std::shared_ptr<const Array>, std::shared_ptr<const Dictionary>>
-        value_;
+    using Value = std::variant<bool, std::int64_t, double, QString, QDateTime, QByteArray,
+                               std::shared_ptr<const Array>, std::shared_ptr<const Dictionary>>;
+    template <Type T> using Alternative = std::variant_alternative_t<std::size_t(T), Value>;
+    static_assert(std::is_same_v<Alternative<Type::Boolean>, bool> &&
+                  std::is_same_v<Alternative<Type::Integer>, std::int64_t> &&
+                  std::is_same_v<Alternative<Type::Real>, double> &&
+                  std::is_same_v<Alternative<Type::String>, QString> &&
+                  std::is_same_v<Alternative<Type::Date>, QDateTime> &&
+                  std::is_same_v<Alternative<Type::Data>, QByteArray> &&
+                  std::is_same_v<Alternative<Type::Array>, std::shared_ptr<const Array>> &&
+                  std::is_same_v<Alternative<Type::Dictionary>, std::shared_ptr<const Dictionary>>);
+    explicit PropertyList(Value value) : value_(std::move(value)) {}
+
+    Value value_;
 };
