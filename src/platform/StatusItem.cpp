@@ -55,19 +55,12 @@ void StatusItem::useStrip() {
     emit backendChanged(Backend::strip);
 }
 
+// Hands everything set so far to the backend in use.
 void StatusItem::push() {
-    if (notifier_) {
-        notifier_->setImage(image_);
-        notifier_->setLabel(title_.text);
-        notifier_->setToolTip(toolTip_);
-        notifier_->setTitle(accessibleName_);
-    }
-    if (strip_) {
-        strip_->setImage(image_);
-        strip_->setText(title_);
-        strip_->setToolTip(toolTip_);
-        strip_->setAccessibleName(accessibleName_);
-    }
+    setImage(image_);
+    setTitle(title_);
+    setToolTip(toolTip_);
+    setAccessibleName(accessibleName_);
 }
 
 void StatusItem::setImage(Image image) {
