@@ -33,10 +33,6 @@ namespace {
 // Where the mark sits in the 17 x 15 image: 0.35 pt left and right, 0.5 pt above and below.
 const QRectF markRect(0.35, 0.5, 16.3, 14);
 
-QPainterPath markPath(const QRectF& rect) {
-    return PelmMark::path(rect);
-}
-
 } // namespace
 
 double fraction(std::optional<double> used, std::optional<double> budget) {
@@ -52,7 +48,7 @@ StatusImage image(std::optional<double> used, std::optional<double> budget) {
     StatusImage result;
     result.size = QSizeF(width, height);
     result.draw = [f](QPainter& painter) {
-        const QPainterPath mark = markPath(markRect);
+        const QPainterPath mark = PelmMark::path(markRect);
         painter.fillPath(mark, QColor(0, 0, 0, int(std::lround(0.35 * 255))));
         painter.save();
         painter.setClipPath(mark);
@@ -67,7 +63,7 @@ StatusImage signInWarning() {
     result.size = QSizeF(width, height);
     result.accessibilityDescription = QStringLiteral("Sign in to Pelm Corvane");
     result.draw = [](QPainter& painter) {
-        painter.fillPath(markPath(markRect), Qt::black);
+        painter.fillPath(PelmMark::path(markRect), Qt::black);
         const QLineF slash(QPointF(3, 1.5), QPointF(15.7, 13.7));
         painter.save();
         painter.setCompositionMode(QPainter::CompositionMode_Clear);

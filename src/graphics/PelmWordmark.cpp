@@ -54,7 +54,6 @@ const QPainterPath& design() {
         bar(p, 62.6, top, 10.4, t);
         // .
         bar(p, 76, base - t, 2.8, 2.8, 1.4);
-        p.setFillRule(Qt::WindingFill);
         return p;
     }();
     return outline;
