@@ -12,6 +12,7 @@
 #include "cli/SpendRow.h"
 #include "cli/StrategyChoice.h"
 #include "cli/StrategySet.h"
+#include "cli/Wire.h"
 #include "cli/WorkloadDetail.h"
 #include "cli/WorkloadDraft.h"
 #include "companion/CompanionHooks.h"
@@ -301,12 +302,26 @@ public:
                                 Environment environment = {}, bool background = false,
                                 std::function<void(const QString&)> onStandardError = {},
                                 std::function<void(const QByteArray&)> onStandardOutputLine = {});
+    // One run's output, or the error it failed with.
+    struct Reply {
+        std::optional<QByteArray> bytes;
+        std::exception_ptr error;
+    };
+    // run() with its failure kept as a value.
+    QCoro::Task<Reply> attempt(QStringList arguments, std::shared_ptr<CLIWorker> worker,
+                               double timeout, bool background = false);
     QString note(const std::exception_ptr& error);
     // The text of an error, without recording anything.
     static QString describe(const std::exception_ptr& error);
     static std::optional<TelemetryFailure> failureOf(const std::exception_ptr& error);
     static bool wasCancelled(const std::exception_ptr& error);
     static bool rejectsArguments(const std::exception_ptr& error);
+    // A CLI reply decoded as T; throws Wire::DecodeError.
+    template <typename T> static T decodeReply(const QByteArray& bytes) {
+        return Wire::decode<T>(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    }
+    // A CLI too old for the command it was asked to run.
+    static bool isOutdated(const std::exception_ptr& error);
     QCoro::Task<Environment> harnessEnvironment();
 
     // --- state read by views and tests
@@ -630,6 +645,8 @@ private:
     void armTick();
     void tick();
     QDateTime now() const { return services_.clock->now(); }
+    // The signed-in user's id; none without a status or a user.
+    std::optional<QString> signedInUser() const;
     Calendar calendar() const { return services_.calendar(); }
     double secondsSince(const QDateTime& then) const;
 

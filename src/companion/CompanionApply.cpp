@@ -139,7 +139,7 @@ bool Companion::apply(const SnapshotLine& line, bool cached) {
 void Companion::applyStatus(const AccountStatus& status) {
     CorvaneTarget::setOrigin(status.origin);
     std::optional<QString> newID = status.user ? status.user->id : std::nullopt;
-    bool changed = newID != userID(status_) || !status.authenticated;
+    bool changed = newID != signedInUser() || !status.authenticated;
     publish(Field::status, status_, status);
     services_.telemetry->identify(newID, status.email(), status.origin, status.authenticated);
     if (changed) {

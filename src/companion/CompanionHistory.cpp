@@ -1,4 +1,3 @@
-#include "cli/CLIError.h"
 #include "cli/CLIWorker.h"
 #include "companion/Companion.h"
 #include "usage/RefreshSchedule.h"
@@ -73,14 +72,7 @@ QCoro::Task<void> Companion::windowRead(Key days, int revision, std::shared_ptr<
         co_return;
     const QString reader = QStringLiteral("window:") + QString::number(days);
     if (error) {
-        bool outdated = false;
-        try {
-            std::rethrow_exception(error);
-        } catch (const CLIError& e) {
-            outdated = e.kind() == CLIError::Kind::outdated;
-        } catch (...) {
-        }
-        if (outdated) {
+        if (isOutdated(error)) {
             snapshotUnsupported_ = true;
             loadRange(historyRange_, false);
             loadSideData();

@@ -7,7 +7,7 @@
 // rows have settled.
 
 QString Companion::harnessLayoutKey(Key days) const {
-    QString user = status_ && status_->user ? status_->user->id.value_or(QString()) : QString();
+    QString user = signedInUser().value_or(QString());
     // Percent-encoded so that "/" and "\" in an id cannot open a settings group.
     return QStringLiteral("harnessLayout.") + QString::fromLatin1(QUrl::toPercentEncoding(user)) +
            QLatin1Char('#') + QString::number(days);

@@ -11,14 +11,6 @@
 // Spend outside the service per range, the per-model AI-spend reads behind the product charts,
 // and the chart of one harness.
 
-namespace {
-
-std::optional<QString> userOf(const std::optional<AccountStatus>& status) {
-    return status && status->user ? status->user->id : std::nullopt;
-}
-
-} // namespace
-
 std::vector<AISpend::Source> Companion::outsideCorvane(const HistoryRange& range) {
     const Key key = keyOf(range);
     if (auto it = outside_.find(key); it != outside_.end())
@@ -90,7 +82,7 @@ void Companion::loadModelSpend(const HistoryRange& range, const std::optional<QS
         for (const QString& model : due)
             map[key].insert(model);
     });
-    modelSpendBatches(range, std::move(due), userOf(status_));
+    modelSpendBatches(range, std::move(due), signedInUser());
 }
 
 QCoro::Task<void> Companion::modelSpendBatches(HistoryRange range, std::vector<QString> models,
@@ -119,14 +111,8 @@ QCoro::Task<void> Companion::readModelSpend(QString model, HistoryRange range,
         lastModelSpend_[key][model] = now();
         QStringList arguments =
             Command::aiSpendModel(range.spendArguments(now(), calendar()), model);
-        std::optional<QByteArray> bytes;
-        std::exception_ptr error;
-        try {
-            auto read = run(arguments, worker, 55);
-            bytes = co_await read;
-        } catch (...) {
-            error = std::current_exception();
-        }
+        auto reading = attempt(arguments, worker, 55);
+        auto [bytes, error] = co_await reading;
         if (!self)
             co_return;
 
@@ -140,18 +126,17 @@ QCoro::Task<void> Companion::readModelSpend(QString model, HistoryRange range,
             publish(Field::modelSpendUnsupported, modelSpendUnsupported_, true);
             productCharts_.clear();
         };
-        bool sameAccount = userOf(status_) == account;
+        bool sameAccount = signedInUser() == account;
         std::optional<AISpend> read;
         bool hidden = false;
         if (bytes && sameAccount) {
-            std::string_view text(bytes->constData(), std::size_t(bytes->size()));
             try {
-                hidden = Wire::decode<AISpendAvailability>(text).hidesGrouping();
+                hidden = decodeReply<AISpendAvailability>(*bytes).hidesGrouping();
             } catch (...) {
             }
             if (!hidden) {
                 try {
-                    read = Wire::decode<AISpend>(text);
+                    read = decodeReply<AISpend>(*bytes);
                 } catch (...) {
                     error = std::current_exception();
                 }

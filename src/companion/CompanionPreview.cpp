@@ -75,8 +75,7 @@ void Companion::loadPreviewRange(const HistoryRange& range) {
     QByteArray text =
         PreviewFixture::rangeUsage(range.days(now(), calendar()), calendar().dayOf(bounds.last));
     try {
-        Usage decoded =
-            Wire::decode<Usage>(std::string_view(text.constData(), std::size_t(text.size())));
+        Usage decoded = decodeReply<Usage>(text);
         update(Field::rangeUsage, rangeUsage_,
                [&](auto& map) { map.insert_or_assign(key, decoded); });
     } catch (...) {

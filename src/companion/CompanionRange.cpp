@@ -8,15 +8,6 @@
 
 // The first range to show, the reads of one range, and the reads that accompany a refresh.
 
-namespace {
-Usage decodeUsage(const QByteArray& bytes) {
-    return Wire::decode<Usage>(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-}
-std::optional<QString> userOf(const std::optional<AccountStatus>& status) {
-    return status && status->user ? status->user->id : std::nullopt;
-}
-} // namespace
-
 void Companion::decideDefaultRange(const std::optional<Usage>& month,
                                    const std::optional<Usage>& week) {
     if (!month) {
@@ -45,7 +36,7 @@ void Companion::chooseDefaultRange() {
     checkedDefaultRange_ = true;
     auto month = newReader(QStringLiteral("range-default"));
     auto week = newReader(QStringLiteral("range-default-7"));
-    defaultRangeProbe(month, week, userOf(status_), keyOf(HistoryRange::week()));
+    defaultRangeProbe(month, week, signedInUser(), keyOf(HistoryRange::week()));
 }
 
 QCoro::Task<void> Companion::defaultRangeProbe(std::shared_ptr<CLIWorker> monthWorker,
@@ -58,12 +49,12 @@ QCoro::Task<void> Companion::defaultRangeProbe(std::shared_ptr<CLIWorker> monthW
     std::optional<Usage> month, week;
     try {
         QByteArray bytes = co_await monthRun;
-        month = decodeUsage(bytes);
+        month = decodeReply<Usage>(bytes);
     } catch (...) {
     }
     try {
         QByteArray bytes = co_await weekRun;
-        week = decodeUsage(bytes);
+        week = decodeReply<Usage>(bytes);
     } catch (...) {
     }
     if (!self)
@@ -71,9 +62,9 @@ QCoro::Task<void> Companion::defaultRangeProbe(std::shared_ptr<CLIWorker> monthW
 
     if (!month) {
         checkedDefaultRange_ = false; // a later refresh probes again
-        if (userOf(status_) == user)
+        if (signedInUser() == user)
             publish(Field::defaultRangeDecided, defaultRangeDecided_, true);
-    } else if (userOf(status_) != user) {
+    } else if (signedInUser() != user) {
         checkedDefaultRange_ = false;
     } else {
         storeRange(30, *month);
@@ -117,7 +108,7 @@ void Companion::loadRange(std::optional<HistoryRange> range, bool force) {
     }
     update(Field::loadingRange, loadingRange_, [k](auto& set) { set.insert(k); });
     auto worker = newReader(QStringLiteral("range:") + QString::number(k));
-    rangeRead(r, k, worker, userOf(status_));
+    rangeRead(r, k, worker, signedInUser());
 }
 
 QCoro::Task<void> Companion::rangeRead(HistoryRange range, Key key,
@@ -126,15 +117,8 @@ QCoro::Task<void> Companion::rangeRead(HistoryRange range, Key key,
     QPointer<Companion> self(this);
     const QDateTime moment = now();
     const Calendar days = calendar();
-    std::exception_ptr error;
-    std::optional<QByteArray> output;
-    try {
-        auto read =
-            run(Command::usage(range.usageArguments(moment, days)), worker, 55, false, {}, true);
-        output = co_await read;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto reading = attempt(Command::usage(range.usageArguments(moment, days)), worker, 55, true);
+    auto [output, error] = co_await reading;
     if (!self)
         co_return;
 
@@ -154,9 +138,9 @@ QCoro::Task<void> Companion::rangeRead(HistoryRange range, Key key,
     }
 
     if (!error && output) {
-        if (userOf(status_) == user) {
+        if (signedInUser() == user) {
             try {
-                storeRange(key, decodeUsage(*output));
+                storeRange(key, decodeReply<Usage>(*output));
             } catch (...) {
                 if (!worker->isCancelled())
                     failRange(key);
@@ -209,4 +193,3 @@ void Companion::loadReadsBesideSnapshot(bool force) {
     }
     loadSpendSideData();
 }
-

@@ -1,4 +1,3 @@
-#include "cli/CLIError.h"
 #include "cli/CLIWorker.h"
 #include "cli/Command.h"
 #include "cli/CorvaneTarget.h"
@@ -9,12 +8,6 @@
 
 // A refresh: the streamed snapshot, or the three separate reads of a CLI without it, and the
 // failure bookkeeping that drives the back-off.
-
-namespace {
-template <typename T> T decodeBytes(const QByteArray& bytes) {
-    return Wire::decode<T>(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-}
-} // namespace
 
 void Companion::refresh() {
     if (refreshing_ || busy_ || signingIn_ || signingOut_ || quitting_ || isPreview_)
@@ -42,14 +35,7 @@ QCoro::Task<void> Companion::refreshTask(int captured,
         if (!self)
             co_return;
         if (error) {
-            bool unknownCommand = false;
-            try {
-                std::rethrow_exception(error);
-            } catch (const CLIError& e) {
-                unknownCommand = e.kind() == CLIError::Kind::outdated;
-            } catch (...) {
-            }
-            if (unknownCommand)
+            if (isOutdated(error))
                 snapshotUnsupported_ = true; // for the rest of this run of the application
             else if (revision_ == captured)
                 snapshotFailure(error, captured);
@@ -82,7 +68,7 @@ QCoro::Task<void> Companion::separateReads(int captured,
     std::exception_ptr statusError;
     try {
         QByteArray bytes = co_await statusRun;
-        status = decodeBytes<AccountStatus>(bytes);
+        status = decodeReply<AccountStatus>(bytes);
     } catch (...) {
         statusError = std::current_exception();
     }
@@ -97,20 +83,15 @@ QCoro::Task<void> Companion::separateReads(int captured,
     std::optional<std::vector<Harness>> list;
     try {
         QByteArray bytes = co_await harnessRun;
-        list = decodeBytes<std::vector<Harness>>(bytes);
+        list = decodeReply<std::vector<Harness>>(bytes);
     } catch (...) {
         std::exception_ptr error = std::current_exception();
         if (!self)
             co_return;
         publish(Field::message, message_, note(error));
         publish(Field::stale, stale_, true);
-        try {
-            std::rethrow_exception(error);
-        } catch (const CLIError& e) {
-            if (e.kind() == CLIError::Kind::outdated)
-                *outdated = true;
-        } catch (...) {
-        }
+        if (isOutdated(error))
+            *outdated = true;
     }
     if (!self || revision_ != captured)
         co_return;
@@ -135,7 +116,7 @@ QCoro::Task<void> Companion::separateReads(int captured,
             co_return;
         if (revision_ == captured) {
             try {
-                outcome = decodeBytes<Usage>(bytes);
+                outcome = decodeReply<Usage>(bytes);
             } catch (...) {
                 outcome = std::current_exception();
             }

@@ -139,6 +139,19 @@ Companion::run(QStringList arguments, std::shared_ptr<CLIWorker> worker, double 
     co_return output;
 }
 
+QCoro::Task<Companion::Reply> Companion::attempt(QStringList arguments,
+                                                 std::shared_ptr<CLIWorker> worker, double timeout,
+                                                 bool background) {
+    Reply reply;
+    try {
+        auto read = run(std::move(arguments), std::move(worker), timeout, false, {}, background);
+        reply.bytes = co_await read;
+    } catch (...) {
+        reply.error = std::current_exception();
+    }
+    co_return reply;
+}
+
 QString Companion::describe(const std::exception_ptr& error) {
     return CLIError::describe(error);
 }
@@ -186,6 +199,16 @@ bool Companion::wasCancelled(const std::exception_ptr& error) {
         std::rethrow_exception(error);
     } catch (const CLIError& e) {
         return e.kind() == CLIError::Kind::cancelled;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool Companion::isOutdated(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const CLIError& e) {
+        return e.kind() == CLIError::Kind::outdated;
     } catch (...) {
         return false;
     }

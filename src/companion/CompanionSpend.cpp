@@ -14,14 +14,9 @@ namespace {
 
 const QString baseKey = QStringLiteral("default");
 
-std::optional<QString> userOf(const std::optional<AccountStatus>& status) {
-    return status && status->user ? status->user->id : std::nullopt;
-}
-
 std::optional<AISpend> decodeSpend(const QByteArray& bytes) {
     try {
-        return Wire::decode<AISpend>(
-            std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        return Companion::decodeReply<AISpend>(bytes);
     } catch (...) {
         return std::nullopt;
     }
@@ -67,14 +62,8 @@ QCoro::Task<void> Companion::baseSpendRead(QDateTime stamp, std::shared_ptr<CLIW
     QPointer<Companion> self(this);
     QStringList arguments = Command::aiSpendRange(
         HistoryRange::spendBase(stamp, calendar()).spendArguments(stamp, calendar()));
-    std::optional<QByteArray> bytes;
-    std::exception_ptr error;
-    try {
-        auto read = run(arguments, worker, 55);
-        bytes = co_await read;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto reading = attempt(arguments, worker, 55);
+    auto [bytes, error] = co_await reading;
     if (!self || lastAISpend_ != stamp)
         co_return;
 
@@ -146,7 +135,7 @@ void Companion::loadRangeSpend(const HistoryRange& range) {
     update(Field::loadingRangeSpend, loadingRangeSpend_, [key](auto& set) { set.insert(key); });
     update(Field::failedRangeSpend, failedRangeSpend_, [key](auto& set) { set.erase(key); });
     auto worker = newReader(QStringLiteral("spend:") + QString::number(key));
-    rangeSpendRead(range, key, refine, worker, userOf(status_));
+    rangeSpendRead(range, key, refine, worker, signedInUser());
 }
 
 QCoro::Task<void> Companion::rangeSpendRead(HistoryRange range, Key key, bool refine,
@@ -154,17 +143,13 @@ QCoro::Task<void> Companion::rangeSpendRead(HistoryRange range, Key key, bool re
                                             std::optional<QString> account) {
     QPointer<Companion> self(this);
     QStringList arguments = Command::aiSpendRange(range.spendArguments(now(), calendar()));
-    std::optional<QByteArray> bytes;
-    try {
-        auto read = run(arguments, worker, 55);
-        bytes = co_await read;
-    } catch (...) {
-    }
+    auto reading = attempt(arguments, worker, 55);
+    const std::optional<QByteArray> bytes = (co_await reading).bytes;
     if (!self)
         co_return;
 
     const QString cacheKey = QString::number(key);
-    if (userOf(status_) == account) {
+    if (signedInUser() == account) {
         std::optional<AISpend> read = bytes ? decodeSpend(*bytes) : std::nullopt;
         if (read) {
             update(Field::rangeSpend, rangeSpend_,
@@ -211,7 +196,7 @@ QCoro::Task<void> Companion::rangeSpendRead(HistoryRange range, Key key, bool re
 }
 
 void Companion::rememberSpend(const QString& key, const QByteArray& bytes) {
-    auto user = userOf(status_);
+    auto user = signedInUser();
     if (!user)
         return;
     savedSpend_[key] = bytes;
@@ -219,7 +204,7 @@ void Companion::rememberSpend(const QString& key, const QByteArray& bytes) {
 }
 
 void Companion::restoreSpend() {
-    auto user = userOf(status_);
+    auto user = signedInUser();
     if (!user)
         return;
     auto saved = SpendCache::load(snapshotDirectory_, now(), calendar());

@@ -91,9 +91,9 @@ void Companion::startUp() {
     restoreSpend();
 
     // 10. The day key of the restored account.
-    if (status_ && status_->user && status_->user->id) {
+    if (auto user = signedInUser()) {
         usageDay_ = dayKey();
-        usageAccount_ = status_->user->id;
+        usageAccount_ = user;
     }
 
     // 11. First work.
@@ -144,7 +144,7 @@ void Companion::shutdown() {
 }
 
 QString Companion::dayKey() const {
-    QString user = status_ && status_->user ? status_->user->id.value_or(QString()) : QString();
+    QString user = signedInUser().value_or(QString());
     QDateTime start = calendar().startOfDay(now()).toUTC();
     return user + start.toString(Qt::ISODate);
 }

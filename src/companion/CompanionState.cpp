@@ -90,6 +90,10 @@ bool Companion::isConnected() const {
     return status_ && status_->authenticated && !sessionExpired_;
 }
 
+std::optional<QString> Companion::signedInUser() const {
+    return status_ && status_->user ? status_->user->id : std::nullopt;
+}
+
 QString Companion::accountLabel() const {
     if (!isConnected())
         return QStringLiteral("Disconnected");

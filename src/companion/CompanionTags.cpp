@@ -10,12 +10,9 @@
 // spend of a range by the values of one tag key. A failed outcome never replaces a loaded one.
 
 namespace {
-std::optional<QString> userOf(const std::optional<AccountStatus>& status) {
-    return status && status->user ? status->user->id : std::nullopt;
-}
 template <typename T> std::optional<T> decodeAs(const QByteArray& bytes) {
     try {
-        return Wire::decode<T>(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        return Companion::decodeReply<T>(bytes);
     } catch (...) {
         return std::nullopt;
     }
@@ -39,7 +36,7 @@ void Companion::loadSpendVariant(
     loadingTagReads_.insert(readerKey);
     lastTagRead_[readerKey] = now();
     auto worker = newReader(readerKey);
-    const std::optional<QString> account = userOf(status_);
+    const std::optional<QString> account = signedInUser();
 
     // The read itself: a main-thread task that resumes after the CLI run.
     auto read = [](QPointer<Companion> self, QString readerKey, QStringList command,
@@ -63,7 +60,7 @@ void Companion::loadSpendVariant(
             else
                 outcome = GroupingRead<T>::outcome(std::current_exception());
         }
-        if (outcome && userOf(self->status_) == account)
+        if (outcome && self->signedInUser() == account)
             store(std::move(*outcome));
         self->loadingTagReads_.erase(readerKey);
         self->endReader(readerKey, worker);

@@ -9,15 +9,6 @@
 // Usage split by harness (one read for all), per harness and per API key, and the reads a
 // chart grouping needs.
 
-namespace {
-std::optional<QString> userOf(const std::optional<AccountStatus>& status) {
-    return status && status->user ? status->user->id : std::nullopt;
-}
-template <typename T> T decodeAs(const QByteArray& bytes) {
-    return Wire::decode<T>(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-}
-} // namespace
-
 bool Companion::applyTotals(Key days, const Outcome<HarnessTotals>& outcome, bool cached) {
     const HarnessTotals* totals = std::get_if<HarnessTotals>(&outcome);
     if (!totals) {
@@ -79,7 +70,7 @@ void Companion::loadHarnessTotals(const HistoryRange& range) {
     loadingTotals_.insert(key);
     lastHarnessTotals_[key] = now();
     auto worker = newReader(QStringLiteral("totals:") + QString::number(key));
-    totalsRead(range, key, worker, userOf(status_));
+    totalsRead(range, key, worker, signedInUser());
 }
 
 QCoro::Task<void> Companion::totalsRead(HistoryRange range, Key key,
@@ -87,26 +78,20 @@ QCoro::Task<void> Companion::totalsRead(HistoryRange range, Key key,
                                         std::optional<QString> account) {
     QPointer<Companion> self(this);
     QStringList arguments = Command::harnessTotals(range.usageArguments(now(), calendar()));
-    std::optional<QByteArray> bytes;
-    std::exception_ptr error;
-    try {
-        auto read = run(arguments, worker, 55, false, {}, true);
-        bytes = co_await read;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto reading = attempt(arguments, worker, 55, true);
+    auto [bytes, error] = co_await reading;
     if (!self)
         co_return;
 
     std::optional<HarnessTotals> totals;
     if (bytes) {
         try {
-            totals = decodeAs<HarnessTotals>(*bytes);
+            totals = decodeReply<HarnessTotals>(*bytes);
         } catch (...) {
             error = std::current_exception();
         }
     }
-    if (bytes && userOf(status_) != account) {
+    if (bytes && signedInUser() != account) {
         // Another account's reply.
     } else if (totals) {
         if (auto rows = totals->byHarness()) {
@@ -114,7 +99,7 @@ QCoro::Task<void> Companion::totalsRead(HistoryRange range, Key key,
                    [&](auto& map) { map.insert_or_assign(key, *rows); });
             staleHarnessTotals_.erase(key);
             try {
-                Usage grouped = decodeAs<Usage>(*bytes);
+                Usage grouped = decodeReply<Usage>(*bytes);
                 update(Field::harnessGroupUsage, harnessGroupUsage_,
                        [&](auto& map) { map.insert_or_assign(key, grouped); });
                 grouped_.clear();
@@ -181,7 +166,7 @@ void Companion::loadHarnessUsage(const QString& harness, const HistoryRange& ran
         update(Field::usageErrors, usageErrors_, [&](auto& map) { map.erase(usage); });
     lastHarnessUsage_[usage] = now();
     auto worker = newReader(QStringLiteral("usage:") + usage);
-    harnessUsageRead(harness, key, usage, worker, userOf(status_), range);
+    harnessUsageRead(harness, key, usage, worker, signedInUser(), range);
 }
 
 QCoro::Task<void> Companion::harnessUsageRead(QString harness, Key key, QString usage,
@@ -189,20 +174,14 @@ QCoro::Task<void> Companion::harnessUsageRead(QString harness, Key key, QString 
                                               std::optional<QString> account, HistoryRange range) {
     QPointer<Companion> self(this);
     QStringList arguments = Command::usage(range.usageArguments(now(), calendar()), harness);
-    std::optional<QByteArray> bytes;
-    std::exception_ptr error;
-    try {
-        auto read = run(arguments, worker, 55, false, {}, true);
-        bytes = co_await read;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto reading = attempt(arguments, worker, 55, true);
+    auto [bytes, error] = co_await reading;
     if (!self)
         co_return;
-    if (!(bytes && userOf(status_) != account)) {
+    if (!(bytes && signedInUser() != account)) {
         if (bytes) {
             try {
-                applyHarnessUsage(harness, key, decodeAs<Usage>(*bytes), false);
+                applyHarnessUsage(harness, key, decodeReply<Usage>(*bytes), false);
             } catch (...) {
                 applyHarnessUsage(harness, key, std::current_exception(), false);
             }
@@ -225,7 +204,7 @@ void Companion::loadKeyTotals() {
         return;
     loadingKeyTotals_.insert(key);
     auto worker = newReader(QStringLiteral("keys:") + QString::number(key));
-    keyTotalsRead(range, key, worker, userOf(status_));
+    keyTotalsRead(range, key, worker, signedInUser());
 }
 
 QCoro::Task<void> Companion::keyTotalsRead(HistoryRange range, Key key,
@@ -233,17 +212,13 @@ QCoro::Task<void> Companion::keyTotalsRead(HistoryRange range, Key key,
                                            std::optional<QString> account) {
     QPointer<Companion> self(this);
     QStringList arguments = Command::keyTotals(range.usageArguments(now(), calendar()));
-    std::optional<QByteArray> bytes;
-    try {
-        auto read = run(arguments, worker, 55, false, {}, true);
-        bytes = co_await read;
-    } catch (...) {
-    }
+    auto reading = attempt(arguments, worker, 55, true);
+    const std::optional<QByteArray> bytes = (co_await reading).bytes;
     if (!self)
         co_return;
-    if (bytes && userOf(status_) == account) {
+    if (bytes && signedInUser() == account) {
         try {
-            Usage usage = decodeAs<Usage>(*bytes);
+            Usage usage = decodeReply<Usage>(*bytes);
             update(Field::keyTotals, keyTotals_, [&](auto& map) {
                 map.insert_or_assign(key, usage.groups.value_or(std::vector<Usage::GroupSpend>{}));
             });

@@ -1,5 +1,4 @@
 #include "cli/BenchmarkOptions.h"
-#include "cli/CLIError.h"
 #include "cli/CLIWorker.h"
 #include "cli/Command.h"
 #include "cli/ModelLabel.h"
@@ -13,30 +12,9 @@
 // and its save, and the texts with which a harness row names what the harness uses.
 
 namespace {
-std::optional<QString> userOf(const std::optional<AccountStatus>& status) {
-    return status && status->user ? status->user->id : std::nullopt;
-}
-template <typename T> T decodeAs(const QByteArray& bytes) {
-    return Wire::decode<T>(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-}
-bool isOutdated(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const CLIError& e) {
-        return e.kind() == CLIError::Kind::outdated;
-    } catch (...) {
-        return false;
-    }
-}
 const QString globalSettings = QStringLiteral("global_settings");
 const QString companyWorkload = QStringLiteral("company_workload");
 constexpr std::size_t prefetchLimit = 8;
-
-// One CLI run of the model on a reader worker, as a value or the error it failed with.
-struct Ran {
-    std::optional<QByteArray> bytes;
-    std::exception_ptr error;
-};
 } // namespace
 
 void Companion::openModels(const QString& harness) {
@@ -89,19 +67,14 @@ void Companion::loadWorkloadDetail(const StrategyChoice& choice, bool quiet) {
     auto read = [](QPointer<Companion> self, QString id, QStringList command, bool quiet,
                    std::shared_ptr<CLIWorker> worker,
                    std::optional<QString> account) -> QCoro::Task<void> {
-        Ran ran;
-        try {
-            auto run = self->run(command, worker, 55, false, {}, quiet);
-            ran.bytes = co_await run;
-        } catch (...) {
-            ran.error = std::current_exception();
-        }
+        auto run = self->attempt(command, worker, 55, quiet);
+        Reply ran = co_await run;
         if (!self)
             co_return;
-        const bool dropped = ran.bytes && userOf(self->status_) != account;
+        const bool dropped = ran.bytes && self->signedInUser() != account;
         if (ran.bytes && !dropped) {
             try {
-                WorkloadDetail detail = decodeAs<WorkloadDetail>(*ran.bytes);
+                WorkloadDetail detail = decodeReply<WorkloadDetail>(*ran.bytes);
                 self->update(Field::workloadDetails, self->workloadDetails_,
                              [&](auto& map) { map.insert_or_assign(id, detail); });
             } catch (...) {
@@ -119,7 +92,7 @@ void Companion::loadWorkloadDetail(const StrategyChoice& choice, bool quiet) {
         self->endReader(QStringLiteral("workload:") + id, worker);
     };
     read(QPointer<Companion>(this), id, Command::workload(id, choice.kind == companyWorkload),
-         quiet, worker, userOf(status_));
+         quiet, worker, signedInUser());
 }
 
 void Companion::loadVivizavovoModels(const std::optional<QString>& capable) {
@@ -130,18 +103,13 @@ void Companion::loadVivizavovoModels(const std::optional<QString>& capable) {
     auto worker = newReader(reader);
     auto read = [](QPointer<Companion> self, QString key,
                    std::shared_ptr<CLIWorker> worker) -> QCoro::Task<void> {
-        Ran ran;
-        try {
-            auto run = self->run(Command::vivizavovoModels(key), worker, 55);
-            ran.bytes = co_await run;
-        } catch (...) {
-            ran.error = std::current_exception();
-        }
+        auto run = self->attempt(Command::vivizavovoModels(key), worker, 55);
+        Reply ran = co_await run;
         if (!self)
             co_return;
         if (ran.bytes) {
             try {
-                auto options = decodeAs<VivizavovoOptions>(*ran.bytes);
+                auto options = decodeReply<VivizavovoOptions>(*ran.bytes);
                 if (!self->vivizavovoCapable_)
                     self->publish(Field::vivizavovoCapable, self->vivizavovoCapable_,
                                   std::optional(options.capable()));
@@ -175,19 +143,14 @@ void Companion::loadBenchmarks() {
     auto worker = newReader(reader);
     auto read = [](QPointer<Companion> self,
                    std::shared_ptr<CLIWorker> worker) -> QCoro::Task<void> {
-        Ran ran;
-        try {
-            auto run = self->run(Command::workloadBenchmarks, worker, 55);
-            ran.bytes = co_await run;
-        } catch (...) {
-            ran.error = std::current_exception();
-        }
+        auto run = self->attempt(Command::workloadBenchmarks, worker, 55);
+        Reply ran = co_await run;
         if (!self)
             co_return;
         if (ran.bytes) {
             try {
                 self->publish(Field::benchmarkOptions, self->benchmarkOptions_,
-                              std::optional(decodeAs<BenchmarkOptions>(*ran.bytes)));
+                              std::optional(decodeReply<BenchmarkOptions>(*ran.bytes)));
             } catch (...) {
                 ran.error = std::current_exception();
             }
@@ -220,18 +183,13 @@ void Companion::saveWorkload(const QString& harness, const WorkloadDraft& draft,
     auto save = [](QPointer<Companion> self, QString harness, QStringList command, bool created,
                    QString errorKey, std::function<void()> saved,
                    std::shared_ptr<CLIWorker> worker) -> QCoro::Task<void> {
-        Ran ran;
-        try {
-            auto run = self->run(command, worker, 60);
-            ran.bytes = co_await run;
-        } catch (...) {
-            ran.error = std::current_exception();
-        }
+        auto run = self->attempt(command, worker, 60);
+        Reply ran = co_await run;
         if (!self)
             co_return;
         if (ran.bytes) {
             try {
-                WorkloadDetail detail = decodeAs<WorkloadDetail>(*ran.bytes);
+                WorkloadDetail detail = decodeReply<WorkloadDetail>(*ran.bytes);
                 self->update(Field::workloadDetails, self->workloadDetails_,
                              [&](auto& map) { map.insert_or_assign(detail.id, detail); });
                 self->publish(Field::expandedWorkload, self->expandedWorkload_,
