@@ -159,18 +159,8 @@ void Companion::loadSideData() {
     std::vector<HistoryRange> ranges{HistoryRange::today()};
     if (keyOf(historyRange_) != 1)
         ranges.push_back(historyRange_);
-    for (const HistoryRange& r : ranges) {
-        if (harnessTotalsUnsupported_) {
-            loadHarnessDetails(r);
-            continue;
-        }
-        auto last = lastHarnessTotals_.find(keyOf(r));
-        double age = last == lastHarnessTotals_.end() ? 1e18 : secondsSince(last->second);
-        if (age > RefreshSchedule::usageAge(visible_))
-            loadHarnessTotals(r);
-        else if (!loadingTotals_.count(keyOf(r)))
-            loadHarnessDetails(r);
-    }
+    for (const HistoryRange& r : ranges)
+        loadHarnessReads(r);
     loadSpendSideData();
     for (const Harness& h : displayHarnesses()) {
         if (!h.connected || !choosesWorkloads(h.harness))
