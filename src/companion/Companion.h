@@ -644,6 +644,7 @@ private:
     void readSettings();
     void armTick();
     void tick();
+    void refreshOnOpen();
     QDateTime now() const { return services_.clock->now(); }
     // The signed-in user's id; none without a status or a user.
     std::optional<QString> signedInUser() const;

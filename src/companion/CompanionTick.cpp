@@ -58,13 +58,7 @@ void Companion::panelVisible(bool shown) {
     if (!shown)
         return;
     scanSessions();
-    if (isConnected()) {
-        if (RefreshSchedule::shouldRefreshOnOpen(secondsSince(lastRefresh_)))
-            refresh();
-    } else {
-        refresh();
-    }
-    loadAISpend();
+    refreshOnOpen();
 }
 
 void Companion::menuOpened() {
@@ -73,12 +67,14 @@ void Companion::menuOpened() {
         services_.telemetry->count(QStringLiteral("menu_opened"));
         scanSessions();
     }
-    if (isConnected()) {
-        if (RefreshSchedule::shouldRefreshOnOpen(secondsSince(lastRefresh_)))
-            refresh();
-    } else {
+    refreshOnOpen();
+}
+
+// Opening the panel or the menu refreshes a signed-out model at once, a signed-in one when its
+// data has aged.
+void Companion::refreshOnOpen() {
+    if (!isConnected() || RefreshSchedule::shouldRefreshOnOpen(secondsSince(lastRefresh_)))
         refresh();
-    }
     loadAISpend();
 }
 
