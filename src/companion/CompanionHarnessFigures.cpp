@@ -14,6 +14,15 @@ const Usage* find(const std::map<QString, Usage>& map, const QString& id) {
     auto it = map.find(id);
     return it == map.end() ? nullptr : &it->second;
 }
+// One harness's own usage read for the range `k`: the day's for today, else the range's.
+const Usage* inRange(const std::map<QString, Usage>& today,
+                     const std::map<Companion::Key, std::map<QString, Usage>>& ranges,
+                     Companion::Key k, const QString& id) {
+    if (k == 1)
+        return find(today, id);
+    auto r = ranges.find(k);
+    return r == ranges.end() ? nullptr : find(r->second, id);
+}
 } // namespace
 
 std::vector<Harness> Companion::listedHarnesses() const {
@@ -50,12 +59,7 @@ std::vector<Harness> Companion::listedHarnesses() const {
 
 std::optional<double> Companion::harnessSpend(const QString& harness) const {
     const Key k = keyOf(historyRange_);
-    const Usage* hu = nullptr;
-    if (k == 1) {
-        hu = find(harnessUsage_, harness);
-    } else if (auto r = rangeHarnessUsage_.find(k); r != rangeHarnessUsage_.end()) {
-        hu = find(r->second, harness);
-    }
+    const Usage* hu = inRange(harnessUsage_, rangeHarnessUsage_, k, harness);
     const Usage* rangeUsage = usage(historyRange_);
     bool preferBilled =
         rangeUsage ? rangeUsage->summary.prefersBilled() : (hu && hu->summary.prefersBilled());
@@ -85,12 +89,7 @@ std::optional<double> Companion::harnessSpend(const QString& harness) const {
 
 std::optional<double> Companion::harnessTokens(const QString& harness) const {
     const Key k = keyOf(historyRange_);
-    const Usage* hu = nullptr;
-    if (k == 1) {
-        hu = find(harnessUsage_, harness);
-    } else if (auto r = rangeHarnessUsage_.find(k); r != rangeHarnessUsage_.end()) {
-        hu = find(r->second, harness);
-    }
+    const Usage* hu = inRange(harnessUsage_, rangeHarnessUsage_, k, harness);
     if (auto totals = harnessTotals_.find(k);
         totals != harnessTotals_.end() && (!staleHarnessTotals_.count(k) || !hu)) {
         auto row = totals->second.find(harness);
