@@ -674,6 +674,7 @@ private:
     bool applyUsage(const Outcome<Usage>& outcome);
     void applyRange(Key key, const Outcome<Usage>& outcome);
     void clearAccountData();
+    void clearUsageReads();
     void rollOverDay();
     QString dayKey() const;
     std::vector<Harness> withDesktop(std::vector<Harness> list) const;

@@ -31,12 +31,6 @@ bool showsLapse(const QString& text) {
     return false;
 }
 
-std::optional<QString> userID(const std::optional<AccountStatus>& status) {
-    if (status && status->user)
-        return status->user->id;
-    return std::nullopt;
-}
-
 } // namespace
 
 bool Companion::apply(const SnapshotLine& line, bool cached) {
@@ -217,20 +211,8 @@ void Companion::clearAccountData() {
 
     publish(Field::usageUnavailable, usageUnavailable_, false);
 
-    publish(Field::harnessUsage, harnessUsage_, decltype(harnessUsage_){});
-    publish(Field::usageErrors, usageErrors_, decltype(usageErrors_){});
-    lastHarnessUsage_.clear();
-
-    publish(Field::harnessTotals, harnessTotals_, decltype(harnessTotals_){});
-    lastHarnessTotals_.clear();
-    staleHarnessTotals_.clear();
-    publish(Field::keyTotals, keyTotals_, decltype(keyTotals_){});
-    lastKeyTotals_.clear();
-
-    publish(Field::rangeUsage, rangeUsage_, decltype(rangeUsage_){});
-    publish(Field::rangeHarnessUsage, rangeHarnessUsage_, decltype(rangeHarnessUsage_){});
+    clearUsageReads();
     publish(Field::rangeFailed, rangeFailed_, std::set<Key>{});
-    lastRangeLoad_.clear();
 
     publish(Field::aiSpendFailed, aiSpendFailed_, false);
     publish(Field::aiSpendUnsupported, aiSpendUnsupported_, false);
@@ -270,15 +252,8 @@ void Companion::clearAccountData() {
     backgroundRefresh_.reset();
 }
 
-void Companion::rollOverDay() {
-    QString key = dayKey();
-    if (key == usageDay_)
-        return;
-    std::optional<QString> user = userID(status_);
-    bool sameAccount = usageAccount_ == user;
-    usageDay_ = key;
-    usageAccount_ = user;
-
+// The harness, key-total and range usage reads, which belong to one account and one day.
+void Companion::clearUsageReads() {
     publish(Field::harnessUsage, harnessUsage_, decltype(harnessUsage_){});
     publish(Field::usageErrors, usageErrors_, decltype(usageErrors_){});
     lastHarnessUsage_.clear();
@@ -290,6 +265,18 @@ void Companion::rollOverDay() {
     publish(Field::rangeUsage, rangeUsage_, decltype(rangeUsage_){});
     publish(Field::rangeHarnessUsage, rangeHarnessUsage_, decltype(rangeHarnessUsage_){});
     lastRangeLoad_.clear();
+}
+
+void Companion::rollOverDay() {
+    QString key = dayKey();
+    if (key == usageDay_)
+        return;
+    std::optional<QString> user = signedInUser();
+    bool sameAccount = usageAccount_ == user;
+    usageDay_ = key;
+    usageAccount_ = user;
+
+    clearUsageReads();
     publish(Field::harnessGroupUsage, harnessGroupUsage_, decltype(harnessGroupUsage_){});
     grouped_.clear();
     publish(Field::harnessGroupFailed, harnessGroupFailed_, std::set<Key>{});
