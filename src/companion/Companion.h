@@ -886,6 +886,8 @@ public:
     void queueBackgroundAgent();
     HarnessActions& harnessActions();
     std::function<QCoro::Task<ResolvedCLI>()> locateForEngines();
+    // Fills the services that HarnessActions, MenuSignIn and ModelCatalogs take alike.
+    template <typename Services> void shareWithEngine(Services& s);
     // The menu sign-in (CompanionHarnessActions).
     void signIn();
     void cancelSignIn();

@@ -28,12 +28,44 @@ std::function<QCoro::Task<ResolvedCLI>()> Companion::locateForEngines() {
     };
 }
 
+// What every engine takes from the model alike: the CLI search, the quit and preview state, the
+// error note and, where the engine asks for them, the sign-in state, the CLI's success and the
+// telemetry.
+template <typename Services> void Companion::shareWithEngine(Services& s) {
+    QPointer<Companion> self(this);
+    s.locate = locateForEngines();
+    s.quitting = [self] {
+        return !self || self->quitting_;
+    };
+    s.isPreview = isPreview_;
+    s.note = [self](const std::exception_ptr& error) {
+        return self ? self->note(error) : describe(error);
+    };
+    if constexpr (requires { s.signedIn; })
+        s.signedIn = [self] {
+            return self && self->isConnected();
+        };
+    if constexpr (requires { s.cliSucceeded; })
+        s.cliSucceeded = [self] {
+            if (self)
+                self->publish(Field::cliProblem, self->cliProblem_, std::nullopt);
+        };
+    if constexpr (requires { s.telemetry; }) {
+        CompanionTelemetry* telemetry = services_.telemetry;
+        s.telemetry = [telemetry](const QString& name, const TelemetryFields& fields,
+                                  const std::optional<TelemetryFailure>& error) {
+            telemetry->result(name, fields, error);
+        };
+    }
+}
+template void Companion::shareWithEngine(ModelCatalogs::Services&);
+
 HarnessActions& Companion::harnessActions() {
     if (harnessActions_)
         return *harnessActions_;
     QPointer<Companion> self(this);
     HarnessActions::Services s;
-    s.locate = locateForEngines();
+    shareWithEngine(s);
     s.harnessEnvironment = [self]() -> QCoro::Task<HarnessActions::Environment> {
         return [](QPointer<Companion> owner) -> QCoro::Task<HarnessActions::Environment> {
             if (!owner)
@@ -61,22 +93,6 @@ HarnessActions& Companion::harnessActions() {
         if (self)
             self->prefetchModelCatalogs();
     };
-    s.cliSucceeded = [self] {
-        if (self)
-            self->publish(Field::cliProblem, self->cliProblem_, std::nullopt);
-    };
-    s.note = [self](const std::exception_ptr& error) {
-        return self ? self->note(error) : describe(error);
-    };
-    CompanionTelemetry* telemetry = services_.telemetry;
-    s.telemetry = [telemetry](const QString& name, const TelemetryFields& fields,
-                              const std::optional<TelemetryFailure>& error) {
-        telemetry->result(name, fields, error);
-    };
-    s.quitting = [self] {
-        return !self || self->quitting_;
-    };
-    s.isPreview = isPreview_;
     s.clock = services_.clock;
     s.scheduler = services_.scheduler;
     harnessActions_ = std::make_unique<HarnessActions>(std::move(s));
@@ -218,14 +234,7 @@ MenuSignIn& Companion::menuSignIn() {
         return *menuSignIn_;
     QPointer<Companion> self(this);
     MenuSignIn::Services s;
-    s.locate = locateForEngines();
-    s.signedIn = [self] {
-        return self && self->isConnected();
-    };
-    s.quitting = [self] {
-        return !self || self->quitting_;
-    };
-    s.isPreview = isPreview_;
+    shareWithEngine(s);
     s.preset = [] {
         const PolicySnapshot snapshot = PolicyAccess::read();
         SignInPreset::PolicyValues values;
@@ -259,14 +268,6 @@ MenuSignIn& Companion::menuSignIn() {
     s.queueBackgroundAgent = [self] {
         if (self)
             self->queueBackgroundAgent();
-    };
-    s.note = [self](const std::exception_ptr& error) {
-        return self ? self->note(error) : describe(error);
-    };
-    CompanionTelemetry* telemetry = services_.telemetry;
-    s.telemetry = [telemetry](const QString& name, const TelemetryFields& fields,
-                              const std::optional<TelemetryFailure>& error) {
-        telemetry->result(name, fields, error);
     };
     // The sheet finds a managed sign-in's link in the login's output and opens it.
     if (!signInSheet_) {

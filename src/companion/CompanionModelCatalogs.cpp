@@ -10,28 +10,12 @@ ModelCatalogs& Companion::modelCatalogs() {
         return *modelCatalogs_;
     QPointer<Companion> self(this);
     ModelCatalogs::Services s;
-    s.locate = locateForEngines();
+    shareWithEngine(s);
     s.harnesses = [self] {
         return self ? self->displayHarnesses() : std::vector<Harness>{};
     };
     s.account = [self]() -> std::optional<QString> {
-        if (!self || !self->status_ || !self->status_->user)
-            return std::nullopt;
-        return self->status_->user->id;
-    };
-    s.signedIn = [self] {
-        return self && self->isConnected();
-    };
-    s.quitting = [self] {
-        return !self || self->quitting_;
-    };
-    s.isPreview = isPreview_;
-    s.note = [self](const std::exception_ptr& error) {
-        return self ? self->note(error) : describe(error);
-    };
-    s.cliSucceeded = [self] {
-        if (self)
-            self->publish(Field::cliProblem, self->cliProblem_, std::nullopt);
+        return self ? self->signedInUser() : std::nullopt;
     };
     s.pickerError = [self](const QString& harness, std::optional<QString> text) {
         if (!self || (!text && !self->pickerErrors_.count(harness)))
