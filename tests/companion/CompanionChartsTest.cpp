@@ -46,12 +46,6 @@ Ids ids(const std::vector<UsageGrouping>& list) {
 
 class CompanionChartsTest : public CompanionFixture {
 protected:
-    Companion& connected() {
-        Companion& c = start();
-        EXPECT_TRUE(settle());
-        EXPECT_TRUE(c.isConnected());
-        return c;
-    }
     int tagRuns(const QString& flag) const {
         int n = 0;
         for (const QStringList& words : invocations())

@@ -41,12 +41,6 @@ PolicySnapshot managed(std::optional<QString> uiBase) {
 
 class CompanionCommandsTest : public CompanionFixture {
 protected:
-    Companion& connected() {
-        Companion& c = start();
-        EXPECT_TRUE(settle());
-        EXPECT_TRUE(c.isConnected());
-        return c;
-    }
     TelemetryFields fieldsOf(const QString& name) const {
         for (const auto& r : telemetry.records)
             if (r.name == name)

@@ -71,6 +71,13 @@ Companion& CompanionFixture::start(LaunchOptions options) {
     return *companion;
 }
 
+Companion& CompanionFixture::connected() {
+    Companion& c = start();
+    EXPECT_TRUE(settle());
+    EXPECT_TRUE(c.isConnected());
+    return c;
+}
+
 bool CompanionFixture::settle(std::chrono::milliseconds timeout) {
     return waitUntil([&] { return !companion->refreshing(); }, timeout);
 }

@@ -60,6 +60,8 @@ protected:
     void scenario(const std::string& json);
     CompanionServices services();
     Companion& start(LaunchOptions options = {});
+    // Starts the model and waits for its first refresh, which signs it in.
+    Companion& connected();
     // Waits for the running refresh to end.
     bool settle(std::chrono::milliseconds timeout = std::chrono::seconds(30));
     // The command words of every stand-in run so far, prefix dropped, in order.

@@ -13,12 +13,6 @@ int readsOf(const std::vector<QStringList>& runs, const QStringList& words) {
 
 class CompanionRangeTest : public CompanionFixture {
 protected:
-    Companion& connected() {
-        Companion& model = start();
-        EXPECT_TRUE(settle());
-        EXPECT_TRUE(model.isConnected());
-        return model;
-    }
     bool rangeDone(Companion& model, Companion::Key key) {
         return waitUntil([&] { return !model.loadingRange().count(key); },
                          std::chrono::seconds(30));

@@ -20,12 +20,6 @@ using Access = CompanionUsageTestAccess;
 
 class CompanionWorkloadSavingTest : public CompanionFixture {
 protected:
-    Companion& connected() {
-        Companion& c = start();
-        EXPECT_TRUE(settle());
-        EXPECT_TRUE(c.isConnected());
-        return c;
-    }
     std::vector<QStringList> runsStarting(const QStringList& words) const {
         std::vector<QStringList> found;
         for (const QStringList& run : invocations())
