@@ -1,5 +1,6 @@
 // Applying a streamed snapshot on the main thread with observers attached: the time of each
 // line must stay far below one frame (16 ms). The lines are generated here, so runs repeat.
+#include "BenchSupport.h"
 #include "companion/Companion.h"
 #include "platform/Json.h"
 
@@ -10,17 +11,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-class SilentTelemetry : public CompanionTelemetry {
-public:
-    void event(const QString&, const TelemetryFields&, TelemetryLevel) override {}
-    void count(const QString&) override {}
-    void result(const QString&, const TelemetryFields&,
-                const std::optional<TelemetryFailure>&) override {}
-    void identify(const std::optional<QString>&, const std::optional<QString>&,
-                  const std::optional<QString>&, bool) override {}
-    void setEnabled(bool) override {}
-};
 
 std::string dayKey(int offset) {
     return QDate(2025, 1, 1).addDays(offset).toString("yyyy-MM-dd").toStdString();
@@ -125,17 +115,7 @@ struct Model {
     int observed = 0;
 
     Model() {
-        qputenv("PELM_CORVANE_STATE_DIR", QFile::encodeName(state.path()));
-        CompanionServices services;
-        services.telemetry = &telemetry;
-        services.watchSleep = false;
-        services.locate = [](const std::optional<QString>&) {
-            return std::nullopt;
-        };
-        services.scanSessions = [](const QString&, const Companion::Environment&) {
-            return std::vector<AgentSession>{};
-        };
-        companion = std::make_unique<Companion>(LaunchOptions{}, services);
+        companion = quietCompanion(state, telemetry);
         // What the panel and the status item read on every announcement.
         QObject::connect(companion.get(), &Companion::changed, [this](Companion::Field) {
             observed += companion->accountLabel().size();
@@ -173,9 +153,5 @@ BENCHMARK(ApplyThirtyDayUsageLine)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -1,5 +1,6 @@
 // The panel's row getters with 10 harnesses and 200 outside spend sources: the first read after
 // a change of the model, and the repeated reads of one frame that the memo answers.
+#include "BenchSupport.h"
 #include "cli/Wire.h"
 #include "companion/Companion.h"
 
@@ -70,33 +71,12 @@ struct CompanionUsageTestAccess {
 
 namespace {
 
-class SilentTelemetry : public CompanionTelemetry {
-public:
-    void event(const QString&, const TelemetryFields&, TelemetryLevel) override {}
-    void count(const QString&) override {}
-    void result(const QString&, const TelemetryFields&,
-                const std::optional<TelemetryFailure>&) override {}
-    void identify(const std::optional<QString>&, const std::optional<QString>&,
-                  const std::optional<QString>&, bool) override {}
-    void setEnabled(bool) override {}
-};
-
 struct Model {
     QTemporaryDir state;
     SilentTelemetry telemetry;
     std::unique_ptr<Companion> companion;
     Model() {
-        qputenv("PELM_CORVANE_STATE_DIR", QFile::encodeName(state.path()));
-        CompanionServices services;
-        services.telemetry = &telemetry;
-        services.watchSleep = false;
-        services.locate = [](const std::optional<QString>&) {
-            return std::nullopt;
-        };
-        services.scanSessions = [](const QString&, const Companion::Environment&) {
-            return std::vector<AgentSession>{};
-        };
-        companion = std::make_unique<Companion>(LaunchOptions{}, services);
+        companion = quietCompanion(state, telemetry);
         while (companion->refreshing())
             QCoreApplication::processEvents();
         CompanionUsageTestAccess::fill(*companion);
@@ -127,9 +107,5 @@ BENCHMARK(RowsRepeatedRead)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -1,0 +1,47 @@
+#pragma once
+
+// What the benchmarks of this folder share: a telemetry that drops everything, a model that
+// reaches no CLI and scans no sessions, and the program's main.
+#include "companion/Companion.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+class SilentTelemetry : public CompanionTelemetry {
+public:
+    void event(const QString&, const TelemetryFields&, TelemetryLevel) override {}
+    void count(const QString&) override {}
+    void result(const QString&, const TelemetryFields&,
+                const std::optional<TelemetryFailure>&) override {}
+    void identify(const std::optional<QString>&, const std::optional<QString>&,
+                  const std::optional<QString>&, bool) override {}
+    void setEnabled(bool) override {}
+};
+
+// A model with its state in `state`, no CLI, no sessions and no sleep watch.
+inline std::unique_ptr<Companion> quietCompanion(const QTemporaryDir& state,
+                                                 CompanionTelemetry& telemetry) {
+    qputenv("PELM_CORVANE_STATE_DIR", QFile::encodeName(state.path()));
+    CompanionServices services;
+    services.telemetry = &telemetry;
+    services.watchSleep = false;
+    services.locate = [](const std::optional<QString>&) {
+        return std::nullopt;
+    };
+    services.scanSessions = [](const QString&, const Companion::Environment&) {
+        return std::vector<AgentSession>{};
+    };
+    return std::make_unique<Companion>(LaunchOptions{}, services);
+}
+
+// The benchmark program's body, under a QCoreApplication.
+inline int runBenchmarks(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
