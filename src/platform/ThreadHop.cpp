@@ -7,31 +7,23 @@
 
 namespace ThreadHop {
 
-namespace {
-
-// One receiver per thread with an event loop; the main thread uses the application object.
-QObject* contextForCurrentThread() {
-    QThread* thread = QThread::currentThread();
-    if (QCoreApplication* app = QCoreApplication::instance(); app && app->thread() == thread)
-        return app;
-    thread_local std::unique_ptr<QObject> receiver;
-    if (!receiver)
-        receiver = std::make_unique<QObject>();
-    return receiver.get();
-}
-
-} // namespace
-
 Origin Origin::current() {
     Origin origin;
     QThread* thread = QThread::currentThread();
-    const bool isMain =
-        QCoreApplication::instance() && QCoreApplication::instance()->thread() == thread;
-    if (!isMain && !thread->eventDispatcher()) {
+    // The main thread resumes through the application object; another thread with an event loop
+    // through a receiver of its own.
+    if (QCoreApplication* app = QCoreApplication::instance(); app && app->thread() == thread) {
+        origin.context_ = app;
+        return origin;
+    }
+    if (!thread->eventDispatcher()) {
         origin.inline_ = true;
         return origin;
     }
-    origin.context_ = contextForCurrentThread();
+    thread_local std::unique_ptr<QObject> receiver;
+    if (!receiver)
+        receiver = std::make_unique<QObject>();
+    origin.context_ = receiver.get();
     return origin;
 }
 
