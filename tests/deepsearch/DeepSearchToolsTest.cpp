@@ -1,5 +1,6 @@
 #include "deepsearch/DeepSearchTools.h"
 
+#include "index/IndexTestKit.h"
 #include "index/SessionIndex.h"
 #include "support/TestEnvironment.h"
 
@@ -8,13 +9,7 @@
 namespace {
 
 SessionDocument document(const QString& id, const QStringList& texts) {
-    SessionDocument d;
-    d.harness = "claude-code";
-    d.sessionID = id;
-    d.started = d.updated = QDateTime::currentDateTimeUtc();
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        d.turns.push_back({i % 2 == 0 ? "user" : "assistant", texts[i]});
-    return d;
+    return IndexTestKit::document("claude-code", id, texts, QDateTime::currentSecsSinceEpoch());
 }
 
 QStringList numbers(const std::vector<DeepSearchTools::Entry>& entries) {
