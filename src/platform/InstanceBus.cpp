@@ -1,9 +1,9 @@
 #include "platform/InstanceBus.h"
 
+#include "platform/BusCaller.h"
+
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <unistd.h>
 
 InstanceBus::InstanceBus(QObject* parent) : QObject(parent) {}
 
@@ -59,29 +59,22 @@ bool InstanceBus::send(Request request, const QString& url) {
     return reply.type() != QDBusMessage::ErrorMessage;
 }
 
-bool InstanceBus::callerIsThisUser() {
-    if (!calledFromDBus())
-        return true;
-    const auto uid = connection().interface()->serviceUid(message().service());
-    return uid.isValid() && uid.value() == ::getuid();
-}
-
 void InstanceBus::Quit() {
-    if (callerIsThisUser())
+    if (callerIsThisUser(*this))
         emit quitRequested();
 }
 
 void InstanceBus::ManagedBootstrap() {
-    if (callerIsThisUser())
+    if (callerIsThisUser(*this))
         emit managedBootstrapRequested();
 }
 
 void InstanceBus::Reopen() {
-    if (callerIsThisUser())
+    if (callerIsThisUser(*this))
         emit reopenRequested();
 }
 
 void InstanceBus::OpenUrl(const QString& url) {
-    if (callerIsThisUser())
+    if (callerIsThisUser(*this))
         emit urlOpened(url);
 }

@@ -43,6 +43,5 @@ signals:
     void urlOpened(const QString& url);
 
 private:
-    bool callerIsThisUser();
     bool listening_ = false;
 };

@@ -1,9 +1,10 @@
 #include "platform/StatusNotifierItem.h"
 
+#include "platform/BusCaller.h"
+
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
-#include <QDBusConnectionInterface>
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -88,7 +89,7 @@ public:
 
 public slots:
     void Activate(int x, int y) {
-        if (fromOwnUser())
+        if (callerIsThisUser(*this))
             item_->activate(x, y);
     }
     // The item has no menu; a middle click opens the panel like a click.
@@ -106,13 +107,6 @@ signals:
     void XAyatanaNewLabel(const QString& label, const QString& guide);
 
 private:
-    bool fromOwnUser() const {
-        if (!calledFromDBus())
-            return true;
-        const auto uid = connection().interface()->serviceUid(message().service());
-        return uid.isValid() && uid.value() == ::getuid();
-    }
-
     StatusNotifierItem* item_;
 };
 
