@@ -4,12 +4,11 @@
 
 namespace AgentSessionScanner {
 
-namespace {
-
 QString lastComponent(const QString& path) {
-    const int slash = path.lastIndexOf('/');
-    return slash < 0 ? path : path.mid(slash + 1);
+    return path.mid(path.lastIndexOf('/') + 1);
 }
+
+namespace {
 
 bool isIn(const QString& word, std::initializer_list<const char*> names) {
     for (const char* name : names)

@@ -53,6 +53,8 @@ std::optional<QString> realPath(const QString& path);
 bool toldFolderUncertain(const std::optional<QString>& told,
                          const std::optional<QString>& resolved);
 bool onPath(const QString& command, const Environment& environment);
+// The file name at the end of a path (the whole text when it holds no "/").
+QString lastComponent(const QString& path);
 
 // Pure readers of /proc texts, exposed for tests.
 // One row from /proc/<pid>/stat; `boot` is the boot time in seconds since 1970, `ticks` the

@@ -31,10 +31,6 @@ std::optional<QString> tmux(const AgentSession& session, const QStringList& word
     return run(*session.tmux, session.tmuxSocket + words);
 }
 
-QString lastComponent(const QString& path) {
-    return path.section(QLatin1Char('/'), -1);
-}
-
 } // namespace
 
 Tools& tools() {
@@ -309,7 +305,7 @@ std::optional<Process> foregroundShell(const QString& tty, const QHash<qint32, P
         if (!argv[i].startsWith(QStringLiteral("--")) && argv[i].contains(QLatin1Char('c')))
             return std::nullopt;
     const auto exe = AgentSessionScanner::executable(found->pid);
-    if (!exe || !shellNames().contains(lastComponent(*exe)))
+    if (!exe || !shellNames().contains(AgentSessionScanner::lastComponent(*exe)))
         return std::nullopt;
     return found;
 }

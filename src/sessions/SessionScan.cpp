@@ -10,10 +10,6 @@ namespace AgentSessionScanner {
 
 namespace {
 
-QString lastComponent(const QString& path) {
-    return path.mid(path.lastIndexOf('/') + 1);
-}
-
 struct Candidate {
     Process process;
     Match match;
