@@ -45,7 +45,7 @@ std::optional<bool> codexBusy(const QString& id, const QString& database) {
 
 std::optional<bool> openCodeBusy(const QString& id, const QString& home) {
     auto data = firstColumn(rows(
-        home + "/.local/share/opencode/opencode.db", std::nullopt,
+        openCodeDatabase(home), std::nullopt,
         "SELECT data FROM message WHERE session_id = ? ORDER BY time_created DESC LIMIT 1", {id}));
     if (!data)
         return std::nullopt;

@@ -30,6 +30,10 @@ QStringList claudeFolders(const QString& home, const Environment& environment) {
 
 } // namespace
 
+QString openCodeDatabase(const QString& home) {
+    return home + "/.local/share/opencode/opencode.db";
+}
+
 std::optional<ClaudeRecord> claude(qint32 pid, const QString& home,
                                    const Environment& environment) {
     for (const QString& folder : claudeFolders(home, environment)) {
@@ -82,7 +86,7 @@ std::optional<bool> switchedAway(const std::optional<QString>& from, const Agent
                          " AND updated_at >= ? ORDER BY updated_at DESC LIMIT 1",
                      {*session.cwd, since});
     } else if (session.harness == "opencode") {
-        found = rows(home + "/.local/share/opencode/opencode.db", Rows(),
+        found = rows(openCodeDatabase(home), Rows(),
                      "SELECT id FROM session WHERE directory = ? AND parent_id IS NULL AND "
                      "time_updated >= ? ORDER BY time_updated DESC LIMIT 1",
                      {*session.cwd, since * 1000.0});

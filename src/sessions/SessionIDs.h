@@ -58,6 +58,10 @@ std::optional<CodexAssignments> codexAssignments(const std::vector<Pair>& pairs,
 std::optional<QString> codexConfiguredModel(const QString& home, const Environment& environment);
 std::optional<QString> codexConfiguredModelFromToml(const QString& toml);
 
+// ---- OpenCode ----
+
+QString openCodeDatabase(const QString& home);
+
 // ---- Pi ----
 
 QString piHome(const QString& home, const Environment& environment);
