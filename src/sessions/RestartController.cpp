@@ -94,8 +94,7 @@ QCoro::Task<void> RestartController::sleep(std::chrono::milliseconds duration) {
 }
 
 QCoro::Task<RestartController::Environment> RestartController::environment() {
-    auto getting = services_.harnessEnvironment();
-    co_return co_await getting;
+    return services_.harnessEnvironment();
 }
 
 void RestartController::paste(const QString& text) {
