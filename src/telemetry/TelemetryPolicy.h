@@ -1,19 +1,14 @@
 #pragma once
 
+#include "cli/PolicySnapshot.h"
+
 #include <QString>
 #include <functional>
-
-struct PolicySnapshot;
 
 // What telemetry needs of the managed policy, as read at one moment; `revision` stands for every
 // other field of the snapshot, so a change anywhere in the policy counts as a change.
 struct TelemetryPolicy {
-    enum class State {
-        unmanagedReady,
-        managedReady,
-        waitingForManagedProfile,
-        invalidManagedProfile
-    };
+    using State = PolicySnapshot::State;
 
     State state = State::unmanagedReady;
     bool telemetry = true; // the policy's "Telemetry" key; true when absent
