@@ -1,30 +1,13 @@
 #include "telemetry/TelemetryDeployment.h"
 
-namespace {
-
-QString trimmedOrigin(const QString& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) {
-        return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-    };
-    while (start < end && blank(text[start]))
-        ++start;
-    while (end > start && blank(text[end - 1]))
-        --end;
-    while (end > start && text[end - 1] == QLatin1Char('/'))
-        --end;
-    return text.mid(start, end - start);
-}
-
-} // namespace
+#include "cli/CorvaneTarget.h"
 
 std::optional<TelemetryDeployment>
 TelemetryDeployment::forOrigin(const std::optional<QString>& origin,
                                const TelemetrySettings& settings) {
     if (!origin)
         return std::nullopt;
-    const QString key = trimmedOrigin(*origin);
+    const QString key = CorvaneTarget::normalized(*origin);
     if (key.isEmpty())
         return std::nullopt;
     const QString prod = QStringLiteral("prod");
