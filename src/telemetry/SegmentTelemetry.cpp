@@ -161,11 +161,8 @@ QNetworkRequest request(const QUrl& batchURL, const QString& writeKey) {
 
 bool shouldRetry(bool enabled, TelemetryBuffer::Gate gate,
                  const std::optional<TelemetryContext>& current, const TelemetryContext& sender) {
-    if (!enabled || gate != TelemetryBuffer::Gate::on)
-        return false;
-    if (!current)
-        return !sender.userID && !sender.deployment;
-    return current->userID == sender.userID && current->deployment == sender.deployment;
+    return enabled && gate == TelemetryBuffer::Gate::on &&
+           TelemetryContext::sameAccount(current, sender);
 }
 
 } // namespace SegmentTelemetry

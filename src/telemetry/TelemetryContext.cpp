@@ -8,6 +8,13 @@ long long telemetryMilliseconds(TelemetryTime time) {
     return std::llround(ms.count());
 }
 
+bool TelemetryContext::sameAccount(const std::optional<TelemetryContext>& current,
+                                   const TelemetryContext& sender) {
+    if (!current)
+        return !sender.userID && !sender.deployment;
+    return current->userID == sender.userID && current->deployment == sender.deployment;
+}
+
 QString TelemetryContext::env() const {
     if (!released)
         return QStringLiteral("dev");

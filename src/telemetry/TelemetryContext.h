@@ -30,6 +30,11 @@ struct TelemetryContext {
     std::optional<QByteArray> body(const std::vector<TelemetryEvent>& events) const;
 
     bool operator==(const TelemetryContext&) const = default;
+
+    // Whether a request sent under `sender` still belongs to the account now identified (none
+    // current: only a request sent signed out does).
+    static bool sameAccount(const std::optional<TelemetryContext>& current,
+                            const TelemetryContext& sender);
 };
 
 // Milliseconds since 1970, rounded to the nearest (halves away from zero).

@@ -29,12 +29,12 @@ QString osVersion() {
     return part(1) + QLatin1Char('.') + part(2) + QLatin1Char('.') + part(3);
 }
 
-int statusOf(QNetworkReply* reply) {
+} // namespace
+
+int TelemetryRecorder::statusOf(QNetworkReply* reply) {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     return status.isValid() ? status.toInt() : 0;
 }
-
-} // namespace
 
 TelemetryRecorder::TelemetryRecorder(Environment environment) : env_(std::move(environment)) {}
 
@@ -258,7 +258,7 @@ void TelemetryRecorder::checkGate() {
     if (!permitsTelemetry() || checking_ || !context_ || !context_->userID || !context_->deployment)
         return;
     const TelemetryTime asked = now();
-    if (gateChecked_ && asked - *gateChecked_ < gateLifetime)
+    if (!TelemetryGate::expired(gateChecked_, asked, gateLifetime))
         return;
     buffer_.set(TelemetryBuffer::Gate::unknown);
     if (gateAsked_ && asked - *gateAsked_ < gateRetry)

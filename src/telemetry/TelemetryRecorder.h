@@ -20,6 +20,7 @@
 class Clock;
 class Scheduler;
 class QNetworkAccessManager;
+class QNetworkReply;
 
 // What the application tells the recorder about itself at start.
 struct TelemetryInfo {
@@ -151,6 +152,12 @@ private:
                          const std::optional<QString>& origin);
     void scheduleFlush(std::chrono::milliseconds delay);
     void upload(std::shared_ptr<Signal> wait);
+    // The HTTP status of an answer, 0 without one; a failed transfer, 429 and 5xx are retried.
+    static int statusOf(QNetworkReply* reply);
+    static bool retryable(int status) { return status == 0 || status == 429 || status >= 500; }
+    // Posts one upload of the cycle; `answered` gets the status unless the recorder is gone.
+    void send(const QNetworkRequest& request, const QByteArray& body, std::shared_ptr<Cycle> cycle,
+              std::function<void(int status)> answered);
     void uploadLogs(const TelemetryCredential& credential, QByteArray body,
                     std::vector<TelemetryEvent> batch, TelemetryContext sender,
                     std::shared_ptr<Cycle> cycle);

@@ -9,21 +9,6 @@
 
 using namespace std::chrono;
 
-namespace {
-
-int statusOf(QNetworkReply* reply) {
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    return status.isValid() ? status.toInt() : 0;
-}
-
-bool sameAccount(const std::optional<TelemetryContext>& current, const TelemetryContext& sender) {
-    if (!current)
-        return !sender.userID && !sender.deployment;
-    return current->userID == sender.userID && current->deployment == sender.deployment;
-}
-
-} // namespace
-
 void TelemetryRecorder::scheduleFlush(milliseconds delay) {
     if (buffer_.gate != TelemetryBuffer::Gate::on || buffer_.pending.empty())
         return;
@@ -124,6 +109,23 @@ void TelemetryRecorder::leaveUpload() {
         uploadsDone_.notify_all();
 }
 
+void TelemetryRecorder::send(const QNetworkRequest& request, const QByteArray& body,
+                             std::shared_ptr<Cycle> cycle, std::function<void(int)> answered) {
+    enterUpload();
+    cycle->enter();
+    QNetworkReply* reply = network().post(request, body);
+    std::weak_ptr<int> life = life_;
+    QObject::connect(reply, &QNetworkReply::finished, reply,
+                     [this, life, reply, cycle, answered = std::move(answered)] {
+                         reply->deleteLater();
+                         if (!life.lock())
+                             return;
+                         answered(statusOf(reply));
+                         leaveUpload();
+                         cycle->leave();
+                     });
+}
+
 void TelemetryRecorder::uploadLogs(const TelemetryCredential& credential, QByteArray body,
                                    std::vector<TelemetryEvent> batch, TelemetryContext sender,
                                    std::shared_ptr<Cycle> cycle) {
@@ -133,52 +135,27 @@ void TelemetryRecorder::uploadLogs(const TelemetryCredential& credential, QByteA
                          QNetworkRequest::ManualRedirectPolicy);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
     request.setRawHeader("DD-API-KEY", credential.key.toUtf8());
-    enterUpload();
-    cycle->enter();
-    QNetworkReply* reply = network().post(request, body);
-    std::weak_ptr<int> life = life_;
-    QObject::connect(
-        reply, &QNetworkReply::finished, reply,
-        [this, life, reply, batch = std::move(batch), sender = std::move(sender), cycle] {
-            reply->deleteLater();
-            if (!life.lock())
-                return;
-            const int status = statusOf(reply);
-            const bool delivered = status != 0 && status != 429 && status < 500;
-            if (!delivered && sameAccount(context_, sender)) {
-                buffer_.requeue(batch);
-                scheduleFlush(logRetryDelay);
-            }
-            leaveUpload();
-            cycle->leave();
-        });
+    send(request, body, std::move(cycle),
+         [this, batch = std::move(batch), sender = std::move(sender)](int status) {
+             if (retryable(status) && TelemetryContext::sameAccount(context_, sender)) {
+                 buffer_.requeue(batch);
+                 scheduleFlush(logRetryDelay);
+             }
+         });
 }
 
 void TelemetryRecorder::uploadSegment(QNetworkRequest request, QByteArray body,
                                       TelemetryContext sender, int retriesLeft,
                                       std::shared_ptr<Cycle> cycle) {
-    enterUpload();
-    cycle->enter();
-    QNetworkReply* reply = network().post(request, body);
-    std::weak_ptr<int> life = life_;
-    QObject::connect(
-        reply, &QNetworkReply::finished, reply,
-        [this, life, reply, request, body, sender, retriesLeft, cycle] {
-            reply->deleteLater();
-            if (!life.lock())
-                return;
-            const int status = statusOf(reply);
-            if (retriesLeft > 0 && (status == 0 || status == 429 || status >= 500)) {
-                later(analyticsRetryDelay, [this, request, body, sender, retriesLeft] {
-                    const bool permitted = permitsTelemetry();
-                    if (permitted)
-                        checkGate();
-                    if (SegmentTelemetry::shouldRetry(permitted, buffer_.gate, context_, sender))
-                        uploadSegment(request, body, sender, retriesLeft - 1,
-                                      std::make_shared<Cycle>());
-                });
-            }
-            leaveUpload();
-            cycle->leave();
+    send(request, body, std::move(cycle), [this, request, body, sender, retriesLeft](int status) {
+        if (retriesLeft <= 0 || !retryable(status))
+            return;
+        later(analyticsRetryDelay, [this, request, body, sender, retriesLeft] {
+            const bool permitted = permitsTelemetry();
+            if (permitted)
+                checkGate();
+            if (SegmentTelemetry::shouldRetry(permitted, buffer_.gate, context_, sender))
+                uploadSegment(request, body, sender, retriesLeft - 1, std::make_shared<Cycle>());
         });
+    });
 }
