@@ -1,8 +1,6 @@
 #include "app/AutostartService.h"
 
-#include "app/LoginError.h"
 #include "platform/ExecLine.h"
-#include "platform/PrivateFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -37,18 +35,12 @@ Status status(const LoginSetup& setup) {
 }
 
 void registerItem(const LoginSetup& setup) {
-    if (const auto made =
-            PrivateFiles::createDirectory(QFileInfo(setup.autostartFile).absolutePath());
-        !made)
-        throw LoginError(made.error);
-    if (const auto written = PrivateFiles::writeAtomically(setup.autostartFile, entry(setup));
-        !written)
-        throw LoginError(written.error);
+    LoginSetup::writeFile(setup.autostartFile, entry(setup));
 }
 
 void unregisterItem(const LoginSetup& setup) {
-    if (QFileInfo(setup.autostartFile).exists() && !QFile::remove(setup.autostartFile))
-        throw LoginError(QStringLiteral("Cannot remove %1.").arg(setup.autostartFile));
+    if (QFileInfo(setup.autostartFile).exists())
+        LoginSetup::removeFile(setup.autostartFile);
 }
 
 } // namespace AutostartService

@@ -4,7 +4,6 @@
 #include "cli/PolicyAccess.h"
 #include "platform/ChildProcess.h"
 #include "platform/ExecLine.h"
-#include "platform/PrivateFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -131,12 +130,7 @@ void enable(const std::optional<PolicySnapshot>& expectedPolicy, const LoginSetu
         return;
     requireOn();
     const bool ownedBefore = ownedFile(setup);
-    if (const auto made = PrivateFiles::createDirectory(QFileInfo(setup.unitFile).absolutePath());
-        !made)
-        throw LoginError(made.error);
-    if (const auto written = PrivateFiles::writeAtomically(setup.unitFile, unitText(setup));
-        !written)
-        throw LoginError(written.error);
+    LoginSetup::writeFile(setup.unitFile, unitText(setup));
     try {
         requireOn();
         run(Command::enable, true, setup);
@@ -169,8 +163,7 @@ void disable(bool stopJob, const std::optional<PolicySnapshot>& expectedPolicy,
             run(stopJob ? Command::bootout : Command::disable, true, setup);
         }
         requireOff();
-        if (!QFile::remove(setup.unitFile))
-            throw LoginError(QStringLiteral("Cannot remove %1.").arg(setup.unitFile));
+        LoginSetup::removeFile(setup.unitFile);
         requireOff();
         return;
     }

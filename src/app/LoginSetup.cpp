@@ -1,7 +1,12 @@
 #include "app/LoginSetup.h"
 
+#include "app/LoginError.h"
+#include "platform/PrivateFiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <mutex>
 
 namespace {
@@ -40,4 +45,16 @@ LoginSetup LoginSetup::current() {
 void LoginSetup::overrideForTesting(std::optional<LoginSetup> setup) {
     std::lock_guard lock(overrideMutex());
     overridden() = std::move(setup);
+}
+
+void LoginSetup::writeFile(const QString& path, const QByteArray& bytes) {
+    if (const auto made = PrivateFiles::createDirectory(QFileInfo(path).absolutePath()); !made)
+        throw LoginError(made.error);
+    if (const auto written = PrivateFiles::writeAtomically(path, bytes); !written)
+        throw LoginError(written.error);
+}
+
+void LoginSetup::removeFile(const QString& path) {
+    if (!QFile::remove(path))
+        throw LoginError(QStringLiteral("Cannot remove %1.").arg(path));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -15,6 +16,11 @@ struct LoginSetup {
     QString executable;    // this copy of the app
 
     QString unitName() const { return identifier + QStringLiteral(".service"); }
+
+    // Writes one of the files above owner-only, making its folder when missing; throws LoginError.
+    static void writeFile(const QString& path, const QByteArray& bytes);
+    // Removes one of them; throws LoginError when that fails.
+    static void removeFile(const QString& path);
 
     static LoginSetup current();
     static void overrideForTesting(std::optional<LoginSetup> setup);
