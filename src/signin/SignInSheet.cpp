@@ -131,7 +131,6 @@ void SignInSheet::release() {
 void SignInSheet::finish(bool succeeded, std::function<void()> comeBack) {
     ++current_;
     if (std::shared_ptr<HiddenSignIn> driver = std::move(hidden_)) {
-        hidden_.reset();
         driver->stop(succeeded ? QStringLiteral("signed_in") : QStringLiteral("stopped"));
         dropLater(std::move(driver));
     }
@@ -231,7 +230,6 @@ void SignInSheet::openInBrowser(const QUrl& target) {
 
 void SignInSheet::fallBack(const QUrl& target) {
     dropLater(std::move(hidden_));
-    hidden_.reset();
     pendingPhase_.reset();
     report(std::nullopt);
     openInBrowser(target);
