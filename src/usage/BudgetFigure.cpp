@@ -1,7 +1,6 @@
 #include "usage/BudgetFigure.h"
 
 #include "usage/NumberFormat.h"
-#include "usage/PercentFormat.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@ namespace {
 
 namespace number = icu::number;
 
-enum class Style { Currency, CurrencyWhole, Whole, UpToTwo, UpToOnePosix, UpToTwoPosix };
+enum class Style { Currency, CurrencyWhole, Whole, UpToTwo, UpToOnePosix, UpToTwoPosix, Percent };
 
 constexpr char16_t usd[] = u"USD";
 
@@ -47,6 +47,11 @@ number::LocalizedNumberFormatter make(Style style, const std::string& localeName
         f = f.precision(number::Precision::maxFraction(2));
         name = "en_US_POSIX";
         break;
+    case Style::Percent:
+        f = f.unit(icu::NoUnit::percent())
+                .scale(number::Scale::powerOfTen(2))
+                .precision(number::Precision::integer());
+        break;
     }
     return f.locale(icu::Locale(name.c_str()));
 }
@@ -71,13 +76,20 @@ std::shared_ptr<const number::LocalizedNumberFormatter> formatter(Style style,
     return made;
 }
 
-QString format(Style style, double value, const QLocale& locale) {
+// None when the formatter fails.
+std::optional<QString> formatted(Style style, double value, const QLocale& locale) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::UnicodeString text =
         formatter(style, locale)->formatDouble(value, status).toString(status);
     if (U_FAILURE(status))
-        return QString::number(value);
+        return std::nullopt;
     return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+}
+
+QString format(Style style, double value, const QLocale& locale) {
+    if (auto text = formatted(style, value, locale))
+        return *text;
+    return QString::number(value);
 }
 
 bool usable(std::optional<double> value) {
@@ -87,6 +99,12 @@ bool usable(std::optional<double> value) {
 } // namespace
 
 namespace Wire {
+
+QString percent(double share, const QLocale& locale) {
+    if (auto text = formatted(Style::Percent, share, locale))
+        return *text;
+    return QString::number(qRound(share * 100)) + QLatin1Char('%');
+}
 
 QString currency(double value, int fractionDigits, const QLocale& locale) {
     return format(fractionDigits == 0 ? Style::CurrencyWhole : Style::Currency, value, locale);

@@ -30,6 +30,10 @@ std::optional<QString> costPerMillionTokens(std::optional<double> spend,
                                             std::optional<double> tokens,
                                             const QLocale& locale = QLocale());
 
+// A share (0.42) as a whole percentage in the locale's percent style ("42%" in en_US,
+// "42 %" in fr_FR), rounded the way the locale's formatter rounds.
+QString percent(double share, const QLocale& locale = QLocale());
+
 // Currency text with a fixed number of fraction digits (0 rounds to whole dollars); the common
 // step of the chart formatters. Not checked for finiteness.
 QString currency(double value, int fractionDigits, const QLocale& locale = QLocale());

@@ -2,7 +2,6 @@
 
 #include "usage/HistoryRange.h"
 #include "usage/NumberFormat.h"
-#include "usage/PercentFormat.h"
 
 #include <algorithm>
 #include <cmath>

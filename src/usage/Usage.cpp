@@ -3,7 +3,7 @@
 #include "cli/StrategyLabel.h"
 #include "usage/CostSplit.h"
 #include "usage/HeaderBalance.h"
-#include "usage/PercentFormat.h"
+#include "usage/NumberFormat.h"
 #include "usage/SpendComparison.h"
 
 #include <algorithm>
