@@ -1,9 +1,9 @@
 #include "cli/BackgroundAgentStatus.h"
 
-#include "QtPrinters.h"
 #include "cli/BackgroundAgentPreset.h"
 #include "cli/BackgroundRefreshFallback.h"
 #include "platform/UserDefaults.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

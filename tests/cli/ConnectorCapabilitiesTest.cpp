@@ -1,11 +1,11 @@
 #include "cli/ConnectorCapabilities.h"
 
-#include "QtPrinters.h"
 #include "cli/ConnectorCatalogList.h"
 #include "cli/ConnectorLink.h"
 #include "cli/ConnectorMutation.h"
 #include "cli/ConnectorRemoval.h"
 #include "cli/ConnectorStatus.h"
+#include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "cli/Harness.h"
 
-#include "QtPrinters.h"
 #include "cli/CreatedKey.h"
 #include "cli/KeyList.h"
 #include "cli/LiquidGlass.h"
 #include "cli/SpendRow.h"
+#include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 
 #include <QBuffer>

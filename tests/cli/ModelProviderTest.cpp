@@ -1,7 +1,7 @@
 #include "cli/ModelProvider.h"
 
-#include "QtPrinters.h"
 #include "cli/ModelCatalog.h"
+#include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>

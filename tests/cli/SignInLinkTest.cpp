@@ -1,6 +1,6 @@
 #include "cli/SignInLink.h"
 
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 
 #include <QUrlQuery>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "cli/SignInPreset.h"
 
-#include "QtPrinters.h"
 #include "platform/UserDefaults.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 // Every reply of the stand-in CLI decodes into its record, so the records and the CLI's shapes
 // cannot drift apart unnoticed.
-#include "QtPrinters.h"
 #include "cli/AccountStatus.h"
 #include "cli/BackgroundAgentStatus.h"
 #include "cli/BenchmarkOptions.h"
@@ -18,6 +17,7 @@
 #include "cli/StrategySet.h"
 #include "cli/VivizavovoOptions.h"
 #include "cli/WorkloadDetail.h"
+#include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 
 #include <QProcess>

@@ -1,7 +1,7 @@
 #include "cli/StrategySet.h"
 
-#include "QtPrinters.h"
 #include "cli/StrategyLabel.h"
+#include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>

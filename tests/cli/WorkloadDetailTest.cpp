@@ -1,6 +1,6 @@
 #include "cli/WorkloadDetail.h"
 
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>

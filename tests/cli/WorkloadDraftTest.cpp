@@ -1,8 +1,8 @@
 #include "cli/WorkloadDraft.h"
 
-#include "QtPrinters.h"
 #include "cli/BenchmarkOptions.h"
 #include "cli/VivizavovoOptions.h"
+#include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
