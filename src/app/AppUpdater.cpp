@@ -48,9 +48,10 @@ AppUpdater& AppUpdater::shared() {
 void AppUpdater::start() {
     if (!isConfigured(info_) || started_ || !framework_)
         return;
-    if (!PolicyAccess::allows(Operation::updateApp(), PolicyAccess::read()))
+    const PolicySnapshot snapshot = PolicyAccess::read();
+    if (!PolicyAccess::allows(Operation::updateApp(), snapshot))
         return;
-    updatePolicy_ = PolicyAccess::read();
+    updatePolicy_ = snapshot;
     started_ = true;
     framework_->start(*this);
 }
