@@ -16,8 +16,6 @@
 namespace HarnessSetup {
 namespace {
 
-const QString bullets = QStringLiteral("\u2022\u2022\u2022");
-
 Options completed(Options options) {
     if (!options.cleanup)
         options.cleanup = options.run;
@@ -38,21 +36,17 @@ std::optional<CLIError> cliError(const std::exception_ptr& error) {
     }
 }
 
-// A failed run's message with every given secret taken out.
-std::exception_ptr scrubbed(const std::exception_ptr& error, const QStringList& secrets) {
+// A failed run's message with the secret of every created key taken out.
+std::exception_ptr scrubbed(const std::exception_ptr& error, const std::vector<NewKey>& created) {
     const std::optional<CLIError> e = cliError(error);
     if (!e || e->kind() != CLIError::Kind::failed)
         return error;
     QString message = e->message();
-    for (const QString& secret : secrets)
-        message = scrub(message, secret);
+    for (const NewKey& key : created)
+        message = key.reply.redacted(message);
     if (message == e->message())
         return error;
     return std::make_exception_ptr(CLIError::failed(e->status(), message));
-}
-
-QString lastFour(const QString& secret) {
-    return secret.size() < 4 ? secret : secret.right(4);
 }
 
 // Harness id to the last four of its masked key, from `configure list`; empty when the read
@@ -154,14 +148,6 @@ Wait sleeping(std::shared_ptr<Cancellation> cancellation) {
     };
 }
 
-QString scrub(const QString& text, const QString& secret) {
-    if (secret.isEmpty())
-        return text;
-    QString out = text;
-    out.replace(secret, bullets, Qt::CaseSensitive);
-    return out;
-}
-
 QCoro::Task<std::optional<KeySource>> apply(HarnessSetupPlan plan, KeyChoice keys,
                                             Options options) {
     options = completed(std::move(options));
@@ -226,7 +212,7 @@ QCoro::Task<Creation> createRetrying(KeyJob job, Options options) {
             const QByteArray output = co_await run;
             const auto reply = Wire::decode<CreatedKey>(output.toStdString());
             if (reply.hasSecret()) {
-                result.key = NewKey{job, reply.id(), *reply.secret()};
+                result.key = NewKey{job, reply};
                 co_return result;
             }
             result.error = std::make_exception_ptr(CLIError::failed(
@@ -266,8 +252,7 @@ QCoro::Task<void> connectNewKey(QStringList ids, QString secret, Options options
             co_await run;
             co_return;
         } catch (const CLIError& e) {
-            if (e.kind() != CLIError::Kind::failed ||
-                !e.message().contains(QStringLiteral("wasn't accepted")) || delays.empty())
+            if (!e.wasNotAccepted() || delays.empty())
                 throw;
         }
         const double delay = delays.front();
@@ -293,13 +278,11 @@ QCoro::Task<void> createAndConnect(std::vector<KeyJob> jobs, Options options) {
     std::vector<NewKey> created;
     std::exception_ptr creationError;
     std::set<QString> uncertainNames, kept;
-    QStringList secrets;
     for (const Creation& creation : creations) {
         if (creation.key) {
             created.push_back(*creation.key);
-            secrets.append(creation.key->secret);
-            if (creation.key->id)
-                kept.insert(*creation.key->id);
+            if (const auto& id = creation.key->reply.id())
+                kept.insert(*id);
         } else if (!creationError) {
             creationError = creation.error;
         }
@@ -313,8 +296,8 @@ QCoro::Task<void> createAndConnect(std::vector<KeyJob> jobs, Options options) {
         auto waiting = options.wait(newKeySettleDelay);
         if (!co_await waiting) {
             for (const NewKey& key : created)
-                if (key.id)
-                    co_await lock(*key.id, options);
+                if (key.reply.id())
+                    co_await lock(*key.reply.id(), options);
             auto tidying = tidyUp(uncertainNames, kept, std::nullopt, options);
             co_await tidying;
             throw CLIError::cancelled();
@@ -324,7 +307,7 @@ QCoro::Task<void> createAndConnect(std::vector<KeyJob> jobs, Options options) {
     // D: connect every created key at once.
     std::vector<QCoro::Task<void>> connecting;
     for (const NewKey& key : created)
-        connecting.push_back(connectNewKey(key.job.ids, key.secret, options));
+        connecting.push_back(connectNewKey(key.job.ids, *key.reply.secret(), options));
     std::vector<std::exception_ptr> failures(created.size());
     bool anyFailed = false;
     for (std::size_t i = 0; i < connecting.size(); ++i) {
@@ -350,23 +333,23 @@ QCoro::Task<void> createAndConnect(std::vector<KeyJob> jobs, Options options) {
             bool inUse = false;
             for (const QString& id : key.job.ids) {
                 const auto it = shown.find(id);
-                if (it != shown.end() && it->second == lastFour(key.secret))
+                if (it != shown.end() && key.reply.lastFour() == it->second)
                     inUse = true;
             }
-            if (!inUse && key.id)
-                co_await lock(*key.id, options);
+            if (!inUse && key.reply.id())
+                co_await lock(*key.reply.id(), options);
             if (!recorded)
                 recorded = failures[i];
         }
         auto tidying = tidyUp(uncertainNames, kept, shown, options);
         co_await tidying;
-        std::rethrow_exception(scrubbed(recorded, secrets));
+        std::rethrow_exception(scrubbed(recorded, created));
     }
     auto tidying = tidyUp(uncertainNames, kept, std::nullopt, options);
     co_await tidying;
     // F
     if (creationError)
-        std::rethrow_exception(scrubbed(creationError, secrets));
+        std::rethrow_exception(scrubbed(creationError, created));
 }
 
 } // namespace HarnessSetup

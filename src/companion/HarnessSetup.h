@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/CreatedKey.h"
 #include "companion/HarnessSetupPlan.h"
 
 #include <QByteArray>
@@ -60,10 +61,10 @@ struct KeyJob {
     bool operator==(const KeyJob&) const = default;
 };
 
+// A key made for a job; its reply always carries the secret.
 struct NewKey {
     KeyJob job;
-    std::optional<QString> id;
-    QString secret;
+    CreatedKey reply;
 };
 
 struct Options {
@@ -83,9 +84,6 @@ inline std::vector<double> newKeyRetryDelays{1, 2, 3};
 
 QCoro::Task<std::optional<KeySource>> apply(HarnessSetupPlan plan, KeyChoice keys, Options options);
 QCoro::Task<KeySource> connect(HarnessSetupPlan plan, KeyChoice keys, Options options);
-
-// The text with every occurrence of the secret replaced by "•••".
-QString scrub(const QString& text, const QString& secret);
 
 // Internal steps, exposed for tests.
 struct Creation {
