@@ -18,16 +18,6 @@ namespace {
 
 const QString saved = QStringLiteral("Saved. Start a new harness session to use this change.");
 
-std::optional<CLIError> cliError(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const CLIError& e) {
-        return e;
-    } catch (...) {
-        return std::nullopt;
-    }
-}
-
 } // namespace
 
 QString HarnessActions::updateNote(const QString& name, const QString& message) {
@@ -208,7 +198,7 @@ QCoro::Task<HarnessActions::Ending> HarnessActions::enable(const QString& h, QDa
             announce(Field::harnessUpdates);
         state_.notice = saved;
         announce(Field::notice);
-    } else if (const auto e = cliError(failure); e && e->isHarnessOutdated()) {
+    } else if (const auto e = HarnessSetup::cliError(failure); e && e->isHarnessOutdated()) {
         const Harness* row = harness(h);
         state_.harnessUpdates[h] =
             updateNote(row ? row->name : QStringLiteral("it"), e->errorDescription());
@@ -333,7 +323,7 @@ QCoro::Task<HarnessActions::Ending> HarnessActions::enableBackgroundAgent() {
     }
     if (!self || !failure)
         co_return Ending{failure};
-    if (const auto e = cliError(failure); e && e->isCorvaneUnconfigured())
+    if (const auto e = HarnessSetup::cliError(failure); e && e->isCorvaneUnconfigured())
         co_return Ending{};
     state_.message = QStringLiteral("Corvane's background agent couldn't start: ") + note(failure);
     announce(Field::message);

@@ -26,16 +26,6 @@ Options completed(Options options) {
     return options;
 }
 
-std::optional<CLIError> cliError(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const CLIError& e) {
-        return e;
-    } catch (...) {
-        return std::nullopt;
-    }
-}
-
 // A failed run's message with the secret of every created key taken out.
 std::exception_ptr scrubbed(const std::exception_ptr& error, const std::vector<NewKey>& created) {
     const std::optional<CLIError> e = cliError(error);
@@ -146,6 +136,16 @@ Wait sleeping(std::shared_ptr<Cancellation> cancellation) {
             co_return !(token && token->isCancelled());
         }(cancellation, seconds);
     };
+}
+
+std::optional<CLIError> cliError(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const CLIError& e) {
+        return e;
+    } catch (...) {
+        return std::nullopt;
+    }
 }
 
 QCoro::Task<std::optional<KeySource>> apply(HarnessSetupPlan plan, KeyChoice keys,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/CLIError.h"
 #include "cli/CreatedKey.h"
 #include "companion/HarnessSetupPlan.h"
 
@@ -84,6 +85,9 @@ inline std::vector<double> newKeyRetryDelays{1, 2, 3};
 
 QCoro::Task<std::optional<KeySource>> apply(HarnessSetupPlan plan, KeyChoice keys, Options options);
 QCoro::Task<KeySource> connect(HarnessSetupPlan plan, KeyChoice keys, Options options);
+
+// The CLIError an operation threw; none for any other exception.
+std::optional<CLIError> cliError(const std::exception_ptr& error);
 
 // Internal steps, exposed for tests.
 struct Creation {

@@ -133,13 +133,7 @@ QCoro::Task<void> MenuSignIn::run(SignInPreset preset, PolicySnapshot policy, St
             services_.queueBackgroundAgent();
         co_return;
     }
-    std::optional<CLIError> cliError;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const CLIError& e) {
-        cliError = e;
-    } catch (...) {
-    }
+    const std::optional<CLIError> cliError = HarnessSetup::cliError(failure);
     if (cliError && cliError->kind() == CLIError::Kind::timedOut) {
         error_ = services_.note(failure);
     } else if (!(cliError && cliError->kind() == CLIError::Kind::cancelled)) {
