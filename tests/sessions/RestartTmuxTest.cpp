@@ -31,13 +31,12 @@ protected:
         log = home + "/agent.log";
         environment = Scanner::processEnvironment();
         environment.insert("HOME", home);
-        TestEnvironment::setEnv("RESTART_AGENT_LOG", QString(log).toStdString());
-        TestEnvironment::setEnv("RESTART_AGENT_CLAUDE_DIR",
-                                QString(home + "/.claude").toStdString());
+        TestEnvironment::setEnv("AGENT_FAKE_LOG", QString(log).toStdString());
+        TestEnvironment::setEnv("AGENT_FAKE_CLAUDE_DIR", QString(home + "/.claude").toStdString());
         QDir().mkpath(home + "/.claude/projects/p");
         for (const char* id : {"abc", "def", "ghi", "ledger1"})
             QFile(home + "/.claude/projects/p/" + id + ".jsonl").open(QIODevice::WriteOnly);
-        claude = install("restart-agent", bin, "claude");
+        claude = install("agent-fake", bin, "claude");
         SessionRestarter::hooks() = {};
         SessionRestarter::hooks().home = home;
         SessionRestarter::hooks().resumeLogDirectory = home + "/state";
@@ -182,7 +181,7 @@ TEST_F(RestartTmuxTest, PaneOptionIsHeldAndPutBack) {
 }
 
 TEST_F(RestartTmuxTest, AgentThatIgnoresTerminationIsHandedToTheUser) {
-    TestEnvironment::setEnv("RESTART_AGENT_IGNORE_TERM", "1");
+    TestEnvironment::setEnv("AGENT_FAKE_IGNORE_TERM", "1");
     SessionRestart::timing().stopProbes = 10;
     Tmux tmux(socketName("stubborn"));
     ASSERT_TRUE(tmux.start({claude, "--session-id", "abc"}));
