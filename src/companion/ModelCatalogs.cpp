@@ -21,17 +21,7 @@ ModelCatalogs::ModelCatalogs(Services services, QObject* parent)
     if (!services_.gate)
         services_.gate = &CLIGate::shared();
     if (!services_.note)
-        services_.note = [](const std::exception_ptr& error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const CLIError& e) {
-                return e.errorDescription();
-            } catch (const std::exception& e) {
-                return QString::fromUtf8(e.what());
-            } catch (...) {
-                return CLIError::genericMessage;
-            }
-        };
+        services_.note = &CLIError::describe;
 }
 
 void ModelCatalogs::setPickerError(const QString& harness, std::optional<QString> text) {
