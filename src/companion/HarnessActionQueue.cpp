@@ -1,6 +1,5 @@
 #include "cli/CLIError.h"
 #include "cli/PolicyAccess.h"
-#include "cli/PolicyDenied.h"
 #include "companion/HarnessActions.h"
 #include "platform/Clock.h"
 #include "telemetry/Telemetry.h"
@@ -8,14 +7,6 @@
 #include <QDir>
 #include <QPointer>
 #include <QProcessEnvironment>
-
-namespace {
-
-QString describe(const std::exception_ptr& error) {
-    return CLIError::describe(error);
-}
-
-} // namespace
 
 HarnessActions::HarnessActions(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
@@ -38,7 +29,7 @@ HarnessActions::HarnessActions(Services services, QObject* parent)
     if (services_.ledgerDirectory.isEmpty())
         services_.ledgerDirectory = SettingsChanges::defaultDirectory();
     if (!services_.note)
-        services_.note = describe;
+        services_.note = &CLIError::describe;
     if (!services_.telemetry)
         services_.telemetry = [](const QString& name, const TelemetryFields& fields,
                                  const std::optional<TelemetryFailure>& error) {
@@ -271,13 +262,7 @@ void HarnessActions::replaceWorker() {
     if (worker_)
         worker_->cancel();
     QPointer<HarnessActions> self(this);
-    HarnessRunner::Settings settings;
-    settings.locate = services_.locate;
-    settings.timeout = seconds(120);
-    settings.succeeded = [self] {
-        if (self && self->services_.cliSucceeded)
-            self->services_.cliSucceeded();
-    };
+    HarnessRunner::Settings settings = runnerSettings(120);
     // Only the current worker's runs are held to the action's snapshot.
     auto made = std::make_shared<HarnessRunner*>(nullptr);
     settings.expected = [self, made]() -> std::optional<PolicySnapshot> {
@@ -287,6 +272,18 @@ void HarnessActions::replaceWorker() {
     };
     worker_ = HarnessRunner::make(std::move(settings));
     *made = worker_.get();
+}
+
+HarnessRunner::Settings HarnessActions::runnerSettings(double timeout) {
+    QPointer<HarnessActions> self(this);
+    HarnessRunner::Settings settings;
+    settings.locate = services_.locate;
+    settings.timeout = seconds(timeout);
+    settings.succeeded = [self] {
+        if (self && self->services_.cliSucceeded)
+            self->services_.cliSucceeded();
+    };
+    return settings;
 }
 
 std::chrono::milliseconds HarnessActions::seconds(double value) const {

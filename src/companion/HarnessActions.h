@@ -180,6 +180,8 @@ private:
     bool quitting() const;
     QDateTime now() const;
     std::chrono::milliseconds seconds(double value) const;
+    // A runner's locate, time-out (in seconds, scaled) and success report.
+    HarnessRunner::Settings runnerSettings(double timeout);
 
     // One CLI step of the executor on the action worker.
     QCoro::Task<QByteArray> step(QStringList arguments, double timeout,

@@ -15,14 +15,7 @@ void HarnessActions::updateHarness(const QString& h) {
 QCoro::Task<void> HarnessActions::runUpdate(QString h) {
     QPointer<HarnessActions> self(this);
     // A worker of its own, held to no queued snapshot.
-    HarnessRunner::Settings settings;
-    settings.locate = services_.locate;
-    settings.timeout = seconds(600);
-    settings.succeeded = [self] {
-        if (self && self->services_.cliSucceeded)
-            self->services_.cliSucceeded();
-    };
-    auto runner = HarnessRunner::make(std::move(settings));
+    auto runner = HarnessRunner::make(runnerSettings(600));
     std::exception_ptr failure;
     try {
         auto run = runner->run(Command::updateHarness(h), {});
