@@ -13,6 +13,13 @@ bool isTrue(const std::optional<bool>& flag) {
     return flag.value_or(false);
 }
 
+// Offered to the user: neither managed nor waiting on company setup, and connected or open to
+// self-service.
+bool offered(const CatalogConnector& c) {
+    return !isTrue(c.internalService) && !isTrue(c.companySetupRequired) &&
+           (c.connected || c.availability == QLatin1String("self_service"));
+}
+
 int rank(const QString& key) {
     const qsizetype index = priority().indexOf(key);
     return index < 0 ? int(priority().size()) : int(index);
@@ -67,19 +74,15 @@ std::vector<CatalogConnector> ordered(const std::vector<CatalogConnector>& conne
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const auto& a, const auto& b) { return rank(a.key) < rank(b.key); });
     std::vector<CatalogConnector> out;
-    std::set<QString> offered;
+    std::set<QString> offeredKeys;
     for (const CatalogConnector& c : sorted)
-        if (!isTrue(c.internalService) && !isTrue(c.companySetupRequired) &&
-            (c.connected || c.availability == QLatin1String("self_service"))) {
+        if (offered(c)) {
             out.push_back(c);
-            offered.insert(c.key);
+            offeredKeys.insert(c.key);
         }
-    for (const CatalogConnector& c : sorted) {
-        const bool wasOffered = !isTrue(c.internalService) && !isTrue(c.companySetupRequired) &&
-                                (c.connected || c.availability == QLatin1String("self_service"));
-        if (!wasOffered && !offered.count(c.key))
+    for (const CatalogConnector& c : sorted)
+        if (!offered(c) && !offeredKeys.count(c.key))
             out.push_back(c);
-    }
     return out;
 }
 
