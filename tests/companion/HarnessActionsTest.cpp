@@ -20,32 +20,11 @@ using namespace HarnessStandIn;
 
 const QString saved = "Saved. Start a new harness session to use this change.";
 
-std::vector<Harness> listed() {
-    CLIWorker worker;
-    const QByteArray out = worker.run(HarnessStandIn::cli(), Command::configureList);
-    ownLastRun();
-    return Wire::decode<std::vector<Harness>>(out.toStdString());
-}
-
-void runCLI(const QStringList& command) {
-    CLIWorker worker;
-    worker.run(HarnessStandIn::cli(), command);
-    ownLastRun();
-}
-
 StrategySet workloadsOf(const QString& harness) {
     CLIWorker worker;
     const QByteArray out = worker.run(HarnessStandIn::cli(), Command::workloads(harness));
     ownLastRun();
     return Wire::decode<StrategySet>(out.toStdString());
-}
-
-const Harness& rowOf(const std::vector<Harness>& rows, const QString& id) {
-    for (const Harness& row : rows)
-        if (row.harness == id)
-            return row;
-    static Harness none;
-    return none;
 }
 
 struct Result {

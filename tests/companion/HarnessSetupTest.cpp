@@ -18,6 +18,20 @@ namespace {
 
 using namespace HarnessStandIn;
 
+// Sees each reply, with the run's arguments, on its way back; may rewrite it or throw.
+using Change = std::function<QByteArray(const QStringList& arguments, QByteArray reply)>;
+
+HarnessSetup::Run changing(HarnessSetup::Run inner, Change change) {
+    return [inner, change](QStringList a, HarnessSetup::Environment e) -> QCoro::Task<QByteArray> {
+        return [](HarnessSetup::Run run, Change edit, QStringList args,
+                  HarnessSetup::Environment env) -> QCoro::Task<QByteArray> {
+            auto running = run(args, env);
+            QByteArray out = co_await running;
+            co_return edit(args, std::move(out));
+        }(inner, change, std::move(a), std::move(e));
+    };
+}
+
 // A run operation over the stand-in that also keeps every secret it saw go by, so a test can
 // look for them afterwards.
 struct Rig {
@@ -34,22 +48,13 @@ struct Rig {
 
     HarnessSetup::Options options(std::function<bool(double)> waitAnswer = {}) {
         HarnessSetup::Options o;
-        auto run = runner->operation();
-        auto seen = secrets;
-        o.run = [run, seen](QStringList args,
-                            HarnessSetup::Environment env) -> QCoro::Task<QByteArray> {
-            return [](HarnessSetup::Run inner, std::shared_ptr<QStringList> keep, QStringList a,
-                      HarnessSetup::Environment e) -> QCoro::Task<QByteArray> {
-                const bool creates = a.mid(0, 2) == QStringList{"keys", "create"};
-                auto running = inner(a, e);
-                const QByteArray out = co_await running;
-                if (creates)
-                    if (const auto key = Wire::decode<CreatedKey>(out.toStdString());
-                        key.hasSecret())
-                        keep->append(*key.secret());
-                co_return out;
-            }(run, seen, std::move(args), std::move(env));
-        };
+        auto keep = secrets;
+        o.run = changing(runner->operation(), [keep](const QStringList& a, QByteArray out) {
+            if (a.mid(0, 2) == QStringList{"keys", "create"})
+                if (const auto key = Wire::decode<CreatedKey>(out.toStdString()); key.hasSecret())
+                    keep->append(*key.secret());
+            return out;
+        });
         o.wait = [this, waitAnswer](double seconds) -> QCoro::Task<bool> {
             waits.push_back(seconds);
             const bool go = waitAnswer ? waitAnswer(seconds) : true;
@@ -63,27 +68,6 @@ struct Rig {
         return o;
     }
 };
-
-std::vector<Harness> listed() {
-    CLIWorker worker;
-    const QByteArray out = worker.run(HarnessStandIn::cli(), Command::configureList);
-    ownLastRun();
-    return Wire::decode<std::vector<Harness>>(out.toStdString());
-}
-
-void runCLI(const QStringList& command) {
-    CLIWorker worker;
-    worker.run(HarnessStandIn::cli(), command);
-    ownLastRun();
-}
-
-const Harness& rowOf(const std::vector<Harness>& rows, const QString& id) {
-    for (const Harness& row : rows)
-        if (row.harness == id)
-            return row;
-    static Harness none;
-    return none;
-}
 
 QString lastFourOf(const QString& secret) {
     return secret.right(4);
@@ -230,17 +214,11 @@ TEST_F(HarnessSetupTest, AConnectThatFailsWhileTheAgentShowsTheKeyLocksNothing) 
     scenario(R"({"rules": [{"command": "configure disconnect", "status": 1}]})");
     Rig rig;
     auto options = rig.options();
-    auto inner = options.run;
-    options.run = [inner](QStringList a, HarnessSetup::Environment e) -> QCoro::Task<QByteArray> {
-        return [](HarnessSetup::Run run, QStringList args,
-                  HarnessSetup::Environment env) -> QCoro::Task<QByteArray> {
-            auto running = run(args, env);
-            QByteArray out = co_await running;
-            if (args.mid(0, 2) == QStringList{"configure", "connect"})
-                throw CLIError::failed(1, "Connected, but the agent did not answer.");
-            co_return out;
-        }(inner, std::move(a), std::move(e));
-    };
+    options.run = changing(options.run, [](const QStringList& args, QByteArray out) {
+        if (args.mid(0, 2) == QStringList{"configure", "connect"})
+            throw CLIError::failed(1, "Connected, but the agent did not answer.");
+        return out;
+    });
     const HarnessSetupPlan plan(listed(), {"claude-code", "codex", "opencode", "hermes"}, {});
     EXPECT_THROW(HarnessStandIn::run(HarnessSetup::connect(plan, {}, options)), CLIError);
     EXPECT_EQ(commands().filter("keys lock").size(), 0);
@@ -297,19 +275,13 @@ TEST_F(HarnessSetupTest, CreationRetriesOnlyWhatMayPass) {
 TEST_F(HarnessSetupTest, AKeyReplyWithoutItsSecretIsNotRetriedAndTheOthersStillConnect) {
     Rig rig;
     auto options = rig.options();
-    auto inner = options.run;
-    options.run = [inner](QStringList a, HarnessSetup::Environment e) -> QCoro::Task<QByteArray> {
-        return [](HarnessSetup::Run run, QStringList args,
-                  HarnessSetup::Environment env) -> QCoro::Task<QByteArray> {
-            auto running = run(args, env);
-            QByteArray out = co_await running;
-            if (args.contains("Corvane for Mac (hermes)"))
-                out = QString::fromUtf8(out)
-                          .remove(QRegularExpression(",?\"secret\":\"[^\"]*\""))
-                          .toUtf8();
-            co_return out;
-        }(inner, std::move(a), std::move(e));
-    };
+    options.run = changing(options.run, [](const QStringList& args, QByteArray out) {
+        if (args.contains("Corvane for Mac (hermes)"))
+            out = QString::fromUtf8(out)
+                      .remove(QRegularExpression(",?\"secret\":\"[^\"]*\""))
+                      .toUtf8();
+        return out;
+    });
     const HarnessSetupPlan plan(listed(), {"claude-code", "codex", "opencode", "pi", "hermes"}, {});
     try {
         HarnessStandIn::run(HarnessSetup::connect(plan, {}, options));

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "cli/CLIWorker.h"
+#include "cli/Command.h"
+#include "cli/Harness.h"
 #include "cli/ResolvedCLI.h"
+#include "cli/Wire.h"
 #include "platform/Json.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
@@ -106,6 +110,29 @@ inline void ownLastRun() {
             last = entry.find("pid")->toInteger();
     }
     ownRuns().insert(last);
+}
+
+// The agents as the stand-in lists them now, read by a run of the test's own.
+inline std::vector<Harness> listed() {
+    CLIWorker worker;
+    const QByteArray out = worker.run(cli(), Command::configureList);
+    ownLastRun();
+    return Wire::decode<std::vector<Harness>>(out.toStdString());
+}
+
+// Changes the stand-in's state by a run of the test's own.
+inline void runCLI(const QStringList& command) {
+    CLIWorker worker;
+    worker.run(cli(), command);
+    ownLastRun();
+}
+
+inline const Harness& rowOf(const std::vector<Harness>& rows, const QString& id) {
+    for (const Harness& row : rows)
+        if (row.harness == id)
+            return row;
+    static Harness none;
+    return none;
 }
 
 inline QStringList commands() {

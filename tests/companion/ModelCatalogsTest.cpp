@@ -15,13 +15,6 @@ namespace {
 
 using namespace HarnessStandIn;
 
-std::vector<Harness> listed() {
-    CLIWorker worker;
-    const QByteArray out = worker.run(HarnessStandIn::cli(), Command::configureList);
-    ownLastRun();
-    return Wire::decode<std::vector<Harness>>(out.toStdString());
-}
-
 struct Rig {
     FakeClock clock;
     CLIGate gate{3};
