@@ -708,8 +708,8 @@ private:
     QString ledgerPath() const;
     QString signalsDirectory(const Environment& environment) const;
 
-    // Members of the usage, spend and harness reads that later parts of the model fill in;
-    // CompanionSideReads.cpp holds their least behaviour.
+    // The usage, spend and harness reads beside the snapshot (CompanionSpend, CompanionTotals,
+    // CompanionWorkloads).
     void loadAISpend();
     void restoreSpend();
     void loadRangeSpend(const HistoryRange& range);
