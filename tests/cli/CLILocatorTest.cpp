@@ -213,6 +213,13 @@ TEST(ResolvedCLI, HarnessEnvironmentLaysTheForwardedVariablesOver) {
     EXPECT_EQ(environment.at("HERMES_HOME"), "/app-hermes");
 }
 
+TEST(ResolvedCLI, HarnessEnvironmentNeverPassesTheConfigureKeyOn) {
+    TestEnvironment::setEnv("PELM_CORVANE_CONFIGURE_API_KEY", "sk-planted-1234");
+    ResolvedCLI cli;
+    cli.environment = {{"PELM_CORVANE_CONFIGURE_API_KEY", "sk-planted-5678"}};
+    EXPECT_FALSE(cli.harnessEnvironment().count("PELM_CORVANE_CONFIGURE_API_KEY"));
+}
+
 TEST(LaunchOptions, Parse) {
     EXPECT_EQ(LaunchOptions::parse({"app", "--cli", "/tmp/pelm", "--background"}),
               (LaunchOptions{QString("/tmp/pelm"), true}));
