@@ -54,8 +54,9 @@ PolicySnapshot PolicyAccess::resolve(EnrollmentMarker::State marker, bool forced
         return PolicySnapshot{PolicySnapshot::State::managedReady, std::move(policy), std::nullopt};
     }
     if (marker == EnrollmentMarker::State::valid)
-        return PolicySnapshot{PolicySnapshot::State::waitingForManagedProfile};
-    return PolicySnapshot{PolicySnapshot::State::unmanagedReady};
+        return PolicySnapshot{PolicySnapshot::State::waitingForManagedProfile, std::nullopt,
+                              std::nullopt};
+    return PolicySnapshot{PolicySnapshot::State::unmanagedReady, std::nullopt, std::nullopt};
 }
 
 bool PolicyAccess::allows(const Operation& operation, const PolicySnapshot& snapshot) {
