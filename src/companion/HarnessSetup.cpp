@@ -248,7 +248,7 @@ QCoro::Task<void> connectNewKey(QStringList ids, QString secret, Options options
     for (;;) {
         try {
             auto run = options.run(Command::connect(ids, false),
-                                   {{HarnessSetupPlan::keyEnvironment, secret}});
+                                   {{CreatedKey::environmentVariable, secret}});
             co_await run;
             co_return;
         } catch (const CLIError& e) {

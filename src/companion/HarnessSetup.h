@@ -20,7 +20,7 @@
 // Carries out a setup plan through the CLI: connects agents with the keys they have or with new,
 // named keys, and disconnects the others. It never starts a process: every run goes through the
 // run operation the caller hands in. A new key reaches the CLI only in the child variable
-// HarnessSetupPlan::keyEnvironment of the one run that connects with it; error texts that leave
+// CreatedKey::environmentVariable of the one run that connects with it; error texts that leave
 // here carry "•••" in its place.
 namespace HarnessSetup {
 

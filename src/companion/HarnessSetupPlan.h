@@ -18,7 +18,6 @@ struct HarnessSetupPlan {
     std::set<QString> reconnect;
 
     static inline const QString keyName = QStringLiteral("Corvane for Mac");
-    static inline const QString keyEnvironment = QStringLiteral("PELM_CORVANE_CONFIGURE_API_KEY");
 
     HarnessSetupPlan() = default;
     HarnessSetupPlan(const std::vector<Harness>& harnesses, const std::set<QString>& selected,
