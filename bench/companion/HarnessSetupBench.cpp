@@ -1,11 +1,10 @@
 // Wall time of provisioning new keys for N agents at once against the stand-in CLI answering
 // every run after 200 ms: the jobs run together, so six should take about as long as one.
+#include "BenchSupport.h"
 #include "companion/HarnessRunner.h"
 #include "companion/HarnessSetup.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <qcorotask.h>
 
 namespace {
@@ -49,9 +48,5 @@ BENCHMARK(Provisioning)
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -1,13 +1,12 @@
 // Preparing a model picker's list for one keystroke: the pickable models of the catalog, those
 // whose name holds every typed word, then the provider sections in release and name order; for
 // catalogs of 50, 500 and 5,000 models.
+#include "BenchSupport.h"
 #include "cli/ModelChoice.h"
 #include "cli/ModelProvider.h"
 #include "cli/ModelSort.h"
 
-#include <QCoreApplication>
 #include <QStringList>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -67,9 +66,5 @@ BENCHMARK(NameOrder)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }
