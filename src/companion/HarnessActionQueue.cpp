@@ -1,12 +1,12 @@
 #include "cli/CLIError.h"
 #include "cli/PolicyAccess.h"
 #include "companion/HarnessActions.h"
+#include "platform/ChildProcess.h"
 #include "platform/Clock.h"
 #include "telemetry/Telemetry.h"
 
 #include <QDir>
 #include <QPointer>
-#include <QProcessEnvironment>
 
 HarnessActions::HarnessActions(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
@@ -17,11 +17,7 @@ HarnessActions::HarnessActions(Services services, QObject* parent)
     if (!services_.harnessEnvironment)
         services_.harnessEnvironment = []() -> QCoro::Task<Environment> {
             return []() -> QCoro::Task<Environment> {
-                Environment env;
-                const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
-                for (const QString& name : system.keys())
-                    env[name] = system.value(name);
-                co_return env;
+                co_return ChildProcess::currentEnvironment();
             }();
         };
     if (services_.home.isEmpty())
