@@ -112,8 +112,7 @@ void ModelCatalogs::prefetchModelCatalogs() {
     std::vector<QString> ids;
     for (const Harness& row :
          services_.harnesses ? services_.harnesses() : std::vector<Harness>{}) {
-        if (!(row.installed || row.connected) || !row.connected || !row.supportsModel() ||
-            choices_.count(row.harness))
+        if (!row.connected || !row.supportsModel() || choices_.count(row.harness))
             continue;
         const auto last = lastPrefetch_.find(row.harness);
         if (last != lastPrefetch_.end() &&
