@@ -43,8 +43,11 @@ QCoro::Task<bool> ProcessDesktopApps::reopen(QString name) {
     if (isRunning(name))
         co_return true;
     for (int opening = 0; opening < 4; ++opening) {
-        auto child = std::make_shared<ChildProcess>(
-            ChildProcess::Spec{.program = path, .discardStderr = true, .keepOutput = false});
+        ChildProcess::Spec spec;
+        spec.program = path;
+        spec.discardStderr = true;
+        spec.keepOutput = false;
+        auto child = std::make_shared<ChildProcess>(std::move(spec));
         auto launched = std::make_shared<std::atomic<int>>(-1);
         Blocking::post([child, launched] {
             const auto result = child->run();
@@ -55,10 +58,9 @@ QCoro::Task<bool> ProcessDesktopApps::reopen(QString name) {
         timer.setSingleShot(true);
         timer.start(500);
         co_await timer;
-        if (isRunning(name))
+        // Only a failed launch is tried again; a launched app is left to come up.
+        if (isRunning(name) || launched->load() != 0)
             co_return true;
-        if (launched->load() != 0)
-            continue;
     }
     co_return isRunning(name);
 }

@@ -81,6 +81,8 @@ int main(int argc, char** argv) {
             line += (i > 1 ? " " : "") + std::string(argv[i]);
         appendLine(log, line + "\n");
     }
+    if (getenv("AGENT_FAKE_EXIT"))
+        return 0;
     if (const char* spawn = getenv("AGENT_FAKE_SPAWN")) {
         const char* program = strdup(spawn);
         unsetenv("AGENT_FAKE_SPAWN");
