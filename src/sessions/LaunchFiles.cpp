@@ -179,7 +179,7 @@ QStringList toQuit(const QStringList& connects, const QStringList& disconnects,
                    const QStringList& connectors) {
     const QStringList all = connects + disconnects + connectors;
     QStringList out;
-    for (const QString id : {QStringLiteral("codex"), QStringLiteral("desktop")})
+    for (const char* id : {"codex", "desktop"})
         if (all.contains(id))
             out += apps().at(id);
     return out;
