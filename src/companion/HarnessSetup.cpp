@@ -183,7 +183,6 @@ QCoro::Task<KeySource> connect(HarnessSetupPlan plan, KeyChoice keys, Options op
             jobs.push_back({{id}, HarnessSetupPlan::keyName + QStringLiteral(" (%1)").arg(id)});
     }
     if (!reused.isEmpty()) {
-        std::exception_ptr failure;
         try {
             auto run = options.run(Command::connect(reused, true), {});
             co_await run;
