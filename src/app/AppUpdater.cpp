@@ -119,8 +119,11 @@ void AppUpdater::attempt(int generation, std::function<void()> install) {
     if (generation != relaunchGeneration_ || !canContinueUpdate())
         return;
     if (isBusy()) {
-        scheduler_.after(std::chrono::seconds(30),
-                         [this, generation, install] { attempt(generation, install); });
+        std::weak_ptr<int> alive = alive_;
+        scheduler_.after(std::chrono::seconds(30), [this, alive, generation, install] {
+            if (alive.lock())
+                attempt(generation, install);
+        });
         return;
     }
     const int request = ++relaunchRequests_;
