@@ -27,7 +27,8 @@ void MenuSignIn::signIn() {
     if ((services_.signedIn && services_.signedIn()) || signingIn_ ||
         (services_.quitting && services_.quitting()) || services_.isPreview)
         return;
-    if (!services_.readPolicy().ready()) {
+    const PolicySnapshot policy = services_.readPolicy();
+    if (!policy.ready()) {
         error_ = PolicyDenied::description();
         emit changed();
         return;
@@ -43,7 +44,6 @@ void MenuSignIn::signIn() {
     preset.hiddenFirst = false;
     if (!preset.managed && services_.closePanel)
         services_.closePanel();
-    const PolicySnapshot policy = services_.readPolicy();
     QPointer<MenuSignIn> self(this);
     StandardError handler;
     if (services_.watch)
