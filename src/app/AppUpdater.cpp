@@ -1,6 +1,6 @@
 #include "app/AppUpdater.h"
 
-#include "cli/PolicyAccess.h"
+#include "policy/PolicyAccess.h"
 #include "telemetry/Telemetry.h"
 
 #include <QLoggingCategory>

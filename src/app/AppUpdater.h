@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/UpdateFramework.h"
-#include "cli/PolicySnapshot.h"
+#include "policy/PolicySnapshot.h"
 #include "platform/Scheduler.h"
 #include "telemetry/TelemetryValue.h"
 

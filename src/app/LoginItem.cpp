@@ -3,7 +3,7 @@
 #include "app/AutostartService.h"
 #include "app/LoginError.h"
 #include "app/LoginService.h"
-#include "cli/PolicyAccess.h"
+#include "policy/PolicyAccess.h"
 #include "platform/UserDefaults.h"
 
 #include <QDesktopServices>

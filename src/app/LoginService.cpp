@@ -1,7 +1,7 @@
 #include "app/LoginService.h"
 
 #include "app/LoginError.h"
-#include "cli/PolicyAccess.h"
+#include "policy/PolicyAccess.h"
 #include "platform/ChildProcess.h"
 #include "platform/ExecLine.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/LoginSetup.h"
-#include "cli/PolicySnapshot.h"
+#include "policy/PolicySnapshot.h"
 
 #include <QStringList>
 #include <optional>

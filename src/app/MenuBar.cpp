@@ -2,7 +2,7 @@
 
 #include "app/CompanionWiring.h"
 #include "app/DevelopmentTint.h"
-#include "cli/PolicyAccess.h"
+#include "policy/PolicyAccess.h"
 #include "companion/Companion.h"
 #include "graphics/PelmStatusImage.h"
 #include "platform/StatusItem.h"

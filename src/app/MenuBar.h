@@ -3,7 +3,7 @@
 #include "app/MenuController.h"
 #include "app/StatusPresentation.h"
 #include "cli/LaunchOptions.h"
-#include "cli/PolicySnapshot.h"
+#include "policy/PolicySnapshot.h"
 #include "usage/Calendar.h"
 
 #include <QColor>

@@ -4,7 +4,7 @@
 #include "app/LoginItem.h"
 #include "cli/CLIWorker.h"
 #include "cli/Command.h"
-#include "cli/PolicyAccess.h"
+#include "policy/PolicyAccess.h"
 #include "onboarding/Onboarding.h"
 #include "platform/Blocking.h"
 #include "platform/ConsoleUser.h"

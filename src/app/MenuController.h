@@ -3,7 +3,7 @@
 #include "app/AppInstance.h"
 #include "app/SharedChatLinks.h"
 #include "cli/LaunchOptions.h"
-#include "cli/PolicySnapshot.h"
+#include "policy/PolicySnapshot.h"
 #include "cli/ResolvedCLI.h"
 #include "platform/InstanceBus.h"
 #include "telemetry/TelemetryValue.h"

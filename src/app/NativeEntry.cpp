@@ -4,7 +4,7 @@
 #include "app/AutostartService.h"
 #include "app/LoginError.h"
 #include "app/LoginService.h"
-#include "cli/PolicyAccess.h"
+#include "policy/PolicyAccess.h"
 #include "platform/ConsoleUser.h"
 #include "platform/InstanceBus.h"
 

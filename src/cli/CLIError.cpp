@@ -1,6 +1,6 @@
 #include "cli/CLIError.h"
 
-#include "cli/PolicyDenied.h"
+#include "policy/PolicyDenied.h"
 #include "platform/Json.h"
 
 CLIError::CLIError(Kind kind, int status, QString message)

@@ -2,7 +2,7 @@
 
 #include "cli/CLIError.h"
 #include "cli/GatedChild.h"
-#include "cli/PolicyAccess.h"
+#include "policy/PolicyAccess.h"
 #include "cli/ResolvedCLI.h"
 
 #include <QByteArray>

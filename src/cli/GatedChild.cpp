@@ -1,7 +1,7 @@
 #include "cli/GatedChild.h"
 
 #include "cli/CLIError.h"
-#include "cli/PolicyWatch.h"
+#include "policy/PolicyWatch.h"
 
 GatedChild::Outcome GatedChild::run(ChildProcess::Spec spec,
                                     const PolicyAccess::Operation& operation,

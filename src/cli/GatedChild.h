@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/PolicyAccess.h"
+#include "policy/PolicyAccess.h"
 #include "platform/ChildProcess.h"
 
 #include <memory>

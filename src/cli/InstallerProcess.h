@@ -2,7 +2,7 @@
 
 #include "cli/CLIInstaller.h"
 #include "cli/GatedChild.h"
-#include "cli/PolicyAccess.h"
+#include "policy/PolicyAccess.h"
 
 #include <QString>
 #include <chrono>

@@ -4,7 +4,7 @@
 #include "cli/Command.h"
 #include "cli/CorvaneTarget.h"
 #include "cli/InstallerProcess.h"
-#include "cli/PolicyAccess.h"
+#include "policy/PolicyAccess.h"
 #include "cli/TerminalCommand.h"
 #include "cli/Wire.h"
 #include "companion/Companion.h"

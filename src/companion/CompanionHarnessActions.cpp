@@ -1,7 +1,7 @@
 #include "cli/BackgroundAgentPreset.h"
 #include "cli/CLIError.h"
 #include "cli/CLIWorker.h"
-#include "cli/PolicyAccess.h"
+#include "policy/PolicyAccess.h"
 #include "cli/SignInPreset.h"
 #include "companion/Companion.h"
 #include "companion/HarnessActions.h"

@@ -2,7 +2,7 @@
 #include "cli/CLIGate.h"
 #include "cli/CLILocator.h"
 #include "cli/CLIWorker.h"
-#include "cli/PolicyAccess.h"
+#include "policy/PolicyAccess.h"
 #include "cli/Wire.h"
 #include "companion/Companion.h"
 #include "platform/Blocking.h"

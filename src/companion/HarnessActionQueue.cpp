@@ -1,5 +1,5 @@
 #include "cli/CLIError.h"
-#include "cli/PolicyAccess.h"
+#include "policy/PolicyAccess.h"
 #include "companion/HarnessActions.h"
 #include "platform/ChildProcess.h"
 #include "platform/Clock.h"

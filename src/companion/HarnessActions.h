@@ -2,7 +2,7 @@
 
 #include "cli/Harness.h"
 #include "cli/ModelChoice.h"
-#include "cli/PolicySnapshot.h"
+#include "policy/PolicySnapshot.h"
 #include "cli/StrategyChoice.h"
 #include "cli/StrategySet.h"
 #include "companion/HarnessAction.h"

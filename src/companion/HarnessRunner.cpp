@@ -2,7 +2,7 @@
 
 #include "cli/CLIGate.h"
 #include "cli/CLIWorker.h"
-#include "cli/PolicyAccess.h"
+#include "policy/PolicyAccess.h"
 #include "platform/Blocking.h"
 
 std::shared_ptr<HarnessRunner> HarnessRunner::make(Settings settings) {

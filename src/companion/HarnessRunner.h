@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/PolicySnapshot.h"
+#include "policy/PolicySnapshot.h"
 #include "cli/ResolvedCLI.h"
 #include "companion/HarnessSetup.h"
 

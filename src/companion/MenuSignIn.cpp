@@ -3,8 +3,8 @@
 #include "cli/CLIError.h"
 #include "cli/Command.h"
 #include "cli/ConnectorCapabilities.h"
-#include "cli/PolicyAccess.h"
-#include "cli/PolicyDenied.h"
+#include "policy/PolicyAccess.h"
+#include "policy/PolicyDenied.h"
 #include "cli/Wire.h"
 
 #include <QPointer>

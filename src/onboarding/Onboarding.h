@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/PolicySnapshot.h"
+#include "policy/PolicySnapshot.h"
 
 #include <QDateTime>
 #include <QString>

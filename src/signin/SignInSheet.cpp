@@ -1,8 +1,8 @@
 #include "signin/SignInSheet.h"
 
 #include "cli/CorvaneTarget.h"
-#include "cli/PolicyAccess.h"
-#include "cli/PolicyDenied.h"
+#include "policy/PolicyAccess.h"
+#include "policy/PolicyDenied.h"
 #include "cli/SignInLink.h"
 #include "cli/Wire.h"
 #include "platform/Clock.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/PolicySnapshot.h"
+#include "policy/PolicySnapshot.h"
 #include "cli/SignInPreset.h"
 #include "cli/SignInProgress.h"
 #include "signin/HiddenSignIn.h"

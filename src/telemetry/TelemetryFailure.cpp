@@ -1,7 +1,7 @@
 #include "telemetry/TelemetryFailure.h"
 
 #include "cli/CLIError.h"
-#include "cli/PolicyDenied.h"
+#include "policy/PolicyDenied.h"
 
 TelemetryFailure TelemetryFailure::of(const std::exception& error) {
     if (const auto* cli = dynamic_cast<const CLIError*>(&error)) {

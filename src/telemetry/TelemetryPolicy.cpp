@@ -1,6 +1,6 @@
 #include "telemetry/TelemetryPolicy.h"
 
-#include "cli/PolicyAccess.h"
+#include "policy/PolicyAccess.h"
 
 TelemetryPolicy TelemetryPolicy::from(const PolicySnapshot& snapshot) {
     TelemetryPolicy policy;

@@ -1,7 +1,7 @@
 #include "app/AppUpdater.h"
 
-#include "cli/PolicyAccess.h"
-#include "cli/PolicyTestRoot.h"
+#include "policy/PolicyAccess.h"
+#include "policy/PolicyTestRoot.h"
 #include "support/FakeScheduler.h"
 
 #include <gtest/gtest.h>

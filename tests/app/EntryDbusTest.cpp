@@ -1,4 +1,4 @@
-#include "cli/PolicyTestRoot.h"
+#include "policy/PolicyTestRoot.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"

@@ -4,8 +4,8 @@
 #include "app/AutostartService.h"
 #include "app/LoginError.h"
 #include "app/LoginItem.h"
-#include "cli/PolicyAccess.h"
-#include "cli/PolicyTestRoot.h"
+#include "policy/PolicyAccess.h"
+#include "policy/PolicyTestRoot.h"
 #include "platform/UserDefaults.h"
 #include "support/QtPrinters.h"
 

@@ -2,8 +2,8 @@
 
 #include "LoginTestSetup.h"
 #include "app/AppUpdater.h"
-#include "cli/PolicyAccess.h"
-#include "cli/PolicyTestRoot.h"
+#include "policy/PolicyAccess.h"
+#include "policy/PolicyTestRoot.h"
 #include "platform/ConsoleUser.h"
 #include "platform/UserDefaults.h"
 #include "support/FakeScheduler.h"

@@ -1,6 +1,6 @@
 #include "cli/CLIWorker.h"
 
-#include "PolicyTestRoot.h"
+#include "policy/PolicyTestRoot.h"
 #include "cli/CLILocale.h"
 #include "cli/Command.h"
 #include "cli/CorvaneTarget.h"

@@ -3,7 +3,7 @@
 #include "cli/CreatedKey.h"
 #include "cli/KeyList.h"
 #include "cli/LiquidGlass.h"
-#include "cli/SpendRow.h"
+#include "usage/SpendRow.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 

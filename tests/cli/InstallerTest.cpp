@@ -1,4 +1,4 @@
-#include "PolicyTestRoot.h"
+#include "policy/PolicyTestRoot.h"
 #include "cli/CLIError.h"
 #include "cli/CLIInstaller.h"
 #include "cli/CLIOutput.h"

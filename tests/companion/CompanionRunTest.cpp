@@ -3,8 +3,8 @@
 #include "cli/CLIGate.h"
 #include "cli/CLIWorker.h"
 #include "cli/Command.h"
-#include "cli/PolicyDenied.h"
-#include "cli/PolicyTestRoot.h"
+#include "policy/PolicyDenied.h"
+#include "policy/PolicyTestRoot.h"
 
 #include <QFileInfo>
 

@@ -3,9 +3,9 @@
 #include "HarnessStandIn.h"
 #include "cli/CLIWorker.h"
 #include "cli/Command.h"
-#include "cli/PolicyAccess.h"
-#include "cli/PolicyDenied.h"
-#include "cli/PolicyTestRoot.h"
+#include "policy/PolicyAccess.h"
+#include "policy/PolicyDenied.h"
+#include "policy/PolicyTestRoot.h"
 #include "cli/Wire.h"
 #include "support/Wait.h"
 

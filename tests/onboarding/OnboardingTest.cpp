@@ -1,6 +1,6 @@
 #include "onboarding/Onboarding.h"
 
-#include "cli/PolicyAccess.h"
+#include "policy/PolicyAccess.h"
 #include "platform/PropertyList.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "signin/SignInSheet.h"
 
-#include "cli/PolicyAccess.h"
-#include "cli/PolicyTestRoot.h"
+#include "policy/PolicyAccess.h"
+#include "policy/PolicyTestRoot.h"
 #include "cli/SignInLink.h"
 #include "signin/SignInLog.h"
 #include "support/FakeScheduler.h"

@@ -1,6 +1,6 @@
 #include "cli/CLIError.h"
-#include "cli/PolicyDenied.h"
-#include "cli/PolicySnapshot.h"
+#include "policy/PolicyDenied.h"
+#include "policy/PolicySnapshot.h"
 #include "telemetry/Telemetry.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // itself reads none of these variables.
 #include "app/AppMain.h"
 #include "app/NativeEntry.h"
-#include "cli/PolicyFiles.h"
+#include "policy/PolicyFiles.h"
 #include "platform/ConsoleUser.h"
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "cli/PolicyDenied.h"
+#include "policy/PolicyDenied.h"
 
 namespace {
 constexpr const char* sentence =

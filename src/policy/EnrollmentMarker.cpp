@@ -1,6 +1,6 @@
-#include "cli/EnrollmentMarker.h"
+#include "policy/EnrollmentMarker.h"
 
-#include "cli/ManagedPolicy.h"
+#include "policy/ManagedPolicy.h"
 #include "platform/PropertyList.h"
 #include "platform/TrustedFile.h"
 

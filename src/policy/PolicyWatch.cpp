@@ -1,6 +1,6 @@
-#include "cli/PolicyWatch.h"
+#include "policy/PolicyWatch.h"
 
-#include "cli/PolicyAccess.h"
+#include "policy/PolicyAccess.h"
 #include "platform/Blocking.h"
 
 #include <mutex>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "cli/EnrollmentMarker.h"
-#include "cli/PolicyDenied.h"
-#include "cli/PolicyFiles.h"
-#include "cli/PolicySnapshot.h"
+#include "policy/EnrollmentMarker.h"
+#include "policy/PolicyDenied.h"
+#include "policy/PolicyFiles.h"
+#include "policy/PolicySnapshot.h"
 
 #include <QString>
 #include <map>

@@ -1,4 +1,4 @@
-#include "cli/ManagedPolicy.h"
+#include "policy/ManagedPolicy.h"
 
 #include "platform/PropertyList.h"
 

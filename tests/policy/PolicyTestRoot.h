@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/PolicyFiles.h"
+#include "policy/PolicyFiles.h"
 #include "platform/PropertyList.h"
 #include "support/TestEnvironment.h"
 

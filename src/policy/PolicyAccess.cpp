@@ -1,4 +1,4 @@
-#include "cli/PolicyAccess.h"
+#include "policy/PolicyAccess.h"
 
 #include "platform/PropertyList.h"
 #include "platform/TrustedFile.h"

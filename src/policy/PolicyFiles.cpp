@@ -1,4 +1,4 @@
-#include "cli/PolicyFiles.h"
+#include "policy/PolicyFiles.h"
 
 #include <QDir>
 #include <mutex>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/ManagedPolicy.h"
+#include "policy/ManagedPolicy.h"
 
 #include <QString>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "cli/PolicySnapshot.h"
+#include "policy/PolicySnapshot.h"
 
 QString PolicySnapshot::raw(State state) {
     switch (state) {
