@@ -1,3 +1,5 @@
 #include "app/NativeEntry.h"
 
-int main(int argc, char** argv) { return NativeEntry::main(argc, argv); }
+int main(int argc, char** argv) {
+    return NativeEntry::main(argc, argv);
+}
