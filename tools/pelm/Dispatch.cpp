@@ -47,6 +47,8 @@ int dispatch(Run& run) {
     }
     if (group == "app")
         return app(run, rest);
+    if (group == "gateway")
+        return gateway(run, rest);
     throw noSuchCommand(group);
 }
 
