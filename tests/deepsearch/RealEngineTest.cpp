@@ -6,10 +6,11 @@
 #include "index/IndexTestKit.h"
 #include "index/SessionIndex.h"
 #include "index/SessionSummaries.h"
+#include "platform/Json.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,6 +117,33 @@ TEST_F(RealEngineTest, AQuestionIsAnsweredFromTheSessionThatMentionsIt) {
     EXPECT_EQ(followUp.back().kind, DeepSearchEvent::Kind::answer);
     ASSERT_EQ(followUp.back().results.size(), 1u);
     EXPECT_EQ(followUp.back().results[0].key, "claude-code:billing");
+}
+
+TEST_F(RealEngineTest, ConnectorsAreOfferedForLookUpsOnly) {
+    const QString log = TestEnvironment::home() + "/bridge.log";
+    TestEnvironment::setEnv("CONNECTORS_BRIDGE_FAKE_LOG", log.toStdString());
+    runtime->connectors = QString::fromStdString(
+        Json::object({{"command", TestEnvironment::fake("connectors-bridge")},
+                      {"args", Json::array({"corvane", "connectors", "bridge"})}})
+            .write());
+    startEngine();
+    const Events looked = ask("github__search_issues flux capacitor");
+    ASSERT_EQ(looked.size(), 4u);
+    EXPECT_EQ(looked[0], DeepSearchEvent::status("Checking GitHub"));
+    EXPECT_EQ(looked[3].searched, "Searched this Mac + GitHub");
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray requests = file.readAll();
+    EXPECT_TRUE(requests.contains(R"("method":"initialize")"));
+    EXPECT_TRUE(requests.contains(R"("name":"github__search_issues")"));
+
+    // A tool that changes things is refused before it reaches the bridge.
+    const Events refused = ask("github__create_issue flux capacitor");
+    ASSERT_FALSE(refused.empty());
+    EXPECT_EQ(refused[0], DeepSearchEvent::status("Checking GitHub"));
+    EXPECT_EQ(refused.back().kind, DeepSearchEvent::Kind::answer);
+    file.seek(0);
+    EXPECT_FALSE(file.readAll().contains("github__create_issue"));
 }
 
 TEST_F(RealEngineTest, AKeyTheGatewayRefusesEndsInTheModelFailure) {
