@@ -1,8 +1,8 @@
 #include "CompanionFixture.h"
 
 #include "platform/Json.h"
+#include "support/StandInLog.h"
 
-#include <QFile>
 #include <QThread>
 
 int RecordingTelemetry::countOf(const QString& kind, const QString& name) const {
@@ -84,13 +84,7 @@ bool CompanionFixture::settle(std::chrono::milliseconds timeout) {
 
 std::vector<QStringList> CompanionFixture::invocations() const {
     std::vector<QStringList> runs;
-    QFile log(TestEnvironment::home() + "/standin/invocations.jsonl");
-    if (!log.open(QIODevice::ReadOnly))
-        return runs;
-    for (const QByteArray& line : log.readAll().split('\n')) {
-        if (line.trimmed().isEmpty())
-            continue;
-        Json record = Json::parse(std::string_view(line.constData(), line.size()));
+    for (const Json& record : StandInLog::records(TestEnvironment::home() + "/standin")) {
         const Json* event = record.find("event");
         if (!event || event->toString() != "start")
             continue;
