@@ -1,6 +1,6 @@
 #include "deepsearch/ConnectorBridge.h"
 
-#include "deepsearch/ConnectorBridgeConfiguration.h"
+#include "deepsearch/AgentDeepSearch.h"
 #include "platform/Blocking.h"
 #include "platform/ChildProcess.h"
 #include "platform/Scheduler.h"
@@ -100,7 +100,7 @@ struct ConnectorBridge::State : std::enable_shared_from_this<State> {
     bool start() {
         if (process && running)
             return true;
-        const auto configuration = ConnectorBridgeConfiguration::find(home);
+        const auto configuration = AgentDeepSearch::connectorsBridge(home);
         if (!configuration)
             return false;
         Json parsed;
@@ -252,7 +252,7 @@ struct ConnectorBridge::State : std::enable_shared_from_this<State> {
     void request(const QByteArray& method, const std::optional<QByteArray>& params,
                  double timeoutSeconds, const QString& label, Completion done) {
         if (!start()) {
-            done(ConnectorBridgeConfiguration::find(home) ? ConnectorBridgeFailure::unavailable()
+            done(AgentDeepSearch::connectorsBridge(home) ? ConnectorBridgeFailure::unavailable()
                                                           : ConnectorBridgeFailure::notSetUp());
             return;
         }
@@ -329,7 +329,7 @@ ConnectorBridge::ConnectorBridge(const QString& home, Executor executor, Schedul
 ConnectorBridge::~ConnectorBridge() = default;
 
 bool ConnectorBridge::isSetUp() const {
-    return ConnectorBridgeConfiguration::find(state_->home).has_value();
+    return AgentDeepSearch::connectorsBridge(state_->home).has_value();
 }
 
 void ConnectorBridge::prepare() {
