@@ -8,6 +8,7 @@
 #include "app/MoveToApplications.h"
 #include "cli/AppFiles.h"
 #include "platform/Scheduler.h"
+#include "resources/Fonts.h"
 #include "telemetry/Telemetry.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,7 @@ int run(int argc, char** argv, const Customize& customize) {
     app.setQuitOnLastWindowClosed(false);
     app.setApplicationName(QStringLiteral("Pelm Corvane"));
     app.setOrganizationName(QStringLiteral("Pelm"));
+    Fonts::install();
 
     auto instance = AppInstance::acquire(AppFiles::directory(QDir::homePath()), app.arguments());
     if (!instance)
@@ -79,6 +81,7 @@ int run(int argc, char** argv, const Customize& customize) {
     };
     std::unique_ptr<MenuBar> menuBar;
     parts.startMenuBar = MenuBar::starter(menuBar);
+    MenuBar::wirePanel(parts, menuBar);
     if (customize)
         customize(parts);
 

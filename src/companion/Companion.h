@@ -295,6 +295,16 @@ public:
         return restarts_->restartableSessions();
     }
 
+    // --- the panel's transient state, written by its controls and its window
+    // (CompanionPanelState)
+    void setExtensionMode(const std::optional<QString>& mode);
+    void setActiveHover(const std::optional<QString>& key);
+    // Before the panel closes everything: side card, agent confirmation, sign-out question and
+    // hovered row.
+    void resetPanelForCloseAll();
+    // Once the panel is out: the side card and every pending confirmation and hover.
+    void resetPanelAfterClose();
+
     // --- CLI runs
     QCoro::Task<ResolvedCLI> cli();
     QCoro::Task<QByteArray> run(QStringList arguments, std::shared_ptr<CLIWorker> worker,
