@@ -178,7 +178,7 @@ MenuController::Model MenuBar::model() {
     };
     m.busy = [c] {
         return c->busy() || c->signingIn() || c->signingOut() ||
-               c->cliInstall().which == Companion::CLIInstallState::Case::working ||
+               c->gateway().cliInstall().which == CLIGateway::InstallState::Case::working ||
                !c->restartingSessions().empty() || !c->updatingHarnesses().empty();
     };
     m.shutdown = [c] {
