@@ -128,7 +128,9 @@ TEST(CommandBarQuickSearch, WithoutWordsOffersComeFirstThenRunningThenRecentSess
                           .updated = 1700000000 - n * 60});
     bar.setRunning({key(5), key(12), key(41)}); // 41 is not among the 40 most recent
     bar.model->setOffers({offer("F1", "Fix it", "Ann"), offer("F2", "Port it", "Bo")});
-    bar.open();
+    bar.open(); // learns which sessions run
+    bar.type("x");
+    bar.type(""); // a fresh list: the selection starts at the first session
 
     QStringList expected{"shared:F1", "shared:F2", key(5), key(12)};
     for (int n = 0; n < 40; ++n)
