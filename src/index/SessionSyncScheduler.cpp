@@ -1,8 +1,8 @@
 #include "index/SessionSyncScheduler.h"
 
 #include "index/SessionSources.h"
+#include "platform/FolderWatcher.h"
 #include "platform/SerialQueue.h"
-#include "sessions/FolderWatcher.h"
 
 #include <QDir>
 #include <QMetaObject>
