@@ -37,8 +37,7 @@ QCoro::Task<void> OnboardingModel::loadAccount(bool checkSession) {
     std::optional<AccountStatus> status;
     if (!stopped_) {
         try {
-            auto reading = run(Command::accountStatus, 55, false, {}, std::make_shared<CLIWorker>(),
-                               std::nullopt);
+            auto reading = read(Command::accountStatus, 55);
             const QByteArray output = co_await reading;
             try {
                 status = Wire::decode<AccountStatus>(output.toStdString());
@@ -88,8 +87,7 @@ QCoro::Task<void> OnboardingModel::loadAccount(bool checkSession) {
 
 QCoro::Task<bool> OnboardingModel::sessionRejected() {
     try {
-        auto reading = run(Command::usage(HistoryRange::today().usageArguments(now())), 30, false,
-                           {}, std::make_shared<CLIWorker>(), std::nullopt);
+        auto reading = read(Command::usage(HistoryRange::today().usageArguments(now())), 30);
         co_await reading;
         co_return false;
     } catch (...) {
@@ -177,8 +175,7 @@ void OnboardingModel::notYou() {
 QCoro::Task<void> OnboardingModel::signOutTask() {
     QPointer<OnboardingModel> self(this);
     try {
-        auto signingOut =
-            run(Command::logout, 40, false, {}, std::make_shared<CLIWorker>(), std::nullopt);
+        auto signingOut = read(Command::logout, 40);
         co_await signingOut;
     } catch (...) {
         if (self)
@@ -189,12 +186,8 @@ QCoro::Task<void> OnboardingModel::signOutTask() {
     if (!self)
         co_return;
     publish(Field::existingKeys, existingKeys_, 0);
-    auto reading = loadAccount(true);
+    auto reading = refreshAccount(false);
     co_await reading;
-    if (!self)
-        co_return;
-    auto checking = refreshConnectors();
-    co_await checking;
     if (self)
         publish(Field::signingOut, signingOut_, false);
 }

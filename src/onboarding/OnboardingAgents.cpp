@@ -44,8 +44,7 @@ QCoro::Task<void> OnboardingModel::reloadTask() {
     std::exception_ptr error;
     QByteArray output;
     try {
-        auto listing =
-            run(Command::configureList, 55, false, {}, std::make_shared<CLIWorker>(), std::nullopt);
+        auto listing = read(Command::configureList, 55);
         output = co_await listing;
     } catch (...) {
         error = std::current_exception();

@@ -32,8 +32,7 @@ QCoro::Task<void> OnboardingModel::catalogTask(bool quietly, Work work) {
     std::optional<ConnectorCatalogList> list;
     std::exception_ptr error;
     try {
-        auto listing = run(Command::connectorCatalog, 30, false, {}, std::make_shared<CLIWorker>(),
-                           std::nullopt);
+        auto listing = read(Command::connectorCatalog, 30);
         const QByteArray output = co_await listing;
         list = Wire::decode<ConnectorCatalogList>(output.toStdString());
     } catch (...) {
@@ -102,13 +101,11 @@ QCoro::Task<void> OnboardingModel::toggleTask(QString key, ConnectorCatalog::Til
     std::optional<QUrl> page;
     try {
         if (disconnecting) {
-            auto removing = run(Command::disconnectService(key), 40, false, {},
-                                std::make_shared<CLIWorker>(), std::nullopt);
+            auto removing = read(Command::disconnectService(key), 40);
             const QByteArray output = co_await removing;
             removal = Wire::decode<ConnectorRemoval>(output.toStdString());
         } else {
-            auto connecting = run(Command::connectService(key), 40, false, {},
-                                  std::make_shared<CLIWorker>(), std::nullopt);
+            auto connecting = read(Command::connectService(key), 40);
             const QByteArray output = co_await connecting;
             page = Wire::decode<ConnectorLink>(output.toStdString()).openableURL();
             if (!page)

@@ -42,8 +42,7 @@ QCoro::Task<void> OnboardingModel::refreshConnectors() {
     std::optional<ConnectorCapabilities> capabilities;
     std::exception_ptr error;
     try {
-        auto reading = run(Command::connectorCapabilities, 20, false, {},
-                           std::make_shared<CLIWorker>(), std::nullopt);
+        auto reading = read(Command::connectorCapabilities, 20);
         const QByteArray output = co_await reading;
         capabilities = Wire::decode<ConnectorCapabilities>(output.toStdString());
     } catch (...) {
@@ -70,8 +69,7 @@ QCoro::Task<void> OnboardingModel::refreshConnectors() {
 
     std::optional<ConnectorStatus> status;
     try {
-        auto reading = run(Command::connectorStatus, 20, false, {}, std::make_shared<CLIWorker>(),
-                           std::nullopt);
+        auto reading = read(Command::connectorStatus, 20);
         const QByteArray output = co_await reading;
         status = Wire::decode<ConnectorStatus>(output.toStdString());
     } catch (...) {

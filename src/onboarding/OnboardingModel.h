@@ -284,6 +284,8 @@ public:
                                 Environment environment, std::shared_ptr<CLIWorker> worker,
                                 std::optional<PolicySnapshot> expectedPolicy,
                                 std::function<void(const QString&)> onStandardError = {});
+    // A plain run: not interactive, no extra environment, its own worker, no expected policy.
+    QCoro::Task<QByteArray> read(QStringList arguments, double timeout);
 
     // ---- Start-up, intro and the CLI's readiness
     void start(bool reduceMotion);
@@ -443,9 +445,9 @@ private:
     // One CLI run of a setup, gated against its snapshot.
     QCoro::Task<QByteArray> setupRun(std::shared_ptr<Run> run, QStringList arguments,
                                      double timeout, Environment environment = {});
-    HarnessSetup::Run connectRun(std::shared_ptr<Run> run);
+    // The run operation of the agents' change (180 s a run) or of the connectors (60 s).
+    HarnessSetup::Run setupOperation(std::shared_ptr<Run> run, bool connectors);
     HarnessSetup::Run cleanupRun(std::shared_ptr<Run> run);
-    HarnessSetup::Run connectorRun(std::shared_ptr<Run> run);
     QCoro::Task<void> recordChanges(std::shared_ptr<Run> run);
     void endSetup(std::shared_ptr<Run> run);
 

@@ -65,3 +65,9 @@ QCoro::Task<QByteArray> OnboardingModel::run(QStringList arguments, double timeo
         std::rethrow_exception(error);
     co_return output;
 }
+
+QCoro::Task<QByteArray> OnboardingModel::read(QStringList arguments, double timeout) {
+    auto running =
+        run(std::move(arguments), timeout, false, {}, std::make_shared<CLIWorker>(), std::nullopt);
+    co_return co_await running;
+}

@@ -199,7 +199,7 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
         all.insert(done.begin(), done.end());
         self->publish(Field::finished, self->finished_, std::move(all));
     };
-    options.run = connectRun(run);
+    options.run = setupOperation(run, false);
     options.cleanup = cleanupRun(run);
     options.wait = [self](double seconds) -> QCoro::Task<bool> {
         return [](QPointer<OnboardingModel> model, double wait) -> QCoro::Task<bool> {
@@ -338,20 +338,32 @@ QCoro::Task<QByteArray> OnboardingModel::setupRun(std::shared_ptr<Run> run, QStr
     co_return co_await running;
 }
 
-HarnessSetup::Run OnboardingModel::connectRun(std::shared_ptr<Run> run) {
+// Every command is gated against the setup's snapshot. A key the change creates is noted by
+// its last four; enabling the desktop app's connectors first quits the app if it runs again.
+HarnessSetup::Run OnboardingModel::setupOperation(std::shared_ptr<Run> run, bool connectors) {
     QPointer<OnboardingModel> self(this);
-    return [self, run](QStringList arguments, Environment environment) -> QCoro::Task<QByteArray> {
-        return [](QPointer<OnboardingModel> model, std::shared_ptr<Run> setup, QStringList words,
-                  Environment extra) -> QCoro::Task<QByteArray> {
+    return [self, run, connectors](QStringList arguments,
+                                   Environment environment) -> QCoro::Task<QByteArray> {
+        return [](QPointer<OnboardingModel> model, std::shared_ptr<Run> setup, bool connectors,
+                  QStringList words, Environment extra) -> QCoro::Task<QByteArray> {
             if (!model)
                 throw CLIError::cancelled();
-            const bool creates = words.mid(0, 2) == Command::createKey(QString()).mid(0, 2);
-            auto running = model->setupRun(setup, words, 180, std::move(extra));
+            PolicyAccess::require(PolicyAccess::Operation::configure(), setup->policy);
+            if (connectors && words == Command::enableConnector(ClaudeDesktop::harness) &&
+                model->services_.desktopApps->isRunning(desktopApp)) {
+                auto quitting = model->quitBeforeSetup({desktopApp});
+                co_await quitting;
+                if (!model)
+                    throw CLIError::cancelled();
+            }
+            const bool creates =
+                !connectors && words.mid(0, 2) == Command::createKey(QString()).mid(0, 2);
+            auto running = model->setupRun(setup, words, connectors ? 60 : 180, std::move(extra));
             const QByteArray output = co_await running;
             if (creates && model)
                 model->noteMadeKey(output);
             co_return output;
-        }(self, run, std::move(arguments), std::move(environment));
+        }(self, run, connectors, std::move(arguments), std::move(environment));
     };
 }
 
@@ -387,31 +399,10 @@ HarnessSetup::Run OnboardingModel::cleanupRun(std::shared_ptr<Run> run) {
     };
 }
 
-HarnessSetup::Run OnboardingModel::connectorRun(std::shared_ptr<Run> run) {
-    QPointer<OnboardingModel> self(this);
-    return [self, run](QStringList arguments, Environment environment) -> QCoro::Task<QByteArray> {
-        return [](QPointer<OnboardingModel> model, std::shared_ptr<Run> setup, QStringList words,
-                  Environment extra) -> QCoro::Task<QByteArray> {
-            if (!model)
-                throw CLIError::cancelled();
-            PolicyAccess::require(PolicyAccess::Operation::configure(), setup->policy);
-            if (words == Command::enableConnector(ClaudeDesktop::harness) &&
-                model->services_.desktopApps->isRunning(desktopApp)) {
-                auto quitting = model->quitBeforeSetup({desktopApp});
-                co_await quitting;
-                if (!model)
-                    throw CLIError::cancelled();
-            }
-            auto running = model->setupRun(setup, words, 60, std::move(extra));
-            co_return co_await running;
-        }(self, run, std::move(arguments), std::move(environment));
-    };
-}
-
 QCoro::Task<void> OnboardingModel::connectorStep(std::shared_ptr<Run> run) {
     QPointer<OnboardingModel> self(this);
     publish(Field::settingUpConnectors, settingUpConnectors_, true);
-    auto enabling = ConnectorSetup::applyRetryingOnce(run->targets, connectorRun(run));
+    auto enabling = ConnectorSetup::applyRetryingOnce(run->targets, setupOperation(run, true));
     const ConnectorSetup::States states = co_await enabling;
     if (!self)
         co_return;

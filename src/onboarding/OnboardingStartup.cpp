@@ -171,8 +171,7 @@ QCoro::Task<void> OnboardingModel::readiness() {
 QCoro::Task<bool> OnboardingModel::probe() {
     QPointer<OnboardingModel> self(this);
     try {
-        auto listing =
-            run(Command::configureList, 55, false, {}, std::make_shared<CLIWorker>(), std::nullopt);
+        auto listing = read(Command::configureList, 55);
         const QByteArray output = co_await listing;
         auto rows = Wire::decode<std::vector<Harness>>(output.toStdString());
         if (self)
@@ -197,13 +196,7 @@ void OnboardingModel::ready() {
 
 QCoro::Task<void> OnboardingModel::afterReady(bool readAccount) {
     QPointer<OnboardingModel> self(this);
-    if (readAccount) {
-        auto reading = loadAccount(true);
-        co_await reading;
-        if (!self)
-            co_return;
-    }
-    auto checking = refreshConnectors();
+    auto checking = readAccount ? refreshAccount(false) : refreshConnectors();
     co_await checking;
     if (self)
         prepareSignIn();

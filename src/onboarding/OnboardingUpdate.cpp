@@ -15,8 +15,7 @@ QCoro::Task<QStringList> OnboardingModel::missingCommands() {
     std::vector<QCoro::Task<QByteArray>> reads;
     for (const CLICapabilities::Group& group : CLICapabilities::required()) {
         groups.push_back(group.group);
-        reads.push_back(run(Command::help(group.group), 20, false, {},
-                            std::make_shared<CLIWorker>(), std::nullopt));
+        reads.push_back(read(Command::help(group.group), 20));
     }
     std::map<QString, QString> texts;
     for (std::size_t i = 0; i < reads.size(); ++i) {

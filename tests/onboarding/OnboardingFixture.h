@@ -38,7 +38,9 @@ struct OnboardingFixture {
     };
 
     PolicyTestRoot policy;
-    FakeScheduler scheduler;
+    // Starts at the machine's time, so what the model stamps compares with real processes.
+    FakeClock clock{QDateTime::currentDateTimeUtc()};
+    FakeScheduler scheduler{&clock};
     std::vector<Event> events;
     std::vector<std::optional<AccountStatus>> identities;
     std::vector<QUrl> opened;
