@@ -3,6 +3,7 @@
 #include "app/AlertWindow.h"
 #include "app/AppInstance.h"
 #include "app/AppUpdater.h"
+#include "app/CommandBarWiring.h"
 #include "app/LinkHandler.h"
 #include "app/MenuBar.h"
 #include "app/MoveToApplications.h"
@@ -78,7 +79,16 @@ int run(int argc, char** argv, const Customize& customize) {
              }});
     };
     std::unique_ptr<MenuBar> menuBar;
-    parts.startMenuBar = MenuBar::starter(menuBar);
+    parts.startMenuBar = [&menuBar, start = MenuBar::starter(menuBar)](
+                             const std::optional<PolicySnapshot>& expected) {
+        auto model = start(expected);
+        if (model && menuBar && menuBar->companion())
+            CommandBarWiring::attach(*menuBar->companion());
+        return model;
+    };
+    parts.searchEnabled = CommandBarWiring::searchOn;
+    parts.openInCommandBar = CommandBarWiring::open;
+    parts.refreshSearchPolicy = CommandBarWiring::apply;
     if (customize)
         customize(parts);
 

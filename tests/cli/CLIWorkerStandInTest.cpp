@@ -1,9 +1,9 @@
 #include "cli/CLIWorker.h"
 #include "cli/Command.h"
 #include "platform/Json.h"
+#include "support/StandInLog.h"
 #include "support/TestEnvironment.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,16 +17,12 @@ ResolvedCLI standIn() {
 
 // The stand-in's record of what it was started with.
 Json lastStart() {
-    QFile log(qEnvironmentVariable("XDG_STATE_HOME") + "/pelm-standin/invocations.jsonl");
-    EXPECT_TRUE(log.open(QIODevice::ReadOnly));
     Json last;
-    for (const QByteArray& line : log.readAll().split('\n')) {
-        if (line.isEmpty())
-            continue;
-        Json entry = Json::parse(line.toStdString());
+    for (const Json& entry :
+         StandInLog::records(qEnvironmentVariable("XDG_STATE_HOME") + "/pelm-standin"))
         if (entry.find("event") && entry.find("event")->toString() == "start")
             last = entry;
-    }
+    EXPECT_TRUE(last.isObject());
     return last;
 }
 

@@ -1,8 +1,8 @@
 #include "CompanionFixture.h"
 
 #include "platform/Json.h"
+#include "support/StandInLog.h"
 
-#include <QFile>
 #include <QThread>
 
 int RecordingTelemetry::countOf(const QString& kind, const QString& name) const {
@@ -26,9 +26,9 @@ void CompanionFixture::TearDown() {
     if (!companion)
         return;
     companion->shutdown();
-    waitUntil([&] { return !companion->refreshing(); }, std::chrono::seconds(10));
-    // Let cancelled reads finish before the model goes.
-    waitUntil([] { return false; }, std::chrono::milliseconds(200));
+    // Cancelled runs end at their next check; the model goes once none is left.
+    waitUntil([&] { return !companion->refreshing() && companion->gateway().runsInFlight() == 0; },
+              std::chrono::seconds(10));
     companion.reset();
 }
 
@@ -84,13 +84,7 @@ bool CompanionFixture::settle(std::chrono::milliseconds timeout) {
 
 std::vector<QStringList> CompanionFixture::invocations() const {
     std::vector<QStringList> runs;
-    QFile log(TestEnvironment::home() + "/standin/invocations.jsonl");
-    if (!log.open(QIODevice::ReadOnly))
-        return runs;
-    for (const QByteArray& line : log.readAll().split('\n')) {
-        if (line.trimmed().isEmpty())
-            continue;
-        Json record = Json::parse(std::string_view(line.constData(), line.size()));
+    for (const Json& record : StandInLog::records(TestEnvironment::home() + "/standin")) {
         const Json* event = record.find("event");
         if (!event || event->toString() != "start")
             continue;

@@ -1,6 +1,7 @@
 #include "CompanionFixture.h"
 #include "CompanionTestAccess.h"
 #include "platform/Json.h"
+#include "support/StandInLog.h"
 #include "usage/ProductSpendChart.h"
 
 #include <QFile>
@@ -34,14 +35,8 @@ AISpend twoProducts() {
 // Start and finish events of the per-model runs of m1 to m7, in log order ("s" or "f").
 QString modelRunEvents() {
     QString events;
-    QFile log(TestEnvironment::home() + "/standin/invocations.jsonl");
-    if (!log.open(QIODevice::ReadOnly))
-        return events;
     std::set<std::int64_t> ours;
-    for (const QByteArray& line : log.readAll().split('\n')) {
-        if (line.trimmed().isEmpty())
-            continue;
-        Json record = Json::parse(std::string_view(line.constData(), line.size()));
+    for (const Json& record : StandInLog::records(TestEnvironment::home() + "/standin")) {
         std::int64_t pid = record.find("pid")->toInteger();
         if (record.find("event")->toString() == "start") {
             QStringList words;

@@ -7,6 +7,7 @@
 #include "cli/Wire.h"
 #include "platform/Json.h"
 #include "support/QtPrinters.h"
+#include "support/StandInLog.h"
 #include "support/TestEnvironment.h"
 
 #include <QByteArray>
@@ -36,8 +37,7 @@ inline QString stateFolder() {
 }
 
 inline QByteArray logBytes() {
-    QFile log(stateFolder() + "/invocations.jsonl");
-    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    return StandInLog::bytes(stateFolder());
 }
 
 inline void scenario(const char* json) {
@@ -64,10 +64,7 @@ struct Invocation {
 inline std::vector<Invocation> invocations() {
     std::vector<Invocation> runs;
     std::map<qint64, std::size_t> byPid;
-    for (const QByteArray& line : logBytes().split('\n')) {
-        if (line.isEmpty())
-            continue;
-        const Json entry = Json::parse(line.toStdString());
+    for (const Json& entry : StandInLog::records(stateFolder())) {
         const Json* event = entry.find("event");
         const Json* pid = entry.find("pid");
         if (!event || !pid || ownRuns().count(pid->toInteger()))
@@ -102,13 +99,9 @@ inline std::vector<Invocation> invocations() {
 // Marks the latest run as the test's own.
 inline void ownLastRun() {
     qint64 last = -1;
-    for (const QByteArray& line : logBytes().split('\n')) {
-        if (line.isEmpty())
-            continue;
-        const Json entry = Json::parse(line.toStdString());
+    for (const Json& entry : StandInLog::records(stateFolder()))
         if (entry.find("event") && entry.find("event")->toString() == "start")
             last = entry.find("pid")->toInteger();
-    }
     ownRuns().insert(last);
 }
 

@@ -1,4 +1,5 @@
 #include "PelmRun.h"
+#include "support/StandInLog.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
@@ -22,14 +23,6 @@ const Json* row(const Json& list, const std::string& harness) {
 QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-std::vector<Json> logRecords() {
-    std::vector<Json> records;
-    for (const auto& line : readFile(standinFolder() + "/invocations.jsonl").split('\n'))
-        if (!line.isEmpty())
-            records.push_back(Json::parse(line.toStdString()));
-    return records;
 }
 
 TEST(PelmEffects, ConnectDisconnectAndModelShowInTheList) {
@@ -134,11 +127,11 @@ TEST(PelmEffects, ConnectWithANewKeyTakesItFromTheEnvironmentOnly) {
 
     // The log knows the key was there, never what it was.
     bool sawKey = false;
-    for (const auto& record : logRecords())
+    for (const auto& record : StandInLog::records(standinFolder()))
         if (const Json* present = at(record, "env.configure_key_present"))
             sawKey = sawKey || present->toBool();
     EXPECT_TRUE(sawKey);
-    const QByteArray log = readFile(standinFolder() + "/invocations.jsonl");
+    const QByteArray log = StandInLog::bytes(standinFolder());
     EXPECT_FALSE(log.contains(QByteArray::fromStdString(secret)));
     EXPECT_TRUE(log.contains("\"stdin\":\"/dev/null\""));
 }

@@ -2,57 +2,69 @@
 
 #include "Failure.h"
 
+#include <QCommandLineParser>
 #include <charconv>
 
-Args::Args(std::vector<std::string> words, std::set<std::string> valueOptions,
-           std::set<std::string> flags) {
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string& word = words[i];
-        if (optionsEnded || word.size() < 2 || word.rfind("--", 0) != 0) {
-            if (!optionsEnded && word.size() > 1 && word[0] == '-' && word != "-")
-                throw usageError("No such option: " + word);
-            positional_.push_back(word);
-            continue;
+namespace {
+
+QString bare(const std::string& option) {
+    return QString::fromStdString(option).remove(0, option.rfind("--", 0) == 0 ? 2 : 0);
+}
+
+} // namespace
+
+Args::Args(const std::vector<std::string>& words, const std::set<std::string>& valueOptions,
+           const std::set<std::string>& flags)
+    : Args(words, valueOptions, flags, false) {}
+
+Args Args::leading(const std::vector<std::string>& words, const std::set<std::string>& valueOptions,
+                   const std::set<std::string>& flags) {
+    return Args(words, valueOptions, flags, true);
+}
+
+Args::Args(const std::vector<std::string>& words, const std::set<std::string>& valueOptions,
+           const std::set<std::string>& flags, bool leadingOnly) {
+    QCommandLineParser parser;
+    if (leadingOnly)
+        parser.setOptionsAfterPositionalArgumentsMode(
+            QCommandLineParser::ParseAsPositionalArguments);
+    for (const std::string& name : valueOptions)
+        parser.addOption(QCommandLineOption(bare(name), QString(), QStringLiteral("value")));
+    for (const std::string& name : flags)
+        parser.addOption(QCommandLineOption(bare(name)));
+    QStringList arguments{QStringLiteral("pelm")}; // the parser skips the program's name
+    for (const std::string& word : words)
+        arguments << QString::fromStdString(word);
+    if (!parser.parse(arguments)) {
+        // A single-dash word is read as short options, so "-x" names "x" as click does.
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty()) {
+            const QString& name = unknown.first();
+            throw usageError("No such option: " +
+                             (name.size() == 1 ? "-" + name : "--" + name).toStdString());
         }
-        if (word == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        const auto equals = word.find('=');
-        const std::string name = word.substr(0, equals);
-        if (valueOptions.count(name)) {
-            std::string value;
-            if (equals != std::string::npos) {
-                value = word.substr(equals + 1);
-            } else {
-                if (i + 1 >= words.size())
-                    throw usageError("Option '" + name + "' requires an argument.");
-                value = words[++i];
-            }
-            values_.emplace(name, value);
-            order_.push_back(name);
-        } else if (flags.count(name) && equals == std::string::npos) {
-            flags_.insert(name);
-        } else {
-            throw usageError("No such option: " + name);
-        }
+        throw usageError(parser.errorText().toStdString());
     }
+    for (const std::string& name : valueOptions)
+        for (const QString& value : parser.values(bare(name)))
+            values_[name].push_back(value.toStdString());
+    for (const std::string& name : flags)
+        if (parser.isSet(bare(name)))
+            flags_.insert(name);
+    for (const QString& word : parser.positionalArguments())
+        positional_.push_back(word.toStdString());
 }
 
 std::optional<std::string> Args::value(const std::string& name) const {
-    auto range = values_.equal_range(name);
-    if (range.first == range.second)
+    auto found = values_.find(name);
+    if (found == values_.end() || found->second.empty())
         return std::nullopt;
-    return std::prev(range.second)->second;
+    return found->second.back();
 }
 
 std::vector<std::string> Args::values(const std::string& name) const {
-    std::vector<std::string> result;
-    auto range = values_.equal_range(name);
-    for (auto it = range.first; it != range.second; ++it)
-        result.push_back(it->second);
-    return result;
+    auto found = values_.find(name);
+    return found == values_.end() ? std::vector<std::string>() : found->second;
 }
 
 int parseInteger(const std::string& text, const std::string& option) {

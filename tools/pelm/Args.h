@@ -7,11 +7,18 @@
 #include <vector>
 
 // The words of one command after its group and name: options ("--name value" or "--name=value"),
-// flags, and positional words. Unknown options are usage errors, as a click-style CLI answers.
+// flags, and positional words, read by QCommandLineParser. Unknown options are usage errors
+// ("No such option: --name"), as a click-style CLI answers.
 class Args {
 public:
-    Args(std::vector<std::string> words, std::set<std::string> valueOptions,
-         std::set<std::string> flags);
+    Args(const std::vector<std::string>& words, const std::set<std::string>& valueOptions,
+         const std::set<std::string>& flags);
+
+    // The options in front of a command: the first positional word and every word after it are
+    // left as positional words, unread.
+    static Args leading(const std::vector<std::string>& words,
+                        const std::set<std::string>& valueOptions,
+                        const std::set<std::string>& flags);
 
     bool flag(const std::string& name) const { return flags_.count(name) > 0; }
     std::optional<std::string> value(const std::string& name) const;
@@ -23,8 +30,10 @@ public:
     std::string required(std::size_t index, const std::string& what) const;
 
 private:
-    std::multimap<std::string, std::string> values_;
-    std::vector<std::string> order_;
+    Args(const std::vector<std::string>& words, const std::set<std::string>& valueOptions,
+         const std::set<std::string>& flags, bool leadingOnly);
+
+    std::map<std::string, std::vector<std::string>> values_;
     std::set<std::string> flags_;
     std::vector<std::string> positional_;
 };

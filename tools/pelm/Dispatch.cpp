@@ -1,6 +1,43 @@
 #include "Commands.h"
 
+#include <cstdio>
+
 namespace Commands {
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+// Every group the stand-in answers, by its name after "corvane"; a new group is one more row.
+struct Group {
+    const char* name;
+    int (*answer)(Run& run, const Words& words);
+};
+
+const Group groups[] = {
+    {"account", account},
+    {"login",
+     [](Run& run, const Words& words) {
+         return login(run, words, false);
+     }},
+    {"configure", configure},
+    {"update-harness", updateHarness},
+    {"keys", keys},
+    {"workloads", workloads},
+    {"agent", agent},
+    {"sync", sync},
+    {"connectors",
+     [](Run& run, const Words& words) {
+         // The MCP bridge is another program's job; this stand-in does not speak it.
+         if (!words.empty() && words[0] == "bridge")
+             throw noSuchCommand("bridge");
+         return connectors(run, words);
+     }},
+    {"app", app},
+    {"gateway", gateway},
+};
+
+} // namespace
 
 int dispatch(Run& run) {
     const auto& words = run.words;
@@ -21,33 +58,11 @@ int dispatch(Run& run) {
         if (run.scenario.lacks(head))
             throw noSuchCommand(head.back());
     }
-    const std::string& group = words[0];
-    const std::vector<std::string> rest(words.begin() + 1, words.end());
-    if (group == "account")
-        return account(run, rest);
-    if (group == "login")
-        return login(run, rest, false);
-    if (group == "configure")
-        return configure(run, rest);
-    if (group == "update-harness")
-        return updateHarness(run, rest);
-    if (group == "keys")
-        return keys(run, rest);
-    if (group == "workloads")
-        return workloads(run, rest);
-    if (group == "agent")
-        return agent(run, rest);
-    if (group == "sync")
-        return sync(run, rest);
-    if (group == "connectors") {
-        // The MCP bridge is another program's job; this stand-in does not speak it.
-        if (!rest.empty() && rest[0] == "bridge")
-            throw noSuchCommand("bridge");
-        return connectors(run, rest);
-    }
-    if (group == "app")
-        return app(run, rest);
-    throw noSuchCommand(group);
+    const Words rest(words.begin() + 1, words.end());
+    for (const Group& group : groups)
+        if (words[0] == group.name)
+            return group.answer(run, rest);
+    throw noSuchCommand(words[0]);
 }
 
 } // namespace Commands

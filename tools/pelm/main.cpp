@@ -1,5 +1,6 @@
 // The local stand-in for the maker's CLI: keeps a demo account in a state folder and answers the
 // commands the app sends with the replies, statuses and texts it relies on.
+#include "Args.h"
 #include "Commands.h"
 #include "Failure.h"
 #include "Scenario.h"
@@ -23,36 +24,20 @@ struct Prefix {
 };
 
 Prefix parsePrefix(int argc, char** argv) {
+    const Args args = Args::leading(std::vector<std::string>(argv + 1, argv + argc), {"--output"},
+                                    {"--no-input", "--quiet"});
     Prefix prefix;
-    int i = 1;
-    for (; i < argc; ++i) {
-        std::string word = argv[i];
-        if (word == "--no-input" || word == "--quiet")
-            continue;
-        if (word == "--output" || word.rfind("--output=", 0) == 0) {
-            std::string value;
-            if (word == "--output") {
-                if (i + 1 >= argc)
-                    throw usageError("Option '--output' requires an argument.");
-                value = argv[++i];
-            } else {
-                value = word.substr(9);
-            }
-            if (value != "json" && value != "text")
-                throw usageError("--output takes json or text, not '" + value + "'.");
-            prefix.json = value == "json";
-            continue;
-        }
-        if (word == "corvane")
-            break;
-        if (word.rfind("-", 0) == 0)
-            throw usageError("No such option: " + word);
-        throw Commands::noSuchCommand(word);
+    if (const auto output = args.value("--output")) {
+        if (*output != "json" && *output != "text")
+            throw usageError("--output takes json or text, not '" + *output + "'.");
+        prefix.json = *output == "json";
     }
-    if (i >= argc)
+    const std::vector<std::string>& words = args.positional();
+    if (words.empty())
         throw usageError("Missing command: pelm corvane <command>.");
-    for (++i; i < argc; ++i)
-        prefix.words.push_back(argv[i]);
+    if (words[0] != "corvane")
+        throw Commands::noSuchCommand(words[0]);
+    prefix.words.assign(words.begin() + 1, words.end());
     return prefix;
 }
 
