@@ -21,9 +21,20 @@ std::set<qint64>& ownRuns() {
     return pids;
 }
 
-QByteArray invocationLog() {
+// The log's whole records; a line still being written is left for the next read.
+std::vector<Json> invocationLog() {
     QFile log(OnboardingFixture::standInFolder() + "/invocations.jsonl");
-    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    std::vector<Json> records;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+        try {
+            if (!line.isEmpty())
+                records.push_back(Json::parse(line.toStdString()));
+        } catch (const std::exception&) {
+        }
+    }
+    return records;
 }
 
 } // namespace
@@ -149,10 +160,7 @@ QByteArray OnboardingFixture::standIn(const QStringList& words) {
     } catch (...) {
     }
     qint64 last = -1;
-    for (const QByteArray& line : invocationLog().split('\n')) {
-        if (line.isEmpty())
-            continue;
-        const Json entry = Json::parse(line.toStdString());
+    for (const Json& entry : invocationLog()) {
         if (entry.find("event") && entry.find("event")->toString() == "start")
             last = entry.find("pid")->toInteger();
     }
@@ -169,10 +177,7 @@ void OnboardingFixture::scenario(const QByteArray& json) {
 
 QStringList OnboardingFixture::commands() {
     QStringList out;
-    for (const QByteArray& line : invocationLog().split('\n')) {
-        if (line.isEmpty())
-            continue;
-        const Json entry = Json::parse(line.toStdString());
+    for (const Json& entry : invocationLog()) {
         const Json* event = entry.find("event");
         if (!event || event->toString() != "start" ||
             ownRuns().count(entry.find("pid")->toInteger()))
