@@ -20,8 +20,13 @@ QCoro::Task<bool> DesktopApps::forceQuit(QString name) {
     co_return !isRunning(name);
 }
 
+ProcessDesktopApps::ProcessDesktopApps(Listing listing) : listing_(std::move(listing)) {
+    if (!listing_)
+        listing_ = RestartCheck::runningApps;
+}
+
 QStringList ProcessDesktopApps::requestQuit(const QStringList& names) {
-    const std::vector<RunningApp> running = RestartCheck::runningApps();
+    const std::vector<RunningApp> running = listing_();
     QStringList asked;
     for (const QString& name : names) {
         bool any = false;
@@ -40,7 +45,7 @@ QStringList ProcessDesktopApps::requestQuit(const QStringList& names) {
 }
 
 bool ProcessDesktopApps::isRunning(const QString& name) {
-    for (const RunningApp& app : RestartCheck::runningApps())
+    for (const RunningApp& app : listing_())
         if (app.name == name)
             return true;
     return false;
@@ -48,7 +53,7 @@ bool ProcessDesktopApps::isRunning(const QString& name) {
 
 bool ProcessDesktopApps::showsWindow(const QString& name) {
     std::set<qint32> pids;
-    for (const RunningApp& app : RestartCheck::runningApps())
+    for (const RunningApp& app : listing_())
         if (app.name == name)
             pids.insert(app.pid);
     if (pids.empty())
@@ -63,7 +68,7 @@ QCoro::Task<bool> ProcessDesktopApps::forceQuit(QString name) {
     // The instances are listed once, each with its start time, and watched to the end: a signal
     // never reaches a process that took over a listed id.
     std::vector<std::pair<qint32, std::uint64_t>> listed;
-    for (const RunningApp& app : RestartCheck::runningApps())
+    for (const RunningApp& app : listing_())
         if (app.name == name && app.pid > 0)
             if (const auto started = ProcessTree::startTime(app.pid))
                 listed.emplace_back(app.pid, *started);

@@ -2,8 +2,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <qcorotask.h>
+#include <vector>
+
+struct RunningApp;
 
 // Quitting and reopening the desktop apps that host harnesses, known by their display names.
 class DesktopApps {
@@ -30,6 +34,11 @@ public:
 // through the X display's window list, and reopened by starting the remembered executable again.
 class ProcessDesktopApps : public DesktopApps {
 public:
+    using Listing = std::function<std::vector<RunningApp>()>;
+    // The running apps come from the listing (tests narrow it to their own processes). Default:
+    // RestartCheck::runningApps.
+    explicit ProcessDesktopApps(Listing listing = {});
+
     QStringList requestQuit(const QStringList& names) override;
     bool isRunning(const QString& name) override;
     bool showsWindow(const QString& name) override;
@@ -37,5 +46,6 @@ public:
     QCoro::Task<bool> reopen(QString name) override;
 
 private:
+    Listing listing_;
     std::map<QString, QString> remembered_;
 };

@@ -1,3 +1,4 @@
+#include "OnboardingFixture.h"
 #include "sessions/DesktopApps.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
@@ -12,10 +13,10 @@
 
 namespace {
 
-// The window fake copied under the Claude desktop app's executable name, and started.
-pid_t startClaude(const std::map<std::string, std::string>& environment = {}) {
+// The window fake copied under the ChatGPT desktop app's executable name, and started.
+pid_t startApp(const std::map<std::string, std::string>& environment = {}) {
     QDir().mkpath(TestEnvironment::home() + "/apps");
-    const QString path = TestEnvironment::home() + "/apps/claude-desktop";
+    const QString path = TestEnvironment::home() + "/apps/chatgpt";
     QFile::remove(path);
     QFile::copy(TestEnvironment::fake("desktop-window-fake"), path);
     ::chmod(QFile::encodeName(path).constData(), 0755);
@@ -31,40 +32,42 @@ pid_t startClaude(const std::map<std::string, std::string>& environment = {}) {
 }
 
 TEST(DesktopApps, AnAppShowsAWindowOnlyWhileANormalOneIsMapped) {
-    ProcessDesktopApps apps;
+    const auto own = OnboardingFixture::ownDesktopApps();
+    DesktopApps& apps = *own;
+    EXPECT_FALSE(apps.showsWindow("ChatGPT"));
+    const pid_t claude = startApp();
+    ASSERT_TRUE(waitUntil([&] { return apps.showsWindow("ChatGPT"); }));
     EXPECT_FALSE(apps.showsWindow("Claude"));
-    const pid_t claude = startClaude();
-    ASSERT_TRUE(waitUntil([&] { return apps.showsWindow("Claude"); }));
-    EXPECT_FALSE(apps.showsWindow("Codex"));
     ::kill(claude, SIGUSR1);
-    EXPECT_TRUE(waitUntil([&] { return !apps.showsWindow("Claude"); }));
-    EXPECT_TRUE(apps.isRunning("Claude"));
+    EXPECT_TRUE(waitUntil([&] { return !apps.showsWindow("ChatGPT"); }));
+    EXPECT_TRUE(apps.isRunning("ChatGPT"));
     ::kill(claude, SIGKILL);
     ::waitpid(claude, nullptr, 0);
 
     // A dock of the same app is no window of its own.
-    const pid_t dock = startClaude({{"DESKTOP_FAKE_TYPE", "dock"}});
-    ASSERT_TRUE(waitUntil([&] { return apps.isRunning("Claude"); }));
+    const pid_t dock = startApp({{"DESKTOP_FAKE_TYPE", "dock"}});
+    ASSERT_TRUE(waitUntil([&] { return apps.isRunning("ChatGPT"); }));
     QThread::msleep(200);
-    EXPECT_FALSE(apps.showsWindow("Claude"));
+    EXPECT_FALSE(apps.showsWindow("ChatGPT"));
     ::kill(dock, SIGKILL);
     ::waitpid(dock, nullptr, 0);
 }
 
 TEST(DesktopApps, AnAppThatIgnoresTheQuitIsForcedAndGoneWithinTheWait) {
-    ProcessDesktopApps apps;
-    const pid_t claude = startClaude({{"DESKTOP_FAKE_IGNORE_TERM", "1"}});
-    ASSERT_TRUE(waitUntil([&] { return apps.showsWindow("Claude"); }));
-    EXPECT_EQ(apps.requestQuit({"Codex", "Claude"}), QStringList{"Claude"});
+    const auto own = OnboardingFixture::ownDesktopApps();
+    DesktopApps& apps = *own;
+    const pid_t claude = startApp({{"DESKTOP_FAKE_IGNORE_TERM", "1"}});
+    ASSERT_TRUE(waitUntil([&] { return apps.showsWindow("ChatGPT"); }));
+    EXPECT_EQ(apps.requestQuit({"Codex", "ChatGPT"}), QStringList{"ChatGPT"});
     QThread::msleep(300);
-    EXPECT_TRUE(apps.isRunning("Claude")); // it kept running
-    EXPECT_TRUE(runTask(apps.forceQuit("Claude")));
-    EXPECT_FALSE(apps.isRunning("Claude"));
+    EXPECT_TRUE(apps.isRunning("ChatGPT")); // it kept running
+    EXPECT_TRUE(runTask(apps.forceQuit("ChatGPT")));
+    EXPECT_FALSE(apps.isRunning("ChatGPT"));
     int status = 0;
     ASSERT_EQ(::waitpid(claude, &status, 0), claude);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     // Nothing of that name is left to force.
-    EXPECT_TRUE(runTask(apps.forceQuit("Claude")));
+    EXPECT_TRUE(runTask(apps.forceQuit("ChatGPT")));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "cli/CorvaneTarget.h"
 #include "cli/ResolvedCLI.h"
 #include "platform/Json.h"
+#include "sessions/AgentSessionScanner.h"
+#include "sessions/RestartCheck.h"
 #include "support/Wait.h"
 
 #include <QCoreApplication>
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QThread>
 #include <set>
+#include <unistd.h>
 
 namespace {
 
@@ -75,6 +78,7 @@ OnboardingFixture::OnboardingFixture() {
         terminalCommands.append(command);
     };
     services.pasteboard = pasteboard;
+    services.desktopApps = ownDesktopApps();
     services.screenHeight = [] {
         return std::optional<double>();
     };
@@ -143,6 +147,17 @@ std::vector<OnboardingFixture::Event> OnboardingFixture::named(const QString& na
         if (event.name == name)
             out.push_back(event);
     return out;
+}
+
+std::shared_ptr<DesktopApps> OnboardingFixture::ownDesktopApps() {
+    return std::make_shared<ProcessDesktopApps>([] {
+        const auto table = AgentSessionScanner::processTable();
+        std::vector<RunningApp> own;
+        for (const RunningApp& app : RestartCheck::runningApps())
+            if (table.value(app.pid).ppid == ::getpid())
+                own.push_back(app);
+        return own;
+    });
 }
 
 QString OnboardingFixture::standInFolder() {

@@ -89,6 +89,9 @@ struct OnboardingFixture {
         return *error;
     }
 
+    // The desktop apps this test started: other tests' apps are none of its business.
+    static std::shared_ptr<DesktopApps> ownDesktopApps();
+
     // A managed policy with these extra values.
     void managed(PropertyList::Dictionary values, const char* revision = "r1");
 };

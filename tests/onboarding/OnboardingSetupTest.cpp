@@ -58,7 +58,7 @@ std::optional<QString> recorded(const QString& id) {
     return found->second.terminal->reason;
 }
 
-// A desktop app of the sessions layer's table ("Codex"), started from a copy of the fake agent.
+// A desktop app of the sessions layer's table, started from a copy of the fake agent.
 pid_t startDesktopApp(const QString& executable, bool stubborn) {
     QDir().mkpath(TestEnvironment::home() + "/apps");
     const QString path = TestEnvironment::home() + "/apps/" + executable;
@@ -167,12 +167,12 @@ TEST(OnboardingSetup, ADesktopAppThatWillNotQuitCanBeForcedOrLeftAlone) {
         QFile::remove(OnboardingFixture::standInFolder() + "/state.json");
         OnboardingFixture::standIn({"configure", "disconnect", "codex"});
         OnboardingFixture f;
-        const pid_t app = startDesktopApp("codex-desktop", true);
+        const pid_t app = startDesktopApp("chatgpt", true);
         OnboardingModel& m = atAgents(f);
         const int before = int(OnboardingFixture::commands().size());
         m.setUpWithoutConnectors();
         ASSERT_TRUE(f.drive([&] { return !m.quittingApps().isEmpty(); }));
-        EXPECT_EQ(m.quittingApps(), QStringList{"Codex"});
+        EXPECT_EQ(m.quittingApps(), QStringList{"ChatGPT"}); // it hosts codex
         f.pass(1900ms);
         EXPECT_FALSE(m.quitStalled());
         // It shows no window; more than 5 s without one is a stall.
@@ -207,7 +207,7 @@ TEST(OnboardingSetup, ADesktopAppThatWillNotQuitCanBeForcedOrLeftAlone) {
 TEST(OnboardingSetup, APolicyChangeDuringTheSetupChangesNothing) {
     OnboardingFixture::standIn({"configure", "disconnect", "codex"});
     OnboardingFixture f;
-    const pid_t app = startDesktopApp("codex-desktop", true);
+    const pid_t app = startDesktopApp("chatgpt", true);
     OnboardingModel& m = atAgents(f);
     const int before = int(OnboardingFixture::commands().size());
     m.setUpWithoutConnectors();
