@@ -9,6 +9,7 @@
 #include "app/MoveToApplications.h"
 #include "cli/AppFiles.h"
 #include "platform/Scheduler.h"
+#include "resources/Fonts.h"
 #include "telemetry/Telemetry.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,7 @@ int run(int argc, char** argv, const Customize& customize) {
     app.setQuitOnLastWindowClosed(false);
     app.setApplicationName(QStringLiteral("Pelm Corvane"));
     app.setOrganizationName(QStringLiteral("Pelm"));
+    Fonts::install();
 
     auto instance = AppInstance::acquire(AppFiles::directory(QDir::homePath()), app.arguments());
     if (!instance)
@@ -89,6 +91,7 @@ int run(int argc, char** argv, const Customize& customize) {
     parts.searchEnabled = CommandBarWiring::searchOn;
     parts.openInCommandBar = CommandBarWiring::open;
     parts.refreshSearchPolicy = CommandBarWiring::apply;
+    MenuBar::wirePanel(parts, menuBar);
     if (customize)
         customize(parts);
 
