@@ -2,10 +2,10 @@
 
 #include "app/CompanionWiring.h"
 #include "app/DevelopmentTint.h"
-#include "policy/PolicyAccess.h"
 #include "companion/Companion.h"
 #include "graphics/PelmStatusImage.h"
 #include "platform/StatusItem.h"
+#include "policy/PolicyAccess.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ MenuController::Model MenuBar::model() {
     };
     m.busy = [c] {
         return c->busy() || c->signingIn() || c->signingOut() ||
-               c->cliInstall().which == Companion::CLIInstallState::Case::working ||
+               c->gateway().cliInstall().which == CLIGateway::InstallState::Case::working ||
                !c->restartingSessions().empty() || !c->updatingHarnesses().empty();
     };
     m.shutdown = [c] {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sessions/FolderWatcher.h"
+#include "platform/FolderWatcher.h"
 
 #include <QHash>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "sessions/FolderWatcher.h"
+#include "platform/FolderWatcher.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,10 @@
-#include "sessions/FolderWatcher.h"
+#include "platform/FolderWatcher.h"
 
-#include "SessionsTestKit.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
 #include <QDir>
 #include <QFile>
-#include <QThread>
 #include <atomic>
 #include <future>
 #include <gtest/gtest.h>
@@ -18,13 +16,15 @@ TEST(FolderWatcherTest, LostEventsAskForARescan) {
     QDir().mkpath(root + "/sub");
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    std::atomic<bool> first{true}, rescan{false};
+    std::atomic<bool> first{true}, holding{false}, rescan{false};
     FolderWatcher watcher(
         root,
         [&](const std::vector<FolderWatcher::Event>& events) {
             // Hold the first batch so the kernel's queue fills up behind it.
-            if (first.exchange(false))
+            if (first.exchange(false)) {
+                holding = true;
                 released.wait();
+            }
             for (const auto& event : events)
                 if (event.rescan)
                     rescan = true;
@@ -36,7 +36,7 @@ TEST(FolderWatcherTest, LostEventsAskForARescan) {
     ASSERT_TRUE(b.open(QIODevice::WriteOnly));
     a.write("x");
     a.flush();
-    QThread::msleep(100);
+    ASSERT_TRUE(waitUntil([&] { return holding.load(); }));
     // Alternating files keeps the kernel from merging the events.
     for (int i = 0; i < 40000; ++i) {
         (i % 2 ? a : b).write("x");
