@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -199,7 +200,15 @@ TEST(Entry, NoChildOrGrandchildOutlivesTheApp) {
         int signal; // 0: --quit from another copy
     } cases[] = {{"--quit", 0}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}};
     for (const auto& c : cases) {
-        const QByteArray marker = "corvane-quit-" + QByteArray(c.name).remove(0, 2).toLower();
+        const QByteArray marker =
+            "corvane-quit-" + QByteArray::number(::getpid()) + QByteArray(c.name).toLower();
+        struct Leftovers { // killed after a failure, so no later run counts them
+            QByteArray marker;
+            ~Leftovers() {
+                for (const pid_t left : processesWith(marker))
+                    ::kill(left, SIGKILL);
+            }
+        } leftovers{marker};
         auto env = childEnvironment(root.root());
         env.insert("CORVANE_TEST_CHILD",
                    TestEnvironment::fake("tree") + " P ignore-term " + QString::fromLatin1(marker));
