@@ -1,13 +1,11 @@
 // Deep Search with the real agent engine on the stand-in CLI's loopback gateway: a question to
 // its first progress line and to its final answer, on a cold engine (its start counts) and on a
 // warm one, and a batch of eight session summaries. The session tool is the application itself.
+#include "../../tests/deepsearch/StandInGateway.h"
 #include "deepsearch/AgentDeepSearch.h"
 #include "deepsearch/EngineSetUp.h"
 #include "index/SessionIndex.h"
 #include "index/SessionSummaries.h"
-#include "platform/Blocking.h"
-#include "platform/ChildProcess.h"
-#include "platform/Json.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,7 +14,6 @@
 #include <QThread>
 #include <benchmark/benchmark.h>
 #include <memory>
-#include <mutex>
 
 namespace {
 
@@ -25,7 +22,7 @@ using Clock = std::chrono::steady_clock;
 struct Fixture {
     QTemporaryDir home;
     QString build;
-    std::shared_ptr<ChildProcess> gateway;
+    std::unique_ptr<StandInGateway> gateway;
     std::unique_ptr<SessionIndex> index;
     std::unique_ptr<EngineSetUp> setUp;
     std::optional<AgentDeepSearch::Runtime> runtime;
@@ -61,29 +58,9 @@ Fixture& fixture() {
             f->failure = "no agent engine in " + resources;
             return f;
         }
-        ChildProcess::Spec spec;
-        spec.program = f->build + "/tools/pelm/pelm";
-        spec.arguments = {"--quiet", "--output", "json", "corvane", "gateway", "serve"};
-        spec.keepOutput = false;
-        auto line = std::make_shared<QByteArray>();
-        auto mutex = std::make_shared<std::mutex>();
-        spec.onStdoutLine = [line, mutex](const QByteArray& text) {
-            std::lock_guard lock(*mutex);
-            *line = text;
-        };
-        f->gateway = std::make_shared<ChildProcess>(spec);
-        Blocking::post([child = f->gateway] { child->run(); });
-        for (int i = 0; i < 500; ++i) {
-            {
-                std::lock_guard lock(*mutex);
-                if (!line->isEmpty())
-                    break;
-            }
-            QThread::msleep(10);
-        }
-        qputenv("PELM_CORVANE_BASE_URL",
-                QByteArray::fromStdString(
-                    Json::parse(line->toStdString()).find("base_url")->toString()));
+        const QString pelm = f->build + "/tools/pelm/pelm";
+        f->gateway = std::make_unique<StandInGateway>(pelm);
+        qputenv("PELM_CORVANE_BASE_URL", f->gateway->baseURL().toUtf8());
 
         f->index = std::make_unique<SessionIndex>(SessionIndex::defaultPath());
         std::vector<std::pair<SessionDocument, QString>> documents;
@@ -92,7 +69,6 @@ Fixture& fixture() {
         f->index->apply("claude-code", std::nullopt, documents);
 
         EngineSetUp::Services services = EngineSetUp::standard();
-        const QString pelm = spec.program;
         services.locateCLI = [pelm] {
             ResolvedCLI cli;
             cli.path = pelm;
@@ -219,7 +195,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (fixture().gateway)
-        fixture().gateway->cancel();
+    fixture().gateway.reset();
     return 0;
 }

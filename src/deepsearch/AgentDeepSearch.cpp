@@ -5,6 +5,7 @@
 #include "deepsearch/EngineSetUp.h"
 #include "platform/Clock.h"
 #include "platform/Scheduler.h"
+#include "platform/SerialQueue.h"
 
 #include <QCoreApplication>
 
@@ -32,7 +33,12 @@ AgentDeepSearch::AgentDeepSearch(Runtime runtime, Options options) {
     worker_ = std::make_shared<DeepSearchWorker>(std::move(runtime), std::move(options));
 }
 
-AgentDeepSearch::~AgentDeepSearch() = default;
+AgentDeepSearch::~AgentDeepSearch() {
+    // Once a job that may be running on the queue has ended, nothing of this engine runs again:
+    // later jobs find the worker gone, and its engine process has been ended.
+    worker_.reset();
+    DeepSearchWorker::queue().sync([] {});
+}
 
 DeepSearchEngine::Cancel AgentDeepSearch::search(const QString& question,
                                                  const std::vector<DeepSearchTurn>& history,

@@ -21,8 +21,11 @@ QString text(const Json& object, const char* key) {
 
 DeepSearchWorker::DeepSearchWorker(AgentDeepSearch::Runtime runtime,
                                    AgentDeepSearch::Options options)
-    : runtime_(std::move(runtime)), options_(std::move(options)),
-      queue_(SerialQueue::named(QStringLiteral("deep-search"))) {}
+    : runtime_(std::move(runtime)), options_(std::move(options)), queue_(queue()) {}
+
+SerialQueue& DeepSearchWorker::queue() {
+    return SerialQueue::named(QStringLiteral("deep-search"));
+}
 
 DeepSearchWorker::~DeepSearchWorker() {
     // No queued job can run any more; the engine must not outlive its worker.

@@ -23,6 +23,9 @@ public:
     DeepSearchWorker(AgentDeepSearch::Runtime runtime, AgentDeepSearch::Options options);
     ~DeepSearchWorker();
 
+    // "com.pelm.corvane.deep-search", where every worker keeps its state.
+    static SerialQueue& queue();
+
     void submit(Job job);
     void cancel(Job job);
     void prepare();

@@ -2,16 +2,15 @@
 // npm test peers), its session-tools extension and the stand-in CLI's loopback gateway.
 #include "deepsearch/AgentDeepSearch.h"
 #include "deepsearch/EngineSetUp.h"
+#include "deepsearch/StandInGateway.h"
 #include "index/IndexTestKit.h"
 #include "index/SessionIndex.h"
 #include "index/SessionSummaries.h"
-#include "platform/Blocking.h"
-#include "platform/ChildProcess.h"
 #include "platform/Json.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,7 +25,9 @@ protected:
             GTEST_SKIP() << "the agent engine is not in the build: tests/npm/node_modules lacks "
                             "the Pi coding agent (npm was unreachable during setup)";
         ASSERT_FALSE(TestEnvironment::pelm().isEmpty());
-        startGateway();
+        gateway = std::make_unique<StandInGateway>(TestEnvironment::pelm());
+        baseURL = gateway->baseURL();
+        ASSERT_FALSE(baseURL.isEmpty());
         TestEnvironment::setEnv("PELM_CORVANE_BASE_URL", baseURL.toStdString());
 
         index = std::make_unique<SessionIndex>(SessionIndex::defaultPath());
@@ -55,34 +56,7 @@ protected:
 
     void TearDown() override {
         engine.reset();
-        if (gateway)
-            gateway->cancel();
-        waitUntil([this] { return !gatewayRunning; });
-    }
-
-    void startGateway() {
-        ChildProcess::Spec spec;
-        spec.program = TestEnvironment::pelm();
-        spec.arguments = {"--quiet", "--output", "json", "corvane", "gateway", "serve"};
-        spec.keepOutput = false;
-        auto line = std::make_shared<QByteArray>();
-        auto mutex = std::make_shared<std::mutex>();
-        spec.onStdoutLine = [line, mutex](const QByteArray& text) {
-            std::lock_guard lock(*mutex);
-            *line = text;
-        };
-        gateway = std::make_shared<ChildProcess>(spec);
-        gatewayRunning = true;
-        Blocking::post([child = gateway, running = &gatewayRunning] {
-            child->run();
-            *running = false;
-        });
-        ASSERT_TRUE(waitUntil([&] {
-            std::lock_guard lock(*mutex);
-            return !line->isEmpty();
-        }));
-        baseURL =
-            QString::fromStdString(Json::parse(line->toStdString()).find("base_url")->toString());
+        gateway.reset();
     }
 
     void startEngine() {
@@ -112,8 +86,7 @@ protected:
     QString bundle;
     QString baseURL;
     const QString folder = AgentDeepSearch::settingsFolder();
-    std::shared_ptr<ChildProcess> gateway;
-    std::atomic<bool> gatewayRunning{false};
+    std::unique_ptr<StandInGateway> gateway;
     std::unique_ptr<SessionIndex> index;
     std::unique_ptr<EngineSetUp> setUp;
     std::optional<AgentDeepSearch::Runtime> runtime;
@@ -144,6 +117,33 @@ TEST_F(RealEngineTest, AQuestionIsAnsweredFromTheSessionThatMentionsIt) {
     EXPECT_EQ(followUp.back().kind, DeepSearchEvent::Kind::answer);
     ASSERT_EQ(followUp.back().results.size(), 1u);
     EXPECT_EQ(followUp.back().results[0].key, "claude-code:billing");
+}
+
+TEST_F(RealEngineTest, ConnectorsAreOfferedForLookUpsOnly) {
+    const QString log = TestEnvironment::home() + "/bridge.log";
+    TestEnvironment::setEnv("CONNECTORS_BRIDGE_FAKE_LOG", log.toStdString());
+    runtime->connectors = QString::fromStdString(
+        Json::object({{"command", TestEnvironment::fake("connectors-bridge")},
+                      {"args", Json::array({"corvane", "connectors", "bridge"})}})
+            .write());
+    startEngine();
+    const Events looked = ask("github__search_issues flux capacitor");
+    ASSERT_EQ(looked.size(), 4u);
+    EXPECT_EQ(looked[0], DeepSearchEvent::status("Checking GitHub"));
+    EXPECT_EQ(looked[3].searched, "Searched this Mac + GitHub");
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray requests = file.readAll();
+    EXPECT_TRUE(requests.contains(R"("method":"initialize")"));
+    EXPECT_TRUE(requests.contains(R"("name":"github__search_issues")"));
+
+    // A tool that changes things is refused before it reaches the bridge.
+    const Events refused = ask("github__create_issue flux capacitor");
+    ASSERT_FALSE(refused.empty());
+    EXPECT_EQ(refused[0], DeepSearchEvent::status("Checking GitHub"));
+    EXPECT_EQ(refused.back().kind, DeepSearchEvent::Kind::answer);
+    file.seek(0);
+    EXPECT_FALSE(file.readAll().contains("github__create_issue"));
 }
 
 TEST_F(RealEngineTest, AKeyTheGatewayRefusesEndsInTheModelFailure) {

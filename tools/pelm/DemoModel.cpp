@@ -1,5 +1,6 @@
 #include "DemoModel.h"
 
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -52,6 +53,14 @@ Json parsed(const std::string& text) {
     }
 }
 
+std::optional<std::string> connectorTool(const std::string& text) {
+    std::istringstream words(text);
+    for (std::string word; words >> word;)
+        if (word.find("__") != std::string::npos && word.find("__") > 0)
+            return word;
+    return std::nullopt;
+}
+
 Reply labels(const std::string& message) {
     std::istringstream lines(message);
     std::string id, out;
@@ -90,9 +99,19 @@ Reply answer(const Json& request) {
         else if (field(items[i], "type") == "function_call_output" && !calls.empty())
             calls.back().second = field(items[i], "output");
     }
-    if (calls.empty())
+    if (calls.empty()) {
+        // A question that names a connector's tool ("github__search_issues") looks there first.
+        if (offers(request, "mcp__connectors__call_tool"))
+            if (auto named = connectorTool(question(message)))
+                return {"mcp__connectors__call_tool",
+                        Json::object({{"name", *named},
+                                      {"arguments", Json::object({{"query", question(message)}})}}),
+                        {}};
         return {"search_sessions", Json::object({{"query", question(message)}}), {}};
+    }
     const auto& [tool, output] = calls.back();
+    if (tool == "mcp__connectors__call_tool")
+        return {"search_sessions", Json::object({{"query", question(message)}}), {}};
     if (tool == "search_sessions") {
         const Json hits = parsed(output);
         if (hits.isArray() && hits.size() > 0 && hits.toArray()[0].find("id"))
