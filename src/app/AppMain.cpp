@@ -3,6 +3,7 @@
 #include "app/AlertWindow.h"
 #include "app/AppInstance.h"
 #include "app/AppUpdater.h"
+#include "app/CommandBarWiring.h"
 #include "app/LinkHandler.h"
 #include "app/MenuBar.h"
 #include "app/MoveToApplications.h"
@@ -10,6 +11,7 @@
 #include "platform/ChildProcess.h"
 #include "platform/Scheduler.h"
 #include "platform/TerminationSignals.h"
+#include "resources/Fonts.h"
 #include "telemetry/Telemetry.h"
 
 #include <QCoreApplication>
@@ -26,6 +28,7 @@ int run(int argc, char** argv, const Customize& customize) {
     app.setQuitOnLastWindowClosed(false);
     app.setApplicationName(QStringLiteral("Pelm Corvane"));
     app.setOrganizationName(QStringLiteral("Pelm"));
+    Fonts::install();
 
     auto instance = AppInstance::acquire(AppFiles::directory(QDir::homePath()), app.arguments());
     if (!instance)
@@ -86,7 +89,17 @@ int run(int argc, char** argv, const Customize& customize) {
                                           }});
     };
     std::unique_ptr<MenuBar> menuBar;
-    parts.startMenuBar = MenuBar::starter(menuBar);
+    parts.startMenuBar = [&menuBar, start = MenuBar::starter(menuBar)](
+                             const std::optional<PolicySnapshot>& expected) {
+        auto model = start(expected);
+        if (model && menuBar && menuBar->companion())
+            CommandBarWiring::attach(*menuBar->companion());
+        return model;
+    };
+    parts.searchEnabled = CommandBarWiring::searchOn;
+    parts.openInCommandBar = CommandBarWiring::open;
+    parts.refreshSearchPolicy = CommandBarWiring::apply;
+    MenuBar::wirePanel(parts, menuBar);
     if (customize)
         customize(parts);
 

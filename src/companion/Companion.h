@@ -286,6 +286,16 @@ public:
         return restarts_->restartableSessions();
     }
 
+    // --- the panel's transient state, written by its controls and its window
+    // (CompanionPanelState)
+    void setExtensionMode(const std::optional<QString>& mode);
+    void setActiveHover(const std::optional<QString>& key);
+    // Before the panel closes everything: side card, agent confirmation, sign-out question and
+    // hovered row.
+    void resetPanelForCloseAll();
+    // Once the panel is out: the side card and every pending confirmation and hover.
+    void resetPanelAfterClose();
+
     // --- the CLI: located once, gated, keyed readers, the installer
     CLIGateway& gateway() const { return *gateway_; }
 
