@@ -141,6 +141,28 @@ TEST_F(PanelWindowTest, GrowsAtOnceShrinksLaterAndScrollsPastTheScreen) {
     EXPECT_DOUBLE_EQ(host->window().hitFrame().height(), limit + 36);
 }
 
+TEST_F(PanelWindowTest, WhileOpenTheStripMovesTheCaretNotTheWindow) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    host->show(true);
+    env.advance(0);
+    const QRect frame = host->window().geometry();
+    // The strip grew leftwards: its middle is still 30 or more points inside the surface.
+    anchor = StatusAnchor{QRect(560, 0, 200, 24), QRect(560, 0, 200, 24), false};
+    host->schedulePlace();
+    env.advance(40);
+    EXPECT_EQ(host->window().geometry(), frame);
+    EXPECT_DOUBLE_EQ(host->sizing().caretX(), 660 - 452 - 28);
+    EXPECT_TRUE(host->sizing().caretGlides());
+    // With less motion the caret jumps; a middle too close to the end moves the window.
+    env.reduceMotion = true;
+    anchor = StatusAnchor{QRect(300, 0, 100, 24), QRect(300, 0, 100, 24), false};
+    host->schedulePlace();
+    env.advance(40);
+    EXPECT_FALSE(host->sizing().caretGlides());
+    EXPECT_EQ(host->window().geometry().x(), 350 - 184);
+    EXPECT_DOUBLE_EQ(host->sizing().caretX(), 156);
+}
+
 TEST_F(PanelWindowTest, RisesFromATrayAtTheBottom) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QRect tray(500, screen.bottom() + 1 - 30, 1, 1);
