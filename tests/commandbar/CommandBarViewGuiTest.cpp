@@ -195,7 +195,8 @@ TEST(CommandBarViewGui, TheOpeningLineComesAndGoesAndStaysForAChatThatArrivesWhi
 
     bar.model().setOpening(CommandBarModel::OpeningChat{"codex", "", {}});
     bar.model().setOpening(std::nullopt);
-    bar.model().setOpening(CommandBarModel::OpeningChat{"codex", "", "That chat is no longer in Slack."});
+    bar.model().setOpening(
+        CommandBarModel::OpeningChat{"codex", "", "That chat is no longer in Slack."});
     // The fade-out gave way to the new chat's fade-in, which ends with the line fully shown.
     EXPECT_TRUE(waitUntil([&] { return line->opacity() == 1.0; }));
     EXPECT_TRUE(line->isVisible());
