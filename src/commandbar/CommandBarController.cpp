@@ -4,6 +4,8 @@
 #include "commandbar/CommandBarHotKey.h"
 #include "commandbar/CommandBarPlacement.h"
 #include "companion/SleepWatcher.h"
+#include "deepsearch/AgentDeepSearch.h"
+#include "index/SessionSummaries.h"
 #include "index/SessionSyncScheduler.h"
 #include "platform/ActiveWindow.h"
 #include "search/SearchShortcut.h"
@@ -28,7 +30,7 @@ constexpr std::chrono::milliseconds promptPoll{250};
 
 CommandBarController& CommandBarController::shared() {
     static CommandBarController* controller =
-        new CommandBarController(SessionIndex::shared(), false, {});
+        new CommandBarController(SessionIndex::shared(), AgentDeepSearch::isBundled(), {});
     return *controller;
 }
 
@@ -41,11 +43,9 @@ CommandBarController::CommandBarController(SessionIndex& index, bool deepSearchA
     if (!s.sleepWatcher)
         s.sleepWatcher = SleepWatcher::logind();
     if (!s.resumeSummaries)
-        s.resumeSummaries = [] {
-        };
+        s.resumeSummaries = SessionSummaries::resume;
     if (!s.stopSummaries)
-        s.stopSummaries = [] {
-        };
+        s.stopSummaries = SessionSummaries::stop;
     if (!s.forgetWholeLists)
         s.forgetWholeLists = [] {
         };
@@ -131,6 +131,7 @@ void CommandBarController::uninstall(bool erasingIndex) {
     model_->cancelPendingSummaries();
     model_->stopVistrelSync();
     services_.stopSummaries();
+    model_->engine().shutDown();
     if (erasingIndex) {
         index_.erase();
         services_.forgetWholeLists();
