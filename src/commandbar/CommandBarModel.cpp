@@ -1,6 +1,5 @@
 #include "commandbar/CommandBarModel.h"
 
-#include "commandbar/CommandBarRowList.h"
 #include "deepsearch/AgentDeepSearch.h"
 #include "deepsearch/DeepSearch.h"
 #include "index/SessionOpener.h"
@@ -51,7 +50,7 @@ QSet<QString> scanRunningKeys() {
 
 CommandBarModel::CommandBarModel(SessionIndex& index, bool deepSearchAvailable, Services services)
     : index_(index), deepSearchAvailable_(deepSearchAvailable), services_(std::move(services)),
-      jobs_(std::make_shared<Jobs>()), rowList_(new CommandBarRowList(this)) {
+      jobs_(std::make_shared<Jobs>()) {
     Services& s = services_;
     if (!s.clock)
         s.clock = &Clock::system();
@@ -112,7 +111,7 @@ CommandBarModel::CommandBarModel(SessionIndex& index, bool deepSearchAvailable, 
         emit self->progressChanged();
         if (!progress.indexing || progress.done % 40 == 0) {
             self->setTotal(self->index_.count());
-            self->queryChanged(true);
+            self->startSearch(true);
         }
         if (!progress.indexing)
             self->scheduleSummaries(std::chrono::seconds(30));
@@ -121,7 +120,7 @@ CommandBarModel::CommandBarModel(SessionIndex& index, bool deepSearchAvailable, 
         if (!self)
             return;
         self->setTotal(self->index_.count());
-        self->queryChanged(true);
+        self->startSearch(true);
     };
 }
 
@@ -153,7 +152,7 @@ void CommandBarModel::setQuery(const QString& text) {
         return;
     query_ = text;
     emit queryChanged();
-    queryChanged(false);
+    startSearch(false);
 }
 
 void CommandBarModel::setMode(Mode mode) {
@@ -205,7 +204,7 @@ void CommandBarModel::setTotal(int total) {
 void CommandBarModel::setOffers(std::vector<SharedChatOffer> offers) {
     offers_ = std::move(offers);
     emit offersChanged();
-    queryChanged(true);
+    startSearch(true);
 }
 
 void CommandBarModel::setOpening(const std::optional<OpeningChat>& chat) {
@@ -261,7 +260,7 @@ void CommandBarModel::open() {
     setNotice(std::nullopt);
     recordedQuickSearch_ = false;
     setTotal(index_.count());
-    queryChanged(true);
+    startSearch(true);
     record(QStringLiteral("opened"), {{QStringLiteral("resumed_deep_search"), resumed}});
     ++focusToken_;
     emit focusTokenChanged();
@@ -289,7 +288,7 @@ QCoro::Task<void> CommandBarModel::scanRunning(QPointer<CommandBarModel> self) {
         co_return;
     self->running_ = found;
     self->setTotal(self->index_.count());
-    self->queryChanged(true);
+    self->startSearch(true);
 }
 
 // ---- Deep Search (asking and the thread are in CommandBarDeepSearch.cpp) ----
@@ -303,7 +302,7 @@ void CommandBarModel::leaveDeep() {
     setCanPreview(false);
     setMode(Mode::quick);
     show(quickRows_, false);
-    queryChanged(true);
+    startSearch(true);
 }
 
 // ---- Sending ----
@@ -344,7 +343,7 @@ void CommandBarModel::leaveSend() {
     setMode(sendOrigin_);
     setQuery(searchBeforeSend_);
     if (mode_ == Mode::quick)
-        queryChanged(true);
+        startSearch(true);
 }
 
 // ---- Refreshes ----
@@ -376,7 +375,7 @@ QCoro::Task<void> CommandBarModel::syncVistrel(QPointer<CommandBarModel> self) {
     if (!changed || epoch != self->vistrelEpoch_)
         co_return;
     self->setTotal(self->index_.count());
-    self->queryChanged(true);
+    self->startSearch(true);
     self->scheduleSummaries(std::chrono::seconds(15));
 }
 
