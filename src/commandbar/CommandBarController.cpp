@@ -7,7 +7,7 @@
 #include "index/SessionSyncScheduler.h"
 #include "platform/ActiveWindow.h"
 #include "search/SearchShortcut.h"
-#include "share/SharedChatOffer.h"
+#include "share/SlackShare.h"
 
 #include <QCursor>
 #include <QGuiApplication>
