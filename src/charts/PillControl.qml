@@ -1,4 +1,5 @@
 import QtQuick
+import "qrc:/menu"
 import Corvane.Menu
 import Corvane.Charts
 
@@ -71,7 +72,8 @@ Item {
                     anchors.centerIn: parent
                     visible: !(control.icons[pill.index])
                     text: control.labels[pill.index] || ""
-                    font.pixelSize: 10.5
+                    // 10.5 points, in whole pixels.
+                    font.pixelSize: 11
                     font.weight: Font.DemiBold
                     elide: Text.ElideNone
                     color: rules.shownIndex, rules.pillColor(pill.index)
@@ -80,7 +82,7 @@ Item {
                     anchors.fill: parent
                     visible: !!control.icons[pill.index]
                     name: control.icons[pill.index] || ""
-                    pointSize: 10.5
+                    pointSize: 11
                     color: rules.shownIndex, rules.pillColor(pill.index)
                 }
                 MouseArea {

@@ -1,4 +1,5 @@
 import QtQuick
+import "qrc:/menu"
 import Corvane.Menu
 import Corvane.Charts
 
@@ -40,6 +41,9 @@ ListView {
     add: Transition {
         id: rollIn
         SequentialAnimation {
+            // Below and invisible while it waits its turn.
+            PropertyAction { property: "y"; value: digits.height }
+            PropertyAction { property: "opacity"; value: 0 }
             PauseAnimation { duration: rollIn.ViewTransition.index * 30 }
             ParallelAnimation {
                 NumberAnimation { property: "y"; from: digits.height; to: 0; duration: 160; easing.type: Easing.OutCubic }

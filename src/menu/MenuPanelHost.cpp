@@ -35,7 +35,9 @@ MenuPanelHost::MenuPanelHost(QQmlEngine& engine, QVariantMap properties, Model m
     current() = this;
     properties.insert(QStringLiteral("sizing"), QVariant::fromValue(&sizing_));
     QQmlComponent component(&engine_, root);
-    root_ = qobject_cast<QQuickItem*>(component.createWithInitialProperties(properties));
+    // Creating from a component with errors crashes this Qt.
+    if (!component.isError())
+        root_ = qobject_cast<QQuickItem*>(component.createWithInitialProperties(properties));
     if (!root_) {
         qWarning("%s", qPrintable(component.errorString()));
         return;

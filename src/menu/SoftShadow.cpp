@@ -48,7 +48,8 @@ size_t qHash(const Key& k, size_t seed = 0) {
     return ::qHash(k.radius * 1000003 + k.blur * 131 + int(k.color), seed);
 }
 
-// A blurred rounded square with `edge` pixels of slack around the corners on every side.
+// A blurred rounded square: corners of radius + 1 pixels and the blur's padding around them,
+// with a 2-pixel middle that stretches.
 const QImage& nine(int radius, int blur, const QColor& color) {
     static QHash<Key, QImage> cache;
     const Key key{radius, blur, color.rgba()};
@@ -56,7 +57,7 @@ const QImage& nine(int radius, int blur, const QColor& color) {
     if (it != cache.end())
         return *it;
     const int pad = 2 * blur;
-    const int core = 2 * radius + 2;
+    const int core = 2 * radius + 4;
     const int size = core + 2 * pad;
     QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);

@@ -42,12 +42,17 @@ double Spring::settlingDuration() const {
 
 namespace {
 
+// Both end exactly on the target, whatever the last thousandth of the swing.
 qreal panelProgress(qreal progress) {
+    if (progress >= 1)
+        return 1;
     const Spring& s = Spring::panel();
     return 1 - s.remaining(progress * s.settlingDuration());
 }
 
 qreal thumbProgress(qreal progress) {
+    if (progress >= 1)
+        return 1;
     const Spring& s = Spring::thumb();
     return 1 - s.remaining(progress * s.settlingDuration());
 }

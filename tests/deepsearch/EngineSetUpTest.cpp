@@ -245,3 +245,33 @@ TEST(EngineBaseURL, EarlierSettingsHoldOnlyWhileNothingElseNamesTheGateway) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(EngineConnectors, TheBridgeIsTheFirstQualifyingEntryOfPiThenClaudeSettings) {
+    const QString home = TestEnvironment::home();
+    const QString bridge = home + "/bin/bridge";
+    IndexTestKit::write(bridge, "#!/bin/sh\n");
+    QFile::setPermissions(bridge, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const auto servers = [](const QString& entries) {
+        return QString(R"({"mcpServers":{%1}})").arg(entries).toUtf8();
+    };
+    EXPECT_EQ(AgentDeepSearch::connectorsBridge(home), std::nullopt);
+    IndexTestKit::write(
+        home + "/.pi/agent/mcp.json",
+        servers(
+            QString(R"("short":{"command":"%1","args":["corvane","connectors"]},)"
+                    R"("dead":{"command":"/nonexistent","args":["corvane","connectors","bridge"]})")
+                .arg(bridge)));
+    EXPECT_EQ(AgentDeepSearch::connectorsBridge(home), std::nullopt);
+    IndexTestKit::write(
+        home + "/.claude.json",
+        servers(QString(R"("c":{"command":"%1","args":["corvane","connectors","bridge","--x"]})")
+                    .arg(bridge)));
+    const auto found = AgentDeepSearch::connectorsBridge(home);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(*found, QString(R"({"args":["corvane","connectors","bridge","--x"],"command":"%1"})")
+                          .arg(QString(bridge).replace("/", "\\/")));
+}
+
+} // namespace

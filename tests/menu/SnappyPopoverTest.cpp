@@ -13,12 +13,16 @@ struct FakeWindow : PopoverParent {
     bool visible = true;
     QRectF rect{500, 300, 368, 500};
     std::optional<QRectF> surface;
+    std::optional<QRectF> marker;
+    bool onboarding = false;
     int focusRequests = 0;
     int holds = 0;
     bool isVisible() const override { return visible; }
     QRectF frame() const override { return rect; }
     QRectF frameOnScreen() const override { return rect; }
     std::optional<QRectF> surfaceFrame() const override { return surface; }
+    std::optional<QRectF> previewMarker() const override { return marker; }
+    bool isOnboardingWindow() const override { return onboarding; }
     std::optional<QRectF> screenVisibleFrame() const override { return QRectF(0, 0, 1440, 876); }
     void holdFocus() override { ++holds; }
     void focusIfNoneFocused() override { ++focusRequests; }
@@ -328,6 +332,30 @@ TEST_F(SnappyPopoverTest, LayoutAnimatingPanelsDeferTheirShrink) {
     EXPECT_TRUE(card.coordinator.closing());
     EXPECT_EQ(outside.size(), 1u);
     EXPECT_EQ(menu.holds, 1);
+}
+
+TEST_F(SnappyPopoverTest, SideCardsBesideTheOnboardingPreview) {
+    FakeWindow onboarding;
+    onboarding.rect = QRectF(0, 0, 1000, 700);
+    onboarding.onboarding = true;
+    Coordinator::Options o;
+    o.beside = true;
+    // From a row of the menu preview: the leading side, 3 points left of the scaled preview.
+    onboarding.marker = QRectF(500, 100, 312, 400);
+    Popover fromPreview(&onboarding, services(), o);
+    fromPreview.anchor.rect = QRectF(520, 400, 280, 30);
+    fromPreview.set(true);
+    env.advance(0);
+    EXPECT_DOUBLE_EQ(fromPreview.panel->rect.x(), 812 - 312 * 0.86 - 200 - 3);
+    EXPECT_EQ(fromPreview.panel->rect.y(), 330);
+
+    // Elsewhere in the onboarding window: kept within its width, 8 points in.
+    onboarding.marker.reset();
+    Popover plain(&onboarding, services(), o);
+    plain.anchor.rect = QRectF(900, 400, 90, 30);
+    plain.set(true);
+    env.advance(0);
+    EXPECT_EQ(plain.panel->rect.x(), 1000 - 200 - 8);
 }
 
 TEST_F(SnappyPopoverTest, MonitorsCloseOnOutsideClicksAndEscape) {
