@@ -4,9 +4,9 @@
 #include "app/AutostartService.h"
 #include "app/LoginError.h"
 #include "app/LoginService.h"
-#include "policy/PolicyAccess.h"
 #include "platform/ConsoleUser.h"
 #include "platform/InstanceBus.h"
+#include "policy/PolicyAccess.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

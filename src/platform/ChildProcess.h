@@ -53,6 +53,9 @@ public:
         // false answer terminates the tree once and ends the watch (a policy that changed).
         std::function<bool()> onWatch;
         std::chrono::milliseconds watchInterval{250};
+        // A program the user goes on using (a terminal, a reopened app): the app's quit leaves
+        // it running. Every other child is ended with the app (endAll).
+        bool outlivesApp = false;
     };
 
     struct Result {
@@ -104,11 +107,24 @@ public:
     static Result capture(const QString& program, const QStringList& arguments,
                           std::chrono::milliseconds timeout);
 
+    // Starts a program that lives on by itself (the copy of the app that replaces this one): a
+    // session of its own, standard input and output on /dev/null, never waited for or ended by
+    // the app. Returns once it has started (launched) or could not be (launchError).
+    static Result startDetached(const Spec& spec);
+
+    // The app's way out: ends every running child but those that outlive the app, each with its
+    // process group (SIGTERM now, SIGKILL after the grace), and returns once they are reaped.
+    // A child whose run has not launched yet never starts.
+    static void endAll();
+
     // The application's environment now.
     static Environment currentEnvironment();
 
 private:
     struct Run;
+    std::optional<Result> begin();
+    Result launch();
+    void finish();
     void wake();
 
     Spec spec_;

@@ -106,6 +106,7 @@ QCoro::Task<bool> ProcessDesktopApps::reopen(QString name) {
         spec.program = path;
         spec.discardStderr = true;
         spec.keepOutput = false;
+        spec.outlivesApp = true;
         auto child = std::make_shared<ChildProcess>(std::move(spec));
         auto launched = std::make_shared<std::atomic<int>>(-1);
         Blocking::post([child, launched] {

@@ -62,6 +62,7 @@ Launch start(const QString& program, const QStringList& arguments) {
     spec.arguments = arguments;
     spec.discardStderr = true;
     spec.keepOutput = false;
+    spec.outlivesApp = true;
     Launch launch{std::make_shared<ChildProcess>(std::move(spec)),
                   std::make_shared<ChildProcess::Result>(),
                   std::make_shared<std::atomic<bool>>(false)};

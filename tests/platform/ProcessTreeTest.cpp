@@ -1,6 +1,6 @@
 #include "platform/ProcessTree.h"
 
-#include "ProcessProbe.h"
+#include "support/ProcessProbe.h"
 #include "platform/ChildProcess.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
