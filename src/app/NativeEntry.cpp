@@ -4,6 +4,7 @@
 #include "app/AutostartService.h"
 #include "app/LoginError.h"
 #include "app/LoginService.h"
+#include "commandbar/CommandBarPreview.h"
 #include "platform/ConsoleUser.h"
 #include "platform/InstanceBus.h"
 #include "policy/PolicyAccess.h"
@@ -103,8 +104,8 @@ int preview(int argc, char** argv) {
 } // namespace
 
 Hooks standardHooks() {
-    return {::getuid(), [](int argc, char** argv) { return AppMain::run(argc, argv); }, preview,
-            preview};
+    return {::getuid(), [](int argc, char** argv) { return AppMain::run(argc, argv); },
+            CommandBarPreview::run, preview};
 }
 
 int main(int argc, char** argv) {
