@@ -13,7 +13,7 @@
 #include "platform/ActiveWindow.h"
 #include "platform/KeyboardLayout.h"
 #include "search/SearchShortcut.h"
-#include "share/SharedChatOffer.h"
+#include "share/SlackShare.h"
 
 #include <QCursor>
 #include <QGuiApplication>
