@@ -8,6 +8,7 @@
 #include "platform/ConsoleUser.h"
 #include "platform/InstanceBus.h"
 #include "policy/PolicyAccess.h"
+#include "share/SessionShareCommand.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -38,15 +39,6 @@ int sessionTool(const QStringList& arguments) {
     std::fputs("The session index is not part of this build.\n", stderr);
     return failure;
 #endif
-}
-
-// Chat sharing needs the connectors bridge, which this build does not have yet.
-int shareTool(const QStringList& arguments) {
-    const qsizetype at = arguments.indexOf(QLatin1String("--share-tool"));
-    if (at + 1 >= arguments.size())
-        return usage;
-    std::fputs("Chat sharing is not part of this build.\n", stderr);
-    return failure;
 }
 
 // The checks before a managed set-up goes on into the app; a status ends the process.
@@ -120,7 +112,7 @@ int run(int argc, char** argv, const Hooks& hooks) {
     if (has(arguments, "--session-tool"))
         return sessionTool(arguments);
     if (has(arguments, "--share-tool"))
-        return shareTool(arguments);
+        SessionShareCommand::run(arguments);
     if (has(arguments, "--command-bar-preview"))
         return hooks.commandBarPreview(argc, argv);
     if (has(arguments, "--search-setup-preview"))
