@@ -1,6 +1,5 @@
 #include "commandbar/CommandBarModel.h"
 
-#include "commandbar/CommandBarRowList.h"
 #include "index/SessionOpener.h"
 #include "index/SessionSources.h"
 #include "platform/Blocking.h"
@@ -50,7 +49,7 @@ QSet<QString> scanRunningKeys() {
 
 CommandBarModel::CommandBarModel(SessionIndex& index, bool deepSearchAvailable, Services services)
     : index_(index), deepSearchAvailable_(deepSearchAvailable), services_(std::move(services)),
-      jobs_(std::make_shared<Jobs>()), rowList_(new CommandBarRowList(this)) {
+      jobs_(std::make_shared<Jobs>()) {
     Services& s = services_;
     if (!s.clock)
         s.clock = &Clock::system();
@@ -107,7 +106,7 @@ CommandBarModel::CommandBarModel(SessionIndex& index, bool deepSearchAvailable, 
         emit self->progressChanged();
         if (!progress.indexing || progress.done % 40 == 0) {
             self->setTotal(self->index_.count());
-            self->queryChanged(true);
+            self->startSearch(true);
         }
         if (!progress.indexing)
             self->scheduleSummaries(std::chrono::seconds(30));
@@ -116,7 +115,7 @@ CommandBarModel::CommandBarModel(SessionIndex& index, bool deepSearchAvailable, 
         if (!self)
             return;
         self->setTotal(self->index_.count());
-        self->queryChanged(true);
+        self->startSearch(true);
     };
 }
 
@@ -148,7 +147,7 @@ void CommandBarModel::setQuery(const QString& text) {
         return;
     query_ = text;
     emit queryChanged();
-    queryChanged(false);
+    startSearch(false);
 }
 
 void CommandBarModel::setMode(Mode mode) {
@@ -200,7 +199,7 @@ void CommandBarModel::setTotal(int total) {
 void CommandBarModel::setOffers(std::vector<SharedChatOffer> offers) {
     offers_ = std::move(offers);
     emit offersChanged();
-    queryChanged(true);
+    startSearch(true);
 }
 
 void CommandBarModel::setOpening(const std::optional<OpeningChat>& chat) {
@@ -256,7 +255,7 @@ void CommandBarModel::open() {
     setNotice(std::nullopt);
     recordedQuickSearch_ = false;
     setTotal(index_.count());
-    queryChanged(true);
+    startSearch(true);
     record(QStringLiteral("opened"), {{QStringLiteral("resumed_deep_search"), resumed}});
     ++focusToken_;
     emit focusTokenChanged();
@@ -283,7 +282,7 @@ QCoro::Task<void> CommandBarModel::scanRunning(QPointer<CommandBarModel> self) {
         co_return;
     self->running_ = found;
     self->setTotal(self->index_.count());
-    self->queryChanged(true);
+    self->startSearch(true);
 }
 
 // ---- Deep Search ----
@@ -315,7 +314,7 @@ void CommandBarModel::leaveDeep() {
     setCanPreview(false);
     setMode(Mode::quick);
     show(quickRows_, false);
-    queryChanged(true);
+    startSearch(true);
 }
 
 // ---- Sending ----
@@ -356,7 +355,7 @@ void CommandBarModel::leaveSend() {
     setMode(sendOrigin_);
     setQuery(searchBeforeSend_);
     if (mode_ == Mode::quick)
-        queryChanged(true);
+        startSearch(true);
 }
 
 // ---- Refreshes ----
@@ -388,7 +387,7 @@ QCoro::Task<void> CommandBarModel::syncVistrel(QPointer<CommandBarModel> self) {
     if (!changed || epoch != self->vistrelEpoch_)
         co_return;
     self->setTotal(self->index_.count());
-    self->queryChanged(true);
+    self->startSearch(true);
     self->scheduleSummaries(std::chrono::seconds(15));
 }
 

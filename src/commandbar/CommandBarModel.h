@@ -1,7 +1,6 @@
 #pragma once
 
 #include "commandbar/CommandBarRow.h"
-#include "commandbar/CommandBarRowList.h"
 #include "commandbar/DeepSearchMessage.h"
 #include "commandbar/SendDraft.h"
 #include "commandbar/SessionPreview.h"
@@ -34,7 +33,6 @@ class CommandBarModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(int mode READ modeIndex NOTIFY modeChanged)
-    Q_PROPERTY(CommandBarRowList* rows READ rowList CONSTANT)
     Q_PROPERTY(QString selection READ selectionID WRITE select NOTIFY selectionChanged)
     Q_PROPERTY(int total READ total NOTIFY totalChanged)
     Q_PROPERTY(int progressDone READ progressDone NOTIFY progressChanged)
@@ -90,7 +88,6 @@ public:
     Mode mode() const { return mode_; }
     int modeIndex() const { return int(mode_); }
     const std::vector<CommandBarRow>& rows() const { return rows_; }
-    CommandBarRowList* rowList() const { return rowList_; }
     const std::optional<QString>& selection() const { return selection_; }
     QString selectionID() const { return selection_.value_or(QString()); }
     // A click on a row.
@@ -174,6 +171,7 @@ signals:
     void queryChanged();
     void modeChanged();
     void rowsChanged();
+    void quickRowsChanged();
     void selectionChanged();
     void totalChanged();
     void progressChanged();
@@ -198,7 +196,7 @@ private:
         void wait();
     };
 
-    void queryChanged(bool keepSelection);
+    void startSearch(bool keepSelection);
     void show(std::vector<CommandBarRow> rows, bool keepSelection);
     void showPreview();
     void setMode(Mode mode);
@@ -212,9 +210,9 @@ private:
     void record(const QString& action, const TelemetryFields& fields = {});
     QDateTime now() const;
 
-    static QCoro::Task<void> search(QPointer<CommandBarModel> self, int generation, QString query,
-                                    QSet<QString> running, std::vector<SharedChatOffer> offers,
-                                    bool keepSelection);
+    static QCoro::Task<void> runSearch(QPointer<CommandBarModel> self, int generation,
+                                       QString query, QSet<QString> running,
+                                       std::vector<SharedChatOffer> offers, bool keepSelection);
     static QCoro::Task<void> buildPreview(QPointer<CommandBarModel> self, int generation,
                                           CommandBarRow row, QString query);
     static QCoro::Task<void> scanRunning(QPointer<CommandBarModel> self);
@@ -224,7 +222,6 @@ private:
     bool deepSearchAvailable_;
     Services services_;
     std::shared_ptr<Jobs> jobs_;
-    CommandBarRowList* rowList_ = nullptr;
 
     QString query_;
     Mode mode_ = Mode::quick;

@@ -1,6 +1,13 @@
 #include "platform/KeyboardLayout.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QTimer>
+#include <vector>
+// The XKB header names a field "explicit", which C++ reserves.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 #include <memory>
 #include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon-x11.h>
@@ -90,6 +97,52 @@ std::optional<std::uint32_t> symbolAt(std::uint8_t keyCode) {
     if (xkb_keymap_key_get_syms_by_level(k.keymap.get(), keyCode, k.group, 0, &syms) < 1)
         return std::nullopt;
     return syms[0];
+}
+
+namespace {
+
+// Qt asks the server for these keyboard events on its own connection; this only listens.
+class Changes : public QAbstractNativeEventFilter {
+public:
+    explicit Changes(std::uint8_t firstEvent) : firstEvent_(firstEvent) {}
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != firstEvent_)
+            return false;
+        const std::uint8_t kind = reinterpret_cast<const std::uint8_t*>(event)[1];
+        bool layout = kind == XCB_XKB_NEW_KEYBOARD_NOTIFY || kind == XCB_XKB_MAP_NOTIFY;
+        if (kind == XCB_XKB_STATE_NOTIFY)
+            layout = reinterpret_cast<xcb_xkb_state_notify_event_t*>(event)->changed &
+                     XCB_XKB_STATE_PART_GROUP_STATE;
+        if (layout)
+            for (const auto& callback : callbacks)
+                QTimer::singleShot(0, QCoreApplication::instance(), callback);
+        return false;
+    }
+    std::vector<std::function<void()>> callbacks;
+
+private:
+    std::uint8_t firstEvent_;
+};
+
+} // namespace
+
+void onChange(std::function<void()> changed) {
+    static Changes* changes = []() -> Changes* {
+        xcb_connection_t* c = connection();
+        if (!c)
+            return nullptr;
+        const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(c, &xcb_xkb_id);
+        if (!xkb || !xkb->present)
+            return nullptr;
+        auto* made = new Changes(xkb->first_event);
+        QCoreApplication::instance()->installNativeEventFilter(made);
+        return made;
+    }();
+    if (changes)
+        changes->callbacks.push_back(std::move(changed));
 }
 
 } // namespace KeyboardLayout
