@@ -1,7 +1,10 @@
 #include "commandbar/CommandBarModel.h"
 
+#include "deepsearch/AgentDeepSearch.h"
+#include "deepsearch/DeepSearch.h"
 #include "index/SessionOpener.h"
 #include "index/SessionSources.h"
+#include "index/SessionSummaries.h"
 #include "platform/Blocking.h"
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
@@ -33,8 +36,6 @@ void CommandBarModel::Jobs::wait() {
 }
 
 namespace {
-
-const QString usedDeepSearchKey = QStringLiteral("commandBarUsedDeepSearch");
 
 QSet<QString> scanRunningKeys() {
     QSet<QString> keys;
@@ -79,7 +80,8 @@ CommandBarModel::CommandBarModel(SessionIndex& index, bool deepSearchAvailable, 
             index.refresh();
         };
     if (!s.writeSummaries)
-        s.writeSummaries = [](SessionIndex&) {
+        s.writeSummaries = [](SessionIndex& index) {
+            SessionSummaries::write(index, AgentDeepSearch::summaryRuntime);
         };
     if (!s.syncVistrel)
         s.syncVistrel = [](SessionIndex&) -> QCoro::Task<bool> {
@@ -92,6 +94,9 @@ CommandBarModel::CommandBarModel(SessionIndex& index, bool deepSearchAvailable, 
     if (!s.fetchOffers)
         s.fetchOffers = [](CommandBarModel&) {
         };
+    if (!s.deepSearchEngine)
+        s.deepSearchEngine = DeepSearch::engine;
+    engine_ = s.deepSearchEngine();
 
     sendHintKey_ = s.sendChatKeycap();
     closedAt_ = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
@@ -263,6 +268,7 @@ void CommandBarModel::open() {
     refreshVistrel(false);
     refreshOffers(false);
     markRunning();
+    prepareDeepSearch();
 }
 
 void CommandBarModel::closed() {
@@ -285,25 +291,7 @@ QCoro::Task<void> CommandBarModel::scanRunning(QPointer<CommandBarModel> self) {
     self->startSearch(true);
 }
 
-// ---- Deep Search ----
-
-void CommandBarModel::enterDeep() {
-    if (mode_ != Mode::quick || !deepSearchAvailable_)
-        return;
-    UserDefaults::standard().setBool(usedDeepSearchKey, true);
-    ++previewGeneration_;
-    setPreview(std::nullopt);
-    setCanPreview(false);
-    setMode(Mode::deep);
-    if (!query_.trimmed().isEmpty())
-        ask();
-}
-
-void CommandBarModel::ask() {
-    // The conversation itself belongs to the Deep Search engine, which this build lacks.
-}
-
-void CommandBarModel::stopDeep() {}
+// ---- Deep Search (asking and the thread are in CommandBarDeepSearch.cpp) ----
 
 void CommandBarModel::leaveDeep() {
     stopDeep();

@@ -4,6 +4,7 @@
 #include "commandbar/DeepSearchMessage.h"
 #include "commandbar/SendDraft.h"
 #include "commandbar/SessionPreview.h"
+#include "deepsearch/DeepSearchEngine.h"
 #include "index/SessionIndex.h"
 #include "platform/Scheduler.h"
 #include "share/SharedChatOffer.h"
@@ -77,6 +78,9 @@ public:
         std::function<bool()> bridgeSetUp;
         // Asks Slack for the chats shared with the person (the offers' own code).
         std::function<void(CommandBarModel&)> fetchOffers;
+        // The Deep Search engine that can run here now: the agent engine once it is set up,
+        // else keyword matches.
+        std::function<std::shared_ptr<DeepSearchEngine>()> deepSearchEngine;
     };
 
     CommandBarModel(SessionIndex& index, bool deepSearchAvailable, Services services);
@@ -148,6 +152,11 @@ public:
     void ask();
     void stopDeep();
     void leaveDeep();
+    // One event of the search that the agent message with this id is waiting for.
+    void receive(const DeepSearchEvent& event, int messageID);
+    // The rows become the cards of the whole thread, each once, where it was named last.
+    void showCards(const std::optional<QString>& selecting);
+    DeepSearchEngine& engine() const { return *engine_; }
     void enterSend();
     void movePerson(int step);
     void choose(const std::optional<SlackPerson>& person = std::nullopt);
@@ -207,6 +216,7 @@ private:
     void setTotal(int total);
     void scheduleSummaries(std::chrono::seconds delay);
     void markRunning();
+    void prepareDeepSearch();
     void record(const QString& action, const TelemetryFields& fields = {});
     QDateTime now() const;
 
@@ -256,4 +266,7 @@ private:
     bool vistrelSyncing_ = false;
     int vistrelEpoch_ = 0;
     QDateTime askedSlack_;
+    std::shared_ptr<DeepSearchEngine> engine_;
+    DeepSearchEngine::Cancel cancelDeep_;
+    QDateTime deepStarted_;
 };
