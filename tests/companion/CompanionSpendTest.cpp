@@ -101,7 +101,7 @@ TEST_F(CompanionSpendTest, AFailedBaseReadEmptiesTheSpendUnlessItWasRestored) {
     EXPECT_FALSE(model.aiSpend().has_value());
     EXPECT_TRUE(model.aiSpendFailed());
     EXPECT_FALSE(model.aiSpendUnsupported());
-    EXPECT_FALSE(model.message().has_value());
+    EXPECT_FALSE(model.panel().message().has_value());
 
     writeCache("usr_4f9c2a71", QDate(2025, 1, 15));
     Access::restoreSpend(model);
