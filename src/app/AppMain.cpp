@@ -3,11 +3,13 @@
 #include "app/AlertWindow.h"
 #include "app/AppInstance.h"
 #include "app/AppUpdater.h"
+#include "app/CommandBarWiring.h"
 #include "app/LinkHandler.h"
 #include "app/MenuBar.h"
 #include "app/MoveToApplications.h"
 #include "cli/AppFiles.h"
 #include "platform/Scheduler.h"
+#include "resources/Fonts.h"
 #include "telemetry/Telemetry.h"
 
 #include <QCoreApplication>
@@ -25,6 +27,7 @@ int run(int argc, char** argv, const Customize& customize) {
     app.setQuitOnLastWindowClosed(false);
     app.setApplicationName(QStringLiteral("Pelm Corvane"));
     app.setOrganizationName(QStringLiteral("Pelm"));
+    Fonts::install();
 
     auto instance = AppInstance::acquire(AppFiles::directory(QDir::homePath()), app.arguments());
     if (!instance)
@@ -78,7 +81,17 @@ int run(int argc, char** argv, const Customize& customize) {
              }});
     };
     std::unique_ptr<MenuBar> menuBar;
-    parts.startMenuBar = MenuBar::starter(menuBar);
+    parts.startMenuBar = [&menuBar, start = MenuBar::starter(menuBar)](
+                             const std::optional<PolicySnapshot>& expected) {
+        auto model = start(expected);
+        if (model && menuBar && menuBar->companion())
+            CommandBarWiring::attach(*menuBar->companion());
+        return model;
+    };
+    parts.searchEnabled = CommandBarWiring::searchOn;
+    parts.openInCommandBar = CommandBarWiring::open;
+    parts.refreshSearchPolicy = CommandBarWiring::apply;
+    MenuBar::wirePanel(parts, menuBar);
     if (customize)
         customize(parts);
 

@@ -2,10 +2,20 @@
 
 #include "app/CompanionWiring.h"
 #include "app/DevelopmentTint.h"
-#include "policy/PolicyAccess.h"
+#include "charts/ChartViews.h"
+#include "charts/Haptics.h"
 #include "companion/Companion.h"
 #include "graphics/PelmStatusImage.h"
+#include "menu/MenuPanelHost.h"
+#include "menu/MenuPanelModel.h"
+#include "menu/StatusAnchor.h"
 #include "platform/StatusItem.h"
+#include "platform/StatusStrip.h"
+#include "policy/PolicyAccess.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QScreen>
 
 namespace {
 
@@ -22,7 +32,11 @@ MenuBar::MenuBar(LaunchOptions options, Services services, QObject* parent)
     if (!services_.makeCompanion)
         services_.makeCompanion = [](const LaunchOptions& options) {
             auto companion = std::make_unique<Companion>(options, CompanionWiring::services());
-            companion->setHooks(CompanionWiring::hooks());
+            CompanionHooks hooks = CompanionWiring::hooks();
+            hooks.haptic = [] {
+                Haptics::commit();
+            };
+            companion->setHooks(std::move(hooks));
             return companion;
         };
     if (!services_.makeItem)
@@ -44,15 +58,79 @@ MenuBar::MenuBar(LaunchOptions options, Services services, QObject* parent)
     if (!services_.tint)
         services_.tint = DevelopmentTint::color();
     panelVisible = [this] {
-        return panelShown_;
+        return panel_ && panel_->visible();
     };
-    schedulePlace = [] {
+    schedulePlace = [this] {
+        if (panel_)
+            panel_->schedulePlace();
     };
 }
 
 MenuBar::~MenuBar() {
-    // The item goes first so no click reaches a model being destroyed.
+    // The item goes first so no click reaches a model being destroyed; the panel's views before
+    // the model they read.
     item_.reset();
+    panel_.reset();
+    panelModel_.reset();
+    engine_.reset();
+}
+
+void MenuBar::wirePanel(MenuController::Parts& parts, std::unique_ptr<MenuBar>& holder) {
+    parts.panelVisible = [&holder] {
+        return holder && holder->panel_ && holder->panel_->visible();
+    };
+    parts.showPanel = [&holder] {
+        if (holder && holder->panel_)
+            holder->panel_->show(false);
+    };
+    parts.closePanel = [&holder] {
+        if (holder && holder->panel_)
+            holder->panel_->closeAll();
+    };
+}
+
+std::optional<StatusAnchor> MenuBar::anchor() const {
+    if (!item_)
+        return std::nullopt;
+    std::vector<StatusAnchor::Screen> screens;
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        screens.push_back({primary->geometry(), primary->availableGeometry()});
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen())
+            screens.push_back({screen->geometry(), screen->availableGeometry()});
+    std::optional<QRect> reported = lastAnchor_;
+    if (const StatusStrip* strip = item_->strip())
+        reported = strip->frameGeometry();
+    return StatusAnchor::from(reported, screens);
+}
+
+void MenuBar::startPanel() {
+    ChartViews::install();
+    engine_ = std::make_unique<QQmlEngine>();
+    panelModel_ = std::make_unique<MenuPanelModel>(*companion_);
+    Companion* c = companion_.get();
+    MenuPanelHost::Model model;
+    model.menuOpened = [c] {
+        c->menuOpened();
+    };
+    model.panelVisible = [c](bool shown) {
+        c->panelVisible(shown);
+    };
+    model.clearSideCard = [c] {
+        c->setExtensionMode(std::nullopt);
+    };
+    model.sideCardOpen = [c] {
+        return c->extensionMode().has_value();
+    };
+    model.resetForCloseAll = [c] {
+        c->resetPanelForCloseAll();
+    };
+    model.resetAfterClose = [c] {
+        c->resetPanelAfterClose();
+    };
+    panel_ = std::make_unique<MenuPanelHost>(
+        *engine_, QVariantMap{{QStringLiteral("panel"), QVariant::fromValue(panelModel_.get())}},
+        std::move(model), [this] { return anchor(); });
 }
 
 std::function<std::optional<MenuController::Model>(const std::optional<PolicySnapshot>&)>
@@ -75,6 +153,7 @@ std::optional<MenuController::Model> MenuBar::start(const std::optional<PolicySn
     item_ = services_.makeItem();
     connect(item_.get(), &StatusItem::clicked, this, &MenuBar::toggle);
     item_->setAccessibleName(QStringLiteral("Pelm Corvane spend"));
+    startPanel();
     buildPipeline();
     return model();
 }
@@ -99,7 +178,7 @@ MenuController::Model MenuBar::model() {
     };
     m.busy = [c] {
         return c->busy() || c->signingIn() || c->signingOut() ||
-               c->cliInstall().which == Companion::CLIInstallState::Case::working ||
+               c->gateway().cliInstall().which == CLIGateway::InstallState::Case::working ||
                !c->restartingSessions().empty() || !c->updatingHarnesses().empty();
     };
     m.shutdown = [c] {
@@ -113,6 +192,7 @@ int MenuBar::restartCount() const {
 }
 
 void MenuBar::buildPipeline() {
+    Haptics::setEnabled(companion_->hapticsEnabled());
     lastSignInWarning_ = companion_->signInWarning();
     lastRestartCount_ = restartCount();
     connect(companion_.get(), &Companion::changed, this, [this](Companion::Field field) {
@@ -133,6 +213,9 @@ void MenuBar::buildPipeline() {
                 lastSignInWarning_ = companion_->signInWarning();
                 updateStatus();
             }
+            break;
+        case F::hapticsEnabled:
+            Haptics::setEnabled(companion_->hapticsEnabled());
             break;
         case F::restartSessions:
         case F::restartApps:
@@ -189,7 +272,6 @@ void MenuBar::updateStatus() {
 
 void MenuBar::toggle(const QRect& anchor) {
     lastAnchor_ = anchor;
-    panelShown_ = !panelShown_;
-    if (companion_)
-        companion_->panelVisible(panelShown_);
+    if (panel_)
+        panel_->toggle();
 }

@@ -15,7 +15,11 @@
 #include <optional>
 
 class Companion;
+class MenuPanelHost;
+class MenuPanelModel;
+class QQmlEngine;
 class StatusItem;
+struct StatusAnchor;
 
 // The menu bar: the one Companion, the status item and the pipeline that keeps the item's
 // title, image, tooltip and label in line with the model. Started once. Main thread only.
@@ -48,11 +52,15 @@ public:
     Companion* companion() const { return companion_.get(); }
     StatusItem* item() const { return item_.get(); }
 
-    // The status item's click. The panel window is not part of this build: the click only
-    // records its anchor and tells the model whether the panel counts as shown.
+    // The status item's click: opens the panel under it, or closes the open panel.
     void toggle(const QRect& anchor);
     const std::optional<QRect>& lastAnchor() const { return lastAnchor_; }
-    bool panelShown() const { return panelShown_; }
+    // The panel's window and views; none before the menu bar starts.
+    MenuPanelHost* panel() const { return panel_.get(); }
+    // Where the panel hangs from now: the strip's frame, or the point a tray reported.
+    std::optional<StatusAnchor> anchor() const;
+    // The delegate's panel hooks (visible, reopen, close everything) over the holder's bar.
+    static void wirePanel(MenuController::Parts& parts, std::unique_ptr<MenuBar>& holder);
 
     // Whether the panel is visible, and its re-placement after the item's size changed.
     std::function<bool()> panelVisible;
@@ -64,6 +72,7 @@ public:
     const std::optional<StatusPresentation>& presentation() const { return presentation_; }
 
 private:
+    void startPanel();
     void buildPipeline();
     int restartCount() const;
     MenuController::Model model();
@@ -72,12 +81,14 @@ private:
     Services services_;
     std::unique_ptr<Companion> companion_;
     std::unique_ptr<StatusItem> item_;
+    std::unique_ptr<QQmlEngine> engine_;
+    std::unique_ptr<MenuPanelModel> panelModel_;
+    std::unique_ptr<MenuPanelHost> panel_;
     std::optional<StatusPresentation> presentation_;
     bool showingSignInWarning_ = false;
     bool showingRestartWarning_ = false;
     bool lastSignInWarning_ = false;
     int lastRestartCount_ = 0;
     int statusUpdates_ = 0;
-    bool panelShown_ = false;
     std::optional<QRect> lastAnchor_;
 };

@@ -1,7 +1,7 @@
 #include "app/StatusPresentation.h"
 
-#include "companion/Companion.h"
 #include "usage/NumberFormat.h"
+#include "usage/SpendLimits.h"
 
 namespace {
 
@@ -9,7 +9,7 @@ namespace {
 double outsideSpend(const HistoryRange& range, const std::optional<AISpend>& base,
                     const std::map<StatusPresentation::Key, AISpend>& reads, const QDateTime& now,
                     const Calendar& calendar) {
-    const auto read = Companion::spendData(range, base, reads, now, calendar);
+    const auto read = SpendLimits::spendData(range, base, reads, now, calendar);
     if (!read)
         return 0;
     double sum = 0;
@@ -33,7 +33,7 @@ StatusPresentation StatusPresentation::make(const Inputs& in, const QDateTime& n
     StatusPresentation out;
 
     // The limit the gauge and the percent follow: the range's budget share when it has one.
-    const std::optional<AISpend::Progress> limit = Companion::rangeLimit(
+    const std::optional<AISpend::Progress> limit = SpendLimits::rangeLimit(
         in.historyRange, in.usage, in.rangeUsage, in.aiSpend, in.rangeSpend, now, calendar);
 
     if (in.usage && in.usage->spend())

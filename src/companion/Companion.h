@@ -6,15 +6,15 @@
 #include "cli/Harness.h"
 #include "cli/LaunchOptions.h"
 #include "cli/ModelChoice.h"
-#include "policy/PolicySnapshot.h"
 #include "cli/ResolvedCLI.h"
 #include "cli/SignInProgress.h"
-#include "usage/SpendRow.h"
 #include "cli/StrategyChoice.h"
 #include "cli/StrategySet.h"
 #include "cli/Wire.h"
 #include "cli/WorkloadDetail.h"
 #include "cli/WorkloadDraft.h"
+#include "companion/CLIGateway.h"
+#include "companion/CLIProblem.h"
 #include "companion/CompanionHooks.h"
 #include "companion/CompanionServices.h"
 #include "companion/HarnessActions.h"
@@ -23,6 +23,7 @@
 #include "companion/ModelPickerTab.h"
 #include "companion/PreviewFixture.h"
 #include "platform/Scheduler.h"
+#include "policy/PolicySnapshot.h"
 #include "sessions/AgentSession.h"
 #include "sessions/RestartController.h"
 #include "signin/SignInSheet.h"
@@ -36,6 +37,7 @@
 #include "usage/HistoryMetric.h"
 #include "usage/HistoryRange.h"
 #include "usage/SnapshotLine.h"
+#include "usage/SpendRow.h"
 #include "usage/StatusDisplay.h"
 #include "usage/Usage.h"
 #include "usage/UsageGrouping.h"
@@ -58,10 +60,6 @@
 #include <vector>
 
 class CLIWorker;
-class InstallerProcess;
-
-// Why the CLI cannot be used; the panel's CLI problem card shows it.
-enum class CLIProblem { missing, outdated };
 
 // The outcome of one per-model AI-spend read.
 struct ModelSpendRead {
@@ -172,8 +170,6 @@ public:
         hoveredRestart,
         restartNote,
         refreshing,
-        cliProblem,
-        cliInstall,
         loadingModels,
         loadingStrategies,
         modelChoices,
@@ -207,12 +203,7 @@ public:
     };
     Q_ENUM(Field)
 
-    struct CLIInstallState {
-        enum class Case { idle, working, failed };
-        Case which = Case::idle;
-        QString failure;
-        bool operator==(const CLIInstallState&) const = default;
-    };
+    using CLIInstallState = CLIGateway::InstallState;
     // The terminal that refused Automation during a restart, and the sessions waiting on it.
     struct RefusedTerminal {
         QString bundleID;
@@ -295,34 +286,18 @@ public:
         return restarts_->restartableSessions();
     }
 
-    // --- CLI runs
-    QCoro::Task<ResolvedCLI> cli();
-    QCoro::Task<QByteArray> run(QStringList arguments, std::shared_ptr<CLIWorker> worker,
-                                double timeout, bool interactive = false,
-                                Environment environment = {}, bool background = false,
-                                std::function<void(const QString&)> onStandardError = {},
-                                std::function<void(const QByteArray&)> onStandardOutputLine = {});
-    // One run's output, or the error it failed with.
-    struct Reply {
-        std::optional<QByteArray> bytes;
-        std::exception_ptr error;
-    };
-    // run() with its failure kept as a value.
-    QCoro::Task<Reply> attempt(QStringList arguments, std::shared_ptr<CLIWorker> worker,
-                               double timeout, bool background = false);
-    QString note(const std::exception_ptr& error);
-    // The text of an error, without recording anything.
-    static QString describe(const std::exception_ptr& error);
-    static std::optional<TelemetryFailure> failureOf(const std::exception_ptr& error);
-    static bool wasCancelled(const std::exception_ptr& error);
-    static bool rejectsArguments(const std::exception_ptr& error);
-    // A CLI reply decoded as T; throws Wire::DecodeError.
-    template <typename T> static T decodeReply(const QByteArray& bytes) {
-        return Wire::decode<T>(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    }
-    // A CLI too old for the command it was asked to run.
-    static bool isOutdated(const std::exception_ptr& error);
-    QCoro::Task<Environment> harnessEnvironment();
+    // --- the panel's transient state, written by its controls and its window
+    // (CompanionPanelState)
+    void setExtensionMode(const std::optional<QString>& mode);
+    void setActiveHover(const std::optional<QString>& key);
+    // Before the panel closes everything: side card, agent confirmation, sign-out question and
+    // hovered row.
+    void resetPanelForCloseAll();
+    // Once the panel is out: the side card and every pending confirmation and hover.
+    void resetPanelAfterClose();
+
+    // --- the CLI: located once, gated, keyed readers, the installer
+    CLIGateway& gateway() const { return *gateway_; }
 
     // --- state read by views and tests
     int revision() const { return revision_; }
@@ -344,8 +319,6 @@ public:
     const QDateTime& lastRefresh() const { return lastRefresh_; }
     bool checkedDefaultRange() const { return checkedDefaultRange_; }
     bool harnessTotalsUnsupported() const { return harnessTotalsUnsupported_; }
-    const std::optional<ResolvedCLI>& resolved() const { return resolved_; }
-    bool hasReader(const QString& key) const { return readerWorkers_.count(key) > 0; }
     const std::optional<QString>& restartSignals() const { return restarts_->restartSignals(); }
     int scansStarted() const { return scansStarted_; }
     bool scanning() const { return restarts_->scanningSessions(); }
@@ -372,26 +345,11 @@ public:
     bool usageStale(const HistoryRange& range) const;
     bool headerStale(const HistoryRange& range) const;
     const Usage* usage(const HistoryRange& range) const;
+    // The spend-limit rules (usage/SpendLimits) over the model's reads.
     std::optional<AISpend> spendData(const HistoryRange& range) const;
-    static std::optional<AISpend> spendData(const HistoryRange& range,
-                                            const std::optional<AISpend>& base,
-                                            const std::map<Key, AISpend>& reads,
-                                            const QDateTime& now, const Calendar& calendar);
-    static double pendingCorvaneSync(const HistoryRange& range, const std::optional<Usage>& usage,
-                                     const std::optional<AISpend>& baseSpend, const QDateTime& now,
-                                     const Calendar& calendar);
     double pendingCorvaneSync(const HistoryRange& range) const;
-    static double effectiveLimitPendingSync(const std::optional<Usage>& usage,
-                                            const std::map<Key, Usage>& rangeUsage,
-                                            const std::optional<AISpend>& aiSpend,
-                                            const QDateTime& now, const Calendar& calendar);
     double effectiveLimitPendingSync() const;
     std::optional<AISpend::Progress> effectiveLimit() const;
-    static std::optional<AISpend::Progress>
-    rangeLimit(const HistoryRange& range, const std::optional<Usage>& usage,
-               const std::map<Key, Usage>& rangeUsage, const std::optional<AISpend>& aiSpend,
-               const std::map<Key, AISpend>& rangeSpend, const QDateTime& now,
-               const Calendar& calendar);
     std::optional<AISpend::Progress> rangeLimit() const;
     std::optional<BudgetPace> budgetPace(const HistoryRange& range);
     std::vector<std::optional<double>> budgetAllowances(const HistoryRange& range,
@@ -489,8 +447,8 @@ public:
     std::optional<QString> routingName(const Harness& harness) const;
     void setLogin(bool wanted);
     void syncLoginItem();
-    void installCLI() { runCLIInstall(false); }
-    void updateCLI() { runCLIInstall(true); }
+    void installCLI();
+    void updateCLI();
     void installCLIInTerminal();
     void openCorvane();
     void quit();
@@ -502,7 +460,6 @@ public:
     void requestRestartAll() { restarts_->requestRestartAll(); }
     // The callback a sign-in hands to the sign-in sheet; it holds the model weakly.
     std::function<void(std::optional<SignInProgress>)> signInRelay();
-    bool cliInstalling() const { return cliInstaller_ != nullptr; }
     // End of usage model and commands.
 
 signals:
@@ -584,8 +541,6 @@ public:
     CORVANE_PUBLISHED(std::optional<RefusedTerminal>, refusedTerminal)
 
     CORVANE_PUBLISHED(bool, refreshing)
-    CORVANE_PUBLISHED(std::optional<CLIProblem>, cliProblem)
-    CORVANE_PUBLISHED(CLIInstallState, cliInstall)
 
     CORVANE_PUBLISHED(std::set<QString>, loadingModels)
     CORVANE_PUBLISHED(std::set<QString>, loadingStrategies)
@@ -692,10 +647,6 @@ private:
     void loadSideData();
     void loadReadsBesideSnapshot(bool force);
     Key keyOf(const HistoryRange& range) const;
-
-    // Keyed readers.
-    std::shared_ptr<CLIWorker> newReader(const QString& key);
-    void endReader(const QString& key, const std::shared_ptr<CLIWorker>& worker);
 
     // The restart controller, and its changes announced as the model's own.
     void makeRestartController();
@@ -805,23 +756,17 @@ private:
     std::shared_ptr<CLIWorker> aiSpendWorker_;
 
     // Harness actions.
-    std::optional<PolicySnapshot> actionPolicy_;
     int revision_ = 0;
 
     // Restarts.
     int scansStarted_ = 0;
 
     // CLI and refresh loop.
-    std::vector<CLIProblem> reportedProblems_;
-    std::optional<ResolvedCLI> resolved_;
-    std::shared_ptr<CLIWorker> worker_;
+    std::unique_ptr<CLIGateway> gateway_;
+    void makeGateway();
     std::vector<std::shared_ptr<CLIWorker>> refreshWorkers_;
-    std::map<QString, std::shared_ptr<CLIWorker>> readerWorkers_;
-    struct Search;
-    std::shared_ptr<Search> resolving_;
     bool snapshotUnsupported_ = false;
     QString snapshotDirectory_;
-    QDateTime lastCLIProbe_;
     Scheduler::Handle timer_;
     QDateTime lastRefresh_;
     BackgroundRefreshFallback backgroundRefresh_{0};
@@ -838,9 +783,6 @@ private:
 
     // Usage model and commands.
     friend struct CompanionUsageTestAccess;
-    void runCLIInstall(bool updating);
-    QCoro::Task<void> cliInstallTask(bool updating, std::shared_ptr<InstallerProcess> installer,
-                                     std::map<QString, QString> environment);
     void openInTerminal(const QString& command);
     QCoro::Task<void> signOutTask(std::shared_ptr<CLIWorker> worker);
     std::vector<AISpend::Source::Part> restModels(const Usage& usage, double rest);
@@ -859,7 +801,6 @@ private:
     void prefetchWorkloadDetails(const StrategySet& set);
     void rowsChanged() const;
     CompanionHooks hooks_;
-    std::shared_ptr<InstallerProcess> cliInstaller_;
     struct Prefetch {
         Key key = 0;
         Scheduler::Handle work;

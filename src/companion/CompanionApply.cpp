@@ -154,7 +154,7 @@ bool Companion::applyUsage(const Outcome<Usage>& outcome) {
         return true;
     }
     const std::exception_ptr& error = std::get<std::exception_ptr>(outcome);
-    if (showsLapse(describe(error))) {
+    if (showsLapse(CLIGateway::describe(error))) {
         clearAccountData();
         SnapshotCache::clearInBackground(snapshotDirectory_);
         SpendCache::clear(snapshotDirectory_);
@@ -319,7 +319,7 @@ void Companion::rollOverDay() {
 
 std::vector<Harness> Companion::withDesktop(std::vector<Harness> list) const {
     std::optional<ClaudeDesktop::Environment> environment;
-    if (resolved_)
-        environment = resolved_->harnessEnvironment();
+    if (gateway_->resolved())
+        environment = gateway_->resolved()->harnessEnvironment();
     return ClaudeDesktop::inject(std::move(list), environment);
 }

@@ -1,15 +1,11 @@
-#include "cli/CLIError.h"
 #include "cli/CLIInstaller.h"
 #include "cli/CLIWorker.h"
 #include "cli/Command.h"
 #include "cli/CorvaneTarget.h"
-#include "cli/InstallerProcess.h"
-#include "policy/PolicyAccess.h"
 #include "cli/TerminalCommand.h"
 #include "cli/Wire.h"
 #include "companion/Companion.h"
-#include "platform/Blocking.h"
-#include "platform/ChildProcess.h"
+#include "policy/PolicyAccess.h"
 #include "sessions/TerminalLauncher.h"
 #include "usage/SnapshotCache.h"
 #include "usage/SpendCache.h"
@@ -59,55 +55,14 @@ void Companion::syncLoginItem() {
     publish(Field::loginEnabled, loginEnabled_, services_.loginEnabled());
 }
 
-void Companion::runCLIInstall(bool updating) {
-    if (isPreview_ || quitting_ || cliInstall_.which == CLIInstallState::Case::working)
-        return;
-    publish(Field::cliInstall, cliInstall_, CLIInstallState{CLIInstallState::Case::working, {}});
-    auto installer = std::make_shared<InstallerProcess>();
-    cliInstaller_ = installer;
-    auto environment = CLIInstaller::environment(*services_.environment, services_.home);
-    cliInstallTask(updating, installer, std::move(environment));
+void Companion::installCLI() {
+    if (!isPreview_)
+        gateway_->install(false);
 }
 
-QCoro::Task<void> Companion::cliInstallTask(bool updating,
-                                            std::shared_ptr<InstallerProcess> installer,
-                                            std::map<QString, QString> environment) {
-    QPointer<Companion> self(this);
-    const TelemetryFields fields{{QStringLiteral("surface"), "menu"},
-                                 {QStringLiteral("updating"), updating}};
-    const QString command =
-        hooks_.installerCommand ? hooks_.installerCommand() : CLIInstaller::command();
-    const auto operation =
-        updating ? PolicyAccess::Operation::updateCLI() : PolicyAccess::Operation::provisionCLI();
-    std::exception_ptr error;
-    try {
-        auto job = Blocking::run([installer, command, environment, operation] {
-            installer->run(command, environment, CLIInstaller::timeout, operation);
-        });
-        co_await job;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (!error) {
-        publish(Field::cliInstall, cliInstall_, CLIInstallState{});
-        resolved_.reset();
-        publish(Field::cliProblem, cliProblem_, std::nullopt);
-        lastRefresh_ = QDateTime();
-        services_.telemetry->result(QStringLiteral("cli_install"), fields, std::nullopt);
-        cliInstaller_.reset();
-        refresh();
-        co_return;
-    }
-    if (wasCancelled(error))
-        publish(Field::cliInstall, cliInstall_, CLIInstallState{});
-    else
-        publish(Field::cliInstall, cliInstall_,
-                CLIInstallState{CLIInstallState::Case::failed, describe(error)});
-    services_.telemetry->result(QStringLiteral("cli_install"), fields, failureOf(error));
-    if (cliInstaller_ == installer)
-        cliInstaller_.reset();
+void Companion::updateCLI() {
+    if (!isPreview_)
+        gateway_->install(true);
 }
 
 void Companion::installCLIInTerminal() {
@@ -201,14 +156,14 @@ void Companion::signOut() {
     publish(Field::signOutError, signOutError_, std::nullopt);
     publish(Field::extensionMode, extensionMode_, std::nullopt);
     ++revision_;
-    signOutTask(newReader(QStringLiteral("account-logout")));
+    signOutTask(gateway_->newReader(QStringLiteral("account-logout")));
 }
 
 QCoro::Task<void> Companion::signOutTask(std::shared_ptr<CLIWorker> worker) {
     QPointer<Companion> self(this);
     std::exception_ptr error;
     try {
-        auto logout = run(Command::logout, worker, 40);
+        auto logout = gateway_->run(Command::logout, worker, {.timeout = 40});
         co_await logout;
     } catch (...) {
         error = std::current_exception();
@@ -217,7 +172,7 @@ QCoro::Task<void> Companion::signOutTask(std::shared_ptr<CLIWorker> worker) {
         co_return;
     if (error)
         publish(Field::signOutError, signOutError_,
-                QStringLiteral("Couldn't sign out: ") + note(error));
+                QStringLiteral("Couldn't sign out: ") + gateway_->note(error));
     const bool failed = signOutError_.has_value();
     if (!failed) {
         SnapshotCache::clearInBackground(snapshotDirectory_);
@@ -227,6 +182,6 @@ QCoro::Task<void> Companion::signOutTask(std::shared_ptr<CLIWorker> worker) {
                                {{QStringLiteral("outcome"), failed ? "failed" : "ok"}},
                                failed ? TelemetryLevel::error : TelemetryLevel::info);
     publish(Field::signingOut, signingOut_, false);
-    endReader(QStringLiteral("account-logout"), worker);
+    gateway_->endReader(QStringLiteral("account-logout"), worker);
     refresh();
 }

@@ -1,11 +1,11 @@
 #include "cli/BackgroundAgentPreset.h"
 #include "cli/CLIError.h"
 #include "cli/CLIWorker.h"
-#include "policy/PolicyAccess.h"
 #include "cli/SignInPreset.h"
 #include "companion/Companion.h"
 #include "companion/HarnessActions.h"
 #include "platform/UserDefaults.h"
+#include "policy/PolicyAccess.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -22,7 +22,7 @@ std::function<QCoro::Task<ResolvedCLI>()> Companion::locateForEngines() {
         return [](QPointer<Companion> owner) -> QCoro::Task<ResolvedCLI> {
             if (!owner)
                 throw CLIError::cancelled();
-            auto locating = owner->cli();
+            auto locating = owner->gateway().cli();
             co_return co_await locating;
         }(self);
     };
@@ -39,7 +39,7 @@ template <typename Services> void Companion::shareWithEngine(Services& s) {
     };
     s.isPreview = isPreview_;
     s.note = [self](const std::exception_ptr& error) {
-        return self ? self->note(error) : describe(error);
+        return self ? self->gateway_->note(error) : CLIGateway::describe(error);
     };
     if constexpr (requires { s.signedIn; })
         s.signedIn = [self] {
@@ -48,7 +48,7 @@ template <typename Services> void Companion::shareWithEngine(Services& s) {
     if constexpr (requires { s.cliSucceeded; })
         s.cliSucceeded = [self] {
             if (self)
-                self->publish(Field::cliProblem, self->cliProblem_, std::nullopt);
+                self->gateway_->setCLIProblem(std::nullopt);
         };
     if constexpr (requires { s.telemetry; }) {
         CompanionTelemetry* telemetry = services_.telemetry;
@@ -70,14 +70,14 @@ HarnessActions& Companion::harnessActions() {
         return [](QPointer<Companion> owner) -> QCoro::Task<HarnessActions::Environment> {
             if (!owner)
                 co_return HarnessActions::Environment{};
-            auto reading = owner->harnessEnvironment();
+            auto reading = owner->gateway().harnessEnvironment();
             co_return co_await reading;
         }(self);
     };
     s.desktopEnvironment = [self]() -> std::optional<HarnessActions::Environment> {
-        if (!self || !self->resolved_)
+        if (!self || !self->gateway_->resolved())
             return std::nullopt;
-        return self->resolved_->harnessEnvironment();
+        return self->gateway_->resolved()->harnessEnvironment();
     };
     s.home = services_.home;
     s.ledgerDirectory = QFileInfo(ledgerPath()).path();
@@ -287,8 +287,8 @@ MenuSignIn& Companion::menuSignIn() {
         if (!self || !sheet)
             return {};
         std::optional<QString> searchPath;
-        if (self->resolved_)
-            searchPath = self->resolved_->searchPath;
+        if (self->gateway_->resolved())
+            searchPath = self->gateway_->resolved()->searchPath;
         return sheet->watch(preset, searchPath, false, std::move(onOpenBrowser),
                             std::move(onProgress));
     };

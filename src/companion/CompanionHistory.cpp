@@ -56,7 +56,8 @@ void Companion::loadWindow(Key days) {
             loadHarnessReads(historyRange_);
         return;
     }
-    windowRead(days, revision_, newReader(QStringLiteral("window:") + QString::number(days)));
+    windowRead(days, revision_,
+               gateway_->newReader(QStringLiteral("window:") + QString::number(days)));
 }
 
 QCoro::Task<void> Companion::windowRead(Key days, int revision, std::shared_ptr<CLIWorker> worker) {
@@ -72,7 +73,7 @@ QCoro::Task<void> Companion::windowRead(Key days, int revision, std::shared_ptr<
         co_return;
     const QString reader = QStringLiteral("window:") + QString::number(days);
     if (error) {
-        if (isOutdated(error)) {
+        if (CLIGateway::isOutdated(error)) {
             snapshotUnsupported_ = true;
             loadRange(historyRange_, false);
             loadSideData();
@@ -83,7 +84,7 @@ QCoro::Task<void> Companion::windowRead(Key days, int revision, std::shared_ptr<
                 update(Field::rangeFailed, rangeFailed_, [&](auto& set) { set.insert(days); });
         }
     }
-    endReader(reader, worker);
+    gateway_->endReader(reader, worker);
 }
 
 void Companion::prefetchRange(const HistoryRange& range) {
@@ -98,10 +99,10 @@ void Companion::prefetchRange(const HistoryRange& range) {
         if (old != key && old != keyOf(historyRange_)) {
             const QString oldKey = QString::number(old);
             const QString tags = QStringLiteral("tag:") + oldKey + QLatin1Char('|');
-            for (const auto& [reader, worker] : readerWorkers_)
-                if (reader == QStringLiteral("range:") + oldKey ||
-                    reader == QStringLiteral("spend:") + oldKey || reader.startsWith(tags))
-                    worker->cancel();
+            gateway_->cancelReaders([&](const QString& reader) {
+                return reader == QStringLiteral("range:") + oldKey ||
+                       reader == QStringLiteral("spend:") + oldKey || reader.startsWith(tags);
+            });
         }
     }
     QPointer<Companion> self(this);

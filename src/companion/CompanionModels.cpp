@@ -106,12 +106,12 @@ QCoro::Task<void> Companion::readModelSpend(QString model, HistoryRange range,
     const Key key = keyOf(range);
     const QString reader =
         QStringLiteral("model:") + QString::number(key) + QLatin1Char(':') + model;
-    auto worker = newReader(reader);
+    auto worker = gateway_->newReader(reader);
     if (!modelSpendUnsupported_ && !quitting_) {
         lastModelSpend_[key][model] = now();
         QStringList arguments =
             Command::aiSpendModel(range.spendArguments(now(), calendar()), model);
-        auto reading = attempt(arguments, worker, 55);
+        auto reading = gateway_->attempt(arguments, worker, 55);
         auto [bytes, error] = co_await reading;
         if (!self)
             co_return;
@@ -131,12 +131,12 @@ QCoro::Task<void> Companion::readModelSpend(QString model, HistoryRange range,
         bool hidden = false;
         if (bytes && sameAccount) {
             try {
-                hidden = decodeReply<AISpendAvailability>(*bytes).hidesGrouping();
+                hidden = CLIGateway::decodeReply<AISpendAvailability>(*bytes).hidesGrouping();
             } catch (...) {
             }
             if (!hidden) {
                 try {
-                    read = decodeReply<AISpend>(*bytes);
+                    read = CLIGateway::decodeReply<AISpend>(*bytes);
                 } catch (...) {
                     error = std::current_exception();
                 }
@@ -149,7 +149,7 @@ QCoro::Task<void> Companion::readModelSpend(QString model, HistoryRange range,
         } else if (read) {
             bool available = read->isAvailable();
             store(available ? std::move(read) : std::nullopt);
-        } else if (rejectsArguments(error)) {
+        } else if (CLIGateway::rejectsArguments(error)) {
             unsupported();
         } else {
             bool hasSpend = false;
@@ -167,7 +167,7 @@ QCoro::Task<void> Companion::readModelSpend(QString model, HistoryRange range,
                 map.erase(l);
         }
     });
-    endReader(reader, worker);
+    gateway_->endReader(reader, worker);
 }
 
 bool Companion::productChartFailed(const HistoryRange& range) {

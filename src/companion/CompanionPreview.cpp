@@ -24,7 +24,7 @@ Companion::Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot,
     historyMetric_ = HistoryMetric::cost;
     modelPickerTab_ = ModelPickerTab::workloads;
     readSettings();
-    worker_ = std::make_shared<CLIWorker>();
+    makeGateway();
     aiSpendWorker_ = std::make_shared<CLIWorker>();
     backgroundRefresh_ = BackgroundRefreshFallback(RefreshSchedule::backgroundRefresh());
     makeRestartController();
@@ -75,7 +75,7 @@ void Companion::loadPreviewRange(const HistoryRange& range) {
     QByteArray text =
         PreviewFixture::rangeUsage(range.days(now(), calendar()), calendar().dayOf(bounds.last));
     try {
-        Usage decoded = decodeReply<Usage>(text);
+        Usage decoded = CLIGateway::decodeReply<Usage>(text);
         update(Field::rangeUsage, rangeUsage_,
                [&](auto& map) { map.insert_or_assign(key, decoded); });
     } catch (...) {

@@ -34,8 +34,8 @@ void Companion::chooseDefaultRange() {
     if (checkedDefaultRange_ || pickedRange_ || isPreview_ || !isConnected())
         return;
     checkedDefaultRange_ = true;
-    auto month = newReader(QStringLiteral("range-default"));
-    auto week = newReader(QStringLiteral("range-default-7"));
+    auto month = gateway_->newReader(QStringLiteral("range-default"));
+    auto week = gateway_->newReader(QStringLiteral("range-default-7"));
     defaultRangeProbe(month, week, signedInUser(), keyOf(HistoryRange::week()));
 }
 
@@ -43,18 +43,19 @@ QCoro::Task<void> Companion::defaultRangeProbe(std::shared_ptr<CLIWorker> monthW
                                                std::shared_ptr<CLIWorker> weekWorker,
                                                std::optional<QString> user, Key weekKey) {
     QPointer<Companion> self(this);
-    auto monthRun = run(Command::usageDays(30), monthWorker, 55, false, {}, true);
-    auto weekRun = run(Command::usage(HistoryRange::week().usageArguments(now(), calendar())),
-                       weekWorker, 55, false, {}, true);
+    auto monthRun = gateway_->run(Command::usageDays(30), monthWorker, {.background = true});
+    auto weekRun =
+        gateway_->run(Command::usage(HistoryRange::week().usageArguments(now(), calendar())),
+                      weekWorker, {.background = true});
     std::optional<Usage> month, week;
     try {
         QByteArray bytes = co_await monthRun;
-        month = decodeReply<Usage>(bytes);
+        month = CLIGateway::decodeReply<Usage>(bytes);
     } catch (...) {
     }
     try {
         QByteArray bytes = co_await weekRun;
-        week = decodeReply<Usage>(bytes);
+        week = CLIGateway::decodeReply<Usage>(bytes);
     } catch (...) {
     }
     if (!self)
@@ -77,8 +78,8 @@ QCoro::Task<void> Companion::defaultRangeProbe(std::shared_ptr<CLIWorker> monthW
         }
         publish(Field::defaultRangeDecided, defaultRangeDecided_, true);
     }
-    endReader(QStringLiteral("range-default"), monthWorker);
-    endReader(QStringLiteral("range-default-7"), weekWorker);
+    gateway_->endReader(QStringLiteral("range-default"), monthWorker);
+    gateway_->endReader(QStringLiteral("range-default-7"), weekWorker);
 }
 
 void Companion::storeRange(Key key, const Usage& usage) {
@@ -107,7 +108,7 @@ void Companion::loadRange(std::optional<HistoryRange> range, bool force) {
             return;
     }
     update(Field::loadingRange, loadingRange_, [k](auto& set) { set.insert(k); });
-    auto worker = newReader(QStringLiteral("range:") + QString::number(k));
+    auto worker = gateway_->newReader(QStringLiteral("range:") + QString::number(k));
     rangeRead(r, k, worker, signedInUser());
 }
 
@@ -117,17 +118,18 @@ QCoro::Task<void> Companion::rangeRead(HistoryRange range, Key key,
     QPointer<Companion> self(this);
     const QDateTime moment = now();
     const Calendar days = calendar();
-    auto reading = attempt(Command::usage(range.usageArguments(moment, days)), worker, 55, true);
+    auto reading =
+        gateway_->attempt(Command::usage(range.usageArguments(moment, days)), worker, 55, true);
     auto [output, error] = co_await reading;
     if (!self)
         co_return;
 
     // An older CLI that refuses the range's arguments: the 30-day read, cut to the range.
-    if (error && rejectsArguments(error) && range.endsToday(moment, days) &&
+    if (error && CLIGateway::rejectsArguments(error) && range.endsToday(moment, days) &&
         range.days(moment, days) < 30) {
         error = nullptr;
         try {
-            auto read = run(Command::usageDays(30), worker, 55, false, {}, true);
+            auto read = gateway_->run(Command::usageDays(30), worker, {.background = true});
             QByteArray month = co_await read;
             output = Usage::trimmed(month, range.dates(moment, days));
         } catch (...) {
@@ -140,17 +142,17 @@ QCoro::Task<void> Companion::rangeRead(HistoryRange range, Key key,
     if (!error && output) {
         if (signedInUser() == user) {
             try {
-                storeRange(key, decodeReply<Usage>(*output));
+                storeRange(key, CLIGateway::decodeReply<Usage>(*output));
             } catch (...) {
                 if (!worker->isCancelled())
                     failRange(key);
             }
         }
-    } else if (error && !wasCancelled(error) && !worker->isCancelled()) {
+    } else if (error && !CLIGateway::wasCancelled(error) && !worker->isCancelled()) {
         failRange(key);
     }
     update(Field::loadingRange, loadingRange_, [key](auto& set) { set.erase(key); });
-    endReader(QStringLiteral("range:") + QString::number(key), worker);
+    gateway_->endReader(QStringLiteral("range:") + QString::number(key), worker);
 }
 
 void Companion::loadSideData() {

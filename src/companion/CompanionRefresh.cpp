@@ -35,7 +35,7 @@ QCoro::Task<void> Companion::refreshTask(int captured,
         if (!self)
             co_return;
         if (error) {
-            if (isOutdated(error))
+            if (CLIGateway::isOutdated(error))
                 snapshotUnsupported_ = true; // for the rest of this run of the application
             else if (revision_ == captured)
                 snapshotFailure(error, captured);
@@ -51,7 +51,7 @@ QCoro::Task<void> Companion::refreshTask(int captured,
     publish(Field::refreshing, refreshing_, false);
     refreshWorkers_.clear();
     if (outdated)
-        publish(Field::cliProblem, cliProblem_, CLIProblem::outdated);
+        gateway_->setCLIProblem(CLIProblem::outdated);
     if (revision_ != captured)
         refresh();
 }
@@ -61,14 +61,14 @@ QCoro::Task<void> Companion::separateReads(int captured,
                                            bool* outdated) {
     QPointer<Companion> self(this);
     // Status and harness list run together; the usage run waits for both.
-    auto statusRun = run(Command::accountStatus, workers[0], 55);
-    auto harnessRun = run(Command::configureList, workers[1], 55);
+    auto statusRun = gateway_->run(Command::accountStatus, workers[0], {});
+    auto harnessRun = gateway_->run(Command::configureList, workers[1], {});
 
     std::optional<AccountStatus> status;
     std::exception_ptr statusError;
     try {
         QByteArray bytes = co_await statusRun;
-        status = decodeReply<AccountStatus>(bytes);
+        status = CLIGateway::decodeReply<AccountStatus>(bytes);
     } catch (...) {
         statusError = std::current_exception();
     }
@@ -83,14 +83,14 @@ QCoro::Task<void> Companion::separateReads(int captured,
     std::optional<std::vector<Harness>> list;
     try {
         QByteArray bytes = co_await harnessRun;
-        list = decodeReply<std::vector<Harness>>(bytes);
+        list = CLIGateway::decodeReply<std::vector<Harness>>(bytes);
     } catch (...) {
         std::exception_ptr error = std::current_exception();
         if (!self)
             co_return;
-        publish(Field::message, message_, note(error));
+        publish(Field::message, message_, gateway_->note(error));
         publish(Field::stale, stale_, true);
-        if (isOutdated(error))
+        if (CLIGateway::isOutdated(error))
             *outdated = true;
     }
     if (!self || revision_ != captured)
@@ -107,8 +107,8 @@ QCoro::Task<void> Companion::separateReads(int captured,
     }
 
     chooseDefaultRange();
-    auto usageRun = run(Command::usage(HistoryRange::today().usageArguments(now(), calendar())),
-                        workers[2], 55);
+    auto usageRun = gateway_->run(
+        Command::usage(HistoryRange::today().usageArguments(now(), calendar())), workers[2], {});
     std::optional<Outcome<Usage>> outcome;
     try {
         QByteArray bytes = co_await usageRun;
@@ -116,7 +116,7 @@ QCoro::Task<void> Companion::separateReads(int captured,
             co_return;
         if (revision_ == captured) {
             try {
-                outcome = decodeReply<Usage>(bytes);
+                outcome = CLIGateway::decodeReply<Usage>(bytes);
             } catch (...) {
                 outcome = std::current_exception();
             }
@@ -135,12 +135,12 @@ QCoro::Task<void> Companion::separateReads(int captured,
 void Companion::recordRefreshFailure(const std::exception_ptr& error, const QString& read) {
     publish(Field::stale, stale_, true);
     ++failures_;
-    publish(Field::message, message_, note(error));
+    publish(Field::message, message_, gateway_->note(error));
     // Once per run of consecutive failures.
     if (failures_ == 1)
         services_.telemetry->result(QStringLiteral("refresh"),
                                     {{QStringLiteral("read"), TelemetryValue(read)}},
-                                    failureOf(error));
+                                    TelemetryFailure::of(error));
 }
 
 void Companion::snapshotFailure(const std::exception_ptr& error, int captured) {

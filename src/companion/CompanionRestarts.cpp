@@ -42,7 +42,7 @@ void Companion::makeRestartController() {
     RestartController::Services s;
     s.harnessEnvironment = [this]() -> QCoro::Task<RestartController::Environment> {
         return [](Companion* model) -> QCoro::Task<RestartController::Environment> {
-            auto reading = model->harnessEnvironment();
+            auto reading = model->gateway().harnessEnvironment();
             Environment environment = co_await reading;
             co_return hashed(environment);
         }(this);

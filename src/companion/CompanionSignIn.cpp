@@ -8,9 +8,9 @@
 // outside the application shows without a click.
 
 QString Companion::configHome(bool preferResolved) const {
-    if (preferResolved && resolved_) {
-        auto it = resolved_->environment.find(QStringLiteral("XDG_CONFIG_HOME"));
-        if (it != resolved_->environment.end() && !it->second.isEmpty())
+    if (preferResolved && gateway_->resolved()) {
+        auto it = gateway_->resolved()->environment.find(QStringLiteral("XDG_CONFIG_HOME"));
+        if (it != gateway_->resolved()->environment.end() && !it->second.isEmpty())
             return it->second;
     }
     auto it = services_.environment->find(QStringLiteral("XDG_CONFIG_HOME"));

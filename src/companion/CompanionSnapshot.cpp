@@ -25,8 +25,10 @@ QCoro::Task<void> pump(QPointer<Companion> self, QStringList command,
     try {
         if (!self)
             throw CLIError::cancelled();
-        auto running = self->run(command, worker, 55, false, {}, false, {},
-                                 [stream](const QByteArray& line) { stream->push(line); });
+        auto running = self->gateway().run(
+            command, worker, {.onStandardOutputLine = [stream](const QByteArray& line) {
+                stream->push(line);
+            }});
         co_await running;
     } catch (...) {
         end->error = std::current_exception();

@@ -16,7 +16,7 @@ const QString baseKey = QStringLiteral("default");
 
 std::optional<AISpend> decodeSpend(const QByteArray& bytes) {
     try {
-        return Companion::decodeReply<AISpend>(bytes);
+        return CLIGateway::decodeReply<AISpend>(bytes);
     } catch (...) {
         return std::nullopt;
     }
@@ -62,7 +62,7 @@ QCoro::Task<void> Companion::baseSpendRead(QDateTime stamp, std::shared_ptr<CLIW
     QPointer<Companion> self(this);
     QStringList arguments = Command::aiSpendRange(
         HistoryRange::spendBase(stamp, calendar()).spendArguments(stamp, calendar()));
-    auto reading = attempt(arguments, worker, 55);
+    auto reading = gateway_->attempt(arguments, worker, 55);
     auto [bytes, error] = co_await reading;
     if (!self || lastAISpend_ != stamp)
         co_return;
@@ -134,7 +134,7 @@ void Companion::loadRangeSpend(const HistoryRange& range) {
     }
     update(Field::loadingRangeSpend, loadingRangeSpend_, [key](auto& set) { set.insert(key); });
     update(Field::failedRangeSpend, failedRangeSpend_, [key](auto& set) { set.erase(key); });
-    auto worker = newReader(QStringLiteral("spend:") + QString::number(key));
+    auto worker = gateway_->newReader(QStringLiteral("spend:") + QString::number(key));
     rangeSpendRead(range, key, refine, worker, signedInUser());
 }
 
@@ -143,7 +143,7 @@ QCoro::Task<void> Companion::rangeSpendRead(HistoryRange range, Key key, bool re
                                             std::optional<QString> account) {
     QPointer<Companion> self(this);
     QStringList arguments = Command::aiSpendRange(range.spendArguments(now(), calendar()));
-    auto reading = attempt(arguments, worker, 55);
+    auto reading = gateway_->attempt(arguments, worker, 55);
     const std::optional<QByteArray> bytes = (co_await reading).bytes;
     if (!self)
         co_return;
@@ -184,7 +184,7 @@ QCoro::Task<void> Companion::rangeSpendRead(HistoryRange range, Key key, bool re
     }
 
     update(Field::loadingRangeSpend, loadingRangeSpend_, [key](auto& set) { set.erase(key); });
-    endReader(QStringLiteral("spend:") + cacheKey, worker);
+    gateway_->endReader(QStringLiteral("spend:") + cacheKey, worker);
     if (refine && refiningSpend_ == key) {
         refiningSpend_.reset();
         if (pendingRefine_) {

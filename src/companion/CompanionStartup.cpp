@@ -1,7 +1,6 @@
 #include "cli/AppFiles.h"
-#include "cli/CLILocator.h"
+#include "cli/CLIInstaller.h"
 #include "cli/CLIWorker.h"
-#include "cli/InstallerProcess.h"
 #include "companion/Companion.h"
 #include "platform/ChildProcess.h"
 #include "sessions/AgentSessionScanner.h"
@@ -19,10 +18,6 @@ Companion::Companion(LaunchOptions options, CompanionServices services, QObject*
         services_.home = QDir::homePath();
     if (!services_.environment)
         services_.environment = ChildProcess::currentEnvironment();
-    if (!services_.locate)
-        services_.locate = [](const std::optional<QString>& override) {
-            return CLILocator::resolve(override);
-        };
     if (!services_.scanSessions)
         services_.scanSessions = [](const QString& home, const Environment& environment) {
             AgentSessionScanner::Environment hash;
@@ -46,8 +41,8 @@ void Companion::startUp() {
     modelPickerTab_ = ModelPickerTab::workloads;
     readSettings();
     snapshotDirectory_ = AppFiles::directory(services_.home, *services_.environment);
+    makeGateway();
     makeRestartController();
-    worker_ = std::make_shared<CLIWorker>();
     aiSpendWorker_ = std::make_shared<CLIWorker>();
     backgroundRefresh_ = BackgroundRefreshFallback(RefreshSchedule::backgroundRefresh());
 
@@ -101,6 +96,35 @@ void Companion::startUp() {
     scanSessions();
 }
 
+void Companion::makeGateway() {
+    CLIGateway::Services s;
+    s.clock = services_.clock;
+    s.locate = services_.locate;
+    s.override = options_.cli;
+    s.environment = *services_.environment;
+    s.home = services_.home;
+    if (!isPreview_)
+        s.telemetry = services_.telemetry;
+    QPointer<Companion> self(this);
+    // The CLI's environment may name another configuration home.
+    s.located = [self] {
+        if (self)
+            self->watchSignInFolders();
+    };
+    // The hooks are set after construction.
+    s.installerCommand = [self] {
+        return self && self->hooks_.installerCommand ? self->hooks_.installerCommand()
+                                                     : CLIInstaller::command();
+    };
+    s.installed = [self] {
+        if (!self)
+            return;
+        self->lastRefresh_ = QDateTime();
+        self->refresh();
+    };
+    gateway_ = std::make_unique<CLIGateway>(std::move(s));
+}
+
 void Companion::armTick() {
     QPointer<Companion> self(this);
     timer_ = services_.scheduler->after(std::chrono::seconds(5), [self] {
@@ -125,15 +149,11 @@ void Companion::shutdown() {
         return;
     quitting_ = true;
     timer_.cancel();
-    worker_->cancel();
     aiSpendWorker_->cancel();
     if (backgroundRefreshWorker_)
         backgroundRefreshWorker_->cancel();
-    if (cliInstaller_)
-        cliInstaller_->cancel();
+    gateway_->cancel();
     for (const auto& worker : refreshWorkers_)
-        worker->cancel();
-    for (const auto& [key, worker] : readerWorkers_)
         worker->cancel();
     if (harnessActions_)
         harnessActions_->cancel();

@@ -66,21 +66,6 @@ void Companion::observe(Field field) {
     case Field::modelSpendUnsupported:
         productCharts_.clear();
         break;
-    case Field::cliProblem:
-        // Each kind is reported once per run of the application.
-        if (isPreview_ || !cliProblem_)
-            break;
-        if (std::find(reportedProblems_.begin(), reportedProblems_.end(), *cliProblem_) !=
-            reportedProblems_.end())
-            break;
-        reportedProblems_.push_back(*cliProblem_);
-        services_.telemetry->event(
-            QStringLiteral("cli_problem"),
-            {{QStringLiteral("kind"),
-              TelemetryValue(*cliProblem_ == CLIProblem::missing ? QStringLiteral("missing")
-                                                                 : QStringLiteral("outdated"))}},
-            TelemetryLevel::warn);
-        break;
     default:
         break;
     }
@@ -148,20 +133,6 @@ bool Companion::choosesWorkloads(const QString& harness) {
                                  QStringLiteral("opencode"), QStringLiteral("pi"),
                                  QStringLiteral("hermes")};
     return ids.contains(harness);
-}
-
-std::shared_ptr<CLIWorker> Companion::newReader(const QString& key) {
-    auto worker = std::make_shared<CLIWorker>();
-    readerWorkers_[key] = worker;
-    return worker;
-}
-
-// A finished read removes its key only while the entry is still its own: a newer read of the
-// same key stays reachable for shutdown and for the duplicate guards.
-void Companion::endReader(const QString& key, const std::shared_ptr<CLIWorker>& worker) {
-    auto it = readerWorkers_.find(key);
-    if (it != readerWorkers_.end() && it->second == worker)
-        readerWorkers_.erase(it);
 }
 
 void CompanionTelemetry::event(const QString& name, const TelemetryFields& fields,

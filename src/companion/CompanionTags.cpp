@@ -12,7 +12,7 @@
 namespace {
 template <typename T> std::optional<T> decodeAs(const QByteArray& bytes) {
     try {
-        return Companion::decodeReply<T>(bytes);
+        return CLIGateway::decodeReply<T>(bytes);
     } catch (...) {
         return std::nullopt;
     }
@@ -35,7 +35,7 @@ void Companion::loadSpendVariant(
         return;
     loadingTagReads_.insert(readerKey);
     lastTagRead_[readerKey] = now();
-    auto worker = newReader(readerKey);
+    auto worker = gateway_->newReader(readerKey);
     const std::optional<QString> account = signedInUser();
 
     // The read itself: a main-thread task that resumes after the CLI run.
@@ -45,7 +45,7 @@ void Companion::loadSpendVariant(
                    std::function<void(GroupingRead<T>)> store) -> QCoro::Task<void> {
         std::optional<GroupingRead<T>> outcome;
         try {
-            auto run = self->run(command, worker, 55);
+            auto run = self->gateway_->run(command, worker, {});
             QByteArray bytes = co_await run;
             if (!self)
                 co_return;
@@ -63,7 +63,7 @@ void Companion::loadSpendVariant(
         if (outcome && self->signedInUser() == account)
             store(std::move(*outcome));
         self->loadingTagReads_.erase(readerKey);
-        self->endReader(readerKey, worker);
+        self->gateway_->endReader(readerKey, worker);
     };
     read(QPointer<Companion>(this), readerKey, std::move(command), worker, account,
          std::move(decode), std::move(store));

@@ -41,7 +41,8 @@ void Companion::tick() {
     if (restarts_->scanIsDue(visible_))
         scanSessions();
     maybeRunBackgroundRefresh();
-    double interval = RefreshSchedule::interval(visible_, cliProblem_.has_value(), failures_);
+    double interval =
+        RefreshSchedule::interval(visible_, gateway_->cliProblem().has_value(), failures_);
     if (secondsSince(lastRefresh_) >= interval)
         refresh();
 }
@@ -83,7 +84,8 @@ void Companion::maybeRunBackgroundRefresh() {
                                     [](const Harness& h) { return h.connected; });
     BackgroundRefreshFallback probe = backgroundRefresh_;
     if (!probe.shouldCheck(now(), isPreview_, sleeping_, quitting_, refreshing_, busy_, signingIn_,
-                           signingOut_, cliProblem_.has_value(), isConnected(), anyConnected))
+                           signingOut_, gateway_->cliProblem().has_value(), isConnected(),
+                           anyConnected))
         return;
     backgroundRefresh_.begin(now());
     auto worker = std::make_shared<CLIWorker>();
@@ -96,7 +98,8 @@ QCoro::Task<void> Companion::backgroundRefreshTask(int captured,
     QPointer<Companion> self(this);
     // Every error here is dropped: only the attempt time is kept.
     try {
-        auto statusRun = run(Command::agentStatus, worker, 30, false, {}, true);
+        auto statusRun =
+            gateway_->run(Command::agentStatus, worker, {.timeout = 30, .background = true});
         QByteArray reply = co_await statusRun;
         if (!self)
             co_return;
@@ -106,8 +109,10 @@ QCoro::Task<void> Companion::backgroundRefreshTask(int captured,
                                         [](const Harness& h) { return h.connected; });
         if (status.needsAppRefreshFallback() && !quitting_ && !sleeping_ && !busy_ && !signingIn_ &&
             !signingOut_ && revision_ == captured && isConnected() && anyConnected) {
-            auto sync = run(Command::backgroundSync, worker, 60, false,
-                            Command::scheduledRefreshEnvironment, true);
+            auto sync = gateway_->run(Command::backgroundSync, worker,
+                                      {.timeout = 60,
+                                       .environment = Command::scheduledRefreshEnvironment,
+                                       .background = true});
             co_await sync;
         }
     } catch (...) {

@@ -69,7 +69,7 @@ void Companion::loadHarnessTotals(const HistoryRange& range) {
         return;
     loadingTotals_.insert(key);
     lastHarnessTotals_[key] = now();
-    auto worker = newReader(QStringLiteral("totals:") + QString::number(key));
+    auto worker = gateway_->newReader(QStringLiteral("totals:") + QString::number(key));
     totalsRead(range, key, worker, signedInUser());
 }
 
@@ -78,7 +78,7 @@ QCoro::Task<void> Companion::totalsRead(HistoryRange range, Key key,
                                         std::optional<QString> account) {
     QPointer<Companion> self(this);
     QStringList arguments = Command::harnessTotals(range.usageArguments(now(), calendar()));
-    auto reading = attempt(arguments, worker, 55, true);
+    auto reading = gateway_->attempt(arguments, worker, 55, true);
     auto [bytes, error] = co_await reading;
     if (!self)
         co_return;
@@ -86,7 +86,7 @@ QCoro::Task<void> Companion::totalsRead(HistoryRange range, Key key,
     std::optional<HarnessTotals> totals;
     if (bytes) {
         try {
-            totals = decodeReply<HarnessTotals>(*bytes);
+            totals = CLIGateway::decodeReply<HarnessTotals>(*bytes);
         } catch (...) {
             error = std::current_exception();
         }
@@ -99,7 +99,7 @@ QCoro::Task<void> Companion::totalsRead(HistoryRange range, Key key,
                    [&](auto& map) { map.insert_or_assign(key, *rows); });
             staleHarnessTotals_.erase(key);
             try {
-                Usage grouped = decodeReply<Usage>(*bytes);
+                Usage grouped = CLIGateway::decodeReply<Usage>(*bytes);
                 update(Field::harnessGroupUsage, harnessGroupUsage_,
                        [&](auto& map) { map.insert_or_assign(key, grouped); });
                 grouped_.clear();
@@ -114,7 +114,7 @@ QCoro::Task<void> Companion::totalsRead(HistoryRange range, Key key,
         } else {
             harnessTotalsUnsupported_ = true;
         }
-    } else if (rejectsArguments(error)) {
+    } else if (CLIGateway::rejectsArguments(error)) {
         harnessTotalsUnsupported_ = true;
     } else {
         lastHarnessTotals_.erase(key);
@@ -125,7 +125,7 @@ QCoro::Task<void> Companion::totalsRead(HistoryRange range, Key key,
                    [key](auto& set) { set.insert(key); });
     }
     loadingTotals_.erase(key);
-    endReader(QStringLiteral("totals:") + QString::number(key), worker);
+    gateway_->endReader(QStringLiteral("totals:") + QString::number(key), worker);
     loadHarnessDetails(range);
 }
 
@@ -165,7 +165,7 @@ void Companion::loadHarnessUsage(const QString& harness, const HistoryRange& ran
     if (usageErrors_.count(usage))
         update(Field::usageErrors, usageErrors_, [&](auto& map) { map.erase(usage); });
     lastHarnessUsage_[usage] = now();
-    auto worker = newReader(QStringLiteral("usage:") + usage);
+    auto worker = gateway_->newReader(QStringLiteral("usage:") + usage);
     harnessUsageRead(harness, key, usage, worker, signedInUser(), range);
 }
 
@@ -174,14 +174,14 @@ QCoro::Task<void> Companion::harnessUsageRead(QString harness, Key key, QString 
                                               std::optional<QString> account, HistoryRange range) {
     QPointer<Companion> self(this);
     QStringList arguments = Command::usage(range.usageArguments(now(), calendar()), harness);
-    auto reading = attempt(arguments, worker, 55, true);
+    auto reading = gateway_->attempt(arguments, worker, 55, true);
     auto [bytes, error] = co_await reading;
     if (!self)
         co_return;
     if (!(bytes && signedInUser() != account)) {
         if (bytes) {
             try {
-                applyHarnessUsage(harness, key, decodeReply<Usage>(*bytes), false);
+                applyHarnessUsage(harness, key, CLIGateway::decodeReply<Usage>(*bytes), false);
             } catch (...) {
                 applyHarnessUsage(harness, key, std::current_exception(), false);
             }
@@ -190,7 +190,7 @@ QCoro::Task<void> Companion::harnessUsageRead(QString harness, Key key, QString 
         }
     }
     update(Field::loadingUsage, loadingUsage_, [&](auto& set) { set.erase(usage); });
-    endReader(QStringLiteral("usage:") + usage, worker);
+    gateway_->endReader(QStringLiteral("usage:") + usage, worker);
 }
 
 void Companion::loadKeyTotals() {
@@ -203,7 +203,7 @@ void Companion::loadKeyTotals() {
         !(secondsSince(last->second) > RefreshSchedule::usageAge(visible_)))
         return;
     loadingKeyTotals_.insert(key);
-    auto worker = newReader(QStringLiteral("keys:") + QString::number(key));
+    auto worker = gateway_->newReader(QStringLiteral("keys:") + QString::number(key));
     keyTotalsRead(range, key, worker, signedInUser());
 }
 
@@ -212,13 +212,13 @@ QCoro::Task<void> Companion::keyTotalsRead(HistoryRange range, Key key,
                                            std::optional<QString> account) {
     QPointer<Companion> self(this);
     QStringList arguments = Command::keyTotals(range.usageArguments(now(), calendar()));
-    auto reading = attempt(arguments, worker, 55, true);
+    auto reading = gateway_->attempt(arguments, worker, 55, true);
     const std::optional<QByteArray> bytes = (co_await reading).bytes;
     if (!self)
         co_return;
     if (bytes && signedInUser() == account) {
         try {
-            Usage usage = decodeReply<Usage>(*bytes);
+            Usage usage = CLIGateway::decodeReply<Usage>(*bytes);
             update(Field::keyTotals, keyTotals_, [&](auto& map) {
                 map.insert_or_assign(key, usage.groups.value_or(std::vector<Usage::GroupSpend>{}));
             });
@@ -227,7 +227,7 @@ QCoro::Task<void> Companion::keyTotalsRead(HistoryRange range, Key key,
         }
     }
     loadingKeyTotals_.erase(key);
-    endReader(QStringLiteral("keys:") + QString::number(key), worker);
+    gateway_->endReader(QStringLiteral("keys:") + QString::number(key), worker);
 }
 
 void Companion::loadGroupingReads(const HistoryRange& range, bool prefetch) {

@@ -59,22 +59,22 @@ void Companion::loadWorkloadDetail(const StrategyChoice& choice, bool quiet) {
         return;
     const QString id = choice.id();
     const QString reader = QStringLiteral("workload:") + id;
-    if (readerWorkers_.count(reader))
+    if (gateway_->hasReader(reader))
         return;
     if (!quiet && workloadErrors_.count(id))
         update(Field::workloadErrors, workloadErrors_, [&](auto& map) { map.erase(id); });
-    auto worker = newReader(reader);
+    auto worker = gateway_->newReader(reader);
     auto read = [](QPointer<Companion> self, QString id, QStringList command, bool quiet,
                    std::shared_ptr<CLIWorker> worker,
                    std::optional<QString> account) -> QCoro::Task<void> {
-        auto run = self->attempt(command, worker, 55, quiet);
-        Reply ran = co_await run;
+        auto run = self->gateway_->attempt(command, worker, 55, quiet);
+        CLIGateway::Reply ran = co_await run;
         if (!self)
             co_return;
         const bool dropped = ran.bytes && self->signedInUser() != account;
         if (ran.bytes && !dropped) {
             try {
-                WorkloadDetail detail = decodeReply<WorkloadDetail>(*ran.bytes);
+                WorkloadDetail detail = CLIGateway::decodeReply<WorkloadDetail>(*ran.bytes);
                 self->update(Field::workloadDetails, self->workloadDetails_,
                              [&](auto& map) { map.insert_or_assign(id, detail); });
             } catch (...) {
@@ -83,13 +83,13 @@ void Companion::loadWorkloadDetail(const StrategyChoice& choice, bool quiet) {
         }
         if (ran.error && !dropped && !(quiet && self->workloadDetails_.count(id))) {
             QString text =
-                isOutdated(ran.error)
+                CLIGateway::isOutdated(ran.error)
                     ? QStringLiteral("Update the Pelm CLI to see workload settings here.")
-                    : self->note(ran.error);
+                    : self->gateway_->note(ran.error);
             self->update(Field::workloadErrors, self->workloadErrors_,
                          [&](auto& map) { map.insert_or_assign(id, text); });
         }
-        self->endReader(QStringLiteral("workload:") + id, worker);
+        self->gateway_->endReader(QStringLiteral("workload:") + id, worker);
     };
     read(QPointer<Companion>(this), id, Command::workload(id, choice.kind == companyWorkload),
          quiet, worker, signedInUser());
@@ -98,18 +98,18 @@ void Companion::loadWorkloadDetail(const StrategyChoice& choice, bool quiet) {
 void Companion::loadVivizavovoModels(const std::optional<QString>& capable) {
     const QString key = capable.value_or(QString());
     const QString reader = QStringLiteral("vivizavovo:") + key;
-    if (isPreview_ || vivizavovoEfficient_.count(key) || readerWorkers_.count(reader))
+    if (isPreview_ || vivizavovoEfficient_.count(key) || gateway_->hasReader(reader))
         return;
-    auto worker = newReader(reader);
+    auto worker = gateway_->newReader(reader);
     auto read = [](QPointer<Companion> self, QString key,
                    std::shared_ptr<CLIWorker> worker) -> QCoro::Task<void> {
-        auto run = self->attempt(Command::vivizavovoModels(key), worker, 55);
-        Reply ran = co_await run;
+        auto run = self->gateway_->attempt(Command::vivizavovoModels(key), worker, 55);
+        CLIGateway::Reply ran = co_await run;
         if (!self)
             co_return;
         if (ran.bytes) {
             try {
-                auto options = decodeReply<VivizavovoOptions>(*ran.bytes);
+                auto options = CLIGateway::decodeReply<VivizavovoOptions>(*ran.bytes);
                 if (!self->vivizavovoCapable_)
                     self->publish(Field::vivizavovoCapable, self->vivizavovoCapable_,
                                   std::optional(options.capable()));
@@ -124,46 +124,46 @@ void Companion::loadVivizavovoModels(const std::optional<QString>& capable) {
         }
         if (ran.error) {
             QString text =
-                isOutdated(ran.error)
+                CLIGateway::isOutdated(ran.error)
                     ? QStringLiteral("Update the Pelm CLI to choose Vivizavovo models here.")
-                    : self->note(ran.error);
+                    : self->gateway_->note(ran.error);
             self->update(Field::workloadErrors, self->workloadErrors_, [&](auto& map) {
                 map.insert_or_assign(QStringLiteral("vivizavovo"), text);
             });
         }
-        self->endReader(QStringLiteral("vivizavovo:") + key, worker);
+        self->gateway_->endReader(QStringLiteral("vivizavovo:") + key, worker);
     };
     read(QPointer<Companion>(this), key, worker);
 }
 
 void Companion::loadBenchmarks() {
     const QString reader = QStringLiteral("benchmarks");
-    if (isPreview_ || benchmarkOptions_ || readerWorkers_.count(reader))
+    if (isPreview_ || benchmarkOptions_ || gateway_->hasReader(reader))
         return;
-    auto worker = newReader(reader);
+    auto worker = gateway_->newReader(reader);
     auto read = [](QPointer<Companion> self,
                    std::shared_ptr<CLIWorker> worker) -> QCoro::Task<void> {
-        auto run = self->attempt(Command::workloadBenchmarks, worker, 55);
-        Reply ran = co_await run;
+        auto run = self->gateway_->attempt(Command::workloadBenchmarks, worker, 55);
+        CLIGateway::Reply ran = co_await run;
         if (!self)
             co_return;
         if (ran.bytes) {
             try {
                 self->publish(Field::benchmarkOptions, self->benchmarkOptions_,
-                              std::optional(decodeReply<BenchmarkOptions>(*ran.bytes)));
+                              std::optional(CLIGateway::decodeReply<BenchmarkOptions>(*ran.bytes)));
             } catch (...) {
                 ran.error = std::current_exception();
             }
         }
         if (ran.error) {
-            QString text = isOutdated(ran.error)
+            QString text = CLIGateway::isOutdated(ran.error)
                                ? QStringLiteral("Update the Pelm CLI to choose benchmarks here.")
-                               : self->note(ran.error);
+                               : self->gateway_->note(ran.error);
             self->update(Field::workloadErrors, self->workloadErrors_, [&](auto& map) {
                 map.insert_or_assign(QStringLiteral("benchmarks"), text);
             });
         }
-        self->endReader(QStringLiteral("benchmarks"), worker);
+        self->gateway_->endReader(QStringLiteral("benchmarks"), worker);
     };
     read(QPointer<Companion>(this), worker);
 }
@@ -177,19 +177,19 @@ void Companion::saveWorkload(const QString& harness, const WorkloadDraft& draft,
     publish(Field::savingWorkload, savingWorkload_, true);
     if (workloadErrors_.count(errorKey))
         update(Field::workloadErrors, workloadErrors_, [&](auto& map) { map.erase(errorKey); });
-    auto worker = newReader(QStringLiteral("workload-save"));
+    auto worker = gateway_->newReader(QStringLiteral("workload-save"));
     QStringList command =
         editing ? Command::editWorkload(editing->id, draft) : Command::createWorkload(draft);
     auto save = [](QPointer<Companion> self, QString harness, QStringList command, bool created,
                    QString errorKey, std::function<void()> saved,
                    std::shared_ptr<CLIWorker> worker) -> QCoro::Task<void> {
-        auto run = self->attempt(command, worker, 60);
-        Reply ran = co_await run;
+        auto run = self->gateway_->attempt(command, worker, 60);
+        CLIGateway::Reply ran = co_await run;
         if (!self)
             co_return;
         if (ran.bytes) {
             try {
-                WorkloadDetail detail = decodeReply<WorkloadDetail>(*ran.bytes);
+                WorkloadDetail detail = CLIGateway::decodeReply<WorkloadDetail>(*ran.bytes);
                 self->update(Field::workloadDetails, self->workloadDetails_,
                              [&](auto& map) { map.insert_or_assign(detail.id, detail); });
                 self->publish(Field::expandedWorkload, self->expandedWorkload_,
@@ -209,14 +209,14 @@ void Companion::saveWorkload(const QString& harness, const WorkloadDraft& draft,
         if (!self)
             co_return;
         if (ran.error) {
-            QString text = isOutdated(ran.error)
+            QString text = CLIGateway::isOutdated(ran.error)
                                ? QStringLiteral("Update the Pelm CLI to save workloads here.")
-                               : self->note(ran.error);
+                               : self->gateway_->note(ran.error);
             self->update(Field::workloadErrors, self->workloadErrors_,
                          [&](auto& map) { map.insert_or_assign(errorKey, text); });
         }
         self->publish(Field::savingWorkload, self->savingWorkload_, false);
-        self->endReader(QStringLiteral("workload-save"), worker);
+        self->gateway_->endReader(QStringLiteral("workload-save"), worker);
     };
     save(QPointer<Companion>(this), harness, std::move(command), !editing, errorKey,
          std::move(saved), worker);

@@ -12,7 +12,7 @@ void Companion::loadStrategies(const QString& harness, bool quiet) {
         return;
     update(Field::loadingStrategies, loadingStrategies_, [&](auto& set) { set.insert(harness); });
     lastStrategies_[harness] = now();
-    auto worker = newReader(QStringLiteral("strategy:") + harness);
+    auto worker = gateway_->newReader(QStringLiteral("strategy:") + harness);
     strategiesRead(harness, quiet, revision_, worker, signedInUser());
 }
 
@@ -20,7 +20,7 @@ QCoro::Task<void> Companion::strategiesRead(QString harness, bool quiet, int rev
                                             std::shared_ptr<CLIWorker> worker,
                                             std::optional<QString> account) {
     QPointer<Companion> self(this);
-    auto reading = attempt(Command::workloads(harness), worker, 55, quiet);
+    auto reading = gateway_->attempt(Command::workloads(harness), worker, 55, quiet);
     auto [bytes, error] = co_await reading;
     if (!self)
         co_return;
@@ -28,7 +28,7 @@ QCoro::Task<void> Companion::strategiesRead(QString harness, bool quiet, int rev
     bool dropped = bytes && (revision_ != revision || signedInUser() != account);
     if (bytes && !dropped) {
         try {
-            StrategySet set = decodeReply<StrategySet>(*bytes);
+            StrategySet set = CLIGateway::decodeReply<StrategySet>(*bytes);
             update(Field::strategySets, strategySets_,
                    [&](auto& map) { map.insert_or_assign(harness, set); });
             if (workloadListErrors_.count(harness))
@@ -40,9 +40,9 @@ QCoro::Task<void> Companion::strategiesRead(QString harness, bool quiet, int rev
         }
     }
     if (error && !dropped) {
-        QString text = isOutdated(error)
+        QString text = CLIGateway::isOutdated(error)
                            ? QStringLiteral("Update the Pelm CLI to choose a coding workload here.")
-                           : note(error);
+                           : gateway_->note(error);
         update(Field::workloadListErrors, workloadListErrors_,
                [&](auto& map) { map.insert_or_assign(harness, text); });
         if (!quiet)
@@ -50,5 +50,5 @@ QCoro::Task<void> Companion::strategiesRead(QString harness, bool quiet, int rev
                    [&](auto& map) { map.insert_or_assign(harness, text); });
     }
     update(Field::loadingStrategies, loadingStrategies_, [&](auto& set) { set.erase(harness); });
-    endReader(QStringLiteral("strategy:") + harness, worker);
+    gateway_->endReader(QStringLiteral("strategy:") + harness, worker);
 }

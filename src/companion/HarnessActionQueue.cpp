@@ -85,6 +85,16 @@ void HarnessActions::setExtensionMode(std::optional<QString> mode) {
     announce(Field::extensionMode);
 }
 
+void HarnessActions::setActiveHover(std::optional<QString> key) {
+    state_.activeHover = std::move(key);
+    announce(Field::activeHover);
+}
+
+void HarnessActions::setConfirmingSignOut(bool asking) {
+    state_.confirmingSignOut = asking;
+    announce(Field::confirmingSignOut);
+}
+
 bool HarnessActions::canToggleHarness(const Harness& harness) {
     return harness.installed || harness.connected;
 }

@@ -118,6 +118,8 @@ public:
     void setStrategySets(std::map<QString, StrategySet> sets);
     void setModelChoices(std::map<QString, std::vector<ModelChoice>> choices);
     void setExtensionMode(std::optional<QString> mode);
+    void setActiveHover(std::optional<QString> key);
+    void setConfirmingSignOut(bool asking);
 
     // --- the queue
     static bool canToggleHarness(const Harness& harness);

@@ -1,5 +1,7 @@
 #include "onboarding/Onboarding.h"
 
+#include "platform/UserDefaults.h"
+
 namespace Onboarding {
 
 std::optional<Step> step(int raw) {
@@ -52,6 +54,10 @@ QString waitingStatus(std::optional<Install> installing) {
         return QStringLiteral("Checking sign-in\u2026");
     return *installing == Install::fresh ? QStringLiteral("Installing CLI\u2026")
                                          : QStringLiteral("Updating CLI\u2026");
+}
+
+void storeCompleted() {
+    UserDefaults::standard().setInteger(completedKey, version);
 }
 
 } // namespace Onboarding

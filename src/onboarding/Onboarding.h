@@ -28,6 +28,8 @@ bool shouldShow(bool completed, bool forced, bool automatically = true);
 bool blocksUpdate(bool inFlight, const QDateTime& lastInteraction, const QDateTime& now,
                   double idleDelay = idleUpdateDelay);
 QString waitingStatus(std::optional<Install> installing);
+// Stores this build's version as the finished onboarding (at the end of onboarding).
+void storeCompleted();
 
 } // namespace Onboarding
 

@@ -2,15 +2,31 @@
 
 #include "platform/Blocking.h"
 #include "platform/ChildProcess.h"
+#include "platform/ProcessTree.h"
+#include "sessions/AgentSessionScanner.h"
 #include "sessions/RestartCheck.h"
+#include "sessions/WindowOwners.h"
 
 #include <QTimer>
+#include <chrono>
 #include <csignal>
 #include <memory>
 #include <qcorotimer.h>
+#include <set>
+#include <utility>
+#include <vector>
+
+QCoro::Task<bool> DesktopApps::forceQuit(QString name) {
+    co_return !isRunning(name);
+}
+
+ProcessDesktopApps::ProcessDesktopApps(Listing listing) : listing_(std::move(listing)) {
+    if (!listing_)
+        listing_ = RestartCheck::runningApps;
+}
 
 QStringList ProcessDesktopApps::requestQuit(const QStringList& names) {
-    const std::vector<RunningApp> running = RestartCheck::runningApps();
+    const std::vector<RunningApp> running = listing_();
     QStringList asked;
     for (const QString& name : names) {
         bool any = false;
@@ -29,10 +45,53 @@ QStringList ProcessDesktopApps::requestQuit(const QStringList& names) {
 }
 
 bool ProcessDesktopApps::isRunning(const QString& name) {
-    for (const RunningApp& app : RestartCheck::runningApps())
+    for (const RunningApp& app : listing_())
         if (app.name == name)
             return true;
     return false;
+}
+
+bool ProcessDesktopApps::showsWindow(const QString& name) {
+    std::set<qint32> pids;
+    for (const RunningApp& app : listing_())
+        if (app.name == name)
+            pids.insert(app.pid);
+    if (pids.empty())
+        return false;
+    for (const qint32 owner : WindowOwners::normalWindowPids())
+        if (pids.count(owner))
+            return true;
+    return false;
+}
+
+QCoro::Task<bool> ProcessDesktopApps::forceQuit(QString name) {
+    // The instances are listed once, each with its start time, and watched to the end: a signal
+    // never reaches a process that took over a listed id.
+    std::vector<std::pair<qint32, std::uint64_t>> listed;
+    for (const RunningApp& app : listing_())
+        if (app.name == name && app.pid > 0)
+            if (const auto started = ProcessTree::startTime(app.pid))
+                listed.emplace_back(app.pid, *started);
+    const auto same = [](const std::pair<qint32, std::uint64_t>& app) {
+        return ProcessTree::startTime(app.first) == app.second;
+    };
+    for (const auto& app : listed)
+        if (same(app))
+            ::kill(app.first, SIGKILL);
+    const auto alive = [&] {
+        for (const auto& app : listed)
+            if (same(app) && !AgentSessionScanner::hasExited(app.first))
+                return true;
+        return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (alive() && std::chrono::steady_clock::now() < deadline) {
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(50);
+        co_await timer;
+    }
+    co_return !alive();
 }
 
 QCoro::Task<bool> ProcessDesktopApps::reopen(QString name) {

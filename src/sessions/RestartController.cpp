@@ -139,6 +139,12 @@ void RestartController::setHoveredRestart(const std::optional<QString>& id) {
     emit changed(Field::hoveredRestart);
 }
 
+void RestartController::dismissConfirmations() {
+    setConfirmingRestart(std::nullopt);
+    setHoveredRestart(std::nullopt);
+    setConfirmingRestartAll(false);
+}
+
 // ---- Scans ----
 
 bool RestartController::scanIsDue(bool panelVisible) const {

@@ -108,6 +108,8 @@ public:
     void scanSessions();
 
     void setHoveredRestart(const std::optional<QString>& id);
+    // The panel closed: no restart waits for its second click and none is hovered.
+    void dismissConfirmations();
     void setRestartNote(const std::optional<QString>& note);
     void copyResumeCommand(const AgentSession& session);
     void requestRestart(const AgentSession& session);

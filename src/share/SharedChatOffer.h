@@ -14,6 +14,7 @@ struct SharedChatOffer {
     QDateTime sent;
 
     const QString& id() const { return fileID; }
+    bool operator==(const SharedChatOffer&) const = default;
 };
 
 namespace SlackShare {

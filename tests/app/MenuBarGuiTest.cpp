@@ -123,7 +123,10 @@ TEST_F(MenuBarTest, AClickTogglesThePanelStateWithItsAnchor) {
     emit bar.item()->clicked(QRect(1500, 0, 60, 24));
     EXPECT_EQ(bar.lastAnchor(), QRect(1500, 0, 60, 24));
     EXPECT_TRUE(bar.companion()->visible());
+    EXPECT_TRUE(bar.panelVisible());
+    // The second click fades the panel out; the model hears of it once it is gone.
     emit bar.item()->clicked(QRect(1500, 0, 60, 24));
-    EXPECT_FALSE(bar.companion()->visible());
+    EXPECT_TRUE(waitUntil([&] { return !bar.companion()->visible(); }));
+    EXPECT_FALSE(bar.panelVisible());
     bar.companion()->shutdown();
 }

@@ -215,7 +215,7 @@ TEST_F(CompanionChartsTest, SupersededPrefetchIsCancelledAndNeverPublishes) {
     const auto k1 = first.key(clock.now(), Calendar::local());
     c.prefetchRange(first);
     scheduler.advance(std::chrono::milliseconds(300));
-    ASSERT_TRUE(c.hasReader("range:" + QString::number(k1)));
+    ASSERT_TRUE(c.gateway().hasReader("range:" + QString::number(k1)));
     c.prefetchRange(second); // cancels the first range's reads
     ASSERT_TRUE(waitUntil([&] { return !c.loadingRange().count(k1); }));
     EXPECT_FALSE(c.rangeUsage().count(k1));
@@ -232,9 +232,9 @@ TEST_F(CompanionChartsTest, SelectingTheShownRangeOnlyClosesThePicker) {
 
     c.selectRange(HistoryRange::recent(3)); // ends today: through the snapshot window
     EXPECT_TRUE(c.pickedRange());
-    EXPECT_TRUE(c.hasReader("window:3"));
+    EXPECT_TRUE(c.gateway().hasReader("window:3"));
     EXPECT_EQ(telemetry.countOf("count", "range_selected"), 1);
-    ASSERT_TRUE(waitUntil([&] { return !c.hasReader("window:3"); }));
+    ASSERT_TRUE(waitUntil([&] { return !c.gateway().hasReader("window:3"); }));
     EXPECT_TRUE(c.rangeUsage().count(3));
 }
 

@@ -67,7 +67,7 @@ TEST_F(CompanionCommandsTest, SignOutRunsLogoutClearsCachesAndRefreshes) {
 
     EXPECT_EQ(runsOf("account", "logout"), 1);
     EXPECT_FALSE(c.signOutError());
-    EXPECT_FALSE(c.hasReader("account-logout"));
+    EXPECT_FALSE(c.gateway().hasReader("account-logout"));
     EXPECT_TRUE(waitUntil([&] { return !QFile::exists(cache); }));
     EXPECT_FALSE(c.isConnected()); // the refresh read the signed-out status
     EXPECT_EQ(fieldsOf("sign_out").at("outcome"), TelemetryValue("ok"));
@@ -114,16 +114,16 @@ TEST_F(CompanionCommandsTest, ShutdownLeavesNoChildProcessBehind) {
 
     c.shutdown();
     c.shutdown(); // a second call changes nothing
-    EXPECT_TRUE(waitUntil([&] { return !c.signingOut() && !c.cliInstalling(); }));
+    EXPECT_TRUE(waitUntil([&] { return !c.signingOut() && !c.gateway().cliInstalling(); }));
     EXPECT_TRUE(waitUntil([] { return children().empty(); }, std::chrono::seconds(10)))
         << children().size() << " children left";
-    EXPECT_EQ(c.cliInstall().which, Companion::CLIInstallState::Case::idle);
+    EXPECT_EQ(c.gateway().cliInstall().which, Companion::CLIInstallState::Case::idle);
     EXPECT_EQ(telemetry.countOf("result", "cli_install"), 1);
 
     c.signOut();
     c.installCLI();
     EXPECT_FALSE(c.signingOut()); // nothing starts once quitting
-    EXPECT_FALSE(c.cliInstalling());
+    EXPECT_FALSE(c.gateway().cliInstalling());
 }
 
 TEST_F(CompanionCommandsTest, InAppInstallStates) {
@@ -136,20 +136,21 @@ TEST_F(CompanionCommandsTest, InAppInstallStates) {
     c.setHooks(hooks);
 
     c.installCLI();
-    EXPECT_EQ(c.cliInstall().which, Companion::CLIInstallState::Case::working);
+    EXPECT_EQ(c.gateway().cliInstall().which, Companion::CLIInstallState::Case::working);
     c.updateCLI(); // one install at a time
-    ASSERT_TRUE(waitUntil([&] { return !c.cliInstalling(); }));
-    EXPECT_EQ(c.cliInstall().which, Companion::CLIInstallState::Case::failed);
-    EXPECT_FALSE(c.cliInstall().failure.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return !c.gateway().cliInstalling(); }));
+    EXPECT_EQ(c.gateway().cliInstall().which, Companion::CLIInstallState::Case::failed);
+    EXPECT_FALSE(c.gateway().cliInstall().failure.isEmpty());
     EXPECT_EQ(telemetry.countOf("result", "cli_install"), 1);
 
     command = QStringLiteral("true");
     ASSERT_TRUE(settle());
     c.updateCLI(); // a failed install may be retried
-    ASSERT_TRUE(waitUntil([&] { return !c.cliInstalling(); }));
-    EXPECT_EQ(c.cliInstall().which, Companion::CLIInstallState::Case::idle);
-    EXPECT_FALSE(c.cliProblem());
-    EXPECT_TRUE(c.refreshing() || !c.resolved()); // the CLI is located again by a new refresh
+    ASSERT_TRUE(waitUntil([&] { return !c.gateway().cliInstalling(); }));
+    EXPECT_EQ(c.gateway().cliInstall().which, Companion::CLIInstallState::Case::idle);
+    EXPECT_FALSE(c.gateway().cliProblem());
+    EXPECT_TRUE(c.refreshing() ||
+                !c.gateway().resolved()); // the CLI is located again by a new refresh
     EXPECT_EQ(fieldsOf("cli_install").at("updating"), TelemetryValue(false));
 }
 
@@ -337,7 +338,7 @@ TEST_F(CompanionCommandsTest, PreviewCommandsChangeOnlyThePublishedState) {
     preview.quit();
     preview.signOut();
     EXPECT_EQ(calls, 0);
-    EXPECT_FALSE(preview.cliInstalling());
+    EXPECT_FALSE(preview.gateway().cliInstalling());
     EXPECT_FALSE(preview.signingOut());
     EXPECT_TRUE(telemetry.records.empty());
     EXPECT_TRUE(invocations().empty());

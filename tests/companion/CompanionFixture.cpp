@@ -26,9 +26,9 @@ void CompanionFixture::TearDown() {
     if (!companion)
         return;
     companion->shutdown();
-    waitUntil([&] { return !companion->refreshing(); }, std::chrono::seconds(10));
-    // Let cancelled reads finish before the model goes.
-    waitUntil([] { return false; }, std::chrono::milliseconds(200));
+    // Cancelled runs end at their next check; the model goes once none is left.
+    waitUntil([&] { return !companion->refreshing() && companion->gateway().runsInFlight() == 0; },
+              std::chrono::seconds(10));
     companion.reset();
 }
 

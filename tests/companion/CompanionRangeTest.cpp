@@ -27,11 +27,11 @@ TEST_F(CompanionRangeTest, ARangeIsReadAgainOnlyAfterAMinuteUnlessForced) {
     model.loadRange(HistoryRange::today(), true); // today comes with every refresh
     model.loadRange(range, false);
     EXPECT_TRUE(model.loadingRange().count(3));
-    EXPECT_TRUE(model.hasReader("range:3"));
+    EXPECT_TRUE(model.gateway().hasReader("range:3"));
     model.loadRange(range, true); // the same key never runs twice at once
     ASSERT_TRUE(rangeDone(model, 3));
     EXPECT_TRUE(model.rangeUsage().count(3));
-    EXPECT_FALSE(model.hasReader("range:3"));
+    EXPECT_FALSE(model.gateway().hasReader("range:3"));
     EXPECT_EQ(readsOf(invocations(), threeDays), 1);
     EXPECT_EQ(readsOf(invocations(), {"account", "usage", "--days", "1"}), 0);
 

@@ -169,7 +169,7 @@ TEST_F(CompanionRefreshTest, AnOldCLIIsServedBySeparateReadsForGood) {
     EXPECT_TRUE(model.isConnected());
     EXPECT_TRUE(model.usage().has_value());
     EXPECT_FALSE(model.harnesses().empty());
-    EXPECT_FALSE(model.cliProblem().has_value());
+    EXPECT_FALSE(model.gateway().cliProblem().has_value());
     EXPECT_EQ(model.failures(), 0);
     EXPECT_EQ(runsOf("app", "snapshot"), 1);
     EXPECT_EQ(runsOf("account", "status"), 1);
@@ -247,7 +247,7 @@ TEST_F(CompanionRefreshTest, AMissingCLIShowsTheProblemAndRetriesEveryFiveSecond
     cliPath.reset();
     Companion& model = start();
     ASSERT_TRUE(settle());
-    ASSERT_EQ(model.cliProblem(), CLIProblem::missing);
+    ASSERT_EQ(model.gateway().cliProblem(), CLIProblem::missing);
     EXPECT_EQ(model.messageText(), "Pelm CLI isn't installed.");
     const int searches = *locates;
     step(std::chrono::seconds(5));
@@ -279,7 +279,8 @@ TEST_F(CompanionRefreshTest, ASignedOutAccountEndsWithTheCachesDeletedAndNoFailu
     bool done = false;
     auto logout = [](Companion* m, bool* finished) -> QCoro::Task<void> {
         try {
-            auto run = m->run({"account", "logout"}, std::make_shared<CLIWorker>(), 30);
+            auto run = m->gateway().run({"account", "logout"}, std::make_shared<CLIWorker>(),
+                                        {.timeout = 30});
             co_await run;
         } catch (...) {
         }

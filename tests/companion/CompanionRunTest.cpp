@@ -20,7 +20,8 @@ struct Outcome {
 QCoro::Task<void> runInto(Companion* model, QStringList command, bool background,
                           std::shared_ptr<Outcome> outcome) {
     try {
-        auto run = model->run(command, std::make_shared<CLIWorker>(), 30, false, {}, background);
+        auto run = model->gateway().run(command, std::make_shared<CLIWorker>(),
+                                        {.timeout = 30, .background = background});
         outcome->output = co_await run;
     } catch (...) {
         outcome->error = std::current_exception();
@@ -90,7 +91,7 @@ TEST_F(CompanionRunTest, APolicyThatChangesWhileTheCLIIsLocatedStartsNoProcess) 
     ASSERT_TRUE(settle());
     // The first refresh was refused at the second gate.
     EXPECT_EQ(model.messageText(), PolicyDenied::description());
-    EXPECT_FALSE(model.cliProblem().has_value());
+    EXPECT_FALSE(model.gateway().cliProblem().has_value());
     EXPECT_TRUE(invocations().empty());
 }
 
@@ -98,8 +99,8 @@ TEST_F(CompanionRunTest, CallersWhileTheCLIIsLocatedShareOneSearch) {
     Companion& model = start(); // its refresh and scan started together
     ASSERT_TRUE(settle());
     EXPECT_EQ(*locates, 1);
-    ASSERT_TRUE(model.resolved().has_value());
-    EXPECT_EQ(model.resolved()->path, TestEnvironment::pelm());
+    ASSERT_TRUE(model.gateway().resolved().has_value());
+    EXPECT_EQ(model.gateway().resolved()->path, TestEnvironment::pelm());
 }
 
 TEST_F(CompanionRunTest, NoteGivesTheTextAndRecordsAMissingOrOutdatedCLI) {
@@ -124,18 +125,18 @@ TEST_F(CompanionRunTest, NoteGivesTheTextAndRecordsAMissingOrOutdatedCLI) {
          CLIProblem::missing},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(model.note(c.error), c.text);
-        EXPECT_EQ(model.cliProblem(), c.problem) << c.text.toStdString();
+        EXPECT_EQ(model.gateway().note(c.error), c.text);
+        EXPECT_EQ(model.gateway().cliProblem(), c.problem) << c.text.toStdString();
     }
-    EXPECT_FALSE(model.resolved().has_value()); // the next run searches again
+    EXPECT_FALSE(model.gateway().resolved().has_value()); // the next run searches again
     EXPECT_EQ(telemetry.countOf("event", "cli_problem"), 2);
 
     // A successful run clears the problem; reporting a kind again sends nothing more.
     auto ok = launch(model, Command::accountStatus);
     ASSERT_TRUE(waitUntil([&] { return ok->done; }, std::chrono::seconds(30)));
     EXPECT_FALSE(ok->error);
-    EXPECT_FALSE(model.cliProblem().has_value());
-    model.note(std::make_exception_ptr(CLIError::missing()));
+    EXPECT_FALSE(model.gateway().cliProblem().has_value());
+    model.gateway().note(std::make_exception_ptr(CLIError::missing()));
     EXPECT_EQ(telemetry.countOf("event", "cli_problem"), 2);
 }
 
@@ -145,12 +146,12 @@ TEST_F(CompanionRunTest, TheCLIFileGoneMeansMissingOnTheNextRun) {
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
     cliPath = copy;
     Companion& model = idle();
-    ASSERT_TRUE(model.resolved().has_value());
+    ASSERT_TRUE(model.gateway().resolved().has_value());
     ASSERT_TRUE(QFile::remove(copy));
     cliPath.reset();
     auto run = launch(model, Command::accountStatus);
     ASSERT_TRUE(waitUntil([&] { return run->done; }, std::chrono::seconds(30)));
     ASSERT_TRUE(run->error);
-    EXPECT_EQ(model.note(run->error), "Pelm CLI isn't installed.");
-    EXPECT_EQ(model.cliProblem(), CLIProblem::missing);
+    EXPECT_EQ(model.gateway().note(run->error), "Pelm CLI isn't installed.");
+    EXPECT_EQ(model.gateway().cliProblem(), CLIProblem::missing);
 }

@@ -159,7 +159,7 @@ TEST_F(CompanionSpendTest, AStaleBaseReadRefinesOneRangeAtATimeAndKeepsTheLastPa
     EXPECT_EQ(spendRuns(invocations(), "2025-01-02"), 1); // 14 days
     EXPECT_EQ(spendRuns(invocations(), "2025-01-13"), 0); // 3 days, replaced while parked
     EXPECT_TRUE(model.rangeSpendFailed().count(14));
-    EXPECT_FALSE(model.hasReader("spend:14"));
+    EXPECT_FALSE(model.gateway().hasReader("spend:14"));
 }
 
 TEST_F(CompanionSpendTest, CoverageAndLoadingFollowTheBaseAndRangeReads) {

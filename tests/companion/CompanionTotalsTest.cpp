@@ -84,7 +84,7 @@ TEST_F(CompanionTotalsTest, HarnessUsageIsKeyedByIdForTodayAndByIdAndRangeOtherw
     ASSERT_TRUE(waitUntil([&] { return model.loadingUsage().empty(); }, std::chrono::seconds(20)));
     EXPECT_TRUE(model.harnessUsage().count("codex"));
     EXPECT_TRUE(model.rangeHarnessUsage().at(7).count("codex"));
-    EXPECT_FALSE(model.hasReader("usage:codex#7"));
+    EXPECT_FALSE(model.gateway().hasReader("usage:codex#7"));
 }
 
 TEST_F(CompanionTotalsTest, AFailedHarnessReadShowsItsTextAndWaitsTheUsageAge) {

@@ -30,7 +30,7 @@ protected:
     bool idle(Companion& c) {
         return waitUntil([&] {
             return c.loadingStrategies().empty() && !c.savingWorkload() &&
-                   !c.hasReader("vivizavovo:") && !c.hasReader("benchmarks");
+                   !c.gateway().hasReader("vivizavovo:") && !c.gateway().hasReader("benchmarks");
         });
     }
 };
@@ -77,7 +77,8 @@ TEST_F(CompanionWorkloadSavingTest, PrefetchSkipsCompanyWorkloadsAndKnownSetting
     Access::setDetail(c, "w3");
     Access::prefetch(c, set);
     for (int i = 1; i <= 10; ++i)
-        EXPECT_EQ(c.hasReader(QStringLiteral("workload:w%1").arg(i)), i == 1 || (i >= 4 && i <= 8))
+        EXPECT_EQ(c.gateway().hasReader(QStringLiteral("workload:w%1").arg(i)),
+                  i == 1 || (i >= 4 && i <= 8))
             << i;
 }
 
@@ -86,14 +87,14 @@ TEST_F(CompanionWorkloadSavingTest, DetailReadsOfCompanyAndGlobalChoices) {
     StrategyChoice global;
     global.kind = "global_settings";
     c.loadWorkloadDetail(global);
-    EXPECT_FALSE(c.hasReader("workload:global_settings"));
+    EXPECT_FALSE(c.gateway().hasReader("workload:global_settings"));
 
     StrategyChoice company;
     company.kind = "company_workload";
     company.profileID = "wl_company";
     c.loadWorkloadDetail(company);
     c.loadWorkloadDetail(company); // one in flight: nothing more
-    ASSERT_TRUE(waitUntil([&] { return !c.hasReader("workload:wl_company"); }));
+    ASSERT_TRUE(waitUntil([&] { return !c.gateway().hasReader("workload:wl_company"); }));
     auto runs = runsStarting({"workloads", "show", "wl_company"});
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].last(), "--company");
@@ -109,7 +110,7 @@ TEST_F(CompanionWorkloadSavingTest, VivizavovoOptionsAreReadOncePerCapableModel)
     EXPECT_TRUE(c.vivizavovoEfficient().count(""));
     c.loadVivizavovoModels(std::nullopt);
     c.loadVivizavovoModels(QStringLiteral("gpt-5"));
-    ASSERT_TRUE(waitUntil([&] { return !c.hasReader("vivizavovo:gpt-5"); }));
+    ASSERT_TRUE(waitUntil([&] { return !c.gateway().hasReader("vivizavovo:gpt-5"); }));
     auto runs = runsStarting({"workloads", "vivizavovo-models"});
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0].size(), 2);
@@ -134,7 +135,7 @@ TEST_F(CompanionWorkloadSavingTest, OutdatedCLIGivesEachFeatureItsOwnText) {
               "Update the Pelm CLI to choose Vivizavovo models here.");
     EXPECT_EQ(c.workloadErrors().at("new"), "Update the Pelm CLI to save workloads here.");
     EXPECT_FALSE(saved);
-    EXPECT_FALSE(c.cliProblem());
+    EXPECT_FALSE(c.gateway().cliProblem());
     EXPECT_FALSE(c.savingWorkload());
 }
 
@@ -156,8 +157,11 @@ TEST_F(CompanionWorkloadSavingTest, SavingANewWorkloadPutsItToUse) {
     EXPECT_EQ(c.expandedWorkload().value_or(""), "wl_my_flow");
     EXPECT_EQ(telemetry.countOf("count", "workload_created"), 1);
     // The new workload becomes the agent's model through the harness actions.
-    ASSERT_TRUE(waitUntil([&] { return !runsStarting({"configure", "model", "codex"}).empty(); },
-                          std::chrono::seconds(20)));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !runsStarting({"configure", "model", "codex"}).empty();
+        },
+        std::chrono::seconds(20)));
     EXPECT_EQ(runsStarting({"configure", "model", "codex"}).front().mid(3),
               QStringList({"--model", "pelm-corvane/my-flow"}));
     ASSERT_TRUE(waitUntil([&] { return c.pendingHarnessChanges().empty() && !c.busy(); },

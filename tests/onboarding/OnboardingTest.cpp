@@ -1,7 +1,7 @@
 #include "onboarding/Onboarding.h"
 
-#include "policy/PolicyAccess.h"
 #include "platform/PropertyList.h"
+#include "policy/PolicyAccess.h"
 
 #include <gtest/gtest.h>
 

@@ -58,11 +58,6 @@ QString describe(const Companion& model, Companion::Field field) {
         return model.refreshing() ? QStringLiteral("yes") : QStringLiteral("no");
     case F::message:
         return model.messageText();
-    case F::cliProblem:
-        return model.cliProblem()
-                   ? (*model.cliProblem() == CLIProblem::missing ? QStringLiteral("missing")
-                                                                 : QStringLiteral("outdated"))
-                   : QStringLiteral("none");
     default:
         return {};
     }
@@ -98,13 +93,24 @@ int main(int argc, char** argv) {
                     static_cast<long long>(clock.elapsed()), fields.valueToKey(int(field)),
                     qPrintable(text));
     }
+    auto print = [&](const char* name, const QString& text) {
+        std::printf("%6lld ms  %-16s %s\n", static_cast<long long>(clock.elapsed()), name,
+                    qPrintable(text));
+        std::fflush(stdout);
+    };
+    QObject::connect(&model.gateway(), &CLIGateway::changed, [&](CLIGateway::Field field) {
+        if (field != CLIGateway::Field::cliProblem)
+            return;
+        const auto& problem = model.gateway().cliProblem();
+        print("cliProblem", !problem                          ? QStringLiteral("none")
+                            : *problem == CLIProblem::missing ? QStringLiteral("missing")
+                                                              : QStringLiteral("outdated"));
+    });
     QObject::connect(&model, &Companion::changed, [&](Companion::Field field) {
         QString text = describe(model, field);
         if (text.isEmpty())
             return; // bookkeeping values
-        std::printf("%6lld ms  %-16s %s\n", static_cast<long long>(clock.elapsed()),
-                    fields.valueToKey(int(field)), qPrintable(text));
-        std::fflush(stdout);
+        print(fields.valueToKey(int(field)), text);
         if (field == Companion::Field::refreshing) {
             if (model.refreshing())
                 started = true;

@@ -33,6 +33,7 @@ int agent(Run& run, const std::vector<std::string>& words);
 int sync(Run& run, const std::vector<std::string>& words);
 int connectors(Run& run, const std::vector<std::string>& words);
 int app(Run& run, const std::vector<std::string>& words);
+int gateway(Run& run, const std::vector<std::string>& words);
 
 // The help text of a group ("" for the top level), in the layout a click-style CLI prints.
 std::string helpText(const Scenario& scenario, const std::string& group);

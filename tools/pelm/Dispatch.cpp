@@ -34,6 +34,7 @@ const Group groups[] = {
          return connectors(run, words);
      }},
     {"app", app},
+    {"gateway", gateway},
 };
 
 } // namespace

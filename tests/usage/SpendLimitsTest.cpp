@@ -1,4 +1,6 @@
-#include "companion/Companion.h"
+#include "usage/SpendLimits.h"
+
+#include "cli/Wire.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +46,7 @@ Usage usage(double spend, std::vector<double> lastDays = {}) {
 
 } // namespace
 
-TEST(CompanionLimitsTest,
-     MonthlyPendingSyncIsBoundByTheLastTwoDaysAndNeedsBothMonthsToStartTogether) {
+TEST(SpendLimitsTest, MonthlyPendingSyncIsBoundByTheLastTwoDaysAndNeedsBothMonthsToStartTogether) {
     struct Case {
         const char* what;
         int offset;
@@ -64,15 +65,16 @@ TEST(CompanionLimitsTest,
         Calendar cal = zone(c.offset);
         QDateTime now = at(c.day.year(), c.day.month(), c.day.day(), c.hour, cal);
         AISpend read = base("2026-03-01", "2026-04-01", "monthly", 500, 100, "2026-03-10", 100);
-        std::map<Companion::Key, Usage> ranges{
+        std::map<SpendLimits::Key, Usage> ranges{
             {HistoryRange::month().key(now, cal), usage(130, c.lastDays)}};
-        EXPECT_DOUBLE_EQ(Companion::effectiveLimitPendingSync(std::nullopt, ranges, read, now, cal),
-                         c.expected)
+        EXPECT_DOUBLE_EQ(
+            SpendLimits::effectiveLimitPendingSync(std::nullopt, ranges, read, now, cal),
+            c.expected)
             << c.what;
     }
 }
 
-TEST(CompanionLimitsTest, WeeklyPendingSyncIsTodaysGapWhileTheLocalDayStartsWithinTheUTCDay) {
+TEST(SpendLimitsTest, WeeklyPendingSyncIsTodaysGapWhileTheLocalDayStartsWithinTheUTCDay) {
     struct Case {
         int offset;
         int hour;
@@ -83,7 +85,7 @@ TEST(CompanionLimitsTest, WeeklyPendingSyncIsTodaysGapWhileTheLocalDayStartsWith
         QDateTime now = at(2026, 3, 18, c.hour, cal);
         QString today = HistoryRange::day(now, Calendar::utc());
         AISpend read = base("2026-03-01", today, "weekly", 300, 100, today, 25);
-        EXPECT_DOUBLE_EQ(Companion::effectiveLimitPendingSync(usage(40), {}, read, now, cal),
+        EXPECT_DOUBLE_EQ(SpendLimits::effectiveLimitPendingSync(usage(40), {}, read, now, cal),
                          c.expected)
             << c.offset << " " << c.hour;
     }
@@ -91,31 +93,31 @@ TEST(CompanionLimitsTest, WeeklyPendingSyncIsTodaysGapWhileTheLocalDayStartsWith
     Calendar utc = Calendar::utc();
     QDateTime now = at(2026, 3, 18, 12, utc);
     AISpend daily = base("2026-03-18", "2026-03-18", "daily", 50, 10, "2026-03-18", 5);
-    EXPECT_EQ(Companion::effectiveLimitPendingSync(std::nullopt, {}, daily, now, utc), 0);
+    EXPECT_EQ(SpendLimits::effectiveLimitPendingSync(std::nullopt, {}, daily, now, utc), 0);
 }
 
-TEST(CompanionLimitsTest, RangeLimitProratesTheLimitOverTheMonthsDays) {
+TEST(SpendLimitsTest, RangeLimitProratesTheLimitOverTheMonthsDays) {
     Calendar utc = Calendar::utc();
     QDateTime now = at(2026, 4, 20, 12, utc);
     // The AI spend already shows the month's service spend: nothing is pending.
     AISpend read = base("2026-03-22", "2026-04-20", "monthly", 300, 120, "2026-04-20", 130);
-    std::map<Companion::Key, Usage> ranges{{7, usage(50)},
-                                           {HistoryRange::month().key(now, utc), usage(130)}};
+    std::map<SpendLimits::Key, Usage> ranges{{7, usage(50)},
+                                             {HistoryRange::month().key(now, utc), usage(130)}};
 
     auto week =
-        Companion::rangeLimit(HistoryRange::week(), std::nullopt, ranges, read, {}, now, utc);
+        SpendLimits::rangeLimit(HistoryRange::week(), std::nullopt, ranges, read, {}, now, utc);
     ASSERT_TRUE(week);
     EXPECT_DOUBLE_EQ(week->amount, 70);
     EXPECT_DOUBLE_EQ(week->spent, 50);
 
     auto month =
-        Companion::rangeLimit(HistoryRange::month(), std::nullopt, ranges, read, {}, now, utc);
+        SpendLimits::rangeLimit(HistoryRange::month(), std::nullopt, ranges, read, {}, now, utc);
     ASSERT_TRUE(month);
     EXPECT_DOUBLE_EQ(month->amount, 300);
     EXPECT_DOUBLE_EQ(month->spent, 120);
 }
 
-TEST(CompanionLimitsTest, TheRangesOwnReadWinsOnlyWhenFetchedWithin900SecondsOfTheBase) {
+TEST(SpendLimitsTest, TheRangesOwnReadWinsOnlyWhenFetchedWithin900SecondsOfTheBase) {
     Calendar utc = Calendar::utc();
     QDateTime now = at(2026, 4, 20, 12, utc);
     auto withFetch = [](QString json, const QString& fetched) {
@@ -129,12 +131,12 @@ TEST(CompanionLimitsTest, TheRangesOwnReadWinsOnlyWhenFetchedWithin900SecondsOfT
     for (auto [fetched, ownWins] :
          {std::pair{"2026-04-20T11:46:00Z", true}, std::pair{"2026-04-20T11:44:00Z", false}}) {
         AISpend own = withFetch(plain, fetched);
-        auto chosen = Companion::spendData(HistoryRange::week(), baseRead, {{7, own}}, now, utc);
+        auto chosen = SpendLimits::spendData(HistoryRange::week(), baseRead, {{7, own}}, now, utc);
         ASSERT_TRUE(chosen);
         EXPECT_EQ(chosen->fetchedAt, ownWins ? own.fetchedAt : baseRead.fetchedAt) << fetched;
     }
     // Not covered, no read of its own: an ended range has none, a range ending today the base.
     HistoryRange ended = HistoryRange::customKeys("2025-11-01", "2025-11-05");
-    EXPECT_FALSE(Companion::spendData(ended, baseRead, {}, now, utc));
-    EXPECT_TRUE(Companion::spendData(HistoryRange::recent(90), baseRead, {}, now, utc));
+    EXPECT_FALSE(SpendLimits::spendData(ended, baseRead, {}, now, utc));
+    EXPECT_TRUE(SpendLimits::spendData(HistoryRange::recent(90), baseRead, {}, now, utc));
 }

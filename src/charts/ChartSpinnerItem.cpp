@@ -1,0 +1,48 @@
+#include "charts/ChartSpinnerItem.h"
+
+#include "charts/ChartSpinner.h"
+#include "menu/FrameTicker.h"
+#include "menu/ViewEnvironment.h"
+
+#include <QPainter>
+
+ChartSpinnerItem::ChartSpinnerItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+    setImplicitSize(18, 18);
+}
+
+ChartSpinnerItem::~ChartSpinnerItem() {
+    follow(false);
+}
+
+void ChartSpinnerItem::follow(bool on) {
+    if (on == listening_)
+        return;
+    listening_ = on;
+    FrameTicker& ticker = FrameTicker::every(0);
+    if (on) {
+        connect(&ticker, &FrameTicker::tick, this, [this] { update(); });
+        ticker.listen();
+    } else {
+        disconnect(&ticker, nullptr, this, nullptr);
+        ticker.leave();
+    }
+}
+
+void ChartSpinnerItem::itemChange(ItemChange change, const ItemChangeData& data) {
+    QQuickPaintedItem::itemChange(change, data);
+    if (change == ItemVisibleHasChanged || change == ItemSceneChange)
+        follow(isVisible() && window());
+}
+
+void ChartSpinnerItem::paint(QPainter* painter) {
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF ring(width() / 2 - 8, height() / 2 - 8, 16, 16); // 18 less the 2-point stroke
+    painter->setPen(QPen(QColor(255, 255, 255, 20), 2, Qt::SolidLine, Qt::FlatCap));
+    painter->drawEllipse(ring);
+    painter->setPen(QPen(QColor(255, 255, 255, 140), 2, Qt::SolidLine, Qt::RoundCap));
+    // The arc starts at the top and runs clockwise; Qt's angles run counter-clockwise from 3
+    // o'clock in sixteenths of a degree.
+    const double angle = ChartSpinner::angle(ViewEnvironment::referenceSeconds());
+    painter->drawArc(ring, int((90 - angle) * 16), int(-0.28 * 360 * 16));
+}

@@ -1,0 +1,389 @@
+#include "commandbar/CommandBarController.h"
+
+#include "commandbar/BarMetrics.h"
+#include "commandbar/CommandBarHotKey.h"
+#include "commandbar/CommandBarPlacement.h"
+#include "companion/SleepWatcher.h"
+#include "index/SessionSyncScheduler.h"
+#include "platform/ActiveWindow.h"
+#include "search/SearchShortcut.h"
+#include "share/SharedChatOffer.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QScreen>
+#include <QVariantAnimation>
+
+namespace {
+
+constexpr std::chrono::milliseconds fadeIn{110};
+constexpr std::chrono::milliseconds promptPoll{250};
+
+} // namespace
+
+CommandBarController& CommandBarController::shared() {
+    static CommandBarController* controller =
+        new CommandBarController(SessionIndex::shared(), false, {});
+    return *controller;
+}
+
+CommandBarController::CommandBarController(SessionIndex& index, bool deepSearchAvailable,
+                                           Services services)
+    : index_(index), services_(std::move(services)) {
+    Services& s = services_;
+    if (!s.activeWindowClass)
+        s.activeWindowClass = ActiveWindow::className;
+    if (!s.sleepWatcher)
+        s.sleepWatcher = SleepWatcher::logind();
+    if (!s.resumeSummaries)
+        s.resumeSummaries = [] {
+        };
+    if (!s.stopSummaries)
+        s.stopSummaries = [] {
+        };
+    if (!s.forgetWholeLists)
+        s.forgetWholeLists = [] {
+        };
+    if (!s.scheduler)
+        s.scheduler = &Scheduler::mainThread();
+    if (!s.model.scheduler)
+        s.model.scheduler = s.scheduler;
+    model_ = std::make_unique<CommandBarModel>(index, deepSearchAvailable, s.model);
+}
+
+CommandBarController::~CommandBarController() {
+    if (syncScheduler_)
+        syncScheduler_->stop();
+    delete panel_;
+}
+
+bool CommandBarController::visible() const {
+    return panel_ && panel_->isVisible();
+}
+
+bool CommandBarController::isSystemPrompt(const QString& windowClass) {
+    static const QStringList prompts{QStringLiteral("polkit"), QStringLiteral("gcr-prompter"),
+                                     QStringLiteral("pinentry"), QStringLiteral("askpass"),
+                                     QStringLiteral("kwalletd")};
+    const QString lower = windowClass.toLower();
+    return !lower.isEmpty() && std::any_of(prompts.begin(), prompts.end(),
+                                           [&](const QString& p) { return lower.contains(p); });
+}
+
+// ---- Installing ----
+
+void CommandBarController::install(bool hotKey) {
+    if (hotKey)
+        if (const auto shortcut = SearchShortcut::stored()) {
+            QPointer<CommandBarController> self(this);
+            CommandBarHotKey::setPressed([self] {
+                if (self)
+                    self->toggle();
+            });
+            CommandBarHotKey::registerShortcut(*shortcut);
+        }
+    services_.resumeSummaries();
+    index_.reopen();
+    if (!installed_) {
+        installed_ = true;
+        buildPanel();
+        QPointer<CommandBarController> self(this);
+        model_->close = [self] {
+            if (self)
+                self->hide();
+        };
+    }
+    index_.refresh();
+    startSyncScheduler();
+}
+
+void CommandBarController::startSyncScheduler() {
+    if (!syncScheduler_) {
+        QPointer<CommandBarController> self(this);
+        syncScheduler_ = std::make_unique<SessionSyncScheduler>(
+            [self] {
+                if (self)
+                    self->index_.refresh();
+            },
+            [self] {
+                if (self)
+                    self->model_->refreshVistrel(true);
+            },
+            SessionSyncScheduler::Settings{}, *services_.scheduler);
+        SessionSyncScheduler* scheduler = syncScheduler_.get();
+        services_.sleepWatcher->start([scheduler] { scheduler->willSleep(); },
+                                      [scheduler] { scheduler->didWake(); });
+    }
+    syncScheduler_->start();
+}
+
+void CommandBarController::uninstall(bool erasingIndex) {
+    hide();
+    model_->leaveDeep();
+    CommandBarHotKey::unregister();
+    if (syncScheduler_)
+        syncScheduler_->stop();
+    model_->cancelPendingSummaries();
+    model_->stopVistrelSync();
+    services_.stopSummaries();
+    if (erasingIndex) {
+        index_.erase();
+        services_.forgetWholeLists();
+    } else {
+        index_.stopRefreshing();
+    }
+}
+
+void CommandBarController::buildPanel() {
+    panel_ = new QQuickView();
+    panel_->setTitle(QStringLiteral("Corvane Search"));
+    panel_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    QSurfaceFormat format = panel_->format();
+    format.setAlphaBufferSize(8);
+    panel_->setFormat(format);
+    panel_->setColor(Qt::transparent);
+    panel_->setResizeMode(QQuickView::SizeRootObjectToView);
+    panel_->resize(int(BarMetrics::windowWidth), int(BarMetrics::windowHeight));
+    panel_->setInitialProperties({{QStringLiteral("bar"), QVariant::fromValue(model_.get())}});
+    panel_->setSource(QUrl(QStringLiteral("qrc:/commandbar/CommandBarView.qml")));
+    connect(panel_, &QWindow::activeChanged, this, [this] {
+        if (panel_ && !panel_->isActive() && panel_->isVisible())
+            focusLost();
+    });
+    fade_ = new QVariantAnimation(this);
+    fade_->setStartValue(0.0);
+    fade_->setEndValue(1.0);
+    fade_->setDuration(int(fadeIn.count()));
+    connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        if (panel_)
+            panel_->setOpacity(value.toReal());
+    });
+}
+
+// ---- Showing and hiding ----
+
+void CommandBarController::place() {
+    std::vector<CommandBarPlacement::Screen> screens;
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        screens.push_back({primary->geometry(), primary->availableGeometry()});
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen())
+            screens.push_back({screen->geometry(), screen->availableGeometry()});
+    if (const auto anchor = CommandBarPlacement::anchor(screens, QCursor::pos()))
+        panel_->setPosition(CommandBarPlacement::windowOrigin(*anchor, panel_->size()));
+}
+
+void CommandBarController::show() {
+    if (!installed_)
+        install(true);
+    if (!panel_)
+        return;
+    model_->open();
+    place();
+    fade_->stop();
+    panel_->setOpacity(staysOpen ? 1.0 : 0.0);
+    panel_->show();
+    panel_->raise();
+    panel_->requestActivate();
+    if (!staysOpen)
+        fade_->start();
+    if (!monitoring_) {
+        panel_->installEventFilter(this);
+        monitoring_ = true;
+    }
+}
+
+void CommandBarController::hide() {
+    if (!visible())
+        return;
+    if (monitoring_) {
+        panel_->removeEventFilter(this);
+        monitoring_ = false;
+    }
+    fade_->stop();
+    panel_->hide();
+    model_->closed();
+}
+
+void CommandBarController::toggle() {
+    if (visible())
+        hide();
+    else
+        show();
+}
+
+void CommandBarController::open(const QUrl& link) {
+    const auto offer = SlackShare::offer(link, QDateTime::currentDateTimeUtc());
+    if (!offer)
+        return;
+    if (!installed_)
+        install(true);
+    hide();
+    // Receiving the chat belongs to the chat-sharing code, which this build lacks.
+}
+
+void CommandBarController::focusLost() {
+    if (staysOpen)
+        return;
+    if (!isSystemPrompt(services_.activeWindowClass())) {
+        hide();
+        return;
+    }
+    watchPrompt();
+}
+
+// While a prompt holds the focus the bar stays up; once another window is active, the bar takes
+// the focus back if it is still shown.
+void CommandBarController::watchPrompt() {
+    if (promptWatch_)
+        return;
+    promptWatch_ = true;
+    QPointer<CommandBarController> self(this);
+    services_.scheduler->after(promptPoll, [self] {
+        if (!self)
+            return;
+        self->promptWatch_ = false;
+        if (self->isSystemPrompt(self->services_.activeWindowClass())) {
+            self->watchPrompt();
+            return;
+        }
+        if (self->visible())
+            self->panel_->requestActivate();
+    });
+}
+
+// ---- Keys ----
+
+bool CommandBarController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == panel_ && event->type() == QEvent::KeyPress)
+        return handle(CommandBarKeys::fromEvent(*static_cast<QKeyEvent*>(event)));
+    return QObject::eventFilter(watched, event);
+}
+
+CommandBarKeys::State CommandBarController::keyState() const {
+    const CommandBarModel& m = *model_;
+    CommandBarKeys::State s;
+    s.inSend = m.send().has_value();
+    if (s.inSend)
+        s.phase = m.send()->phase.kind;
+    s.deep = m.mode() == CommandBarModel::Mode::deep;
+    s.quick = m.mode() == CommandBarModel::Mode::quick;
+    s.previewShown = m.preview().has_value();
+    s.deepWorking = m.deepWorking();
+    s.canSend = m.canSend();
+    s.queryEmpty = m.query().isEmpty();
+    s.hasSelection = m.selected().has_value();
+    s.canSendSelected = m.canSendSelected();
+    return s;
+}
+
+bool CommandBarController::handle(const CommandBarKeys::Key& key) {
+    using A = CommandBarKeys::Action;
+    const CommandBarKeys::Decision decision = CommandBarKeys::decide(key, keyState());
+    CommandBarModel& m = *model_;
+    switch (decision.action) {
+    case A::pass:
+        return false;
+    case A::swallow:
+        return true;
+    case A::moveUp:
+        m.move(-1);
+        return true;
+    case A::moveDown:
+        m.move(1);
+        return true;
+    case A::enterDeep:
+        m.enterDeep();
+        return true;
+    case A::togglePreview:
+        return m.togglePreview();
+    case A::openFolder:
+        m.openFolder();
+        return true;
+    case A::fork:
+        m.resume(std::nullopt, true);
+        return true;
+    case A::resume:
+        m.resume(std::nullopt, false);
+        return true;
+    case A::ask:
+        m.ask();
+        return true;
+    case A::closePreview:
+        m.closePreview();
+        return true;
+    case A::stopDeep:
+        m.stopDeep();
+        return true;
+    case A::clearQuery:
+        m.setQuery(QString());
+        return true;
+    case A::leaveDeep:
+        m.leaveDeep();
+        return true;
+    case A::hide:
+        hide();
+        return true;
+    case A::resumeAt:
+        m.resume(qsizetype(decision.position));
+        return true;
+    case A::enterSend:
+        m.enterSend();
+        return true;
+    case A::movePersonUp:
+        m.movePerson(-1);
+        return true;
+    case A::movePersonDown:
+        m.movePerson(1);
+        return true;
+    case A::choose:
+        m.choose();
+        return true;
+    case A::deliver:
+        m.deliver();
+        return true;
+    case A::openInSlack:
+        m.openInSlack();
+        return true;
+    case A::leaveSend:
+        m.leaveSend();
+        return true;
+    case A::changePerson:
+        m.changePerson();
+        return true;
+    case A::edit:
+        return runEdit(decision.edit);
+    }
+    return false;
+}
+
+bool CommandBarController::runEdit(CommandBarKeys::Edit edit) {
+    QQuickItem* field = panel_ ? panel_->activeFocusItem() : nullptr;
+    if (!field)
+        return false;
+    static const char* const methods[] = {"selectAll", "copy", "cut", "paste", "undo", "redo"};
+    return QMetaObject::invokeMethod(field, methods[int(edit)]);
+}
+
+void CommandBarController::type(const QString& text) {
+    QQuickItem* field = panel_ ? panel_->activeFocusItem() : nullptr;
+    if (field && field->flags().testFlag(QQuickItem::ItemAcceptsInputMethod)) {
+        QInputMethodEvent typing;
+        typing.setCommitString(text);
+        QCoreApplication::sendEvent(field, &typing);
+        return;
+    }
+    model_->setQuery(text);
+}
+
+bool CommandBarController::press(const QString& description) {
+    if (!panel_)
+        return false;
+    const auto key = CommandBarKeys::fromDescription(description);
+    return key && handle(*key);
+}

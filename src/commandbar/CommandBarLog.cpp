@@ -1,0 +1,3 @@
+#include "commandbar/CommandBarLog.h"
+
+Q_LOGGING_CATEGORY(commandBarLog, "com.pelm.corvane.command-bar")

@@ -1,0 +1,430 @@
+#include "commandbar/CommandBarModel.h"
+
+#include "commandbar/CommandBarRowList.h"
+#include "index/SessionOpener.h"
+#include "index/SessionSources.h"
+#include "platform/Blocking.h"
+#include "platform/Clock.h"
+#include "platform/UserDefaults.h"
+#include "search/SearchShortcut.h"
+#include "sessions/AgentSessionScanner.h"
+#include "telemetry/Telemetry.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QUrl>
+
+// Creation, showing and hiding, the modes' entry points and the background refreshes. Quick
+// search, the selection, the preview and opening a session are in CommandBarQuickSearch.cpp.
+
+void CommandBarModel::Jobs::begin() {
+    std::lock_guard guard(lock);
+    ++running;
+}
+
+void CommandBarModel::Jobs::end() {
+    std::lock_guard guard(lock);
+    if (--running == 0)
+        done.notify_all();
+}
+
+void CommandBarModel::Jobs::wait() {
+    std::unique_lock guard(lock);
+    done.wait(guard, [this] { return running == 0; });
+}
+
+namespace {
+
+const QString usedDeepSearchKey = QStringLiteral("commandBarUsedDeepSearch");
+
+QSet<QString> scanRunningKeys() {
+    QSet<QString> keys;
+    for (const AgentSession& session :
+         AgentSessionScanner::scan(QDir::homePath(), SessionSources::shellEnvironment(), false))
+        if (session.resume.isSession())
+            keys.insert(session.harness + QLatin1Char(':') + session.resume.id);
+    return keys;
+}
+
+} // namespace
+
+CommandBarModel::CommandBarModel(SessionIndex& index, bool deepSearchAvailable, Services services)
+    : index_(index), deepSearchAvailable_(deepSearchAvailable), services_(std::move(services)),
+      jobs_(std::make_shared<Jobs>()), rowList_(new CommandBarRowList(this)) {
+    Services& s = services_;
+    if (!s.clock)
+        s.clock = &Clock::system();
+    if (!s.scheduler)
+        s.scheduler = &Scheduler::mainThread();
+    if (!s.runningKeys)
+        s.runningKeys = scanRunningKeys;
+    if (!s.openSession)
+        s.openSession = [](const IndexedSession& session, bool fork, bool inApp) {
+            SessionOpener::open(session, fork, inApp);
+        };
+    if (!s.revealFolder)
+        s.revealFolder = [](const QString& folder) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        };
+    if (!s.record)
+        s.record = [](const QString& action, const TelemetryFields& fields, TelemetryLevel level) {
+            Telemetry::commandBar(action, fields, level);
+        };
+    if (!s.commitFeedback)
+        s.commitFeedback = [] {
+        }; // this platform has no trackpad feedback
+    if (!s.sendChatKeycap)
+        s.sendChatKeycap = SearchShortcut::sendChatKeycap;
+    if (!s.refreshIndex)
+        s.refreshIndex = [](SessionIndex& index) {
+            index.refresh();
+        };
+    if (!s.writeSummaries)
+        s.writeSummaries = [](SessionIndex&) {
+        };
+    if (!s.syncVistrel)
+        s.syncVistrel = [](SessionIndex&) -> QCoro::Task<bool> {
+            co_return false;
+        };
+    if (!s.bridgeSetUp)
+        s.bridgeSetUp = [] {
+            return false;
+        };
+    if (!s.fetchOffers)
+        s.fetchOffers = [](CommandBarModel&) {
+        };
+
+    sendHintKey_ = s.sendChatKeycap();
+    closedAt_ = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+    askedVistrel_ = closedAt_;
+    askedSlack_ = closedAt_;
+
+    QPointer<CommandBarModel> self(this);
+    index_.onProgress = [self](SessionIndex::Progress progress) {
+        if (!self)
+            return;
+        self->progress_ = progress;
+        emit self->progressChanged();
+        if (!progress.indexing || progress.done % 40 == 0) {
+            self->setTotal(self->index_.count());
+            self->queryChanged(true);
+        }
+        if (!progress.indexing)
+            self->scheduleSummaries(std::chrono::seconds(30));
+    };
+    index_.onSummaries = [self] {
+        if (!self)
+            return;
+        self->setTotal(self->index_.count());
+        self->queryChanged(true);
+    };
+}
+
+CommandBarModel::~CommandBarModel() {
+    summaryWork_.cancel();
+    index_.onProgress = nullptr;
+    index_.onSummaries = nullptr;
+    jobs_->wait();
+}
+
+bool CommandBarModel::idle() const {
+    std::lock_guard guard(jobs_->lock);
+    return jobs_->running == 0;
+}
+
+QDateTime CommandBarModel::now() const {
+    return services_.clock->now();
+}
+
+void CommandBarModel::record(const QString& action, const TelemetryFields& fields) {
+    if (opensSessions)
+        services_.record(action, fields, TelemetryLevel::info);
+}
+
+// ---- Setters that publish ----
+
+void CommandBarModel::setQuery(const QString& text) {
+    if (text == query_)
+        return;
+    query_ = text;
+    emit queryChanged();
+    queryChanged(false);
+}
+
+void CommandBarModel::setMode(Mode mode) {
+    if (mode == mode_)
+        return;
+    mode_ = mode;
+    emit modeChanged();
+}
+
+void CommandBarModel::setSelection(const std::optional<QString>& id) {
+    if (id == selection_)
+        return;
+    selection_ = id;
+    emit selectionChanged();
+}
+
+void CommandBarModel::select(const QString& id) {
+    setSelection(id.isEmpty() ? std::nullopt : std::optional<QString>(id));
+}
+
+void CommandBarModel::setPreview(std::optional<SessionPreview> preview) {
+    if (!preview && !preview_)
+        return;
+    preview_ = std::move(preview);
+    emit previewChanged();
+}
+
+void CommandBarModel::setCanPreview(bool can) {
+    if (can == canPreview_)
+        return;
+    canPreview_ = can;
+    emit canPreviewChanged();
+}
+
+void CommandBarModel::setNotice(const std::optional<QString>& text) {
+    if (text == notice_)
+        return;
+    notice_ = text;
+    emit noticeChanged();
+}
+
+void CommandBarModel::setTotal(int total) {
+    if (total == total_)
+        return;
+    total_ = total;
+    emit totalChanged();
+}
+
+void CommandBarModel::setOffers(std::vector<SharedChatOffer> offers) {
+    offers_ = std::move(offers);
+    emit offersChanged();
+    queryChanged(true);
+}
+
+void CommandBarModel::setOpening(const std::optional<OpeningChat>& chat) {
+    if (chat == opening_)
+        return;
+    opening_ = chat;
+    openingChanged(opening_);
+}
+
+// ---- Derived ----
+
+bool CommandBarModel::deepWorking() const {
+    return !thread_.empty() && thread_.back().role == DeepSearchMessage::Role::agent &&
+           thread_.back().phase == DeepSearchMessage::Phase::working;
+}
+
+bool CommandBarModel::canSend() const {
+    return mode_ == Mode::deep && !query_.trimmed().isEmpty();
+}
+
+bool CommandBarModel::canSendSelected() const {
+    if (mode_ == Mode::send)
+        return false;
+    const auto row = selected();
+    if (!row || row->isOffer() || !row->session.canSend())
+        return false;
+    return mode_ != Mode::deep || (query_.isEmpty() && !deepWorking());
+}
+
+bool CommandBarModel::isSending() const {
+    return send_ && send_->phase.kind == SendDraft::Phase::Kind::sending;
+}
+
+// ---- Showing and hiding ----
+
+void CommandBarModel::open() {
+    ++previewGeneration_;
+    setPreview(std::nullopt);
+    setCanPreview(false);
+    leaveSend();
+    const bool resumed =
+        mode_ == Mode::deep &&
+        closedAt_.msecsTo(now()) < std::chrono::milliseconds(deepResumeWindow).count();
+    if (!resumed) {
+        leaveDeep();
+        if (!thread_.empty()) {
+            thread_.clear();
+            emit threadChanged();
+        }
+        setQuery(QString());
+    }
+    refreshSendHintKey();
+    setNotice(std::nullopt);
+    recordedQuickSearch_ = false;
+    setTotal(index_.count());
+    queryChanged(true);
+    record(QStringLiteral("opened"), {{QStringLiteral("resumed_deep_search"), resumed}});
+    ++focusToken_;
+    emit focusTokenChanged();
+    services_.refreshIndex(index_);
+    refreshVistrel(false);
+    refreshOffers(false);
+    markRunning();
+}
+
+void CommandBarModel::closed() {
+    leaveSend();
+    closedAt_ = now();
+}
+
+void CommandBarModel::markRunning() {
+    scanRunning(QPointer<CommandBarModel>(this));
+}
+
+QCoro::Task<void> CommandBarModel::scanRunning(QPointer<CommandBarModel> self) {
+    auto keys = self->services_.runningKeys;
+    auto scan = Blocking::run([keys] { return keys(); });
+    const QSet<QString> found = co_await scan;
+    if (!self || found == self->running_)
+        co_return;
+    self->running_ = found;
+    self->setTotal(self->index_.count());
+    self->queryChanged(true);
+}
+
+// ---- Deep Search ----
+
+void CommandBarModel::enterDeep() {
+    if (mode_ != Mode::quick || !deepSearchAvailable_)
+        return;
+    UserDefaults::standard().setBool(usedDeepSearchKey, true);
+    ++previewGeneration_;
+    setPreview(std::nullopt);
+    setCanPreview(false);
+    setMode(Mode::deep);
+    if (!query_.trimmed().isEmpty())
+        ask();
+}
+
+void CommandBarModel::ask() {
+    // The conversation itself belongs to the Deep Search engine, which this build lacks.
+}
+
+void CommandBarModel::stopDeep() {}
+
+void CommandBarModel::leaveDeep() {
+    stopDeep();
+    if (mode_ != Mode::deep)
+        return;
+    ++previewGeneration_;
+    setPreview(std::nullopt);
+    setCanPreview(false);
+    setMode(Mode::quick);
+    show(quickRows_, false);
+    queryChanged(true);
+}
+
+// ---- Sending ----
+
+void CommandBarModel::enterSend() {
+    const auto row = selected();
+    if (!row || mode_ == Mode::send)
+        return;
+    if (!canSendSelected()) {
+        if (!row->isOffer() && !row->session.canSend())
+            flash(AgentSession::displayName(row->session.harness) +
+                      QStringLiteral(" chats can't be sent yet."),
+                  std::chrono::milliseconds(1600));
+        return;
+    }
+    if (!services_.bridgeSetUp()) {
+        flash(QStringLiteral("Connect Slack first: Corvane\u2019s menu \u2192 Connectors."),
+              std::chrono::milliseconds(1600));
+        return;
+    }
+    // Drafting and delivering belong to the chat-sharing code, which this build lacks.
+}
+
+void CommandBarModel::movePerson(int) {}
+void CommandBarModel::choose(const std::optional<SlackPerson>&) {}
+void CommandBarModel::changePerson() {}
+void CommandBarModel::deliver() {}
+void CommandBarModel::openInSlack() {}
+
+void CommandBarModel::leaveSend() {
+    if (mode_ != Mode::send)
+        return;
+    ++peopleGeneration_;
+    ++chatHovers_;
+    chatDetailsShown_ = false;
+    send_.reset();
+    emit sendChanged();
+    setMode(sendOrigin_);
+    setQuery(searchBeforeSend_);
+    if (mode_ == Mode::quick)
+        queryChanged(true);
+}
+
+// ---- Refreshes ----
+
+void CommandBarModel::refreshSendHintKey() {
+    const QString key = services_.sendChatKeycap();
+    if (key == sendHintKey_)
+        return;
+    sendHintKey_ = key;
+    emit sendHintKeyChanged();
+}
+
+void CommandBarModel::refreshVistrel(bool immediately) {
+    if (vistrelSyncing_)
+        return;
+    if (!immediately && askedVistrel_.msecsTo(now()) <= 30000)
+        return;
+    askedVistrel_ = now();
+    vistrelSyncing_ = true;
+    syncVistrel(QPointer<CommandBarModel>(this));
+}
+
+QCoro::Task<void> CommandBarModel::syncVistrel(QPointer<CommandBarModel> self) {
+    const int epoch = self->vistrelEpoch_;
+    const bool changed = co_await self->services_.syncVistrel(self->index_);
+    if (!self)
+        co_return;
+    self->vistrelSyncing_ = false;
+    if (!changed || epoch != self->vistrelEpoch_)
+        co_return;
+    self->setTotal(self->index_.count());
+    self->queryChanged(true);
+    self->scheduleSummaries(std::chrono::seconds(15));
+}
+
+void CommandBarModel::stopVistrelSync() {
+    ++vistrelEpoch_;
+}
+
+void CommandBarModel::refreshOffers(bool immediately) {
+    if (!services_.bridgeSetUp())
+        return;
+    if (!immediately && askedSlack_.msecsTo(now()) <= 30000)
+        return;
+    askedSlack_ = now();
+    services_.fetchOffers(*this);
+}
+
+void CommandBarModel::flash(const QString& text, std::chrono::milliseconds duration) {
+    setNotice(text);
+    const int generation = ++noticeGeneration_;
+    QPointer<CommandBarModel> self(this);
+    services_.scheduler->after(duration, [self, generation] {
+        if (self && self->noticeGeneration_ == generation)
+            self->setNotice(std::nullopt);
+    });
+}
+
+void CommandBarModel::scheduleSummaries(std::chrono::seconds delay) {
+    summaryWork_.cancel();
+    QPointer<CommandBarModel> self(this);
+    summaryWork_ = services_.scheduler->after(delay, [self] {
+        if (self)
+            self->services_.writeSummaries(self->index_);
+    });
+}
+
+void CommandBarModel::cancelPendingSummaries() {
+    summaryWork_.cancel();
+    summaryWork_ = {};
+}

@@ -1,0 +1,262 @@
+#pragma once
+
+#include "commandbar/CommandBarRow.h"
+#include "commandbar/CommandBarRowList.h"
+#include "commandbar/DeepSearchMessage.h"
+#include "commandbar/SendDraft.h"
+#include "commandbar/SessionPreview.h"
+#include "index/SessionIndex.h"
+#include "platform/Scheduler.h"
+#include "share/SharedChatOffer.h"
+#include "telemetry/TelemetryValue.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <qcorotask.h>
+#include <vector>
+
+class Clock;
+
+// The one model behind the command bar: quick search over the session index as the person
+// types, the selection and preview, opening a session, and the refreshes it schedules. Deep
+// Search and sending a chat are further modes of the same model. Main thread only; searches,
+// previews and the running-session scan run on blocking threads and publish only while the
+// counter they took is still current.
+class CommandBarModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+    Q_PROPERTY(int mode READ modeIndex NOTIFY modeChanged)
+    Q_PROPERTY(CommandBarRowList* rows READ rowList CONSTANT)
+    Q_PROPERTY(QString selection READ selectionID WRITE select NOTIFY selectionChanged)
+    Q_PROPERTY(int total READ total NOTIFY totalChanged)
+    Q_PROPERTY(int progressDone READ progressDone NOTIFY progressChanged)
+    Q_PROPERTY(int progressTotal READ progressTotal NOTIFY progressChanged)
+    Q_PROPERTY(bool indexing READ indexing NOTIFY progressChanged)
+    Q_PROPERTY(QString notice READ noticeText NOTIFY noticeChanged)
+    Q_PROPERTY(bool canPreview READ canPreview NOTIFY canPreviewChanged)
+    Q_PROPERTY(int focusToken READ focusToken NOTIFY focusTokenChanged)
+    Q_PROPERTY(QString sendHintKey READ sendHintKey NOTIFY sendHintKeyChanged)
+    Q_PROPERTY(bool deepSearchAvailable READ deepSearchAvailable CONSTANT)
+
+public:
+    enum class Mode { quick, deep, send };
+    static constexpr std::chrono::seconds deepResumeWindow{1800};
+
+    struct OpeningChat {
+        QString harness;
+        QString title;
+        std::optional<QString> failure;
+        bool operator==(const OpeningChat&) const = default;
+    };
+
+    // What the model calls outside itself; empty members take the app's own.
+    struct Services {
+        Clock* clock = nullptr;
+        Scheduler* scheduler = nullptr;
+        // Index keys of the agent sessions running now; blocking, called off the main thread.
+        std::function<QSet<QString>()> runningKeys;
+        std::function<void(const IndexedSession&, bool fork, bool inApp)> openSession;
+        std::function<void(const QString& folder)> revealFolder;
+        std::function<void(const QString& action, const TelemetryFields&, TelemetryLevel)> record;
+        // The trackpad's commit feedback.
+        std::function<void()> commitFeedback;
+        std::function<QString()> sendChatKeycap;
+        // Starts a refresh of the index from every local transcript source.
+        std::function<void(SessionIndex&)> refreshIndex;
+        // Starts the summary writer over the index (it does nothing when it runs already).
+        std::function<void(SessionIndex&)> writeSummaries;
+        // Files the hosted agent service's sessions into the index; true when it changed.
+        std::function<QCoro::Task<bool>(SessionIndex&)> syncVistrel;
+        // A Slack connection is configured for the connectors bridge.
+        std::function<bool()> bridgeSetUp;
+        // Asks Slack for the chats shared with the person (the offers' own code).
+        std::function<void(CommandBarModel&)> fetchOffers;
+    };
+
+    CommandBarModel(SessionIndex& index, bool deepSearchAvailable, Services services);
+    ~CommandBarModel() override;
+
+    // ---- Published state ----
+    const QString& query() const { return query_; }
+    void setQuery(const QString& text);
+    Mode mode() const { return mode_; }
+    int modeIndex() const { return int(mode_); }
+    const std::vector<CommandBarRow>& rows() const { return rows_; }
+    CommandBarRowList* rowList() const { return rowList_; }
+    const std::optional<QString>& selection() const { return selection_; }
+    QString selectionID() const { return selection_.value_or(QString()); }
+    // A click on a row.
+    void select(const QString& id);
+    const SessionIndex::Progress& progress() const { return progress_; }
+    int progressDone() const { return progress_.done; }
+    int progressTotal() const { return progress_.total; }
+    bool indexing() const { return progress_.indexing; }
+    int total() const { return total_; }
+    const std::vector<DeepSearchMessage>& thread() const { return thread_; }
+    const std::optional<SendDraft>& send() const { return send_; }
+    bool chatDetailsShown() const { return chatDetailsShown_; }
+    const std::vector<SharedChatOffer>& offers() const { return offers_; }
+    void setOffers(std::vector<SharedChatOffer> offers);
+    const std::optional<QString>& notice() const { return notice_; }
+    QString noticeText() const { return notice_.value_or(QString()); }
+    const std::optional<SessionPreview>& preview() const { return preview_; }
+    bool canPreview() const { return canPreview_; }
+    int focusToken() const { return focusToken_; }
+    const QString& sendHintKey() const { return sendHintKey_; }
+    const std::vector<CommandBarRow>& quickRows() const { return quickRows_; }
+
+    // ---- Other state ----
+    SessionIndex& index() const { return index_; }
+    bool deepSearchAvailable() const { return deepSearchAvailable_; }
+    Mode sendOrigin() const { return sendOrigin_; }
+    const std::optional<OpeningChat>& opening() const { return opening_; }
+    void setOpening(const std::optional<OpeningChat>& chat);
+    // False only while the preview mode renders pictures: rows then only say what they would do.
+    bool opensSessions = true;
+    std::function<void()> close = [] {
+    };
+    std::function<void(const std::optional<OpeningChat>&)> openingChanged =
+        [](const std::optional<OpeningChat>&) {
+        };
+
+    // ---- Derived ----
+    std::optional<CommandBarRow> selected() const;
+    bool deepWorking() const;
+    bool canSend() const;
+    bool canSendSelected() const;
+    bool isSending() const;
+
+    // ---- Showing and hiding ----
+    void open();
+    void closed();
+
+    // ---- Quick search, selection, preview, opening ----
+    void move(int step);
+    bool togglePreview();
+    void closePreview();
+    void resume(const std::optional<CommandBarRow>& row = std::nullopt, bool fork = false);
+    void resume(qsizetype position);
+    void openFolder();
+
+    // ---- Deep Search and sending: the modes' own code fills these in ----
+    void enterDeep();
+    void ask();
+    void stopDeep();
+    void leaveDeep();
+    void enterSend();
+    void movePerson(int step);
+    void choose(const std::optional<SlackPerson>& person = std::nullopt);
+    void changePerson();
+    void deliver();
+    void openInSlack();
+    void leaveSend();
+
+    // ---- Refreshes ----
+    void refreshSendHintKey();
+    void refreshVistrel(bool now = false);
+    void stopVistrelSync();
+    void refreshOffers(bool now = false);
+    void flash(const QString& text, std::chrono::milliseconds duration);
+    void cancelPendingSummaries();
+
+    // Whether no background work of the model still reads the index.
+    bool idle() const;
+
+signals:
+    void queryChanged();
+    void modeChanged();
+    void rowsChanged();
+    void selectionChanged();
+    void totalChanged();
+    void progressChanged();
+    void threadChanged();
+    void sendChanged();
+    void noticeChanged();
+    void previewChanged();
+    void canPreviewChanged();
+    void focusTokenChanged();
+    void sendHintKeyChanged();
+    void offersChanged();
+
+private:
+    // Background work that reads the index. The model waits for it when it goes, so no job
+    // outlives the index it was given.
+    struct Jobs {
+        std::mutex lock;
+        std::condition_variable done;
+        int running = 0;
+        void begin();
+        void end();
+        void wait();
+    };
+
+    void queryChanged(bool keepSelection);
+    void show(std::vector<CommandBarRow> rows, bool keepSelection);
+    void showPreview();
+    void setMode(Mode mode);
+    void setSelection(const std::optional<QString>& id);
+    void setPreview(std::optional<SessionPreview> preview);
+    void setCanPreview(bool can);
+    void setNotice(const std::optional<QString>& text);
+    void setTotal(int total);
+    void scheduleSummaries(std::chrono::seconds delay);
+    void markRunning();
+    void record(const QString& action, const TelemetryFields& fields = {});
+    QDateTime now() const;
+
+    static QCoro::Task<void> search(QPointer<CommandBarModel> self, int generation, QString query,
+                                    QSet<QString> running, std::vector<SharedChatOffer> offers,
+                                    bool keepSelection);
+    static QCoro::Task<void> buildPreview(QPointer<CommandBarModel> self, int generation,
+                                          CommandBarRow row, QString query);
+    static QCoro::Task<void> scanRunning(QPointer<CommandBarModel> self);
+    static QCoro::Task<void> syncVistrel(QPointer<CommandBarModel> self);
+
+    SessionIndex& index_;
+    bool deepSearchAvailable_;
+    Services services_;
+    std::shared_ptr<Jobs> jobs_;
+    CommandBarRowList* rowList_ = nullptr;
+
+    QString query_;
+    Mode mode_ = Mode::quick;
+    std::vector<CommandBarRow> rows_;
+    std::optional<QString> selection_;
+    SessionIndex::Progress progress_;
+    int total_ = 0;
+    std::vector<DeepSearchMessage> thread_;
+    std::optional<SendDraft> send_;
+    bool chatDetailsShown_ = false;
+    std::vector<SharedChatOffer> offers_;
+    std::optional<QString> notice_;
+    std::optional<SessionPreview> preview_;
+    bool canPreview_ = false;
+    int focusToken_ = 0;
+    QString sendHintKey_;
+    std::vector<CommandBarRow> quickRows_;
+
+    std::optional<OpeningChat> opening_;
+    Mode sendOrigin_ = Mode::quick;
+    int generation_ = 0;
+    int previewGeneration_ = 0;
+    bool recordedQuickSearch_ = false;
+    QSet<QString> running_;
+    QDateTime closedAt_;
+    int noticeGeneration_ = 0;
+    QString searchBeforeSend_;
+    int peopleGeneration_ = 0;
+    int chatHovers_ = 0;
+    Scheduler::Handle summaryWork_;
+    QDateTime askedVistrel_;
+    bool vistrelSyncing_ = false;
+    int vistrelEpoch_ = 0;
+    QDateTime askedSlack_;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+#include <QSize>
+#include <optional>
+#include <vector>
+
+// Where the command bar opens: on the screen under the pointer (else the primary one),
+// horizontally centred, with about a third of the spare height above it and never closer than
+// 20 points to the top of the screen's free area. Screen coordinates grow downwards.
+namespace CommandBarPlacement {
+
+struct Screen {
+    QRect geometry;
+    QRect available; // without panels and docks
+};
+
+// The point where the visible bar's top edge is centred; none without a screen. The primary
+// screen comes first in the list.
+std::optional<QPointF> anchor(const std::vector<Screen>& screens, const QPoint& pointer);
+// The window's top-left corner for that anchor: the bar sits margin / 3 below the window's top.
+QPoint windowOrigin(const QPointF& anchor, const QSize& window);
+
+} // namespace CommandBarPlacement

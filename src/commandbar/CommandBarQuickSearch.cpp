@@ -1,0 +1,170 @@
+#include "commandbar/CommandBarModel.h"
+#include "commandbar/CommandBarRowList.h"
+#include "commandbar/MarkedText.h"
+#include "commandbar/QuickSearch.h"
+#include "platform/Blocking.h"
+
+#include <QFileInfo>
+
+// Quick search, the selection, the preview and opening the selected session.
+
+void CommandBarModel::queryChanged(bool keepSelection) {
+    const int generation = ++generation_;
+    if (!keepSelection) {
+        ++previewGeneration_;
+        setPreview(std::nullopt);
+        setCanPreview(false);
+    }
+    // In send mode the query names a person: the people search belongs to the sharing code.
+    if (mode_ != Mode::quick)
+        return;
+    search(QPointer<CommandBarModel>(this), generation, query_, running_, offers_, keepSelection);
+}
+
+QCoro::Task<void> CommandBarModel::search(QPointer<CommandBarModel> self, int generation,
+                                          QString query, QSet<QString> running,
+                                          std::vector<SharedChatOffer> offers, bool keepSelection) {
+    SessionIndex* index = &self->index_;
+    std::shared_ptr<Jobs> jobs = self->jobs_;
+    const QDateTime now = self->now();
+    jobs->begin();
+    auto work = Blocking::run([index, jobs, query, running, offers, now] {
+        auto rows = QuickSearch::rows(*index, query, running, offers, now);
+        jobs->end();
+        return rows;
+    });
+    std::vector<CommandBarRow> rows = co_await work;
+    if (!self || self->generation_ != generation)
+        co_return;
+    self->quickRows_ = rows;
+    if (self->mode_ != Mode::quick)
+        co_return;
+    self->show(std::move(rows), keepSelection);
+    if (!SessionIndex::terms(query).isEmpty() && !self->recordedQuickSearch_) {
+        self->recordedQuickSearch_ = true;
+        self->record(QStringLiteral("quick_search_used"));
+    }
+}
+
+void CommandBarModel::show(std::vector<CommandBarRow> rows, bool keepSelection) {
+    rows_ = std::move(rows);
+    rowList_->set(rows_);
+    emit rowsChanged();
+    auto has = [this](const QString& id) {
+        return std::any_of(rows_.begin(), rows_.end(),
+                           [&](const CommandBarRow& row) { return row.id() == id; });
+    };
+    if (keepSelection && selection_ && has(*selection_))
+        return;
+    const auto lead = std::find_if(rows_.begin(), rows_.end(),
+                                   [](const CommandBarRow& row) { return !row.isOffer(); });
+    if (lead != rows_.end())
+        setSelection(lead->id());
+    else if (!rows_.empty())
+        setSelection(rows_.front().id());
+    else
+        setSelection(std::nullopt);
+}
+
+std::optional<CommandBarRow> CommandBarModel::selected() const {
+    if (!selection_)
+        return std::nullopt;
+    for (const CommandBarRow& row : rows_)
+        if (row.id() == *selection_)
+            return row;
+    return std::nullopt;
+}
+
+void CommandBarModel::move(int step) {
+    if (rows_.empty())
+        return;
+    qsizetype at = 0;
+    for (qsizetype i = 0; selection_ && i < qsizetype(rows_.size()); ++i)
+        if (rows_[size_t(i)].id() == *selection_)
+            at = i;
+    at = std::clamp<qsizetype>(at + step, 0, qsizetype(rows_.size()) - 1);
+    setSelection(rows_[size_t(at)].id());
+    setCanPreview(true);
+    if (preview_)
+        showPreview();
+}
+
+void CommandBarModel::showPreview() {
+    const auto row = selected();
+    if (!row)
+        return;
+    const int generation = ++previewGeneration_;
+    buildPreview(QPointer<CommandBarModel>(this), generation, *row,
+                 mode_ == Mode::quick ? query_ : QString());
+}
+
+QCoro::Task<void> CommandBarModel::buildPreview(QPointer<CommandBarModel> self, int generation,
+                                                CommandBarRow row, QString query) {
+    SessionIndex* index = &self->index_;
+    std::shared_ptr<Jobs> jobs = self->jobs_;
+    jobs->begin();
+    auto work = Blocking::run([index, jobs, row, query] {
+        SessionPreview preview = SessionPreview::make(row, query, *index);
+        jobs->end();
+        return preview;
+    });
+    SessionPreview preview = co_await work;
+    if (self && self->previewGeneration_ == generation)
+        self->setPreview(std::move(preview));
+}
+
+bool CommandBarModel::togglePreview() {
+    if (preview_) {
+        closePreview();
+        return true;
+    }
+    if (mode_ == Mode::send || !canPreview_)
+        return false;
+    const auto row = selected();
+    if (!row || row->isOffer())
+        return false;
+    showPreview();
+    return true;
+}
+
+void CommandBarModel::closePreview() {
+    ++previewGeneration_;
+    setPreview(std::nullopt);
+}
+
+void CommandBarModel::resume(const std::optional<CommandBarRow>& given, bool fork) {
+    const std::optional<CommandBarRow> target = given ? given : selected();
+    if (!target || (fork && !target->session.canFork()))
+        return;
+    if (target->isOffer()) {
+        // Receiving a shared chat belongs to the chat-sharing code, which this build lacks.
+        return;
+    }
+    const IndexedSession& session = target->session;
+    if (!opensSessions) {
+        flash(QStringLiteral("Would ") +
+                  (fork ? QStringLiteral("fork") : QStringLiteral("resume")) +
+                  QStringLiteral(" \u201c") + session.title + QStringLiteral("\u201d"),
+              std::chrono::milliseconds(1600));
+        return;
+    }
+    services_.record(fork ? QStringLiteral("session_forked") : QStringLiteral("session_opened"),
+                     {{QStringLiteral("harness"), session.harness}}, TelemetryLevel::info);
+    index_.recordPick(session.key);
+    services_.commitFeedback();
+    close();
+    services_.openSession(session, fork, false);
+}
+
+void CommandBarModel::resume(qsizetype position) {
+    if (position >= 0 && position < qsizetype(rows_.size()))
+        resume(rows_[size_t(position)], false);
+}
+
+void CommandBarModel::openFolder() {
+    const auto row = selected();
+    if (!row || !row->session.cwd || !QFileInfo::exists(*row->session.cwd))
+        return;
+    close();
+    services_.revealFolder(*row->session.cwd);
+}

@@ -1,0 +1,332 @@
+#include "companion/CLIGateway.h"
+
+#include "cli/CLIError.h"
+#include "cli/CLIGate.h"
+#include "cli/CLIInstaller.h"
+#include "cli/CLILocator.h"
+#include "cli/CLIWorker.h"
+#include "cli/InstallerProcess.h"
+#include "companion/CompanionServices.h"
+#include "platform/Blocking.h"
+#include "platform/Clock.h"
+#include "platform/ThreadHop.h"
+#include "policy/PolicyAccess.h"
+#include "usage/RefreshSchedule.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <coroutine>
+
+// The search for the CLI in progress; callers that arrive meanwhile wait for its result.
+struct CLIGateway::Search {
+    bool done = false;
+    std::optional<ResolvedCLI> result;
+    std::vector<std::pair<std::coroutine_handle<>, ThreadHop::Origin>> waiters;
+
+    void finish(std::optional<ResolvedCLI> found) {
+        done = true;
+        result = std::move(found);
+        auto waiting = std::move(waiters);
+        for (auto& [handle, origin] : waiting)
+            origin.resume(handle);
+    }
+
+    struct Join {
+        std::shared_ptr<Search> search;
+        bool await_ready() const noexcept { return search->done; }
+        void await_suspend(std::coroutine_handle<> handle) {
+            search->waiters.emplace_back(handle, ThreadHop::Origin::current());
+        }
+        std::optional<ResolvedCLI> await_resume() const { return search->result; }
+    };
+};
+
+namespace {
+
+void releaseGateLater() {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { CLIGate::shared().release(); }, Qt::QueuedConnection);
+}
+
+template <typename Test> bool cliErrorIs(const std::exception_ptr& error, Test test) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const CLIError& e) {
+        return test(e);
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+CLIGateway::CLIGateway(Services services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {
+    if (!services_.clock)
+        services_.clock = &Clock::system();
+    if (!services_.locate)
+        services_.locate = [](const std::optional<QString>& override) {
+            return CLILocator::resolve(override);
+        };
+}
+
+CLIGateway::~CLIGateway() = default;
+
+QDateTime CLIGateway::now() const {
+    return services_.clock->now();
+}
+
+QCoro::Task<ResolvedCLI> CLIGateway::cli() {
+    const double probed = lastProbe_.isValid() ? double(lastProbe_.msecsTo(now())) / 1000.0 : 1e18;
+    if (resolved_ && CLILocator::isExecutable(resolved_->path) &&
+        (resolved_->hasLoginShellPath || probed < RefreshSchedule::slowData()))
+        // A copy: QCoro 0.8 moves out of a non-const lvalue given to co_return.
+        co_return ResolvedCLI(*resolved_);
+
+    if (resolving_) {
+        Search::Join join{resolving_};
+        std::optional<ResolvedCLI> found = co_await join;
+        if (!found)
+            throw CLIError::missing();
+        co_return *found;
+    }
+
+    resolved_.reset();
+    auto search = std::make_shared<Search>();
+    resolving_ = search;
+    QPointer<CLIGateway> self(this);
+    auto locate = services_.locate;
+    std::optional<QString> override = services_.override;
+    auto task = Blocking::run([locate, override] { return locate(override); });
+    std::optional<ResolvedCLI> found;
+    try {
+        found = co_await task;
+    } catch (...) {
+        found.reset();
+    }
+    if (self) {
+        if (resolving_ == search)
+            resolving_.reset();
+        lastProbe_ = now();
+    }
+    search->finish(found);
+    if (!found)
+        throw CLIError::missing();
+    if (self) {
+        resolved_ = found;
+        if (services_.located)
+            services_.located();
+    }
+    co_return *found;
+}
+
+QCoro::Task<QByteArray> CLIGateway::run(QStringList arguments, std::shared_ptr<CLIWorker> worker,
+                                        RunOptions options) {
+    QPointer<CLIGateway> self(this);
+    PolicySnapshot first = PolicyAccess::require(PolicyAccess::Operation::configure());
+
+    auto locating = cli();
+    ResolvedCLI found = co_await locating;
+    if (!self)
+        throw CLIError::cancelled();
+
+    // A policy that changed while the CLI was being located stops the run here.
+    PolicySnapshot second = PolicyAccess::require(PolicyAccess::Operation::configure(), first);
+
+    const bool background = options.background;
+    if (background) {
+        auto acquire = CLIGate::shared().acquire();
+        co_await acquire;
+    }
+
+    CLIWorker::Options run;
+    run.timeout = std::chrono::milliseconds(qint64(options.timeout * 1000));
+    run.interactive = options.interactive;
+    run.extraEnvironment = std::move(options.environment);
+    run.expectedPolicy = second;
+    run.onStandardError = std::move(options.onStandardError);
+    run.onStandardOutputLine = std::move(options.onStandardOutputLine);
+    auto inFlight = inFlight_;
+    ++*inFlight;
+    auto running = Blocking::run([worker, found, arguments, run, inFlight] {
+        struct Done {
+            std::atomic<int>& count;
+            ~Done() { --count; }
+        } done{*inFlight};
+        return worker->run(found, arguments, run);
+    });
+    QByteArray output;
+    try {
+        output = co_await running;
+    } catch (...) {
+        if (background)
+            releaseGateLater();
+        throw;
+    }
+    if (background)
+        releaseGateLater();
+    if (self)
+        self->setCLIProblem(std::nullopt);
+    co_return output;
+}
+
+QCoro::Task<CLIGateway::Reply> CLIGateway::attempt(QStringList arguments,
+                                                   std::shared_ptr<CLIWorker> worker,
+                                                   double timeout, bool background) {
+    Reply reply;
+    try {
+        auto read = run(std::move(arguments), std::move(worker),
+                        {.timeout = timeout, .background = background});
+        reply.bytes = co_await read;
+    } catch (...) {
+        reply.error = std::current_exception();
+    }
+    co_return reply;
+}
+
+QCoro::Task<CLIGateway::Environment> CLIGateway::harnessEnvironment() {
+    if (resolved_)
+        co_return resolved_->harnessEnvironment();
+    Environment fallback = services_.environment;
+    try {
+        auto locating = cli();
+        ResolvedCLI found = co_await locating;
+        co_return found.harnessEnvironment();
+    } catch (...) {
+    }
+    co_return fallback;
+}
+
+QString CLIGateway::describe(const std::exception_ptr& error) {
+    return CLIError::describe(error);
+}
+
+QString CLIGateway::note(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const CLIError& e) {
+        if (e.kind() == CLIError::Kind::missing) {
+            setCLIProblem(CLIProblem::missing);
+            resolved_.reset();
+        } else if (e.kind() == CLIError::Kind::outdated) {
+            setCLIProblem(CLIProblem::outdated);
+        }
+    } catch (...) {
+    }
+    return describe(error);
+}
+
+bool CLIGateway::wasCancelled(const std::exception_ptr& error) {
+    return cliErrorIs(error,
+                      [](const CLIError& e) { return e.kind() == CLIError::Kind::cancelled; });
+}
+
+bool CLIGateway::isOutdated(const std::exception_ptr& error) {
+    return cliErrorIs(error,
+                      [](const CLIError& e) { return e.kind() == CLIError::Kind::outdated; });
+}
+
+bool CLIGateway::rejectsArguments(const std::exception_ptr& error) {
+    return cliErrorIs(error, [](const CLIError& e) { return e.rejectsArguments(); });
+}
+
+void CLIGateway::setCLIProblem(std::optional<CLIProblem> problem) {
+    cliProblem_ = problem;
+    // Each kind is reported once per run of the application.
+    if (problem && services_.telemetry &&
+        std::find(reported_.begin(), reported_.end(), *problem) == reported_.end()) {
+        reported_.push_back(*problem);
+        services_.telemetry->event(
+            QStringLiteral("cli_problem"),
+            {{QStringLiteral("kind"),
+              TelemetryValue(*problem == CLIProblem::missing ? QStringLiteral("missing")
+                                                             : QStringLiteral("outdated"))}},
+            TelemetryLevel::warn);
+    }
+    emit changed(Field::cliProblem);
+}
+
+std::shared_ptr<CLIWorker> CLIGateway::newReader(const QString& key) {
+    auto worker = std::make_shared<CLIWorker>();
+    readers_[key] = worker;
+    return worker;
+}
+
+// A newer read of the same key stays reachable for shutdown and for the duplicate guards.
+void CLIGateway::endReader(const QString& key, const std::shared_ptr<CLIWorker>& worker) {
+    auto it = readers_.find(key);
+    if (it != readers_.end() && it->second == worker)
+        readers_.erase(it);
+}
+
+void CLIGateway::cancelReaders(const std::function<bool(const QString&)>& matching) {
+    for (const auto& [key, worker] : readers_)
+        if (matching(key))
+            worker->cancel();
+}
+
+void CLIGateway::setInstall(InstallState state) {
+    install_ = std::move(state);
+    emit changed(Field::cliInstall);
+}
+
+void CLIGateway::install(bool updating) {
+    if (cancelled_ || install_.which == InstallState::Case::working)
+        return;
+    setInstall({InstallState::Case::working, {}});
+    auto installer = std::make_shared<InstallerProcess>();
+    installer_ = installer;
+    installTask(updating, installer,
+                CLIInstaller::environment(services_.environment, services_.home));
+}
+
+QCoro::Task<void> CLIGateway::installTask(bool updating,
+                                          std::shared_ptr<InstallerProcess> installer,
+                                          Environment environment) {
+    QPointer<CLIGateway> self(this);
+    const TelemetryFields fields{{QStringLiteral("surface"), "menu"},
+                                 {QStringLiteral("updating"), updating}};
+    const QString command =
+        services_.installerCommand ? services_.installerCommand() : CLIInstaller::command();
+    const auto operation =
+        updating ? PolicyAccess::Operation::updateCLI() : PolicyAccess::Operation::provisionCLI();
+    std::exception_ptr error;
+    try {
+        auto job = Blocking::run([installer, command, environment, operation] {
+            installer->run(command, environment, CLIInstaller::timeout, operation);
+        });
+        co_await job;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (!error) {
+        setInstall({});
+        resolved_.reset();
+        setCLIProblem(std::nullopt);
+        if (services_.telemetry)
+            services_.telemetry->result(QStringLiteral("cli_install"), fields, std::nullopt);
+        installer_.reset();
+        if (services_.installed)
+            services_.installed();
+        co_return;
+    }
+    if (wasCancelled(error))
+        setInstall({});
+    else
+        setInstall({InstallState::Case::failed, describe(error)});
+    if (services_.telemetry)
+        services_.telemetry->result(QStringLiteral("cli_install"), fields,
+                                    TelemetryFailure::of(error));
+    if (installer_ == installer)
+        installer_.reset();
+}
+
+void CLIGateway::cancel() {
+    cancelled_ = true;
+    if (installer_)
+        installer_->cancel();
+    for (const auto& [key, worker] : readers_)
+        worker->cancel();
+}

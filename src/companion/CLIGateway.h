@@ -1,0 +1,152 @@
+#pragma once
+
+#include "cli/ResolvedCLI.h"
+#include "cli/Wire.h"
+#include "companion/CLIProblem.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <qcorotask.h>
+#include <string_view>
+#include <vector>
+
+class CLIWorker;
+class Clock;
+class CompanionTelemetry;
+class InstallerProcess;
+
+// The model's one road to the CLI: locating it once for every caller, the two policy gates, the
+// shared limit of three for background reads, the keyed readers, the in-app installer, and what
+// a failed run means (the text, and a missing or outdated CLI). Main thread only.
+class CLIGateway : public QObject {
+    Q_OBJECT
+
+public:
+    using Environment = std::map<QString, QString>;
+
+    enum class Field { cliProblem, cliInstall };
+    Q_ENUM(Field)
+
+    // The in-app installer run; the failure is its text.
+    struct InstallState {
+        enum class Case { idle, working, failed };
+        Case which = Case::idle;
+        QString failure;
+        bool operator==(const InstallState&) const = default;
+    };
+
+    struct Services {
+        Clock* clock = nullptr;
+        // Finds the CLI (blocking; off the main thread).
+        std::function<std::optional<ResolvedCLI>(const std::optional<QString>& override)> locate;
+        std::optional<QString> override; // --cli
+        Environment environment;         // the application's; the harness environment without a CLI
+        QString home;
+        // Records each kind of problem once per run, and the installer's outcome; none records
+        // nothing (the preview).
+        CompanionTelemetry* telemetry = nullptr;
+        // After a search found the CLI.
+        std::function<void()> located;
+        // The installer's shell command; unset: CLIInstaller::command().
+        std::function<QString()> installerCommand;
+        // After a successful install.
+        std::function<void()> installed;
+    };
+
+    struct RunOptions {
+        double timeout = 55; // seconds
+        bool interactive = false;
+        Environment environment{};
+        // Holds a slot of the shared limit of three from after the policy checks to its end.
+        bool background = false;
+        std::function<void(const QString&)> onStandardError{};
+        std::function<void(const QByteArray&)> onStandardOutputLine{};
+    };
+
+    // One run's output, or the error it failed with.
+    struct Reply {
+        std::optional<QByteArray> bytes;
+        std::exception_ptr error;
+    };
+
+    explicit CLIGateway(Services services, QObject* parent = nullptr);
+    ~CLIGateway() override;
+
+    // The located CLI, searched for when there is none or it has aged; throws CLIError::missing.
+    QCoro::Task<ResolvedCLI> cli();
+    // The child's whole standard output; throws PolicyDenied or CLIError.
+    QCoro::Task<QByteArray> run(QStringList arguments, std::shared_ptr<CLIWorker> worker,
+                                RunOptions options);
+    // run() with its failure kept as a value.
+    QCoro::Task<Reply> attempt(QStringList arguments, std::shared_ptr<CLIWorker> worker,
+                               double timeout, bool background = false);
+    // The located CLI's harness environment; the application's own without a CLI.
+    QCoro::Task<Environment> harnessEnvironment();
+    const std::optional<ResolvedCLI>& resolved() const { return resolved_; }
+    // The next run searches again.
+    void forget() { resolved_.reset(); }
+    // Blocking runs this gateway started that have not returned yet.
+    int runsInFlight() const { return *inFlight_; }
+
+    // The text of an error; records a missing or outdated CLI.
+    QString note(const std::exception_ptr& error);
+    static QString describe(const std::exception_ptr& error);
+    static bool wasCancelled(const std::exception_ptr& error);
+    static bool rejectsArguments(const std::exception_ptr& error);
+    // A CLI too old for the command it was asked to run.
+    static bool isOutdated(const std::exception_ptr& error);
+    // A CLI reply decoded as T; throws Wire::DecodeError.
+    template <typename T> static T decodeReply(const QByteArray& bytes) {
+        return Wire::decode<T>(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    }
+
+    const std::optional<CLIProblem>& cliProblem() const { return cliProblem_; }
+    void setCLIProblem(std::optional<CLIProblem> problem);
+
+    // Keyed readers: the latest read started per key. A finished read removes its key only while
+    // the entry is still its own.
+    std::shared_ptr<CLIWorker> newReader(const QString& key);
+    void endReader(const QString& key, const std::shared_ptr<CLIWorker>& worker);
+    bool hasReader(const QString& key) const { return readers_.count(key) > 0; }
+    // Cancels the readers whose key matches.
+    void cancelReaders(const std::function<bool(const QString& key)>& matching);
+
+    // The in-app installer; updating says which policy operation it runs under.
+    const InstallState& cliInstall() const { return install_; }
+    bool cliInstalling() const { return installer_ != nullptr; }
+    void install(bool updating);
+
+    // Ends every reader and the installer (shutdown).
+    void cancel();
+
+signals:
+    void changed(CLIGateway::Field field);
+
+private:
+    struct Search;
+    QDateTime now() const;
+    QCoro::Task<void> installTask(bool updating, std::shared_ptr<InstallerProcess> installer,
+                                  Environment environment);
+    void setInstall(InstallState state);
+
+    Services services_;
+    std::optional<ResolvedCLI> resolved_;
+    std::shared_ptr<Search> resolving_;
+    QDateTime lastProbe_;
+    std::optional<CLIProblem> cliProblem_;
+    std::vector<CLIProblem> reported_;
+    std::map<QString, std::shared_ptr<CLIWorker>> readers_;
+    InstallState install_;
+    std::shared_ptr<InstallerProcess> installer_;
+    bool cancelled_ = false;
+    std::shared_ptr<std::atomic<int>> inFlight_ = std::make_shared<std::atomic<int>>(0);
+};

@@ -1,0 +1,42 @@
+#include "deepsearch/ConnectorBridgeFailure.h"
+
+ConnectorBridgeFailure::ConnectorBridgeFailure(QString message)
+    : message_(std::move(message)), utf8_(message_.toStdString()) {}
+
+const ConnectorBridgeFailure& ConnectorBridgeFailure::notSetUp() {
+    static const ConnectorBridgeFailure value(
+        QStringLiteral("Connect Slack first: Corvane\u2019s menu \u2192 Connectors."));
+    return value;
+}
+
+const ConnectorBridgeFailure& ConnectorBridgeFailure::unavailable() {
+    static const ConnectorBridgeFailure value(
+        QStringLiteral("Your connected services couldn\u2019t be reached."));
+    return value;
+}
+
+ConnectorBridgeFailure ConnectorBridgeFailure::refused(const QString& code,
+                                                       const QString& service) {
+    if (code == QLatin1String("CONNECTOR_NO_CREDENTIAL"))
+        return ConnectorBridgeFailure(
+            "Connect " + service +
+            QStringLiteral(" first: Corvane\u2019s menu \u2192 Connectors."));
+    if (code == QLatin1String("CONNECTOR_REAUTHORIZATION_REQUIRED") ||
+        code == QLatin1String("CONNECTOR_CREDENTIAL_EXPIRED") ||
+        code == QLatin1String("CONNECTOR_PERMISSION_DENIED"))
+        return ConnectorBridgeFailure("Disconnect and reconnect " + service +
+                                      QStringLiteral(": Corvane\u2019s menu \u2192 Connectors."));
+    if (code == QLatin1String("CONNECTOR_DENIED_BY_BUSINESS") ||
+        code == QLatin1String("CONNECTOR_PERSONAL_ACCOUNTS_DISABLED") ||
+        code == QLatin1String("CONNECTOR_NOT_AUTHORIZED") ||
+        code == QLatin1String("CONNECTOR_TOOL_ACCESS_REQUIRED"))
+        return ConnectorBridgeFailure(QStringLiteral("Your company hasn\u2019t allowed this for ") +
+                                      service + QStringLiteral(" in Corvane."));
+    if (code == QLatin1String("CONNECTOR_UPSTREAM_UNAVAILABLE"))
+        return ConnectorBridgeFailure(
+            service + QStringLiteral(" isn\u2019t answering. Try again in a moment."));
+    QString words = code;
+    words.remove(QStringLiteral("CONNECTOR_"));
+    words.replace(QLatin1Char('_'), QLatin1Char(' '));
+    return ConnectorBridgeFailure(service + " refused that: " + words.toLower() + ".");
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "deepsearch/DeepSearchEngine.h"
+
+#include <QStringList>
+
+// One question put to the agent engine. Touched only on the worker's queue; a finished job never
+// sends another event.
+struct DeepSearchJob {
+    QString question;
+    std::vector<DeepSearchTurn> history; // oldest first
+    SessionIndex* index = nullptr;
+    DeepSearchEngine::OnEvent onEvent;
+
+    bool finished = false;
+    QString said;                 // the last finished text block of the reply
+    bool modelCallFailed = false; // the turn's last assistant message stopped with "error"
+    QStringList consulted;        // connectors looked at, by display name
+};

@@ -1,0 +1,394 @@
+#include "deepsearch/DeepSearchWorker.h"
+
+#include "deepsearch/DeepSearch.h"
+#include "deepsearch/DeepSearchPrompt.h"
+#include "platform/Blocking.h"
+#include "platform/Clock.h"
+#include "platform/Json.h"
+#include "platform/SerialQueue.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString text(const Json& object, const char* key) {
+    const Json* value = object.find(key);
+    return value && value->isString() ? value->toQString() : QString();
+}
+
+} // namespace
+
+DeepSearchWorker::DeepSearchWorker(AgentDeepSearch::Runtime runtime,
+                                   AgentDeepSearch::Options options)
+    : runtime_(std::move(runtime)), options_(std::move(options)), queue_(queue()) {}
+
+SerialQueue& DeepSearchWorker::queue() {
+    return SerialQueue::named(QStringLiteral("deep-search"));
+}
+
+DeepSearchWorker::~DeepSearchWorker() {
+    // No queued job can run any more; the engine must not outlive its worker.
+    if (process_)
+        process_->cancel();
+}
+
+void DeepSearchWorker::onQueue(std::function<void(DeepSearchWorker&)> work) {
+    std::weak_ptr<DeepSearchWorker> weak = weak_from_this();
+    queue_.post([weak, work = std::move(work)] {
+        if (auto self = weak.lock())
+            work(*self);
+    });
+}
+
+bool DeepSearchWorker::isWanted(const Job& job) {
+    std::lock_guard lock(wantedLock_);
+    return wanted_ == job;
+}
+
+void DeepSearchWorker::submit(Job job) {
+    {
+        std::lock_guard lock(wantedLock_);
+        wanted_ = job;
+    }
+    onQueue([job](DeepSearchWorker& w) {
+        if (w.current_ && !w.current_->finished)
+            w.stop(*w.current_);
+        if (w.waiting_)
+            w.waiting_->finished = true; // replaced: dropped without an event
+        w.waiting_ = job;
+        w.deadline(job, false);
+        if (!w.busy_)
+            w.begin();
+    });
+}
+
+void DeepSearchWorker::cancel(Job job) {
+    {
+        std::lock_guard lock(wantedLock_);
+        if (wanted_ == job)
+            wanted_.reset();
+    }
+    onQueue([job](DeepSearchWorker& w) {
+        if (w.waiting_ == job) {
+            w.waiting_.reset();
+            job->finished = true;
+        } else if (w.current_ == job && !job->finished) {
+            w.stop(*job);
+        }
+    });
+}
+
+void DeepSearchWorker::prepare() {
+    onQueue([](DeepSearchWorker& w) {
+        // A busy engine is warm already; restarting it would orphan the turn it is answering.
+        if (!w.busy_)
+            w.running();
+        w.rest();
+    });
+}
+
+void DeepSearchWorker::shutDown() {
+    {
+        std::lock_guard lock(wantedLock_);
+        wanted_.reset();
+    }
+    onQueue([](DeepSearchWorker& w) {
+        if (w.current_ && !w.current_->finished)
+            w.stop(*w.current_);
+        if (w.waiting_) {
+            w.waiting_->finished = true;
+            w.waiting_.reset();
+        }
+        w.terminate();
+    });
+}
+
+bool DeepSearchWorker::running() {
+    if (!options_.setUp()) {
+        terminate();
+        return false;
+    }
+    if (process_) {
+        if (inputOpen_ && startedWith_ == options_.configuration())
+            return true;
+        // Closing after its idle time, or started under an older configuration: replaced, and
+        // its exit is ignored from now on.
+        process_->cancel();
+        process_.reset();
+        inputOpen_ = false;
+    }
+    const QFileInfo engine(runtime_.executable);
+    if (!engine.isFile() || !engine.isExecutable())
+        return false;
+    startedWith_ = options_.configuration();
+    launch();
+    return true;
+}
+
+void DeepSearchWorker::launch() {
+    ChildProcess::Spec spec;
+    spec.program = runtime_.executable;
+    spec.arguments = AgentDeepSearch::rpcArguments(runtime_);
+    spec.environmentChanges[QStringLiteral("CORVANE_SESSION_TOOL")] = options_.sessionTool;
+    spec.environmentChanges[QStringLiteral("CORVANE_CONNECTORS_BRIDGE")] = runtime_.connectors;
+    spec.environmentChanges[QStringLiteral("PI_CODING_AGENT_DIR")] = runtime_.settings;
+    spec.workingDirectory = QDir::tempPath();
+    spec.input = ChildProcess::Input::Pipe;
+    spec.discardStderr = true;
+    spec.keepOutput = false; // a long-lived peer: its lines are handled as they come
+    std::weak_ptr<DeepSearchWorker> weak = weak_from_this();
+    const std::uint64_t generation = ++launches_;
+    spec.onStdoutLine = [weak, generation](const QByteArray& line) {
+        if (auto self = weak.lock())
+            self->onQueue(
+                [generation, line](DeepSearchWorker& w) { w.received(generation, line); });
+    };
+    auto child = std::make_shared<ChildProcess>(std::move(spec));
+    Blocking::post([weak, child, generation] {
+        ChildProcess::Result result = child->run();
+        // Every line was handed to the queue before this, so the exit is handled after them.
+        if (auto self = weak.lock())
+            self->onQueue(
+                [generation, result](DeepSearchWorker& w) { w.exited(generation, result); });
+    });
+    process_ = child;
+    generation_ = generation;
+    inputOpen_ = true;
+    busy_ = false;
+    held_ = std::vector<DeepSearchTurn>{};
+}
+
+void DeepSearchWorker::begin() {
+    Job job = waiting_;
+    if (!job || job->finished || !isWanted(job)) {
+        waiting_.reset();
+        return;
+    }
+    if (!running()) {
+        waiting_.reset();
+        fail(*job, AgentDeepSearch::couldNotStart);
+        return;
+    }
+    if (held_ && *held_ == job->history) {
+        prompt(false);
+    } else if (held_ && held_->empty()) {
+        prompt(true);
+    } else {
+        held_.reset();
+        write(Json::object({{"id", "new"}, {"type", "new_session"}}));
+    }
+}
+
+void DeepSearchWorker::prompt(bool withHistory) {
+    Job job = waiting_;
+    waiting_.reset();
+    const QString message = DeepSearchPrompt::message(job->question, job->history, *job->index,
+                                                      withHistory, options_.clock->now());
+    if (!isWanted(job)) {
+        job->finished = true;
+        return;
+    }
+    current_ = job;
+    busy_ = true;
+    held_.reset();
+    write(Json::object({{"id", "prompt"}, {"type", "prompt"}, {"message", message}}));
+    ++activity_;
+    deadline(job, true);
+}
+
+void DeepSearchWorker::write(const Json& message) {
+    if (!process_ || !inputOpen_)
+        return;
+    try {
+        Json::WriteOptions options;
+        options.sortKeys = false;
+        process_->write(QByteArray::fromStdString(message.write(options)) + '\n');
+    } catch (const JsonError&) {
+    }
+}
+
+void DeepSearchWorker::stop(DeepSearchJob& job) {
+    job.finished = true;
+    held_.reset();
+    if (busy_)
+        write(Json::object({{"type", "abort"}}));
+}
+
+void DeepSearchWorker::received(std::uint64_t generation, const QByteArray& line) {
+    if (!process_ || generation != generation_)
+        return;
+    try {
+        const Json event = Json::parse(std::string_view(line.constData(), size_t(line.size())));
+        if (event.isObject())
+            handle(event);
+    } catch (const JsonError&) {
+        // Noise between events changes nothing.
+    }
+}
+
+void DeepSearchWorker::handle(const Json& event) {
+    const Json* typeValue = event.find("type");
+    if (!typeValue || !typeValue->isString())
+        return;
+    const std::string& type = typeValue->toString();
+    if (type == "response") {
+        const Json* success = event.find("success");
+        const bool succeeded = success && success->isBool() && success->toBool();
+        const QString command = text(event, "command");
+        if (command == QLatin1String("new_session")) {
+            if (!waiting_ || busy_)
+                return;
+            if (succeeded) {
+                prompt(true);
+            } else {
+                Job job = waiting_;
+                waiting_.reset();
+                fail(*job, AgentDeepSearch::couldNotStart);
+            }
+        } else if (command == QLatin1String("prompt") && !succeeded) {
+            busy_ = false;
+            if (current_)
+                fail(*current_, AgentDeepSearch::couldNotStart);
+            if (waiting_)
+                begin();
+            else
+                rest();
+        }
+    } else if (type == "message_update") {
+        if (!current_ || current_->finished)
+            return;
+        const Json* update = event.find("assistantMessageEvent");
+        if (!update || !update->isObject())
+            return;
+        const QString kind = text(*update, "type");
+        if (kind == QLatin1String("text_end")) {
+            if (const Json* content = update->find("content"); content && content->isString())
+                current_->said = content->toQString();
+        } else if (kind == QLatin1String("toolcall_end")) {
+            if (const Json* call = update->find("toolCall"); call && call->isObject())
+                toolCall(*call);
+        }
+    } else if (type == "message_end") {
+        const Json* message = event.find("message");
+        if (!current_ || !message || !message->isObject() ||
+            text(*message, "role") != QLatin1String("assistant"))
+            return;
+        current_->modelCallFailed = text(*message, "stopReason") == QLatin1String("error");
+    } else if (type == "agent_settled") {
+        settle();
+    }
+}
+
+void DeepSearchWorker::toolCall(const Json& call) {
+    DeepSearchJob& job = *current_;
+    const QString name = text(call, "name");
+    const Json* given = call.find("arguments");
+    const Json arguments = given && given->isObject() ? *given : Json::object();
+    if (name == QLatin1String("report")) {
+        DeepSearchPrompt::Report report =
+            DeepSearchPrompt::report(arguments, job.question, *job.index);
+        job.finished = true;
+        std::vector<DeepSearchTurn> held = job.history;
+        held.push_back(report.turn);
+        held_ = std::move(held);
+        send(job, DeepSearchEvent::answer(report.answer, std::move(report.results),
+                                          DeepSearchPrompt::footnote(job.consulted)));
+        return;
+    }
+    if (auto line = DeepSearchPrompt::progress(name, arguments, *job.index, job.consulted))
+        send(job, DeepSearchEvent::status(*line));
+}
+
+void DeepSearchWorker::settle() {
+    busy_ = false;
+    if (current_ && !current_->finished)
+        ended(*current_);
+    current_.reset();
+    if (waiting_)
+        begin();
+    else
+        rest();
+}
+
+void DeepSearchWorker::exited(std::uint64_t generation, const ChildProcess::Result& result) {
+    if (!process_ || generation != generation_)
+        return;
+    process_.reset();
+    inputOpen_ = false;
+    busy_ = false;
+    held_.reset();
+    if (current_ && !current_->finished) {
+        if (result.launched)
+            ended(*current_);
+        else
+            fail(*current_, AgentDeepSearch::couldNotStart);
+    }
+    current_.reset();
+    if (waiting_)
+        begin();
+}
+
+void DeepSearchWorker::ended(DeepSearchJob& job) {
+    const QString said = job.said.trimmed();
+    if (job.modelCallFailed) {
+        fail(job, AgentDeepSearch::couldNotReachModel);
+    } else if (!said.isEmpty()) {
+        job.finished = true;
+        std::vector<DeepSearchTurn> held = job.history;
+        held.push_back({job.question, said, {}});
+        held_ = std::move(held);
+        send(job, DeepSearchEvent::answer(said, {}, DeepSearchPrompt::footnote(job.consulted)));
+    } else {
+        fail(job, AgentDeepSearch::stoppedEarly);
+    }
+}
+
+void DeepSearchWorker::rest() {
+    const int stamp = ++activity_;
+    std::weak_ptr<DeepSearchWorker> weak = weak_from_this();
+    options_.scheduler->after(options_.idle, [weak, stamp] {
+        if (auto self = weak.lock())
+            self->onQueue([stamp](DeepSearchWorker& w) {
+                if (w.activity_ != stamp || w.busy_ || w.waiting_ || !w.process_ || !w.inputOpen_)
+                    return;
+                // The engine exits at the end of its input; the exit is handled as any other.
+                w.process_->closeInput();
+                w.inputOpen_ = false;
+            });
+    });
+}
+
+void DeepSearchWorker::deadline(const Job& job, bool answering) {
+    // Each job has its own deadline, so neither a warm-up nor a wait for a new session or for an
+    // ignored abort can take it away.
+    std::weak_ptr<DeepSearchWorker> weak = weak_from_this();
+    options_.scheduler->after(options_.deadline, [weak, job, answering] {
+        if (auto self = weak.lock())
+            self->onQueue([job, answering](DeepSearchWorker& w) {
+                if (job->finished || (answering ? w.current_ != job : w.waiting_ != job))
+                    return;
+                if (!answering)
+                    w.waiting_.reset();
+                w.fail(*job, AgentDeepSearch::tookTooLong);
+                w.terminate();
+            });
+    });
+}
+
+void DeepSearchWorker::terminate() {
+    // The exit handler clears the engine's state once the process has ended.
+    if (process_)
+        process_->cancel();
+}
+
+void DeepSearchWorker::fail(DeepSearchJob& job, const QString& sentence) {
+    if (job.finished)
+        return;
+    job.finished = true;
+    send(job, DeepSearchEvent::failed(sentence));
+}
+
+void DeepSearchWorker::send(DeepSearchJob& job, DeepSearchEvent event) {
+    DeepSearch::deliver(job.onEvent, std::move(event));
+}

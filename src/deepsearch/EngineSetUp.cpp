@@ -1,0 +1,111 @@
+#include "deepsearch/EngineSetUp.h"
+
+#include "cli/AccountStatus.h"
+#include "cli/CLILocator.h"
+#include "cli/CLIWorker.h"
+#include "cli/Command.h"
+#include "cli/CreatedKey.h"
+#include "cli/LaunchOptions.h"
+#include "cli/Wire.h"
+#include "deepsearch/AgentDeepSearch.h"
+#include "platform/ChildProcess.h"
+#include "platform/Clock.h"
+#include "policy/PolicyAccess.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+EngineSetUp::Services EngineSetUp::standard() {
+    Services services;
+    services.readPolicy = [] {
+        return PolicyAccess::read();
+    };
+    services.locateCLI = [] {
+        const auto options = LaunchOptions::parse(QCoreApplication::arguments());
+        return CLILocator::resolve(options.cli, QDir::homePath(),
+                                   ChildProcess::currentEnvironment());
+    };
+    services.run = [](const ResolvedCLI& cli, const QStringList& command,
+                      const PolicySnapshot& snapshot) {
+        CLIWorker::Options options;
+        options.expectedPolicy = snapshot;
+        return CLIWorker().run(cli, command, options);
+    };
+    services.clock = &Clock::system();
+    return services;
+}
+
+EngineSetUp& EngineSetUp::shared() {
+    static EngineSetUp* setUp = new EngineSetUp(standard());
+    return *setUp;
+}
+
+EngineSetUp::EngineSetUp(Services services) : services_(std::move(services)) {
+    if (!services_.clock)
+        services_.clock = &Clock::system();
+}
+
+int EngineSetUp::configuration() const {
+    std::lock_guard lock(lock_);
+    return changes_;
+}
+
+bool EngineSetUp::setUp(const QString& folder) {
+    // Held across the CLI runs: a second caller waits and then usually finds the policy
+    // confirmed.
+    std::lock_guard lock(lock_);
+    const PolicySnapshot snapshot = services_.readPolicy();
+    if (configuredUnder_ == snapshot)
+        return true;
+    if (configuredUnder_)
+        ++changes_;
+    configuredUnder_.reset();
+    if (!snapshot.ready())
+        return false;
+    const auto now = services_.clock->monotonic();
+    if (failed_ && failed_->first == snapshot && now - failed_->second < holdOff)
+        return false;
+    failed_ = {snapshot, now};
+    if (!attempt(folder, snapshot))
+        return false;
+    configuredUnder_ = snapshot;
+    failed_.reset();
+    return true;
+}
+
+bool EngineSetUp::attempt(const QString& folder, const PolicySnapshot& snapshot) {
+    const auto cli = services_.locateCLI();
+    if (!cli)
+        return false;
+    std::optional<AccountStatus> account;
+    try {
+        const QByteArray reply = services_.run(*cli, Command::accountStatus, snapshot);
+        account = Wire::decode<AccountStatus>(reply.toStdString());
+    } catch (...) {
+        // An unknown account does not stop the set-up: settings already written may still hold.
+    }
+    const auto configured = AgentDeepSearch::configuredBaseURL(folder);
+    const auto expected = AgentDeepSearch::expectedBaseURL(
+        snapshot, account ? account->origin : std::nullopt, configured, cli->harnessEnvironment());
+    // The new key goes only to a gateway reached over https, or over http on this machine.
+    if (!expected || !Wire::originURL(*expected))
+        return false;
+    if (configured && *configured == *expected)
+        return true;
+    if (!account || !account->authenticated)
+        return false;
+    std::optional<QString> secret;
+    try {
+        const QByteArray reply =
+            services_.run(*cli, Command::createKey(AgentDeepSearch::keyName), snapshot);
+        secret = Wire::decode<CreatedKey>(reply.toStdString()).secret();
+    } catch (...) {
+        return false;
+    }
+    if (!secret || secret->isEmpty())
+        return false;
+    if (!AgentDeepSearch::writeSettings(folder, *expected, *secret))
+        return false;
+    ++changes_;
+    return true;
+}

@@ -1,0 +1,36 @@
+#include "deepsearch/LocalDeepSearch.h"
+
+#include "deepsearch/DeepSearch.h"
+#include "deepsearch/DeepSearchTools.h"
+#include "index/SessionHit.h"
+#include "platform/Blocking.h"
+
+#include <atomic>
+#include <memory>
+
+DeepSearchEngine::Cancel LocalDeepSearch::search(const QString& question,
+                                                 const std::vector<DeepSearchTurn>&,
+                                                 SessionIndex& index, OnEvent onEvent) {
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    Blocking::post([question, &index, onEvent = std::move(onEvent), cancelled] {
+        std::vector<DeepSearchResult> results;
+        for (const SessionHit& hit : DeepSearchTools::candidates(question, index, 5)) {
+            QString why = hit.snippet;
+            why.remove(SessionHit::markStart);
+            why.remove(SessionHit::markEnd);
+            results.push_back({hit.session.key, why});
+        }
+        // A query already running in the index is not interrupted; its result is dropped.
+        if (cancelled->load())
+            return;
+        DeepSearch::deliver(
+            [onEvent, cancelled](const DeepSearchEvent& event) {
+                if (!cancelled->load())
+                    onEvent(event);
+            },
+            DeepSearchEvent::answer(QString(), std::move(results), searched));
+    });
+    return [cancelled] {
+        cancelled->store(true);
+    };
+}

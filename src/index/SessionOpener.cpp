@@ -1,0 +1,200 @@
+#include "index/SessionOpener.h"
+
+#include "platform/Blocking.h"
+#include "sessions/SessionRestart.h"
+#include "sessions/TerminalLauncher.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace SessionOpener {
+
+namespace {
+
+Hooks makeHooks() {
+    Hooks made;
+    made.openURL = [](const QUrl& url) {
+        QDesktopServices::openUrl(url);
+    };
+    made.hasHandler = hasSchemeHandler;
+    made.terminal = scriptableTerminal;
+    made.reopen = reopen;
+    made.openInTerminal = TerminalLauncher::open;
+    return made;
+}
+
+// A tmux this user may run: a regular file of root or the user that nobody else may change.
+bool trustedProgram(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    if (info.st_uid != 0 && info.st_uid != ::geteuid())
+        return false;
+    return (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+QStringList dataFolders() {
+    QString home = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!home.startsWith(QLatin1Char('/')))
+        home = QDir::homePath() + QStringLiteral("/.local/share");
+    QStringList folders{home};
+    QString system = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (system.isEmpty())
+        system = QStringLiteral("/usr/local/share:/usr/share");
+    for (const QString& folder : system.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        if (folder.startsWith(QLatin1Char('/')))
+            folders << folder;
+    return folders;
+}
+
+bool listsType(const QByteArray& text, const QByteArray& type) {
+    for (const QByteArray& line : text.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (!trimmed.startsWith("MimeType="))
+            continue;
+        for (const QByteArray& entry : trimmed.mid(9).split(';'))
+            if (entry.trimmed() == type)
+                return true;
+    }
+    return false;
+}
+
+// A terminal that refuses the script hands over to the default one, whose failure is not
+// reported. Arguments by value: they live in the coroutine's frame.
+QCoro::Task<void> launch(QString script, std::optional<TerminalTarget> target) {
+    if (target) {
+        try {
+            co_await hooks().reopen(script, *target);
+            co_return;
+        } catch (...) {
+        }
+    }
+    try {
+        hooks().openInTerminal(script);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+Hooks& hooks() {
+    static Hooks installed = makeHooks();
+    return installed;
+}
+
+bool hasSchemeHandler(const QString& scheme) {
+    const QByteArray type = "x-scheme-handler/" + scheme.toUtf8();
+    for (const QString& folder : dataFolders()) {
+        QDirIterator entries(folder + QStringLiteral("/applications"), {"*.desktop"}, QDir::Files,
+                             QDirIterator::Subdirectories);
+        while (entries.hasNext()) {
+            QFile file(entries.next());
+            if (file.size() < 64 * 1024 && file.open(QIODevice::ReadOnly) &&
+                listsType(file.readAll(), type))
+                return true;
+        }
+    }
+    return false;
+}
+
+std::vector<RunningProgram> runningPrograms() {
+    using namespace AgentSessionScanner;
+    const quint32 me = ::geteuid();
+    std::vector<RunningProgram> out;
+    for (const Process& process : processTable()) {
+        if (process.uid != me)
+            continue;
+        if (const auto exe = executable(process.pid))
+            out.push_back({process.pid, process.started, *exe,
+                           arguments(process.pid).value_or(QStringList()),
+                           process.tty.has_value()});
+    }
+    std::sort(out.begin(), out.end(), [](const RunningProgram& a, const RunningProgram& b) {
+        return a.started != b.started ? a.started < b.started : a.pid < b.pid;
+    });
+    return out;
+}
+
+std::optional<TerminalTarget> terminalFor(const std::vector<RunningProgram>& programs) {
+    using namespace AgentSessionScanner;
+    std::optional<TerminalTarget> app;
+    for (const RunningProgram& program : programs) {
+        const QString name = lastComponent(program.executable);
+        // A tmux with a terminal is a client the user sits at; its server has none.
+        if (name == QStringLiteral("tmux") && program.hasTerminal &&
+            trustedProgram(program.executable)) {
+            QStringList socket = tmuxSocket(program.arguments);
+            if (socket.isEmpty())
+                socket = {QStringLiteral("-L"), QStringLiteral("default")};
+            return TerminalTarget{TerminalTarget::Kind::tmux, program.executable, {}, socket};
+        }
+        const auto key = linuxTerminals().find(name);
+        if (app || key == linuxTerminals().end() || *key == QStringLiteral("Terminal.app"))
+            continue;
+        if (const auto method = reopenMethods().find(*key); method != reopenMethods().end())
+            app = TerminalTarget{TerminalTarget::Kind::app, program.executable, *method, {}};
+    }
+    return app;
+}
+
+std::optional<TerminalTarget> scriptableTerminal() {
+    return terminalFor(runningPrograms());
+}
+
+QCoro::Task<void> reopen(QString script, TerminalTarget target) {
+    if (target.kind == TerminalTarget::Kind::app) {
+        co_await TerminalLauncher::reopen(script, target.program, target.method);
+        co_return;
+    }
+    const QString file = TerminalLauncher::write(script);
+    auto opened = Blocking::run([target, file] {
+        return SessionRestart::run(target.program,
+                                   target.socket + QStringList{QStringLiteral("new-window"), file});
+    });
+    if (!co_await opened)
+        throw TerminalLauncher::Error("tmux did not open a window");
+}
+
+std::optional<QUrl> desktopAppURL(const IndexedSession& session, bool asked) {
+    QString prefix;
+    if (session.harness == QStringLiteral("codex") &&
+        (asked || session.origin == QStringLiteral("desktop")))
+        prefix = QStringLiteral("codex://threads/");
+    else if (session.harness == QStringLiteral("claude-code") && asked)
+        prefix = QStringLiteral("claude://resume?session=");
+    if (prefix.isEmpty() || session.sessionID.isEmpty())
+        return std::nullopt;
+    // The id comes from another program's files: escaped, it cannot add a path or a parameter.
+    const QUrl url(prefix + QString::fromLatin1(QUrl::toPercentEncoding(session.sessionID)),
+                   QUrl::StrictMode);
+    if (!url.isValid() || !hooks().hasHandler(url.scheme()))
+        return std::nullopt;
+    return url;
+}
+
+void open(const IndexedSession& session, bool fork, bool inApp) {
+    if (const auto page = session.webURL()) {
+        hooks().openURL(*page);
+        return;
+    }
+    if (!fork)
+        if (const auto link = desktopAppURL(session, inApp)) {
+            hooks().openURL(*link);
+            return;
+        }
+    const QString script = AgentSessionScanner::restartScript(session.resumeCommand(fork));
+    const std::optional<TerminalTarget> target = hooks().terminal();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [script, target] { launch(script, target); },
+        Qt::QueuedConnection);
+}
+
+} // namespace SessionOpener

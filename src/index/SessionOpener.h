@@ -1,0 +1,70 @@
+#pragma once
+
+#include "index/IndexedSession.h"
+#include "sessions/AgentSessionScanner.h"
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+#include <optional>
+#include <qcorotask.h>
+#include <vector>
+
+// Takes the user back into a past session: its page on the hosted agent service, a link its
+// desktop app opens, or the agent's resume (or fork) command in a terminal: a new window of the
+// tmux the user is attached to, else a running terminal app that takes scripts, else the
+// default terminal.
+namespace SessionOpener {
+
+// Where a resume script runs.
+struct TerminalTarget {
+    enum class Kind { app, tmux };
+    Kind kind = Kind::app;
+    // app: the terminal's executable (or application folder); tmux: the tmux executable.
+    QString program;
+    AgentSessionScanner::ReopenMethod method; // app only
+    QStringList socket;                       // tmux only: "-L name" or "-S path"
+    bool operator==(const TerminalTarget&) const = default;
+};
+
+// The platform's parts; tests replace them.
+struct Hooks {
+    std::function<void(const QUrl&)> openURL;
+    // Whether an installed application handles links of the scheme.
+    std::function<bool(const QString& scheme)> hasHandler;
+    std::function<std::optional<TerminalTarget>()> terminal;
+    // Runs the script there; throws when the terminal does not take it.
+    std::function<QCoro::Task<void>(QString script, TerminalTarget target)> reopen;
+    // Opens the script in the default terminal; throws when it cannot be written.
+    std::function<void(const QString& script)> openInTerminal;
+};
+Hooks& hooks();
+
+// Main thread. Returns at once; a terminal launch finishes later on the main thread.
+void open(const IndexedSession& session, bool fork, bool inApp = false);
+
+// The desktop app's link for the session, when it applies and the app is installed.
+std::optional<QUrl> desktopAppURL(const IndexedSession& session, bool asked);
+
+// ---- This platform's parts ----
+
+// A desktop entry in the XDG data folders lists x-scheme-handler/<scheme>.
+bool hasSchemeHandler(const QString& scheme);
+// One running program of this user.
+struct RunningProgram {
+    qint32 pid = 0;
+    double started = 0;
+    QString executable;
+    QStringList arguments;
+    bool hasTerminal = false;
+};
+// This user's programs, oldest first.
+std::vector<RunningProgram> runningPrograms();
+// A tmux client (the user sits in tmux), else the oldest terminal app with a reopen method; none
+// when neither runs.
+std::optional<TerminalTarget> terminalFor(const std::vector<RunningProgram>& programs);
+std::optional<TerminalTarget> scriptableTerminal();
+QCoro::Task<void> reopen(QString script, TerminalTarget target);
+
+} // namespace SessionOpener

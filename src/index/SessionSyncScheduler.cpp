@@ -1,0 +1,181 @@
+#include "index/SessionSyncScheduler.h"
+
+#include "index/SessionSources.h"
+#include "platform/FolderWatcher.h"
+#include "platform/SerialQueue.h"
+
+#include <QDir>
+#include <QMetaObject>
+#include <QPointer>
+#include <algorithm>
+
+namespace {
+
+class InotifyWatch : public SessionSyncScheduler::Watch {
+public:
+    InotifyWatch(const QString& root, std::function<void()> changed)
+        : watcher_(
+              root, [changed](const std::vector<FolderWatcher::Event>&) { changed(); },
+              "session-sync.fs") {}
+    bool running() const { return watcher_.running(); }
+
+private:
+    FolderWatcher watcher_;
+};
+
+} // namespace
+
+QStringList SessionSyncScheduler::defaultWatchPaths() {
+    return SessionSources::watchDirectories(QDir::homePath(), SessionSources::shellEnvironment());
+}
+
+SessionSyncScheduler::Watcher SessionSyncScheduler::inotifyWatcher() {
+    return [](const QString& root, std::function<void()> changed) -> std::unique_ptr<Watch> {
+        auto watch = std::make_unique<InotifyWatch>(root, std::move(changed));
+        if (!watch->running())
+            return nullptr;
+        return watch;
+    };
+}
+
+SessionSyncScheduler::SessionSyncScheduler(std::function<void()> onLocalSync,
+                                           std::function<void()> onRemoteSync, Settings settings,
+                                           Scheduler& scheduler)
+    : onLocalSync_(std::move(onLocalSync)), onRemoteSync_(std::move(onRemoteSync)),
+      settings_(std::move(settings)), scheduler_(scheduler), context_(std::make_unique<QObject>()) {
+    if (!settings_.watchPaths)
+        settings_.watchPaths = defaultWatchPaths;
+    if (!settings_.watcher)
+        settings_.watcher = inotifyWatcher();
+}
+
+SessionSyncScheduler::~SessionSyncScheduler() {
+    stop();
+}
+
+void SessionSyncScheduler::start() {
+    if (running_)
+        return;
+    running_ = true;
+    startTimers();
+    refreshWatcher();
+    // The owner refreshes the local index itself when it starts the scheduler.
+    onRemoteSync_();
+}
+
+void SessionSyncScheduler::stop() {
+    if (!running_)
+        return;
+    running_ = false;
+    stopTimers();
+    stopWatcher();
+}
+
+void SessionSyncScheduler::startTimers() {
+    stopTimers();
+    armLocalTimer(timerEpoch_);
+    armRemoteTimer(timerEpoch_);
+}
+
+void SessionSyncScheduler::stopTimers() {
+    ++timerEpoch_;
+    localTimer_.cancel();
+    remoteTimer_.cancel();
+    debounceWork_.cancel();
+    wakeWork_.cancel();
+}
+
+void SessionSyncScheduler::armLocalTimer(int epoch) {
+    std::weak_ptr<int> alive = alive_;
+    localTimer_ = scheduler_.after(settings_.fallbackInterval, [this, alive, epoch] {
+        if (!alive.lock() || !running_ || epoch != timerEpoch_)
+            return;
+        armLocalTimer(epoch);
+        refreshWatcher();
+        onLocalSync_();
+    });
+}
+
+void SessionSyncScheduler::armRemoteTimer(int epoch) {
+    std::weak_ptr<int> alive = alive_;
+    remoteTimer_ = scheduler_.after(settings_.remoteInterval, [this, alive, epoch] {
+        if (!alive.lock() || !running_ || epoch != timerEpoch_)
+            return;
+        armRemoteTimer(epoch);
+        onRemoteSync_();
+    });
+}
+
+void SessionSyncScheduler::refreshWatcher() {
+    // Listing touches the disk, so it runs on the folder queue; the result comes back here.
+    QPointer<QObject> context(context_.get());
+    auto list = settings_.watchPaths;
+    SerialQueue::named(QStringLiteral("session-sync.fs")).post([this, context, list] {
+        QStringList paths = list();
+        std::sort(paths.begin(), paths.end());
+        if (!context)
+            return;
+        QMetaObject::invokeMethod(
+            context.data(),
+            [this, paths] {
+                if (!running_ || paths == watched_)
+                    return;
+                stopWatcher();
+                watched_ = paths;
+                if (!paths.isEmpty())
+                    startWatcher(paths);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void SessionSyncScheduler::startWatcher(const QStringList& paths) {
+    QPointer<QObject> context(context_.get());
+    for (const QString& path : paths) {
+        auto changed = [this, context] {
+            if (context)
+                QMetaObject::invokeMethod(
+                    context.data(), [this] { scheduleDebouncedLocalSync(); }, Qt::QueuedConnection);
+        };
+        // A folder that cannot be watched is tried again only when the list changes.
+        if (auto watch = settings_.watcher(path, changed))
+            watches_.push_back(std::move(watch));
+    }
+}
+
+void SessionSyncScheduler::stopWatcher() {
+    debounceWork_.cancel();
+    watched_.clear();
+    watches_.clear();
+}
+
+void SessionSyncScheduler::scheduleDebouncedLocalSync() {
+    if (!running_)
+        return;
+    debounceWork_.cancel();
+    std::weak_ptr<int> alive = alive_;
+    debounceWork_ = scheduler_.after(settings_.localDebounce, [this, alive] {
+        if (alive.lock() && running_)
+            onLocalSync_();
+    });
+}
+
+void SessionSyncScheduler::willSleep() {
+    if (running_)
+        stopTimers();
+}
+
+void SessionSyncScheduler::didWake() {
+    if (!running_)
+        return;
+    startTimers();
+    refreshWatcher();
+    std::weak_ptr<int> alive = alive_;
+    wakeWork_ = scheduler_.after(settings_.wakeDelay, [this, alive] {
+        if (!alive.lock() || !running_)
+            return;
+        onLocalSync_();
+        if (running_)
+            onRemoteSync_();
+    });
+}

@@ -1,0 +1,51 @@
+#include "menu/ActivityIndicator.h"
+
+#include "menu/FrameTicker.h"
+#include "menu/ViewEnvironment.h"
+
+#include <QPainter>
+#include <cmath>
+
+ActivityIndicator::ActivityIndicator(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+    setImplicitSize(12, 12);
+}
+
+ActivityIndicator::~ActivityIndicator() {
+    follow(false);
+}
+
+void ActivityIndicator::follow(bool on) {
+    if (on == listening_)
+        return;
+    listening_ = on;
+    FrameTicker& ticker = FrameTicker::every(0);
+    if (on) {
+        connect(&ticker, &FrameTicker::tick, this, [this] { update(); });
+        ticker.listen();
+    } else {
+        disconnect(&ticker, nullptr, this, nullptr);
+        ticker.leave();
+    }
+}
+
+void ActivityIndicator::itemChange(ItemChange change, const ItemChangeData& data) {
+    QQuickPaintedItem::itemChange(change, data);
+    if (change == ItemVisibleHasChanged || change == ItemSceneChange)
+        follow(isVisible() && window());
+}
+
+void ActivityIndicator::paint(QPainter* painter) {
+    painter->setRenderHint(QPainter::Antialiasing);
+    const double t = ViewEnvironment::referenceSeconds();
+    const int lead = int(std::floor((t - std::floor(t)) * 12));
+    const double r = std::min(width(), height()) / 2;
+    painter->translate(width() / 2, height() / 2);
+    for (int i = 0; i < 12; ++i) {
+        QColor spoke(Qt::white);
+        spoke.setAlphaF(float(0.15 + 0.75 * ((i - lead + 12) % 12) / 11.0));
+        painter->setPen(QPen(spoke, r * 0.22, Qt::SolidLine, Qt::RoundCap));
+        painter->drawLine(QPointF(0, -r * 0.45), QPointF(0, -r * 0.9));
+        painter->rotate(30);
+    }
+}

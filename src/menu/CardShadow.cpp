@@ -1,0 +1,19 @@
+#include "menu/CardShadow.h"
+
+#include "menu/SoftShadow.h"
+
+#include <QPainter>
+
+void CardShadow::setCard(const QRectF& card) {
+    if (card == card_)
+        return;
+    card_ = card;
+    emit cardChanged();
+    update();
+}
+
+void CardShadow::paint(QPainter* painter) {
+    if (card_.isEmpty())
+        return;
+    SoftShadow::paint(*painter, card_, radius_, 14, QColor(0, 0, 0, 89), QPointF(0, 8));
+}

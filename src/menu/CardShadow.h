@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QQuickPaintedItem>
+
+// The soft shadow under a card that draws its own surface: black 0.35, blur 14, 8 points down,
+// for the rounded card at `card` inside the item (the item covers the margins it falls into).
+class CardShadow : public QQuickPaintedItem {
+    Q_OBJECT
+    Q_PROPERTY(QRectF card READ card WRITE setCard NOTIFY cardChanged)
+    Q_PROPERTY(double radius MEMBER radius_ NOTIFY cardChanged)
+
+public:
+    explicit CardShadow(QQuickItem* parent = nullptr) : QQuickPaintedItem(parent) {}
+    QRectF card() const { return card_; }
+    void setCard(const QRectF& card);
+    void paint(QPainter* painter) override;
+
+signals:
+    void cardChanged();
+
+private:
+    QRectF card_;
+    double radius_ = 10;
+};

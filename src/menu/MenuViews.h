@@ -1,0 +1,9 @@
+#pragma once
+
+// Makes the panel's C++ types known to QML under "Corvane.Menu 1.0" (once; later calls do
+// nothing). Its QML files are at qrc:/menu/.
+namespace MenuViews {
+
+void install();
+
+} // namespace MenuViews

@@ -1,0 +1,19 @@
+#include "menu/SteppedAnimationDriver.h"
+
+#include <QCoreApplication>
+
+SteppedAnimationDriver::SteppedAnimationDriver() {
+    install();
+}
+
+SteppedAnimationDriver::~SteppedAnimationDriver() {
+    uninstall();
+}
+
+void SteppedAnimationDriver::step(int milliseconds) {
+    // New animations join the timer through a queued call.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    elapsed_ += milliseconds;
+    advance();
+}

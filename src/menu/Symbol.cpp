@@ -1,0 +1,86 @@
+#include "menu/Symbol.h"
+
+#include <QPainter>
+#include <cmath>
+#include <numbers>
+
+Symbol::Symbol(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+    setImplicitSize(18, 18);
+}
+
+std::optional<Symbol::Glyph> Symbol::glyph(const QString& name, double s) {
+    QPainterPath p;
+    const double c = s / 2;
+    if (name == QLatin1String("chevron.right")) {
+        p.moveTo(s * 0.38, s * 0.2);
+        p.lineTo(s * 0.66, c);
+        p.lineTo(s * 0.38, s * 0.8);
+        return Glyph{p, false, s * 0.13};
+    }
+    if (name == QLatin1String("power")) {
+        // A ring open at the top, around the stroke.
+        const QRectF ring(s * 0.14, s * 0.16, s * 0.72, s * 0.72);
+        p.arcMoveTo(ring, 120);
+        p.arcTo(ring, 120, 300);
+        p.moveTo(c, s * 0.08);
+        p.lineTo(c, s * 0.48);
+        return Glyph{p, false, s * 0.1};
+    }
+    if (name == QLatin1String("gearshape")) {
+        // Eight teeth on a ring, with the hole at the centre.
+        const int teeth = 8;
+        for (int i = 0; i < teeth * 4; ++i) {
+            const double a = 2 * std::numbers::pi * i / (teeth * 4);
+            const double r = (i % 4 < 2) ? s * 0.46 : s * 0.36;
+            const QPointF point(c + r * std::cos(a), c + r * std::sin(a));
+            if (i == 0)
+                p.moveTo(point);
+            else
+                p.lineTo(point);
+        }
+        p.closeSubpath();
+        p.addEllipse(QPointF(c, c), s * 0.15, s * 0.15);
+        p.setFillRule(Qt::OddEvenFill);
+        return Glyph{p, true, 0};
+    }
+    if (name == QLatin1String("person.crop.circle")) {
+        p.addEllipse(QPointF(c, c), s * 0.44, s * 0.44);
+        p.addEllipse(QPointF(c, s * 0.38), s * 0.15, s * 0.15);
+        p.moveTo(s * 0.22, s * 0.8);
+        p.cubicTo(QPointF(s * 0.3, s * 0.6), QPointF(s * 0.7, s * 0.6), QPointF(s * 0.78, s * 0.8));
+        return Glyph{p, false, s * 0.08};
+    }
+    return std::nullopt;
+}
+
+void Symbol::setName(const QString& name) {
+    name_ = name;
+    emit styleChanged();
+    update();
+}
+
+void Symbol::setColor(const QColor& color) {
+    color_ = color;
+    emit styleChanged();
+    update();
+}
+
+void Symbol::setPointSize(double size) {
+    pointSize_ = size;
+    emit styleChanged();
+    update();
+}
+
+void Symbol::paint(QPainter* painter) {
+    const auto g = glyph(name_, pointSize_);
+    if (!g)
+        return;
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->translate((width() - pointSize_) / 2, (height() - pointSize_) / 2);
+    if (g->filled)
+        painter->fillPath(g->path, color_);
+    else
+        painter->strokePath(g->path,
+                            QPen(color_, g->lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+}

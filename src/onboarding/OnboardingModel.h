@@ -1,0 +1,517 @@
+#pragma once
+
+#include "cli/AccountStatus.h"
+#include "cli/CLIError.h"
+#include "cli/CatalogConnector.h"
+#include "cli/Harness.h"
+#include "cli/LaunchOptions.h"
+#include "cli/ResolvedCLI.h"
+#include "cli/SignInPreset.h"
+#include "cli/SignInProgress.h"
+#include "companion/ConnectorCatalog.h"
+#include "companion/ConnectorSetup.h"
+#include "companion/HarnessSetup.h"
+#include "companion/HarnessSetupPlan.h"
+#include "onboarding/Onboarding.h"
+#include "onboarding/OnboardingServices.h"
+#include "policy/PolicySnapshot.h"
+#include "sessions/AgentSession.h"
+#include "signin/SignInSheet.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <qcorotask.h>
+#include <set>
+#include <vector>
+
+class CLIWorker;
+class Companion;
+class InstallerProcess;
+
+#define ONBOARDING_COMMA ,
+
+// Getter of one published value; the value is written only through OnboardingModel::publish.
+#define ONBOARDING_PUBLISHED(Type, name)                                                           \
+public:                                                                                            \
+    const Type& name() const {                                                                     \
+        return name##_;                                                                            \
+    }                                                                                              \
+                                                                                                   \
+private:                                                                                           \
+    Type name##_{};
+
+// The one observable model of the first run: the intro and the CLI's readiness, sign-in and the
+// account, the agents and their keys, the setup with the desktop apps around it, the sessions
+// that need a restart, the connectors and their catalog, and the finish. The window observes
+// it and calls its operations; the model runs the CLI and publishes results and errors. Main
+// thread only. Members live in several files by role (OnboardingModel, OnboardingRunner,
+// OnboardingStartup, OnboardingUpdate, OnboardingSignIn, OnboardingAccount, OnboardingAgents,
+// OnboardingSetup, OnboardingQuitting, OnboardingRestarts, OnboardingConnectors,
+// OnboardingCatalog).
+//
+// Every published value announces each assignment through changed(Field), after its observer
+// has run.
+class OnboardingModel : public QObject {
+    Q_OBJECT
+
+public:
+    using Environment = OnboardingServices::Environment;
+    using Step = Onboarding::Step;
+
+    struct Install {
+        enum class Case { checking, installing, failed, ready };
+        Case which = Case::checking;
+        bool updating = false; // installing only
+        QString message;       // failed only
+        static Install checking() { return {}; }
+        static Install installing(bool updating) { return {Case::installing, updating, {}}; }
+        static Install failed(QString message) { return {Case::failed, false, std::move(message)}; }
+        static Install ready() { return {Case::ready, false, {}}; }
+        bool operator==(const Install&) const = default;
+    };
+
+    // A state with an optional failure sentence: Setup, CLIUpdate and CatalogLoad.
+    template <typename E> struct Stage {
+        E which{};
+        QString message; // failed only
+        bool is(E e) const { return which == e; }
+        bool operator==(const Stage&) const = default;
+    };
+    enum class SetupCase { idle, running, done, failed };
+    enum class CLIUpdateCase { idle, working, failed };
+    enum class CatalogCase { idle, loading, loaded, unavailable, failed };
+    using Setup = Stage<SetupCase>;
+    using CLIUpdate = Stage<CLIUpdateCase>;
+    using CatalogLoad = Stage<CatalogCase>;
+
+    // A saved API key with the agents that use it, for the key question.
+    struct SavedKey {
+        QString masked;
+        QString suffix;
+        QStringList agents; // display names
+        bool operator==(const SavedKey&) const = default;
+    };
+
+    // A piece of work that shutdown or a newer piece may cancel; its loop checks the flag.
+    struct Work {
+        std::shared_ptr<bool> cancelled = std::make_shared<bool>(false);
+        void cancel() const { *cancelled = true; }
+    };
+
+    enum class Field {
+        step,
+        install,
+        account,
+        checkingAccount,
+        existingKeys,
+        keyChoice,
+        askingKey,
+        showProgress,
+        progressIDs,
+        finished,
+        signingIn,
+        signInProgress,
+        signInDone,
+        signingOut,
+        signInError,
+        harnesses,
+        harnessesLoaded,
+        harnessesError,
+        cliOutdated,
+        cliUpdate,
+        selected,
+        setup,
+        results,
+        notice,
+        connectorState,
+        connectorApprovalFailures,
+        connectorsSkipped,
+        connectorNote,
+        quittingApps,
+        quitStalled,
+        forcingQuit,
+        restartAgents,
+        restartSessions,
+        confirmingRestart,
+        restartingSessions,
+        restartNotice,
+        showingRestarts,
+        restartingAll,
+        connectorControlsHeight,
+        menuPreviewHeight,
+        menuPreviewRoom,
+        waitingForConnectorCheck,
+        connectorStates,
+        checkingConnectors,
+        settingUpConnectors,
+        catalog,
+        catalogLoad,
+        catalogWorking,
+        catalogWaiting,
+        catalogNotice,
+        knownKeySuffixes,
+        pendingMoves,
+        addingToMenuBar,
+        closing,
+    };
+    Q_ENUM(Field)
+
+    // The longest holds of the intro, from its start: while checking, while installing.
+    static constexpr double startingUpDuration = 0.55;
+    static constexpr double checkCap = 45;
+    static constexpr double installCap = 150;
+
+    OnboardingModel(LaunchOptions options, std::shared_ptr<Companion> preview, bool connectorsOnly,
+                    OnboardingServices services = {}, QObject* parent = nullptr);
+    ~OnboardingModel() override;
+
+    // ---- Published state
+    ONBOARDING_PUBLISHED(Step, step)
+    ONBOARDING_PUBLISHED(Install, install)
+    ONBOARDING_PUBLISHED(std::optional<AccountStatus>, account)
+    ONBOARDING_PUBLISHED(bool, checkingAccount)
+    ONBOARDING_PUBLISHED(int, existingKeys)
+    ONBOARDING_PUBLISHED(HarnessSetup::KeyChoice, keyChoice)
+    ONBOARDING_PUBLISHED(bool, askingKey)
+    ONBOARDING_PUBLISHED(bool, showProgress)
+    ONBOARDING_PUBLISHED(QStringList, progressIDs)
+    ONBOARDING_PUBLISHED(std::set<QString>, finished)
+    ONBOARDING_PUBLISHED(bool, signingIn)
+    ONBOARDING_PUBLISHED(std::optional<SignInProgress>, signInProgress)
+    ONBOARDING_PUBLISHED(bool, signInDone)
+    ONBOARDING_PUBLISHED(bool, signingOut)
+    ONBOARDING_PUBLISHED(std::optional<QString>, signInError)
+    ONBOARDING_PUBLISHED(std::vector<Harness>, harnesses)
+    ONBOARDING_PUBLISHED(bool, harnessesLoaded)
+    ONBOARDING_PUBLISHED(std::optional<QString>, harnessesError)
+    ONBOARDING_PUBLISHED(bool, cliOutdated)
+    ONBOARDING_PUBLISHED(CLIUpdate, cliUpdate)
+    ONBOARDING_PUBLISHED(std::set<QString>, selected)
+    ONBOARDING_PUBLISHED(Setup, setup)
+    ONBOARDING_PUBLISHED(std::map<QString ONBOARDING_COMMA bool>, results)
+    ONBOARDING_PUBLISHED(std::optional<QString>, notice)
+    ONBOARDING_PUBLISHED(ConnectorState, connectorState)
+    ONBOARDING_PUBLISHED(int, connectorApprovalFailures)
+    ONBOARDING_PUBLISHED(bool, connectorsSkipped)
+    ONBOARDING_PUBLISHED(std::optional<QString>, connectorNote)
+    ONBOARDING_PUBLISHED(QStringList, quittingApps)
+    ONBOARDING_PUBLISHED(bool, quitStalled)
+    ONBOARDING_PUBLISHED(bool, forcingQuit)
+    // The desktop apps quit for the setup that did not come back.
+    ONBOARDING_PUBLISHED(QStringList, restartAgents)
+    ONBOARDING_PUBLISHED(std::vector<AgentSession>, restartSessions)
+    ONBOARDING_PUBLISHED(std::optional<QString>, confirmingRestart)
+    ONBOARDING_PUBLISHED(std::set<QString>, restartingSessions)
+    ONBOARDING_PUBLISHED(std::optional<QString>, restartNotice)
+    ONBOARDING_PUBLISHED(bool, showingRestarts)
+    ONBOARDING_PUBLISHED(bool, restartingAll)
+    ONBOARDING_PUBLISHED(double, connectorControlsHeight)
+    ONBOARDING_PUBLISHED(double, menuPreviewHeight)
+    ONBOARDING_PUBLISHED(double, menuPreviewRoom)
+    ONBOARDING_PUBLISHED(bool, waitingForConnectorCheck)
+    ONBOARDING_PUBLISHED(ConnectorSetup::States, connectorStates)
+    ONBOARDING_PUBLISHED(bool, checkingConnectors)
+    ONBOARDING_PUBLISHED(bool, settingUpConnectors)
+    ONBOARDING_PUBLISHED(std::vector<CatalogConnector>, catalog)
+    ONBOARDING_PUBLISHED(CatalogLoad, catalogLoad)
+    ONBOARDING_PUBLISHED(std::set<QString>, catalogWorking)
+    ONBOARDING_PUBLISHED(std::map<QString ONBOARDING_COMMA QDateTime>, catalogWaiting)
+    ONBOARDING_PUBLISHED(std::optional<QString>, catalogNotice)
+    ONBOARDING_PUBLISHED(std::optional<std::set<QString>>, knownKeySuffixes)
+    ONBOARDING_PUBLISHED(std::set<QString>, pendingMoves)
+    ONBOARDING_PUBLISHED(bool, addingToMenuBar)
+    ONBOARDING_PUBLISHED(bool, closing)
+
+public:
+    // ---- Plain state the window and the tests read
+    const QDateTime& lastInteraction() const { return lastInteraction_; }
+    void noteInteraction() { lastInteraction_ = now(); }
+    bool connectorsOnly() const { return connectorsOnly_; }
+    bool connectorsAvailable() const { return connectorsAvailable_; }
+    const std::set<QString>& connectorHarnesses() const { return connectorHarnesses_; }
+    std::optional<bool> catalogSupported() const { return catalogSupported_; }
+    bool isStopped() const { return stopped_; }
+    bool isFinishing() const { return finishing_; }
+    bool keysLoading() const { return keysLoading_; }
+    const std::set<QString>& keysMade() const { return keysMade_; }
+    const std::optional<ResolvedCLI>& resolved() const { return resolved_; }
+    const LaunchOptions& options() const { return options_; }
+    const std::shared_ptr<Companion>& preview() const { return preview_; }
+    std::size_t runningWorkers() const { return workers_.size(); }
+    bool hasHeldLogin() const { return heldWorker_ != nullptr; }
+    bool hasLogin() const { return loginWorker_ != nullptr; }
+    bool introRunning() const { return introRunning_; }
+    const std::optional<QDateTime>& introReleased() const { return introReleased_; }
+    const std::optional<QDateTime>& startingUpSince() const { return startingUpSince_; }
+
+    // ---- Hooks set by the window and its controller; they hold their owner weakly.
+    std::function<void(double seconds)> onGrow;
+    std::function<void()> onSignedIn;
+    std::function<void()> closeWindow = [] {
+    };
+    std::function<void(bool addMenuBar)> onFinish;
+
+    // ---- Derived state and the step machine
+    bool hasInFlightWork() const;
+    bool blocksUpdate() const;
+    void go(Step step);
+    double windowExtra(Step step) const;
+    double connectorGridGrowth() const;
+    void updateMenuPreviewRoom(std::optional<double> visibleHeight = std::nullopt);
+    void setConnectorControlsHeight(double height);
+    void setMenuPreviewHeight(double height);
+    void shutdown();
+    QCoro::Task<void> pause(QDateTime until);
+    // The names whose reopening failed.
+    QCoro::Task<QStringList> reopen(QStringList names);
+    void finish(bool addMenuBar);
+    OnboardingServices::LoginOutcome enableLoginItem();
+    void openLoginSettings();
+
+    // ---- The CLI runner
+    QCoro::Task<ResolvedCLI> locate(bool force);
+    QCoro::Task<QByteArray> run(QStringList arguments, double timeout, bool interactive,
+                                Environment environment, std::shared_ptr<CLIWorker> worker,
+                                std::optional<PolicySnapshot> expectedPolicy,
+                                std::function<void(const QString&)> onStandardError = {});
+    // A plain run: not interactive, no extra environment, its own worker, no expected policy.
+    QCoro::Task<QByteArray> read(QStringList arguments, double timeout);
+
+    // ---- Start-up, intro and the CLI's readiness
+    void start(bool reduceMotion);
+    double introTime(const QDateTime& at) const;
+    double startingUpProgress(const QDateTime& at);
+    QString introStatus() const;
+    void installInTerminal();
+
+    // ---- The CLI update of the agent step
+    QCoro::Task<QStringList> missingCommands();
+    void updateCLI();
+
+    // ---- Sign-in, the account and "Not you?"
+    void prepareAccessPass();
+    void prepareSignIn();
+    void signIn();
+    void cancelSignIn();
+    void retrySignIn();
+    bool signedIn() const { return account_ && account_->authenticated; }
+    QCoro::Task<void> loadAccount(bool checkSession);
+    QCoro::Task<void> refreshAccount(bool justSignedIn);
+    void continueAsAccount();
+    void notYou();
+
+    // ---- The agents and the key question
+    void reloadHarnesses();
+    void toggle(const QString& id);
+    void setKeyChoice(HarnessSetup::KeyChoice choice);
+    void setAskingKey(bool asking);
+    void startLoadingKeys();
+    QCoro::Task<void> loadKeys(std::optional<PolicySnapshot> expectedPolicy);
+    void noteMadeKey(const QByteArray& output);
+    std::optional<QString> expectedBaseURL(const PolicySnapshot& policy) const;
+    std::set<QString> foreignHarnesses(const QString& expectedBaseURL) const;
+    std::set<QString> foreignHarnesses() const;
+    std::set<QString> unconfirmedMoves(const std::set<QString>& moves,
+                                       const QString& expectedBaseURL) const;
+    HarnessSetupPlan plan() const;
+    std::vector<Harness> detected() const;
+    std::vector<SavedKey> savedKeys() const;
+    bool canReuseSavedKey() const { return savedKeys().size() == 1; }
+    bool needsKeyChoice() const;
+    void continueWithKeys();
+    QString setupTitle() const;
+
+    // ---- The setup sequence and the desktop apps around it
+    void setUp(bool askedKey);
+    void setUpWithoutConnectors();
+    void continueWithoutConnectors();
+    void finishProgress();
+    void enableBackgroundAgentIfRequested();
+    QCoro::Task<std::optional<QStringList>> quitBeforeSetup(QStringList names);
+    void forceQuitApps();
+    void cancelQuit();
+
+    // ---- Sessions that need a restart
+    std::vector<AgentSession> restartableSessions() const;
+    bool hasDoneNote() const;
+    std::optional<QString> doneNote() const;
+    void requestRestart(const AgentSession& session);
+    void restartSession(const AgentSession& session);
+    void copyResumeCommand(const AgentSession& session);
+    void restartAllSessions();
+    QCoro::Task<void> refreshRestartSessions();
+    void watchRestartSessions();
+    void finishRestarts();
+    void leaveAgents();
+
+    // ---- Connectors and their catalog
+    QCoro::Task<void> refreshConnectors();
+    void afterConnectorCheck(std::function<void()> action);
+    QStringList connectorTargets() const;
+    std::optional<bool> connectorsConfigured(const QString& id) const;
+    bool connectorAuthorizationNeeded() const;
+    void openCatalog();
+    void loadCatalog(bool quietly);
+    void leaveConnectors();
+    void toggleConnector(const QString& key);
+
+    // The CLI error a run threw; none for no error and for any other error.
+    static std::optional<CLIError> cliErrorOf(const std::exception_ptr& error);
+
+signals:
+    void changed(OnboardingModel::Field field);
+    // A key listing ended (the setup may wait for one).
+    void keysListed();
+
+private:
+    friend class OnboardingModelTestAccess;
+
+    // Assigns a published value, runs its observer and announces it.
+    template <typename T, typename V> void publish(Field field, T& slot, V&& value) {
+        T old = slot;
+        slot = std::forward<V>(value);
+        observe(field, old);
+        emit changed(field);
+    }
+    void observe(Field field, const Step& old);
+    void observe(Field field, const Setup& old);
+    template <typename T> void observe(Field field, const T&) {
+        if (field == Field::account)
+            identify();
+    }
+    void identify();
+    void setStep(Step step);
+
+    static QHash<QString, QString> hashed(const Environment& environment);
+
+    QDateTime now() const;
+    QString home() const;
+    const Environment& environment() const;
+    void record(const QString& name, const TelemetryFields& fields,
+                TelemetryLevel level = TelemetryLevel::info);
+    void recordResult(const QString& name, const TelemetryFields& fields,
+                      const std::exception_ptr& error);
+    // False when the work was cancelled meanwhile.
+    QCoro::Task<bool> sleep(std::chrono::milliseconds duration, Work work);
+    QCoro::Task<bool> sleep(std::chrono::milliseconds duration);
+    QString surface() const;
+
+    // Start-up
+    QCoro::Task<void> introTask(QDateTime started, bool reduceMotion);
+    void prepareCLI();
+    QCoro::Task<void> readiness();
+    QCoro::Task<bool> probe();
+    void ready();
+    QCoro::Task<void> afterReady(bool readAccount);
+    QCoro::Task<void> installCLI(bool updating);
+    QCoro::Task<std::optional<std::exception_ptr>> runInstaller(bool updating);
+    QCoro::Task<void> updateTask();
+    void sendToUpdate();
+
+    // Sign-in
+    SignInPreset preset() const;
+    void startLogin(bool held);
+    QCoro::Task<void> loginTask(std::shared_ptr<CLIWorker> worker, SignInPreset preset,
+                                PolicySnapshot policy, SignInSheet::Handler handler);
+    QCoro::Task<void> loginEnded(std::shared_ptr<CLIWorker> worker, bool connectorLogin,
+                                 SignInPreset preset, std::exception_ptr error);
+    void dropPreparedLogin();
+    void advanceIfSignedIn();
+    QCoro::Task<bool> sessionRejected();
+    QCoro::Task<void> continueTask();
+    QCoro::Task<void> signOutTask();
+    void show(std::vector<Harness> harnesses);
+
+    // Agents
+    QCoro::Task<void> reloadTask();
+    QCoro::Task<void> loadKeysTask();
+
+    // Setup
+    struct Run;
+    QCoro::Task<void> setUpAfterKeys(bool askedKey);
+    QCoro::Task<void> setupTask(std::shared_ptr<Run> run);
+    QCoro::Task<bool> managedAccountCheck(std::shared_ptr<Run> run);
+    QCoro::Task<void> connectorStep(std::shared_ptr<Run> run);
+    // One CLI run of a setup, gated against its snapshot.
+    QCoro::Task<QByteArray> setupRun(std::shared_ptr<Run> run, QStringList arguments,
+                                     double timeout, Environment environment = {});
+    // The run operation of the agents' change (180 s a run) or of the connectors (60 s).
+    HarnessSetup::Run setupOperation(std::shared_ptr<Run> run, bool connectors);
+    HarnessSetup::Run cleanupRun(std::shared_ptr<Run> run);
+    QCoro::Task<void> recordChanges(std::shared_ptr<Run> run);
+    void endSetup(std::shared_ptr<Run> run);
+
+    // Restarts
+    QCoro::Task<Environment> restartEnvironment();
+    QCoro::Task<void> restartOne(AgentSession session);
+    QCoro::Task<void> restartEach(std::vector<AgentSession> sessions);
+    QCoro::Task<void> watchTask(Work work);
+    QCoro::Task<std::vector<AgentSession>> scanNeedingRestart(Environment environment, bool fresh);
+    void paste(const QString& text);
+
+    // Connectors and the catalog
+    QCoro::Task<void> waitForConnectorCheck(std::function<void()> action, Step asked);
+    QCoro::Task<void> catalogTask(bool quietly, Work work);
+    void settleCatalog();
+    QCoro::Task<void> toggleTask(QString key, ConnectorCatalog::Tile tile,
+                                 CatalogConnector connector);
+    void replace(const CatalogConnector& connector);
+    void openInBrowser(const QString& key, const QUrl& url);
+    void watchCatalog();
+    QCoro::Task<void> watchCatalogTask(Work work);
+
+    OnboardingServices services_;
+    LaunchOptions options_;
+    std::shared_ptr<Companion> preview_;
+    bool connectorsOnly_ = false;
+
+    QDateTime lastInteraction_;
+    // CLI
+    std::optional<ResolvedCLI> resolved_;
+    std::vector<std::shared_ptr<CLIWorker>> workers_;
+    std::shared_ptr<CLIWorker> loginWorker_;
+    std::shared_ptr<CLIWorker> heldWorker_;
+    QDateTime heldSince_;
+    std::shared_ptr<CLIWorker> droppedWorker_;
+    std::shared_ptr<InstallerProcess> installer_;
+    bool restartSignIn_ = false;
+    std::unique_ptr<SignInSheet> signInSheet_;
+    // Keys
+    bool keysLoading_ = false;
+    std::set<QString> keysMade_;
+    // Agents and setup
+    bool selectionMade_ = false;
+    std::set<QString> progressDisconnects_;
+    // Desktop apps
+    bool forceQuitRequested_ = false;
+    bool quitCancelled_ = false;
+    // Restarts
+    std::optional<Work> restartWatch_;
+    // Connectors
+    bool connectorsAvailable_ = false;
+    std::set<QString> connectorHarnesses_;
+    std::optional<bool> catalogSupported_;
+    std::optional<Work> catalogTask_;
+    std::optional<Work> catalogPoll_;
+    // Intro
+    QDateTime introStarted_;
+    bool introRunning_ = false;
+    std::optional<QDateTime> introReleased_;
+    std::optional<QDateTime> startingUpSince_;
+    double startingUpHeld_ = 0;
+    bool introReduceMotion_ = false;
+    // Flags
+    bool stopped_ = false;
+    bool backgroundAgentRequested_ = false;
+    bool finishing_ = false;
+};

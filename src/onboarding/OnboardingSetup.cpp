@@ -1,0 +1,563 @@
+#include "cli/BackgroundAgentPreset.h"
+#include "cli/CLIError.h"
+#include "cli/CLIWorker.h"
+#include "cli/ClaudeDesktop.h"
+#include "cli/Command.h"
+#include "cli/CorvaneTarget.h"
+#include "cli/Wire.h"
+#include "onboarding/OnboardingModel.h"
+#include "platform/Blocking.h"
+#include "platform/UserDefaults.h"
+#include "policy/PolicyAccess.h"
+#include "sessions/DesktopApps.h"
+#include "sessions/LaunchFiles.h"
+#include "sessions/RestartCheck.h"
+#include "sessions/SettingsChanges.h"
+#include "usage/HistoryRange.h"
+
+#include <QLocale>
+#include <QPointer>
+#include <algorithm>
+#include <qcorosignal.h>
+
+// The setup sequence: the desktop apps that host changed agents are quit, the plan is applied
+// with the chosen keys, the result is checked against a fresh agent list, connectors are enabled,
+// the apps reopened, and the change recorded so that older sessions are offered a restart. Every
+// CLI run of one setup expects the policy snapshot taken when it started.
+
+struct OnboardingModel::Run {
+    PolicySnapshot policy;
+    QString expected;
+    HarnessSetupPlan plan;
+    QStringList targets;
+    HarnessSetup::KeyChoice keys;
+    QDateTime started;
+    std::optional<ResolvedCLI> cli;
+    Environment environment;
+    std::map<QString, QString> before;
+    QStringList quit;
+    std::optional<QString> message;
+    bool confirmed = false;
+    std::set<QString> configured; // agents whose connectors are now set up (not the desktop app)
+};
+
+namespace {
+
+const QString desktopApp = QStringLiteral("Claude");
+
+QString joinedNames(const QStringList& names) {
+    return QLocale().createSeparatedList(names);
+}
+
+QString connectorOutcome(ConnectorState state) {
+    switch (state) {
+    case ConnectorState::configured:
+        return QStringLiteral("ok");
+    case ConnectorState::cliRequired:
+        return QStringLiteral("cli_required");
+    case ConnectorState::authorizationRequired:
+        return QStringLiteral("authorization_required");
+    default:
+        return QStringLiteral("failed");
+    }
+}
+
+} // namespace
+
+void OnboardingModel::setUp(bool askedKey) {
+    if (cliUpdate_.is(CLIUpdateCase::working) || setup_.is(SetupCase::running) ||
+        settingUpConnectors_)
+        return;
+    const PolicySnapshot policy = PolicyAccess::read();
+    const std::optional<QString> expected = expectedBaseURL(policy);
+    if (!expected) {
+        publish(Field::setup, setup_, Setup{SetupCase::failed, PolicyDenied::description()});
+        return;
+    }
+    QPointer<OnboardingModel> self(this);
+    if (checkingConnectors_) {
+        afterConnectorCheck([self, askedKey] {
+            if (self)
+                self->setUp(askedKey);
+        });
+        return;
+    }
+    const HarnessSetupPlan plan(harnesses_, selected_, foreignHarnesses(*expected));
+    if (connectorAuthorizationNeeded()) {
+        signIn();
+        return;
+    }
+    const QStringList targets = connectorsSkipped_ || connectorState_ != ConnectorState::authorized
+                                    ? QStringList()
+                                    : connectorTargets();
+    if (plan.isEmpty() && targets.isEmpty()) {
+        leaveAgents();
+        return;
+    }
+    if (keysLoading_) {
+        setUpAfterKeys(askedKey);
+        return;
+    }
+    if (needsKeyChoice() && !askedKey) {
+        publish(Field::askingKey, askingKey_, true);
+        return;
+    }
+
+    auto run = std::make_shared<Run>();
+    run->policy = policy;
+    run->expected = *expected;
+    run->plan = plan;
+    run->targets = targets;
+    const bool oneSavedKey =
+        savedKeys().size() == 1 && !plan.connects.isEmpty() && plan.reconnect.empty();
+    run->keys = oneSavedKey ? keyChoice_ : HarnessSetup::KeyChoice::createNew();
+    publish(Field::setup, setup_, Setup{SetupCase::running, {}});
+    publish(Field::connectorNote, connectorNote_, std::nullopt);
+    publish(Field::restartAgents, restartAgents_, QStringList{});
+    publish(Field::restartSessions, restartSessions_, std::vector<AgentSession>{});
+    publish(Field::restartNotice, restartNotice_, std::nullopt);
+    publish(Field::showingRestarts, showingRestarts_, false);
+    publish(Field::results, results_, std::map<QString, bool>{});
+    publish(Field::finished, finished_, std::set<QString>{});
+    progressDisconnects_ = std::set<QString>(plan.disconnects.begin(), plan.disconnects.end());
+    QStringList ids;
+    for (const Harness& row : HarnessSetupPlan::detected(harnesses_))
+        if (plan.connects.contains(row.harness) || plan.disconnects.contains(row.harness))
+            ids.append(row.harness);
+    publish(Field::progressIDs, progressIDs_, ids);
+    publish(Field::askingKey, askingKey_, false);
+    setupTask(run);
+}
+
+QCoro::Task<void> OnboardingModel::setUpAfterKeys(bool askedKey) {
+    QPointer<OnboardingModel> self(this);
+    if (keysLoading_) {
+        auto listed = qCoro(this, &OnboardingModel::keysListed);
+        co_await listed;
+    }
+    if (self)
+        setUp(askedKey);
+}
+
+QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
+    QPointer<OnboardingModel> self(this);
+    run->started = now();
+    if (run->policy.policy) {
+        auto checking = managedAccountCheck(run);
+        const bool allowed = co_await checking;
+        if (!self || !allowed)
+            co_return;
+    }
+
+    QStringList touched = run->plan.connects + run->plan.disconnects;
+    for (const QString& id : run->targets)
+        if (!touched.contains(id))
+            touched.append(id);
+    run->environment = environment();
+    try {
+        auto locating = locate(false);
+        run->cli = co_await locating;
+        run->environment = run->cli->harnessEnvironment();
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    const auto hash = hashed(run->environment);
+    const QString homeFolder = home();
+    auto fingerprinting = Blocking::run([touched, hash, homeFolder] {
+        return LaunchFiles::fingerprints(touched, hash, homeFolder);
+    });
+    run->before = co_await fingerprinting;
+    if (!self)
+        co_return;
+
+    const QStringList apps =
+        DesktopHosts::toQuit(run->plan.connects, run->plan.disconnects, run->targets);
+    try {
+        PolicyAccess::require(PolicyAccess::Operation::configure(), run->policy);
+    } catch (...) {
+        publish(Field::setup, setup_, Setup{SetupCase::failed, PolicyDenied::description()});
+        co_return;
+    }
+    auto quitting = quitBeforeSetup(apps);
+    const std::optional<QStringList> quit = co_await quitting;
+    if (!self)
+        co_return;
+    if (!quit) {
+        publish(Field::setup, setup_, Setup{});
+        co_return;
+    }
+    run->quit = *quit;
+    publish(Field::showProgress, showProgress_, !run->plan.isEmpty());
+
+    HarnessSetup::Options options;
+    options.environment = run->environment;
+    options.progress = [self](const QStringList& done) {
+        if (!self)
+            return;
+        std::set<QString> all = self->finished_;
+        all.insert(done.begin(), done.end());
+        self->publish(Field::finished, self->finished_, std::move(all));
+    };
+    options.run = setupOperation(run, false);
+    options.cleanup = cleanupRun(run);
+    options.wait = [self](double seconds) -> QCoro::Task<bool> {
+        return [](QPointer<OnboardingModel> model, double wait) -> QCoro::Task<bool> {
+            if (!model)
+                co_return false;
+            auto sleeping = model->sleep(std::chrono::milliseconds(qint64(wait * 1000)));
+            co_await sleeping;
+            co_return model && !model->stopped_;
+        }(self, seconds);
+    };
+    std::exception_ptr changeError;
+    try {
+        auto applying = HarnessSetup::apply(run->plan, run->keys, options);
+        co_await applying;
+    } catch (...) {
+        changeError = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (changeError) {
+        const auto cli = cliErrorOf(changeError);
+        if (cli && cli->kind() == CLIError::Kind::outdated) {
+            auto reopening = reopen(run->quit);
+            co_await reopening;
+            if (self)
+                sendToUpdate();
+            co_return;
+        }
+        run->message = CLIError::describe(changeError);
+    }
+
+    std::optional<QByteArray> listed;
+    std::exception_ptr confirmError;
+    try {
+        auto listing = setupRun(run, Command::configureList, 55);
+        listed = co_await listing;
+    } catch (...) {
+        confirmError = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (const auto cli = cliErrorOf(confirmError); cli && cli->kind() == CLIError::Kind::outdated) {
+        auto reopening = reopen(run->quit);
+        co_await reopening;
+        if (self)
+            sendToUpdate();
+        co_return;
+    }
+    if (listed) {
+        try {
+            auto rows = Wire::decode<std::vector<Harness>>(listed->toStdString());
+            publish(Field::harnesses, harnesses_,
+                    ClaudeDesktop::inject(std::move(rows), run->environment));
+            run->confirmed = true;
+        } catch (...) {
+        }
+        if (!run->plan.connects.isEmpty()) {
+            // New keys then count as the account's.
+            auto keys = loadKeys(run->policy);
+            co_await keys;
+            if (!self)
+                co_return;
+        }
+    }
+    bool allowed = true;
+    try {
+        PolicyAccess::require(PolicyAccess::Operation::configure(), run->policy);
+    } catch (...) {
+        allowed = false;
+    }
+    if (!allowed) {
+        auto reopening = reopen(run->quit);
+        co_await reopening;
+        if (self)
+            publish(Field::setup, setup_, Setup{SetupCase::failed, PolicyDenied::description()});
+        co_return;
+    }
+
+    std::set<QString> moves = pendingMoves_;
+    moves.insert(run->plan.reconnect.begin(), run->plan.reconnect.end());
+    publish(Field::pendingMoves, pendingMoves_, unconfirmedMoves(moves, run->expected));
+    publish(Field::results, results_, run->plan.results(harnesses_, pendingMoves_));
+    bool allTook = true;
+    for (const auto& [id, took] : results_)
+        allTook = allTook && took;
+    if (!run->message && !allTook)
+        run->message = QStringLiteral(
+            "Some agents didn't change. Try again, or change them later from the menu bar.");
+
+    if (!run->targets.isEmpty()) {
+        auto enabling = connectorStep(run);
+        co_await enabling;
+        if (!self)
+            co_return;
+    }
+    auto reopening = reopen(run->quit);
+    const QStringList stayedShut = co_await reopening;
+    if (!self)
+        co_return;
+    if (!stayedShut.isEmpty())
+        publish(Field::restartAgents, restartAgents_, restartAgents_ + stayedShut);
+
+    auto recording = recordChanges(run);
+    co_await recording;
+    if (self)
+        endSetup(run);
+}
+
+QCoro::Task<bool> OnboardingModel::managedAccountCheck(std::shared_ptr<Run> run) {
+    QPointer<OnboardingModel> self(this);
+    try {
+        auto reading = setupRun(run, Command::accountStatus, 55);
+        const QByteArray output = co_await reading;
+        const auto status = Wire::decode<AccountStatus>(output.toStdString());
+        const auto expected = run->policy.policy->value(QStringLiteral("UIBaseURL"));
+        if (!status.authenticated || !status.origin || !expected ||
+            CorvaneTarget::normalized(*status.origin) != CorvaneTarget::normalized(*expected))
+            throw PolicyDenied();
+        auto usage = setupRun(run, Command::usage(HistoryRange::today().usageArguments(now())), 30);
+        co_await usage;
+        PolicyAccess::require(PolicyAccess::Operation::configure(), run->policy);
+        co_return true;
+    } catch (...) {
+        if (self)
+            publish(Field::setup, setup_,
+                    Setup{SetupCase::failed, CLIError::describe(std::current_exception())});
+        co_return false;
+    }
+}
+
+QCoro::Task<QByteArray> OnboardingModel::setupRun(std::shared_ptr<Run> run, QStringList arguments,
+                                                  double timeout, Environment environment) {
+    PolicyAccess::require(PolicyAccess::Operation::configure(), run->policy);
+    auto running = this->run(std::move(arguments), timeout, false, std::move(environment),
+                             std::make_shared<CLIWorker>(), run->policy);
+    co_return co_await running;
+}
+
+// Every command is gated against the setup's snapshot. A key the change creates is noted by
+// its last four; enabling the desktop app's connectors first quits the app if it runs again.
+HarnessSetup::Run OnboardingModel::setupOperation(std::shared_ptr<Run> run, bool connectors) {
+    QPointer<OnboardingModel> self(this);
+    return [self, run, connectors](QStringList arguments,
+                                   Environment environment) -> QCoro::Task<QByteArray> {
+        return [](QPointer<OnboardingModel> model, std::shared_ptr<Run> setup, bool connectors,
+                  QStringList words, Environment extra) -> QCoro::Task<QByteArray> {
+            if (!model)
+                throw CLIError::cancelled();
+            PolicyAccess::require(PolicyAccess::Operation::configure(), setup->policy);
+            if (connectors && words == Command::enableConnector(ClaudeDesktop::harness) &&
+                model->services_.desktopApps->isRunning(desktopApp)) {
+                auto quitting = model->quitBeforeSetup({desktopApp});
+                co_await quitting;
+                if (!model)
+                    throw CLIError::cancelled();
+            }
+            const bool creates =
+                !connectors && words.mid(0, 2) == Command::createKey(QString()).mid(0, 2);
+            auto running = model->setupRun(setup, words, connectors ? 60 : 180, std::move(extra));
+            const QByteArray output = co_await running;
+            if (creates && model)
+                model->noteMadeKey(output);
+            co_return output;
+        }(self, run, connectors, std::move(arguments), std::move(environment));
+    };
+}
+
+// Locking a key that no agent took must not stop with the model: it runs on the CLI the setup
+// located, under the setup's policy, on a worker that shutdown does not cancel.
+HarnessSetup::Run OnboardingModel::cleanupRun(std::shared_ptr<Run> run) {
+    return [run](QStringList arguments, Environment environment) -> QCoro::Task<QByteArray> {
+        return [](std::shared_ptr<Run> setup, QStringList words,
+                  Environment extra) -> QCoro::Task<QByteArray> {
+            if (!setup->cli)
+                throw CLIError::missing();
+            const PolicySnapshot snapshot =
+                PolicyAccess::require(PolicyAccess::Operation::configure(), setup->policy);
+            const ResolvedCLI cli = *setup->cli;
+            CLIWorker::Options options;
+            options.timeout = std::chrono::seconds(60);
+            options.extraEnvironment = std::move(extra);
+            options.expectedPolicy = snapshot;
+            auto job =
+                Blocking::run([cli, words, options]() -> std::pair<QByteArray, std::exception_ptr> {
+                    try {
+                        CLIWorker worker;
+                        return {worker.run(cli, words, options), nullptr};
+                    } catch (...) {
+                        return {{}, std::current_exception()};
+                    }
+                });
+            auto [output, error] = co_await job;
+            if (error)
+                std::rethrow_exception(error);
+            co_return output;
+        }(run, std::move(arguments), std::move(environment));
+    };
+}
+
+QCoro::Task<void> OnboardingModel::connectorStep(std::shared_ptr<Run> run) {
+    QPointer<OnboardingModel> self(this);
+    publish(Field::settingUpConnectors, settingUpConnectors_, true);
+    auto enabling = ConnectorSetup::applyRetryingOnce(run->targets, setupOperation(run, true));
+    const ConnectorSetup::States states = co_await enabling;
+    if (!self)
+        co_return;
+    ConnectorSetup::States merged = connectorStates_;
+    for (const auto& [id, state] : states)
+        merged[id] = state;
+    publish(Field::connectorStates, connectorStates_, std::move(merged));
+
+    QStringList failedNames;
+    int failed = 0;
+    bool approval = false, newerCLI = false;
+    for (const QString& id : run->targets) {
+        const auto state = states.find(id);
+        if (state == states.end())
+            continue;
+        const QString outcome = connectorOutcome(state->second);
+        record(QStringLiteral("connector_change"),
+               {{QStringLiteral("action"), "enable_harness"},
+                {QStringLiteral("harness"), id},
+                {QStringLiteral("outcome"), outcome}},
+               outcome == QLatin1String("ok")       ? TelemetryLevel::info
+               : outcome == QLatin1String("failed") ? TelemetryLevel::error
+                                                    : TelemetryLevel::warn);
+        approval = approval || state->second == ConnectorState::authorizationRequired;
+        newerCLI = newerCLI || state->second == ConnectorState::cliRequired;
+        if (state->second == ConnectorState::failed) {
+            ++failed;
+            QString name = id;
+            for (const Harness& row : harnesses_)
+                if (row.harness == id) {
+                    name = row.name;
+                    break;
+                }
+            failedNames.append(name);
+        }
+    }
+    for (const auto& [id, state] : states)
+        if (state == ConnectorState::configured && id != ClaudeDesktop::harness)
+            run->configured.insert(id);
+
+    if (approval) {
+        publish(Field::connectorState, connectorState_, ConnectorState::authorizationRequired);
+        run->message =
+            QStringLiteral("Connectors need your approval. Try again to approve them in your "
+                           "browser.");
+    } else if (newerCLI) {
+        publish(Field::connectorState, connectorState_, ConnectorState::cliRequired);
+        connectorsAvailable_ = false;
+        run->message = QStringLiteral("This CLI can't set up connectors. Update it to add them.");
+    } else if (failed > 0 && failed == int(run->targets.size())) {
+        run->message = QStringLiteral("Connectors couldn't be set up for ") +
+                       joinedNames(failedNames) + QStringLiteral(". Try again.");
+    } else if (failed > 0) {
+        publish(Field::connectorNote, connectorNote_,
+                QStringLiteral("Connectors couldn't be set up for ") + joinedNames(failedNames) +
+                    QStringLiteral("."));
+    }
+    publish(Field::settingUpConnectors, settingUpConnectors_, false);
+}
+
+QCoro::Task<void> OnboardingModel::recordChanges(std::shared_ptr<Run> run) {
+    QPointer<OnboardingModel> self(this);
+    const std::set<QString> written = HarnessSetupPlan::written(
+        run->confirmed ? std::optional<std::map<QString, bool>>(results_) : std::nullopt,
+        finished_);
+    std::map<QString, SettingsChange> changes;
+    for (const QString& id : written) {
+        if (run->plan.connects.contains(id))
+            changes[id] = SettingsChange::of(SettingsChange::Kind::setUp);
+        else if (run->plan.disconnects.contains(id))
+            changes[id] = SettingsChange::of(SettingsChange::Kind::turnedOff);
+    }
+    for (const QString& id : run->configured)
+        changes[id] = SettingsChange::of(run->plan.connects.contains(id)
+                                             ? SettingsChange::Kind::setUpWithConnectors
+                                             : SettingsChange::Kind::connectorsAdded);
+    if (changes.empty())
+        co_return;
+
+    Environment agents = environment();
+    try {
+        auto locating = locate(false);
+        agents = (co_await locating).harnessEnvironment();
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    const QString homeFolder = home();
+    const QString ledger = services_.ledgerDirectory;
+    SettingsChanges::record(changes, run->started, hashed(agents), run->before, homeFolder, ledger);
+    auto scanning = scanNeedingRestart(agents, true);
+    std::vector<AgentSession> needing = co_await scanning;
+    if (!self)
+        co_return;
+    publish(Field::restartSessions, restartSessions_, std::move(needing));
+    publish(Field::showingRestarts, showingRestarts_, !run->message && !restartSessions_.empty());
+    watchRestartSessions();
+}
+
+void OnboardingModel::endSetup(std::shared_ptr<Run> run) {
+    if (!run->quit.isEmpty() && onSignedIn)
+        onSignedIn();
+    if (run->message) {
+        publish(Field::setup, setup_, Setup{SetupCase::failed, *run->message});
+        return;
+    }
+    publish(Field::setup, setup_, Setup{SetupCase::done, {}});
+    if (run->plan.isEmpty() && !hasDoneNote())
+        leaveAgents();
+}
+
+void OnboardingModel::setUpWithoutConnectors() {
+    publish(Field::connectorsSkipped, connectorsSkipped_, true);
+    publish(Field::signInError, signInError_, std::nullopt);
+    if (setup_.is(SetupCase::failed))
+        publish(Field::setup, setup_, Setup{});
+    setUp(false);
+}
+
+void OnboardingModel::continueWithoutConnectors() {
+    publish(Field::connectorsSkipped, connectorsSkipped_, true);
+    publish(Field::signInError, signInError_, std::nullopt);
+    continueAsAccount();
+}
+
+void OnboardingModel::finishProgress() {
+    if (setup_.is(SetupCase::done) && !hasDoneNote())
+        leaveAgents();
+    publish(Field::showProgress, showProgress_, false);
+}
+
+void OnboardingModel::enableBackgroundAgentIfRequested() {
+    if (backgroundAgentRequested_)
+        return;
+    const PolicySnapshot snapshot = PolicyAccess::read();
+    BackgroundAgentPreset::PolicyValues values;
+    values.managed = snapshot.policy.has_value();
+    values.enableBackgroundAgent = snapshot.policy && snapshot.policy->enableBackgroundAgent;
+    values.unmanagedReady = snapshot.state == PolicySnapshot::State::unmanagedReady;
+    if (!BackgroundAgentPreset::enabled(values, UserDefaults::standard()))
+        return;
+    const bool anyConnected = std::any_of(harnesses_.begin(), harnesses_.end(),
+                                          [](const Harness& row) { return row.connected; });
+    if (!anyConnected)
+        return;
+    backgroundAgentRequested_ = true;
+    if (!services_.enableBackgroundAgent)
+        return;
+    QPointer<OnboardingModel> self(this);
+    services_.enableBackgroundAgent([self]() -> QCoro::Task<ResolvedCLI> {
+        return [](QPointer<OnboardingModel> model) -> QCoro::Task<ResolvedCLI> {
+            if (!model)
+                throw CLIError::cancelled();
+            auto locating = model->locate(false);
+            co_return co_await locating;
+        }(self);
+    });
+}

@@ -1,0 +1,261 @@
+#include "cli/CLIError.h"
+#include "cli/CLIWorker.h"
+#include "cli/Command.h"
+#include "cli/CorvaneTarget.h"
+#include "onboarding/OnboardingModel.h"
+#include "platform/Blocking.h"
+#include "platform/UserDefaults.h"
+#include "policy/PolicyAccess.h"
+#include "signin/SignInLog.h"
+
+#include <QPointer>
+#include <QUrl>
+
+// Sign-in: the CLI's interactive login, prepared ahead for a hidden managed sign-in, released,
+// cancelled and retried, and its end (telemetry, texts, the connectors' approval, the pause before
+// the agent step).
+
+namespace {
+
+constexpr qint64 heldLoginLifetimeMs = 120'000;
+
+// The sentence of a failed login; none for a cancel.
+std::optional<QString> failureText(const std::exception_ptr& error) {
+    if (const auto cli = OnboardingModel::cliErrorOf(error);
+        cli && cli->kind() == CLIError::Kind::cancelled)
+        return std::nullopt;
+    return CLIError::describe(error);
+}
+
+} // namespace
+
+SignInPreset OnboardingModel::preset() const {
+    const PolicySnapshot snapshot = PolicyAccess::read();
+    SignInPreset::PolicyValues values;
+    values.ready = snapshot.ready();
+    values.managed = snapshot.policy.has_value();
+    if (snapshot.policy) {
+        values.signInMode = snapshot.policy->value(QStringLiteral("SignInMode"));
+        values.signInMethod = snapshot.policy->value(QStringLiteral("SignInMethod"));
+        values.signInEmail = snapshot.policy->value(QStringLiteral("SignInEmail"));
+    }
+    return SignInPreset::load(values, *services_.arguments, UserDefaults::standard());
+}
+
+void OnboardingModel::prepareAccessPass() {
+    if (PolicyAccess::read().state != PolicySnapshot::State::unmanagedReady ||
+        !preset().runsHidden() || !services_.warmAccessPass)
+        return;
+    const std::optional<QString> origin = CorvaneTarget::origin();
+    const QUrl url(origin.value_or(QString()));
+    if (!url.isValid() || url.host().isEmpty())
+        return;
+    const PolicySnapshot snapshot = PolicyAccess::read();
+    const std::optional<QString> searchPath =
+        resolved_ ? std::optional<QString>(resolved_->searchPath) : std::nullopt;
+    auto warm = services_.warmAccessPass;
+    const QString host = url.host();
+    Blocking::post([warm, host, searchPath, snapshot] {
+        try {
+            PolicyAccess::require(PolicyAccess::Operation::configure(), snapshot);
+            warm(host, searchPath);
+        } catch (...) {
+        }
+    });
+}
+
+void OnboardingModel::prepareSignIn() {
+    if (PolicyAccess::read().state != PolicySnapshot::State::unmanagedReady || stopped_ ||
+        step_ != Step::signIn || install_.which != Install::Case::ready || !preset().runsHidden() ||
+        !account_ || signedIn() || signingIn_ || heldWorker_ || checkingConnectors_ || loginWorker_)
+        return;
+    prepareAccessPass();
+    qCInfo(signInLog) << "preparing sign-in";
+    startLogin(true);
+}
+
+void OnboardingModel::signIn() {
+    if (install_.which != Install::Case::ready || signingIn_)
+        return;
+    if (!PolicyAccess::read().ready()) {
+        publish(Field::signInError, signInError_, PolicyDenied::description());
+        return;
+    }
+    if (heldWorker_) {
+        if (heldSince_.msecsTo(now()) > heldLoginLifetimeMs)
+            dropPreparedLogin();
+        if (heldWorker_) {
+            heldWorker_.reset();
+            publish(Field::signingIn, signingIn_, true);
+            publish(Field::signInDone, signInDone_, false);
+            publish(Field::signInError, signInError_, std::nullopt);
+            qCInfo(signInLog) << "sign-in clicked (CLI already running)";
+            signInSheet_->release();
+            return;
+        }
+    }
+    if (checkingConnectors_) {
+        QPointer<OnboardingModel> self(this);
+        afterConnectorCheck([self] {
+            if (self)
+                self->signIn();
+        });
+        return;
+    }
+    publish(Field::signingIn, signingIn_, true);
+    publish(Field::signInDone, signInDone_, false);
+    publish(Field::signInError, signInError_, std::nullopt);
+    qCInfo(signInLog) << "sign-in clicked";
+    startLogin(false);
+}
+
+void OnboardingModel::startLogin(bool held) {
+    auto worker = std::make_shared<CLIWorker>();
+    loginWorker_ = worker;
+    if (held) {
+        heldWorker_ = worker;
+        heldSince_ = now();
+    }
+    const SignInPreset signInPreset = preset();
+    const PolicySnapshot snapshot = PolicyAccess::read();
+    QPointer<OnboardingModel> self(this);
+    const std::optional<QString> searchPath =
+        resolved_ ? std::optional<QString>(resolved_->searchPath) : std::nullopt;
+    SignInSheet::Handler handler = signInSheet_->watch(
+        signInPreset, searchPath, held, {}, [self](std::optional<SignInProgress> phase) {
+            if (self)
+                self->publish(Field::signInProgress, self->signInProgress_, phase);
+        });
+    loginTask(worker, signInPreset, snapshot, std::move(handler));
+}
+
+QCoro::Task<void> OnboardingModel::loginTask(std::shared_ptr<CLIWorker> worker,
+                                             SignInPreset signInPreset, PolicySnapshot policy,
+                                             SignInSheet::Handler handler) {
+    QPointer<OnboardingModel> self(this);
+    const bool connectorLogin = connectorsAvailable_ && !connectorsSkipped_;
+    QStringList command = connectorLogin ? Command::connectorLogin : Command::login;
+    if (signInPreset.managed)
+        command = Command::managed(command);
+    std::exception_ptr error;
+    try {
+        PolicyAccess::require(PolicyAccess::Operation::configure(), policy);
+        auto login = run(command, 190, true, {}, worker, policy, std::move(handler));
+        co_await login;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    auto ending = loginEnded(worker, connectorLogin, signInPreset, error);
+    co_await ending;
+}
+
+QCoro::Task<void> OnboardingModel::loginEnded(std::shared_ptr<CLIWorker> worker,
+                                              bool connectorLogin, SignInPreset signInPreset,
+                                              std::exception_ptr error) {
+    QPointer<OnboardingModel> self(this);
+    const bool succeeded = !error;
+    qCInfo(signInLog).noquote() << "CLI login finished:"
+                                << (succeeded ? "signed in" : "not signed in");
+    if (loginWorker_ == worker)
+        loginWorker_.reset();
+    if (droppedWorker_ == worker) {
+        droppedWorker_.reset();
+        co_return;
+    }
+    if (heldWorker_ == worker) {
+        heldWorker_.reset();
+        signInSheet_->finish(false);
+        const auto cli = cliErrorOf(error);
+        if (cli && cli->kind() == CLIError::Kind::timedOut)
+            prepareSignIn();
+        co_return;
+    }
+
+    recordResult(QStringLiteral("sign_in"),
+                 {{QStringLiteral("surface"), "onboarding"},
+                  {QStringLiteral("connectors"), connectorLogin},
+                  {QStringLiteral("managed"), signInPreset.managed}},
+                 error);
+    if (succeeded) {
+        publish(Field::signInDone, signInDone_, true);
+        signInSheet_->finish(true);
+    } else {
+        publish(Field::signInError, signInError_, failureText(error));
+        signInSheet_->finish(false);
+    }
+    publish(Field::signingIn, signingIn_, false);
+    if (restartSignIn_) {
+        restartSignIn_ = false;
+        signIn();
+        co_return;
+    }
+
+    const QDateTime ended = now();
+    if (succeeded && step_ == Step::signIn) {
+        // The connector check that follows clears it.
+        publish(Field::checkingConnectors, checkingConnectors_, true);
+        if (onSignedIn)
+            onSignedIn();
+    }
+    auto refreshing = refreshAccount(succeeded);
+    co_await refreshing;
+    if (!self)
+        co_return;
+    qCInfo(signInLog) << "account and connectors read";
+    if (succeeded && signInDone_) {
+        const qint64 rest = qint64(services_.tunables.scaled(0.7) * 1000) - ended.msecsTo(now());
+        if (rest > 0) {
+            auto pausing = sleep(std::chrono::milliseconds(rest));
+            co_await pausing;
+            if (!self)
+                co_return;
+        }
+    }
+    if (!signedIn())
+        publish(Field::signInDone, signInDone_, false);
+    if (succeeded && connectorLogin && connectorState_ != ConnectorState::authorized &&
+        connectorState_ != ConnectorState::failed) {
+        publish(Field::signInDone, signInDone_, false);
+        publish(Field::connectorApprovalFailures, connectorApprovalFailures_,
+                connectorApprovalFailures_ + 1);
+        record(QStringLiteral("connectors_not_approved"),
+               {{QStringLiteral("attempt"), connectorApprovalFailures_}}, TelemetryLevel::warn);
+        publish(Field::signInError, signInError_,
+                connectorApprovalFailures_ < 2
+                    ? QStringLiteral("Connectors weren't approved. Try again.")
+                    : QStringLiteral("Connectors still weren't approved. Try again, or continue "
+                                     "without them."));
+    }
+    if (signedIn()) {
+        if (onSignedIn)
+            onSignedIn();
+        if (signInDone_)
+            advanceIfSignedIn();
+    }
+}
+
+void OnboardingModel::cancelSignIn() {
+    if (loginWorker_)
+        loginWorker_->cancel();
+}
+
+void OnboardingModel::retrySignIn() {
+    if (signingIn_) {
+        restartSignIn_ = true;
+        if (loginWorker_)
+            loginWorker_->cancel();
+        return;
+    }
+    signIn();
+}
+
+void OnboardingModel::dropPreparedLogin() {
+    if (!heldWorker_)
+        return;
+    droppedWorker_ = heldWorker_;
+    heldWorker_.reset();
+    droppedWorker_->cancel();
+    signInSheet_->finish(false);
+}

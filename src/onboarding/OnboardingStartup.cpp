@@ -1,0 +1,295 @@
+#include "cli/CLIError.h"
+#include "cli/CLIInstaller.h"
+#include "cli/CLIWorker.h"
+#include "cli/Command.h"
+#include "cli/InstallerProcess.h"
+#include "cli/Wire.h"
+#include "onboarding/IntroTimeline.h"
+#include "onboarding/OnboardingModel.h"
+#include "platform/Blocking.h"
+#include "policy/PolicyAccess.h"
+
+#include <QPointer>
+#include <algorithm>
+
+// Start-up: the intro holds at its wipe point while the CLI is found, installed or updated and
+// probed and the account is read, then hands over to the sign-in step.
+
+namespace {
+
+QDateTime later(const QDateTime& a, const QDateTime& b) {
+    return a < b ? b : a;
+}
+
+QDateTime plusSeconds(const QDateTime& date, double seconds) {
+    return date.addMSecs(qint64(seconds * 1000));
+}
+
+} // namespace
+
+void OnboardingModel::start(bool reduceMotion) {
+    if (connectorsOnly_) {
+        openCatalog();
+        return;
+    }
+    introStarted_ = now();
+    introRunning_ = true;
+    introReleased_.reset();
+    startingUpSince_.reset();
+    introReduceMotion_ = reduceMotion;
+    prepareCLI();
+    introTask(introStarted_, reduceMotion);
+}
+
+QCoro::Task<void> OnboardingModel::introTask(QDateTime started, bool reduceMotion) {
+    QPointer<OnboardingModel> self(this);
+    const Tunables tunables = services_.tunables;
+    const QDateTime wipePoint = plusSeconds(started, tunables.scaled(IntroTimeline::wipeStart));
+    // The caps and the poll are real time, never scaled.
+    const QDateTime checkDeadline = plusSeconds(started, checkCap);
+    const QDateTime installDeadline = plusSeconds(started, installCap);
+    while (!stopped_) {
+        const bool settled =
+            install_.which == Install::Case::failed || install_.which == Install::Case::ready;
+        if (!checkingAccount_ && settled)
+            break;
+        const QDateTime at = now();
+        QDateTime deadline = checkDeadline;
+        if (install_.which == Install::Case::installing) {
+            if (!startingUpSince_)
+                startingUpSince_ = later(wipePoint, at);
+            deadline = installDeadline;
+        } else if (!startingUpSince_ && at >= wipePoint) {
+            startingUpSince_ = at;
+        }
+        if (at >= deadline)
+            break;
+        auto polling = sleep(std::chrono::milliseconds(40));
+        co_await polling;
+        if (!self)
+            co_return;
+    }
+    if (stopped_ || step_ != Step::intro)
+        co_return;
+
+    const QDateTime release = later(wipePoint, now());
+    const double wipe =
+        tunables.scaled(reduceMotion ? IntroTimeline::reducedFade : IntroTimeline::wipeDuration);
+    const double resize = tunables.scaled(tunables.resizeDuration);
+    introReleased_ = tunables.resizeFirst ? plusSeconds(release, resize) : release;
+    auto holding = pause(release);
+    co_await holding;
+    if (!self || stopped_ || step_ != Step::intro)
+        co_return;
+    if (onGrow)
+        onGrow(tunables.resizeFirst ? resize : wipe);
+    auto wiping = pause(plusSeconds(*introReleased_, wipe));
+    co_await wiping;
+    if (!self || stopped_ || step_ != Step::intro)
+        co_return;
+    setStep(Step::signIn);
+    prepareAccessPass();
+    prepareSignIn();
+}
+
+double OnboardingModel::introTime(const QDateTime& at) const {
+    if (!introRunning_)
+        return 0;
+    const double scale = services_.tunables.timeScale;
+    const double t = introStarted_.msecsTo(at) / 1000.0 * scale;
+    if (t <= IntroTimeline::wipeStart)
+        return t;
+    if (!introReleased_)
+        return IntroTimeline::wipeStart;
+    const QDateTime holdPoint = plusSeconds(introStarted_, IntroTimeline::wipeStart / scale);
+    const double delay = std::max(0.0, holdPoint.msecsTo(*introReleased_) / 1000.0);
+    return std::max(IntroTimeline::wipeStart, t - delay * scale);
+}
+
+double OnboardingModel::startingUpProgress(const QDateTime& at) {
+    if (introReleased_)
+        return startingUpHeld_;
+    if (!introRunning_ || !startingUpSince_)
+        return 0;
+    const double elapsed = startingUpSince_->msecsTo(at) / 1000.0;
+    startingUpHeld_ =
+        IntroTimeline::easeInOut(elapsed / services_.tunables.scaled(startingUpDuration));
+    return startingUpHeld_;
+}
+
+QString OnboardingModel::introStatus() const {
+    if (install_.which != Install::Case::installing)
+        return Onboarding::waitingStatus(std::nullopt);
+    return Onboarding::waitingStatus(install_.updating ? Onboarding::Install::update
+                                                       : Onboarding::Install::fresh);
+}
+
+// ---- The CLI's readiness
+
+void OnboardingModel::prepareCLI() {
+    if (stopped_)
+        return;
+    if (!PolicyAccess::read().ready()) {
+        publish(Field::install, install_, Install::failed(PolicyDenied::description()));
+        return;
+    }
+    publish(Field::install, install_, Install::checking());
+    readiness();
+}
+
+QCoro::Task<void> OnboardingModel::readiness() {
+    QPointer<OnboardingModel> self(this);
+    bool found = true;
+    try {
+        auto locating = locate(true);
+        co_await locating;
+    } catch (...) {
+        found = false;
+    }
+    if (!self)
+        co_return;
+    if (!found) {
+        auto installing = installCLI(false);
+        co_await installing;
+        co_return;
+    }
+    // The account is read while the CLI is probed; both end before the decision.
+    auto account = loadAccount(true);
+    auto probing = probe();
+    const bool usable = co_await probing;
+    co_await account;
+    if (!self)
+        co_return;
+    if (usable) {
+        ready();
+        co_return;
+    }
+    auto updating = installCLI(true);
+    co_await updating;
+}
+
+QCoro::Task<bool> OnboardingModel::probe() {
+    QPointer<OnboardingModel> self(this);
+    try {
+        auto listing = read(Command::configureList, 55);
+        const QByteArray output = co_await listing;
+        auto rows = Wire::decode<std::vector<Harness>>(output.toStdString());
+        if (self)
+            show(std::move(rows));
+    } catch (const CLIError& error) {
+        // Every other failure counts as usable: the later steps report their own.
+        if (error.kind() == CLIError::Kind::outdated)
+            co_return false;
+    } catch (...) {
+    }
+    co_return true;
+}
+
+void OnboardingModel::ready() {
+    publish(Field::install, install_, Install::ready());
+    publish(Field::checkingConnectors, checkingConnectors_, true);
+    const bool readAccount = !account_;
+    if (readAccount)
+        publish(Field::checkingAccount, checkingAccount_, true);
+    afterReady(readAccount);
+}
+
+QCoro::Task<void> OnboardingModel::afterReady(bool readAccount) {
+    QPointer<OnboardingModel> self(this);
+    auto checking = readAccount ? refreshAccount(false) : refreshConnectors();
+    co_await checking;
+    if (self)
+        prepareSignIn();
+}
+
+// One run of the in-app installer: none when it succeeded, else what it threw.
+QCoro::Task<std::optional<std::exception_ptr>> OnboardingModel::runInstaller(bool updating) {
+    auto installer = std::make_shared<InstallerProcess>();
+    installer_ = installer;
+    const auto environment = CLIInstaller::environment(this->environment(), home());
+    const QString command = services_.installerCommand();
+    const auto operation =
+        updating ? PolicyAccess::Operation::updateCLI() : PolicyAccess::Operation::provisionCLI();
+    struct Ending {
+        std::exception_ptr error;
+    };
+    auto job = Blocking::run([installer, command, environment, operation]() -> Ending {
+        try {
+            installer->run(command, environment, CLIInstaller::timeout, operation);
+            return {};
+        } catch (...) {
+            return {std::current_exception()};
+        }
+    });
+    const Ending ending = co_await job;
+    if (!ending.error)
+        co_return std::nullopt;
+    co_return ending.error;
+}
+
+QCoro::Task<void> OnboardingModel::installCLI(bool updating) {
+    QPointer<OnboardingModel> self(this);
+    publish(Field::install, install_, Install::installing(updating));
+    TelemetryFields fields{{QStringLiteral("surface"), "onboarding"},
+                           {QStringLiteral("updating"), updating}};
+    auto installing = runInstaller(updating);
+    const std::optional<std::exception_ptr> error = co_await installing;
+    if (!self)
+        co_return;
+    if (error) {
+        const auto cli = cliErrorOf(*error);
+        if (cli && cli->kind() == CLIError::Kind::cancelled)
+            co_return;
+        recordResult(QStringLiteral("cli_install"), fields, *error);
+        publish(Field::install, install_, Install::failed(CLIError::describe(*error)));
+        co_return;
+    }
+    std::optional<ResolvedCLI> found;
+    try {
+        auto locating = locate(true);
+        found = co_await locating;
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    if (!found) {
+        fields.insert_or_assign(QStringLiteral("reason"), "not_found");
+        recordResult(QStringLiteral("cli_install"), fields,
+                     std::make_exception_ptr(CLIError::missing()));
+        publish(Field::install, install_,
+                Install::failed(QStringLiteral("The installer finished, but pelm isn't in "
+                                               "~/.local/bin. Retry, or install it in Terminal.")));
+        co_return;
+    }
+    auto probing = probe();
+    const bool usable = co_await probing;
+    if (!self)
+        co_return;
+    if (usable) {
+        recordResult(QStringLiteral("cli_install"), fields, nullptr);
+        ready();
+        co_return;
+    }
+    fields.insert_or_assign(QStringLiteral("reason"), "still_outdated");
+    recordResult(QStringLiteral("cli_install"), fields,
+                 std::make_exception_ptr(CLIError::outdated()));
+    publish(Field::install, install_,
+            Install::failed(QStringLiteral("The Pelm CLI at ") + found->path +
+                            QStringLiteral(" is still too old for this app. Run `pelm update`, "
+                                           "then retry.")));
+}
+
+void OnboardingModel::installInTerminal() {
+    if (PolicyAccess::read().state != PolicySnapshot::State::unmanagedReady) {
+        publish(Field::notice, notice_,
+                QStringLiteral("Use the policy-checked in-app installer, or contact IT."));
+        return;
+    }
+    record(QStringLiteral("cli_install_in_terminal"), {{QStringLiteral("surface"), "onboarding"}});
+    try {
+        services_.openTerminal(services_.installerCommand());
+    } catch (const std::exception& error) {
+        publish(Field::notice, notice_,
+                QStringLiteral("Cannot open Terminal: ") + QString::fromUtf8(error.what()));
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/UserDefaults.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The global search shortcut: a key by its position (the virtual key code of the US layout),
+// modifiers in the stored mask (Command 0x100, Shift 0x200, Option 0x800, Control 0x1000;
+// Command is the Super key here, Option the Alt key) and the label of the key.
+struct SearchShortcut {
+    static constexpr quint32 command = 0x100;
+    static constexpr quint32 shift = 0x200;
+    static constexpr quint32 option = 0x800;
+    static constexpr quint32 control = 0x1000;
+    static inline const QString defaultsKey = QStringLiteral("corvaneSearchShortcut");
+
+    quint32 keyCode = 0;
+    quint32 carbonModifiers = 0;
+    QString keyLabel;
+
+    bool operator==(const SearchShortcut&) const = default;
+
+    // Shift-Command-K.
+    static SearchShortcut standard();
+    // The stored shortcut; the standard one when none is stored; none when the user cleared it
+    // (an empty entry) or the entry cannot be read.
+    static std::optional<SearchShortcut> stored(const UserDefaults& defaults);
+    static std::optional<SearchShortcut> stored();
+
+    // Modifier symbols first (⌃ ⌥ ⇧ ⌘), the key's label last.
+    QStringList keycaps() const;
+
+    // The key cap of the send hint: "⇧." when the current layout types "." and, with Shift,
+    // ">" on one key; else ">".
+    static QString sendChatKeycap();
+};

@@ -1,0 +1,71 @@
+#include "cli/CLILocator.h"
+#include "platform/ChildProcess.h"
+#include "share/SessionShare.h"
+
+#include <QDir>
+
+namespace SessionShare {
+
+namespace {
+
+bool answersRequest(const QByteArray& line) {
+    try {
+        const Json value =
+            Json::parse(std::string_view(line.constData(), static_cast<size_t>(line.size())));
+        const Json* id = value.find("id");
+        return value.isObject() && id && id->isInteger() && id->toInteger() == 1;
+    } catch (const JsonError&) {
+        return false;
+    }
+}
+
+} // namespace
+
+void nameInCodex(const IndexedSession& session, const Environment& environment) {
+    if (session.harness != QLatin1String("codex") || session.title.isEmpty())
+        return;
+    QByteArray request;
+    try {
+        Json::WriteOptions options;
+        options.escapeSlash = false;
+        request = QByteArray::fromStdString(
+            Json::object({{"id", 1},
+                          {"method", "thread/name/set"},
+                          {"params", Json::object({{"threadId", Json(session.sessionID)},
+                                                   {"name", Json(session.title)}})}})
+                .write(options));
+    } catch (const JsonError&) {
+        return;
+    }
+    ChildProcess::Environment exact;
+    for (auto it = environment.cbegin(); it != environment.cend(); ++it)
+        exact[it.key()] = it.value();
+    // Codex is found the way the user's own shell finds it.
+    ChildProcess::Spec spec;
+    spec.program = CLILocator::loginShell(exact);
+    spec.arguments = {QStringLiteral("-lic"), QStringLiteral("exec codex app-server")};
+    const auto home = exact.find(QStringLiteral("HOME"));
+    spec.workingDirectory = home != exact.end() ? home->second : QDir::homePath();
+    spec.environment = exact;
+    spec.input = ChildProcess::Input::Pipe;
+    spec.discardStderr = true;
+    spec.keepOutput = false;
+    spec.timeout = std::chrono::seconds(5);
+    spec.pipeGrace = std::chrono::milliseconds(200);
+    ChildProcess* running = nullptr;
+    spec.onStdoutLine = [&running](const QByteArray& line) {
+        if (running && answersRequest(line))
+            running->cancel();
+    };
+    ChildProcess child(std::move(spec));
+    running = &child;
+    child.write(
+        R"({"id":0,"method":"initialize","params":{"clientInfo":{"name":"pelm-corvane","title":"Pelm Corvane","version":"1"}}})"
+        "\n"
+        R"({"method":"initialized"})"
+        "\n" +
+        request + "\n");
+    child.run();
+}
+
+} // namespace SessionShare

@@ -1,0 +1,167 @@
+#include "usage/SpendLimits.h"
+
+#include "usage/BudgetFigure.h"
+
+#include <cmath>
+
+namespace {
+
+double positiveOrZero(double value) {
+    return value > 0 ? value : 0;
+}
+
+std::optional<double> finitePositive(const std::optional<Amount>& amount) {
+    auto value = valueOf(amount);
+    if (!value || !std::isfinite(*value) || *value <= 0)
+        return std::nullopt;
+    return value;
+}
+
+Calendar withZone(Calendar calendar, const QTimeZone& zone) {
+    calendar.timeZone = zone;
+    return calendar;
+}
+
+} // namespace
+
+namespace SpendLimits {
+
+std::optional<AISpend> spendData(const HistoryRange& range, const std::optional<AISpend>& base,
+                                 const std::map<Key, AISpend>& reads, const QDateTime& now,
+                                 const Calendar& calendar) {
+    const Key key = range.key(now, calendar);
+    auto own = reads.find(key);
+    const AISpend* ownRead = own == reads.end() ? nullptr : &own->second;
+    if (base && base->covers(range.spendDates(now, calendar))) {
+        if (const AISpend* chosen = base->yields(ownRead))
+            return *chosen;
+        return base;
+    }
+    if (ownRead)
+        return *ownRead;
+    if (key >= 1)
+        return base;
+    return std::nullopt;
+}
+
+double pendingCorvaneSync(const HistoryRange& range, const std::optional<Usage>& usage,
+                          const std::optional<AISpend>& baseSpend, const QDateTime& now,
+                          const Calendar& calendar) {
+    if (!baseSpend)
+        return 0;
+    auto limit = baseSpend->limit();
+    if (!limit || !limit->unit())
+        return 0;
+    if (!usage || !baseSpend->isAvailable() || !range.endsToday(now, calendar))
+        return 0;
+    Calendar local = calendar;
+    local.firstDayOfWeek = Qt::Monday;
+    Calendar utc = withZone(local, QTimeZone::utc());
+    auto localPeriod = LimitPeriod::containing(*limit->unit(), now, local);
+    auto utcPeriod = LimitPeriod::containing(*limit->unit(), now, utc);
+    if (!localPeriod || !utcPeriod)
+        return 0;
+    if (range.bounds(now, local).first != localPeriod->start)
+        return 0;
+    if (localPeriod->start < utcPeriod->start)
+        return 0;
+    if (HistoryRange::day(localPeriod->start, local) != HistoryRange::day(utcPeriod->start, utc))
+        return 0;
+    QSet<QString> dates = range.spendDates(now, local);
+    if (!baseSpend->covers(dates))
+        return 0;
+    auto service = finitePositive(usage->summary.spendUsd);
+    if (!service)
+        return 0;
+    double gap = positiveOrZero(*service - baseSpend->corvaneTotal(dates));
+    double pending = gap;
+    if (usage->series && !usage->series->empty()) {
+        double recent = 0;
+        std::size_t n = usage->series->size();
+        for (std::size_t i = n >= 2 ? n - 2 : 0; i < n; ++i) {
+            auto value = valueOf((*usage->series)[i].spendUsd);
+            if (value && std::isfinite(*value) && *value > 0)
+                recent += *value;
+        }
+        pending = std::min(recent, gap);
+    }
+    return pending >= 1 ? pending : 0;
+}
+
+double effectiveLimitPendingSync(const std::optional<Usage>& usage,
+                                 const std::map<Key, Usage>& rangeUsage,
+                                 const std::optional<AISpend>& aiSpend, const QDateTime& now,
+                                 const Calendar& calendar) {
+    if (!aiSpend)
+        return 0;
+    auto limit = aiSpend->limit();
+    if (!limit)
+        return 0;
+    auto unit = limit->unit();
+    if (unit == LimitUnit::month) {
+        auto month = rangeUsage.find(HistoryRange::month().key(now, calendar));
+        if (month != rangeUsage.end())
+            return pendingCorvaneSync(HistoryRange::month(), month->second, aiSpend, now, calendar);
+    }
+    if (unit == LimitUnit::day) {
+        if (!usage)
+            return 0;
+        return pendingCorvaneSync(HistoryRange::today(), usage, aiSpend, now, calendar);
+    }
+    // Today's gap alone, without the bound of the last days.
+    if (!usage || !aiSpend->isAvailable())
+        return 0;
+    auto service = finitePositive(usage->summary.spendUsd);
+    if (!service)
+        return 0;
+    Calendar utc = withZone(calendar, QTimeZone::utc());
+    if (calendar.startOfDay(now) < utc.startOfDay(now))
+        return 0;
+    QSet<QString> dates = HistoryRange::today().spendDates(now, calendar);
+    double gap = 0;
+    if (aiSpend->covers(dates))
+        gap = positiveOrZero(*service - aiSpend->corvaneTotal(dates));
+    return gap >= 1 ? gap : 0;
+}
+
+std::optional<AISpend::Progress> rangeLimit(const HistoryRange& range,
+                                            const std::optional<Usage>& usage,
+                                            const std::map<Key, Usage>& rangeUsage,
+                                            const std::optional<AISpend>& aiSpend,
+                                            const std::map<Key, AISpend>& rangeSpend,
+                                            const QDateTime& now, const Calendar& calendar) {
+    if (!aiSpend)
+        return std::nullopt;
+    auto limit = aiSpend->limit();
+    if (!limit)
+        return std::nullopt;
+    const Key key = range.key(now, calendar);
+    std::optional<Usage> shown = usage;
+    if (key != 1) {
+        auto it = rangeUsage.find(key);
+        shown = it == rangeUsage.end() ? std::nullopt : std::optional<Usage>(it->second);
+    }
+    double pending = effectiveLimitPendingSync(usage, rangeUsage, aiSpend, now, calendar);
+    if (pending >= 1)
+        limit->spent += pending;
+    double outside = 0;
+    QSet<QString> dates = range.spendDates(now, calendar);
+    if (auto read = spendData(range, aiSpend, rangeSpend, now, calendar))
+        for (const AISpend::Source& source : read->outsideCorvane(dates))
+            outside += source.amount;
+    if (shown) {
+        if (auto spend = shown->spend()) {
+            if (auto figure =
+                    BudgetFigure::make(*limit, range, outside + *spend, pending, now, calendar);
+                figure && figure->share > 0) {
+                AISpend::Progress result = *limit;
+                result.amount = figure->share;
+                result.spent = figure->used;
+                return result;
+            }
+        }
+    }
+    return limit;
+}
+
+} // namespace SpendLimits

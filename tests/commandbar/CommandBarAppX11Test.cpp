@@ -1,0 +1,100 @@
+#include "support/TestEnvironment.h"
+#include "support/Wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QString run(const QString& program, const QStringList& arguments) {
+    QProcess p;
+    p.start(program, arguments);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+bool barShown() {
+    return !run("xdotool", {"search", "--onlyvisible", "--name", "^Corvane Search$"}).isEmpty();
+}
+
+void write(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray transcript(const QString& prompt) {
+    return QStringLiteral(R"({"type":"user","message":{"content":"%1"},"cwd":"/work/app"}
+{"type":"assistant","message":{"content":"On it"}}
+)")
+        .arg(prompt)
+        .toUtf8();
+}
+
+} // namespace
+
+TEST(CommandBarAppX11, InTheRunningAppTheShortcutOpensTheBarOverTheAgentsTranscripts) {
+    const QString home = TestEnvironment::home();
+    const QString target = "5a1d0c2e-0000-4000-8000-00000000000a";
+    const QString projects = home + "/.claude/projects/-work-app/";
+    write(projects + target + ".jsonl", transcript("The zanzibar importer drops rows"));
+    write(projects + "5a1d0c2e-0000-4000-8000-00000000000b.jsonl", transcript("Unrelated chores"));
+    // The other session is the more recent one, so only the typed word selects the target.
+    QFile(projects + target + ".jsonl")
+        .setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
+    write(home + "/.config/Pelm/com.pelm.corvane.menu-bar.conf",
+          "[General]\ncorvaneSearchEnabled=true\nonboardingCompletedVersion=2\n");
+    const QString bin = home + "/bin";
+    QDir().mkpath(bin);
+    QFile::link(TestEnvironment::fake("x-terminal-emulator"), bin + "/x-terminal-emulator");
+    const QString log = home + "/terminal.log";
+
+    QProcess app;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PATH", bin + ":" + environment.value("PATH"));
+    environment.insert("RESTART_FAKE_LOG", log);
+    environment.insert("PELM_CORVANE_STATE_DIR", home + "/state");
+    environment.insert("PELM_STANDIN_HOME", home + "/standin");
+    environment.remove("DBUS_SESSION_BUS_ADDRESS");
+    app.setProcessEnvironment(environment);
+    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.start(qEnvironmentVariable("CORVANE_BUILD_DIR") + "/src/CorvaneMenuBar",
+              {"--corvane-search", "on", "--cli", TestEnvironment::pelm()});
+    ASSERT_TRUE(app.waitForStarted());
+    auto stop = qScopeGuard([&] {
+        app.kill();
+        app.waitForFinished();
+    });
+
+    // The bar is installed once the app is up; the shortcut brings it up and Escape hides it.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            run("xdotool", {"key", "shift+super+k"});
+            return waitUntil(barShown, 500ms);
+        },
+        30s));
+    run("xdotool", {"key", "Escape"});
+    ASSERT_TRUE(waitUntil([] { return !barShown(); }));
+
+    run("xdotool", {"key", "shift+super+k"});
+    ASSERT_TRUE(waitUntil(barShown));
+    run("xdotool", {"type", "--delay", "30", "zanzibar"});
+    run("xdotool", {"key", "Return"});
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(log); }, 15s));
+    EXPECT_TRUE(waitUntil([] { return !barShown(); }));
+
+    QFile recorded(log);
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+    const QList<QByteArray> arguments = recorded.readAll().split('\0');
+    const qsizetype at = arguments.indexOf("-e");
+    ASSERT_GE(at, 0);
+    QFile script(QString::fromUtf8(arguments.value(at + 1)));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(script.readAll().contains(("claude --resume " + target).toUtf8()));
+}

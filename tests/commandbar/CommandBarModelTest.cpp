@@ -1,0 +1,409 @@
+#include "commandbar/CommandBarModel.h"
+
+#include "CommandBarTestKit.h"
+#include "support/FakeScheduler.h"
+#include "support/TestEnvironment.h"
+#include "support/Wait.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+#include <mutex>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QString key(int n) {
+    return QStringLiteral("claude-code:s%1").arg(n);
+}
+
+// A model over a test index, with the outside world recorded.
+struct Bar {
+    TestIndex sessions;
+    FakeScheduler time;
+    std::mutex runningLock;
+    QSet<QString> running;
+    struct Opened {
+        QString key;
+        bool fork;
+    };
+    std::vector<Opened> opened;
+    QStringList revealed;
+    std::vector<std::pair<QString, TelemetryFields>> recorded;
+    int summaries = 0;
+    int vistrelSyncs = 0;
+    int closes = 0;
+    std::unique_ptr<CommandBarModel> model;
+
+    explicit Bar(bool deepSearch = false) {
+        CommandBarModel::Services s;
+        s.clock = &time.clock();
+        s.scheduler = &time;
+        s.runningKeys = [this] {
+            std::lock_guard guard(runningLock);
+            return running;
+        };
+        s.openSession = [this](const IndexedSession& session, bool fork, bool) {
+            opened.push_back({session.key, fork});
+        };
+        s.revealFolder = [this](const QString& folder) {
+            revealed << folder;
+        };
+        s.record = [this](const QString& action, const TelemetryFields& fields, TelemetryLevel) {
+            recorded.emplace_back(action, fields);
+        };
+        s.sendChatKeycap = [] {
+            return QStringLiteral(">");
+        };
+        s.refreshIndex = [](SessionIndex&) {
+        };
+        s.writeSummaries = [this](SessionIndex&) {
+            ++summaries;
+        };
+        s.syncVistrel = [this](SessionIndex&) -> QCoro::Task<bool> {
+            ++vistrelSyncs;
+            co_return false;
+        };
+        model = std::make_unique<CommandBarModel>(*sessions.index, deepSearch, s);
+        model->close = [this] {
+            ++closes;
+        };
+    }
+    ~Bar() { settle(); }
+
+    void setRunning(QSet<QString> keys) {
+        std::lock_guard guard(runningLock);
+        running = std::move(keys);
+    }
+    // Lets every search, preview and scan in flight publish.
+    void settle() {
+        ASSERT_TRUE(waitUntil([&] {
+            QCoreApplication::processEvents();
+            return model->idle();
+        }));
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    void type(const QString& query) {
+        model->setQuery(query);
+        settle();
+    }
+    void open() {
+        model->open();
+        ASSERT_TRUE(waitUntil([&] { return vistrelSyncs > 0 || model->idle(); }));
+        settle();
+    }
+    QStringList ids() const {
+        QStringList out;
+        for (const CommandBarRow& row : model->rows())
+            out << row.id();
+        return out;
+    }
+    QStringList actions() const {
+        QStringList out;
+        for (const auto& [action, fields] : recorded)
+            out << action;
+        return out;
+    }
+    const CommandBarRow& row(const QString& id) const {
+        for (const CommandBarRow& row : model->rows())
+            if (row.id() == id)
+                return row;
+        throw std::runtime_error("no such row");
+    }
+};
+
+SharedChatOffer offer(const QString& id, const QString& title, const QString& sender) {
+    return {id, title, QStringLiteral("codex"), sender,
+            QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC)};
+}
+
+} // namespace
+
+TEST(CommandBarQuickSearch, WithoutWordsOffersComeFirstThenRunningThenRecentSessions) {
+    Bar bar;
+    for (int n = 0; n < 42; ++n)
+        bar.sessions.add({.id = QStringLiteral("s%1").arg(n),
+                          .title = QStringLiteral("Session %1").arg(n),
+                          .updated = 1700000000 - n * 60});
+    bar.setRunning({key(5), key(12), key(41)}); // 41 is not among the 40 most recent
+    bar.model->setOffers({offer("F1", "Fix it", "Ann"), offer("F2", "Port it", "Bo")});
+    bar.open(); // learns which sessions run
+    bar.type("x");
+    bar.type(""); // a fresh list: the selection starts at the first session
+
+    QStringList expected{"shared:F1", "shared:F2", key(5), key(12)};
+    for (int n = 0; n < 40; ++n)
+        if (n != 5 && n != 12)
+            expected << key(n);
+    EXPECT_EQ(bar.ids(), expected);
+    EXPECT_EQ(bar.model->selection(), key(5));
+    EXPECT_TRUE(bar.row(key(12)).running);
+    EXPECT_FALSE(bar.row(key(0)).running);
+    EXPECT_EQ(bar.row("shared:F1").detail, QStringLiteral("From Ann \u00b7 continues in Codex"));
+    EXPECT_EQ(bar.model->total(), 42);
+
+    // Only offers: the first is selected; no rows at all: nothing is.
+    bar.model->setOffers({offer("F1", "Fix it", "Ann")});
+    bar.type("qqqq");
+    EXPECT_EQ(bar.ids(), QStringList());
+    EXPECT_EQ(bar.model->selection(), std::nullopt);
+    bar.type("ann");
+    EXPECT_EQ(bar.ids(), QStringList{"shared:F1"});
+    EXPECT_EQ(bar.model->selection(), "shared:F1");
+}
+
+TEST(CommandBarQuickSearch, OffersMatchWhenEveryWordStartsAWordOfTitleOrSender) {
+    Bar bar;
+    bar.model->setOffers({offer("F1", "Login race", "Annabel Lee")});
+    const struct {
+        const char* query;
+        bool matches;
+    } cases[] = {{"ann", true},       {"ann login", true}, {"lee rac", true},
+                 {"ann ogin", false}, {"nab", false},      {"ann zebra", false}};
+    for (const auto& c : cases) {
+        bar.type(c.query);
+        EXPECT_EQ(bar.ids().contains("shared:F1"), c.matches) << c.query;
+    }
+}
+
+TEST(CommandBarQuickSearch, HitDetailsPreferAMatchingSummary) {
+    Bar bar;
+    bar.sessions.add({.id = "a",
+                      .title = "Parser work",
+                      .turns = {"fix the tokenizer", "done"},
+                      .summary = "Rewrote the tokenizer loop"});
+    bar.sessions.add({.id = "b",
+                      .title = "Tokenizer speed",
+                      .turns = {"make it fast", "ok"},
+                      .summary = "Made parsing faster"});
+    bar.sessions.add({.id = "c",
+                      .title = "Lexer",
+                      .turns = {"tokenizer crash on input", "fixed"},
+                      .summary = "Crash fix"});
+    bar.sessions.add({.id = "d", .title = "Misc", .turns = {"tokenizer notes", "noted"}});
+    // A recent session whose summary is its title shows no detail.
+    bar.sessions.add({.id = "e", .title = "Same", .summary = "Same"});
+    bar.type("tokenizer");
+
+    const QString m = QString(SessionHit::markStart), e = QString(SessionHit::markEnd);
+    EXPECT_EQ(bar.row("claude-code:a").detail, "Rewrote the " + m + "tokenizer" + e + " loop");
+    EXPECT_EQ(bar.row("claude-code:b").detail, "Made parsing faster");
+    EXPECT_TRUE(bar.row("claude-code:c").detail.contains(m + "tokenizer" + e));
+    EXPECT_NE(bar.row("claude-code:c").detail, "Crash fix");
+    EXPECT_TRUE(bar.row("claude-code:d").detail.contains(m + "tokenizer" + e));
+    EXPECT_EQ(bar.actions(), QStringList({"quick_search_used"}));
+
+    // Spaces and punctuation are no words: the recent list, and nothing more is recorded.
+    bar.recorded.clear();
+    bar.type("  ?! ");
+    EXPECT_EQ(bar.ids().size(), 5);
+    EXPECT_EQ(bar.row("claude-code:e").detail, QString());
+    EXPECT_EQ(bar.actions(), QStringList());
+}
+
+TEST(CommandBarQuickSearch, OnlyTheNewestQueryPublishesAndSelectionSurvivesNewRowsAbove) {
+    Bar bar;
+    for (int n = 0; n < 5; ++n)
+        bar.sessions.add({.id = QStringLiteral("s%1").arg(n),
+                          .title = QStringLiteral("Deploy step %1").arg(n),
+                          .updated = 1700000000 - n * 60});
+    bar.sessions.add({.id = "other", .title = "Unrelated"});
+    int published = 0;
+    QObject::connect(bar.model.get(), &CommandBarModel::rowsChanged, [&] { ++published; });
+    bar.model->setQuery("unrelated");
+    bar.model->setQuery("deploy");
+    bar.settle();
+    EXPECT_EQ(published, 1);
+    EXPECT_EQ(bar.ids().size(), 5);
+
+    const QString third = bar.ids().value(2);
+    bar.model->move(2);
+    ASSERT_EQ(bar.model->selection(), third);
+    // A newer session appears after a refresh: the selection stays.
+    bar.sessions.add({.id = "s9", .title = "Deploy step 9", .updated = 1700000100});
+    bar.sessions.index->onProgress({0, 1, false});
+    bar.settle();
+    EXPECT_TRUE(bar.ids().contains(key(9)));
+    EXPECT_EQ(bar.model->selection(), third);
+
+    // Typing again starts the selection from the top.
+    bar.type("deploy step");
+    EXPECT_EQ(bar.model->selection(), bar.ids().value(0));
+}
+
+TEST(CommandBarQuickSearch, MovingClampsAndThePreviewOpensOnlyAfterAKeyboardMove) {
+    Bar bar;
+    for (int n = 0; n < 4; ++n)
+        bar.sessions.add({.id = QStringLiteral("s%1").arg(n),
+                          .title = QStringLiteral("Session %1").arg(n),
+                          .turns = {QStringLiteral("question %1").arg(n), "answer"},
+                          .updated = 1700000000 - n * 60});
+    bar.open();
+    bar.model->move(-1);
+    EXPECT_EQ(bar.model->selection(), key(0));
+    bar.model->move(5);
+    EXPECT_EQ(bar.model->selection(), key(3));
+    bar.model->select(QString());
+    bar.model->move(1);
+    EXPECT_EQ(bar.model->selection(), key(1));
+
+    bar.type("session");
+    EXPECT_FALSE(bar.model->togglePreview());
+    bar.model->move(1);
+    EXPECT_TRUE(bar.model->togglePreview());
+    bar.settle();
+    ASSERT_TRUE(bar.model->preview());
+    EXPECT_EQ(bar.model->preview()->row.id(), bar.model->selection());
+    // The preview follows the selection.
+    bar.model->move(1);
+    bar.settle();
+    EXPECT_EQ(bar.model->preview()->row.id(), bar.model->selection());
+    EXPECT_TRUE(bar.model->togglePreview());
+    EXPECT_FALSE(bar.model->preview());
+    // Typing closes it and takes the keyboard move back.
+    EXPECT_TRUE(bar.model->togglePreview());
+    bar.type("session 1");
+    EXPECT_FALSE(bar.model->preview());
+    EXPECT_FALSE(bar.model->canPreview());
+}
+
+TEST(CommandBarQuickSearch, ResumingCountsThePickHidesTheBarAndOpensTheSession) {
+    Bar bar;
+    bar.sessions.add({.id = "s0", .title = "Claude work"});
+    bar.sessions.add({.harness = "opencode", .id = "o1", .title = "OpenCode work"});
+    bar.open();
+    ASSERT_EQ(bar.model->rows().size(), 2u);
+
+    bar.model->select(key(0));
+    bar.model->resume(std::nullopt, true);
+    ASSERT_EQ(bar.opened.size(), 1u);
+    EXPECT_EQ(bar.opened[0].key, key(0));
+    EXPECT_TRUE(bar.opened[0].fork);
+    EXPECT_EQ(bar.closes, 1);
+    EXPECT_EQ(bar.sessions.picks(key(0)), 1);
+    EXPECT_EQ(bar.recorded.back().first, "session_forked");
+    EXPECT_EQ(bar.recorded.back().second.at("harness"), TelemetryValue(QString("claude-code")));
+
+    // OpenCode cannot fork; positions past the end open nothing.
+    bar.model->resume(bar.row("opencode:o1"), true);
+    bar.model->resume(qsizetype(2));
+    EXPECT_EQ(bar.opened.size(), 1u);
+    bar.model->resume(bar.ids().indexOf("opencode:o1"));
+    ASSERT_EQ(bar.opened.size(), 2u);
+    EXPECT_EQ(bar.opened[1].key, "opencode:o1");
+    EXPECT_FALSE(bar.opened[1].fork);
+    EXPECT_EQ(bar.recorded.back().first, "session_opened");
+}
+
+TEST(CommandBarQuickSearch, SnapshotModeOnlySaysWhatItWouldOpen) {
+    Bar bar;
+    bar.sessions.add({.id = "s0", .title = "Fix the login race"});
+    bar.model->opensSessions = false;
+    bar.open();
+    bar.model->resume();
+    EXPECT_EQ(bar.model->notice(), QStringLiteral("Would resume \u201cFix the login race\u201d"));
+    EXPECT_TRUE(bar.opened.empty());
+    EXPECT_TRUE(bar.recorded.empty());
+    EXPECT_EQ(bar.sessions.picks(key(0)), 0);
+    EXPECT_EQ(bar.closes, 0);
+    bar.time.advance(1599ms);
+    EXPECT_TRUE(bar.model->notice());
+    bar.time.advance(1ms);
+    EXPECT_FALSE(bar.model->notice());
+}
+
+TEST(CommandBarQuickSearch, OpeningAFolderNeedsTheFolderToExist) {
+    Bar bar;
+    const QString folder = TestEnvironment::home() + "/work/app";
+    QDir().mkpath(folder);
+    bar.sessions.add({.id = "gone", .title = "Gone", .updated = 1700000100, .cwd = "/nowhere/x"});
+    bar.sessions.add({.id = "here", .title = "Here", .cwd = folder});
+    bar.open();
+    bar.model->openFolder();
+    EXPECT_EQ(bar.closes, 0);
+    bar.model->move(1);
+    bar.model->openFolder();
+    EXPECT_EQ(bar.closes, 1);
+    EXPECT_EQ(bar.revealed, QStringList{folder});
+}
+
+TEST(CommandBarModel, ReopeningKeepsADeepSearchConversationForLessThan1800Seconds) {
+    Bar bar(true);
+    bar.open();
+    for (const auto& [seconds, kept] : {std::pair{1799, true}, std::pair{1800, false}}) {
+        bar.model->setQuery("what broke");
+        bar.model->enterDeep();
+        ASSERT_EQ(bar.model->mode(), CommandBarModel::Mode::deep);
+        bar.model->closed();
+        bar.time.advance(std::chrono::seconds(seconds));
+        bar.recorded.clear();
+        bar.open();
+        EXPECT_EQ(bar.model->mode() == CommandBarModel::Mode::deep, kept) << seconds;
+        EXPECT_EQ(bar.model->query().isEmpty(), !kept) << seconds;
+        ASSERT_EQ(bar.recorded.at(0).first, "opened");
+        EXPECT_EQ(bar.recorded.at(0).second.at("resumed_deep_search"), TelemetryValue(kept));
+        bar.model->leaveDeep();
+    }
+}
+
+TEST(CommandBarModel, TheHostedServiceIsAskedAtMostEvery30SecondsUnlessAskedNow) {
+    Bar bar;
+    bar.open();
+    bar.open();
+    EXPECT_EQ(bar.vistrelSyncs, 1);
+    bar.time.advance(31s);
+    bar.open();
+    EXPECT_EQ(bar.vistrelSyncs, 2);
+    bar.model->refreshVistrel(true);
+    EXPECT_EQ(bar.vistrelSyncs, 3);
+    // Without telemetry in the snapshot mode.
+    bar.recorded.clear();
+    bar.model->opensSessions = false;
+    bar.open();
+    EXPECT_FALSE(bar.actions().contains("opened"));
+}
+
+TEST(CommandBarModel, RefreshProgressRebuildsEveryFortyAndSummarisesThirtySecondsAfterTheEnd) {
+    Bar bar;
+    bar.sessions.add({.id = "s0", .title = "First"});
+    int published = 0;
+    QObject::connect(bar.model.get(), &CommandBarModel::rowsChanged, [&] { ++published; });
+    auto report = [&](int done, bool indexing) {
+        bar.sessions.index->onProgress({done, 120, indexing});
+        bar.settle();
+    };
+    for (int done : {0, 8, 16, 24, 32, 40, 80})
+        report(done, true);
+    EXPECT_EQ(published, 3);
+    EXPECT_EQ(bar.model->progress(), (SessionIndex::Progress{80, 120, true}));
+    report(120, false);
+    EXPECT_EQ(published, 4);
+    EXPECT_EQ(bar.model->total(), 1);
+
+    // A second refresh ending 10 s later moves the summary start, it does not add one.
+    bar.time.advance(10s);
+    report(120, false);
+    bar.time.advance(29s);
+    EXPECT_EQ(bar.summaries, 0);
+    bar.time.advance(1s);
+    EXPECT_EQ(bar.summaries, 1);
+    bar.time.advance(60s);
+    EXPECT_EQ(bar.summaries, 1);
+}
+
+TEST(CommandBarModel, RunningMarksFollowTheScanKeepingTheSelection) {
+    Bar bar;
+    for (int n = 0; n < 3; ++n)
+        bar.sessions.add({.id = QStringLiteral("s%1").arg(n),
+                          .title = QStringLiteral("Session %1").arg(n),
+                          .updated = 1700000000 - n * 60});
+    bar.open();
+    bar.model->move(2);
+    ASSERT_EQ(bar.model->selection(), key(2));
+    bar.setRunning({key(2)});
+    bar.open();
+    EXPECT_EQ(bar.ids(), QStringList({key(2), key(0), key(1)}));
+    EXPECT_TRUE(bar.row(key(2)).running);
+    EXPECT_EQ(bar.model->selection(), key(2));
+}

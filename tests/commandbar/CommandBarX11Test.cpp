@@ -1,0 +1,198 @@
+#include "commandbar/CommandBarController.h"
+#include "commandbar/CommandBarHotKey.h"
+#include "index/SessionOpener.h"
+#include "index/SessionSyncScheduler.h"
+#include "sessions/TerminalLauncher.h"
+#include "support/TestEnvironment.h"
+#include "support/Wait.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QQuickView>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+bool xdotool(const QStringList& arguments) {
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+void writeTranscript(const QString& id, const QString& prompt) {
+    const QString folder = TestEnvironment::home() + "/.claude/projects/-work-app";
+    QDir().mkpath(folder);
+    QFile file(folder + "/" + id + ".jsonl");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral(R"({"type":"user","message":{"content":"%1"},"cwd":"/work/app"}
+{"type":"assistant","message":{"content":"Looking into it"}}
+)")
+                   .arg(prompt)
+                   .toUtf8());
+}
+
+// The scripts the recording fake terminal was handed, in order.
+QStringList launchedScripts(const QString& log) {
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList scripts;
+    for (const QByteArray& run : file.readAll().split('\x1e')) {
+        const QList<QByteArray> arguments = run.split('\0');
+        const qsizetype at = arguments.indexOf("-e");
+        if (at >= 0 && at + 1 < arguments.size()) {
+            QFile script(QString::fromUtf8(arguments[at + 1]));
+            if (script.open(QIODevice::ReadOnly))
+                scripts << QString::fromUtf8(script.readAll());
+        }
+    }
+    return scripts;
+}
+
+bool rowsMention(CommandBarModel& model, const QString& id) {
+    for (const CommandBarRow& row : model.rows())
+        if (row.session.sessionID == id)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(CommandBarX11, TheShortcutOpensTheBarATypedWordFindsTheSessionAndReturnResumesIt) {
+    const QString log = TestEnvironment::home() + "/terminal.log";
+    TestEnvironment::setEnv("RESTART_FAKE_LOG", log.toStdString());
+    TerminalLauncher::terminalProgram() = TestEnvironment::fake("x-terminal-emulator");
+    // Whichever terminals run on this machine, the script goes to the default one.
+    SessionOpener::hooks().terminal = [] {
+        return std::nullopt;
+    };
+    const QString first = "3f2c9a1e-0000-4000-8000-000000000001";
+    writeTranscript(first, "Why does the zanzibar import fail");
+
+    SessionIndex index(TestEnvironment::home() + "/support/sessions.db");
+    CommandBarController::Services services;
+    services.model.runningKeys = [] {
+        return QSet<QString>();
+    };
+    CommandBarController bar(index, false, services);
+    bar.install(true);
+    ASSERT_TRUE(waitUntil([&] { return index.count() == 1; }));
+
+    ASSERT_TRUE(xdotool({"key", "shift+super+k"}));
+    ASSERT_TRUE(waitUntil([&] { return bar.visible() && bar.panel()->isActive(); }));
+    ASSERT_TRUE(xdotool({"type", "--delay", "20", "zanzibar"}));
+    ASSERT_TRUE(waitUntil([&] { return bar.model().query() == "zanzibar"; }));
+    ASSERT_TRUE(waitUntil([&] { return rowsMention(bar.model(), first); }));
+    EXPECT_EQ(bar.model().selected()->session.sessionID, first);
+
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    ASSERT_TRUE(waitUntil([&] { return launchedScripts(log).size() == 1; }));
+    EXPECT_FALSE(bar.visible());
+    EXPECT_TRUE(launchedScripts(log)[0].contains("claude --resume " + first))
+        << launchedScripts(log)[0].toStdString();
+
+    // The shortcut shows the bar again with an empty field; Escape hides it.
+    ASSERT_TRUE(xdotool({"key", "shift+super+k"}));
+    ASSERT_TRUE(waitUntil([&] { return bar.visible() && bar.panel()->isActive(); }));
+    EXPECT_EQ(bar.model().query(), "");
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    ASSERT_TRUE(waitUntil([&] { return !bar.visible(); }));
+
+    // A transcript written while the bar is installed is indexed once the folder is quiet.
+    ASSERT_TRUE(waitUntil([&] { return bar.syncScheduler()->watches() > 0; }));
+    const QString second = "3f2c9a1e-0000-4000-8000-000000000002";
+    QElapsedTimer clock;
+    clock.start();
+    writeTranscript(second, "The quokka migration");
+    ASSERT_TRUE(waitUntil([&] { return index.count() == 2; }, 15s));
+    EXPECT_LT(clock.elapsed(), 5000 + 3000);
+    bar.show();
+    bar.type("quokka");
+    ASSERT_TRUE(waitUntil([&] { return rowsMention(bar.model(), second); }));
+    bar.hide();
+    CommandBarHotKey::unregister();
+}
+
+TEST(CommandBarX11, ShowingTwiceKeepsOneKeyMonitorAndUninstallKeepsThePanel) {
+    SessionIndex index(TestEnvironment::home() + "/support/sessions.db");
+    CommandBarController::Services services;
+    services.model.runningKeys = [] {
+        return QSet<QString>();
+    };
+    CommandBarController bar(index, false, services);
+    int opens = 0;
+    QObject::connect(&bar.model(), &CommandBarModel::focusTokenChanged, [&] { ++opens; });
+
+    bar.show(); // installs first
+    EXPECT_TRUE(bar.installed());
+    bar.show();
+    EXPECT_TRUE(bar.monitoring());
+    QQuickView* panel = bar.panel();
+    SessionSyncScheduler* scheduler = bar.syncScheduler();
+    bar.hide();
+    EXPECT_FALSE(bar.monitoring());
+    bar.hide(); // nothing more happens
+    bar.uninstall(false);
+    EXPECT_FALSE(scheduler->running());
+    bar.install(false);
+    EXPECT_EQ(bar.panel(), panel);
+    EXPECT_EQ(bar.syncScheduler(), scheduler);
+    EXPECT_TRUE(scheduler->running());
+    EXPECT_EQ(opens, 2);
+
+    // Losing the focus to an ordinary window hides the bar, unless it is to stay open.
+    QWindow other;
+    other.resize(100, 100);
+    for (const bool stays : {false, true}) {
+        bar.staysOpen = stays;
+        bar.show();
+        ASSERT_TRUE(waitUntil([&] { return bar.panel()->isActive(); }));
+        other.show();
+        other.requestActivate();
+        ASSERT_TRUE(waitUntil([&] { return other.isActive(); }));
+        EXPECT_TRUE(waitUntil([&] { return bar.visible() == stays; }, 2s)) << stays;
+        other.hide();
+    }
+    EXPECT_DOUBLE_EQ(bar.panel()->opacity(), 1.0);
+}
+
+TEST(CommandBarX11, PressAndTypeDriveTheBarLikeKeys) {
+    SessionIndex index(TestEnvironment::home() + "/support/sessions.db");
+    for (int n = 0; n < 3; ++n) {
+        SessionDocument d;
+        d.harness = "codex";
+        d.sessionID = QStringLiteral("t%1").arg(n);
+        d.title = QStringLiteral("Walrus task %1").arg(n);
+        d.started = d.updated = QDateTime::fromSecsSinceEpoch(1700000000 - n * 60, Qt::UTC);
+        d.turns = {{"user", "walrus"}, {"assistant", "ok"}};
+        index.apply("codex", std::nullopt, {{d, "stamp"}});
+    }
+    CommandBarController::Services services;
+    services.model.runningKeys = [] {
+        return QSet<QString>();
+    };
+    std::vector<std::pair<QString, bool>> opened;
+    services.model.openSession = [&](const IndexedSession& s, bool fork, bool) {
+        opened.emplace_back(s.key, fork);
+    };
+    CommandBarController bar(index, false, services);
+    EXPECT_FALSE(bar.press("down")); // no panel yet
+    bar.install(false);
+    bar.show();
+    ASSERT_TRUE(waitUntil([&] { return bar.panel()->isActive(); }));
+    bar.type("walrus");
+    ASSERT_TRUE(waitUntil([&] { return bar.model().rows().size() == 3; }));
+    EXPECT_EQ(bar.model().query(), "walrus");
+
+    EXPECT_TRUE(bar.press("cmd+a"));  // the field takes the edit
+    EXPECT_FALSE(bar.press("space")); // nothing to preview yet: a space for the field
+    EXPECT_FALSE(bar.press("shift+k"));
+    EXPECT_TRUE(bar.press("cmd+7")); // swallowed, nothing opens
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(bar.press("cmd+2"));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].first, bar.model().rows()[1].id());
+    EXPECT_FALSE(bar.visible());
+}

@@ -1,0 +1,185 @@
+#include "companion/Companion.h"
+#include "menu/MenuPanelHost.h"
+#include "menu/MenuPanelModel.h"
+#include "menu/MenuViews.h"
+#include "menu/PopoverWindow.h"
+#include "menu/ScreenGeometry.h"
+#include "menu/SelectorPlacement.h"
+#include "menu/SideCardPlacement.h"
+#include "menu/SnappyPopover.h"
+#include "menu/ViewTestEnvironment.h"
+#include "support/TestEnvironment.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The offscreen screen is 800 points wide without bars; the strip sits at its top right.
+const QRect strip(700, 0, 60, 24);
+
+struct PanelWindowTest : ::testing::Test {
+    ViewTestEnvironment env;
+    QQmlEngine engine;
+    std::unique_ptr<Companion> companion;
+    std::unique_ptr<MenuPanelModel> model;
+    std::unique_ptr<MenuPanelHost> host;
+    int hidden = 0;
+
+    void start(const QUrl& root = QUrl(QStringLiteral("qrc:/menu/MenuLayout.qml"))) {
+        MenuViews::install();
+        companion = std::make_unique<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
+        model = std::make_unique<MenuPanelModel>(*companion);
+        MenuPanelHost::Model m;
+        m.menuOpened = [this] {
+            companion->menuOpened();
+        };
+        m.panelVisible = [this](bool shown) {
+            if (!shown)
+                ++hidden;
+        };
+        m.clearSideCard = [this] {
+            companion->setExtensionMode(std::nullopt);
+        };
+        m.sideCardOpen = [this] {
+            return companion->extensionMode().has_value();
+        };
+        m.resetForCloseAll = [this] {
+            companion->resetPanelForCloseAll();
+        };
+        m.resetAfterClose = [this] {
+            companion->resetPanelAfterClose();
+        };
+        host = std::make_unique<MenuPanelHost>(
+            engine, QVariantMap{{"panel", QVariant::fromValue(model.get())}}, std::move(m),
+            [] {
+                return StatusAnchor{strip, strip, false};
+            },
+            root);
+        ASSERT_NE(host->root(), nullptr);
+    }
+
+    void press(QWindow& window, QPoint global, Qt::Key key = Qt::Key_unknown) {
+        if (key != Qt::Key_unknown) {
+            QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(&window, &down);
+            return;
+        }
+        const QPointF local = global - window.position();
+        QMouseEvent down(QEvent::MouseButtonPress, local, local, QPointF(global), Qt::LeftButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &down);
+    }
+};
+
+TEST_F(PanelWindowTest, OpensUnderTheStripAndFitsItsContent) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    host->show(true);
+    env.advance(0);
+    ASSERT_TRUE(host->visible());
+    EXPECT_FALSE(host->opening());
+    EXPECT_TRUE(host->sizing().animated());
+    // Centred under the strip, then kept 8 points inside the screen; 2 points into the strip.
+    const double h = host->contentHeight();
+    EXPECT_EQ(host->window().geometry(), QRect(452, 22, 368, int(h)));
+    EXPECT_DOUBLE_EQ(host->sizing().caretX(), 730 - 452 - 28);
+    EXPECT_DOUBLE_EQ(host->sizing().surfaceHeight(), h - 36);
+    const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
+    EXPECT_DOUBLE_EQ(host->sizing().maxHeight(), screenHeight - 22 - 8);
+    EXPECT_FALSE(host->window().overflowing());
+    EXPECT_TRUE(companion->visible());
+
+    // Escape closes it (fading 0.08 s), unless a side card is open: then the card takes it.
+    companion->setExtensionMode(QStringLiteral("settings"));
+    press(host->window(), {}, Qt::Key_Escape);
+    env.advance(100);
+    EXPECT_TRUE(host->visible());
+    companion->setExtensionMode(std::nullopt);
+    press(host->window(), {}, Qt::Key_Escape);
+    EXPECT_TRUE(host->closing());
+    env.advance(79);
+    EXPECT_TRUE(host->visible());
+    env.advance(1);
+    EXPECT_FALSE(host->visible());
+    EXPECT_EQ(hidden, 1);
+}
+
+TEST_F(PanelWindowTest, ClicksElsewhereCloseClicksOnItDoNot) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    host->show(true);
+    env.advance(0);
+    QWindow other;
+    other.setGeometry(0, 300, 200, 200);
+    other.show();
+    // On the surface, and on the status item (its own click decides): the panel stays.
+    press(host->window(), QPoint(600, 50));
+    press(other, QPoint(730, 10));
+    env.advance(100);
+    EXPECT_TRUE(host->visible());
+    // In the transparent margin beside the surface, and in another window: it closes.
+    companion->setActiveHover(QStringLiteral("codex"));
+    press(host->window(), QPoint(460, 100));
+    EXPECT_TRUE(host->closing());
+    EXPECT_EQ(companion->activeHover(), std::nullopt);
+    env.advance(100);
+    EXPECT_FALSE(host->visible());
+}
+
+TEST_F(PanelWindowTest, PopoversArePlacedByTheirRulesAndCloseByTheirs) {
+    ASSERT_NO_FATAL_FAILURE(
+        start(QUrl::fromLocalFile(TestEnvironment::fixture("menu/PopoverPanel.qml"))));
+    host->show(true);
+    env.advance(0);
+    QQuickItem* root = host->root();
+    auto* list = root->findChild<SnappyPopover*>("list");
+    auto* card = root->findChild<SnappyPopover*>("card");
+    ASSERT_TRUE(list && card);
+
+    root->setProperty("listOpen", true);
+    env.advance(0);
+    auto* listWindow = dynamic_cast<PopoverWindow*>(list->coordinator().panel());
+    ASSERT_TRUE(listWindow && listWindow->isVisible());
+    const QRectF screen = ScreenGeometry::primary()->visibleFrame;
+    const QRectF expected =
+        SelectorPlacement::frame(list->rectOnScreen(), screen, {200, 120}, false);
+    EXPECT_EQ(listWindow->geometry(), ScreenGeometry::toGlobal(expected).toRect());
+    // Right-aligned with its anchor, 5 points below it: the anchor spans 512..612, 62..86.
+    EXPECT_EQ(listWindow->geometry(), QRect(412, 91, 200, 120));
+
+    // Escape closes the list first, then the panel.
+    press(*listWindow, {}, Qt::Key_Escape);
+    env.advance(100);
+    EXPECT_FALSE(listWindow->isVisible());
+    EXPECT_FALSE(root->property("listOpen").toBool());
+    EXPECT_TRUE(host->visible());
+
+    // A side card whose layout animates: a card beside the surface inside 24-point margins.
+    root->setProperty("cardOpen", true);
+    env.advance(0);
+    auto* cardWindow = dynamic_cast<PopoverWindow*>(card->coordinator().panel());
+    ASSERT_TRUE(cardWindow && cardWindow->isVisible());
+    const QRectF surface = *host->window().surfaceFrame();
+    const QRectF placed =
+        SideCardPlacement::frame(card->rectOnScreen(), surface, screen, {150, 90}, false);
+    EXPECT_EQ(card->coordinator().surfaceFrame(), placed);
+    EXPECT_EQ(cardWindow->geometry(),
+              ScreenGeometry::toGlobal(placed.adjusted(-24, -24, 24, 0)).toRect());
+    EXPECT_EQ(cardWindow->geometry(), QRect(303, 142, 198, 114));
+
+    // A click on its anchor row leaves it; one in its transparent margin closes it.
+    press(host->window(), ScreenGeometry::toGlobal(card->rectOnScreen()).center().toPoint());
+    env.advance(0);
+    EXPECT_TRUE(cardWindow->isVisible());
+    const QRect global = cardWindow->geometry();
+    press(*cardWindow, QPoint(global.left() + 10, global.top() + 30));
+    env.advance(100);
+    EXPECT_FALSE(cardWindow->isVisible());
+    EXPECT_FALSE(root->property("cardOpen").toBool());
+}
+
+} // namespace

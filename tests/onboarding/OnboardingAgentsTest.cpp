@@ -1,0 +1,172 @@
+#include "OnboardingFixture.h"
+#include "OnboardingModelTestAccess.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+using Access = OnboardingModelTestAccess;
+using Step = Onboarding::Step;
+
+const QString production = "https://api.corvane.pelm.ai/v1";
+
+Harness agent(const QString& id, bool connected, std::optional<QString> key = std::nullopt,
+              std::optional<QString> endpoint = production) {
+    Harness row;
+    row.harness = id;
+    row.name = id.toUpper();
+    row.installed = true;
+    row.connected = connected;
+    if (connected) {
+        row.endpoint = endpoint;
+        row.apiKey = key;
+    }
+    return row;
+}
+
+// A CLI that answers every command with the reply and status the test wrote last.
+QString cannedCLI() {
+    const QString path = TestEnvironment::home() + "/canned-pelm";
+    QFile script(path);
+    EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\ncat \"$HOME/reply.json\"\nexit \"$(cat \"$HOME/status\")\"\n");
+    script.close();
+    ::chmod(QFile::encodeName(path).constData(), 0700);
+    return path;
+}
+
+void reply(const QByteArray& json, int status = 0) {
+    QFile body(TestEnvironment::home() + "/reply.json"), code(TestEnvironment::home() + "/status");
+    ASSERT_TRUE(body.open(QIODevice::WriteOnly) && code.open(QIODevice::WriteOnly));
+    body.write(json);
+    code.write(QByteArray::number(status));
+}
+
+TEST(OnboardingAgents, SavedKeysGroupTheAccountsAgentsByTheVisibleEndOfTheirKey) {
+    OnboardingFixture f;
+    OnboardingModel& m = f.make();
+    Access::setHarnesses(
+        m, {agent("a", true, "sk_live\u2026WXYZ"), agent("b", true, "sk_test\u2026WXYZ"),
+            agent("plain", true, "sk_liveWXYZ"), agent("short", true, "sk\u2026XYZ"),
+            agent("c", true, "sk\u2026LMNOP"),
+            // another of the gateway's deployments: moved, never offered
+            agent("qa", true, "sk\u2026WXYZ", "https://api.corvane.qa.pelm.ai/v1")});
+    const auto keys = m.savedKeys();
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].suffix, "WXYZ");
+    EXPECT_EQ(keys[0].masked, "sk_live\u2026WXYZ");
+    EXPECT_EQ(keys[0].agents, (QStringList{"A", "B"}));
+    EXPECT_EQ(keys[1].suffix, "LMNOP");
+    EXPECT_EQ(m.foreignHarnesses(), std::set<QString>{"qa"});
+}
+
+TEST(OnboardingAgents, AnAgentIsForeignByItsEndpointOrByAKeyTheAccountDoesNotHave) {
+    OnboardingFixture f;
+    OnboardingModel& m = f.make();
+    Access::setHarnesses(
+        m, {agent("known-key", true, "sk\u2026AAAA"), agent("other-key", true, "sk\u2026BBBB"),
+            agent("unknown-url", true, "sk\u2026AAAA", "https://gateway.example/v1"),
+            agent("off", false)});
+    // Without the whole key list only the endpoint can tell.
+    EXPECT_TRUE(m.foreignHarnesses().empty());
+    Access::setKnownKeySuffixes(m, std::set<QString>{"AAAA"});
+    EXPECT_EQ(m.foreignHarnesses(), std::set<QString>{"other-key"});
+}
+
+TEST(OnboardingAgents, TheKeyQuestionComesOnlyForOneSavedKeyAndNothingToMove) {
+    OnboardingFixture f;
+    OnboardingModel& m = f.make();
+    Access::setHarnesses(m,
+                         {agent("a", true, "sk\u2026AAAA"), agent("b", false), agent("c", false)});
+    Access::setSelected(m, {"a", "b", "c"});
+    EXPECT_TRUE(m.canReuseSavedKey());
+    EXPECT_TRUE(m.needsKeyChoice());
+    Access::setSetup(m, {OnboardingModel::SetupCase::failed, "x"});
+    EXPECT_FALSE(m.needsKeyChoice());
+    Access::setSetup(m, {});
+    Access::setHarnesses(m,
+                         {agent("a", true, "sk\u2026AAAA"), agent("b", false),
+                          agent("qa", true, "sk\u2026CCCC", "https://api.corvane.qa.pelm.ai/v1")});
+    Access::setSelected(m, {"a", "b", "qa"});
+    EXPECT_EQ(m.plan().connects, (QStringList{"b", "qa"}));
+    EXPECT_FALSE(m.needsKeyChoice());
+}
+
+TEST(OnboardingAgents, OnlyAWholeKeyListTellsTheAccountsKeys) {
+    struct Row {
+        const char* reply;
+        int status;
+        std::optional<std::set<QString>> before;
+        int keys;
+        std::optional<std::set<QString>> after;
+    };
+    const std::set<QString> aaaa{"AAAA"};
+    const std::vector<Row> rows{
+        {R"({"data":[{"id":"k1","last_four":"AAAA"}],"has_more":false})", 0, {}, 1, aaaa},
+        {R"({"data":[{"id":"k1","last_four":"AAAA"}],"has_more":true})", 0, aaaa, 1, {}},
+        {R"({"data":[{"id":"k1","last_four":"AAAA"}]})", 0, aaaa, 1, {}},
+        {R"({"data":[{"id":"k1"}],"has_more":false})", 0, aaaa, 1, {}},
+        // A failed listing keeps the count and adds the keys made here to a known set.
+        {R"({"error":{"message":"Down."}})", 1, aaaa, 0, std::set<QString>{"AAAA", "ZZZZ"}},
+        {R"({"error":{"message":"Down."}})", 1, {}, 0, {}},
+    };
+    for (const Row& row : rows) {
+        OnboardingFixture f;
+        OnboardingModel& m = f.make(cannedCLI());
+        m.noteMadeKey(R"({"id":"k9","name":"n","secret":"sk_new_123ZZZZ"})");
+        Access::setKnownKeySuffixes(m, row.before);
+        reply(row.reply, row.status);
+        f.failure(m.loadKeys(std::nullopt));
+        EXPECT_EQ(m.existingKeys(), row.keys) << row.reply;
+        EXPECT_EQ(m.knownKeySuffixes(), row.after) << row.reply;
+        EXPECT_FALSE(m.keysLoading());
+    }
+}
+
+TEST(OnboardingAgents, ACLIThatLacksCommandsShowsTheUpdatePage) {
+    OnboardingFixture f;
+    OnboardingFixture::scenario(R"({"missing_commands": ["configure models"]})");
+    OnboardingModel& m = f.make();
+    m.reloadHarnesses();
+    ASSERT_TRUE(f.drive([&] { return m.harnessesLoaded(); }));
+    EXPECT_TRUE(m.cliOutdated());
+    EXPECT_TRUE(m.harnesses().empty());
+    EXPECT_FALSE(m.harnessesError());
+    EXPECT_TRUE(OnboardingFixture::commands().contains("keys list --limit 100"));
+
+    // The update replaces the CLI and lists the agents again.
+    f.services.installerCommand = [] {
+        return "rm -f '" + OnboardingFixture::standInFolder() + "/scenario.json'";
+    };
+    OnboardingModel& updated = f.make();
+    updated.reloadHarnesses();
+    ASSERT_TRUE(f.drive([&] { return updated.cliOutdated(); }));
+    updated.updateCLI();
+    updated.updateCLI(); // once at a time
+    EXPECT_TRUE(updated.cliUpdate().is(OnboardingModel::CLIUpdateCase::working));
+    ASSERT_TRUE(f.drive([&] { return !updated.cliOutdated() && updated.harnessesLoaded(); }));
+    EXPECT_FALSE(updated.harnesses().empty());
+    EXPECT_TRUE(updated.cliUpdate().is(OnboardingModel::CLIUpdateCase::idle));
+    const auto installs = f.named("cli_install");
+    ASSERT_EQ(installs.size(), 1u);
+    EXPECT_EQ(installs[0].text("requested"), "true");
+}
+
+TEST(OnboardingAgents, ChangingTheSelectionAfterAFailedSetupStartsOver) {
+    OnboardingFixture f;
+    OnboardingModel& m = f.make();
+    Access::setHarnesses(m, {agent("a", false), agent("b", false)});
+    Access::setSelected(m, {"a", "b"});
+    Access::setSetup(m, {OnboardingModel::SetupCase::running, {}});
+    m.toggle("a");
+    EXPECT_EQ(m.selected().size(), 2u); // not while it runs
+    Access::setSetup(m, {OnboardingModel::SetupCase::failed, "No."});
+    m.toggle("a");
+    EXPECT_EQ(m.selected(), std::set<QString>{"b"});
+    EXPECT_TRUE(m.setup().is(OnboardingModel::SetupCase::idle));
+    EXPECT_TRUE(m.results().empty());
+}
+
+} // namespace

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "onboarding/OnboardingModel.h"
+
+// Sets the model's state directly, for the rules that read it.
+class OnboardingModelTestAccess {
+public:
+    using Field = OnboardingModel::Field;
+
+    static void setHarnesses(OnboardingModel& m, std::vector<Harness> rows) {
+        m.publish(Field::harnesses, m.harnesses_, std::move(rows));
+    }
+    static void setSelected(OnboardingModel& m, std::set<QString> ids) {
+        m.publish(Field::selected, m.selected_, std::move(ids));
+    }
+    static void setKnownKeySuffixes(OnboardingModel& m, std::optional<std::set<QString>> s) {
+        m.publish(Field::knownKeySuffixes, m.knownKeySuffixes_, std::move(s));
+    }
+    static void setSetup(OnboardingModel& m, OnboardingModel::Setup setup) {
+        m.publish(Field::setup, m.setup_, std::move(setup));
+    }
+    static void setInstall(OnboardingModel& m, OnboardingModel::Install install) {
+        m.publish(Field::install, m.install_, std::move(install));
+    }
+    static void setCatalog(OnboardingModel& m, std::vector<CatalogConnector> connectors) {
+        m.publish(Field::catalog, m.catalog_, std::move(connectors));
+    }
+    static void setRestartSessions(OnboardingModel& m, std::vector<AgentSession> sessions) {
+        m.publish(Field::restartSessions, m.restartSessions_, std::move(sessions));
+    }
+    static void setShowingRestarts(OnboardingModel& m, bool on) {
+        m.publish(Field::showingRestarts, m.showingRestarts_, on);
+    }
+    static void setConnectorNote(OnboardingModel& m, std::optional<QString> note) {
+        m.publish(Field::connectorNote, m.connectorNote_, std::move(note));
+    }
+    static void setRestartAgents(OnboardingModel& m, QStringList names) {
+        m.publish(Field::restartAgents, m.restartAgents_, std::move(names));
+    }
+    static void setFlag(OnboardingModel& m, Field field, bool on) {
+        switch (field) {
+        case Field::checkingAccount:
+            m.publish(field, m.checkingAccount_, on);
+            break;
+        case Field::signingIn:
+            m.publish(field, m.signingIn_, on);
+            break;
+        case Field::checkingConnectors:
+            m.publish(field, m.checkingConnectors_, on);
+            break;
+        case Field::forcingQuit:
+            m.publish(field, m.forcingQuit_, on);
+            break;
+        case Field::restartingAll:
+            m.publish(field, m.restartingAll_, on);
+            break;
+        default:
+            break;
+        }
+    }
+    static void setCatalogWaiting(OnboardingModel& m, std::map<QString, QDateTime> waiting) {
+        m.publish(Field::catalogWaiting, m.catalogWaiting_, std::move(waiting));
+    }
+    static void setFinishing(OnboardingModel& m) { m.finishing_ = true; }
+};

@@ -1,0 +1,187 @@
+#include "OnboardingFixture.h"
+#include "onboarding/IntroTimeline.h"
+#include "support/Wait.h"
+
+#include <QFile>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Step = Onboarding::Step;
+using Case = OnboardingModel::Install::Case;
+using namespace std::chrono_literals;
+
+QDateTime after(const QDateTime& start, double seconds) {
+    return start.addMSecs(std::llround(seconds * 1000));
+}
+
+// An installer that waits for the test's word, then puts the stand-in where the model looks.
+QString installer(const QString& cli, const QString& extra = {}) {
+    const QString go = TestEnvironment::home() + "/go";
+    return QString("while [ ! -e '%1' ]; do sleep 0.02; done; %2 mkdir -p \"$(dirname '%3')\" && "
+                   "cp '%4' '%3'")
+        .arg(go, extra, cli, TestEnvironment::pelm());
+}
+
+void letInstallerFinish() {
+    QFile go(TestEnvironment::home() + "/go");
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+}
+
+TEST(OnboardingStartup, AReadyCLIReleasesTheIntroAtItsWipePoint) {
+    OnboardingFixture f;
+    OnboardingModel& m = f.make();
+    std::vector<double> grows;
+    m.onGrow = [&grows](double seconds) {
+        grows.push_back(seconds);
+    };
+    const QDateTime started = f.scheduler.clock().now();
+    m.start(false);
+    EXPECT_EQ(m.introStatus(), "Checking sign-in\u2026");
+    ASSERT_TRUE(f.drive([&] { return m.step() == Step::signIn; }));
+
+    EXPECT_EQ(m.install(), OnboardingModel::Install::ready());
+    ASSERT_TRUE(m.account() && m.account()->authenticated);
+    EXPECT_FALSE(m.startingUpSince()); // nothing to wait for: no starting-up bar
+    ASSERT_TRUE(m.introReleased());
+    EXPECT_EQ(started.msecsTo(*m.introReleased()), 1650);
+    EXPECT_EQ(grows, std::vector<double>{0.6});
+    EXPECT_DOUBLE_EQ(m.introTime(after(started, 1.0)), 1.0);
+    EXPECT_DOUBLE_EQ(m.introTime(after(started, 1.95)), 1.95);
+    EXPECT_EQ(m.startingUpProgress(after(started, 9)), 0);
+    // The configure list of the probe found the agents.
+    EXPECT_FALSE(m.harnesses().empty());
+    EXPECT_EQ(f.named("onboarding_step").back().text("step"), "signIn");
+}
+
+TEST(OnboardingStartup, AMissingCLIIsInstalledWhileTheIntroHolds) {
+    OnboardingFixture f;
+    const QString cli = TestEnvironment::home() + "/.local/bin/pelm";
+    f.services.installerCommand = [cli] {
+        return installer(cli);
+    };
+    OnboardingModel& m = f.make(cli);
+    const QDateTime started = f.scheduler.clock().now();
+    m.start(false);
+    ASSERT_TRUE(f.drive([&] { return m.install().which == Case::installing; }));
+    EXPECT_FALSE(m.install().updating);
+    EXPECT_EQ(m.introStatus(), "Installing CLI\u2026");
+
+    // The bar starts at the wipe point and rises over 0.55 s; the timeline holds there.
+    f.pass(3s);
+    ASSERT_TRUE(m.startingUpSince());
+    EXPECT_EQ(started.msecsTo(*m.startingUpSince()), 1650);
+    EXPECT_NEAR(m.startingUpProgress(after(started, 1.65 + 0.275)), 0.5, 1e-9);
+    EXPECT_DOUBLE_EQ(m.introTime(after(started, 3)), IntroTimeline::wipeStart);
+    EXPECT_EQ(m.step(), Step::intro);
+
+    EXPECT_EQ(m.startingUpProgress(f.scheduler.clock().now()), 1);
+
+    letInstallerFinish();
+    ASSERT_TRUE(f.drive([&] { return m.step() == Step::signIn; }));
+    EXPECT_EQ(m.install(), OnboardingModel::Install::ready());
+    // Released later than the wipe point, the timeline resumes from it; the bar stays full.
+    const QDateTime released = *m.introReleased();
+    EXPECT_NEAR(m.introTime(after(released, 0.3)), IntroTimeline::wipeStart + 0.3, 1e-9);
+    EXPECT_EQ(m.startingUpProgress(after(released, 30)), 1);
+    const auto installs = f.named("cli_install");
+    ASSERT_EQ(installs.size(), 1u);
+    EXPECT_FALSE(installs[0].failure);
+    EXPECT_EQ(installs[0].text("updating"), "false");
+}
+
+TEST(OnboardingStartup, AnInstallThatNeverEndsReleasesTheIntroAfter150Seconds) {
+    OnboardingFixture f;
+    const QString cli = TestEnvironment::home() + "/.local/bin/pelm";
+    f.services.installerCommand = [cli] {
+        return installer(cli);
+    };
+    OnboardingModel& m = f.make(cli);
+    const QDateTime started = f.scheduler.clock().now();
+    m.start(true);
+    ASSERT_TRUE(f.drive([&] { return m.step() == Step::signIn; }, 200s, 40ms));
+    EXPECT_GE(started.msecsTo(*m.introReleased()), 150'000);
+    EXPECT_LT(started.msecsTo(*m.introReleased()), 150'100);
+    EXPECT_EQ(m.install().which, Case::installing);
+    letInstallerFinish();
+    ASSERT_TRUE(f.drive([&] { return m.install().which == Case::ready; }));
+}
+
+TEST(OnboardingStartup, AnOutdatedCLIIsUpdatedOrExplained) {
+    struct Row {
+        const char* name;
+        bool fixes; // the update brings the commands the app needs
+        Case end;
+    };
+    for (const Row& row :
+         {Row{"updated", true, Case::ready}, Row{"still old", false, Case::failed}}) {
+        OnboardingFixture f;
+        OnboardingFixture::scenario(R"({"missing_commands": ["configure list"]})");
+        const QString scenario = OnboardingFixture::standInFolder() + "/scenario.json";
+        f.services.installerCommand = [&] {
+            return row.fixes ? QString("rm -f '%1'").arg(scenario) : QString("true");
+        };
+        OnboardingModel& m = f.make();
+        m.start(false);
+        ASSERT_TRUE(f.drive([&] { return m.install().which == row.end; })) << row.name;
+        const auto installs = f.named("cli_install");
+        ASSERT_EQ(installs.size(), 1u) << row.name;
+        EXPECT_EQ(installs[0].text("updating"), "true") << row.name;
+        if (!row.fixes) {
+            EXPECT_EQ(m.install().message, "The Pelm CLI at " + TestEnvironment::pelm() +
+                                               " is still too old for this app. Run `pelm "
+                                               "update`, then retry.");
+            EXPECT_EQ(installs[0].text("reason"), "still_outdated");
+            ASSERT_TRUE(installs[0].failure);
+            EXPECT_EQ(installs[0].failure->kind, TelemetryFailure::Kind::cliOutdated);
+        }
+    }
+}
+
+TEST(OnboardingStartup, FailuresOfTheCLIStepsAreShownOnTheSignInStep) {
+    {
+        // The installer ran but left nothing where the CLI is looked for.
+        OnboardingFixture f;
+        f.services.installerCommand = [] {
+            return QString("true");
+        };
+        OnboardingModel& m = f.make(TestEnvironment::home() + "/.local/bin/pelm");
+        m.start(false);
+        ASSERT_TRUE(f.drive([&] { return m.step() == Step::signIn; }));
+        EXPECT_EQ(m.install(), OnboardingModel::Install::failed(
+                                   "The installer finished, but pelm isn't in ~/.local/bin. Retry, "
+                                   "or install it in Terminal."));
+        EXPECT_EQ(f.named("cli_install").at(0).text("reason"), "not_found");
+    }
+    {
+        // A managed profile that is not ready yet refuses before anything runs.
+        OnboardingFixture f;
+        f.policy.writeValidMarker();
+        OnboardingModel& m = f.make();
+        m.start(false);
+        ASSERT_TRUE(f.drive([&] { return m.step() == Step::signIn; }));
+        EXPECT_EQ(m.install(), OnboardingModel::Install::failed(
+                                   "Your organization's Corvane policy is unavailable or does not "
+                                   "allow this action. Contact IT."));
+        EXPECT_TRUE(OnboardingFixture::commands().isEmpty());
+    }
+}
+
+TEST(OnboardingStartup, TheTerminalInstallIsOfferedOnlyOutsideAManagedPolicy) {
+    OnboardingFixture f;
+    f.services.installerCommand = [] {
+        return QString("echo install");
+    };
+    OnboardingModel& m = f.make();
+    m.installInTerminal();
+    EXPECT_EQ(f.terminalCommands, QStringList{"echo install"});
+    EXPECT_EQ(f.named("cli_install_in_terminal").size(), 1u);
+
+    f.managed({});
+    m.installInTerminal();
+    EXPECT_EQ(m.notice(), "Use the policy-checked in-app installer, or contact IT.");
+    EXPECT_EQ(f.terminalCommands.size(), 1);
+}
+
+} // namespace

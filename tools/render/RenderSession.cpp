@@ -1,0 +1,196 @@
+#include "RenderSession.h"
+
+#include "JsonValue.h"
+#include "companion/Companion.h"
+#include "menu/MenuColors.h"
+#include "menu/MenuPanelHost.h"
+#include "menu/MenuPanelModel.h"
+#include "menu/PopoverWindow.h"
+#include "usage/SnapshotLine.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <algorithm>
+
+namespace {
+
+QDateTime moment(const QVariantMap& fixture) {
+    // 978307200 s separate 1970 from 2001; the default shows the shimmer at its brightest.
+    const double seconds = fixture.value(QStringLiteral("time"), 0.7).toDouble();
+    return QDateTime::fromMSecsSinceEpoch(qint64((seconds + 978307200.0) * 1000), Qt::UTC);
+}
+
+// A window's picture with its transparency: grabbed on black and on white (each a full
+// repaint), the difference tells every pixel's opacity.
+QImage grabWithAlpha(QQuickWindow& window) {
+    const QColor color = window.color();
+    window.setColor(Qt::black);
+    const QImage onBlack = window.grabWindow().convertToFormat(QImage::Format_ARGB32);
+    window.setColor(Qt::white);
+    const QImage onWhite = window.grabWindow().convertToFormat(QImage::Format_ARGB32);
+    window.setColor(color);
+    QImage out(onBlack.size(), QImage::Format_ARGB32);
+    out.setDevicePixelRatio(onBlack.devicePixelRatio());
+    for (int y = 0; y < out.height(); ++y) {
+        const QRgb* b = reinterpret_cast<const QRgb*>(onBlack.constScanLine(y));
+        const QRgb* w = reinterpret_cast<const QRgb*>(onWhite.constScanLine(y));
+        QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const int alpha = 255 - std::clamp(qGreen(w[x]) - qGreen(b[x]), 0, 255);
+            auto channel = [&](int c) {
+                return alpha ? std::min(255, c * 255 / alpha) : 0;
+            };
+            o[x] = qRgba(channel(qRed(b[x])), channel(qGreen(b[x])), channel(qBlue(b[x])), alpha);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+RenderSession::RenderSession(QVariantMap fixture)
+    : fixture_(std::move(fixture)), clock_(moment(fixture_)),
+      environment_({nullptr, &clock_, {}, {}, {}}) {}
+
+RenderSession::~RenderSession() = default;
+
+// Real time passes for the delayed calls; Qt's animations are stepped to match it.
+void RenderSession::advance(int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    qint64 done = 0;
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const qint64 now = std::min<qint64>(timer.elapsed(), milliseconds);
+        animations_.step(int(now - done));
+        done = now;
+    } while (done < milliseconds);
+    QCoreApplication::processEvents();
+}
+
+RenderSession::Output RenderSession::control(const QString& file, int advanceMilliseconds,
+                                             bool model) {
+    Output out;
+    std::unique_ptr<Companion> companion;
+    std::unique_ptr<MenuPanelModel> adapter;
+    QVariantMap properties{{QStringLiteral("fixture"), fixture_}};
+    if (model) {
+        companion = previewModel();
+        adapter = std::make_unique<MenuPanelModel>(*companion);
+        properties.insert(QStringLiteral("panel"), QVariant::fromValue(adapter.get()));
+    }
+    QQmlComponent component(&engine_, QUrl(QStringLiteral("qrc:/render/views/") + file));
+    if (component.isError()) {
+        out.error = component.errorString();
+        return out;
+    }
+    std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
+    auto* item = qobject_cast<QQuickItem*>(object.get());
+    if (!item) {
+        out.error = component.errorString();
+        return out;
+    }
+    QQuickWindow window;
+    window.setColor(MenuColors::menuBackground);
+    item->setParentItem(window.contentItem());
+    const auto fit = [&] {
+        item->setSize(QSizeF(item->implicitWidth(), item->implicitHeight()));
+        window.resize(std::max(1, int(std::ceil(item->width()))),
+                      std::max(1, int(std::ceil(item->height()))));
+    };
+    fit();
+    window.show();
+    advance(advanceMilliseconds);
+    fit();
+    advance(16);
+    out.image = window.grabWindow();
+    out.dump = item->property("dump");
+    return out;
+}
+
+std::unique_ptr<Companion> RenderSession::previewModel() {
+    auto companion = std::make_unique<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
+    const QVariantMap model = fixture_.value(QStringLiteral("companion")).toMap();
+    // The CLI's own snapshot lines, applied over the sample account section by section.
+    for (const QVariant& line : model.value(QStringLiteral("lines")).toList()) {
+        const std::string text = JsonValue::fromVariant(line).write({true, false, false});
+        if (auto parsed = SnapshotLine::parse(QByteArray::fromStdString(text)))
+            companion->applyLine(*parsed, false);
+    }
+    if (model.contains(QStringLiteral("extensionMode")))
+        companion->setExtensionMode(model.value(QStringLiteral("extensionMode")).toString());
+    return companion;
+}
+
+RenderSession::Output RenderSession::panel(const QString& root, int advanceMilliseconds,
+                                           const QColor& background) {
+    Output out;
+    std::unique_ptr<Companion> companion = previewModel();
+    MenuPanelModel model(*companion);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // The strip's place by default: the top right of the screen.
+    QRect item(screen.right() - 99, screen.top(), 100, 24);
+    const QVariantList anchor = fixture_.value(QStringLiteral("anchor")).toList();
+    if (anchor.size() == 4)
+        item = QRect(anchor[0].toInt(), anchor[1].toInt(), anchor[2].toInt(), anchor[3].toInt());
+    const bool fromBottom = fixture_.value(QStringLiteral("fromBottom")).toBool();
+    const QUrl url = root.isEmpty() ? QUrl(QStringLiteral("qrc:/menu/MenuLayout.qml"))
+                                    : QUrl(QStringLiteral("qrc:/render/views/") + root);
+    MenuPanelHost host(
+        engine_,
+        {{QStringLiteral("panel"), QVariant::fromValue(&model)},
+         {QStringLiteral("fixture"), fixture_}},
+        {},
+        [=] {
+            return StatusAnchor{item, item, fromBottom};
+        },
+        url);
+    if (!host.root()) {
+        out.error = QStringLiteral("the panel's views did not load");
+        return out;
+    }
+    host.show(true);
+    advance(advanceMilliseconds);
+
+    // The panel and its open child panels, each at its place on the screen.
+    std::vector<QQuickWindow*> windows{&host.window()};
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (auto* popover = dynamic_cast<PopoverWindow*>(w); popover && popover->isVisible())
+            windows.push_back(popover);
+    QRect bounds;
+    for (QQuickWindow* w : windows)
+        bounds |= w->geometry();
+    bounds.adjust(-12, -12, 12, 12);
+    QImage image(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(background);
+    QPainter painter(&image);
+    for (QQuickWindow* w : windows)
+        painter.drawImage(w->geometry().topLeft() - bounds.topLeft(), grabWithAlpha(*w));
+    painter.end();
+    out.image = image;
+
+    QVariantMap dump;
+    const MenuSizing& sizing = host.sizing();
+    dump.insert(QStringLiteral("maxHeight"), sizing.maxHeight());
+    dump.insert(QStringLiteral("surfaceHeight"), sizing.surfaceHeight());
+    dump.insert(QStringLiteral("caretX"), sizing.caretX());
+    dump.insert(QStringLiteral("upward"), sizing.upward());
+    dump.insert(QStringLiteral("window"), QRectF(host.window().geometry()));
+    dump.insert(QStringLiteral("overflowing"), host.window().overflowing());
+    dump.insert(QStringLiteral("extensionMode"), model.extensionMode());
+    QVariantList children;
+    for (std::size_t i = 1; i < windows.size(); ++i)
+        children.append(QRectF(windows[i]->geometry()));
+    dump.insert(QStringLiteral("childPanels"), children);
+    const QVariant rootDump = host.root()->property("dump");
+    if (rootDump.isValid())
+        dump.insert(QStringLiteral("view"), rootDump);
+    out.dump = dump;
+    return out;
+}

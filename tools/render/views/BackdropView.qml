@@ -1,0 +1,10 @@
+import QtQuick
+import "qrc:/menu"
+
+// The backdrop behind a plain child panel's content.
+PanelBackdrop {
+    property var fixture: ({})
+    readonly property var dump: ({})
+    implicitWidth: 200
+    implicitHeight: 120
+}
