@@ -124,9 +124,12 @@ Tmux::~Tmux() {
     run({program_, "-L", socket_, "kill-server"});
 }
 
-bool Tmux::start(const QStringList& command, const std::map<QString, QString>& environment) {
+bool Tmux::start(const QStringList& command, const std::map<QString, QString>& environment,
+                 const QString& folder) {
     QStringList argv{program_, "-L", socket_, "-f", "/dev/null", "new-session",
                      "-d",     "-x", "80",    "-y", "24"};
+    if (!folder.isEmpty())
+        argv << "-c" << folder;
     for (const auto& [name, value] : environment)
         argv << "-e" << name + "=" + value;
     argv << "--" << command;
