@@ -61,6 +61,8 @@ public:
     static void removeStore(const QString& path);
 
     const QString& path() const { return path_; }
+    // The time source of picks, rankings and names of set-aside files.
+    const Clock& clock() const { return clock_; }
     bool isOpen() const;
     void reopen();
     void erase();
