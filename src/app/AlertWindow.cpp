@@ -1,14 +1,33 @@
 #include "app/AlertWindow.h"
 
 #include <QEventLoop>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <memory>
+#include <vector>
 
 namespace AlertWindow {
 
+namespace {
+
+// Alerts nest (an alert's loop can open another); all run on the main thread.
+struct Alerts {
+    std::vector<QPointer<QQuickWindow>> open;
+    bool ended = false;
+};
+
+Alerts& alerts() {
+    static Alerts shown;
+    return shown;
+}
+
+} // namespace
+
 int run(const QString& message, const QString& informative, const QStringList& buttons) {
+    if (alerts().ended)
+        return -1;
     QQmlEngine engine;
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/app/Alert.qml")));
     std::unique_ptr<QObject> object(
@@ -18,14 +37,21 @@ int run(const QString& message, const QString& informative, const QStringList& b
     auto* window = qobject_cast<QQuickWindow*>(object.get());
     if (!window)
         return -1;
-    int answer = -1;
     QEventLoop loop;
     QObject::connect(window, SIGNAL(answered(int)), &loop, SLOT(quit()));
+    alerts().open.emplace_back(window);
     window->show();
     window->requestActivate();
     loop.exec();
-    answer = window->property("answer").toInt();
-    return answer;
+    std::erase(alerts().open, QPointer<QQuickWindow>(window));
+    return window->property("answer").toInt();
+}
+
+void endAll() {
+    alerts().ended = true;
+    for (const QPointer<QQuickWindow>& window : alerts().open)
+        if (window)
+            window->close(); // answers -1 through the window's closing handler
 }
 
 } // namespace AlertWindow

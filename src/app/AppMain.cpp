@@ -8,14 +8,15 @@
 #include "app/MenuBar.h"
 #include "app/MoveToApplications.h"
 #include "cli/AppFiles.h"
+#include "platform/ChildProcess.h"
 #include "platform/Scheduler.h"
+#include "platform/TerminationSignals.h"
 #include "resources/Fonts.h"
 #include "telemetry/Telemetry.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QStandardPaths>
 #include <cstdio>
 #include <unistd.h>
@@ -64,21 +65,28 @@ int run(int argc, char** argv, const Customize& customize) {
         exitStatus = status;
         QCoreApplication::exit(status);
     };
-    parts.terminateApplication = [] {
-        QCoreApplication::quit();
+    bool quitRequested = false;
+    parts.terminateApplication = [&quitRequested] {
+        quitRequested = true;
+        AlertWindow::endAll();
+        QCoreApplication::quit(); // does nothing before the event loop runs: see quitRequested
     };
     parts.writeError = [](const QString& text) {
         std::fprintf(stderr, "%s\n", text.toUtf8().constData());
     };
 
     parts.moveOffer = [&parts](const std::function<void()>& release) {
-        return MoveToApplications::offer(
-            QCoreApplication::applicationFilePath(), QDir::homePath(), release,
-            {parts.ask, parts.alert,
-             [](const QString& path) { return QProcess::startDetached(path, {}); },
-             [] {
-                 QCoreApplication::quit();
-             }});
+        return MoveToApplications::offer(QCoreApplication::applicationFilePath(), QDir::homePath(),
+                                         release,
+                                         {parts.ask, parts.alert,
+                                          [](const QString& path) {
+                                              ChildProcess::Spec copy;
+                                              copy.program = path;
+                                              return ChildProcess::startDetached(copy).launched;
+                                          },
+                                          [&parts] {
+                                              parts.terminateApplication();
+                                          }});
     };
     std::unique_ptr<MenuBar> menuBar;
     parts.startMenuBar = [&menuBar, start = MenuBar::starter(menuBar)](
@@ -97,10 +105,13 @@ int run(int argc, char** argv, const Customize& customize) {
 
     MenuController controller(std::move(instance), parts, AppUpdater::shared(),
                               Scheduler::mainThread(), ::getuid());
+    TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &controller,
+                     &MenuController::quitFromNotification);
     controller.applicationDidFinishLaunching();
     if (exitStatus)
         return *exitStatus;
-    const int status = app.exec();
+    const int status = quitRequested ? 0 : app.exec();
     controller.applicationWillTerminate();
     return exitStatus.value_or(status);
 }

@@ -4,12 +4,13 @@
 #include "app/LoginItem.h"
 #include "cli/CLIWorker.h"
 #include "cli/Command.h"
-#include "policy/PolicyAccess.h"
 #include "onboarding/Onboarding.h"
 #include "platform/Blocking.h"
+#include "platform/ChildProcess.h"
 #include "platform/ConsoleUser.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
+#include "policy/PolicyAccess.h"
 #include "telemetry/TelemetryPolicy.h"
 #include "telemetry/TelemetryPreference.h"
 
@@ -64,6 +65,8 @@ void MenuController::applicationDidFinishLaunching() {
     }
     if (PolicyAccess::read().state == PolicySnapshot::State::unmanagedReady && parts_.moveOffer &&
         parts_.moveOffer([this] { instance_->release(); }))
+        return;
+    if (quitting_) // a quit while the offer was up ended it; the launch goes no further
         return;
     initializeNormalLaunch();
     const bool completed = onboardingCompleted();
@@ -297,12 +300,15 @@ void MenuController::enableBackgroundAgent(Locate locate) {
 void MenuController::terminate() {
     if (model_ && model_->shutdown)
         model_->shutdown();
-    instance_->release();
     parts_.terminateApplication();
 }
 
+// The lock is held until the process really ends, so no second copy starts beside one that is
+// still on its way out.
 void MenuController::applicationWillTerminate() {
     parts_.flushTelemetry();
+    ChildProcess::endAll();
+    instance_->release();
 }
 
 void MenuController::open(const QList<QUrl>& urls) {

@@ -3,9 +3,9 @@
 #include "app/AppInstance.h"
 #include "app/SharedChatLinks.h"
 #include "cli/LaunchOptions.h"
-#include "policy/PolicySnapshot.h"
 #include "cli/ResolvedCLI.h"
 #include "platform/InstanceBus.h"
+#include "policy/PolicySnapshot.h"
 #include "telemetry/TelemetryValue.h"
 
 #include <QObject>
@@ -85,7 +85,8 @@ public:
         };
         // Ends the process with the status (after release where the sequence says so).
         std::function<void(int status)> exit;
-        // Asks the event loop to end.
+        // Asks the event loop to end, also before it runs (then it never starts), whatever
+        // alert is up.
         std::function<void()> terminateApplication;
         std::function<void(const QString&)> writeError;
     };
@@ -112,6 +113,7 @@ public:
     void quit(bool afterBackgroundAgent);
     void quitFromNotification();
     void terminate();
+    // The last step before the process ends: telemetry flushed, children ended, lock released.
     void applicationWillTerminate();
     void open(const QList<QUrl>& urls);
     void reopen();

@@ -4,9 +4,11 @@
 #include "app/AutostartService.h"
 #include "app/LoginError.h"
 #include "app/LoginService.h"
-#include "policy/PolicyAccess.h"
+#include "commandbar/CommandBarPreview.h"
 #include "platform/ConsoleUser.h"
 #include "platform/InstanceBus.h"
+#include "policy/PolicyAccess.h"
+#include "share/SessionShareCommand.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -37,15 +39,6 @@ int sessionTool(const QStringList& arguments) {
     std::fputs("The session index is not part of this build.\n", stderr);
     return failure;
 #endif
-}
-
-// Chat sharing needs the connectors bridge, which this build does not have yet.
-int shareTool(const QStringList& arguments) {
-    const qsizetype at = arguments.indexOf(QLatin1String("--share-tool"));
-    if (at + 1 >= arguments.size())
-        return usage;
-    std::fputs("Chat sharing is not part of this build.\n", stderr);
-    return failure;
 }
 
 // The checks before a managed set-up goes on into the app; a status ends the process.
@@ -103,8 +96,8 @@ int preview(int argc, char** argv) {
 } // namespace
 
 Hooks standardHooks() {
-    return {::getuid(), [](int argc, char** argv) { return AppMain::run(argc, argv); }, preview,
-            preview};
+    return {::getuid(), [](int argc, char** argv) { return AppMain::run(argc, argv); },
+            CommandBarPreview::run, preview};
 }
 
 int main(int argc, char** argv) {
@@ -119,7 +112,7 @@ int run(int argc, char** argv, const Hooks& hooks) {
     if (has(arguments, "--session-tool"))
         return sessionTool(arguments);
     if (has(arguments, "--share-tool"))
-        return shareTool(arguments);
+        SessionShareCommand::run(arguments);
     if (has(arguments, "--command-bar-preview"))
         return hooks.commandBarPreview(argc, argv);
     if (has(arguments, "--search-setup-preview"))

@@ -1,6 +1,6 @@
 #include "app/SharedChatLinks.h"
 
-#include "share/SharedChatOffer.h"
+#include "share/SlackShare.h"
 
 #include <QDateTime>
 

@@ -1,38 +1,12 @@
 #include "charts/ChartSpinnerItem.h"
 
 #include "charts/ChartSpinner.h"
-#include "menu/FrameTicker.h"
 #include "menu/ViewEnvironment.h"
 
 #include <QPainter>
 
-ChartSpinnerItem::ChartSpinnerItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
-    setAntialiasing(true);
+ChartSpinnerItem::ChartSpinnerItem(QQuickItem* parent) : TickingItem(0, parent) {
     setImplicitSize(18, 18);
-}
-
-ChartSpinnerItem::~ChartSpinnerItem() {
-    follow(false);
-}
-
-void ChartSpinnerItem::follow(bool on) {
-    if (on == listening_)
-        return;
-    listening_ = on;
-    FrameTicker& ticker = FrameTicker::every(0);
-    if (on) {
-        connect(&ticker, &FrameTicker::tick, this, [this] { update(); });
-        ticker.listen();
-    } else {
-        disconnect(&ticker, nullptr, this, nullptr);
-        ticker.leave();
-    }
-}
-
-void ChartSpinnerItem::itemChange(ItemChange change, const ItemChangeData& data) {
-    QQuickPaintedItem::itemChange(change, data);
-    if (change == ItemVisibleHasChanged || change == ItemSceneChange)
-        follow(isVisible() && window());
 }
 
 void ChartSpinnerItem::paint(QPainter* painter) {

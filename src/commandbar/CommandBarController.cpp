@@ -2,33 +2,46 @@
 
 #include "commandbar/BarMetrics.h"
 #include "commandbar/CommandBarHotKey.h"
+#include "commandbar/CommandBarLog.h"
 #include "commandbar/CommandBarPlacement.h"
+#include "commandbar/CommandBarView.h"
+#include "commandbar/CommandBarViewRules.h"
+#include "commandbar/CommandBarViews.h"
 #include "companion/SleepWatcher.h"
+#include "deepsearch/AgentDeepSearch.h"
+#include "index/SessionSummaries.h"
 #include "index/SessionSyncScheduler.h"
+#include "menu/WindowFade.h"
 #include "platform/ActiveWindow.h"
+#include "platform/KeyboardLayout.h"
 #include "search/SearchShortcut.h"
-#include "share/SharedChatOffer.h"
+#include "share/SlackShare.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
 #include <QVariantAnimation>
+#include <cmath>
 
 namespace {
 
 constexpr std::chrono::milliseconds fadeIn{110};
 constexpr std::chrono::milliseconds promptPoll{250};
+constexpr int openingFadeIn = 110;
+constexpr int openingFadeOut = 150;
+constexpr double openingMargin = 30;
 
 } // namespace
 
 CommandBarController& CommandBarController::shared() {
     static CommandBarController* controller =
-        new CommandBarController(SessionIndex::shared(), false, {});
+        new CommandBarController(SessionIndex::shared(), AgentDeepSearch::isBundled(), {});
     return *controller;
 }
 
@@ -41,11 +54,9 @@ CommandBarController::CommandBarController(SessionIndex& index, bool deepSearchA
     if (!s.sleepWatcher)
         s.sleepWatcher = SleepWatcher::logind();
     if (!s.resumeSummaries)
-        s.resumeSummaries = [] {
-        };
+        s.resumeSummaries = SessionSummaries::resume;
     if (!s.stopSummaries)
-        s.stopSummaries = [] {
-        };
+        s.stopSummaries = SessionSummaries::stop;
     if (!s.forgetWholeLists)
         s.forgetWholeLists = [] {
         };
@@ -53,13 +64,19 @@ CommandBarController::CommandBarController(SessionIndex& index, bool deepSearchA
         s.scheduler = &Scheduler::mainThread();
     if (!s.model.scheduler)
         s.model.scheduler = s.scheduler;
+    if (!s.model.refreshIndex)
+        s.model.refreshIndex = [](SessionIndex& index) {
+            index.refresh();
+        };
     model_ = std::make_unique<CommandBarModel>(index, deepSearchAvailable, s.model);
 }
 
 CommandBarController::~CommandBarController() {
     if (syncScheduler_)
         syncScheduler_->stop();
+    fade_.reset();
     delete panel_;
+    delete openingLine_;
 }
 
 bool CommandBarController::visible() const {
@@ -97,8 +114,12 @@ void CommandBarController::install(bool hotKey) {
             if (self)
                 self->hide();
         };
+        model_->openingChanged = [self](const std::optional<CommandBarModel::OpeningChat>& chat) {
+            if (self)
+                self->showOpening(chat);
+        };
     }
-    index_.refresh();
+    services_.model.refreshIndex(index_);
     startSyncScheduler();
 }
 
@@ -108,7 +129,7 @@ void CommandBarController::startSyncScheduler() {
         syncScheduler_ = std::make_unique<SessionSyncScheduler>(
             [self] {
                 if (self)
-                    self->index_.refresh();
+                    self->services_.model.refreshIndex(self->index_);
             },
             [self] {
                 if (self)
@@ -131,6 +152,7 @@ void CommandBarController::uninstall(bool erasingIndex) {
     model_->cancelPendingSummaries();
     model_->stopVistrelSync();
     services_.stopSummaries();
+    model_->engine().shutDown();
     if (erasingIndex) {
         index_.erase();
         services_.forgetWholeLists();
@@ -140,6 +162,14 @@ void CommandBarController::uninstall(bool erasingIndex) {
 }
 
 void CommandBarController::buildPanel() {
+    CommandBarViews::install();
+    view_ = new CommandBarView(*model_, this);
+    // The send hint follows the keyboard layout while the bar is open.
+    QPointer<CommandBarModel> model(model_.get());
+    KeyboardLayout::onChange([model] {
+        if (model)
+            model->refreshSendHintKey();
+    });
     panel_ = new QQuickView();
     panel_->setTitle(QStringLiteral("Corvane Search"));
     panel_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -149,20 +179,13 @@ void CommandBarController::buildPanel() {
     panel_->setColor(Qt::transparent);
     panel_->setResizeMode(QQuickView::SizeRootObjectToView);
     panel_->resize(int(BarMetrics::windowWidth), int(BarMetrics::windowHeight));
-    panel_->setInitialProperties({{QStringLiteral("bar"), QVariant::fromValue(model_.get())}});
+    panel_->setInitialProperties({{QStringLiteral("view"), QVariant::fromValue(view_)}});
     panel_->setSource(QUrl(QStringLiteral("qrc:/commandbar/CommandBarView.qml")));
     connect(panel_, &QWindow::activeChanged, this, [this] {
         if (panel_ && !panel_->isActive() && panel_->isVisible())
             focusLost();
     });
-    fade_ = new QVariantAnimation(this);
-    fade_->setStartValue(0.0);
-    fade_->setEndValue(1.0);
-    fade_->setDuration(int(fadeIn.count()));
-    connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        if (panel_)
-            panel_->setOpacity(value.toReal());
-    });
+    fade_ = std::make_unique<WindowFade>(*panel_);
 }
 
 // ---- Showing and hiding ----
@@ -186,12 +209,12 @@ void CommandBarController::show() {
     model_->open();
     place();
     fade_->stop();
-    panel_->setOpacity(staysOpen ? 1.0 : 0.0);
+    fade_->set(staysOpen ? 1.0 : 0.0);
     panel_->show();
     panel_->raise();
     panel_->requestActivate();
     if (!staysOpen)
-        fade_->start();
+        fade_->to(1.0, int(fadeIn.count()));
     if (!monitoring_) {
         panel_->installEventFilter(this);
         monitoring_ = true;
@@ -255,6 +278,98 @@ void CommandBarController::watchPrompt() {
         if (self->visible())
             self->panel_->requestActivate();
     });
+}
+
+// ---- The opening line ----
+
+void CommandBarController::showOpening(const std::optional<CommandBarModel::OpeningChat>& chat) {
+    if (!chat) {
+        if (!openingLine_)
+            return;
+        openingFade_->stop();
+        openingFade_->setStartValue(openingLine_->opacity());
+        openingFade_->setEndValue(0.0);
+        openingFade_->setDuration(openingFadeOut);
+        openingFade_->start();
+        return;
+    }
+    if (!openingLine_) {
+        CommandBarViews::install();
+        openingLine_ = new QQuickView();
+        openingLine_->setTitle(QStringLiteral("Corvane Opening"));
+        openingLine_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                               Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
+        QSurfaceFormat format = openingLine_->format();
+        format.setAlphaBufferSize(8);
+        openingLine_->setFormat(format);
+        openingLine_->setColor(Qt::transparent);
+        openingLine_->setResizeMode(QQuickView::SizeViewToRootObject);
+        openingFade_ = new QVariantAnimation(this);
+        connect(openingFade_, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant& v) { openingLine_->setOpacity(v.toReal()); });
+        // A chat that began opening during the fade keeps the line up.
+        connect(openingFade_, &QVariantAnimation::finished, this, [this] {
+            if (openingFade_->endValue().toReal() == 0.0 && !model_->opening())
+                openingLine_->hide();
+        });
+    }
+    const QVariantMap properties{{QStringLiteral("harness"), chat->harness},
+                                 {QStringLiteral("text"), CommandBarViewRules::openingLine(*chat)},
+                                 {QStringLiteral("failed"), chat->failure.has_value()}};
+    if (QQuickItem* root = openingLine_->rootObject()) {
+        for (auto it = properties.begin(); it != properties.end(); ++it)
+            root->setProperty(it.key().toUtf8().constData(), it.value());
+    } else {
+        openingLine_->setInitialProperties(properties);
+        openingLine_->setSource(QUrl(QStringLiteral("qrc:/commandbar/OpeningChatLine.qml")));
+    }
+    std::vector<CommandBarPlacement::Screen> screens;
+    for (QScreen* screen : QGuiApplication::screens())
+        screens.push_back({screen->geometry(), screen->availableGeometry()});
+    if (const auto anchor = CommandBarPlacement::anchor(screens, QCursor::pos())) {
+        const QSize size = openingLine_->size();
+        openingLine_->setPosition(int(std::lround(anchor->x() - size.width() / 2.0)),
+                                  int(std::lround(anchor->y() + openingMargin - size.height())));
+    }
+    const bool shown = openingLine_->isVisible();
+    openingFade_->stop();
+    openingFade_->setStartValue(shown ? openingLine_->opacity() : 0.0);
+    openingFade_->setEndValue(1.0);
+    openingFade_->setDuration(openingFadeIn);
+    if (!shown) {
+        openingLine_->setOpacity(0);
+        openingLine_->show();
+    }
+    openingFade_->start();
+}
+
+// ---- Pictures ----
+
+std::optional<QImage> CommandBarController::picture(QWindow* backdrop) {
+    if (!panel_ || !backdrop || !backdrop->isVisible())
+        return std::nullopt;
+    auto* behind = qobject_cast<QQuickWindow*>(backdrop);
+    const QImage back = behind ? behind->grabWindow() : QImage();
+    const QImage bar = panel_->grabWindow();
+    if (back.isNull() || bar.isNull()) {
+        qCWarning(commandBarLog) << "Command bar: could not capture the windows";
+        return std::nullopt;
+    }
+    const QRect frame = panel_->geometry();
+    const double scale = back.devicePixelRatio();
+    QImage out(frame.size() * scale, QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(scale);
+    out.fill(Qt::black);
+    QPainter painter(&out);
+    painter.drawImage(QPointF(backdrop->x() - frame.x(), backdrop->y() - frame.y()), back);
+    painter.drawImage(QPointF(0, 0), bar);
+    painter.end();
+    return out;
+}
+
+void CommandBarController::snapshot(const QString& path, QWindow* backdrop) {
+    if (const auto image = picture(backdrop))
+        image->save(path, "PNG");
 }
 
 // ---- Keys ----

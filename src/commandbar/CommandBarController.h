@@ -12,8 +12,10 @@
 #include <memory>
 #include <optional>
 
+class CommandBarView;
 class QQuickView;
 class QVariantAnimation;
+class WindowFade;
 class QWindow;
 class SessionSyncScheduler;
 class SleepWatcher;
@@ -48,6 +50,8 @@ public:
     CommandBarModel& model() { return *model_; }
     bool installed() const { return installed_; }
     QQuickView* panel() const { return panel_; }
+    CommandBarView* view() const { return view_; }
+    QQuickView* openingLine() const { return openingLine_; }
     bool visible() const;
     SessionSyncScheduler* syncScheduler() const { return syncScheduler_.get(); }
 
@@ -73,6 +77,13 @@ public:
     // bar; it takes the focus back once another window is active.
     static bool isSystemPrompt(const QString& windowClass);
 
+    // What the screen shows where the bar is, with the backdrop window behind it; none without
+    // a bar or while the backdrop is hidden. The bar is laid over the backdrop's own picture, so
+    // its translucent parts show what lies behind also without a compositing window manager.
+    std::optional<QImage> picture(QWindow* backdrop);
+    // The picture as PNG at the path; nothing is written without a picture, errors are ignored.
+    void snapshot(const QString& path, QWindow* backdrop);
+
     // The bar's key monitor is in place (while it is shown).
     bool monitoring() const { return monitoring_; }
 
@@ -81,6 +92,7 @@ protected:
 
 private:
     void buildPanel();
+    void showOpening(const std::optional<CommandBarModel::OpeningChat>& chat);
     void place();
     void startSyncScheduler();
     void focusLost();
@@ -92,7 +104,10 @@ private:
     Services services_;
     std::unique_ptr<CommandBarModel> model_;
     QQuickView* panel_ = nullptr;
-    QVariantAnimation* fade_ = nullptr;
+    CommandBarView* view_ = nullptr;
+    QQuickView* openingLine_ = nullptr;
+    QVariantAnimation* openingFade_ = nullptr;
+    std::unique_ptr<WindowFade> fade_;
     std::unique_ptr<SessionSyncScheduler> syncScheduler_;
     bool installed_ = false;
     bool monitoring_ = false;

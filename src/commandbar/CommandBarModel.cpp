@@ -1,8 +1,10 @@
 #include "commandbar/CommandBarModel.h"
 
-#include "commandbar/CommandBarRowList.h"
+#include "deepsearch/AgentDeepSearch.h"
+#include "deepsearch/DeepSearch.h"
 #include "index/SessionOpener.h"
 #include "index/SessionSources.h"
+#include "index/SessionSummaries.h"
 #include "platform/Blocking.h"
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
@@ -35,8 +37,6 @@ void CommandBarModel::Jobs::wait() {
 
 namespace {
 
-const QString usedDeepSearchKey = QStringLiteral("commandBarUsedDeepSearch");
-
 QSet<QString> scanRunningKeys() {
     QSet<QString> keys;
     for (const AgentSession& session :
@@ -50,7 +50,7 @@ QSet<QString> scanRunningKeys() {
 
 CommandBarModel::CommandBarModel(SessionIndex& index, bool deepSearchAvailable, Services services)
     : index_(index), deepSearchAvailable_(deepSearchAvailable), services_(std::move(services)),
-      jobs_(std::make_shared<Jobs>()), rowList_(new CommandBarRowList(this)) {
+      jobs_(std::make_shared<Jobs>()) {
     Services& s = services_;
     if (!s.clock)
         s.clock = &Clock::system();
@@ -80,7 +80,8 @@ CommandBarModel::CommandBarModel(SessionIndex& index, bool deepSearchAvailable, 
             index.refresh();
         };
     if (!s.writeSummaries)
-        s.writeSummaries = [](SessionIndex&) {
+        s.writeSummaries = [](SessionIndex& index) {
+            SessionSummaries::write(index, AgentDeepSearch::summaryRuntime);
         };
     if (!s.syncVistrel)
         s.syncVistrel = [](SessionIndex&) -> QCoro::Task<bool> {
@@ -93,6 +94,9 @@ CommandBarModel::CommandBarModel(SessionIndex& index, bool deepSearchAvailable, 
     if (!s.fetchOffers)
         s.fetchOffers = [](CommandBarModel&) {
         };
+    if (!s.deepSearchEngine)
+        s.deepSearchEngine = DeepSearch::engine;
+    engine_ = s.deepSearchEngine();
 
     sendHintKey_ = s.sendChatKeycap();
     closedAt_ = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
@@ -107,7 +111,7 @@ CommandBarModel::CommandBarModel(SessionIndex& index, bool deepSearchAvailable, 
         emit self->progressChanged();
         if (!progress.indexing || progress.done % 40 == 0) {
             self->setTotal(self->index_.count());
-            self->queryChanged(true);
+            self->startSearch(true);
         }
         if (!progress.indexing)
             self->scheduleSummaries(std::chrono::seconds(30));
@@ -116,7 +120,7 @@ CommandBarModel::CommandBarModel(SessionIndex& index, bool deepSearchAvailable, 
         if (!self)
             return;
         self->setTotal(self->index_.count());
-        self->queryChanged(true);
+        self->startSearch(true);
     };
 }
 
@@ -148,7 +152,7 @@ void CommandBarModel::setQuery(const QString& text) {
         return;
     query_ = text;
     emit queryChanged();
-    queryChanged(false);
+    startSearch(false);
 }
 
 void CommandBarModel::setMode(Mode mode) {
@@ -200,7 +204,7 @@ void CommandBarModel::setTotal(int total) {
 void CommandBarModel::setOffers(std::vector<SharedChatOffer> offers) {
     offers_ = std::move(offers);
     emit offersChanged();
-    queryChanged(true);
+    startSearch(true);
 }
 
 void CommandBarModel::setOpening(const std::optional<OpeningChat>& chat) {
@@ -256,7 +260,7 @@ void CommandBarModel::open() {
     setNotice(std::nullopt);
     recordedQuickSearch_ = false;
     setTotal(index_.count());
-    queryChanged(true);
+    startSearch(true);
     record(QStringLiteral("opened"), {{QStringLiteral("resumed_deep_search"), resumed}});
     ++focusToken_;
     emit focusTokenChanged();
@@ -264,6 +268,7 @@ void CommandBarModel::open() {
     refreshVistrel(false);
     refreshOffers(false);
     markRunning();
+    prepareDeepSearch();
 }
 
 void CommandBarModel::closed() {
@@ -283,28 +288,10 @@ QCoro::Task<void> CommandBarModel::scanRunning(QPointer<CommandBarModel> self) {
         co_return;
     self->running_ = found;
     self->setTotal(self->index_.count());
-    self->queryChanged(true);
+    self->startSearch(true);
 }
 
-// ---- Deep Search ----
-
-void CommandBarModel::enterDeep() {
-    if (mode_ != Mode::quick || !deepSearchAvailable_)
-        return;
-    UserDefaults::standard().setBool(usedDeepSearchKey, true);
-    ++previewGeneration_;
-    setPreview(std::nullopt);
-    setCanPreview(false);
-    setMode(Mode::deep);
-    if (!query_.trimmed().isEmpty())
-        ask();
-}
-
-void CommandBarModel::ask() {
-    // The conversation itself belongs to the Deep Search engine, which this build lacks.
-}
-
-void CommandBarModel::stopDeep() {}
+// ---- Deep Search (asking and the thread are in CommandBarDeepSearch.cpp) ----
 
 void CommandBarModel::leaveDeep() {
     stopDeep();
@@ -315,7 +302,7 @@ void CommandBarModel::leaveDeep() {
     setCanPreview(false);
     setMode(Mode::quick);
     show(quickRows_, false);
-    queryChanged(true);
+    startSearch(true);
 }
 
 // ---- Sending ----
@@ -356,7 +343,7 @@ void CommandBarModel::leaveSend() {
     setMode(sendOrigin_);
     setQuery(searchBeforeSend_);
     if (mode_ == Mode::quick)
-        queryChanged(true);
+        startSearch(true);
 }
 
 // ---- Refreshes ----
@@ -388,7 +375,7 @@ QCoro::Task<void> CommandBarModel::syncVistrel(QPointer<CommandBarModel> self) {
     if (!changed || epoch != self->vistrelEpoch_)
         co_return;
     self->setTotal(self->index_.count());
-    self->queryChanged(true);
+    self->startSearch(true);
     self->scheduleSummaries(std::chrono::seconds(15));
 }
 

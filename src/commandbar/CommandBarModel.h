@@ -1,10 +1,10 @@
 #pragma once
 
 #include "commandbar/CommandBarRow.h"
-#include "commandbar/CommandBarRowList.h"
 #include "commandbar/DeepSearchMessage.h"
 #include "commandbar/SendDraft.h"
 #include "commandbar/SessionPreview.h"
+#include "deepsearch/DeepSearchEngine.h"
 #include "index/SessionIndex.h"
 #include "platform/Scheduler.h"
 #include "share/SharedChatOffer.h"
@@ -34,7 +34,6 @@ class CommandBarModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(int mode READ modeIndex NOTIFY modeChanged)
-    Q_PROPERTY(CommandBarRowList* rows READ rowList CONSTANT)
     Q_PROPERTY(QString selection READ selectionID WRITE select NOTIFY selectionChanged)
     Q_PROPERTY(int total READ total NOTIFY totalChanged)
     Q_PROPERTY(int progressDone READ progressDone NOTIFY progressChanged)
@@ -79,6 +78,9 @@ public:
         std::function<bool()> bridgeSetUp;
         // Asks Slack for the chats shared with the person (the offers' own code).
         std::function<void(CommandBarModel&)> fetchOffers;
+        // The Deep Search engine that can run here now: the agent engine once it is set up,
+        // else keyword matches.
+        std::function<std::shared_ptr<DeepSearchEngine>()> deepSearchEngine;
     };
 
     CommandBarModel(SessionIndex& index, bool deepSearchAvailable, Services services);
@@ -90,7 +92,6 @@ public:
     Mode mode() const { return mode_; }
     int modeIndex() const { return int(mode_); }
     const std::vector<CommandBarRow>& rows() const { return rows_; }
-    CommandBarRowList* rowList() const { return rowList_; }
     const std::optional<QString>& selection() const { return selection_; }
     QString selectionID() const { return selection_.value_or(QString()); }
     // A click on a row.
@@ -151,6 +152,11 @@ public:
     void ask();
     void stopDeep();
     void leaveDeep();
+    // One event of the search that the agent message with this id is waiting for.
+    void receive(const DeepSearchEvent& event, int messageID);
+    // The rows become the cards of the whole thread, each once, where it was named last.
+    void showCards(const std::optional<QString>& selecting);
+    DeepSearchEngine& engine() const { return *engine_; }
     void enterSend();
     void movePerson(int step);
     void choose(const std::optional<SlackPerson>& person = std::nullopt);
@@ -174,6 +180,7 @@ signals:
     void queryChanged();
     void modeChanged();
     void rowsChanged();
+    void quickRowsChanged();
     void selectionChanged();
     void totalChanged();
     void progressChanged();
@@ -198,7 +205,7 @@ private:
         void wait();
     };
 
-    void queryChanged(bool keepSelection);
+    void startSearch(bool keepSelection);
     void show(std::vector<CommandBarRow> rows, bool keepSelection);
     void showPreview();
     void setMode(Mode mode);
@@ -209,12 +216,13 @@ private:
     void setTotal(int total);
     void scheduleSummaries(std::chrono::seconds delay);
     void markRunning();
+    void prepareDeepSearch();
     void record(const QString& action, const TelemetryFields& fields = {});
     QDateTime now() const;
 
-    static QCoro::Task<void> search(QPointer<CommandBarModel> self, int generation, QString query,
-                                    QSet<QString> running, std::vector<SharedChatOffer> offers,
-                                    bool keepSelection);
+    static QCoro::Task<void> runSearch(QPointer<CommandBarModel> self, int generation,
+                                       QString query, QSet<QString> running,
+                                       std::vector<SharedChatOffer> offers, bool keepSelection);
     static QCoro::Task<void> buildPreview(QPointer<CommandBarModel> self, int generation,
                                           CommandBarRow row, QString query);
     static QCoro::Task<void> scanRunning(QPointer<CommandBarModel> self);
@@ -224,7 +232,6 @@ private:
     bool deepSearchAvailable_;
     Services services_;
     std::shared_ptr<Jobs> jobs_;
-    CommandBarRowList* rowList_ = nullptr;
 
     QString query_;
     Mode mode_ = Mode::quick;
@@ -259,4 +266,7 @@ private:
     bool vistrelSyncing_ = false;
     int vistrelEpoch_ = 0;
     QDateTime askedSlack_;
+    std::shared_ptr<DeepSearchEngine> engine_;
+    DeepSearchEngine::Cancel cancelDeep_;
+    QDateTime deepStarted_;
 };

@@ -1,5 +1,4 @@
 #include "commandbar/CommandBarModel.h"
-#include "commandbar/CommandBarRowList.h"
 #include "commandbar/MarkedText.h"
 #include "commandbar/QuickSearch.h"
 #include "platform/Blocking.h"
@@ -8,7 +7,7 @@
 
 // Quick search, the selection, the preview and opening the selected session.
 
-void CommandBarModel::queryChanged(bool keepSelection) {
+void CommandBarModel::startSearch(bool keepSelection) {
     const int generation = ++generation_;
     if (!keepSelection) {
         ++previewGeneration_;
@@ -18,12 +17,14 @@ void CommandBarModel::queryChanged(bool keepSelection) {
     // In send mode the query names a person: the people search belongs to the sharing code.
     if (mode_ != Mode::quick)
         return;
-    search(QPointer<CommandBarModel>(this), generation, query_, running_, offers_, keepSelection);
+    runSearch(QPointer<CommandBarModel>(this), generation, query_, running_, offers_,
+              keepSelection);
 }
 
-QCoro::Task<void> CommandBarModel::search(QPointer<CommandBarModel> self, int generation,
-                                          QString query, QSet<QString> running,
-                                          std::vector<SharedChatOffer> offers, bool keepSelection) {
+QCoro::Task<void> CommandBarModel::runSearch(QPointer<CommandBarModel> self, int generation,
+                                             QString query, QSet<QString> running,
+                                             std::vector<SharedChatOffer> offers,
+                                             bool keepSelection) {
     SessionIndex* index = &self->index_;
     std::shared_ptr<Jobs> jobs = self->jobs_;
     const QDateTime now = self->now();
@@ -37,6 +38,7 @@ QCoro::Task<void> CommandBarModel::search(QPointer<CommandBarModel> self, int ge
     if (!self || self->generation_ != generation)
         co_return;
     self->quickRows_ = rows;
+    emit self->quickRowsChanged();
     if (self->mode_ != Mode::quick)
         co_return;
     self->show(std::move(rows), keepSelection);
@@ -48,7 +50,6 @@ QCoro::Task<void> CommandBarModel::search(QPointer<CommandBarModel> self, int ge
 
 void CommandBarModel::show(std::vector<CommandBarRow> rows, bool keepSelection) {
     rows_ = std::move(rows);
-    rowList_->set(rows_);
     emit rowsChanged();
     auto has = [this](const QString& id) {
         return std::any_of(rows_.begin(), rows_.end(),

@@ -1,65 +1,409 @@
 import QtQuick
+import Corvane.Menu
+import Corvane.CommandBar
 
-// The command bar: the search field over the list of sessions. Binds to the model only.
+// The command bar: the thread area, the input row, the result list and the footer, stacked in a
+// card whose height follows the stage. Binds to its view model and the model; the keys are the
+// controller's.
 Item {
     id: root
-    required property var bar
+    required property CommandBarView view
+    readonly property var bar: view.bar
+    readonly property bool conversation: view.stage === 2
+    readonly property bool folded: view.stage === 1
 
-    Rectangle {
+    // A click anywhere outside the card hides the bar.
+    MouseArea {
+        anchors.fill: parent
+        onClicked: root.view.clickedOutside()
+    }
+
+    CardShadow {
+        anchors.fill: parent
+        card: Qt.rect(card.x, card.y, card.width, card.height)
+        radius: 16
+    }
+
+    Item {
         id: card
+        objectName: "card"
         x: 60
         y: 20
         width: 680
-        height: 452
-        radius: 16
-        color: "#1e1e1e"
-        border.color: Qt.rgba(1, 1, 1, 0.1)
+        height: root.view.barHeight
         clip: true
-
-        TextInput {
-            id: field
-            x: 18
-            width: parent.width - 36
-            height: 58
-            verticalAlignment: TextInput.AlignVCenter
-            font.pixelSize: 18
-            color: Qt.rgba(0.97, 0.97, 0.97, 1)
-            text: root.bar.query
-            onTextEdited: root.bar.query = text
-            focus: true
-            Connections {
-                target: root.bar
-                function onFocusTokenChanged() { field.forceActiveFocus(); field.cursorPosition = field.text.length }
+        Behavior on height {
+            enabled: !root.view.reduceMotion
+            NumberAnimation {
+                duration: root.view.stageDuration
+                easing: root.view.stageEasing
             }
         }
 
-        ListView {
-            y: 59
+        // Clicks on the card stay on the card.
+        MouseArea {
+            anchors.fill: parent
+        }
+        PanelSurface {
+            anchors.fill: parent
+            radius: 16
+        }
+
+        Column {
             width: parent.width
-            height: 354
-            clip: true
-            model: root.bar.rows
-            delegate: Rectangle {
-                required property string rowId
-                required property string title
-                width: ListView.view.width
-                height: 50
-                color: rowId === root.bar.selection ? Qt.rgba(1, 1, 1, 0.085) : "transparent"
+            spacing: 0
+
+            // ---- Thread area ----
+            Item {
+                id: threadArea
+                width: parent.width
+                height: root.conversation ? root.view.conversationHeight - 98 : 0
+                clip: true
+                opacity: root.conversation ? 1 : 0
+                Column {
+                    visible: root.bar.mode === 1
+                    anchors.centerIn: parent
+                    spacing: 7
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: "Ask about your sessions"
+                        textFormat: Text.PlainText
+                        font.family: "Inter"
+                        font.pixelSize: 14
+                        color: Qt.rgba(0.92, 0.92, 0.92, 1)
+                    }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        horizontalAlignment: Text.AlignHCenter
+                        text: "Deep Search reads them to find the one you mean.\nFollow up to narrow it down or ask what happened in it."
+                        textFormat: Text.PlainText
+                        lineHeight: 1.15
+                        font.family: "Inter"
+                        font.pixelSize: 12
+                        color: Qt.rgba(0.74, 0.74, 0.74, 1)
+                    }
+                }
+            }
+            Rectangle {
+                width: parent.width
+                height: root.conversation ? 1 : 0
+                color: Qt.rgba(1, 1, 1, 0.09)
+            }
+
+            // ---- Input row ----
+            Item {
+                id: input
+                width: parent.width
+                height: 58
+                Item {
+                    id: mark
+                    x: 18
+                    width: 22
+                    height: parent.height
+                    Symbol {
+                        anchors.centerIn: parent
+                        width: 22
+                        height: 22
+                        visible: root.view.leadingMark === "magnifyingglass"
+                                 || root.view.leadingMark === "paperplane.fill"
+                        name: root.view.leadingMark
+                        pointSize: root.view.leadingMark === "magnifyingglass" ? 16 : 14
+                        color: root.view.leadingMark === "magnifyingglass"
+                               ? Qt.rgba(0.74, 0.74, 0.74, 1) : Qt.rgba(0.82, 0.82, 0.82, 1)
+                    }
+                    SlackMark {
+                        anchors.centerIn: parent
+                        width: 16
+                        height: 16
+                        visible: root.view.leadingMark === "slack"
+                        Accessible.name: "Slack"
+                    }
+                }
+                CommandBarField {
+                    id: field
+                    objectName: "field"
+                    bar: root.bar
+                    x: mark.x + mark.width + 12
+                    y: -1
+                    width: trailing.x - x - 12
+                    height: 58
+                    size: root.view.fieldSize
+                    showsCaret: !root.view.sentToSlack
+                }
                 Text {
+                    x: field.x + 2
+                    y: 1
+                    height: 58
+                    verticalAlignment: Text.AlignVCenter
+                    visible: root.bar.query === ""
+                    text: root.view.prompt
+                    textFormat: Text.PlainText
+                    font.family: "Inter"
+                    font.pixelSize: root.view.fieldSize
+                    color: root.view.sentToSlack ? Qt.rgba(0.97, 0.97, 0.97, 1)
+                                                 : Qt.rgba(0.62, 0.62, 0.62, 1)
+                }
+                Row {
+                    id: trailing
+                    x: parent.width - 18 - width
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 6
+                    visible: root.view.trailingKey !== ""
+                    opacity: visible ? 1 : 0
+                    Behavior on opacity {
+                        NumberAnimation { duration: 120 }
+                    }
+                    // Deep Search's tab reads label first; the other hints key first.
+                    Text {
+                        visible: root.view.trailingKey === "\u21e5"
+                        anchors.verticalCenter: parent.verticalCenter
+                        anchors.verticalCenterOffset: 0.5
+                        text: root.view.trailingLabel
+                        textFormat: Text.PlainText
+                        font.family: "Inter"
+                        font.pixelSize: 12
+                        color: Qt.rgba(0.74, 0.74, 0.74, 1)
+                    }
+                    Keycap {
+                        visible: root.view.trailingKey === "\u21e5"
+                        key: root.view.trailingKey
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    Hint {
+                        visible: root.view.trailingKey !== "\u21e5"
+                        key: root.view.trailingKey
+                        label: root.view.trailingLabel
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+            }
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: Qt.rgba(1, 1, 1, 0.09)
+            }
+
+            // ---- List area ----
+            Item {
+                id: listArea
+                width: parent.width
+                height: 354
+                visible: !root.conversation
+                clip: true
+                Item {
+                    width: parent.width
+                    height: parent.height
+                    y: root.folded ? -354 : 0
+                    opacity: root.folded ? 0.4 : 1
+                    Behavior on y {
+                        enabled: !root.view.reduceMotion
+                        NumberAnimation {
+                            duration: root.view.stageDuration
+                            easing: root.view.stageEasing
+                        }
+                    }
+                    ListView {
+                        id: list
+                        objectName: "list"
+                        anchors.fill: parent
+                        anchors.leftMargin: 8
+                        anchors.rightMargin: 8
+                        clip: true
+                        opacity: root.bar.preview ? 0 : 1
+                        spacing: 1
+                        boundsBehavior: Flickable.StopAtBounds
+                        header: Item {
+                            width: 1
+                            height: 5
+                        }
+                        model: root.view.rows
+                        delegate: Column {
+                            id: entry
+                            required property int index
+                            required property string key
+                            required property string title
+                            required property string detail
+                            required property string harness
+                            required property bool running
+                            required property bool offer
+                            required property string folder
+                            required property string age
+                            required property string heading
+                            width: ListView.view.width
+                            Text {
+                                visible: entry.heading !== ""
+                                leftPadding: 12
+                                topPadding: entry.index === 0 ? 6 : 12
+                                bottomPadding: 4
+                                text: entry.heading
+                                textFormat: Text.PlainText
+                                font.family: "Inter"
+                                font.pixelSize: 11
+                                font.letterSpacing: 0.5
+                                color: Qt.rgba(0.62, 0.62, 0.62, 1)
+                            }
+                            SessionRow {
+                                width: parent.width
+                                harness: entry.harness
+                                title: entry.title
+                                detail: entry.detail
+                                running: entry.running
+                                offer: entry.offer
+                                folder: entry.folder
+                                age: entry.age
+                                selected: entry.key === root.bar.selection
+                                MouseArea {
+                                    anchors.fill: parent
+                                    onClicked: root.bar.selection = entry.key
+                                    onDoubleClicked: root.view.resumeRow(entry.key)
+                                }
+                            }
+                        }
+                        function follow() {
+                            const at = root.view.rowOf(root.bar.selection)
+                            if (at < 0)
+                                return
+                            if (at === 0 || at === root.view.leadRow)
+                                positionViewAtBeginning()
+                            else
+                                positionViewAtIndex(at, ListView.Contain)
+                        }
+                        Connections {
+                            target: root.bar
+                            function onSelectionChanged() { Qt.callLater(list.follow) }
+                        }
+                        Connections {
+                            target: root.view
+                            function onFirstRowChanged() { Qt.callLater(list.positionViewAtBeginning) }
+                        }
+                    }
+                    Column {
+                        visible: root.view.listEmpty
+                        y: 110
+                        width: parent.width
+                        spacing: 6
+                        Text {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: root.view.emptyHeadline
+                            textFormat: Text.PlainText
+                            font.family: "Inter"
+                            font.pixelSize: 14
+                            color: Qt.rgba(0.9, 0.9, 0.9, 1)
+                        }
+                        Text {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            visible: root.view.emptyLine !== ""
+                            text: root.view.emptyLine
+                            textFormat: Text.PlainText
+                            font.family: "Inter"
+                            font.pixelSize: 12
+                            color: Qt.rgba(0.74, 0.74, 0.74, 1)
+                        }
+                        Row {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            visible: root.view.emptyTabHint
+                            spacing: 6
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "Press"
+                                textFormat: Text.PlainText
+                                font.family: "Inter"
+                                font.pixelSize: 12
+                                color: Qt.rgba(0.74, 0.74, 0.74, 1)
+                            }
+                            Keycap {
+                                key: "\u21e5"
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "to ask Deep Search instead"
+                                textFormat: Text.PlainText
+                                font.family: "Inter"
+                                font.pixelSize: 12
+                                color: Qt.rgba(0.74, 0.74, 0.74, 1)
+                            }
+                        }
+                    }
+                    Loader {
+                        anchors.fill: parent
+                        active: root.view.preview.title !== undefined
+                        sourceComponent: SessionPreviewPane {
+                            preview: root.view.preview
+                            transformOrigin: Item.Top
+                            scale: 1
+                        }
+                    }
+                }
+            }
+            Rectangle {
+                width: parent.width
+                height: root.conversation ? 0 : 1
+                color: Qt.rgba(1, 1, 1, 0.09)
+            }
+
+            // ---- Footer ----
+            Item {
+                width: parent.width
+                height: 38
+                Row {
                     x: 18
                     anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - 36
-                    text: parent.title
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    color: Qt.rgba(0.95, 0.95, 0.95, 1)
-                    font.pixelSize: 14
+                    spacing: 16
+                    Repeater {
+                        model: root.view.footerHints
+                        Item {
+                            id: hintItem
+                            required property var modelData
+                            width: modelData.key === "" ? notice.width : keyed.width
+                            height: 20
+                            Text {
+                                id: notice
+                                visible: hintItem.modelData.key === ""
+                                width: Math.min(implicitWidth, 480)
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: hintItem.modelData.label
+                                textFormat: Text.PlainText
+                                elide: Text.ElideMiddle
+                                font.family: "Inter"
+                                font.pixelSize: 12
+                                color: Qt.rgba(0.9, 0.9, 0.9, 1)
+                            }
+                            Hint {
+                                id: keyed
+                                visible: hintItem.modelData.key !== ""
+                                key: hintItem.modelData.key
+                                label: hintItem.modelData.label
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                            MouseArea {
+                                anchors.fill: parent
+                                enabled: hintItem.modelData.sends
+                                onClicked: root.view.sendClicked()
+                            }
+                        }
+                    }
                 }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: root.bar.selection = parent.rowId
+                Text {
+                    x: parent.width - 18 - width
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.view.countText
+                    textFormat: Text.PlainText
+                    font.family: "Inter"
+                    font.pixelSize: 12
+                    color: Qt.rgba(0.62, 0.62, 0.62, 1)
                 }
             }
         }
+    }
+
+    Rectangle {
+        x: card.x
+        y: card.y
+        width: card.width
+        height: card.height
+        radius: 16
+        color: "transparent"
+        border.width: 1
+        border.color: Qt.rgba(1, 1, 1, 0.1)
     }
 }

@@ -21,21 +21,6 @@ QString unmarked(QString text) {
     return text;
 }
 
-// A decimal row id: an optional sign, then digits only, within 64 bits.
-std::optional<qint64> rowID(const QStringList& words) {
-    if (words.isEmpty())
-        return std::nullopt;
-    static const QRegularExpression form("^[+-]?[0-9]+$");
-    const QString& word = words.front();
-    if (!form.match(word).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 value = QStringView(word).mid(word.startsWith('+') ? 1 : 0).toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return value;
-}
-
 std::string line(const Json& value) {
     try {
         Json::WriteOptions options;
@@ -47,6 +32,17 @@ std::string line(const Json& value) {
 }
 
 } // namespace
+
+std::optional<qint64> SessionToolCommand::rowID(const QString& word) {
+    static const QRegularExpression form("^[+-]?[0-9]+$");
+    if (!form.match(word).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = QStringView(word).mid(word.startsWith('+') ? 1 : 0).toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
 
 QString SessionToolCommand::day(const QDateTime& date) {
     return date.toLocalTime().toString("yyyy-MM-dd HH:mm");
@@ -93,7 +89,7 @@ int SessionToolCommand::answer(const QStringList& arguments, QByteArray& output)
         for (const IndexedSession& session : index.recent(25))
             value.push(describe(SessionHit{session, session.title, QString(), 0}));
     } else {
-        const auto id = rowID(words);
+        const auto id = words.isEmpty() ? std::nullopt : rowID(words.front());
         const auto session = id ? index.session(*id) : std::nullopt;
         if (!session) {
             value = Json::object({{"error", Json("No session has that id.")}});

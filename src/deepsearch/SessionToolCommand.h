@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class Json;
 struct SessionHit;
@@ -22,6 +23,9 @@ public:
 
     // The JSON object of one session hit.
     static Json describe(const SessionHit& hit);
+
+    // A session's row id as typed: an optional sign, then digits only, within 64 bits.
+    static std::optional<qint64> rowID(const QString& word);
 
     // "yyyy-MM-dd HH:mm" in the local time zone, whatever the locale.
     static QString day(const QDateTime& date);

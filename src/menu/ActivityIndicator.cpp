@@ -1,38 +1,12 @@
 #include "menu/ActivityIndicator.h"
 
-#include "menu/FrameTicker.h"
 #include "menu/ViewEnvironment.h"
 
 #include <QPainter>
 #include <cmath>
 
-ActivityIndicator::ActivityIndicator(QQuickItem* parent) : QQuickPaintedItem(parent) {
-    setAntialiasing(true);
+ActivityIndicator::ActivityIndicator(QQuickItem* parent) : TickingItem(0, parent) {
     setImplicitSize(12, 12);
-}
-
-ActivityIndicator::~ActivityIndicator() {
-    follow(false);
-}
-
-void ActivityIndicator::follow(bool on) {
-    if (on == listening_)
-        return;
-    listening_ = on;
-    FrameTicker& ticker = FrameTicker::every(0);
-    if (on) {
-        connect(&ticker, &FrameTicker::tick, this, [this] { update(); });
-        ticker.listen();
-    } else {
-        disconnect(&ticker, nullptr, this, nullptr);
-        ticker.leave();
-    }
-}
-
-void ActivityIndicator::itemChange(ItemChange change, const ItemChangeData& data) {
-    QQuickPaintedItem::itemChange(change, data);
-    if (change == ItemVisibleHasChanged || change == ItemSceneChange)
-        follow(isVisible() && window());
 }
 
 void ActivityIndicator::paint(QPainter* painter) {

@@ -17,8 +17,11 @@ void MenuSizing::setSurfaceHeight(double value) {
 void MenuSizing::setCaretX(double value, bool glide) {
     if (value == caretX_)
         return;
+    if (glide != caretGlides_) {
+        caretGlides_ = glide;
+        emit caretGlidesChanged();
+    }
     caretX_ = value;
-    caretGlides_ = glide;
     emit caretXChanged();
 }
 

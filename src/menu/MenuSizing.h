@@ -18,7 +18,7 @@ class MenuSizing : public QObject {
     Q_PROPERTY(double maxHeight READ maxHeight NOTIFY maxHeightChanged)
     Q_PROPERTY(double surfaceHeight READ surfaceHeight NOTIFY surfaceHeightChanged)
     Q_PROPERTY(double caretX READ caretX NOTIFY caretXChanged)
-    Q_PROPERTY(bool caretGlides READ caretGlides NOTIFY caretXChanged)
+    Q_PROPERTY(bool caretGlides READ caretGlides NOTIFY caretGlidesChanged)
     Q_PROPERTY(bool animated READ animated NOTIFY animatedChanged)
     Q_PROPERTY(bool upward READ upward NOTIFY upwardChanged)
 
@@ -44,6 +44,8 @@ signals:
     void maxHeightChanged();
     void surfaceHeightChanged();
     void caretXChanged();
+    // Announced before the caret moves, so that the move already knows how to go.
+    void caretGlidesChanged();
     void animatedChanged();
     void upwardChanged();
 

@@ -51,6 +51,29 @@ std::optional<Symbol::Glyph> Symbol::glyph(const QString& name, double s) {
         p.cubicTo(QPointF(s * 0.3, s * 0.6), QPointF(s * 0.7, s * 0.6), QPointF(s * 0.78, s * 0.8));
         return Glyph{p, false, s * 0.08};
     }
+    if (name == QLatin1String("magnifyingglass")) {
+        p.addEllipse(QPointF(s * 0.42, s * 0.42), s * 0.28, s * 0.28);
+        p.moveTo(s * 0.62, s * 0.62);
+        p.lineTo(s * 0.86, s * 0.86);
+        return Glyph{p, false, s * 0.12};
+    }
+    if (name == QLatin1String("paperplane.fill")) {
+        p.moveTo(s * 0.08, s * 0.46);
+        p.lineTo(s * 0.92, s * 0.1);
+        p.lineTo(s * 0.6, s * 0.9);
+        p.lineTo(s * 0.44, s * 0.58);
+        p.closeSubpath();
+        return Glyph{p, true, 0};
+    }
+    if (name == QLatin1String("arrow.down.circle")) {
+        p.addEllipse(QPointF(c, c), s * 0.42, s * 0.42);
+        p.moveTo(c, s * 0.28);
+        p.lineTo(c, s * 0.7);
+        p.moveTo(s * 0.34, s * 0.54);
+        p.lineTo(c, s * 0.7);
+        p.lineTo(s * 0.66, s * 0.54);
+        return Glyph{p, false, s * 0.08};
+    }
     return std::nullopt;
 }
 

@@ -1,11 +1,14 @@
 #include "platform/ChildProcess.h"
 
 #include "platform/Blocking.h"
+#include "platform/ChildSpawn.h"
 #include "platform/LineSplitter.h"
+#include "platform/LiveChildren.h"
 #include "platform/ProcessTree.h"
 #include "platform/SystemError.h"
 
-#include <QDir>
+#include <QProcess>
+#include <QPromise>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -13,10 +16,8 @@
 #include <exception>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <string>
 #include <sys/eventfd.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,30 +25,15 @@
 
 extern char** environ;
 
+using ChildSpawn::CommandLine;
+using ChildSpawn::Fd;
+using ChildSpawn::Pipes;
+
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr std::size_t readChunk = 64 * 1024;
-
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    bool open() const { return fd_ >= 0; }
-    void reset(int fd = -1) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_ = -1;
-};
 
 // Writing to a child whose stdin has closed must fail with EPIPE, not kill the application.
 // Children get the default disposition back at spawn.
@@ -57,31 +43,6 @@ void ignoreBrokenPipes() {
         return true;
     }();
     (void)done;
-}
-
-bool isExecutableFile(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           ::access(path.c_str(), X_OK) == 0;
-}
-
-// A bare name is looked up on the child's own PATH, not the application's.
-std::optional<std::string> resolveProgram(const QString& program,
-                                          const ChildProcess::Environment& environment) {
-    const std::string name = program.toStdString();
-    if (name.empty())
-        return std::nullopt;
-    if (name.find('/') != std::string::npos)
-        return name;
-    auto found = environment.find(QStringLiteral("PATH"));
-    const QString path =
-        found != environment.end() ? found->second : QStringLiteral("/usr/local/bin:/usr/bin:/bin");
-    for (const QString& directory : path.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
-        std::string candidate = directory.toStdString() + "/" + name;
-        if (isExecutableFile(candidate))
-            return candidate;
-    }
-    return std::nullopt;
 }
 
 void setNonBlocking(int fd) {
@@ -96,6 +57,11 @@ int openPidFd(pid_t pid) {
     (void)pid;
     return -1;
 #endif
+}
+
+void failedLaunch(ChildProcess::Result& result, int error, const QString& what) {
+    result.launchErrorNumber = error;
+    result.launchError = QStringLiteral("Couldn't start %1: %2").arg(what, systemErrorText(error));
 }
 
 } // namespace
@@ -167,356 +133,376 @@ ChildProcess::Environment ChildProcess::currentEnvironment() {
     return environment;
 }
 
-ChildProcess::Result ChildProcess::run() {
-    Result result;
-    {
-        std::lock_guard lock(mutex_);
-        if (started_) {
-            result.launchError = QStringLiteral("This child process has already run.");
-            result.launchErrorNumber = EALREADY;
-            return result;
-        }
-        started_ = true;
-        if (spec_.input == Input::Bytes) {
-            pendingInput_ = spec_.inputBytes;
-            inputClosed_ = true;
-        } else if (spec_.input == Input::Null) {
-            inputClosed_ = true;
-        }
-    }
-    const auto finish = [this] {
-        std::lock_guard lock(mutex_);
-        pid_ = 0;
-        finished_ = true;
-        inputClosed_ = true;
-        pendingInput_.clear();
-    };
-    const auto failLaunch = [&](int error, const QString& what) {
-        result.launchErrorNumber = error;
-        result.launchError =
-            QStringLiteral("Couldn't start %1: %2").arg(what, systemErrorText(error));
-        finish();
-        return result;
-    };
-    if (isCancelled()) {
-        result.cancelled = true;
-        finish();
-        return result;
-    }
-    ignoreBrokenPipes();
+// One launched child from its spawn to its reap: its pipes, its deadlines and the result as it
+// takes shape. Lives on the running thread only.
+struct ChildProcess::Run {
+    Run(ChildProcess& owner, Result& result)
+        : owner(owner), spec(owner.spec_), result(result), lines([this](const QByteArray& line) {
+              if (this->spec.onStdoutLine && !callbackError)
+                  this->spec.onStdoutLine(line);
+          }) {}
 
-    Environment environment = *spec_.environment;
-    for (const auto& [name, value] : spec_.environmentChanges) {
-        if (value)
-            environment[name] = *value;
-        else
-            environment.erase(name);
-    }
-    const std::optional<std::string> path = resolveProgram(spec_.program, environment);
-    if (!path)
-        return failLaunch(ENOENT, spec_.program);
+    // Starts the child; false when it did not start (cancelled first, or a launch error).
+    bool launch();
+    // Watches the child until it has exited and its pipes are closed, then reaps it.
+    void watch();
 
-    std::vector<std::string> argumentTexts{spec_.program.toStdString()};
-    for (const QString& argument : spec_.arguments)
-        argumentTexts.push_back(argument.toStdString());
-    std::vector<char*> argv;
-    for (std::string& text : argumentTexts)
-        argv.push_back(text.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environmentTexts;
-    for (const auto& [name, value] : environment)
-        environmentTexts.push_back((name + QLatin1Char('=') + value).toStdString());
-    std::vector<char*> envp;
-    for (std::string& text : environmentTexts)
-        envp.push_back(text.data());
-    envp.push_back(nullptr);
-
-    // Our ends are close-on-exec; the child's ends are moved to 0, 1 and 2 by the spawn.
-    int fds[2];
-    Fd outRead, outWrite, errRead, errWrite, inRead, inWrite;
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-        return failLaunch(errno, spec_.program);
-    outRead.reset(fds[0]);
-    outWrite.reset(fds[1]);
-    if (spec_.discardStderr) {
-        errWrite.reset(::open("/dev/null", O_WRONLY | O_CLOEXEC));
-    } else {
-        if (::pipe2(fds, O_CLOEXEC) != 0)
-            return failLaunch(errno, spec_.program);
-        errRead.reset(fds[0]);
-        errWrite.reset(fds[1]);
-    }
-    if (spec_.input == Input::Null) {
-        inRead.reset(::open("/dev/null", O_RDONLY | O_CLOEXEC));
-    } else {
-        if (::pipe2(fds, O_CLOEXEC) != 0)
-            return failLaunch(errno, spec_.program);
-        inRead.reset(fds[0]);
-        inWrite.reset(fds[1]);
-    }
-    if (!errWrite.open() || !inRead.open())
-        return failLaunch(errno, QStringLiteral("/dev/null"));
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, inRead.get(), 0);
-    posix_spawn_file_actions_adddup2(&actions, outWrite.get(), 1);
-    posix_spawn_file_actions_adddup2(&actions, errWrite.get(), 2);
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    const std::string directory = spec_.workingDirectory.toStdString();
-    if (!directory.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
-                                              POSIX_SPAWN_SETSIGDEF);
-    posix_spawnattr_setpgroup(&attributes, 0); // a group of its own, led by the child
-    sigset_t signalSet;
-    sigemptyset(&signalSet);
-    posix_spawnattr_setsigmask(&attributes, &signalSet);
-    for (int number = 1; number < 32; ++number)
-        if (number != SIGKILL && number != SIGSTOP)
-            sigaddset(&signalSet, number);
-    posix_spawnattr_setsigdefault(&attributes, &signalSet);
-
-    pid_t pid = 0;
-    int spawnError = 0;
-    bool cancelledBeforeLaunch = false;
-    {
-        // The cancel check and the launch are one step: a cancel() either comes first and nothing
-        // starts, or it finds the child.
-        std::lock_guard lock(mutex_);
-        if (cancelled_) {
-            cancelledBeforeLaunch = true;
-        } else {
-            spawnError =
-                ::posix_spawn(&pid, path->c_str(), &actions, &attributes, argv.data(), envp.data());
-            if (spawnError == 0)
-                pid_ = pid;
-        }
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    outWrite.reset();
-    errWrite.reset();
-    inRead.reset();
-    if (cancelledBeforeLaunch) {
-        result.cancelled = true;
-        finish();
-        return result;
-    }
-    if (spawnError != 0)
-        return failLaunch(spawnError, spec_.program);
-    result.launched = true;
-
-    const auto launchedAt = SteadyClock::now();
-    std::optional<SteadyClock::time_point> deadline;
-    if (spec_.timeout)
-        deadline = launchedAt + *spec_.timeout;
-    Fd pidFd(openPidFd(pid));
-    setNonBlocking(outRead.get());
-    setNonBlocking(errRead.get());
-    setNonBlocking(inWrite.get());
-
+    ChildProcess& owner;
+    const Spec& spec;
+    Result& result;
     std::exception_ptr callbackError;
-    LineSplitter lines([&](const QByteArray& line) {
-        if (spec_.onStdoutLine && !callbackError)
-            spec_.onStdoutLine(line);
-    });
-    const auto guarded = [&](auto&& deliver) {
-        if (callbackError)
-            return;
-        try {
-            deliver();
-        } catch (...) {
-            callbackError = std::current_exception();
-        }
-    };
 
-    const bool watching = bool(spec_.onWatch) && spec_.watchInterval.count() > 0;
-    auto nextWatch = launchedAt + spec_.watchInterval;
+private:
+    bool failLaunch(int error, const QString& what);
+    template <typename F> void guarded(F&& deliver);
+    void checkStops(SteadyClock::time_point now);
+    void terminateTree();
+    bool waitForEvents(SteadyClock::time_point now);
+    void drain(Fd& fd, bool isStdout);
+    void feedInput();
+    void checkExit();
+
+    Pipes pipes;
+    pid_t pid = 0;
+    Fd pidFd;
+    LineSplitter lines;
+    std::optional<SteadyClock::time_point> deadline;
+    SteadyClock::time_point nextWatch{};
+    bool watching = false;
     bool exited = false;
     bool terminating = false;
     bool groupKilled = false;
     SteadyClock::time_point terminatedAt{};
     SteadyClock::time_point pipeDeadline{};
-    const auto grace = ProcessTree::defaultGrace();
-    const auto terminateTree = [&] {
-        if (terminating)
-            return;
-        terminating = true;
-        terminatedAt = SteadyClock::now();
-        ProcessTree::terminate(pid, grace);
-        // Until the child is reaped its id cannot be reused, so its group is still ours: this
-        // reaches members that the listing missed (started after it, or re-parented away).
-        ::kill(-pid, SIGTERM);
-    };
-    const auto drain = [&](Fd& fd, bool isStdout) {
-        char buffer[readChunk];
-        for (int round = 0; round < 16 && fd.open(); ++round) {
-            ssize_t size = ::read(fd.get(), buffer, sizeof buffer);
-            if (size < 0 && errno == EINTR)
-                continue;
-            if (size < 0 && errno == EAGAIN)
-                return;
-            if (size <= 0) {
-                fd.reset();
-                return;
-            }
-            const QByteArray chunk(buffer, size);
-            if (isStdout) {
-                if (spec_.keepOutput)
-                    result.stdoutBytes.append(chunk);
-                guarded([&] { lines.append(chunk); });
-            } else {
-                if (spec_.keepOutput)
-                    result.stderrBytes.append(chunk);
-                if (spec_.onStderr)
-                    guarded([&] { spec_.onStderr(chunk); });
-            }
-        }
-    };
-    const auto feedInput = [&] {
-        std::lock_guard lock(mutex_);
-        while (inWrite.open() && !pendingInput_.isEmpty()) {
-            ssize_t size = ::write(inWrite.get(), pendingInput_.constData(), pendingInput_.size());
-            if (size < 0 && errno == EINTR)
-                continue;
-            if (size < 0 && errno == EAGAIN)
-                return;
-            if (size < 0) { // the child closed its stdin
-                inWrite.reset();
-                pendingInput_.clear();
-                inputClosed_ = true;
-                return;
-            }
-            pendingInput_.remove(0, size);
-        }
-        if (inWrite.open() && pendingInput_.isEmpty() && inputClosed_)
-            inWrite.reset();
-    };
-    const auto checkExit = [&] {
-        siginfo_t info{};
-        int status;
-        do
-            status = ::waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT);
-        while (status < 0 && errno == EINTR);
-        if (status < 0) { // reaped by someone else: nothing more to learn
-            exited = true;
-        } else if (info.si_pid == pid) {
-            exited = true;
-            if (info.si_code == CLD_EXITED)
-                result.exitCode = info.si_status;
-            else
-                result.signal = info.si_status;
-        }
-        if (exited) {
-            pipeDeadline = SteadyClock::now() + spec_.pipeGrace;
-            pidFd.reset();
-        }
-    };
+    std::chrono::milliseconds grace = ProcessTree::defaultGrace();
+};
 
+bool ChildProcess::Run::failLaunch(int error, const QString& what) {
+    failedLaunch(result, error, what);
+    return false;
+}
+
+template <typename F> void ChildProcess::Run::guarded(F&& deliver) {
+    if (callbackError)
+        return;
+    try {
+        deliver();
+    } catch (...) {
+        callbackError = std::current_exception();
+    }
+}
+
+bool ChildProcess::Run::launch() {
+    if (owner.isCancelled()) {
+        result.cancelled = true;
+        return false;
+    }
+    ignoreBrokenPipes();
+    const Environment environment = ChildSpawn::environmentOf(spec);
+    const std::optional<std::string> path = ChildSpawn::resolveProgram(spec.program, environment);
+    if (!path)
+        return failLaunch(ENOENT, spec.program);
+    CommandLine line = CommandLine::of(spec, environment);
+    bool nullDevice = false;
+    if (const int error = pipes.open(spec, &nullDevice))
+        return failLaunch(error, nullDevice ? QStringLiteral("/dev/null") : spec.program);
+
+    int spawnError = 0;
+    {
+        // The cancel check and the launch are one step: a cancel() either comes first and nothing
+        // starts, or it finds the child.
+        std::lock_guard lock(owner.mutex_);
+        if (owner.cancelled_) {
+            result.cancelled = true;
+            return false;
+        }
+        spawnError = ChildSpawn::spawn(*path, line, pipes, spec.workingDirectory, &pid);
+        if (spawnError == 0)
+            owner.pid_ = pid;
+    }
+    pipes.closeChildEnds();
+    if (spawnError != 0)
+        return failLaunch(spawnError, spec.program);
+    result.launched = true;
+
+    const auto launchedAt = SteadyClock::now();
+    if (spec.timeout)
+        deadline = launchedAt + *spec.timeout;
+    watching = bool(spec.onWatch) && spec.watchInterval.count() > 0;
+    nextWatch = launchedAt + spec.watchInterval;
+    pidFd.reset(openPidFd(pid));
+    setNonBlocking(pipes.outRead.get());
+    setNonBlocking(pipes.errRead.get());
+    setNonBlocking(pipes.inWrite.get());
+    return true;
+}
+
+void ChildProcess::Run::watch() {
     for (;;) {
         feedInput();
-        auto now = SteadyClock::now();
-        if (callbackError || isCancelled()) {
-            if (!terminating && !callbackError)
-                result.cancelled = true;
-            terminateTree();
-        }
-        if (deadline && now >= *deadline && !terminating) {
-            result.timedOut = true;
-            terminateTree();
-        }
-        if (watching && !result.stoppedByWatch && now >= nextWatch) {
-            bool keep = true;
-            guarded([&] { keep = spec_.onWatch(); });
-            while (nextWatch <= now)
-                nextWatch += spec_.watchInterval;
-            if (!keep) {
-                result.stoppedByWatch = true;
-                terminateTree();
-            }
-        }
+        const auto now = SteadyClock::now();
+        checkStops(now);
         if (terminating && !groupKilled && now >= terminatedAt + grace) {
             groupKilled = true;
             ::kill(-pid, SIGKILL);
         }
-        const bool pipesOpen = outRead.open() || errRead.open();
+        const bool pipesOpen = pipes.outRead.open() || pipes.errRead.open();
         if (exited && !pipesOpen)
             break;
         if (exited && now >= pipeDeadline) {
             // Something the child left behind holds a pipe: stop it and stop listening.
-            drain(outRead, true);
-            drain(errRead, false);
+            drain(pipes.outRead, true);
+            drain(pipes.errRead, false);
             terminateTree();
             break;
         }
-
-        std::vector<pollfd> watched;
-        const auto watch = [&](int fd, short events) {
-            if (fd >= 0)
-                watched.push_back(pollfd{fd, events, 0});
-        };
-        watch(outRead.get(), POLLIN);
-        watch(errRead.get(), POLLIN);
-        {
-            std::lock_guard lock(mutex_);
-            if (!pendingInput_.isEmpty())
-                watch(inWrite.get(), POLLOUT);
-        }
-        watch(pidFd.get(), POLLIN);
-        watch(wakeFd_, POLLIN);
-
-        auto wakeAt = SteadyClock::time_point::max();
-        if (deadline && !terminating)
-            wakeAt = std::min(wakeAt, *deadline);
-        if (terminating && !groupKilled)
-            wakeAt = std::min(wakeAt, terminatedAt + grace);
-        if (exited)
-            wakeAt = std::min(wakeAt, pipeDeadline);
-        if (watching && !result.stoppedByWatch)
-            wakeAt = std::min(wakeAt, nextWatch);
-        if (!exited && !pidFd.open())
-            wakeAt = std::min(wakeAt, now + std::chrono::milliseconds(20));
-        int timeoutMs = -1;
-        if (wakeAt != SteadyClock::time_point::max()) {
-            auto left = std::chrono::ceil<std::chrono::milliseconds>(wakeAt - now).count();
-            timeoutMs = static_cast<int>(std::clamp<long long>(left, 0, 60'000));
-        }
-        int ready = ::poll(watched.data(), watched.size(), timeoutMs);
-        if (ready < 0 && errno != EINTR) {
+        if (!waitForEvents(now)) {
             // Cannot happen with valid descriptors; never leave the reap below waiting forever.
             ::kill(-pid, SIGKILL);
             break;
         }
-
-        for (const pollfd& entry : watched) {
-            if (!entry.revents)
-                continue;
-            if (entry.fd == outRead.get())
-                drain(outRead, true);
-            else if (entry.fd == errRead.get())
-                drain(errRead, false);
-            else if (entry.fd == wakeFd_) {
-                std::uint64_t count;
-                (void)!::read(wakeFd_, &count, sizeof count);
-            }
-        }
         if (!exited)
             checkExit();
     }
-
-    outRead.reset();
-    errRead.reset();
-    inWrite.reset();
+    pipes.outRead.reset();
+    pipes.errRead.reset();
+    pipes.inWrite.reset();
     guarded([&] { lines.finish(); });
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+}
+
+// Cancel, a callback that threw, the time-out and the watch each stop the tree once.
+void ChildProcess::Run::checkStops(SteadyClock::time_point now) {
+    if (callbackError || owner.isCancelled()) {
+        if (!terminating && !callbackError)
+            result.cancelled = true;
+        terminateTree();
+    }
+    if (deadline && now >= *deadline && !terminating) {
+        result.timedOut = true;
+        terminateTree();
+    }
+    if (watching && !result.stoppedByWatch && now >= nextWatch) {
+        bool keep = true;
+        guarded([&] { keep = spec.onWatch(); });
+        while (nextWatch <= now)
+            nextWatch += spec.watchInterval;
+        if (!keep) {
+            result.stoppedByWatch = true;
+            terminateTree();
+        }
+    }
+}
+
+void ChildProcess::Run::terminateTree() {
+    if (terminating)
+        return;
+    terminating = true;
+    terminatedAt = SteadyClock::now();
+    ProcessTree::terminate(pid, grace);
+    // Until the child is reaped its id cannot be reused, so its group is still ours: this
+    // reaches members that the listing missed (started after it, or re-parented away).
+    ::kill(-pid, SIGTERM);
+}
+
+// Sleeps until a pipe, the child's exit, a cancel or write, or the next deadline; false when
+// polling itself failed.
+bool ChildProcess::Run::waitForEvents(SteadyClock::time_point now) {
+    std::vector<pollfd> watched;
+    const auto add = [&](int fd, short events) {
+        if (fd >= 0)
+            watched.push_back(pollfd{fd, events, 0});
+    };
+    add(pipes.outRead.get(), POLLIN);
+    add(pipes.errRead.get(), POLLIN);
+    {
+        std::lock_guard lock(owner.mutex_);
+        if (!owner.pendingInput_.isEmpty())
+            add(pipes.inWrite.get(), POLLOUT);
+    }
+    add(pidFd.get(), POLLIN);
+    add(owner.wakeFd_, POLLIN);
+
+    auto wakeAt = SteadyClock::time_point::max();
+    if (deadline && !terminating)
+        wakeAt = std::min(wakeAt, *deadline);
+    if (terminating && !groupKilled)
+        wakeAt = std::min(wakeAt, terminatedAt + grace);
+    if (exited)
+        wakeAt = std::min(wakeAt, pipeDeadline);
+    if (watching && !result.stoppedByWatch)
+        wakeAt = std::min(wakeAt, nextWatch);
+    if (!exited && !pidFd.open())
+        wakeAt = std::min(wakeAt, now + std::chrono::milliseconds(20));
+    int timeoutMs = -1;
+    if (wakeAt != SteadyClock::time_point::max()) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(wakeAt - now).count();
+        timeoutMs = static_cast<int>(std::clamp<long long>(left, 0, 60'000));
+    }
+    const int ready = ::poll(watched.data(), watched.size(), timeoutMs);
+    if (ready < 0)
+        return errno == EINTR;
+
+    for (const pollfd& entry : watched) {
+        if (!entry.revents)
+            continue;
+        if (entry.fd == pipes.outRead.get())
+            drain(pipes.outRead, true);
+        else if (entry.fd == pipes.errRead.get())
+            drain(pipes.errRead, false);
+        else if (entry.fd == owner.wakeFd_) {
+            std::uint64_t count;
+            (void)!::read(owner.wakeFd_, &count, sizeof count);
+        }
+    }
+    return true;
+}
+
+void ChildProcess::Run::drain(Fd& fd, bool isStdout) {
+    char buffer[readChunk];
+    for (int round = 0; round < 16 && fd.open(); ++round) {
+        ssize_t size = ::read(fd.get(), buffer, sizeof buffer);
+        if (size < 0 && errno == EINTR)
+            continue;
+        if (size < 0 && errno == EAGAIN)
+            return;
+        if (size <= 0) {
+            fd.reset();
+            return;
+        }
+        const QByteArray chunk(buffer, size);
+        if (isStdout) {
+            if (spec.keepOutput)
+                result.stdoutBytes.append(chunk);
+            guarded([&] { lines.append(chunk); });
+        } else {
+            if (spec.keepOutput)
+                result.stderrBytes.append(chunk);
+            if (spec.onStderr)
+                guarded([&] { spec.onStderr(chunk); });
+        }
+    }
+}
+
+void ChildProcess::Run::feedInput() {
+    std::lock_guard lock(owner.mutex_);
+    Fd& input = pipes.inWrite;
+    while (input.open() && !owner.pendingInput_.isEmpty()) {
+        ssize_t size =
+            ::write(input.get(), owner.pendingInput_.constData(), owner.pendingInput_.size());
+        if (size < 0 && errno == EINTR)
+            continue;
+        if (size < 0 && errno == EAGAIN)
+            return;
+        if (size < 0) { // the child closed its stdin
+            input.reset();
+            owner.pendingInput_.clear();
+            owner.inputClosed_ = true;
+            return;
+        }
+        owner.pendingInput_.remove(0, size);
+    }
+    if (input.open() && owner.pendingInput_.isEmpty() && owner.inputClosed_)
+        input.reset();
+}
+
+void ChildProcess::Run::checkExit() {
+    siginfo_t info{};
+    int status;
+    do
+        status = ::waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT);
+    while (status < 0 && errno == EINTR);
+    if (status < 0) { // reaped by someone else: nothing more to learn
+        exited = true;
+    } else if (info.si_pid == pid) {
+        exited = true;
+        if (info.si_code == CLD_EXITED)
+            result.exitCode = info.si_status;
+        else
+            result.signal = info.si_status;
+    }
+    if (exited) {
+        pipeDeadline = SteadyClock::now() + spec.pipeGrace;
+        pidFd.reset();
+    }
+}
+
+std::optional<ChildProcess::Result> ChildProcess::begin() {
+    std::lock_guard lock(mutex_);
+    if (started_) {
+        Result refused;
+        refused.launchError = QStringLiteral("This child process has already run.");
+        refused.launchErrorNumber = EALREADY;
+        return refused;
+    }
+    started_ = true;
+    if (spec_.input == Input::Bytes) {
+        pendingInput_ = spec_.inputBytes;
+        inputClosed_ = true;
+    } else if (spec_.input == Input::Null) {
+        inputClosed_ = true;
+    }
+    return std::nullopt;
+}
+
+void ChildProcess::finish() {
+    std::lock_guard lock(mutex_);
+    pid_ = 0;
+    finished_ = true;
+    inputClosed_ = true;
+    pendingInput_.clear();
+}
+
+ChildProcess::Result ChildProcess::run() {
+    if (std::optional<Result> refused = begin())
+        return *refused;
+    const LiveChildren::Entry live(spec_.outlivesApp ? nullptr : this);
+    Result result;
+    std::exception_ptr callbackError;
+    {
+        Run run(*this, result);
+        if (run.launch())
+            run.watch();
+        callbackError = run.callbackError;
+    }
     finish();
     if (callbackError)
         std::rethrow_exception(callbackError);
+    return result;
+}
+
+void ChildProcess::endAll() {
+    LiveChildren::shared().endAll(ProcessTree::defaultGrace());
+}
+
+ChildProcess::Result ChildProcess::startDetached(const Spec& spec) {
+    Result result;
+    Spec own = spec;
+    if (!own.environment)
+        own.environment = currentEnvironment();
+    const Environment environment = ChildSpawn::environmentOf(own);
+    const std::optional<std::string> path = ChildSpawn::resolveProgram(spec.program, environment);
+    if (!path) {
+        failedLaunch(result, ENOENT, spec.program);
+        return result;
+    }
+    QProcessEnvironment variables;
+    for (const auto& [name, value] : environment)
+        variables.insert(name, value);
+    QProcess process;
+    process.setProgram(QString::fromStdString(*path));
+    process.setArguments(spec.arguments);
+    process.setProcessEnvironment(variables);
+    process.setWorkingDirectory(spec.workingDirectory);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    result.launched = process.startDetached();
+    if (!result.launched)
+        result.launchError =
+            QStringLiteral("Couldn't start %1: %2").arg(spec.program, process.errorString());
     return result;
 }
 
@@ -534,6 +520,21 @@ QCoro::Task<ChildProcess::Result> ChildProcess::runAsync(std::shared_ptr<ChildPr
     };
     QCoro::Task<Result> task = Blocking::run(std::move(work));
     co_return co_await task;
+}
+
+QFuture<ChildProcess::Result> ChildProcess::start(std::shared_ptr<ChildProcess> child) {
+    auto promise = std::make_shared<QPromise<Result>>();
+    QFuture<Result> future = promise->future();
+    promise->start();
+    Blocking::post([child = std::move(child), promise] {
+        try {
+            promise->addResult(child->run());
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    return future;
 }
 
 ChildProcess::Result ChildProcess::capture(const QString& program, const QStringList& arguments,

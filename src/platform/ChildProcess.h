@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
 #include <QString>
 #include <QStringList>
 #include <chrono>
@@ -53,6 +54,9 @@ public:
         // false answer terminates the tree once and ends the watch (a policy that changed).
         std::function<bool()> onWatch;
         std::chrono::milliseconds watchInterval{250};
+        // A program the user goes on using (a terminal, a reopened app): the app's quit leaves
+        // it running. Every other child is ended with the app (endAll).
+        bool outlivesApp = false;
     };
 
     struct Result {
@@ -100,15 +104,32 @@ public:
     // The same for a child the caller keeps to cancel or write to.
     static QCoro::Task<Result> runAsync(std::shared_ptr<ChildProcess> child);
 
+    // Runs a child on the blocking executor and returns at once; the future finishes with the
+    // result (or what a callback threw). For a caller that looks in on a run it does not wait for.
+    static QFuture<Result> start(std::shared_ptr<ChildProcess> child);
+
     // One-shot command with stdin from /dev/null; blocks.
     static Result capture(const QString& program, const QStringList& arguments,
                           std::chrono::milliseconds timeout);
+
+    // Starts a program that lives on by itself (the copy of the app that replaces this one): a
+    // session of its own, standard input and output on /dev/null, never waited for or ended by
+    // the app. Returns once it has started (launched) or could not be (launchError).
+    static Result startDetached(const Spec& spec);
+
+    // The app's way out: ends every running child but those that outlive the app, each with its
+    // process group (SIGTERM now, SIGKILL after the grace), and returns once they are reaped.
+    // A child whose run has not launched yet never starts.
+    static void endAll();
 
     // The application's environment now.
     static Environment currentEnvironment();
 
 private:
     struct Run;
+    std::optional<Result> begin();
+    Result launch();
+    void finish();
     void wake();
 
     Spec spec_;

@@ -1,6 +1,15 @@
 #include "platform/KeyboardLayout.h"
 
+#include "platform/X11Connection.h"
+
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QTimer>
+#include <vector>
+// The XKB header names a field "explicit", which C++ reserves.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 #include <memory>
 #include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon-x11.h>
@@ -16,21 +25,13 @@ struct Keymap {
     xkb_layout_index_t group = 0;
 };
 
-xcb_connection_t* connection() {
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (!app)
-        return nullptr;
-    auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
 // Read afresh each time: the layout can change while the app runs.
 Keymap current() {
     Keymap k;
     k.context.reset(xkb_context_new(XKB_CONTEXT_NO_FLAGS));
     if (!k.context)
         return k;
-    if (xcb_connection_t* c = connection();
+    if (xcb_connection_t* c = X11Connection::current();
         c && xkb_x11_setup_xkb_extension(
                  c, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
                  XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr)) {
@@ -90,6 +91,52 @@ std::optional<std::uint32_t> symbolAt(std::uint8_t keyCode) {
     if (xkb_keymap_key_get_syms_by_level(k.keymap.get(), keyCode, k.group, 0, &syms) < 1)
         return std::nullopt;
     return syms[0];
+}
+
+namespace {
+
+// Qt asks the server for these keyboard events on its own connection; this only listens.
+class Changes : public QAbstractNativeEventFilter {
+public:
+    explicit Changes(std::uint8_t firstEvent) : firstEvent_(firstEvent) {}
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != firstEvent_)
+            return false;
+        const std::uint8_t kind = reinterpret_cast<const std::uint8_t*>(event)[1];
+        bool layout = kind == XCB_XKB_NEW_KEYBOARD_NOTIFY || kind == XCB_XKB_MAP_NOTIFY;
+        if (kind == XCB_XKB_STATE_NOTIFY)
+            layout = reinterpret_cast<xcb_xkb_state_notify_event_t*>(event)->changed &
+                     XCB_XKB_STATE_PART_GROUP_STATE;
+        if (layout)
+            for (const auto& callback : callbacks)
+                QTimer::singleShot(0, QCoreApplication::instance(), callback);
+        return false;
+    }
+    std::vector<std::function<void()>> callbacks;
+
+private:
+    std::uint8_t firstEvent_;
+};
+
+} // namespace
+
+void onChange(std::function<void()> changed) {
+    static Changes* changes = []() -> Changes* {
+        xcb_connection_t* c = X11Connection::current();
+        if (!c)
+            return nullptr;
+        const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(c, &xcb_xkb_id);
+        if (!xkb || !xkb->present)
+            return nullptr;
+        auto* made = new Changes(xkb->first_event);
+        QCoreApplication::instance()->installNativeEventFilter(made);
+        return made;
+    }();
+    if (changes)
+        changes->callbacks.push_back(std::move(changed));
 }
 
 } // namespace KeyboardLayout

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ValueOrError.h"
+
 #include <QPointer>
 #include <coroutine>
 #include <exception>
@@ -29,40 +31,6 @@ private:
     bool inline_ = false;
 };
 
-template <typename R> struct Outcome {
-    std::optional<R> value;
-    std::exception_ptr error;
-
-    template <typename F> void capture(F& work) {
-        try {
-            value.emplace(work());
-        } catch (...) {
-            error = std::current_exception();
-        }
-    }
-    R take() {
-        if (error)
-            std::rethrow_exception(error);
-        return std::move(*value);
-    }
-};
-
-template <> struct Outcome<void> {
-    std::exception_ptr error;
-
-    template <typename F> void capture(F& work) {
-        try {
-            work();
-        } catch (...) {
-            error = std::current_exception();
-        }
-    }
-    void take() {
-        if (error)
-            std::rethrow_exception(error);
-    }
-};
-
 // Awaitable that posts `work` through `post` and resumes on the awaiting thread with its value
 // or its exception. The awaiter lives in the suspended coroutine's frame, which stays alive until
 // it is resumed, also when the task object that awaited has been dropped.
@@ -76,16 +44,16 @@ public:
     void await_suspend(std::coroutine_handle<> handle) {
         Origin origin = Origin::current();
         post_([this, handle, origin] {
-            outcome_.capture(work_);
+            outcome_.emplace(ValueOrError<R>::of(work_));
             origin.resume(handle); // `this` may be gone once resumed
         });
     }
-    R await_resume() { return outcome_.take(); }
+    R await_resume() { return outcome_->take(); }
 
 private:
     F work_;
     Post post_;
-    Outcome<R> outcome_;
+    std::optional<ValueOrError<R>> outcome_;
 };
 
 template <typename F> using ResultOf = std::invoke_result_t<std::decay_t<F>&>;

@@ -45,7 +45,8 @@ bool sameRepository(const SharedChat& chat, const QString& folder) {
 QString slug(const QString& title) {
     QStringList words;
     QString word;
-    for (QStringView character : Graphemes::split(title.toLower())) {
+    const QString lowered = title.toLower(); // the views below point into it
+    for (QStringView character : Graphemes::split(lowered)) {
         if (Graphemes::isLetterOrNumber(character)) {
             word += character;
         } else if (!word.isEmpty()) {

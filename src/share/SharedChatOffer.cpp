@@ -1,10 +1,12 @@
 #include "share/SharedChatOffer.h"
 
+#include "share/SessionShare.h"
+#include "share/SlackShare.h"
+
 #include <QUrlQuery>
+#include <cmath>
 
-namespace SlackShare {
-
-std::optional<SharedChatOffer> offer(const QUrl& opened, const QDateTime& now) {
+std::optional<SharedChatOffer> SlackShare::offer(const QUrl& opened, const QDateTime& now) {
     if (!opened.isValid() || opened.isRelative() || opened.scheme() != QLatin1String("corvane") ||
         opened.host() != QLatin1String("chat"))
         return std::nullopt;
@@ -34,4 +36,21 @@ std::optional<SharedChatOffer> offer(const QUrl& opened, const QDateTime& now) {
     return SharedChatOffer{fileID, title, harness, QStringLiteral("a Slack link"), now};
 }
 
-} // namespace SlackShare
+std::optional<SharedChatOffer> SlackShare::offer(const Json& file, const QString& sender) {
+    const Json* id = file.find("id");
+    const Json* name = file.find("name");
+    if (!id || !id->isString() || !name || !name->isString())
+        return std::nullopt;
+    const QStringList parts = name->toQString().split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    if (parts.size() < 3 || parts.last() != SessionShare::fileExtension ||
+        !SessionShare::harnesses().contains(parts[parts.size() - 2]))
+        return std::nullopt;
+    const Json* title = file.find("title");
+    const Json* created = file.find("created");
+    const double seconds = created && created->isNumber() ? created->toDouble() : 0;
+    return SharedChatOffer{
+        id->toQString(),
+        title && title->isString() && !title->toString().empty() ? title->toQString() : parts[0],
+        parts[parts.size() - 2], sender,
+        QDateTime::fromMSecsSinceEpoch(std::llround(seconds * 1000), Qt::UTC)};
+}

@@ -2,10 +2,9 @@
 
 #include <QDateTime>
 #include <QString>
-#include <QUrl>
-#include <optional>
 
-// One chat shared with the user through Slack and not yet received.
+// One chat shared with the user through Slack and not yet received. SlackShare::offer makes
+// one from an opened shared-chat link or from a chat file found in Slack.
 struct SharedChatOffer {
     QString fileID;
     QString title;
@@ -13,14 +12,6 @@ struct SharedChatOffer {
     QString sender;
     QDateTime sent;
 
-    const QString& id() const { return fileID; }
     bool operator==(const SharedChatOffer&) const = default;
+    const QString& id() const { return fileID; }
 };
-
-namespace SlackShare {
-
-// The offer of a shared-chat link "corvane://chat/<file id>?title=…&agent=…"; none for any other
-// URL. The file id is ASCII letters and digits only.
-std::optional<SharedChatOffer> offer(const QUrl& opened, const QDateTime& now);
-
-} // namespace SlackShare

@@ -1,14 +1,17 @@
 #include "policy/PolicyTestRoot.h"
+#include "support/ProcessProbe.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,9 +43,10 @@ Finished runOnce(const QStringList& arguments, QProcessEnvironment env) {
 // A copy of the app that keeps running, with what it has printed so far.
 class RunningApp {
 public:
-    RunningApp(const QStringList& arguments, QProcessEnvironment env) {
+    RunningApp(const QStringList& arguments, QProcessEnvironment env,
+               const QString& program = TestEnvironment::fake("app_under_test")) {
         process_.setProcessEnvironment(env);
-        process_.start(TestEnvironment::fake("app_under_test"), arguments);
+        process_.start(program, arguments);
     }
     ~RunningApp() {
         if (process_.state() != QProcess::NotRunning) {
@@ -184,6 +188,70 @@ TEST(Entry, AKilledCopyFreesTheLock) {
               next.pid());
     runOnce({"--quit"}, env);
     int status;
+    EXPECT_TRUE(next.finished(&status));
+}
+
+// A CLI run that ignores SIGTERM, with a grandchild that does too, ends with the app however the
+// app is asked to quit.
+TEST(Entry, NoChildOrGrandchildOutlivesTheApp) {
+    PolicyTestRoot root;
+    const struct {
+        const char* name;
+        int signal; // 0: --quit from another copy
+    } cases[] = {{"--quit", 0}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}};
+    for (const auto& c : cases) {
+        const QByteArray marker =
+            "corvane-quit-" + QByteArray::number(::getpid()) + QByteArray(c.name).toLower();
+        struct Leftovers { // killed after a failure, so no later run counts them
+            QByteArray marker;
+            ~Leftovers() {
+                for (const pid_t left : processesWith(marker))
+                    ::kill(left, SIGKILL);
+            }
+        } leftovers{marker};
+        auto env = childEnvironment(root.root());
+        env.insert("CORVANE_TEST_CHILD",
+                   TestEnvironment::fake("tree") + " P ignore-term " + QString::fromLatin1(marker));
+        RunningApp app({}, env);
+        ASSERT_TRUE(app.says("menu-bar")) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return processesWith(marker).size() == 4; })) << c.name;
+        if (c.signal)
+            ::kill(static_cast<pid_t>(app.pid()), c.signal);
+        else
+            EXPECT_EQ(runOnce({"--quit"}, env).status, 0) << c.name;
+        int status = -1;
+        ASSERT_TRUE(app.finished(&status)) << c.name;
+        EXPECT_EQ(status, 0) << c.name;
+        EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit) << c.name;
+        EXPECT_TRUE(
+            waitUntil([&] { return processesWith(marker).empty(); }, std::chrono::seconds(1)))
+            << c.name;
+        EXPECT_FALSE(QFile::exists(TestEnvironment::home() + "/state/process.json")) << c.name;
+    }
+}
+
+// A copy started from Downloads asks to move; a quit while it asks ends the copy, and only then
+// may another start.
+TEST(Entry, AQuitEndsTheAppWhileTheMoveOfferIsUp) {
+    PolicyTestRoot root;
+    auto env = childEnvironment(root.root());
+    env.insert("CORVANE_TEST_MOVE_OFFER", "1");
+    const QString downloaded = TestEnvironment::home() + "/Downloads/app_under_test";
+    ASSERT_TRUE(QDir().mkpath(TestEnvironment::home() + "/Downloads"));
+    ASSERT_TRUE(QFile::copy(TestEnvironment::fake("app_under_test"), downloaded));
+    RunningApp first({}, env, downloaded);
+    ASSERT_TRUE(first.says("ask Move Pelm Corvane to Applications?"));
+
+    EXPECT_EQ(runOnce({}, env).status, 0); // the lock is held while the offer is up
+    EXPECT_EQ(runOnce({"--quit"}, env).status, 0);
+    int status = -1;
+    ASSERT_TRUE(first.finished(&status));
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(QFile::exists(TestEnvironment::home() + "/state/process.json"));
+
+    RunningApp next({}, env);
+    EXPECT_TRUE(next.says("menu-bar"));
+    EXPECT_EQ(runOnce({"--quit"}, env).status, 0);
     EXPECT_TRUE(next.finished(&status));
 }
 

@@ -2,10 +2,10 @@
 
 #include "LoginTestSetup.h"
 #include "app/AppUpdater.h"
-#include "policy/PolicyAccess.h"
-#include "policy/PolicyTestRoot.h"
 #include "platform/ConsoleUser.h"
 #include "platform/UserDefaults.h"
+#include "policy/PolicyAccess.h"
+#include "policy/PolicyTestRoot.h"
 #include "support/FakeScheduler.h"
 #include "support/QtPrinters.h"
 
@@ -27,6 +27,7 @@ struct Harness {
     std::optional<QString> notice;
     int menuBars = 0, cancels = 0, shutdowns = 0, terminations = 0;
     bool busy = false;
+    std::function<bool()> moveOffer; // the move offer's alert, while it is up
     std::unique_ptr<MenuController> controller;
 
     void launch(QStringList arguments = {"CorvaneMenuBar"}, uid_t uid = 0) {
@@ -76,6 +77,10 @@ struct Harness {
         };
         parts.alert = [](const QString&, const QString&) {
         };
+        if (moveOffer)
+            parts.moveOffer = [this](const std::function<void()>&) {
+                return moveOffer();
+            };
         controller =
             std::make_unique<MenuController>(std::move(instance), parts, updater, scheduler, uid);
         controller->applicationDidFinishLaunching();
@@ -178,7 +183,23 @@ TEST(MenuController, TwoQuitsTerminateOnce) {
     h.controller->quit(false);
     EXPECT_EQ(h.shutdowns, 1);
     EXPECT_EQ(h.terminations, 1);
-    EXPECT_FALSE(QFile::exists(TestEnvironment::home() + "/state/process.json"));
+    // The lock is the running copy's until the process ends.
+    const QString processFile = TestEnvironment::home() + "/state/process.json";
+    EXPECT_TRUE(QFile::exists(processFile));
+    h.controller->applicationWillTerminate();
+    EXPECT_FALSE(QFile::exists(processFile));
+}
+
+TEST(MenuController, AQuitWhileTheMoveOfferIsUpEndsTheLaunch) {
+    Harness h;
+    h.moveOffer = [&h] {
+        h.controller->quitFromNotification(); // the alert then answers as its cancel button
+        return false;
+    };
+    h.launch();
+    EXPECT_EQ(h.terminations, 1);
+    EXPECT_EQ(h.menuBars, 0);
+    EXPECT_TRUE(h.events.empty());
 }
 
 TEST(MenuController, ReopeningOnboardingForgetsItWasCompletedOnlyUnderAReadyPolicy) {

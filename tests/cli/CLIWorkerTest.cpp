@@ -1,12 +1,13 @@
 #include "cli/CLIWorker.h"
 
-#include "policy/PolicyTestRoot.h"
 #include "cli/CLILocale.h"
 #include "cli/Command.h"
 #include "cli/CorvaneTarget.h"
 #include "platform/ProcessTree.h"
+#include "policy/PolicyTestRoot.h"
+#include "support/ProcessProbe.h"
+#include "support/Wait.h"
 
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <atomic>
@@ -56,26 +57,9 @@ PL::Dictionary policy(const char* revision) {
     return {{"SchemaVersion", PL::integer(1)}, {"Revision", PL::string(revision)}};
 }
 
-// Processes whose command line holds the word.
-int processesWith(const QByteArray& word) {
-    int count = 0;
-    QDirIterator it("/proc", QDir::Dirs | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        QFile file(it.next() + "/cmdline");
-        if (file.open(QIODevice::ReadOnly) && file.readAll().split('\0').contains(word))
-            ++count;
-    }
-    return count;
-}
-
 // True once no process holds the word any more (a killed child may take a moment to go).
 bool waitUntilGone(const QByteArray& word) {
-    for (int i = 0; i < 100; ++i) {
-        if (processesWith(word) == 0)
-            return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return false;
+    return waitUntil([&] { return processesWith(word).empty(); }, 5s);
 }
 
 } // namespace
@@ -265,7 +249,7 @@ TEST(CLIWorker, CancelBeforeTheRunIsStickyAndLaunchesNothing) {
     const QByteArray token = "5" + QByteArray::number(::getpid());
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(runError(worker, {"sleep", "30", token}).kind(), CLIError::Kind::cancelled);
-    EXPECT_EQ(processesWith(token), 0);
+    EXPECT_TRUE(processesWith(token).empty());
 }
 
 TEST(CLIWorker, CancelAfterARunOnlyMarksTheWorker) {
@@ -295,13 +279,14 @@ TEST(CLIWorker, APolicyChangeDuringTheRunEndsItAsTheRefusal) {
     PolicyTestRoot root;
     root.writePolicy(policy("ab"));
     CLIWorker worker;
+    const QByteArray token = "3" + QByteArray::number(::getpid());
     std::thread flip([&] {
-        std::this_thread::sleep_for(300ms);
+        waitUntil([&] { return !processesWith(token).empty(); }); // the child runs
         root.writePolicy(policy("cd"));
     });
     QElapsedTimer clock;
     clock.start();
-    EXPECT_THROW(run(worker, {"sleep", "20"}), PolicyDenied);
+    EXPECT_THROW(run(worker, {"sleep", "20", token}), PolicyDenied);
     // Stopped at the next reading, not when the child would have ended.
     EXPECT_LT(clock.elapsed(), 5'000);
     flip.join();

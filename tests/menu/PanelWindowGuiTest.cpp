@@ -31,6 +31,8 @@ struct PanelWindowTest : ::testing::Test {
     std::unique_ptr<MenuPanelHost> host;
     int hidden = 0;
 
+    StatusAnchor anchor{strip, strip, false};
+
     void start(const QUrl& root = QUrl(QStringLiteral("qrc:/menu/MenuLayout.qml"))) {
         MenuViews::install();
         companion = std::make_unique<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
@@ -57,10 +59,7 @@ struct PanelWindowTest : ::testing::Test {
         };
         host = std::make_unique<MenuPanelHost>(
             engine, QVariantMap{{"panel", QVariant::fromValue(model.get())}}, std::move(m),
-            [] {
-                return StatusAnchor{strip, strip, false};
-            },
-            root);
+            [this] { return anchor; }, root);
         ASSERT_NE(host->root(), nullptr);
     }
 
@@ -107,6 +106,78 @@ TEST_F(PanelWindowTest, OpensUnderTheStripAndFitsItsContent) {
     env.advance(1);
     EXPECT_FALSE(host->visible());
     EXPECT_EQ(hidden, 1);
+}
+
+TEST_F(PanelWindowTest, GrowsAtOnceShrinksLaterAndScrollsPastTheScreen) {
+    ASSERT_NO_FATAL_FAILURE(
+        start(QUrl::fromLocalFile(TestEnvironment::fixture("menu/ResizingPanel.qml"))));
+    host->show(true);
+    env.advance(0);
+    QQuickItem* root = host->root();
+    EXPECT_EQ(host->window().height(), 245);
+
+    root->setProperty("bodyHeight", 300);
+    EXPECT_EQ(host->window().height(), 345); // growing is followed at once
+    root->setProperty("bodyHeight", 250);
+    env.advance(699);
+    EXPECT_EQ(host->window().height(), 345);               // shrinking waits 0.7 s
+    EXPECT_DOUBLE_EQ(host->sizing().surfaceHeight(), 259); // while the surface follows at once
+    env.advance(1);
+    EXPECT_EQ(host->window().height(), 295);
+
+    // A growth within the 0.7 s cancels the pending shrink.
+    root->setProperty("bodyHeight", 100);
+    env.advance(300);
+    root->setProperty("bodyHeight", 260);
+    env.advance(1000);
+    EXPECT_EQ(host->window().height(), 305);
+
+    // Taller than the screen allows: the window stops at the height limit plus the insets and
+    // the whole window below its top counts as the panel.
+    root->setProperty("bodyHeight", 5000);
+    const double limit = host->sizing().maxHeight();
+    EXPECT_EQ(host->window().height(), int(limit + 36));
+    EXPECT_TRUE(host->window().overflowing());
+    EXPECT_DOUBLE_EQ(host->window().hitFrame().height(), limit + 36);
+}
+
+TEST_F(PanelWindowTest, WhileOpenTheStripMovesTheCaretNotTheWindow) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    host->show(true);
+    env.advance(0);
+    const QRect frame = host->window().geometry();
+    // The strip grew leftwards: its middle is still 30 or more points inside the surface.
+    anchor = StatusAnchor{QRect(560, 0, 200, 24), QRect(560, 0, 200, 24), false};
+    host->schedulePlace();
+    env.advance(40);
+    EXPECT_EQ(host->window().geometry(), frame);
+    EXPECT_DOUBLE_EQ(host->sizing().caretX(), 660 - 452 - 28);
+    EXPECT_TRUE(host->sizing().caretGlides());
+    // With less motion the caret jumps; a middle too close to the end moves the window.
+    env.reduceMotion = true;
+    anchor = StatusAnchor{QRect(300, 0, 100, 24), QRect(300, 0, 100, 24), false};
+    host->schedulePlace();
+    env.advance(40);
+    EXPECT_FALSE(host->sizing().caretGlides());
+    EXPECT_EQ(host->window().geometry().x(), 350 - 184);
+    EXPECT_DOUBLE_EQ(host->sizing().caretX(), 156);
+}
+
+TEST_F(PanelWindowTest, RisesFromATrayAtTheBottom) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect tray(500, screen.bottom() + 1 - 30, 1, 1);
+    anchor = StatusAnchor::from(tray, {{screen, screen}});
+    ASSERT_TRUE(anchor.fromBottom);
+    ASSERT_NO_FATAL_FAILURE(
+        start(QUrl::fromLocalFile(TestEnvironment::fixture("menu/ResizingPanel.qml"))));
+    host->show(true);
+    env.advance(0);
+    // Its bottom edge 2 points past the tray point's bar (the point itself on a bare screen),
+    // centred on it, the caret at the bottom.
+    EXPECT_TRUE(host->sizing().upward());
+    EXPECT_EQ(host->window().geometry(), QRect(317, tray.y() + 2 - 245, 368, 245));
+    EXPECT_DOUBLE_EQ(host->sizing().caretX(),
+                     500.5 - 317 - 28); // the point's middle, on whole pixels
 }
 
 TEST_F(PanelWindowTest, ClicksElsewhereCloseClicksOnItDoNot) {

@@ -1,8 +1,9 @@
 #include "platform/ChildProcess.h"
 
-#include "ProcessProbe.h"
 #include "platform/Blocking.h"
 #include "platform/LineSplitter.h"
+#include "platform/ProcessTree.h"
+#include "support/ProcessProbe.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <qcorofuture.h>
 #include <thread>
 #include <vector>
 
@@ -30,21 +32,6 @@ Spec shell(const QString& script) {
     spec.program = QStringLiteral("sh");
     spec.arguments = {QStringLiteral("-c"), script};
     return spec;
-}
-
-// Processes whose command line holds the marker.
-std::vector<pid_t> processesWith(const QByteArray& marker) {
-    std::vector<pid_t> found;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const pid_t pid = entry.toInt(&number);
-        if (!number)
-            continue;
-        QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(marker) && alive(pid))
-            found.push_back(pid);
-    }
-    return found;
 }
 
 TEST(LineSplitter, SplitsLinesAcrossChunks) {
@@ -298,6 +285,75 @@ TEST(ChildProcess, ThrowingCallbackStopsTheChildAndRethrows) {
     ChildProcess child(spec);
     EXPECT_THROW(child.run(), std::runtime_error);
     EXPECT_EQ(child.pid(), 0);
+}
+
+// The app's way out: a run whose whole tree ignores SIGTERM is killed with its grandchildren, a
+// run that has not launched never starts, and a child that outlives the app is left alone.
+TEST(ChildProcess, EndAllEndsEveryChildButThoseThatOutliveTheApp) {
+    ProcessTree::setDefaultGrace(300ms);
+    const QByteArray marker =
+        "corvane-end-" + QByteArray::number(QRandomGenerator::global()->generate());
+    Spec stubborn;
+    stubborn.program = TestEnvironment::fake(QStringLiteral("tree"));
+    stubborn.arguments = {QStringLiteral("P"), QStringLiteral("ignore-term"),
+                          QString::fromLatin1(marker)};
+    Result stubbornResult;
+    std::thread runner([&] { stubbornResult = ChildProcess(stubborn).run(); });
+    Spec lasting = shell(QStringLiteral("exec sleep 30"));
+    lasting.outlivesApp = true;
+    auto kept = std::make_shared<ChildProcess>(lasting);
+    std::thread keeper([kept] { kept->run(); });
+    ASSERT_TRUE(waitUntil([&] { return processesWith(marker).size() == 4 && kept->pid() > 0; }));
+
+    ChildProcess::endAll();
+    runner.join();
+    EXPECT_TRUE(stubbornResult.cancelled);
+    EXPECT_EQ(stubbornResult.signal, SIGKILL);
+    EXPECT_TRUE(waitUntil([&] { return processesWith(marker).empty(); }, 2s));
+    EXPECT_TRUE(alive(kept->pid()));
+
+    kept->cancel();
+    keeper.join();
+    ProcessTree::setDefaultGrace(2s);
+}
+
+TEST(ChildProcess, StartDetachedLeavesTheProgramRunningInASessionOfItsOwn) {
+    const QString pidFile = TestEnvironment::home() + QStringLiteral("/detached.pid");
+    Spec spec = shell(QStringLiteral("echo $$ > \"$0\"; exec sleep 30"));
+    spec.arguments << pidFile;
+    const Result started = ChildProcess::startDetached(spec);
+    ASSERT_TRUE(started.launched) << started.launchError.toStdString();
+    pid_t pid = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        QFile file(pidFile);
+        return file.open(QIODevice::ReadOnly) && (pid = file.readAll().trimmed().toInt()) > 0;
+    }));
+    EXPECT_NE(::getsid(pid), ::getsid(0));
+    ChildProcess::endAll();
+    EXPECT_TRUE(alive(pid));
+    ::kill(pid, SIGKILL);
+
+    spec.program = QStringLiteral("no-such-program-here");
+    const Result missing = ChildProcess::startDetached(spec);
+    EXPECT_FALSE(missing.launched);
+    EXPECT_TRUE(missing.launchError.contains(QStringLiteral("no-such-program-here")));
+}
+
+TEST(ChildProcess, StartHandsBackAFutureOfTheRun) {
+    const auto awaited = [](QFuture<Result> run) -> QCoro::Task<Result> {
+        co_return co_await run;
+    };
+    const Result result =
+        runTask(awaited(ChildProcess::start(std::make_shared<ChildProcess>(shell("exit 3")))));
+    EXPECT_EQ(result.exitCode, 3);
+
+    Spec throwing = shell(QStringLiteral("echo bad"));
+    throwing.onStdoutLine = [](const QByteArray&) {
+        throw std::runtime_error("bad line");
+    };
+    const QFuture<Result> failed = ChildProcess::start(std::make_shared<ChildProcess>(throwing));
+    ASSERT_TRUE(waitUntil([&] { return failed.isFinished(); }));
+    EXPECT_THROW(failed.result(), std::runtime_error);
 }
 
 } // namespace

@@ -82,7 +82,9 @@ TEST_F(PrivateFilesTest, AtomicWriteIsOwnerOnlyAtEveryMoment) {
     std::vector<std::pair<QString, mode_t>> seen;
     std::thread observer([&] {
         char buffer[4096];
-        while (!stop) {
+        for (;;) {
+            // Once the write has returned every event is queued: read until the queue is empty.
+            const bool written = stop;
             ssize_t size = ::read(watcher, buffer, sizeof buffer);
             for (ssize_t offset = 0; offset < size;) {
                 auto* event = reinterpret_cast<inotify_event*>(buffer + offset);
@@ -91,6 +93,8 @@ TEST_F(PrivateFilesTest, AtomicWriteIsOwnerOnlyAtEveryMoment) {
                 seen.emplace_back(name, modeOf(name));
                 offset += sizeof(inotify_event) + event->len;
             }
+            if (size <= 0 && written)
+                break;
             if (size <= 0)
                 std::this_thread::yield();
         }

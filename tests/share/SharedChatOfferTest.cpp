@@ -1,4 +1,4 @@
-#include "share/SharedChatOffer.h"
+#include "share/SlackShare.h"
 
 #include <gtest/gtest.h>
 

@@ -33,7 +33,7 @@ TEST(PelmScenario, FailuresGiveTheEnvelopeAndTheStatusTheAppReactsTo) {
          2,
          "'--reuse-existing-key'"},
         {"", {"keys", "list", "--limit=ten"}, 2, "'ten' is not a valid integer for --limit"},
-        {"", {"connectors", "bridge"}, 2, "No such command 'bridge'"},
+        {"", {"connectors", "frobnicate"}, 2, "No such command 'frobnicate'"},
         {R"({"old_cli": true})",
          {"app", "snapshot", "--usage-days", "1"},
          2,

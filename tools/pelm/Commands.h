@@ -33,6 +33,8 @@ int agent(Run& run, const std::vector<std::string>& words);
 int sync(Run& run, const std::vector<std::string>& words);
 int connectors(Run& run, const std::vector<std::string>& words);
 int app(Run& run, const std::vector<std::string>& words);
+// The MCP connectors bridge on standard input and output, until its input ends.
+int bridge(Run& run, const std::vector<std::string>& words);
 int gateway(Run& run, const std::vector<std::string>& words);
 
 // The help text of a group ("" for the top level), in the layout a click-style CLI prints.

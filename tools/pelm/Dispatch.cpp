@@ -28,9 +28,8 @@ const Group groups[] = {
     {"sync", sync},
     {"connectors",
      [](Run& run, const Words& words) {
-         // The MCP bridge is another program's job; this stand-in does not speak it.
          if (!words.empty() && words[0] == "bridge")
-             throw noSuchCommand("bridge");
+             return bridge(run, Words(words.begin() + 1, words.end()));
          return connectors(run, words);
      }},
     {"app", app},

@@ -2,13 +2,12 @@
 
 #include "Commands.h"
 #include "DemoModel.h"
+#include "LoopbackHttp.h"
 #include "StateStore.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <atomic>
 #include <cctype>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -23,25 +22,12 @@ std::string lower(std::string text) {
     return text;
 }
 
-void send(int connection, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n =
-            ::send(connection, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (n <= 0)
-            return;
-        done += std::size_t(n);
-    }
-}
-
 void plain(int connection, int status, const std::string& reason, const std::string& message) {
-    const std::string body =
+    LoopbackHttp::respond(
+        connection, status, reason, "application/json",
         Json::object(
             {{"error", Json::object({{"message", message}, {"type", "invalid_request_error"}})}})
-            .write();
-    send(connection, "HTTP/1.1 " + std::to_string(status) + " " + reason +
-                         "\r\nContent-Type: application/json\r\nContent-Length: " +
-                         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+            .write());
 }
 
 std::string event(const Json& data) {
@@ -111,22 +97,9 @@ std::string stream(const DemoModel::Reply& reply, const std::string& id) {
 } // namespace
 
 bool ResponsesEndpoint::listen(int port) {
-    socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socket_ < 0)
-        return false;
-    const int yes = 1;
-    ::setsockopt(socket_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(socket_, 16) != 0)
-        return false;
-    socklen_t length = sizeof address;
-    ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    return true;
+    port_ = port;
+    socket_ = LoopbackHttp::listen(port_);
+    return socket_ >= 0;
 }
 
 std::string ResponsesEndpoint::baseURL() const {
@@ -158,50 +131,16 @@ bool ResponsesEndpoint::authorized(const std::string& header) {
 }
 
 void ResponsesEndpoint::answer(int connection) {
-    std::string request;
-    std::size_t headerEnd = std::string::npos;
-    char buffer[64 * 1024];
-    while ((headerEnd = request.find("\r\n\r\n")) == std::string::npos) {
-        const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
-        if (n <= 0 || request.size() > largestRequest)
-            return;
-        request.append(buffer, std::size_t(n));
-    }
-    std::string method, path, authorization;
-    std::size_t length = 0;
-    {
-        const std::string head = request.substr(0, headerEnd);
-        const std::size_t lineEnd = head.find("\r\n");
-        const std::string first = head.substr(0, lineEnd);
-        method = first.substr(0, first.find(' '));
-        path =
-            first.substr(method.size() + 1, first.find(' ', method.size() + 1) - method.size() - 1);
-        for (std::size_t at = lineEnd; at != std::string::npos && at < head.size();) {
-            const std::size_t next = head.find("\r\n", at + 2);
-            const std::string line =
-                head.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
-            const std::size_t colon = line.find(':');
-            if (colon != std::string::npos) {
-                std::string value = line.substr(colon + 1);
-                value.erase(0, value.find_first_not_of(' '));
-                const std::string name = lower(line.substr(0, colon));
-                if (name == "content-length")
-                    length = std::strtoull(value.c_str(), nullptr, 10);
-                else if (name == "authorization")
-                    authorization = value;
-            }
-            at = next;
-        }
-    }
-    if (length > largestRequest)
+    bool tooLarge = false;
+    const auto request = LoopbackHttp::read(connection, largestRequest, &tooLarge);
+    if (tooLarge)
         return plain(connection, 413, "Payload Too Large", "The request is too large.");
-    std::string body = request.substr(headerEnd + 4);
-    while (body.size() < length) {
-        const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
-        if (n <= 0)
-            return;
-        body.append(buffer, std::size_t(n));
-    }
+    if (!request)
+        return;
+    const std::string& method = request->method;
+    const std::string& path = request->path;
+    const auto header = request->headers.find("authorization");
+    const std::string authorization = header == request->headers.end() ? "" : header->second;
     if (method != "POST" || path.size() < 10 ||
         path.compare(path.size() - 10, 10, "/responses") != 0)
         return plain(connection, 404, "Not Found", "No such endpoint.");
@@ -209,14 +148,15 @@ void ResponsesEndpoint::answer(int connection) {
         return plain(connection, 401, "Unauthorized", "Incorrect API key provided.");
     Json parsedRequest;
     try {
-        parsedRequest = Json::parse(body.substr(0, length));
+        parsedRequest = Json::parse(request->body);
     } catch (const JsonError&) {
         return plain(connection, 400, "Bad Request", "The body is not JSON.");
     }
     static std::atomic<int> responses{0};
     const std::string id = "resp_" + std::to_string(++responses);
-    send(connection,
-         "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nCache-Control: no-cache\r\n"
-         "Connection: close\r\n\r\n" +
-             stream(DemoModel::answer(parsedRequest), id));
+    LoopbackHttp::send(
+        connection,
+        "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nCache-Control: no-cache\r\n"
+        "Connection: close\r\n\r\n" +
+            stream(DemoModel::answer(parsedRequest), id));
 }

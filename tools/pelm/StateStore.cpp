@@ -125,7 +125,11 @@ std::string StateStore::defaultFolder() {
     return envValue("HOME") + "/.local/state/pelm-standin";
 }
 
-StateStore::StateStore(std::string folder) : folder_(std::move(folder)) {
+StateStore::StateStore(std::string folder)
+    : StateStore(std::move(folder), "state", DemoAccount::seededState) {}
+
+StateStore::StateStore(std::string folder, std::string name, std::function<Json()> seed)
+    : folder_(std::move(folder)), name_(std::move(name)), seed_(std::move(seed)) {
     while (folder_.size() > 1 && folder_.back() == '/')
         folder_.pop_back();
 }
@@ -135,9 +139,9 @@ void StateStore::ensureFolder() {
 }
 
 Json StateStore::loadLocked() {
-    int fd = ::open(path("state.json").c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path(name_ + ".json").c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        Json seeded = DemoAccount::seededState();
+        Json seeded = seed_();
         saveLocked(seeded);
         return seeded;
     }
@@ -147,7 +151,7 @@ Json StateStore::loadLocked() {
         Json state = Json::parse(bytes);
         if (state.isObject()) {
             // A state written by an older stand-in gains the parts it lacks.
-            const Json seeded = DemoAccount::seededState();
+            const Json seeded = seed_();
             for (const auto& [name, value] : seeded.toObject())
                 if (!state.find(name))
                     state[name] = value;
@@ -155,7 +159,7 @@ Json StateStore::loadLocked() {
         }
     } catch (const JsonError&) {
     }
-    throw Failure(ExitStatus::failed, "The stand-in state file " + path("state.json") +
+    throw Failure(ExitStatus::failed, "The stand-in state file " + path(name_ + ".json") +
                                           " is damaged. Remove it to start over.");
 }
 
@@ -163,18 +167,18 @@ void StateStore::saveLocked(const Json& state) {
     Json::WriteOptions options;
     options.pretty = true;
     options.escapeSlash = false;
-    writeFileAtomically(path("state.json"), state.write(options) + "\n");
+    writeFileAtomically(path(name_ + ".json"), state.write(options) + "\n");
 }
 
 Json StateStore::read() {
     ensureFolder();
-    Lock lock(path("state.lock"));
+    Lock lock(path(name_ + ".lock"));
     return loadLocked();
 }
 
 Json StateStore::update(const std::function<void(Json& state)>& change) {
     ensureFolder();
-    Lock lock(path("state.lock"));
+    Lock lock(path(name_ + ".lock"));
     Json state = loadLocked();
     change(state);
     saveLocked(state);
@@ -183,7 +187,7 @@ Json StateStore::update(const std::function<void(Json& state)>& change) {
 
 void StateStore::appendLine(const std::string& name, const Json& line) {
     ensureFolder();
-    Lock lock(path("state.lock"));
+    Lock lock(path(name_ + ".lock"));
     int fd = ::open(path(name).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return;

@@ -14,6 +14,9 @@ public:
     static std::string defaultFolder();
 
     explicit StateStore(std::string folder);
+    // Another document of the same kind: "<name>.json" under "<name>.lock", made from `seed`
+    // on first use.
+    StateStore(std::string folder, std::string name, std::function<Json()> seed);
 
     const std::string& folder() const { return folder_; }
     std::string path(const std::string& name) const { return folder_ + "/" + name; }
@@ -34,6 +37,8 @@ private:
     void saveLocked(const Json& state);
 
     std::string folder_;
+    std::string name_ = "state";
+    std::function<Json()> seed_;
 };
 
 // Reads the whole file; false when it cannot be opened.

@@ -2,10 +2,13 @@
 // itself reads none of these variables.
 #include "app/AppMain.h"
 #include "app/NativeEntry.h"
-#include "policy/PolicyFiles.h"
+#include "platform/Blocking.h"
+#include "platform/ChildProcess.h"
 #include "platform/ConsoleUser.h"
+#include "policy/PolicyFiles.h"
 
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -13,6 +16,19 @@ namespace {
 void say(const QString& line) {
     std::printf("%s\n", line.toUtf8().constData());
     std::fflush(stdout);
+}
+
+// A child the app runs as it would a CLI run: the words of CORVANE_TEST_CHILD.
+void startTestChild() {
+    const QStringList words =
+        qEnvironmentVariable("CORVANE_TEST_CHILD").split(' ', Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return;
+    ChildProcess::Spec spec;
+    spec.program = words.first();
+    spec.arguments = words.mid(1);
+    auto child = std::make_shared<ChildProcess>(std::move(spec));
+    Blocking::post([child] { child->run(); });
 }
 
 } // namespace
@@ -35,6 +51,7 @@ int main(int argc, char** argv) {
         return AppMain::run(argc, argv, [](MenuController::Parts& parts) {
             parts.startMenuBar = [](const std::optional<PolicySnapshot>&) {
                 say("menu-bar");
+                startTestChild();
                 MenuController::Model model;
                 model.notice = [] {
                     return std::optional<QString>();
@@ -67,7 +84,14 @@ int main(int argc, char** argv) {
             parts.alert = [](const QString& message, const QString&) {
                 say("alert " + message);
             };
-            parts.moveOffer = nullptr;
+            if (qEnvironmentVariableIsSet("CORVANE_TEST_MOVE_OFFER")) {
+                parts.ask = [real = parts.ask](const QString& message, const QString& text) {
+                    say("ask " + message);
+                    return real(message, text);
+                };
+            } else {
+                parts.moveOffer = nullptr;
+            }
             parts.startTelemetry = [] {
             };
             parts.flushTelemetry = [] {

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
     const std::string greeting = handshake && handshake->isString() ? handshake->toString() : "";
     const Json* tools = script.find("tools");
     std::vector<std::string> deferred;
+    std::map<std::string, std::size_t> calls;
     for (std::string line; std::getline(std::cin, line);) {
         log("in " + line);
         Json message;
@@ -105,7 +107,31 @@ int main(int argc, char** argv) {
         const Json* tool = arguments ? arguments->find("tool") : nullptr;
         const Json* found =
             tools && tool && tool->isString() ? tools->find(tool->toString()) : nullptr;
-        const Json action = found ? *found : Json::object();
+        Json action = found ? *found : Json::object();
+        std::string counter = tool ? tool->toString() : std::string();
+        // "cases" picks the first action whose "when" members the call's arguments all hold.
+        if (const Json* cases = action.find("cases"); cases && cases->isArray()) {
+            const Json* given = arguments ? arguments->find("arguments") : nullptr;
+            Json picked = Json::object();
+            for (std::size_t i = 0; i < cases->size(); ++i) {
+                const Json& candidate = cases->toArray()[i];
+                bool holds = true;
+                for (const auto& [key, value] : candidate.find("when")->toObject())
+                    holds = holds && given && given->find(key) && *given->find(key) == value;
+                if (holds) {
+                    picked = candidate;
+                    counter += "#" + std::to_string(i);
+                    break;
+                }
+            }
+            action = picked;
+        }
+        // "answers" holds one action per call, the last repeating.
+        if (const Json* sequence = action.find("answers");
+            sequence && sequence->isArray() && sequence->size() > 0) {
+            const std::size_t n = calls[counter]++;
+            action = sequence->toArray()[std::min(n, sequence->size() - 1)];
+        }
         if (const Json* exitOn = action.find("exitOnLaunch");
             exitOn && exitOn->toInteger() == launch)
             return 3;

@@ -1,0 +1,238 @@
+#include "commandbar/CommandBarView.h"
+
+#include "commandbar/BarMetrics.h"
+#include "commandbar/CommandBarAge.h"
+#include "commandbar/MarkedText.h"
+#include "menu/KeyedListModel.h"
+#include "menu/Spring.h"
+#include "menu/ViewEnvironment.h"
+#include "platform/Clock.h"
+
+namespace {
+
+using Stage = CommandBarView::Stage;
+
+constexpr std::chrono::milliseconds secondStep{190};
+
+// The fold and the unfold of a stage change, as easings over their settling times.
+const Spring& foldSpring() {
+    static const Spring spring = Spring::response(0.24, 0.95);
+    return spring;
+}
+const Spring& unfoldSpring() {
+    static const Spring spring = Spring::response(0.42, 0.84);
+    return spring;
+}
+// The end is exact, so a settled card has exactly its stage's height.
+qreal foldProgress(qreal p) {
+    return p >= 1 ? 1 : 1 - foldSpring().remaining(p * foldSpring().settlingDuration());
+}
+qreal unfoldProgress(qreal p) {
+    return p >= 1 ? 1 : 1 - unfoldSpring().remaining(p * unfoldSpring().settlingDuration());
+}
+
+QColor white(double level) {
+    return QColor::fromRgbF(float(level), float(level), float(level));
+}
+
+QVariantMap turn(const SessionPreview::Turn& t) {
+    return {{"id", t.id},
+            {"person", t.person},
+            {"text", MarkedText::styled(t.text, white(t.person ? 0.96 : 0.86), Qt::white)}};
+}
+
+} // namespace
+
+CommandBarView::CommandBarView(CommandBarModel& model, QObject* parent)
+    : QObject(parent), model_(model),
+      rows_(new KeyedListModel(
+          {"title", "detail", "harness", "running", "offer", "folder", "age", "heading"}, this)) {
+    CommandBarModel* m = &model_;
+    connect(m, &CommandBarModel::modeChanged, this, [this] { change(model_.mode()); });
+    for (auto signal : {&CommandBarModel::queryChanged, &CommandBarModel::selectionChanged,
+                        &CommandBarModel::totalChanged, &CommandBarModel::progressChanged,
+                        &CommandBarModel::threadChanged, &CommandBarModel::sendChanged,
+                        &CommandBarModel::noticeChanged, &CommandBarModel::previewChanged,
+                        &CommandBarModel::canPreviewChanged, &CommandBarModel::sendHintKeyChanged,
+                        &CommandBarModel::rowsChanged})
+        connect(m, signal, this, &CommandBarView::refresh);
+    connect(m, &CommandBarModel::quickRowsChanged, this, &CommandBarView::refreshRows);
+    refresh();
+    refreshRows();
+}
+
+CommandBarView::~CommandBarView() {
+    step_.cancel();
+}
+
+bool CommandBarView::reduceMotion() const {
+    const auto& ask = ViewEnvironment::current().reduceMotion;
+    return ask && ask();
+}
+
+void CommandBarView::refresh() {
+    state_ = CommandBarViewRules::State::of(model_);
+    emit changed();
+}
+
+void CommandBarView::refreshRows() {
+    const std::vector<CommandBarRow>& rows = model_.quickRows();
+    const bool hasTerms = !SessionIndex::terms(model_.query()).isEmpty();
+    const QDateTime now = ViewEnvironment::current().clock->now();
+    std::vector<KeyedListModel::Row> out;
+    out.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const CommandBarRow& row = rows[i];
+        out.push_back(
+            {row.id(),
+             {{"title", MarkedText::styled(row.title, white(0.95), Qt::white)},
+              {"detail", row.detail.isEmpty()
+                             ? QString()
+                             : MarkedText::styled(row.detail, BarMetrics::dim(), white(0.96))},
+              {"harness", row.session.harness},
+              {"running", row.running},
+              {"offer", row.isOffer()},
+              {"folder", row.session.folderName().value_or(QString())},
+              {"age", commandBarAge(row.session.updated, now)},
+              {"heading", CommandBarViewRules::heading(rows, i, hasTerms).value_or(QString())}}});
+    }
+    rows_->apply(std::move(out));
+    const QString first = rows.empty() ? QString() : rows.front().id();
+    if (first != firstRow_) {
+        firstRow_ = first;
+        emit firstRowChanged();
+    }
+    refresh();
+}
+
+int CommandBarView::leadRow() const {
+    const std::vector<CommandBarRow>& rows = model_.quickRows();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (!rows[i].isOffer())
+            return int(i);
+    return 0;
+}
+
+int CommandBarView::rowOf(const QString& id) const {
+    const std::vector<CommandBarRow>& rows = model_.quickRows();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].id() == id)
+            return int(i);
+    return -1;
+}
+
+void CommandBarView::resumeRow(const QString& id) {
+    const int at = rowOf(id);
+    if (at >= 0)
+        model_.resume(model_.quickRows()[size_t(at)], false);
+}
+
+// ---- Stages ----
+
+void CommandBarView::change(CommandBarModel::Mode mode) {
+    const Stage target = mode == CommandBarModel::Mode::quick ? Stage::list : Stage::conversation;
+    if (mode != CommandBarModel::Mode::quick)
+        draft_ = model_.send();
+    step_.cancel();
+    if (reduceMotion() || stage_ == target) {
+        setStage(target, true);
+        return;
+    }
+    setStage(Stage::folded, false);
+    QPointer<CommandBarView> self(this);
+    step_ = ViewEnvironment::current().scheduler->after(secondStep, [self, mode, target] {
+        if (self && self->model_.mode() == mode)
+            self->setStage(target, true);
+    });
+}
+
+void CommandBarView::setStage(Stage stage, bool unfolding) {
+    if (stage == Stage::list)
+        draft_.reset();
+    stage_ = stage;
+    unfolding_ = unfolding;
+    emit stageChanged();
+}
+
+QEasingCurve CommandBarView::stageEasing() const {
+    QEasingCurve easing;
+    easing.setCustomType(unfolding_ ? unfoldProgress : foldProgress);
+    return easing;
+}
+
+int CommandBarView::stageDuration() const {
+    if (reduceMotion())
+        return 0;
+    const Spring& spring = unfolding_ ? unfoldSpring() : foldSpring();
+    return int(spring.settlingDuration() * 1000);
+}
+
+void CommandBarView::setThreadHeight(double height) {
+    if (height == threadHeight_)
+        return;
+    threadHeight_ = height;
+    emit stageChanged();
+}
+
+double CommandBarView::conversationHeight() const {
+    return CommandBarViewRules::conversationHeight(draft_.has_value(), model_.sendOrigin(),
+                                                   threadHeight_);
+}
+
+double CommandBarView::barHeight() const {
+    switch (stage_) {
+    case Stage::list:
+        return BarMetrics::quickHeight;
+    case Stage::folded:
+        return BarMetrics::inputHeight;
+    case Stage::conversation:
+        return conversationHeight();
+    }
+    return BarMetrics::quickHeight;
+}
+
+// ---- Content ----
+
+QString CommandBarView::trailingKey() const {
+    const auto hint = CommandBarViewRules::trailingHint(state_);
+    return hint ? hint->key : QString();
+}
+
+QString CommandBarView::trailingLabel() const {
+    const auto hint = CommandBarViewRules::trailingHint(state_);
+    return hint ? hint->label : QString();
+}
+
+bool CommandBarView::sentToSlack() const {
+    return state_.send && state_.send->phase.kind == SendDraft::Phase::Kind::sent &&
+           state_.send->slackLink;
+}
+
+QVariantList CommandBarView::footerHints() const {
+    QVariantList out;
+    for (const CommandBarViewRules::Hint& hint : CommandBarViewRules::footer(state_))
+        out << QVariantMap{{"key", hint.key}, {"label", hint.label}, {"sends", hint.sends}};
+    return out;
+}
+
+QVariantMap CommandBarView::preview() const {
+    const std::optional<SessionPreview>& p = model_.preview();
+    if (!p)
+        return {};
+    const IndexedSession& session = p->row.session;
+    const QString title = MarkedText::unmarked(p->row.title);
+    QVariantList latest;
+    for (const SessionPreview::Turn& t : p->latest)
+        latest << turn(t);
+    QVariantMap out{
+        {"harness", session.harness},
+        {"title", title},
+        {"facts", CommandBarViewRules::facts(session, ViewEnvironment::current().clock->now())},
+        {"summary", p->summary != title ? p->summary : QString()},
+        {"latest", latest},
+        {"latestHeading",
+         p->match ? QStringLiteral("THEN, HOW IT ENDED") : QStringLiteral("HOW IT ENDED")}};
+    if (p->match)
+        out.insert("match", turn(*p->match));
+    return out;
+}

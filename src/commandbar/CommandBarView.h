@@ -1,0 +1,107 @@
+#pragma once
+
+#include "commandbar/CommandBarModel.h"
+#include "commandbar/CommandBarViewRules.h"
+#include "menu/KeyedListModel.h"
+#include "platform/Scheduler.h"
+
+#include <QEasingCurve>
+#include <QObject>
+#include <QVariantList>
+#include <QVariantMap>
+#include <optional>
+
+// The view model of the command bar's window: which stage is shown (the list, the card folded
+// to its input row, or the conversation), the copy of the send draft kept while the card folds
+// back, the thread's measured height, and everything the QML view draws, worked out from the
+// model by CommandBarViewRules. The QML view only binds to it and to the model. Main thread only.
+class CommandBarView : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(CommandBarModel* bar READ bar CONSTANT)
+    Q_PROPERTY(int stage READ stageIndex NOTIFY stageChanged)
+    Q_PROPERTY(double barHeight READ barHeight NOTIFY stageChanged)
+    Q_PROPERTY(QEasingCurve stageEasing READ stageEasing NOTIFY stageChanged)
+    Q_PROPERTY(int stageDuration READ stageDuration NOTIFY stageChanged)
+    Q_PROPERTY(double threadHeight READ threadHeight WRITE setThreadHeight NOTIFY stageChanged)
+    Q_PROPERTY(double conversationHeight READ conversationHeight NOTIFY stageChanged)
+    Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY changed)
+    Q_PROPERTY(QString prompt READ prompt NOTIFY changed)
+    Q_PROPERTY(double fieldSize READ fieldSize NOTIFY changed)
+    Q_PROPERTY(QString leadingMark READ leadingMark NOTIFY changed)
+    Q_PROPERTY(QString trailingKey READ trailingKey NOTIFY changed)
+    Q_PROPERTY(QString trailingLabel READ trailingLabel NOTIFY changed)
+    Q_PROPERTY(bool sentToSlack READ sentToSlack NOTIFY changed)
+    Q_PROPERTY(KeyedListModel* rows READ rows CONSTANT)
+    Q_PROPERTY(bool listEmpty READ listEmpty NOTIFY changed)
+    Q_PROPERTY(QString emptyHeadline READ emptyHeadline NOTIFY changed)
+    Q_PROPERTY(QString emptyLine READ emptyLine NOTIFY changed)
+    Q_PROPERTY(bool emptyTabHint READ emptyTabHint NOTIFY changed)
+    Q_PROPERTY(QVariantList footerHints READ footerHints NOTIFY changed)
+    Q_PROPERTY(QString countText READ countText NOTIFY changed)
+    Q_PROPERTY(QVariantMap preview READ preview NOTIFY changed)
+    Q_PROPERTY(int leadRow READ leadRow NOTIFY changed)
+
+public:
+    enum class Stage { list, folded, conversation };
+
+    CommandBarView(CommandBarModel& model, QObject* parent = nullptr);
+    ~CommandBarView() override;
+
+    CommandBarModel* bar() const { return &model_; }
+    Stage stage() const { return stage_; }
+    int stageIndex() const { return int(stage_); }
+    double barHeight() const;
+    QEasingCurve stageEasing() const;
+    int stageDuration() const;
+    double threadHeight() const { return threadHeight_; }
+    void setThreadHeight(double height);
+    const std::optional<SendDraft>& draft() const { return draft_; }
+    double conversationHeight() const;
+
+    bool reduceMotion() const;
+    QString prompt() const { return CommandBarViewRules::prompt(state_); }
+    double fieldSize() const { return CommandBarViewRules::fieldSize(state_); }
+    QString leadingMark() const { return CommandBarViewRules::leadingMark(state_); }
+    QString trailingKey() const;
+    QString trailingLabel() const;
+    bool sentToSlack() const;
+    KeyedListModel* rows() const { return rows_; }
+    bool listEmpty() const { return model_.quickRows().empty(); }
+    QString emptyHeadline() const { return CommandBarViewRules::empty(state_).headline; }
+    QString emptyLine() const { return CommandBarViewRules::empty(state_).line; }
+    bool emptyTabHint() const { return CommandBarViewRules::empty(state_).tabHint; }
+    QVariantList footerHints() const;
+    QString countText() const { return CommandBarViewRules::countText(state_); }
+    QVariantMap preview() const;
+
+    // The first row that is not a shared chat (else the first), and the position of a row.
+    int leadRow() const;
+    Q_INVOKABLE int rowOf(const QString& id) const;
+
+    // The view's reactions: a click outside the card, the send hint, a double click on a row.
+    Q_INVOKABLE void clickedOutside() { model_.close(); }
+    Q_INVOKABLE void sendClicked() { model_.enterSend(); }
+    Q_INVOKABLE void resumeRow(const QString& id);
+
+signals:
+    void stageChanged();
+    void changed();
+    // A new result set: the list scrolls back to its top.
+    void firstRowChanged();
+
+private:
+    void change(CommandBarModel::Mode mode);
+    void setStage(Stage stage, bool unfolding);
+    void refresh();
+    void refreshRows();
+
+    CommandBarModel& model_;
+    Stage stage_ = Stage::list;
+    bool unfolding_ = false; // the step to the target runs, not the fold
+    std::optional<SendDraft> draft_;
+    double threadHeight_ = 0;
+    CommandBarViewRules::State state_;
+    KeyedListModel* rows_;
+    QString firstRow_;
+    Scheduler::Handle step_;
+};

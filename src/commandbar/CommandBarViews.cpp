@@ -1,0 +1,27 @@
+#include "commandbar/CommandBarViews.h"
+
+#include "commandbar/CommandBarView.h"
+#include "commandbar/HarnessBadge.h"
+#include "commandbar/SlackMark.h"
+#include "menu/MenuViews.h"
+
+#include <QQmlEngine>
+
+namespace CommandBarViews {
+
+void install() {
+    static const bool done = [] {
+        MenuViews::install();
+        const char* uri = "Corvane.CommandBar";
+        qmlRegisterType<HarnessBadge>(uri, 1, 0, "HarnessBadge");
+        qmlRegisterType<SlackMark>(uri, 1, 0, "SlackMark");
+        qmlRegisterUncreatableType<CommandBarView>(uri, 1, 0, "CommandBarView",
+                                                   QStringLiteral("made by the controller"));
+        qmlRegisterUncreatableType<CommandBarModel>(uri, 1, 0, "CommandBarModel",
+                                                    QStringLiteral("made by the controller"));
+        return true;
+    }();
+    (void)done;
+}
+
+} // namespace CommandBarViews

@@ -1,0 +1,23 @@
+import QtQuick
+
+// One key drawn as a small rounded cap.
+Rectangle {
+    id: cap
+    property string key
+
+    implicitWidth: Math.max(20, label.implicitWidth + 10)
+    implicitHeight: 20
+    radius: 5
+    color: Qt.rgba(1, 1, 1, 0.09)
+
+    Text {
+        id: label
+        anchors.centerIn: parent
+        text: cap.key
+        textFormat: Text.PlainText
+        font.family: "Inter"
+        font.pixelSize: 11
+        font.weight: Font.Medium
+        color: Qt.rgba(0.78, 0.78, 0.78, 1)
+    }
+}

@@ -1,0 +1,79 @@
+import QtQuick
+import Corvane.Menu
+import Corvane.CommandBar
+
+// The one-line card that stands in for the bar while a chat someone shared is being opened.
+Item {
+    id: line
+    required property string harness
+    required property string text
+    required property bool failed
+
+    readonly property real margin: 30
+    width: Math.min(680, content.implicitWidth + 24) + margin * 2
+    height: 46 + margin * 2
+
+    CardShadow {
+        anchors.fill: parent
+        card: Qt.rect(line.margin, line.margin, line.width - line.margin * 2, 46)
+        radius: 14
+    }
+    Item {
+        id: card
+        x: line.margin
+        y: line.margin
+        width: line.width - line.margin * 2
+        height: 46
+        clip: true
+        PanelSurface {
+            width: 680
+            height: 452
+            radius: 14
+        }
+        Rectangle {
+            width: 680
+            height: 452
+            color: Qt.rgba(0, 0, 0, 0.34)
+        }
+        Row {
+            id: content
+            x: 10
+            spacing: 10
+            anchors.verticalCenter: parent.verticalCenter
+            HarnessBadge {
+                width: 26
+                height: 26
+                harness: line.harness
+                Accessible.name: displayName
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Text {
+                width: Math.min(implicitWidth, 680 - 24 - 36 - 40)
+                text: line.text
+                textFormat: Text.PlainText
+                elide: Text.ElideMiddle
+                font.family: "Inter"
+                font.pixelSize: 13
+                color: Qt.rgba(0.92, 0.92, 0.92, 1)
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            ActivityIndicator {
+                visible: !line.failed
+                width: 16
+                height: 16
+                scale: 0.8
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+    }
+    Rectangle {
+        x: line.margin
+        y: line.margin
+        width: card.width
+        height: 46
+        radius: 14
+        color: "transparent"
+        border.width: 1
+        border.color: Qt.rgba(1, 1, 1, 0.1)
+    }
+}

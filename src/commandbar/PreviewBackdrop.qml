@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Shapes
+
+// The window behind the bar in the preview mode's pictures: forty lines of text over a colourful
+// gradient, or over white (light) or a dark grey (dark).
+Item {
+    id: backdrop
+    required property bool light
+    required property bool dark
+
+    Rectangle {
+        anchors.fill: parent
+        visible: backdrop.light || backdrop.dark
+        color: backdrop.light ? "white" : Qt.rgba(0.13, 0.13, 0.13, 1)
+    }
+    Shape {
+        anchors.fill: parent
+        visible: !backdrop.light && !backdrop.dark
+        ShapePath {
+            strokeWidth: -1
+            fillGradient: LinearGradient {
+                x1: 0
+                y1: 0
+                x2: backdrop.width
+                y2: backdrop.height
+                GradientStop { position: 0; color: "white" }
+                GradientStop { position: 0.33; color: Qt.rgba(0.95, 0.55, 0.2, 1) }
+                GradientStop { position: 0.66; color: Qt.rgba(0.2, 0.45, 0.95, 1) }
+                GradientStop { position: 1; color: "white" }
+            }
+            PathLine { x: backdrop.width; y: 0 }
+            PathLine { x: backdrop.width; y: backdrop.height }
+            PathLine { x: 0; y: backdrop.height }
+            PathLine { x: 0; y: 0 }
+        }
+    }
+    Column {
+        anchors.centerIn: parent
+        spacing: 18
+        Repeater {
+            model: 40
+            Text {
+                required property int index
+                text: "The window behind the bar, line " + index + ": text to show through the glass"
+                textFormat: Text.PlainText
+                font.pixelSize: 22
+                font.weight: Font.DemiBold
+                color: backdrop.dark ? Qt.rgba(0.85, 0.85, 0.85, 1) : "black"
+            }
+        }
+    }
+}

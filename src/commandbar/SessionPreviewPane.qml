@@ -1,0 +1,150 @@
+import QtQuick
+import Corvane.CommandBar
+
+// The preview of the selected session: the agent, title and facts, its summary, then the turn
+// that matched the search and how the session ended, as chat bubbles.
+Rectangle {
+    id: pane
+    required property var preview
+
+    color: Qt.rgba(0.125, 0.12, 0.118, 1)
+
+    component Heading: Text {
+        x: 2
+        textFormat: Text.PlainText
+        font.family: "Inter"
+        font.pixelSize: 11
+        font.letterSpacing: 0.5
+        color: Qt.rgba(0.62, 0.62, 0.62, 1)
+    }
+
+    component Bubble: Item {
+        id: bubble
+        required property var turn
+        width: parent ? parent.width : 0
+        height: box.height
+        Rectangle {
+            id: box
+            x: bubble.turn.person ? bubble.width - width : 0
+            width: Math.min(500, Math.min(bubble.width, label.implicitWidth + 22))
+            height: label.height + 14
+            radius: 13
+            color: Qt.rgba(1, 1, 1, bubble.turn.person ? 0.15 : 0.06)
+            Text {
+                id: label
+                x: 11
+                y: 7
+                width: box.width - 22
+                text: bubble.turn.text
+                textFormat: Text.StyledText
+                wrapMode: Text.Wrap
+                maximumLineCount: bubble.turn.person ? 3 : 4
+                elide: Text.ElideRight
+                lineHeight: 1.15
+                font.family: "Inter"
+                font.pixelSize: 13
+            }
+        }
+    }
+
+    Column {
+        x: 18
+        y: 15
+        width: pane.width - 36
+        height: pane.height - 15
+        spacing: 0
+
+        Row {
+            spacing: 11
+            HarnessBadge {
+                width: 26
+                height: 26
+                harness: pane.preview.harness || ""
+                Accessible.name: displayName
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Column {
+                spacing: 3
+                anchors.verticalCenter: parent.verticalCenter
+                Text {
+                    width: pane.width - 36 - 37
+                    text: pane.preview.title || ""
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.family: "Inter"
+                    font.pixelSize: 15
+                    color: Qt.rgba(0.97, 0.97, 0.97, 1)
+                }
+                Text {
+                    width: pane.width - 36 - 37
+                    text: pane.preview.facts || ""
+                    textFormat: Text.PlainText
+                    elide: Text.ElideMiddle
+                    font.family: "Inter"
+                    font.pixelSize: 12
+                    color: Qt.rgba(0.62, 0.62, 0.62, 1)
+                }
+            }
+        }
+        Item {
+            width: 1
+            height: summary.visible ? 12 : 0
+        }
+        Text {
+            id: summary
+            width: parent.width
+            visible: (pane.preview.summary || "") !== ""
+            text: pane.preview.summary || ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
+            font.family: "Inter"
+            font.pixelSize: 14
+            color: Qt.rgba(0.93, 0.93, 0.93, 1)
+        }
+        Item {
+            width: 1
+            height: 13
+        }
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: Qt.rgba(1, 1, 1, 0.09)
+        }
+        Flickable {
+            width: parent.width
+            height: parent.height - y
+            contentHeight: turns.height + 22
+            clip: true
+            Column {
+                id: turns
+                y: 12
+                width: parent.width
+                spacing: 7
+                Heading {
+                    visible: !!pane.preview.match
+                    text: "MATCHED"
+                }
+                Loader {
+                    width: parent.width
+                    active: !!pane.preview.match
+                    sourceComponent: Bubble {
+                        turn: pane.preview.match
+                    }
+                }
+                Heading {
+                    visible: (pane.preview.latest || []).length > 0
+                    text: pane.preview.latestHeading || ""
+                }
+                Repeater {
+                    model: pane.preview.latest || []
+                    Bubble {
+                        required property var modelData
+                        turn: modelData
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,67 @@
+#include "share/SlackPerson.h"
+
+#include "index/Graphemes.h"
+#include "share/SlackShare.h"
+
+namespace {
+
+// Case and accents folded away, without a locale.
+QString folded(const QString& text) {
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(decomposed.size());
+    for (QChar c : decomposed)
+        if (c.category() != QChar::Mark_NonSpacing)
+            out += c;
+    return out.toCaseFolded();
+}
+
+} // namespace
+
+QString SlackPerson::initials() const {
+    const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString out;
+    for (const QString& word : words.mid(0, 2))
+        out += Graphemes::left(word, 1);
+    return out.toUpper();
+}
+
+bool SlackPerson::matches(const QString& query) const {
+    const auto [term, asked] = SlackShare::parseQuery(query);
+    if (asked && *asked != kind)
+        return false;
+    const QString haystack = folded(name + QLatin1Char(' ') + email.value_or(QString()));
+    for (const QString& word : folded(term).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (!haystack.contains(word))
+            return false;
+    return true;
+}
+
+Json SlackPerson::encoded() const {
+    Json object = Json::object({{"id", Json(id)}, {"name", Json(name)}});
+    if (email)
+        object["email"] = Json(*email);
+    object["kind"] = isChannel() ? "channel" : "person";
+    return object;
+}
+
+std::optional<SlackPerson> SlackPerson::decoded(const Json& object) {
+    const auto present = [&](const char* key) {
+        const Json* value = object.find(key);
+        return value && !value->isNull() ? value : nullptr;
+    };
+    const Json* id = present("id");
+    const Json* name = present("name");
+    const Json* email = present("email");
+    const Json* kind = present("kind");
+    if (!object.isObject() || !id || !id->isString() || !name || !name->isString() ||
+        (email && !email->isString()) || (kind && !kind->isString()))
+        return std::nullopt;
+    SlackPerson person{id->toQString(), name->toQString(),
+                       email ? std::optional(email->toQString()) : std::nullopt, Kind::person};
+    if (kind && kind->toString() == "channel")
+        person.kind = Kind::channel;
+    else if (kind && kind->toString() != "person")
+        return std::nullopt;
+    return person;
+}

@@ -1,0 +1,204 @@
+#include "CommandBarTestKit.h"
+#include "commandbar/CommandBarController.h"
+#include "commandbar/CommandBarView.h"
+#include "menu/ViewEnvironment.h"
+#include "resources/Fonts.h"
+#include "support/FakeScheduler.h"
+#include "support/Wait.h"
+
+#include <QKeyEvent>
+#include <QQuickItem>
+#include <QQuickView>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using Stage = CommandBarView::Stage;
+
+namespace {
+
+// A bar over a test index with three sessions, on fake time; Deep Search is available so the
+// conversation stage can be reached.
+struct Bar {
+    TestIndex sessions;
+    FakeScheduler time;
+    bool reduce = false;
+    ViewEnvironment::Override environment{
+        ViewEnvironment{&time, &time.clock(), nullptr, [this] { return reduce; }, nullptr}};
+    std::unique_ptr<CommandBarController> controller;
+
+    Bar() {
+        Fonts::install();
+        for (int n = 0; n < 3; ++n)
+            sessions.add({.id = QStringLiteral("s%1").arg(n),
+                          .title = QStringLiteral("Session number %1").arg(n),
+                          .updated = 1700000000 - n * 60});
+        CommandBarController::Services services;
+        services.scheduler = &time;
+        services.model.clock = &time.clock();
+        services.model.runningKeys = [] {
+            return QSet<QString>();
+        };
+        services.model.refreshIndex = [](SessionIndex&) {
+        };
+        services.model.record = [](const QString&, const TelemetryFields&, TelemetryLevel) {
+        };
+        controller = std::make_unique<CommandBarController>(*sessions.index, true, services);
+        controller->staysOpen = true;
+        controller->install(false);
+    }
+    ~Bar() {
+        controller->hide();
+        waitUntil([&] { return controller->model().idle(); });
+    }
+    CommandBarModel& model() { return controller->model(); }
+    CommandBarView& view() { return *controller->view(); }
+    QQuickItem* item(const char* name) {
+        return controller->panel()->rootObject()->findChild<QQuickItem*>(name);
+    }
+    void showWithRows() {
+        controller->show();
+        ASSERT_TRUE(waitUntil([&] { return model().rows().size() == 3 && model().idle(); }));
+        ASSERT_TRUE(waitUntil([&] { return item("card") && item("card")->height() == 452; }));
+    }
+    QImage grab() { return controller->panel()->grabWindow(); }
+    void key(int code, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(controller->panel(), &press);
+        QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(controller->panel(), &release);
+    }
+};
+
+double lightness(const QImage& image, int x, int y) {
+    return image.pixelColor(x, y).lightnessF();
+}
+
+} // namespace
+
+TEST(CommandBarViewGui, AModeChangeFoldsTheCardFirstAndOpensItAFifthOfASecondLater) {
+    Bar bar;
+    std::vector<Stage> stages;
+    QObject::connect(&bar.view(), &CommandBarView::stageChanged,
+                     [&] { stages.push_back(bar.view().stage()); });
+    bar.model().enterDeep();
+    EXPECT_EQ(bar.view().stage(), Stage::folded);
+    EXPECT_EQ(bar.view().barHeight(), 58);
+    bar.time.advance(189ms);
+    EXPECT_EQ(bar.view().stage(), Stage::folded);
+    bar.time.advance(1ms);
+    EXPECT_EQ(bar.view().stage(), Stage::conversation);
+    EXPECT_EQ(bar.view().barHeight(), 452); // an empty thread: the least height
+
+    // Back and forth within the fold: the list, never the conversation.
+    bar.model().leaveDeep();
+    bar.time.advance(190ms);
+    ASSERT_EQ(bar.view().stage(), Stage::list);
+    stages.clear();
+    bar.model().enterDeep();
+    bar.time.advance(100ms);
+    bar.model().leaveDeep();
+    bar.time.advance(400ms);
+    EXPECT_EQ(stages, (std::vector<Stage>{Stage::folded, Stage::folded, Stage::list}));
+
+    // Less motion: straight to the target.
+    bar.reduce = true;
+    bar.model().enterDeep();
+    EXPECT_EQ(bar.view().stage(), Stage::conversation);
+    EXPECT_EQ(bar.view().stageDuration(), 0);
+}
+
+TEST(CommandBarViewGui, EachStageDrawsItsCardAndTheSelectedRowStandsOut) {
+    Bar bar;
+    bar.showWithRows();
+    bar.model().move(1);
+    ASSERT_TRUE(waitUntil([&] { return bar.model().selection() == bar.model().rows()[1].id(); }));
+    QCoreApplication::processEvents();
+
+    // The list: rows are 51 apart from 84 down; the second one is selected.
+    const QImage list = bar.grab();
+    const int firstRow = 84 + 25, secondRow = firstRow + 51;
+    EXPECT_GT(lightness(list, 72, secondRow), lightness(list, 72, firstRow) + 0.02);
+    EXPECT_LT(lightness(list, 72, firstRow), 0.2); // the dark surface
+    // Below the card lies the bare window.
+    EXPECT_EQ(list.pixelColor(400, 20 + 452 + 40), list.pixelColor(400, 740));
+
+    // Folded: only the input row is left of the card.
+    bar.model().enterDeep();
+    ASSERT_TRUE(waitUntil([&] { return bar.item("card")->height() == 58; }))
+        << bar.item("card")->height();
+    const QImage folded = bar.grab();
+    EXPECT_NE(folded.pixelColor(72, 100), list.pixelColor(72, 100));
+    EXPECT_EQ(folded.pixelColor(400, 40), list.pixelColor(400, 40)); // the input row stays
+
+    // The conversation: the card at its least height with the empty thread's invitation.
+    bar.time.advance(190ms);
+    ASSERT_TRUE(waitUntil([&] { return bar.item("card")->height() == 452; }));
+    const QImage conversation = bar.grab();
+    int bright = 0;
+    for (int y = 170; y < 240; ++y)
+        for (int x = 250; x < 550; ++x)
+            bright += lightness(conversation, x, y) > 0.6 ? 1 : 0;
+    EXPECT_GT(bright, 20);
+}
+
+TEST(CommandBarViewGui, TheFieldSendsEveryKeystrokeAndTakesTheModelsTextWithoutMovingTheCaret) {
+    Bar bar;
+    bar.showWithRows();
+    QQuickItem* field = bar.item("field");
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(waitUntil([&] { return field->hasActiveFocus(); }));
+    QStringList seen;
+    QObject::connect(&bar.model(), &CommandBarModel::queryChanged,
+                     [&] { seen << bar.model().query(); });
+    bar.key(Qt::Key_X, "x");
+    bar.key(Qt::Key_Y, "y");
+    bar.key(Qt::Key_Z, "z");
+    EXPECT_EQ(seen, QStringList({"x", "xy", "xyz"}));
+    EXPECT_EQ(field->property("cursorPosition").toInt(), 3);
+    bar.key(Qt::Key_Left, "");
+    bar.key(Qt::Key_A, "a");
+    EXPECT_EQ(bar.model().query(), "xyaz");
+    EXPECT_EQ(field->property("cursorPosition").toInt(), 3); // the echo left the caret
+
+    bar.model().setQuery("");
+    EXPECT_EQ(field->property("text").toString(), "");
+    EXPECT_EQ(field->property("cursorPosition").toInt(), 0);
+    bar.model().setQuery("hello");
+    EXPECT_EQ(field->property("text").toString(), "hello");
+    EXPECT_EQ(field->property("cursorPosition").toInt(), 5);
+
+    // A smaller face keeps the selection.
+    QMetaObject::invokeMethod(field, "select", Q_ARG(int, 1), Q_ARG(int, 3));
+    field->setProperty("size", 15.0);
+    EXPECT_EQ(field->property("selectionStart").toInt(), 1);
+    EXPECT_EQ(field->property("selectionEnd").toInt(), 3);
+
+    // Showing again hands the focus back to the field once.
+    field->setFocus(false);
+    bar.controller->hide();
+    bar.controller->show();
+    EXPECT_TRUE(waitUntil([&] { return field->hasActiveFocus(); }));
+}
+
+TEST(CommandBarViewGui, TheOpeningLineComesAndGoesAndStaysForAChatThatArrivesWhileItFades) {
+    Bar bar;
+    bar.model().setOpening(CommandBarModel::OpeningChat{"claude-code", "Fix the login race", {}});
+    QQuickView* line = bar.controller->openingLine();
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->rootObject()->property("text").toString(),
+              "Opening \u201cFix the login race\u201d in Claude\u2026");
+    EXPECT_FALSE(line->rootObject()->property("failed").toBool());
+
+    bar.model().setOpening(std::nullopt);
+    EXPECT_TRUE(waitUntil([&] { return !line->isVisible(); }));
+
+    bar.model().setOpening(CommandBarModel::OpeningChat{"codex", "", {}});
+    bar.model().setOpening(std::nullopt);
+    bar.model().setOpening(
+        CommandBarModel::OpeningChat{"codex", "", "That chat is no longer in Slack."});
+    // The fade-out gave way to the new chat's fade-in, which ends with the line fully shown.
+    EXPECT_TRUE(waitUntil([&] { return line->opacity() == 1.0; }));
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_TRUE(line->rootObject()->property("failed").toBool());
+}
