@@ -504,6 +504,12 @@ SessionIndex& largeIndex() {
     return *index;
 }
 
+// The value below which the share of the samples lies (1.0: the largest).
+double percentile(std::vector<double> values, double share) {
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(share * values.size()))];
+}
+
 QStringList keysOf(const std::vector<SessionHit>& hits) {
     QStringList out;
     for (const SessionHit& hit : hits)
@@ -531,16 +537,12 @@ void searchClass(benchmark::State& state, QStringList Queries::*member,
             cpu.push_back(processorMilliseconds() - cpuBefore);
         }
     }
-    auto at = [](std::vector<double> values, double share) {
-        std::sort(values.begin(), values.end());
-        return values[std::min(values.size() - 1, static_cast<std::size_t>(share * values.size()))];
-    };
-    state.counters["p50_ms"] = at(ms, 0.5);
-    state.counters["p95_ms"] = at(ms, 0.95);
-    state.counters["max_ms"] = at(ms, 1.0);
+    state.counters["p50_ms"] = percentile(ms, 0.5);
+    state.counters["p95_ms"] = percentile(ms, 0.95);
+    state.counters["max_ms"] = percentile(ms, 1.0);
     // Processor time of the whole process per search: what the machine's load cannot inflate.
-    state.counters["cpu_p50_ms"] = at(cpu, 0.5);
-    state.counters["cpu_p95_ms"] = at(cpu, 0.95);
+    state.counters["cpu_p50_ms"] = percentile(cpu, 0.5);
+    state.counters["cpu_p95_ms"] = percentile(cpu, 0.95);
     state.counters["hits_per_query"] = static_cast<double>(hits) / static_cast<double>(ms.size());
 }
 void BM_SearchPlainWords(benchmark::State& s) {
@@ -658,14 +660,10 @@ void rawMatches(benchmark::State& state, QStringList Queries::*member) {
             whole.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         }
     }
-    auto at = [](std::vector<double> values, double share) {
-        std::sort(values.begin(), values.end());
-        return values[std::min(values.size() - 1, static_cast<std::size_t>(share * values.size()))];
-    };
-    state.counters["ranking_p50_ms"] = at(ranking, 0.5);
-    state.counters["ranking_p95_ms"] = at(ranking, 0.95);
-    state.counters["p50_ms"] = at(whole, 0.5);
-    state.counters["p95_ms"] = at(whole, 0.95);
+    state.counters["ranking_p50_ms"] = percentile(ranking, 0.5);
+    state.counters["ranking_p95_ms"] = percentile(ranking, 0.95);
+    state.counters["p50_ms"] = percentile(whole, 0.5);
+    state.counters["p95_ms"] = percentile(whole, 0.95);
     sqlite3_close(db);
 }
 void BM_RawMatchPlainWords(benchmark::State& s) {
