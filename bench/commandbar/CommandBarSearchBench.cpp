@@ -94,28 +94,39 @@ CommandBarModel::Services quiet() {
     return s;
 }
 
+// What a person types: a word that names a topic (neither the commonest nor a rare one),
+// whole or as the prefixes from its third letter on.
+QStringList queries(bool prefixes) {
+    const QStringList words = vocabulary();
+    QStringList out;
+    for (int i = 0; out.size() < 400; ++i) {
+        const QString w = topicWord(words, i);
+        if (prefixes)
+            for (int n = 3; n < w.size(); ++n)
+                out << w.left(n);
+        else
+            out << w;
+    }
+    return out;
+}
+
+void percentiles(benchmark::State& state, std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    state.counters["p50_ms"] = times[times.size() / 2];
+    state.counters["p95_ms"] = times[std::min(times.size() - 1, times.size() * 95 / 100)];
+}
+
 void keystrokes(benchmark::State& state, bool prefixes) {
     SessionIndex& index = largeIndex();
     CommandBarModel model(index, false, quiet());
     bool published = false;
     QObject::connect(&model, &CommandBarModel::rowsChanged, [&] { published = true; });
-    const QStringList words = vocabulary();
-    // What a person types: a word that names a topic (neither the commonest nor a rare one),
-    // whole or as the prefixes from its third letter on.
-    QStringList queries;
-    for (int i = 0; queries.size() < 400; ++i) {
-        const QString w = topicWord(words, i);
-        if (prefixes)
-            for (int n = 3; n < w.size(); ++n)
-                queries << w.left(n);
-        else
-            queries << w;
-    }
+    const QStringList typed = queries(prefixes);
     std::vector<double> times;
     int at = 0;
     std::size_t rows = 0;
     for (auto _ : state) {
-        QString query = queries[at++ % queries.size()];
+        QString query = typed[at++ % typed.size()];
         if (query == model.query())
             query += QLatin1Char(' ');
         published = false;
@@ -129,9 +140,7 @@ void keystrokes(benchmark::State& state, bool prefixes) {
         times.push_back(seconds * 1000);
         rows += model.rows().size();
     }
-    std::sort(times.begin(), times.end());
-    state.counters["p50_ms"] = times[times.size() / 2];
-    state.counters["p95_ms"] = times[std::min(times.size() - 1, times.size() * 95 / 100)];
+    percentiles(state, times);
     state.counters["rows"] = double(rows) / double(times.size());
 }
 
@@ -141,18 +150,45 @@ void BM_KeystrokeToRowsWholeWords(benchmark::State& s) {
 void BM_KeystrokeToRowsPrefixes(benchmark::State& s) {
     keystrokes(s, true);
 }
-BENCHMARK(BM_KeystrokeToRowsWholeWords)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KeystrokeToRowsPrefixes)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeToRowsWholeWords)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
+BENCHMARK(BM_KeystrokeToRowsPrefixes)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 
-// The floor: the index's own search for the same words, without the model.
-void BM_IndexSearchAlone(benchmark::State& state) {
+// The floor: the index's own search for the same queries, without the model.
+void indexAlone(benchmark::State& state, bool prefixes) {
     SessionIndex& index = largeIndex();
-    const QStringList words = vocabulary();
+    const QStringList typed = queries(prefixes);
+    std::vector<double> times;
     int at = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(index.search(topicWord(words, at++), 40).size());
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        benchmark::DoNotOptimize(index.search(typed[at++ % typed.size()], 40).size());
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        times.push_back(seconds * 1000);
+    }
+    percentiles(state, times);
 }
-BENCHMARK(BM_IndexSearchAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_IndexSearchAloneWholeWords(benchmark::State& s) {
+    indexAlone(s, false);
+}
+void BM_IndexSearchAlonePrefixes(benchmark::State& s) {
+    indexAlone(s, true);
+}
+BENCHMARK(BM_IndexSearchAloneWholeWords)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
+BENCHMARK(BM_IndexSearchAlonePrefixes)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 
 } // namespace
 

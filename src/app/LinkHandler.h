@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/AppIdentity.h"
+
 #include <QString>
 
 // Registers this copy of the app as the desktop's handler of corvane:// links: a desktop entry
 // in the user's applications folder, and the default for the scheme when none is chosen yet.
 namespace LinkHandler {
 
-inline const QString desktopFileName = QStringLiteral("com.pelm.corvane.menu-bar.desktop");
+inline const QString desktopFileName = AppIdentity::bundleID + QStringLiteral(".desktop");
 
 QString desktopEntry(const QString& executable);
 // Writes the entry (only over an entry of ours) and sets the default once; false on failure.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AppIdentity.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -8,7 +10,7 @@
 // login-item service, and the systemd user unit that stands for the per-user agent. Tests move
 // them and the systemctl program through overrideForTesting.
 struct LoginSetup {
-    static inline const QString identifier = QStringLiteral("com.pelm.corvane.menu-bar");
+    static inline const QString identifier = AppIdentity::bundleID;
 
     QString autostartFile; // $XDG_CONFIG_HOME/autostart/<identifier>.desktop
     QString unitFile;      // $XDG_CONFIG_HOME/systemd/user/<identifier>.service

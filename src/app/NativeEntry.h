@@ -10,7 +10,6 @@ namespace NativeEntry {
 
 enum Status { success = 0, failure = 1, usage = 64, refused = 78 };
 
-inline const QString bundleID = QStringLiteral("com.pelm.corvane.menu-bar");
 inline const QString refusalText = QStringLiteral(
     "Corvane setup is blocked by unavailable or invalid managed policy; existing resources were "
     "preserved.");

@@ -8,6 +8,8 @@
 #include "commandbar/CommandBarViewRules.h"
 #include "commandbar/CommandBarViews.h"
 #include "companion/SleepWatcher.h"
+#include "deepsearch/AgentDeepSearch.h"
+#include "index/SessionSummaries.h"
 #include "index/SessionSyncScheduler.h"
 #include "menu/WindowFade.h"
 #include "platform/ActiveWindow.h"
@@ -39,7 +41,7 @@ constexpr double openingMargin = 30;
 
 CommandBarController& CommandBarController::shared() {
     static CommandBarController* controller =
-        new CommandBarController(SessionIndex::shared(), false, {});
+        new CommandBarController(SessionIndex::shared(), AgentDeepSearch::isBundled(), {});
     return *controller;
 }
 
@@ -52,11 +54,9 @@ CommandBarController::CommandBarController(SessionIndex& index, bool deepSearchA
     if (!s.sleepWatcher)
         s.sleepWatcher = SleepWatcher::logind();
     if (!s.resumeSummaries)
-        s.resumeSummaries = [] {
-        };
+        s.resumeSummaries = SessionSummaries::resume;
     if (!s.stopSummaries)
-        s.stopSummaries = [] {
-        };
+        s.stopSummaries = SessionSummaries::stop;
     if (!s.forgetWholeLists)
         s.forgetWholeLists = [] {
         };
@@ -152,6 +152,7 @@ void CommandBarController::uninstall(bool erasingIndex) {
     model_->cancelPendingSummaries();
     model_->stopVistrelSync();
     services_.stopSummaries();
+    model_->engine().shutDown();
     if (erasingIndex) {
         index_.erase();
         services_.forgetWholeLists();

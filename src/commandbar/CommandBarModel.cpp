@@ -1,8 +1,11 @@
 #include "commandbar/CommandBarModel.h"
 
 #include "commandbar/SharedChats.h"
+#include "deepsearch/AgentDeepSearch.h"
+#include "deepsearch/DeepSearch.h"
 #include "index/SessionOpener.h"
 #include "index/SessionSources.h"
+#include "index/SessionSummaries.h"
 #include "platform/Blocking.h"
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
@@ -35,8 +38,6 @@ void CommandBarModel::Jobs::wait() {
 }
 
 namespace {
-
-const QString usedDeepSearchKey = QStringLiteral("commandBarUsedDeepSearch");
 
 QSet<QString> scanRunningKeys() {
     QSet<QString> keys;
@@ -81,7 +82,8 @@ CommandBarModel::CommandBarModel(SessionIndex& index, bool deepSearchAvailable, 
             index.refresh();
         };
     if (!s.writeSummaries)
-        s.writeSummaries = [](SessionIndex&) {
+        s.writeSummaries = [](SessionIndex& index) {
+            SessionSummaries::write(index, AgentDeepSearch::summaryRuntime);
         };
     if (!s.syncVistrel)
         s.syncVistrel = [](SessionIndex&) -> QCoro::Task<bool> {
@@ -101,6 +103,9 @@ CommandBarModel::CommandBarModel(SessionIndex& index, bool deepSearchAvailable, 
         s.openLink = [](const QUrl& link) {
             QDesktopServices::openUrl(link);
         };
+    if (!s.deepSearchEngine)
+        s.deepSearchEngine = DeepSearch::engine;
+    engine_ = s.deepSearchEngine();
 
     sendHintKey_ = s.sendChatKeycap();
     closedAt_ = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
@@ -267,6 +272,7 @@ void CommandBarModel::open() {
     refreshVistrel(false);
     refreshOffers(false);
     markRunning();
+    prepareDeepSearch();
 }
 
 void CommandBarModel::closed() {
@@ -289,25 +295,7 @@ QCoro::Task<void> CommandBarModel::scanRunning(QPointer<CommandBarModel> self) {
     self->startSearch(true);
 }
 
-// ---- Deep Search ----
-
-void CommandBarModel::enterDeep() {
-    if (mode_ != Mode::quick || !deepSearchAvailable_)
-        return;
-    UserDefaults::standard().setBool(usedDeepSearchKey, true);
-    ++previewGeneration_;
-    setPreview(std::nullopt);
-    setCanPreview(false);
-    setMode(Mode::deep);
-    if (!query_.trimmed().isEmpty())
-        ask();
-}
-
-void CommandBarModel::ask() {
-    // The conversation itself belongs to the Deep Search engine, which this build lacks.
-}
-
-void CommandBarModel::stopDeep() {}
+// ---- Deep Search (asking and the thread are in CommandBarDeepSearch.cpp) ----
 
 void CommandBarModel::leaveDeep() {
     stopDeep();

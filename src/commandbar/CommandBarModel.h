@@ -4,6 +4,7 @@
 #include "commandbar/DeepSearchMessage.h"
 #include "commandbar/SendDraft.h"
 #include "commandbar/SessionPreview.h"
+#include "deepsearch/DeepSearchEngine.h"
 #include "index/SessionIndex.h"
 #include "platform/Scheduler.h"
 #include "share/SharedChatOffer.h"
@@ -84,6 +85,9 @@ public:
         SlackShare* slack = nullptr;
         // Opens a link with the desktop's handler (the Slack message of a sent chat).
         std::function<void(const QUrl&)> openLink;
+        // The Deep Search engine that can run here now: the agent engine once it is set up,
+        // else keyword matches.
+        std::function<std::shared_ptr<DeepSearchEngine>()> deepSearchEngine;
     };
 
     CommandBarModel(SessionIndex& index, bool deepSearchAvailable, Services services);
@@ -155,6 +159,11 @@ public:
     void ask();
     void stopDeep();
     void leaveDeep();
+    // One event of the search that the agent message with this id is waiting for.
+    void receive(const DeepSearchEvent& event, int messageID);
+    // The rows become the cards of the whole thread, each once, where it was named last.
+    void showCards(const std::optional<QString>& selecting);
+    DeepSearchEngine& engine() const { return *engine_; }
     void enterSend();
     // The candidates for the query while choosing; run on every query change in send mode.
     void findPeople();
@@ -223,6 +232,7 @@ private:
     void setTotal(int total);
     void scheduleSummaries(std::chrono::seconds delay);
     void markRunning();
+    void prepareDeepSearch();
     void record(const QString& action, const TelemetryFields& fields = {});
     QDateTime now() const;
 
@@ -280,4 +290,7 @@ private:
     int vistrelEpoch_ = 0;
     QDateTime askedSlack_;
     bool receiving_ = false;
+    std::shared_ptr<DeepSearchEngine> engine_;
+    DeepSearchEngine::Cancel cancelDeep_;
+    QDateTime deepStarted_;
 };

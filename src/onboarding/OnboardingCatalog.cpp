@@ -5,6 +5,7 @@
 #include "cli/ConnectorLink.h"
 #include "cli/ConnectorRemoval.h"
 #include "cli/Wire.h"
+#include "onboarding/DecodedReply.h"
 #include "onboarding/OnboardingModel.h"
 
 #include <QPointer>
@@ -29,15 +30,8 @@ void OnboardingModel::loadCatalog(bool quietly) {
 
 QCoro::Task<void> OnboardingModel::catalogTask(bool quietly, Work work) {
     QPointer<OnboardingModel> self(this);
-    std::optional<ConnectorCatalogList> list;
-    std::exception_ptr error;
-    try {
-        auto listing = read(Command::connectorCatalog, 30);
-        const QByteArray output = co_await listing;
-        list = Wire::decode<ConnectorCatalogList>(output.toStdString());
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto listing = DecodedReply<ConnectorCatalogList>::of(read(Command::connectorCatalog, 30));
+    const auto [list, error] = co_await listing;
     if (!self)
         co_return;
     // Only this load's own handle is cleared: a newer load may have taken its place.

@@ -4,6 +4,7 @@
 #include "cli/ConnectorCapabilities.h"
 #include "cli/ConnectorStatus.h"
 #include "cli/Wire.h"
+#include "onboarding/DecodedReply.h"
 #include "onboarding/OnboardingModel.h"
 
 #include <QPointer>
@@ -39,50 +40,39 @@ QCoro::Task<void> OnboardingModel::refreshConnectors() {
         publish(Field::checkingConnectors, checkingConnectors_, false);
     };
 
-    std::optional<ConnectorCapabilities> capabilities;
-    std::exception_ptr error;
-    try {
-        auto reading = read(Command::connectorCapabilities, 20);
-        const QByteArray output = co_await reading;
-        capabilities = Wire::decode<ConnectorCapabilities>(output.toStdString());
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto reading =
+        DecodedReply<ConnectorCapabilities>::of(read(Command::connectorCapabilities, 20));
+    const auto capabilities = co_await reading;
     if (!self)
         co_return;
-    if (error) {
-        failed(error);
+    if (capabilities.error) {
+        failed(capabilities.error);
         co_return;
     }
-    if (!capabilities->supported()) {
+    if (!capabilities.value->supported()) {
         catalogSupported_ = false;
         lacking();
         publish(Field::checkingConnectors, checkingConnectors_, false);
         co_return;
     }
     connectorsAvailable_ = true;
-    catalogSupported_ = capabilities->catalog();
+    catalogSupported_ = capabilities.value->catalog();
     connectorHarnesses_.clear();
-    for (const QString& id : capabilities->harnesses)
+    for (const QString& id : capabilities.value->harnesses)
         if (ConnectorSetup::supportedHarnesses().count(id))
             connectorHarnesses_.insert(id);
 
-    std::optional<ConnectorStatus> status;
-    try {
-        auto reading = read(Command::connectorStatus, 20);
-        const QByteArray output = co_await reading;
-        status = Wire::decode<ConnectorStatus>(output.toStdString());
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto statusRead = DecodedReply<ConnectorStatus>::of(read(Command::connectorStatus, 20));
+    const auto status = co_await statusRead;
     if (!self)
         co_return;
-    if (error) {
-        failed(error);
+    if (status.error) {
+        failed(status.error);
         co_return;
     }
-    publish(Field::connectorState, connectorState_, ConnectorSetup::authorization(*status));
-    ConnectorSetup::States states = ConnectorSetup::registrations(*status, connectorHarnesses_);
+    publish(Field::connectorState, connectorState_, ConnectorSetup::authorization(*status.value));
+    ConnectorSetup::States states =
+        ConnectorSetup::registrations(*status.value, connectorHarnesses_);
     for (const QString& id : connectorHarnesses_)
         states.emplace(id, ConnectorState::failed); // not listed: failed
     publish(Field::connectorStates, connectorStates_, std::move(states));

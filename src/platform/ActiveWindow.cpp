@@ -1,5 +1,7 @@
 #include "platform/ActiveWindow.h"
 
+#include "platform/X11Connection.h"
+
 #include <QGuiApplication>
 #include <cstring>
 #include <memory>
@@ -22,9 +24,7 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
 } // namespace
 
 QString className() {
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* c = X11Connection::current();
     if (!c)
         return {};
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;

@@ -8,6 +8,7 @@
 #include "platform/SystemError.h"
 
 #include <QProcess>
+#include <QPromise>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -519,6 +520,21 @@ QCoro::Task<ChildProcess::Result> ChildProcess::runAsync(std::shared_ptr<ChildPr
     };
     QCoro::Task<Result> task = Blocking::run(std::move(work));
     co_return co_await task;
+}
+
+QFuture<ChildProcess::Result> ChildProcess::start(std::shared_ptr<ChildProcess> child) {
+    auto promise = std::make_shared<QPromise<Result>>();
+    QFuture<Result> future = promise->future();
+    promise->start();
+    Blocking::post([child = std::move(child), promise] {
+        try {
+            promise->addResult(child->run());
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    return future;
 }
 
 ChildProcess::Result ChildProcess::capture(const QString& program, const QStringList& arguments,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
 #include <QString>
 #include <QStringList>
 #include <chrono>
@@ -102,6 +103,10 @@ public:
     static QCoro::Task<Result> runAsync(Spec spec);
     // The same for a child the caller keeps to cancel or write to.
     static QCoro::Task<Result> runAsync(std::shared_ptr<ChildProcess> child);
+
+    // Runs a child on the blocking executor and returns at once; the future finishes with the
+    // result (or what a callback threw). For a caller that looks in on a run it does not wait for.
+    static QFuture<Result> start(std::shared_ptr<ChildProcess> child);
 
     // One-shot command with stdin from /dev/null; blocks.
     static Result capture(const QString& program, const QStringList& arguments,

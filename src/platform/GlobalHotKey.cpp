@@ -1,5 +1,7 @@
 #include "platform/GlobalHotKey.h"
 
+#include "platform/X11Connection.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QPointer>
@@ -11,14 +13,6 @@
 namespace GlobalHotKey {
 
 namespace {
-
-xcb_connection_t* connection() {
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (!app)
-        return nullptr;
-    auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
 
 xcb_window_t rootWindow(xcb_connection_t* c) {
     return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
@@ -129,7 +123,7 @@ public:
         entries.erase(std::remove_if(entries.begin(), entries.end(),
                                      [this](const Entry& e) { return e.id == id_; }),
                       entries.end());
-        if (connection() != c_)
+        if (X11Connection::current() != c_)
             return; // the application's connection is gone
         for (const std::uint16_t extra : variants_)
             xcb_ungrab_key(c_, key_, rootWindow(c_), std::uint16_t(mask_ | extra));
@@ -147,7 +141,7 @@ private:
 } // namespace
 
 Result grab(std::uint8_t keyCode, unsigned modifiers, std::function<void()> pressed) {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = X11Connection::current();
     if (!c)
         return {nullptr, noServer};
     const Masks m = masks(c);

@@ -1,5 +1,7 @@
 #include "platform/KeyboardLayout.h"
 
+#include "platform/X11Connection.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QTimer>
@@ -23,21 +25,13 @@ struct Keymap {
     xkb_layout_index_t group = 0;
 };
 
-xcb_connection_t* connection() {
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (!app)
-        return nullptr;
-    auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
 // Read afresh each time: the layout can change while the app runs.
 Keymap current() {
     Keymap k;
     k.context.reset(xkb_context_new(XKB_CONTEXT_NO_FLAGS));
     if (!k.context)
         return k;
-    if (xcb_connection_t* c = connection();
+    if (xcb_connection_t* c = X11Connection::current();
         c && xkb_x11_setup_xkb_extension(
                  c, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
                  XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr)) {
@@ -131,7 +125,7 @@ private:
 
 void onChange(std::function<void()> changed) {
     static Changes* changes = []() -> Changes* {
-        xcb_connection_t* c = connection();
+        xcb_connection_t* c = X11Connection::current();
         if (!c)
             return nullptr;
         const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(c, &xcb_xkb_id);

@@ -1,5 +1,6 @@
 #include "platform/StatusNotifierItem.h"
 
+#include "platform/AppIdentity.h"
 #include "platform/BusCaller.h"
 
 #include <QAtomicInt>
@@ -76,7 +77,7 @@ public:
     }
 
     QString category() const { return QStringLiteral("ApplicationStatus"); }
-    QString id() const { return QStringLiteral("com.pelm.corvane.menu-bar"); }
+    QString id() const { return AppIdentity::bundleID; }
     QString title() const { return item_->title(); }
     QString status() const { return QStringLiteral("Active"); }
     int windowId() const { return 0; }

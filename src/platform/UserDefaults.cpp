@@ -1,5 +1,6 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/AppIdentity.h"
 #include "platform/PrivateFiles.h"
 
 #include <QDir>
@@ -27,7 +28,8 @@ void createPrivately(const QString& path) {
 } // namespace
 
 QString UserDefaults::standardPath() {
-    return configHome() + QStringLiteral("/Pelm/com.pelm.corvane.menu-bar.conf");
+    return configHome() + QStringLiteral("/Pelm/") + AppIdentity::bundleID +
+           QStringLiteral(".conf");
 }
 
 UserDefaults UserDefaults::standard() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AppIdentity.h"
 #include "policy/EnrollmentMarker.h"
 #include "policy/PolicyDenied.h"
 #include "policy/PolicyFiles.h"
@@ -17,7 +18,7 @@ class PolicyAccess {
 public:
     using Environment = std::map<QString, QString>;
 
-    static inline const QString domain = QStringLiteral("com.pelm.corvane.menu-bar");
+    static inline const QString domain = AppIdentity::bundleID;
     static inline const QString key = QStringLiteral("ManagedPolicy");
 
     struct Operation {

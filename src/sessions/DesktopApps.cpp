@@ -1,6 +1,5 @@
 #include "sessions/DesktopApps.h"
 
-#include "platform/Blocking.h"
 #include "platform/ChildProcess.h"
 #include "platform/ProcessTree.h"
 #include "sessions/AgentSessionScanner.h"
@@ -107,19 +106,15 @@ QCoro::Task<bool> ProcessDesktopApps::reopen(QString name) {
         spec.discardStderr = true;
         spec.keepOutput = false;
         spec.outlivesApp = true;
-        auto child = std::make_shared<ChildProcess>(std::move(spec));
-        auto launched = std::make_shared<std::atomic<int>>(-1);
-        Blocking::post([child, launched] {
-            const auto result = child->run();
-            if (!result.launched)
-                launched->store(0);
-        });
+        const QFuture<ChildProcess::Result> run =
+            ChildProcess::start(std::make_shared<ChildProcess>(std::move(spec)));
         QTimer timer;
         timer.setSingleShot(true);
         timer.start(500);
         co_await timer;
         // Only a failed launch is tried again; a launched app is left to come up.
-        if (isRunning(name) || launched->load() != 0)
+        const bool failed = run.isFinished() && !run.result().launched;
+        if (isRunning(name) || !failed)
             co_return true;
     }
     co_return isRunning(name);

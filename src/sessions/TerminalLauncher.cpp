@@ -1,7 +1,6 @@
 #include "sessions/TerminalLauncher.h"
 
 #include "cli/TerminalCommand.h"
-#include "platform/Blocking.h"
 #include "platform/ChildProcess.h"
 #include "platform/PrivateFiles.h"
 
@@ -49,28 +48,15 @@ QString runFolder() {
     return made;
 }
 
-struct Launch {
-    std::shared_ptr<ChildProcess> child;
-    std::shared_ptr<ChildProcess::Result> result;
-    std::shared_ptr<std::atomic<bool>> ended;
-};
-
 // Starts the program on a blocking thread and leaves it running.
-Launch start(const QString& program, const QStringList& arguments) {
+QFuture<ChildProcess::Result> start(const QString& program, const QStringList& arguments) {
     ChildProcess::Spec spec;
     spec.program = program;
     spec.arguments = arguments;
     spec.discardStderr = true;
     spec.keepOutput = false;
     spec.outlivesApp = true;
-    Launch launch{std::make_shared<ChildProcess>(std::move(spec)),
-                  std::make_shared<ChildProcess::Result>(),
-                  std::make_shared<std::atomic<bool>>(false)};
-    Blocking::post([launch] {
-        *launch.result = launch.child->run();
-        launch.ended->store(true);
-    });
-    return launch;
+    return ChildProcess::start(std::make_shared<ChildProcess>(std::move(spec)));
 }
 
 } // namespace
@@ -147,18 +133,19 @@ QCoro::Task<void> reopen(QString script, QString app, AgentSessionScanner::Reope
         program = app; // a new instance of the terminal, even when one runs
     const QStringList arguments =
         method.kind == Kind::OpenScript ? QStringList{file} : method.arguments + QStringList{file};
-    const Launch launch = start(program, arguments);
+    const QFuture<ChildProcess::Result> launch = start(program, arguments);
     QTimer timer;
     timer.setSingleShot(true);
     timer.start(1000);
     co_await timer;
-    if (launch.ended->load()) {
-        if (!launch.result->launched)
-            throw Error(launch.result->launchError.toStdString());
-        if (method.kind == Kind::Tool && !launch.result->succeeded())
+    if (launch.isFinished()) {
+        const ChildProcess::Result result = launch.result();
+        if (!result.launched)
+            throw Error(result.launchError.toStdString());
+        if (method.kind == Kind::Tool && !result.succeeded())
             throw Error(QStringLiteral("%1 ended with status %2")
                             .arg(program)
-                            .arg(launch.result->status())
+                            .arg(result.status())
                             .toStdString());
     }
 }

@@ -279,13 +279,14 @@ TEST(CLIWorker, APolicyChangeDuringTheRunEndsItAsTheRefusal) {
     PolicyTestRoot root;
     root.writePolicy(policy("ab"));
     CLIWorker worker;
+    const QByteArray token = "3" + QByteArray::number(::getpid());
     std::thread flip([&] {
-        std::this_thread::sleep_for(300ms);
+        waitUntil([&] { return !processesWith(token).empty(); }); // the child runs
         root.writePolicy(policy("cd"));
     });
     QElapsedTimer clock;
     clock.start();
-    EXPECT_THROW(run(worker, {"sleep", "20"}), PolicyDenied);
+    EXPECT_THROW(run(worker, {"sleep", "20", token}), PolicyDenied);
     // Stopped at the next reading, not when the child would have ended.
     EXPECT_LT(clock.elapsed(), 5'000);
     flip.join();

@@ -1,4 +1,3 @@
-#include "policy/PolicyTestRoot.h"
 #include "cli/CLIError.h"
 #include "cli/CLIInstaller.h"
 #include "cli/CLIOutput.h"
@@ -7,6 +6,9 @@
 #include "cli/TerminalCommand.h"
 #include "platform/ChildProcess.h"
 #include "platform/ProcessTree.h"
+#include "policy/PolicyTestRoot.h"
+#include "support/TestEnvironment.h"
+#include "support/Wait.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -192,12 +194,14 @@ TEST(InstallerProcess, TimeOut) {
 
 TEST(InstallerProcess, CancelWinsOverAZeroExit) {
     InstallerProcess process;
+    const QString started = TestEnvironment::home() + "/started";
     std::thread canceller([&] {
-        std::this_thread::sleep_for(300ms);
+        waitUntil([&] { return QFile::exists(started); });
         process.cancel();
     });
     // The script answers SIGTERM by exiting 0; a later run on the same object never starts.
-    for (const char* command : {"trap 'exit 0' TERM; sleep 30 & wait", "touch \"$HOME/ran\""}) {
+    for (const char* command :
+         {"trap 'exit 0' TERM; touch \"$HOME/started\"; sleep 30 & wait", "touch \"$HOME/ran\""}) {
         try {
             process.run(command, environment());
             ADD_FAILURE() << command;

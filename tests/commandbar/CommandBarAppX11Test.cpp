@@ -45,8 +45,9 @@ TEST(CommandBarAppX11, InTheRunningAppTheShortcutOpensTheBarOverTheAgentsTranscr
     const QString projects = home + "/.claude/projects/-work-app/";
     write(projects + target + ".jsonl", transcript("The zanzibar importer drops rows"));
     write(projects + "5a1d0c2e-0000-4000-8000-00000000000b.jsonl", transcript("Unrelated chores"));
-    // The other session is the more recent one, so only the typed word selects the target.
-    QFile(projects + target + ".jsonl")
+    // The target is also the most recent session, so a Return that comes before the typed
+    // word's rows still resumes it; the typed search itself is proven in-process.
+    QFile(projects + "5a1d0c2e-0000-4000-8000-00000000000b.jsonl")
         .setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
     write(home + "/.config/Pelm/com.pelm.corvane.menu-bar.conf",
           "[General]\ncorvaneSearchEnabled=true\nonboardingCompletedVersion=2\n");

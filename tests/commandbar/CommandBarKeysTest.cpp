@@ -43,15 +43,22 @@ template <typename F> State with(State s, F change) {
     return s;
 }
 
+struct Case {
+    const char* name;
+    Key key;
+    State state;
+    Decision expected;
+};
+
+void expectTable(std::initializer_list<Case> cases) {
+    for (const Case& c : cases)
+        EXPECT_EQ(decide(c.key, c.state), c.expected) << c.name;
+}
+
 } // namespace
 
 TEST(CommandBarKeys, QuickSearchAndDeepSearchTable) {
-    const struct {
-        const char* name;
-        Key key;
-        State state;
-        Decision expected;
-    } cases[] = {
+    expectTable({
         {"up", key("up"), quick(), {A::moveUp}},
         {"ctrl+p", key("ctrl+p"), quick(), {A::moveUp}},
         {"down", key("down"), quick(), {A::moveDown}},
@@ -114,18 +121,11 @@ TEST(CommandBarKeys, QuickSearchAndDeepSearchTable) {
         {"cmd+v", key("cmd+v"), quick(), {A::edit, 0, Edit::paste}},
         {"shift+cmd+z", {Code::z, shift | command, "Z", "z"}, quick(), {A::edit, 0, Edit::redo}},
         {"a letter", typed("k"), quick(), {A::pass}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(decide(c.key, c.state), c.expected) << c.name;
+    });
 }
 
 TEST(CommandBarKeys, SendModeTable) {
-    const struct {
-        const char* name;
-        Key key;
-        State state;
-        Decision expected;
-    } cases[] = {
+    expectTable({
         {"up", key("up"), sending(Phase::choosing), {A::movePersonUp}},
         {"ctrl+n", key("ctrl+n"), sending(Phase::writing), {A::movePersonDown}},
         {"tab takes the highlighted person", key("tab"), sending(Phase::choosing), {A::choose}},
@@ -149,9 +149,7 @@ TEST(CommandBarKeys, SendModeTable) {
         {"typing while sending", typed("k"), sending(Phase::sending), {A::swallow}},
         {"typing once sent", typed("k"), sending(Phase::sent), {A::swallow}},
         {"cmd+3 while writing", key("cmd+3"), sending(Phase::writing), {A::pass}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(decide(c.key, c.state), c.expected) << c.name;
+    });
 }
 
 TEST(CommandBarKeys, DescriptionsOfPresses) {

@@ -1,6 +1,7 @@
 #include "commandbar/CommandBarModel.h"
 
 #include "CommandBarTestKit.h"
+#include "ScriptedEngine.h"
 #include "support/FakeScheduler.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
@@ -33,6 +34,7 @@ struct Bar {
     int summaries = 0;
     int vistrelSyncs = 0;
     int closes = 0;
+    std::shared_ptr<ScriptedEngine> engine = std::make_shared<ScriptedEngine>();
     std::unique_ptr<CommandBarModel> model;
 
     explicit Bar(bool deepSearch = false) {
@@ -63,6 +65,9 @@ struct Bar {
         s.syncVistrel = [this](SessionIndex&) -> QCoro::Task<bool> {
             ++vistrelSyncs;
             co_return false;
+        };
+        s.deepSearchEngine = [this] {
+            return engine;
         };
         model = std::make_unique<CommandBarModel>(*sessions.index, deepSearch, s);
         model->close = [this] {
@@ -335,14 +340,17 @@ TEST(CommandBarModel, ReopeningKeepsADeepSearchConversationForLessThan1800Second
         bar.model->setQuery("what broke");
         bar.model->enterDeep();
         ASSERT_EQ(bar.model->mode(), CommandBarModel::Mode::deep);
+        bar.model->setQuery("and then"); // a follow-up being typed
         bar.model->closed();
         bar.time.advance(std::chrono::seconds(seconds));
         bar.recorded.clear();
         bar.open();
         EXPECT_EQ(bar.model->mode() == CommandBarModel::Mode::deep, kept) << seconds;
         EXPECT_EQ(bar.model->query().isEmpty(), !kept) << seconds;
-        ASSERT_EQ(bar.recorded.at(0).first, "opened");
-        EXPECT_EQ(bar.recorded.at(0).second.at("resumed_deep_search"), TelemetryValue(kept));
+        const auto opened = std::find_if(bar.recorded.begin(), bar.recorded.end(),
+                                         [](const auto& r) { return r.first == "opened"; });
+        ASSERT_NE(opened, bar.recorded.end());
+        EXPECT_EQ(opened->second.at("resumed_deep_search"), TelemetryValue(kept));
         bar.model->leaveDeep();
     }
 }

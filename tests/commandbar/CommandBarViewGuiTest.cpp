@@ -179,3 +179,26 @@ TEST(CommandBarViewGui, TheFieldSendsEveryKeystrokeAndTakesTheModelsTextWithoutM
     bar.controller->show();
     EXPECT_TRUE(waitUntil([&] { return field->hasActiveFocus(); }));
 }
+
+TEST(CommandBarViewGui, TheOpeningLineComesAndGoesAndStaysForAChatThatArrivesWhileItFades) {
+    Bar bar;
+    bar.model().setOpening(CommandBarModel::OpeningChat{"claude-code", "Fix the login race", {}});
+    QQuickView* line = bar.controller->openingLine();
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->rootObject()->property("text").toString(),
+              "Opening \u201cFix the login race\u201d in Claude\u2026");
+    EXPECT_FALSE(line->rootObject()->property("failed").toBool());
+
+    bar.model().setOpening(std::nullopt);
+    EXPECT_TRUE(waitUntil([&] { return !line->isVisible(); }));
+
+    bar.model().setOpening(CommandBarModel::OpeningChat{"codex", "", {}});
+    bar.model().setOpening(std::nullopt);
+    bar.model().setOpening(
+        CommandBarModel::OpeningChat{"codex", "", "That chat is no longer in Slack."});
+    // The fade-out gave way to the new chat's fade-in, which ends with the line fully shown.
+    EXPECT_TRUE(waitUntil([&] { return line->opacity() == 1.0; }));
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_TRUE(line->rootObject()->property("failed").toBool());
+}

@@ -130,7 +130,7 @@ TEST(OnboardingAgents, ACLIThatLacksCommandsShowsTheUpdatePage) {
     OnboardingFixture::scenario(R"({"missing_commands": ["configure models"]})");
     OnboardingModel& m = f.make();
     m.reloadHarnesses();
-    ASSERT_TRUE(f.drive([&] { return m.harnessesLoaded(); }));
+    ASSERT_TRUE(f.drive([&] { return m.harnessesLoaded() && !m.keysLoading(); }));
     EXPECT_TRUE(m.cliOutdated());
     EXPECT_TRUE(m.harnesses().empty());
     EXPECT_FALSE(m.harnessesError());

@@ -24,6 +24,15 @@ QString installer(const QString& cli, const QString& extra = {}) {
         .arg(go, extra, cli, TestEnvironment::pelm());
 }
 
+// A model whose CLI is not installed yet, with the installer above.
+OnboardingModel& withoutCLI(OnboardingFixture& f) {
+    const QString cli = TestEnvironment::home() + "/.local/bin/pelm";
+    f.services.installerCommand = [cli] {
+        return installer(cli);
+    };
+    return f.make(cli);
+}
+
 void letInstallerFinish() {
     QFile go(TestEnvironment::home() + "/go");
     ASSERT_TRUE(go.open(QIODevice::WriteOnly));
@@ -57,11 +66,7 @@ TEST(OnboardingStartup, AReadyCLIReleasesTheIntroAtItsWipePoint) {
 
 TEST(OnboardingStartup, AMissingCLIIsInstalledWhileTheIntroHolds) {
     OnboardingFixture f;
-    const QString cli = TestEnvironment::home() + "/.local/bin/pelm";
-    f.services.installerCommand = [cli] {
-        return installer(cli);
-    };
-    OnboardingModel& m = f.make(cli);
+    OnboardingModel& m = withoutCLI(f);
     const QDateTime started = f.scheduler.clock().now();
     m.start(false);
     ASSERT_TRUE(f.drive([&] { return m.install().which == Case::installing; }));
@@ -93,11 +98,7 @@ TEST(OnboardingStartup, AMissingCLIIsInstalledWhileTheIntroHolds) {
 
 TEST(OnboardingStartup, AnInstallThatNeverEndsReleasesTheIntroAfter150Seconds) {
     OnboardingFixture f;
-    const QString cli = TestEnvironment::home() + "/.local/bin/pelm";
-    f.services.installerCommand = [cli] {
-        return installer(cli);
-    };
-    OnboardingModel& m = f.make(cli);
+    OnboardingModel& m = withoutCLI(f);
     const QDateTime started = f.scheduler.clock().now();
     m.start(true);
     ASSERT_TRUE(f.drive([&] { return m.step() == Step::signIn; }, 200s, 40ms));

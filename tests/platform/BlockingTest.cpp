@@ -104,8 +104,9 @@ TEST(Blocking, DelayedJobsRunLaterUnlessCancelled) {
     EXPECT_TRUE(kept.isPending());
     EXPECT_TRUE(dropped.cancel());
     EXPECT_FALSE(dropped.cancel());
-    EXPECT_TRUE(waitUntil([&] { return ran.load() > 0; }));
-    QThread::msleep(100);
+    std::atomic<bool> later{false}; // due after both: the cancelled one would have run by now
+    Blocking::after(150ms, [&] { later = true; });
+    EXPECT_TRUE(waitUntil([&] { return later.load() && ran.load() > 0; }));
     EXPECT_EQ(ran.load(), 1);
     EXPECT_TRUE(offMain.load());
     EXPECT_FALSE(kept.isPending());

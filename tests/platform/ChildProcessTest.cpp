@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <qcorofuture.h>
 #include <thread>
 #include <vector>
 
@@ -336,6 +337,23 @@ TEST(ChildProcess, StartDetachedLeavesTheProgramRunningInASessionOfItsOwn) {
     const Result missing = ChildProcess::startDetached(spec);
     EXPECT_FALSE(missing.launched);
     EXPECT_TRUE(missing.launchError.contains(QStringLiteral("no-such-program-here")));
+}
+
+TEST(ChildProcess, StartHandsBackAFutureOfTheRun) {
+    const auto awaited = [](QFuture<Result> run) -> QCoro::Task<Result> {
+        co_return co_await run;
+    };
+    const Result result =
+        runTask(awaited(ChildProcess::start(std::make_shared<ChildProcess>(shell("exit 3")))));
+    EXPECT_EQ(result.exitCode, 3);
+
+    Spec throwing = shell(QStringLiteral("echo bad"));
+    throwing.onStdoutLine = [](const QByteArray&) {
+        throw std::runtime_error("bad line");
+    };
+    const QFuture<Result> failed = ChildProcess::start(std::make_shared<ChildProcess>(throwing));
+    ASSERT_TRUE(waitUntil([&] { return failed.isFinished(); }));
+    EXPECT_THROW(failed.result(), std::runtime_error);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "platform/ProcessTree.h"
 
-#include "support/ProcessProbe.h"
+#include "platform/Blocking.h"
 #include "platform/ChildProcess.h"
+#include "support/ProcessProbe.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
 #include <QFile>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -109,7 +111,9 @@ TEST(ProcessTree, SignalsSkipAnIdThatNowNamesAnotherProcess) {
 
     // A family listed for an earlier process with the same id: neither signal may reach it.
     ProcessTree::terminate({ProcessTree::Entry{pid, 1, pid, *start + 1}}, 50ms);
-    QThread::msleep(300);
+    std::atomic<bool> pastTheKill{false}; // the delayed SIGKILL was due well before this
+    Blocking::after(250ms, [&] { pastTheKill = true; });
+    ASSERT_TRUE(waitUntil([&] { return pastTheKill.load(); }));
     EXPECT_TRUE(alive(pid));
 
     ProcessTree::terminate({ProcessTree::Entry{pid, 1, pid, *start}}, 50ms);

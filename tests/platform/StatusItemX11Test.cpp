@@ -62,13 +62,16 @@ TEST(StatusStripX11, ShowsImageAndTitleAtTheTopRightAndReportsClicks) {
     EXPECT_EQ(frame.top(), screen.top());
     EXPECT_EQ(frame.height(), StatusStrip::height);
 
-    waitUntil([] { return false; }, 300ms); // let the server draw
-    const QImage shot = grab(frame);
     const int imageLeft = StatusStrip::padding;
     const QRect imageArea(imageLeft + 2, 6, 13, 10);
-    EXPECT_EQ(countLike(shot, imageArea, [](QColor c) { return c == QColor(Qt::white); }),
-              imageArea.width() * imageArea.height())
-        << "the image in the bar's text colour";
+    const auto white = [](QColor c) {
+        return c == QColor(Qt::white);
+    };
+    QImage shot;
+    EXPECT_TRUE(waitUntil([&] { // once the server has drawn it
+        shot = grab(frame);
+        return countLike(shot, imageArea, white) == imageArea.width() * imageArea.height();
+    })) << "the image in the bar's text colour";
     const QRect textArea(imageLeft + 17 + StatusStrip::gap, 0,
                          frame.width() - imageLeft - 17 - StatusStrip::gap - StatusStrip::padding,
                          frame.height());

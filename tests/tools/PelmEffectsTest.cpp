@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -74,7 +73,11 @@ TEST(PelmEffects, ChangesRewriteLaunchFilesAndLeaveRestartSignals) {
 
     // The same connect again changes nothing an agent loads: no new signal.
     const QByteArray firstSignal = readFile(config + "/pelm/restart-required/pi.json");
-    QThread::msleep(20);
+    const double firstAt = at(signal, "restart_required_at")->toDouble();
+    // A new signal would now carry a later time.
+    ASSERT_TRUE(waitUntil([&] {
+        return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0 > firstAt + 0.002;
+    }));
     ASSERT_EQ(runPelm({"configure", "connect", "pi", "--reuse-existing-key"}).status, 0);
     EXPECT_EQ(readFile(config + "/pelm/restart-required/pi.json"), firstSignal);
 
