@@ -271,7 +271,8 @@ TEST(SlackShare, TheSignedInUserIsAskedOnceAndAFailureIsAskedAgain) {
                                                          {"real_name", "Dana Reyes"}})}}))})}})}}));
     EXPECT_EQ(failure(outcome(s.slack->me())), "Your connected services couldn\u2019t be reached.");
     EXPECT_EQ(std::get<SlackPerson>(outcome(s.slack->me())).name, "Dana Reyes");
-    EXPECT_EQ(std::get<SlackPerson>(outcome(s.slack->me())).id, "U01DANA");
+    for (int again = 0; again < 2; ++again) // the kept user is handed out as a copy
+        EXPECT_EQ(std::get<SlackPerson>(outcome(s.slack->me())).id, "U01DANA");
     EXPECT_EQ(s.calls().size(), 2u);
 }
 
@@ -399,6 +400,8 @@ TEST(SlackShare, TheInboxListsChatsOfTheLastThirtyDaysOnceEachNewestFirst) {
     EXPECT_EQ(count["get_thread_replies"], 5);
     EXPECT_EQ(count["open_conversation"], 1);
     EXPECT_EQ(count["get_current_user_profile"], 1);
+    // Threads read from the cache stay in it.
+    EXPECT_EQ(std::get<std::vector<SharedChatOffer>>(outcome(s.slack->inbox())), second);
 }
 
 TEST(SlackShare, OneFailingListFailsTheInboxAndDownloadsNeedTheFile) {
