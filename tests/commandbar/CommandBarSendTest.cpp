@@ -1,6 +1,7 @@
 #include "CommandBarTestKit.h"
 #include "commandbar/CommandBarModel.h"
 #include "commandbar/SharedChats.h"
+#include "deepsearch/bridge/ScriptedBridgeSetup.h"
 #include "share/SlackShare.h"
 #include "support/FakeScheduler.h"
 #include "support/TestEnvironment.h"
@@ -15,20 +16,8 @@ using Kind = SendDraft::Phase::Kind;
 
 namespace {
 
-void write(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 Json wrapped(const Json& object) {
-    return Json::object(
-        {{"answer",
-          Json::object({{"content", Json::array({Json::object(
-                                        {{"type", "text"},
-                                         {"text", "<pelm-connector-output>\n" + object.write() +
-                                                      "\n</pelm-connector-output>"}})})}})}});
+    return Json::object({{"answer", connectorOutput(object)}});
 }
 
 const SlackPerson ann{"U1", "Ann Lee", QString("ann.lee@example.com"), SlackPerson::Kind::person};
@@ -52,21 +41,15 @@ struct Sending {
     int closes = 0;
 
     explicit Sending(Json tools) {
-        write(home + "/script.json",
-              QByteArray::fromStdString(Json::object({{"tools", std::move(tools)}}).write()));
-        const Json entry = Json::object(
-            {{"command", SCRIPTED_BRIDGE},
-             {"args", Json::array({"corvane", "connectors", "bridge",
-                                   (home + "/script.json").toStdString(), log.toStdString()})}});
-        write(home + "/.claude.json",
-              QByteArray::fromStdString(
-                  Json::object({{"mcpServers", Json::object({{"x", entry}})}}).write()));
+        configureScriptedBridge(home, SCRIPTED_BRIDGE, Json::object({{"tools", std::move(tools)}}),
+                                log);
         bridge = std::make_unique<ConnectorBridge>(home);
         slack = std::make_unique<SlackShare>(*bridge);
         sessions.add({.id = "s1", .title = "Fix the login page", .cwd = home + "/app"});
-        write(home + "/.claude/projects/-app/s1.jsonl",
-              R"({"type":"user","message":{"content":"Fix the login page"},"sessionId":"s1"})"
-              "\n");
+        writeTestFile(
+            home + "/.claude/projects/-app/s1.jsonl",
+            R"({"type":"user","message":{"content":"Fix the login page"},"sessionId":"s1"})"
+            "\n");
         CommandBarModel::Services s;
         s.clock = &time.clock();
         s.scheduler = &time;

@@ -1,6 +1,7 @@
 #include "CommandBarTestKit.h"
 #include "commandbar/CommandBarModel.h"
 #include "commandbar/SharedChats.h"
+#include "deepsearch/bridge/ScriptedBridgeSetup.h"
 #include "share/SlackShare.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
@@ -14,13 +15,6 @@ using namespace std::chrono_literals;
 using Kind = SendDraft::Phase::Kind;
 
 namespace {
-
-void write(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 struct Run {
     int status = -1;
@@ -81,7 +75,7 @@ TEST(CommandBarShareRoundTrip, AChatGoesToAnotherHomeAndOneComesBack) {
     sessions.add({.id = "8c1e4d2a-1f3b-4c5d-9e6f-7a8b9c0d1e2f",
                   .title = "Fix the login page",
                   .cwd = home + "/app"});
-    write(
+    writeTestFile(
         home + "/.claude/projects/-app/8c1e4d2a-1f3b-4c5d-9e6f-7a8b9c0d1e2f.jsonl",
         R"({"type":"user","message":{"content":"Why does the login form fail?"},"cwd":"/x","sessionId":"8c1e4d2a-1f3b-4c5d-9e6f-7a8b9c0d1e2f"})"
         "\n"

@@ -2,6 +2,7 @@
 
 #include "LoopbackUpload.h"
 #include "ShareTestKit.h"
+#include "deepsearch/bridge/ScriptedBridgeSetup.h"
 #include "share/SessionShare.h"
 #include "support/FakeClock.h"
 #include "support/TestEnvironment.h"
@@ -14,13 +15,8 @@ using namespace ShareTestKit;
 
 namespace {
 
-// A tool's JSON object as the bridge carries it.
 Json wrapped(const Json& object) {
-    return Json::object(
-        {{"content",
-          Json::array({Json::object({{"type", "text"},
-                                     {"text", "<pelm-connector-output>\n" + object.write() +
-                                                  "\n</pelm-connector-output>"}})})}});
+    return connectorOutput(object);
 }
 
 Json answering(const Json& object) {
@@ -47,15 +43,7 @@ struct Slack {
     std::unique_ptr<SlackShare> slack;
 
     explicit Slack(const Json& tools) {
-        write(home + "/script.json",
-              QByteArray::fromStdString(Json::object({{"tools", tools}}).write()));
-        const Json entry = Json::object(
-            {{"command", SCRIPTED_BRIDGE},
-             {"args", Json::array({"corvane", "connectors", "bridge",
-                                   (home + "/script.json").toStdString(), log.toStdString()})}});
-        write(home + "/.claude.json",
-              QByteArray::fromStdString(
-                  Json::object({{"mcpServers", Json::object({{"x", entry}})}}).write()));
+        configureScriptedBridge(home, SCRIPTED_BRIDGE, Json::object({{"tools", tools}}), log);
         bridge = std::make_unique<ConnectorBridge>(home);
         slack = std::make_unique<SlackShare>(*bridge, clock);
     }
