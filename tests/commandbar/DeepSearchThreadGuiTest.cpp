@@ -36,16 +36,7 @@ struct Bar {
                       .updated = 1700000000,
                       .cwd = QString("/work/shop")});
         sessions.add({.id = "refund", .title = "Refund webhook retries", .updated = 1699990000});
-        CommandBarController::Services services;
-        services.scheduler = &time;
-        services.model.clock = &time.clock();
-        services.model.runningKeys = [] {
-            return QSet<QString>();
-        };
-        services.model.refreshIndex = [](SessionIndex&) {
-        };
-        services.model.record = [](const QString&, const TelemetryFields&, TelemetryLevel) {
-        };
+        CommandBarController::Services services = quietServices(time);
         services.model.openSession = [this](const IndexedSession& s, bool, bool) {
             opened << s.key;
         };
