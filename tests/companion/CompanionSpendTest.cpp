@@ -65,6 +65,7 @@ protected:
 
 TEST_F(CompanionSpendTest, BaseReadRunsAgainOnlyAfterMoreThan600Seconds) {
     Companion& model = started();
+    ASSERT_TRUE(idle(model)); // the range reads of the first refresh have ended too
     const int before = spendRuns(invocations());
     ASSERT_GE(before, 1);
     ASSERT_TRUE(model.aiSpend().has_value());
