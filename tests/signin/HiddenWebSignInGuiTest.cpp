@@ -1,8 +1,7 @@
-#include "signin/HiddenWebSignIn.h"
-
 #include "SignInSite.h"
 #include "cli/SignInLink.h"
 #include "platform/Json.h"
+#include "signin/HiddenWebSignIn.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
@@ -19,10 +18,6 @@ namespace {
 
 const SignInDomains domains{"pelm.test", "okta.test", "team.access.test"};
 
-QByteArray body(const QByteArray& inner) {
-    return "<!doctype html><html><body>" + inner + "</body></html>";
-}
-
 QString jwt(const QString& audience) {
     const auto part = [](const QByteArray& bytes) {
         return QString::fromLatin1(
@@ -37,31 +32,8 @@ class HiddenWebSignInTest : public ::testing::Test {
 protected:
     HiddenWebSignInTest() {
         settings.domains = domains;
-        // A company's whole single-sign-on walk, from the product's start to the CLI's callback.
-        site.redirect("corvane.test/api/auth/sign-in/pelm/start", [this](const auto& request) {
-            returnPath = QUrlQuery(request.query).queryItemValue("return", QUrl::FullyDecoded);
-            return site.origin("login.pelm.test") + "/sign-in";
-        });
-        site.page("login.pelm.test/sign-in",
-                  body("<form action='/sign-in/sso'><input type=email name=email>"
-                       "<button>Next</button></form>"));
-        site.page("login.pelm.test/sign-in/sso",
-                  body("<button onclick=\"location.href='" + site.origin("corp.okta.test").toUtf8() +
-                       "/app/sso'\">Sign in with SSO</button>"));
-        site.page("corp.okta.test/app/sso",
-                  body("<button onclick=\"location.href='/verify'\">Sign in with Okta FastPass"
-                       "</button>"));
-        site.page("corp.okta.test/verify",
-                  body("<p>Verifying</p><script>setTimeout(function () { location.href = '" +
-                       site.origin("login.pelm.test").toUtf8() + "/sign-in/done'; }, 400)"
-                       "</script>"));
-        site.redirect("login.pelm.test/sign-in/done",
-                      [this](const auto&) { return site.origin("corvane.test") + returnPath; });
-        site.page("corvane.test/cli/login",
-                  body("<button onclick=\"var q = new URLSearchParams(location.search); "
-                       "location.href = q.get('redirect_uri') + '?code=' + q.get('code')\">"
-                       "Allow Corvane access</button>"));
-        callback.page("127.0.0.1/callback", body("<p>Signed in</p>"));
+        site.addSingleSignOnFlow();
+        callback.page("127.0.0.1/callback", SignInSite::body("<p>Signed in</p>"));
     }
 
     // Where the sheet would start for a CLI link that names the callback.
@@ -79,7 +51,9 @@ protected:
     std::shared_ptr<HiddenWebSignIn> make() {
         auto driver = std::make_shared<HiddenWebSignIn>(
             "ada@example.test", std::nullopt, [this] { ++fallBacks; }, settings);
-        driver->onProgress = [this](SignInProgress phase) { phases.push_back(phase); };
+        driver->onProgress = [this](SignInProgress phase) {
+            phases.push_back(phase);
+        };
         driver->onSummary = [this](const TelemetrySignInSummary& summary) {
             summaries.push_back(summary);
         };
@@ -93,7 +67,6 @@ protected:
     HiddenWebSignIn::Settings settings;
     SignInSite site{true};
     SignInSite callback{false};
-    QString returnPath;
     int fallBacks = 0;
     std::vector<SignInProgress> phases;
     std::vector<TelemetrySignInSummary> summaries;
@@ -117,24 +90,26 @@ TEST_F(HiddenWebSignInTest, WalksTheWholeFlowToTheCallbackWithTheAccessTokenOnIt
     EXPECT_EQ(fallBacks, 0);
     EXPECT_EQ(summary.outcome, "signed_in");
     EXPECT_EQ(summary.accessPass, "set");
-    for (const char* state :
-         {"pelm-email", "pelm-continue", "pelm-sso", "okta-fastpass", "okta-verifying", "corvane-allow"})
-        EXPECT_TRUE(summary.statesText.contains(state)) << state << " in " << summary.statesText.toStdString();
-    EXPECT_EQ(phases, (std::vector<SignInProgress>{SignInProgress::Confirming,
-                                                   SignInProgress::Finishing}));
+    for (const char* state : {"pelm-email", "pelm-continue", "pelm-sso", "okta-fastpass",
+                              "okta-verifying", "corvane-allow"})
+        EXPECT_TRUE(summary.statesText.contains(state))
+            << state << " in " << summary.statesText.toStdString();
+    EXPECT_EQ(phases,
+              (std::vector<SignInProgress>{SignInProgress::Confirming, SignInProgress::Finishing}));
     EXPECT_EQ(summary.attempt.size(), 8);
 
     // The token went with every request to its host, and to no other host.
     for (const auto& request : site.requests()) {
         const bool carries = request.cookie.contains("CF_Authorization=" + token);
-        EXPECT_EQ(carries, request.host == "corvane.test") << request.host.toStdString() << request.path.toStdString();
+        EXPECT_EQ(carries, request.host == "corvane.test")
+            << request.host.toStdString() << request.path.toStdString();
         EXPECT_FALSE(request.cookie.contains("CF_Authorization") && request.host != "corvane.test");
     }
     EXPECT_TRUE(callback.requests().back().cookie.isEmpty());
 }
 
 TEST_F(HiddenWebSignInTest, APageThatNeedsThePersonHandsOverOnce) {
-    site.page("corp.okta.test/password", body("<form><input type=password></form>"));
+    site.page("corp.okta.test/password", SignInSite::body("<form><input type=password></form>"));
     auto driver = make();
     driver->start(QUrl(site.origin("corp.okta.test") + "/password"));
     ASSERT_TRUE(ended());
@@ -169,7 +144,7 @@ TEST_F(HiddenWebSignInTest, NeverFollowsALinkOffTheSignInHosts) {
         QByteArray html = c.page;
         html.replace("ORIGIN", site.origin("evil.example.test").toUtf8());
         html.replace("PORT", QByteArray::number(site.port()));
-        site.page("login.pelm.test/sign-in/away", body(html));
+        site.page("login.pelm.test/sign-in/away", SignInSite::body(html));
         auto driver = make();
         driver->start(QUrl(site.origin("login.pelm.test") + "/sign-in/away"));
         ASSERT_TRUE(ended()) << c.what;
@@ -179,8 +154,8 @@ TEST_F(HiddenWebSignInTest, NeverFollowsALinkOffTheSignInHosts) {
     // Frames and windows that lead off the hosts are not loaded either.
     summaries.clear();
     site.page("login.pelm.test/sign-in/frames",
-              body("<iframe src='" + site.origin("evil.example.test").toUtf8() +
-                   "/frame'></iframe><p>Waiting</p>"));
+              SignInSite::body("<iframe src='" + site.origin("evil.example.test").toUtf8() +
+                               "/frame'></iframe><p>Waiting</p>"));
     settings.timing.attemptLimit = 1.5;
     auto driver = make();
     driver->start(QUrl(site.origin("login.pelm.test") + "/sign-in/frames"));
@@ -191,8 +166,8 @@ TEST_F(HiddenWebSignInTest, NeverFollowsALinkOffTheSignInHosts) {
 
 TEST_F(HiddenWebSignInTest, AnIdlePageEndsAtTheDeadlineAndPopUpsAreCounted) {
     site.page("corvane.test/idle",
-              body("<p>Nothing to do</p><script>window.open('/popup')</script>"));
-    site.page("corvane.test/popup", body("<p>Pop-up</p>"));
+              SignInSite::body("<p>Nothing to do</p><script>window.open('/popup')</script>"));
+    site.page("corvane.test/popup", SignInSite::body("<p>Pop-up</p>"));
     settings.timing.attemptLimit = 2;
     auto driver = make();
     driver->start(QUrl(site.origin("corvane.test") + "/idle"));

@@ -112,3 +112,34 @@ void SignInSite::serve(QTcpSocket* socket) {
         socket->disconnectFromHost();
     });
 }
+
+QByteArray SignInSite::body(const QByteArray& inner) {
+    return "<!doctype html><html><body>" + inner + "</body></html>";
+}
+
+void SignInSite::addSingleSignOnFlow() {
+    // A company's whole single-sign-on walk, from the product's start to the CLI's callback.
+    redirect("corvane.test/api/auth/sign-in/pelm/start", [this](const Request& request) {
+        returnPath_ = QUrlQuery(request.query).queryItemValue("return", QUrl::FullyDecoded);
+        return origin("login.pelm.test") + "/sign-in";
+    });
+    page("login.pelm.test/sign-in", body("<form action='/sign-in/sso'><input type=email name=email>"
+                                         "<button>Next</button></form>"));
+    page("login.pelm.test/sign-in/sso",
+         body("<button onclick=\"location.href='" + origin("corp.okta.test").toUtf8() +
+              "/app/sso'\">Sign in with SSO</button>"));
+    page("corp.okta.test/app/sso",
+         body("<button onclick=\"location.href='/verify'\">Sign in with Okta FastPass"
+              "</button>"));
+    page("corp.okta.test/verify",
+         body("<p>Verifying</p><script>setTimeout(function () { location.href = '" +
+              origin("login.pelm.test").toUtf8() +
+              "/sign-in/done'; }, 400)"
+              "</script>"));
+    redirect("login.pelm.test/sign-in/done",
+             [this](const Request&) { return origin("corvane.test") + returnPath_; });
+    page("corvane.test/cli/login",
+         body("<button onclick=\"var q = new URLSearchParams(location.search); "
+              "location.href = q.get('redirect_uri') + '?code=' + q.get('code')\">"
+              "Allow Corvane access</button>"));
+}

@@ -43,6 +43,13 @@ public:
     void page(const QString& hostPath, const QByteArray& html);
     void redirect(const QString& hostPath, std::function<QString(const Request&)> location);
 
+    // A company's whole single-sign-on walk: the product's start, the maker's e-mail page and its
+    // single-sign-on button, the identity provider's FastPass button and its check, back to the
+    // maker, and the product's consent page whose allow button goes to the CLI's callback (the
+    // "redirect_uri" of the authorize link) with the link's code.
+    void addSingleSignOnFlow();
+    static QByteArray body(const QByteArray& inner);
+
     const std::vector<Request>& requests() const { return requests_; }
     bool requested(const QString& host) const;
 
@@ -53,4 +60,5 @@ private:
     QTcpServer* server_;
     QMap<QString, Route> routes_;
     std::vector<Request> requests_;
+    QString returnPath_;
 };
