@@ -68,23 +68,6 @@ HiddenWebSignIn::HiddenWebSignIn(QString email, std::optional<QString> searchPat
     profile_->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     profile_->settings()->setAttribute(QWebEngineSettings::AutoLoadImages, false);
     profile_->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    QPointer<HiddenWebSignIn> self(this);
-    auto* filter = new SignInRequestFilter(
-        [domains = settings_.domains, self](const QUrl& url) {
-            // The product host is fixed before the first load and never changes.
-            return self && domains.allowsPage(url, self->productHost_);
-        },
-        [self](const QUrl&) {
-            QMetaObject::invokeMethod(
-                qApp,
-                [self] {
-                    if (self)
-                        self->fallBack(QStringLiteral("navigation-blocked"));
-                },
-                Qt::QueuedConnection);
-        },
-        profile_);
-    profile_->setUrlRequestInterceptor(filter);
     timer_.setInterval(settings_.timing.pollInterval);
     connect(&timer_, &QTimer::timeout, this, &HiddenWebSignIn::tick);
 }
@@ -109,6 +92,10 @@ void HiddenWebSignIn::start(const QUrl& url) {
     attempt_.begin();
     log(QStringLiteral("hidden sign-in starting"));
     productHost_ = url.host();
+    auto* filter = new SignInRequestFilter(settings_.domains, productHost_, profile_);
+    connect(filter, &SignInRequestFilter::mainFrameBlocked, this,
+            &HiddenWebSignIn::leaveFlowLater, Qt::QueuedConnection);
+    profile_->setUrlRequestInterceptor(filter);
     if (!settings_.internalHost.isEmpty() &&
         url.host().compare(settings_.internalHost, Qt::CaseInsensitive) == 0)
         businessHint_ = settings_.business;
@@ -214,14 +201,7 @@ bool HiddenWebSignIn::navigate(SignInWebPage* page, const QUrl& url, int type, b
         QString::number(type) + u')');
     if (!settings_.domains.allowsPage(url, productHost_)) {
         log(QStringLiteral("not following a link off the sign-in hosts: ") + url.host());
-        QPointer<HiddenWebSignIn> self(this);
-        QMetaObject::invokeMethod(
-            this,
-            [self] {
-                if (self)
-                    self->fallBack(QStringLiteral("navigation-blocked"));
-            },
-            Qt::QueuedConnection);
+        leaveFlowLater();
         return false;
     }
     if (businessHint_)
@@ -366,6 +346,18 @@ void HiddenWebSignIn::retryConsent(SignInWebPage* page) {
                             if (reaction.kind == SignInAttempt::Reaction::Kind::fallBack)
                                 self->fallBack(reaction.reason);
                         });
+}
+
+void HiddenWebSignIn::leaveFlowLater() {
+    // Not from inside the page's own call, which is still deciding about the navigation.
+    QPointer<HiddenWebSignIn> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self)
+                self->fallBack(QStringLiteral("navigation-blocked"));
+        },
+        Qt::QueuedConnection);
 }
 
 void HiddenWebSignIn::fallBack(const QString& reason) {

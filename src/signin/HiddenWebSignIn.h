@@ -64,6 +64,8 @@ private:
     void refreshMarks();
     void observe(const QString& state, SignInWebPage* page);
     void retryConsent(SignInWebPage* page);
+    // A page tried to leave the flow's hosts: hand over to the browser.
+    void leaveFlowLater();
     void fallBack(const QString& reason);
     void summarize(const QString& outcome, const QString& reason);
     void tearDown();

@@ -1,10 +1,9 @@
 #include "signin/SignInRequestFilter.h"
 
-SignInRequestFilter::SignInRequestFilter(std::function<bool(const QUrl&)> allowed,
-                                         std::function<void(const QUrl&)> blockedMainFrame,
+SignInRequestFilter::SignInRequestFilter(SignInDomains domains, QString productHost,
                                          QObject* parent)
-    : QWebEngineUrlRequestInterceptor(parent), allowed_(std::move(allowed)),
-      blockedMainFrame_(std::move(blockedMainFrame)) {}
+    : QWebEngineUrlRequestInterceptor(parent), domains_(std::move(domains)),
+      productHost_(std::move(productHost)) {}
 
 void SignInRequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info) {
     switch (info.resourceType()) {
@@ -15,14 +14,12 @@ void SignInRequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info) {
         info.block(true);
         return;
     case QWebEngineUrlRequestInfo::ResourceTypeMainFrame:
-        if (!allowed_(info.requestUrl())) {
-            info.block(true);
-            blockedMainFrame_(info.requestUrl());
-        }
-        return;
     case QWebEngineUrlRequestInfo::ResourceTypeSubFrame:
-        if (!allowed_(info.requestUrl()))
-            info.block(true);
+        if (domains_.allowsPage(info.requestUrl(), productHost_))
+            return;
+        info.block(true);
+        if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+            emit mainFrameBlocked();
         return;
     default:
         return;
