@@ -79,15 +79,15 @@ std::optional<Symbol::Glyph> Symbol::glyph(const QString& name, double s) {
         return Glyph{p, true, 0};
     }
     if (name == QLatin1String("exclamationmark.triangle")) {
+        // A rounded triangle with the mark cut out of it.
         p.moveTo(c, s * 0.1);
-        p.lineTo(s * 0.94, s * 0.88);
-        p.lineTo(s * 0.06, s * 0.88);
+        p.lineTo(s * 0.94, s * 0.86);
+        p.lineTo(s * 0.06, s * 0.86);
         p.closeSubpath();
-        p.moveTo(c, s * 0.38);
-        p.lineTo(c, s * 0.62);
-        p.moveTo(c, s * 0.74);
-        p.lineTo(c, s * 0.76);
-        return Glyph{p, false, s * 0.08};
+        p.addRect(QRectF(c - s * 0.05, s * 0.36, s * 0.1, s * 0.26));
+        p.addEllipse(QPointF(c, s * 0.73), s * 0.055, s * 0.055);
+        p.setFillRule(Qt::OddEvenFill);
+        return Glyph{p, true, 0};
     }
     if (name == QLatin1String("arrow.down.circle")) {
         p.addEllipse(QPointF(c, c), s * 0.42, s * 0.42);
