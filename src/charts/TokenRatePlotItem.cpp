@@ -12,7 +12,7 @@
 namespace {
 
 QColor rgb(std::uint32_t hex, double alpha = 1) {
-    QColor c(int(hex >> 16 & 0xff), int(hex >> 8 & 0xff), int(hex & 0xff));
+    QColor c(QRgb{hex});
     c.setAlphaF(float(alpha));
     return c;
 }

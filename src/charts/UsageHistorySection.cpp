@@ -90,10 +90,6 @@ UsageHeader::Coverage coverageOf(Companion::SpendCoverage coverage) {
     return UsageHeader::Coverage::complete;
 }
 
-QColor rgb(std::uint32_t hex) {
-    return QColor(int(hex >> 16 & 0xff), int(hex >> 8 & 0xff), int(hex & 0xff));
-}
-
 } // namespace
 
 UsageHistorySection::UsageHistorySection(QObject* parent)
@@ -326,7 +322,7 @@ QVariantList UsageHistorySection::splitParts() const {
                                  {QStringLiteral("amount"), Wire::money(part.amount, locale)},
                                  {QStringLiteral("share"), Wire::percent(part.share, locale)},
                                  {QStringLiteral("fraction"), part.share},
-                                 {QStringLiteral("color"), rgb(part.fillHex())}});
+                                 {QStringLiteral("color"), QColor(QRgb(part.fillHex()))}});
     if (header_.split->unbilledNote)
         parts.append(QVariantMap{
             {QStringLiteral("id"), QStringLiteral("note")},
