@@ -1,7 +1,11 @@
-// GLib's headers name members "signals", which Qt's headers define as a keyword.
+// GLib's headers name members "signals", which Qt's headers define as a keyword, so they come
+// first.
+// clang-format off
+#include <libsecret/secret.h>
+// clang-format on
+
 #include "platform/SecretStore.h"
 
-#include <libsecret/secret.h>
 #include <memory>
 #include <vector>
 

@@ -1,4 +1,9 @@
-// GLib's headers name members "signals", which Qt's headers define as a keyword.
+// GLib's headers name members "signals", which Qt's headers define as a keyword, so they come
+// first.
+// clang-format off
+#include <libsecret/secret.h>
+// clang-format on
+
 #include "TestKeyring.h"
 
 #include "support/Wait.h"
@@ -9,7 +14,6 @@
 #include <QDBusMetaType>
 #include <QDir>
 #include <QTemporaryDir>
-#include <libsecret/secret.h>
 
 namespace {
 
