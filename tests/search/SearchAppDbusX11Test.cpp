@@ -4,6 +4,7 @@
 #include "search/VistrelKeys.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
+#include "support/Xdotool.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,15 +16,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess p;
-    p.start(program, arguments);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
 bool barShown() {
-    return !run("xdotool", {"search", "--onlyvisible", "--name", "^Corvane Search$"}).isEmpty();
+    return windowShown("Corvane Search");
 }
 
 QByteArray read(const QString& path) {
@@ -79,7 +73,7 @@ TEST(SearchAppDbusX11, TheRunningAppsCommandBarFindsAndOpensASessionOfTheHostedS
     ASSERT_TRUE(waitUntil(
         [&] {
             if (!barShown())
-                run("xdotool", {"key", "shift+super+k"});
+                xdotool({"key", "shift+super+k"});
             return vistrel.messages("ses_zan01") > 0;
         },
         60s));
@@ -89,13 +83,13 @@ TEST(SearchAppDbusX11, TheRunningAppsCommandBarFindsAndOpensASessionOfTheHostedS
     ASSERT_TRUE(waitUntil(
         [&] {
             if (!barShown()) {
-                run("xdotool", {"key", "shift+super+k"});
+                xdotool({"key", "shift+super+k"});
                 if (!waitUntil(barShown, 3s))
                     return false;
             }
-            run("xdotool", {"key", "ctrl+a"});
-            run("xdotool", {"type", "--delay", "20", "zanzibar"});
-            run("xdotool", {"key", "Return"});
+            xdotool({"key", "ctrl+a"});
+            xdotool({"type", "--delay", "20", "zanzibar"});
+            xdotool({"key", "Return"});
             return waitUntil([&] { return read(log).contains(page.toUtf8()); }, 3s);
         },
         60s));
