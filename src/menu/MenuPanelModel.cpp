@@ -48,3 +48,7 @@ void MenuPanelModel::quit() {
     if (companion_)
         companion_->quit();
 }
+
+Companion* MenuPanelModel::companion() const {
+    return companion_;
+}

@@ -42,6 +42,11 @@ const std::map<QString, View>& views() {
         {"animated-panel", {"AnimatedPanelView.qml", false, "a child panel's animated card"}},
         {"backdrop", {"BackdropView.qml", false, "a child panel's backdrop"}},
         {"preview", {"PreviewView.qml", false, "the onboarding's preview of the panel", true}},
+        {"line-chart", {"LineChartView.qml", false, "a history line chart", true}},
+        {"day-card", {"DayCardView.qml", false, "the card of a day of the line chart", true}},
+        {"donut", {"DonutView.qml", false, "a one-day history's donut", true}},
+        {"chart-frame", {"ChartFrameView.qml", false, "a chart frame in one of its states", true}},
+        {"group-by", {"GroupByView.qml", false, "the group-by button and side card", true}},
     };
     return table;
 }
