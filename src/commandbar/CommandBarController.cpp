@@ -247,7 +247,7 @@ void CommandBarController::open(const QUrl& link) {
     if (!installed_)
         install(true);
     hide();
-    // Receiving the chat belongs to the chat-sharing code, which this build lacks.
+    model_->receive(*offer, true);
 }
 
 void CommandBarController::focusLost() {

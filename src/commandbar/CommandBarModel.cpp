@@ -1,5 +1,6 @@
 #include "commandbar/CommandBarModel.h"
 
+#include "commandbar/SharedChats.h"
 #include "deepsearch/AgentDeepSearch.h"
 #include "deepsearch/DeepSearch.h"
 #include "index/SessionOpener.h"
@@ -10,6 +11,7 @@
 #include "platform/UserDefaults.h"
 #include "search/SearchShortcut.h"
 #include "sessions/AgentSessionScanner.h"
+#include "share/SlackShare.h"
 #include "telemetry/Telemetry.h"
 
 #include <QDesktopServices>
@@ -89,10 +91,17 @@ CommandBarModel::CommandBarModel(SessionIndex& index, bool deepSearchAvailable, 
         };
     if (!s.bridgeSetUp)
         s.bridgeSetUp = [] {
-            return false;
+            return ConnectorBridge::shared().isSetUp();
         };
-    if (!s.fetchOffers)
-        s.fetchOffers = [](CommandBarModel&) {
+    if (!s.prepareBridge)
+        s.prepareBridge = [] {
+            ConnectorBridge::shared().prepare();
+        };
+    if (!s.slack)
+        s.slack = &SlackShare::shared();
+    if (!s.openLink)
+        s.openLink = [](const QUrl& link) {
+            QDesktopServices::openUrl(link);
         };
     if (!s.deepSearchEngine)
         s.deepSearchEngine = DeepSearch::engine;
@@ -102,6 +111,7 @@ CommandBarModel::CommandBarModel(SessionIndex& index, bool deepSearchAvailable, 
     closedAt_ = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
     askedVistrel_ = closedAt_;
     askedSlack_ = closedAt_;
+    offers_ = SharedChats::offers();
 
     QPointer<CommandBarModel> self(this);
     index_.onProgress = [self](SessionIndex::Progress progress) {
@@ -199,12 +209,6 @@ void CommandBarModel::setTotal(int total) {
         return;
     total_ = total;
     emit totalChanged();
-}
-
-void CommandBarModel::setOffers(std::vector<SharedChatOffer> offers) {
-    offers_ = std::move(offers);
-    emit offersChanged();
-    startSearch(true);
 }
 
 void CommandBarModel::setOpening(const std::optional<OpeningChat>& chat) {
@@ -307,31 +311,6 @@ void CommandBarModel::leaveDeep() {
 
 // ---- Sending ----
 
-void CommandBarModel::enterSend() {
-    const auto row = selected();
-    if (!row || mode_ == Mode::send)
-        return;
-    if (!canSendSelected()) {
-        if (!row->isOffer() && !row->session.canSend())
-            flash(AgentSession::displayName(row->session.harness) +
-                      QStringLiteral(" chats can't be sent yet."),
-                  std::chrono::milliseconds(1600));
-        return;
-    }
-    if (!services_.bridgeSetUp()) {
-        flash(QStringLiteral("Connect Slack first: Corvane\u2019s menu \u2192 Connectors."),
-              std::chrono::milliseconds(1600));
-        return;
-    }
-    // Drafting and delivering belong to the chat-sharing code, which this build lacks.
-}
-
-void CommandBarModel::movePerson(int) {}
-void CommandBarModel::choose(const std::optional<SlackPerson>&) {}
-void CommandBarModel::changePerson() {}
-void CommandBarModel::deliver() {}
-void CommandBarModel::openInSlack() {}
-
 void CommandBarModel::leaveSend() {
     if (mode_ != Mode::send)
         return;
@@ -381,15 +360,6 @@ QCoro::Task<void> CommandBarModel::syncVistrel(QPointer<CommandBarModel> self) {
 
 void CommandBarModel::stopVistrelSync() {
     ++vistrelEpoch_;
-}
-
-void CommandBarModel::refreshOffers(bool immediately) {
-    if (!services_.bridgeSetUp())
-        return;
-    if (!immediately && askedSlack_.msecsTo(now()) <= 30000)
-        return;
-    askedSlack_ = now();
-    services_.fetchOffers(*this);
 }
 
 void CommandBarModel::flash(const QString& text, std::chrono::milliseconds duration) {

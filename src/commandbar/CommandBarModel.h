@@ -24,6 +24,7 @@
 #include <vector>
 
 class Clock;
+class SlackShare;
 
 // The one model behind the command bar: quick search over the session index as the person
 // types, the selection and preview, opening a session, and the refreshes it schedules. Deep
@@ -76,8 +77,14 @@ public:
         std::function<QCoro::Task<bool>(SessionIndex&)> syncVistrel;
         // A Slack connection is configured for the connectors bridge.
         std::function<bool()> bridgeSetUp;
-        // Asks Slack for the chats shared with the person (the offers' own code).
+        // Starts the connectors bridge ahead of the first Slack call.
+        std::function<void()> prepareBridge;
+        // Asks Slack for the chats shared with the person; empty: the sharing service's inbox.
         std::function<void(CommandBarModel&)> fetchOffers;
+        // The Slack sharing service sends, looks people up and receives through.
+        SlackShare* slack = nullptr;
+        // Opens a link with the desktop's handler (the Slack message of a sent chat).
+        std::function<void(const QUrl&)> openLink;
         // The Deep Search engine that can run here now: the agent engine once it is set up,
         // else keyword matches.
         std::function<std::shared_ptr<DeepSearchEngine>()> deepSearchEngine;
@@ -158,12 +165,21 @@ public:
     void showCards(const std::optional<QString>& selecting);
     DeepSearchEngine& engine() const { return *engine_; }
     void enterSend();
+    // The candidates for the query while choosing; run on every query change in send mode.
+    void findPeople();
     void movePerson(int step);
     void choose(const std::optional<SlackPerson>& person = std::nullopt);
     void changePerson();
     void deliver();
     void openInSlack();
     void leaveSend();
+    // The pointer over the chat being sent shows its details after the delay; leaving hides them.
+    void hoverChat(bool over, std::chrono::milliseconds after = std::chrono::milliseconds(250));
+
+    // ---- Shared chats ----
+    // Receives an offered chat as a local session and opens it; one at a time. `inApp`: it came
+    // as a link, so the "opening" line shows its progress.
+    void receive(const SharedChatOffer& offer, bool inApp = false);
 
     // ---- Refreshes ----
     void refreshSendHintKey();
@@ -227,6 +243,13 @@ private:
                                           CommandBarRow row, QString query);
     static QCoro::Task<void> scanRunning(QPointer<CommandBarModel> self);
     static QCoro::Task<void> syncVistrel(QPointer<CommandBarModel> self);
+    static QCoro::Task<void> lookUp(QPointer<CommandBarModel> self, int generation, QString query);
+    static QCoro::Task<void> deliverChat(QPointer<CommandBarModel> self, CommandBarRow row,
+                                         SlackPerson to, QString note);
+    static QCoro::Task<void> fetchInbox(QPointer<CommandBarModel> self);
+    static QCoro::Task<void> receiveChat(QPointer<CommandBarModel> self, SharedChatOffer offer,
+                                         QString source, bool inApp);
+    void setChatDetailsShown(bool shown);
 
     SessionIndex& index_;
     bool deepSearchAvailable_;
@@ -266,6 +289,7 @@ private:
     bool vistrelSyncing_ = false;
     int vistrelEpoch_ = 0;
     QDateTime askedSlack_;
+    bool receiving_ = false;
     std::shared_ptr<DeepSearchEngine> engine_;
     DeepSearchEngine::Cancel cancelDeep_;
     QDateTime deepStarted_;

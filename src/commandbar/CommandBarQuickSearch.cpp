@@ -14,7 +14,9 @@ void CommandBarModel::startSearch(bool keepSelection) {
         setPreview(std::nullopt);
         setCanPreview(false);
     }
-    // In send mode the query names a person: the people search belongs to the sharing code.
+    // In send mode the query names a person, or is the note.
+    if (mode_ == Mode::send)
+        findPeople();
     if (mode_ != Mode::quick)
         return;
     runSearch(QPointer<CommandBarModel>(this), generation, query_, running_, offers_,
@@ -138,7 +140,8 @@ void CommandBarModel::resume(const std::optional<CommandBarRow>& given, bool for
     if (!target || (fork && !target->session.canFork()))
         return;
     if (target->isOffer()) {
-        // Receiving a shared chat belongs to the chat-sharing code, which this build lacks.
+        if (!fork)
+            receive(*target->offer);
         return;
     }
     const IndexedSession& session = target->session;

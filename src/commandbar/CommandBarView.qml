@@ -60,10 +60,69 @@ Item {
                 height: root.conversation ? root.view.conversationHeight - 98 : 0
                 clip: true
                 opacity: root.conversation ? 1 : 0
+                SendChatPane {
+                    objectName: "sendPane"
+                    anchors.fill: parent
+                    visible: root.bar.mode === 2
+                    pane: root.view.sendPane
+                    onChoose: (id) => root.view.choosePerson(id)
+                }
+                DeepSearchThreadView {
+                    id: thread
+                    bar: root.bar
+                }
+                // The conversation, its newest message just above the input row; the bar grows
+                // with it, and a selected card scrolls into sight.
+                Flickable {
+                    id: messages
+                    anchors.fill: parent
+                    visible: !thread.empty
+                    readonly property real natural: messageColumn.implicitHeight + 25
+                    contentHeight: Math.max(height, natural)
+                    clip: true
+                    onNaturalChanged: root.view.threadHeight = natural
+                    onContentHeightChanged: contentY = Math.max(0, contentHeight - height)
+                    Column {
+                        id: messageColumn
+                        x: 16
+                        y: messages.contentHeight - implicitHeight - 9
+                        width: messages.width - 32
+                        spacing: 10
+                        Repeater {
+                            id: messageViews
+                            model: thread.messages
+                            delegate: MessageView {
+                                width: messageColumn.width
+                                reduceMotion: root.view.reduceMotion
+                                onPicked: (rowId) => thread.select(rowId)
+                                onResumed: (rowId) => thread.resume(rowId)
+                            }
+                        }
+                    }
+                    Connections {
+                        target: thread
+                        function onChanged() {
+                            const owner = messageViews.itemAt(thread.selectionOwner)
+                            if (!owner || thread.selectionOwner === messageViews.count - 1)
+                                return
+                            const top = messageColumn.y + owner.y
+                            if (top < messages.contentY)
+                                messages.contentY = top
+                            else if (top + owner.height > messages.contentY + messages.height)
+                                messages.contentY = top + owner.height - messages.height
+                        }
+                    }
+                }
                 Column {
-                    visible: root.bar.mode === 1
+                    visible: root.bar.mode === 1 && thread.empty
                     anchors.centerIn: parent
                     spacing: 7
+                    DeepSearchMark {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: 26
+                        height: 26
+                        color: Qt.rgba(0.85, 0.85, 0.85, 1)
+                    }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: "Ask about your sessions"
@@ -110,6 +169,15 @@ Item {
                         pointSize: root.view.leadingMark === "magnifyingglass" ? 16 : 14
                         color: root.view.leadingMark === "magnifyingglass"
                                ? Qt.rgba(0.74, 0.74, 0.74, 1) : Qt.rgba(0.82, 0.82, 0.82, 1)
+                    }
+                    DeepSearchMark {
+                        anchors.centerIn: parent
+                        width: 18
+                        height: 18
+                        visible: root.view.leadingMark === "deep"
+                        color: Qt.rgba(0.82, 0.82, 0.82, 1)
+                        working: thread.working
+                        reduceMotion: root.view.reduceMotion
                     }
                     SlackMark {
                         anchors.centerIn: parent

@@ -1,8 +1,10 @@
 #include "commandbar/CommandBarViews.h"
 
 #include "commandbar/CommandBarView.h"
+#include "commandbar/DeepSearchThreadView.h"
 #include "commandbar/HarnessBadge.h"
 #include "commandbar/SlackMark.h"
+#include "deepsearch/DeepSearchMark.h"
 #include "menu/MenuViews.h"
 
 #include <QQmlEngine>
@@ -15,6 +17,8 @@ void install() {
         const char* uri = "Corvane.CommandBar";
         qmlRegisterType<HarnessBadge>(uri, 1, 0, "HarnessBadge");
         qmlRegisterType<SlackMark>(uri, 1, 0, "SlackMark");
+        qmlRegisterType<DeepSearchMark>(uri, 1, 0, "DeepSearchMark");
+        qmlRegisterType<DeepSearchThreadView>(uri, 1, 0, "DeepSearchThreadView");
         qmlRegisterUncreatableType<CommandBarView>(uri, 1, 0, "CommandBarView",
                                                    QStringLiteral("made by the controller"));
         qmlRegisterUncreatableType<CommandBarModel>(uri, 1, 0, "CommandBarModel",

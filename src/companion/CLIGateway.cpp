@@ -137,6 +137,10 @@ QCoro::Task<QByteArray> CLIGateway::run(QStringList arguments, std::shared_ptr<C
     if (background) {
         auto acquire = CLIGate::shared().acquire();
         co_await acquire;
+        if (!self) {
+            releaseGateLater();
+            throw CLIError::cancelled();
+        }
     }
 
     CLIWorker::Options run;
@@ -146,9 +150,8 @@ QCoro::Task<QByteArray> CLIGateway::run(QStringList arguments, std::shared_ptr<C
     run.expectedPolicy = second;
     run.onStandardError = std::move(options.onStandardError);
     run.onStandardOutputLine = std::move(options.onStandardOutputLine);
-    auto inFlight = inFlight_;
-    ++*inFlight;
-    auto running = Blocking::run([worker, found, arguments, run, inFlight] {
+    ++*inFlight_;
+    auto running = Blocking::run([worker, found, arguments, run, inFlight = inFlight_] {
         struct Done {
             std::atomic<int>& count;
             ~Done() { --count; }

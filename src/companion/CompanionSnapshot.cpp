@@ -125,6 +125,7 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
     bool monthReceived = false, weekReceived = false, decided = false;
     std::vector<QString> order;
     std::map<QString, SnapshotLine> kept;
+    bool anyLine = false;
 
     while (true) {
         auto next = stream->next();
@@ -133,10 +134,9 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
             co_return;
         if (!bytes)
             break;
-        if (revision_ != captured)
-            continue;
         std::optional<SnapshotLine> line = SnapshotLine::parse(*bytes);
-        if (!line)
+        anyLine = anyLine || line;
+        if (revision_ != captured || !line)
             continue;
         if (expired && line->section != QLatin1String("status"))
             continue;
@@ -198,6 +198,10 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
         }
     };
 
+    // A stream without a single snapshot line (garbage, a cut line, nothing) failed, whatever
+    // the CLI's status: the day's cache stays as it is.
+    if (!end->error && !anyLine)
+        end->error = std::make_exception_ptr(CLIError::failed(0, CLIError::genericMessage));
     if (end->error) {
         if (probing && !decided && revision_ == captured)
             decideDefaultRange(monthUsage, weekUsage);

@@ -5,7 +5,9 @@
 #include "platform/ChildProcess.h"
 #include "sessions/AgentSessionScanner.h"
 #include "usage/RefreshSchedule.h"
+#include "usage/SameDayFile.h"
 #include "usage/SnapshotCache.h"
+#include "usage/SpendCache.h"
 
 #include <QDir>
 #include <QPointer>
@@ -73,7 +75,9 @@ void Companion::startUp() {
     watchSignInFolders();
     signInFiles_ = readSignInFiles();
 
-    // 7. The day's cached snapshot.
+    // 7. The day's cached snapshot, without the temporaries of a write killed half-way.
+    for (const QString& name : {SnapshotCache::fileName, SpendCache::fileName})
+        SameDayFile::removeTemporaries(snapshotDirectory_, name);
     for (const SnapshotLine& line : SnapshotCache::load(snapshotDirectory_, now(), calendar()))
         apply(line, true);
 

@@ -109,6 +109,8 @@ Header header(const QByteArray& data) {
     Header out;
     try {
         const QByteArray first = firstLine(data);
+        if (static_cast<std::size_t>(first.size()) > TranscriptLines::lineCap)
+            return out;
         const Json line =
             Json::parse(std::string_view(first.constData(), static_cast<size_t>(first.size())));
         const Json* payload = line.find("payload");
@@ -237,9 +239,16 @@ std::optional<FileBytes> contents(const QString& path) {
     const auto program = zstd();
     if (!program)
         return std::nullopt;
+    // We open the file (a regular one only) and hand zstd its bytes: zstd itself would wait on
+    // a FIFO named like a rollout.
+    const auto compressed = readFile(path);
+    if (!compressed)
+        return std::nullopt;
     ChildProcess::Spec spec;
     spec.program = *program;
-    spec.arguments = {"-dc", "--", path};
+    spec.arguments = {"-dc"};
+    spec.input = ChildProcess::Input::Bytes;
+    spec.inputBytes = compressed->bytes;
     spec.discardStderr = true;
     {
         std::lock_guard guard(zstdLock);
@@ -344,9 +353,11 @@ std::optional<QByteArray> transcript(const QString& harness, const QString& sess
             return std::nullopt;
         for (const QString& entry : projects.entryList(
                  QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted)) {
-            QFile file(root + "/" + entry + "/" + sessionID + ".jsonl");
-            if (file.open(QIODevice::ReadOnly))
-                return file.readAll();
+            if (auto file = readFile(root + "/" + entry + "/" + sessionID + ".jsonl")) {
+                QByteArray owned = file->bytes;
+                owned.detach();
+                return owned;
+            }
         }
         return std::nullopt;
     }

@@ -12,8 +12,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace SessionSources {
 
@@ -127,10 +129,22 @@ std::optional<Stamp> stamp(const QString& path) {
 }
 
 std::optional<FileBytes> readFile(const QString& path) {
-    auto file = std::make_shared<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly))
+    // Opened without waiting, and read only when it is a regular file: a FIFO named like a
+    // transcript would otherwise hold the reading thread for good, and a device never ends.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    const qint64 size = file->size();
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    auto file = std::make_shared<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    const qint64 size = info.st_size;
     if (size == 0)
         return FileBytes{QByteArray(), nullptr};
     // A mapping is safe for files: a transcript rewritten while read shows the old or the new

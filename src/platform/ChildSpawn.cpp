@@ -67,28 +67,31 @@ CommandLine CommandLine::of(const ChildProcess::Spec& spec,
     return line;
 }
 
-int Pipes::open(const ChildProcess::Spec& spec, bool* nullDevice) {
+namespace {
+
+// 0, or the errno of pipe2.
+int pipeInto(Fd& read, Fd& write) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return errno;
-    outRead.reset(fds[0]);
-    outWrite.reset(fds[1]);
-    if (spec.discardStderr) {
+    read.reset(fds[0]);
+    write.reset(fds[1]);
+    return 0;
+}
+
+} // namespace
+
+int Pipes::open(const ChildProcess::Spec& spec, bool* nullDevice) {
+    if (const int error = pipeInto(outRead, outWrite))
+        return error;
+    if (spec.discardStderr)
         errWrite.reset(::open("/dev/null", O_WRONLY | O_CLOEXEC));
-    } else {
-        if (::pipe2(fds, O_CLOEXEC) != 0)
-            return errno;
-        errRead.reset(fds[0]);
-        errWrite.reset(fds[1]);
-    }
-    if (spec.input == ChildProcess::Input::Null) {
+    else if (const int error = pipeInto(errRead, errWrite))
+        return error;
+    if (spec.input == ChildProcess::Input::Null)
         inRead.reset(::open("/dev/null", O_RDONLY | O_CLOEXEC));
-    } else {
-        if (::pipe2(fds, O_CLOEXEC) != 0)
-            return errno;
-        inRead.reset(fds[0]);
-        inWrite.reset(fds[1]);
-    }
+    else if (const int error = pipeInto(inRead, inWrite))
+        return error;
     *nullDevice = !errWrite.open() || !inRead.open();
     return *nullDevice ? errno : 0;
 }

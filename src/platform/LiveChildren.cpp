@@ -22,6 +22,8 @@ LiveChildren::Entry::~Entry() {
 void LiveChildren::add(ChildProcess* child) {
     std::lock_guard lock(mutex_);
     children_.insert(child);
+    if (ending_) // a run that begins on the way out never starts
+        child->cancel();
 }
 
 void LiveChildren::remove(ChildProcess* child) {
@@ -32,15 +34,17 @@ void LiveChildren::remove(ChildProcess* child) {
 
 void LiveChildren::endAll(std::chrono::milliseconds grace) {
     std::unique_lock lock(mutex_);
+    ending_ = true;
     for (ChildProcess* child : children_)
         child->cancel();
     const auto margin = std::chrono::seconds(1);
-    if (changed_.wait_for(lock, grace + margin, [&] { return children_.empty(); }))
-        return;
-    // A run that did not get there itself (a callback that blocks): not yet reaped, so the
-    // group is still the child's.
-    for (ChildProcess* child : children_)
-        if (const pid_t pid = child->pid(); pid > 0)
-            ::kill(-pid, SIGKILL);
-    changed_.wait_for(lock, margin, [&] { return children_.empty(); });
+    if (!changed_.wait_for(lock, grace + margin, [&] { return children_.empty(); })) {
+        // A run that did not get there itself (a callback that blocks): not yet reaped, so the
+        // group is still the child's.
+        for (ChildProcess* child : children_)
+            if (const pid_t pid = child->pid(); pid > 0)
+                ::kill(-pid, SIGKILL);
+        changed_.wait_for(lock, margin, [&] { return children_.empty(); });
+    }
+    ending_ = false;
 }

@@ -26,7 +26,8 @@ public:
     };
 
     // Cancels every run (each terminates its group and kills it after the grace) and waits until
-    // they are reaped, killing what a run did not get to itself.
+    // they are reaped, killing what a run did not get to itself. A run that begins meanwhile
+    // is cancelled before it starts.
     void endAll(std::chrono::milliseconds grace);
 
 private:
@@ -36,4 +37,5 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::set<ChildProcess*> children_;
+    bool ending_ = false;
 };

@@ -1,7 +1,7 @@
-#include "index/Graphemes.h"
 #include "sessions/SessionIDs.h"
 #include "sessions/TOMLStrings.h"
 #include "share/SessionShare.h"
+#include "share/TitleSlug.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,24 +40,6 @@ bool sameRepository(const SharedChat& chat, const QString& folder) {
         return true;
     const auto found = repository(folder);
     return !found || found->remote == *chat.remote;
-}
-
-QString slug(const QString& title) {
-    QStringList words;
-    QString word;
-    const QString lowered = title.toLower(); // the views below point into it
-    for (QStringView character : Graphemes::split(lowered)) {
-        if (Graphemes::isLetterOrNumber(character)) {
-            word += character;
-        } else if (!word.isEmpty()) {
-            words << word;
-            word.clear();
-        }
-    }
-    if (!word.isEmpty())
-        words << word;
-    const QString joined = Graphemes::left(words.mid(0, 6).join('-'), 80);
-    return joined.isEmpty() ? QStringLiteral("new-chat") : joined;
 }
 
 bool taken(const QString& path) {
@@ -115,7 +97,7 @@ QString ownFolder(const SharedChat& chat, const QString& home, const Environment
     }
     const QString candidate = base + "/" +
                               now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd")) + "/" +
-                              slug(chat.title);
+                              titleSlug(chat.title, 6, 80, QStringLiteral("new-chat"));
     if (!taken(candidate))
         return candidate;
     for (int n = 2; n <= 100; ++n)

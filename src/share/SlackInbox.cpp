@@ -90,7 +90,9 @@ QCoro::Task<std::vector<SharedChatOffer>> SlackShare::sentToSelf(SlackPerson use
     auto history = tool(QStringLiteral("get_conversation_history"),
                         Json::object({{"channel", Json(conversation)}, {"limit", 40}}));
     const ConnectorBridge::Reply reply = co_await history;
-    for (const Json* message : objectsIn(reply.json, "messages")) {
+    // Named: g++ 12 ends a range-for's temporaries early in a coroutine that suspends inside.
+    const std::vector<const Json*> messages = objectsIn(reply.json, "messages");
+    for (const Json* message : messages) {
         const auto ts = textOf(*message, "ts");
         const auto text = textOf(*message, "text");
         const Json* replies = message->find("reply_count");
@@ -115,7 +117,8 @@ QCoro::Task<std::vector<SharedChatOffer>> SlackShare::sentByOthers(SlackPerson u
                                      {"semantic_search", false}}));
     const ConnectorBridge::Reply reply = co_await search;
     std::vector<SharedChatOffer> offers;
-    for (const Json* hit : objectsIn(reply.json, "messages")) {
+    const std::vector<const Json*> hits = objectsIn(reply.json, "messages");
+    for (const Json* hit : hits) {
         const auto channel = textOf(*hit, "channel");
         const auto ts = textOf(*hit, "ts");
         const auto author = textOf(*hit, "user");
@@ -142,8 +145,9 @@ QCoro::Task<std::vector<SharedChatOffer>> SlackShare::sentByOthers(SlackPerson u
 QCoro::Task<std::optional<SharedChatOffer>> SlackShare::chat(QString ts, QString conversation,
                                                              Sender sender) {
     const QString key = conversation + ":" + ts;
+    // Copies: QCoro 0.8 moves out of a non-const lvalue given to co_return.
     if (auto known = looked_.find(key); known != looked_.end())
-        co_return known->second;
+        co_return std::optional<SharedChatOffer>(known->second);
     auto replies = tool(
         QStringLiteral("get_thread_replies"),
         Json::object({{"channel", Json(conversation)}, {"thread_ts", Json(ts)}, {"limit", 20}}));

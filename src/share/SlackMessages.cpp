@@ -1,6 +1,7 @@
 #include "index/Graphemes.h"
 #include "sessions/AgentSession.h"
 #include "share/SlackShare.h"
+#include "share/TitleSlug.h"
 
 #include <QFileInfo>
 
@@ -115,21 +116,7 @@ QString SlackShare::appName(const QString& harness) {
 }
 
 QString SlackShare::fileName(const QString& title) {
-    QStringList runs;
-    QString run;
-    const QString lowered = title.toLower(); // the views below point into it
-    for (QStringView character : Graphemes::split(lowered)) {
-        if (Graphemes::isLetterOrNumber(character)) {
-            run += character;
-        } else if (!run.isEmpty()) {
-            runs << run;
-            run.clear();
-        }
-    }
-    if (!run.isEmpty())
-        runs << run;
-    const QString slug = Graphemes::left(runs.mid(0, 8).join(QLatin1Char('-')), 60);
-    return slug.isEmpty() ? QStringLiteral("chat") : slug;
+    return titleSlug(title, 8, 60, QStringLiteral("chat"));
 }
 
 QString SlackShare::link(const QString& file, const SharedChat& chat) {

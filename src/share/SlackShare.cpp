@@ -68,7 +68,7 @@ QCoro::Task<std::vector<SlackPerson>> SlackShare::people(QString typed) {
 
 QCoro::Task<SlackPerson> SlackShare::me() {
     if (person_)
-        co_return *person_;
+        co_return SlackPerson(*person_); // a copy: QCoro 0.8 moves out of a co_return lvalue
     auto profile = tool(QStringLiteral("get_current_user_profile"), Json::object());
     const ConnectorBridge::Reply reply = co_await profile;
     const Json* user = reply.json.find("user");

@@ -53,7 +53,7 @@ std::vector<SnapshotLine> SnapshotCache::load(const QString& directory, const QD
     if (!bytes)
         return lines;
     for (const QByteArray& part : bytes->split('\n')) {
-        if (part.isEmpty())
+        if (part.isEmpty() || part.size() > maximumLine)
             continue;
         if (auto line = SnapshotLine::parse(part))
             lines.push_back(std::move(*line));

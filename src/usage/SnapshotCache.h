@@ -15,6 +15,8 @@ class SerialQueue;
 // the calendar day it was written. Every failure is swallowed: the cache is an optimisation.
 struct SnapshotCache {
     static inline const QString fileName = QStringLiteral("snapshot.jsonl");
+    // A longer line is skipped as unreadable.
+    static constexpr qsizetype maximumLine = 16 * 1024 * 1024;
 
     // The raw bytes of each line, each followed by a line feed, written atomically into a 0600
     // file; the directory is created 0700 when missing. Blocking.
@@ -26,7 +28,8 @@ struct SnapshotCache {
     static void clearInBackground(const QString& directory);
 
     // The lines that parse, in file order; none unless the file was modified on now's day in
-    // the calendar. Runs on the caller's thread.
+    // the calendar (SameDayFile::read says what counts as the file). Runs on the caller's
+    // thread.
     static std::vector<SnapshotLine> load(const QString& directory, const QDateTime& now,
                                           const Calendar& calendar = Calendar::local());
     static std::optional<QDateTime> savedAt(const QString& directory);

@@ -1,5 +1,6 @@
 #include "CommandBarTestKit.h"
 
+#include "support/FakeScheduler.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -40,4 +41,18 @@ int TestIndex::picks(const QString& key) const {
     sqlite3_finalize(statement);
     sqlite3_close(db);
     return picks;
+}
+
+CommandBarController::Services quietServices(FakeScheduler& time) {
+    CommandBarController::Services services;
+    services.scheduler = &time;
+    services.model.clock = &time.clock();
+    services.model.runningKeys = [] {
+        return QSet<QString>();
+    };
+    services.model.refreshIndex = [](SessionIndex&) {
+    };
+    services.model.record = [](const QString&, const TelemetryFields&, TelemetryLevel) {
+    };
+    return services;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commandbar/CommandBarController.h"
 #include "index/SessionIndex.h"
 
 #include <QString>
@@ -30,3 +31,9 @@ struct TestIndex {
     QString path;
     std::unique_ptr<SessionIndex> index;
 };
+
+class FakeScheduler;
+
+// A controller's services for the view tests: fake time, no running sessions, no index refresh
+// and no telemetry.
+CommandBarController::Services quietServices(FakeScheduler& time);

@@ -32,16 +32,7 @@ struct Bar {
             sessions.add({.id = QStringLiteral("s%1").arg(n),
                           .title = QStringLiteral("Session number %1").arg(n),
                           .updated = 1700000000 - n * 60});
-        CommandBarController::Services services;
-        services.scheduler = &time;
-        services.model.clock = &time.clock();
-        services.model.runningKeys = [] {
-            return QSet<QString>();
-        };
-        services.model.refreshIndex = [](SessionIndex&) {
-        };
-        services.model.record = [](const QString&, const TelemetryFields&, TelemetryLevel) {
-        };
+        CommandBarController::Services services = quietServices(time);
         controller = std::make_unique<CommandBarController>(*sessions.index, true, services);
         controller->staysOpen = true;
         controller->install(false);

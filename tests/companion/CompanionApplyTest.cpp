@@ -148,6 +148,19 @@ TEST_F(CompanionApplyTest, TheDayCacheAppliesAtStartAndCountsAsRecentFor600s) {
     }
 }
 
+TEST_F(CompanionApplyTest, StartRemovesTheTemporariesOfACacheWriteKilledHalfWay) {
+    QDir().mkpath(stateDirectory());
+    const QStringList stale{".snapshot.jsonl.Ab12Cd", ".ai-spend.json.Ef34Gh"};
+    for (const QString& name : stale) {
+        QFile file(stateDirectory() + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    cliPath.reset();
+    start();
+    for (const QString& name : stale)
+        EXPECT_FALSE(QFile::exists(stateDirectory() + "/" + name)) << name.toStdString();
+}
+
 TEST_F(CompanionApplyTest, SettingsStartFromTheirDefaultsAndWriteBack) {
     {
         UserDefaults defaults = UserDefaults::standard();

@@ -1,5 +1,6 @@
 #include "CompanionFixture.h"
 #include "cli/CLIWorker.h"
+#include "platform/SerialQueue.h"
 #include "usage/SnapshotCache.h"
 
 #include <QFile>
@@ -300,4 +301,37 @@ TEST_F(CompanionRefreshTest, ASignedOutAccountEndsWithTheCachesDeletedAndNoFailu
     EXPECT_EQ(model.accountLabel(), "Disconnected");
     EXPECT_TRUE(
         waitUntil([&] { return !QFileInfo::exists(stateDirectory() + "/snapshot.jsonl"); }));
+}
+
+// A CLI that ends its snapshot with success but gives no snapshot line failed: the figures and
+// the day's cache stay as they were.
+TEST_F(CompanionRefreshTest, AStreamWithoutASnapshotLineFailsAndKeepsTheDaysCache) {
+    Companion& model = connected();
+    const QString path = stateDirectory() + "/snapshot.jsonl";
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(path); }));
+    SnapshotCache::queue().sync([] {});
+    auto bytes = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray cached = bytes();
+    ASSERT_FALSE(cached.isEmpty());
+    ASSERT_TRUE(model.usage());
+    const auto shown = model.usage()->spend();
+
+    int failures = 0;
+    for (const char* output :
+         {"garbage\\nmore garbage\\n", "{\\\"section\\\":\\\"status\\\",\\\"da", "",
+          "[1]\\n{\\\"days\\\":1}\\n"}) {
+        scenario(std::string(R"({"snapshot_output": ")") + output + "\"}");
+        model.refresh();
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(model.messageText(), "CLI request failed. Try Refresh.") << output;
+        EXPECT_TRUE(model.stale()) << output;
+        EXPECT_EQ(model.failures(), ++failures) << output;
+        ASSERT_TRUE(model.usage()) << output;
+        EXPECT_EQ(model.usage()->spend(), shown) << output;
+        SnapshotCache::queue().sync([] {});
+        EXPECT_EQ(bytes(), cached) << output;
+    }
 }

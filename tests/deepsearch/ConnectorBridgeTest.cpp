@@ -1,5 +1,6 @@
 #include "deepsearch/ConnectorBridge.h"
 
+#include "deepsearch/bridge/ScriptedBridgeSetup.h"
 #include "support/FakeScheduler.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
@@ -28,20 +29,12 @@ QCoro::Task<void> collect(ConnectorBridge& bridge, QString service, QString tool
     outcome->done = true;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 // A client whose executor is the main thread, so the fake scheduler is touched by one thread.
 struct Harness {
     static inline int made = 0;
     FakeScheduler scheduler;
     QString home = TestEnvironment::home();
-    int number = ++made;
-    QString script = home + "/script-" + QString::number(number) + ".json";
-    QString log = home + "/bridge-" + QString::number(number) + ".log";
+    QString log = home + "/bridge-" + QString::number(++made) + ".log";
     std::unique_ptr<ConnectorBridge> bridge;
 
     // A bridge started as `command corvane connectors bridge extra…`, or none configured.
@@ -51,7 +44,7 @@ struct Harness {
             for (const QString& arg : extra)
                 args.push(Json(arg));
             const Json entry = Json::object({{"command", Json(*command)}, {"args", args}});
-            writeFile(
+            writeTestFile(
                 home + "/.claude.json",
                 QByteArray::fromStdString(
                     Json::object({{"mcpServers", Json::object({{"corvane", entry}})}}).write()));
@@ -65,11 +58,17 @@ struct Harness {
             scheduler);
     }
     // The scripted bridge of these tests.
-    explicit Harness(const QByteArray& script, bool configured = true)
-        : Harness(configured ? std::optional<QString>(SCRIPTED_BRIDGE) : std::nullopt,
-                  {TestEnvironment::home() + "/script-" + QString::number(made + 1) + ".json",
-                   TestEnvironment::home() + "/bridge-" + QString::number(made + 1) + ".log"}) {
-        writeFile(this->script, script);
+    explicit Harness(const QByteArray& script, bool configured = true) : Harness(std::nullopt, {}) {
+        if (configured) {
+            configureScriptedBridge(home, SCRIPTED_BRIDGE, Json::parse(script.toStdString()), log);
+            bridge = std::make_unique<ConnectorBridge>(
+                home,
+                [](std::function<void()> job) {
+                    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(job),
+                                              Qt::QueuedConnection);
+                },
+                scheduler);
+        }
     }
 
     std::shared_ptr<Outcome> call(const QString& tool, Json arguments = Json::object(),
@@ -283,9 +282,9 @@ TEST(ConnectorBridge, SpeaksToTheProtocolsReferenceServer) {
                         "peers); the reference MCP server cannot run";
     const QString home = TestEnvironment::home();
     const QString wrapper = home + "/reference-bridge";
-    writeFile(wrapper, ("#!/bin/sh\necho launch >> '" + home + "/reference.log'\nexec '" + server +
-                        "' stdio\n")
-                           .toUtf8());
+    writeTestFile(wrapper, ("#!/bin/sh\necho launch >> '" + home + "/reference.log'\nexec '" +
+                            server + "' stdio\n")
+                               .toUtf8());
     QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     TestEnvironment::setEnv("CORVANE_BRIDGE_MARKER", "passed on");
     Harness h(wrapper, {});

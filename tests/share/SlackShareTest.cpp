@@ -2,6 +2,7 @@
 
 #include "LoopbackUpload.h"
 #include "ShareTestKit.h"
+#include "deepsearch/bridge/ScriptedBridgeSetup.h"
 #include "share/SessionShare.h"
 #include "support/FakeClock.h"
 #include "support/TestEnvironment.h"
@@ -14,13 +15,8 @@ using namespace ShareTestKit;
 
 namespace {
 
-// A tool's JSON object as the bridge carries it.
 Json wrapped(const Json& object) {
-    return Json::object(
-        {{"content",
-          Json::array({Json::object({{"type", "text"},
-                                     {"text", "<pelm-connector-output>\n" + object.write() +
-                                                  "\n</pelm-connector-output>"}})})}});
+    return connectorOutput(object);
 }
 
 Json answering(const Json& object) {
@@ -47,15 +43,7 @@ struct Slack {
     std::unique_ptr<SlackShare> slack;
 
     explicit Slack(const Json& tools) {
-        write(home + "/script.json",
-              QByteArray::fromStdString(Json::object({{"tools", tools}}).write()));
-        const Json entry = Json::object(
-            {{"command", SCRIPTED_BRIDGE},
-             {"args", Json::array({"corvane", "connectors", "bridge",
-                                   (home + "/script.json").toStdString(), log.toStdString()})}});
-        write(home + "/.claude.json",
-              QByteArray::fromStdString(
-                  Json::object({{"mcpServers", Json::object({{"x", entry}})}}).write()));
+        configureScriptedBridge(home, SCRIPTED_BRIDGE, Json::object({{"tools", tools}}), log);
         bridge = std::make_unique<ConnectorBridge>(home);
         slack = std::make_unique<SlackShare>(*bridge, clock);
     }
@@ -271,7 +259,8 @@ TEST(SlackShare, TheSignedInUserIsAskedOnceAndAFailureIsAskedAgain) {
                                                          {"real_name", "Dana Reyes"}})}}))})}})}}));
     EXPECT_EQ(failure(outcome(s.slack->me())), "Your connected services couldn\u2019t be reached.");
     EXPECT_EQ(std::get<SlackPerson>(outcome(s.slack->me())).name, "Dana Reyes");
-    EXPECT_EQ(std::get<SlackPerson>(outcome(s.slack->me())).id, "U01DANA");
+    for (int again = 0; again < 2; ++again) // the kept user is handed out as a copy
+        EXPECT_EQ(std::get<SlackPerson>(outcome(s.slack->me())).id, "U01DANA");
     EXPECT_EQ(s.calls().size(), 2u);
 }
 
@@ -399,6 +388,8 @@ TEST(SlackShare, TheInboxListsChatsOfTheLastThirtyDaysOnceEachNewestFirst) {
     EXPECT_EQ(count["get_thread_replies"], 5);
     EXPECT_EQ(count["open_conversation"], 1);
     EXPECT_EQ(count["get_current_user_profile"], 1);
+    // Threads read from the cache stay in it.
+    EXPECT_EQ(std::get<std::vector<SharedChatOffer>>(outcome(s.slack->inbox())), second);
 }
 
 TEST(SlackShare, OneFailingListFailsTheInboxAndDownloadsNeedTheFile) {

@@ -1,11 +1,14 @@
 #include "platform/Json.h"
 #include "platform/SerialQueue.h"
 #include "support/TestEnvironment.h"
+#include "usage/SameDayFile.h"
 #include "usage/SnapshotCache.h"
 #include "usage/SpendCache.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -161,3 +164,79 @@ TEST(SpendCache, LoadRefusesMalformedFiles) {
 }
 
 } // namespace
+
+// Whatever sits at a cache's path, only a regular file of ours within the size cap is read. A
+// FIFO would block the open, a link to /dev/zero would never end: both restore nothing at once,
+// and the next save puts a file of ours in their place. A cache over the cap is set aside.
+TEST(SameDayFile, HostileFilesAtACachePathRestoreNothingAtOnce) {
+    const QString good = TestEnvironment::home() + "/elsewhere/snapshot.jsonl";
+    SnapshotCache::save(std::vector<QByteArray>{R"({"section":"status","data":{}})"},
+                        QFileInfo(good).path());
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> make;
+        bool setAside;
+    } cases[] = {
+        {"a FIFO", [](const QString& path) { ::mkfifo(QFile::encodeName(path), 0600); }, false},
+        {"a link to /dev/zero", [](const QString& path) { QFile::link("/dev/zero", path); }, false},
+        {"a link to a good cache", [&](const QString& path) { QFile::link(good, path); }, false},
+        {"a file over the cap",
+         [](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.resize(SameDayFile::maximumSize + 1)); // sparse: no disk used
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        for (const QString& name : {SnapshotCache::fileName, SpendCache::fileName}) {
+            const QString path = stateDir() + "/" + name;
+            QDir().mkpath(stateDir());
+            c.make(path);
+            EXPECT_TRUE(SnapshotCache::load(stateDir(), now, local).empty()) << c.what;
+            EXPECT_FALSE(SpendCache::load(stateDir(), now, local)) << c.what;
+            EXPECT_FALSE(SnapshotCache::savedAt(stateDir())) << c.what;
+            EXPECT_EQ(QFile::exists(path + SameDayFile::setAsideSuffix), c.setAside) << c.what;
+            QFile::remove(path + SameDayFile::setAsideSuffix);
+
+            SnapshotCache::save(std::vector<QByteArray>{R"({"section":"status","data":{}})"},
+                                stateDir());
+            SpendCache::write({"u1", {{"default", "{}"}}}, stateDir());
+            EXPECT_EQ(SnapshotCache::load(stateDir(), now, local).size(), 1u) << c.what;
+            EXPECT_TRUE(SpendCache::load(stateDir(), now, local)) << c.what;
+            QFile::remove(stateDir() + "/" + SnapshotCache::fileName);
+            QFile::remove(stateDir() + "/" + SpendCache::fileName);
+        }
+    }
+}
+
+TEST(SnapshotCache, ALineOverTheCapIsSkipped) {
+    QByteArray big = R"({"section":"workload","id":"w","data":")";
+    big += QByteArray(SnapshotCache::maximumLine, 'x');
+    big += R"("})";
+    writeFile(stateDir() + "/snapshot.jsonl", R"({"section":"status","data":{}})"
+                                              "\n" +
+                                                  big + "\n" +
+                                                  R"({"section":"usage","days":7})"
+                                                  "\n");
+    std::vector<QString> keys;
+    for (const SnapshotLine& line : SnapshotCache::load(stateDir(), now, local))
+        keys.push_back(line.key());
+    EXPECT_EQ(keys, (std::vector<QString>{"status:::", "usage:7::"}));
+}
+
+// The temporaries of a write killed half-way, and nothing else.
+TEST(SameDayFile, RemovesOnlyItsOwnTemporaries) {
+    QDir().mkpath(stateDir());
+    const QStringList stale{".ai-spend.json.AbC123", ".snapshot.jsonl.x9Y8z7"};
+    const QStringList kept{".ai-spend.json.AbC12", ".ai-spend.json.AbC-23", "ai-spend.json.AbC123",
+                           ".other.json.AbC123", "snapshot.jsonl"};
+    for (const QString& name : stale + kept)
+        writeFile(stateDir() + "/" + name, "{}");
+    for (const QString& name : {SnapshotCache::fileName, SpendCache::fileName})
+        SameDayFile::removeTemporaries(stateDir(), name);
+    for (const QString& name : stale)
+        EXPECT_FALSE(QFile::exists(stateDir() + "/" + name)) << name.toStdString();
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFile::exists(stateDir() + "/" + name)) << name.toStdString();
+}

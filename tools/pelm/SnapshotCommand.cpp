@@ -2,6 +2,7 @@
 #include "Commands.h"
 
 #include <QThread>
+#include <cstdio>
 #include <functional>
 #include <unistd.h>
 
@@ -61,6 +62,13 @@ int app(Run& run, const std::vector<std::string>& words) {
         for (int days : list)
             if (days < 1 || days > 400)
                 throw usageError("Day counts must be between 1 and 400.");
+
+    // A broken CLI: these bytes as they stand in place of the sections, and a success.
+    if (auto raw = run.scenario.text("snapshot_output")) {
+        std::fwrite(raw->data(), 1, raw->size(), stdout);
+        std::fflush(stdout);
+        return 0;
+    }
 
     const Json state = run.store.read();
     const bool signedInNow = signedIn(state);

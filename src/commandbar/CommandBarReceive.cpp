@@ -1,0 +1,179 @@
+#include "commandbar/CommandBarModel.h"
+#include "commandbar/SharedChats.h"
+#include "index/SessionSources.h"
+#include "platform/Blocking.h"
+#include "sessions/AgentSession.h"
+#include "share/SessionShare.h"
+#include "share/SlackShare.h"
+
+#include <QDir>
+
+// Chats shared with the person through Slack: the offers, and receiving one as a local session
+// that continues the conversation.
+
+namespace {
+
+constexpr std::chrono::milliseconds failureNotice{6000};
+constexpr std::chrono::milliseconds snapshotNotice{1600};
+
+} // namespace
+
+void CommandBarModel::refreshOffers(bool immediately) {
+    if (!services_.bridgeSetUp())
+        return;
+    if (!immediately && askedSlack_.msecsTo(now()) <= 30000)
+        return;
+    askedSlack_ = now();
+    if (services_.fetchOffers)
+        services_.fetchOffers(*this);
+    else
+        fetchInbox(QPointer<CommandBarModel>(this));
+}
+
+QCoro::Task<void> CommandBarModel::fetchInbox(QPointer<CommandBarModel> self) {
+    std::vector<SharedChatOffer> offers;
+    try {
+        auto reading = self->services_.slack->inbox();
+        offers = co_await reading;
+    } catch (...) {
+        co_return; // the offers on show stay
+    }
+    if (!self)
+        co_return;
+    const QStringList continued = SharedChats::continued();
+    std::erase_if(offers,
+                  [&](const SharedChatOffer& offer) { return continued.contains(offer.fileID); });
+    self->setOffers(std::move(offers));
+}
+
+void CommandBarModel::setOffers(std::vector<SharedChatOffer> offers) {
+    if (offers == offers_)
+        return;
+    offers_ = std::move(offers);
+    emit offersChanged();
+    SharedChats::setOffers(offers_);
+    setTotal(index_.count());
+    startSearch(true);
+}
+
+void CommandBarModel::receive(const SharedChatOffer& offer, bool inApp) {
+    if (receiving_)
+        return;
+    QString source = QStringLiteral("command_bar");
+    if (inApp) {
+        source = QStringLiteral("slack_link");
+        if (opensSessions) {
+            const auto sessions = SharedChats::sessions();
+            const auto known = sessions.find(offer.fileID);
+            if (known != sessions.end())
+                if (const auto session = index_.session(known->second)) {
+                    services_.record(QStringLiteral("chat_received"),
+                                     {{QStringLiteral("harness"), session->harness},
+                                      {QStringLiteral("source"), source},
+                                      {QStringLiteral("reopened"), true},
+                                      {QStringLiteral("outcome"), QStringLiteral("ok")}},
+                                     TelemetryLevel::info);
+                    services_.openSession(*session, false, true);
+                    return;
+                }
+        }
+        receiving_ = true;
+        setOpening(OpeningChat{offer.harness, offer.title, std::nullopt});
+    } else {
+        receiving_ = true;
+        ++noticeGeneration_;
+        setNotice(QStringLiteral("Fetching \u201c") + SessionIndex::oneLine(offer.title, 50) +
+                  QStringLiteral("\u201d from Slack\u2026"));
+    }
+    receiveChat(QPointer<CommandBarModel>(this), offer, source, inApp);
+}
+
+QCoro::Task<void> CommandBarModel::receiveChat(QPointer<CommandBarModel> self,
+                                               SharedChatOffer offer, QString source, bool inApp) {
+    SlackShare* slack = self->services_.slack;
+    SessionIndex* index = &self->index_;
+    std::optional<QString> failure;
+    QString harness = offer.harness;
+    std::optional<IndexedSession> installed;
+    try {
+        auto downloading = slack->download(offer);
+        const QByteArray file = co_await downloading;
+        if (!self)
+            co_return;
+        const QString home = QDir::homePath();
+        auto unpacking = Blocking::run([file, index, home] {
+            auto [chat, transcript] = SessionShare::unpack(file);
+            const QString folder = SessionShare::folder(chat, home, index->folders())
+                                       .value_or(SessionShare::ownFolder(
+                                           chat, home, SessionSources::shellEnvironment(),
+                                           QDateTime::currentDateTimeUtc()));
+            return std::tuple(chat, transcript, folder);
+        });
+        const auto [chat, transcript, folder] = co_await unpacking;
+        if (!self)
+            co_return;
+        harness = chat.harness;
+        if (!self->opensSessions) {
+            self->setOpening(std::nullopt);
+            self->flash(QStringLiteral("Would continue \u201c") +
+                            SessionIndex::oneLine(chat.title, 40) + QStringLiteral("\u201d in ") +
+                            AgentSession::shortPath(folder, home),
+                        snapshotNotice);
+            self->receiving_ = false;
+            co_return;
+        }
+        auto installing = Blocking::run([chat, transcript, folder, home] {
+            const auto environment = SessionSources::shellEnvironment();
+            IndexedSession session = SessionShare::install(
+                chat, transcript, folder, home, environment, QDateTime::currentDateTimeUtc());
+            SessionShare::nameInCodex(session, environment);
+            return session;
+        });
+        installed = co_await installing;
+    } catch (...) {
+        failure = SlackShare::explain(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (!self->opensSessions) {
+        self->receiving_ = false; // a picture is being taken: nothing is counted
+        if (failure)
+            self->flash(*failure, failureNotice);
+        co_return;
+    }
+    TelemetryFields fields{
+        {QStringLiteral("source"), source},
+        {QStringLiteral("reopened"), false},
+        {QStringLiteral("outcome"), failure ? QStringLiteral("failed") : QStringLiteral("ok")}};
+    if (!harness.isEmpty())
+        fields.insert_or_assign(QStringLiteral("harness"),
+                                TelemetryValue(installed ? installed->harness : harness));
+    self->services_.record(QStringLiteral("chat_received"), fields,
+                           failure ? TelemetryLevel::error : TelemetryLevel::info);
+    if (failure) {
+        if (!inApp) {
+            self->flash(*failure, failureNotice);
+        } else if (self->opening_) {
+            OpeningChat failed = *self->opening_;
+            failed.failure = failure;
+            self->setOpening(failed);
+            self->services_.scheduler->after(failureNotice, [self, failed] {
+                if (self && self->opening_ == failed)
+                    self->setOpening(std::nullopt);
+            });
+        }
+        self->receiving_ = false;
+        co_return;
+    }
+    self->close();
+    SharedChats::received(offer.fileID, installed->key);
+    std::vector<SharedChatOffer> rest = self->offers_;
+    std::erase_if(rest, [&](const SharedChatOffer& o) { return o.fileID == offer.fileID; });
+    self->setOffers(std::move(rest));
+    self->setNotice(std::nullopt);
+    self->setOpening(std::nullopt);
+    self->services_.commitFeedback();
+    self->services_.refreshIndex(self->index_);
+    self->services_.openSession(*installed, false, inApp);
+    self->receiving_ = false;
+}

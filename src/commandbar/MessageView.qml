@@ -1,0 +1,134 @@
+import QtQuick
+import Corvane.Menu
+import Corvane.CommandBar
+
+// One message of a Deep Search thread: the person's question in a bubble on the right, or the
+// agent's answer on the left with its status icon, its session cards and its footnote.
+Item {
+    objectName: "message"
+    id: message
+    required property bool person
+    required property string text
+    required property color textColor
+    required property real fill
+    required property string icon
+    required property KeyedListModel cards
+    required property string footnote
+    property bool reduceMotion: false
+    signal picked(string rowId)
+    signal resumed(string rowId)
+
+    implicitHeight: person ? question.height : answer.implicitHeight
+
+    // ---- The person's question ----
+    Rectangle {
+        id: question
+        visible: message.person
+        anchors.right: parent.right
+        width: Math.min(questionText.implicitWidth + 24, 440)
+        height: questionText.implicitHeight + 16
+        radius: 15
+        color: Qt.rgba(1, 1, 1, message.fill)
+        Text {
+            id: questionText
+            x: 12
+            y: 8
+            width: Math.min(implicitWidth, 440 - 24)
+            text: message.person ? message.text : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            lineHeightMode: Text.FixedHeight
+            lineHeight: 19
+            font.family: "Inter"
+            font.pixelSize: 13
+            color: message.textColor
+        }
+    }
+
+    // ---- The agent's answer ----
+    Column {
+        id: answer
+        visible: !message.person
+        width: Math.min(parent.width, 470)
+        spacing: 6
+        Rectangle {
+            width: Math.min(bubble.implicitWidth + 24, 470)
+            height: bubble.implicitHeight + 16
+            radius: 15
+            color: Qt.rgba(1, 1, 1, message.fill)
+            Row {
+                id: bubble
+                x: 12
+                y: 8
+                spacing: 7
+                Item {
+                    visible: message.icon !== ""
+                    width: 13
+                    height: Math.max(13, answerText.implicitHeight)
+                    DeepSearchMark {
+                        visible: message.icon === "working"
+                        width: 13
+                        height: 13
+                        anchors.verticalCenter: parent.verticalCenter
+                        color: Qt.rgba(0.74, 0.74, 0.74, 1)
+                        working: true
+                        reduceMotion: message.reduceMotion
+                    }
+                    Symbol {
+                        visible: message.icon === "failed"
+                        width: 13
+                        height: 13
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "exclamationmark.triangle"
+                        pointSize: 11
+                        color: "orange"
+                        Accessible.name: "Failed"
+                    }
+                }
+                Text {
+                    id: answerText
+                    width: Math.min(implicitWidth, 470 - 24 - (message.icon !== "" ? 20 : 0))
+                    text: message.person ? "" : message.text
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    lineHeightMode: Text.FixedHeight
+                    lineHeight: 19
+                    font.family: "Inter"
+                    font.pixelSize: 13
+                    color: message.textColor
+                    // While it works, each new status line replaces the last with a fade.
+                    onTextChanged: if (message.icon === "working" && !message.reduceMotion) fade.restart()
+                    NumberAnimation on opacity {
+                        id: fade
+                        running: false
+                        from: 0
+                        to: 1
+                        duration: 200
+                    }
+                }
+            }
+        }
+        Column {
+            visible: message.cards.count > 0
+            width: Math.min(message.width, 470)
+            spacing: 4
+            Repeater {
+                model: message.cards
+                delegate: SessionCard {
+                    width: parent.width
+                    onPicked: (rowId) => message.picked(rowId)
+                    onResumed: (rowId) => message.resumed(rowId)
+                }
+            }
+        }
+        Text {
+            visible: message.footnote !== ""
+            leftPadding: 4
+            text: message.footnote
+            textFormat: Text.PlainText
+            font.family: "Inter"
+            font.pixelSize: 11
+            color: Qt.rgba(0.62, 0.62, 0.62, 1)
+        }
+    }
+}

@@ -1,0 +1,84 @@
+import QtQuick
+import Corvane.CommandBar
+
+// The card of one session an answer named: the agent's tile, the title over the reason it was
+// named, and its folder and age; a click selects it, a double click resumes it.
+Rectangle {
+    objectName: "sessionCard"
+    id: card
+    required property string rowId
+    required property string harness
+    required property string title
+    required property string detail
+    required property string place
+    required property bool selected
+    signal picked(string rowId)
+    signal resumed(string rowId)
+
+    implicitHeight: Math.max(content.implicitHeight, 20) + 14
+    radius: 10
+    color: Qt.rgba(1, 1, 1, card.selected ? 0.12 : 0.045)
+    border.width: 1
+    border.color: Qt.rgba(1, 1, 1, card.selected ? 0.16 : 0)
+
+    Row {
+        id: content
+        x: 9
+        width: card.width - 18
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 9
+        HarnessBadge {
+            width: 20
+            height: 20
+            harness: card.harness
+            Accessible.name: displayName
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Column {
+            width: content.width - 20 - content.spacing - Math.min(placeText.implicitWidth, content.width / 2) - 10
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 1
+            Text {
+                width: parent.width
+                text: card.title
+                textFormat: Text.PlainText
+                font.family: "Inter"
+                font.pixelSize: 13
+                color: Qt.rgba(0.95, 0.95, 0.95, 1)
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            Text {
+                width: parent.width
+                visible: card.detail !== ""
+                text: card.detail
+                textFormat: Text.PlainText
+                font.family: "Inter"
+                font.pixelSize: 12
+                color: Qt.rgba(0.74, 0.74, 0.74, 1)
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+    }
+    // The place and age keep their full width before the title is cut.
+    Text {
+        id: placeText
+        anchors.right: parent.right
+        anchors.rightMargin: 9
+        anchors.verticalCenter: parent.verticalCenter
+        width: Math.min(implicitWidth, content.width / 2)
+        horizontalAlignment: Text.AlignRight
+        text: card.place
+        textFormat: Text.PlainText
+        font.family: "Inter"
+        font.pixelSize: 12
+        color: Qt.rgba(0.62, 0.62, 0.62, 1)
+        elide: Text.ElideLeft
+    }
+    MouseArea {
+        anchors.fill: parent
+        onClicked: card.picked(card.rowId)
+        onDoubleClicked: card.resumed(card.rowId)
+    }
+}
