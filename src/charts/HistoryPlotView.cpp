@@ -8,37 +8,86 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVarLengthArray>
 #include <chrono>
 #include <cmath>
 
 namespace {
 
-QPainterPath polyline(const std::vector<QPointF>& points, double strokeEnd) {
-    QPainterPath path;
-    if (points.empty())
-        return path;
-    path.moveTo(points.front());
-    if (strokeEnd >= 1) {
-        for (std::size_t i = 1; i < points.size(); ++i)
-            path.lineTo(points[i]);
-        return path;
-    }
-    // Drawn in: only the first part of the length shows.
+// The points of a line drawn in up to `strokeEnd` of its length.
+std::vector<QPointF> drawnPart(const std::vector<QPointF>& points, double strokeEnd) {
+    if (strokeEnd >= 1 || points.empty())
+        return points;
     double length = 0;
     for (std::size_t i = 1; i < points.size(); ++i)
         length += QLineF(points[i - 1], points[i]).length();
     double left = length * std::max(strokeEnd, 0.0);
+    std::vector<QPointF> part{points.front()};
     for (std::size_t i = 1; i < points.size() && left > 0; ++i) {
         const QLineF segment(points[i - 1], points[i]);
         if (segment.length() <= left) {
-            path.lineTo(points[i]);
+            part.push_back(points[i]);
             left -= segment.length();
         } else {
-            path.lineTo(segment.pointAt(left / segment.length()));
+            part.push_back(segment.pointAt(left / segment.length()));
             left = 0;
         }
     }
+    return part;
+}
+
+QPainterPath polyline(const std::vector<QPointF>& points) {
+    QPainterPath path;
+    if (points.empty())
+        return path;
+    path.moveTo(points.front());
+    for (std::size_t i = 1; i < points.size(); ++i)
+        path.lineTo(points[i]);
     return path;
+}
+
+// An opaque line as separate square-capped segments: each cap covers the round join at its end
+// within a third of a point, and the raster engine draws such segments many times faster than a
+// stroked path with round joins.
+void strokeOpaque(QPainter& painter, const std::vector<QPointF>& points, const QColor& color,
+                  double width) {
+    if (points.size() < 2)
+        return;
+    QVarLengthArray<QLineF, 256> segments;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        segments.append(QLineF(points[i - 1], points[i]));
+    painter.setPen(QPen(color, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.drawLines(segments.data(), int(segments.size()));
+}
+
+// A translucent line is a layer of its own: drawn opaque (where its caps overlap they would
+// otherwise blend twice), then laid over the picture at its alpha.
+void strokeTranslucent(QPainter& painter, const std::vector<QPointF>& points, QColor color,
+                       double width) {
+    if (points.size() < 2)
+        return;
+    QRectF bounds = QPolygonF(QList<QPointF>(points.begin(), points.end())).boundingRect();
+    bounds.adjust(-width, -width, width, width);
+    const QRect area = bounds.toAlignedRect();
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    static thread_local QImage layer;
+    const QSize pixels(int(std::ceil(area.width() * ratio)), int(std::ceil(area.height() * ratio)));
+    if (layer.width() < pixels.width() || layer.height() < pixels.height())
+        layer = QImage(pixels.expandedTo(layer.size()), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    {
+        QPainter own(&layer);
+        own.setRenderHint(QPainter::Antialiasing);
+        own.translate(-area.topLeft());
+        const double alpha = color.alphaF();
+        color.setAlpha(255);
+        strokeOpaque(own, points, color, width);
+        painter.setOpacity(alpha);
+    }
+    painter.drawImage(QRectF(area.topLeft(), QSizeF(pixels) / ratio), layer,
+                      QRectF(QPointF(0, 0), QSizeF(pixels)));
+    painter.setOpacity(1);
 }
 
 } // namespace
@@ -143,31 +192,45 @@ void HistoryPlotView::paint(QPainter* painter) {
     draw(*painter, layers().picture(t), height());
 }
 
+// A layer's opacity goes into its colour's alpha: one stroke or fill blends the same either
+// way, and the raster engine keeps its fast path only at full painter opacity.
 void HistoryPlotView::draw(QPainter& painter, const HistoryPlotLayers::Picture& picture,
                            double height) {
     painter.setRenderHint(QPainter::Antialiasing);
+    const auto faded = [](QColor color, double opacity) {
+        color.setAlphaF(float(color.alphaF() * opacity));
+        return color;
+    };
     for (const HistoryPlotLayers::Picture::Item& item : picture.items) {
         if (item.area) {
             const auto& outline = item.area->outline;
             if (outline.empty())
                 continue;
-            QPainterPath path = polyline(outline, 1);
+            QPainterPath path = polyline(outline);
             path.lineTo(outline.back().x(), item.area->baseline);
             path.lineTo(outline.front().x(), item.area->baseline);
             path.closeSubpath();
             QLinearGradient fill(0, 0, 0, height);
-            fill.setColorAt(0, QColor(255, 255, 255, 66));
+            fill.setColorAt(0, faded(QColor(255, 255, 255, 66), item.area->opacity));
             fill.setColorAt(1, QColor(255, 255, 255, 0));
-            painter.setOpacity(item.area->opacity);
             painter.fillPath(path, fill);
         } else if (item.stroke) {
             const auto& s = *item.stroke;
-            QPen pen(s.color, s.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-            if (s.dashed && s.width > 0)
+            const QColor color = faded(s.color, s.opacity);
+            const std::vector<QPointF> points = drawnPart(s.points, s.strokeEnd);
+            if (!s.dashed) {
+                if (color.alpha() == 255)
+                    strokeOpaque(painter, points, color, s.width);
+                else
+                    strokeTranslucent(painter, points, color, s.width);
+                continue;
+            }
+            QPen pen(color, s.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            if (s.width > 0)
                 pen.setDashPattern({4 / s.width, 3 / s.width}); // in line widths
-            painter.setOpacity(s.opacity);
-            painter.strokePath(polyline(s.points, s.strokeEnd), pen);
+            painter.strokePath(polyline(points), pen);
         } else if (item.dot) {
+            // The dot and its border fade together.
             const auto& d = *item.dot;
             const QRectF box(d.center.x() - d.diameter / 2, d.center.y() - d.diameter / 2,
                              d.diameter, d.diameter);
@@ -180,7 +243,7 @@ void HistoryPlotView::draw(QPainter& painter, const HistoryPlotLayers::Picture& 
             painter.setPen(QPen(QColor(0, 0, 0, 89), d.border));
             const double inset = d.border / 2;
             painter.drawEllipse(box.adjusted(inset, inset, -inset, -inset));
+            painter.setOpacity(1);
         }
     }
-    painter.setOpacity(1);
 }

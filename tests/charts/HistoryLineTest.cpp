@@ -2,6 +2,7 @@
 
 #include "ChartHistories.h"
 #include "charts/Haptics.h"
+#include "charts/HistoryAxis.h"
 #include "charts/HoverFlags.h"
 #include "menu/Flag.h"
 #include "menu/ViewTestEnvironment.h"
@@ -254,6 +255,20 @@ TEST(HistoryLine, TheRevisionChangesWithTheContentOnly) {
     EXPECT_EQ(chart.line.revision(), revision);
     chart.hidden.setValue(QStringList{"b"});
     EXPECT_NE(chart.line.revision(), revision);
+}
+
+TEST(HistoryAxis, LabelsStandUnderTheirDays) {
+    TestEnvironment::pinLocale();
+    EXPECT_TRUE(HistoryAxis::ticks({}, 300).empty());
+    EXPECT_EQ(HistoryAxis::ticks({"2025-03-04"}, 300),
+              (std::vector<HistoryAxis::Tick>{{40, "Mar 4"}}));
+    // Narrower than the gutter and the right edge: no span, every label at the first day.
+    for (const HistoryAxis::Tick& t : HistoryAxis::ticks({"2025-03-04", "2025-03-05"}, 30))
+        EXPECT_DOUBLE_EQ(t.x, 40);
+    const auto week = HistoryAxis::ticks({"2025-03-04", "2025-03-05", "2025-03-06"}, 300);
+    ASSERT_EQ(week.size(), 3u);
+    EXPECT_DOUBLE_EQ(week.back().x, 298);
+    EXPECT_EQ(week[1].label, "5");
 }
 
 } // namespace
