@@ -13,6 +13,7 @@
 #include "charts/HistoryLegend.h"
 #include "charts/HistoryLine.h"
 #include "charts/HistoryPlotView.h"
+#include "charts/HistorySectionChart.h"
 #include "charts/HoverFlags.h"
 #include "charts/HoverHold.h"
 #include "charts/MarqueeState.h"
@@ -20,7 +21,12 @@
 #include "charts/PillThumb.h"
 #include "charts/ProductSpendChartView.h"
 #include "charts/RowDigits.h"
+#include "charts/SegmentBar.h"
+#include "charts/TokenRateCardModel.h"
+#include "charts/TokenRatePlotItem.h"
 #include "charts/UsageHistoryChart.h"
+#include "charts/UsageHistorySection.h"
+#include "charts/UsagePalette.h"
 #include "companion/Companion.h"
 #include "menu/MenuViews.h"
 
@@ -41,6 +47,7 @@ void install() {
         qmlRegisterUncreatableType<Companion>(uri, 1, 0, "Companion",
                                               QStringLiteral("the application's one model"));
         qmlRegisterType<HistoryPlotView>(uri, 1, 0, "HistoryPlotView");
+        qmlRegisterType<HistorySectionChart>(uri, 1, 0, "HistorySectionChartRules");
         qmlRegisterType<HoverFlags>(uri, 1, 0, "HoverFlags");
         qmlRegisterType<HistoryLine>(uri, 1, 0, "HistoryLineRules");
         qmlRegisterType<HistoryHoverMarks>(uri, 1, 0, "HistoryHoverMarks");
@@ -57,6 +64,12 @@ void install() {
         qmlRegisterType<GroupByPicker>(uri, 1, 0, "GroupByPickerRules");
         qmlRegisterType<HarnessUsageChart>(uri, 1, 0, "HarnessUsageChartRules");
         qmlRegisterType<ProductSpendChartView>(uri, 1, 0, "ProductSpendChartRules");
+        qmlRegisterType<SegmentBar>(uri, 1, 0, "SegmentBar");
+        qmlRegisterType<UsageHistorySection>(uri, 1, 0, "UsageSectionModel");
+        qmlRegisterType<TokenRateCardModel>(uri, 1, 0, "TokenRateCardModel");
+        qmlRegisterType<TokenRatePlotItem>(uri, 1, 0, "TokenRatePlot");
+        qmlRegisterSingletonType<UsagePalette>(
+            uri, 1, 0, "UsagePalette", [](QQmlEngine*, QJSEngine*) { return new UsagePalette; });
         return true;
     }();
     (void)done;

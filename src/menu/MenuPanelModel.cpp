@@ -10,6 +10,15 @@ MenuPanelModel::MenuPanelModel(Companion& companion, QObject* parent)
         else if (field == Companion::Field::activeHover)
             emit activeHoverChanged();
     });
+    connect(&companion, &Companion::accountChanged, this, &MenuPanelModel::connectedChanged);
+}
+
+Companion* MenuPanelModel::companion() const {
+    return companion_;
+}
+
+bool MenuPanelModel::connected() const {
+    return companion_ && companion_->isConnected();
 }
 
 bool MenuPanelModel::isPreview() const {
@@ -47,8 +56,4 @@ void MenuPanelModel::releaseHover(const QString& key) {
 void MenuPanelModel::quit() {
     if (companion_)
         companion_->quit();
-}
-
-Companion* MenuPanelModel::companion() const {
-    return companion_;
 }
