@@ -4,11 +4,13 @@ import Corvane.Menu
 import Corvane.Charts
 
 // The pill naming the chart's grouping; a click opens the "groupby" side card with the
-// picker (and closes it again). Its text is muted until the range is settled.
+// picker (and closes it again). Its text is muted until the range is settled. In the usage
+// section it reads both from the section.
 Item {
     id: button
-    property Companion companion: null
-    property bool settled: true
+    property UsageSectionModel section: null
+    property Companion companion: section && section.panel ? section.panel.companion : null
+    property bool settled: section ? section.settled : true
     readonly property GroupByPickerRules rules: rules
 
     implicitWidth: label.implicitWidth + 18 + 4
