@@ -13,12 +13,20 @@ Companion* GroupByPicker::companion() const {
 void GroupByPicker::setCompanion(Companion* companion) {
     if (companion == companion_)
         return;
-    if (companion_)
+    if (companion_) {
         disconnect(companion_, nullptr, this, nullptr);
+        disconnect(&companion_->panel(), nullptr, this, nullptr);
+    }
     companion_ = companion;
     // What is offered hangs on many reads (spend, tag keys, sign-in): any change may move it.
-    if (companion_)
+    // Whether the card is open is the panel's.
+    if (companion_) {
         connect(companion_, &Companion::changed, this, &GroupByPicker::refresh);
+        connect(&companion_->panel(), &PanelState::changed, this, [this](PanelState::Field field) {
+            if (field == PanelState::Field::extensionMode)
+                emit changed();
+        });
+    }
     refresh();
 }
 
@@ -54,7 +62,7 @@ QString GroupByPicker::metric() const {
 }
 
 bool GroupByPicker::open() const {
-    return companion_ && companion_->extensionMode() == QStringLiteral("groupby");
+    return companion_ && companion_->panel().extensionMode() == QStringLiteral("groupby");
 }
 
 QString GroupByPicker::accessibilityValue() const {

@@ -10,24 +10,24 @@ Item {
     property string client
 
     HarnessUsageChartRules {
-        id: rules
+        id: harness
         companion: view.companion
         client: view.client
     }
-    visible: rules.available
+    visible: harness.available
     implicitWidth: 312
     implicitHeight: visible ? frame.implicitHeight : 0
 
     UsageHistoryChart {
         id: frame
         width: view.width
-        visible: rules.available
+        visible: harness.available
         companion: view.companion
-        range: rules.range
-        metric: rules.metric
-        history: rules.history
-        failed: rules.failed
+        range: harness.range
+        metric: harness.metric
+        history: harness.history
+        failed: harness.failed
         edgeInset: 11
-        onRetried: rules.retry()
+        onRetried: harness.retry()
     }
 }

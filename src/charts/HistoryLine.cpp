@@ -202,23 +202,28 @@ Companion* HistoryLine::companion() const {
 void HistoryLine::setCompanion(Companion* companion) {
     if (companion == companion_)
         return;
-    if (companion_)
+    if (companion_) {
         disconnect(companion_, nullptr, this, nullptr);
+        disconnect(&companion_->panel(), nullptr, this, nullptr);
+    }
     companion_ = companion;
-    if (companion_)
+    if (companion_) {
         connect(companion_, &Companion::changed, this, [this](Companion::Field field) {
             if (affectsChart(field))
                 recompute();
-            else if (field == Companion::Field::extensionMode)
+        });
+        connect(&companion_->panel(), &PanelState::changed, this, [this](PanelState::Field field) {
+            if (field == PanelState::Field::extensionMode)
                 emit sideCardChanged();
         });
+    }
     emit inputsChanged();
     emit sideCardChanged();
     recompute();
 }
 
 bool HistoryLine::sideCardOpen() const {
-    return companion_ && companion_->extensionMode().has_value();
+    return companion_ && companion_->panel().extensionMode().has_value();
 }
 
 void HistoryLine::setHistoryValue(const QVariant& value) {

@@ -12,30 +12,30 @@ Column {
     property string sourceName
 
     ProductSpendChartRules {
-        id: rules
+        id: product
         companion: view.companion
         sourceID: view.sourceID
         sourceName: view.sourceName
     }
-    visible: rules.available
+    visible: product.available
     spacing: 4
-    onVisibleChanged: visible ? rules.appeared() : rules.disappeared()
-    Component.onCompleted: if (visible) rules.appeared()
+    onVisibleChanged: visible ? product.appeared() : product.disappeared()
+    Component.onCompleted: if (visible) product.appeared()
 
     UsageHistoryChart {
         width: view.width
         z: 1
         companion: view.companion
-        range: rules.range
+        range: product.range
         metric: "cost"
-        history: rules.history
-        failed: rules.failed
+        history: product.history
+        failed: product.failed
         edgeInset: 11
-        legendLoading: rules.legendLoading
-        onRetried: rules.retry()
+        legendLoading: product.legendLoading
+        onRetried: product.retry()
     }
     PlainText {
-        visible: rules.showsNote
+        visible: product.showsNote
         text: "Cost by day; AI spend has no tokens by day."
         font.pixelSize: 9
         color: Qt.rgba(0.64, 0.64, 0.64, 1)

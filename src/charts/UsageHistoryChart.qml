@@ -5,7 +5,8 @@ import Corvane.Charts
 
 // The frame of a history chart (UsageHistoryChartRules has its rules): the line chart, the
 // empty state, the donut, the failed state with "Retry", or the spinner while the model is
-// not there yet. `retried` runs the host's retry; the frame loads nothing itself.
+// not there yet. `retried` runs the host's retry; the frame loads nothing itself. The rules'
+// id is not `rules`: inside a chart, that name is the chart's own.
 Item {
     id: frame
     property Companion companion: null
@@ -15,34 +16,34 @@ Item {
     property bool failed: false
     property real edgeInset: 17
     property bool legendLoading: false
-    readonly property UsageHistoryChartRules rules: rules
+    readonly property UsageHistoryChartRules rules: frameRules
     signal retried
 
     implicitWidth: 312
-    implicitHeight: rules.state === "donut" ? Math.max(132, loader.implicitHeight + 4)
-                                            : rules.height
+    implicitHeight: frameRules.state === "donut" ? Math.max(132, loader.implicitHeight + 4)
+                                                 : frameRules.height
 
     UsageHistoryChartRules {
-        id: rules
+        id: frameRules
         history: frame.history
         failed: frame.failed
         range: frame.range
         metric: frame.metric
     }
-    Component.onDestruction: rules.leftScreen()
-    onVisibleChanged: if (!visible) rules.leftScreen()
+    Component.onDestruction: frameRules.leftScreen()
+    onVisibleChanged: if (!visible) frameRules.leftScreen()
 
     Loader {
         id: loader
         width: frame.width
-        y: rules.state === "line" ? 0
-                                  : rules.state === "empty" || rules.state === "donut"
-                                    ? 4 + Math.max(0, (frame.height - 4 - height) / 2)
-                                    : (frame.height - height) / 2
-        sourceComponent: rules.state === "line" ? line
-                       : rules.state === "empty" ? emptyState
-                       : rules.state === "donut" ? donut
-                       : rules.state === "failed" ? failure : spinner
+        y: frameRules.state === "line" ? 0
+                                       : frameRules.state === "empty" || frameRules.state === "donut"
+                                         ? 4 + Math.max(0, (frame.height - 4 - height) / 2)
+                                         : (frame.height - height) / 2
+        sourceComponent: frameRules.state === "line" ? line
+                       : frameRules.state === "empty" ? emptyState
+                       : frameRules.state === "donut" ? donut
+                       : frameRules.state === "failed" ? failure : spinner
     }
     Component {
         id: line
@@ -50,8 +51,8 @@ Item {
             companion: frame.companion
             history: frame.history
             metric: frame.metric
-            reveal: rules.reveal
-            hidden: rules.hidden
+            reveal: frameRules.reveal
+            hidden: frameRules.hidden
             legendInset: frame.edgeInset
             legendLoading: frame.legendLoading
         }
@@ -67,7 +68,7 @@ Item {
         HistoryDonut {
             history: frame.history
             metric: frame.metric
-            showOther: rules.other
+            showOther: frameRules.other
         }
     }
     Component {
@@ -103,7 +104,7 @@ Item {
         id: spinner
         ChartSpinner {
             height: 72
-            Component.onCompleted: rules.spinnerShown()
+            Component.onCompleted: frameRules.spinnerShown()
         }
     }
 }

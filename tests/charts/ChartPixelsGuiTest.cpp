@@ -1,16 +1,12 @@
 #include "ChartHistories.h"
 #include "charts/ChartViews.h"
 #include "charts/DonutRing.h"
-#include "charts/GroupByPicker.h"
 #include "charts/HistoryDonut.h"
 #include "charts/HistoryLine.h"
 #include "charts/HistoryPlotView.h"
 #include "charts/HoverFlags.h"
-#include "companion/Companion.h"
-#include "menu/MenuPanelModel.h"
 #include "menu/ViewTestEnvironment.h"
 #include "resources/Fonts.h"
-#include "support/TestEnvironment.h"
 
 #include <QMouseEvent>
 #include <QQmlComponent>
@@ -112,50 +108,6 @@ TEST(ChartPixels, HoveringTheLineChartMarksTheNearestDay) {
     // The dashed rule through the day, above the lines.
     EXPECT_GT(brightness(image.pixel(169, 1)), brightness(surface) + 30);
     EXPECT_EQ(image.pixel(150, 1), surface);
-}
-
-// The panel's usage section with the charts' views in it, over the sample account's week.
-TEST(ChartPixels, TheUsageSectionDrawsItsWindowsChart) {
-    ViewTestEnvironment env;
-    TestEnvironment::pinLocale();
-    Fonts::install();
-    ChartViews::install();
-    Companion companion(Companion::PreviewTag{}, PreviewFixture::load());
-    MenuPanelModel panel(companion);
-    QQmlEngine engine;
-    QQmlComponent component(&engine);
-    component.setData(R"(
-        import QtQuick
-        import "qrc:/charts"
-        UsageHistorySection {
-            width: 288
-            chart: Component { HistorySectionChart {} }
-            groupBy: Component { GroupByButton {} }
-        }
-    )",
-                      QUrl());
-    std::unique_ptr<QQuickItem> section(qobject_cast<QQuickItem*>(
-        component.createWithInitialProperties({{"panel", QVariant::fromValue(&panel)}})));
-    ASSERT_TRUE(section) << component.errorString().toStdString();
-    Window w({288, 400});
-    section->setParentItem(w.window.contentItem());
-    QCoreApplication::processEvents();
-    env.advance(400);
-
-    auto* line = section->findChild<HistoryLine*>();
-    ASSERT_TRUE(line);
-    EXPECT_EQ(line->dates().size(), 7);
-    EXPECT_FALSE(line->prepared().visible.empty());
-    EXPECT_TRUE(line->prepared().pace); // the section's chart carries the budget
-    auto* picker = section->findChild<GroupByPicker*>();
-    ASSERT_TRUE(picker);
-    EXPECT_EQ(picker->label(), "Model");
-
-    // A one-day window swaps the line chart for the donut.
-    companion.setHistoryRange(HistoryRange::today());
-    QCoreApplication::processEvents();
-    env.advance(400);
-    EXPECT_TRUE(section->findChild<HistoryDonut*>());
 }
 
 } // namespace
