@@ -524,6 +524,11 @@ public:
     CORVANE_PUBLISHED(std::map<QString CORVANE_COMMA bool>, pendingHarnessChanges)
     CORVANE_PUBLISHED(std::optional<QString>, confirmingHarness)
     CORVANE_PUBLISHED(bool, otherHarnessesExpanded)
+public:
+    // Opened and closed by the header of the group of other agents.
+    void setOtherHarnessesExpanded(bool open) {
+        publish(Field::otherHarnessesExpanded, otherHarnessesExpanded_, open);
+    }
     CORVANE_PUBLISHED(std::optional<QString>, message)
     CORVANE_PUBLISHED(bool, stale)
     CORVANE_PUBLISHED(std::optional<QString>, notice)

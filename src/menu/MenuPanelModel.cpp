@@ -12,6 +12,10 @@ MenuPanelModel::MenuPanelModel(Companion& companion, QObject* parent)
     });
 }
 
+Companion* MenuPanelModel::companion() const {
+    return companion_;
+}
+
 bool MenuPanelModel::isPreview() const {
     return companion_ && companion_->isPreview();
 }

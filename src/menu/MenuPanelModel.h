@@ -18,6 +18,8 @@ public:
     explicit MenuPanelModel(Companion& companion, QObject* parent = nullptr);
 
     bool isPreview() const;
+    // The model behind the adapter, for the view models of the panel's sections.
+    Companion* companion() const;
     // Empty while no side card is open / no row holds the hover.
     QString extensionMode() const;
     QString activeHover() const;
