@@ -1,8 +1,9 @@
 // Cold build, unchanged refresh and search latency of the session index over synthetic homes
-// of about 200, 2,000 and 10,000 sessions in the four agents' formats. The homes are generated
-// once under $TMPDIR/corvane-index-bench-<size> and reused.
+// of about 200, 2,000 and 10,000 sessions in the four agents' formats, each beside its floor.
+// The homes are generated once under $TMPDIR/corvane-index-bench-<size> and reused.
 #include "index/SessionIndex.h"
 #include "index/SessionSources.h"
+#include "index/StoredSession.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -268,6 +269,13 @@ QString databaseOf(int size) {
     return homeOf(size).path + "-index/sessions.db";
 }
 
+double processorMilliseconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
 double peakMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -293,16 +301,21 @@ void refreshAll(SessionIndex& index, const QString& home) {
 // Everything read from scratch: listing, loading, storing.
 void BM_ColdBuild(benchmark::State& state) {
     const Home& home = homeOf(static_cast<int>(state.range(0)));
+    double processor = 0;
     for (auto _ : state) {
         state.PauseTiming();
         SessionIndex::removeStore(databaseOf(home.sessions));
+        const double before = processorMilliseconds();
         state.ResumeTiming();
         SessionIndex index(databaseOf(home.sessions));
         refreshAll(index, home.path);
         state.PauseTiming();
+        processor += processorMilliseconds() - before;
         state.counters["indexed"] = index.count();
         state.ResumeTiming();
     }
+    // Processor time of every thread of the build: what the machine's load inflates least.
+    state.counters["cpu_s"] = processor / 1000.0 / static_cast<double>(state.iterations());
     state.counters["sessions_per_s"] =
         benchmark::Counter(home.sessions * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["transcript_MB_per_s"] = transcriptRate(state, home);
@@ -310,6 +323,101 @@ void BM_ColdBuild(benchmark::State& state) {
     state.counters["peak_RSS_MB"] = peakMegabytes();
 }
 BENCHMARK(BM_ColdBuild)
+    ->Apply(homeSizes)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The floor of a cold build: the same stored text, made beforehand, bulk-inserted into the same
+// schema in one transaction with prepared statements. Preparing the rows is not timed.
+void BM_ColdBuildFloor(benchmark::State& state) {
+    const Home& home = homeOf(static_cast<int>(state.range(0)));
+    const QString path = homeOf(home.sessions).path + "-floor/sessions.db";
+    double processor = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SessionIndex::removeStore(path);
+        { SessionIndex schema(path); }
+        std::vector<std::pair<QString, StoredSession>> rows;
+        for (const auto& [harness, items] : SessionSources::all(home.path, {}))
+            for (const auto& item : items.value_or(std::vector<SessionSourceItem>{}))
+                if (auto document = item.load())
+                    rows.emplace_back(item.stamp, StoredSession::of(*document));
+        const double before = processorMilliseconds();
+        state.ResumeTiming();
+
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; BEGIN");
+        auto prepare = [db](const char* sql) {
+            sqlite3_stmt* statement = nullptr;
+            sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+            return statement;
+        };
+        sqlite3_stmt* session = prepare(
+            "INSERT INTO sessions(key, harness, sid, cwd, title, branch, origin, started, updated, "
+            "turns, opening, stamp) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        sqlite3_stmt* fts = prepare("INSERT INTO sessions_fts(rowid, title, prompts, folder, "
+                                    "replies) VALUES(?, ?, ?, ?, ?)");
+        sqlite3_stmt* stem = prepare("INSERT INTO sessions_stem(rowid, title, prompts, folder, "
+                                     "replies) VALUES(?, ?, ?, ?, ?)");
+        sqlite3_stmt* turn =
+            prepare("INSERT INTO turns(session, n, role, text) VALUES(?, ?, ?, ?)");
+        auto text = [](sqlite3_stmt* st, int i, const QString& value) {
+            const QByteArray utf8 = value.toUtf8();
+            sqlite3_bind_text(st, i, utf8.constData(), static_cast<int>(utf8.size()),
+                              SQLITE_TRANSIENT);
+        };
+        auto run = [](sqlite3_stmt* st) {
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        };
+        for (const auto& [stamp, row] : rows) {
+            text(session, 1, row.harness + ":" + row.sessionID);
+            text(session, 2, row.harness);
+            text(session, 3, row.sessionID);
+            text(session, 4, row.cwd.value_or(QString()));
+            text(session, 5, row.title);
+            text(session, 6, row.branch.value_or(QString()));
+            text(session, 7, row.origin.value_or(QString()));
+            sqlite3_bind_double(session, 8, row.started);
+            sqlite3_bind_double(session, 9, row.updated);
+            sqlite3_bind_int64(session, 10, row.turnCount);
+            text(session, 11, row.opening);
+            text(session, 12, stamp);
+            run(session);
+            const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
+            for (sqlite3_stmt* table : {fts, stem}) {
+                sqlite3_bind_int64(table, 1, id);
+                text(table, 2, row.title);
+                text(table, 3, row.prompts);
+                text(table, 4, row.cwd.value_or(QString()));
+                text(table, 5, row.replies);
+                run(table);
+            }
+            for (std::size_t n = 0; n < row.turns.size(); ++n) {
+                sqlite3_bind_int64(turn, 1, id);
+                sqlite3_bind_int64(turn, 2, static_cast<sqlite3_int64>(n));
+                text(turn, 3, row.turns[n].role);
+                text(turn, 4, row.turns[n].text);
+                run(turn);
+            }
+        }
+        for (sqlite3_stmt* st : {session, fts, stem, turn})
+            sqlite3_finalize(st);
+        exec(db, "COMMIT");
+        sqlite3_close(db);
+        state.PauseTiming();
+        processor += processorMilliseconds() - before;
+        rows.clear();
+        SessionIndex::removeStore(path);
+        state.ResumeTiming();
+    }
+    state.counters["cpu_s"] = processor / 1000.0 / static_cast<double>(state.iterations());
+    state.counters["sessions_per_s"] =
+        benchmark::Counter(home.sessions * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ColdBuildFloor)
     ->Apply(homeSizes)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
@@ -344,6 +452,18 @@ void BM_UnchangedRefresh(benchmark::State& state) {
 }
 BENCHMARK(BM_UnchangedRefresh)->Apply(homeSizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The listing share of an unchanged refresh: every source listed with its stamps, nothing read.
+void BM_Listing(benchmark::State& state) {
+    const Home& home = homeOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::size_t items = 0;
+        for (const auto& [harness, listed] : SessionSources::all(home.path, {}))
+            items += listed ? listed->size() : 0;
+        benchmark::DoNotOptimize(items);
+    }
+}
+BENCHMARK(BM_Listing)->Apply(homeSizes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The floor for an unchanged refresh: a walk with one stat per transcript file.
 void BM_StatWalk(benchmark::State& state) {
     const Home& home = homeOf(static_cast<int>(state.range(0)));
@@ -360,18 +480,26 @@ void BM_StatWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_StatWalk)->Apply(homeSizes)->Unit(benchmark::kMillisecond);
 
+// Queries of each class over the generated vocabulary, from common words to rare ones.
 struct Queries {
-    QString plain, prefix, misspelt, several;
+    QStringList plain, prefix, several, misspelt;
 };
 
 Queries queriesOf(const Home& home) {
     Queries q;
-    q.plain = home.vocabulary[300];
-    q.prefix = home.vocabulary[301].left(3);
-    QString w = home.vocabulary[302];
-    std::swap(w[1], w[2]);
-    q.misspelt = w;
-    q.several = home.vocabulary[5] + " " + home.vocabulary[40] + " " + home.vocabulary[120];
+    const QStringList& words = home.vocabulary;
+    for (int i = 1; i <= 40; ++i) {
+        const QString word = words[i * 97];
+        q.plain << word;
+        q.prefix << word.left(3);
+        q.several << words[i * 5] + " " + words[i * 23] + " " + words[i * 61];
+        QString swapped = words[i * 89 + 7];
+        std::swap(swapped[1], swapped[2]);
+        q.misspelt << swapped;
+        QString dropped = words[i * 131 + 3];
+        q.misspelt << dropped.remove(dropped.size() / 2, 1);
+        q.misspelt << words[i * 7] + words[i * 11]; // run together
+    }
     return q;
 }
 
@@ -385,60 +513,185 @@ SessionIndex& largeIndex() {
     return *index;
 }
 
-void search(benchmark::State& state, QString Queries::*member) {
+// The value below which the share of the samples lies (1.0: the largest).
+double percentile(std::vector<double> values, double share) {
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(share * values.size()))];
+}
+
+QStringList keysOf(const std::vector<SessionHit>& hits) {
+    QStringList out;
+    for (const SessionHit& hit : hits)
+        out << hit.session.key;
+    return out;
+}
+
+// Each query of the class in turn; the latency of every search is kept and its median and
+// 95th percentile reported.
+void searchClass(benchmark::State& state, QStringList Queries::*member,
+                 SessionIndex::Corrections corrections = SessionIndex::Corrections::Held) {
     SessionIndex& index = largeIndex();
-    const QString query = queriesOf(homeOf(10000)).*member;
-    state.SetLabel(query.toStdString());
+    const QStringList queries = queriesOf(homeOf(10000)).*member;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    std::vector<double> ms, cpu;
     std::size_t hits = 0;
-    for (auto _ : state)
-        hits = index.search(query).size();
-    state.counters["hits"] = static_cast<double>(hits);
+    for (auto _ : state) {
+        for (const QString& query : queries) {
+            const double cpuBefore = processorMilliseconds();
+            const auto start = std::chrono::steady_clock::now();
+            hits += index.search(query, 40, now, corrections).size();
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
+            cpu.push_back(processorMilliseconds() - cpuBefore);
+        }
+    }
+    state.counters["p50_ms"] = percentile(ms, 0.5);
+    state.counters["p95_ms"] = percentile(ms, 0.95);
+    state.counters["max_ms"] = percentile(ms, 1.0);
+    // Processor time of the whole process per search: what the machine's load cannot inflate.
+    state.counters["cpu_p50_ms"] = percentile(cpu, 0.5);
+    state.counters["cpu_p95_ms"] = percentile(cpu, 0.95);
+    state.counters["hits_per_query"] = static_cast<double>(hits) / static_cast<double>(ms.size());
 }
-void BM_SearchPlainWord(benchmark::State& s) {
-    search(s, &Queries::plain);
+void BM_SearchPlainWords(benchmark::State& s) {
+    searchClass(s, &Queries::plain);
 }
-void BM_SearchPrefix(benchmark::State& s) {
-    search(s, &Queries::prefix);
-}
-void BM_SearchMisspelt(benchmark::State& s) {
-    search(s, &Queries::misspelt);
+void BM_SearchPrefixes(benchmark::State& s) {
+    searchClass(s, &Queries::prefix);
 }
 void BM_SearchSeveralWords(benchmark::State& s) {
-    search(s, &Queries::several);
+    searchClass(s, &Queries::several);
 }
-BENCHMARK(BM_SearchPlainWord)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchPrefix)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchMisspelt)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchSeveralWords)->Unit(benchmark::kMillisecond);
+void BM_SearchCorrections(benchmark::State& s) {
+    searchClass(s, &Queries::misspelt);
+}
+// The same corrections by the vocabulary table's queries alone: the path before the held
+// vocabulary, for comparison.
+void BM_SearchCorrectionsQueried(benchmark::State& s) {
+    searchClass(s, &Queries::misspelt, SessionIndex::Corrections::Queried);
+}
+BENCHMARK(BM_SearchPlainWords)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SearchPrefixes)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SearchSeveralWords)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SearchCorrections)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SearchCorrectionsQueried)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The floor: one raw MATCH with bm25 ordering on the same database.
-void BM_RawMatch(benchmark::State& state) {
+// The held vocabulary must give exactly what the queries give: same sessions, same order, for
+// every corrected query of the generated corpus.
+void BM_CorrectionsAgree(benchmark::State& state) {
+    SessionIndex& index = largeIndex();
+    const Queries queries = queriesOf(homeOf(10000));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    int compared = 0, differing = 0;
+    for (auto _ : state) {
+        for (const QString& query : queries.misspelt + queries.plain) {
+            ++compared;
+            if (keysOf(index.search(query, 40, now, SessionIndex::Corrections::Held)) !=
+                keysOf(index.search(query, 40, now, SessionIndex::Corrections::Queried))) {
+                ++differing;
+                state.SkipWithError(("differs: " + query.toStdString()).c_str());
+            }
+        }
+    }
+    state.counters["compared"] = compared;
+    state.counters["differing"] = differing;
+}
+BENCHMARK(BM_CorrectionsAgree)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The floor of each class: the statements every search of it must run, raw on the same file:
+// the all-words match (and for several words the NEAR match) on both full-text tables, best 80
+// by bm25, ids only; then the passages of the best 40: prompt snippets with marked titles, and
+// reply snippets.
+void rawMatches(benchmark::State& state, QStringList Queries::*member) {
     largeIndex();
     sqlite3* db = nullptr;
     sqlite3_open_v2(QFile::encodeName(databaseOf(10000)).constData(), &db, SQLITE_OPEN_READONLY,
                     nullptr);
-    const QByteArray word = "\"" + queriesOf(homeOf(10000)).plain.toUtf8() + "\"*";
-    for (auto _ : state) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db,
-                           "SELECT rowid FROM sessions_fts WHERE sessions_fts MATCH ? ORDER BY "
-                           "bm25(sessions_fts) LIMIT 80",
-                           -1, &st, nullptr);
-        sqlite3_bind_text(st, 1, word.constData(), -1, SQLITE_TRANSIENT);
-        int rows = 0;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            ++rows;
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(rows);
+    std::vector<std::vector<QByteArray>> matches;
+    const QStringList queries = queriesOf(homeOf(10000)).*member;
+    for (const QString& query : queries) {
+        QStringList phrases;
+        for (const QString& term : SessionIndex::searchTerms(query))
+            phrases << SessionIndex::phrase(term);
+        std::vector<QByteArray> expressions;
+        expressions.push_back(phrases.join(' ').toUtf8());
+        if (phrases.size() >= 2)
+            expressions.push_back(("NEAR(" + phrases.join(' ') + ", 10)").toUtf8());
+        matches.push_back(expressions);
     }
+    auto rows = [db](const QByteArray& sql, const std::vector<QByteArray>& texts) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            sqlite3_bind_text(st, static_cast<int>(i + 1), texts[i].constData(), -1,
+                              SQLITE_TRANSIENT);
+        QStringList ids;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            ids << QString::number(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+        return ids;
+    };
+    const QByteArray open = "\x01", close = "\x02";
+    std::vector<double> ranking, whole;
+    for (auto _ : state) {
+        for (const auto& expressions : matches) {
+            const auto start = std::chrono::steady_clock::now();
+            QStringList best;
+            for (const QByteArray& match : expressions)
+                for (const char* table : {"sessions_fts", "sessions_stem"}) {
+                    const QStringList ids =
+                        rows(QString("SELECT rowid FROM %1 WHERE %1 MATCH ? ORDER BY "
+                                     "bm25(%1, 10.0, 4.0, 3.0, 1.0) LIMIT 80")
+                                 .arg(table)
+                                 .toUtf8(),
+                             {match});
+                    if (best.isEmpty())
+                        best = ids.mid(0, 40);
+                }
+            const auto ranked = std::chrono::steady_clock::now();
+            if (!best.isEmpty()) {
+                const QString in = best.join(',');
+                rows(QString("SELECT rowid, snippet(sessions_fts, 1, ?, ?, '…', 16), "
+                             "highlight(sessions_fts, 0, ?, ?) FROM sessions_fts WHERE "
+                             "sessions_fts MATCH ? AND rowid IN (%1)")
+                         .arg(in)
+                         .toUtf8(),
+                     {open, close, open, close, expressions.front()});
+                rows(QString("SELECT rowid, snippet(sessions_fts, 3, ?, ?, '…', 16) FROM "
+                             "sessions_fts WHERE sessions_fts MATCH ? AND rowid IN (%1)")
+                         .arg(in)
+                         .toUtf8(),
+                     {open, close, expressions.front()});
+            }
+            const auto end = std::chrono::steady_clock::now();
+            ranking.push_back(std::chrono::duration<double, std::milli>(ranked - start).count());
+            whole.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        }
+    }
+    state.counters["ranking_p50_ms"] = percentile(ranking, 0.5);
+    state.counters["ranking_p95_ms"] = percentile(ranking, 0.95);
+    state.counters["p50_ms"] = percentile(whole, 0.5);
+    state.counters["p95_ms"] = percentile(whole, 0.95);
     sqlite3_close(db);
 }
-BENCHMARK(BM_RawMatch)->Unit(benchmark::kMillisecond);
+void BM_RawMatchPlainWords(benchmark::State& s) {
+    rawMatches(s, &Queries::plain);
+}
+void BM_RawMatchPrefixes(benchmark::State& s) {
+    rawMatches(s, &Queries::prefix);
+}
+void BM_RawMatchSeveralWords(benchmark::State& s) {
+    rawMatches(s, &Queries::several);
+}
+BENCHMARK(BM_RawMatchPlainWords)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RawMatchPrefixes)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RawMatchSeveralWords)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // What a search without the index costs: grep over the raw transcripts.
 void BM_GrepRawTranscripts(benchmark::State& state) {
     const Home& home = homeOf(10000);
-    const QString word = queriesOf(home).plain;
+    const QString word = queriesOf(home).plain.front();
     for (auto _ : state) {
         QProcess grep;
         grep.start("grep", {"-rl", word, home.path});

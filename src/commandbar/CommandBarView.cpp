@@ -7,6 +7,7 @@
 #include "menu/Spring.h"
 #include "menu/ViewEnvironment.h"
 #include "platform/Clock.h"
+#include "share/SendChatPaneRules.h"
 
 namespace {
 
@@ -235,4 +236,75 @@ QVariantMap CommandBarView::preview() const {
     if (p->match)
         out.insert("match", turn(*p->match));
     return out;
+}
+
+// ---- The send chat pane ----
+
+namespace {
+
+SendChatPaneRules::Phase panePhase(SendDraft::Phase::Kind kind) {
+    using Kind = SendDraft::Phase::Kind;
+    using Phase = SendChatPaneRules::Phase;
+    switch (kind) {
+    case Kind::sending:
+        return Phase::sending;
+    case Kind::failed:
+        return Phase::failed;
+    case Kind::writing:
+        return Phase::writing;
+    case Kind::sent:
+        return Phase::sent;
+    case Kind::choosing:
+        break;
+    }
+    return Phase::choosing;
+}
+
+QVariantMap personMap(const SendChatPaneRules::Row& row) {
+    return {{"id", row.person.id},
+            {"name", row.person.displayName()},
+            {"email", row.person.email.value_or(QString())},
+            {"channel", row.person.isChannel()},
+            {"mark", row.mark},
+            {"selected", row.selected}};
+}
+
+} // namespace
+
+QVariantMap CommandBarView::sendPane() const {
+    const std::optional<SendDraft>& shown = model_.send() ? model_.send() : draft_;
+    if (!shown)
+        return {};
+    const SendDraft& d = *shown;
+    const SendChatPaneRules::Pane pane = SendChatPaneRules::describe(
+        {d.row.session, panePhase(d.phase.kind), d.phase.text, d.people, d.looking, d.highlighted,
+         d.recipient, d.problem, d.imagesLeftOut},
+        SendChatPaneRules::lately(model_.query()));
+    QVariantList rows;
+    for (const SendChatPaneRules::Row& row : pane.rows)
+        rows << personMap(row);
+    static const char* const contents[] = {"people", "recipient", "hint", "outcome"};
+    static const char* const marks[] = {"", "working", "sent", "failed"};
+    return {{"content", contents[int(pane.content)]},
+            {"label", pane.label},
+            {"rows", rows},
+            {"dimmed", pane.dimmed},
+            {"hint", pane.hint},
+            {"warning", pane.warning},
+            {"mark", marks[int(pane.mark)]},
+            {"title", pane.title},
+            {"detail", pane.detail},
+            {"recipient", pane.recipient ? personMap(*pane.recipient) : QVariantMap()},
+            {"explanation", pane.explanation},
+            {"privateNote", pane.privateNote}};
+}
+
+void CommandBarView::choosePerson(const QString& id) {
+    if (!model_.send())
+        return;
+    for (const SlackPerson& person : model_.send()->people)
+        if (person.id == id) {
+            model_.choose(person);
+            return;
+        }
 }

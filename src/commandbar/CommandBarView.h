@@ -40,6 +40,7 @@ class CommandBarView : public QObject {
     Q_PROPERTY(QString countText READ countText NOTIFY changed)
     Q_PROPERTY(QVariantMap preview READ preview NOTIFY changed)
     Q_PROPERTY(int leadRow READ leadRow NOTIFY changed)
+    Q_PROPERTY(QVariantMap sendPane READ sendPane NOTIFY changed)
 
 public:
     enum class Stage { list, folded, conversation };
@@ -82,6 +83,9 @@ public:
     Q_INVOKABLE void clickedOutside() { model_.close(); }
     Q_INVOKABLE void sendClicked() { model_.enterSend(); }
     Q_INVOKABLE void resumeRow(const QString& id);
+    // The send chat pane: what it shows for the draft, and a click on one of its people.
+    QVariantMap sendPane() const;
+    Q_INVOKABLE void choosePerson(const QString& id);
 
 signals:
     void stageChanged();

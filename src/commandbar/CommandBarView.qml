@@ -60,6 +60,13 @@ Item {
                 height: root.conversation ? root.view.conversationHeight - 98 : 0
                 clip: true
                 opacity: root.conversation ? 1 : 0
+                SendChatPane {
+                    objectName: "sendPane"
+                    anchors.fill: parent
+                    visible: root.bar.mode === 2
+                    pane: root.view.sendPane
+                    onChoose: (id) => root.view.choosePerson(id)
+                }
                 DeepSearchThreadView {
                     id: thread
                     bar: root.bar

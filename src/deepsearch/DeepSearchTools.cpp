@@ -44,7 +44,8 @@ std::vector<SessionHit> candidates(const QString& question, SessionIndex& index,
                 found->score += share;
         }
     };
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    // One moment for every search of the question, from the index's own clock.
+    const QDateTime now = index.clock().now();
     add(index.search(words.join(' '), 30, now), 3);
     for (qsizetype i = 0; i < std::min<qsizetype>(words.size(), 8); ++i)
         add(index.search(words[i], 20, now), 1);

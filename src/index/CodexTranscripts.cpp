@@ -10,6 +10,7 @@
 #include <QTimeZone>
 #include <atomic>
 #include <mutex>
+#include <sys/stat.h>
 
 namespace SessionSources {
 
@@ -109,6 +110,8 @@ Header header(const QByteArray& data) {
     Header out;
     try {
         const QByteArray first = firstLine(data);
+        if (static_cast<std::size_t>(first.size()) > TranscriptLines::lineCap)
+            return out;
         const Json line =
             Json::parse(std::string_view(first.constData(), static_cast<size_t>(first.size())));
         const Json* payload = line.find("payload");
@@ -217,15 +220,18 @@ std::optional<std::vector<SessionSourceItem>> codex(const QString& home,
 
 std::optional<QString> existing(const QString& rolloutPath) {
     QStringList candidates{rolloutPath, rolloutPath + ".zst"};
-    const QFileInfo info(rolloutPath);
-    const QString folder = rolloutPath.left(rolloutPath.lastIndexOf('/') + 1);
+    const qsizetype slash = rolloutPath.lastIndexOf('/');
+    const QString folder = rolloutPath.left(slash + 1);
     const qsizetype sessions = folder.indexOf("/sessions/");
     if (sessions >= 0) {
-        const QString archived = folder.left(sessions) + "/archived_sessions/" + info.fileName();
+        const QString archived =
+            folder.left(sessions) + "/archived_sessions/" + rolloutPath.mid(slash + 1);
         candidates << archived << archived + ".zst";
     }
+    // One plain lookup each: every thread of a listing asks up to four.
+    struct stat info {};
     for (const QString& candidate : candidates) {
-        if (!candidate.isEmpty() && QFileInfo::exists(candidate))
+        if (!candidate.isEmpty() && ::stat(QFile::encodeName(candidate).constData(), &info) == 0)
             return candidate;
     }
     return std::nullopt;
@@ -237,9 +243,16 @@ std::optional<FileBytes> contents(const QString& path) {
     const auto program = zstd();
     if (!program)
         return std::nullopt;
+    // We open the file (a regular one only) and hand zstd its bytes: zstd itself would wait on
+    // a FIFO named like a rollout.
+    const auto compressed = readFile(path);
+    if (!compressed)
+        return std::nullopt;
     ChildProcess::Spec spec;
     spec.program = *program;
-    spec.arguments = {"-dc", "--", path};
+    spec.arguments = {"-dc"};
+    spec.input = ChildProcess::Input::Bytes;
+    spec.inputBytes = compressed->bytes;
     spec.discardStderr = true;
     {
         std::lock_guard guard(zstdLock);
@@ -344,9 +357,11 @@ std::optional<QByteArray> transcript(const QString& harness, const QString& sess
             return std::nullopt;
         for (const QString& entry : projects.entryList(
                  QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted)) {
-            QFile file(root + "/" + entry + "/" + sessionID + ".jsonl");
-            if (file.open(QIODevice::ReadOnly))
-                return file.readAll();
+            if (auto file = readFile(root + "/" + entry + "/" + sessionID + ".jsonl")) {
+                QByteArray owned = file->bytes;
+                owned.detach();
+                return owned;
+            }
         }
         return std::nullopt;
     }

@@ -2,9 +2,9 @@
 
 #include "index/Graphemes.h"
 #include "index/SessionRows.h"
-#include "index/SqlStatement.h"
+#include "index/StoredSession.h"
 #include "platform/PrivateFiles.h"
-#include "platform/SerialQueue.h"
+#include "platform/SqlStatement.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,9 +18,6 @@
 namespace {
 
 constexpr int schemaVersion = 3;
-constexpr int keptTurns = 600;
-constexpr qsizetype turnCharacters = 4000;
-constexpr qsizetype columnCharacters = 200000;
 
 const char* const createSessions = "CREATE TABLE IF NOT EXISTS sessions(\n"
                                    "  id INTEGER PRIMARY KEY,\n"
@@ -46,22 +43,6 @@ double seconds(const QDateTime& date) {
 
 QDateTime fromSeconds(double value) {
     return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(value * 1000)), Qt::UTC);
-}
-
-// The first 4000 characters of each text, joined by line feeds, stopping before the text that
-// would bring the total past 200,000.
-QString joined(const QStringList& texts) {
-    QStringList kept;
-    qsizetype total = 0;
-    for (const QString& text : texts) {
-        const QString cut = Graphemes::left(text, turnCharacters);
-        const qsizetype length = Graphemes::count(cut);
-        if (total + length > columnCharacters)
-            break;
-        total += length;
-        kept << cut;
-    }
-    return kept.join('\n');
 }
 
 } // namespace
@@ -91,7 +72,7 @@ IndexedSession readSession(const SqlStatement& row) {
 namespace {
 
 // The sessions a condition on `sessions s` selects, with its ordering and limit; bound values only.
-std::vector<IndexedSession> sessionsWhere(sqlite3* db, const char* condition,
+std::vector<IndexedSession> sessionsWhere(SqlDatabase& db, const char* condition,
                                           const std::vector<SqlStatement::Value>& values) {
     std::vector<IndexedSession> out;
     SqlStatement q(db, QString("SELECT %1 FROM sessions s WHERE %2").arg(sessionColumns, condition),
@@ -109,10 +90,10 @@ std::optional<IndexedSession> first(std::vector<IndexedSession> sessions) {
 
 } // namespace
 
-SessionIndex::SessionIndex(const QString& path)
-    : path_(path), queue_(SerialQueue::named("session-index")),
+SessionIndex::SessionIndex(const QString& path, const Clock& clock)
+    : path_(path), clock_(clock), queue_(SerialQueue::named("session-index")),
       refreshQueue_(SerialQueue::named("session-index.refresh")) {
-    queue_.sync([this] { open(); });
+    onQueue([this] { open(); });
 }
 
 SessionIndex::~SessionIndex() {
@@ -140,7 +121,7 @@ void SessionIndex::removeStore(const QString& path) {
 }
 
 bool SessionIndex::isOpen() const {
-    return queue_.sync([this] { return db_ != nullptr; });
+    return queue_.sync([this] { return db_.isOpen(); });
 }
 
 void SessionIndex::open() {
@@ -150,21 +131,18 @@ void SessionIndex::open() {
     // the log files take the database file's mode.
     if (!QFileInfo::exists(path_))
         PrivateFiles::createExclusive(path_);
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        db_ = nullptr;
+    forgetStamps();
+    if (db_.open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX) !=
+        SQLITE_OK)
         return;
-    }
-    db_ = db;
-    vocabulary_ = false;
+    vocabularyTable_ = false;
     ::chmod(file.constData(), 0600);
-    sqlite3_busy_timeout(db_, 2000);
+    db_.setBusyTimeout(2000);
+    // The first statement reads the schema: a file that is not a database, or whose schema is
+    // malformed, is found damaged here.
     SqlStatement::exec(db_, "PRAGMA journal_mode = WAL");
     // With a write-ahead log this stays safe from corruption and spares one flush to disk per
-    // stored session; a crash can only lose the last sessions, which the next refresh reads again.
+    // stored batch; a crash can only lose the last sessions, which the next refresh reads again.
     SqlStatement::exec(db_, "PRAGMA synchronous = NORMAL");
 
     bool current = false;
@@ -200,17 +178,51 @@ void SessionIndex::open() {
     SqlStatement::exec(db_, "CREATE VIRTUAL TABLE IF NOT EXISTS sessions_stem USING fts5(title, "
                             "prompts, folder, replies, tokenize = 'porter unicode61 "
                             "remove_diacritics 2')");
+    // A build cut short left its tables without merging their segments: they merge again.
+    for (const char* table : {"sessions_fts", "sessions_stem"}) {
+        SqlStatement automerge(db_, QString("SELECT v FROM %1_config WHERE k = 'automerge'")
+                                        .arg(table)
+                                        .toUtf8()
+                                        .constData());
+        if (automerge.step() && automerge.integer(0) == 0)
+            SqlStatement::exec(
+                db_,
+                QString("INSERT INTO %1(%1, rank) VALUES('automerge', 4)").arg(table).toUtf8());
+    }
 }
 
 void SessionIndex::close() {
-    if (db_)
-        sqlite3_close_v2(db_);
-    db_ = nullptr;
+    db_.close();
+    forgetStamps();
+}
+
+void SessionIndex::setAsideIfDamaged() {
+    if (!db_.damaged())
+        return;
+    close();
+    // Kept under its time, not deleted: what it still holds may matter to someone.
+    const QString aside =
+        path_ + ".damaged-" + clock_.now().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const QString from = path_ + suffix;
+        if (QFileInfo::exists(from) && !QFile::rename(from, aside + suffix))
+            QFile::remove(from);
+    }
+    ++writes_;
+    open();
+    std::optional<Sources> sources;
+    {
+        std::lock_guard guard(lock_);
+        sources = last_;
+    }
+    // Rebuilt by a refresh of the latest sources, at once or after the one that runs.
+    if (sources)
+        startRefresh(std::move(*sources));
 }
 
 void SessionIndex::reopen() {
-    queue_.sync([this] {
-        if (!db_)
+    onQueue([this] {
+        if (!db_.isOpen())
             open();
     });
 }
@@ -230,21 +242,21 @@ void SessionIndex::stopRefreshing() {
 }
 
 int SessionIndex::count() {
-    return queue_.sync([this] {
+    return onQueue([this] {
         SqlStatement q(db_, "SELECT count(*) FROM sessions WHERE turns > 0");
         return q.step() ? static_cast<int>(q.integer(0)) : 0;
     });
 }
 
 std::vector<IndexedSession> SessionIndex::recent(int limit) {
-    return queue_.sync([this, limit] {
+    return onQueue([this, limit] {
         return sessionsWhere(db_, "s.turns > 0 ORDER BY s.updated DESC LIMIT ?",
                              {std::int64_t(limit)});
     });
 }
 
 std::vector<SessionDocument::Turn> SessionIndex::turns(const QString& key, int limit) {
-    return queue_.sync([this, key, limit] {
+    return onQueue([this, key, limit] {
         std::vector<SessionDocument::Turn> out;
         SqlStatement q(db_,
                        "SELECT t.role, t.text FROM turns t JOIN sessions s ON s.id = t.session "
@@ -257,7 +269,7 @@ std::vector<SessionDocument::Turn> SessionIndex::turns(const QString& key, int l
 }
 
 QStringList SessionIndex::folders() {
-    return queue_.sync([this] {
+    return onQueue([this] {
         QStringList out;
         SqlStatement q(db_, "SELECT cwd FROM sessions WHERE cwd IS NOT NULL AND cwd != '' GROUP BY "
                             "cwd ORDER BY max(updated) DESC");
@@ -268,18 +280,18 @@ QStringList SessionIndex::folders() {
 }
 
 std::optional<IndexedSession> SessionIndex::session(const QString& key) {
-    return queue_.sync(
+    return onQueue(
         [this, key] { return first(sessionsWhere(db_, "s.key = ? AND s.turns > 0", {key})); });
 }
 
 std::optional<IndexedSession> SessionIndex::session(qint64 ref) {
-    return queue_.sync([this, ref] {
+    return onQueue([this, ref] {
         return first(sessionsWhere(db_, "s.id = ? AND s.turns > 0", {std::int64_t(ref)}));
     });
 }
 
 std::vector<IndexedSession> SessionIndex::unsummarized(int limit) {
-    return queue_.sync([this, limit] {
+    return onQueue([this, limit] {
         return sessionsWhere(db_,
                              "s.turns > 0 AND (s.summary IS NULL OR s.turns > s.summary_turns * "
                              "2 + 6)\nORDER BY s.updated DESC LIMIT ?",
@@ -289,26 +301,43 @@ std::vector<IndexedSession> SessionIndex::unsummarized(int limit) {
 
 std::map<QString, QString> SessionIndex::stamps(const QString& harness) {
     std::map<QString, QString> out;
-    SqlStatement q(db_, "SELECT key, stamp FROM sessions WHERE harness = ?", {harness});
-    while (q.step())
-        out[q.text(0)] = q.text(1);
+    const auto stored = storedStamps().value(harness);
+    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
+        out[it.key()] = it.value();
     return out;
 }
 
+const SessionIndex::Stamps& SessionIndex::storedStamps() {
+    SqlStatement version(db_, SqlStatement::kept, "PRAGMA data_version");
+    const std::int64_t current = version.step() ? version.integer(0) : -1;
+    if (!stamps_ || current != stampsVersion_) {
+        Stamps read;
+        // One pass over the table for every harness.
+        SqlStatement q(db_, SqlStatement::kept, "SELECT harness, key, stamp FROM sessions");
+        while (q.step())
+            read[q.text(0)].insert(q.text(1), q.text(2));
+        stamps_ = q.failed() ? std::optional<Stamps>() : std::optional<Stamps>(std::move(read));
+        stampsVersion_ = current;
+    }
+    static const Stamps none;
+    return stamps_ ? *stamps_ : none;
+}
+
 std::map<QString, QString> SessionIndex::knownStamps(const QString& harness) {
-    return queue_.sync([this, harness] { return stamps(harness); });
+    return onQueue([this, harness] { return stamps(harness); });
 }
 
 void SessionIndex::recordPick(const QString& key) {
-    const double now = seconds(QDateTime::currentDateTimeUtc());
+    const double now = seconds(clock_.now());
     queue_.post([this, key, now] {
         SqlStatement::exec(db_, "UPDATE sessions SET picks = picks + 1, picked = ? WHERE key = ?",
                            {now, key});
+        setAsideIfDamaged();
     });
 }
 
 void SessionIndex::setSummaries(const std::vector<Summary>& summaries) {
-    queue_.sync([this, &summaries] {
+    onQueue([this, &summaries] {
         SqlStatement::exec(db_, "BEGIN");
         for (const Summary& s : summaries)
             SqlStatement::exec(db_,
@@ -323,23 +352,16 @@ void SessionIndex::setSummaries(const std::vector<Summary>& summaries) {
     }
 }
 
-bool SessionIndex::store(const SessionDocument& document, const QString& key,
-                         const QString& stamp) {
-    if (!db_)
+bool SessionIndex::store(const StoredSession& session, const QString& key, const QString& stamp) {
+    if (!db_.isOpen())
         return false;
-    QStringList prompts, replies;
-    for (const auto& turn : document.turns)
-        (turn.role == "user" ? prompts : replies) << turn.text;
-    const QString opening = oneLine(prompts.isEmpty() ? QString() : prompts.front(), 240);
-    const QString title = document.title && !document.title->isEmpty()
-                              ? oneLine(*document.title, 120)
-                              : oneLine(opening, 120);
-
+    ++writes_;
     std::int64_t picks = 0, summaryTurns = 0;
     SqlStatement::Value picked, summary;
     {
-        SqlStatement q(
-            db_, "SELECT picks, picked, summary, summary_turns FROM sessions WHERE key = ?", {key});
+        SqlStatement q(db_, SqlStatement::kept,
+                       "SELECT picks, picked, summary, summary_turns FROM sessions WHERE key = ?",
+                       {key});
         if (q.step()) {
             picks = q.integer(0);
             if (!q.isNull(1))
@@ -350,62 +372,103 @@ bool SessionIndex::store(const SessionDocument& document, const QString& key,
         }
     }
 
-    // All or nothing: a session half written would carry a stamp that stops it from being
-    // read again while it cannot be found.
-    if (!SqlStatement::exec(db_, "BEGIN"))
-        return false;
     bool ok = remove(key);
-    ok = ok &&
-         SqlStatement::exec(
-             db_,
-             "INSERT INTO sessions(key, harness, sid, cwd, title, branch, origin, started, "
-             "updated, turns, opening, stamp, picks, picked,\nsummary, summary_turns)\n"
-             "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-             {key, document.harness, document.sessionID, sqlOptional(document.cwd), title,
-              sqlOptional(document.branch), sqlOptional(document.origin), seconds(document.started),
-              seconds(document.updated), std::int64_t(document.turns.size()), opening, stamp, picks,
-              picked, summary, summaryTurns});
-    const std::int64_t row = sqlite3_last_insert_rowid(db_);
+    ok =
+        ok && SqlStatement(db_, SqlStatement::kept,
+                           "INSERT INTO sessions(key, harness, sid, cwd, title, branch, origin, "
+                           "started, updated, turns, opening, stamp, picks, picked,\nsummary, "
+                           "summary_turns)\nVALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                           {key, session.harness, session.sessionID, sqlOptional(session.cwd),
+                            session.title, sqlOptional(session.branch), sqlOptional(session.origin),
+                            session.started, session.updated, session.turnCount, session.opening,
+                            stamp, picks, picked, summary, summaryTurns})
+                  .run();
+    const std::int64_t row = db_.lastInsertRow();
+    const QString folder = session.cwd.value_or(QString());
+    ok = ok && SqlStatement(db_, SqlStatement::kept,
+                            "INSERT INTO sessions_fts(rowid, title, prompts, folder, replies) "
+                            "VALUES(?, ?, ?, ?, ?)",
+                            {row, session.title, session.prompts, folder, session.replies})
+                   .run();
+    ok = ok && SqlStatement(db_, SqlStatement::kept,
+                            "INSERT INTO sessions_stem(rowid, title, prompts, folder, replies) "
+                            "VALUES(?, ?, ?, ?, ?)",
+                            {row, session.title, session.prompts, folder, session.replies})
+                   .run();
     if (ok) {
-        const QString prompted = joined(prompts), replied = joined(replies);
-        const QString folder = document.cwd.value_or(QString());
-        for (const char* table : {"sessions_fts", "sessions_stem"}) {
-            ok = ok && SqlStatement::exec(
-                           db_,
-                           QString("INSERT INTO %1(rowid, title, prompts, folder, replies) "
-                                   "VALUES(?, ?, ?, ?, ?)")
-                               .arg(table)
-                               .toUtf8(),
-                           {row, title, prompted, folder, replied});
-        }
+        SqlStatement insert(db_, SqlStatement::kept,
+                            "INSERT INTO turns(session, n, role, text) VALUES(?, ?, ?, ?)");
+        for (std::size_t i = 0; i < session.turns.size() && ok; ++i)
+            ok = insert.runWith(
+                {row, std::int64_t(i), session.turns[i].role, session.turns[i].text});
     }
-    if (ok) {
-        SqlStatement insert(db_, "INSERT INTO turns(session, n, role, text) VALUES(?, ?, ?, ?)");
-        const int n = std::min<int>(keptTurns, static_cast<int>(document.turns.size()));
-        for (int i = 0; i < n && ok; ++i) {
-            ok = insert.runWith({row, std::int64_t(i), document.turns[i].role,
-                                 Graphemes::left(document.turns[i].text, turnCharacters)});
-        }
-    }
-    if (ok && SqlStatement::exec(db_, "COMMIT"))
-        return true;
-    SqlStatement::exec(db_, "ROLLBACK");
-    return false;
+    if (ok && stamps_)
+        (*stamps_)[session.harness].insert(key, stamp);
+    return ok;
 }
 
 bool SessionIndex::remove(const QString& key) {
     std::int64_t id = 0;
     {
-        SqlStatement q(db_, "SELECT id FROM sessions WHERE key = ?", {key});
+        SqlStatement q(db_, SqlStatement::kept, "SELECT id FROM sessions WHERE key = ?", {key});
         if (!q.step())
-            return true;
+            return !q.failed();
         id = q.integer(0);
     }
-    bool ok = SqlStatement::exec(db_, "DELETE FROM sessions_fts WHERE rowid = ?", {id});
-    ok = SqlStatement::exec(db_, "DELETE FROM sessions_stem WHERE rowid = ?", {id}) && ok;
-    ok = SqlStatement::exec(db_, "DELETE FROM turns WHERE session = ?", {id}) && ok;
-    ok = SqlStatement::exec(db_, "DELETE FROM sessions WHERE id = ?", {id}) && ok;
+    ++writes_;
+    bool ok = true;
+    for (const char* sql :
+         {"DELETE FROM sessions_fts WHERE rowid = ?", "DELETE FROM sessions_stem WHERE rowid = ?",
+          "DELETE FROM turns WHERE session = ?", "DELETE FROM sessions WHERE id = ?"})
+        ok = SqlStatement(db_, SqlStatement::kept, sql, {id}).run() && ok;
+    if (stamps_)
+        for (auto& keys : *stamps_)
+            keys.remove(key);
     return ok;
+}
+
+bool SessionIndex::write(const Write& write) {
+    const QString key = write.harness + ":" + write.sessionID;
+    if (write.session)
+        return store(*write.session, key, write.stamp);
+    // Not read again until its stamp changes.
+    const bool ok =
+        remove(key) &&
+        SqlStatement(db_, SqlStatement::kept,
+                     "INSERT INTO sessions(key, harness, sid, title, started, updated, turns, "
+                     "opening, stamp) VALUES(?, ?, ?, '', 0, 0, 0, '', ?)",
+                     {key, write.harness, write.sessionID, write.stamp})
+            .run();
+    if (ok && stamps_)
+        (*stamps_)[write.harness].insert(key, write.stamp);
+    return ok;
+}
+
+void SessionIndex::writeAll(const std::vector<Write>& writes) {
+    if (!db_.isOpen() || writes.empty())
+        return;
+    // All or nothing per transaction: a session half written would carry a stamp that stops it
+    // from being read again while it cannot be found. (Savepoints per session would make the
+    // full-text tables flush a segment for each one.)
+    auto transaction = [this](auto&& body) {
+        if (!SqlStatement::exec(db_, "BEGIN"))
+            return false;
+        if (body() && SqlStatement::exec(db_, "COMMIT"))
+            return true;
+        SqlStatement::exec(db_, "ROLLBACK");
+        forgetStamps(); // they followed writes that are undone
+        return false;
+    };
+    const bool all = transaction([&] {
+        for (const Write& w : writes)
+            if (!write(w))
+                return false;
+        return true;
+    });
+    if (all || writes.size() == 1)
+        return;
+    for (const Write& w : writes)
+        transaction([&] { return write(w); });
 }
 
 QString SessionIndex::oneLine(const QString& text, qsizetype limit) {

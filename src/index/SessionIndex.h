@@ -4,8 +4,14 @@
 #include "index/SessionDocument.h"
 #include "index/SessionHit.h"
 #include "index/SessionSources.h"
+#include "index/SessionVocabulary.h"
+#include "index/StoredSession.h"
+#include "platform/Clock.h"
+#include "platform/SerialQueue.h"
+#include "platform/SqlDatabase.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -16,14 +22,13 @@
 #include <optional>
 #include <vector>
 
-class SerialQueue;
-struct sqlite3;
-
 // The local full-text index of past agent sessions: one SQLite file (write-ahead log, owner
 // only) with sessions, their turns and two full-text tables. Every database access runs on the
 // serial queue "com.pelm.corvane.session-index"; the public operations wait for it, so they may
 // be called from any thread but never from work already on that queue. Database failures are
-// never reported: reads give what they read, writes do nothing.
+// never reported: reads give what they read, writes do nothing. A damaged file (malformed
+// database, or not a database) is set aside under a name with the time and rebuilt empty; the
+// next refresh fills it again.
 class SessionIndex {
 public:
     struct Progress {
@@ -44,7 +49,7 @@ public:
 
     using Sources = std::function<SessionSources::Listings()>;
 
-    explicit SessionIndex(const QString& path);
+    explicit SessionIndex(const QString& path, const Clock& clock = Clock::system());
     ~SessionIndex();
     SessionIndex(const SessionIndex&) = delete;
     SessionIndex& operator=(const SessionIndex&) = delete;
@@ -57,6 +62,8 @@ public:
     static void removeStore(const QString& path);
 
     const QString& path() const { return path_; }
+    // The time source of picks, rankings and names of set-aside files.
+    const Clock& clock() const { return clock_; }
     bool isOpen() const;
     void reopen();
     void erase();
@@ -92,8 +99,12 @@ public:
     void waitForRefresh();
 
     // ---- Search ----
-    std::vector<SessionHit> search(const QString& query, int limit = 40,
-                                   const QDateTime& now = QDateTime::currentDateTimeUtc());
+    // How corrections find their words: from the vocabulary held in memory for the index's
+    // revision, or by the vocabulary table's queries alone (the reference the first must match).
+    enum class Corrections { Held, Queried };
+    std::vector<SessionHit> search(const QString& query, int limit = 40);
+    std::vector<SessionHit> search(const QString& query, int limit, const QDateTime& now,
+                                   Corrections corrections = Corrections::Held);
 
     // ---- Text rules ----
     static QStringList terms(const QString& text);
@@ -107,30 +118,71 @@ public:
 private:
     void open();
     void close();
-    // On the queue only.
-    bool store(const SessionDocument& document, const QString& key, const QString& stamp);
+    // One write of a refresh or an apply: a session to store, or none for a transcript that
+    // could not be read, which leaves a placeholder row with its stamp.
+    struct Write {
+        QString harness;
+        QString sessionID;
+        QString stamp;
+        std::optional<StoredSession> session;
+    };
+    // On the queue only; the callers hold the transaction.
+    bool store(const StoredSession& session, const QString& key, const QString& stamp);
     bool remove(const QString& key);
+    bool write(const Write& write);
+    // All in one transaction; when that fails, each in its own, so that one write that cannot
+    // be made costs only its own session (which keeps no stamp and is read again).
+    void writeAll(const std::vector<Write>& writes);
     std::map<QString, QString> stamps(const QString& harness);
+    // The stored stamps by harness and key: read once, then kept up with this connection's own
+    // writes; a commit by another connection (the file's data version moves) or a transaction
+    // that rolled back has them read again.
+    using Stamps = QHash<QString, QHash<QString, QString>>;
+    const Stamps& storedStamps();
+    void forgetStamps() { stamps_.reset(); }
+    // Runs `work` on the queue and waits for it; a file found damaged meanwhile is then set
+    // aside (after the work, whose statements may still use the connection).
+    template <typename F> auto onQueue(F work) -> decltype(work()) {
+        return queue_.sync([this, &work]() -> decltype(work()) {
+            struct Settle {
+                SessionIndex* index;
+                ~Settle() { index->setAsideIfDamaged(); }
+            } settle{this};
+            return work();
+        });
+    }
+    void setAsideIfDamaged();
     void read(const SessionSources::Listings& listings);
     void report(Progress progress);
     bool stopRequested();
+    // Starts a read of `sources` on the refresh queue, or queues one after the running read.
+    void startRefresh(Sources sources);
 
     struct Ranked;
     void rank(std::map<QString, Ranked>& ranked, const QString& match, int limit, double weight,
               const QDateTime& now);
-    std::optional<qint64> sessionsHardlyHaving(const QString& term);
-    QStringList corrected(const QString& term);
+    std::optional<qint64> sessionsHardlyHaving(const QString& term, Corrections corrections);
+    QStringList corrected(const QString& term, Corrections corrections);
     std::vector<SessionHit> passages(const std::vector<Ranked>& ranked);
+    bool ensureVocabularyTable();
 
     QString path_;
+    const Clock& clock_;
     SerialQueue& queue_;
     SerialQueue& refreshQueue_;
-    sqlite3* db_ = nullptr;
-    bool vocabulary_ = false;
+    SqlDatabase db_;
+    bool vocabularyTable_ = false;
+    // Counts this connection's writes; with the file's data version it names the index's
+    // revision, for which the held vocabulary is valid.
+    std::int64_t writes_ = 0;
+    SessionVocabulary vocabulary_;
+    std::optional<Stamps> stamps_;
+    std::int64_t stampsVersion_ = -1;
 
     mutable std::mutex lock_;
     std::condition_variable idle_;
     bool refreshing_ = false;
     bool stopped_ = false;
     std::optional<Sources> again_;
+    std::optional<Sources> last_; // the sources of the latest refresh, to rebuild a damaged file
 };

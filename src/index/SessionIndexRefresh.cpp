@@ -1,11 +1,45 @@
+#include "index/PendingLoads.h"
 #include "index/SessionIndex.h"
-#include "index/SqlStatement.h"
-#include "platform/SerialQueue.h"
+#include "platform/SqlStatement.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QMetaObject>
-#include <set>
+
+namespace {
+
+// One visit to the index queue stores what is loaded, up to this many sessions or this much
+// text, in one transaction: few commits make the build fast, short visits keep searches
+// answering, and a batch held for a retry stays small in memory.
+constexpr int batchSessions = 256;
+constexpr qsizetype batchCharacters = 2'000'000;
+// How far the reading threads may run ahead of the writer, in transcripts.
+constexpr int readAhead = 64;
+
+// A read of at least this many transcripts is a build: the full-text tables do not merge their
+// segments while it runs (each batch would set off merges) and are merged into one segment at
+// its end, each table in a visit of its own.
+constexpr int buildSessions = 200;
+constexpr const char* fullText[] = {"sessions_fts", "sessions_stem"};
+
+qsizetype charactersOf(const std::optional<StoredSession>& session) {
+    if (!session)
+        return 0;
+    qsizetype total = session->prompts.size() + session->replies.size();
+    for (const auto& turn : session->turns)
+        total += turn.text.size();
+    return total;
+}
+
+void setAutomerge(SqlDatabase& db, int segments) {
+    for (const char* table : fullText)
+        SqlStatement::exec(db, QString("INSERT INTO %1(%1, rank) VALUES('automerge', %2)")
+                                   .arg(table)
+                                   .arg(segments)
+                                   .toUtf8());
+}
+
+} // namespace
 
 SessionIndex::Sources SessionIndex::defaultSources() {
     return [] {
@@ -31,11 +65,16 @@ bool SessionIndex::stopRequested() {
 void SessionIndex::refresh(Sources sources) {
     if (!isOpen())
         return;
+    startRefresh(std::move(sources));
+}
+
+void SessionIndex::startRefresh(Sources sources) {
     {
         std::lock_guard guard(lock_);
         const bool running = refreshing_;
         refreshing_ = true;
         stopped_ = false;
+        last_ = sources;
         if (running) {
             // A change that lands during a long read is not lost: one more read follows.
             again_ = std::move(sources);
@@ -68,92 +107,128 @@ void SessionIndex::report(Progress progress) {
 }
 
 void SessionIndex::read(const SessionSources::Listings& listings) {
+    // What is stored, for every harness (a shared copy of the kept stamps).
+    const Stamps storedBy = onQueue([this] { return storedStamps(); });
     std::vector<const SessionSourceItem*> pending;
     for (const auto& [harness, items] : listings) {
         if (!items)
             continue;
-        const auto stored = queue_.sync([this, harness = harness] { return stamps(harness); });
+        const QHash<QString, QString> stored = storedBy.value(harness);
         // A transcript listed twice under one key (the same file name in two folders) counts
         // as current when any copy matches what is stored; otherwise the first copy is read.
-        std::map<QString, std::vector<const SessionSourceItem*>> byKey;
+        struct Listed {
+            const SessionSourceItem* first = nullptr;
+            bool current = false;
+        };
+        QHash<QString, Listed> listed;
+        listed.reserve(static_cast<qsizetype>(items->size()));
         std::vector<QString> order;
+        order.reserve(items->size());
         for (const SessionSourceItem& item : *items) {
             const QString key = item.harness + ":" + item.sessionID;
-            auto& copies = byKey[key];
-            if (copies.empty())
+            auto found = listed.find(key);
+            if (found == listed.end()) {
+                found = listed.insert(key, {&item, false});
                 order.push_back(key);
-            copies.push_back(&item);
+            }
+            if (!found->current) {
+                auto known = stored.constFind(key);
+                found->current = known != stored.constEnd() && *known == item.stamp;
+            }
         }
         QStringList vanished;
-        for (const auto& [key, stamp] : stored) {
-            if (!byKey.count(key))
-                vanished << key;
+        for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
+            if (!listed.contains(it.key()))
+                vanished << it.key();
         }
         if (!vanished.isEmpty()) {
-            queue_.sync([this, &vanished] {
+            onQueue([this, &vanished] {
+                SqlStatement::exec(db_, "BEGIN");
                 for (const QString& key : vanished)
                     remove(key);
+                if (!SqlStatement::exec(db_, "COMMIT")) {
+                    SqlStatement::exec(db_, "ROLLBACK");
+                    forgetStamps();
+                }
             });
         }
         for (const QString& key : order) {
-            const auto& copies = byKey[key];
-            auto known = stored.find(key);
-            bool current = false;
-            if (known != stored.end()) {
-                for (const SessionSourceItem* copy : copies)
-                    current = current || copy->stamp == known->second;
-            }
-            if (!current)
-                pending.push_back(copies.front());
+            const Listed& entry = listed[key];
+            if (!entry.current)
+                pending.push_back(entry.first);
         }
     }
     const int total = static_cast<int>(pending.size());
     report({0, total, total > 0});
+    const bool building = total >= buildSessions;
+    if (building)
+        onQueue([this] { setAutomerge(db_, 0); });
+
+    const int threads = PendingLoads::defaultThreads();
+    PendingLoads loads(
+        pending, [this] { return stopRequested(); }, threads, readAhead);
     int done = 0;
-    for (int i = 0; i < total; ++i) {
-        if (stopRequested())
+    while (done < total) {
+        // Waiting for transcripts happens off the index queue; what is loaded by then goes in.
+        std::vector<Write> batch;
+        qsizetype characters = 0;
+        while (done + static_cast<int>(batch.size()) < total) {
+            const int next = done + static_cast<int>(batch.size());
+            if (!batch.empty() && (static_cast<int>(batch.size()) >= batchSessions ||
+                                   characters >= batchCharacters || !loads.ready(next)))
+                break;
+            std::optional<PendingLoads::Loaded> loaded = loads.take(next);
+            if (!loaded)
+                break; // stopped before its load began
+            const SessionSourceItem& item = *pending[next];
+            characters += charactersOf(*loaded);
+            batch.push_back({item.harness, item.sessionID, item.stamp, std::move(*loaded)});
+        }
+        if (batch.empty())
             break;
-        const SessionSourceItem& item = *pending[i];
-        const QString key = item.harness + ":" + item.sessionID;
-        std::optional<SessionDocument> document = item.load ? item.load() : std::nullopt;
-        queue_.sync([&] {
-            if (document) {
-                store(*document, key, item.stamp);
-                return;
-            }
-            // Not read again until its stamp changes.
-            remove(key);
-            SqlStatement::exec(db_,
-                               "INSERT INTO sessions(key, harness, sid, title, started, updated, "
-                               "turns, opening, stamp) VALUES(?, ?, ?, '', 0, 0, 0, '', ?)",
-                               {key, item.harness, item.sessionID, item.stamp});
-        });
-        done = i + 1;
-        if (done % 8 == 0)
-            report({done, total, true});
+        onQueue([&] { writeAll(batch); });
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            ++done;
+            if (done % 8 == 0)
+                report({done, total, true});
+        }
+    }
+    if (building) {
+        onQueue([this] { setAutomerge(db_, 4); });
+        for (const char* table : fullText)
+            onQueue([this, table] {
+                SqlStatement::exec(
+                    db_, QString("INSERT INTO %1(%1) VALUES('optimize')").arg(table).toUtf8());
+            });
     }
     report({done, total, false});
 }
 
 bool SessionIndex::apply(const QString& harness, const std::optional<QSet<QString>>& presentIDs,
                          const std::vector<std::pair<SessionDocument, QString>>& documents) {
-    return queue_.sync([&] {
+    std::vector<Write> writes;
+    writes.reserve(documents.size());
+    for (const auto& [document, stamp] : documents)
+        writes.push_back({harness, document.sessionID, stamp, StoredSession::of(document)});
+    return onQueue([&] {
         bool changed = false;
         if (presentIDs) {
             QSet<QString> present;
             for (const QString& id : *presentIDs)
                 present.insert(harness + ":" + id);
+            SqlStatement::exec(db_, "BEGIN");
             for (const auto& [key, stamp] : stamps(harness)) {
                 if (!present.contains(key)) {
                     remove(key);
                     changed = true;
                 }
             }
+            if (!SqlStatement::exec(db_, "COMMIT")) {
+                SqlStatement::exec(db_, "ROLLBACK");
+                forgetStamps();
+            }
         }
-        for (const auto& [document, stamp] : documents) {
-            store(document, harness + ":" + document.sessionID, stamp);
-            changed = true;
-        }
-        return changed;
+        writeAll(writes);
+        return changed || !writes.empty();
     });
 }

@@ -1,10 +1,10 @@
 #include "index/Graphemes.h"
 #include "index/SessionIndex.h"
 #include "index/SessionRows.h"
-#include "index/SqlStatement.h"
-#include "platform/SerialQueue.h"
+#include "platform/SqlStatement.h"
 
 #include <QMap>
+#include <array>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -22,6 +22,32 @@ struct Table {
     double weight;
 };
 constexpr Table tables[] = {{"sessions_fts", 1.0}, {"sessions_stem", 0.85}};
+
+// The statement of one pass on one table; its text never changes, so the connection keeps it.
+// The best matches are chosen inside the full-text table first, so that only they are joined
+// with their sessions' rows (a common word matches nearly every session).
+const QByteArray& rankingOf(const Table& table) {
+    static const std::array<QByteArray, 2> statements = [] {
+        std::array<QByteArray, 2> out;
+        for (int i = 0; i < 2; ++i) {
+            const QString bm25 = QString("bm25(%1, 10.0, 4.0, 3.0, 1.0)").arg(tables[i].name);
+            out[i] = QString("SELECT %1, s.picks, m.score\nFROM (SELECT rowid, %2 AS score FROM %3 "
+                             "WHERE %3 MATCH ? ORDER BY score LIMIT ?) m\nJOIN sessions s ON s.id "
+                             "= m.rowid ORDER BY m.score")
+                         .arg(sessionColumns, bm25, tables[i].name)
+                         .toUtf8();
+        }
+        return out;
+    }();
+    return statements[&table - tables];
+}
+
+bool isAscii(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() > 0x7f)
+            return false;
+    return true;
+}
 
 QString phrases(const QStringList& terms, const QString& separator) {
     QStringList out;
@@ -107,13 +133,8 @@ void SessionIndex::rank(std::map<QString, Ranked>& ranked, const QString& match,
     const double nowSeconds = static_cast<double>(now.toMSecsSinceEpoch()) / 1000.0;
     for (const Table& table : tables) {
         const double w = table.weight * weight;
-        const QString bm25 = QString("bm25(%1, 10.0, 4.0, 3.0, 1.0)").arg(table.name);
-        SqlStatement q(
-            db_,
-            QString("SELECT %1, s.picks, %2\nFROM %3 JOIN sessions s ON s.id = %3.rowid\n"
-                    "WHERE %3 MATCH ? ORDER BY %2 LIMIT ?")
-                .arg(sessionColumns, bm25, table.name),
-            {match, std::int64_t(2 * limit)});
+        SqlStatement q(db_, SqlStatement::kept, rankingOf(table).constData(),
+                       {match, std::int64_t(2 * limit)});
         while (q.step()) {
             Ranked r;
             r.session = readSession(q);
@@ -140,17 +161,37 @@ void SessionIndex::rank(std::map<QString, Ranked>& ranked, const QString& match,
     }
 }
 
-std::optional<qint64> SessionIndex::sessionsHardlyHaving(const QString& term) {
-    if (!vocabulary_)
-        vocabulary_ = SqlStatement::exec(
+bool SessionIndex::ensureVocabularyTable() {
+    if (!vocabularyTable_)
+        vocabularyTable_ = SqlStatement::exec(
             db_, "CREATE VIRTUAL TABLE IF NOT EXISTS temp.session_words USING fts5vocab(main, "
                  "sessions_fts, row)");
-    bool any = false;
-    for (const Table& table : tables) {
+    return vocabularyTable_;
+}
+
+std::optional<qint64> SessionIndex::sessionsHardlyHaving(const QString& term,
+                                                         Corrections corrections) {
+    ensureVocabularyTable();
+    auto matches = [this, &term](const Table& table) {
         SqlStatement q(db_, QString("SELECT 1 FROM %1 WHERE %1 MATCH ? LIMIT 1").arg(table.name),
                        {phrase(term)});
-        any = any || q.step();
+        return q.step();
+    };
+    if (corrections == Corrections::Held) {
+        // The exact table holds a word beginning with the term when its vocabulary does; the
+        // tokenizer folds letters that are not plain ASCII, so only those are asked of it.
+        const bool any = vocabulary_.anyBeginning(db_, term) ||
+                         (!isAscii(term) && matches(tables[0])) || matches(tables[1]);
+        if (!any)
+            return 0;
+        const auto count = vocabulary_.sessionsHaving(db_, term);
+        if (!count || vocabulary_.longerBeginning(db_, term))
+            return std::nullopt;
+        return *count;
     }
+    bool any = false;
+    for (const Table& table : tables)
+        any = any || matches(table);
     if (!any)
         return 0;
     SqlStatement doc(db_, "SELECT doc FROM temp.session_words WHERE term = ?", {term});
@@ -164,14 +205,16 @@ std::optional<qint64> SessionIndex::sessionsHardlyHaving(const QString& term) {
     return count;
 }
 
-QStringList SessionIndex::corrected(const QString& term) {
-    const auto hardly = sessionsHardlyHaving(term);
+QStringList SessionIndex::corrected(const QString& term, Corrections corrections) {
+    const auto hardly = sessionsHardlyHaving(term, corrections);
     if (!hardly)
         return {term};
     const qint64 h = *hardly;
     const auto characters = Graphemes::split(term);
     const int length = static_cast<int>(characters.size());
-    auto docOf = [this](const QString& word) -> qint64 {
+    auto docOf = [this, corrections](const QString& word) -> qint64 {
+        if (corrections == Corrections::Held)
+            return vocabulary_.sessionsHaving(db_, word).value_or(0);
         SqlStatement q(db_, "SELECT doc FROM temp.session_words WHERE term = ?", {word});
         return q.step() ? q.integer(0) : 0;
     };
@@ -197,25 +240,33 @@ QStringList SessionIndex::corrected(const QString& term) {
     }
     if (length >= 4) {
         const int e = length <= 7 ? 1 : 2;
-        SqlStatement q(
-            db_, "SELECT term, doc FROM temp.session_words WHERE length(term) BETWEEN ? AND ?",
-            {std::int64_t(length - e), std::int64_t(length + e)});
         std::optional<QString> best;
-        int bestDistance = 0;
         qint64 bestDoc = 0;
-        while (q.step()) {
-            const QString candidate = q.text(0);
-            const auto head = Graphemes::split(candidate);
-            if (head.empty() || head.front() != characters.front() || candidate == term)
-                continue;
-            const int distance = edits(term, candidate, e);
-            if (distance > e)
-                continue;
-            const qint64 doc = q.integer(1);
-            if (!best || distance < bestDistance || (distance == bestDistance && doc > bestDoc)) {
-                best = candidate;
-                bestDistance = distance;
-                bestDoc = doc;
+        if (corrections == Corrections::Held) {
+            if (auto nearest = vocabulary_.nearest(db_, term, length, e)) {
+                best = nearest->word;
+                bestDoc = nearest->sessions;
+            }
+        } else {
+            SqlStatement q(
+                db_, "SELECT term, doc FROM temp.session_words WHERE length(term) BETWEEN ? AND ?",
+                {std::int64_t(length - e), std::int64_t(length + e)});
+            int bestDistance = 0;
+            while (q.step()) {
+                const QString candidate = q.text(0);
+                const auto head = Graphemes::split(candidate);
+                if (head.empty() || head.front() != characters.front() || candidate == term)
+                    continue;
+                const int distance = edits(term, candidate, e);
+                if (distance > e)
+                    continue;
+                const qint64 doc = q.integer(1);
+                if (!best || distance < bestDistance ||
+                    (distance == bestDistance && doc > bestDoc)) {
+                    best = candidate;
+                    bestDistance = distance;
+                    bestDoc = doc;
+                }
             }
         }
         if (best && bestDoc >= 10 * h)
@@ -224,22 +275,30 @@ QStringList SessionIndex::corrected(const QString& term) {
     return {term};
 }
 
-std::vector<SessionHit> SessionIndex::search(const QString& query, int limit,
-                                             const QDateTime& now) {
+std::vector<SessionHit> SessionIndex::search(const QString& query, int limit) {
+    return search(query, limit, clock_.now());
+}
+
+std::vector<SessionHit> SessionIndex::search(const QString& query, int limit, const QDateTime& now,
+                                             Corrections corrections) {
     const QStringList words = searchTerms(query);
     if (words.isEmpty())
         return {};
-    return queue_.sync([&]() -> std::vector<SessionHit> {
-        if (!db_)
+    return onQueue([&]() -> std::vector<SessionHit> {
+        if (!db_.isOpen())
             return {};
         std::map<QString, Ranked> ranked;
         rank(ranked, phrases(words, " "), limit, 1.0, now);
         if (words.size() >= 2)
             rank(ranked, nearOf(words), limit, 1.5, now);
         if (ranked.size() <= 2) {
+            if (corrections == Corrections::Held) {
+                SqlStatement version(db_, "PRAGMA data_version");
+                vocabulary_.follow({writes_, version.step() ? version.integer(0) : -1});
+            }
             QStringList fixed;
             for (const QString& word : words)
-                fixed << corrected(word);
+                fixed << corrected(word, corrections);
             if (fixed != words) {
                 rank(ranked, phrases(fixed, " "), limit, 0.8, now);
                 if (fixed.size() >= 2)
@@ -273,6 +332,19 @@ std::vector<SessionHit> SessionIndex::passages(const std::vector<Ranked>& ranked
     for (auto it = groups.begin(); it != groups.end(); ++it) {
         const QString& table = it.key().first;
         const QString& match = it.key().second;
+        {
+            // The prompt snippets and the marked titles in one pass over the matches.
+            SqlStatement q(db_,
+                           QString("SELECT rowid, snippet(%1, 1, ?, ?, '\u2026', 16), "
+                                   "highlight(%1, 0, ?, ?) FROM %1 WHERE %1 MATCH ? AND rowid IN "
+                                   "(%2)")
+                               .arg(table, it.value().join(',')),
+                           {start, end, start, end, match});
+            while (q.step()) {
+                snippets[q.integer(0)] = q.text(1);
+                titles[q.integer(0)] = q.text(2);
+            }
+        }
         auto select = [&](const QString& call, const QStringList& refs, auto&& take) {
             SqlStatement q(db_,
                            QString("SELECT rowid, %1 FROM %2 WHERE %2 MATCH ? AND rowid IN (%3)")
@@ -281,10 +353,6 @@ std::vector<SessionHit> SessionIndex::passages(const std::vector<Ranked>& ranked
             while (q.step())
                 take(q.integer(0), q.text(1));
         };
-        select(QString("snippet(%1, 1, ?, ?, '\u2026', 16)").arg(table), it.value(),
-               [&](qint64 row, const QString& text) { snippets[row] = text; });
-        select(QString("highlight(%1, 0, ?, ?)").arg(table), it.value(),
-               [&](qint64 row, const QString& text) { titles[row] = text; });
         QStringList unmarked;
         for (const QString& ref : it.value()) {
             auto found = snippets.find(ref.toLongLong());

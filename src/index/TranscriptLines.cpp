@@ -17,7 +17,7 @@ void candidates(const QByteArray& bytes, const std::vector<QByteArray>& markers,
         const void* found = std::memchr(data + start, '\n', size - start);
         const std::size_t end = found ? static_cast<const char*>(found) - data : size;
         const std::string_view text(data + start, end - start);
-        if (text.size() >= 2) {
+        if (text.size() >= 2 && text.size() <= lineCap) {
             for (std::string_view needle : needles) {
                 if (text.find(needle) != std::string_view::npos) {
                     line(text, size - start);

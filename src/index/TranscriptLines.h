@@ -15,9 +15,13 @@ namespace TranscriptLines {
 
 using Each = std::function<void(const simdjson::dom::object&)>;
 
+// A line longer than this is skipped as unreadable: parsing it would take several times its
+// size in memory, and no transcript line worth indexing comes near it.
+inline constexpr std::size_t lineCap = std::size_t(64) << 20;
+
 void scan(const QByteArray& bytes, const std::vector<QByteArray>& markers, const Each& each);
 
-// Calls `line` with every line of at least two bytes that holds one of the markers.
+// Calls `line` with every line of two bytes to lineCap that holds one of the markers.
 void candidates(const QByteArray& bytes, const std::vector<QByteArray>& markers,
                 const std::function<void(std::string_view line, std::size_t room)>& line);
 

@@ -65,6 +65,19 @@ std::optional<Symbol::Glyph> Symbol::glyph(const QString& name, double s) {
         p.closeSubpath();
         return Glyph{p, true, 0};
     }
+    if (name == QLatin1String("checkmark.circle.fill")) {
+        // The check is cut out of the disc.
+        p.addEllipse(QPointF(c, c), s * 0.46, s * 0.46);
+        p.moveTo(s * 0.27, s * 0.52);
+        p.lineTo(s * 0.35, s * 0.44);
+        p.lineTo(s * 0.45, s * 0.54);
+        p.lineTo(s * 0.68, s * 0.31);
+        p.lineTo(s * 0.76, s * 0.39);
+        p.lineTo(s * 0.45, s * 0.70);
+        p.closeSubpath();
+        p.setFillRule(Qt::OddEvenFill);
+        return Glyph{p, true, 0};
+    }
     if (name == QLatin1String("exclamationmark.triangle")) {
         // A rounded triangle with the mark cut out of it.
         p.moveTo(c, s * 0.1);

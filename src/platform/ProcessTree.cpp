@@ -1,14 +1,12 @@
 #include "platform/ProcessTree.h"
 
 #include "platform/Blocking.h"
+#include "platform/ProcReader.h"
 
 #include <atomic>
 #include <charconv>
 #include <csignal>
-#include <cstdio>
 #include <deque>
-#include <dirent.h>
-#include <fcntl.h>
 #include <map>
 #include <set>
 #include <string>
@@ -65,38 +63,10 @@ void collect(pid_t root, const Children& children, std::set<pid_t>& seen, std::v
 }
 
 std::optional<Entry> readStat(pid_t pid) {
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const auto stat = ProcReader::stat(pid);
+    if (!stat)
         return std::nullopt;
-    char buffer[1024];
-    ssize_t size = ::read(fd, buffer, sizeof buffer - 1);
-    ::close(fd);
-    if (size <= 0)
-        return std::nullopt;
-    std::string_view text(buffer, static_cast<std::size_t>(size));
-    // The command name in parentheses may hold spaces and parentheses; fields follow the last ')'.
-    auto close = text.rfind(')');
-    if (close == std::string_view::npos)
-        return std::nullopt;
-    text.remove_prefix(close + 1);
-    const std::vector<std::string_view> columns = fields(text, 20);
-    if (columns.size() < 20)
-        return std::nullopt;
-    Entry entry;
-    entry.pid = pid;
-    auto parent = readInt32(columns[1]);
-    auto group = readInt32(columns[2]);
-    std::uint64_t start = 0;
-    auto [end, error] =
-        std::from_chars(columns[19].data(), columns[19].data() + columns[19].size(), start);
-    if (!parent || !group || error != std::errc())
-        return std::nullopt;
-    entry.parent = *parent;
-    entry.group = *group;
-    entry.startTime = start;
-    return entry;
+    return Entry{stat->pid, stat->parent, stat->group, stat->startTicks};
 }
 
 void signalIfSame(const Entry& entry, int signal) {
@@ -139,17 +109,9 @@ std::vector<pid_t> parseListing(std::string_view listing, pid_t pid) {
 
 std::vector<Entry> readProcessTable() {
     std::vector<Entry> table;
-    DIR* proc = ::opendir("/proc");
-    if (!proc)
-        return table;
-    while (dirent* item = ::readdir(proc)) {
-        auto pid = readInt32(item->d_name);
-        if (!pid || *pid <= 0 || item->d_name[0] == '+')
-            continue;
-        if (auto entry = readStat(*pid))
+    for (pid_t pid : ProcReader::processes())
+        if (auto entry = readStat(pid))
             table.push_back(*entry);
-    }
-    ::closedir(proc);
     return table;
 }
 

@@ -202,8 +202,11 @@ std::optional<Match> match(const QString& executable, const QStringList& argv) {
     const bool runtime = scriptRuntimes().contains(name);
     const int drop = runtime ? 2 : 1;
 
+    // The package from the npm registry runs its native build, bin/claude.exe, itself.
+    const bool claudePackage =
+        name == "claude.exe" && executable.contains("/@anthropic-ai/claude-code/bin/");
     if (executable.contains("/.local/share/claude/versions/") || name == "claude" ||
-        (runtime && joined.contains("@anthropic-ai/claude-code")))
+        claudePackage || (runtime && joined.contains("@anthropic-ai/claude-code")))
         return claude(executable, argv, runtime);
     // Release builds carry their target in the name: codex-aarch64-apple-darwin here as
     // codex-x86_64-unknown-linux-musl.

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-// Finding running coding-agent sessions: the process table (read from /proc), agent
+// Finding running coding-agent sessions: the process table (from /proc), agent
 // recognition, the scan, and the resume lines written back for them.
 namespace AgentSessionScanner {
 
@@ -56,18 +56,9 @@ bool onPath(const QString& command, const Environment& environment);
 // The file name at the end of a path (the whole text when it holds no "/").
 QString lastComponent(const QString& path);
 
-// Pure readers of /proc texts, exposed for tests.
-// One row from /proc/<pid>/stat; `boot` is the boot time in seconds since 1970, `ticks` the
-// clock ticks per second.
+// One row of the table from a line of /proc/<pid>/stat (read by platform/ProcReader); `boot` is
+// the boot time in seconds since 1970, `ticks` the clock ticks per second.
 std::optional<Process> parseStat(const QByteArray& text, double boot, long ticks);
-// The words of /proc/<pid>/cmdline; empty arguments stay.
-QStringList parseCommandLine(const QByteArray& data);
-// The device path of a terminal number from /proc (0 gives none).
-std::optional<QString> ttyPath(quint64 ttyNumber);
-// A /proc link target without the kernel's " (deleted)" mark.
-QString withoutDeletedMark(const QString& link);
-// Processor time (user + system) of /proc/<pid>/stat in clock ticks.
-std::optional<quint64> processorTicks(const QByteArray& statText);
 
 // ---- Agent recognition ----
 

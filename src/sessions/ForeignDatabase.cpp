@@ -1,8 +1,10 @@
+#include "platform/SqlStatement.h"
 #include "sessions/SessionIDs.h"
 
 #include <QFile>
 #include <QUrl>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace SessionIDs {
 
@@ -17,58 +19,34 @@ struct ReadResult {
 ReadResult read(const QByteArray& name, int flags, const QString& query,
                 const QVariantList& bindings) {
     ReadResult result;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(name.constData(), &db, flags, nullptr) != SQLITE_OK) {
-        result.code = db ? sqlite3_errcode(db) : SQLITE_CANTOPEN;
-        sqlite3_close(db);
+    SqlDatabase db;
+    result.code = db.open(name, flags);
+    if (result.code != SQLITE_OK)
         return result;
-    }
-    sqlite3_busy_timeout(db, 500);
-    sqlite3_stmt* statement = nullptr;
-    const QByteArray sql = query.toUtf8();
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK) {
-        result.code = sqlite3_errcode(db);
-        result.extended = sqlite3_extended_errcode(db);
-        sqlite3_close(db);
-        return result;
-    }
-    int index = 1;
-    bool bound = true;
+    db.setBusyTimeout(500);
+    // A double is bound as a double; anything else as its text (the integer 42 as "42").
+    std::vector<SqlStatement::Value> values;
     for (const QVariant& value : bindings) {
-        int rc;
-        if (value.typeId() == QMetaType::Double) {
-            rc = sqlite3_bind_double(statement, index, value.toDouble());
-        } else {
-            const QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text(statement, index, text.constData(), -1, SQLITE_TRANSIENT);
-        }
-        if (rc != SQLITE_OK)
-            bound = false;
-        ++index;
+        if (value.typeId() == QMetaType::Double)
+            values.emplace_back(value.toDouble());
+        else
+            values.emplace_back(value.toString());
     }
+    SqlStatement statement(db, query, values);
     Rows collected;
-    int rc = bound ? sqlite3_step(statement) : SQLITE_MISUSE;
-    while (rc == SQLITE_ROW) {
+    while (statement.step()) {
         QStringList row;
-        const int columns = sqlite3_column_count(statement);
-        for (int c = 0; c < columns; ++c) {
-            const auto* text = sqlite3_column_text(statement, c);
-            row << (text ? QString::fromUtf8(reinterpret_cast<const char*>(text),
-                                             sqlite3_column_bytes(statement, c))
-                         : QString());
-        }
+        for (int c = 0; c < statement.columns(); ++c)
+            row << statement.text(c);
         collected.push_back(std::move(row));
-        rc = sqlite3_step(statement);
     }
-    if (rc == SQLITE_DONE) {
+    if (statement.failed()) {
+        result.code = db.errorCode();
+        result.extended = db.extendedErrorCode();
+    } else {
         result.code = SQLITE_DONE;
         result.rows = std::move(collected);
-    } else {
-        result.code = bound ? sqlite3_errcode(db) : SQLITE_MISUSE;
-        result.extended = bound ? sqlite3_extended_errcode(db) : SQLITE_MISUSE;
     }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
     return result;
 }
 
@@ -76,8 +54,12 @@ ReadResult read(const QByteArray& name, int flags, const QString& query,
 
 std::optional<Rows> rows(const QString& database, const std::optional<Rows>& missing,
                          const QString& query, const QVariantList& bindings) {
-    if (!QFile::exists(database))
+    struct stat info {};
+    if (::stat(QFile::encodeName(database).constData(), &info) != 0)
         return missing;
+    // Opening a FIFO would wait for a writer for good, and a device is no database.
+    if (!S_ISREG(info.st_mode))
+        return std::nullopt;
     auto first = read(QFile::encodeName(database), SQLITE_OPEN_READONLY, query, bindings);
     // Here a write-ahead database in a folder we cannot write fails as a read-only folder (or a
     // shared-memory file that cannot be set up) rather than "cannot open"; all are retried.

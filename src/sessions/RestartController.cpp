@@ -55,8 +55,9 @@ RestartController::RestartController(Services services, QObject* parent)
             return RestartCheck::runningApps();
         };
     if (!services_.restart)
-        services_.restart = [](AgentSession session, Environment environment) {
-            return SessionRestarter::restart(std::move(session), std::move(environment));
+        services_.restart = [clock = services_.clock](AgentSession session,
+                                                      Environment environment) {
+            return SessionRestarter::restart(std::move(session), std::move(environment), *clock);
         };
     if (!services_.check)
         services_.check = [](QString id, bool ask) {
@@ -181,9 +182,10 @@ QCoro::Task<void> RestartController::scanTask() {
     auto apps = services_.runningApps;
     const QString homeFolder = home();
     const QString ledger = ledgerDirectory();
-    auto work = Blocking::run([scanner, apps, homeFolder, env, folder, ledger] {
+    const QDateTime at = now();
+    auto work = Blocking::run([scanner, apps, homeFolder, env, folder, ledger, at] {
         return std::make_tuple(scanner(homeFolder, env), apps(),
-                               SettingsChanges::forScan(folder, ledger));
+                               SettingsChanges::forScan(folder, ledger, at));
     });
     auto [sessions, running, state] = co_await work;
     if (!*alive)

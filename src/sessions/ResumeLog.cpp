@@ -84,9 +84,9 @@ void record(const Entry& entry, const QString& directory) {
         if (auto decoded = decode(*bytes)) {
             entries = std::move(*decoded);
         } else {
-            // Keep what could not be read instead of overwriting it.
+            // Keep what could not be read instead of overwriting it, under the entry's time.
             const QString aside =
-                path + ".unreadable-" + QString::number(QDateTime::currentSecsSinceEpoch());
+                path + ".unreadable-" + QString::number(static_cast<qint64>(entry.at));
             QFile::rename(path, aside);
         }
     }

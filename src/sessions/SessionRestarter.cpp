@@ -44,7 +44,8 @@ Hooks& hooks() {
     return current;
 }
 
-QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environment environment) {
+QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environment environment,
+                                                   const Clock& clock) {
     const QString name = nameOf(given);
     const QString terminal = given.terminal.value_or(QStringLiteral("its terminal"));
 
@@ -135,7 +136,7 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
 
     if (session.resume.isSession() && session.cwd) {
         ResumeLog::Entry entry{session.harness, *session.cwd, session.resume.id,
-                               double(QDateTime::currentMSecsSinceEpoch()) / 1000.0, session.tty};
+                               double(clock.now().toMSecsSinceEpoch()) / 1000.0, session.tty};
         if (hooks().resumeLogDirectory)
             ResumeLog::record(entry, *hooks().resumeLogDirectory);
         else

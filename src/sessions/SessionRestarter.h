@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "sessions/AgentSessionScanner.h"
 #include "sessions/RestartHandOff.h"
 
@@ -24,6 +25,8 @@ struct Hooks {
 Hooks& hooks();
 
 // Main thread; the blocking steps run on blocking threads. Nothing means nothing more is to do.
-QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession session, Environment environment);
+// The clock dates the resume log's entry.
+QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession session, Environment environment,
+                                                   const Clock& clock = Clock::system());
 
 } // namespace SessionRestarter

@@ -11,24 +11,6 @@
 #include <QTimeZone>
 #include <algorithm>
 
-QString SettingsChange::reason() const {
-    switch (kind) {
-    case Kind::model:
-        return QStringLiteral("the model changed to ") + modelLabel;
-    case Kind::setUp:
-        return QStringLiteral("Corvane was set up");
-    case Kind::turnedOn:
-        return QStringLiteral("Corvane was turned on");
-    case Kind::turnedOff:
-        return QStringLiteral("Corvane was turned off");
-    case Kind::connectorsAdded:
-        return QStringLiteral("Pelm connectors were added");
-    case Kind::setUpWithConnectors:
-        return QStringLiteral("Corvane and Pelm connectors were set up");
-    }
-    return {};
-}
-
 namespace SettingsChanges {
 
 namespace {
@@ -277,13 +259,13 @@ State load(const QString& directory) {
     return state;
 }
 
-void save(const State& state, const QString& directory) {
+void save(const State& state, const QString& directory, const QDateTime& at) {
     PrivateFiles::createDirectory(directory);
     const QString path = file(directory);
     State ignored;
     if (readFile(path, ignored) == Read::unreadable) {
-        const QString aside = path + QStringLiteral(".unreadable-") +
-                              QString::number(QDateTime::currentSecsSinceEpoch());
+        const QString aside =
+            path + QStringLiteral(".unreadable-") + QString::number(at.toSecsSinceEpoch());
         if (!QFile::rename(path, aside))
             return; // never overwrite what could not be kept
     }
@@ -304,8 +286,8 @@ std::optional<QDateTime> modifiedAt(const QString& path) {
 
 void record(const std::map<QString, SettingsChange>& changes, const QDateTime& started,
             const Environment& environment, const std::map<QString, QString>& before,
-            const QString& home, const QString& directory) {
-    const QDateTime finished = QDateTime::currentDateTimeUtc();
+            const QString& home, const QString& directory, const Clock& clock) {
+    const QDateTime finished = clock.now();
     std::map<QString, QDateTime> written;
     QStringList ids;
     for (const auto& [id, change] : changes) {
@@ -335,7 +317,7 @@ void record(const std::map<QString, SettingsChange>& changes, const QDateTime& s
             b != before.end() ? std::optional<QString>(b->second) : std::nullopt,
             a != after.end() ? std::optional<QString>(a->second) : std::nullopt);
     }
-    save(state, directory);
+    save(state, directory, finished);
 }
 
 void record(const QStringList& harnesses, const SettingsChange& change, const QDateTime& started,

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "sessions/AgentSession.h"
+#include "sessions/SettingsChange.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -11,29 +13,6 @@
 #include <vector>
 
 struct DesktopAppRestart;
-
-// One kind of settings change this application makes to a harness.
-struct SettingsChange {
-    enum class Kind { model, setUp, turnedOn, turnedOff, connectorsAdded, setUpWithConnectors };
-    Kind kind = Kind::setUp;
-    QString modelID;    // model only
-    QString modelLabel; // model only
-
-    static SettingsChange modelChange(const QString& id, const QString& label) {
-        return {Kind::model, id, label};
-    }
-    static SettingsChange of(Kind kind) { return {kind, {}, {}}; }
-
-    QString reason() const;
-    bool reachesDesktopAppsOnlyAtLaunch() const { return kind != Kind::model; }
-    std::optional<QString> model() const {
-        return kind == Kind::model ? std::optional<QString>(modelID) : std::nullopt;
-    }
-    bool operator==(const SettingsChange& other) const {
-        return kind == other.kind && (kind != Kind::model ||
-                                      (modelID == other.modelID && modelLabel == other.modelLabel));
-    }
-};
 
 // The settings-change ledger ("settings-changes.json" in the state directory), the restart
 // signals the CLI leaves, and the queries the restart rows ask of them.
@@ -47,7 +26,7 @@ struct Stamp {
     bool operator==(const Stamp&) const = default;
 
     // The time relative to now in abbreviated units ("2 hr. ago").
-    QString when(const QDateTime& now = QDateTime::currentDateTimeUtc()) const;
+    QString when(const QDateTime& now = Clock::system().now()) const;
     // The reason as a headline: first character upper-cased.
     QString what() const;
 };
@@ -95,8 +74,7 @@ struct State {
     std::optional<double> pendingUpdate(const QString& harness,
                                         const std::vector<AgentSession>& sessions,
                                         const std::vector<DesktopAppRestart>& apps) const;
-    QString reason(const QString& harness,
-                   const QDateTime& now = QDateTime::currentDateTimeUtc()) const;
+    QString reason(const QString& harness, const QDateTime& now = Clock::system().now()) const;
 };
 
 // ---- The ledger file ----
@@ -108,16 +86,19 @@ std::optional<State> decode(const QByteArray& bytes);
 QByteArray encode(const State& state);
 State load(const QString& directory = defaultDirectory());
 // Writes the file owner-only and atomically. A file that exists but cannot be read as a ledger
-// is first moved aside ("settings-changes.json.unreadable-<time>"), so nothing is lost.
-void save(const State& state, const QString& directory = defaultDirectory());
+// is first moved aside ("settings-changes.json.unreadable-<time>", the time `at`), so nothing
+// is lost.
+void save(const State& state, const QString& directory = defaultDirectory(),
+          const QDateTime& at = Clock::system().now());
 std::optional<QDateTime> modified(const QString& directory = defaultDirectory());
 // The modification time (UTC) of any file or folder; none when it is missing.
 std::optional<QDateTime> modifiedAt(const QString& path);
 
-// Records with the "after" fingerprints and desktop-host writes taken here.
+// Records with the "after" fingerprints and desktop-host writes taken here, finished now.
 void record(const std::map<QString, SettingsChange>& changes, const QDateTime& started,
             const Environment& environment, const std::map<QString, QString>& before,
-            const QString& home, const QString& directory = defaultDirectory());
+            const QString& home, const QString& directory = defaultDirectory(),
+            const Clock& clock = Clock::system());
 void record(const std::map<QString, SettingsChange>& changes, const QDateTime& started,
             const QDateTime& finished, const std::map<QString, QDateTime>& written = {},
             const std::map<QString, QString>& before = {},
@@ -140,7 +121,7 @@ const QStringList& signalHarnesses();
 QString signalsDirectory(const Environment& environment, const QString& home);
 // The ledger merged with the valid signals; nothing is written.
 State forScan(const QString& signalFolder, const QString& directory = defaultDirectory(),
-              const QDateTime& now = QDateTime::currentDateTimeUtc());
+              const QDateTime& now = Clock::system().now());
 
 // ---- Relative times ----
 

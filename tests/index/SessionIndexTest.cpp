@@ -1,12 +1,15 @@
 #include "index/SessionIndex.h"
 
 #include "IndexTestKit.h"
+#include "support/FakeClock.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimeZone>
+#include <future>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -39,6 +42,12 @@ QStringList query(const QString& database, const QString& sql) {
     sqlite3_finalize(st);
     sqlite3_close(db);
     return out;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
 }
 
 SessionSourceItem source(const QString& harness, const QString& id, const QString& stamp,
@@ -134,7 +143,8 @@ TEST(SessionIndex, MigrationsWipeOldVersionsAndAddSummaries) {
 }
 
 TEST(SessionIndex, StoringAgainKeepsPicksAndSummary) {
-    SessionIndex index(dbPath());
+    const FakeClock clock(QDateTime::fromSecsSinceEpoch(1760000000, Qt::UTC));
+    SessionIndex index(dbPath(), clock);
     SessionDocument first = document("claude-code", "k", {"first prompt", "reply"});
     first.cwd = "/w";
     first.title = "Given title";
@@ -153,8 +163,8 @@ TEST(SessionIndex, StoringAgainKeepsPicksAndSummary) {
     EXPECT_EQ(stored->opening, "new prompt");
     EXPECT_EQ(stored->turns, 3);
     EXPECT_EQ(stored->summary, "Sum");
-    EXPECT_EQ(query(dbPath(), "SELECT picks, picked IS NOT NULL, summary_turns FROM sessions"),
-              QStringList{"1|1|2"});
+    EXPECT_EQ(query(dbPath(), "SELECT picks, picked, summary_turns FROM sessions"),
+              QStringList{"1|1760000000.0|2"});
     EXPECT_EQ(query(dbPath(), "SELECT count(*) FROM sessions_fts"), QStringList{"1"});
     EXPECT_EQ(query(dbPath(), "SELECT count(*) FROM sessions_stem"), QStringList{"1"});
     EXPECT_EQ(index.turns("claude-code:k").size(), 3u);
@@ -262,8 +272,16 @@ TEST(SessionIndex, StopEndsTheRefreshAfterTheItemBeingRead) {
         }));
     }
     const auto seen = refreshed(index, [items] { return listing("pi", items); });
-    EXPECT_EQ(seen.back(), (SessionIndex::Progress{6, 20, false}));
-    EXPECT_EQ(index.count(), 6);
+    // Transcripts are read a few at a time: those already being read are still stored, in
+    // order, and nothing after them.
+    const SessionIndex::Progress last = seen.back();
+    EXPECT_GE(last.done, 6);
+    EXPECT_LT(last.done, 20);
+    EXPECT_EQ(last.total, 20);
+    EXPECT_FALSE(last.indexing);
+    EXPECT_EQ(index.count(), last.done);
+    for (int i = 0; i < last.done; ++i)
+        EXPECT_TRUE(index.session("pi:" + QString::number(i))) << i;
 }
 
 TEST(SessionIndex, AbsentSourcesKeepTheirSessionsEmptyOnesLoseThem) {
@@ -320,11 +338,11 @@ TEST(SessionIndex, DuplicateKeysDoNotFlipFlop) {
 
 TEST(SessionIndex, RefreshAskedWhileRunningRunsOnceMore) {
     SessionIndex index(dbPath());
-    std::atomic<bool> release{false};
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
     std::atomic<int> secondCalls{0};
-    index.refresh([&] {
-        while (!release)
-            QThread::msleep(1);
+    index.refresh([released] {
+        released.wait();
         return listing("pi", {});
     });
     index.refresh([&] {
@@ -336,7 +354,7 @@ TEST(SessionIndex, RefreshAskedWhileRunningRunsOnceMore) {
         return listing("pi", {source("pi", "later", "s")});
     });
     EXPECT_EQ(secondCalls, 0);
-    release = true;
+    release.set_value();
     index.waitForRefresh();
     EXPECT_EQ(secondCalls, 1);
     EXPECT_TRUE(index.session(QString("pi:later")));
@@ -368,4 +386,43 @@ TEST(SessionIndex, AnUnlistableProjectsFolderDeletesNothing) {
     QFile::remove(home + "/.claude/projects");
     refreshed(index, [home] { return SessionSources::all(home, {}); });
     EXPECT_FALSE(index.session(QString("claude-code:c1")));
+}
+
+TEST(SessionIndex, ADamagedFileIsSetAsideUnderItsTimeAndRebuilt) {
+    std::vector<SessionSourceItem> items;
+    for (int i = 0; i < 60; ++i)
+        items.push_back(source("pi", QString::number(i), "s", [i] {
+            return document("pi", QString::number(i),
+                            {"common words " + QString("filler ").repeated(300), "reply"});
+        }));
+    auto sources = [items] {
+        return listing("pi", items);
+    };
+    const QString folder = QFileInfo(dbPath()).absolutePath();
+    auto asides = [&] {
+        return QDir(folder).entryList({"sessions.db.damaged-*"}, QDir::Files, QDir::Name);
+    };
+    FakeClock clock(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 6), QTimeZone::utc()));
+
+    // Not a database at all: found by the open's first statement.
+    write(dbPath(), QByteArray("garbage, not a database ").repeated(400));
+    {
+        SessionIndex index(dbPath(), clock);
+        EXPECT_EQ(asides(), QStringList{"sessions.db.damaged-20260102-030405-006"});
+        EXPECT_EQ(readAll(folder + "/" + asides().front()).left(8), "garbage,");
+        refreshed(index, sources);
+        EXPECT_EQ(index.count(), 60);
+    }
+
+    // Cut short: found by whichever statement first reads a lost page, then filled again from
+    // the sources of the latest refresh.
+    ASSERT_TRUE(QFile::resize(dbPath(), 4 * 4096));
+    clock.advance(std::chrono::seconds(1));
+    SessionIndex index(dbPath(), clock);
+    refreshed(index, sources);
+    index.search("common");
+    index.waitForRefresh();
+    EXPECT_EQ(asides().size(), 2);
+    EXPECT_EQ(index.count(), 60);
+    EXPECT_EQ(index.search("common").size(), 40u);
 }

@@ -26,9 +26,10 @@ struct Corpus {
         d.title = title;
         index.apply("pi", std::nullopt, {{d, "s"}});
     }
-    QStringList keys(const QString& query, int limit = 40) {
+    QStringList keys(const QString& query, int limit = 40,
+                     SessionIndex::Corrections corrections = SessionIndex::Corrections::Held) {
         QStringList out;
-        for (const auto& hit : index.search(query, limit, now))
+        for (const auto& hit : index.search(query, limit, now, corrections))
             out << hit.session.sessionID;
         return out;
     }
@@ -120,6 +121,17 @@ TEST(SessionSearch, CorrectionsFromTheIndexVocabulary) {
     // A half-typed word begins longer indexed words and is never corrected.
     EXPECT_EQ(c.keys("pars").size(), 12);
     EXPECT_TRUE(c.keys("qqqqqq").isEmpty());
+
+    // The vocabulary held in memory gives what the vocabulary table's queries give, also after
+    // the index changed under it; ties of edits and sessions go to the first word in order.
+    c.add("u1", "parsers parsec");
+    c.add("u2", "pareer caf\u00e9 tokenstrea");
+    const QStringList queries{"parsre",    "pasrer",      "tokenstream",  "pars",
+                              "qqqqqq",    "parsek",      "pareser",      "cafe",
+                              "caf\u00e9", "tokenstrean", "tokens stream"};
+    for (const QString& query : queries)
+        EXPECT_EQ(c.keys(query), c.keys(query, 40, SessionIndex::Corrections::Queried))
+            << query.toStdString();
 }
 
 TEST(SessionSearch, PassagesAndTitles) {

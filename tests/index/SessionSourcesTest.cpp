@@ -1,13 +1,17 @@
 #include "index/SessionSources.h"
 
 #include "IndexTestKit.h"
+#include "index/TranscriptLines.h"
 #include "platform/Json.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace IndexTestKit;
@@ -89,6 +93,14 @@ x
     EXPECT_EQ(S::text(&mixed, {"text"}), "");
     const Json plain = Json::parse(R"("hello")");
     EXPECT_EQ(S::text(&plain, {"text"}), "hello");
+}
+
+TEST(SessionSources, ALineOverTheCapIsSkippedAsUnreadable) {
+    const QByteArray huge =
+        R"({"type":"user","n":1,"pad":")" + QByteArray(TranscriptLines::lineCap, 'a') + "\"}\n";
+    const auto kept = S::lines(huge + R"({"type":"user","n":2})", {R"("type":"user")"});
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].find("n")->toInteger(), 2);
 }
 
 TEST(SessionSources, StampIsMillisecondsAndSize) {
@@ -294,6 +306,42 @@ TEST(SessionSources, CodexThreadsAndRollouts) {
     S::setZstdForTesting(QString("/usr/bin/zstd"));
     ASSERT_TRUE(t1);
     EXPECT_EQ(roles(*t1), QStringList{"user:Fix the parser"});
+}
+
+TEST(SessionSources, FifosNamedLikeTranscriptsAreUnreadableAndNeverWaitedOn) {
+    CodexHome fixture;
+    const QString home = fixture.home;
+    auto fifo = [](const QString& path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile::remove(path);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0) << path.toStdString();
+    };
+    fifo(home + "/.claude/projects/p/x.jsonl");
+    fifo(home + "/.pi/agent/sessions/--w--/2025-01-01T00-00-00-000Z_y.jsonl");
+    fifo(fixture.gone); // t2's rollout
+    QFile::remove(fixture.live);
+    fifo(fixture.live + ".zst"); // t1's, compressed
+    // Read on another thread: a reader that waited on a FIFO would never come back.
+    auto loaded = std::async(std::launch::async, [home] {
+        QStringList out;
+        for (const auto& [harness, items] : S::all(home, {}))
+            for (const auto& item : items.value_or(std::vector<SessionSourceItem>{})) {
+                const auto document = item.load();
+                out << item.sessionID + "=" + (document ? roles(*document).join(",") : "-");
+            }
+        out.sort();
+        return out;
+    });
+    ASSERT_EQ(loaded.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    // The FIFOs read as nothing; the Codex threads keep their first message.
+    EXPECT_EQ(loaded.get(),
+              (QStringList{"t1=user:Fix the parser", "t2=user:first", "t3=-", "x=-", "y=-"}));
+    // A FIFO in the place of the state database is no database.
+    QFile::remove(fixture.codex + "/state_5.sqlite");
+    fifo(fixture.codex + "/state_5.sqlite");
+    auto listed = std::async(std::launch::async, [home] { return S::codex(home, {}); });
+    ASSERT_EQ(listed.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_FALSE(listed.get());
 }
 
 TEST(SessionSources, CodexDatabaseThatCannotBeReadIsAbsent) {

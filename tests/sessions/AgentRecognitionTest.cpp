@@ -87,6 +87,16 @@ TEST(AgentRecognitionTest, RecognisesEachAgentAndWhatItsCommandLineSays) {
               [](Match& m) {
                   m.program = QStringList{"/home/a/.local/share/claude/versions/1.2.3"};
               })},
+        {"claude's npm package runs its native build",
+         "/home/a/app/node_modules/@anthropic-ai/claude-code/bin/claude.exe", "claude --model opus",
+         make("claude-code",
+              [](Match& m) {
+                  m.launchOptions = {"--model", "opus"};
+              })},
+        {"claude.exe outside the package is not claude", "/opt/tools/bin/claude.exe", "claude",
+         std::nullopt},
+        {"another file of the package is not claude",
+         "/home/a/app/node_modules/@anthropic-ai/claude-code/bin/helper", "helper", std::nullopt},
         {"codex model then resume", "/usr/bin/codex", "codex -m o3 resume 0199abc",
          make("codex",
               [](Match& m) {

@@ -1,6 +1,7 @@
 #include "SessionsTestKit.h"
 #include "sessions/AgentSessionScanner.h"
 #include "support/TestEnvironment.h"
+#include "support/Wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +28,6 @@ TEST(ProcessFactsTest, StatLinesWithAwkwardCommandNames) {
     EXPECT_EQ(row->tpgid, 1234);
     EXPECT_EQ(row->tty, QString("/dev/pts/3")); // 34819 = major 136, minor 3
     EXPECT_DOUBLE_EQ(row->started, 1002.5);
-    EXPECT_EQ(Scanner::processorTicks(line), 10u);
 
     auto detached =
         Scanner::parseStat("9 (x) S 1 9 9 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 5 0 0\n", 0, 100);
@@ -36,29 +36,11 @@ TEST(ProcessFactsTest, StatLinesWithAwkwardCommandNames) {
     EXPECT_FALSE(Scanner::parseStat("garbage", 0, 100));
 }
 
-TEST(ProcessFactsTest, TerminalNumbers) {
-    EXPECT_EQ(Scanner::ttyPath(0), std::nullopt);
-    EXPECT_EQ(Scanner::ttyPath((136 << 8) | 0), QString("/dev/pts/0"));
-    // Minor numbers above 255 are split around the major in the kernel's encoding.
-    EXPECT_EQ(Scanner::ttyPath((136u << 8) | (1u << 20) | 4u), QString("/dev/pts/260"));
-    EXPECT_EQ(Scanner::ttyPath((137 << 8) | 1), QString("/dev/pts/257"));
-    EXPECT_EQ(Scanner::ttyPath((4 << 8) | 2), QString("/dev/tty2"));
-}
-
-TEST(ProcessFactsTest, CommandLinesKeepEmptyArguments) {
-    EXPECT_EQ(Scanner::parseCommandLine(QByteArray("claude\0--resume\0", 16)),
-              (QStringList{"claude", "--resume"}));
-    EXPECT_EQ(Scanner::parseCommandLine(QByteArray("a\0\0b\0", 5)), (QStringList{"a", "", "b"}));
-    EXPECT_EQ(Scanner::parseCommandLine(QByteArray("a\0\0", 3)), (QStringList{"a", ""}));
-    EXPECT_TRUE(Scanner::parseCommandLine({}).isEmpty());
-    EXPECT_EQ(Scanner::parseCommandLine("bad\xff"), (QStringList{QString("bad") + QChar(0xFFFD)}));
-}
-
 TEST(ProcessFactsTest, RealProcessesFromProc) {
     const QString folder = TestEnvironment::home() + "/bin";
     const QString claude = install("agent-fake", folder, "claude");
     const pid_t pid = start({claude, "", "x"});
-    QThread::msleep(100);
+    ASSERT_TRUE(waitUntil([&] { return Scanner::arguments(pid) == QStringList{claude, "", "x"}; }));
     const auto table = Scanner::processTable();
     ASSERT_TRUE(table.contains(pid));
     EXPECT_EQ(table[pid].ppid, ::getpid());

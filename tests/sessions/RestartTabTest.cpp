@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,6 +15,17 @@ using namespace SessionsTestKit;
 namespace Scanner = AgentSessionScanner;
 
 namespace {
+
+// Whether the process has SIGTERM among its ignored signals (/proc/<pid>/status).
+bool ignoresTermination(pid_t pid) {
+    QFile status(QString("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigIgn:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
 
 // The runs a recording fake made: one list of arguments per run.
 std::vector<QStringList> runs(const QString& log) {
@@ -183,7 +195,7 @@ TEST(SessionRestartTest, StopAnswersForGoneAndStubbornProcesses) {
     const auto saved = SessionRestart::timing();
     SessionRestart::timing().stopProbes = 3;
     const pid_t stubborn = start({"/bin/sh", "-c", "trap '' TERM; while :; do sleep 1; done"});
-    usleep(200000);
+    ASSERT_TRUE(waitUntil([stubborn] { return ignoresTermination(stubborn); }));
     session.pid = stubborn;
     EXPECT_FALSE(SessionRestart::stop(session));
     EXPECT_EQ(::kill(stubborn, 0), 0);
@@ -225,19 +237,25 @@ TEST(SessionRestartTest, ForegroundShellRules) {
     struct Case {
         QStringList argv;
         bool expected;
+        QString running; // the program name of the process once it runs what it will
     };
     const Case cases[] = {
-        {{"/bin/bash", "--norc", script}, true},
+        {{"/bin/bash", "--norc", script}, true, "/bin/bash"},
         // A login shell whose program name begins with a dash.
-        {{"/bin/bash", "-c", "exec -a -bash /bin/bash --norc --noprofile " + script}, true},
-        {{"/bin/bash", "--login", script}, true},
-        {{"/bin/bash", "-lc", "sleep 3; true"}, false},
-        {{"/bin/sh", "-c", "sleep 3; true"}, false},
-        {{"/bin/sleep", "30"}, false},
+        {{"/bin/bash", "-c", "exec -a -bash /bin/bash --norc --noprofile " + script},
+         true,
+         "-bash"},
+        {{"/bin/bash", "--login", script}, true, "/bin/bash"},
+        {{"/bin/bash", "-lc", "sleep 3; true"}, false, "/bin/bash"},
+        {{"/bin/sh", "-c", "sleep 3; true"}, false, "/bin/sh"},
+        {{"/bin/sleep", "30"}, false, "/bin/sleep"},
     };
     for (const Case& c : cases) {
         const pid_t pid = start(c.argv);
-        usleep(200000);
+        ASSERT_TRUE(waitUntil([&] {
+            const auto words = Scanner::arguments(pid);
+            return words && !words->isEmpty() && words->front() == c.running;
+        }));
         EXPECT_EQ(SessionRestart::foregroundShell(tty, table(pid, me)).has_value(), c.expected)
             << c.argv.join(' ').toStdString();
         EXPECT_FALSE(SessionRestart::foregroundShell(tty, table(pid, me + 1)));

@@ -1,10 +1,12 @@
 #include "SessionsTestKit.h"
+#include "platform/ProcReader.h"
 #include "sessions/AgentSessionScanner.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
 #include <QDir>
 #include <QFile>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -131,10 +133,8 @@ TEST_F(SessionScanTest, OnlyForegroundRawModeOuterAgentsAreListed) {
         return file.open(QIODevice::ReadOnly) && file.readAll().count('\n') == 4;
     }));
 
-    auto sessions = waitFor(1);
-    // Give the others every chance to show up before judging.
-    QThread::msleep(200);
-    sessions = ours(scan());
+    // Every agent has written its id, so each is in its final state: one scan judges them all.
+    const auto sessions = ours(scan());
     ASSERT_EQ(sessions.size(), 1u) << sessions.back().harness.toStdString();
     EXPECT_EQ(sessions[0].harness, "hermes");
     EXPECT_EQ(sessions[0].terminal, QString("kitty"));
@@ -145,8 +145,16 @@ TEST_F(SessionScanTest, SessionsComeOldestFirst) {
     const QString claude = install("agent-fake", bin, "claude");
     const QString pi = install("agent-fake", bin, "node");
     started.push_back(start({kitty, claude}));
-    ASSERT_EQ(waitFor(1).size(), 1u);
-    QThread::msleep(1100);
+    const auto first = waitFor(1);
+    ASSERT_EQ(first.size(), 1u);
+    // The kernel counts start times in clock ticks: the second starts on a later one.
+    const std::uint64_t firstTick = ProcReader::stat(first.front().pid)->startTicks;
+    ASSERT_TRUE(waitUntil([firstTick] {
+        timespec now{};
+        ::clock_gettime(CLOCK_BOOTTIME, &now);
+        const double ticks = (now.tv_sec + now.tv_nsec / 1e9) * ProcReader::clockTicks();
+        return ticks > static_cast<double>(firstTick) + 1;
+    }));
     started.push_back(start({kitty, pi, home + "/lib/pi-coding-agent/dist/cli.js"}));
     auto sessions = waitFor(2);
     ASSERT_EQ(sessions.size(), 2u);
@@ -182,8 +190,9 @@ TEST_F(SessionScanTest, AnotherUsersAgentIsNotListed) {
     const QString claude = install("agent-fake", shared, "claude");
     const pid_t theirs = start({kitty, claude}, {{"HOME", shared}}, 65534);
     started.push_back(theirs);
-    ASSERT_GT(childOf(theirs), 0);
-    QThread::msleep(300);
+    const pid_t agent = childOf(theirs);
+    ASSERT_GT(agent, 0);
+    ASSERT_TRUE(waitUntil([&] { return Scanner::executable(agent) == claude; }));
     for (const AgentSession& s : scan())
         EXPECT_FALSE(Scanner::executable(s.pid).value_or("").startsWith(shared));
     stop(theirs);

@@ -1,11 +1,11 @@
 #include "SessionsTestKit.h"
 
 #include "support/TestEnvironment.h"
+#include "support/Wait.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -79,11 +79,8 @@ void stop(pid_t pid) {
     if (pid <= 0)
         return;
     ::kill(pid, SIGTERM);
-    for (int i = 0; i < 200; ++i) {
-        if (::waitpid(pid, nullptr, WNOHANG) != 0)
-            return;
-        QThread::msleep(10);
-    }
+    if (waitUntil([pid] { return ::waitpid(pid, nullptr, WNOHANG) != 0; }, std::chrono::seconds(2)))
+        return;
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
 }
@@ -105,16 +102,20 @@ QString sharedFolder() {
 }
 
 pid_t childOf(pid_t parent, int timeoutMs) {
-    for (int waited = 0; waited < timeoutMs; waited += 20) {
-        QFile children(QString("/proc/%1/task/%1/children").arg(parent));
-        if (children.open(QIODevice::ReadOnly)) {
+    pid_t child = -1;
+    waitUntil(
+        [&] {
+            QFile children(QString("/proc/%1/task/%1/children").arg(parent));
+            if (!children.open(QIODevice::ReadOnly))
+                return false;
             const QList<QByteArray> pids = children.readAll().trimmed().split(' ');
-            if (!pids.isEmpty() && !pids.front().isEmpty())
-                return pids.front().toInt();
-        }
-        QThread::msleep(20);
-    }
-    return -1;
+            if (pids.isEmpty() || pids.front().isEmpty())
+                return false;
+            child = pids.front().toInt();
+            return true;
+        },
+        std::chrono::milliseconds(timeoutMs));
+    return child;
 }
 
 Tmux::Tmux(QString socketName, QString program)
@@ -124,9 +125,12 @@ Tmux::~Tmux() {
     run({program_, "-L", socket_, "kill-server"});
 }
 
-bool Tmux::start(const QStringList& command, const std::map<QString, QString>& environment) {
+bool Tmux::start(const QStringList& command, const std::map<QString, QString>& environment,
+                 const QString& folder) {
     QStringList argv{program_, "-L", socket_, "-f", "/dev/null", "new-session",
                      "-d",     "-x", "80",    "-y", "24"};
+    if (!folder.isEmpty())
+        argv << "-c" << folder;
     for (const auto& [name, value] : environment)
         argv << "-e" << name + "=" + value;
     argv << "--" << command;

@@ -42,8 +42,10 @@ class Tmux {
 public:
     explicit Tmux(QString socketName, QString program = "tmux");
     ~Tmux();
-    // Starts a detached session whose one pane runs `command` (words run directly).
-    bool start(const QStringList& command, const std::map<QString, QString>& environment = {});
+    // Starts a detached session whose one pane runs `command` (words run directly), in
+    // `folder` when one is given.
+    bool start(const QStringList& command, const std::map<QString, QString>& environment = {},
+               const QString& folder = {});
     const QString& socket() const { return socket_; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "SessionsTestKit.h"
 #include "sessions/RestartCheck.h"
+#include "support/FakeClock.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -88,14 +89,15 @@ TEST_F(SettingsChangesTest, TrimmingOfOldStampsAndTheFiftyFirstRevision) {
 
 TEST_F(SettingsChangesTest, RecordingTakesTheAfterFingerprintsAndTheDesktopWriteHere) {
     const QString home = TestEnvironment::home() + "/h";
-    const QDateTime started = QDateTime::currentDateTimeUtc().addSecs(-5);
+    const FakeClock clock(QDateTime::fromSecsSinceEpoch(1760000000, Qt::UTC));
+    const QDateTime started = clock.now().addSecs(-5);
     writeFile(home + "/.codex/config.toml", "model = 'x'\n");
     const qint64 written = started.addSecs(2).toSecsSinceEpoch();
     const timeval times[2] = {{written, 0}, {written, 0}};
     ASSERT_EQ(::utimes(QFile::encodeName(home + "/.codex/config.toml").constData(), times), 0);
     record({{"codex", SettingsChange::of(SettingsChange::Kind::turnedOn)},
             {"desktop", SettingsChange::of(SettingsChange::Kind::turnedOn)}},
-           started, {}, {{"codex", "before"}}, home, dir);
+           started, {}, {{"codex", "before"}}, home, dir, clock);
     const State state = load(dir);
     const Revision codex = state.harnesses.at("codex").revisions->front();
     EXPECT_EQ(codex.before, QString("before"));
@@ -103,7 +105,7 @@ TEST_F(SettingsChangesTest, RecordingTakesTheAfterFingerprintsAndTheDesktopWrite
     EXPECT_EQ(codex.after->size(), 64);
     // The configuration was written during the change: newly launched apps see it from then.
     EXPECT_EQ(*codex.desktopAt, double(written));
-    EXPECT_GT(codex.at, double(written));
+    EXPECT_EQ(codex.at, 1760000000.0); // finished by the clock's now
     EXPECT_FALSE(state.harnesses.at("desktop").revisions->front().after);
 }
 

@@ -5,7 +5,9 @@
 
 #include <QCoreApplication>
 #include <atomic>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <thread>
 
 using TerminalControl::Access;
@@ -19,8 +21,22 @@ QCoro::Task<void> store(QCoro::Task<Access> task, std::optional<Access>* out) {
 // A system query that blocks while its prompt is "open".
 struct Prompt {
     std::atomic<int> asked{0};
-    std::atomic<bool> open{true};
     std::atomic<Access> answer{Access::allowed};
+    std::mutex lock;
+    std::condition_variable closed;
+    bool open = true;
+
+    void close() {
+        {
+            std::lock_guard guard(lock);
+            open = false;
+        }
+        closed.notify_all();
+    }
+    void waitUntilClosed() {
+        std::unique_lock guard(lock);
+        closed.wait(guard, [this] { return !open; });
+    }
 };
 
 class TerminalControlTest : public ::testing::Test {
@@ -32,13 +48,12 @@ protected:
             if (!ask)
                 return p->answer == Access::notRunning ? Access::notRunning : Access::unanswered;
             ++p->asked;
-            while (p->open)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            p->waitUntilClosed();
             return p->answer.load();
         };
     }
     void TearDown() override {
-        prompt->open = false;
+        prompt->close();
         waitUntil([] { return TerminalControl::asks().running() == 0; });
         TerminalControl::determiner() = saved;
     }
@@ -65,7 +80,7 @@ TEST_F(TerminalControlTest, CallersShareOnePromptPerTerminal) {
     auto second = store(TerminalControl::check("com.apple.Terminal", true), &b);
     ASSERT_TRUE(waitUntil([&] { return prompt->asked == 1; }));
     prompt->answer = Access::denied;
-    prompt->open = false;
+    prompt->close();
     ASSERT_TRUE(waitUntil([&] { return a && b; }));
     EXPECT_EQ(*a, Access::denied);
     EXPECT_EQ(*b, Access::denied);
@@ -93,7 +108,7 @@ TEST_F(TerminalControlTest, AWaitThatRunsOutIsUnansweredWhileTheAskGoesOn) {
     auto joining = store(
         TerminalControl::access("com.mitchellh.ghostty", std::chrono::seconds(60), &scheduler),
         &joined);
-    prompt->open = false;
+    prompt->close();
     ASSERT_TRUE(waitUntil([&] { return joined.has_value(); }));
     EXPECT_EQ(*joined, Access::allowed);
     EXPECT_EQ(prompt->asked, 1);

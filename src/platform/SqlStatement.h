@@ -1,21 +1,30 @@
 #pragma once
 
+#include "platform/SqlDatabase.h"
+
 #include <QString>
 #include <cstdint>
 #include <optional>
-#include <sqlite3.h>
 #include <variant>
 #include <vector>
 
-// One prepared statement of the index's own database. Every value is bound by position, never
-// spliced into the SQL text.
+struct sqlite3_stmt;
+
+// One prepared statement on a connection. Every value is bound by position, never spliced into
+// the SQL text. Failing result codes reach the connection, which notices a damaged file.
 class SqlStatement {
 public:
     using Value = std::variant<std::monostate, std::int64_t, double, QString>;
 
-    // Nothing prepared when there is no connection or the text does not compile.
-    SqlStatement(sqlite3* db, const char* sql, const std::vector<Value>& values = {});
-    SqlStatement(sqlite3* db, const QString& sql, const std::vector<Value>& values = {});
+    // Asks for the connection's kept copy of a statement whose text never changes: prepared
+    // once, reset after each use instead of being finalized.
+    struct Kept {};
+    static constexpr Kept kept{};
+
+    // Nothing prepared when the connection is closed or the text does not compile.
+    SqlStatement(SqlDatabase& db, const char* sql, const std::vector<Value>& values = {});
+    SqlStatement(SqlDatabase& db, const QString& sql, const std::vector<Value>& values = {});
+    SqlStatement(SqlDatabase& db, Kept, const char* sql, const std::vector<Value>& values = {});
     ~SqlStatement();
     SqlStatement(const SqlStatement&) = delete;
     SqlStatement& operator=(const SqlStatement&) = delete;
@@ -27,7 +36,10 @@ public:
     bool run();
     // Runs the statement again with new values.
     bool runWith(const std::vector<Value>& values);
+    // Whether preparing, binding or a step failed.
+    bool failed() const { return failed_ || !statement_; }
 
+    int columns() const;
     std::int64_t integer(int column) const;
     double real(int column) const;
     QString text(int column) const;
@@ -35,11 +47,15 @@ public:
     bool isNull(int column) const;
 
     // Prepares, binds and runs one statement; true when it completed.
-    static bool exec(sqlite3* db, const char* sql, const std::vector<Value>& values = {});
+    static bool exec(SqlDatabase& db, const char* sql, const std::vector<Value>& values = {});
 
 private:
     void bind(const std::vector<Value>& values);
+    void fail(int code);
+
+    SqlDatabase& db_;
     sqlite3_stmt* statement_ = nullptr;
+    bool owned_ = true;
     bool failed_ = false;
 };
 

@@ -1,19 +1,42 @@
-#include "index/SqlStatement.h"
+#include "platform/SqlStatement.h"
 
-SqlStatement::SqlStatement(sqlite3* db, const char* sql, const std::vector<Value>& values) {
-    if (!db || sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK) {
+#include <sqlite3.h>
+
+SqlStatement::SqlStatement(SqlDatabase& db, const char* sql, const std::vector<Value>& values)
+    : db_(db) {
+    if (!db.isOpen())
+        return;
+    const int code = sqlite3_prepare_v2(db.handle(), sql, -1, &statement_, nullptr);
+    if (code != SQLITE_OK) {
         sqlite3_finalize(statement_);
         statement_ = nullptr;
+        fail(code);
         return;
     }
     bind(values);
 }
 
-SqlStatement::SqlStatement(sqlite3* db, const QString& sql, const std::vector<Value>& values)
+SqlStatement::SqlStatement(SqlDatabase& db, const QString& sql, const std::vector<Value>& values)
     : SqlStatement(db, sql.toUtf8().constData(), values) {}
 
+SqlStatement::SqlStatement(SqlDatabase& db, Kept, const char* sql, const std::vector<Value>& values)
+    : db_(db), statement_(db.kept(sql)), owned_(false) {
+    if (statement_)
+        bind(values);
+}
+
 SqlStatement::~SqlStatement() {
-    sqlite3_finalize(statement_);
+    if (owned_) {
+        sqlite3_finalize(statement_);
+    } else if (statement_) {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
+}
+
+void SqlStatement::fail(int code) {
+    failed_ = true;
+    db_.noteFailure(code);
 }
 
 void SqlStatement::bind(const std::vector<Value>& values) {
@@ -32,7 +55,7 @@ void SqlStatement::bind(const std::vector<Value>& values) {
             code = sqlite3_bind_null(statement_, index);
         }
         if (code != SQLITE_OK)
-            failed_ = true;
+            fail(code);
         ++index;
     }
 }
@@ -44,7 +67,7 @@ bool SqlStatement::step() {
     if (code == SQLITE_ROW)
         return true;
     if (code != SQLITE_DONE)
-        failed_ = true;
+        fail(code);
     return false;
 }
 
@@ -64,6 +87,10 @@ bool SqlStatement::runWith(const std::vector<Value>& values) {
     failed_ = false;
     bind(values);
     return run();
+}
+
+int SqlStatement::columns() const {
+    return statement_ ? sqlite3_column_count(statement_) : 0;
 }
 
 std::int64_t SqlStatement::integer(int column) const {
@@ -91,7 +118,7 @@ bool SqlStatement::isNull(int column) const {
     return sqlite3_column_type(statement_, column) == SQLITE_NULL;
 }
 
-bool SqlStatement::exec(sqlite3* db, const char* sql, const std::vector<Value>& values) {
+bool SqlStatement::exec(SqlDatabase& db, const char* sql, const std::vector<Value>& values) {
     SqlStatement statement(db, sql, values);
     return statement.run();
 }

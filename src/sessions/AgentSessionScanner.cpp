@@ -185,8 +185,25 @@ std::vector<AgentSession> scan(const QString& home, const Environment& environme
     for (const Candidate& candidate : candidates)
         byPid.insert(candidate.process.pid, &candidate);
 
+    // A script runtime that only starts the agent's native build (the npm wrapper of Codex,
+    // node running .bin/codex) is no session of its own: its child on the same terminal is.
+    auto wrapperOf = [&byPid](const Candidate& candidate) -> const Candidate* {
+        const Candidate* parent = byPid.value(candidate.process.ppid);
+        if (parent && parent->match.launcher && !candidate.match.launcher &&
+            parent->match.harness == candidate.match.harness &&
+            parent->process.tty == candidate.process.tty)
+            return parent;
+        return nullptr;
+    };
+    QSet<qint32> wrappers;
+    for (const Candidate& candidate : candidates)
+        if (const Candidate* wrapper = wrapperOf(candidate))
+            wrappers.insert(wrapper->process.pid);
+
     std::vector<std::pair<AgentSession, Match>> pairs;
     for (const Candidate& candidate : candidates) {
+        if (wrappers.contains(candidate.process.pid))
+            continue;
         bool nested = false;
         QSet<qint32> visited;
         qint32 current = candidate.process.ppid;
@@ -195,8 +212,8 @@ std::vector<AgentSession> scan(const QString& home, const Environment& environme
             if (ancestor == table.end())
                 break;
             visited.insert(current);
-            if (auto outer = byPid.value(current);
-                outer && outer->process.tty == candidate.process.tty) {
+            if (auto outer = byPid.value(current); outer && !wrappers.contains(current) &&
+                                                   outer->process.tty == candidate.process.tty) {
                 nested = true;
                 break;
             }
@@ -217,10 +234,14 @@ std::vector<AgentSession> scan(const QString& home, const Environment& environme
         session.terminalBundle = candidate.bundle;
         session.launchOptions = candidate.match.launchOptions;
         session.resumeOptions = candidate.match.resumeOptions;
-        if (candidate.match.program) {
+        // Started through a wrapper, the agent is started again the same way.
+        const Candidate* wrapper = wrapperOf(candidate);
+        const std::optional<QStringList>& started =
+            wrapper ? wrapper->match.program : candidate.match.program;
+        if (started) {
             const QString plain = commands().value(session.harness, session.harness);
             if (!onPath(plain, environment))
-                session.program = candidate.match.program;
+                session.program = started;
         }
         pairs.emplace_back(std::move(session), candidate.match);
     }

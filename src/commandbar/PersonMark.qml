@@ -1,0 +1,26 @@
+import QtQuick
+
+// The round mark of a Slack person (initials) or channel ("#").
+Item {
+    id: root
+    property string mark
+    property bool channel: false
+    property real size: 28
+    width: size
+    height: size
+    Rectangle {
+        anchors.fill: parent
+        radius: width / 2
+        color: Qt.rgba(1, 1, 1, 0.13)
+        border.width: 0.5
+        border.color: Qt.rgba(1, 1, 1, 0.12)
+    }
+    Text {
+        anchors.centerIn: parent
+        text: root.mark
+        textFormat: Text.PlainText
+        font.pixelSize: root.size * (root.channel ? 0.48 : 0.38)
+        font.weight: Font.DemiBold
+        color: Qt.rgba(0.92, 0.92, 0.92, 1)
+    }
+}

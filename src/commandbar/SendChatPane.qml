@@ -1,0 +1,192 @@
+import QtQuick
+import Corvane.Menu
+import Corvane.CommandBar
+
+// The send chat pane: a view of the draft as the view model describes it (people to choose
+// from, the recipient and what they get, a hint, or how sending stands). Its only input is a
+// click on a person, handed to `choose`.
+Item {
+    id: root
+    property var pane: ({})
+    signal choose(string id)
+
+    readonly property color dim: Qt.rgba(0.74, 0.74, 0.74, 1)
+
+    component Label: Text {
+        textFormat: Text.PlainText
+        font.family: "Inter"
+        font.pixelSize: 11
+        font.letterSpacing: 0.5
+        color: Qt.rgba(0.62, 0.62, 0.62, 1)
+        topPadding: 12
+        bottomPadding: 5
+    }
+
+    Item {
+        anchors.fill: parent
+        anchors.leftMargin: 18
+        anchors.rightMargin: 18
+        anchors.topMargin: 5
+
+        // Choosing: the people and channels.
+        Column {
+            visible: root.pane.content === "people"
+            x: -8
+            width: parent.width + 16
+            spacing: 1
+            Label {
+                leftPadding: 10
+                text: root.pane.label || ""
+            }
+            Repeater {
+                model: root.pane.rows || []
+                PersonRow {
+                    required property var modelData
+                    width: parent.width
+                    person: modelData
+                    opacity: root.pane.dimmed ? 0.55 : 1
+                    onChosen: root.choose(modelData.id)
+                }
+            }
+        }
+
+        // Writing: who gets it and how.
+        Column {
+            visible: root.pane.content === "recipient"
+            width: parent.width
+            spacing: 14
+            Label {
+                leftPadding: 2
+                text: root.pane.label || ""
+            }
+            Row {
+                visible: !!root.pane.recipient && root.pane.recipient.id !== undefined
+                spacing: 12
+                PersonMark {
+                    size: 38
+                    mark: root.pane.recipient ? (root.pane.recipient.mark || "") : ""
+                    channel: root.pane.recipient ? !!root.pane.recipient.channel : false
+                }
+                Column {
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 3
+                    Text {
+                        text: root.pane.recipient ? (root.pane.recipient.name || "") : ""
+                        textFormat: Text.PlainText
+                        font.family: "Inter"
+                        font.pixelSize: 15
+                        color: Qt.rgba(0.97, 0.97, 0.97, 1)
+                    }
+                    Text {
+                        visible: text !== ""
+                        text: root.pane.recipient ? (root.pane.recipient.email || "") : ""
+                        textFormat: Text.PlainText
+                        elide: Text.ElideMiddle
+                        font.family: "Inter"
+                        font.pixelSize: 12
+                        color: root.dim
+                    }
+                }
+            }
+            Text {
+                width: parent.width
+                text: root.pane.explanation || ""
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                lineHeight: 1.2
+                font.family: "Inter"
+                font.pixelSize: 12
+                color: root.dim
+            }
+            Text {
+                width: parent.width
+                visible: text !== ""
+                text: root.pane.privateNote || ""
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                font.family: "Inter"
+                font.pixelSize: 12
+                color: Qt.rgba(1.0, 0.62, 0.04, 0.9)
+            }
+        }
+
+        // A hint in the middle of the pane.
+        Row {
+            visible: root.pane.content === "hint"
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.verticalCenterOffset: -17
+            spacing: 7
+            Symbol {
+                visible: !!root.pane.warning
+                anchors.verticalCenter: parent.verticalCenter
+                width: 14
+                height: 14
+                name: "exclamationmark.triangle"
+                pointSize: 11
+                color: Qt.rgba(1.0, 0.62, 0.04, 1)
+            }
+            Text {
+                text: root.pane.hint || ""
+                textFormat: Text.PlainText
+                font.family: "Inter"
+                font.pixelSize: 13
+                color: root.dim
+            }
+        }
+
+        // Sending, sent or failed.
+        Column {
+            visible: root.pane.content === "outcome"
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.verticalCenterOffset: -17
+            spacing: 9
+            Item {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 26
+                height: 26
+                DeepSearchMark {
+                    anchors.centerIn: parent
+                    width: 24
+                    height: 24
+                    visible: root.pane.mark === "working"
+                    working: visible
+                    color: Qt.rgba(0.85, 0.85, 0.85, 1)
+                }
+                Symbol {
+                    anchors.fill: parent
+                    visible: root.pane.mark === "sent" || root.pane.mark === "failed"
+                    name: root.pane.mark === "sent" ? "checkmark.circle.fill" : "exclamationmark.triangle"
+                    pointSize: root.pane.mark === "sent" ? 24 : 21
+                    color: root.pane.mark === "sent" ? Qt.rgba(0.36, 0.85, 0.56, 1)
+                                                     : Qt.rgba(1.0, 0.62, 0.04, 1)
+                }
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(implicitWidth, 560)
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: root.pane.title || ""
+                textFormat: Text.PlainText
+                font.family: "Inter"
+                font.pixelSize: 14
+                color: Qt.rgba(0.95, 0.95, 0.95, 1)
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: text !== ""
+                width: Math.min(implicitWidth, 420)
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                lineHeight: 1.2
+                text: root.pane.detail || ""
+                textFormat: Text.PlainText
+                font.family: "Inter"
+                font.pixelSize: 12
+                color: root.dim
+            }
+        }
+    }
+}

@@ -1,0 +1,177 @@
+#include "index/SessionVocabulary.h"
+
+#include "index/Graphemes.h"
+#include "index/SessionIndex.h"
+#include "platform/SqlStatement.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+bool isAscii(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() > 0x7f)
+            return false;
+    return true;
+}
+
+char32_t firstCodePoint(const QString& text) {
+    if (text.isEmpty())
+        return 0;
+    const QChar high = text.front();
+    if (high.isHighSurrogate() && text.size() > 1 && text[1].isLowSurrogate())
+        return QChar::surrogateToUcs4(high, text[1]);
+    return high.unicode();
+}
+
+QByteArray utf8Of(char32_t code) {
+    return QString::fromUcs4(&code, 1).toUtf8();
+}
+
+// The restricted edit distance of two ASCII words, exact up to `bound` and bound + 1 beyond it:
+// a row whose every cell is past the bound cannot come back under it.
+int asciiEdits(const QString& a, const QString& b, int bound) {
+    const int n = static_cast<int>(a.size()), m = static_cast<int>(b.size());
+    if (std::abs(n - m) > bound)
+        return bound + 1;
+    constexpr int widest = 64;
+    if (n >= widest || m >= widest)
+        return std::min(SessionIndex::edits(a, b, bound), bound + 1);
+    std::array<std::array<int, widest + 1>, widest + 1> d;
+    for (int j = 0; j <= m; ++j)
+        d[0][j] = j;
+    for (int i = 1; i <= n; ++i) {
+        d[i][0] = i;
+        int least = d[i][0];
+        for (int j = 1; j <= m; ++j) {
+            const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            int value = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                value = std::min(value, d[i - 2][j - 2] + 1);
+            d[i][j] = value;
+            least = std::min(least, value);
+        }
+        // A swap reaches back two rows, so the row before must be past the bound too.
+        if (least > bound && i > 1) {
+            int before = d[i - 1][0];
+            for (int j = 1; j <= m; ++j)
+                before = std::min(before, d[i - 1][j]);
+            if (before > bound)
+                return bound + 1;
+        }
+    }
+    return std::min(d[n][m], bound + 1);
+}
+
+} // namespace
+
+void SessionVocabulary::follow(const std::pair<std::int64_t, std::int64_t>& revision) {
+    if (revision == revision_)
+        return;
+    revision_ = revision;
+    slices_.clear();
+    looked_.clear();
+}
+
+const SessionVocabulary::Slice& SessionVocabulary::slice(SqlDatabase& db, char32_t first) {
+    auto found = slices_.find(first);
+    if (found != slices_.end())
+        return found->second;
+    Slice slice;
+    // Words that begin with one character lie between it and the next one in byte order.
+    const QByteArray low = utf8Of(first), high = utf8Of(first + 1);
+    SqlStatement q(db, "SELECT term, doc FROM temp.session_words WHERE term >= ? AND term < ?",
+                   {QString::fromUtf8(low), QString::fromUtf8(high)});
+    while (q.step()) {
+        Word word;
+        word.text = q.text(0);
+        word.utf8 = word.text.toUtf8();
+        word.sessions = q.integer(1);
+        word.ascii = isAscii(word.text);
+        slice.words.push_back(std::move(word));
+    }
+    for (int i = 0; i < static_cast<int>(slice.words.size()); ++i)
+        slice.byLength[static_cast<int>(slice.words[i].text.toUcs4().size())].push_back(i);
+    return slices_.emplace(first, std::move(slice)).first->second;
+}
+
+const SessionVocabulary::Slice* SessionVocabulary::loaded(const QString& word) const {
+    auto found = slices_.find(firstCodePoint(word));
+    return found == slices_.end() ? nullptr : &found->second;
+}
+
+std::optional<std::int64_t> SessionVocabulary::sessionsHaving(SqlDatabase& db,
+                                                              const QString& word) {
+    if (word.isEmpty())
+        return std::nullopt;
+    if (const Slice* held = loaded(word)) {
+        const QByteArray key = word.toUtf8();
+        auto at = std::lower_bound(held->words.begin(), held->words.end(), key,
+                                   [](const Word& w, const QByteArray& k) { return w.utf8 < k; });
+        if (at != held->words.end() && at->utf8 == key)
+            return at->sessions;
+        return std::nullopt;
+    }
+    auto found = looked_.find(word);
+    if (found != looked_.end())
+        return found->second;
+    SqlStatement q(db, "SELECT doc FROM temp.session_words WHERE term = ?", {word});
+    std::optional<std::int64_t> sessions;
+    if (q.step())
+        sessions = q.integer(0);
+    looked_.emplace(word, sessions);
+    return sessions;
+}
+
+bool SessionVocabulary::anyBeginning(SqlDatabase& db, const QString& prefix) {
+    const Slice& held = slice(db, firstCodePoint(prefix));
+    const QByteArray key = prefix.toUtf8();
+    auto at = std::lower_bound(held.words.begin(), held.words.end(), key,
+                               [](const Word& w, const QByteArray& k) { return w.utf8 < k; });
+    return at != held.words.end() && at->utf8.startsWith(key);
+}
+
+bool SessionVocabulary::longerBeginning(SqlDatabase& db, const QString& prefix) {
+    const Slice& held = slice(db, firstCodePoint(prefix));
+    const QByteArray key = prefix.toUtf8();
+    auto at = std::upper_bound(held.words.begin(), held.words.end(), key,
+                               [](const QByteArray& k, const Word& w) { return k < w.utf8; });
+    return at != held.words.end() && at->utf8.startsWith(key);
+}
+
+std::optional<SessionVocabulary::Candidate>
+SessionVocabulary::nearest(SqlDatabase& db, const QString& term, int length, int bound) {
+    const auto termCharacters = Graphemes::split(term);
+    if (termCharacters.empty())
+        return std::nullopt;
+    const Slice& held = slice(db, firstCodePoint(term));
+    const bool termAscii = isAscii(term);
+    const QStringView head = termCharacters.front();
+    std::optional<Candidate> best;
+    int bestIndex = 0;
+    for (auto bucket = held.byLength.lower_bound(length - bound);
+         bucket != held.byLength.end() && bucket->first <= length + bound; ++bucket) {
+        for (int index : bucket->second) {
+            const Word& word = held.words[index];
+            if (word.text == term)
+                continue;
+            const bool ascii = termAscii && word.ascii;
+            if (!ascii && Graphemes::split(word.text).front() != head)
+                continue;
+            const int distance = ascii ? asciiEdits(term, word.text, bound)
+                                       : SessionIndex::edits(term, word.text, bound);
+            if (distance > bound)
+                continue;
+            const bool better = !best || distance < best->distance ||
+                                (distance == best->distance &&
+                                 (word.sessions > best->sessions ||
+                                  (word.sessions == best->sessions && index < bestIndex)));
+            if (better) {
+                best = Candidate{word.text, distance, word.sessions};
+                bestIndex = index;
+            }
+        }
+    }
+    return best;
+}

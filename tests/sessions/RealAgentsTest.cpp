@@ -1,0 +1,112 @@
+// The coding agents as their users install them from the npm registry, started interactively in
+// a private tmux server (offline, they open their interface and wait): the scan lists each one
+// once, with its pane, folder and resume line.
+#include "SessionsTestKit.h"
+#include "sessions/AgentSessionScanner.h"
+#include "sessions/SessionRestart.h"
+#include "support/TestEnvironment.h"
+#include "support/Wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace SessionsTestKit;
+namespace Scanner = AgentSessionScanner;
+
+namespace {
+
+class RealAgentsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bin =
+            QString::fromLocal8Bit(qgetenv("CORVANE_SOURCE_DIR")) + "/tests/npm/node_modules/.bin";
+        if (!QFileInfo(bin + "/claude").isExecutable() || !QFileInfo(bin + "/codex").isExecutable())
+            GTEST_SKIP() << "the npm test peers are not installed (tests/npm/node_modules); "
+                            "scripts/setup installs them";
+        home = TestEnvironment::home();
+        work = home + "/work";
+        QDir().mkpath(work);
+        // Onboarding done and the folder trusted, so Claude Code opens its prompt at once.
+        writeFile(home + "/.claude.json",
+                  QString(R"({"hasCompletedOnboarding": true, "projects": {"%1": )"
+                          R"({"hasTrustDialogAccepted": true}}})")
+                      .arg(work)
+                      .toUtf8());
+        // The agents' own folder first, as a user's shell would find them by name.
+        path = bin + ":/usr/local/bin:/usr/bin:/bin";
+        environment = Scanner::processEnvironment();
+        environment.insert("HOME", home);
+        environment.insert("PATH", path);
+    }
+
+    // The sessions in our tmux server, once every pane's agent is listed.
+    std::vector<AgentSession> waitForSessions(const Tmux& tmux, std::size_t count) {
+        std::vector<AgentSession> ours;
+        waitUntil(
+            [&] {
+                ours.clear();
+                for (const AgentSession& s : Scanner::scan(home, environment, false))
+                    if (s.tmuxSocket == QStringList{"-L", tmux.socket()})
+                        ours.push_back(s);
+                return ours.size() >= count;
+            },
+            std::chrono::seconds(60));
+        return ours;
+    }
+
+    QString tmuxOutput(const Tmux& tmux, const QStringList& words) {
+        return SessionRestart::run("/usr/bin/tmux", QStringList{"-L", tmux.socket()} + words)
+            .value_or("<failed>")
+            .trimmed();
+    }
+
+    QString bin, home, work, path;
+    Scanner::Environment environment;
+};
+
+TEST_F(RealAgentsTest, ClaudeCodeAndCodexFromNpmAreEachListedOnce) {
+    Tmux tmux("real-agents-" + QString::number(::getpid()));
+    // Each started by its name through a shell, which then gives the pane to it (tmux takes a
+    // pane's search path from its client, so the shell sets it).
+    auto byName = [this](const QString& agent) {
+        return QStringList{"/bin/sh", "-c",
+                           "export PATH=" + Scanner::quoted(path) + "; exec " + agent};
+    };
+    ASSERT_TRUE(tmux.start(byName("claude"), {{"HOME", home}}, work));
+    ASSERT_EQ(run(QStringList{"tmux", "-L", tmux.socket(), "new-window", "-d", "-c", work, "-e",
+                              "HOME=" + home, "--"} +
+                  byName("codex")),
+              0);
+
+    const std::vector<AgentSession> sessions = waitForSessions(tmux, 2);
+    ASSERT_EQ(sessions.size(), 2u);
+    std::map<QString, AgentSession> byHarness;
+    for (const AgentSession& s : sessions)
+        byHarness.emplace(s.harness, s);
+    ASSERT_EQ(byHarness.size(), 2u) << "one session per agent";
+
+    const AgentSession& claude = byHarness.at("claude-code");
+    EXPECT_TRUE(
+        Scanner::executable(claude.pid)->endsWith("/@anthropic-ai/claude-code/bin/claude.exe"));
+    EXPECT_EQ(claude.cwd, work);
+    EXPECT_EQ(claude.terminal, QString("tmux"));
+    EXPECT_EQ(SessionRestart::tmuxPane(claude), QString("%0"));
+    // Nothing of theirs names the conversation yet (no prompt was sent): each resumes through
+    // its own picker, by its plain name, in its folder.
+    EXPECT_EQ(claude.resume, AgentSession::Resume::pick());
+    EXPECT_EQ(claude.resumeCommand(), "cd -- " + work + " && claude --resume");
+
+    // The native codex is the session; the node wrapper that started it is not another.
+    const AgentSession& codex = byHarness.at("codex");
+    EXPECT_EQ(Scanner::executable(codex.pid).value_or("").section('/', -1), "codex");
+    EXPECT_EQ(codex.cwd, work);
+    EXPECT_EQ(SessionRestart::tmuxPane(codex), QString("%1"));
+    EXPECT_EQ(codex.resumeCommand(), "cd -- " + work + " && codex resume");
+    EXPECT_EQ(tmuxOutput(tmux, {"display-message", "-p", "-t", "%1", "#{pane_pid}"}).toInt(),
+              Scanner::processTable().value(codex.pid).ppid);
+}
+
+} // namespace
