@@ -1,4 +1,5 @@
 import QtQuick
+import "qrc:/charts"
 import Corvane.Menu
 
 // The panel's body, under the caret strip: the usage area (or the CLI card, the usage-failed
@@ -18,7 +19,11 @@ Column {
     // texts and data) set: the usage section; an agent's row group (row, restart rows and
     // update row); the restart banner, the restart-all row and the restart group of agents
     // without a row; the settings side card's content.
-    property Component usageSection: null
+    property Component usageSection: Component {
+        UsageHistorySection {
+            panel: panelBody.panel
+        }
+    }
     property Component harnessRow: null
     property Component restartNote: null
     property Component restartAll: null
