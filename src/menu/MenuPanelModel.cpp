@@ -21,10 +21,6 @@ bool MenuPanelModel::connected() const {
     return companion_ && companion_->isConnected();
 }
 
-Companion* MenuPanelModel::companion() const {
-    return companion_;
-}
-
 bool MenuPanelModel::isPreview() const {
     return companion_ && companion_->isPreview();
 }

@@ -106,9 +106,8 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
     EXPECT_EQ(keys.mid(keys.size() - 4),
               QStringList({"account", "connectors", "settings", "quit"}));
 
-    // On screen: the account's e-mail, a source row and the settings row are drawn.
-    waitUntil([] { return false; }, 400ms);
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    // On screen: the account's e-mail, a source row and the settings row are drawn, once the
+    // panel's first frames have reached the X server.
     QQuickItem* account = findText(root, [](const QString& t) { return t.contains('@'); });
     ASSERT_NE(account, nullptr);
     EXPECT_EQ(account->property("text").toString(), companion.accountLabel());
@@ -121,9 +120,15 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
     ASSERT_FALSE(sourceName.isEmpty()) << "the demo account has spend outside the gateway";
     QQuickItem* source = findText(root, [&](const QString& t) { return t == sourceName; });
     ASSERT_NE(source, nullptr);
-    for (QQuickItem* item : {account, settings, source})
-        EXPECT_GT(brightPixels(screen, item), 10)
-            << item->property("text").toString().toStdString();
+    QImage screen;
+    const auto drawn = [&] {
+        screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        for (QQuickItem* item : {account, settings, source})
+            if (brightPixels(screen, item) <= 10)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(waitUntil(drawn, 5s));
     const QRect frame = host.window().geometry();
     EXPECT_EQ(screen.pixelColor(frame.x() + 28 + 150, frame.bottom() - 36 - 3),
               MenuColors::menuBackground);
