@@ -41,20 +41,20 @@ void AccountRow::clicked() {
     Companion* c = body_ ? body_->companion() : nullptr;
     if (!c || !c->isConnected() || c->signingOut())
         return;
-    c->setExtensionMode(std::nullopt);
+    c->panel().setExtensionMode(std::nullopt);
     c->harnessActions().dismissConfirmation();
-    c->harnessActions().setConfirmingSignOut(!c->confirmingSignOut());
+    c->panel().setConfirmingSignOut(!c->panel().confirmingSignOut());
 }
 
 void AccountRow::confirm() {
     Companion* c = body_ ? body_->companion() : nullptr;
     if (!c)
         return;
-    c->harnessActions().setConfirmingSignOut(false);
+    c->panel().setConfirmingSignOut(false);
     c->signOut();
 }
 
 void AccountRow::cancel() {
     if (Companion* c = body_ ? body_->companion() : nullptr)
-        c->harnessActions().setConfirmingSignOut(false);
+        c->panel().setConfirmingSignOut(false);
 }

@@ -64,10 +64,11 @@ void CLIProblemCard::tryInTerminal() {
         return;
     // The model answers a refusal at once, in its message.
     terminalNote_.clear();
-    const auto answer = connect(c, &Companion::changed, this, [this, c](Companion::Field field) {
-        if (field == Companion::Field::message)
-            terminalNote_ = c->messageText();
-    });
+    const auto answer =
+        connect(&c->panel(), &PanelState::changed, this, [this, c](PanelState::Field field) {
+            if (field == PanelState::Field::message)
+                terminalNote_ = c->panel().messageText();
+        });
     c->installCLIInTerminal();
     disconnect(answer);
     emit changed();

@@ -93,29 +93,29 @@ MenuBodyState MenuBodyState::read(Companion& c) {
     in.cliProblem = c.gateway().cliProblem();
     in.connected = c.isConnected();
     in.usageUnavailable = c.usageUnavailable();
-    in.signingIn = c.signingIn();
-    in.signInError = c.signInError();
-    in.restartNote = c.restartNote();
-    in.restartableSessions = int(c.restartableSessions().size());
+    in.signingIn = c.menuSignIn().signingIn();
+    in.signInError = c.menuSignIn().signInError();
+    in.restartNote = c.restarts().restartNote();
+    in.restartableSessions = int(c.restarts().restartableSessions().size());
     const Companion::SpendRows rows = c.spendRows();
     in.shown = rows.shown;
     in.folded = rows.folded;
     for (const Harness& h : c.displayHarnesses())
         in.displayHarnesses.push_back(h.harness);
-    in.restartSessions = c.restartSessions();
-    in.restartApps = c.restartApps();
-    in.settingsChanges = c.settingsChanges();
+    in.restartSessions = c.restarts().restartSessions();
+    in.restartApps = c.restarts().restartApps();
+    in.settingsChanges = c.restarts().settingsChanges();
     in.signOutError = c.signOutError();
-    in.message = c.message();
+    in.message = c.panel().message();
     in.isPreview = c.isPreview();
 
     s.cliInstall = c.gateway().cliInstall();
     s.accountLabel = c.accountLabel();
-    s.confirmingSignOut = c.confirmingSignOut();
+    s.confirmingSignOut = c.panel().confirmingSignOut();
     s.signingOut = c.signingOut();
     s.refreshing = c.refreshing();
-    s.signInProgress = c.signInProgress();
-    s.otherHarnessesExpanded = c.otherHarnessesExpanded();
+    s.signInProgress = c.menuSignIn().signInProgress();
+    s.otherHarnessesExpanded = c.panel().otherHarnessesExpanded();
     s.harnessesLoading = c.harnessesLoading();
     if (rows.folded)
         for (const auto& row : *rows.folded)
@@ -164,11 +164,19 @@ void MenuBody::setPanel(MenuPanelModel* panel) {
     if (Companion* old = companion()) {
         disconnect(old, nullptr, this, nullptr);
         disconnect(&old->gateway(), nullptr, this, nullptr);
+        disconnect(&old->panel(), nullptr, this, nullptr);
+        disconnect(&old->menuSignIn(), nullptr, this, nullptr);
+        disconnect(&old->restarts(), nullptr, this, nullptr);
+        disconnect(&old->harnessActions(), nullptr, this, nullptr);
     }
     panel_ = panel;
     if (Companion* c = companion()) {
         connect(c, &Companion::changed, this, &MenuBody::schedule);
         connect(&c->gateway(), &CLIGateway::changed, this, &MenuBody::schedule);
+        connect(&c->panel(), &PanelState::changed, this, &MenuBody::schedule);
+        connect(&c->menuSignIn(), &MenuSignIn::changed, this, &MenuBody::schedule);
+        connect(&c->restarts(), &RestartController::changed, this, &MenuBody::schedule);
+        connect(&c->harnessActions(), &HarnessActions::changed, this, &MenuBody::schedule);
     }
     emit panelChanged();
     refresh();
@@ -231,7 +239,7 @@ QVariant MenuBody::dump() const {
 
 void MenuBody::signIn() {
     if (Companion* c = companion())
-        c->signIn();
+        c->menuSignIn().signIn();
 }
 
 void MenuBody::retry() {

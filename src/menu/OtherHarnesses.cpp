@@ -135,5 +135,5 @@ QString OtherHarnesses::badge() const {
 
 void OtherHarnesses::toggle() {
     if (Companion* c = body_ ? body_->companion() : nullptr)
-        c->setOtherHarnessesExpanded(!c->otherHarnessesExpanded());
+        c->panel().setOtherHarnessesExpanded(!c->panel().otherHarnessesExpanded());
 }

@@ -29,17 +29,17 @@ Companion* SettingsRow::companion() const {
 
 bool SettingsRow::ownsHover() const {
     const Companion* c = companion();
-    return c && c->activeHover() == hoverKey;
+    return c && c->panel().activeHover() == hoverKey;
 }
 
 bool SettingsRow::clickOpen() const {
     const Companion* c = companion();
-    return c && c->extensionMode() == mode;
+    return c && c->panel().extensionMode() == mode;
 }
 
 bool SettingsRow::sideCardOpen() const {
     const Companion* c = companion();
-    return c && c->extensionMode().has_value();
+    return c && c->panel().extensionMode().has_value();
 }
 
 bool SettingsRow::presented() const {
@@ -58,9 +58,9 @@ void SettingsRow::close() {
     if (!c)
         return;
     if (ownsHover())
-        c->setActiveHover(std::nullopt);
+        c->panel().setActiveHover(std::nullopt);
     if (clickOpen())
-        c->setExtensionMode(std::nullopt);
+        c->panel().setExtensionMode(std::nullopt);
 }
 
 void SettingsRow::clicked() {
@@ -68,21 +68,21 @@ void SettingsRow::clicked() {
     if (!c)
         return;
     if (clickOpen() || (ownsHover() && hover_.showing())) {
-        c->setActiveHover(std::nullopt);
+        c->panel().setActiveHover(std::nullopt);
         if (clickOpen())
-            c->setExtensionMode(std::nullopt);
+            c->panel().setExtensionMode(std::nullopt);
         hover_.hide();
         return;
     }
     // Nothing open, another row hovered, or the card not shown yet: open it pinned.
-    c->setActiveHover(hoverKey);
-    c->setExtensionMode(mode);
+    c->panel().setActiveHover(hoverKey);
+    c->panel().setExtensionMode(mode);
 }
 
 void SettingsRow::rowHovered(bool hovering) {
     Companion* c = companion();
     if (hovering && c && (!sideCardOpen() || clickOpen()))
-        c->setActiveHover(hoverKey);
+        c->panel().setActiveHover(hoverKey);
     // A row that slid under a resting pointer does not light up nor open its card.
     if (hovering && !CursorGate::armed())
         return;
@@ -109,12 +109,12 @@ void SettingsRow::setRecording(bool on) {
         return;
     if (on) {
         pinnedForRecording_ = !clickOpen();
-        c->setActiveHover(hoverKey);
-        c->setExtensionMode(mode);
+        c->panel().setActiveHover(hoverKey);
+        c->panel().setExtensionMode(mode);
         return;
     }
     if (pinnedForRecording_ && clickOpen())
-        c->setExtensionMode(std::nullopt);
+        c->panel().setExtensionMode(std::nullopt);
     pinnedForRecording_ = false;
     if (!hover_.showing())
         close();

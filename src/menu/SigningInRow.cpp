@@ -28,10 +28,10 @@ void SigningInRow::read() {
 
 void SigningInRow::openAgain() {
     if (Companion* c = body_ ? body_->companion() : nullptr)
-        c->retrySignIn();
+        c->menuSignIn().retrySignIn();
 }
 
 void SigningInRow::cancel() {
     if (Companion* c = body_ ? body_->companion() : nullptr)
-        c->cancelSignIn();
+        c->menuSignIn().cancelSignIn();
 }

@@ -33,7 +33,7 @@ SourceRow::SourceRow(QObject* parent) : QObject(parent) {
     connect(&hover_, &HarnessHover::showingChanged, this, &SourceRow::showingChanged);
     connect(&hover_, &HarnessHover::claimRequested, this, [this] {
         if (Companion* c = body_ ? body_->companion() : nullptr)
-            c->setActiveHover(key_);
+            c->panel().setActiveHover(key_);
     });
 }
 
@@ -105,7 +105,7 @@ bool SourceRow::isRest() const {
 
 bool SourceRow::presented() const {
     const Companion* c = body_ ? body_->companion() : nullptr;
-    return c && c->activeHover() == key_ && hover_.showing() && !c->extensionMode();
+    return c && c->panel().activeHover() == key_ && hover_.showing() && !c->panel().extensionMode();
 }
 
 void SourceRow::entered() {
@@ -127,8 +127,8 @@ void SourceRow::dismissed() {
 
 void SourceRow::release() {
     Companion* c = body_ ? body_->companion() : nullptr;
-    if (c && c->activeHover() == key_)
-        c->setActiveHover(std::nullopt);
+    if (c && c->panel().activeHover() == key_)
+        c->panel().setActiveHover(std::nullopt);
 }
 
 void SourceRow::showingChanged() {

@@ -120,18 +120,20 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
     ASSERT_FALSE(sourceName.isEmpty()) << "the demo account has spend outside the gateway";
     QQuickItem* source = findText(root, [&](const QString& t) { return t == sourceName; });
     ASSERT_NE(source, nullptr);
+    QQuickItem* quit = findText(root, [](const QString& t) { return t == "Quit"; });
+    ASSERT_NE(quit, nullptr);
+    // The surface reaches under the quit row once the panel has grown to its content.
+    const QRect frame = host.window().geometry();
+    const QPoint underQuit(frame.x() + 28 + 150, frame.bottom() - 36 - 3);
     QImage screen;
     const auto drawn = [&] {
         screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        for (QQuickItem* item : {account, settings, source})
+        for (QQuickItem* item : {account, settings, source, quit})
             if (brightPixels(screen, item) <= 10)
                 return false;
-        return true;
+        return screen.pixelColor(underQuit) == MenuColors::menuBackground;
     };
-    EXPECT_TRUE(waitUntil(drawn, 5s));
-    const QRect frame = host.window().geometry();
-    EXPECT_EQ(screen.pixelColor(frame.x() + 28 + 150, frame.bottom() - 36 - 3),
-              MenuColors::menuBackground);
+    EXPECT_TRUE(waitUntil(drawn, 10s));
     companion.shutdown();
 }
 

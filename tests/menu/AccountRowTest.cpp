@@ -59,14 +59,14 @@ TEST_F(AccountRowTest, AsksBeforeSigningOutAndOnlyTheConfirmSignsOut) {
     EXPECT_EQ(row.accessibleHint(), "Signs out after you confirm");
 
     // Asking closes the side card and drops an agent's pending switch.
-    companion->setExtensionMode(QStringLiteral("range"));
-    companion->requestToggleHarness(QStringLiteral("codex"));
-    ASSERT_EQ(companion->confirmingHarness(), "codex");
+    companion->panel().setExtensionMode(QStringLiteral("range"));
+    companion->harnessActions().requestToggleHarness(QStringLiteral("codex"));
+    ASSERT_EQ(companion->harnessActions().confirmingHarness(), "codex");
     row.clicked();
     settle();
     EXPECT_TRUE(row.asking());
-    EXPECT_EQ(companion->extensionMode(), std::nullopt);
-    EXPECT_EQ(companion->confirmingHarness(), std::nullopt);
+    EXPECT_EQ(companion->panel().extensionMode(), std::nullopt);
+    EXPECT_EQ(companion->harnessActions().confirmingHarness(), std::nullopt);
 
     // A second click closes the question again; so does the cancel badge.
     row.clicked();
@@ -80,14 +80,14 @@ TEST_F(AccountRowTest, AsksBeforeSigningOutAndOnlyTheConfirmSignsOut) {
 
     row.clicked();
     row.confirm();
-    EXPECT_FALSE(companion->confirmingSignOut());
+    EXPECT_FALSE(companion->panel().confirmingSignOut());
     ASSERT_TRUE(waitUntil([&] { return row.label() == "Disconnected"; }, 30s));
     EXPECT_EQ(logouts(), 1);
     EXPECT_FALSE(row.enabled());
     EXPECT_EQ(row.accessibleHint(), "");
     // Disconnected, the row takes no clicks.
     row.clicked();
-    EXPECT_FALSE(companion->confirmingSignOut());
+    EXPECT_FALSE(companion->panel().confirmingSignOut());
 }
 
 TEST_F(AccountRowTest, TheQuestionNeedsAConnectionAndTheRowDimsWhileBusy) {

@@ -115,9 +115,9 @@ TEST_F(MenuBodyGuiTest, ThePreviewAccountShowsItsRowsAccountAndCommands) {
     // The group of other agents opens from its header and shows its rows.
     QQuickItem* header = text("Other AI usage");
     click(header);
-    EXPECT_TRUE(companion.otherHarnessesExpanded());
+    EXPECT_TRUE(companion.panel().otherHarnessesExpanded());
     click(header);
-    EXPECT_FALSE(companion.otherHarnessesExpanded());
+    EXPECT_FALSE(companion.panel().otherHarnessesExpanded());
 }
 
 TEST_F(MenuBodyGuiTest, TabReachesTheRowsAndEnterPressesTheFocusedOne) {
@@ -137,11 +137,11 @@ TEST_F(MenuBodyGuiTest, TabReachesTheRowsAndEnterPressesTheFocusedOne) {
     key(Qt::Key_Backtab);
     ASSERT_EQ(focused(), "Settings");
     key(Qt::Key_Return);
-    EXPECT_EQ(companion.extensionMode(), "settings");
+    EXPECT_EQ(companion.panel().extensionMode(), "settings");
     key(Qt::Key_Escape);
     env.advance(200);
     settle();
-    EXPECT_EQ(companion.extensionMode(), std::nullopt);
+    EXPECT_EQ(companion.panel().extensionMode(), std::nullopt);
 }
 
 TEST_F(MenuBodyGuiTest, TheCLICardFollowsTheInstallerAndShowsARefusedTerminal) {

@@ -17,8 +17,8 @@ struct SettingsRowTest : ::testing::Test {
     SettingsRow row;
 
     void SetUp() override { row.setPanel(&panel); }
-    std::optional<QString> mode() const { return companion.extensionMode(); }
-    std::optional<QString> hovered() const { return companion.activeHover(); }
+    std::optional<QString> mode() const { return companion.panel().extensionMode(); }
+    std::optional<QString> hovered() const { return companion.panel().activeHover(); }
     void hoverIn() {
         row.rowHovered(true);
         env.advance(100);
@@ -75,8 +75,8 @@ TEST_F(SettingsRowTest, ClicksOpenPinnedAndCloseAgain) {
 }
 
 TEST_F(SettingsRowTest, AnotherSideCardBlocksTheHoverAndAClickReplacesIt) {
-    companion.setExtensionMode(QStringLiteral("range"));
-    companion.setActiveHover(QStringLiteral("codex"));
+    companion.panel().setExtensionMode(QStringLiteral("range"));
+    companion.panel().setActiveHover(QStringLiteral("codex"));
     hoverIn();
     EXPECT_EQ(hovered(), "codex") << "another side card leaves the hover alone";
     EXPECT_FALSE(row.presented());
@@ -87,8 +87,8 @@ TEST_F(SettingsRowTest, AnotherSideCardBlocksTheHoverAndAClickReplacesIt) {
     EXPECT_TRUE(row.presented());
 
     // Closing never takes another row's card or hover.
-    companion.setExtensionMode(QStringLiteral("range"));
-    companion.setActiveHover(QStringLiteral("codex"));
+    companion.panel().setExtensionMode(QStringLiteral("range"));
+    companion.panel().setActiveHover(QStringLiteral("codex"));
     row.close();
     EXPECT_EQ(mode(), "range");
     EXPECT_EQ(hovered(), "codex");
