@@ -22,6 +22,8 @@ Column {
     property Component usageSection: Component {
         UsageHistorySection {
             panel: panelBody.panel
+            chart: Component { HistorySectionChart {} }
+            groupBy: Component { GroupByButton {} }
         }
     }
     property Component harnessRow: null
