@@ -126,11 +126,18 @@ void UsageHistorySection::setPanel(MenuPanelModel* panel) {
 
 void UsageHistorySection::setCompanion(Companion* companion) {
     disconnect(watch_);
+    disconnect(panelWatch_);
     companion_ = companion;
     metric_.reset();
     grouping_.reset();
-    if (companion)
+    if (companion) {
         watch_ = connect(companion, &Companion::changed, this, &UsageHistorySection::refresh);
+        panelWatch_ = connect(&companion->panel(), &PanelState::changed, this,
+                              [this](PanelState::Field field) {
+                                  if (field == PanelState::Field::extensionMode)
+                                      refresh();
+                              });
+    }
     refresh();
     emit headerChanged();
     emit rangesChanged();
@@ -236,7 +243,7 @@ void UsageHistorySection::refresh() {
             chartHeight_ = height;
             emit chartChanged();
         }
-        const std::optional<QString> mode = c.extensionMode();
+        const std::optional<QString> mode = c.panel().extensionMode();
         if (rangeMoved || mode != extensionMode_ || wasSettled != inputs_.settled) {
             extensionMode_ = mode;
             emit rangesChanged();

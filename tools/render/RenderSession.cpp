@@ -169,7 +169,8 @@ std::unique_ptr<Companion> RenderSession::previewModel() {
             companion->applyLine(*parsed, false);
     }
     if (model.contains(QStringLiteral("extensionMode")))
-        companion->setExtensionMode(model.value(QStringLiteral("extensionMode")).toString());
+        companion->panel().setExtensionMode(
+            model.value(QStringLiteral("extensionMode")).toString());
     return companion;
 }
 
