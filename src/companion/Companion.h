@@ -211,6 +211,9 @@ public:
     void setSearchEnabled(bool on);
     void setTelemetryAllowed(bool allowed);
     void setSearchAvailable(bool available);
+    // Registers and stores the shortcut through the search switch and publishes it when that
+    // took it; none clears it.
+    bool setSearchShortcut(const std::optional<SearchShortcut>& shortcut);
     void setGlassEnabled(bool on);
     void setSearch(bool wanted);
 
@@ -462,7 +465,7 @@ public:
     CORVANE_PUBLISHED(bool, telemetryAllowed)
     CORVANE_PUBLISHED(bool, telemetryEnabled)
     CORVANE_PUBLISHED(bool, searchEnabled)
-    CORVANE_PUBLISHED(std::optional<QByteArray>, searchShortcut)
+    CORVANE_PUBLISHED(std::optional<SearchShortcut>, searchShortcut)
     CORVANE_PUBLISHED(bool, searchAvailable)
     CORVANE_PUBLISHED(bool, glassEnabled)
 
