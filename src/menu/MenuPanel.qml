@@ -18,6 +18,8 @@ Column {
         visible: body.panel.connected
         width: body.width - body.leftPadding - body.rightPadding
         panel: body.panel
+        chart: Component { HistorySectionChart {} }
+        groupBy: Component { GroupByButton {} }
     }
     Item {
         visible: body.panel.connected

@@ -18,6 +18,12 @@ std::optional<Symbol::Glyph> Symbol::glyph(const QString& name, double s) {
         p.lineTo(s * 0.38, s * 0.8);
         return Glyph{p, false, s * 0.13};
     }
+    if (name == QLatin1String("chevron.down")) {
+        p.moveTo(s * 0.2, s * 0.38);
+        p.lineTo(c, s * 0.66);
+        p.lineTo(s * 0.8, s * 0.38);
+        return Glyph{p, false, s * 0.16};
+    }
     if (name == QLatin1String("power")) {
         // A ring open at the top, around the stroke.
         const QRectF ring(s * 0.14, s * 0.16, s * 0.72, s * 0.72);

@@ -47,6 +47,11 @@ const std::map<QString, View>& views() {
         {"token-rate-card",
          {"TokenRateCardView.qml", false, "the token-rate card (\"hoverDay\", \"focus\")", true}},
         {"budget-card", {"BudgetCardView.qml", false, "the budget card", true}},
+        {"line-chart", {"LineChartView.qml", false, "a history line chart", true}},
+        {"day-card", {"DayCardView.qml", false, "the card of a day of the line chart", true}},
+        {"donut", {"DonutView.qml", false, "a one-day history's donut", true}},
+        {"chart-frame", {"ChartFrameView.qml", false, "a chart frame in one of its states", true}},
+        {"group-by", {"GroupByView.qml", false, "the group-by button and side card", true}},
     };
     return table;
 }
