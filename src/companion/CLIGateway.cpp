@@ -7,6 +7,7 @@
 #include "cli/CLIWorker.h"
 #include "cli/InstallerProcess.h"
 #include "companion/CompanionServices.h"
+#include "companion/HarnessSetup.h"
 #include "platform/Blocking.h"
 #include "platform/Clock.h"
 #include "platform/ThreadHop.h"
@@ -49,13 +50,8 @@ void releaseGateLater() {
 }
 
 template <typename Test> bool cliErrorIs(const std::exception_ptr& error, Test test) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const CLIError& e) {
-        return test(e);
-    } catch (...) {
-        return false;
-    }
+    const std::optional<CLIError> e = HarnessSetup::cliError(error);
+    return e && test(*e);
 }
 
 } // namespace
@@ -205,16 +201,13 @@ QString CLIGateway::describe(const std::exception_ptr& error) {
 }
 
 QString CLIGateway::note(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const CLIError& e) {
-        if (e.kind() == CLIError::Kind::missing) {
+    if (const std::optional<CLIError> e = HarnessSetup::cliError(error)) {
+        if (e->kind() == CLIError::Kind::missing) {
             setCLIProblem(CLIProblem::missing);
             resolved_.reset();
-        } else if (e.kind() == CLIError::Kind::outdated) {
+        } else if (e->kind() == CLIError::Kind::outdated) {
             setCLIProblem(CLIProblem::outdated);
         }
-    } catch (...) {
     }
     return describe(error);
 }

@@ -3,12 +3,14 @@
 #include "charts/DonutRing.h"
 #include "charts/HistoryDonut.h"
 #include "charts/HistoryLine.h"
+#include "charts/HistoryPlotLayers.h"
 #include "charts/HistoryPlotView.h"
 #include "charts/HoverFlags.h"
 #include "menu/ViewTestEnvironment.h"
 #include "resources/Fonts.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -55,6 +57,36 @@ TEST(ChartPixels, TheTotalLineIsStrokedAtItsValuesHeight) {
     EXPECT_EQ(image.pixel(150, 56), surface);
     // Days start 2 points past the gutter.
     EXPECT_EQ(image.pixel(30, 53), surface);
+}
+
+// Dimmed beside a focused line, a line is laid over the picture as a layer of its own: at
+// twice the pixels it must still stand at its value's height, faint and blended once.
+TEST(ChartPixels, ADimmedLineStandsWhereItsValueIsAtTwiceThePixels) {
+    HistoryPlotLayers layers(38, 8);
+    layers.layout({300, 100}, 0, false);
+    HistoryPlotModel model;
+    model.series = {{"dim", 0xff0000, {0.25, 0.25}}, {"focus", 0x0000ff, {0.5, 0.5}}};
+    model.total = {0.9, 0.9};
+    model.fillTotal = false;
+    model.focused = "focus";
+    layers.apply(model, false, 0, false);
+    QImage image(600, 200, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        HistoryPlotView::draw(painter, layers.picture(1), 100);
+    }
+    // 99 - 91 x 0.25 = 76.25 points: rows 152 and 153.
+    const QColor dim = image.pixelColor(300, 152);
+    EXPECT_GT(dim.alpha(), 25);
+    EXPECT_LT(dim.alpha(), 70); // 0.18 of full, once
+    EXPECT_EQ(dim.blue(), 0);
+    EXPECT_EQ(image.pixelColor(300, 146).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(300, 159).alpha(), 0);
+    // The focused line, opaque, at 53.5 points.
+    EXPECT_EQ(image.pixelColor(300, 107).alpha(), 255);
+    EXPECT_GT(image.pixelColor(300, 107).blue(), 200);
 }
 
 TEST(ChartPixels, TheDonutLeavesItsGapJustBeforeTwelve) {

@@ -283,18 +283,16 @@ TEST_F(CompanionRefreshTest, ASignedOutAccountEndsWithTheCachesDeletedAndNoFailu
     Companion& model = start();
     ASSERT_TRUE(settle());
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(stateDirectory() + "/snapshot.jsonl"); }));
-    bool done = false;
-    auto logout = [](Companion* m, bool* finished) -> QCoro::Task<void> {
+    auto logout = [](CLIGateway* gateway) -> QCoro::Task<void> {
         try {
-            auto run = m->gateway().run({"account", "logout"}, std::make_shared<CLIWorker>(),
-                                        {.timeout = 30});
+            auto run =
+                gateway->run({"account", "logout"}, std::make_shared<CLIWorker>(), {.timeout = 30});
             co_await run;
         } catch (...) {
         }
-        *finished = true;
     };
-    logout(&model, &done);
-    ASSERT_TRUE(waitUntil([&] { return done; }, std::chrono::seconds(30)));
+    // To its end (its time-out bounds it): a run left behind would outlive the test's model.
+    runTask(logout(&model.gateway()));
 
     model.refresh();
     ASSERT_TRUE(settle());

@@ -42,6 +42,7 @@ const std::map<QString, View>& views() {
         {"animated-panel", {"AnimatedPanelView.qml", false, "a child panel's animated card"}},
         {"backdrop", {"BackdropView.qml", false, "a child panel's backdrop"}},
         {"preview", {"PreviewView.qml", false, "the onboarding's preview of the panel", true}},
+        {"source-card", {"SourceCardView.qml", false, "a spend source's detail card", true}},
         {"usage-header",
          {"UsageSectionView.qml", true, "the usage section, with a hover card open (\"hover\")"}},
         {"token-rate-card",

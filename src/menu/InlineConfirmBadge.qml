@@ -1,0 +1,33 @@
+import QtQuick
+import Corvane.Menu
+
+// A small square confirmation button: a glyph on a faint rounded square, in the accent colour
+// when it is the suggested choice. Its label is what a screen reader says.
+HoverButton {
+    id: badge
+    property string symbol
+    property string label
+    property bool highlighted: false
+    signal action
+
+    horizontalInset: 0
+    radius: 6
+    implicitWidth: 24
+    implicitHeight: 24
+    Accessible.name: label
+    onClicked: badge.action()
+
+    Rectangle {
+        width: 24
+        height: 24
+        radius: 6
+        color: Qt.rgba(1, 1, 1, 0.06)
+        Symbol {
+            anchors.fill: parent
+            name: badge.symbol
+            pointSize: 10
+            color: badge.highlighted ? Qt.rgba(228 / 255, 242 / 255, 34 / 255, 1)
+                                     : Qt.rgba(0.64, 0.64, 0.64, 1)
+        }
+    }
+}
