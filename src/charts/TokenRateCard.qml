@@ -137,6 +137,7 @@ Item {
                 visible: card.showsPlot
                 width: column.width
                 height: visible ? plot.height + 10 : 0
+                // The grid and dates, the lines, then the hovered day's marks over them.
                 TokenRatePlot {
                     id: plot
                     y: 10
@@ -149,6 +150,22 @@ Item {
                         onPointChanged: if (hovered) plot.pointerAt(point.position)
                         onHoveredChanged: if (!hovered) plot.pointerLeft()
                     }
+                }
+                HistoryPlotView {
+                    y: plot.y
+                    width: plot.width
+                    height: 112
+                    model: card.plotModel
+                    gutter: 38
+                    topInset: 8
+                    totalDotHidden: card.dayHovered
+                }
+                TokenRatePlot {
+                    y: plot.y
+                    width: plot.width
+                    height: plot.height
+                    card: card
+                    marks: true
                 }
             }
             Column {

@@ -77,6 +77,10 @@ std::optional<QString> TokenRateCardModel::focusedLine() const {
     return TokenRatePlot::focused(lines_, focusedModel_);
 }
 
+QVariant TokenRateCardModel::plotModelValue() const {
+    return QVariant::fromValue(TokenRatePlot::plotModel(points_, lines_, scale_, focusedLine()));
+}
+
 bool TokenRateCardModel::skeleton() const {
     return loading_ || !rate_;
 }

@@ -34,6 +34,8 @@ class TokenRateCardModel : public QObject {
     Q_PROPERTY(QVariantList rows READ rowValues NOTIFY changed)
     Q_PROPERTY(double rateColumnWidth READ rateColumnWidth NOTIFY changed)
     Q_PROPERTY(bool interactive READ interactive NOTIFY changed)
+    Q_PROPERTY(QVariant plotModel READ plotModelValue NOTIFY changed)
+    Q_PROPERTY(bool dayHovered READ dayHovered NOTIFY changed)
 
 public:
     explicit TokenRateCardModel(QObject* parent = nullptr);
@@ -58,6 +60,9 @@ public:
     // The hovered day while it is one of the points.
     std::optional<int> shownIndex() const;
     std::optional<QString> focusedLine() const;
+    bool dayHovered() const { return shownIndex().has_value(); }
+    // The plot's lines for the history plot view.
+    QVariant plotModelValue() const;
 
     bool skeleton() const;
     QString headlineRate() const;
