@@ -8,9 +8,8 @@
 // Draws around the token-rate card's lines (the history plot draws those) from its card model:
 // under them the dashed dollar grid with its labels and the base line (faded in by `fade`); over
 // them, as `marks`, the hovered day's rule and dots. 112 points high; the date axis sits under
-// it. Hover goes to the card model; it comes from a passive
-// hover handler in QML, so that the card around the plot keeps its own hover while the pointer is
-// over the plot.
+// it. The pointer reaches the card model through a passive hover handler in QML, so that the
+// card around the plot keeps its own hover while the pointer is over the plot.
 class TokenRatePlotItem : public QQuickPaintedItem {
     Q_OBJECT
     Q_PROPERTY(TokenRateCardModel* card READ card WRITE setCard NOTIFY cardChanged)
