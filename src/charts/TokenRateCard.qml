@@ -136,8 +136,8 @@ Item {
             Item {
                 visible: card.showsPlot
                 width: column.width
-                height: visible ? plot.height + 10 : 0
-                // The grid and dates, the lines, then the hovered day's marks over them.
+                height: visible ? plot.height + axis.implicitHeight + 10 : 0
+                // The grid, the lines, then the hovered day's marks over them; the dates under.
                 TokenRatePlot {
                     id: plot
                     y: 10
@@ -166,6 +166,13 @@ Item {
                     height: plot.height
                     card: card
                     marks: true
+                }
+                HistoryAxis {
+                    id: axis
+                    y: plot.y + plot.height
+                    width: plot.width
+                    dates: card.dateKeys
+                    opacity: plot.fade
                 }
             }
             Column {

@@ -69,6 +69,13 @@ std::vector<QString> TokenRateCardModel::dates() const {
     return out;
 }
 
+QStringList TokenRateCardModel::dateKeys() const {
+    QStringList out;
+    for (const auto& p : points_)
+        out.append(p.date);
+    return out;
+}
+
 std::optional<int> TokenRateCardModel::shownIndex() const {
     return TokenRateCard::shownIndex(hoverIndex_, points_.size());
 }

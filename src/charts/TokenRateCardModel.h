@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QVariantList>
 #include <optional>
 #include <vector>
@@ -36,6 +37,7 @@ class TokenRateCardModel : public QObject {
     Q_PROPERTY(bool interactive READ interactive NOTIFY changed)
     Q_PROPERTY(QVariant plotModel READ plotModelValue NOTIFY changed)
     Q_PROPERTY(bool dayHovered READ dayHovered NOTIFY changed)
+    Q_PROPERTY(QStringList dateKeys READ dateKeys NOTIFY changed)
 
 public:
     explicit TokenRateCardModel(QObject* parent = nullptr);
@@ -57,6 +59,8 @@ public:
     const std::vector<TokenRatePlot::Line>& lines() const { return lines_; }
     const ChartScale& scale() const { return scale_; }
     std::vector<QString> dates() const;
+    // The same, for the date axis.
+    QStringList dateKeys() const;
     // The hovered day while it is one of the points.
     std::optional<int> shownIndex() const;
     std::optional<QString> focusedLine() const;

@@ -29,7 +29,7 @@ void dot(QPainter& p, const QPointF& at, double size, const QColor& fill) {
 
 TokenRatePlotItem::TokenRatePlotItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAntialiasing(true);
-    setImplicitHeight(TokenRatePlot::height + axisHeight);
+    setImplicitHeight(TokenRatePlot::height);
 }
 
 void TokenRatePlotItem::setCard(TokenRateCardModel* card) {
@@ -70,7 +70,7 @@ void TokenRatePlotItem::paintFrame(QPainter& p) {
     font.setPixelSize(10);
     p.setFont(font);
 
-    // Grid, labels, base line and dates fade in with the card.
+    // Grid, labels and base line fade in with the card.
     for (double v : scale.ticks()) {
         const double y = TokenRatePlot::y(v, scale, h);
         QPen grid(white(0.14 * fade_), 1);
@@ -88,20 +88,6 @@ void TokenRatePlotItem::paintFrame(QPainter& p) {
     }
     p.setPen(QPen(white(0.22 * fade_), 1));
     p.drawLine(QPointF(TokenRatePlot::gutter, h - 0.5), QPointF(w, h - 0.5));
-
-    const std::vector<QString> dates = card_->dates();
-    p.setPen(QColor::fromRgbF(0.64f, 0.64f, 0.64f, float(fade_)));
-    for (const UsageHistory::AxisTick& tick :
-         UsageHistory::axisTicks(dates, w - TokenRatePlot::gutter - 4)) {
-        const double x = TokenRatePlot::x(tick.index, int(dates.size()), w);
-        QRectF box(x - 30, h + 2, 60, axisHeight - 2);
-        int align = Qt::AlignHCenter;
-        if (box.right() > w) {
-            box.moveRight(w);
-            align = Qt::AlignRight;
-        }
-        p.drawText(box, align | Qt::AlignVCenter, tick.label);
-    }
 }
 
 void TokenRatePlotItem::paintMarks(QPainter& p) {

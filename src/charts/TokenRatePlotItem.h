@@ -6,11 +6,10 @@
 #include <QQuickPaintedItem>
 
 // Draws around the token-rate card's lines (the history plot draws those) from its card model:
-// under them the dashed dollar grid with its labels, the base line and the date labels (faded in
-// by `fade`); over them, as `marks`, the hovered day's rule and dots. The chart area is 112
-// points high; the date labels sit under it. Hover goes to the card model; it comes from a passive
-// hover handler in QML, so that the card around the plot keeps its own hover while the pointer is
-// over the plot.
+// under them the dashed dollar grid with its labels and the base line (faded in by `fade`); over
+// them, as `marks`, the hovered day's rule and dots. 112 points high; the date axis sits under
+// it. The pointer reaches the card model through a passive hover handler in QML, so that the
+// card around the plot keeps its own hover while the pointer is over the plot.
 class TokenRatePlotItem : public QQuickPaintedItem {
     Q_OBJECT
     Q_PROPERTY(TokenRateCardModel* card READ card WRITE setCard NOTIFY cardChanged)
@@ -18,8 +17,6 @@ class TokenRatePlotItem : public QQuickPaintedItem {
     Q_PROPERTY(bool marks MEMBER marks_ NOTIFY marksChanged)
 
 public:
-    static constexpr double axisHeight = 16;
-
     explicit TokenRatePlotItem(QQuickItem* parent = nullptr);
 
     TokenRateCardModel* card() const { return card_; }

@@ -9,8 +9,8 @@
 // Usage split by harness (one read for all), per harness and per API key, and the reads a
 // chart grouping needs.
 
-bool Companion::applyTotals(Key days, const Outcome<HarnessTotals>& outcome, bool cached) {
-    const HarnessTotals* totals = std::get_if<HarnessTotals>(&outcome);
+bool Companion::applyTotals(Key days, const ValueOrError<HarnessTotals>& outcome, bool cached) {
+    const HarnessTotals* totals = outcome.get();
     if (!totals) {
         if (cached)
             return false;
@@ -35,9 +35,9 @@ bool Companion::applyTotals(Key days, const Outcome<HarnessTotals>& outcome, boo
     return true;
 }
 
-bool Companion::applyHarnessUsage(const QString& harness, Key days, const Outcome<Usage>& outcome,
-                                  bool cached) {
-    const Usage* usage = std::get_if<Usage>(&outcome);
+bool Companion::applyHarnessUsage(const QString& harness, Key days,
+                                  const ValueOrError<Usage>& outcome, bool cached) {
+    const Usage* usage = outcome.get();
     const QString key = usageKey(harness, days);
     if (!usage && cached)
         return false;

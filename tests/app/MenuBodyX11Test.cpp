@@ -2,6 +2,7 @@
 #include "companion/Companion.h"
 #include "menu/MenuColors.h"
 #include "menu/MenuPanelHost.h"
+#include "menu/SourceRow.h"
 #include "platform/StatusItem.h"
 #include "platform/StatusStrip.h"
 #include "support/TestEnvironment.h"
@@ -164,6 +165,14 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
             return card && companion.panel().activeHover() == sourceKey;
         },
         5s));
+    // Its breakdown lists the model the row names.
+    std::optional<AISpend::Source> shownSource;
+    for (const auto& row : rows.shown)
+        if (row.id() == sourceKey)
+            shownSource = *row.source();
+    const QString model = SourceRow::detail(*shownSource, companion.chartGroups());
+    EXPECT_NE(findText(card->contentItem(), [&](const QString& t) { return t == model; }), nullptr)
+        << model.toStdString();
 
     // A click on the account row asks before signing out; a click on the question's label does
     // nothing (the pointer's later visit to the source row shows it was taken); a second click on
