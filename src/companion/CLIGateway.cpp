@@ -169,18 +169,19 @@ QCoro::Task<QByteArray> CLIGateway::run(QStringList arguments, std::shared_ptr<C
     co_return output;
 }
 
-QCoro::Task<CLIGateway::Reply> CLIGateway::attempt(QStringList arguments,
-                                                   std::shared_ptr<CLIWorker> worker,
-                                                   double timeout, bool background) {
-    Reply reply;
+QCoro::Task<ValueOrError<QByteArray>> CLIGateway::attempt(QStringList arguments,
+                                                          std::shared_ptr<CLIWorker> worker,
+                                                          double timeout, bool background) {
+    std::exception_ptr error;
     try {
         auto read = run(std::move(arguments), std::move(worker),
                         {.timeout = timeout, .background = background});
-        reply.bytes = co_await read;
+        QByteArray bytes = co_await read;
+        co_return ValueOrError<QByteArray>(std::move(bytes));
     } catch (...) {
-        reply.error = std::current_exception();
+        error = std::current_exception();
     }
-    co_return reply;
+    co_return ValueOrError<QByteArray>(error);
 }
 
 QCoro::Task<CLIGateway::Environment> CLIGateway::harnessEnvironment() {
