@@ -18,13 +18,13 @@
 #include <set>
 #include <vector>
 
+class Scheduler;
+
 // Carries out a setup plan through the CLI: connects agents with the keys they have or with new,
 // named keys, and disconnects the others. It never starts a process: every run goes through the
 // run operation the caller hands in. A new key reaches the CLI only in the child variable
 // CreatedKey::environmentVariable of the one run that connects with it; error texts that leave
 // here carry "•••" in its place.
-class Scheduler;
-
 namespace HarnessSetup {
 
 using Environment = std::map<QString, QString>;
