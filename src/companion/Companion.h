@@ -375,6 +375,8 @@ public:
     void openModels(const QString& harness);
     std::optional<std::pair<StrategySet, bool>> workloadSet(const QString& harness) const;
     void loadWorkloadDetail(const StrategyChoice& choice, bool quiet = false);
+    // Reads a harness's workload choices; quiet keeps what is shown while it runs.
+    void loadStrategies(const QString& harness, bool quiet);
     void loadVivizavovoModels(const std::optional<QString>& capable);
     void loadBenchmarks();
     void saveWorkload(const QString& harness, const WorkloadDraft& draft,
@@ -558,7 +560,6 @@ private:
     void loadHarnessDetails(const HistoryRange& range);
     void loadHarnessReads(const HistoryRange& range);
     void loadSpendSideData();
-    void loadStrategies(const QString& harness, bool quiet);
     bool applyTotals(Key days, const ValueOrError<HarnessTotals>& outcome, bool cached);
     bool applyHarnessUsage(const QString& harness, Key days, const ValueOrError<Usage>& outcome,
                            bool cached);

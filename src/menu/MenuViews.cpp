@@ -18,6 +18,7 @@
 #include "menu/MenuSizing.h"
 #include "menu/MenuSurface.h"
 #include "menu/ModelBreakdownList.h"
+#include "menu/ModelCard.h"
 #include "menu/ModelPicker.h"
 #include "menu/ModelPickerRows.h"
 #include "menu/Motion.h"
@@ -27,11 +28,14 @@
 #include "menu/PelmMarkItem.h"
 #include "menu/SelectorScrollState.h"
 #include "menu/SettingsRow.h"
+#include "menu/SideCardHost.h"
 #include "menu/SigningInRow.h"
 #include "menu/SnappyPopover.h"
 #include "menu/SourceDetail.h"
 #include "menu/SourceRow.h"
 #include "menu/Symbol.h"
+#include "menu/WorkloadPicker.h"
+#include "menu/WorkloadSettings.h"
 
 #include <QQmlEngine>
 
@@ -67,6 +71,10 @@ void install() {
         qmlRegisterType<ModelBreakdownList>(uri, 1, 0, "ModelBreakdownRules");
         qmlRegisterType<ModelPicker>(uri, 1, 0, "ModelPickerRules");
         qmlRegisterType<SelectorScrollState>(uri, 1, 0, "SelectorScrollState");
+        qmlRegisterType<ModelCard>(uri, 1, 0, "ModelCard");
+        qmlRegisterType<WorkloadPicker>(uri, 1, 0, "WorkloadPickerRules");
+        qmlRegisterType<WorkloadSettings>(uri, 1, 0, "WorkloadSettingsRules");
+        qmlRegisterType<SideCardHost>(uri, 1, 0, "SideCardHost");
         qmlRegisterUncreatableType<ModelPickerRows>(uri, 1, 0, "ModelPickerRows",
                                                     QStringLiteral("made by the model picker"));
         qmlRegisterUncreatableType<KeyedListModel>(uri, 1, 0, "KeyedListModel",

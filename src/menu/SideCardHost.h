@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class Companion;
+Q_MOC_INCLUDE("companion/Companion.h")
+
+// Which side card the panel's open mode names, and for which agent: "settings", "range",
+// "groupby", or "model:" and a harness id (the text after the last colon); anything else shows
+// an empty frame. At most one card is open, as the panel state holds one mode.
+class SideCardHost : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(Companion* companion READ companion WRITE setCompanion NOTIFY changed)
+    Q_PROPERTY(QString mode READ mode NOTIFY changed)
+    Q_PROPERTY(QString content READ content NOTIFY changed)
+    Q_PROPERTY(QString client READ client NOTIFY changed)
+    Q_PROPERTY(double width READ width NOTIFY changed)
+
+public:
+    enum class Content { none, settings, range, groupBy, model };
+
+    explicit SideCardHost(QObject* parent = nullptr);
+
+    Companion* companion() const;
+    void setCompanion(Companion* companion);
+    QString mode() const;
+    QString content() const { return name(content(mode())); }
+    QString client() const { return client(mode()); }
+    double width() const { return width(content(mode())); }
+
+    static Content content(const QString& mode);
+    static QString client(const QString& mode);
+    static double width(Content content);
+    static QString name(Content content);
+    // The mode of an agent's model card.
+    static QString modelMode(const QString& harness) { return QStringLiteral("model:") + harness; }
+
+    // Opens the agent's model card, or closes it when it is the one open.
+    Q_INVOKABLE void openModels(const QString& harness);
+    Q_INVOKABLE void close();
+
+signals:
+    void changed();
+
+private:
+    QPointer<Companion> companion_;
+};
