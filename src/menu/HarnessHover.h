@@ -26,6 +26,8 @@ public:
     void setHighlighted(bool on);
     void setCardHovered(bool on);
     void update();
+    // The card went without the hover timing (its popover closed by itself).
+    void hide() { setShowing(false); }
 
     // The pointer entered the row: it highlights when the cursor gate lets it, and asks to
     // claim the panel's hovered row (claimRequested) at once, or once a running aim has ended

@@ -2,6 +2,7 @@
 
 #include "menu/ActionRow.h"
 #include "menu/ActivityIndicator.h"
+#include "menu/AgentViews.h"
 #include "menu/CardShadow.h"
 #include "menu/Flag.h"
 #include "menu/HarnessHover.h"
@@ -50,6 +51,7 @@ void install() {
                                          [](QQmlEngine*, QJSEngine*) { return new Motion; });
         qmlRegisterSingletonType<HoverKit>(uri, 1, 0, "HoverKit",
                                            [](QQmlEngine*, QJSEngine*) { return new HoverKit; });
+        AgentViews::install(uri);
         return true;
     }();
     (void)done;

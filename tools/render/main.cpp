@@ -42,6 +42,9 @@ const std::map<QString, View>& views() {
         {"animated-panel", {"AnimatedPanelView.qml", false, "a child panel's animated card"}},
         {"backdrop", {"BackdropView.qml", false, "a child panel's backdrop"}},
         {"preview", {"PreviewView.qml", false, "the onboarding's preview of the panel", true}},
+        {"agent-rows", {"AgentRowsView.qml", false, "agent rows on the preview model", true}},
+        {"restart-group",
+         {"RestartGroupView.qml", false, "the restart prompts on the preview model", true}},
     };
     return table;
 }
