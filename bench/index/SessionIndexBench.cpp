@@ -301,16 +301,21 @@ void refreshAll(SessionIndex& index, const QString& home) {
 // Everything read from scratch: listing, loading, storing.
 void BM_ColdBuild(benchmark::State& state) {
     const Home& home = homeOf(static_cast<int>(state.range(0)));
+    double processor = 0;
     for (auto _ : state) {
         state.PauseTiming();
         SessionIndex::removeStore(databaseOf(home.sessions));
+        const double before = processorMilliseconds();
         state.ResumeTiming();
         SessionIndex index(databaseOf(home.sessions));
         refreshAll(index, home.path);
         state.PauseTiming();
+        processor += processorMilliseconds() - before;
         state.counters["indexed"] = index.count();
         state.ResumeTiming();
     }
+    // Processor time of every thread of the build: what the machine's load inflates least.
+    state.counters["cpu_s"] = processor / 1000.0 / static_cast<double>(state.iterations());
     state.counters["sessions_per_s"] =
         benchmark::Counter(home.sessions * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["transcript_MB_per_s"] = transcriptRate(state, home);
@@ -328,6 +333,7 @@ BENCHMARK(BM_ColdBuild)
 void BM_ColdBuildFloor(benchmark::State& state) {
     const Home& home = homeOf(static_cast<int>(state.range(0)));
     const QString path = homeOf(home.sessions).path + "-floor/sessions.db";
+    double processor = 0;
     for (auto _ : state) {
         state.PauseTiming();
         SessionIndex::removeStore(path);
@@ -337,6 +343,7 @@ void BM_ColdBuildFloor(benchmark::State& state) {
             for (const auto& item : items.value_or(std::vector<SessionSourceItem>{}))
                 if (auto document = item.load())
                     rows.emplace_back(item.stamp, StoredSession::of(*document));
+        const double before = processorMilliseconds();
         state.ResumeTiming();
 
         sqlite3* db = nullptr;
@@ -401,10 +408,12 @@ void BM_ColdBuildFloor(benchmark::State& state) {
         exec(db, "COMMIT");
         sqlite3_close(db);
         state.PauseTiming();
+        processor += processorMilliseconds() - before;
         rows.clear();
         SessionIndex::removeStore(path);
         state.ResumeTiming();
     }
+    state.counters["cpu_s"] = processor / 1000.0 / static_cast<double>(state.iterations());
     state.counters["sessions_per_s"] =
         benchmark::Counter(home.sessions * state.iterations(), benchmark::Counter::kIsRate);
 }

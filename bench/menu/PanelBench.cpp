@@ -1,10 +1,10 @@
 // The panel's speed on a real X display (run it under Xvfb or a desktop): the time from the
 // status item's click to the panel's first frame on screen, and the frame time while the
 // pointer moves over a full body, with the software renderer or GL (--backend=software|gl).
+#include "charts/ChartViews.h"
 #include "companion/Companion.h"
 #include "menu/MenuPanelHost.h"
 #include "menu/MenuPanelModel.h"
-#include "menu/MenuViews.h"
 #include "platform/StatusItem.h"
 #include "platform/StatusStrip.h"
 #include "resources/Fonts.h"
@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QUICK_BACKEND", "software");
     QGuiApplication app(argc, argv);
     Fonts::install();
-    MenuViews::install();
+    ChartViews::install();
     benchmark::Initialize(&argc, argv);
     benchmark::AddCustomContext("renderer", gl ? "gl" : "software");
     benchmark::RunSpecifiedBenchmarks();

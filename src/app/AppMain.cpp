@@ -24,6 +24,8 @@
 namespace AppMain {
 
 int run(int argc, char** argv, const Customize& customize) {
+    // The hidden sign-in's web engine shares GL contexts with the app; set before the app exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     app.setApplicationName(QStringLiteral("Pelm Corvane"));

@@ -6,6 +6,11 @@
 #include "charts/PillControl.h"
 #include "charts/PillThumb.h"
 #include "charts/RowDigits.h"
+#include "charts/SegmentBar.h"
+#include "charts/TokenRateCardModel.h"
+#include "charts/TokenRatePlotItem.h"
+#include "charts/UsageHistorySection.h"
+#include "charts/UsagePalette.h"
 #include "menu/MenuViews.h"
 
 #include <QQmlEngine>
@@ -22,6 +27,12 @@ void install() {
         qmlRegisterType<RowDigits>(uri, 1, 0, "RowDigitsModel");
         qmlRegisterType<HoverHold>(uri, 1, 0, "HoverHold");
         qmlRegisterType<ChartSpinnerItem>(uri, 1, 0, "ChartSpinner");
+        qmlRegisterType<SegmentBar>(uri, 1, 0, "SegmentBar");
+        qmlRegisterType<UsageHistorySection>(uri, 1, 0, "UsageSectionModel");
+        qmlRegisterType<TokenRateCardModel>(uri, 1, 0, "TokenRateCardModel");
+        qmlRegisterType<TokenRatePlotItem>(uri, 1, 0, "TokenRatePlot");
+        qmlRegisterSingletonType<UsagePalette>(
+            uri, 1, 0, "UsagePalette", [](QQmlEngine*, QJSEngine*) { return new UsagePalette; });
         return true;
     }();
     (void)done;

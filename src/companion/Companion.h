@@ -241,6 +241,9 @@ public:
     std::vector<Harness> displayHarnesses() const;
     bool rangeSettled() const;
     bool isPreview() const { return isPreview_; }
+    // The model's clock and local calendar, for the views that count days with it.
+    QDateTime currentTime() const { return now(); }
+    Calendar localCalendar() const { return calendar(); }
     bool pickedRange() const { return pickedRange_; }
     QString messageText() const { return message_.value_or(QString()); }
     // False before any status, else true while not authenticated or the session lapsed.

@@ -21,17 +21,16 @@ transcriptFiles(const QString& root, const QString& harness,
                 const std::function<std::optional<QString>(const QString& name)>& idOf,
                 Reader read) {
     std::vector<SessionSourceItem> items;
-    const bool listed =
-        FolderListing::walkTwoLevels(root, [&](const QString& folder, const QString& name) {
-            const std::optional<QString> id = idOf(name);
-            if (!id)
-                return;
+    const bool listed = FolderListing::walkTwoLevels(
+        root, [&](const QString& name) { return idOf(name).has_value(); },
+        [&](const QString& folder, const QString& name, const struct stat* info) {
+            if (!info)
+                return; // gone meanwhile, or no attributes: not listed
+            const QString id = *idOf(name);
+            const Stamp found = stampOf(*info);
             const QString path = root + "/" + folder + "/" + name;
-            auto found = stamp(path);
-            if (!found)
-                return;
-            const QDateTime modified = found->modified;
-            items.push_back({harness, *id, found->text, [read, path, id = *id, modified] {
+            const QDateTime modified = found.modified;
+            items.push_back({harness, id, found.text, [read, path, id, modified] {
                                  return read(path, id, modified);
                              }});
         });

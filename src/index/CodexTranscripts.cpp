@@ -10,6 +10,7 @@
 #include <QTimeZone>
 #include <atomic>
 #include <mutex>
+#include <sys/stat.h>
 
 namespace SessionSources {
 
@@ -219,15 +220,18 @@ std::optional<std::vector<SessionSourceItem>> codex(const QString& home,
 
 std::optional<QString> existing(const QString& rolloutPath) {
     QStringList candidates{rolloutPath, rolloutPath + ".zst"};
-    const QFileInfo info(rolloutPath);
-    const QString folder = rolloutPath.left(rolloutPath.lastIndexOf('/') + 1);
+    const qsizetype slash = rolloutPath.lastIndexOf('/');
+    const QString folder = rolloutPath.left(slash + 1);
     const qsizetype sessions = folder.indexOf("/sessions/");
     if (sessions >= 0) {
-        const QString archived = folder.left(sessions) + "/archived_sessions/" + info.fileName();
+        const QString archived =
+            folder.left(sessions) + "/archived_sessions/" + rolloutPath.mid(slash + 1);
         candidates << archived << archived + ".zst";
     }
+    // One plain lookup each: every thread of a listing asks up to four.
+    struct stat info {};
     for (const QString& candidate : candidates) {
-        if (!candidate.isEmpty() && QFileInfo::exists(candidate))
+        if (!candidate.isEmpty() && ::stat(QFile::encodeName(candidate).constData(), &info) == 0)
             return candidate;
     }
     return std::nullopt;

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
 
 // The names in a folder, in the file system's order. A path that does not exist or is not a
 // folder lists nothing; a folder that exists but cannot be read gives none, so that a reader
@@ -20,8 +21,11 @@ struct Result {
 Result list(const QString& path);
 
 // The agents' two-level layout: <root>/<folder>/<file>. Calls `file` with the folder and file
-// names; false when the root or a subfolder exists but cannot be read.
-bool walkTwoLevels(const QString& root,
-                   const std::function<void(const QString& folder, const QString& file)>& file);
+// names whose name `wanted` accepts, and the file's attributes (links followed; none when they
+// cannot be read), looked up from its open folder rather than by the whole path again. False
+// when the root or a subfolder exists but cannot be read.
+bool walkTwoLevels(const QString& root, const std::function<bool(const QString& file)>& wanted,
+                   const std::function<void(const QString& folder, const QString& file,
+                                            const struct stat* info)>& file);
 
 } // namespace FolderListing

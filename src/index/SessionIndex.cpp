@@ -131,6 +131,7 @@ void SessionIndex::open() {
     // the log files take the database file's mode.
     if (!QFileInfo::exists(path_))
         PrivateFiles::createExclusive(path_);
+    forgetStamps();
     if (db_.open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX) !=
         SQLITE_OK)
         return;
@@ -192,12 +193,13 @@ void SessionIndex::open() {
 
 void SessionIndex::close() {
     db_.close();
+    forgetStamps();
 }
 
 void SessionIndex::setAsideIfDamaged() {
     if (!db_.damaged())
         return;
-    db_.close();
+    close();
     // Kept under its time, not deleted: what it still holds may matter to someone.
     const QString aside =
         path_ + ".damaged-" + clock_.now().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
@@ -299,11 +301,26 @@ std::vector<IndexedSession> SessionIndex::unsummarized(int limit) {
 
 std::map<QString, QString> SessionIndex::stamps(const QString& harness) {
     std::map<QString, QString> out;
-    SqlStatement q(db_, SqlStatement::kept, "SELECT key, stamp FROM sessions WHERE harness = ?",
-                   {harness});
-    while (q.step())
-        out[q.text(0)] = q.text(1);
+    const auto stored = storedStamps().value(harness);
+    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
+        out[it.key()] = it.value();
     return out;
+}
+
+const SessionIndex::Stamps& SessionIndex::storedStamps() {
+    SqlStatement version(db_, SqlStatement::kept, "PRAGMA data_version");
+    const std::int64_t current = version.step() ? version.integer(0) : -1;
+    if (!stamps_ || current != stampsVersion_) {
+        Stamps read;
+        // One pass over the table for every harness.
+        SqlStatement q(db_, SqlStatement::kept, "SELECT harness, key, stamp FROM sessions");
+        while (q.step())
+            read[q.text(0)].insert(q.text(1), q.text(2));
+        stamps_ = q.failed() ? std::optional<Stamps>() : std::optional<Stamps>(std::move(read));
+        stampsVersion_ = current;
+    }
+    static const Stamps none;
+    return stamps_ ? *stamps_ : none;
 }
 
 std::map<QString, QString> SessionIndex::knownStamps(const QString& harness) {
@@ -385,6 +402,8 @@ bool SessionIndex::store(const StoredSession& session, const QString& key, const
             ok = insert.runWith(
                 {row, std::int64_t(i), session.turns[i].role, session.turns[i].text});
     }
+    if (ok && stamps_)
+        (*stamps_)[session.harness].insert(key, stamp);
     return ok;
 }
 
@@ -402,6 +421,9 @@ bool SessionIndex::remove(const QString& key) {
          {"DELETE FROM sessions_fts WHERE rowid = ?", "DELETE FROM sessions_stem WHERE rowid = ?",
           "DELETE FROM turns WHERE session = ?", "DELETE FROM sessions WHERE id = ?"})
         ok = SqlStatement(db_, SqlStatement::kept, sql, {id}).run() && ok;
+    if (stamps_)
+        for (auto& keys : *stamps_)
+            keys.remove(key);
     return ok;
 }
 
@@ -410,12 +432,16 @@ bool SessionIndex::write(const Write& write) {
     if (write.session)
         return store(*write.session, key, write.stamp);
     // Not read again until its stamp changes.
-    return remove(key) &&
-           SqlStatement(db_, SqlStatement::kept,
-                        "INSERT INTO sessions(key, harness, sid, title, started, updated, turns, "
-                        "opening, stamp) VALUES(?, ?, ?, '', 0, 0, 0, '', ?)",
-                        {key, write.harness, write.sessionID, write.stamp})
-               .run();
+    const bool ok =
+        remove(key) &&
+        SqlStatement(db_, SqlStatement::kept,
+                     "INSERT INTO sessions(key, harness, sid, title, started, updated, turns, "
+                     "opening, stamp) VALUES(?, ?, ?, '', 0, 0, 0, '', ?)",
+                     {key, write.harness, write.sessionID, write.stamp})
+            .run();
+    if (ok && stamps_)
+        (*stamps_)[write.harness].insert(key, write.stamp);
+    return ok;
 }
 
 void SessionIndex::writeAll(const std::vector<Write>& writes) {
@@ -430,6 +456,7 @@ void SessionIndex::writeAll(const std::vector<Write>& writes) {
         if (body() && SqlStatement::exec(db_, "COMMIT"))
             return true;
         SqlStatement::exec(db_, "ROLLBACK");
+        forgetStamps(); // they followed writes that are undone
         return false;
     };
     const bool all = transaction([&] {

@@ -11,6 +11,7 @@
 #include "platform/SqlDatabase.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -133,6 +134,12 @@ private:
     // be made costs only its own session (which keeps no stamp and is read again).
     void writeAll(const std::vector<Write>& writes);
     std::map<QString, QString> stamps(const QString& harness);
+    // The stored stamps by harness and key: read once, then kept up with this connection's own
+    // writes; a commit by another connection (the file's data version moves) or a transaction
+    // that rolled back has them read again.
+    using Stamps = QHash<QString, QHash<QString, QString>>;
+    const Stamps& storedStamps();
+    void forgetStamps() { stamps_.reset(); }
     // Runs `work` on the queue and waits for it; a file found damaged meanwhile is then set
     // aside (after the work, whose statements may still use the connection).
     template <typename F> auto onQueue(F work) -> decltype(work()) {
@@ -169,6 +176,8 @@ private:
     // revision, for which the held vocabulary is valid.
     std::int64_t writes_ = 0;
     SessionVocabulary vocabulary_;
+    std::optional<Stamps> stamps_;
+    std::int64_t stampsVersion_ = -1;
 
     mutable std::mutex lock_;
     std::condition_variable idle_;

@@ -107,14 +107,8 @@ void SessionIndex::report(Progress progress) {
 }
 
 void SessionIndex::read(const SessionSources::Listings& listings) {
-    // What is stored, for every harness in one pass over the table.
-    const QHash<QString, QHash<QString, QString>> storedBy = onQueue([this] {
-        QHash<QString, QHash<QString, QString>> out;
-        SqlStatement q(db_, "SELECT harness, key, stamp FROM sessions");
-        while (q.step())
-            out[q.text(0)].insert(q.text(1), q.text(2));
-        return out;
-    });
+    // What is stored, for every harness (a shared copy of the kept stamps).
+    const Stamps storedBy = onQueue([this] { return storedStamps(); });
     std::vector<const SessionSourceItem*> pending;
     for (const auto& [harness, items] : listings) {
         if (!items)
@@ -122,20 +116,29 @@ void SessionIndex::read(const SessionSources::Listings& listings) {
         const QHash<QString, QString> stored = storedBy.value(harness);
         // A transcript listed twice under one key (the same file name in two folders) counts
         // as current when any copy matches what is stored; otherwise the first copy is read.
-        QHash<QString, std::vector<const SessionSourceItem*>> byKey;
-        byKey.reserve(static_cast<qsizetype>(items->size()));
+        struct Listed {
+            const SessionSourceItem* first = nullptr;
+            bool current = false;
+        };
+        QHash<QString, Listed> listed;
+        listed.reserve(static_cast<qsizetype>(items->size()));
         std::vector<QString> order;
         order.reserve(items->size());
         for (const SessionSourceItem& item : *items) {
             const QString key = item.harness + ":" + item.sessionID;
-            auto& copies = byKey[key];
-            if (copies.empty())
+            auto found = listed.find(key);
+            if (found == listed.end()) {
+                found = listed.insert(key, {&item, false});
                 order.push_back(key);
-            copies.push_back(&item);
+            }
+            if (!found->current) {
+                auto known = stored.constFind(key);
+                found->current = known != stored.constEnd() && *known == item.stamp;
+            }
         }
         QStringList vanished;
-        for (auto it = stored.begin(); it != stored.end(); ++it) {
-            if (!byKey.contains(it.key()))
+        for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
+            if (!listed.contains(it.key()))
                 vanished << it.key();
         }
         if (!vanished.isEmpty()) {
@@ -143,20 +146,16 @@ void SessionIndex::read(const SessionSources::Listings& listings) {
                 SqlStatement::exec(db_, "BEGIN");
                 for (const QString& key : vanished)
                     remove(key);
-                if (!SqlStatement::exec(db_, "COMMIT"))
+                if (!SqlStatement::exec(db_, "COMMIT")) {
                     SqlStatement::exec(db_, "ROLLBACK");
+                    forgetStamps();
+                }
             });
         }
         for (const QString& key : order) {
-            const auto& copies = byKey[key];
-            auto known = stored.find(key);
-            bool current = false;
-            if (known != stored.end()) {
-                for (const SessionSourceItem* copy : copies)
-                    current = current || copy->stamp == *known;
-            }
-            if (!current)
-                pending.push_back(copies.front());
+            const Listed& entry = listed[key];
+            if (!entry.current)
+                pending.push_back(entry.first);
         }
     }
     const int total = static_cast<int>(pending.size());
@@ -224,8 +223,10 @@ bool SessionIndex::apply(const QString& harness, const std::optional<QSet<QStrin
                     changed = true;
                 }
             }
-            if (!SqlStatement::exec(db_, "COMMIT"))
+            if (!SqlStatement::exec(db_, "COMMIT")) {
                 SqlStatement::exec(db_, "ROLLBACK");
+                forgetStamps();
+            }
         }
         writeAll(writes);
         return changed || !writes.empty();

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <fcntl.h>
+#include <future>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,10 +21,18 @@
 namespace SessionSources {
 
 Listings all(const QString& home, const Environment& environment) {
-    return {{"claude-code", claude(home, environment)},
-            {"codex", codex(home, environment)},
-            {"opencode", openCode(home)},
-            {"pi", pi(home, environment)}};
+    // The four readers share nothing, so they list side by side; the listing keeps their order.
+    auto codexItems = std::async(std::launch::async, [&] { return codex(home, environment); });
+    auto openCodeItems = std::async(std::launch::async, [&] { return openCode(home); });
+    auto piItems = std::async(std::launch::async, [&] { return pi(home, environment); });
+    // Moved in, not listed in braces: a braced list would copy every item and its loader.
+    Listings out;
+    out.reserve(4);
+    out.emplace_back("claude-code", claude(home, environment));
+    out.emplace_back("codex", codexItems.get());
+    out.emplace_back("opencode", openCodeItems.get());
+    out.emplace_back("pi", piItems.get());
+    return out;
 }
 
 Listings all(const QString& home) {
@@ -119,6 +128,10 @@ std::optional<Stamp> stamp(const QString& path) {
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
+    return stampOf(info);
+}
+
+Stamp stampOf(const struct stat& info) {
     const qint64 millis = static_cast<qint64>(info.st_mtim.tv_sec) * 1000 +
                           static_cast<qint64>(info.st_mtim.tv_nsec) / 1000000;
     const qint64 size = static_cast<qint64>(info.st_size);

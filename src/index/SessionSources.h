@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,8 @@ struct Stamp {
     QDateTime modified;
 };
 std::optional<Stamp> stamp(const QString& path);
+// The stamp of a file's attributes.
+Stamp stampOf(const struct stat& info);
 
 // The JSON objects of the lines that hold one of the markers, in file order.
 std::vector<Json> lines(const QByteArray& bytes, const std::vector<QByteArray>& markers);

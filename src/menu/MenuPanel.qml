@@ -1,4 +1,5 @@
 import QtQuick
+import "qrc:/charts"
 import Corvane.Menu
 
 // The panel's body, under the caret strip. The usage area, the restart prompts, the agent and
@@ -13,6 +14,17 @@ Column {
     leftPadding: 12
     rightPadding: 12
 
+    UsageHistorySection {
+        visible: body.panel.connected
+        width: body.width - body.leftPadding - body.rightPadding
+        panel: body.panel
+    }
+    Item {
+        visible: body.panel.connected
+        width: body.width - body.leftPadding - body.rightPadding
+        height: 16 + 9 + 1
+        FullSeparator { y: 16 - 4; bleed: body.leftPadding }
+    }
     ActionRow {
         width: body.width - body.leftPadding - body.rightPadding
         title: "Quit"

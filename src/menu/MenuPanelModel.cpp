@@ -10,6 +10,15 @@ MenuPanelModel::MenuPanelModel(Companion& companion, QObject* parent)
         else if (field == Companion::Field::activeHover)
             emit activeHoverChanged();
     });
+    connect(&companion, &Companion::accountChanged, this, &MenuPanelModel::connectedChanged);
+}
+
+Companion* MenuPanelModel::companion() const {
+    return companion_;
+}
+
+bool MenuPanelModel::connected() const {
+    return companion_ && companion_->isConnected();
 }
 
 bool MenuPanelModel::isPreview() const {

@@ -11,6 +11,7 @@ class Companion;
 class MenuPanelModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isPreview READ isPreview CONSTANT)
+    Q_PROPERTY(bool connected READ connected NOTIFY connectedChanged)
     Q_PROPERTY(QString extensionMode READ extensionMode NOTIFY extensionModeChanged)
     Q_PROPERTY(QString activeHover READ activeHover NOTIFY activeHoverChanged)
 
@@ -18,6 +19,9 @@ public:
     explicit MenuPanelModel(Companion& companion, QObject* parent = nullptr);
 
     bool isPreview() const;
+    bool connected() const;
+    // The model behind the adapter, for the view models of the panel's sections.
+    Companion* companion() const;
     // Empty while no side card is open / no row holds the hover.
     QString extensionMode() const;
     QString activeHover() const;
@@ -31,6 +35,7 @@ public:
     Q_INVOKABLE void quit();
 
 signals:
+    void connectedChanged();
     void extensionModeChanged();
     void activeHoverChanged();
 

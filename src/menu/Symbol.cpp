@@ -98,6 +98,29 @@ std::optional<Symbol::Glyph> Symbol::glyph(const QString& name, double s) {
         p.lineTo(s * 0.66, s * 0.54);
         return Glyph{p, false, s * 0.08};
     }
+    if (name == QLatin1String("chevron.down")) {
+        p.moveTo(s * 0.2, s * 0.38);
+        p.lineTo(c, s * 0.66);
+        p.lineTo(s * 0.8, s * 0.38);
+        return Glyph{p, false, s * 0.14};
+    }
+    if (name == QLatin1String("calendar")) {
+        p.addRoundedRect(QRectF(s * 0.12, s * 0.18, s * 0.76, s * 0.68), s * 0.12, s * 0.12);
+        p.moveTo(s * 0.12, s * 0.38);
+        p.lineTo(s * 0.88, s * 0.38);
+        p.moveTo(s * 0.32, s * 0.08);
+        p.lineTo(s * 0.32, s * 0.26);
+        p.moveTo(s * 0.68, s * 0.08);
+        p.lineTo(s * 0.68, s * 0.26);
+        return Glyph{p, false, s * 0.09};
+    }
+    if (name == QLatin1String("info.circle")) {
+        p.addEllipse(QPointF(c, c), s * 0.42, s * 0.42);
+        p.moveTo(c, s * 0.45);
+        p.lineTo(c, s * 0.72);
+        p.addEllipse(QPointF(c, s * 0.3), s * 0.02, s * 0.02);
+        return Glyph{p, false, s * 0.09};
+    }
     return std::nullopt;
 }
 

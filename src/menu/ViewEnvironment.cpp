@@ -50,6 +50,10 @@ ViewEnvironment::Override::~Override() {
     delete mine_;
 }
 
+QDateTime ViewEnvironment::now() {
+    return current().clock->now();
+}
+
 double ViewEnvironment::referenceSeconds() {
     // 978307200 s separate 1970 from 2001.
     return double(current().clock->now().toMSecsSinceEpoch()) / 1000.0 - 978307200.0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QPointF>
 #include <functional>
 
@@ -33,6 +34,9 @@ struct ViewEnvironment {
         ViewEnvironment* previous_;
         ViewEnvironment* mine_;
     };
+
+    // The moment by the environment's clock: the date the usage views count their days from.
+    static QDateTime now();
 
     // Seconds since 1 January 2001 UTC by the environment's clock: the phase of every shimmer
     // and spinner, so that all of them on screen move in step.

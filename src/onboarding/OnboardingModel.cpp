@@ -13,6 +13,8 @@
 #include "sessions/SessionRestarter.h"
 #include "sessions/SettingsChanges.h"
 #include "sessions/TerminalLauncher.h"
+#include "signin/AccessPass.h"
+#include "signin/HiddenWebSignIn.h"
 #include "telemetry/Telemetry.h"
 
 #include <QClipboard>
@@ -138,6 +140,12 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
         s.screenHeight = mainScreenHeight;
     if (!s.signInHooks.openURL)
         s.signInHooks.openURL = s.openURL;
+    if (!s.signInHooks.makeHidden)
+        s.signInHooks.makeHidden = HiddenWebSignIn::factory();
+    if (!s.warmAccessPass)
+        s.warmAccessPass = [](const QString& host, const std::optional<QString>& searchPath) {
+            AccessPass::token(host, searchPath);
+        };
 
     const QDateTime created = now();
     lastInteraction_ = created;

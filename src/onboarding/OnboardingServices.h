@@ -68,10 +68,11 @@ struct OnboardingServices {
 
     // The height of the main screen's visible frame; none without a screen.
     std::function<std::optional<double>()> screenHeight;
-    // The sign-in sheet's desktop hooks (browser, activation, hidden sign-in driver).
+    // The sign-in sheet's desktop hooks (browser, activation, hidden sign-in driver). Default
+    // driver: the hidden web sign-in.
     SignInSheet::Hooks signInHooks;
     // Refreshes the access-proxy token of a host for the hidden sign-in (blocking; the answer is
-    // not used). Default: none, as there is no hidden sign-in here yet.
+    // not used). Default: AccessPass::token.
     std::function<void(const QString& host, const std::optional<QString>& searchPath)>
         warmAccessPass;
 

@@ -1,12 +1,12 @@
 #include "signin/SignInSheet.h"
 
 #include "cli/CorvaneTarget.h"
-#include "policy/PolicyAccess.h"
-#include "policy/PolicyDenied.h"
 #include "cli/SignInLink.h"
 #include "cli/Wire.h"
 #include "platform/Clock.h"
 #include "platform/Scheduler.h"
+#include "policy/PolicyAccess.h"
+#include "policy/PolicyDenied.h"
 #include "signin/SignInLog.h"
 
 #include <QCoreApplication>

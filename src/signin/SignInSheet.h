@@ -1,8 +1,8 @@
 #pragma once
 
-#include "policy/PolicySnapshot.h"
 #include "cli/SignInPreset.h"
 #include "cli/SignInProgress.h"
+#include "policy/PolicySnapshot.h"
 #include "signin/HiddenSignIn.h"
 
 #include <QObject>

@@ -10,6 +10,19 @@ QString budgetDollars(double amount, const QLocale& locale) {
     return Wire::currency(amount, amount >= 1000 || whole ? 0 : 2, locale);
 }
 
+bool BudgetFigure::inLimitPeriod(const SpendProgress& limit, const HistoryRange& range,
+                                 const QDateTime& now, const Calendar& calendar) {
+    const auto unit = limit.unit();
+    if (!unit || !range.endsToday(now, calendar))
+        return false;
+    Calendar local = calendar;
+    local.firstDayOfWeek = Qt::Monday;
+    Calendar utc = local;
+    utc.timeZone = QTimeZone::utc();
+    const auto period = LimitPeriod::containing(*unit, now, utc);
+    return period && local.dayOf(range.bounds(now, local).first) == utc.dayOf(period->start);
+}
+
 std::optional<BudgetFigure> BudgetFigure::make(const SpendProgress& limit,
                                                const HistoryRange& range, double spent,
                                                double pendingSync, const QDateTime& now,
@@ -21,7 +34,7 @@ std::optional<BudgetFigure> BudgetFigure::make(const SpendProgress& limit,
     BudgetFigure figure;
     figure.enforced = line->enforced;
     figure.share = line->budget;
-    if (line->enforced && endsToday) {
+    if (line->enforced && inLimitPeriod(limit, range, now, calendar)) {
         figure.used = limit.spent;
         figure.pendingSync = std::max(pendingSync, 0.0);
     } else {

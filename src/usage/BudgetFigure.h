@@ -32,6 +32,12 @@ struct BudgetFigure {
                                             const Calendar& calendar = Calendar::local(),
                                             const QLocale& locale = QLocale());
 
+    // The window ends today and starts with the limit's current UTC period, so the limit's own
+    // spend (and what is still syncing) is the window's. Not in the hours where the local and
+    // the UTC calendar are in different periods: there the window's own spend counts.
+    static bool inLimitPeriod(const SpendProgress& limit, const HistoryRange& range,
+                              const QDateTime& now, const Calendar& calendar);
+
     bool operator==(const BudgetFigure&) const = default;
 };
 

@@ -1,8 +1,8 @@
+#include "charts/ChartViews.h"
 #include "companion/Companion.h"
 #include "menu/MenuColors.h"
 #include "menu/MenuPanelHost.h"
 #include "menu/MenuPanelModel.h"
-#include "menu/MenuViews.h"
 #include "menu/PopoverWindow.h"
 #include "menu/SnappyPopover.h"
 #include "platform/StatusItem.h"
@@ -33,7 +33,7 @@ QColor pixel(QPoint at) {
 }
 
 TEST(PanelX11, TheStripOpensThePanelUnderItAndAClickElsewhereClosesEverything) {
-    MenuViews::install();
+    ChartViews::install();
     StatusItem item(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
                                                   QStringLiteral("none")));
     ASSERT_EQ(item.backend(), StatusItem::Backend::strip);

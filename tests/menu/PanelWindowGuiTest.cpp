@@ -1,7 +1,7 @@
+#include "charts/ChartViews.h"
 #include "companion/Companion.h"
 #include "menu/MenuPanelHost.h"
 #include "menu/MenuPanelModel.h"
-#include "menu/MenuViews.h"
 #include "menu/PopoverWindow.h"
 #include "menu/ScreenGeometry.h"
 #include "menu/SelectorPlacement.h"
@@ -34,7 +34,7 @@ struct PanelWindowTest : ::testing::Test {
     StatusAnchor anchor{strip, strip, false};
 
     void start(const QUrl& root = QUrl(QStringLiteral("qrc:/menu/MenuLayout.qml"))) {
-        MenuViews::install();
+        ChartViews::install();
         companion = std::make_unique<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
         model = std::make_unique<MenuPanelModel>(*companion);
         MenuPanelHost::Model m;

@@ -1,8 +1,8 @@
 #include "signin/SignInSheet.h"
 
+#include "cli/SignInLink.h"
 #include "policy/PolicyAccess.h"
 #include "policy/PolicyTestRoot.h"
-#include "cli/SignInLink.h"
 #include "signin/SignInLog.h"
 #include "support/FakeScheduler.h"
 #include "support/QtPrinters.h"

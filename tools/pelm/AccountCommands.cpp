@@ -1,10 +1,12 @@
 #include "Args.h"
 #include "Commands.h"
 #include "DemoAccount.h"
+#include "LoginCallback.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QThread>
+#include <QUrl>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -132,25 +134,34 @@ int login(Run& run, const std::vector<std::string>& words, bool connectors) {
         while (!origin.empty() && origin.back() == '/')
             origin.pop_back();
     }
-    const std::string link = origin + "/api/auth/cli/authorize?code=" + nonce() +
-                             (connectors ? "&scope=connectors" : "");
+    const std::string mode = run.scenario.text("login").value_or("auto");
+    // "callback": signed in when the browser's last redirect reaches the login's loopback address.
+    const auto callback = mode == "callback" ? LoginCallback::open() : nullptr;
+    const std::string code = nonce();
+    std::string link =
+        origin + "/api/auth/cli/authorize?code=" + code + (connectors ? "&scope=connectors" : "");
+    if (callback)
+        link += "&redirect_uri=" +
+                QUrl::toPercentEncoding(QString::fromStdString(callback->address())).toStdString();
     const std::string lines = "Open this link to sign in to Corvane:\n  " + link + "\n";
     std::fputs(lines.c_str(), stderr);
     std::fflush(stderr);
 
-    const std::string mode = run.scenario.text("login").value_or("auto");
     const std::string approval = run.store.path("login-approval");
     if (mode == "deny")
         throw Failure(ExitStatus::failed, "Sign-in was denied in the browser.");
     const double delay = run.scenario.number("login_delay_seconds", 0.5);
     QDeadlineTimer deadline(static_cast<qint64>(timeout) * 1000);
     QDeadlineTimer automatic(static_cast<qint64>(delay * 1000));
+    if (callback && !LoginCallback::wait(*callback, code, deadline))
+        throw Failure(ExitStatus::failed,
+                      "Sign-in timed out. Run `pelm corvane login` to try again.");
     for (;;) {
         if (exists(approval)) {
             ::unlink(approval.c_str());
             break;
         }
-        if (mode == "auto" && automatic.hasExpired())
+        if (callback || (mode == "auto" && automatic.hasExpired()))
             break;
         if (deadline.hasExpired())
             throw Failure(ExitStatus::failed,

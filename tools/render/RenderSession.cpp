@@ -2,6 +2,7 @@
 
 #include "AgentFixture.h"
 #include "JsonValue.h"
+#include "companion/CLIGateway.h"
 #include "companion/Companion.h"
 #include "menu/MenuColors.h"
 #include "menu/MenuPanelHost.h"
@@ -51,6 +52,27 @@ QImage grabWithAlpha(QQuickWindow& window) {
         }
     }
     return out;
+}
+
+// "today", "week", "month", "lastMonth", "recent:14", "months:3" or "custom:2025-06-01:2025-06-09".
+std::optional<HistoryRange> rangeNamed(const QString& name) {
+    const QStringList parts = name.split(QLatin1Char(':'));
+    if (name == QLatin1String("today"))
+        return HistoryRange::today();
+    if (name == QLatin1String("week"))
+        return HistoryRange::week();
+    if (name == QLatin1String("month"))
+        return HistoryRange::month();
+    if (name == QLatin1String("lastMonth"))
+        return HistoryRange::lastMonth();
+    if (parts.size() == 2 && parts[0] == QLatin1String("recent") && parts[1].toInt() > 0)
+        return HistoryRange::recent(parts[1].toInt());
+    if (parts.size() == 2 && parts[0] == QLatin1String("months") && parts[1].toInt() > 0)
+        return HistoryRange::recentMonths(parts[1].toInt());
+    if (parts.size() == 3 && parts[0] == QLatin1String("custom") && DayKey::read(parts[1]) &&
+        DayKey::read(parts[2]))
+        return HistoryRange::customKeys(parts[1], parts[2]);
+    return std::nullopt;
 }
 
 } // namespace
@@ -118,8 +140,31 @@ RenderSession::Output RenderSession::control(const QString& file, int advanceMil
 }
 
 std::unique_ptr<Companion> RenderSession::previewModel() {
-    auto companion = std::make_unique<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
     const QVariantMap model = fixture_.value(QStringLiteral("companion")).toMap();
+    // With a "time" the model lives at that moment too; else at the real one.
+    CompanionServices services;
+    if (fixture_.contains(QStringLiteral("time")))
+        services.clock = &clock_;
+    PreviewFixture::Snapshot snapshot = PreviewFixture::load(services.clock->now());
+    const auto reply = [&](const QString& key) {
+        return QByteArray::fromStdString(
+            JsonValue::fromVariant(model.value(key)).write({true, false, false}));
+    };
+    // Replies in the CLI's own formats in place of the sample's: today's usage, AI spend (its
+    // "spend_limit" is the account's limit), and usage of ranges ending today by day count.
+    if (model.contains(QStringLiteral("usage")))
+        snapshot.usage = CLIGateway::decodeReply<Usage>(reply(QStringLiteral("usage")));
+    if (model.contains(QStringLiteral("aiSpend")))
+        snapshot.aiSpend = CLIGateway::decodeReply<AISpend>(reply(QStringLiteral("aiSpend")));
+    const QVariantMap ranges = model.value(QStringLiteral("rangeUsage")).toMap();
+    for (auto it = ranges.begin(); it != ranges.end(); ++it)
+        snapshot.rangeUsage[it.key().toLongLong()] =
+            CLIGateway::decodeReply<Usage>(QByteArray::fromStdString(
+                JsonValue::fromVariant(it.value()).write({true, false, false})));
+    auto companion =
+        std::make_unique<Companion>(Companion::PreviewTag{}, snapshot, std::move(services));
+    if (auto range = rangeNamed(model.value(QStringLiteral("range")).toString()))
+        companion->setHistoryRange(*range);
     // The CLI's own snapshot lines, applied over the sample account section by section.
     for (const QVariant& line : model.value(QStringLiteral("lines")).toList()) {
         const std::string text = JsonValue::fromVariant(line).write({true, false, false});

@@ -45,6 +45,11 @@ const std::map<QString, View>& views() {
         {"agent-rows", {"AgentRowsView.qml", false, "agent rows on the preview model", true}},
         {"restart-group",
          {"RestartGroupView.qml", false, "the restart prompts on the preview model", true}},
+        {"usage-header",
+         {"UsageSectionView.qml", true, "the usage section, with a hover card open (\"hover\")"}},
+        {"token-rate-card",
+         {"TokenRateCardView.qml", false, "the token-rate card (\"hoverDay\", \"focus\")", true}},
+        {"budget-card", {"BudgetCardView.qml", false, "the budget card", true}},
     };
     return table;
 }
@@ -79,7 +84,7 @@ int main(int argc, char** argv) {
     parser.process(app);
     if (parser.isSet("list")) {
         for (const auto& [name, view] : views())
-            std::printf("%-15s %s\n", qPrintable(name), view.about);
+            std::printf("%-16s %s\n", qPrintable(name), view.about);
         return 0;
     }
     const QString name = parser.value("view");
@@ -112,9 +117,14 @@ int main(int argc, char** argv) {
     Fonts::install();
     ChartViews::install();
     RenderSession session(fixture);
-    const RenderSession::Output out =
-        view->second.panel ? session.panel(view->second.file, advance, background)
-                           : session.control(view->second.file, advance, view->second.model);
+    RenderSession::Output out;
+    try {
+        out = view->second.panel ? session.panel(view->second.file, advance, background)
+                                 : session.control(view->second.file, advance, view->second.model);
+    } catch (const std::exception& error) {
+        // A model reply in the fixture that does not decode.
+        return fail(QString::fromUtf8(error.what()));
+    }
     if (!out.error.isEmpty())
         return fail(out.error);
     const QString path = parser.isSet("out") ? parser.value("out") : name + ".png";

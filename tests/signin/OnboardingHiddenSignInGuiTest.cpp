@@ -1,0 +1,74 @@
+#include "OnboardingFixture.h"
+#include "SignInSite.h"
+#include "signin/HiddenWebSignIn.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Step = Onboarding::Step;
+
+// The onboarding model of a managed install whose preset signs in hidden through single sign-on,
+// on the sign-in step with the CLI's login prepared.
+struct HiddenOnboarding {
+    explicit HiddenOnboarding(SignInSite& site) {
+        OnboardingFixture::standIn({"account", "logout"});
+        OnboardingFixture::scenario(R"({"login": "callback"})");
+        TestEnvironment::setEnv("PELM_CORVANE_UI_URL", site.origin("corvane.test").toStdString());
+        f.services.arguments = QStringList{"corvane", "--managed-sign-in", "--sign-in-method",
+                                           "sso",     "--sign-in-email",   "ada@example.test"};
+        HiddenWebSignIn::Settings settings;
+        settings.domains = {"pelm.test", "okta.test", "team.access.test"};
+        f.services.signInHooks.makeHidden = HiddenWebSignIn::factory(settings);
+    }
+
+    OnboardingModel& atSignIn() {
+        OnboardingModel& m = f.make();
+        m.start(false);
+        EXPECT_TRUE(f.drive([&] { return m.step() == Step::signIn && !m.checkingConnectors(); }));
+        EXPECT_TRUE(f.drive([&] { return m.hasHeldLogin(); })) << "the hidden sign-in is prepared";
+        return m;
+    }
+
+    OnboardingFixture f;
+};
+
+// A managed install whose preset signs in hidden through single sign-on: the onboarding model
+// prepares the CLI's login, the user's click releases it, and the hidden view walks the flow to
+// the stand-in's loopback callback, so the login ends signed in with no browser opened.
+TEST(OnboardingHiddenSignIn, AManagedSignInCompletesThroughTheHiddenView) {
+    SignInSite site(true);
+    site.addSingleSignOnFlow();
+    HiddenOnboarding onboarding(site);
+    OnboardingModel& m = onboarding.atSignIn();
+    m.signIn();
+    ASSERT_TRUE(onboarding.f.drive([&] { return m.signedIn(); }));
+    EXPECT_FALSE(m.signInError());
+    EXPECT_TRUE(onboarding.f.opened.empty()) << "no browser";
+    EXPECT_TRUE(site.requested("corp.okta.test"));
+    EXPECT_TRUE(site.requested("login.pelm.test"));
+}
+
+// The identity provider asks for a password: the hidden view gives up and the same sign-in
+// opens in the browser, where the person finishes it, while the CLI's login keeps waiting.
+TEST(OnboardingHiddenSignIn, APageThatNeedsThePersonOpensTheSameSignInInTheBrowser) {
+    SignInSite site(true);
+    site.addSingleSignOnFlow();
+    site.page("corp.okta.test/app/sso", SignInSite::body("<form><input type=password></form>"));
+    HiddenOnboarding onboarding(site);
+    OnboardingModel& m = onboarding.atSignIn();
+    m.signIn();
+    ASSERT_TRUE(onboarding.f.drive([&] { return !onboarding.f.opened.empty(); }));
+    ASSERT_EQ(onboarding.f.opened.size(), 1u);
+    const QUrl browser = onboarding.f.opened[0];
+    EXPECT_EQ(browser.host(), "corvane.test");
+    EXPECT_EQ(browser.path(), "/api/auth/sign-in/pelm/start");
+    EXPECT_TRUE(m.signingIn()) << "the login waits for the browser";
+    EXPECT_FALSE(m.signedIn());
+    m.cancelSignIn();
+    ASSERT_TRUE(onboarding.f.drive([&] { return !m.signingIn(); }));
+    EXPECT_EQ(onboarding.f.opened.size(), 1u);
+}
+
+} // namespace

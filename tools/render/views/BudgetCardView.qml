@@ -1,0 +1,24 @@
+import QtQuick
+import "qrc:/menu"
+import "qrc:/charts"
+import Corvane.Menu
+import Corvane.Charts
+
+// The budget card of the preview model's limit and window.
+Item {
+    id: view
+    property var fixture: ({})
+    required property MenuPanelModel panel
+    readonly property var dump: section.budgetCard
+    implicitWidth: card.implicitWidth
+    implicitHeight: card.implicitHeight
+
+    UsageSectionModel {
+        id: section
+        panel: view.panel
+    }
+    BudgetCard {
+        id: card
+        card: section.budgetCard
+    }
+}
