@@ -1,5 +1,6 @@
 #include "commandbar/HarnessBadge.h"
 
+#include "menu/HarnessTile.h"
 #include "sessions/AgentSession.h"
 
 #include <QPainter>
@@ -21,29 +22,13 @@ QString HarnessBadge::displayName() const {
     return AgentSession::displayName(harness_);
 }
 
-QColor HarnessBadge::tileColor(const QString& id) {
-    if (id == QLatin1String("codex") || id == QLatin1String("openai"))
-        return QColor(0x60, 0x61, 0xf8);
-    if (id == QLatin1String("claude-code") || id == QLatin1String("desktop"))
-        return QColor(0xd9, 0x77, 0x57);
-    if (id == QLatin1String("cursor"))
-        return QColor::fromRgbF(0.18f, 0.18f, 0.18f);
-    if (id == QLatin1String("pi"))
-        return QColor::fromRgbF(0.38f, 0.31f, 0.55f);
-    if (id == QLatin1String("opencode"))
-        return QColor::fromRgbF(0.26f, 0.37f, 0.53f);
-    if (id == QLatin1String("hermes"))
-        return QColor::fromRgbF(0.56f, 0.43f, 0.20f);
-    return QColor::fromRgbF(0.40f, 0.37f, 0.31f);
-}
-
 void HarnessBadge::paint(QPainter* painter) {
     const double size = std::min(width(), height());
     const double scale = size / 36;
     const QRectF tile((width() - size) / 2, (height() - size) / 2, size, size);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(tileColor(harness_));
+    painter->setBrush(HarnessTile::tileColor(harness_));
     painter->drawRoundedRect(tile, 9 * scale, 9 * scale);
     const QString name = AgentSession::displayName(harness_);
     QFont font = painter->font();

@@ -58,6 +58,9 @@ Item {
 
     HoverButton {
         id: tile
+        objectName: "tile"
+        // Focus on the tile opens the detail card, as hovering the row does.
+        onActiveFocusChanged: row.focusChanged(activeFocus)
         x: 6
         anchors.verticalCenter: parent.verticalCenter
         width: 36
@@ -236,6 +239,7 @@ Item {
                 MouseArea { anchors.fill: parent }
             }
             InlineConfirmBadge {
+                objectName: "confirm"
                 symbol: "checkmark"
                 tip: root.view.checkLabel || ""
                 highlighted: root.view.checkHighlighted === true

@@ -259,6 +259,17 @@ void CleanHarnessRowModel::pointerLeft() {
     hover_.rowLeft();
 }
 
+// Keyboard focus stands in for the pointer, so the card is reached without hover too.
+void CleanHarnessRowModel::focusChanged(bool focused) {
+    if (!focused) {
+        hover_.rowLeft();
+        return;
+    }
+    hover_.setHighlighted(true);
+    if (Companion* c = model())
+        c->setActiveHover(harness_);
+}
+
 void CleanHarnessRowModel::cardHovered(bool on) {
     hover_.setCardHovered(on);
 }

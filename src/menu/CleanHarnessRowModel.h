@@ -57,6 +57,8 @@ public:
     Q_INVOKABLE void openModels();
     Q_INVOKABLE void pointerEntered();
     Q_INVOKABLE void pointerLeft();
+    // The row's tile took or lost the keyboard focus.
+    Q_INVOKABLE void focusChanged(bool focused);
     Q_INVOKABLE void cardHovered(bool on);
     // The detail card's popover closed by itself.
     Q_INVOKABLE void cardDismissed();

@@ -26,6 +26,7 @@ Column {
         height: agent.height + (group.view.rowBottomPadding || 8)
         CleanHarnessRow {
             id: agent
+            objectName: "agentRow"
             x: -6
             width: group.width + 12
             companion: group.companion

@@ -46,29 +46,6 @@ void hoverRestart(Companion& c, const QString& id, bool on) {
 
 } // namespace
 
-Companion* RestartViewModel::model() const {
-    return watch_.companion();
-}
-
-RestartViewModel::RestartViewModel(QObject* parent) : QObject(parent) {
-    connect(&watch_, &CompanionWatch::changed, this, &RestartViewModel::invalidate);
-}
-
-QObject* RestartViewModel::companionObject() const {
-    return watch_.companion();
-}
-
-void RestartViewModel::setCompanion(QObject* companion) {
-    watch_.watch(qobject_cast<Companion*>(companion));
-    invalidate();
-}
-
-void RestartViewModel::invalidate() {
-    Companion* c = model();
-    view_ = c ? build(*c) : QVariantMap();
-    emit viewChanged();
-}
-
 // ---- Session rows ----
 
 void RestartSessionRowModel::setSession(const QString& id) {
@@ -178,7 +155,7 @@ void RestartAppControlModel::hover(bool on) {
 
 // ---- The group with an agent's row ----
 
-HarnessRowGroupModel::HarnessRowGroupModel(QObject* parent) : RestartViewModel(parent) {}
+HarnessRowGroupModel::HarnessRowGroupModel(QObject* parent) : CompanionViewModel(parent) {}
 
 void HarnessRowGroupModel::setHarness(const QString& id) {
     harness_ = id;

@@ -68,6 +68,7 @@ Item {
         }
         RestartLink {
             id: link
+            objectName: "restartLink"
             anchors.verticalCenter: parent.verticalCenter
             visible: row.view.trailing === 3
             title: row.view.linkTitle || ""
