@@ -41,7 +41,7 @@ struct CompanionUsageTestAccess {
                           .arg(m ? "," : "")
                           .arg(m)
                           .arg(m * 0.2);
-        c.publish(Companion::Field::harnesses, c.harnesses_, std::move(list));
+        c.harnessActions().setHarnesses(std::move(list));
         auto totals = Wire::decode<HarnessTotals>(
             QStringLiteral(R"({"harnesses":[%1]})").arg(rows).toStdString());
         c.update(Companion::Field::harnessTotals, c.harnessTotals_,

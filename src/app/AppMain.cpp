@@ -7,6 +7,7 @@
 #include "app/LinkHandler.h"
 #include "app/MenuBar.h"
 #include "app/MoveToApplications.h"
+#include "app/SearchSetupWiring.h"
 #include "cli/AppFiles.h"
 #include "platform/ChildProcess.h"
 #include "platform/Scheduler.h"
@@ -100,7 +101,10 @@ int run(int argc, char** argv, const Customize& customize) {
     };
     parts.searchEnabled = CommandBarWiring::searchOn;
     parts.openInCommandBar = CommandBarWiring::open;
-    parts.refreshSearchPolicy = CommandBarWiring::apply;
+    parts.refreshSearchPolicy = CommandBarWiring::refreshPolicy;
+    parts.openSearchSetup = [&menuBar] {
+        return SearchSetupWiring::open(menuBar ? menuBar->companion() : nullptr);
+    };
     MenuBar::wirePanel(parts, menuBar);
     if (customize)
         customize(parts);

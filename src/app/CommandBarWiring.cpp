@@ -1,92 +1,81 @@
 #include "app/CommandBarWiring.h"
 
 #include "commandbar/CommandBarController.h"
+#include "commandbar/CommandBarHotKey.h"
 #include "companion/Companion.h"
-#include "platform/UserDefaults.h"
-#include "policy/PolicyAccess.h"
+#include "search/CorvaneSearchFlag.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QPointer>
 
 namespace CommandBarWiring {
 
 namespace {
 
-struct State {
-    QPointer<Companion> companion;
-    std::optional<bool> applied; // the last state put in force
-};
+// Whether the command bar, and with it the shared index, was made in this process.
+bool made = false;
 
-State& state() {
-    static State held;
-    return held;
-}
-
-bool available() {
-    return localFlag(PolicyAccess::read(), QCoreApplication::arguments(),
-                     UserDefaults::standard().stringValue(QStringLiteral("CorvaneSearchFlag")))
-        .value_or(false);
+CommandBarController& commandBar() {
+    made = true;
+    return CommandBarController::shared();
 }
 
 } // namespace
 
-std::optional<bool> localFlag(const PolicySnapshot& policy, const QStringList& arguments,
-                              const std::optional<QString>& stored) {
-    if (!policy.ready())
-        return false;
-    if (policy.policy)
-        return std::nullopt; // a managed install follows the remote flag alone
-    const qsizetype at = arguments.indexOf(QStringLiteral("--corvane-search"));
-    if (at >= 0 && at + 1 < arguments.size()) {
-        if (arguments[at + 1] == QStringLiteral("on"))
-            return true;
-        if (arguments[at + 1] == QStringLiteral("off"))
-            return false;
-    }
-    if (stored == QStringLiteral("on"))
-        return true;
-    if (stored == QStringLiteral("off"))
-        return false;
-    return std::nullopt;
+CorvaneSearch::Bar bar() {
+    CorvaneSearch::Bar hooks;
+    hooks.install = [](bool hotKey) {
+        commandBar().install(hotKey);
+    };
+    hooks.uninstall = [](bool erasingIndex) {
+        commandBar().uninstall(erasingIndex);
+    };
+    hooks.registerShortcut = [](const SearchShortcut& shortcut) {
+        return CommandBarHotKey::registerShortcut(shortcut);
+    };
+    hooks.unregisterShortcut = [] {
+        CommandBarHotKey::unregister();
+    };
+    hooks.removeIndex = [] {
+        // An open index is closed first, so no connection is left writing to a deleted file.
+        if (made)
+            commandBar().model().index().erase();
+        else
+            SessionIndex::removeStore(SessionIndex::defaultPath());
+    };
+    return hooks;
 }
 
 void attach(Companion& companion) {
-    state().companion = &companion;
-    QObject::connect(&companion, &Companion::changed, &companion, [](Companion::Field field) {
-        if (field == Companion::Field::searchEnabled)
-            apply();
+    CorvaneSearch& search = CorvaneSearch::shared();
+    search.setBar(bar());
+    QPointer<Companion> model(&companion);
+    CorvaneSearchFlag::shared().observe([model] {
+        if (model)
+            model->setSearchAvailable(CorvaneSearch::shared().isAvailable());
+        CorvaneSearch::shared().apply();
     });
-    apply();
+    QObject::connect(&companion, &Companion::changed, &companion, [model](Companion::Field field) {
+        if (!model)
+            return;
+        if (field == Companion::Field::searchEnabled)
+            CorvaneSearch::shared().apply();
+        else if (field == Companion::Field::status)
+            CorvaneSearchFlag::shared().identify(model->status());
+    });
+    companion.setSearchAvailable(search.isAvailable());
+    search.apply();
 }
 
 bool searchOn() {
-    Companion* companion = state().companion;
-    return companion && companion->searchAvailable() && companion->searchEnabled();
-}
-
-void apply() {
-    Companion* companion = state().companion;
-    if (!companion)
-        return;
-    companion->setSearchAvailable(available());
-    const bool on = searchOn();
-    if (state().applied == on)
-        return;
-    const bool first = !state().applied;
-    state().applied = on;
-    CommandBarController& bar = CommandBarController::shared();
-    if (on) {
-        bar.install(true);
-    } else if (!first ||
-               (!companion->searchEnabled() && QFileInfo::exists(SessionIndex::defaultPath()))) {
-        // Turning search off erases the index, except when only the flag went off.
-        bar.uninstall(!companion->searchEnabled());
-    }
+    return CorvaneSearch::shared().isEnabled();
 }
 
 void open(const QUrl& link) {
-    CommandBarController::shared().open(link);
+    commandBar().open(link);
+}
+
+void refreshPolicy() {
+    CorvaneSearchFlag::shared().refreshPolicy();
 }
 
 } // namespace CommandBarWiring

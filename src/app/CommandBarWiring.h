@@ -1,27 +1,24 @@
 #pragma once
 
-#include "policy/PolicySnapshot.h"
+#include "search/CorvaneSearch.h"
 
-#include <QStringList>
 #include <QUrl>
 
 class Companion;
 
-// Puts the command bar into service while the search feature is on: its flag (the managed
-// policy, then the launch argument --corvane-search on|off, then the user default
-// "CorvaneSearchFlag"; the remote flag is not part of this build and counts as off) and the
-// user's own opt-in both. Main thread only.
+// Puts the search switch in charge of the command bar: the switch installs the bar, its hot key,
+// the index and the schedulers while the search flag and the user's opt-in are both on; the
+// flag's changes and the account it is evaluated for reach it from the model. Main thread only.
 namespace CommandBarWiring {
 
-// The flag's local part: none when it falls to the remote flag.
-std::optional<bool> localFlag(const PolicySnapshot& policy, const QStringList& arguments,
-                              const std::optional<QString>& stored);
+// The command bar and its index as the switch drives them.
+CorvaneSearch::Bar bar();
 
-// Follows the model's search switch from now on.
+// Follows the model's opt-in, account and the flag from now on, and applies the switch once.
 void attach(Companion& companion);
-// Installs or takes the bar out of service as the flag and the opt-in say now.
-void apply();
 bool searchOn();
 void open(const QUrl& link);
+// The delegate's policy refresh: a change of the managed policy may change the flag.
+void refreshPolicy();
 
 } // namespace CommandBarWiring

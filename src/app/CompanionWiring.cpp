@@ -12,6 +12,10 @@ CompanionServices services() {
     services.loginEnabled = [] {
         return LoginItem::enabled();
     };
+    services.openSearchSetup = [] {
+        if (auto* delegate = MenuController::shared())
+            delegate->setUpSearch();
+    };
     return services;
 }
 

@@ -117,10 +117,10 @@ void MenuBar::startPanel() {
         c->panelVisible(shown);
     };
     model.clearSideCard = [c] {
-        c->setExtensionMode(std::nullopt);
+        c->panel().setExtensionMode(std::nullopt);
     };
     model.sideCardOpen = [c] {
-        return c->extensionMode().has_value();
+        return c->panel().extensionMode().has_value();
     };
     model.resetForCloseAll = [c] {
         c->resetPanelForCloseAll();
@@ -162,10 +162,10 @@ MenuController::Model MenuBar::model() {
     Companion* c = companion_.get();
     MenuController::Model m;
     m.notice = [c] {
-        return c->notice();
+        return c->panel().notice();
     };
     m.setNotice = [c](const std::optional<QString>& text) {
-        c->setNotice(text);
+        c->panel().setNotice(text);
     };
     m.setLoginEnabled = [c](bool on) {
         c->setLoginEnabled(on);
@@ -174,12 +174,13 @@ MenuController::Model MenuBar::model() {
         c->setTelemetryAllowed(allowed);
     };
     m.cancelSignIn = [c] {
-        c->cancelSignIn();
+        c->menuSignIn().cancelSignIn();
     };
     m.busy = [c] {
-        return c->busy() || c->signingIn() || c->signingOut() ||
+        return c->harnessActions().busy() || c->menuSignIn().signingIn() || c->signingOut() ||
                c->gateway().cliInstall().which == CLIGateway::InstallState::Case::working ||
-               !c->restartingSessions().empty() || !c->updatingHarnesses().empty();
+               !c->restarts().restartingSessions().empty() ||
+               !c->harnessActions().updatingHarnesses().empty();
     };
     m.shutdown = [c] {
         c->shutdown();
@@ -188,7 +189,8 @@ MenuController::Model MenuBar::model() {
 }
 
 int MenuBar::restartCount() const {
-    return int(companion_->restartSessions().size() + companion_->restartApps().size());
+    return int(companion_->restarts().restartSessions().size() +
+               companion_->restarts().restartApps().size());
 }
 
 void MenuBar::buildPipeline() {
@@ -217,17 +219,20 @@ void MenuBar::buildPipeline() {
         case F::hapticsEnabled:
             Haptics::setEnabled(companion_->hapticsEnabled());
             break;
-        case F::restartSessions:
-        case F::restartApps:
-            if (restartCount() != lastRestartCount_) {
-                lastRestartCount_ = restartCount();
-                updateStatus();
-            }
-            break;
         default:
             break;
         }
     });
+    connect(&companion_->restarts(), &RestartController::changed, this,
+            [this](RestartController::Field field) {
+                if (field != RestartController::Field::restartSessions &&
+                    field != RestartController::Field::restartApps)
+                    return;
+                if (restartCount() != lastRestartCount_) {
+                    lastRestartCount_ = restartCount();
+                    updateStatus();
+                }
+            });
     updateStatus();
 }
 

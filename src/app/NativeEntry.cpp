@@ -8,11 +8,10 @@
 #include "platform/ConsoleUser.h"
 #include "platform/InstanceBus.h"
 #include "policy/PolicyAccess.h"
+#include "search/SearchSetupPreview.h"
 #include "share/SessionShareCommand.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QTimer>
 #include <cstdio>
 #include <pwd.h>
 #include <unistd.h>
@@ -86,18 +85,11 @@ int quitOrUnregister(int argc, char** argv, bool unregister) {
     return success;
 }
 
-int preview(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
-    app.exec();
-    return success;
-}
-
 } // namespace
 
 Hooks standardHooks() {
     return {::getuid(), [](int argc, char** argv) { return AppMain::run(argc, argv); },
-            CommandBarPreview::run, preview};
+            CommandBarPreview::run, SearchSetupPreview::run};
 }
 
 int main(int argc, char** argv) {

@@ -145,6 +145,10 @@ Item {
                     card: card
                     fade: card.appeared ? 1 : 0
                     Behavior on fade { NumberAnimation { duration: 350; easing.type: Easing.OutCubic } }
+                    HoverHandler {
+                        onPointChanged: if (hovered) plot.pointerAt(point.position)
+                        onHoveredChanged: if (!hovered) plot.pointerLeft()
+                    }
                 }
             }
             Column {

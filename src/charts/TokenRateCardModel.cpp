@@ -9,10 +9,6 @@
 
 namespace {
 
-QColor rgb(std::uint32_t hex) {
-    return QColor(int(hex >> 16 & 0xff), int(hex >> 8 & 0xff), int(hex & 0xff));
-}
-
 // The uncached part of the mix: white 0.72, opaque.
 const QColor uncachedColor = QColor::fromRgbF(0.72f, 0.72f, 0.72f);
 
@@ -151,7 +147,7 @@ QVariantList TokenRateCardModel::rowValues() const {
         out.append(QVariantMap{
             {QStringLiteral("id"), row.id},
             {QStringLiteral("label"), row.label},
-            {QStringLiteral("color"), rgb(row.hex)},
+            {QStringLiteral("color"), QColor(QRgb(row.hex))},
             {QStringLiteral("cacheText"), row.cacheText},
             {QStringLiteral("rateText"), row.rateText},
             {QStringLiteral("opacity"),

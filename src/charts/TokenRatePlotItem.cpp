@@ -5,14 +5,13 @@
 #include "menu/MenuColors.h"
 
 #include <QFontMetricsF>
-#include <QHoverEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
 
 QColor rgb(std::uint32_t hex, double alpha = 1) {
-    QColor c(int(hex >> 16 & 0xff), int(hex >> 8 & 0xff), int(hex & 0xff));
+    QColor c(QRgb{hex});
     c.setAlphaF(float(alpha));
     return c;
 }
@@ -41,7 +40,6 @@ QPolygonF polyline(const std::vector<double>& values, const ChartScale& scale, d
 
 TokenRatePlotItem::TokenRatePlotItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAntialiasing(true);
-    setAcceptHoverEvents(true);
     setImplicitHeight(TokenRatePlot::height + axisHeight);
 }
 
@@ -151,20 +149,16 @@ void TokenRatePlotItem::paint(QPainter* painter) {
     }
 }
 
-void TokenRatePlotItem::hoverEnterEvent(QHoverEvent* event) {
-    hoverMoveEvent(event);
-}
-
-void TokenRatePlotItem::hoverMoveEvent(QHoverEvent* event) {
+void TokenRatePlotItem::pointerAt(QPointF position) {
     if (!card_)
         return;
-    if (event->position().y() < TokenRatePlot::height)
-        card_->hoverAt(event->position().x(), width());
+    if (position.y() < TokenRatePlot::height)
+        card_->hoverAt(position.x(), width());
     else
         card_->hoverEnded();
 }
 
-void TokenRatePlotItem::hoverLeaveEvent(QHoverEvent*) {
+void TokenRatePlotItem::pointerLeft() {
     if (card_)
         card_->hoverEnded();
 }

@@ -8,7 +8,8 @@
 // Draws the token-rate card's plot from its card model: the dashed dollar grid with its labels,
 // the base line and the date labels (faded in by `fade`), the model lines under the white total
 // line, and the hovered day's rule and dots. The chart area is 112 points high; the date labels
-// sit under it. Hover goes to the card model.
+// sit under it. Hover goes to the card model; it comes from a passive hover handler in QML, so
+// that the card around the plot keeps its own hover while the pointer is over the plot.
 class TokenRatePlotItem : public QQuickPaintedItem {
     Q_OBJECT
     Q_PROPERTY(TokenRateCardModel* card READ card WRITE setCard NOTIFY cardChanged)
@@ -25,14 +26,13 @@ public:
     void setFade(double fade);
     void paint(QPainter* painter) override;
 
+    // The pointer at `position` in the item, or gone.
+    Q_INVOKABLE void pointerAt(QPointF position);
+    Q_INVOKABLE void pointerLeft();
+
 signals:
     void cardChanged();
     void fadeChanged();
-
-protected:
-    void hoverMoveEvent(QHoverEvent* event) override;
-    void hoverEnterEvent(QHoverEvent* event) override;
-    void hoverLeaveEvent(QHoverEvent* event) override;
 
 private:
     QPointer<TokenRateCardModel> card_;

@@ -90,10 +90,6 @@ UsageHeader::Coverage coverageOf(Companion::SpendCoverage coverage) {
     return UsageHeader::Coverage::complete;
 }
 
-QColor rgb(std::uint32_t hex) {
-    return QColor(int(hex >> 16 & 0xff), int(hex >> 8 & 0xff), int(hex & 0xff));
-}
-
 } // namespace
 
 UsageHistorySection::UsageHistorySection(QObject* parent)
@@ -130,11 +126,18 @@ void UsageHistorySection::setPanel(MenuPanelModel* panel) {
 
 void UsageHistorySection::setCompanion(Companion* companion) {
     disconnect(watch_);
+    disconnect(panelWatch_);
     companion_ = companion;
     metric_.reset();
     grouping_.reset();
-    if (companion)
+    if (companion) {
         watch_ = connect(companion, &Companion::changed, this, &UsageHistorySection::refresh);
+        panelWatch_ = connect(&companion->panel(), &PanelState::changed, this,
+                              [this](PanelState::Field field) {
+                                  if (field == PanelState::Field::extensionMode)
+                                      refresh();
+                              });
+    }
     refresh();
     emit headerChanged();
     emit rangesChanged();
@@ -240,7 +243,7 @@ void UsageHistorySection::refresh() {
             chartHeight_ = height;
             emit chartChanged();
         }
-        const std::optional<QString> mode = c.extensionMode();
+        const std::optional<QString> mode = c.panel().extensionMode();
         if (rangeMoved || mode != extensionMode_ || wasSettled != inputs_.settled) {
             extensionMode_ = mode;
             emit rangesChanged();
@@ -319,7 +322,7 @@ QVariantList UsageHistorySection::splitParts() const {
                                  {QStringLiteral("amount"), Wire::money(part.amount, locale)},
                                  {QStringLiteral("share"), Wire::percent(part.share, locale)},
                                  {QStringLiteral("fraction"), part.share},
-                                 {QStringLiteral("color"), rgb(part.fillHex())}});
+                                 {QStringLiteral("color"), QColor(QRgb(part.fillHex()))}});
     if (header_.split->unbilledNote)
         parts.append(QVariantMap{
             {QStringLiteral("id"), QStringLiteral("note")},

@@ -15,6 +15,7 @@
 #include "platform/ActiveWindow.h"
 #include "platform/KeyboardLayout.h"
 #include "search/SearchShortcut.h"
+#include "search/VistrelSessions.h"
 #include "share/SlackShare.h"
 
 #include <QCursor>
@@ -40,6 +41,15 @@ constexpr double openingMargin = 30;
 } // namespace
 
 CommandBarController& CommandBarController::shared() {
+    // The hosted agent service's sessions open on their web pages.
+    static const bool pages = [] {
+        IndexedSession::setWebPages([](const QString& harness, const QString& id) {
+            const auto source = VistrelSource::fromHarness(harness);
+            return source ? source->sessionURL(id) : std::nullopt;
+        });
+        return true;
+    }();
+    (void)pages;
     static CommandBarController* controller =
         new CommandBarController(SessionIndex::shared(), AgentDeepSearch::isBundled(), {});
     return *controller;
@@ -59,6 +69,7 @@ CommandBarController::CommandBarController(SessionIndex& index, bool deepSearchA
         s.stopSummaries = SessionSummaries::stop;
     if (!s.forgetWholeLists)
         s.forgetWholeLists = [] {
+            VistrelSessions::forgetWholeLists();
         };
     if (!s.scheduler)
         s.scheduler = &Scheduler::mainThread();

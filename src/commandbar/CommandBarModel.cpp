@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
 #include "search/SearchShortcut.h"
+#include "search/VistrelSessions.h"
 #include "sessions/AgentSessionScanner.h"
 #include "share/SlackShare.h"
 #include "telemetry/Telemetry.h"
@@ -86,8 +87,10 @@ CommandBarModel::CommandBarModel(SessionIndex& index, bool deepSearchAvailable, 
             SessionSummaries::write(index, AgentDeepSearch::summaryRuntime);
         };
     if (!s.syncVistrel)
-        s.syncVistrel = [](SessionIndex&) -> QCoro::Task<bool> {
-            co_return false;
+        s.syncVistrel = [](SessionIndex& index, std::function<bool()> cancelled) {
+            VistrelSessions::Options options;
+            options.cancelled = std::move(cancelled);
+            return VistrelSessions::sync(index, std::move(options));
         };
     if (!s.bridgeSetUp)
         s.bridgeSetUp = [] {
@@ -347,7 +350,9 @@ void CommandBarModel::refreshVistrel(bool immediately) {
 
 QCoro::Task<void> CommandBarModel::syncVistrel(QPointer<CommandBarModel> self) {
     const int epoch = self->vistrelEpoch_;
-    const bool changed = co_await self->services_.syncVistrel(self->index_);
+    auto syncing = self->services_.syncVistrel(
+        self->index_, [self, epoch] { return !self || self->vistrelEpoch_ != epoch; });
+    const bool changed = co_await syncing;
     if (!self)
         co_return;
     self->vistrelSyncing_ = false;

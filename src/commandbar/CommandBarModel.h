@@ -73,8 +73,10 @@ public:
         std::function<void(SessionIndex&)> refreshIndex;
         // Starts the summary writer over the index (it does nothing when it runs already).
         std::function<void(SessionIndex&)> writeSummaries;
-        // Files the hosted agent service's sessions into the index; true when it changed.
-        std::function<QCoro::Task<bool>(SessionIndex&)> syncVistrel;
+        // Files the hosted agent service's sessions into the index; true when it changed. It
+        // stops early once `cancelled` answers true (the sync was stopped).
+        std::function<QCoro::Task<bool>(SessionIndex&, std::function<bool()> cancelled)>
+            syncVistrel;
         // A Slack connection is configured for the connectors bridge.
         std::function<bool()> bridgeSetUp;
         // Starts the connectors bridge ahead of the first Slack call.

@@ -50,13 +50,6 @@ void quit(int status) {
 
 } // namespace
 
-std::optional<QString> value(const QStringList& arguments, const QString& option) {
-    const qsizetype at = arguments.indexOf(option);
-    if (at < 0 || at + 1 >= arguments.size())
-        return std::nullopt;
-    return arguments[at + 1];
-}
-
 Options parse(const QStringList& arguments) {
     Options o;
     o.snapshot = value(arguments, QStringLiteral("--snapshot"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/SearchSetupPreview.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -24,7 +26,7 @@ struct Options {
 };
 
 // The argument after the first occurrence of the option; none when it is missing or last.
-std::optional<QString> value(const QStringList& arguments, const QString& option);
+using SearchSetupPreview::value;
 Options parse(const QStringList& arguments);
 
 // One step of the key script, `at` seconds after the script starts.

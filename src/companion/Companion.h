@@ -21,7 +21,10 @@
 #include "companion/MenuSignIn.h"
 #include "companion/ModelCatalogs.h"
 #include "companion/ModelPickerTab.h"
+#include "companion/PanelState.h"
 #include "companion/PreviewFixture.h"
+#include "companion/PublishedField.h"
+#include "companion/Workloads.h"
 #include "platform/Scheduler.h"
 #include "policy/PolicySnapshot.h"
 #include "sessions/AgentSession.h"
@@ -67,8 +70,6 @@ struct ModelSpendRead {
     bool failed() const { return !spend; }
 };
 
-#define CORVANE_COMMA ,
-
 // Getter of one published value; the value itself is written only through Companion::publish.
 #define CORVANE_PUBLISHED(Type, name)                                                              \
 public:                                                                                            \
@@ -94,7 +95,6 @@ class Companion : public QObject {
     Q_PROPERTY(bool sessionExpired READ sessionExpired NOTIFY accountChanged)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshStateChanged)
     Q_PROPERTY(bool stale READ stale NOTIFY refreshStateChanged)
-    Q_PROPERTY(QString message READ messageText NOTIFY refreshStateChanged)
     Q_PROPERTY(bool usageUnavailable READ usageUnavailable NOTIFY refreshStateChanged)
     Q_PROPERTY(bool rangeSettled READ rangeSettled NOTIFY rangeStateChanged)
     Q_PROPERTY(bool isPreview READ isPreview CONSTANT)
@@ -115,11 +115,7 @@ public:
     enum class Field {
         status,
         sessionExpired,
-        confirmingSignOut,
-        signingIn,
         signingOut,
-        signInProgress,
-        signInError,
         signOutError,
         usage,
         usageUnavailable,
@@ -153,42 +149,9 @@ public:
         modelSpend,
         loadingModelSpend,
         modelSpendUnsupported,
-        harnesses,
-        busy,
-        pendingHarnessChanges,
-        confirmingHarness,
-        otherHarnessesExpanded,
-        message,
         stale,
-        notice,
-        harnessUpdates,
-        updatingHarnesses,
-        restartSessions,
-        confirmingRestart,
-        confirmingRestartAll,
-        restartingSessions,
-        hoveredRestart,
-        restartNote,
         refreshing,
-        loadingModels,
-        loadingStrategies,
-        modelChoices,
-        strategySets,
-        pickerErrors,
-        workloadListErrors,
-        modelPickerTab,
-        applyingWorkloads,
-        expandedWorkload,
-        workloadDetails,
-        benchmarkOptions,
-        vivizavovoCapable,
-        vivizavovoEfficient,
-        workloadErrors,
-        savingWorkload,
-        searchText,
         loginEnabled,
-        extensionMode,
-        activeHover,
         statusDisplay,
         hapticsEnabled,
         telemetryAllowed,
@@ -197,20 +160,10 @@ public:
         searchShortcut,
         searchAvailable,
         glassEnabled,
-        refusedTerminal,
-        restartApps,
-        settingsChanges,
     };
     Q_ENUM(Field)
 
     using CLIInstallState = CLIGateway::InstallState;
-    // The terminal that refused Automation during a restart, and the sessions waiting on it.
-    struct RefusedTerminal {
-        QString bundleID;
-        QString name;
-        std::set<QString> sessions;
-        bool operator==(const RefusedTerminal&) const = default;
-    };
     struct TagRead {
         Key range = 0;
         QString key;
@@ -245,7 +198,6 @@ public:
     QDateTime currentTime() const { return now(); }
     Calendar localCalendar() const { return calendar(); }
     bool pickedRange() const { return pickedRange_; }
-    QString messageText() const { return message_.value_or(QString()); }
     // False before any status, else true while not authenticated or the session lapsed.
     // signInWarningChanged() follows it, once per change.
     bool signInWarning() const;
@@ -259,6 +211,9 @@ public:
     void setSearchEnabled(bool on);
     void setTelemetryAllowed(bool allowed);
     void setSearchAvailable(bool available);
+    // Registers and stores the shortcut through the search switch and publishes it when that
+    // took it; none clears it.
+    bool setSearchShortcut(const std::optional<SearchShortcut>& shortcut);
     void setGlassEnabled(bool on);
     void setSearch(bool wanted);
 
@@ -271,39 +226,30 @@ public:
     static bool choosesWorkloads(const QString& harness);
     void loadRange(std::optional<HistoryRange> range, bool force);
     void prefetchModelCatalogs();
-    // A harness's model catalog for its picker; force reloads a fresh one too.
-    void loadModels(const QString& harness, bool force = false);
 
-    // --- restarts: the restart controller's actions and state, forwarded; its note, refused
-    // terminal and that terminal's watch are published as the model's own.
-    void restartSession(const AgentSession& session) { restarts_->restartSession(session); }
-    RestartController& restartController() { return *restarts_; }
-    const std::vector<DesktopAppRestart>& restartApps() const { return restarts_->restartApps(); }
-    const SettingsChanges::State& settingsChanges() const { return restarts_->settingsChanges(); }
-    void requestRestart(const DesktopAppRestart& app) { restarts_->requestRestart(app); }
-    void restartApp(const DesktopAppRestart& app) { restarts_->restartApp(app); }
-    void copyResumeCommand(const AgentSession& session) { restarts_->copyResumeCommand(session); }
-    void openAutomationSettings() { restarts_->openAutomationSettings(); }
-    void setHoveredRestart(const std::optional<QString>& id) { restarts_->setHoveredRestart(id); }
-    std::vector<AgentSession> restartableSessions() const {
-        return restarts_->restartableSessions();
-    }
+    // --- the sub-models, each publishing its own state
+    // The CLI: located once, gated, keyed readers, the installer.
+    CLIGateway& gateway() const { return *gateway_; }
+    // The message, the notice and the panel's transient state.
+    PanelState& panel() const { return *panel_; }
+    // The workload choices, details and editor options.
+    Workloads& workloads() const { return *workloads_; }
+    // The model catalogs and the pickers' errors.
+    ModelCatalogs& modelCatalogs() const { return *modelCatalogs_; }
+    // The agents' rows and the queue of changes to them.
+    HarnessActions& harnessActions() const { return *harnessActions_; }
+    MenuSignIn& menuSignIn() const { return *menuSignIn_; }
+    // Sessions and desktop apps to restart after a settings change.
+    RestartController& restarts() const { return *restarts_; }
 
-    // --- the panel's transient state, written by its controls and its window
-    // (CompanionPanelState)
-    void setExtensionMode(const std::optional<QString>& mode);
-    void setActiveHover(const std::optional<QString>& key);
+    // --- the panel's close (CompanionPanelState)
     // Before the panel closes everything: side card, agent confirmation, sign-out question and
     // hovered row.
     void resetPanelForCloseAll();
     // Once the panel is out: the side card and every pending confirmation and hover.
     void resetPanelAfterClose();
 
-    // --- the CLI: located once, gated, keyed readers, the installer
-    CLIGateway& gateway() const { return *gateway_; }
-
     // --- state read by views and tests
-    int revision() const { return revision_; }
     int failures() const { return failures_; }
     bool snapshotUnsupported() const { return snapshotUnsupported_; }
     bool visible() const { return visible_; }
@@ -318,19 +264,13 @@ public:
     QStringList signInFolders() const;
     const std::map<Key, int>& snapshotWindows() const { return snapshotWindows_; }
     const std::map<Key, QDateTime>& lastRangeLoad() const { return lastRangeLoad_; }
-    const std::map<QString, QDateTime>& lastStrategies() const { return lastStrategies_; }
     const QDateTime& lastRefresh() const { return lastRefresh_; }
     bool checkedDefaultRange() const { return checkedDefaultRange_; }
     bool harnessTotalsUnsupported() const { return harnessTotalsUnsupported_; }
-    const std::optional<QString>& restartSignals() const { return restarts_->restartSignals(); }
     int scansStarted() const { return scansStarted_; }
-    bool scanning() const { return restarts_->scanningSessions(); }
     const BackgroundRefreshFallback& backgroundRefresh() const { return backgroundRefresh_; }
 
     // Hooks for tests and the benchmark.
-    void setRevisionForTesting(int revision) { revision_ = revision; }
-    void bumpRevision() { ++revision_; }
-    void setBusy(bool busy);
     void setHistoryRange(const HistoryRange& range);
     void setPickedRange(bool picked) { pickedRange_ = picked; }
     void setHarnessTotalsUnsupported(bool unsupported) { harnessTotalsUnsupported_ = unsupported; }
@@ -380,7 +320,6 @@ public:
     void loadKeyTotals();
     const std::set<Key>& staleHarnessTotals() const { return staleHarnessTotals_; }
     const std::map<QString, QDateTime>& lastHarnessUsage() const { return lastHarnessUsage_; }
-    void previewToggle(const QString& harness);
     void loadPreviewRange(const HistoryRange& range);
 
     // Usage model and commands: rows, cards, ranges, charts, workloads and the app's commands.
@@ -459,10 +398,6 @@ public:
     void resetOnboarding();
     void signOut();
     // Two clicks within 5 s restart; the controller keeps the one confirmation.
-    void requestRestart(const AgentSession& session) { restarts_->requestRestart(session); }
-    void requestRestartAll() { restarts_->requestRestartAll(); }
-    // The callback a sign-in hands to the sign-in sheet; it holds the model weakly.
-    std::function<void(std::optional<SignInProgress>)> signInRelay();
     // End of usage model and commands.
 
 signals:
@@ -477,11 +412,7 @@ public:
     // Published values (getters); family by family as the model groups them.
     CORVANE_PUBLISHED(std::optional<AccountStatus>, status)
     CORVANE_PUBLISHED(bool, sessionExpired)
-    CORVANE_PUBLISHED(bool, confirmingSignOut)
-    CORVANE_PUBLISHED(bool, signingIn)
     CORVANE_PUBLISHED(bool, signingOut)
-    CORVANE_PUBLISHED(std::optional<SignInProgress>, signInProgress)
-    CORVANE_PUBLISHED(std::optional<QString>, signInError)
     CORVANE_PUBLISHED(std::optional<QString>, signOutError)
 
     CORVANE_PUBLISHED(std::optional<Usage>, usage)
@@ -522,58 +453,19 @@ public:
     CORVANE_PUBLISHED(std::map<Key CORVANE_COMMA std::set<QString>>, loadingModelSpend)
     CORVANE_PUBLISHED(bool, modelSpendUnsupported)
 
-    CORVANE_PUBLISHED(std::vector<Harness>, harnesses)
-    CORVANE_PUBLISHED(bool, busy)
-    CORVANE_PUBLISHED(std::map<QString CORVANE_COMMA bool>, pendingHarnessChanges)
-    CORVANE_PUBLISHED(std::optional<QString>, confirmingHarness)
-    CORVANE_PUBLISHED(bool, otherHarnessesExpanded)
-    CORVANE_PUBLISHED(std::optional<QString>, message)
     CORVANE_PUBLISHED(bool, stale)
-    CORVANE_PUBLISHED(std::optional<QString>, notice)
-public:
-    void setNotice(const std::optional<QString>& text) { publish(Field::notice, notice_, text); }
-    CORVANE_PUBLISHED(std::map<QString CORVANE_COMMA QString>, harnessUpdates)
-    CORVANE_PUBLISHED(std::set<QString>, updatingHarnesses)
-
-    CORVANE_PUBLISHED(std::vector<AgentSession>, restartSessions)
-    CORVANE_PUBLISHED(std::optional<QString>, confirmingRestart)
-    CORVANE_PUBLISHED(bool, confirmingRestartAll)
-    CORVANE_PUBLISHED(std::set<QString>, restartingSessions)
-    CORVANE_PUBLISHED(std::optional<QString>, hoveredRestart)
-    CORVANE_PUBLISHED(std::optional<QString>, restartNote)
-    CORVANE_PUBLISHED(std::optional<RefusedTerminal>, refusedTerminal)
-
     CORVANE_PUBLISHED(bool, refreshing)
-
-    CORVANE_PUBLISHED(std::set<QString>, loadingModels)
-    CORVANE_PUBLISHED(std::set<QString>, loadingStrategies)
-    CORVANE_PUBLISHED(std::map<QString CORVANE_COMMA std::vector<ModelChoice>>, modelChoices)
-    CORVANE_PUBLISHED(std::map<QString CORVANE_COMMA StrategySet>, strategySets)
-    CORVANE_PUBLISHED(std::map<QString CORVANE_COMMA QString>, pickerErrors)
-    CORVANE_PUBLISHED(std::map<QString CORVANE_COMMA QString>, workloadListErrors)
-    CORVANE_PUBLISHED(ModelPickerTab, modelPickerTab)
-    CORVANE_PUBLISHED(std::map<QString CORVANE_COMMA StrategyChoice>, applyingWorkloads)
-    CORVANE_PUBLISHED(std::optional<QString>, expandedWorkload)
-    CORVANE_PUBLISHED(std::map<QString CORVANE_COMMA WorkloadDetail>, workloadDetails)
-    CORVANE_PUBLISHED(std::optional<BenchmarkOptions>, benchmarkOptions)
-    CORVANE_PUBLISHED(std::optional<std::vector<ModelChoice>>, vivizavovoCapable)
-    CORVANE_PUBLISHED(std::map<QString CORVANE_COMMA std::vector<ModelChoice>>, vivizavovoEfficient)
-    CORVANE_PUBLISHED(std::map<QString CORVANE_COMMA QString>, workloadErrors)
-    CORVANE_PUBLISHED(bool, savingWorkload)
-    CORVANE_PUBLISHED(QString, searchText)
 
     CORVANE_PUBLISHED(bool, loginEnabled)
 public:
     void setLoginEnabled(bool on) { publish(Field::loginEnabled, loginEnabled_, on); }
-    CORVANE_PUBLISHED(std::optional<QString>, extensionMode)
-    CORVANE_PUBLISHED(std::optional<QString>, activeHover)
 
     CORVANE_PUBLISHED(StatusDisplay, statusDisplay)
     CORVANE_PUBLISHED(bool, hapticsEnabled)
     CORVANE_PUBLISHED(bool, telemetryAllowed)
     CORVANE_PUBLISHED(bool, telemetryEnabled)
     CORVANE_PUBLISHED(bool, searchEnabled)
-    CORVANE_PUBLISHED(std::optional<QByteArray>, searchShortcut)
+    CORVANE_PUBLISHED(std::optional<SearchShortcut>, searchShortcut)
     CORVANE_PUBLISHED(bool, searchAvailable)
     CORVANE_PUBLISHED(bool, glassEnabled)
 
@@ -651,10 +543,8 @@ private:
     void loadReadsBesideSnapshot(bool force);
     Key keyOf(const HistoryRange& range) const;
 
-    // The restart controller, and its changes announced as the model's own.
+    // The restart controller, given the model's CLI environment and session scanner.
     void makeRestartController();
-    void restartChanged(RestartController::Field field);
-    std::unique_ptr<RestartController> restarts_;
 
     // Session scan and background sync.
     void maybeRunBackgroundRefresh();
@@ -717,8 +607,6 @@ private:
     std::unique_ptr<QFileSystemWatcher> signInWatcher_;
     std::map<QString, QDateTime> signInFiles_;
     Scheduler::Handle signInCheck_;
-    bool connectorLoginFailed_ = false;
-    bool restartSignIn_ = false;
 
     // Usage and ranges.
     std::set<Key> loadingTotals_;
@@ -758,9 +646,6 @@ private:
     std::set<QString> modelSpendSources_;
     std::shared_ptr<CLIWorker> aiSpendWorker_;
 
-    // Harness actions.
-    int revision_ = 0;
-
     // Restarts.
     int scansStarted_ = 0;
 
@@ -775,9 +660,6 @@ private:
     BackgroundRefreshFallback backgroundRefresh_{0};
     std::shared_ptr<CLIWorker> backgroundRefreshWorker_;
     int failures_ = 0;
-
-    // Models and workloads.
-    std::map<QString, QDateTime> lastStrategies_;
 
     // Panel.
     bool visible_ = false;
@@ -812,40 +694,26 @@ private:
     // The rows the panel reads many times per frame, computed once per change of the model.
     struct RowsMemo;
     mutable std::shared_ptr<RowsMemo> rowsMemo_;
-    mutable std::uint64_t generation_ = 0;
-    mutable bool generationHooked_ = false;
-    void hookGeneration() const;
+    std::uint64_t generation_ = 0;
     // End of usage model and commands.
-    // Harness settings: the action queue, executor and agent updates (CompanionHarnessActions).
-public:
-    bool canToggleHarness(const Harness& harness) const;
-    void requestToggleHarness(const QString& id);
-    void confirmToggleHarness(const QString& id);
-    void toggleHarness(const QString& id);
-    void setModel(const QString& harness, const QString& model);
-    std::optional<StrategyChoice> ownWorkload(const QString& harness, const QString& id) const;
-    void chooseWorkload(const QString& harness, const StrategyChoice& choice);
-    void updateHarness(const QString& harness);
-    // The menu sign-in's background agent: queued as it is, under the policy of this moment.
-    void queueBackgroundAgent();
-    HarnessActions& harnessActions();
+    // The sub-models, made in this order (CompanionStartup, CompanionHarnessActions,
+    // CompanionModelCatalogs, CompanionRestarts); each is written only by its own members.
+    void makeSubModels();
+    void makeModelCatalogs();
+    void makeHarnessActions();
+    void makeMenuSignIn();
+    // The engines locate the CLI through the model's one search; a model that is gone cancels.
     std::function<QCoro::Task<ResolvedCLI>()> locateForEngines();
     // Fills the services that HarnessActions, MenuSignIn and ModelCatalogs take alike.
     template <typename Services> void shareWithEngine(Services& s);
-    // The menu sign-in (CompanionHarnessActions).
-    void signIn();
-    void cancelSignIn();
-    void retrySignIn();
-    MenuSignIn& menuSignIn();
-    ModelCatalogs& modelCatalogs();
-
-private:
-    void handHarnessState();
-    void publishHarnessActions(HarnessActions::Field field);
+    // The menu sign-in's background agent: queued as it is, under the policy of this moment.
+    void queueBackgroundAgent();
+    std::unique_ptr<PanelState> panel_;
+    std::unique_ptr<Workloads> workloads_;
+    std::unique_ptr<ModelCatalogs> modelCatalogs_;
     std::unique_ptr<HarnessActions> harnessActions_;
     // Declared before the menu sign-in, which calls it, so that it goes last.
     std::unique_ptr<SignInSheet> signInSheet_;
     std::unique_ptr<MenuSignIn> menuSignIn_;
-    std::unique_ptr<ModelCatalogs> modelCatalogs_;
-    // End of harness settings.
+    std::unique_ptr<RestartController> restarts_;
 };

@@ -48,11 +48,11 @@ bool Companion::apply(const SnapshotLine& line, bool cached) {
     if (section == QLatin1String("harnesses")) {
         auto outcome = decodeLine<std::vector<Harness>>(line);
         if (auto* list = valueOf(outcome)) {
-            publish(Field::harnesses, harnesses_, withDesktop(*list));
+            harnessActions_->setHarnesses(withDesktop(*list));
             return true;
         }
         if (!cached && line.error) {
-            publish(Field::message, message_, *line.error);
+            panel_->setMessage(*line.error);
             publish(Field::stale, stale_, true);
         }
         return false;
@@ -101,19 +101,16 @@ bool Companion::apply(const SnapshotLine& line, bool cached) {
         const QString h = *line.harness;
         auto outcome = decodeLine<StrategySet>(line);
         if (auto* set = valueOf(outcome)) {
-            update(Field::strategySets, strategySets_,
-                   [&](auto& map) { map.insert_or_assign(h, *set); });
-            update(Field::workloadListErrors, workloadListErrors_,
-                   [&](auto& map) { map.erase(h); });
+            workloads_->changeStrategySets([&](auto& map) { map.insert_or_assign(h, *set); });
+            workloads_->changeWorkloadListErrors([&](auto& map) { map.erase(h); });
             if (!cached)
-                lastStrategies_[h] = now();
+                workloads_->lastStrategies()[h] = now();
             return true;
         }
-        if (cached || strategySets_.count(h))
+        if (cached || workloads_->strategySets().count(h))
             return false;
         QString text = line.error.value_or(QStringLiteral("Workloads are unavailable."));
-        update(Field::workloadListErrors, workloadListErrors_,
-               [&](auto& map) { map.insert_or_assign(h, text); });
+        workloads_->changeWorkloadListErrors([&](auto& map) { map.insert_or_assign(h, text); });
         return false;
     }
     if (section == QLatin1String("workload")) {
@@ -121,8 +118,8 @@ bool Companion::apply(const SnapshotLine& line, bool cached) {
             return false;
         auto outcome = decodeLine<WorkloadDetail>(line);
         if (auto* detail = valueOf(outcome)) {
-            update(Field::workloadDetails, workloadDetails_,
-                   [&](auto& map) { map.insert_or_assign(*line.id, *detail); });
+            workloads_->changeWorkloadDetails(
+                [&](auto& map) { map.insert_or_assign(*line.id, *detail); });
             return true;
         }
         return false;
@@ -148,7 +145,7 @@ bool Companion::applyUsage(const Outcome<Usage>& outcome) {
         update(Field::cachedUsage, cachedUsage_, [](auto& set) { set.erase(1); });
         publish(Field::usageUnavailable, usageUnavailable_, false);
         publish(Field::sessionExpired, sessionExpired_, false);
-        publish(Field::message, message_, std::nullopt);
+        panel_->setMessage(std::nullopt);
         publish(Field::stale, stale_, false);
         failures_ = 0;
         return true;
@@ -162,7 +159,7 @@ bool Companion::applyUsage(const Outcome<Usage>& outcome) {
             services_.telemetry->event(QStringLiteral("session_expired"), {}, TelemetryLevel::warn);
         publish(Field::sessionExpired, sessionExpired_, true);
         publish(Field::usageUnavailable, usageUnavailable_, false);
-        publish(Field::message, message_, std::nullopt);
+        panel_->setMessage(std::nullopt);
         publish(Field::stale, stale_, false);
         failures_ = 0;
         return false;
@@ -232,18 +229,8 @@ void Companion::clearAccountData() {
     checkedDefaultRange_ = false;
     publish(Field::defaultRangeDecided, defaultRangeDecided_, false);
 
-    if (modelCatalogs_)
-        modelCatalogs_->clear();
-    publish(Field::modelChoices, modelChoices_, decltype(modelChoices_){});
-    publish(Field::strategySets, strategySets_, decltype(strategySets_){});
-    lastStrategies_.clear();
-    publish(Field::workloadListErrors, workloadListErrors_, decltype(workloadListErrors_){});
-
-    // Settings read for one account must not show under another's shared ids.
-    publish(Field::workloadDetails, workloadDetails_, decltype(workloadDetails_){});
-    publish(Field::benchmarkOptions, benchmarkOptions_, std::nullopt);
-    publish(Field::vivizavovoCapable, vivizavovoCapable_, std::nullopt);
-    publish(Field::vivizavovoEfficient, vivizavovoEfficient_, decltype(vivizavovoEfficient_){});
+    modelCatalogs_->clear();
+    workloads_->reset();
 
     if (backgroundRefreshWorker_) {
         backgroundRefreshWorker_->cancel();

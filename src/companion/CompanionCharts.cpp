@@ -82,8 +82,8 @@ HistoryMetric Companion::chartMetric(const HistoryRange& range) {
 }
 
 void Companion::selectGrouping(const UsageGrouping& grouping) {
-    if (extensionMode_ == QStringLiteral("groupby"))
-        publish(Field::extensionMode, extensionMode_, std::nullopt);
+    if (panel_->extensionMode() == QStringLiteral("groupby"))
+        panel_->setExtensionMode(std::nullopt);
     if (grouping == historyGrouping())
         return;
     publish(Field::historyGrouping, historyGroupingValue_, std::optional<UsageGrouping>(grouping));
@@ -106,9 +106,9 @@ void Companion::selectMetric(HistoryMetric metric) {
 }
 
 void Companion::openGroupBy() {
-    publish(Field::extensionMode, extensionMode_,
-            extensionMode_ == QStringLiteral("groupby") ? std::nullopt
-                                                        : std::optional(QStringLiteral("groupby")));
+    panel_->setExtensionMode(panel_->extensionMode() == QStringLiteral("groupby")
+                                 ? std::nullopt
+                                 : std::optional(QStringLiteral("groupby")));
 }
 
 void Companion::toggleGroup(const QString& id) {

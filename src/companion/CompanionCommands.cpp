@@ -31,8 +31,7 @@ void Companion::setLogin(bool wanted) {
             auto outcome =
                 hooks_.enableLogin ? hooks_.enableLogin() : CompanionHooks::LoginOutcome::enabled;
             if (outcome == CompanionHooks::LoginOutcome::requiresApproval) {
-                publish(
-                    Field::notice, notice_,
+                panel_->setNotice(
                     QStringLiteral("Allow Pelm Corvane in System Settings, then turn this on."));
                 if (hooks_.openLoginSettings)
                     hooks_.openLoginSettings();
@@ -41,8 +40,7 @@ void Companion::setLogin(bool wanted) {
             hooks_.disableLogin();
         }
     } catch (const std::exception& e) {
-        publish(Field::message, message_,
-                QStringLiteral("Login setting: ") + QString::fromUtf8(e.what()));
+        panel_->setMessage(QStringLiteral("Login setting: ") + QString::fromUtf8(e.what()));
     }
     publish(Field::loginEnabled, loginEnabled_, services_.loginEnabled());
     services_.telemetry->event(
@@ -67,8 +65,8 @@ void Companion::updateCLI() {
 
 void Companion::installCLIInTerminal() {
     if (readPolicy(hooks_).state != PolicySnapshot::State::unmanagedReady) {
-        publish(Field::message, message_,
-                QStringLiteral("Use the policy-checked in-app installer, or contact IT."));
+        panel_->setMessage(
+            QStringLiteral("Use the policy-checked in-app installer, or contact IT."));
         return;
     }
     if (!isPreview_)
@@ -81,8 +79,7 @@ void Companion::openInTerminal(const QString& command) {
     if (isPreview_)
         return;
     if (readPolicy(hooks_).state != PolicySnapshot::State::unmanagedReady) {
-        publish(Field::message, message_,
-                QStringLiteral("This action requires a policy-aware CLI. Contact IT."));
+        panel_->setMessage(QStringLiteral("This action requires a policy-aware CLI. Contact IT."));
         return;
     }
     if (hooks_.closeMenus)
@@ -94,8 +91,7 @@ void Companion::openInTerminal(const QString& command) {
         else
             TerminalLauncher::open(script);
     } catch (const std::exception& e) {
-        publish(Field::message, message_,
-                QStringLiteral("Cannot open Terminal: ") + QString::fromUtf8(e.what()));
+        panel_->setMessage(QStringLiteral("Cannot open Terminal: ") + QString::fromUtf8(e.what()));
         return;
     }
     lastRefresh_ = QDateTime();
@@ -146,7 +142,7 @@ void Companion::resetOnboarding() {
 }
 
 void Companion::signOut() {
-    if (!isConnected() || signingOut_ || signingIn_ || quitting_ || isPreview_)
+    if (!isConnected() || signingOut_ || menuSignIn_->signingIn() || quitting_ || isPreview_)
         return;
     publish(Field::signingOut, signingOut_, true);
     if (backgroundRefreshWorker_) {
@@ -154,8 +150,8 @@ void Companion::signOut() {
         backgroundRefreshWorker_.reset();
     }
     publish(Field::signOutError, signOutError_, std::nullopt);
-    publish(Field::extensionMode, extensionMode_, std::nullopt);
-    ++revision_;
+    panel_->setExtensionMode(std::nullopt);
+    harnessActions_->bumpRevision();
     signOutTask(gateway_->newReader(QStringLiteral("account-logout")));
 }
 

@@ -11,9 +11,9 @@
 #include <QFileInfo>
 #include <QPointer>
 
-// The harness settings entry points of the model: the action queue, its executor and the agent
-// updates run in HarnessActions; the model hands over its published state before each entry
-// point and publishes what the engine changes.
+// The harness engines the model owns: the action queue with its executor and agent updates, the
+// model catalogs and the menu sign-in, each given the model's CLI search, quit state and note;
+// each publishes its own state.
 
 // The engines locate the CLI through the model's one search; a model that is gone cancels.
 std::function<QCoro::Task<ResolvedCLI>()> Companion::locateForEngines() {
@@ -60,9 +60,7 @@ template <typename Services> void Companion::shareWithEngine(Services& s) {
 }
 template void Companion::shareWithEngine(ModelCatalogs::Services&);
 
-HarnessActions& Companion::harnessActions() {
-    if (harnessActions_)
-        return *harnessActions_;
+void Companion::makeHarnessActions() {
     QPointer<Companion> self(this);
     HarnessActions::Services s;
     shareWithEngine(s);
@@ -82,7 +80,7 @@ HarnessActions& Companion::harnessActions() {
     s.home = services_.home;
     s.ledgerDirectory = QFileInfo(ledgerPath()).path();
     s.scanSessions = [self] {
-        if (self && !self->scanning())
+        if (self && !self->restarts_->scanningSessions())
             self->scanSessions();
     };
     s.refresh = [self] {
@@ -95,143 +93,17 @@ HarnessActions& Companion::harnessActions() {
     };
     s.clock = services_.clock;
     s.scheduler = services_.scheduler;
+    s.panel = panel_.get();
+    s.workloads = workloads_.get();
+    s.catalogs = modelCatalogs_.get();
     harnessActions_ = std::make_unique<HarnessActions>(std::move(s));
-    connect(harnessActions_.get(), &HarnessActions::changed, this,
-            [this](HarnessActions::Field field) { publishHarnessActions(field); });
-    return *harnessActions_;
-}
-
-void Companion::handHarnessState() {
-    HarnessActions& engine = harnessActions();
-    HarnessActions::State state = engine.state();
-    state.harnesses = harnesses_;
-    state.busy = busy_;
-    state.revision = revision_;
-    state.pendingHarnessChanges = pendingHarnessChanges_;
-    state.confirmingHarness = confirmingHarness_;
-    state.applyingWorkloads = applyingWorkloads_;
-    state.pickerErrors = pickerErrors_;
-    state.harnessUpdates = harnessUpdates_;
-    state.updatingHarnesses = updatingHarnesses_;
-    state.strategySets = strategySets_;
-    state.lastStrategies = lastStrategies_;
-    state.modelChoices = modelChoices_;
-    state.message = message_;
-    state.notice = notice_;
-    state.extensionMode = extensionMode_;
-    state.activeHover = activeHover_;
-    state.confirmingSignOut = confirmingSignOut_;
-    engine.adopt(std::move(state));
-}
-
-void Companion::publishHarnessActions(HarnessActions::Field field) {
-    const HarnessActions::State& s = harnessActions_->state();
-    revision_ = s.revision;
-    lastStrategies_ = s.lastStrategies;
-    using F = HarnessActions::Field;
-    switch (field) {
-    case F::harnesses:
-        publish(Field::harnesses, harnesses_, s.harnesses);
-        break;
-    case F::busy:
-        publish(Field::busy, busy_, s.busy);
-        break;
-    case F::pendingHarnessChanges:
-        publish(Field::pendingHarnessChanges, pendingHarnessChanges_, s.pendingHarnessChanges);
-        break;
-    case F::confirmingHarness:
-        publish(Field::confirmingHarness, confirmingHarness_, s.confirmingHarness);
-        break;
-    case F::applyingWorkloads:
-        publish(Field::applyingWorkloads, applyingWorkloads_, s.applyingWorkloads);
-        break;
-    case F::pickerErrors:
-        publish(Field::pickerErrors, pickerErrors_, s.pickerErrors);
-        break;
-    case F::harnessUpdates:
-        publish(Field::harnessUpdates, harnessUpdates_, s.harnessUpdates);
-        break;
-    case F::updatingHarnesses:
-        publish(Field::updatingHarnesses, updatingHarnesses_, s.updatingHarnesses);
-        break;
-    case F::strategySets:
-        publish(Field::strategySets, strategySets_, s.strategySets);
-        break;
-    case F::message:
-        publish(Field::message, message_, s.message);
-        break;
-    case F::notice:
-        publish(Field::notice, notice_, s.notice);
-        break;
-    case F::extensionMode:
-        publish(Field::extensionMode, extensionMode_, s.extensionMode);
-        break;
-    case F::activeHover:
-        publish(Field::activeHover, activeHover_, s.activeHover);
-        break;
-    case F::confirmingSignOut:
-        publish(Field::confirmingSignOut, confirmingSignOut_, s.confirmingSignOut);
-        break;
-    }
-}
-
-bool Companion::canToggleHarness(const Harness& harness) const {
-    return HarnessActions::canToggleHarness(harness);
-}
-
-void Companion::requestToggleHarness(const QString& id) {
-    handHarnessState();
-    harnessActions_->requestToggleHarness(id);
-}
-
-void Companion::confirmToggleHarness(const QString& id) {
-    handHarnessState();
-    harnessActions_->confirmToggleHarness(id);
-}
-
-void Companion::toggleHarness(const QString& id) {
-    if (isPreview_) {
-        previewToggle(id);
-        return;
-    }
-    handHarnessState();
-    harnessActions_->toggleHarness(id);
-}
-
-void Companion::setModel(const QString& harness, const QString& model) {
-    handHarnessState();
-    harnessActions_->setModel(harness, model);
-}
-
-std::optional<StrategyChoice> Companion::ownWorkload(const QString& harness,
-                                                     const QString& id) const {
-    const auto set = strategySets_.find(harness);
-    if (set == strategySets_.end())
-        return std::nullopt;
-    for (const StrategyChoice& choice : set->second.workloads())
-        if (choice.id() == id)
-            return choice;
-    return std::nullopt;
-}
-
-void Companion::chooseWorkload(const QString& harness, const StrategyChoice& choice) {
-    handHarnessState();
-    harnessActions_->chooseWorkload(harness, choice);
-}
-
-void Companion::updateHarness(const QString& harness) {
-    handHarnessState();
-    harnessActions_->updateHarness(harness);
 }
 
 void Companion::queueBackgroundAgent() {
-    handHarnessState();
     harnessActions_->enqueue(HarnessAction::enableBackgroundAgent(), PolicyAccess::read());
 }
 
-MenuSignIn& Companion::menuSignIn() {
-    if (menuSignIn_)
-        return *menuSignIn_;
+void Companion::makeMenuSignIn() {
     QPointer<Companion> self(this);
     MenuSignIn::Services s;
     shareWithEngine(s);
@@ -250,7 +122,7 @@ MenuSignIn& Companion::menuSignIn() {
     s.started = [self] {
         if (!self)
             return;
-        ++self->revision_;
+        self->harnessActions_->bumpRevision();
         self->publish(Field::signOutError, self->signOutError_, std::nullopt);
     };
     s.refresh = [self] {
@@ -297,22 +169,4 @@ MenuSignIn& Companion::menuSignIn() {
             sheet->finish(succeeded, std::move(comeBack));
     };
     menuSignIn_ = std::make_unique<MenuSignIn>(std::move(s));
-    connect(menuSignIn_.get(), &MenuSignIn::changed, this, [this] {
-        publish(Field::signingIn, signingIn_, menuSignIn_->signingIn());
-        publish(Field::signInError, signInError_, menuSignIn_->signInError());
-        publish(Field::signInProgress, signInProgress_, menuSignIn_->signInProgress());
-    });
-    return *menuSignIn_;
-}
-
-void Companion::signIn() {
-    menuSignIn().signIn();
-}
-
-void Companion::cancelSignIn() {
-    menuSignIn().cancelSignIn();
-}
-
-void Companion::retrySignIn() {
-    menuSignIn().retrySignIn();
 }

@@ -44,10 +44,11 @@ std::vector<Harness> Companion::listedHarnesses() const {
         return base;
     std::vector<Harness> listed;
     for (const Harness& h : base) {
-        bool keep = h.connected || pendingHarnessChanges_.count(h.harness) ||
+        bool keep = h.connected || harnessActions_->pendingHarnessChanges().count(h.harness) ||
                     restartIDs().contains(h.harness);
         if (h.harness == QStringLiteral("claude-code") &&
-            (desktopConnected || pendingHarnessChanges_.count(ClaudeDesktop::harness)))
+            (desktopConnected ||
+             harnessActions_->pendingHarnessChanges().count(ClaudeDesktop::harness)))
             keep = true;
         for (const auto& [key, rows] : harnessTotals_)
             keep = keep || rows.count(h.harness);

@@ -7,16 +7,7 @@
 // Which harnesses get a row, in which order, which fold away as idle, and how the rows keep
 // their places while a newly chosen range loads.
 
-void Companion::hookGeneration() const {
-    if (generationHooked_)
-        return;
-    generationHooked_ = true;
-    auto* self = const_cast<Companion*>(this);
-    connect(self, &Companion::changed, self, [self] { ++self->generation_; });
-}
-
 void Companion::rowsChanged() const {
-    hookGeneration();
     const Key key = keyOf(historyRange_);
     if (rowsMemo_ && rowsMemo_->generation == generation_ && rowsMemo_->key == key &&
         rowsMemo_->staleTotals == staleHarnessTotals_ && rowsMemo_->held == heldHarnessLayout_)
@@ -30,7 +21,7 @@ void Companion::rowsChanged() const {
 
 QSet<QString> Companion::restartIDs() const {
     QSet<QString> ids;
-    for (const AgentSession& session : restartSessions_)
+    for (const AgentSession& session : restarts_->restartSessions())
         ids.insert(session.harness);
     return ids;
 }

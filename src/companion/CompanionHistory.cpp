@@ -8,12 +8,12 @@
 // and reading a window that ends today through the streamed snapshot.
 
 void Companion::openRangePicker() {
-    publish(Field::extensionMode, extensionMode_, QStringLiteral("range"));
+    panel_->setExtensionMode(QStringLiteral("range"));
 }
 
 void Companion::selectRange(const HistoryRange& range) {
-    if (extensionMode_ == QStringLiteral("range"))
-        publish(Field::extensionMode, extensionMode_, std::nullopt);
+    if (panel_->extensionMode() == QStringLiteral("range"))
+        panel_->setExtensionMode(std::nullopt);
     if (range == historyRange_)
         return;
     pickedRange_ = true;
@@ -56,7 +56,7 @@ void Companion::loadWindow(Key days) {
             loadHarnessReads(historyRange_);
         return;
     }
-    windowRead(days, revision_,
+    windowRead(days, harnessActions_->revision(),
                gateway_->newReader(QStringLiteral("window:") + QString::number(days)));
 }
 
@@ -77,7 +77,7 @@ QCoro::Task<void> Companion::windowRead(Key days, int revision, std::shared_ptr<
             snapshotUnsupported_ = true;
             loadRange(historyRange_, false);
             loadSideData();
-        } else if (revision_ == revision && !worker->isCancelled()) {
+        } else if (harnessActions_->revision() == revision && !worker->isCancelled()) {
             if (cachedUsage_.count(days))
                 update(Field::cachedUsage, cachedUsage_, [&](auto& set) { set.erase(days); });
             if (!rangeUsage_.count(days))

@@ -22,9 +22,8 @@ Companion::Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot,
     launchedAt_ = now();
     historyRange_ = HistoryRange::today();
     historyMetric_ = HistoryMetric::cost;
-    modelPickerTab_ = ModelPickerTab::workloads;
     readSettings();
-    makeGateway();
+    makeSubModels();
     aiSpendWorker_ = std::make_shared<CLIWorker>();
     backgroundRefresh_ = BackgroundRefreshFallback(RefreshSchedule::backgroundRefresh());
     makeRestartController();
@@ -32,39 +31,13 @@ Companion::Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot,
 
     publish(Field::status, status_, snapshot.status);
     publish(Field::usage, usage_, snapshot.usage);
-    publish(Field::harnesses, harnesses_, ClaudeDesktop::inject(snapshot.harnesses));
+    harnessActions_->setHarnesses(ClaudeDesktop::inject(snapshot.harnesses));
     publish(Field::harnessUsage, harnessUsage_, snapshot.harnessUsage);
-    publish(Field::strategySets, strategySets_, snapshot.strategySets);
-    publish(Field::modelChoices, modelChoices_, snapshot.modelChoices);
+    workloads_->setStrategySets(snapshot.strategySets);
+    modelCatalogs_->preset(snapshot.modelChoices);
     publish(Field::aiSpend, aiSpend_, snapshot.aiSpend);
     publish(Field::rangeUsage, rangeUsage_, snapshot.rangeUsage);
     publish(Field::historyRange, historyRange_, HistoryRange::week());
-}
-
-void Companion::previewToggle(const QString& harness) {
-    if (pendingHarnessChanges_.count(harness))
-        return;
-    auto it = std::find_if(harnesses_.begin(), harnesses_.end(),
-                           [&](const Harness& h) { return h.harness == harness; });
-    if (it == harnesses_.end())
-        return;
-    const bool target = !it->connected;
-    update(Field::pendingHarnessChanges, pendingHarnessChanges_,
-           [&](auto& map) { map.insert_or_assign(harness, target); });
-    publish(Field::extensionMode, extensionMode_, std::nullopt);
-    publish(Field::activeHover, activeHover_, std::nullopt);
-    QPointer<Companion> self(this);
-    services_.scheduler->after(std::chrono::milliseconds(900), [self, harness] {
-        if (!self)
-            return;
-        std::vector<Harness> list = self->harnesses_;
-        for (Harness& h : list)
-            if (h.harness == harness)
-                h = h.with(std::nullopt, !h.connected);
-        self->publish(Field::harnesses, self->harnesses_, std::move(list));
-        self->update(Field::pendingHarnessChanges, self->pendingHarnessChanges_,
-                     [&](auto& map) { map.erase(harness); });
-    });
 }
 
 void Companion::loadPreviewRange(const HistoryRange& range) {

@@ -167,8 +167,9 @@ void Companion::loadSideData() {
     for (const Harness& h : displayHarnesses()) {
         if (!h.connected || !choosesWorkloads(h.harness))
             continue;
-        auto last = lastStrategies_.find(h.harness);
-        bool quiet = !strategySets_.count(h.harness) || last == lastStrategies_.end() ||
+        auto last = workloads_->lastStrategies().find(h.harness);
+        bool quiet = !workloads_->strategySets().count(h.harness) ||
+                     last == workloads_->lastStrategies().end() ||
                      secondsSince(last->second) > RefreshSchedule::slowData();
         loadStrategies(h.harness, quiet);
     }

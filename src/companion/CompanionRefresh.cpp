@@ -10,10 +10,11 @@
 // failure bookkeeping that drives the back-off.
 
 void Companion::refresh() {
-    if (refreshing_ || busy_ || signingIn_ || signingOut_ || quitting_ || isPreview_)
+    if (refreshing_ || harnessActions_->busy() || menuSignIn_->signingIn() || signingOut_ ||
+        quitting_ || isPreview_)
         return;
     publish(Field::refreshing, refreshing_, true);
-    int captured = revision_;
+    int captured = harnessActions_->revision();
     lastRefresh_ = now();
     refreshWorkers_ = {std::make_shared<CLIWorker>(), std::make_shared<CLIWorker>(),
                        std::make_shared<CLIWorker>()};
@@ -37,7 +38,7 @@ QCoro::Task<void> Companion::refreshTask(int captured,
         if (error) {
             if (CLIGateway::isOutdated(error))
                 snapshotUnsupported_ = true; // for the rest of this run of the application
-            else if (revision_ == captured)
+            else if (harnessActions_->revision() == captured)
                 snapshotFailure(error, captured);
         }
     }
@@ -52,7 +53,7 @@ QCoro::Task<void> Companion::refreshTask(int captured,
     refreshWorkers_.clear();
     if (outdated)
         gateway_->setCLIProblem(CLIProblem::outdated);
-    if (revision_ != captured)
+    if (harnessActions_->revision() != captured)
         refresh();
 }
 
@@ -88,19 +89,19 @@ QCoro::Task<void> Companion::separateReads(int captured,
         std::exception_ptr error = std::current_exception();
         if (!self)
             co_return;
-        publish(Field::message, message_, gateway_->note(error));
+        panel_->setMessage(gateway_->note(error));
         publish(Field::stale, stale_, true);
         if (CLIGateway::isOutdated(error))
             *outdated = true;
     }
-    if (!self || revision_ != captured)
+    if (!self || harnessActions_->revision() != captured)
         co_return;
 
     applyStatus(*status);
     if (list)
-        publish(Field::harnesses, harnesses_, withDesktop(std::move(*list)));
+        harnessActions_->setHarnesses(withDesktop(std::move(*list)));
     if (!status->authenticated) {
-        publish(Field::message, message_, std::nullopt);
+        panel_->setMessage(std::nullopt);
         publish(Field::stale, stale_, false);
         failures_ = 0;
         co_return;
@@ -114,7 +115,7 @@ QCoro::Task<void> Companion::separateReads(int captured,
         QByteArray bytes = co_await usageRun;
         if (!self)
             co_return;
-        if (revision_ == captured) {
+        if (harnessActions_->revision() == captured) {
             try {
                 outcome = CLIGateway::decodeReply<Usage>(bytes);
             } catch (...) {
@@ -135,7 +136,7 @@ QCoro::Task<void> Companion::separateReads(int captured,
 void Companion::recordRefreshFailure(const std::exception_ptr& error, const QString& read) {
     publish(Field::stale, stale_, true);
     ++failures_;
-    publish(Field::message, message_, gateway_->note(error));
+    panel_->setMessage(gateway_->note(error));
     // Once per run of consecutive failures.
     if (failures_ == 1)
         services_.telemetry->result(QStringLiteral("refresh"),
@@ -144,14 +145,14 @@ void Companion::recordRefreshFailure(const std::exception_ptr& error, const QStr
 }
 
 void Companion::snapshotFailure(const std::exception_ptr& error, int captured) {
-    if (revision_ != captured)
+    if (harnessActions_->revision() != captured)
         return;
     publish(Field::cachedUsage, cachedUsage_, std::set<Key>{});
     recordRefreshFailure(error, QStringLiteral("snapshot"));
 }
 
 void Companion::accountFailure(const std::exception_ptr& error, int captured) {
-    if (revision_ == captured)
+    if (harnessActions_->revision() == captured)
         publish(Field::cachedUsage, cachedUsage_, std::set<Key>{});
     recordRefreshFailure(error, QStringLiteral("account"));
 }

@@ -4,8 +4,8 @@
 #include <QGuiApplication>
 #include <QUrl>
 
-// The restart controller the model owns: its services taken from the model, and its changes
-// published as the model's own values.
+// The restart controller the model owns, its services taken from the model; it publishes its
+// own state.
 
 namespace {
 
@@ -66,45 +66,4 @@ void Companion::makeRestartController() {
     s.scheduler = services_.scheduler;
     s.isPreview = isPreview_;
     restarts_ = std::make_unique<RestartController>(std::move(s));
-    connect(restarts_.get(), &RestartController::changed, this,
-            [this](RestartController::Field field) { restartChanged(field); });
-}
-
-void Companion::restartChanged(RestartController::Field field) {
-    using F = RestartController::Field;
-    const RestartController& r = *restarts_;
-    switch (field) {
-    case F::restartSessions:
-        publish(Field::restartSessions, restartSessions_, r.restartSessions());
-        break;
-    case F::restartApps:
-        announce(Field::restartApps);
-        break;
-    case F::settingsChanges:
-        announce(Field::settingsChanges);
-        break;
-    case F::confirmingRestart:
-        publish(Field::confirmingRestart, confirmingRestart_, r.confirmingRestart());
-        break;
-    case F::confirmingRestartAll:
-        publish(Field::confirmingRestartAll, confirmingRestartAll_, r.confirmingRestartAll());
-        break;
-    case F::hoveredRestart:
-        publish(Field::hoveredRestart, hoveredRestart_, r.hoveredRestart());
-        break;
-    case F::restartingSessions:
-        publish(Field::restartingSessions, restartingSessions_, r.restartingSessions());
-        break;
-    case F::restartNote:
-        publish(Field::restartNote, restartNote_, r.restartNote());
-        break;
-    case F::refusedTerminal: {
-        // The controller runs its own watch; the model's is not started for its refusals.
-        std::optional<RefusedTerminal> refused;
-        if (const auto& from = r.refusedTerminal())
-            refused = RefusedTerminal{from->bundleID, from->name, from->sessions};
-        publish(Field::refusedTerminal, refusedTerminal_, std::move(refused));
-        break;
-    }
-    }
 }

@@ -4,6 +4,7 @@
 #include "companion/SleepWatcher.h"
 #include "platform/Clock.h"
 #include "platform/Scheduler.h"
+#include "search/CorvaneSearch.h"
 #include "sessions/AgentSession.h"
 #include "telemetry/TelemetryFailure.h"
 #include "telemetry/TelemetryValue.h"
@@ -58,8 +59,12 @@ struct CompanionServices {
 
     // The search feature's setup state and window (not part of the model).
     std::function<bool()> searchNeedsSetup = [] {
-        return true;
+        return CorvaneSearch::shared().needsSetup();
     };
+    std::function<bool(const std::optional<SearchShortcut>&)> setSearchShortcut =
+        [](const std::optional<SearchShortcut>& shortcut) {
+            return CorvaneSearch::shared().setShortcut(shortcut);
+        };
     std::function<void()> openSearchSetup = [] {
     };
     // Whether the application opens at login.

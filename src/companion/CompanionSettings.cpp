@@ -20,6 +20,7 @@ void Companion::readSettings() {
     telemetryAllowed_ = TelemetryPreference::isAllowed(TelemetryPolicy::current());
     telemetryEnabled_ = TelemetryPreference::isEnabled(defaults);
     searchEnabled_ = defaults.boolValue(searchKey).value_or(false);
+    searchShortcut_ = SearchShortcut::stored(defaults);
     searchAvailable_ = false;
     glassEnabled_ = true;
 }
@@ -64,6 +65,13 @@ void Companion::setTelemetryAllowed(bool allowed) {
 
 void Companion::setSearchAvailable(bool available) {
     publish(Field::searchAvailable, searchAvailable_, available);
+}
+
+bool Companion::setSearchShortcut(const std::optional<SearchShortcut>& shortcut) {
+    if (!isPreview_ && !services_.setSearchShortcut(shortcut))
+        return false;
+    publish(Field::searchShortcut, searchShortcut_, shortcut);
+    return true;
 }
 
 void Companion::setGlassEnabled(bool on) {

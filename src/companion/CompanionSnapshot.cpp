@@ -85,14 +85,15 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
 
     bool workloads = false;
     if (!windows) {
-        if (harnesses_.empty()) {
+        if (harnessActions_->harnesses().empty()) {
             workloads = true;
         } else {
             for (const Harness& h : displayHarnesses()) {
                 if (!h.connected || !choosesWorkloads(h.harness))
                     continue;
-                auto last = lastStrategies_.find(h.harness);
-                if (!strategySets_.count(h.harness) || last == lastStrategies_.end() ||
+                auto last = workloads_->lastStrategies().find(h.harness);
+                if (!workloads_->strategySets().count(h.harness) ||
+                    last == workloads_->lastStrategies().end() ||
                     secondsSince(last->second) > RefreshSchedule::slowData())
                     workloads = true;
             }
@@ -111,8 +112,7 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
         for (const Harness& h : displayHarnesses())
             if (h.connected)
                 H.insert(h.harness);
-    update(Field::loadingStrategies, loadingStrategies_,
-           [&](auto& set) { set.insert(H.begin(), H.end()); });
+    workloads_->changeLoadingStrategies([&](auto& set) { set.insert(H.begin(), H.end()); });
     for (Key k : W)
         ++snapshotWindows_[k];
 
@@ -136,7 +136,7 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
             break;
         std::optional<SnapshotLine> line = SnapshotLine::parse(*bytes);
         anyLine = anyLine || line;
-        if (revision_ != captured || !line)
+        if (harnessActions_->revision() != captured || !line)
             continue;
         if (expired && line->section != QLatin1String("status"))
             continue;
@@ -165,7 +165,7 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
         }
         if (line->section == QLatin1String("workloads") && line->harness) {
             QString h = *line->harness;
-            update(Field::loadingStrategies, loadingStrategies_, [h](auto& set) { set.erase(h); });
+            workloads_->changeLoadingStrategies([h](auto& set) { set.erase(h); });
         }
         if (probing && !decided && monthReceived && weekReceived) {
             if (status_ && status_->authenticated && !sessionExpired_) {
@@ -187,7 +187,7 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
             for (Key k : R)
                 set.erase(k);
         });
-        update(Field::loadingStrategies, loadingStrategies_, [&](auto& set) {
+        workloads_->changeLoadingStrategies([&](auto& set) {
             for (const QString& h : H)
                 set.erase(h);
         });
@@ -203,12 +203,12 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
     if (!end->error && !anyLine)
         end->error = std::make_exception_ptr(CLIError::failed(0, CLIError::genericMessage));
     if (end->error) {
-        if (probing && !decided && revision_ == captured)
+        if (probing && !decided && harnessActions_->revision() == captured)
             decideDefaultRange(monthUsage, weekUsage);
         cleanUp();
         std::rethrow_exception(end->error);
     }
-    if (!windows && revision_ == captured) {
+    if (!windows && harnessActions_->revision() == captured) {
         if (isConnected()) {
             if (probing && !decided)
                 decideDefaultRange(monthUsage, weekUsage);
@@ -223,7 +223,7 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
             SpendCache::clear(snapshotDirectory_);
             // A lapsed sign-in keeps its state.
             if (!(status_ && status_->authenticated)) {
-                publish(Field::message, message_, std::nullopt);
+                panel_->setMessage(std::nullopt);
                 publish(Field::stale, stale_, false);
                 failures_ = 0;
             }

@@ -40,11 +40,9 @@ void Companion::startUp() {
     launchedAt_ = now();
     historyRange_ = HistoryRange::today();
     historyMetric_ = HistoryMetric::cost;
-    modelPickerTab_ = ModelPickerTab::workloads;
     readSettings();
     snapshotDirectory_ = AppFiles::directory(services_.home, *services_.environment);
-    makeGateway();
-    makeRestartController();
+    makeSubModels();
     aiSpendWorker_ = std::make_shared<CLIWorker>();
     backgroundRefresh_ = BackgroundRefreshFallback(RefreshSchedule::backgroundRefresh());
 
@@ -98,6 +96,30 @@ void Companion::startUp() {
     // 11. First work.
     refresh();
     scanSessions();
+}
+
+// The sub-models, each before the ones that write to it.
+void Companion::makeSubModels() {
+    makeGateway();
+    panel_ = std::make_unique<PanelState>();
+    workloads_ = std::make_unique<Workloads>();
+    makeModelCatalogs();
+    makeHarnessActions();
+    makeMenuSignIn();
+    makeRestartController();
+    // Memo tables never outlive the data they were computed from: any change of a sub-model
+    // starts a new generation of the panel's rows.
+    auto bump = [this] {
+        ++generation_;
+    };
+    connect(this, &Companion::changed, this, bump);
+    connect(gateway_.get(), &CLIGateway::changed, this, bump);
+    connect(panel_.get(), &PanelState::changed, this, bump);
+    connect(workloads_.get(), &Workloads::changed, this, bump);
+    connect(modelCatalogs_.get(), &ModelCatalogs::changed, this, bump);
+    connect(harnessActions_.get(), &HarnessActions::changed, this, bump);
+    connect(menuSignIn_.get(), &MenuSignIn::changed, this, bump);
+    connect(restarts_.get(), &RestartController::changed, this, bump);
 }
 
 void Companion::makeGateway() {
@@ -159,12 +181,9 @@ void Companion::shutdown() {
     gateway_->cancel();
     for (const auto& worker : refreshWorkers_)
         worker->cancel();
-    if (harnessActions_)
-        harnessActions_->cancel();
-    if (menuSignIn_)
-        menuSignIn_->cancelSignIn();
-    if (modelCatalogs_)
-        modelCatalogs_->cancel();
+    harnessActions_->cancel();
+    menuSignIn_->cancelSignIn();
+    modelCatalogs_->cancel();
 }
 
 QString Companion::dayKey() const {

@@ -21,7 +21,6 @@ void Companion::announce(Field field) {
         break;
     case Field::refreshing:
     case Field::stale:
-    case Field::message:
     case Field::usageUnavailable:
         emit refreshStateChanged();
         break;
@@ -89,7 +88,7 @@ QString Companion::accountLabel() const {
 
 std::vector<Harness> Companion::displayHarnesses() const {
     std::vector<Harness> shown;
-    for (const Harness& h : harnesses_)
+    for (const Harness& h : harnessActions_->harnesses())
         if (h.installed || h.connected)
             shown.push_back(h);
     return shown;
@@ -114,10 +113,6 @@ double Companion::secondsSince(const QDateTime& then) const {
     if (!then.isValid())
         return 1e18; // the distant past
     return double(then.msecsTo(now())) / 1000.0;
-}
-
-void Companion::setBusy(bool busy) {
-    publish(Field::busy, busy_, busy);
 }
 
 void Companion::setHistoryRange(const HistoryRange& range) {

@@ -80,17 +80,18 @@ void Companion::refreshOnOpen() {
 }
 
 void Companion::maybeRunBackgroundRefresh() {
-    bool anyConnected = std::any_of(harnesses_.begin(), harnesses_.end(),
-                                    [](const Harness& h) { return h.connected; });
+    bool anyConnected =
+        std::any_of(harnessActions_->harnesses().begin(), harnessActions_->harnesses().end(),
+                    [](const Harness& h) { return h.connected; });
     BackgroundRefreshFallback probe = backgroundRefresh_;
-    if (!probe.shouldCheck(now(), isPreview_, sleeping_, quitting_, refreshing_, busy_, signingIn_,
-                           signingOut_, gateway_->cliProblem().has_value(), isConnected(),
-                           anyConnected))
+    if (!probe.shouldCheck(now(), isPreview_, sleeping_, quitting_, refreshing_,
+                           harnessActions_->busy(), menuSignIn_->signingIn(), signingOut_,
+                           gateway_->cliProblem().has_value(), isConnected(), anyConnected))
         return;
     backgroundRefresh_.begin(now());
     auto worker = std::make_shared<CLIWorker>();
     backgroundRefreshWorker_ = worker;
-    backgroundRefreshTask(revision_, worker);
+    backgroundRefreshTask(harnessActions_->revision(), worker);
 }
 
 QCoro::Task<void> Companion::backgroundRefreshTask(int captured,
@@ -105,10 +106,12 @@ QCoro::Task<void> Companion::backgroundRefreshTask(int captured,
             co_return;
         BackgroundAgentStatus status = BackgroundAgentStatus::decodeReply(
             std::string_view(reply.constData(), std::size_t(reply.size())));
-        bool anyConnected = std::any_of(harnesses_.begin(), harnesses_.end(),
-                                        [](const Harness& h) { return h.connected; });
-        if (status.needsAppRefreshFallback() && !quitting_ && !sleeping_ && !busy_ && !signingIn_ &&
-            !signingOut_ && revision_ == captured && isConnected() && anyConnected) {
+        bool anyConnected =
+            std::any_of(harnessActions_->harnesses().begin(), harnessActions_->harnesses().end(),
+                        [](const Harness& h) { return h.connected; });
+        if (status.needsAppRefreshFallback() && !quitting_ && !sleeping_ &&
+            !harnessActions_->busy() && !menuSignIn_->signingIn() && !signingOut_ &&
+            harnessActions_->revision() == captured && isConnected() && anyConnected) {
             auto sync = gateway_->run(Command::backgroundSync, worker,
                                       {.timeout = 60,
                                        .environment = Command::scheduledRefreshEnvironment,

@@ -18,30 +18,31 @@ constexpr std::size_t prefetchLimit = 8;
 } // namespace
 
 void Companion::openModels(const QString& harness) {
-    publish(Field::confirmingHarness, confirmingHarness_, std::nullopt);
+    harnessActions_->dismissConfirmation();
     const QString mode = QStringLiteral("model:") + harness;
-    if (extensionMode_ == mode) {
-        publish(Field::extensionMode, extensionMode_, std::nullopt);
+    if (panel_->extensionMode() == mode) {
+        panel_->setExtensionMode(std::nullopt);
         return;
     }
-    publish(Field::extensionMode, extensionMode_, mode);
+    panel_->setExtensionMode(mode);
     if (!isPreview_)
         services_.telemetry->count(QStringLiteral("models_opened"));
-    publish(Field::searchText, searchText_, QString());
-    publish(Field::modelPickerTab, modelPickerTab_, ModelPickerTab::workloads);
-    publish(Field::expandedWorkload, expandedWorkload_, std::nullopt);
-    if (pickerErrors_.count(harness))
-        update(Field::pickerErrors, pickerErrors_, [&](auto& map) { map.erase(harness); });
-    loadModels(harness, false);
+    workloads_->setSearchText(QString());
+    workloads_->setModelPickerTab(ModelPickerTab::workloads);
+    workloads_->setExpandedWorkload(std::nullopt);
+    if (modelCatalogs_->pickerErrors().count(harness))
+        modelCatalogs_->setPickerError(harness, std::nullopt);
+    modelCatalogs_->loadModels(harness, false);
     if (choosesWorkloads(harness))
         loadStrategies(harness, true);
 }
 
 std::optional<std::pair<StrategySet, bool>> Companion::workloadSet(const QString& harness) const {
-    if (auto own = strategySets_.find(harness); own != strategySets_.end())
+    if (auto own = workloads_->strategySets().find(harness);
+        own != workloads_->strategySets().end())
         return std::pair{own->second, true};
-    if (!strategySets_.empty())
-        return std::pair{strategySets_.begin()->second.unconfirmed(), false};
+    if (!workloads_->strategySets().empty())
+        return std::pair{workloads_->strategySets().begin()->second.unconfirmed(), false};
     return std::nullopt;
 }
 
@@ -49,7 +50,7 @@ void Companion::prefetchWorkloadDetails(const StrategySet& set) {
     const std::vector<StrategyChoice> workloads = set.workloads();
     for (std::size_t i = 0; i < workloads.size() && i < prefetchLimit; ++i) {
         const StrategyChoice& choice = workloads[i];
-        if (choice.kind != companyWorkload && !workloadDetails_.count(choice.id()))
+        if (choice.kind != companyWorkload && !workloads_->workloadDetails().count(choice.id()))
             loadWorkloadDetail(choice, true);
     }
 }
@@ -61,8 +62,8 @@ void Companion::loadWorkloadDetail(const StrategyChoice& choice, bool quiet) {
     const QString reader = QStringLiteral("workload:") + id;
     if (gateway_->hasReader(reader))
         return;
-    if (!quiet && workloadErrors_.count(id))
-        update(Field::workloadErrors, workloadErrors_, [&](auto& map) { map.erase(id); });
+    if (!quiet && workloads_->workloadErrors().count(id))
+        workloads_->changeWorkloadErrors([&](auto& map) { map.erase(id); });
     auto worker = gateway_->newReader(reader);
     auto read = [](QPointer<Companion> self, QString id, QStringList command, bool quiet,
                    std::shared_ptr<CLIWorker> worker,
@@ -75,19 +76,19 @@ void Companion::loadWorkloadDetail(const StrategyChoice& choice, bool quiet) {
         if (ran.bytes && !dropped) {
             try {
                 WorkloadDetail detail = CLIGateway::decodeReply<WorkloadDetail>(*ran.bytes);
-                self->update(Field::workloadDetails, self->workloadDetails_,
-                             [&](auto& map) { map.insert_or_assign(id, detail); });
+                self->workloads_->changeWorkloadDetails(
+                    [&](auto& map) { map.insert_or_assign(id, detail); });
             } catch (...) {
                 ran.error = std::current_exception();
             }
         }
-        if (ran.error && !dropped && !(quiet && self->workloadDetails_.count(id))) {
+        if (ran.error && !dropped && !(quiet && self->workloads_->workloadDetails().count(id))) {
             QString text =
                 CLIGateway::isOutdated(ran.error)
                     ? QStringLiteral("Update the Pelm CLI to see workload settings here.")
                     : self->gateway_->note(ran.error);
-            self->update(Field::workloadErrors, self->workloadErrors_,
-                         [&](auto& map) { map.insert_or_assign(id, text); });
+            self->workloads_->changeWorkloadErrors(
+                [&](auto& map) { map.insert_or_assign(id, text); });
         }
         self->gateway_->endReader(QStringLiteral("workload:") + id, worker);
     };
@@ -98,7 +99,7 @@ void Companion::loadWorkloadDetail(const StrategyChoice& choice, bool quiet) {
 void Companion::loadVivizavovoModels(const std::optional<QString>& capable) {
     const QString key = capable.value_or(QString());
     const QString reader = QStringLiteral("vivizavovo:") + key;
-    if (isPreview_ || vivizavovoEfficient_.count(key) || gateway_->hasReader(reader))
+    if (isPreview_ || workloads_->vivizavovoEfficient().count(key) || gateway_->hasReader(reader))
         return;
     auto worker = gateway_->newReader(reader);
     auto read = [](QPointer<Companion> self, QString key,
@@ -110,14 +111,13 @@ void Companion::loadVivizavovoModels(const std::optional<QString>& capable) {
         if (ran.bytes) {
             try {
                 auto options = CLIGateway::decodeReply<VivizavovoOptions>(*ran.bytes);
-                if (!self->vivizavovoCapable_)
-                    self->publish(Field::vivizavovoCapable, self->vivizavovoCapable_,
-                                  std::optional(options.capable()));
-                self->update(Field::vivizavovoEfficient, self->vivizavovoEfficient_,
-                             [&](auto& map) { map.insert_or_assign(key, options.efficient()); });
-                if (self->workloadErrors_.count(QStringLiteral("vivizavovo")))
-                    self->update(Field::workloadErrors, self->workloadErrors_,
-                                 [](auto& map) { map.erase(QStringLiteral("vivizavovo")); });
+                if (!self->workloads_->vivizavovoCapable())
+                    self->workloads_->setVivizavovoCapable(std::optional(options.capable()));
+                self->workloads_->changeVivizavovoEfficient(
+                    [&](auto& map) { map.insert_or_assign(key, options.efficient()); });
+                if (self->workloads_->workloadErrors().count(QStringLiteral("vivizavovo")))
+                    self->workloads_->changeWorkloadErrors(
+                        [](auto& map) { map.erase(QStringLiteral("vivizavovo")); });
             } catch (...) {
                 ran.error = std::current_exception();
             }
@@ -127,9 +127,8 @@ void Companion::loadVivizavovoModels(const std::optional<QString>& capable) {
                 CLIGateway::isOutdated(ran.error)
                     ? QStringLiteral("Update the Pelm CLI to choose Vivizavovo models here.")
                     : self->gateway_->note(ran.error);
-            self->update(Field::workloadErrors, self->workloadErrors_, [&](auto& map) {
-                map.insert_or_assign(QStringLiteral("vivizavovo"), text);
-            });
+            self->workloads_->changeWorkloadErrors(
+                [&](auto& map) { map.insert_or_assign(QStringLiteral("vivizavovo"), text); });
         }
         self->gateway_->endReader(QStringLiteral("vivizavovo:") + key, worker);
     };
@@ -138,7 +137,7 @@ void Companion::loadVivizavovoModels(const std::optional<QString>& capable) {
 
 void Companion::loadBenchmarks() {
     const QString reader = QStringLiteral("benchmarks");
-    if (isPreview_ || benchmarkOptions_ || gateway_->hasReader(reader))
+    if (isPreview_ || workloads_->benchmarkOptions() || gateway_->hasReader(reader))
         return;
     auto worker = gateway_->newReader(reader);
     auto read = [](QPointer<Companion> self,
@@ -149,8 +148,8 @@ void Companion::loadBenchmarks() {
             co_return;
         if (ran.bytes) {
             try {
-                self->publish(Field::benchmarkOptions, self->benchmarkOptions_,
-                              std::optional(CLIGateway::decodeReply<BenchmarkOptions>(*ran.bytes)));
+                self->workloads_->setBenchmarkOptions(
+                    std::optional(CLIGateway::decodeReply<BenchmarkOptions>(*ran.bytes)));
             } catch (...) {
                 ran.error = std::current_exception();
             }
@@ -159,9 +158,8 @@ void Companion::loadBenchmarks() {
             QString text = CLIGateway::isOutdated(ran.error)
                                ? QStringLiteral("Update the Pelm CLI to choose benchmarks here.")
                                : self->gateway_->note(ran.error);
-            self->update(Field::workloadErrors, self->workloadErrors_, [&](auto& map) {
-                map.insert_or_assign(QStringLiteral("benchmarks"), text);
-            });
+            self->workloads_->changeWorkloadErrors(
+                [&](auto& map) { map.insert_or_assign(QStringLiteral("benchmarks"), text); });
         }
         self->gateway_->endReader(QStringLiteral("benchmarks"), worker);
     };
@@ -171,12 +169,12 @@ void Companion::loadBenchmarks() {
 void Companion::saveWorkload(const QString& harness, const WorkloadDraft& draft,
                              const std::optional<WorkloadDetail>& editing,
                              std::function<void()> saved) {
-    if (isPreview_ || quitting_ || savingWorkload_)
+    if (isPreview_ || quitting_ || workloads_->savingWorkload())
         return;
     const QString errorKey = editing ? editing->id : QStringLiteral("new");
-    publish(Field::savingWorkload, savingWorkload_, true);
-    if (workloadErrors_.count(errorKey))
-        update(Field::workloadErrors, workloadErrors_, [&](auto& map) { map.erase(errorKey); });
+    workloads_->setSavingWorkload(true);
+    if (workloads_->workloadErrors().count(errorKey))
+        workloads_->changeWorkloadErrors([&](auto& map) { map.erase(errorKey); });
     auto worker = gateway_->newReader(QStringLiteral("workload-save"));
     QStringList command =
         editing ? Command::editWorkload(editing->id, draft) : Command::createWorkload(draft);
@@ -190,15 +188,14 @@ void Companion::saveWorkload(const QString& harness, const WorkloadDraft& draft,
         if (ran.bytes) {
             try {
                 WorkloadDetail detail = CLIGateway::decodeReply<WorkloadDetail>(*ran.bytes);
-                self->update(Field::workloadDetails, self->workloadDetails_,
-                             [&](auto& map) { map.insert_or_assign(detail.id, detail); });
-                self->publish(Field::expandedWorkload, self->expandedWorkload_,
-                              std::optional(detail.id));
+                self->workloads_->changeWorkloadDetails(
+                    [&](auto& map) { map.insert_or_assign(detail.id, detail); });
+                self->workloads_->setExpandedWorkload(std::optional(detail.id));
                 if (saved)
                     saved();
                 if (self && created && detail.model) {
                     self->services_.telemetry->count(QStringLiteral("workload_created"));
-                    self->setModel(harness, *detail.model);
+                    self->harnessActions_->setModel(harness, *detail.model);
                 } else if (self) {
                     self->loadStrategies(harness, true);
                 }
@@ -212,10 +209,10 @@ void Companion::saveWorkload(const QString& harness, const WorkloadDraft& draft,
             QString text = CLIGateway::isOutdated(ran.error)
                                ? QStringLiteral("Update the Pelm CLI to save workloads here.")
                                : self->gateway_->note(ran.error);
-            self->update(Field::workloadErrors, self->workloadErrors_,
-                         [&](auto& map) { map.insert_or_assign(errorKey, text); });
+            self->workloads_->changeWorkloadErrors(
+                [&](auto& map) { map.insert_or_assign(errorKey, text); });
         }
-        self->publish(Field::savingWorkload, self->savingWorkload_, false);
+        self->workloads_->setSavingWorkload(false);
         self->gateway_->endReader(QStringLiteral("workload-save"), worker);
     };
     save(QPointer<Companion>(this), harness, std::move(command), !editing, errorKey,
@@ -223,11 +220,13 @@ void Companion::saveWorkload(const QString& harness, const WorkloadDraft& draft,
 }
 
 QString Companion::modelName(const Harness& harness) const {
-    if (auto set = strategySets_.find(harness.harness); set != strategySets_.end())
+    if (auto set = workloads_->strategySets().find(harness.harness);
+        set != workloads_->strategySets().end())
         if (auto current = set->second.currentWorkload())
             return current->name;
     std::optional<std::vector<ModelChoice>> catalog;
-    if (auto it = modelChoices_.find(harness.harness); it != modelChoices_.end())
+    if (auto it = modelCatalogs_->modelChoices().find(harness.harness);
+        it != modelCatalogs_->modelChoices().end())
         catalog = it->second;
     return ModelLabel::display(harness.model, catalog);
 }
@@ -240,8 +239,8 @@ QString Companion::modelHelp(const Harness& harness) const {
 }
 
 std::optional<QString> Companion::routingName(const Harness& harness) const {
-    auto set = strategySets_.find(harness.harness);
-    if (set == strategySets_.end() || set->second.applied.source == globalSettings)
+    auto set = workloads_->strategySets().find(harness.harness);
+    if (set == workloads_->strategySets().end() || set->second.applied.source == globalSettings)
         return std::nullopt;
     return set->second.currentName();
 }

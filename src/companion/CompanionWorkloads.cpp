@@ -8,12 +8,12 @@
 // The workload choices of one harness, read quietly in the background or for the open picker.
 
 void Companion::loadStrategies(const QString& harness, bool quiet) {
-    if (isPreview_ || !choosesWorkloads(harness) || loadingStrategies_.count(harness))
+    if (isPreview_ || !choosesWorkloads(harness) || workloads_->loadingStrategies().count(harness))
         return;
-    update(Field::loadingStrategies, loadingStrategies_, [&](auto& set) { set.insert(harness); });
-    lastStrategies_[harness] = now();
+    workloads_->changeLoadingStrategies([&](auto& set) { set.insert(harness); });
+    workloads_->lastStrategies()[harness] = now();
     auto worker = gateway_->newReader(QStringLiteral("strategy:") + harness);
-    strategiesRead(harness, quiet, revision_, worker, signedInUser());
+    strategiesRead(harness, quiet, harnessActions_->revision(), worker, signedInUser());
 }
 
 QCoro::Task<void> Companion::strategiesRead(QString harness, bool quiet, int revision,
@@ -25,15 +25,13 @@ QCoro::Task<void> Companion::strategiesRead(QString harness, bool quiet, int rev
     if (!self)
         co_return;
 
-    bool dropped = bytes && (revision_ != revision || signedInUser() != account);
+    bool dropped = bytes && (harnessActions_->revision() != revision || signedInUser() != account);
     if (bytes && !dropped) {
         try {
             StrategySet set = CLIGateway::decodeReply<StrategySet>(*bytes);
-            update(Field::strategySets, strategySets_,
-                   [&](auto& map) { map.insert_or_assign(harness, set); });
-            if (workloadListErrors_.count(harness))
-                update(Field::workloadListErrors, workloadListErrors_,
-                       [&](auto& map) { map.erase(harness); });
+            workloads_->changeStrategySets([&](auto& map) { map.insert_or_assign(harness, set); });
+            if (workloads_->workloadListErrors().count(harness))
+                workloads_->changeWorkloadListErrors([&](auto& map) { map.erase(harness); });
             prefetchWorkloadDetails(set);
         } catch (...) {
             error = std::current_exception();
@@ -43,12 +41,11 @@ QCoro::Task<void> Companion::strategiesRead(QString harness, bool quiet, int rev
         QString text = CLIGateway::isOutdated(error)
                            ? QStringLiteral("Update the Pelm CLI to choose a coding workload here.")
                            : gateway_->note(error);
-        update(Field::workloadListErrors, workloadListErrors_,
-               [&](auto& map) { map.insert_or_assign(harness, text); });
+        workloads_->changeWorkloadListErrors(
+            [&](auto& map) { map.insert_or_assign(harness, text); });
         if (!quiet)
-            update(Field::pickerErrors, pickerErrors_,
-                   [&](auto& map) { map.insert_or_assign(harness, text); });
+            modelCatalogs_->setPickerError(harness, text);
     }
-    update(Field::loadingStrategies, loadingStrategies_, [&](auto& set) { set.erase(harness); });
+    workloads_->changeLoadingStrategies([&](auto& set) { set.erase(harness); });
     gateway_->endReader(QStringLiteral("strategy:") + harness, worker);
 }

@@ -4,11 +4,14 @@
 #include "cli/Command.h"
 #include "cli/CorvaneTarget.h"
 #include "cli/ModelLabel.h"
-#include "policy/PolicyAccess.h"
-#include "policy/PolicyDenied.h"
 #include "cli/Wire.h"
 #include "companion/HarnessActions.h"
 #include "companion/HarnessSetupPlan.h"
+#include "companion/ModelCatalogs.h"
+#include "companion/PanelState.h"
+#include "companion/Workloads.h"
+#include "policy/PolicyAccess.h"
+#include "policy/PolicyDenied.h"
 #include "usage/HistoryRange.h"
 
 #include <QPointer>
@@ -75,8 +78,7 @@ QCoro::Task<void> HarnessActions::perform(HarnessAction action, PolicySnapshot p
     if (!self)
         co_return;
     if (!passed) {
-        state_.message = CLIError::describe(failure);
-        announce(Field::message);
+        panel_->setMessage(CLIError::describe(failure));
         // Only the refused action's own marker goes: later actions still run and keep theirs.
         bool pending = false, applying = false;
         if (action.kind == HarnessAction::Kind::enable ||
@@ -152,13 +154,10 @@ QCoro::Task<HarnessActions::Ending> HarnessActions::disable(const QString& h, QD
     }
     if (!self)
         co_return Ending{failure};
-    if (failure) {
-        state_.message = note(failure);
-        announce(Field::message);
-    } else {
-        state_.notice = saved;
-        announce(Field::notice);
-    }
+    if (failure)
+        panel_->setMessage(note(failure));
+    else
+        panel_->setNotice(saved);
     state_.pendingHarnessChanges.erase(h);
     announce(Field::pendingHarnessChanges);
     co_return Ending{failure};
@@ -196,16 +195,14 @@ QCoro::Task<HarnessActions::Ending> HarnessActions::enable(const QString& h, QDa
     if (!failure) {
         if (state_.harnessUpdates.erase(h))
             announce(Field::harnessUpdates);
-        state_.notice = saved;
-        announce(Field::notice);
+        panel_->setNotice(saved);
     } else if (const auto e = HarnessSetup::cliError(failure); e && e->isHarnessOutdated()) {
         const Harness* row = harness(h);
         state_.harnessUpdates[h] =
             updateNote(row ? row->name : QStringLiteral("it"), e->errorDescription());
         announce(Field::harnessUpdates);
     } else {
-        state_.message = note(failure);
-        announce(Field::message);
+        panel_->setMessage(note(failure));
     }
     state_.pendingHarnessChanges.erase(h);
     announce(Field::pendingHarnessChanges);
@@ -226,13 +223,13 @@ QCoro::Task<HarnessActions::Ending> HarnessActions::changeModel(const QString& h
     if (!self)
         co_return Ending{failure};
     if (failure) {
-        state_.message = note(failure);
-        announce(Field::message);
+        panel_->setMessage(note(failure));
         co_return Ending{failure};
     }
-    const auto catalog = state_.modelChoices.find(h);
+    const auto& choices = catalogs_->modelChoices();
+    const auto catalog = choices.find(h);
     const QString label = ModelLabel::display(
-        m, catalog != state_.modelChoices.end() ? std::optional(catalog->second) : std::nullopt);
+        m, catalog != choices.end() ? std::optional(catalog->second) : std::nullopt);
     auto recording = settingsChanged({h}, SettingsChange::modelChange(m, label), started, before);
     co_await recording;
     std::optional<StrategySet> set;
@@ -244,15 +241,8 @@ QCoro::Task<HarnessActions::Ending> HarnessActions::changeModel(const QString& h
     }
     if (!self)
         co_return Ending{failure};
-    if (set) {
-        state_.strategySets[h] = *set;
-        state_.lastStrategies[h] = now();
-    } else {
-        state_.strategySets.erase(h);
-    }
-    announce(Field::strategySets);
-    state_.notice = saved;
-    announce(Field::notice);
+    workloads_->storeStrategySet(h, std::move(set), now());
+    panel_->setNotice(saved);
     co_return Ending{failure};
 }
 
@@ -279,11 +269,8 @@ QCoro::Task<HarnessActions::Ending> HarnessActions::changeWorkload(const Harness
             auto reading = step(Command::workloads(h), 55);
             const QByteArray output = co_await reading;
             const auto set = Wire::decode<StrategySet>(output.toStdString());
-            if (self) {
-                state_.strategySets[h] = set;
-                state_.lastStrategies[h] = now();
-                announce(Field::strategySets);
-            }
+            if (self)
+                workloads_->storeStrategySet(h, set, now());
             const auto current = set.current();
             if (!current || current->id() != choice.id())
                 throw CLIError::failed(
@@ -297,15 +284,11 @@ QCoro::Task<HarnessActions::Ending> HarnessActions::changeWorkload(const Harness
         co_return Ending{failure};
     if (failure) {
         const QString text = note(failure);
-        state_.pickerErrors[h] = text;
-        announce(Field::pickerErrors);
-        state_.message = text;
-        announce(Field::message);
+        catalogs_->setPickerError(h, text);
+        panel_->setMessage(text);
     } else {
-        if (state_.pickerErrors.erase(h))
-            announce(Field::pickerErrors);
-        state_.notice = saved;
-        announce(Field::notice);
+        catalogs_->setPickerError(h, std::nullopt);
+        panel_->setNotice(saved);
     }
     state_.applyingWorkloads.erase(h);
     announce(Field::applyingWorkloads);
@@ -325,7 +308,7 @@ QCoro::Task<HarnessActions::Ending> HarnessActions::enableBackgroundAgent() {
         co_return Ending{failure};
     if (const auto e = HarnessSetup::cliError(failure); e && e->isCorvaneUnconfigured())
         co_return Ending{};
-    state_.message = QStringLiteral("Corvane's background agent couldn't start: ") + note(failure);
-    announce(Field::message);
+    panel_->setMessage(QStringLiteral("Corvane's background agent couldn't start: ") +
+                       note(failure));
     co_return Ending{failure};
 }

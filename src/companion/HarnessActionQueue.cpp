@@ -1,8 +1,11 @@
 #include "cli/CLIError.h"
-#include "policy/PolicyAccess.h"
 #include "companion/HarnessActions.h"
+#include "companion/ModelCatalogs.h"
+#include "companion/PanelState.h"
+#include "companion/Workloads.h"
 #include "platform/ChildProcess.h"
 #include "platform/Clock.h"
+#include "policy/PolicyAccess.h"
 #include "telemetry/Telemetry.h"
 
 #include <QDir>
@@ -35,6 +38,15 @@ HarnessActions::HarnessActions(Services services, QObject* parent)
         services_.clock = &Clock::system();
     if (!services_.scheduler)
         services_.scheduler = &Scheduler::mainThread();
+    if (!services_.panel)
+        ownPanel_ = std::make_unique<PanelState>();
+    if (!services_.workloads)
+        ownWorkloads_ = std::make_unique<Workloads>();
+    if (!services_.catalogs)
+        ownCatalogs_ = std::make_unique<ModelCatalogs>(ModelCatalogs::Services{});
+    panel_ = services_.panel ? services_.panel : ownPanel_.get();
+    workloads_ = services_.workloads ? services_.workloads : ownWorkloads_.get();
+    catalogs_ = services_.catalogs ? services_.catalogs : ownCatalogs_.get();
     replaceWorker();
 }
 
@@ -71,28 +83,9 @@ void HarnessActions::setHarnesses(std::vector<Harness> harnesses) {
     announce(Field::harnesses);
 }
 
-void HarnessActions::setStrategySets(std::map<QString, StrategySet> sets) {
-    state_.strategySets = std::move(sets);
-    announce(Field::strategySets);
-}
-
-void HarnessActions::setModelChoices(std::map<QString, std::vector<ModelChoice>> choices) {
-    state_.modelChoices = std::move(choices);
-}
-
-void HarnessActions::setExtensionMode(std::optional<QString> mode) {
-    state_.extensionMode = std::move(mode);
-    announce(Field::extensionMode);
-}
-
-void HarnessActions::setActiveHover(std::optional<QString> key) {
-    state_.activeHover = std::move(key);
-    announce(Field::activeHover);
-}
-
-void HarnessActions::setConfirmingSignOut(bool asking) {
-    state_.confirmingSignOut = asking;
-    announce(Field::confirmingSignOut);
+void HarnessActions::setBusy(bool busy) {
+    state_.busy = busy;
+    announce(Field::busy);
 }
 
 bool HarnessActions::canToggleHarness(const Harness& harness) {
@@ -110,10 +103,8 @@ void HarnessActions::requestToggleHarness(const QString& id) {
     else
         state_.confirmingHarness = id;
     announce(Field::confirmingHarness);
-    state_.confirmingSignOut = false;
-    announce(Field::confirmingSignOut);
-    state_.extensionMode.reset();
-    announce(Field::extensionMode);
+    panel_->setConfirmingSignOut(false);
+    panel_->setExtensionMode(std::nullopt);
 }
 
 void HarnessActions::confirmToggleHarness(const QString& id) {
@@ -146,10 +137,8 @@ void HarnessActions::toggleHarness(const QString& id) {
     const bool connected = row->connected;
     state_.pendingHarnessChanges[id] = !connected;
     announce(Field::pendingHarnessChanges);
-    state_.extensionMode.reset();
-    announce(Field::extensionMode);
-    state_.activeHover.reset();
-    announce(Field::activeHover);
+    panel_->setExtensionMode(std::nullopt);
+    panel_->setActiveHover(std::nullopt);
     mutate(connected ? HarnessAction::disable(id) : HarnessAction::enable(id));
 }
 
@@ -161,10 +150,8 @@ void HarnessActions::previewToggle(const QString& id) {
         return;
     state_.pendingHarnessChanges[id] = !row->connected;
     announce(Field::pendingHarnessChanges);
-    state_.extensionMode.reset();
-    announce(Field::extensionMode);
-    state_.activeHover.reset();
-    announce(Field::activeHover);
+    panel_->setExtensionMode(std::nullopt);
+    panel_->setActiveHover(std::nullopt);
     QPointer<HarnessActions> self(this);
     services_.scheduler->after(std::chrono::milliseconds(900), [self, id] {
         if (!self)
@@ -191,22 +178,14 @@ void HarnessActions::setModel(const QString& h, const QString& model) {
 
 std::optional<StrategyChoice> HarnessActions::ownWorkload(const QString& h,
                                                           const QString& id) const {
-    const auto set = state_.strategySets.find(h);
-    if (set == state_.strategySets.end())
-        return std::nullopt;
-    for (const StrategyChoice& choice : set->second.workloads())
-        if (choice.id() == id)
-            return choice;
-    return std::nullopt;
+    return workloads_->ownWorkload(h, id);
 }
 
 void HarnessActions::chooseWorkload(const QString& h, const StrategyChoice& choice) {
     if (services_.isPreview) {
-        const auto set = state_.strategySets.find(h);
-        if (set != state_.strategySets.end()) {
-            set->second = set->second.selecting(choice.id());
-            announce(Field::strategySets);
-        }
+        if (workloads_->strategySets().count(h))
+            workloads_->changeStrategySets(
+                [&](auto& sets) { sets.at(h) = sets.at(h).selecting(choice.id()); });
         return;
     }
     if (quitting() || !state_.applyingWorkloads.empty() || choice.isCurrent)
@@ -216,8 +195,7 @@ void HarnessActions::chooseWorkload(const QString& h, const StrategyChoice& choi
         return;
     state_.applyingWorkloads[h] = choice;
     announce(Field::applyingWorkloads);
-    if (state_.pickerErrors.erase(h))
-        announce(Field::pickerErrors);
+    catalogs_->setPickerError(h, std::nullopt);
     mutate(HarnessAction::workload(h, choice, *own->model));
 }
 

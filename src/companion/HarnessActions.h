@@ -2,13 +2,13 @@
 
 #include "cli/Harness.h"
 #include "cli/ModelChoice.h"
-#include "policy/PolicySnapshot.h"
 #include "cli/StrategyChoice.h"
 #include "cli/StrategySet.h"
 #include "companion/HarnessAction.h"
 #include "companion/HarnessRunner.h"
 #include "companion/HarnessSetup.h"
 #include "platform/Scheduler.h"
+#include "policy/PolicySnapshot.h"
 #include "sessions/SettingsChanges.h"
 #include "telemetry/TelemetryFailure.h"
 
@@ -27,13 +27,18 @@
 #include <vector>
 
 class Clock;
+class ModelCatalogs;
+class PanelState;
+class Workloads;
 
 // The harness action queue and its executor: every change the menu makes to an agent (on, off,
 // model, workload, background agent) is queued with the policy snapshot of that moment and
 // performed one at a time through the CLI, recorded in the settings-change ledger, confirmed,
 // and reported in one sentence. Main thread only.
 //
-// The state the rows and pickers show lives here; each write is announced through changed().
+// The agents' rows and what the queue does to them live here, each write announced through
+// changed(); the message, the notice, the workload choices and the picker errors the actions
+// change are their owners' (PanelState, Workloads, ModelCatalogs).
 class HarnessActions : public QObject {
     Q_OBJECT
 
@@ -47,15 +52,8 @@ public:
         pendingHarnessChanges,
         confirmingHarness,
         applyingWorkloads,
-        pickerErrors,
         harnessUpdates,
         updatingHarnesses,
-        strategySets,
-        message,
-        notice,
-        extensionMode,
-        activeHover,
-        confirmingSignOut,
     };
     Q_ENUM(Field)
 
@@ -66,17 +64,8 @@ public:
         std::map<QString, bool> pendingHarnessChanges;
         std::optional<QString> confirmingHarness;
         std::map<QString, StrategyChoice> applyingWorkloads;
-        std::map<QString, QString> pickerErrors;
         std::map<QString, QString> harnessUpdates;
         std::set<QString> updatingHarnesses;
-        std::map<QString, StrategySet> strategySets;
-        std::map<QString, QDateTime> lastStrategies;
-        std::map<QString, std::vector<ModelChoice>> modelChoices;
-        std::optional<QString> message;
-        std::optional<QString> notice;
-        std::optional<QString> extensionMode;
-        std::optional<QString> activeHover;
-        bool confirmingSignOut = false;
     };
 
     // What the engine asks of its owner. Every member has a working default except `locate`.
@@ -104,22 +93,40 @@ public:
         Scheduler* scheduler = nullptr;
         // Time-outs of the executor's CLI steps, shortened by tests.
         double timeScale = 1.0;
+        // The owners of what the actions change beside their rows; none: one of the engine's
+        // own.
+        PanelState* panel = nullptr;
+        Workloads* workloads = nullptr;
+        ModelCatalogs* catalogs = nullptr;
     };
 
     explicit HarnessActions(Services services, QObject* parent = nullptr);
     ~HarnessActions() override;
 
     const State& state() const { return state_; }
-    // Takes the owner's copy of the state as it stands, announcing nothing (the owner publishes
-    // the fields and hands them back before each entry point).
-    void adopt(State state) { state_ = std::move(state); }
-    // Written by the refresh and the model catalogs.
+    const std::vector<Harness>& harnesses() const { return state_.harnesses; }
+    bool busy() const { return state_.busy; }
+    // Bumped by every queued action, a sign-in and a sign-out; a refresh applies its results
+    // only while it is unchanged.
+    int revision() const { return state_.revision; }
+    void bumpRevision() { ++state_.revision; }
+    const std::map<QString, bool>& pendingHarnessChanges() const {
+        return state_.pendingHarnessChanges;
+    }
+    const std::optional<QString>& confirmingHarness() const { return state_.confirmingHarness; }
+    const std::map<QString, StrategyChoice>& applyingWorkloads() const {
+        return state_.applyingWorkloads;
+    }
+    const std::map<QString, QString>& harnessUpdates() const { return state_.harnessUpdates; }
+    const std::set<QString>& updatingHarnesses() const { return state_.updatingHarnesses; }
+    PanelState& panel() const { return *panel_; }
+    Workloads& workloads() const { return *workloads_; }
+    ModelCatalogs& catalogs() const { return *catalogs_; }
+
+    // Written by the refresh.
     void setHarnesses(std::vector<Harness> harnesses);
-    void setStrategySets(std::map<QString, StrategySet> sets);
-    void setModelChoices(std::map<QString, std::vector<ModelChoice>> choices);
-    void setExtensionMode(std::optional<QString> mode);
-    void setActiveHover(std::optional<QString> key);
-    void setConfirmingSignOut(bool asking);
+    // Holds refreshes back while set (an action runs).
+    void setBusy(bool busy);
 
     // --- the queue
     static bool canToggleHarness(const Harness& harness);
@@ -199,6 +206,12 @@ private:
     QCoro::Task<void> runUpdate(QString harness);
 
     Services services_;
+    std::unique_ptr<PanelState> ownPanel_;
+    std::unique_ptr<Workloads> ownWorkloads_;
+    std::unique_ptr<ModelCatalogs> ownCatalogs_;
+    PanelState* panel_;
+    Workloads* workloads_;
+    ModelCatalogs* catalogs_;
     State state_;
     std::deque<Queued> queue_;
     std::optional<PolicySnapshot> actionPolicy_;

@@ -3,9 +3,9 @@
 #include "cli/CLIError.h"
 #include "cli/Command.h"
 #include "cli/ConnectorCapabilities.h"
+#include "cli/Wire.h"
 #include "policy/PolicyAccess.h"
 #include "policy/PolicyDenied.h"
-#include "cli/Wire.h"
 
 #include <QPointer>
 
@@ -21,6 +21,16 @@ MenuSignIn::MenuSignIn(Services services, QObject* parent)
         };
     if (!services_.note)
         services_.note = &CLIError::describe;
+}
+
+std::function<void(std::optional<SignInProgress>)> MenuSignIn::progressRelay() {
+    QPointer<MenuSignIn> self(this);
+    return [self](std::optional<SignInProgress> progress) {
+        if (!self)
+            return;
+        self->progress_ = progress;
+        emit self->changed();
+    };
 }
 
 void MenuSignIn::signIn() {
@@ -53,12 +63,7 @@ void MenuSignIn::signIn() {
                 if (self && self->services_.browserOpened)
                     self->services_.browserOpened();
             },
-            [self](std::optional<SignInProgress> progress) {
-                if (!self)
-                    return;
-                self->progress_ = progress;
-                emit self->changed();
-            });
+            progressRelay());
     std::function<void()> comeBack;
     if (preset.managed)
         comeBack = [self] {

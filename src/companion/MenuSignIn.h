@@ -1,9 +1,9 @@
 #pragma once
 
-#include "policy/PolicySnapshot.h"
 #include "cli/SignInPreset.h"
 #include "cli/SignInProgress.h"
 #include "companion/HarnessRunner.h"
+#include "policy/PolicySnapshot.h"
 #include "telemetry/TelemetryFailure.h"
 #include "telemetry/TelemetryValue.h"
 
@@ -62,6 +62,8 @@ public:
     void signIn();
     void cancelSignIn();
     void retrySignIn();
+    // The callback that feeds the sign-in's phase from the sign-in sheet; it holds this weakly.
+    std::function<void(std::optional<SignInProgress>)> progressRelay();
 
 signals:
     void changed();

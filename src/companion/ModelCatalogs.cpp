@@ -25,10 +25,6 @@ ModelCatalogs::ModelCatalogs(Services services, QObject* parent)
 }
 
 void ModelCatalogs::setPickerError(const QString& harness, std::optional<QString> text) {
-    if (services_.pickerError) {
-        services_.pickerError(harness, std::move(text));
-        return;
-    }
     if (!text && !errors_.count(harness))
         return;
     if (text)
@@ -36,6 +32,11 @@ void ModelCatalogs::setPickerError(const QString& harness, std::optional<QString
     else
         errors_.erase(harness);
     emit changed(Field::pickerErrors);
+}
+
+void ModelCatalogs::preset(std::map<QString, std::vector<ModelChoice>> choices) {
+    choices_ = std::move(choices);
+    emit changed(Field::modelChoices);
 }
 
 void ModelCatalogs::loadModels(const QString& harness, bool force) {

@@ -39,8 +39,6 @@ public:
         bool isPreview = false;
         std::function<QString(const std::exception_ptr&)> note;
         std::function<void()> cliSucceeded;
-        // The owner's picker errors, shared with the workload actions; none keeps them here.
-        std::function<void(const QString& harness, std::optional<QString> text)> pickerError;
         std::function<double()> slowData; // seconds; default the refresh schedule's
         Clock* clock = nullptr;
         CLIGate* gate = nullptr; // default the shared limit of three
@@ -54,8 +52,10 @@ public:
     const std::map<QString, QString>& pickerErrors() const { return errors_; }
     const std::map<QString, QDateTime>& lastModelLoad() const { return lastLoad_; }
     bool prefetching() const { return prefetching_; }
-    // The workload actions share the picker errors.
+    // The pickers' errors, also of the workload reads and actions; none clears the harness's.
     void setPickerError(const QString& harness, std::optional<QString> text);
+    // The preview's sample catalogs, in place of any load.
+    void preset(std::map<QString, std::vector<ModelChoice>> choices);
 
     void loadModels(const QString& harness, bool force = false);
     QCoro::Task<void> fetchModels(QString harness, bool force, bool quiet);

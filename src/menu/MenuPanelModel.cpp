@@ -4,10 +4,10 @@
 
 MenuPanelModel::MenuPanelModel(Companion& companion, QObject* parent)
     : QObject(parent), companion_(&companion) {
-    connect(&companion, &Companion::changed, this, [this](Companion::Field field) {
-        if (field == Companion::Field::extensionMode)
+    connect(&companion.panel(), &PanelState::changed, this, [this](PanelState::Field field) {
+        if (field == PanelState::Field::extensionMode)
             emit extensionModeChanged();
-        else if (field == Companion::Field::activeHover)
+        else if (field == PanelState::Field::activeHover)
             emit activeHoverChanged();
     });
     connect(&companion, &Companion::accountChanged, this, &MenuPanelModel::connectedChanged);
@@ -26,31 +26,31 @@ bool MenuPanelModel::isPreview() const {
 }
 
 QString MenuPanelModel::extensionMode() const {
-    return companion_ ? companion_->extensionMode().value_or(QString()) : QString();
+    return companion_ ? companion_->panel().extensionMode().value_or(QString()) : QString();
 }
 
 QString MenuPanelModel::activeHover() const {
-    return companion_ ? companion_->activeHover().value_or(QString()) : QString();
+    return companion_ ? companion_->panel().activeHover().value_or(QString()) : QString();
 }
 
 void MenuPanelModel::openSideCard(const QString& mode) {
     if (companion_)
-        companion_->setExtensionMode(mode);
+        companion_->panel().setExtensionMode(mode);
 }
 
 void MenuPanelModel::sideCardDismissed(const QString& mode) {
-    if (companion_ && companion_->extensionMode() == mode)
-        companion_->setExtensionMode(std::nullopt);
+    if (companion_ && companion_->panel().extensionMode() == mode)
+        companion_->panel().setExtensionMode(std::nullopt);
 }
 
 void MenuPanelModel::claimHover(const QString& key) {
     if (companion_)
-        companion_->setActiveHover(key);
+        companion_->panel().setActiveHover(key);
 }
 
 void MenuPanelModel::releaseHover(const QString& key) {
-    if (companion_ && companion_->activeHover() == key)
-        companion_->setActiveHover(std::nullopt);
+    if (companion_ && companion_->panel().activeHover() == key)
+        companion_->panel().setActiveHover(std::nullopt);
 }
 
 void MenuPanelModel::quit() {

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/ReduceMotion.h"
 #include "platform/Scheduler.h"
+#include "search/ShortcutRecorder.h"
 
 #include <QCursor>
 
@@ -14,7 +15,7 @@ ViewEnvironment& system() {
         &Clock::system(),
         [] { return QPointF(QCursor::pos()); },
         [] { return ReduceMotion::requested(); },
-        [] { return false; },
+        [] { return ShortcutRecorder::shared().isRecording(); },
     };
     return environment;
 }

@@ -162,6 +162,8 @@ private:
     QDateTime now() const;
 
     Services services_;
+    // Lets a test list rows without a scan.
+    friend struct RestartControllerTestAccess;
     std::vector<AgentSession> restartSessions_;
     std::vector<DesktopAppRestart> restartApps_;
     SettingsChanges::State settingsChanges_;

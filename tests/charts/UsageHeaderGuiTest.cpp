@@ -8,6 +8,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -136,6 +137,59 @@ TEST_F(UsageHeaderView, HoveringTheLimitOpensTheBudgetCardAndTheSpendFoldsOutThe
     click({30, 30});
     env.advance(300);
     EXPECT_EQ(height(), folded);
+}
+
+// The shown popover window, when exactly one is on screen.
+PopoverWindow* shownCard() {
+    PopoverWindow* shown = nullptr;
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (auto* card = qobject_cast<PopoverWindow*>(w); card && card->isVisible()) {
+            if (shown)
+                return nullptr;
+            shown = card;
+        }
+    return shown;
+}
+
+void moveIn(QWindow* window, QPointF at) {
+    QMouseEvent event(QEvent::MouseMove, at, window->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &event);
+}
+
+TEST_F(UsageHeaderView, TheTokenRateCardStaysOpenWhileThePointerCrossesIntoItAndItsPlot) {
+    // In and out within 0.08 s opens nothing.
+    move({30, 30});
+    env.advance(50);
+    move({150, 120});
+    env.advance(400);
+    EXPECT_TRUE(PopoverWindow::visibleFrames().empty());
+
+    move({30, 30});
+    env.advance(100);
+    PopoverWindow* card = shownCard();
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(card->content());
+    EXPECT_EQ(card->content()->width(), 288);
+
+    // Off the figure and onto the card's title before the 0.15 s close, then over its plot,
+    // which follows the pointer: the card stays.
+    move({150, 120});
+    env.advance(60);
+    moveIn(card, {144, 20});
+    env.advance(100);
+    moveIn(card, {144, 120});
+    env.advance(400);
+    ASSERT_EQ(shownCard(), card);
+    auto* model = card->content()->property("model").value<QObject*>();
+    ASSERT_TRUE(model);
+    EXPECT_GE(model->property("hoverIndex").toInt(), 0);
+
+    // Leaving the card closes it.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(card, &leave);
+    env.advance(600);
+    EXPECT_TRUE(PopoverWindow::visibleFrames().empty());
 }
 
 } // namespace

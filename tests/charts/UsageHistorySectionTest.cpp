@@ -90,7 +90,7 @@ TEST_F(Section, ResetsOnRangeMetricAndGroupingChanges) {
 
     // An unrelated change resets nothing.
     raiseFlags();
-    companion->setActiveHover(QStringLiteral("codex"));
+    companion->panel().setActiveHover(QStringLiteral("codex"));
     EXPECT_TRUE(flag(section.other()));
     EXPECT_TRUE(flag(section.reveal()));
 }
@@ -118,9 +118,9 @@ TEST_F(Section, RangePills) {
 
     // The custom pill opens the picker and shows as chosen while it is open.
     section.chooseRange(slot);
-    EXPECT_EQ(companion->extensionMode(), QStringLiteral("range"));
+    EXPECT_EQ(companion->panel().extensionMode(), QStringLiteral("range"));
     EXPECT_EQ(section.rangeSelection(), slot);
-    companion->setExtensionMode(std::nullopt);
+    companion->panel().setExtensionMode(std::nullopt);
     EXPECT_EQ(section.rangeSelection(), week);
 
     // A custom range takes the fourth pill, with its own label; choosing it again reopens the
@@ -132,12 +132,12 @@ TEST_F(Section, RangePills) {
               custom.shortLabel(companion->currentTime(), companion->localCalendar()));
     EXPECT_EQ(section.rangeSelection(), custom.id());
     section.chooseRange(custom.id());
-    EXPECT_EQ(companion->extensionMode(), QStringLiteral("range"));
+    EXPECT_EQ(companion->panel().extensionMode(), QStringLiteral("range"));
     EXPECT_EQ(companion->historyRange(), custom);
 
     section.chooseRange(HistoryRange::month().id());
     EXPECT_EQ(companion->historyRange(), HistoryRange::month());
-    EXPECT_EQ(companion->extensionMode(), std::nullopt);
+    EXPECT_EQ(companion->panel().extensionMode(), std::nullopt);
 }
 
 TEST_F(Section, TheSpendFigureFoldsTheSplitOnlyWhenThereIsOne) {

@@ -73,26 +73,43 @@ TEST(CommandBarAppX11, InTheRunningAppTheShortcutOpensTheBarOverTheAgentsTranscr
         app.waitForFinished();
     });
 
-    // The bar is installed once the app is up; the shortcut brings it up and Escape hides it.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            run("xdotool", {"key", "shift+super+k"});
-            return waitUntil(barShown, 500ms);
-        },
-        30s));
+    // The shortcut toggles the bar, and a press before the app has grabbed it is lost, so press
+    // again only while the bar stays hidden: a slow start may still be working through presses.
+    const auto showBar = [] {
+        return waitUntil(
+            [] {
+                if (barShown())
+                    return true;
+                run("xdotool", {"key", "shift+super+k"});
+                return waitUntil(barShown, 3s);
+            },
+            45s);
+    };
+    ASSERT_TRUE(showBar());
     run("xdotool", {"key", "Escape"});
     ASSERT_TRUE(waitUntil([] { return !barShown(); }));
 
-    run("xdotool", {"key", "shift+super+k"});
-    ASSERT_TRUE(waitUntil(barShown));
+    ASSERT_TRUE(showBar());
     run("xdotool", {"type", "--delay", "30", "zanzibar"});
-    run("xdotool", {"key", "Return"});
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(log); }, 15s));
+    // The fake terminal writes its arguments one by one and ends its record with 0x1e.
+    const auto recorded = [&] {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    // Under load the index may not have listed its rows when Return first arrives.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (recorded().contains('\x1e'))
+                return true;
+            if (!barShown() && !showBar())
+                return false;
+            run("xdotool", {"key", "Return"});
+            return waitUntil([&] { return recorded().contains('\x1e'); }, 5s);
+        },
+        45s));
     EXPECT_TRUE(waitUntil([] { return !barShown(); }));
 
-    QFile recorded(log);
-    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
-    const QList<QByteArray> arguments = recorded.readAll().split('\0');
+    const QList<QByteArray> arguments = recorded().split('\x1e').first().split('\0');
     const qsizetype at = arguments.indexOf("-e");
     ASSERT_GE(at, 0);
     QFile script(QString::fromUtf8(arguments.value(at + 1)));

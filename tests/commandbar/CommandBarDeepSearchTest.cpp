@@ -42,7 +42,7 @@ struct DeepBar {
         };
         s.writeSummaries = [](SessionIndex&) {
         };
-        s.syncVistrel = [](SessionIndex&) -> QCoro::Task<bool> {
+        s.syncVistrel = [](SessionIndex&, std::function<bool()>) -> QCoro::Task<bool> {
             co_return false;
         };
         s.deepSearchEngine = engines ? engines : [this] {

@@ -62,7 +62,7 @@ struct Bar {
         s.writeSummaries = [this](SessionIndex&) {
             ++summaries;
         };
-        s.syncVistrel = [this](SessionIndex&) -> QCoro::Task<bool> {
+        s.syncVistrel = [this](SessionIndex&, std::function<bool()>) -> QCoro::Task<bool> {
             ++vistrelSyncs;
             co_return false;
         };

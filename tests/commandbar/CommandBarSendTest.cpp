@@ -68,7 +68,7 @@ struct Sending {
         };
         s.refreshIndex = [](SessionIndex&) {
         };
-        s.syncVistrel = [](SessionIndex&) -> QCoro::Task<bool> {
+        s.syncVistrel = [](SessionIndex&, std::function<bool()>) -> QCoro::Task<bool> {
             co_return false;
         };
         s.bridgeSetUp = [this] {

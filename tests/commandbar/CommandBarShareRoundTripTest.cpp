@@ -100,7 +100,7 @@ TEST(CommandBarShareRoundTrip, AChatGoesToAnotherHomeAndOneComesBack) {
     };
     s.refreshIndex = [](SessionIndex&) {
     };
-    s.syncVistrel = [](SessionIndex&) -> QCoro::Task<bool> {
+    s.syncVistrel = [](SessionIndex&, std::function<bool()>) -> QCoro::Task<bool> {
         co_return false;
     };
     s.slack = &slack;

@@ -52,6 +52,9 @@ CommandBarController::Services quietServices(FakeScheduler& time) {
     };
     services.model.refreshIndex = [](SessionIndex&) {
     };
+    services.model.syncVistrel = [](SessionIndex&, std::function<bool()>) -> QCoro::Task<bool> {
+        co_return false;
+    };
     services.model.record = [](const QString&, const TelemetryFields&, TelemetryLevel) {
     };
     return services;

@@ -51,10 +51,10 @@ TEST_F(CompanionApplyTest, CachedLinesFillTheStateWithoutErrorsOrLoadTimes) {
     const char* harnessError = R"({"section":"harnesses","error":{"message":"List failed."}})";
     model.applyLine(line(harnessError), true);
     EXPECT_FALSE(model.stale());
-    EXPECT_FALSE(model.message().has_value());
+    EXPECT_FALSE(model.panel().message().has_value());
     EXPECT_FALSE(model.applyLine(line(harnessError), false));
     EXPECT_TRUE(model.stale());
-    EXPECT_EQ(model.messageText(), "List failed.");
+    EXPECT_EQ(model.panel().messageText(), "List failed.");
 }
 
 TEST_F(CompanionApplyTest, WorkloadErrorsKeepALoadedList) {
@@ -62,7 +62,7 @@ TEST_F(CompanionApplyTest, WorkloadErrorsKeepALoadedList) {
     const char* good =
         R"({"section":"workloads","harness":"codex","data":{"applied":{"source":"default"},"options":[]}})";
     ASSERT_TRUE(model.applyLine(line(good), false));
-    EXPECT_TRUE(model.strategySets().count("codex"));
+    EXPECT_TRUE(model.workloads().strategySets().count("codex"));
 
     struct Case {
         const char* json;
@@ -75,9 +75,9 @@ TEST_F(CompanionApplyTest, WorkloadErrorsKeepALoadedList) {
              {R"({"section":"workloads","harness":"opencode"})", "Workloads are unavailable."}}) {
         SnapshotLine l = line(c.json);
         EXPECT_FALSE(model.applyLine(l, false));
-        auto it = model.workloadListErrors().find(*l.harness);
+        auto it = model.workloads().workloadListErrors().find(*l.harness);
         std::optional<QString> got;
-        if (it != model.workloadListErrors().end())
+        if (it != model.workloads().workloadListErrors().end())
             got = it->second;
         EXPECT_EQ(got, c.recorded) << c.json;
     }
@@ -100,7 +100,7 @@ TEST_F(CompanionApplyTest, AnotherAccountOrASignedOutStatusDropsTheAccountData) 
         line(R"({"section":"status","data":{"authenticated":false,"user":{"id":"u1"}}})"), false);
     EXPECT_TRUE(model.rangeUsage().empty());
     // Workload settings of one account never show under another.
-    EXPECT_TRUE(model.workloadDetails().empty());
+    EXPECT_TRUE(model.workloads().workloadDetails().empty());
     EXPECT_FALSE(model.isConnected());
 }
 
@@ -115,7 +115,7 @@ TEST_F(CompanionApplyTest, UsageFailuresCountUnlessTheyShowALapse) {
     EXPECT_TRUE(model.usageUnavailable());
     EXPECT_TRUE(model.stale());
     EXPECT_EQ(model.failures(), 3);
-    EXPECT_EQ(model.messageText(), "The CLI took too long to answer. Try Refresh.");
+    EXPECT_EQ(model.panel().messageText(), "The CLI took too long to answer. Try Refresh.");
     EXPECT_EQ(telemetry.countOf("result", "refresh"), before + 1);
 
     model.applyLine(
@@ -174,7 +174,7 @@ TEST_F(CompanionApplyTest, SettingsStartFromTheirDefaultsAndWriteBack) {
     EXPECT_TRUE(model.glassEnabled());
     EXPECT_EQ(model.historyRange(), HistoryRange::today());
     EXPECT_EQ(model.historyMetric(), HistoryMetric::cost);
-    EXPECT_EQ(model.modelPickerTab(), ModelPickerTab::workloads);
+    EXPECT_EQ(model.workloads().modelPickerTab(), ModelPickerTab::workloads);
 
     // Every assignment is announced, also of the value already held.
     int announced = 0;

@@ -117,7 +117,7 @@ TEST_F(CompanionChartsTest, RejectedArgumentsHideAndOtherFailuresFail) {
         const Companion::TagRead read{1, "team"};
         ASSERT_TRUE(waitUntil([&] { return c.tagSpend().count(read) > 0; }));
         EXPECT_EQ(c.tagSpend().at(read).which(), test.expected);
-        EXPECT_FALSE(c.message());
+        EXPECT_FALSE(c.panel().message());
         c.shutdown();
         settle();
         companion.reset();
@@ -177,7 +177,7 @@ TEST_F(CompanionChartsTest, FailedRangeShowsFailedStateAndRetryForcesTheRead) {
     auto data = c.chartData(past);
     EXPECT_FALSE(data.history);
     EXPECT_TRUE(data.failed);
-    EXPECT_FALSE(c.message());
+    EXPECT_FALSE(c.panel().message());
 
     const int runs = runsOf("account", "usage");
     c.retryChart();
@@ -226,7 +226,7 @@ TEST_F(CompanionChartsTest, SelectingTheShownRangeOnlyClosesThePicker) {
     Companion& c = connected();
     c.openRangePicker();
     c.selectRange(c.historyRange());
-    EXPECT_FALSE(c.extensionMode());
+    EXPECT_FALSE(c.panel().extensionMode());
     EXPECT_FALSE(c.pickedRange());
     EXPECT_EQ(telemetry.countOf("count", "range_selected"), 0);
 

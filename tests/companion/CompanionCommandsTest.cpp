@@ -55,13 +55,13 @@ TEST_F(CompanionCommandsTest, SignOutRunsLogoutClearsCachesAndRefreshes) {
     const QString cache = stateDirectory() + "/" + SnapshotCache::fileName;
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(cache); }));
     c.openRangePicker();
-    const int revision = c.revision();
+    const int revision = c.harnessActions().revision();
 
     c.signOut();
     c.signOut(); // a second press while one runs does nothing
     EXPECT_TRUE(c.signingOut());
-    EXPECT_FALSE(c.extensionMode());
-    EXPECT_EQ(c.revision(), revision + 1);
+    EXPECT_FALSE(c.panel().extensionMode());
+    EXPECT_EQ(c.harnessActions().revision(), revision + 1);
     ASSERT_TRUE(waitUntil([&] { return !c.signingOut(); }));
     ASSERT_TRUE(settle());
 
@@ -238,7 +238,8 @@ TEST_F(CompanionCommandsTest, TerminalInstallUnderPolicyAndFailures) {
 
     policy = managed(std::nullopt);
     c.installCLIInTerminal();
-    EXPECT_EQ(c.message().value_or(""), "Use the policy-checked in-app installer, or contact IT.");
+    EXPECT_EQ(c.panel().message().value_or(""),
+              "Use the policy-checked in-app installer, or contact IT.");
     EXPECT_TRUE(scripts.empty());
     EXPECT_EQ(telemetry.countOf("event", "cli_install_in_terminal"), 0);
 
@@ -251,7 +252,7 @@ TEST_F(CompanionCommandsTest, TerminalInstallUnderPolicyAndFailures) {
 
     fail = true;
     c.installCLIInTerminal();
-    EXPECT_EQ(c.message().value_or(""), "Cannot open Terminal: no terminal emulator");
+    EXPECT_EQ(c.panel().message().value_or(""), "Cannot open Terminal: no terminal emulator");
 }
 
 TEST_F(CompanionCommandsTest, LaunchAtLogin) {
@@ -270,7 +271,8 @@ TEST_F(CompanionCommandsTest, LaunchAtLogin) {
     c.setHooks(hooks);
 
     c.setLogin(true);
-    EXPECT_EQ(c.notice().value_or(""), "Allow Pelm Corvane in System Settings, then turn this on.");
+    EXPECT_EQ(c.panel().notice().value_or(""),
+              "Allow Pelm Corvane in System Settings, then turn this on.");
     EXPECT_EQ(settingsOpened, 1);
     EXPECT_FALSE(c.loginEnabled());
     TelemetryFields fields = fieldsOf("login_item");
@@ -278,7 +280,7 @@ TEST_F(CompanionCommandsTest, LaunchAtLogin) {
     EXPECT_EQ(fields.at("enabled"), TelemetryValue(false));
 
     c.setLogin(false);
-    EXPECT_EQ(c.message().value_or(""), "Login setting: launcher refused");
+    EXPECT_EQ(c.panel().message().value_or(""), "Login setting: launcher refused");
     EXPECT_EQ(telemetry.countOf("event", "login_item"), 2);
 }
 

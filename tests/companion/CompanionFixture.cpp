@@ -1,6 +1,7 @@
 #include "CompanionFixture.h"
 
 #include "platform/Json.h"
+#include "platform/PrivateFiles.h"
 #include "support/StandInLog.h"
 
 #include <QThread>
@@ -32,8 +33,13 @@ void CompanionFixture::TearDown() {
     companion.reset();
 }
 
+// In the stand-in's own file, not the environment: runs still in flight read the environment
+// on other threads, where a change under them is a race.
 void CompanionFixture::scenario(const std::string& json) {
-    TestEnvironment::setEnv("PELM_STANDIN_SCENARIO", json);
+    const QString folder = TestEnvironment::home() + "/standin";
+    ASSERT_TRUE(PrivateFiles::createDirectory(folder));
+    ASSERT_TRUE(PrivateFiles::writeAtomically(folder + "/scenario.json",
+                                              QByteArray::fromStdString(json)));
 }
 
 CompanionServices CompanionFixture::services() {

@@ -6,7 +6,7 @@
 namespace {
 
 const Harness* rowOf(const Companion& model, const QString& id) {
-    for (const Harness& row : model.harnesses())
+    for (const Harness& row : model.harnessActions().harnesses())
         if (row.harness == id)
             return &row;
     return nullptr;
@@ -21,14 +21,19 @@ TEST_F(CompanionHarnessActions, ASwitchRunsThroughTheQueueAndIsPublishedOnTheMod
     ASSERT_TRUE(settle());
     ASSERT_TRUE(rowOf(model, "pi"));
     ASSERT_FALSE(rowOf(model, "pi")->connected);
-    const int before = model.revision();
+    const int before = model.harnessActions().revision();
 
-    model.toggleHarness("pi");
-    EXPECT_EQ(model.pendingHarnessChanges(), (std::map<QString, bool>{{"pi", true}}));
-    EXPECT_EQ(model.revision(), before + 1);
-    ASSERT_TRUE(waitUntil([&] { return model.pendingHarnessChanges().empty() && !model.busy(); },
-                          std::chrono::seconds(20)));
-    EXPECT_EQ(model.notice(), "Saved. Start a new harness session to use this change.");
+    model.harnessActions().toggleHarness("pi");
+    EXPECT_EQ(model.harnessActions().pendingHarnessChanges(),
+              (std::map<QString, bool>{{"pi", true}}));
+    EXPECT_EQ(model.harnessActions().revision(), before + 1);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return model.harnessActions().pendingHarnessChanges().empty() &&
+                   !model.harnessActions().busy();
+        },
+        std::chrono::seconds(20)));
+    EXPECT_EQ(model.panel().notice(), "Saved. Start a new harness session to use this change.");
     ASSERT_TRUE(rowOf(model, "pi"));
     EXPECT_TRUE(rowOf(model, "pi")->connected);
     EXPECT_EQ(runsOf("configure", "connect"), 1);
@@ -38,8 +43,8 @@ TEST_F(CompanionHarnessActions, TheMenuSignInIsPublishedOnTheModel) {
     Companion& model = start();
     ASSERT_TRUE(settle());
     // Signed in already: nothing starts.
-    model.signIn();
-    EXPECT_FALSE(model.signingIn());
+    model.menuSignIn().signIn();
+    EXPECT_FALSE(model.menuSignIn().signingIn());
     EXPECT_EQ(runsOf("login", "--connectors"), 0);
 }
 
@@ -59,13 +64,14 @@ TEST_F(CompanionHarnessActions, AManagedMenuSignInOpensTheLinkTheLoginPrints) {
     ASSERT_TRUE(waitUntil([&] { return !model.isConnected() && !model.refreshing(); },
                           std::chrono::seconds(20)));
 
-    model.signIn();
+    model.menuSignIn().signIn();
     ASSERT_TRUE(waitUntil([&] { return !opened.empty(); }, std::chrono::seconds(20)));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].host(), "corvane.pelm.test");
     EXPECT_EQ(opened[0].path(), "/api/auth/cli/authorize");
-    EXPECT_TRUE(model.signingIn());
-    model.cancelSignIn();
-    ASSERT_TRUE(waitUntil([&] { return !model.signingIn(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(model.menuSignIn().signingIn());
+    model.menuSignIn().cancelSignIn();
+    ASSERT_TRUE(
+        waitUntil([&] { return !model.menuSignIn().signingIn(); }, std::chrono::seconds(20)));
     EXPECT_EQ(opened.size(), 1u);
 }

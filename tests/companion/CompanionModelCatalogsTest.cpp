@@ -10,30 +10,32 @@ TEST_F(CompanionModelCatalogsTest, PrefetchFillsTheCatalogsAndAPickerLoadOwnsIts
     Companion& model = start();
     ASSERT_TRUE(settle());
     std::vector<QString> choosable;
-    for (const Harness& h : model.harnesses())
+    for (const Harness& h : model.harnessActions().harnesses())
         if (h.connected && h.supportsModel())
             choosable.push_back(h.harness);
     ASSERT_FALSE(choosable.empty());
-    ASSERT_TRUE(waitUntil([&] { return model.modelChoices().size() == choosable.size(); },
-                          std::chrono::seconds(30)));
-    ASSERT_TRUE(waitUntil([&] { return model.loadingModels().empty(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return model.modelCatalogs().modelChoices().size() == choosable.size(); },
+                  std::chrono::seconds(30)));
+    ASSERT_TRUE(waitUntil([&] { return model.modelCatalogs().loadingModels().empty(); }));
     const QString harness = choosable.front();
-    const auto catalog = model.modelChoices().at(harness);
+    const auto catalog = model.modelCatalogs().modelChoices().at(harness);
     EXPECT_FALSE(catalog.empty());
 
     scenario(R"({"rules": [{"command": "configure models", "status": 1, "message": "Down."}]})");
-    model.loadModels(harness, true);
-    EXPECT_TRUE(model.loadingModels().count(harness));
-    ASSERT_TRUE(waitUntil([&] { return model.loadingModels().empty(); }));
-    ASSERT_TRUE(model.pickerErrors().count(harness));
-    EXPECT_EQ(model.pickerErrors().at(harness), "Down.");
-    EXPECT_EQ(model.modelChoices().at(harness), catalog);
+    model.modelCatalogs().loadModels(harness, true);
+    EXPECT_TRUE(model.modelCatalogs().loadingModels().count(harness));
+    ASSERT_TRUE(waitUntil([&] { return model.modelCatalogs().loadingModels().empty(); }));
+    ASSERT_TRUE(model.modelCatalogs().pickerErrors().count(harness));
+    EXPECT_EQ(model.modelCatalogs().pickerErrors().at(harness), "Down.");
+    EXPECT_EQ(model.modelCatalogs().modelChoices().at(harness), catalog);
 
     scenario("{}");
-    model.loadModels(harness, true);
-    ASSERT_TRUE(waitUntil([&] { return model.loadingModels().empty(); }));
-    EXPECT_FALSE(model.pickerErrors().count(harness));
+    model.modelCatalogs().loadModels(harness, true);
+    ASSERT_TRUE(waitUntil([&] { return model.modelCatalogs().loadingModels().empty(); }));
+    EXPECT_FALSE(model.modelCatalogs().pickerErrors().count(harness));
 
     model.signOut();
-    ASSERT_TRUE(waitUntil([&] { return model.modelChoices().empty(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(waitUntil([&] { return model.modelCatalogs().modelChoices().empty(); },
+                          std::chrono::seconds(20)));
 }

@@ -32,8 +32,8 @@ TEST_F(CompanionPreviewTest, BuildingRunsNothingStartsNoTimerAndWritesNoSetting)
     for (const auto& [k, u] : model->rangeUsage())
         keys.insert(k);
     EXPECT_EQ(keys, (std::set<Companion::Key>{3, 7, 15, 30}));
-    EXPECT_EQ(model->harnesses().front().harness, "claude-code");
-    EXPECT_EQ(model->modelChoices().at("pi").size(), 5u);
+    EXPECT_EQ(model->harnessActions().harnesses().front().harness, "claude-code");
+    EXPECT_EQ(model->modelCatalogs().modelChoices().at("pi").size(), 5u);
 
     // The reads and the switches of a preview change nothing outside it.
     model->refresh();
@@ -56,25 +56,25 @@ TEST_F(CompanionPreviewTest, BuildingRunsNothingStartsNoTimerAndWritesNoSetting)
 TEST_F(CompanionPreviewTest, ASwitchFlipsAfterNineTenthsOfASecondAndIgnoresASecondClick) {
     auto model = preview(sample());
     auto codex = [&] {
-        for (const Harness& h : model->harnesses())
+        for (const Harness& h : model->harnessActions().harnesses())
             if (h.harness == "codex")
                 return h.connected;
         return false;
     };
     ASSERT_TRUE(codex());
-    model->previewToggle("codex");
-    EXPECT_EQ(model->pendingHarnessChanges().at("codex"), false);
-    model->previewToggle("codex");
-    model->previewToggle("nobody");
+    model->harnessActions().toggleHarness("codex");
+    EXPECT_EQ(model->harnessActions().pendingHarnessChanges().at("codex"), false);
+    model->harnessActions().toggleHarness("codex");
+    model->harnessActions().toggleHarness("nobody");
     EXPECT_EQ(scheduler.pending(), 1u);
 
     scheduler.advance(std::chrono::milliseconds(800));
     EXPECT_TRUE(codex());
     scheduler.advance(std::chrono::milliseconds(100));
     EXPECT_FALSE(codex());
-    EXPECT_TRUE(model->pendingHarnessChanges().empty());
+    EXPECT_TRUE(model->harnessActions().pendingHarnessChanges().empty());
 
-    model->previewToggle("codex");
+    model->harnessActions().toggleHarness("codex");
     scheduler.advance(std::chrono::milliseconds(900));
     EXPECT_TRUE(codex());
     EXPECT_TRUE(invocations().empty());

@@ -1,6 +1,6 @@
 #include "CompanionFixture.h"
 
-// The sign-in progress relay.
+// The menu sign-in's progress relay, as the model's sign-in sheet is given it.
 
 namespace {
 
@@ -15,17 +15,16 @@ protected:
 };
 
 TEST_F(CompanionPromptsTest, RelayPublishesEveryReportAndOutlivesNothing) {
-    auto relay = companion->signInRelay();
+    auto relay = companion->menuSignIn().progressRelay();
     int published = 0;
-    QObject::connect(companion.get(), &Companion::changed, [&](Companion::Field f) {
-        published += f == Companion::Field::signInProgress;
-    });
+    // Nothing else of the sign-in moves here: each announcement is one report.
+    QObject::connect(&companion->menuSignIn(), &MenuSignIn::changed, [&] { ++published; });
     relay(SignInProgress(SignInProgress::Starting));
     relay(SignInProgress(SignInProgress::Starting));
     EXPECT_EQ(published, 2);
-    EXPECT_EQ(companion->signInProgress(), SignInProgress(SignInProgress::Starting));
+    EXPECT_EQ(companion->menuSignIn().signInProgress(), SignInProgress(SignInProgress::Starting));
     relay(std::nullopt);
-    EXPECT_FALSE(companion->signInProgress());
+    EXPECT_FALSE(companion->menuSignIn().signInProgress());
     companion->shutdown();
     companion.reset();
     relay(SignInProgress(SignInProgress::Finishing)); // the model is gone: nothing happens

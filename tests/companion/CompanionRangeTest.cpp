@@ -75,7 +75,7 @@ TEST_F(CompanionRangeTest, AFailedReadKeepsTheUsageOnShowAndMarksOnlyEmptyRanges
     EXPECT_FALSE(model.rangeFailed().count(3));
     EXPECT_TRUE(model.rangeFailed().count(14));
     // Range reads never touch the refresh's message.
-    EXPECT_FALSE(model.message().has_value());
+    EXPECT_FALSE(model.panel().message().has_value());
 }
 
 TEST_F(CompanionRangeTest, ARangeThePersonPickedIsKeptWhatTheProbeSays) {

@@ -44,12 +44,12 @@ TEST_F(CompanionRefreshTest, FirstRefreshAsksForTodayTheWeekTheMonthAndTheProbe)
 
     EXPECT_TRUE(model.isConnected());
     EXPECT_TRUE(model.usage().has_value());
-    EXPECT_FALSE(model.harnesses().empty());
+    EXPECT_FALSE(model.harnessActions().harnesses().empty());
     EXPECT_TRUE(model.rangeUsage().count(7));
     EXPECT_TRUE(model.rangeUsage().count(15));
     EXPECT_TRUE(model.defaultRangeDecided());
     EXPECT_TRUE(model.loadingRange().empty());
-    EXPECT_TRUE(model.loadingStrategies().empty());
+    EXPECT_TRUE(model.workloads().loadingStrategies().empty());
     EXPECT_EQ(model.snapshotWindows().at(1), 0);
     EXPECT_EQ(model.failures(), 0);
     EXPECT_FALSE(model.stale());
@@ -99,29 +99,35 @@ TEST_F(CompanionRefreshTest, OlderWindowsJoinOnlyOnceTheirLastReadIsMoreThan600s
 TEST_F(CompanionRefreshTest, LinesAreAppliedOneByOneWhileTheStreamRuns) {
     scenario(R"({"snapshot_pause_ms": 150})");
     Companion& model = start();
+    enum class What { status, harnesses, usage };
     struct Seen {
-        Companion::Field field;
+        What what;
         bool refreshing;
     };
     std::vector<Seen> seen;
+    // Filled values only: clearing an account announces empty ones too.
     QObject::connect(&model, &Companion::changed, [&](Companion::Field field) {
-        // Filled values only: clearing an account announces empty ones too.
-        if ((field == Companion::Field::status && model.status()) ||
-            (field == Companion::Field::harnesses && !model.harnesses().empty()) ||
-            (field == Companion::Field::usage && model.usage()))
-            seen.push_back({field, model.refreshing()});
+        if (field == Companion::Field::status && model.status())
+            seen.push_back({What::status, model.refreshing()});
+        if (field == Companion::Field::usage && model.usage())
+            seen.push_back({What::usage, model.refreshing()});
     });
+    QObject::connect(&model.harnessActions(), &HarnessActions::changed,
+                     [&](HarnessActions::Field field) {
+                         if (field == HarnessActions::Field::harnesses &&
+                             !model.harnessActions().harnesses().empty())
+                             seen.push_back({What::harnesses, model.refreshing()});
+                     });
     ASSERT_TRUE(settle());
     ASSERT_GE(seen.size(), 3u);
-    EXPECT_EQ(seen[0].field, Companion::Field::status);
+    EXPECT_EQ(seen[0].what, What::status);
     // Everything announced before the run ended.
     for (const Seen& s : seen)
         EXPECT_TRUE(s.refreshing);
-    auto firstUsage = std::find_if(
-        seen.begin(), seen.end(), [](const Seen& s) { return s.field == Companion::Field::usage; });
-    auto firstHarnesses = std::find_if(seen.begin(), seen.end(), [](const Seen& s) {
-        return s.field == Companion::Field::harnesses;
-    });
+    auto firstUsage =
+        std::find_if(seen.begin(), seen.end(), [](const Seen& s) { return s.what == What::usage; });
+    auto firstHarnesses = std::find_if(seen.begin(), seen.end(),
+                                       [](const Seen& s) { return s.what == What::harnesses; });
     EXPECT_LT(firstHarnesses - seen.begin(), firstUsage - seen.begin());
 }
 
@@ -132,28 +138,28 @@ TEST_F(CompanionRefreshTest, AHarnessChangeMidStreamDropsTheRestCachesNothingAnd
     QObject::connect(&model, &Companion::changed, [&](Companion::Field field) {
         if (field == Companion::Field::status && !bumped) {
             bumped = true;
-            model.bumpRevision();
-            model.setBusy(true); // holds the follow-up refresh back
+            model.harnessActions().bumpRevision();
+            model.harnessActions().setBusy(true); // holds the follow-up refresh back
         }
     });
     ASSERT_TRUE(settle());
     EXPECT_TRUE(bumped);
-    EXPECT_TRUE(model.harnesses().empty());
+    EXPECT_TRUE(model.harnessActions().harnesses().empty());
     EXPECT_FALSE(model.usage().has_value());
     waitUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_FALSE(QFileInfo::exists(stateDirectory() + "/snapshot.jsonl"));
     EXPECT_EQ(runsOf("app", "snapshot"), 1);
 
     // Without the hold, the end of a stale refresh starts the next one at once.
-    model.setBusy(false);
-    model.bumpRevision();
+    model.harnessActions().setBusy(false);
+    model.harnessActions().bumpRevision();
     bumped = true;
     QObject::disconnect(&model, &Companion::changed, nullptr, nullptr);
     bool again = false;
     QObject::connect(&model, &Companion::changed, [&](Companion::Field field) {
         if (field == Companion::Field::status && !again) {
             again = true;
-            model.bumpRevision();
+            model.harnessActions().bumpRevision();
         }
     });
     model.refresh();
@@ -169,7 +175,7 @@ TEST_F(CompanionRefreshTest, AnOldCLIIsServedBySeparateReadsForGood) {
     EXPECT_TRUE(model.snapshotUnsupported());
     EXPECT_TRUE(model.isConnected());
     EXPECT_TRUE(model.usage().has_value());
-    EXPECT_FALSE(model.harnesses().empty());
+    EXPECT_FALSE(model.harnessActions().harnesses().empty());
     EXPECT_FALSE(model.gateway().cliProblem().has_value());
     EXPECT_EQ(model.failures(), 0);
     EXPECT_EQ(runsOf("app", "snapshot"), 1);
@@ -196,8 +202,8 @@ TEST_F(CompanionRefreshTest, ALapsedSignInClearsTheAccountAndTheCachesOnce) {
         EXPECT_EQ(model.accountLabel(), "Disconnected");
         EXPECT_FALSE(model.usage().has_value());
         EXPECT_TRUE(model.rangeUsage().empty());
-        EXPECT_TRUE(model.strategySets().empty());
-        EXPECT_FALSE(model.message().has_value());
+        EXPECT_TRUE(model.workloads().strategySets().empty());
+        EXPECT_FALSE(model.panel().message().has_value());
         EXPECT_FALSE(model.stale());
         EXPECT_EQ(model.failures(), 0);
     }
@@ -216,7 +222,7 @@ TEST_F(CompanionRefreshTest, FailuresBackOffWithTheirCapAndReportOnce) {
     ASSERT_TRUE(settle());
     EXPECT_EQ(model.failures(), 2);
     EXPECT_TRUE(model.stale());
-    EXPECT_EQ(model.messageText(), "Gateway down.");
+    EXPECT_EQ(model.panel().messageText(), "Gateway down.");
     EXPECT_EQ(telemetry.countOf("result", "refresh"), 1);
 
     // Closed panel, two failures: 300 s doubled twice.
@@ -249,7 +255,7 @@ TEST_F(CompanionRefreshTest, AMissingCLIShowsTheProblemAndRetriesEveryFiveSecond
     Companion& model = start();
     ASSERT_TRUE(settle());
     ASSERT_EQ(model.gateway().cliProblem(), CLIProblem::missing);
-    EXPECT_EQ(model.messageText(), "Pelm CLI isn't installed.");
+    EXPECT_EQ(model.panel().messageText(), "Pelm CLI isn't installed.");
     const int searches = *locates;
     step(std::chrono::seconds(5));
     ASSERT_TRUE(settle());
@@ -295,7 +301,7 @@ TEST_F(CompanionRefreshTest, ASignedOutAccountEndsWithTheCachesDeletedAndNoFailu
     EXPECT_FALSE(model.isConnected());
     EXPECT_FALSE(model.status()->authenticated);
     EXPECT_FALSE(model.usage().has_value());
-    EXPECT_FALSE(model.message().has_value());
+    EXPECT_FALSE(model.panel().message().has_value());
     EXPECT_FALSE(model.stale());
     EXPECT_EQ(model.failures(), 0);
     EXPECT_EQ(model.accountLabel(), "Disconnected");
@@ -326,7 +332,7 @@ TEST_F(CompanionRefreshTest, AStreamWithoutASnapshotLineFailsAndKeepsTheDaysCach
         scenario(std::string(R"({"snapshot_output": ")") + output + "\"}");
         model.refresh();
         ASSERT_TRUE(settle());
-        EXPECT_EQ(model.messageText(), "CLI request failed. Try Refresh.") << output;
+        EXPECT_EQ(model.panel().messageText(), "CLI request failed. Try Refresh.") << output;
         EXPECT_TRUE(model.stale()) << output;
         EXPECT_EQ(model.failures(), ++failures) << output;
         ASSERT_TRUE(model.usage()) << output;

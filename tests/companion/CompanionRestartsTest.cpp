@@ -1,7 +1,7 @@
 #include "CompanionFixture.h"
 
-// The model's restart actions reach its restart controller, and what the controller publishes
-// is announced by the model as its own.
+// The model's restart controller: its actions and state are the panel's, announced by the
+// controller itself, and the model's session scans go through it.
 
 namespace {
 
@@ -12,41 +12,38 @@ protected:
         cliPath.reset(); // no CLI: only the restart state moves
         start();
         settle();
-        QObject::connect(companion.get(), &Companion::changed,
-                         [this](Companion::Field field) { announced.push_back(field); });
+        QObject::connect(&companion->restarts(), &RestartController::changed,
+                         [this](RestartController::Field field) { announced.push_back(field); });
     }
-    bool wasAnnounced(Companion::Field field) const {
+    bool wasAnnounced(RestartController::Field field) const {
         return std::find(announced.begin(), announced.end(), field) != announced.end();
     }
 
-    std::vector<Companion::Field> announced;
+    std::vector<RestartController::Field> announced;
 };
 
 TEST_F(CompanionRestartsTest, AppRestartRequestArmsTheControllerAndLapsesThroughTheModel) {
     Companion& c = *companion;
-    RestartController& r = c.restartController();
+    RestartController& r = c.restarts();
     DesktopAppRestart app;
     app.name = QStringLiteral("Desk");
     app.harness = QStringLiteral("claude");
 
-    c.setHoveredRestart(app.id());
+    r.setHoveredRestart(app.id());
     EXPECT_EQ(r.hoveredRestart(), app.id());
-    EXPECT_EQ(c.hoveredRestart(), app.id());
-    EXPECT_TRUE(wasAnnounced(Companion::Field::hoveredRestart));
+    EXPECT_TRUE(wasAnnounced(RestartController::Field::hoveredRestart));
 
     announced.clear();
-    c.requestRestart(app);
+    r.requestRestart(app);
     EXPECT_EQ(r.confirmingRestart(), app.id());
-    EXPECT_EQ(c.confirmingRestart(), app.id());
-    EXPECT_FALSE(c.hoveredRestart()); // arming clears the hover, in both
-    EXPECT_TRUE(wasAnnounced(Companion::Field::confirmingRestart));
-    EXPECT_TRUE(wasAnnounced(Companion::Field::hoveredRestart));
+    EXPECT_FALSE(r.hoveredRestart()); // arming clears the hover
+    EXPECT_TRUE(wasAnnounced(RestartController::Field::confirmingRestart));
+    EXPECT_TRUE(wasAnnounced(RestartController::Field::hoveredRestart));
 
     announced.clear();
     scheduler.advance(std::chrono::seconds(5));
     EXPECT_FALSE(r.confirmingRestart());
-    EXPECT_FALSE(c.confirmingRestart());
-    EXPECT_TRUE(wasAnnounced(Companion::Field::confirmingRestart));
+    EXPECT_TRUE(wasAnnounced(RestartController::Field::confirmingRestart));
 }
 
 TEST_F(CompanionRestartsTest, OneConfirmationServesSessionsAppsAndRestartAll) {
@@ -58,32 +55,29 @@ TEST_F(CompanionRestartsTest, OneConfirmationServesSessionsAppsAndRestartAll) {
     session.harness = QStringLiteral("codex");
     session.pid = 0;
 
-    c.requestRestart(app);
-    c.requestRestart(session); // the app's arming moves to the session
-    EXPECT_EQ(c.confirmingRestart(), session.id());
-    EXPECT_EQ(c.restartController().confirmingRestart(), session.id());
-    c.requestRestart(app); // one click after the move only arms it again
-    EXPECT_EQ(c.confirmingRestart(), app.id());
-    c.requestRestartAll();
-    EXPECT_TRUE(c.confirmingRestartAll());
-    EXPECT_FALSE(c.confirmingRestart());
-    c.requestRestart(session);
-    EXPECT_FALSE(c.confirmingRestartAll());
-    EXPECT_FALSE(c.restartController().confirmingRestartAll());
+    c.restarts().requestRestart(app);
+    c.restarts().requestRestart(session); // the app's arming moves to the session
+    EXPECT_EQ(c.restarts().confirmingRestart(), session.id());
+    c.restarts().requestRestart(app); // one click after the move only arms it again
+    EXPECT_EQ(c.restarts().confirmingRestart(), app.id());
+    c.restarts().requestRestartAll();
+    EXPECT_TRUE(c.restarts().confirmingRestartAll());
+    EXPECT_FALSE(c.restarts().confirmingRestart());
+    c.restarts().requestRestart(session);
+    EXPECT_FALSE(c.restarts().confirmingRestartAll());
 }
 
-TEST_F(CompanionRestartsTest, ControllerStateIsMirroredAndScansGoThroughIt) {
+TEST_F(CompanionRestartsTest, ControllerAnnouncesItsStateAndScansGoThroughIt) {
     Companion& c = *companion;
-    RestartController& r = c.restartController();
+    RestartController& r = c.restarts();
     r.setRestartNote(QStringLiteral("Could not restart"));
-    EXPECT_EQ(c.restartNote(), QStringLiteral("Could not restart"));
-    EXPECT_TRUE(wasAnnounced(Companion::Field::restartNote));
+    EXPECT_EQ(r.restartNote(), QStringLiteral("Could not restart"));
+    EXPECT_TRUE(wasAnnounced(RestartController::Field::restartNote));
 
     // The start-up scan ran through the controller, with the model's scanner.
-    EXPECT_TRUE(waitUntil([&] { return *scans >= 1 && !c.scanning(); }));
+    EXPECT_TRUE(waitUntil([&] { return *scans >= 1 && !c.restarts().scanningSessions(); }));
     EXPECT_TRUE(r.restartSignals().has_value());
-    EXPECT_EQ(c.restartSignals(), r.restartSignals());
-    EXPECT_TRUE(c.restartableSessions().empty());
+    EXPECT_TRUE(r.restartableSessions().empty());
 }
 
 } // namespace

@@ -5,6 +5,13 @@
 // The panel's figures and rows: totals against per-harness usage, the idle fold, the layout held
 // across a change of range, the spend rows with their rest row, and the key hint.
 
+struct RestartControllerTestAccess {
+    static void setRestartSessions(RestartController& r, std::vector<AgentSession> sessions) {
+        r.restartSessions_ = std::move(sessions);
+        emit r.changed(RestartController::Field::restartSessions);
+    }
+};
+
 struct CompanionUsageTestAccess {
     static void signIn(Companion& c) {
         AccountStatus status;
@@ -14,7 +21,7 @@ struct CompanionUsageTestAccess {
         c.publish(Companion::Field::status, c.status_, std::optional<AccountStatus>(status));
     }
     static void setHarnesses(Companion& c, std::vector<Harness> list) {
-        c.publish(Companion::Field::harnesses, c.harnesses_, std::move(list));
+        c.harnessActions().setHarnesses(std::move(list));
     }
     static void setTotals(Companion& c, Companion::Key k, const QString& rows) {
         auto totals = Wire::decode<HarnessTotals>(
@@ -41,7 +48,7 @@ struct CompanionUsageTestAccess {
                  [&](auto& map) { map.insert_or_assign(k, std::move(g)); });
     }
     static void setRestarts(Companion& c, std::vector<AgentSession> sessions) {
-        c.publish(Companion::Field::restartSessions, c.restartSessions_, std::move(sessions));
+        RestartControllerTestAccess::setRestartSessions(c.restarts(), std::move(sessions));
     }
     static void setLoading(Companion& c, const QString& usageKey) {
         c.update(Companion::Field::loadingUsage, c.loadingUsage_,

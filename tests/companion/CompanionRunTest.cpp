@@ -45,7 +45,10 @@ protected:
         EXPECT_TRUE(settle());
         EXPECT_TRUE(waitUntil([&] { return *scans >= 1; }));
         EXPECT_TRUE(waitUntil(
-            [&] { return model.loadingModels().empty() && CLIGate::shared().inUse() == 0; },
+            [&] {
+                return model.modelCatalogs().loadingModels().empty() &&
+                       CLIGate::shared().inUse() == 0;
+            },
             std::chrono::seconds(20)));
         return model;
     }
@@ -90,7 +93,7 @@ TEST_F(CompanionRunTest, APolicyThatChangesWhileTheCLIIsLocatedStartsNoProcess) 
     Companion& model = start();
     ASSERT_TRUE(settle());
     // The first refresh was refused at the second gate.
-    EXPECT_EQ(model.messageText(), PolicyDenied::description());
+    EXPECT_EQ(model.panel().messageText(), PolicyDenied::description());
     EXPECT_FALSE(model.gateway().cliProblem().has_value());
     EXPECT_TRUE(invocations().empty());
 }

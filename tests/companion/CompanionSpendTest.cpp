@@ -65,6 +65,7 @@ protected:
 
 TEST_F(CompanionSpendTest, BaseReadRunsAgainOnlyAfterMoreThan600Seconds) {
     Companion& model = started();
+    ASSERT_TRUE(idle(model)); // the range reads of the first refresh have ended too
     const int before = spendRuns(invocations());
     ASSERT_GE(before, 1);
     ASSERT_TRUE(model.aiSpend().has_value());
@@ -101,7 +102,7 @@ TEST_F(CompanionSpendTest, AFailedBaseReadEmptiesTheSpendUnlessItWasRestored) {
     EXPECT_FALSE(model.aiSpend().has_value());
     EXPECT_TRUE(model.aiSpendFailed());
     EXPECT_FALSE(model.aiSpendUnsupported());
-    EXPECT_FALSE(model.message().has_value());
+    EXPECT_FALSE(model.panel().message().has_value());
 
     writeCache("usr_4f9c2a71", QDate(2025, 1, 15));
     Access::restoreSpend(model);

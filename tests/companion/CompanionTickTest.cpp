@@ -31,10 +31,10 @@ protected:
     }
     // One tick, and the scan it may have started run to its end.
     int scansAfterTick() {
-        waitUntil([&] { return !companion->scanning(); });
+        waitUntil([&] { return !companion->restarts().scanningSessions(); });
         const int before = companion->scansStarted();
         step(std::chrono::seconds(5));
-        waitUntil([&] { return !companion->scanning(); });
+        waitUntil([&] { return !companion->restarts().scanningSessions(); });
         return companion->scansStarted() - before;
     }
 };
@@ -50,8 +50,8 @@ TEST_F(CompanionTickTest, ScansFollowThePanelTheLedgerAndTheSignalFolder) {
     EXPECT_EQ(scansAfterTick(), 0);
 
     // The signal folder, learnt by the first scan, appearing later.
-    ASSERT_TRUE(model.restartSignals().has_value());
-    touch(*model.restartSignals() + "/codex.json", clock.now().addSecs(-20));
+    ASSERT_TRUE(model.restarts().restartSignals().has_value());
+    touch(*model.restarts().restartSignals() + "/codex.json", clock.now().addSecs(-20));
     EXPECT_EQ(scansAfterTick(), 1);
     EXPECT_EQ(scansAfterTick(), 0);
 

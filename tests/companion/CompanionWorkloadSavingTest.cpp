@@ -9,8 +9,7 @@ struct CompanionUsageTestAccess {
     static void setDetail(Companion& c, const QString& id) {
         WorkloadDetail detail;
         detail.id = id;
-        c.update(Companion::Field::workloadDetails, c.workloadDetails_,
-                 [&](auto& map) { map.insert_or_assign(id, detail); });
+        c.workloads().changeWorkloadDetails([&](auto& map) { map.insert_or_assign(id, detail); });
     }
 };
 
@@ -29,7 +28,7 @@ protected:
     }
     bool idle(Companion& c) {
         return waitUntil([&] {
-            return c.loadingStrategies().empty() && !c.savingWorkload() &&
+            return c.workloads().loadingStrategies().empty() && !c.workloads().savingWorkload() &&
                    !c.gateway().hasReader("vivizavovo:") && !c.gateway().hasReader("benchmarks");
         });
     }
@@ -40,11 +39,11 @@ TEST_F(CompanionWorkloadSavingTest, PickerOpensOnceAndSharesAnotherHarnessesList
     const int lists = int(runsStarting({"keys", "workloads"}).size());
 
     c.openModels("codex");
-    EXPECT_EQ(c.extensionMode().value_or(""), "model:codex");
-    EXPECT_EQ(c.modelPickerTab(), ModelPickerTab::workloads);
+    EXPECT_EQ(c.panel().extensionMode().value_or(""), "model:codex");
+    EXPECT_EQ(c.workloads().modelPickerTab(), ModelPickerTab::workloads);
     EXPECT_EQ(telemetry.countOf("count", "models_opened"), 1);
     c.openModels("codex"); // closes; starts nothing
-    EXPECT_FALSE(c.extensionMode());
+    EXPECT_FALSE(c.panel().extensionMode());
     EXPECT_EQ(telemetry.countOf("count", "models_opened"), 1);
     ASSERT_TRUE(idle(c));
     EXPECT_EQ(int(runsStarting({"keys", "workloads"}).size()), lists + 1);
@@ -60,7 +59,7 @@ TEST_F(CompanionWorkloadSavingTest, PickerOpensOnceAndSharesAnotherHarnessesList
         EXPECT_FALSE(choice.isCurrent);
 
     // The list's first workloads get their settings read.
-    ASSERT_TRUE(waitUntil([&] { return c.workloadDetails().count("wl_triage") > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return c.workloads().workloadDetails().count("wl_triage") > 0; }));
 }
 
 TEST_F(CompanionWorkloadSavingTest, PrefetchSkipsCompanyWorkloadsAndKnownSettingsWithinEight) {
@@ -105,9 +104,9 @@ TEST_F(CompanionWorkloadSavingTest, VivizavovoOptionsAreReadOncePerCapableModel)
     c.loadVivizavovoModels(std::nullopt);
     c.loadVivizavovoModels(std::nullopt);
     ASSERT_TRUE(idle(c));
-    ASSERT_TRUE(c.vivizavovoCapable());
-    const auto capable = *c.vivizavovoCapable();
-    EXPECT_TRUE(c.vivizavovoEfficient().count(""));
+    ASSERT_TRUE(c.workloads().vivizavovoCapable());
+    const auto capable = *c.workloads().vivizavovoCapable();
+    EXPECT_TRUE(c.workloads().vivizavovoEfficient().count(""));
     c.loadVivizavovoModels(std::nullopt);
     c.loadVivizavovoModels(QStringLiteral("gpt-5"));
     ASSERT_TRUE(waitUntil([&] { return !c.gateway().hasReader("vivizavovo:gpt-5"); }));
@@ -115,7 +114,7 @@ TEST_F(CompanionWorkloadSavingTest, VivizavovoOptionsAreReadOncePerCapableModel)
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0].size(), 2);
     EXPECT_EQ(runs[1].last(), "--capable=gpt-5");
-    EXPECT_EQ(*c.vivizavovoCapable(), capable);
+    EXPECT_EQ(*c.workloads().vivizavovoCapable(), capable);
 }
 
 TEST_F(CompanionWorkloadSavingTest, OutdatedCLIGivesEachFeatureItsOwnText) {
@@ -129,14 +128,15 @@ TEST_F(CompanionWorkloadSavingTest, OutdatedCLIGivesEachFeatureItsOwnText) {
     bool saved = false;
     c.saveWorkload("codex", draft, std::nullopt, [&] { saved = true; });
     ASSERT_TRUE(idle(c));
-    EXPECT_EQ(c.workloadErrors().at("benchmarks"),
+    EXPECT_EQ(c.workloads().workloadErrors().at("benchmarks"),
               "Update the Pelm CLI to choose benchmarks here.");
-    EXPECT_EQ(c.workloadErrors().at("vivizavovo"),
+    EXPECT_EQ(c.workloads().workloadErrors().at("vivizavovo"),
               "Update the Pelm CLI to choose Vivizavovo models here.");
-    EXPECT_EQ(c.workloadErrors().at("new"), "Update the Pelm CLI to save workloads here.");
+    EXPECT_EQ(c.workloads().workloadErrors().at("new"),
+              "Update the Pelm CLI to save workloads here.");
     EXPECT_FALSE(saved);
     EXPECT_FALSE(c.gateway().cliProblem());
-    EXPECT_FALSE(c.savingWorkload());
+    EXPECT_FALSE(c.workloads().savingWorkload());
 }
 
 TEST_F(CompanionWorkloadSavingTest, SavingANewWorkloadPutsItToUse) {
@@ -147,14 +147,14 @@ TEST_F(CompanionWorkloadSavingTest, SavingANewWorkloadPutsItToUse) {
     draft.efficient = "gpt-5-mini";
     int saved = 0;
     c.saveWorkload("codex", draft, std::nullopt, [&] {
-        EXPECT_TRUE(c.savingWorkload()); // still set while the callback runs
+        EXPECT_TRUE(c.workloads().savingWorkload()); // still set while the callback runs
         ++saved;
     });
     c.saveWorkload("codex", draft, std::nullopt, [&] { ++saved; }); // one save at a time
     ASSERT_TRUE(idle(c));
     EXPECT_EQ(saved, 1);
-    EXPECT_TRUE(c.workloadDetails().count("wl_my_flow"));
-    EXPECT_EQ(c.expandedWorkload().value_or(""), "wl_my_flow");
+    EXPECT_TRUE(c.workloads().workloadDetails().count("wl_my_flow"));
+    EXPECT_EQ(c.workloads().expandedWorkload().value_or(""), "wl_my_flow");
     EXPECT_EQ(telemetry.countOf("count", "workload_created"), 1);
     // The new workload becomes the agent's model through the harness actions.
     ASSERT_TRUE(waitUntil(
@@ -164,8 +164,11 @@ TEST_F(CompanionWorkloadSavingTest, SavingANewWorkloadPutsItToUse) {
         std::chrono::seconds(20)));
     EXPECT_EQ(runsStarting({"configure", "model", "codex"}).front().mid(3),
               QStringList({"--model", "pelm-corvane/my-flow"}));
-    ASSERT_TRUE(waitUntil([&] { return c.pendingHarnessChanges().empty() && !c.busy(); },
-                          std::chrono::seconds(20)));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return c.harnessActions().pendingHarnessChanges().empty() && !c.harnessActions().busy();
+        },
+        std::chrono::seconds(20)));
 }
 
 TEST_F(CompanionWorkloadSavingTest, RowNamesFollowTheListAndCatalog) {

@@ -10,8 +10,8 @@ protected:
     Companion& started() {
         Companion& model = start();
         EXPECT_TRUE(settle());
-        EXPECT_TRUE(
-            waitUntil([&] { return model.loadingStrategies().empty(); }, std::chrono::seconds(20)));
+        EXPECT_TRUE(waitUntil([&] { return model.workloads().loadingStrategies().empty(); },
+                              std::chrono::seconds(20)));
         return model;
     }
     int listRuns() { return runsOf("keys", "workloads"); }
@@ -21,25 +21,25 @@ TEST_F(CompanionWorkloadsTest, OnlyWorkloadHarnessesAreReadAndOneReadRunsAtATime
     Companion& model = started();
     const int before = listRuns();
     Access::loadStrategies(model, "desktop", false);
-    EXPECT_TRUE(model.loadingStrategies().empty());
+    EXPECT_TRUE(model.workloads().loadingStrategies().empty());
     Access::loadStrategies(model, "codex", false);
     Access::loadStrategies(model, "codex", false);
-    ASSERT_TRUE(
-        waitUntil([&] { return model.loadingStrategies().empty(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(waitUntil([&] { return model.workloads().loadingStrategies().empty(); },
+                          std::chrono::seconds(20)));
     EXPECT_EQ(listRuns(), before + 1);
-    EXPECT_TRUE(model.strategySets().count("codex"));
+    EXPECT_TRUE(model.workloads().strategySets().count("codex"));
 }
 
 TEST_F(CompanionWorkloadsTest, AHarnessChangeQueuedMeanwhileDropsTheListWithoutAnError) {
     scenario(R"({"rules":[{"command":"keys workloads","delay_seconds":0.4}]})");
     Companion& model = started();
-    const auto previous = model.strategySets();
+    const auto previous = model.workloads().strategySets();
     Access::loadStrategies(model, "codex", true);
-    model.bumpRevision();
-    ASSERT_TRUE(
-        waitUntil([&] { return model.loadingStrategies().empty(); }, std::chrono::seconds(20)));
-    EXPECT_EQ(model.strategySets(), previous);
-    EXPECT_FALSE(model.workloadListErrors().count("codex"));
+    model.harnessActions().bumpRevision();
+    ASSERT_TRUE(waitUntil([&] { return model.workloads().loadingStrategies().empty(); },
+                          std::chrono::seconds(20)));
+    EXPECT_EQ(model.workloads().strategySets(), previous);
+    EXPECT_FALSE(model.workloads().workloadListErrors().count("codex"));
 }
 
 TEST_F(CompanionWorkloadsTest, AnOutdatedCLISetsTheListErrorAndThePickerErrorOnlyForThePicker) {
@@ -47,21 +47,21 @@ TEST_F(CompanionWorkloadsTest, AnOutdatedCLISetsTheListErrorAndThePickerErrorOnl
     scenario(R"({"missing_commands":["keys workloads"]})");
     const QString text = "Update the Pelm CLI to choose a coding workload here.";
     Access::loadStrategies(model, "codex", true);
-    ASSERT_TRUE(
-        waitUntil([&] { return model.loadingStrategies().empty(); }, std::chrono::seconds(20)));
-    EXPECT_EQ(model.workloadListErrors().at("codex"), text);
-    EXPECT_FALSE(model.pickerErrors().count("codex"));
+    ASSERT_TRUE(waitUntil([&] { return model.workloads().loadingStrategies().empty(); },
+                          std::chrono::seconds(20)));
+    EXPECT_EQ(model.workloads().workloadListErrors().at("codex"), text);
+    EXPECT_FALSE(model.modelCatalogs().pickerErrors().count("codex"));
 
     Access::loadStrategies(model, "codex", false);
-    ASSERT_TRUE(
-        waitUntil([&] { return model.loadingStrategies().empty(); }, std::chrono::seconds(20)));
-    EXPECT_EQ(model.pickerErrors().at("codex"), text);
+    ASSERT_TRUE(waitUntil([&] { return model.workloads().loadingStrategies().empty(); },
+                          std::chrono::seconds(20)));
+    EXPECT_EQ(model.modelCatalogs().pickerErrors().at("codex"), text);
 
     // A good read clears the list error but not the picker's.
     scenario("{}");
     Access::loadStrategies(model, "codex", true);
-    ASSERT_TRUE(
-        waitUntil([&] { return model.loadingStrategies().empty(); }, std::chrono::seconds(20)));
-    EXPECT_FALSE(model.workloadListErrors().count("codex"));
-    EXPECT_EQ(model.pickerErrors().at("codex"), text);
+    ASSERT_TRUE(waitUntil([&] { return model.workloads().loadingStrategies().empty(); },
+                          std::chrono::seconds(20)));
+    EXPECT_FALSE(model.workloads().workloadListErrors().count("codex"));
+    EXPECT_EQ(model.modelCatalogs().pickerErrors().at("codex"), text);
 }

@@ -3,10 +3,13 @@
 #include "HarnessStandIn.h"
 #include "cli/CLIWorker.h"
 #include "cli/Command.h"
+#include "cli/Wire.h"
+#include "companion/ModelCatalogs.h"
+#include "companion/PanelState.h"
+#include "companion/Workloads.h"
 #include "policy/PolicyAccess.h"
 #include "policy/PolicyDenied.h"
 #include "policy/PolicyTestRoot.h"
-#include "cli/Wire.h"
 #include "support/Wait.h"
 
 #include <QDir>
@@ -118,10 +121,10 @@ TEST_F(HarnessActionsTest, RunsQueuedActionsOneAfterAnotherWithOneRefreshAtTheEn
     EXPECT_FALSE(rowOf(after, "opencode").connected);
     EXPECT_EQ(rowOf(after, "codex").model, "gpt-5");
     EXPECT_FALSE(rowOf(rig.state().harnesses, "opencode").connected); // the read-back is published
-    EXPECT_EQ(rig.state().notice, saved);
-    EXPECT_EQ(rig.state().message, std::nullopt);
+    EXPECT_EQ(rig.actions->panel().notice(), saved);
+    EXPECT_EQ(rig.actions->panel().message(), std::nullopt);
     EXPECT_TRUE(rig.state().pendingHarnessChanges.empty());
-    EXPECT_TRUE(rig.state().strategySets.count("codex"));
+    EXPECT_TRUE(rig.actions->workloads().strategySets().count("codex"));
 
     EXPECT_EQ(rig.reason("pi"), "Corvane was turned on");
     EXPECT_EQ(rig.reason("codex"), "the model changed to GPT-5");
@@ -150,7 +153,7 @@ TEST_F(HarnessActionsTest, AWorkloadIsAppliedAndConfirmedFromTheFreshList) {
         QDir(Rig::ledger()).removeRecursively();
         scenario(c.scenario);
         Rig rig;
-        rig.actions->setStrategySets({{"claude-code", workloadsOf("claude-code")}});
+        rig.actions->workloads().setStrategySets({{"claude-code", workloadsOf("claude-code")}});
         const auto triage = rig.actions->ownWorkload("claude-code", "wl_triage");
         ASSERT_TRUE(triage);
         rig.actions->chooseWorkload("claude-code", *triage);
@@ -159,16 +162,16 @@ TEST_F(HarnessActionsTest, AWorkloadIsAppliedAndConfirmedFromTheFreshList) {
         ASSERT_TRUE(rig.settle());
         EXPECT_TRUE(rig.state().applyingWorkloads.empty());
         EXPECT_EQ(rig.reason("claude-code"), "the model changed to Triage") << c.scenario;
-        const StrategySet fresh = rig.state().strategySets.at("claude-code");
+        const StrategySet fresh = rig.actions->workloads().strategySets().at("claude-code");
         if (!c.error) {
             EXPECT_EQ(fresh.current()->id(), "wl_triage");
-            EXPECT_EQ(rig.state().notice, saved);
-            EXPECT_FALSE(rig.state().pickerErrors.count("claude-code"));
+            EXPECT_EQ(rig.actions->panel().notice(), saved);
+            EXPECT_FALSE(rig.actions->catalogs().pickerErrors().count("claude-code"));
             EXPECT_EQ(rowOf(listed(), "claude-code").model, "pelm-corvane/triage");
         } else {
-            EXPECT_EQ(rig.state().pickerErrors.at("claude-code"), *c.error);
-            EXPECT_EQ(rig.state().message, *c.error);
-            EXPECT_EQ(rig.state().notice, std::nullopt);
+            EXPECT_EQ(rig.actions->catalogs().pickerErrors().at("claude-code"), *c.error);
+            EXPECT_EQ(rig.actions->panel().message(), *c.error);
+            EXPECT_EQ(rig.actions->panel().notice(), std::nullopt);
             EXPECT_TRUE(rig.results.back().failure);
         }
     }
@@ -177,7 +180,7 @@ TEST_F(HarnessActionsTest, AWorkloadIsAppliedAndConfirmedFromTheFreshList) {
 TEST_F(HarnessActionsTest, APolicyChangedSinceQueuingStopsOnlyThatActionBeforeAnyRun) {
     scenario(R"({"rules": [{"command": "configure disconnect", "delay_seconds": 0.5}]})");
     Rig rig;
-    rig.actions->setStrategySets({{"claude-code", workloadsOf("claude-code")}});
+    rig.actions->workloads().setStrategySets({{"claude-code", workloadsOf("claude-code")}});
     rig.actions->toggleHarness("codex"); // runs under the policy of its moment
     // The policy read for the next action is not the one in force when it runs.
     *rig.policy = [] {
@@ -201,7 +204,7 @@ TEST_F(HarnessActionsTest, APolicyChangedSinceQueuingStopsOnlyThatActionBeforeAn
     EXPECT_TRUE(workloadKeptItsMarker);
     EXPECT_FALSE(commands().join('\n').contains("connect pi"));
     EXPECT_EQ(commands().filter("configure model claude-code").size(), 1);
-    EXPECT_EQ(rig.state().message, PolicyDenied::description());
+    EXPECT_EQ(rig.actions->panel().message(), PolicyDenied::description());
     EXPECT_TRUE(rig.state().pendingHarnessChanges.empty());
     ASSERT_EQ(rig.results.size(), 3u);
     EXPECT_TRUE(rig.results[1].failure);
@@ -217,7 +220,7 @@ TEST_F(HarnessActionsTest, ReportsFailuresInTheSentenceTheirKindCalls) {
         ASSERT_TRUE(rig.settle());
         EXPECT_EQ(rig.state().harnessUpdates.at("pi"),
                   "Update " + rowOf(listed(), "pi").name + " to 0.46.1");
-        EXPECT_EQ(rig.state().message, std::nullopt);
+        EXPECT_EQ(rig.actions->panel().message(), std::nullopt);
         EXPECT_TRUE(rig.state().pendingHarnessChanges.empty());
         EXPECT_TRUE(rig.results.back().failure);
     }
@@ -228,7 +231,7 @@ TEST_F(HarnessActionsTest, ReportsFailuresInTheSentenceTheirKindCalls) {
         Rig rig;
         rig.actions->toggleHarness("codex");
         ASSERT_TRUE(rig.settle());
-        EXPECT_EQ(rig.state().message,
+        EXPECT_EQ(rig.actions->panel().message(),
                   "The CLI did not confirm the change. Refresh and try again.");
         EXPECT_EQ(rig.reason("codex"), "Corvane was turned off");
         EXPECT_TRUE(rowOf(rig.state().harnesses, "codex").connected);
@@ -241,8 +244,8 @@ TEST_F(HarnessActionsTest, ReportsFailuresInTheSentenceTheirKindCalls) {
         Rig rig;
         rig.actions->enqueue(HarnessAction::enableBackgroundAgent(), PolicyAccess::read());
         ASSERT_TRUE(rig.settle());
-        EXPECT_EQ(rig.state().message, std::nullopt);
-        EXPECT_EQ(rig.state().notice, std::nullopt);
+        EXPECT_EQ(rig.actions->panel().message(), std::nullopt);
+        EXPECT_EQ(rig.actions->panel().notice(), std::nullopt);
         ASSERT_EQ(rig.results.size(), 1u);
         EXPECT_FALSE(rig.results[0].failure);
         EXPECT_EQ(*rig.results[0].fields.at("action").string(), "background_agent");
@@ -275,10 +278,10 @@ TEST_F(HarnessActionsTest, ANewKeyAppearsNowhereButInTheOneChildEnvironment) {
     ASSERT_TRUE(passing.settle());
     qInstallMessageHandler(previous);
 
-    ASSERT_TRUE(failing.state().message);
-    EXPECT_TRUE(failing.state().message->contains("\u2022\u2022\u2022"))
-        << failing.state().message->toStdString();
-    EXPECT_EQ(passing.state().notice, saved);
+    ASSERT_TRUE(failing.actions->panel().message());
+    EXPECT_TRUE(failing.actions->panel().message()->contains("\u2022\u2022\u2022"))
+        << failing.actions->panel().message()->toStdString();
+    EXPECT_EQ(passing.actions->panel().notice(), saved);
     EXPECT_TRUE(rowOf(listed(), "hermes").connected);
 
     QFile keys(kept);
@@ -297,8 +300,8 @@ TEST_F(HarnessActionsTest, ANewKeyAppearsNowhereButInTheOneChildEnvironment) {
             everything += file.readAll();
     }
     for (const Rig* rig : {&failing, &passing}) {
-        everything += rig->state().message.value_or("").toUtf8();
-        everything += rig->state().notice.value_or("").toUtf8();
+        everything += rig->actions->panel().message().value_or("").toUtf8();
+        everything += rig->actions->panel().notice().value_or("").toUtf8();
         for (const Result& r : rig->results)
             for (const auto& [name, value] : r.fields)
                 everything += name.toUtf8() + QByteArray::fromStdString(value.json().write());
@@ -382,10 +385,10 @@ TEST_F(HarnessActionsTest, OnAManagedInstallTheSignedInOriginMustBeThePolicys) {
             ASSERT_GE(runs.size(), 3);
             EXPECT_TRUE(runs[1].startsWith("account usage")) << runs[1].toStdString();
             EXPECT_EQ(runs[2], "configure disconnect codex");
-            EXPECT_EQ(rig.state().notice, saved);
+            EXPECT_EQ(rig.actions->panel().notice(), saved);
         } else {
             EXPECT_EQ(runs.size(), 1);
-            EXPECT_EQ(rig.state().message, PolicyDenied::description());
+            EXPECT_EQ(rig.actions->panel().message(), PolicyDenied::description());
             EXPECT_TRUE(rig.state().pendingHarnessChanges.empty());
         }
     }

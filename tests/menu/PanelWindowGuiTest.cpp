@@ -46,10 +46,10 @@ struct PanelWindowTest : ::testing::Test {
                 ++hidden;
         };
         m.clearSideCard = [this] {
-            companion->setExtensionMode(std::nullopt);
+            companion->panel().setExtensionMode(std::nullopt);
         };
         m.sideCardOpen = [this] {
-            return companion->extensionMode().has_value();
+            return companion->panel().extensionMode().has_value();
         };
         m.resetForCloseAll = [this] {
             companion->resetPanelForCloseAll();
@@ -94,11 +94,11 @@ TEST_F(PanelWindowTest, OpensUnderTheStripAndFitsItsContent) {
     EXPECT_TRUE(companion->visible());
 
     // Escape closes it (fading 0.08 s), unless a side card is open: then the card takes it.
-    companion->setExtensionMode(QStringLiteral("settings"));
+    companion->panel().setExtensionMode(QStringLiteral("settings"));
     press(host->window(), {}, Qt::Key_Escape);
     env.advance(100);
     EXPECT_TRUE(host->visible());
-    companion->setExtensionMode(std::nullopt);
+    companion->panel().setExtensionMode(std::nullopt);
     press(host->window(), {}, Qt::Key_Escape);
     EXPECT_TRUE(host->closing());
     env.advance(79);
@@ -193,10 +193,10 @@ TEST_F(PanelWindowTest, ClicksElsewhereCloseClicksOnItDoNot) {
     env.advance(100);
     EXPECT_TRUE(host->visible());
     // In the transparent margin beside the surface, and in another window: it closes.
-    companion->setActiveHover(QStringLiteral("codex"));
+    companion->panel().setActiveHover(QStringLiteral("codex"));
     press(host->window(), QPoint(460, 100));
     EXPECT_TRUE(host->closing());
-    EXPECT_EQ(companion->activeHover(), std::nullopt);
+    EXPECT_EQ(companion->panel().activeHover(), std::nullopt);
     env.advance(100);
     EXPECT_FALSE(host->visible());
 }

@@ -227,8 +227,10 @@ TEST(SessionShareReceive, IdsAndNamesOfTheReceivedSession) {
 TEST(SessionShareReceive, AReceivedCodexThreadIsNamedThroughTheAppServer) {
     const QString home = TestEnvironment::home();
     write(home + "/bin/codex",
-          "#!/bin/sh\n[ \"$1\" = app-server ] || exit 2\ntrap 'echo terminated >> "
-          "\"$HOME/codex.log\"; exit 0' TERM\n"
+          "#!/bin/sh\n[ \"$1\" = app-server ] || exit 2\n"
+          // The tree and its group are both signalled: the second TERM may land inside the trap.
+          "trap '[ -n \"$t\" ] && exit 0; t=1; echo terminated >> \"$HOME/codex.log\"; exit 0' "
+          "TERM\n"
           "while IFS= read -r line; do\n  printf '%s\\n' \"$line\" >> \"$HOME/codex.log\"\n"
           "  case \"$line\" in\n"
           "    *'\"id\":0'*) printf '{\"method\":\"configWarning\"}\\nnot "

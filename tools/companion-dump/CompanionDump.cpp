@@ -1,6 +1,6 @@
 // companion-dump --cli <path> [--seconds N]
 // Starts the model without a window against the given CLI (the stand-in in development) and
-// prints each published change as it is announced, until the first refresh has ended.
+// prints each published change as its owner announces it, until the first refresh has ended.
 #include "companion/Companion.h"
 #include "usage/Amount.h"
 
@@ -9,6 +9,7 @@
 #include <QMetaEnum>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -23,6 +24,7 @@ QString keys(const auto& map) {
     return list.join(',');
 }
 
+// What a change of each value shows; empty for the bookkeeping values.
 QString describe(const Companion& model, Companion::Field field) {
     using F = Companion::Field;
     switch (field) {
@@ -31,14 +33,6 @@ QString describe(const Companion& model, Companion::Field field) {
             return QStringLiteral("none");
         return QStringLiteral("%1 (%2)").arg(
             model.accountLabel(), model.status()->authenticated ? "signed in" : "signed out");
-    case F::harnesses: {
-        int connected = 0;
-        for (const Harness& h : model.harnesses())
-            connected += h.connected;
-        return QStringLiteral("%1 listed, %2 connected")
-            .arg(model.harnesses().size())
-            .arg(connected);
-    }
     case F::usage:
         return model.usage() ? QStringLiteral("today $%1").arg(money(model.usage()->spend()))
                              : QStringLiteral("none");
@@ -48,19 +42,54 @@ QString describe(const Companion& model, Companion::Field field) {
         return QStringLiteral("windows %1").arg(keys(model.harnessTotals()));
     case F::harnessUsage:
         return QStringLiteral("%1 harnesses").arg(model.harnessUsage().size());
-    case F::strategySets:
-        return QStringLiteral("%1 harnesses").arg(model.strategySets().size());
-    case F::workloadDetails:
-        return QStringLiteral("%1 workloads").arg(model.workloadDetails().size());
     case F::historyRange:
         return model.historyRange().id();
     case F::refreshing:
         return model.refreshing() ? QStringLiteral("yes") : QStringLiteral("no");
-    case F::message:
-        return model.messageText();
     default:
         return {};
     }
+}
+
+QString describe(const HarnessActions& actions, HarnessActions::Field field) {
+    if (field != HarnessActions::Field::harnesses)
+        return {};
+    int connected = 0;
+    for (const Harness& h : actions.harnesses())
+        connected += h.connected;
+    return QStringLiteral("%1 listed, %2 connected").arg(actions.harnesses().size()).arg(connected);
+}
+
+QString describe(const Workloads& workloads, Workloads::Field field) {
+    if (field == Workloads::Field::strategySets)
+        return QStringLiteral("%1 harnesses").arg(workloads.strategySets().size());
+    if (field == Workloads::Field::workloadDetails)
+        return QStringLiteral("%1 workloads").arg(workloads.workloadDetails().size());
+    return {};
+}
+
+QString describe(const PanelState& panel, PanelState::Field field) {
+    return field == PanelState::Field::message ? panel.messageText() : QString();
+}
+
+QString describe(const CLIGateway& gateway, CLIGateway::Field field) {
+    if (field != CLIGateway::Field::cliProblem)
+        return {};
+    const auto& problem = gateway.cliProblem();
+    return !problem                          ? QStringLiteral("none")
+           : *problem == CLIProblem::missing ? QStringLiteral("missing")
+                                             : QStringLiteral("outdated");
+}
+
+using Print = std::function<void(const char* name, const QString& text, const char* note)>;
+
+// Prints each described change of one model, named by its field.
+template <typename Model> void watch(const Model& model, const Print& print) {
+    QObject::connect(&model, &Model::changed, [&model, print](typename Model::Field field) {
+        const QString text = describe(model, field);
+        if (!text.isEmpty())
+            print(QMetaEnum::fromType<typename Model::Field>().valueToKey(int(field)), text, "");
+    });
 }
 
 } // namespace
@@ -82,41 +111,34 @@ int main(int argc, char** argv) {
     services.watchSleep = false;
     QElapsedTimer clock;
     clock.start();
-    Companion model(options, services);
-    const QMetaEnum fields = QMetaEnum::fromType<Companion::Field>();
-    bool started = model.refreshing();
-    // What the day's cache put back before the first CLI answer.
-    for (Companion::Field field : {Companion::Field::status, Companion::Field::harnesses,
-                                   Companion::Field::usage, Companion::Field::rangeUsage}) {
-        QString text = describe(model, field);
-        std::printf("%6lld ms  %-16s %s (from the day's cache)\n",
-                    static_cast<long long>(clock.elapsed()), fields.valueToKey(int(field)),
-                    qPrintable(text));
-    }
-    auto print = [&](const char* name, const QString& text) {
-        std::printf("%6lld ms  %-16s %s\n", static_cast<long long>(clock.elapsed()), name,
-                    qPrintable(text));
+    const Print print = [&clock](const char* name, const QString& text, const char* note) {
+        std::printf("%6lld ms  %-16s %s%s\n", static_cast<long long>(clock.elapsed()), name,
+                    qPrintable(text), note);
         std::fflush(stdout);
     };
-    QObject::connect(&model.gateway(), &CLIGateway::changed, [&](CLIGateway::Field field) {
-        if (field != CLIGateway::Field::cliProblem)
-            return;
-        const auto& problem = model.gateway().cliProblem();
-        print("cliProblem", !problem                          ? QStringLiteral("none")
-                            : *problem == CLIProblem::missing ? QStringLiteral("missing")
-                                                              : QStringLiteral("outdated"));
-    });
+    Companion model(options, services);
+    bool started = model.refreshing();
+    // What the day's cache put back before the first CLI answer.
+    const char* cached = " (from the day's cache)";
+    const QMetaEnum fields = QMetaEnum::fromType<Companion::Field>();
+    print(fields.valueToKey(int(Companion::Field::status)),
+          describe(model, Companion::Field::status), cached);
+    print("harnesses", describe(model.harnessActions(), HarnessActions::Field::harnesses), cached);
+    for (Companion::Field field : {Companion::Field::usage, Companion::Field::rangeUsage})
+        print(fields.valueToKey(int(field)), describe(model, field), cached);
+
+    watch(model, print);
+    watch(model.harnessActions(), print);
+    watch(model.workloads(), print);
+    watch(model.panel(), print);
+    watch(model.gateway(), print);
     QObject::connect(&model, &Companion::changed, [&](Companion::Field field) {
-        QString text = describe(model, field);
-        if (text.isEmpty())
-            return; // bookkeeping values
-        print(fields.valueToKey(int(field)), text);
-        if (field == Companion::Field::refreshing) {
-            if (model.refreshing())
-                started = true;
-            else if (started)
-                QTimer::singleShot(200, &app, [&] { app.quit(); });
-        }
+        if (field != Companion::Field::refreshing)
+            return;
+        if (model.refreshing())
+            started = true;
+        else if (started)
+            QTimer::singleShot(200, &app, [&] { app.quit(); });
     });
     QTimer::singleShot(seconds * 1000, &app, [&] { app.quit(); });
     app.exec();

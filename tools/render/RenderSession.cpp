@@ -172,7 +172,8 @@ std::unique_ptr<Companion> RenderSession::previewModel() {
             companion->applyLine(*parsed, false);
     }
     if (model.contains(QStringLiteral("extensionMode")))
-        companion->setExtensionMode(model.value(QStringLiteral("extensionMode")).toString());
+        companion->panel().setExtensionMode(
+            model.value(QStringLiteral("extensionMode")).toString());
     AgentFixture::apply(*companion, model, clock_.now());
     return companion;
 }

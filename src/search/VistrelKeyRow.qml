@@ -1,0 +1,223 @@
+import QtQuick
+import Corvane.Search 1.0
+
+// One deployment's key: its header with the "Get a key" link, the key box (a masked field, or
+// "Key saved" with Remove) and the line for its problem.
+Column {
+    id: row
+    required property SetupStyle style
+    required property QtObject page
+    required property int index
+    // The row as the page shows it (SearchSetupPage::row).
+    required property var entry
+    property bool focused: false
+    signal focusRequested()
+
+    readonly property alias field: field
+    spacing: 9
+
+    Item {
+        width: row.width
+        height: 18
+        Row {
+            x: 2
+            spacing: 7
+            anchors.verticalCenter: parent.verticalCenter
+            Rectangle {
+                width: 18
+                height: 18
+                radius: 4.5
+                color: row.style.tile
+                Accessible.ignored: true
+                Text {
+                    anchors.centerIn: parent
+                    text: row.entry.title.charAt(0)
+                    textFormat: Text.PlainText
+                    font.family: row.style.family
+                    font.pixelSize: 10
+                    font.weight: Font.DemiBold
+                    color: "white"
+                }
+            }
+            Text {
+                text: row.entry.title
+                textFormat: Text.PlainText
+                font.family: row.style.family
+                font.pixelSize: 13
+                color: row.style.glassInk
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Text {
+                text: row.entry.host
+                textFormat: Text.PlainText
+                font.family: row.style.family
+                font.pixelSize: 11
+                color: row.style.faint
+                maximumLineCount: 1
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+        Row {
+            objectName: "getKey"
+            visible: !row.entry.saved
+            anchors.right: parent.right
+            anchors.rightMargin: 2
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 4
+            Accessible.role: Accessible.Link
+            Accessible.name: "Get a key for " + row.entry.title + ", in your browser"
+            Text {
+                text: "Get a key"
+                textFormat: Text.PlainText
+                font.family: row.style.family
+                font.pixelSize: 12
+                color: row.style.muted
+            }
+            SetupGlyph {
+                width: 9
+                height: 9
+                anchors.verticalCenter: parent.verticalCenter
+                name: "arrow.up.right"
+                color: row.style.muted
+                pointSize: 9
+            }
+            TapHandler {
+                onTapped: row.page.openKeysPage(row.index)
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: "keyBox"
+        width: row.width
+        height: 38
+        radius: 8
+        color: row.entry.saved ? row.style.glassRaised : Qt.rgba(0, 0, 0, 0.45)
+        border.width: 1
+        border.color: field.activeFocus ? Qt.rgba(row.style.glassInk.r, row.style.glassInk.g,
+                                                  row.style.glassInk.b, 0.55)
+                                        : row.style.glassLineStrong
+
+        MouseArea {
+            anchors.fill: parent
+            onClicked: {
+                if (!row.entry.saved)
+                    row.focusRequested()
+            }
+        }
+
+        Row {
+            visible: row.entry.saved
+            x: 12
+            width: parent.width - 24
+            height: parent.height
+            spacing: 8
+            SetupGlyph {
+                width: 14
+                height: 14
+                anchors.verticalCenter: parent.verticalCenter
+                name: "checkmark.circle.fill"
+                color: row.style.pelmYellow
+                pointSize: 14
+            }
+            Text {
+                text: "Key saved"
+                textFormat: Text.PlainText
+                font.family: row.style.family
+                font.pixelSize: 14
+                color: row.style.glassInk
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+        Text {
+            objectName: "removeSaved"
+            visible: row.entry.saved
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Remove"
+            textFormat: Text.PlainText
+            font.family: row.style.family
+            font.pixelSize: 12
+            color: row.style.muted
+            Accessible.role: Accessible.Button
+            Accessible.name: "Remove the " + row.entry.title + " key"
+            TapHandler {
+                onTapped: row.page.remove(row.index)
+            }
+        }
+
+        TextInput {
+            id: field
+            objectName: "keyField"
+            visible: !row.entry.saved
+            x: 12
+            width: parent.width - 24 - (spinner.visible ? spinner.width + 8 : 0)
+            anchors.verticalCenter: parent.verticalCenter
+            enabled: !row.entry.checking
+            focus: row.focused
+            echoMode: TextInput.Password
+            clip: true
+            font.family: row.style.family
+            font.pixelSize: 14
+            color: row.style.glassInk
+            selectionColor: row.style.faint
+            text: row.entry.text
+            onTextEdited: row.page.edit(row.index, text)
+            Accessible.name: row.entry.title + " API key, optional"
+
+            Text {
+                visible: field.text.length === 0
+                text: "Paste your API key"
+                textFormat: Text.PlainText
+                font: field.font
+                color: row.style.faint
+            }
+        }
+        SetupSpinner {
+            id: spinner
+            visible: !row.entry.saved && row.entry.checking
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            scale: 0.8
+            color: row.style.glassInk
+        }
+    }
+
+    Item {
+        visible: row.entry.message.length > 0
+        width: row.width
+        height: message.height
+        Text {
+            id: message
+            objectName: "message"
+            x: 2
+            width: parent.width - 4 - (removeStopped.visible ? removeStopped.width + 8 : 0)
+            text: row.entry.message
+            textFormat: Text.PlainText
+            font.family: row.style.family
+            font.pixelSize: 11
+            lineHeightMode: Text.FixedHeight
+            lineHeight: 15
+            wrapMode: Text.Wrap
+            color: row.style.problem
+        }
+        Text {
+            id: removeStopped
+            visible: row.entry.removable
+            anchors.right: parent.right
+            anchors.rightMargin: 2
+            text: "Remove"
+            textFormat: Text.PlainText
+            font.family: row.style.family
+            font.pixelSize: 11
+            color: row.style.muted
+            Accessible.role: Accessible.Button
+            Accessible.name: "Remove the " + row.entry.title + " key"
+            TapHandler {
+                onTapped: row.page.remove(row.index)
+            }
+        }
+    }
+}
