@@ -36,7 +36,7 @@ CleanHarnessRowModel::CleanHarnessRowModel(QObject* parent) : QObject(parent) {
     connect(&watch_, &CompanionWatch::changed, this, &CleanHarnessRowModel::invalidate);
     connect(&hover_, &HarnessHover::claimRequested, this, [this] {
         if (Companion* c = model())
-            c->setActiveHover(harness_);
+            c->panel().setActiveHover(harness_);
     });
     connect(&hover_, &HarnessHover::showingChanged, this, [this] {
         releaseHoverIfHidden();
@@ -113,7 +113,7 @@ void CleanHarnessRowModel::rebuild() {
     Companion* c = model();
     record_.reset();
     if (c)
-        for (const Harness& h : c->harnesses())
+        for (const Harness& h : c->harnessActions().harnesses())
             if (h.harness == harness_)
                 record_ = h;
     if (!record_) {
@@ -126,10 +126,10 @@ void CleanHarnessRowModel::rebuild() {
     in.harness = h;
     if (h.harness == QLatin1String("claude-code"))
         in.desktop = c->claudeDesktopHarness();
-    in.ownWish = wish(c->pendingHarnessChanges(), h.harness);
+    in.ownWish = wish(c->harnessActions().pendingHarnessChanges(), h.harness);
     if (in.desktop)
-        in.desktopPending = wish(c->pendingHarnessChanges(), in.desktop->harness);
-    in.confirmingHarness = c->confirmingHarness();
+        in.desktopPending = wish(c->harnessActions().pendingHarnessChanges(), in.desktop->harness);
+    in.confirmingHarness = c->harnessActions().confirmingHarness();
     in.signedIn = c->isConnected();
     in.loading = c->harnessesLoading();
     in.spend = c->rowSpend(h.harness);
@@ -137,7 +137,7 @@ void CleanHarnessRowModel::rebuild() {
     in.modelName = c->modelName(h);
     in.modelHelp = c->modelHelp(h);
     in.routingName = c->routingName(h);
-    for (const DesktopAppRestart& app : c->restartApps())
+    for (const DesktopAppRestart& app : c->restarts().restartApps())
         in.hasInlineRestart = in.hasInlineRestart || app.id() == inlineApp_;
     row_ = CleanHarnessRow::make(in);
 
@@ -187,7 +187,7 @@ void CleanHarnessRowModel::rebuild() {
         pulse_.update(row_.pulseWish, row_.enabled, true);
     shown_ = true;
     pulseInputs_ = inputs;
-    const auto hovered = c->hoveredRestart();
+    const auto hovered = c->restarts().hoveredRestart();
     if (hovered != hoveredRestart_) {
         hoveredRestart_ = hovered;
         restartHoverMoved();
@@ -205,16 +205,16 @@ bool CleanHarnessRowModel::detailShown() {
     if (!c || !record_)
         return false;
     return CleanHarnessRow::detailPresented(
-        c->activeHover() == harness_, hover_.showing(), c->extensionMode().has_value(),
-        row_.confirming,
+        c->panel().activeHover() == harness_, hover_.showing(),
+        c->panel().extensionMode().has_value(), row_.confirming,
         row_.showsInlineRestart ? std::optional<QString>(inlineApp_) : std::nullopt,
-        c->hoveredRestart());
+        c->restarts().hoveredRestart());
 }
 
 void CleanHarnessRowModel::releaseHoverIfHidden() {
     Companion* c = model();
-    if (c && !hover_.showing() && c->activeHover() == harness_)
-        c->setActiveHover(std::nullopt);
+    if (c && !hover_.showing() && c->panel().activeHover() == harness_)
+        c->panel().setActiveHover(std::nullopt);
 }
 
 // The card keeps away while the pointer is on the inline restart control and comes back when
@@ -228,22 +228,22 @@ void CleanHarnessRowModel::restartHoverMoved() {
 
 void CleanHarnessRowModel::toggle() {
     if (Companion* c = model(); c && row().clickable)
-        c->requestToggleHarness(harness_);
+        c->harnessActions().requestToggleHarness(harness_);
 }
 
 void CleanHarnessRowModel::confirm() {
     if (Companion* c = model())
-        c->confirmToggleHarness(harness_);
+        c->harnessActions().confirmToggleHarness(harness_);
 }
 
 void CleanHarnessRowModel::cancel() {
-    if (Companion* c = model(); c && c->confirmingHarness() == harness_)
+    if (Companion* c = model(); c && c->harnessActions().confirmingHarness() == harness_)
         c->harnessActions().dismissConfirmation();
 }
 
 void CleanHarnessRowModel::toggleTarget(const QString& id) {
     if (Companion* c = model())
-        c->toggleHarness(id);
+        c->harnessActions().toggleHarness(id);
 }
 
 void CleanHarnessRowModel::openModels() {
@@ -267,7 +267,7 @@ void CleanHarnessRowModel::focusChanged(bool focused) {
     }
     hover_.setHighlighted(true);
     if (Companion* c = model())
-        c->setActiveHover(harness_);
+        c->panel().setActiveHover(harness_);
 }
 
 void CleanHarnessRowModel::cardHovered(bool on) {

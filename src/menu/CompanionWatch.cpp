@@ -5,10 +5,22 @@
 void CompanionWatch::watch(Companion* companion) {
     if (companion == companion_)
         return;
-    disconnect(connection_);
+    for (const QMetaObject::Connection& c : connections_)
+        disconnect(c);
+    connections_.clear();
     companion_ = companion;
-    if (companion)
-        connection_ = connect(companion, &Companion::changed, this, [this] { announce(); });
+    if (companion) {
+        // The model and each sub-model publish their own state.
+        const auto on = [this](const auto* sender, auto signal) {
+            connections_.push_back(connect(sender, signal, this, [this] { announce(); }));
+        };
+        on(companion, &Companion::changed);
+        on(&companion->panel(), &PanelState::changed);
+        on(&companion->harnessActions(), &HarnessActions::changed);
+        on(&companion->restarts(), &RestartController::changed);
+        on(&companion->modelCatalogs(), &ModelCatalogs::changed);
+        on(&companion->workloads(), &Workloads::changed);
+    }
     announce();
 }
 

@@ -2,12 +2,13 @@
 
 #include <QObject>
 #include <QPointer>
+#include <vector>
 
 class Companion;
 
-// Tells a view model that the central model announced something: once per turn of the event
-// loop however many values changed in it, so a refresh that publishes section by section
-// rebuilds each view once. Main thread only.
+// Tells a view model that the central model or one of its sub-models announced something: once
+// per turn of the event loop however many values changed, so a refresh that publishes section
+// by section rebuilds each view once. Main thread only.
 class CompanionWatch : public QObject {
     Q_OBJECT
 
@@ -25,6 +26,6 @@ private:
     void announce();
 
     QPointer<Companion> companion_;
-    QMetaObject::Connection connection_;
+    std::vector<QMetaObject::Connection> connections_;
     bool queued_ = false;
 };

@@ -6,7 +6,7 @@ import Corvane.Menu
 Column {
     id: group
     property QtObject companion: null
-    property HarnessRowGroupModel model: null
+    property HarnessRowGroupModel rules: null
     property bool named: false
 
     x: 42
@@ -15,14 +15,14 @@ Column {
     topPadding: -4
 
     Repeater {
-        model: group.model ? group.model.apps : null
+        model: group.rules ? group.rules.apps : null
         delegate: RestartAppRow {
             width: group.width
             companion: group.companion
         }
     }
     Repeater {
-        model: group.model ? group.model.sessions : null
+        model: group.rules ? group.rules.sessions : null
         delegate: RestartSessionRow {
             width: group.width
             companion: group.companion

@@ -9,12 +9,12 @@ Column {
     id: group
     property QtObject companion: null
     property string harness
-    readonly property var view: model.view
-    readonly property var dump: ({ group: model.view, row: agent.dump })
+    readonly property var view: groupRules.view
+    readonly property var dump: ({ group: groupRules.view, row: agent.dump })
     readonly property color muted: Qt.rgba(0.64, 0.64, 0.64, 1)
 
     HarnessRowGroupModel {
-        id: model
+        id: groupRules
         companion: group.companion
         harness: group.harness
     }
@@ -78,12 +78,12 @@ Column {
             id: sessions
             width: group.width - 42
             companion: group.companion
-            model: model
+            rules: groupRules
             named: false
         }
     }
     HarnessUpdateRow {
         width: group.width
-        group: model
+        group: groupRules
     }
 }

@@ -9,10 +9,10 @@ Item {
     property string app
     property string confirmTitle: "Confirm restart"
     property real leftPadding: 0
-    readonly property var view: model.view
+    readonly property var view: rules.view
 
     RestartAppControlModel {
-        id: model
+        id: rules
         companion: control.companion
         app: control.app
         confirmTitle: control.confirmTitle
@@ -37,11 +37,11 @@ Item {
         title: control.view.linkTitle || ""
         icon: "arrow.clockwise"
         filled: control.view.confirming === true
-        onAction: model.request()
+        onAction: rules.request()
         Accessible.name: control.view.label || ""
         Accessible.description: control.view.hint || ""
         HoverHandler {
-            onHoveredChanged: model.hover(hovered)
+            onHoveredChanged: rules.hover(hovered)
         }
         SnappyPopover {
             anchors.fill: parent
@@ -52,7 +52,7 @@ Item {
                     texts: control.view.card || ({})
                 }
             }
-            onDismissed: model.hover(false)
+            onDismissed: rules.hover(false)
         }
     }
 }

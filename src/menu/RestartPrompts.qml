@@ -6,11 +6,11 @@ import Corvane.Menu
 Column {
     id: prompts
     property QtObject companion: null
-    readonly property var view: model.view
+    readonly property var view: rules.view
     readonly property color accent: Qt.rgba(228 / 255, 242 / 255, 34 / 255, 1)
 
     RestartPromptsModel {
-        id: model
+        id: rules
         companion: prompts.companion
     }
 
@@ -71,7 +71,7 @@ Column {
                         }
                         MouseArea {
                             anchors.fill: parent
-                            onClicked: model.openSettings()
+                            onClicked: rules.openSettings()
                         }
                     }
                 }
@@ -94,7 +94,7 @@ Column {
             title: prompts.view.restartAllTitle || ""
             icon: "arrow.clockwise"
             filled: prompts.view.restartAllConfirming === true
-            onAction: model.restartAll()
+            onAction: rules.restartAll()
             Accessible.description: prompts.view.restartAllHint || ""
         }
     }

@@ -16,14 +16,14 @@ QDateTime now() {
 }
 
 const AgentSession* findSession(Companion& c, const QString& id) {
-    for (const AgentSession& s : c.restartSessions())
+    for (const AgentSession& s : c.restarts().restartSessions())
         if (s.id() == id)
             return &s;
     return nullptr;
 }
 
 const DesktopAppRestart* findApp(Companion& c, const QString& id) {
-    for (const DesktopAppRestart& a : c.restartApps())
+    for (const DesktopAppRestart& a : c.restarts().restartApps())
         if (a.id() == id)
             return &a;
     return nullptr;
@@ -39,9 +39,9 @@ QVariantMap card(const RestartReasonCard& card) {
 // The restart link's hover: a row never clears another row's hover.
 void hoverRestart(Companion& c, const QString& id, bool on) {
     if (on)
-        c.setHoveredRestart(id);
-    else if (c.hoveredRestart() == id)
-        c.setHoveredRestart(std::nullopt);
+        c.restarts().setHoveredRestart(id);
+    else if (c.restarts().hoveredRestart() == id)
+        c.restarts().setHoveredRestart(std::nullopt);
 }
 
 } // namespace
@@ -63,10 +63,10 @@ QVariantMap RestartSessionRowModel::build(Companion& c) {
     if (!s)
         return {};
     RestartSessionRow::Context context;
-    context.confirming = c.confirmingRestart();
-    context.restarting = c.restartingSessions();
-    context.hovered = c.hoveredRestart();
-    context.ledger = c.settingsChanges();
+    context.confirming = c.restarts().confirmingRestart();
+    context.restarting = c.restarts().restartingSessions();
+    context.hovered = c.restarts().hoveredRestart();
+    context.ledger = c.restarts().settingsChanges();
     context.now = now();
     const RestartSessionRow row = RestartSessionRow::make(*s, named_, context);
     return {{"label", row.label},
@@ -87,7 +87,7 @@ QVariantMap RestartSessionRowModel::build(Companion& c) {
 void RestartSessionRowModel::request() {
     if (Companion* c = model())
         if (const AgentSession* s = findSession(*c, session_))
-            c->requestRestart(AgentSession(*s));
+            c->restarts().requestRestart(AgentSession(*s));
 }
 
 void RestartSessionRowModel::hover(bool on) {
@@ -103,13 +103,13 @@ void RestartSessionRowModel::restartNow() {
         return;
     if (c->hooks().haptic)
         c->hooks().haptic();
-    c->restartSession(AgentSession(*s));
+    c->restarts().restartSession(AgentSession(*s));
 }
 
 void RestartSessionRowModel::copyResumeCommand() {
     if (Companion* c = model())
         if (const AgentSession* s = findSession(*c, session_))
-            c->copyResumeCommand(*s);
+            c->restarts().copyResumeCommand(*s);
 }
 
 // ---- Desktop apps ----
@@ -128,9 +128,9 @@ QVariantMap RestartAppControlModel::build(Companion& c) {
     const DesktopAppRestart* app = findApp(c, app_);
     if (!app)
         return {};
-    const RestartAppControl control =
-        RestartAppControl::make(*app, confirmTitle_, c.confirmingRestart(), c.restartingSessions(),
-                                c.hoveredRestart(), c.settingsChanges());
+    const RestartAppControl control = RestartAppControl::make(
+        *app, confirmTitle_, c.restarts().confirmingRestart(), c.restarts().restartingSessions(),
+        c.restarts().hoveredRestart(), c.restarts().settingsChanges());
     return {{"name", app->name},
             {"confirming", control.confirming},
             {"restarting", control.restarting},
@@ -145,7 +145,7 @@ QVariantMap RestartAppControlModel::build(Companion& c) {
 void RestartAppControlModel::request() {
     if (Companion* c = model())
         if (const DesktopAppRestart* app = findApp(*c, app_))
-            c->requestRestart(DesktopAppRestart(*app));
+            c->restarts().requestRestart(DesktopAppRestart(*app));
 }
 
 void RestartAppControlModel::hover(bool on) {
@@ -163,8 +163,8 @@ void HarnessRowGroupModel::setHarness(const QString& id) {
 }
 
 QVariantMap HarnessRowGroupModel::build(Companion& c) {
-    const std::vector<AgentSession>& sessions = c.restartSessions();
-    const std::vector<DesktopAppRestart>& apps = c.restartApps();
+    const std::vector<AgentSession>& sessions = c.restarts().restartSessions();
+    const std::vector<DesktopAppRestart>& apps = c.restarts().restartApps();
     QVariantMap view;
     std::vector<AgentSession> groupSessions;
     std::vector<DesktopAppRestart> groupApps;
@@ -177,21 +177,22 @@ QVariantMap HarnessRowGroupModel::build(Companion& c) {
                                                   : HarnessRowGroup::Under::sessions));
     } else {
         std::optional<Harness> harness;
-        for (const Harness& h : c.harnesses())
+        for (const Harness& h : c.harnessActions().harnesses())
             if (h.harness == harness_)
                 harness = h;
         if (harness) {
             const HarnessRowGroup group =
-                HarnessRowGroup::make(*harness, sessions, apps, c.settingsChanges());
+                HarnessRowGroup::make(*harness, sessions, apps, c.restarts().settingsChanges());
             groupSessions = group.sessions;
             groupApps = group.inlineApp ? std::vector<DesktopAppRestart>{} : group.apps;
             view.insert("under", int(group.under));
             view.insert("inlineApp", group.inlineApp ? group.inlineApp->id() : QString());
             view.insert("pendingUpdate", group.pendingUpdate);
             view.insert("rowBottomPadding", group.rowBottomPadding);
-            const auto note = RestartPrompts::updateNote(*harness, c.harnessUpdates());
+            const auto note =
+                RestartPrompts::updateNote(*harness, c.harnessActions().harnessUpdates());
             view.insert("updateNote", note.value_or(QString()));
-            view.insert("updating", c.updatingHarnesses().count(harness_) > 0);
+            view.insert("updating", c.harnessActions().updatingHarnesses().count(harness_) > 0);
         }
     }
     std::vector<KeyedListModel::Row> appRows, sessionRows;
@@ -206,30 +207,31 @@ QVariantMap HarnessRowGroupModel::build(Companion& c) {
 
 void HarnessRowGroupModel::updateHarness() {
     if (Companion* c = model(); c && !harness_.isEmpty())
-        c->updateHarness(harness_);
+        c->harnessActions().updateHarness(harness_);
 }
 
 // ---- Banner and restart-all ----
 
 QVariantMap RestartPromptsModel::build(Companion& c) {
-    const int count = int(c.restartableSessions().size());
-    const auto& refused = c.refusedTerminal();
-    return {{"note", c.restartNote().value_or(QString())},
-            {"settingsShown", refused.has_value()},
-            {"settingsHint", refused ? RestartPrompts::openSettingsHint(refused->name) : QString()},
-            {"restartAllShown", count >= 2},
-            {"restartAllText", RestartPrompts::restartAllText(count)},
-            {"restartAllConfirming", c.confirmingRestartAll()},
-            {"restartAllTitle", RestartPrompts::restartAllTitle(c.confirmingRestartAll())},
-            {"restartAllHint", RestartPrompts::restartAllHint(count)}};
+    const int count = int(c.restarts().restartableSessions().size());
+    const auto& refused = c.restarts().refusedTerminal();
+    return {
+        {"note", c.restarts().restartNote().value_or(QString())},
+        {"settingsShown", refused.has_value()},
+        {"settingsHint", refused ? RestartPrompts::openSettingsHint(refused->name) : QString()},
+        {"restartAllShown", count >= 2},
+        {"restartAllText", RestartPrompts::restartAllText(count)},
+        {"restartAllConfirming", c.restarts().confirmingRestartAll()},
+        {"restartAllTitle", RestartPrompts::restartAllTitle(c.restarts().confirmingRestartAll())},
+        {"restartAllHint", RestartPrompts::restartAllHint(count)}};
 }
 
 void RestartPromptsModel::openSettings() {
     if (Companion* c = model())
-        c->openAutomationSettings();
+        c->restarts().openAutomationSettings();
 }
 
 void RestartPromptsModel::restartAll() {
     if (Companion* c = model())
-        c->requestRestartAll();
+        c->restarts().requestRestartAll();
 }

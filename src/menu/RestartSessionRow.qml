@@ -8,11 +8,11 @@ Item {
     property QtObject companion: null
     required property string session
     property bool named: false
-    readonly property var view: model.view
+    readonly property var view: rules.view
     readonly property color muted: Qt.rgba(0.64, 0.64, 0.64, 1)
 
     RestartSessionRowModel {
-        id: model
+        id: rules
         companion: row.companion
         session: row.session
         named: row.named
@@ -74,10 +74,10 @@ Item {
             title: row.view.linkTitle || ""
             icon: "arrow.clockwise"
             filled: row.view.confirming === true
-            onAction: model.request()
+            onAction: rules.request()
             Accessible.description: row.view.linkHint || ""
             HoverHandler {
-                onHoveredChanged: model.hover(hovered)
+                onHoveredChanged: rules.hover(hovered)
             }
             SnappyPopover {
                 anchors.fill: parent
@@ -88,7 +88,7 @@ Item {
                         texts: row.view.card || ({})
                     }
                 }
-                onDismissed: model.hover(false)
+                onDismissed: rules.hover(false)
             }
         }
     }
@@ -105,7 +105,7 @@ Item {
                     compact: true
                     onAction: {
                         menuOpen.value = false
-                        model.copyResumeCommand()
+                        rules.copyResumeCommand()
                     }
                 }
                 ActionRow {
@@ -115,7 +115,7 @@ Item {
                     compact: true
                     onAction: {
                         menuOpen.value = false
-                        model.restartNow()
+                        rules.restartNow()
                     }
                 }
             }

@@ -67,7 +67,7 @@ void click(QQuickWindow& window, QQuickItem* item) {
 }
 
 const Harness* rowOf(const Companion& model, const QString& id) {
-    for (const Harness& row : model.harnesses())
+    for (const Harness& row : model.harnessActions().harnesses())
         if (row.harness == id)
             return &row;
     return nullptr;
@@ -85,7 +85,8 @@ protected:
         object.reset();
         if (companion) {
             companion->shutdown();
-            waitUntil([&] { return !companion->refreshing() && !companion->busy(); });
+            waitUntil(
+                [&] { return !companion->refreshing() && !companion->harnessActions().busy(); });
         }
     }
 
@@ -101,9 +102,11 @@ protected:
             return cli;
         };
         companion = std::make_unique<Companion>(LaunchOptions{}, services);
-        EXPECT_TRUE(
-            waitUntil([&] { return companion->isConnected() && !companion->harnesses().empty(); },
-                      std::chrono::seconds(30)));
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return companion->isConnected() && !companion->harnessActions().harnesses().empty();
+            },
+            std::chrono::seconds(30)));
         return *companion;
     }
 
@@ -165,13 +168,16 @@ TEST_F(AgentPanelGuiTest, ClickingTheTileAndItsCheckSwitchesTheAgentThroughTheCl
     click(window, tile);
     ASSERT_TRUE(waitUntil([&] { return view().value("question") == "Enable Corvane?"; }));
     EXPECT_FALSE(detailShown());
-    EXPECT_EQ(c.confirmingHarness(), QStringLiteral("pi"));
+    EXPECT_EQ(c.harnessActions().confirmingHarness(), QStringLiteral("pi"));
     click(window, row->findChild<QQuickItem*>(QStringLiteral("confirm")));
     ASSERT_TRUE(waitUntil([&] { return view().value("wishText") == "Enabling…"; }));
-    EXPECT_FALSE(c.confirmingHarness());
+    EXPECT_FALSE(c.harnessActions().confirmingHarness());
 
-    ASSERT_TRUE(waitUntil([&] { return c.pendingHarnessChanges().empty() && !c.busy(); },
-                          std::chrono::seconds(20)));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return c.harnessActions().pendingHarnessChanges().empty() && !c.harnessActions().busy();
+        },
+        std::chrono::seconds(20)));
     ASSERT_TRUE(rowOf(c, "pi"));
     EXPECT_TRUE(rowOf(c, "pi")->connected);
     EXPECT_TRUE(waitUntil([&] { return view().value("connected") == true; }));
@@ -229,10 +235,10 @@ TEST_F(AgentPanelGuiTest, LedgerChangeListsTheSessionAndTwoClicksResumeItInItsPa
     QQuickItem* group = show("claude-code");
     ASSERT_TRUE(group);
 
-    c.restartController().scanSessions();
+    c.restarts().scanSessions();
     ASSERT_TRUE(waitUntil([&] { return link(group) != nullptr; }, std::chrono::seconds(20)));
-    ASSERT_EQ(c.restartSessions().size(), 1u);
-    EXPECT_EQ(c.restartSessions()[0].harness, "claude-code");
+    ASSERT_EQ(c.restarts().restartSessions().size(), 1u);
+    EXPECT_EQ(c.restarts().restartSessions()[0].harness, "claude-code");
     EXPECT_EQ(link(group)->property("title").toString(), "Restart");
 
     click(window, link(group));
@@ -251,5 +257,6 @@ TEST_F(AgentPanelGuiTest, LedgerChangeListsTheSessionAndTwoClicksResumeItInItsPa
     pane.waitForFinished(5000);
     EXPECT_EQ(pane.readAllStandardOutput().trimmed(), "0");
     // Its row goes once the restarted session is seen.
-    EXPECT_TRUE(waitUntil([&] { return c.restartSessions().empty(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(waitUntil([&] { return c.restarts().restartSessions().empty(); },
+                          std::chrono::seconds(20)));
 }

@@ -28,9 +28,9 @@ AgentSession session(const QVariantMap& m, const QDateTime& now) {
 
 void apply(Companion& c, const QVariantMap& model, const QDateTime& now) {
     if (model.contains("confirmingHarness"))
-        c.requestToggleHarness(model.value("confirmingHarness").toString());
+        c.harnessActions().requestToggleHarness(model.value("confirmingHarness").toString());
     for (const QVariant& id : model.value("toggling").toList())
-        c.toggleHarness(id.toString());
+        c.harnessActions().toggleHarness(id.toString());
 
     const QVariantMap restart = model.value("restart").toMap();
     if (restart.isEmpty())
@@ -54,17 +54,17 @@ void apply(Companion& c, const QVariantMap& model, const QDateTime& now) {
         if (m.value("cliUpdate").toBool())
             entry.cliRestartAt = at;
     }
-    c.restartController().showPreview(sessions, apps, ledger);
+    c.restarts().showPreview(sessions, apps, ledger);
     if (restart.contains("note"))
-        c.restartController().setRestartNote(restart.value("note").toString());
+        c.restarts().setRestartNote(restart.value("note").toString());
     // The restart waiting for its second click: a session by its pid, an app by its name.
     const QVariant confirming = restart.value("confirming");
     for (const AgentSession& s : sessions)
         if (confirming.typeId() != QMetaType::QString && s.pid == confirming.toInt())
-            c.requestRestart(s);
+            c.restarts().requestRestart(s);
     for (const DesktopAppRestart& a : apps)
         if (a.name == confirming.toString())
-            c.requestRestart(a);
+            c.restarts().requestRestart(a);
 }
 
 } // namespace AgentFixture

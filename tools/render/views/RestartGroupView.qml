@@ -43,7 +43,7 @@ Column {
             visible: others.view.under === 2
             width: 278 - 42
             companion: page.companion
-            model: others
+            rules: others
             named: true
         }
     }
