@@ -55,7 +55,7 @@ endfunction()
 
 # corvane_folder_tests(<folder> LIBS ...): one test program per tests/<folder>/*Test.cpp. The name
 # tells the label: FooTest.cpp is unit, FooGuiTest.cpp gui, FooX11Test.cpp x11, FooDbusTest.cpp
-# dbus. Other .cpp files of the folder are shared by all its tests.
+# dbus, FooDbusX11Test.cpp both. Other .cpp files of the folder are shared by all its tests.
 function(corvane_folder_tests folder)
     cmake_parse_arguments(F "" "" "LIBS" ${ARGN})
     set(dir ${PROJECT_SOURCE_DIR}/tests/${folder})
@@ -67,7 +67,9 @@ function(corvane_folder_tests folder)
     endif()
     foreach(test IN LISTS tests)
         get_filename_component(base ${test} NAME_WE)
-        if(base MATCHES "X11Test$")
+        if(base MATCHES "DbusX11Test$")
+            set(label x11 dbus)
+        elseif(base MATCHES "X11Test$")
             set(label x11)
         elseif(base MATCHES "GuiTest$")
             set(label gui)

@@ -1,6 +1,7 @@
 #include "charts/UsageHistorySection.h"
 
 #include "charts/HoverHold.h"
+#include "charts/UsageHistoryChart.h"
 #include "companion/Companion.h"
 #include "menu/Flag.h"
 #include "menu/MenuPanelModel.h"
@@ -213,31 +214,15 @@ void UsageHistorySection::refresh() {
             wasSettled != inputs_.settled)
             emit headerChanged();
 
-        QString kind = QStringLiteral("spinner");
-        double height = 72;
+        // The spinner until the header is settled, then the frame's choice of chart.
+        UsageHistoryChart::Choice choice;
         if (inputs_.settled) {
             const Companion::ChartData data = c.chartData(range);
-            const bool singleDay = range.days(now(), calendar()) == 1;
-            if (data.history) {
-                switch (data.history->mode) {
-                case UsageHistory::Mode::line:
-                    kind = QStringLiteral("line");
-                    height = 162;
-                    break;
-                case UsageHistory::Mode::empty:
-                    kind = QStringLiteral("empty");
-                    height = 132;
-                    break;
-                case UsageHistory::Mode::single:
-                    kind = QStringLiteral("donut");
-                    height = 132;
-                    break;
-                }
-            } else if (data.failed) {
-                kind = QStringLiteral("failed");
-                height = singleDay ? 132 : 162;
-            }
+            choice = UsageHistoryChart::choose(data.history, data.failed,
+                                               range.days(now(), calendar()) == 1);
         }
+        const QString kind = UsageHistoryChart::name(choice.state);
+        const double height = choice.height;
         if (kind != chartKind_ || height != chartHeight_) {
             chartKind_ = kind;
             chartHeight_ = height;

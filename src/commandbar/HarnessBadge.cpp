@@ -22,13 +22,17 @@ QString HarnessBadge::displayName() const {
     return AgentSession::displayName(harness_);
 }
 
+QColor HarnessBadge::tileColor(const QString& id) {
+    return HarnessTile::tileColor(id);
+}
+
 void HarnessBadge::paint(QPainter* painter) {
     const double size = std::min(width(), height());
     const double scale = size / 36;
     const QRectF tile((width() - size) / 2, (height() - size) / 2, size, size);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(HarnessTile::tileColor(harness_));
+    painter->setBrush(tileColor(harness_));
     painter->drawRoundedRect(tile, 9 * scale, 9 * scale);
     const QString name = AgentSession::displayName(harness_);
     QFont font = painter->font();

@@ -4,8 +4,8 @@
 #include <QQuickPaintedItem>
 
 // The agent's tile at the head of a session row, of the preview's header and of the opening
-// line: the first letter of the agent's name in white on the agent's tile colour, 26 points with
-// a thin light border. This build has no logo images, so the letter always shows.
+// line: the first letter of the agent's name in white on the agent's colour, 26 points with a
+// thin light border. This build has no logo images, so the letter always shows.
 class HarnessBadge : public QQuickPaintedItem {
     Q_OBJECT
     Q_PROPERTY(QString harness READ harness WRITE setHarness NOTIFY harnessChanged)
@@ -20,6 +20,7 @@ public:
     QString displayName() const;
     void paint(QPainter* painter) override;
 
+    static QColor tileColor(const QString& harness);
 
 signals:
     void harnessChanged();

@@ -1,6 +1,7 @@
 #include "cli/CLIWorker.h"
 #include "cli/LiquidGlass.h"
 #include "companion/Companion.h"
+#include "companion/SignInWarning.h"
 #include "telemetry/Telemetry.h"
 
 // Observers of published values, the announcements, and the values derived from the state.
@@ -104,9 +105,8 @@ bool Companion::useLiquidGlass() const {
 }
 
 bool Companion::signInWarning() const {
-    if (!status_)
-        return false;
-    return !status_->authenticated || sessionExpired_;
+    return SignInWarning::shown(
+        status_ ? std::optional<bool>(status_->authenticated) : std::nullopt, sessionExpired_);
 }
 
 double Companion::secondsSince(const QDateTime& then) const {

@@ -26,6 +26,7 @@ HoverButton {
 
     width: parent ? parent.width : implicitWidth
     horizontalInset: 5
+    Accessible.name: row.title
     hoverExpansion: rules.hoverExpansion
     implicitHeight: content.implicitHeight + 2 * rules.verticalPadding
     onClicked: row.action()

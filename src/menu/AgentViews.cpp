@@ -1,8 +1,8 @@
 #include "menu/AgentViews.h"
 
 #include "menu/CleanHarnessRowModel.h"
+#include "menu/HarnessDetailModel.h"
 #include "menu/HarnessIconPulse.h"
-#include "menu/HarnessTile.h"
 #include "menu/RestartRowModels.h"
 #include "menu/SoftGlow.h"
 #include "menu/TwoToneText.h"
@@ -13,8 +13,8 @@ namespace AgentViews {
 
 void install(const char* uri) {
     qmlRegisterType<CleanHarnessRowModel>(uri, 1, 0, "CleanHarnessRowModel");
+    qmlRegisterType<HarnessDetailModel>(uri, 1, 0, "HarnessDetailModel");
     qmlRegisterType<HarnessIconPulse>(uri, 1, 0, "HarnessIconPulse");
-    qmlRegisterType<HarnessTile>(uri, 1, 0, "HarnessTile");
     qmlRegisterType<RestartSessionRowModel>(uri, 1, 0, "RestartSessionRowModel");
     qmlRegisterType<RestartAppControlModel>(uri, 1, 0, "RestartAppControlModel");
     qmlRegisterType<HarnessRowGroupModel>(uri, 1, 0, "HarnessRowGroupModel");

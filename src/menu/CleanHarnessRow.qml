@@ -241,13 +241,13 @@ Item {
             InlineConfirmBadge {
                 objectName: "confirm"
                 symbol: "checkmark"
-                tip: root.view.checkLabel || ""
+                label: root.view.checkLabel || ""
                 highlighted: root.view.checkHighlighted === true
                 onAction: row.confirm()
             }
             InlineConfirmBadge {
                 symbol: "xmark"
-                tip: "Cancel"
+                label: "Cancel"
                 highlighted: root.view.cancelHighlighted === true
                 onAction: row.cancel()
             }

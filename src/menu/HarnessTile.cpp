@@ -139,7 +139,7 @@ void HarnessTile::paint(QPainter* painter) {
         painter->drawImage(target, *image);
         return;
     }
-    QFont font = painter->font();
+    QFont font(QStringLiteral("Inter"));
     font.setPixelSize(std::max(1, int(std::lround(18 * scale))));
     font.setWeight(QFont::DemiBold);
     painter->setFont(font);

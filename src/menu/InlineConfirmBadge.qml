@@ -1,20 +1,21 @@
 import QtQuick
 import Corvane.Menu
 
-// A square symbol button of an agent row's confirmation: the check that confirms the switch or
-// the cancel; the symbol is in the accent colour where the row points the user.
+// A small square confirmation button: a glyph on a faint rounded square, in the accent colour
+// when it is the suggested choice. Its label is what a screen reader says.
 HoverButton {
     id: badge
     property string symbol
-    property string tip
+    property string label
     property bool highlighted: false
     signal action
 
     horizontalInset: 0
+    radius: 6
+    implicitWidth: 24
+    implicitHeight: 24
+    Accessible.name: label
     onClicked: badge.action()
-    Accessible.role: Accessible.Button
-    Accessible.name: badge.tip
-    Accessible.description: badge.tip
 
     Rectangle {
         width: 24

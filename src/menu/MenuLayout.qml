@@ -9,6 +9,8 @@ Item {
     id: layout
     required property MenuSizing sizing
     required property MenuPanelModel panel
+    // A render fixture's model and view state; its "body" values are pinned over the model's.
+    property var fixture: ({})
 
     readonly property real insets: 36
     readonly property real caretHeight: 9
@@ -18,6 +20,7 @@ Item {
     anchors.fill: parent
     implicitWidth: 368
     implicitHeight: body.implicitHeight + caretHeight + insets
+    readonly property var dump: body.dump
 
     Flickable {
         id: scroller
@@ -53,6 +56,7 @@ Item {
             MenuPanel {
                 id: body
                 panel: layout.panel
+                pinned: layout.fixture.body || ({})
             }
         }
     }

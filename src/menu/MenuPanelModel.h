@@ -5,6 +5,7 @@
 #include <QString>
 
 class Companion;
+Q_MOC_INCLUDE("companion/Companion.h")
 
 // What the panel's QML reads and calls of the central model: a small adapter that announces
 // only the values the panel views bind to, and forwards their clicks. Main thread only.
@@ -14,6 +15,8 @@ class MenuPanelModel : public QObject {
     Q_PROPERTY(bool connected READ connected NOTIFY connectedChanged)
     Q_PROPERTY(QString extensionMode READ extensionMode NOTIFY extensionModeChanged)
     Q_PROPERTY(QString activeHover READ activeHover NOTIFY activeHoverChanged)
+    // The model itself, for the views that read it directly (the charts).
+    Q_PROPERTY(Companion* companion READ companion CONSTANT)
 
 public:
     explicit MenuPanelModel(Companion& companion, QObject* parent = nullptr);

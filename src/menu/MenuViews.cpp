@@ -1,23 +1,34 @@
 #include "menu/MenuViews.h"
 
+#include "menu/AccountRow.h"
 #include "menu/ActionRow.h"
 #include "menu/ActivityIndicator.h"
 #include "menu/AgentViews.h"
+#include "menu/CLIProblemCard.h"
 #include "menu/CardShadow.h"
 #include "menu/Flag.h"
 #include "menu/HarnessHover.h"
+#include "menu/HarnessTile.h"
 #include "menu/HoverKit.h"
 #include "menu/KeyedListModel.h"
 #include "menu/LoadingBarItem.h"
 #include "menu/LumethLinkIcon.h"
+#include "menu/MenuBody.h"
 #include "menu/MenuPanelModel.h"
 #include "menu/MenuPreviewMarker.h"
 #include "menu/MenuSizing.h"
 #include "menu/MenuSurface.h"
+#include "menu/ModelBreakdownList.h"
 #include "menu/Motion.h"
+#include "menu/OtherHarnesses.h"
 #include "menu/PanelMotion.h"
 #include "menu/PanelSurface.h"
+#include "menu/PelmMarkItem.h"
+#include "menu/SettingsRow.h"
+#include "menu/SigningInRow.h"
 #include "menu/SnappyPopover.h"
+#include "menu/SourceDetail.h"
+#include "menu/SourceRow.h"
 #include "menu/Symbol.h"
 
 #include <QQmlEngine>
@@ -41,6 +52,17 @@ void install() {
         qmlRegisterType<HarnessHover>(uri, 1, 0, "HarnessHover");
         qmlRegisterType<ActionRow>(uri, 1, 0, "ActionRowRules");
         qmlRegisterType<PanelMotion>(uri, 1, 0, "PanelMotion");
+        qmlRegisterType<HarnessTile>(uri, 1, 0, "HarnessTile");
+        qmlRegisterType<PelmMarkItem>(uri, 1, 0, "PelmMark");
+        qmlRegisterType<MenuBody>(uri, 1, 0, "MenuBody");
+        qmlRegisterType<CLIProblemCard>(uri, 1, 0, "CLIProblemCardRules");
+        qmlRegisterType<SigningInRow>(uri, 1, 0, "SigningInRowRules");
+        qmlRegisterType<AccountRow>(uri, 1, 0, "AccountRowRules");
+        qmlRegisterType<SettingsRow>(uri, 1, 0, "SettingsRowRules");
+        qmlRegisterType<SourceRow>(uri, 1, 0, "SourceRowRules");
+        qmlRegisterType<SourceDetail>(uri, 1, 0, "SourceDetailRules");
+        qmlRegisterType<OtherHarnesses>(uri, 1, 0, "OtherHarnessesRules");
+        qmlRegisterType<ModelBreakdownList>(uri, 1, 0, "ModelBreakdownRules");
         qmlRegisterUncreatableType<KeyedListModel>(uri, 1, 0, "KeyedListModel",
                                                    QStringLiteral("made by view models"));
         qmlRegisterUncreatableType<MenuSizing>(uri, 1, 0, "MenuSizing",

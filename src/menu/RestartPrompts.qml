@@ -6,6 +6,8 @@ import Corvane.Menu
 Column {
     id: prompts
     property QtObject companion: null
+    // "note" or "all" for one of the two alone (the panel places them apart); "" for both.
+    property string part: ""
     readonly property var view: rules.view
     readonly property color accent: Qt.rgba(228 / 255, 242 / 255, 34 / 255, 1)
 
@@ -18,7 +20,7 @@ Column {
     spacing: 0
 
     Item {
-        visible: (prompts.view.note || "") !== ""
+        visible: prompts.part !== "all" && (prompts.view.note || "") !== ""
         width: prompts.width
         height: visible ? banner.height + 10 : 0
         Rectangle {
@@ -79,7 +81,7 @@ Column {
         }
     }
     Item {
-        visible: prompts.view.restartAllShown === true
+        visible: prompts.part !== "note" && prompts.view.restartAllShown === true
         width: prompts.width
         height: visible ? 28 : 0
         PlainText {

@@ -337,7 +337,9 @@ void SnappyPopoverCoordinator::installMonitors() {
     };
     PopoverMonitors::Handlers handlers;
     handlers.escape = [self, close] {
-        if (!self || (self->services_.recordingShortcut && self->services_.recordingShortcut()))
+        // A card already fading out leaves the key to the panel under it.
+        if (!self || self->closing_ ||
+            (self->services_.recordingShortcut && self->services_.recordingShortcut()))
             return false;
         close();
         return true;

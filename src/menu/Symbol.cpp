@@ -18,6 +18,12 @@ std::optional<Symbol::Glyph> Symbol::glyph(const QString& name, double s) {
         p.lineTo(s * 0.38, s * 0.8);
         return Glyph{p, false, s * 0.13};
     }
+    if (name == QLatin1String("chevron.down")) {
+        p.moveTo(s * 0.2, s * 0.38);
+        p.lineTo(c, s * 0.66);
+        p.lineTo(s * 0.8, s * 0.38);
+        return Glyph{p, false, s * 0.16};
+    }
     if (name == QLatin1String("power")) {
         // A ring open at the top, around the stroke.
         const QRectF ring(s * 0.14, s * 0.16, s * 0.72, s * 0.72);
@@ -102,7 +108,48 @@ std::optional<Symbol::Glyph> Symbol::glyph(const QString& name, double s) {
         p.moveTo(s * 0.2, s * 0.38);
         p.lineTo(c, s * 0.66);
         p.lineTo(s * 0.8, s * 0.38);
-        return Glyph{p, false, s * 0.14};
+        return Glyph{p, false, s * 0.13};
+    }
+    if (name == QLatin1String("checkmark")) {
+        p.moveTo(s * 0.18, s * 0.52);
+        p.lineTo(s * 0.4, s * 0.74);
+        p.lineTo(s * 0.82, s * 0.26);
+        return Glyph{p, false, s * 0.13};
+    }
+    if (name == QLatin1String("xmark")) {
+        p.moveTo(s * 0.24, s * 0.24);
+        p.lineTo(s * 0.76, s * 0.76);
+        p.moveTo(s * 0.76, s * 0.24);
+        p.lineTo(s * 0.24, s * 0.76);
+        return Glyph{p, false, s * 0.13};
+    }
+    if (name == QLatin1String("arrow.clockwise")) {
+        // Most of a ring, its arrowhead at the top right.
+        const QRectF ring(s * 0.16, s * 0.16, s * 0.68, s * 0.68);
+        p.arcMoveTo(ring, 60);
+        p.arcTo(ring, 60, 300);
+        const QPointF end = p.currentPosition();
+        p.moveTo(end + QPointF(-s * 0.02, -s * 0.2));
+        p.lineTo(end);
+        p.lineTo(end + QPointF(-s * 0.2, s * 0.02));
+        return Glyph{p, false, s * 0.09};
+    }
+    if (name == QLatin1String("arrow.triangle.2.circlepath")) {
+        // Two half rings chasing each other, each with its arrowhead.
+        const QRectF ring(s * 0.14, s * 0.18, s * 0.72, s * 0.64);
+        p.arcMoveTo(ring, 20);
+        p.arcTo(ring, 20, 150);
+        QPointF end = p.currentPosition();
+        p.moveTo(end + QPointF(-s * 0.12, -s * 0.06));
+        p.lineTo(end);
+        p.lineTo(end + QPointF(s * 0.08, -s * 0.12));
+        p.arcMoveTo(ring, 200);
+        p.arcTo(ring, 200, 150);
+        end = p.currentPosition();
+        p.moveTo(end + QPointF(s * 0.12, s * 0.06));
+        p.lineTo(end);
+        p.lineTo(end + QPointF(-s * 0.08, s * 0.12));
+        return Glyph{p, false, s * 0.08};
     }
     if (name == QLatin1String("calendar")) {
         p.addRoundedRect(QRectF(s * 0.12, s * 0.18, s * 0.76, s * 0.68), s * 0.12, s * 0.12);

@@ -1,11 +1,14 @@
 #include "usage/NumberFormat.h"
 
+#include <QTimeZone>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <tuple>
+#include <unicode/datefmt.h>
 #include <unicode/numberformatter.h>
+#include <unicode/timezone.h>
 
 namespace {
 
@@ -169,6 +172,23 @@ std::optional<QString> costPerMillionTokens(std::optional<double> spend,
     if (rate > 0 && rate < 0.005)
         return QStringLiteral("<$0.01 / 1M");
     return format(Style::Currency, rate, locale) + QStringLiteral(" / 1M");
+}
+
+QString time(const QDateTime& moment, bool withDate, const QLocale& locale) {
+    const icu::Locale where(icuLocaleName(locale).c_str());
+    std::unique_ptr<icu::DateFormat> format(
+        withDate ? icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium,
+                                                           icu::DateFormat::kShort, where)
+                 : icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, where));
+    if (!format)
+        return locale.toString(moment.toLocalTime(), QLocale::ShortFormat);
+    // The zone Qt's local time is in now (ICU keeps the one it first saw).
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    format->adoptTimeZone(
+        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone.constData())));
+    icu::UnicodeString text;
+    format->format(UDate(moment.toMSecsSinceEpoch()), text);
+    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }
 
 } // namespace Wire

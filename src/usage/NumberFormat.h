@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 #include <optional>
@@ -37,5 +38,9 @@ QString percent(double share, const QLocale& locale = QLocale());
 // Currency text with a fixed number of fraction digits (0 rounds to whole dollars); the common
 // step of the chart formatters. Not checked for finiteness.
 QString currency(double value, int fractionDigits, const QLocale& locale = QLocale());
+
+// A moment in local time in the locale's styles: the short time alone ("2:05 PM"), or after
+// the abbreviated date ("Jun 5, 2026, 2:05 PM").
+QString time(const QDateTime& moment, bool withDate, const QLocale& locale = QLocale());
 
 } // namespace Wire

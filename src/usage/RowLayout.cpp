@@ -1,5 +1,7 @@
 #include "usage/RowLayout.h"
 
+#include "usage/HistoryFormat.h"
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QScreen>
@@ -50,6 +52,34 @@ TextMeasurer setTextMeasurer(TextMeasurer measurer) {
     std::lock_guard guard(measurerLock);
     std::swap(current, measurer);
     return measurer;
+}
+
+double
+detailCardWidth(const std::optional<UsageHistory>& history, HistoryMetric metric,
+                const std::vector<std::pair<HarnessModelBreakdown, HistoryMetric>>& breakdowns) {
+    double width = detailCardMinWidth;
+    if (history && history->mode == UsageHistory::Mode::single) {
+        const std::vector<UsageHistory::Group> groups = history->ranked(metric);
+        std::vector<double> values;
+        for (const UsageHistory::Group& g : groups)
+            values.push_back(g.value(metric));
+        const std::vector<QString> amounts = HistoryFormat::legendAmounts(metric, values);
+        for (std::size_t i = 0; i < std::min(groups.size(), amounts.size()); ++i) {
+            const bool other = groups[i].isOther && !history->members.empty();
+            double row = measured(other ? QStringLiteral("Other") : groups[i].shortLabel(), 11,
+                                  QFont::Normal) +
+                         187 + measured(amounts[i], 11, QFont::Medium);
+            if (other)
+                row += measured(QString::number(history->members.size()), 10, QFont::Normal) + 5;
+            width = std::max(width, row);
+        }
+    }
+    for (const auto& [breakdown, breakdownMetric] : breakdowns)
+        for (const HarnessModelBreakdown::Row& row : breakdown.rows)
+            width = std::max(width, measured(row.label, 10, QFont::Normal) + 88 +
+                                        measured(HistoryFormat::amount(breakdownMetric, row.value),
+                                                 10, QFont::Normal));
+    return std::min(width, detailCardMaxWidth);
 }
 
 } // namespace RowLayout

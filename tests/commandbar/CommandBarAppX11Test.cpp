@@ -1,5 +1,6 @@
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
+#include "support/Xdotool.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,15 +12,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess p;
-    p.start(program, arguments);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
 bool barShown() {
-    return !run("xdotool", {"search", "--onlyvisible", "--name", "^Corvane Search$"}).isEmpty();
+    return windowShown("Corvane Search");
 }
 
 void write(const QString& path, const QByteArray& bytes) {
@@ -80,17 +74,17 @@ TEST(CommandBarAppX11, InTheRunningAppTheShortcutOpensTheBarOverTheAgentsTranscr
             [] {
                 if (barShown())
                     return true;
-                run("xdotool", {"key", "shift+super+k"});
+                xdotool({"key", "shift+super+k"});
                 return waitUntil(barShown, 3s);
             },
             45s);
     };
     ASSERT_TRUE(showBar());
-    run("xdotool", {"key", "Escape"});
+    xdotool({"key", "Escape"});
     ASSERT_TRUE(waitUntil([] { return !barShown(); }));
 
     ASSERT_TRUE(showBar());
-    run("xdotool", {"type", "--delay", "30", "zanzibar"});
+    xdotool({"type", "--delay", "30", "zanzibar"});
     // The fake terminal writes its arguments one by one and ends its record with 0x1e.
     const auto recorded = [&] {
         QFile file(log);
@@ -103,7 +97,7 @@ TEST(CommandBarAppX11, InTheRunningAppTheShortcutOpensTheBarOverTheAgentsTranscr
                 return true;
             if (!barShown() && !showBar())
                 return false;
-            run("xdotool", {"key", "Return"});
+            xdotool({"key", "Return"});
             return waitUntil([&] { return recorded().contains('\x1e'); }, 5s);
         },
         45s));

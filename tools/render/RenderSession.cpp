@@ -1,7 +1,9 @@
 #include "RenderSession.h"
 
 #include "AgentFixture.h"
+#include "HistoryFixture.h"
 #include "JsonValue.h"
+#include "charts/ChartValues.h"
 #include "companion/CLIGateway.h"
 #include "companion/Companion.h"
 #include "menu/MenuColors.h"
@@ -103,6 +105,22 @@ RenderSession::Output RenderSession::control(const QString& file, int advanceMil
     std::unique_ptr<Companion> companion;
     std::unique_ptr<MenuPanelModel> adapter;
     QVariantMap properties{{QStringLiteral("fixture"), fixture_}};
+    // A chart view gets its model built from the fixture's "history".
+    QString error;
+    if (auto history = HistoryFixture::read(fixture_, &error))
+        properties.insert(QStringLiteral("history"), QVariant::fromValue(*history));
+    else if (!error.isEmpty()) {
+        out.error = error;
+        return out;
+    }
+    // ... and its range from "range" (today, week or month).
+    if (fixture_.contains(QStringLiteral("range"))) {
+        const QString name = fixture_.value(QStringLiteral("range")).toString();
+        const HistoryRange range = name == QLatin1String("today")   ? HistoryRange::today()
+                                   : name == QLatin1String("month") ? HistoryRange::month()
+                                                                    : HistoryRange::week();
+        properties.insert(QStringLiteral("range"), QVariant::fromValue(range));
+    }
     if (model) {
         companion = previewModel();
         adapter = std::make_unique<MenuPanelModel>(*companion);

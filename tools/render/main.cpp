@@ -45,11 +45,17 @@ const std::map<QString, View>& views() {
         {"agent-rows", {"AgentRowsView.qml", false, "agent rows on the preview model", true}},
         {"restart-group",
          {"RestartGroupView.qml", false, "the restart prompts on the preview model", true}},
+        {"source-card", {"SourceCardView.qml", false, "a spend source's detail card", true}},
         {"usage-header",
          {"UsageSectionView.qml", true, "the usage section, with a hover card open (\"hover\")"}},
         {"token-rate-card",
          {"TokenRateCardView.qml", false, "the token-rate card (\"hoverDay\", \"focus\")", true}},
         {"budget-card", {"BudgetCardView.qml", false, "the budget card", true}},
+        {"line-chart", {"LineChartView.qml", false, "a history line chart", true}},
+        {"day-card", {"DayCardView.qml", false, "the card of a day of the line chart", true}},
+        {"donut", {"DonutView.qml", false, "a one-day history's donut", true}},
+        {"chart-frame", {"ChartFrameView.qml", false, "a chart frame in one of its states", true}},
+        {"group-by", {"GroupByView.qml", false, "the group-by button and side card", true}},
     };
     return table;
 }

@@ -10,7 +10,7 @@ Column {
     property QtObject companion: null
     property QtObject panel: null
     readonly property var rows: fixture.rows || ["claude-code", "codex"]
-    readonly property var dump: ({ prompts: prompts.view, others: others.view,
+    readonly property var dump: ({ prompts: prompts.view, 
                                    rows: rows.map((id, i) => repeater.itemAt(i) ? repeater.itemAt(i).dump : null) })
     width: 312
     padding: 17
@@ -30,21 +30,9 @@ Column {
             harness: modelData
         }
     }
-    HarnessRowGroupModel {
+    AgentlessRestarts {
         id: others
-        companion: page.companion
-        harness: ""
-    }
-    Item {
         width: 278
-        height: others.view.under === 2 ? unlisted.implicitHeight - 4 + 10 : 0
-        HarnessRestartSessions {
-            id: unlisted
-            visible: others.view.under === 2
-            width: 278 - 42
-            companion: page.companion
-            rules: others
-            named: true
-        }
+        companion: page.companion
     }
 }

@@ -1,0 +1,83 @@
+import QtQuick
+import "qrc:/menu"
+import Corvane.Menu
+import Corvane.Charts
+
+// The pill naming the chart's grouping; a click opens the "groupby" side card with the
+// picker (and closes it again). Its text is muted until the range is settled. In the usage
+// section it reads both from the section.
+Item {
+    id: button
+    property UsageSectionModel section: null
+    property Companion companion: section && section.panel ? section.panel.companion : null
+    property bool settled: section ? section.settled : true
+    readonly property GroupByPickerRules rules: rules
+
+    implicitWidth: label.implicitWidth + 18 + 4
+    implicitHeight: Math.max(20, label.implicitHeight) + 4
+
+    GroupByPickerRules {
+        id: rules
+        companion: button.companion
+    }
+    Accessible.role: Accessible.Button
+    Accessible.name: "Group by"
+    Accessible.description: rules.accessibilityValue
+
+    Rectangle {
+        x: 2
+        y: 2
+        width: button.width - 4
+        height: button.height - 4
+        radius: 9
+        color: "white"
+        opacity: rules.open ? 0.11 : 0.07
+    }
+    Row {
+        id: label
+        x: 11
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 4
+        PlainText {
+            anchors.verticalCenter: parent.verticalCenter
+            text: rules.label
+            font.pixelSize: 11
+            font.weight: Font.DemiBold
+            elide: Text.ElideNone
+            color: button.settled ? "white" : Qt.rgba(0.64, 0.64, 0.64, 1)
+        }
+        Symbol {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 9
+            height: 9
+            name: "chevron.down"
+            pointSize: 8
+            color: button.settled ? "white" : Qt.rgba(0.64, 0.64, 0.64, 1)
+            rotation: rules.open ? 180 : 0
+        }
+    }
+    MouseArea {
+        id: mouse
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: rules.openGroupBy()
+    }
+    SnappyPopover {
+        anchors.fill: parent
+        isPresented: rules.open
+        popsIn: true
+        onDismissed: if (rules.open) rules.openGroupBy()
+        content: Component {
+            Item {
+                implicitWidth: picker.implicitWidth + 16
+                implicitHeight: picker.implicitHeight + 16
+                GroupByPicker {
+                    id: picker
+                    x: 8
+                    y: 8
+                    rules: button.rules
+                }
+            }
+        }
+    }
+}

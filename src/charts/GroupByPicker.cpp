@@ -1,0 +1,90 @@
+#include "charts/GroupByPicker.h"
+
+#include "charts/ChartValues.h"
+#include "companion/Companion.h"
+
+GroupByPicker::GroupByPicker(QObject* parent)
+    : QObject(parent), groupings_({QStringLiteral("title"), QStringLiteral("current")}) {}
+
+Companion* GroupByPicker::companion() const {
+    return companion_;
+}
+
+void GroupByPicker::setCompanion(Companion* companion) {
+    if (companion == companion_)
+        return;
+    if (companion_) {
+        disconnect(companion_, nullptr, this, nullptr);
+        disconnect(&companion_->panel(), nullptr, this, nullptr);
+    }
+    companion_ = companion;
+    // What is offered hangs on many reads (spend, tag keys, sign-in): any change may move it.
+    // Whether the card is open is the panel's.
+    if (companion_) {
+        connect(companion_, &Companion::changed, this, &GroupByPicker::refresh);
+        connect(&companion_->panel(), &PanelState::changed, this, [this](PanelState::Field field) {
+            if (field == PanelState::Field::extensionMode)
+                emit changed();
+        });
+    }
+    refresh();
+}
+
+void GroupByPicker::refresh() {
+    if (!companion_) {
+        offered_.clear();
+        groupings_.apply({});
+        emit changed();
+        return;
+    }
+    const HistoryRange range = companion_->historyRange();
+    const UsageGrouping inEffect = companion_->chartGrouping(range);
+    std::vector<UsageGrouping> offered = companion_->groupings(range);
+    if (inEffect == inEffect_ && offered == offered_) {
+        emit changed();
+        return;
+    }
+    inEffect_ = inEffect;
+    offered_ = std::move(offered);
+    std::vector<KeyedListModel::Row> rows;
+    for (const UsageGrouping& g : offered_)
+        rows.push_back(
+            {g.id(),
+             {{QStringLiteral("title"), g.label()}, {QStringLiteral("current"), g == inEffect_}}});
+    groupings_.apply(std::move(rows));
+    emit changed();
+}
+
+QString GroupByPicker::metric() const {
+    if (!companion_)
+        return HistoryMetrics::rawValue(HistoryMetric::cost);
+    return HistoryMetrics::rawValue(companion_->chartMetric(companion_->historyRange()));
+}
+
+bool GroupByPicker::open() const {
+    return companion_ && companion_->panel().extensionMode() == QStringLiteral("groupby");
+}
+
+QString GroupByPicker::accessibilityValue() const {
+    return label() + QStringLiteral(", ") + metric();
+}
+
+void GroupByPicker::openGroupBy() {
+    if (companion_)
+        companion_->openGroupBy();
+}
+
+void GroupByPicker::selectMetric(const QString& metric) {
+    if (auto m = HistoryMetrics::fromRawValue(metric); m && companion_)
+        companion_->selectMetric(*m);
+}
+
+void GroupByPicker::selectGrouping(const QString& id) {
+    if (!companion_)
+        return;
+    for (const UsageGrouping& g : offered_)
+        if (g.id() == id) {
+            companion_->selectGrouping(g);
+            return;
+        }
+}

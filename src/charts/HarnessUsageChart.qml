@@ -1,0 +1,33 @@
+import QtQuick
+import Corvane.Menu
+import Corvane.Charts
+
+// One agent's usage chart for the range and metric the usage section shows, in the chart
+// frame; nothing (no space) while the companion has no chart for it.
+Item {
+    id: view
+    property Companion companion: null
+    property string client
+
+    HarnessUsageChartRules {
+        id: harness
+        companion: view.companion
+        client: view.client
+    }
+    visible: harness.available
+    implicitWidth: 312
+    implicitHeight: visible ? frame.implicitHeight : 0
+
+    UsageHistoryChart {
+        id: frame
+        width: view.width
+        visible: harness.available
+        companion: view.companion
+        range: harness.range
+        metric: harness.metric
+        history: harness.history
+        failed: harness.failed
+        edgeInset: 11
+        onRetried: harness.retry()
+    }
+}

@@ -1,0 +1,73 @@
+#include "charts/HistoryHoverMarks.h"
+
+#include "charts/HistoryLine.h"
+#include "charts/HoverFlags.h"
+#include "menu/Flag.h"
+#include "menu/MenuColors.h"
+
+#include <QPainter>
+
+namespace {
+
+// A marker dot: filled, then ringed in black 0.35.
+void dot(QPainter& painter, const QPointF& center, double size, const QColor& fill) {
+    const QRectF box(center.x() - size / 2, center.y() - size / 2, size, size);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawEllipse(box);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(0, 0, 0, 89), 1));
+    painter.drawEllipse(box);
+}
+
+} // namespace
+
+HistoryHoverMarks::HistoryHoverMarks(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+    setAcceptedMouseButtons(Qt::NoButton);
+}
+
+void HistoryHoverMarks::setChart(HistoryLine* chart) {
+    if (chart == chart_)
+        return;
+    if (chart_)
+        disconnect(chart_, nullptr, this, nullptr);
+    chart_ = chart;
+    if (chart_) {
+        connect(chart_, &HistoryLine::contentChanged, this, [this] { update(); });
+        connect(chart_, &HistoryLine::widthChanged, this, [this] { update(); });
+    }
+    emit chartChanged();
+    update();
+}
+
+void HistoryHoverMarks::setHover(::Flag* hover) {
+    if (hover == hover_)
+        return;
+    if (hover_)
+        disconnect(hover_, nullptr, this, nullptr);
+    hover_ = hover;
+    if (hover_)
+        connect(hover_, &::Flag::valueChanged, this, [this] { update(); });
+    emit hoverChanged();
+    update();
+}
+
+void HistoryHoverMarks::paint(QPainter* painter) {
+    if (!chart_ || !hover_)
+        return;
+    const auto marks = chart_->marks(HoverFlags::index(*hover_));
+    if (!marks)
+        return;
+    painter->setRenderHint(QPainter::Antialiasing);
+    QPen rule(QColor(255, 255, 255, 107), 1, Qt::CustomDashLine, Qt::FlatCap);
+    rule.setDashPattern({2, 3});
+    painter->setPen(rule);
+    painter->drawLine(QPointF(marks->x, 0), QPointF(marks->x, height()));
+    if (marks->showsLines)
+        dot(*painter, marks->total, 5, QColor(255, 255, 255, 204));
+    else
+        dot(*painter, marks->total, 7, MenuColors::corvaneAccent);
+    for (const HistoryLine::Marks::Dot& d : marks->dots)
+        dot(*painter, d.center, 6, QColor((d.hex >> 16) & 0xff, (d.hex >> 8) & 0xff, d.hex & 0xff));
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "menu/Flag.h"
+
+#include <QPointer>
+#include <QQuickPaintedItem>
+
+class HistoryLine;
+Q_MOC_INCLUDE("charts/HistoryLine.h")
+
+// The marks of the hovered day over the line chart's plot: a dashed rule through the day, a dot
+// on the total line (white 5 points beside group lines, the accent 7 points alone), one on every
+// drawn group line and one on the budget line. Nothing while no day is hovered. The marks jump
+// to a new day at once.
+class HistoryHoverMarks : public QQuickPaintedItem {
+    Q_OBJECT
+    Q_PROPERTY(HistoryLine* chart READ chart WRITE setChart NOTIFY chartChanged)
+    Q_PROPERTY(::Flag* hover READ hover WRITE setHover NOTIFY hoverChanged)
+
+public:
+    explicit HistoryHoverMarks(QQuickItem* parent = nullptr);
+
+    HistoryLine* chart() const { return chart_; }
+    void setChart(HistoryLine* chart);
+    ::Flag* hover() const { return hover_; }
+    void setHover(::Flag* hover);
+    void paint(QPainter* painter) override;
+
+signals:
+    void chartChanged();
+    void hoverChanged();
+
+private:
+    QPointer<HistoryLine> chart_;
+    QPointer<::Flag> hover_;
+};

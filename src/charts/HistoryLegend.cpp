@@ -1,0 +1,184 @@
+#include "charts/HistoryLegend.h"
+
+#include "companion/Companion.h"
+#include "menu/Flag.h"
+#include "menu/RowHover.h"
+#include "usage/HistoryFormat.h"
+
+#include <QColor>
+#include <cmath>
+
+HistoryLegend::HistoryLegend(QObject* parent)
+    : QObject(parent),
+      entries_({QStringLiteral("label"), QStringLiteral("fullLabel"), QStringLiteral("amount"),
+                QStringLiteral("color"), QStringLiteral("shown"), QStringLiteral("emphasis"),
+                QStringLiteral("accessibleName")}) {}
+
+double HistoryLegend::opacity(bool hidden, const std::optional<QString>& focus, const QString& id) {
+    if (hidden)
+        return 0.42;
+    return !focus || *focus == id ? 1 : 0.55;
+}
+
+HistoryLegend::Fades HistoryLegend::fades(const std::map<QString, double>& scroll, double inset) {
+    const auto read = [&](const char* key) {
+        auto it = scroll.find(QLatin1String(key));
+        return it == scroll.end() ? 0.0 : it->second;
+    };
+    const double offset = std::max(read("offset"), 0.0);
+    const double content = read("content");
+    const double viewport = read("viewport");
+    Fades f;
+    f.leading = std::min(inset, offset);
+    f.trailing = content > 0 ? std::min(std::max(content - offset - viewport, 0.0), 28.0) : 0;
+    return f;
+}
+
+std::map<QString, double> HistoryLegend::merged(std::map<QString, double> stored,
+                                                const std::map<QString, double>& reported) {
+    for (const auto& [key, value] : reported) {
+        auto it = stored.find(key);
+        const double old = it == stored.end() ? -1 : it->second;
+        if (std::fabs(value - old) > 0.5)
+            stored[key] = value;
+    }
+    return stored;
+}
+
+Companion* HistoryLegend::companion() const {
+    return companion_;
+}
+
+void HistoryLegend::setCompanion(Companion* companion) {
+    if (companion == companion_)
+        return;
+    if (companion_)
+        disconnect(companion_, nullptr, this, nullptr);
+    companion_ = companion;
+    if (companion_)
+        connect(companion_, &Companion::changed, this, [this](Companion::Field field) {
+            if (field == Companion::Field::hiddenGroups && !hidden_)
+                rebuild();
+        });
+    emit inputsChanged();
+    rebuild();
+}
+
+void HistoryLegend::setGroupsValue(const QVariant& value) {
+    setGroups(value.value<std::vector<UsageHistory::Group>>());
+}
+
+void HistoryLegend::setGroups(std::vector<UsageHistory::Group> groups) {
+    if (groups == groups_)
+        return;
+    groups_ = std::move(groups);
+    emit inputsChanged();
+    rebuild();
+}
+
+void HistoryLegend::setMetricName(const QString& name) {
+    const HistoryMetric metric = ChartValues::metric(name);
+    if (metric == metric_)
+        return;
+    metric_ = metric;
+    emit inputsChanged();
+    rebuild();
+}
+
+void HistoryLegend::setFocus(Flag* flag) {
+    if (flag == focus_)
+        return;
+    if (focus_)
+        disconnect(focus_, nullptr, this, nullptr);
+    focus_ = flag;
+    if (focus_)
+        connect(focus_, &Flag::valueChanged, this, &HistoryLegend::rebuild);
+    emit inputsChanged();
+    rebuild();
+}
+
+void HistoryLegend::setHidden(Flag* flag) {
+    if (flag == hidden_)
+        return;
+    if (hidden_)
+        disconnect(hidden_, nullptr, this, nullptr);
+    hidden_ = flag;
+    if (hidden_)
+        connect(hidden_, &Flag::valueChanged, this, &HistoryLegend::rebuild);
+    emit inputsChanged();
+    rebuild();
+}
+
+void HistoryLegend::setInset(double inset) {
+    if (inset == inset_)
+        return;
+    inset_ = inset;
+    emit inputsChanged();
+    emit scrollChanged();
+}
+
+std::set<QString> HistoryLegend::hiddenIDs() const {
+    if (hidden_)
+        return ChartValues::set(hidden_->value().toStringList());
+    return companion_ ? companion_->hiddenGroups() : std::set<QString>{};
+}
+
+std::optional<QString> HistoryLegend::focused() const {
+    if (!focus_ || !focus_->value().isValid() || focus_->value().isNull())
+        return std::nullopt;
+    return focus_->value().toString();
+}
+
+void HistoryLegend::rebuild() {
+    const std::set<QString> hidden = hiddenIDs();
+    const std::optional<QString> focus = focused();
+    std::vector<KeyedListModel::Row> rows;
+    for (const UsageHistory::Group& g : groups_) {
+        const bool isHidden = hidden.count(g.id) > 0;
+        const std::uint32_t hex = g.fillHex();
+        const double value = g.value(metric_);
+        rows.push_back(
+            {g.id,
+             {{QStringLiteral("label"), g.shortLabel()},
+              {QStringLiteral("fullLabel"), g.label},
+              {QStringLiteral("amount"), HistoryFormat::amount(metric_, value)},
+              {QStringLiteral("color"), QColor((hex >> 16) & 0xff, (hex >> 8) & 0xff, hex & 0xff)},
+              {QStringLiteral("shown"), !isHidden},
+              {QStringLiteral("emphasis"), opacity(isHidden, focus, g.id)},
+              {QStringLiteral("accessibleName"),
+               g.label + QStringLiteral(", ") + HistoryFormat::exact(metric_, value)}}});
+    }
+    entries_.apply(std::move(rows));
+}
+
+void HistoryLegend::entered(const QString& id) {
+    if (focus_)
+        RowHover::entered(*focus_, id);
+}
+
+void HistoryLegend::left(const QString& id) {
+    if (focus_)
+        RowHover::left(*focus_, id);
+}
+
+void HistoryLegend::toggle(const QString& id) {
+    if (hidden_) {
+        QStringList ids = hidden_->value().toStringList();
+        if (!ids.removeAll(id))
+            ids.append(id);
+        hidden_->setValue(ids);
+    } else if (companion_) {
+        companion_->toggleGroup(id);
+    }
+}
+
+void HistoryLegend::report(const QVariantMap& metrics) {
+    std::map<QString, double> reported;
+    for (auto it = metrics.begin(); it != metrics.end(); ++it)
+        reported[it.key()] = it.value().toDouble();
+    std::map<QString, double> next = merged(scroll_, reported);
+    if (next == scroll_)
+        return;
+    scroll_ = std::move(next);
+    emit scrollChanged();
+}

@@ -1,0 +1,72 @@
+import QtQuick
+import "qrc:/menu"
+import Corvane.Menu
+import Corvane.Charts
+
+// The card of the groups folded into the donut's Other row: each member with a value, in
+// order, in a list 206 points wide that scrolls beyond 154 points.
+Item {
+    id: card
+    required property HistoryDonutRules rules
+    width: 206
+    height: rules.cardHeight
+
+    CardShadow {
+        x: -30
+        y: -30
+        width: card.width + 60
+        height: card.height + 60
+        card: Qt.rect(30, 30, card.width, card.height)
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 10
+        color: Qt.rgba(0.1, 0.1, 0.1, 0.97)
+        border.color: Qt.rgba(1, 1, 1, 0.11)
+        border.width: 1
+    }
+    Flickable {
+        anchors.fill: parent
+        contentHeight: members.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: contentHeight > height
+        clip: true
+        Column {
+            id: members
+            width: parent.width
+            padding: 6
+            Repeater {
+                model: card.rules.members
+                Item {
+                    required property var modelData
+                    width: members.width - 12
+                    height: 26
+                    Rectangle {
+                        x: 4
+                        y: 9
+                        width: 8
+                        height: 8
+                        radius: 4
+                        color: modelData.color
+                    }
+                    PlainText {
+                        x: 19
+                        y: (parent.height - height) / 2
+                        width: parent.width - 19 - 4 - 4 - memberAmount.implicitWidth
+                        text: modelData.label
+                        font.pixelSize: 11
+                    }
+                    PlainText {
+                        id: memberAmount
+                        x: parent.width - 4 - width
+                        y: (parent.height - height) / 2
+                        text: modelData.amount
+                        font.pixelSize: 11
+                        font.weight: Font.Medium
+                        elide: Text.ElideNone
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,92 @@
+#include "charts/ProductSpendChartView.h"
+
+#include "charts/ChartValues.h"
+#include "companion/Companion.h"
+
+Companion* ProductSpendChartView::companion() const {
+    return companion_;
+}
+
+void ProductSpendChartView::setCompanion(Companion* companion) {
+    if (companion == companion_)
+        return;
+    if (companion_)
+        disconnect(companion_, nullptr, this, nullptr);
+    companion_ = companion;
+    if (companion_)
+        connect(companion_, &Companion::changed, this, [this](Companion::Field field) {
+            // A new range while the chart is on screen asks for its reads once.
+            if (field == Companion::Field::historyRange && shownRange_ &&
+                companion_->historyRange() != *shownRange_)
+                load();
+            emit changed();
+        });
+    emit changed();
+}
+
+void ProductSpendChartView::setSourceID(const QString& id) {
+    if (id == sourceID_)
+        return;
+    sourceID_ = id;
+    emit changed();
+}
+
+void ProductSpendChartView::setSourceName(const QString& name) {
+    if (name == sourceName_)
+        return;
+    sourceName_ = name;
+    emit changed();
+}
+
+bool ProductSpendChartView::available() const {
+    if (!companion_)
+        return false;
+    const HistoryRange range = companion_->historyRange();
+    AISpend::Source source;
+    source.id = sourceID_;
+    source.name = sourceName_;
+    for (const AISpend::Source& s : companion_->outsideCorvane(range))
+        if (s.id == sourceID_)
+            source = s;
+    return companion_->productChartAvailable(source, range);
+}
+
+QVariant ProductSpendChartView::range() const {
+    return companion_ ? QVariant::fromValue(companion_->historyRange()) : QVariant();
+}
+
+QVariant ProductSpendChartView::history() const {
+    if (!companion_)
+        return {};
+    const auto history =
+        companion_->productHistory(sourceID_, sourceName_, companion_->historyRange());
+    return history ? QVariant::fromValue(*history) : QVariant();
+}
+
+bool ProductSpendChartView::failed() const {
+    return companion_ && companion_->productChartFailed(companion_->historyRange());
+}
+
+bool ProductSpendChartView::legendLoading() const {
+    return companion_ && companion_->productModelsPending(sourceID_, companion_->historyRange());
+}
+
+bool ProductSpendChartView::showsNote() const {
+    return companion_ && companion_->historyMetric() == HistoryMetric::tokens;
+}
+
+void ProductSpendChartView::appeared() {
+    load();
+}
+
+void ProductSpendChartView::load() {
+    if (!companion_)
+        return;
+    shownRange_ = companion_->historyRange();
+    companion_->loadModelSpend(*shownRange_, sourceID_);
+}
+
+void ProductSpendChartView::retry() {
+    if (companion_)
+        companion_->retryProductChart(companion_->historyRange(), sourceID_);
+}

@@ -1,0 +1,110 @@
+import QtQuick
+import "qrc:/menu"
+import Corvane.Menu
+import Corvane.Charts
+
+// The frame of a history chart (UsageHistoryChartRules has its rules): the line chart, the
+// empty state, the donut, the failed state with "Retry", or the spinner while the model is
+// not there yet. `retried` runs the host's retry; the frame loads nothing itself. The rules'
+// id is not `rules`: inside a chart, that name is the chart's own.
+Item {
+    id: frame
+    property Companion companion: null
+    property var range
+    property string metric: "cost"
+    property var history
+    property bool failed: false
+    property real edgeInset: 17
+    property bool legendLoading: false
+    readonly property UsageHistoryChartRules rules: frameRules
+    signal retried
+
+    implicitWidth: 312
+    implicitHeight: frameRules.state === "donut" ? Math.max(132, loader.implicitHeight + 4)
+                                                 : frameRules.height
+
+    UsageHistoryChartRules {
+        id: frameRules
+        history: frame.history
+        failed: frame.failed
+        range: frame.range
+        metric: frame.metric
+    }
+    Component.onDestruction: frameRules.leftScreen()
+    onVisibleChanged: if (!visible) frameRules.leftScreen()
+
+    Loader {
+        id: loader
+        width: frame.width
+        y: frameRules.state === "line" ? 0
+                                       : frameRules.state === "empty" || frameRules.state === "donut"
+                                         ? 4 + Math.max(0, (frame.height - 4 - height) / 2)
+                                         : (frame.height - height) / 2
+        sourceComponent: frameRules.state === "line" ? line
+                       : frameRules.state === "empty" ? emptyState
+                       : frameRules.state === "donut" ? donut
+                       : frameRules.state === "failed" ? failure : spinner
+    }
+    Component {
+        id: line
+        HistoryLine {
+            companion: frame.companion
+            history: frame.history
+            metric: frame.metric
+            reveal: frameRules.reveal
+            hidden: frameRules.hidden
+            legendInset: frame.edgeInset
+            legendLoading: frame.legendLoading
+        }
+    }
+    Component {
+        id: emptyState
+        HistoryEmpty {
+            range: frame.range
+        }
+    }
+    Component {
+        id: donut
+        HistoryDonut {
+            history: frame.history
+            metric: frame.metric
+            showOther: frameRules.other
+        }
+    }
+    Component {
+        id: failure
+        Column {
+            spacing: 8
+            PlainText {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Usage for this window is unavailable."
+                font.pixelSize: 11
+                color: Qt.rgba(0.64, 0.64, 0.64, 1)
+            }
+            Item {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: retry.implicitWidth
+                height: retry.implicitHeight
+                Accessible.role: Accessible.Button
+                Accessible.name: "Retry"
+                PlainText {
+                    id: retry
+                    text: "Retry"
+                    font.pixelSize: 11
+                    font.weight: Font.Medium
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: frame.retried()
+                }
+            }
+        }
+    }
+    Component {
+        id: spinner
+        ChartSpinner {
+            height: 72
+            Component.onCompleted: frameRules.spinnerShown()
+        }
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QColor>
+#include <QQuickPaintedItem>
+
+// The maker's mark filled in one colour, stretched to the item.
+class PelmMarkItem : public QQuickPaintedItem {
+    Q_OBJECT
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+
+public:
+    explicit PelmMarkItem(QQuickItem* parent = nullptr);
+    QColor color() const { return color_; }
+    void setColor(const QColor& color);
+    void paint(QPainter* painter) override;
+
+signals:
+    void colorChanged();
+
+private:
+    QColor color_ = Qt::white;
+};

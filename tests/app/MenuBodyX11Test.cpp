@@ -1,0 +1,140 @@
+#include "app/MenuBar.h"
+#include "companion/Companion.h"
+#include "menu/MenuColors.h"
+#include "menu/MenuPanelHost.h"
+#include "platform/StatusItem.h"
+#include "platform/StatusStrip.h"
+#include "support/TestEnvironment.h"
+#include "support/Wait.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool click(QPoint at) {
+    return QProcess::execute(QStringLiteral("xdotool"), {"mousemove", QString::number(at.x()),
+                                                         QString::number(at.y()), "click", "1"}) ==
+           0;
+}
+
+QQuickItem* findText(QQuickItem* item, const std::function<bool(const QString&)>& test) {
+    if (item->inherits("QQuickText") && item->isVisible() &&
+        test(item->property("text").toString()))
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = findText(child, test))
+            return found;
+    return nullptr;
+}
+
+// How many pixels of the screen inside the item are much brighter than the panel's surface.
+int brightPixels(const QImage& screen, QQuickItem* item) {
+    const QRect r = QRectF(item->mapToGlobal(QPointF(0, 0)), item->size()).toAlignedRect();
+    int bright = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(screen.pixel(x, y)) > 120)
+                ++bright;
+    return bright;
+}
+
+// The app's menu bar over the stand-in CLI's demo account, with its strip status item.
+TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
+    TestEnvironment::pinLocale("en_US");
+    TestEnvironment::setEnv("PELM_STANDIN_HOME",
+                            (TestEnvironment::home() + "/standin").toStdString());
+    MenuBar::Services s;
+    s.makeCompanion = [](const LaunchOptions& options) {
+        CompanionServices c;
+        c.watchSleep = false;
+        c.home = TestEnvironment::home();
+        c.scanSessions = [](const QString&, const CompanionServices::Environment&) {
+            return std::vector<AgentSession>();
+        };
+        return std::make_unique<Companion>(options, c);
+    };
+    s.makeItem = [] {
+        return std::make_unique<StatusItem>(QDBusConnection::connectToBus(
+            QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("none")));
+    };
+    s.readPolicy = [] {
+        return PolicySnapshot();
+    };
+    s.tint = std::optional<QColor>();
+    LaunchOptions options;
+    options.cli = TestEnvironment::pelm();
+    MenuBar bar(options, s);
+    ASSERT_TRUE(bar.start(std::nullopt));
+    Companion& companion = *bar.companion();
+    StatusStrip* strip = bar.item()->strip();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return strip->isExposed(); }, 5s));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return companion.isConnected() && !companion.refreshing() &&
+                   !companion.spendRows().shown.empty();
+        },
+        30s));
+
+    ASSERT_TRUE(click(strip->frameGeometry().center()));
+    MenuPanelHost& host = *bar.panel();
+    ASSERT_TRUE(waitUntil([&] { return host.visible() && host.window().isExposed(); }, 5s));
+    QQuickItem* root = host.root();
+
+    // The view model: the demo account's spend rows, then the account, connectors, settings
+    // and quit rows.
+    QStringList keys;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            keys.clear();
+            for (const QVariant& e : root->property("dump").toMap().value("elements").toList())
+                keys << e.toMap().value("key").toString();
+            return keys.contains("account");
+        },
+        5s));
+    const Companion::SpendRows rows = companion.spendRows();
+    for (const auto& row : rows.shown)
+        EXPECT_TRUE(keys.contains(row.id())) << row.id().toStdString();
+    EXPECT_EQ(keys.mid(keys.size() - 4),
+              QStringList({"account", "connectors", "settings", "quit"}));
+
+    // On screen: the account's e-mail, a source row and the settings row are drawn, once the
+    // panel's first frames have reached the X server.
+    QQuickItem* account = findText(root, [](const QString& t) { return t.contains('@'); });
+    ASSERT_NE(account, nullptr);
+    EXPECT_EQ(account->property("text").toString(), companion.accountLabel());
+    QQuickItem* settings = findText(root, [](const QString& t) { return t == "Settings"; });
+    ASSERT_NE(settings, nullptr);
+    QString sourceName;
+    for (const auto& row : rows.shown)
+        if (row.source())
+            sourceName = row.source()->name;
+    ASSERT_FALSE(sourceName.isEmpty()) << "the demo account has spend outside the gateway";
+    QQuickItem* source = findText(root, [&](const QString& t) { return t == sourceName; });
+    ASSERT_NE(source, nullptr);
+    QQuickItem* quit = findText(root, [](const QString& t) { return t == "Quit"; });
+    ASSERT_NE(quit, nullptr);
+    // The surface reaches under the quit row once the panel has grown to its content.
+    const QRect frame = host.window().geometry();
+    const QPoint underQuit(frame.x() + 28 + 150, frame.bottom() - 36 - 3);
+    QImage screen;
+    const auto drawn = [&] {
+        screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        for (QQuickItem* item : {account, settings, source, quit})
+            if (brightPixels(screen, item) <= 10)
+                return false;
+        return screen.pixelColor(underQuit) == MenuColors::menuBackground;
+    };
+    EXPECT_TRUE(waitUntil(drawn, 10s));
+    companion.shutdown();
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+#include "charts/ChartViews.h"
+#include "charts/GroupByPicker.h"
+#include "charts/HistoryDonut.h"
+#include "charts/HistoryLine.h"
+#include "charts/UsageHistoryChart.h"
+#include "companion/Companion.h"
+#include "menu/MenuPanelModel.h"
+#include "menu/ViewTestEnvironment.h"
+#include "resources/Fonts.h"
+#include "support/TestEnvironment.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+
+// The chart views as their hosts place them, over the onboarding's preview model: what each
+// host hands its chart must reach the chart.
+
+namespace {
+
+struct ChartHosts : ::testing::Test {
+    ViewTestEnvironment env;
+    std::unique_ptr<Companion> companion;
+    std::unique_ptr<MenuPanelModel> panel;
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> root;
+
+    void SetUp() override {
+        TestEnvironment::pinLocale();
+        Fonts::install();
+        ChartViews::install();
+        companion = std::make_unique<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
+        panel = std::make_unique<MenuPanelModel>(*companion);
+        window.setColor(QColor(32, 31, 30));
+        window.resize(312, 400);
+        window.show();
+    }
+    void TearDown() override { root.reset(); }
+
+    void load(const QByteArray& qml) {
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport \"qrc:/charts\"\nimport Corvane.Charts\n" + qml,
+                          QUrl());
+        root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+            {{"panel", QVariant::fromValue(panel.get())},
+             {"companion", QVariant::fromValue(companion.get())}})));
+        ASSERT_TRUE(root) << component.errorString().toStdString();
+        root->setParentItem(window.contentItem());
+        settle();
+    }
+    void settle() {
+        QCoreApplication::processEvents();
+        env.advance(400);
+    }
+};
+
+TEST_F(ChartHosts, TheUsageSectionShowsItsWindowsChart) {
+    ASSERT_NO_FATAL_FAILURE(load(R"(
+        UsageHistorySection {
+            property var companion
+            width: 288
+            chart: Component { HistorySectionChart {} }
+            groupBy: Component { GroupByButton {} }
+        })"));
+    auto* line = root->findChild<HistoryLine*>();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->dates().size(), 7);
+    EXPECT_FALSE(line->prepared().visible.empty());
+    EXPECT_TRUE(line->prepared().pace); // the section's chart carries the budget
+    EXPECT_FALSE(line->hidden());       // and the companion's hidden lines
+    auto* picker = root->findChild<GroupByPicker*>();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->label(), "Model");
+
+    // A one-day window swaps the line chart for the donut.
+    companion->setHistoryRange(HistoryRange::today());
+    settle();
+    auto* donut = root->findChild<HistoryDonut*>();
+    ASSERT_TRUE(donut);
+    EXPECT_TRUE(donut->showOther());
+}
+
+TEST_F(ChartHosts, AnAgentsAndAProductsChartsReachTheirFrames) {
+    ASSERT_NO_FATAL_FAILURE(load(R"(
+        Column {
+            property var panel
+            property Companion companion
+            width: 312
+            HarnessUsageChart { width: 312; companion: parent.companion; client: "claude-code" }
+            ProductSpendChartView {
+                width: 312
+                companion: parent.companion
+                sourceID: "vistrel"
+                sourceName: "Vistrel"
+            }
+        })"));
+    // The week: the product has a line per model, with toggles of its own; the agent's
+    // sample holds today only, so its chart takes no space.
+    auto frames = root->findChildren<UsageHistoryChart*>();
+    ASSERT_EQ(frames.size(), 2);
+    EXPECT_EQ(frames[1]->stateName(), "line");
+    auto* line = root->findChild<HistoryLine*>();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->dates().size(), 7);
+    EXPECT_TRUE(line->hidden());
+    EXPECT_FALSE(line->prepared().pace);
+
+    companion->setHistoryRange(HistoryRange::today());
+    settle();
+    EXPECT_EQ(frames[0]->stateName(), "donut");
+    EXPECT_TRUE(root->findChild<HistoryDonut*>());
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+#include "ChartHistories.h"
+#include "charts/GroupByPicker.h"
+#include "charts/HarnessUsageChart.h"
+#include "charts/HistoryLegend.h"
+#include "charts/HistoryLine.h"
+#include "charts/HistorySectionChart.h"
+#include "charts/ProductSpendChartView.h"
+#include "charts/UsageHistorySection.h"
+#include "companion/Companion.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+// The chart view models over the onboarding's preview model: its sample account has a monthly
+// spend limit, a week of usage per agent and the AI spend of several products.
+
+namespace {
+
+struct ChartsOnCompanion : ::testing::Test {
+    std::unique_ptr<Companion> companion;
+    void SetUp() override {
+        TestEnvironment::pinLocale();
+        companion = std::make_unique<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
+    }
+    std::vector<QString> weekDays() const {
+        const QSet<QString> days = companion->historyRange().dates();
+        std::vector<QString> sorted(days.begin(), days.end());
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    }
+};
+
+TEST_F(ChartsOnCompanion, TheSectionsChartTakesTheCompanionsBudgetAndHiddenLines) {
+    // Little spend beside a large allowance: the section's chart stretches its scale.
+    const UsageHistory week =
+        ChartHistories::make(weekDays(), {{"a", {1, 0.5, 1, 0.2, 0.4, 1, 0.3}},
+                                          {"b", {0.2, 0.1, 0.3, 0.1, 0.2, 0.1, 0.1}}});
+    HistoryLine line;
+    line.setCompanion(companion.get());
+    line.setHistory(week);
+    line.componentComplete();
+    ASSERT_TRUE(line.prepared().pace);
+    ASSERT_EQ(line.prepared().allowances.size(), 7u);
+    EXPECT_GT(line.prepared().scale.yMax, 2);
+
+    // The same data in a chart with toggles of its own drops the budget line instead.
+    Flag own{QStringList()};
+    HistoryLine agent;
+    agent.setCompanion(companion.get());
+    agent.setHidden(&own);
+    agent.setHistory(week);
+    agent.componentComplete();
+    EXPECT_FALSE(agent.prepared().pace);
+    EXPECT_LE(agent.prepared().scale.yMax, 2);
+
+    // A legend without toggles hides lines for every such chart; one with toggles touches
+    // only its own set.
+    HistoryLegend shared;
+    shared.setCompanion(companion.get());
+    shared.toggle("b");
+    EXPECT_EQ(companion->hiddenGroups(), std::set<QString>{"b"});
+    EXPECT_EQ(line.prepared().visible.size(), 1u);
+    HistoryLegend local;
+    local.setCompanion(companion.get());
+    local.setHidden(&own);
+    local.toggle("a");
+    EXPECT_EQ(companion->hiddenGroups(), std::set<QString>{"b"});
+    EXPECT_EQ(own.value().toStringList(), QStringList{"a"});
+    EXPECT_EQ(agent.prepared().visible.size(), 1u);
+    EXPECT_EQ(agent.prepared().visible[0].id, "b");
+
+    // Tokens never carry a budget.
+    line.setMetricName("tokens");
+    EXPECT_FALSE(line.prepared().pace);
+}
+
+TEST_F(ChartsOnCompanion, TheSectionsChartShowsTheWindowOfTheSection) {
+    UsageHistorySection section;
+    HistorySectionChart chart;
+    chart.setSection(&section);
+    EXPECT_FALSE(chart.history().isValid());
+    section.setCompanion(companion.get());
+    ASSERT_EQ(chart.companion(), companion.get());
+    const auto week = chart.history().value<UsageHistory>();
+    EXPECT_EQ(week.mode, UsageHistory::Mode::line);
+    EXPECT_EQ(week.dates.size(), 7u);
+    EXPECT_FALSE(week.groups.empty());
+
+    HistoryLine line;
+    line.setCompanion(chart.companion());
+    line.setHistory(week);
+    line.componentComplete();
+    EXPECT_FALSE(line.prepared().visible.empty());
+
+    // A model change that leaves the chart as it was announces nothing; a new window does.
+    int announced = 0;
+    QObject::connect(&chart, &HistorySectionChart::historyChanged, [&] { ++announced; });
+    companion->selectGrouping(companion->chartGrouping(companion->historyRange()));
+    EXPECT_EQ(announced, 0);
+    companion->setHistoryRange(HistoryRange::today());
+    EXPECT_GE(announced, 1);
+    EXPECT_EQ(chart.history().value<UsageHistory>().mode, UsageHistory::Mode::single);
+    EXPECT_EQ(chart.range().value<HistoryRange>(), HistoryRange::today());
+    EXPECT_EQ(section.chartKind(), "donut");
+}
+
+TEST_F(ChartsOnCompanion, TheGroupByPickerFollowsTheCompanion) {
+    GroupByPicker picker;
+    picker.setCompanion(companion.get());
+    EXPECT_EQ(picker.label(), "Model");
+    EXPECT_EQ(picker.accessibilityValue(), "Model, cost");
+    std::vector<QString> offered;
+    for (const auto& row : picker.groupings()->rows())
+        offered.push_back(row.key);
+    EXPECT_EQ(offered, (std::vector<QString>{"model", "product", "provider"}));
+    EXPECT_TRUE(picker.groupings()->rows()[0].fields.value("current").toBool());
+
+    picker.openGroupBy();
+    EXPECT_TRUE(picker.open());
+    // The stored choice only closes the card; the metric stays open to choose.
+    picker.selectGrouping("model");
+    EXPECT_FALSE(picker.open());
+    picker.openGroupBy();
+    picker.selectGrouping("product");
+    EXPECT_EQ(picker.label(), "Product");
+    EXPECT_EQ(picker.accessibilityValue(), "Product, cost");
+    picker.openGroupBy();
+    picker.selectMetric("tokens");
+    EXPECT_TRUE(picker.open());
+    EXPECT_EQ(picker.label(), "Model");
+    EXPECT_EQ(picker.groupings()->count(), 1);
+}
+
+TEST_F(ChartsOnCompanion, AgentAndProductChartsShowWhatThePreviewHolds) {
+    HarnessUsageChart agent;
+    agent.setCompanion(companion.get());
+    agent.setClient("claude-code");
+    // The sample holds the agents' usage of today only.
+    EXPECT_FALSE(agent.available());
+    companion->setHistoryRange(HistoryRange::today());
+    EXPECT_TRUE(agent.available());
+    EXPECT_TRUE(agent.history().isValid());
+    EXPECT_FALSE(agent.failed());
+    agent.setClient("no-such-agent");
+    EXPECT_FALSE(agent.available());
+
+    ProductSpendChartView product;
+    product.setCompanion(companion.get());
+    product.setSourceID("vistrel");
+    product.setSourceName("Vistrel");
+    companion->setHistoryRange(HistoryRange::week());
+    EXPECT_TRUE(product.available());
+    const UsageHistory history = product.history().value<UsageHistory>();
+    ASSERT_FALSE(history.groups.empty());
+    EXPECT_EQ(history.groups.front().label, "Vistrel total");
+    EXPECT_FALSE(product.legendLoading()); // the preview reads no models
+    EXPECT_FALSE(product.showsNote());
+    companion->selectMetric(HistoryMetric::tokens);
+    EXPECT_TRUE(product.showsNote());
+}
+
+} // namespace

@@ -1,0 +1,30 @@
+import QtQuick
+import "qrc:/charts"
+import Corvane.Menu
+import Corvane.Charts
+
+// The chart frame of an agent's card, 260 points wide: "history" (absent: the spinner, or with
+// "failed": true the failed state), "range" ("today", "week" or "month") and "metric".
+Item {
+    id: view
+    property var fixture: ({})
+    property var history
+    property var range
+    property MenuPanelModel panel: null
+    readonly property var dump: ({ state: frame.rules.state, height: frame.height })
+    implicitWidth: 260 + 22
+    implicitHeight: frame.implicitHeight + 24
+
+    UsageHistoryChart {
+        id: frame
+        x: 11
+        y: 12
+        width: 260
+        companion: view.panel ? view.panel.companion : null
+        range: view.range
+        metric: view.fixture.metric || "cost"
+        history: view.history
+        failed: view.fixture.failed === true
+        edgeInset: 11
+    }
+}
