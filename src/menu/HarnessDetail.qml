@@ -51,7 +51,6 @@ Column {
             text: line.value
             font.pixelSize: line.size
             font.weight: line.strong ? Font.DemiBold : Font.Normal
-            font.features: { "tnum": 1 }
             color: line.valueColor
         }
         LoadingBar {
@@ -86,7 +85,6 @@ Column {
             visible: card.view.header !== 0
             text: card.view.header === 1 ? card.view.headerTotal : "—"
             font.pixelSize: 10
-            font.features: { "tnum": 1 }
             color: card.muted
         }
     }

@@ -43,6 +43,8 @@ const std::map<QString, View>& views() {
         {"backdrop", {"BackdropView.qml", false, "a child panel's backdrop"}},
         {"preview", {"PreviewView.qml", false, "the onboarding's preview of the panel", true}},
         {"agent-rows", {"AgentRowsView.qml", false, "agent rows on the preview model", true}},
+        {"agent-detail",
+         {"AgentDetailView.qml", false, "an agent's detail card (\"harness\")", true}},
         {"restart-group",
          {"RestartGroupView.qml", false, "the restart prompts on the preview model", true}},
         {"source-card", {"SourceCardView.qml", false, "a spend source's detail card", true}},
