@@ -136,7 +136,8 @@ Item {
             Item {
                 visible: card.showsPlot
                 width: column.width
-                height: visible ? plot.height + 10 : 0
+                height: visible ? plot.height + axis.implicitHeight + 10 : 0
+                // The grid, the lines, then the hovered day's marks over them; the dates under.
                 TokenRatePlot {
                     id: plot
                     y: 10
@@ -149,6 +150,29 @@ Item {
                         onPointChanged: if (hovered) plot.pointerAt(point.position)
                         onHoveredChanged: if (!hovered) plot.pointerLeft()
                     }
+                }
+                HistoryPlotView {
+                    y: plot.y
+                    width: plot.width
+                    height: 112
+                    model: card.plotModel
+                    gutter: 38
+                    topInset: 8
+                    totalDotHidden: card.dayHovered
+                }
+                TokenRatePlot {
+                    y: plot.y
+                    width: plot.width
+                    height: plot.height
+                    card: card
+                    marks: true
+                }
+                HistoryAxis {
+                    id: axis
+                    y: plot.y + plot.height
+                    width: plot.width
+                    dates: card.dateKeys
+                    opacity: plot.fade
                 }
             }
             Column {

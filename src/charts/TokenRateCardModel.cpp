@@ -69,12 +69,23 @@ std::vector<QString> TokenRateCardModel::dates() const {
     return out;
 }
 
+QStringList TokenRateCardModel::dateKeys() const {
+    QStringList out;
+    for (const auto& p : points_)
+        out.append(p.date);
+    return out;
+}
+
 std::optional<int> TokenRateCardModel::shownIndex() const {
     return TokenRateCard::shownIndex(hoverIndex_, points_.size());
 }
 
 std::optional<QString> TokenRateCardModel::focusedLine() const {
     return TokenRatePlot::focused(lines_, focusedModel_);
+}
+
+QVariant TokenRateCardModel::plotModelValue() const {
+    return QVariant::fromValue(TokenRatePlot::plotModel(points_, lines_, scale_, focusedLine()));
 }
 
 bool TokenRateCardModel::skeleton() const {

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QVariantList>
 #include <optional>
 #include <vector>
@@ -34,6 +35,9 @@ class TokenRateCardModel : public QObject {
     Q_PROPERTY(QVariantList rows READ rowValues NOTIFY changed)
     Q_PROPERTY(double rateColumnWidth READ rateColumnWidth NOTIFY changed)
     Q_PROPERTY(bool interactive READ interactive NOTIFY changed)
+    Q_PROPERTY(QVariant plotModel READ plotModelValue NOTIFY changed)
+    Q_PROPERTY(bool dayHovered READ dayHovered NOTIFY changed)
+    Q_PROPERTY(QStringList dateKeys READ dateKeys NOTIFY changed)
 
 public:
     explicit TokenRateCardModel(QObject* parent = nullptr);
@@ -55,9 +59,14 @@ public:
     const std::vector<TokenRatePlot::Line>& lines() const { return lines_; }
     const ChartScale& scale() const { return scale_; }
     std::vector<QString> dates() const;
+    // The same, for the date axis.
+    QStringList dateKeys() const;
     // The hovered day while it is one of the points.
     std::optional<int> shownIndex() const;
     std::optional<QString> focusedLine() const;
+    bool dayHovered() const { return shownIndex().has_value(); }
+    // The plot's lines for the history plot view.
+    QVariant plotModelValue() const;
 
     bool skeleton() const;
     QString headlineRate() const;

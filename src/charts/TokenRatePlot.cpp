@@ -85,6 +85,26 @@ std::vector<Line> drawOrder(std::vector<Line> lines, const std::optional<QString
     return lines;
 }
 
+HistoryPlotModel plotModel(const std::vector<TokenRateCard::DayPoint>& points,
+                           const std::vector<Line>& lines, const ChartScale& scale,
+                           const std::optional<QString>& focused) {
+    HistoryPlotModel model;
+    for (const Line& line : drawOrder(lines, focused)) {
+        HistoryPlotModel::Series series{line.id, line.hex, {}};
+        for (double rate : line.rates)
+            series.values.push_back(scale.fraction(rate));
+        model.series.push_back(std::move(series));
+    }
+    for (const TokenRateCard::DayPoint& point : points)
+        model.total.push_back(scale.fraction(point.rate));
+    model.focused = focused;
+    model.drawIn = true;
+    model.totalDot = true;
+    model.fillTotal = false;
+    model.emphasizeTotal = true;
+    return model;
+}
+
 double x(int index, int count, double width) {
     return gutter + 2 + index * plotWidth(width) / std::max(count - 1, 1);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "charts/HistoryPlotModel.h"
 #include "charts/TokenRateCard.h"
 #include "usage/ChartScale.h"
 #include "usage/UsageHistory.h"
@@ -13,7 +14,8 @@
 
 // The token-rate card's small line chart of dollars per million tokens: one white line for all
 // traffic, one coloured line per model with a noticeable share of the tokens, a dollar axis on
-// the left and a hover that picks the nearest day. Pure geometry and rules; the plot item draws.
+// the left and a hover that picks the nearest day. Pure geometry and rules; the history plot
+// draws the lines, the plot item the grid, the axis and the hover marks around them.
 namespace TokenRatePlot {
 
 inline constexpr double gutter = 38;
@@ -39,6 +41,12 @@ std::optional<QString> focused(const std::vector<Line>& lines,
                                const std::optional<QString>& focusedModel);
 // The focused line last (drawn on top), the others in their order.
 std::vector<Line> drawOrder(std::vector<Line> lines, const std::optional<QString>& focused);
+
+// The lines for the history plot: the model lines in draw order and the overall rate as its
+// emphasised total, without fill or budget, drawn in, as fractions of the scale.
+HistoryPlotModel plotModel(const std::vector<TokenRateCard::DayPoint>& points,
+                           const std::vector<Line>& lines, const ChartScale& scale,
+                           const std::optional<QString>& focused);
 
 // The x of day i of n in a plot `width` wide, and the y of a value in one `plotHeight` high.
 double x(int index, int count, double width);

@@ -6,7 +6,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace {
 
@@ -26,21 +25,11 @@ void dot(QPainter& p, const QPointF& at, double size, const QColor& fill) {
     p.drawEllipse(at, size / 2, size / 2);
 }
 
-QPolygonF polyline(const std::vector<double>& values, const ChartScale& scale, double width,
-                   double height) {
-    QPolygonF out;
-    const int n = int(values.size());
-    for (int i = 0; i < n; ++i)
-        out << QPointF(TokenRatePlot::x(i, n, width),
-                       TokenRatePlot::y(values[std::size_t(i)], scale, height));
-    return out;
-}
-
 } // namespace
 
 TokenRatePlotItem::TokenRatePlotItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAntialiasing(true);
-    setImplicitHeight(TokenRatePlot::height + axisHeight);
+    setImplicitHeight(TokenRatePlot::height);
 }
 
 void TokenRatePlotItem::setCard(TokenRateCardModel* card) {
@@ -67,6 +56,13 @@ void TokenRatePlotItem::paint(QPainter* painter) {
         return;
     QPainter& p = *painter;
     p.setRenderHint(QPainter::Antialiasing);
+    if (marks_)
+        paintMarks(p);
+    else
+        paintFrame(p);
+}
+
+void TokenRatePlotItem::paintFrame(QPainter& p) {
     const double w = width();
     const double h = TokenRatePlot::height;
     const ChartScale& scale = card_->scale();
@@ -92,61 +88,30 @@ void TokenRatePlotItem::paint(QPainter* painter) {
     }
     p.setPen(QPen(white(0.22 * fade_), 1));
     p.drawLine(QPointF(TokenRatePlot::gutter, h - 0.5), QPointF(w, h - 0.5));
+}
 
-    const std::optional<QString> focused = card_->focusedLine();
-    const auto lines = TokenRatePlot::drawOrder(card_->lines(), focused);
-    p.setBrush(Qt::NoBrush);
-    for (const TokenRatePlot::Line& line : lines) {
-        const bool mine = focused == line.id;
-        const double alpha = focused ? (mine ? 1 : 0.18) : 0.5;
-        QPen pen(rgb(line.hex, alpha), mine ? 2.4 : 1.5);
-        pen.setCapStyle(Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
-        p.setPen(pen);
-        p.drawPolyline(polyline(line.rates, scale, w, h));
-    }
-    std::vector<double> totals;
-    for (const auto& point : card_->points())
-        totals.push_back(point.rate);
-    const QPolygonF total = polyline(totals, scale, w, h);
-    QPen totalPen(Qt::white, 2.0);
-    totalPen.setCapStyle(Qt::RoundCap);
-    totalPen.setJoinStyle(Qt::RoundJoin);
-    p.setPen(totalPen);
-    p.drawPolyline(total);
-
+void TokenRatePlotItem::paintMarks(QPainter& p) {
     const std::optional<int> day = card_->shownIndex();
-    if (!day && !total.isEmpty())
-        dot(p, total.back(), 6, white(0.8));
-    if (day) {
-        const double x = total[*day].x();
-        QPen rule(white(0.42), 1);
-        rule.setDashPattern({2, 3});
-        p.setPen(rule);
-        p.drawLine(QPointF(x, 0), QPointF(x, h));
-        for (const TokenRatePlot::Line& line : lines) {
-            const double v = line.rates[std::size_t(*day)];
-            if (v > 0)
-                dot(p, QPointF(x, TokenRatePlot::y(v, scale, h)), 5.5,
-                    rgb(line.hex, focused == line.id ? 1 : 0.65));
-        }
-        dot(p, total[*day], 7, Qt::white);
+    if (!day)
+        return;
+    const double w = width();
+    const double h = TokenRatePlot::height;
+    const ChartScale& scale = card_->scale();
+    const int n = int(card_->points().size());
+    const double x = TokenRatePlot::x(*day, n, w);
+    QPen rule(white(0.42), 1);
+    rule.setDashPattern({2, 3});
+    p.setPen(rule);
+    p.drawLine(QPointF(x, 0), QPointF(x, h));
+    const std::optional<QString> focused = card_->focusedLine();
+    for (const TokenRatePlot::Line& line : TokenRatePlot::drawOrder(card_->lines(), focused)) {
+        const double v = line.rates[std::size_t(*day)];
+        if (v > 0)
+            dot(p, QPointF(x, TokenRatePlot::y(v, scale, h)), 5.5,
+                rgb(line.hex, focused == line.id ? 1 : 0.65));
     }
-
-    // The date labels under the plot.
-    const std::vector<QString> dates = card_->dates();
-    p.setPen(QColor::fromRgbF(0.64f, 0.64f, 0.64f, float(fade_)));
-    for (const UsageHistory::AxisTick& tick :
-         UsageHistory::axisTicks(dates, w - TokenRatePlot::gutter - 4)) {
-        const double x = TokenRatePlot::x(tick.index, int(dates.size()), w);
-        QRectF box(x - 30, h + 2, 60, axisHeight - 2);
-        int align = Qt::AlignHCenter;
-        if (box.right() > w) {
-            box.moveRight(w);
-            align = Qt::AlignRight;
-        }
-        p.drawText(box, align | Qt::AlignVCenter, tick.label);
-    }
+    const double rate = card_->points()[std::size_t(*day)].rate;
+    dot(p, QPointF(x, TokenRatePlot::y(rate, scale, h)), 7, Qt::white);
 }
 
 void TokenRatePlotItem::pointerAt(QPointF position) {

@@ -5,19 +5,18 @@
 #include <QPointer>
 #include <QQuickPaintedItem>
 
-// Draws the token-rate card's plot from its card model: the dashed dollar grid with its labels,
-// the base line and the date labels (faded in by `fade`), the model lines under the white total
-// line, and the hovered day's rule and dots. The chart area is 112 points high; the date labels
-// sit under it. Hover goes to the card model; it comes from a passive hover handler in QML, so
-// that the card around the plot keeps its own hover while the pointer is over the plot.
+// Draws around the token-rate card's lines (the history plot draws those) from its card model:
+// under them the dashed dollar grid with its labels and the base line (faded in by `fade`); over
+// them, as `marks`, the hovered day's rule and dots. 112 points high; the date axis sits under
+// it. The pointer reaches the card model through a passive hover handler in QML, so that the
+// card around the plot keeps its own hover while the pointer is over the plot.
 class TokenRatePlotItem : public QQuickPaintedItem {
     Q_OBJECT
     Q_PROPERTY(TokenRateCardModel* card READ card WRITE setCard NOTIFY cardChanged)
     Q_PROPERTY(double fade READ fade WRITE setFade NOTIFY fadeChanged)
+    Q_PROPERTY(bool marks MEMBER marks_ NOTIFY marksChanged)
 
 public:
-    static constexpr double axisHeight = 16;
-
     explicit TokenRatePlotItem(QQuickItem* parent = nullptr);
 
     TokenRateCardModel* card() const { return card_; }
@@ -33,9 +32,14 @@ public:
 signals:
     void cardChanged();
     void fadeChanged();
+    void marksChanged();
 
 private:
+    void paintFrame(QPainter& p);
+    void paintMarks(QPainter& p);
+
     QPointer<TokenRateCardModel> card_;
     QMetaObject::Connection watch_;
     double fade_ = 0;
+    bool marks_ = false;
 };

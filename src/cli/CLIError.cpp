@@ -1,7 +1,7 @@
 #include "cli/CLIError.h"
 
-#include "policy/PolicyDenied.h"
 #include "platform/Json.h"
+#include "policy/PolicyDenied.h"
 
 CLIError::CLIError(Kind kind, int status, QString message)
     : kind_(kind), status_(status), message_(std::move(message)) {
@@ -62,6 +62,8 @@ CLIError CLIError::failure(int status, const QByteArray& output) {
 }
 
 QString CLIError::describe(const std::exception_ptr& error) {
+    if (!error)
+        return genericMessage;
     try {
         std::rethrow_exception(error);
     } catch (const CLIError& e) {

@@ -122,7 +122,9 @@ int run(int argc, char** argv) {
                 else if (token == QStringLiteral("reopen")) {
                     bar.hide();
                     bar.show();
-                } else if (token != QStringLiteral("hover")) // the chat badge is the sender's
+                } else if (token == QStringLiteral("hover"))
+                    bar.model().hoverChat(true, std::chrono::milliseconds(0));
+                else
                     bar.press(token);
             });
         }

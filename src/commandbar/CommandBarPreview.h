@@ -36,7 +36,8 @@ struct Step {
     bool operator==(const Step&) const = default;
 };
 // Presses start 0.4 s in and follow 0.25 s apart; "wait:<s>" tokens add their seconds (0.25
-// when unreadable) and press nothing.
+// when unreadable) and press nothing. Besides keys, a token may be "type:<text>", "reopen" (hide
+// and show the bar) or "hover" (the pointer rests on the chat badge: its card shows at once).
 std::vector<Step> script(const QStringList& tokens);
 
 // Where picture i of a burst goes: every ".png" of the path becomes "-<i, two digits>.png".

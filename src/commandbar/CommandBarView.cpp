@@ -1,6 +1,7 @@
 #include "commandbar/CommandBarView.h"
 
 #include "commandbar/BarMetrics.h"
+#include "commandbar/ChatBadgeRules.h"
 #include "commandbar/CommandBarAge.h"
 #include "commandbar/MarkedText.h"
 #include "menu/KeyedListModel.h"
@@ -49,7 +50,12 @@ CommandBarView::CommandBarView(CommandBarModel& model, QObject* parent)
       rows_(new KeyedListModel(
           {"title", "detail", "harness", "running", "offer", "folder", "age", "heading"}, this)) {
     CommandBarModel* m = &model_;
-    connect(m, &CommandBarModel::modeChanged, this, [this] { change(model_.mode()); });
+    // A mode change alone (entering send mode with an empty query) must still redraw the input
+    // row.
+    connect(m, &CommandBarModel::modeChanged, this, [this] {
+        change(model_.mode());
+        refresh();
+    });
     for (auto signal : {&CommandBarModel::queryChanged, &CommandBarModel::selectionChanged,
                         &CommandBarModel::totalChanged, &CommandBarModel::progressChanged,
                         &CommandBarModel::threadChanged, &CommandBarModel::sendChanged,
@@ -271,8 +277,12 @@ QVariantMap personMap(const SendChatPaneRules::Row& row) {
 
 } // namespace
 
+const std::optional<SendDraft>& CommandBarView::drawnDraft() const {
+    return model_.send() ? model_.send() : draft_;
+}
+
 QVariantMap CommandBarView::sendPane() const {
-    const std::optional<SendDraft>& shown = model_.send() ? model_.send() : draft_;
+    const std::optional<SendDraft>& shown = drawnDraft();
     if (!shown)
         return {};
     const SendDraft& d = *shown;
@@ -307,4 +317,21 @@ void CommandBarView::choosePerson(const QString& id) {
             model_.choose(person);
             return;
         }
+}
+
+QVariantMap CommandBarView::sendPrefix() const {
+    const std::optional<SendDraft>& shown = drawnDraft();
+    if (!shown)
+        return {{"shown", false}};
+    const ChatBadgeRules::Badge badge =
+        ChatBadgeRules::of(shown->row.session, ViewEnvironment::current().clock->now());
+    return {{"shown", CommandBarViewRules::sendPrefix(state_)},
+            {"harness", badge.harness},
+            {"shortTitle", badge.shortTitle},
+            {"title", badge.title},
+            {"facts", badge.facts},
+            {"summary", badge.summary},
+            {"accessibleName", badge.accessibleName},
+            {"detailed", model_.chatDetailsShown()},
+            {"chip", shown->recipient ? shown->recipient->chipLabel() : QString()}};
 }

@@ -41,6 +41,7 @@ class CommandBarView : public QObject {
     Q_PROPERTY(QVariantMap preview READ preview NOTIFY changed)
     Q_PROPERTY(int leadRow READ leadRow NOTIFY changed)
     Q_PROPERTY(QVariantMap sendPane READ sendPane NOTIFY changed)
+    Q_PROPERTY(QVariantMap sendPrefix READ sendPrefix NOTIFY changed)
 
 public:
     enum class Stage { list, folded, conversation };
@@ -86,6 +87,10 @@ public:
     // The send chat pane: what it shows for the draft, and a click on one of its people.
     QVariantMap sendPane() const;
     Q_INVOKABLE void choosePerson(const QString& id);
+    // The input row's send prefix: the chat badge with its details card, and the recipient
+    // chip; the pointer entering or leaving the badge.
+    QVariantMap sendPrefix() const;
+    Q_INVOKABLE void hoverChat(bool over) { model_.hoverChat(over); }
 
 signals:
     void stageChanged();
@@ -98,6 +103,8 @@ private:
     void setStage(Stage stage, bool unfolding);
     void refresh();
     void refreshRows();
+    // The model's draft, or the copy kept while the card folds back after send mode.
+    const std::optional<SendDraft>& drawnDraft() const;
 
     CommandBarModel& model_;
     Stage stage_ = Stage::list;

@@ -191,7 +191,8 @@ Item {
                     id: field
                     objectName: "field"
                     bar: root.bar
-                    x: mark.x + mark.width + 12
+                    // The send prefix pulls the field 5 closer.
+                    x: prefix.visible ? prefix.x + prefix.width + 12 - 5 : prefix.x
                     y: -1
                     width: trailing.x - x - 12
                     height: 58
@@ -210,6 +211,50 @@ Item {
                     font.pixelSize: root.view.fieldSize
                     color: root.view.sentToSlack ? Qt.rgba(0.97, 0.97, 0.97, 1)
                                                  : Qt.rgba(0.62, 0.62, 0.62, 1)
+                }
+                // What is sent and to whom, over the field's leading edge.
+                Row {
+                    id: prefix
+                    objectName: "sendPrefix"
+                    readonly property var send: root.view.sendPrefix
+                    x: mark.x + mark.width + 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 7
+                    opacity: send.shown ? 1 : 0
+                    visible: opacity > 0
+                    Behavior on opacity {
+                        enabled: !root.view.reduceMotion
+                        NumberAnimation { duration: 120 }
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Send"
+                        textFormat: Text.PlainText
+                        font.family: "Inter"
+                        font.pixelSize: root.view.fieldSize
+                        color: Qt.rgba(0.74, 0.74, 0.74, 1)
+                    }
+                    ChatBadge {
+                        z: 1 // its card rises over the neighbours
+                        anchors.verticalCenter: parent.verticalCenter
+                        badge: prefix.send
+                        detailed: !!prefix.send.detailed
+                        reduceMotion: root.view.reduceMotion
+                        onHover: (over) => root.view.hoverChat(over)
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "to"
+                        textFormat: Text.PlainText
+                        font.family: "Inter"
+                        font.pixelSize: root.view.fieldSize
+                        color: Qt.rgba(0.74, 0.74, 0.74, 1)
+                    }
+                    RecipientChip {
+                        anchors.verticalCenter: parent.verticalCenter
+                        label: prefix.send.chip || ""
+                        reduceMotion: root.view.reduceMotion
+                    }
                 }
                 Row {
                     id: trailing

@@ -70,6 +70,10 @@ QString leadingMark(const State& s) {
     return QStringLiteral("magnifyingglass");
 }
 
+bool sendPrefix(const State& s) {
+    return s.mode == Mode::send && s.send && !s.send->slackLink;
+}
+
 std::optional<Hint> trailingHint(const State& s) {
     if (s.mode == Mode::send) {
         if (s.send && s.send->phase.kind == Kind::sending)

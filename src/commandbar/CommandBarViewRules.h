@@ -45,6 +45,9 @@ QString prompt(const State& s);
 double fieldSize(const State& s);
 // "slack", "paperplane.fill", "deep" or "magnifyingglass".
 QString leadingMark(const State& s);
+// Whether the input row names what is sent and to whom ("Send", the chat badge, "to", the
+// recipient chip): in send mode until the message is in Slack.
+bool sendPrefix(const State& s);
 // The hint at the end of the input row; none, or Deep Search's tab (label "Deep Search", key ⇥).
 std::optional<Hint> trailingHint(const State& s);
 

@@ -1,5 +1,6 @@
 #include "commandbar/CommandBarViews.h"
 
+#include "commandbar/Capsule.h"
 #include "commandbar/CommandBarView.h"
 #include "commandbar/DeepSearchThreadView.h"
 #include "commandbar/HarnessBadge.h"
@@ -16,6 +17,7 @@ void install() {
         MenuViews::install();
         const char* uri = "Corvane.CommandBar";
         qmlRegisterType<HarnessBadge>(uri, 1, 0, "HarnessBadge");
+        qmlRegisterType<Capsule>(uri, 1, 0, "Capsule");
         qmlRegisterType<SlackMark>(uri, 1, 0, "SlackMark");
         qmlRegisterType<DeepSearchMark>(uri, 1, 0, "DeepSearchMark");
         qmlRegisterType<DeepSearchThreadView>(uri, 1, 0, "DeepSearchThreadView");

@@ -7,6 +7,7 @@
 #include "cli/CLIWorker.h"
 #include "cli/InstallerProcess.h"
 #include "companion/CompanionServices.h"
+#include "companion/HarnessSetup.h"
 #include "platform/Blocking.h"
 #include "platform/Clock.h"
 #include "platform/ThreadHop.h"
@@ -49,13 +50,8 @@ void releaseGateLater() {
 }
 
 template <typename Test> bool cliErrorIs(const std::exception_ptr& error, Test test) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const CLIError& e) {
-        return test(e);
-    } catch (...) {
-        return false;
-    }
+    const std::optional<CLIError> e = HarnessSetup::cliError(error);
+    return e && test(*e);
 }
 
 } // namespace
@@ -173,18 +169,19 @@ QCoro::Task<QByteArray> CLIGateway::run(QStringList arguments, std::shared_ptr<C
     co_return output;
 }
 
-QCoro::Task<CLIGateway::Reply> CLIGateway::attempt(QStringList arguments,
-                                                   std::shared_ptr<CLIWorker> worker,
-                                                   double timeout, bool background) {
-    Reply reply;
+QCoro::Task<ValueOrError<QByteArray>> CLIGateway::attempt(QStringList arguments,
+                                                          std::shared_ptr<CLIWorker> worker,
+                                                          double timeout, bool background) {
+    std::exception_ptr error;
     try {
         auto read = run(std::move(arguments), std::move(worker),
                         {.timeout = timeout, .background = background});
-        reply.bytes = co_await read;
+        QByteArray bytes = co_await read;
+        co_return ValueOrError<QByteArray>(std::move(bytes));
     } catch (...) {
-        reply.error = std::current_exception();
+        error = std::current_exception();
     }
-    co_return reply;
+    co_return ValueOrError<QByteArray>(error);
 }
 
 QCoro::Task<CLIGateway::Environment> CLIGateway::harnessEnvironment() {
@@ -205,16 +202,13 @@ QString CLIGateway::describe(const std::exception_ptr& error) {
 }
 
 QString CLIGateway::note(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const CLIError& e) {
-        if (e.kind() == CLIError::Kind::missing) {
+    if (const std::optional<CLIError> e = HarnessSetup::cliError(error)) {
+        if (e->kind() == CLIError::Kind::missing) {
             setCLIProblem(CLIProblem::missing);
             resolved_.reset();
-        } else if (e.kind() == CLIError::Kind::outdated) {
+        } else if (e->kind() == CLIError::Kind::outdated) {
             setCLIProblem(CLIProblem::outdated);
         }
-    } catch (...) {
     }
     return describe(error);
 }

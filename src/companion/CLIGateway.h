@@ -3,6 +3,7 @@
 #include "cli/ResolvedCLI.h"
 #include "cli/Wire.h"
 #include "companion/CLIProblem.h"
+#include "platform/ValueOrError.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -72,12 +73,6 @@ public:
         std::function<void(const QByteArray&)> onStandardOutputLine{};
     };
 
-    // One run's output, or the error it failed with.
-    struct Reply {
-        std::optional<QByteArray> bytes;
-        std::exception_ptr error;
-    };
-
     explicit CLIGateway(Services services, QObject* parent = nullptr);
     ~CLIGateway() override;
 
@@ -87,8 +82,9 @@ public:
     QCoro::Task<QByteArray> run(QStringList arguments, std::shared_ptr<CLIWorker> worker,
                                 RunOptions options);
     // run() with its failure kept as a value.
-    QCoro::Task<Reply> attempt(QStringList arguments, std::shared_ptr<CLIWorker> worker,
-                               double timeout, bool background = false);
+    QCoro::Task<ValueOrError<QByteArray>> attempt(QStringList arguments,
+                                                  std::shared_ptr<CLIWorker> worker, double timeout,
+                                                  bool background = false);
     // The located CLI's harness environment; the application's own without a CLI.
     QCoro::Task<Environment> harnessEnvironment();
     const std::optional<ResolvedCLI>& resolved() const { return resolved_; }

@@ -26,6 +26,7 @@
 #include "companion/PublishedField.h"
 #include "companion/Workloads.h"
 #include "platform/Scheduler.h"
+#include "platform/ValueOrError.h"
 #include "policy/PolicySnapshot.h"
 #include "sessions/AgentSession.h"
 #include "sessions/RestartController.h"
@@ -59,7 +60,6 @@
 #include <optional>
 #include <qcorotask.h>
 #include <set>
-#include <variant>
 #include <vector>
 
 class CLIWorker;
@@ -172,8 +172,6 @@ public:
             return range != o.range ? range < o.range : key < o.key;
         }
     };
-    // Either a value or the error its read failed with.
-    template <typename T> using Outcome = std::variant<T, std::exception_ptr>;
 
     // The application's instance: reads the stored settings, starts the tick, the sign-in
     // watch, puts back the day's caches and starts the first refresh and session scan.
@@ -270,12 +268,10 @@ public:
     int scansStarted() const { return scansStarted_; }
     const BackgroundRefreshFallback& backgroundRefresh() const { return backgroundRefresh_; }
 
-    // Hooks for tests and the benchmark.
+    // The range shown, set without a read (the render tool's fixtures, the benchmark).
     void setHistoryRange(const HistoryRange& range);
-    void setPickedRange(bool picked) { pickedRange_ = picked; }
-    void setHarnessTotalsUnsupported(bool unsupported) { harnessTotalsUnsupported_ = unsupported; }
+    // One snapshot line written into the state, as the stream or the day's cache would.
     bool applyLine(const SnapshotLine& line, bool cached) { return apply(line, cached); }
-    void setLastRangeLoad(Key key, const QDateTime& at) { lastRangeLoad_[key] = at; }
 
     // --- AI spend, limits, layouts, per-model spend, totals, workloads and the preview
     enum class SpendCoverage { complete, loading, partial };
@@ -521,8 +517,8 @@ private:
     // Applying sections.
     bool apply(const SnapshotLine& line, bool cached);
     void applyStatus(const AccountStatus& status);
-    bool applyUsage(const Outcome<Usage>& outcome);
-    void applyRange(Key key, const Outcome<Usage>& outcome);
+    bool applyUsage(const ValueOrError<Usage>& outcome);
+    void applyRange(Key key, const ValueOrError<Usage>& outcome);
     void clearAccountData();
     void clearUsageReads();
     void rollOverDay();
@@ -563,8 +559,8 @@ private:
     void loadHarnessReads(const HistoryRange& range);
     void loadSpendSideData();
     void loadStrategies(const QString& harness, bool quiet);
-    bool applyTotals(Key days, const Outcome<HarnessTotals>& outcome, bool cached);
-    bool applyHarnessUsage(const QString& harness, Key days, const Outcome<Usage>& outcome,
+    bool applyTotals(Key days, const ValueOrError<HarnessTotals>& outcome, bool cached);
+    bool applyHarnessUsage(const QString& harness, Key days, const ValueOrError<Usage>& outcome,
                            bool cached);
 
     // AI spend, limits, layouts, per-model spend, totals, workloads and the preview.

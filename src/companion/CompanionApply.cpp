@@ -10,16 +10,8 @@
 
 namespace {
 
-template <typename T> Companion::Outcome<T> decodeLine(const SnapshotLine& line) {
-    try {
-        return line.template decode<T>();
-    } catch (...) {
-        return std::current_exception();
-    }
-}
-
-template <typename T> const T* valueOf(const Companion::Outcome<T>& outcome) {
-    return std::get_if<T>(&outcome);
+template <typename T> ValueOrError<T> decodeLine(const SnapshotLine& line) {
+    return ValueOrError<T>::of([&] { return line.template decode<T>(); });
 }
 
 // The texts that show a lapsed sign-in, in the order they are tested.
@@ -39,7 +31,7 @@ bool Companion::apply(const SnapshotLine& line, bool cached) {
 
     if (section == QLatin1String("status")) {
         auto outcome = decodeLine<AccountStatus>(line);
-        if (auto* status = valueOf(outcome)) {
+        if (auto* status = outcome.get()) {
             applyStatus(*status);
             return true;
         }
@@ -47,7 +39,7 @@ bool Companion::apply(const SnapshotLine& line, bool cached) {
     }
     if (section == QLatin1String("harnesses")) {
         auto outcome = decodeLine<std::vector<Harness>>(line);
-        if (auto* list = valueOf(outcome)) {
+        if (auto* list = outcome.get()) {
             harnessActions_->setHarnesses(withDesktop(*list));
             return true;
         }
@@ -59,7 +51,7 @@ bool Companion::apply(const SnapshotLine& line, bool cached) {
     }
     if (section == QLatin1String("usage")) {
         auto outcome = decodeLine<Usage>(line);
-        const Usage* usage = valueOf(outcome);
+        const Usage* usage = outcome.get();
         if (cached) {
             if (!usage)
                 return false;
@@ -81,7 +73,7 @@ bool Companion::apply(const SnapshotLine& line, bool cached) {
         if (!applyTotals(days, decodeLine<HarnessTotals>(line), cached))
             return false;
         auto grouped = decodeLine<Usage>(line);
-        if (auto* usage = valueOf(grouped)) {
+        if (auto* usage = grouped.get()) {
             update(Field::harnessGroupUsage, harnessGroupUsage_,
                    [&](auto& map) { map.insert_or_assign(days, *usage); });
             grouped_.clear();
@@ -100,7 +92,7 @@ bool Companion::apply(const SnapshotLine& line, bool cached) {
             return false;
         const QString h = *line.harness;
         auto outcome = decodeLine<StrategySet>(line);
-        if (auto* set = valueOf(outcome)) {
+        if (auto* set = outcome.get()) {
             workloads_->changeStrategySets([&](auto& map) { map.insert_or_assign(h, *set); });
             workloads_->changeWorkloadListErrors([&](auto& map) { map.erase(h); });
             if (!cached)
@@ -117,7 +109,7 @@ bool Companion::apply(const SnapshotLine& line, bool cached) {
         if (!line.id)
             return false;
         auto outcome = decodeLine<WorkloadDetail>(line);
-        if (auto* detail = valueOf(outcome)) {
+        if (auto* detail = outcome.get()) {
             workloads_->changeWorkloadDetails(
                 [&](auto& map) { map.insert_or_assign(*line.id, *detail); });
             return true;
@@ -139,8 +131,8 @@ void Companion::applyStatus(const AccountStatus& status) {
     }
 }
 
-bool Companion::applyUsage(const Outcome<Usage>& outcome) {
-    if (auto* usage = valueOf(outcome)) {
+bool Companion::applyUsage(const ValueOrError<Usage>& outcome) {
+    if (const Usage* usage = outcome.get()) {
         publish(Field::usage, usage_, *usage);
         update(Field::cachedUsage, cachedUsage_, [](auto& set) { set.erase(1); });
         publish(Field::usageUnavailable, usageUnavailable_, false);
@@ -150,7 +142,7 @@ bool Companion::applyUsage(const Outcome<Usage>& outcome) {
         failures_ = 0;
         return true;
     }
-    const std::exception_ptr& error = std::get<std::exception_ptr>(outcome);
+    const std::exception_ptr& error = outcome.error();
     if (showsLapse(CLIGateway::describe(error))) {
         clearAccountData();
         SnapshotCache::clearInBackground(snapshotDirectory_);
@@ -170,8 +162,8 @@ bool Companion::applyUsage(const Outcome<Usage>& outcome) {
     return true;
 }
 
-void Companion::applyRange(Key key, const Outcome<Usage>& outcome) {
-    if (auto* usage = valueOf(outcome)) {
+void Companion::applyRange(Key key, const ValueOrError<Usage>& outcome) {
+    if (const Usage* usage = outcome.get()) {
         update(Field::rangeUsage, rangeUsage_,
                [&](auto& map) { map.insert_or_assign(key, *usage); });
         update(Field::cachedUsage, cachedUsage_, [key](auto& set) { set.erase(key); });

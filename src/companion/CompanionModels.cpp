@@ -112,7 +112,9 @@ QCoro::Task<void> Companion::readModelSpend(QString model, HistoryRange range,
         QStringList arguments =
             Command::aiSpendModel(range.spendArguments(now(), calendar()), model);
         auto reading = gateway_->attempt(arguments, worker, 55);
-        auto [bytes, error] = co_await reading;
+        ValueOrError<QByteArray> reply = co_await reading;
+        const QByteArray* bytes = reply.get();
+        std::exception_ptr error = reply.error();
         if (!self)
             co_return;
 

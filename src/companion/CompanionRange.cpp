@@ -120,29 +120,29 @@ QCoro::Task<void> Companion::rangeRead(HistoryRange range, Key key,
     const Calendar days = calendar();
     auto reading =
         gateway_->attempt(Command::usage(range.usageArguments(moment, days)), worker, 55, true);
-    auto [output, error] = co_await reading;
+    ValueOrError<QByteArray> output = co_await reading;
     if (!self)
         co_return;
 
     // An older CLI that refuses the range's arguments: the 30-day read, cut to the range.
-    if (error && CLIGateway::rejectsArguments(error) && range.endsToday(moment, days) &&
+    if (CLIGateway::rejectsArguments(output.error()) && range.endsToday(moment, days) &&
         range.days(moment, days) < 30) {
-        error = nullptr;
         try {
             auto read = gateway_->run(Command::usageDays(30), worker, {.background = true});
             QByteArray month = co_await read;
             output = Usage::trimmed(month, range.dates(moment, days));
         } catch (...) {
-            error = std::current_exception();
+            output = std::current_exception();
         }
         if (!self)
             co_return;
     }
 
-    if (!error && output) {
+    const std::exception_ptr& error = output.error();
+    if (output.ok()) {
         if (signedInUser() == user) {
             try {
-                storeRange(key, CLIGateway::decodeReply<Usage>(*output));
+                storeRange(key, CLIGateway::decodeReply<Usage>(output.value()));
             } catch (...) {
                 if (!worker->isCancelled())
                     failRange(key);

@@ -110,17 +110,14 @@ QCoro::Task<void> Companion::separateReads(int captured,
     chooseDefaultRange();
     auto usageRun = gateway_->run(
         Command::usage(HistoryRange::today().usageArguments(now(), calendar())), workers[2], {});
-    std::optional<Outcome<Usage>> outcome;
+    std::optional<ValueOrError<Usage>> outcome;
     try {
         QByteArray bytes = co_await usageRun;
         if (!self)
             co_return;
         if (harnessActions_->revision() == captured) {
-            try {
-                outcome = CLIGateway::decodeReply<Usage>(bytes);
-            } catch (...) {
-                outcome = std::current_exception();
-            }
+            outcome =
+                ValueOrError<Usage>::of([&] { return CLIGateway::decodeReply<Usage>(bytes); });
         }
     } catch (...) {
         if (!self)

@@ -63,7 +63,9 @@ QCoro::Task<void> Companion::baseSpendRead(QDateTime stamp, std::shared_ptr<CLIW
     QStringList arguments = Command::aiSpendRange(
         HistoryRange::spendBase(stamp, calendar()).spendArguments(stamp, calendar()));
     auto reading = gateway_->attempt(arguments, worker, 55);
-    auto [bytes, error] = co_await reading;
+    ValueOrError<QByteArray> reply = co_await reading;
+    const QByteArray* bytes = reply.get();
+    std::exception_ptr error = reply.error();
     if (!self || lastAISpend_ != stamp)
         co_return;
 
@@ -144,7 +146,8 @@ QCoro::Task<void> Companion::rangeSpendRead(HistoryRange range, Key key, bool re
     QPointer<Companion> self(this);
     QStringList arguments = Command::aiSpendRange(range.spendArguments(now(), calendar()));
     auto reading = gateway_->attempt(arguments, worker, 55);
-    const std::optional<QByteArray> bytes = (co_await reading).bytes;
+    const ValueOrError<QByteArray> reply = co_await reading;
+    const QByteArray* bytes = reply.get();
     if (!self)
         co_return;
 

@@ -9,8 +9,8 @@
 // Usage split by harness (one read for all), per harness and per API key, and the reads a
 // chart grouping needs.
 
-bool Companion::applyTotals(Key days, const Outcome<HarnessTotals>& outcome, bool cached) {
-    const HarnessTotals* totals = std::get_if<HarnessTotals>(&outcome);
+bool Companion::applyTotals(Key days, const ValueOrError<HarnessTotals>& outcome, bool cached) {
+    const HarnessTotals* totals = outcome.get();
     if (!totals) {
         if (cached)
             return false;
@@ -35,9 +35,9 @@ bool Companion::applyTotals(Key days, const Outcome<HarnessTotals>& outcome, boo
     return true;
 }
 
-bool Companion::applyHarnessUsage(const QString& harness, Key days, const Outcome<Usage>& outcome,
-                                  bool cached) {
-    const Usage* usage = std::get_if<Usage>(&outcome);
+bool Companion::applyHarnessUsage(const QString& harness, Key days,
+                                  const ValueOrError<Usage>& outcome, bool cached) {
+    const Usage* usage = outcome.get();
     const QString key = usageKey(harness, days);
     if (!usage && cached)
         return false;
@@ -79,7 +79,9 @@ QCoro::Task<void> Companion::totalsRead(HistoryRange range, Key key,
     QPointer<Companion> self(this);
     QStringList arguments = Command::harnessTotals(range.usageArguments(now(), calendar()));
     auto reading = gateway_->attempt(arguments, worker, 55, true);
-    auto [bytes, error] = co_await reading;
+    ValueOrError<QByteArray> reply = co_await reading;
+    const QByteArray* bytes = reply.get();
+    std::exception_ptr error = reply.error();
     if (!self)
         co_return;
 
@@ -175,7 +177,9 @@ QCoro::Task<void> Companion::harnessUsageRead(QString harness, Key key, QString 
     QPointer<Companion> self(this);
     QStringList arguments = Command::usage(range.usageArguments(now(), calendar()), harness);
     auto reading = gateway_->attempt(arguments, worker, 55, true);
-    auto [bytes, error] = co_await reading;
+    ValueOrError<QByteArray> reply = co_await reading;
+    const QByteArray* bytes = reply.get();
+    std::exception_ptr error = reply.error();
     if (!self)
         co_return;
     if (!(bytes && signedInUser() != account)) {
@@ -213,7 +217,8 @@ QCoro::Task<void> Companion::keyTotalsRead(HistoryRange range, Key key,
     QPointer<Companion> self(this);
     QStringList arguments = Command::keyTotals(range.usageArguments(now(), calendar()));
     auto reading = gateway_->attempt(arguments, worker, 55, true);
-    const std::optional<QByteArray> bytes = (co_await reading).bytes;
+    const ValueOrError<QByteArray> reply = co_await reading;
+    const QByteArray* bytes = reply.get();
     if (!self)
         co_return;
     if (bytes && signedInUser() == account) {

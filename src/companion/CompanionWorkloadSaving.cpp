@@ -69,24 +69,25 @@ void Companion::loadWorkloadDetail(const StrategyChoice& choice, bool quiet) {
                    std::shared_ptr<CLIWorker> worker,
                    std::optional<QString> account) -> QCoro::Task<void> {
         auto run = self->gateway_->attempt(command, worker, 55, quiet);
-        CLIGateway::Reply ran = co_await run;
+        ValueOrError<QByteArray> ran = co_await run;
+        std::exception_ptr error = ran.error();
         if (!self)
             co_return;
-        const bool dropped = ran.bytes && self->signedInUser() != account;
-        if (ran.bytes && !dropped) {
+        const bool dropped = ran.ok() && self->signedInUser() != account;
+        if (ran.ok() && !dropped) {
             try {
-                WorkloadDetail detail = CLIGateway::decodeReply<WorkloadDetail>(*ran.bytes);
+                WorkloadDetail detail = CLIGateway::decodeReply<WorkloadDetail>(ran.value());
                 self->workloads_->changeWorkloadDetails(
                     [&](auto& map) { map.insert_or_assign(id, detail); });
             } catch (...) {
-                ran.error = std::current_exception();
+                error = std::current_exception();
             }
         }
-        if (ran.error && !dropped && !(quiet && self->workloads_->workloadDetails().count(id))) {
+        if (error && !dropped && !(quiet && self->workloads_->workloadDetails().count(id))) {
             QString text =
-                CLIGateway::isOutdated(ran.error)
+                CLIGateway::isOutdated(error)
                     ? QStringLiteral("Update the Pelm CLI to see workload settings here.")
-                    : self->gateway_->note(ran.error);
+                    : self->gateway_->note(error);
             self->workloads_->changeWorkloadErrors(
                 [&](auto& map) { map.insert_or_assign(id, text); });
         }
@@ -105,12 +106,13 @@ void Companion::loadVivizavovoModels(const std::optional<QString>& capable) {
     auto read = [](QPointer<Companion> self, QString key,
                    std::shared_ptr<CLIWorker> worker) -> QCoro::Task<void> {
         auto run = self->gateway_->attempt(Command::vivizavovoModels(key), worker, 55);
-        CLIGateway::Reply ran = co_await run;
+        ValueOrError<QByteArray> ran = co_await run;
+        std::exception_ptr error = ran.error();
         if (!self)
             co_return;
-        if (ran.bytes) {
+        if (ran.ok()) {
             try {
-                auto options = CLIGateway::decodeReply<VivizavovoOptions>(*ran.bytes);
+                auto options = CLIGateway::decodeReply<VivizavovoOptions>(ran.value());
                 if (!self->workloads_->vivizavovoCapable())
                     self->workloads_->setVivizavovoCapable(std::optional(options.capable()));
                 self->workloads_->changeVivizavovoEfficient(
@@ -119,14 +121,14 @@ void Companion::loadVivizavovoModels(const std::optional<QString>& capable) {
                     self->workloads_->changeWorkloadErrors(
                         [](auto& map) { map.erase(QStringLiteral("vivizavovo")); });
             } catch (...) {
-                ran.error = std::current_exception();
+                error = std::current_exception();
             }
         }
-        if (ran.error) {
+        if (error) {
             QString text =
-                CLIGateway::isOutdated(ran.error)
+                CLIGateway::isOutdated(error)
                     ? QStringLiteral("Update the Pelm CLI to choose Vivizavovo models here.")
-                    : self->gateway_->note(ran.error);
+                    : self->gateway_->note(error);
             self->workloads_->changeWorkloadErrors(
                 [&](auto& map) { map.insert_or_assign(QStringLiteral("vivizavovo"), text); });
         }
@@ -143,21 +145,22 @@ void Companion::loadBenchmarks() {
     auto read = [](QPointer<Companion> self,
                    std::shared_ptr<CLIWorker> worker) -> QCoro::Task<void> {
         auto run = self->gateway_->attempt(Command::workloadBenchmarks, worker, 55);
-        CLIGateway::Reply ran = co_await run;
+        ValueOrError<QByteArray> ran = co_await run;
+        std::exception_ptr error = ran.error();
         if (!self)
             co_return;
-        if (ran.bytes) {
+        if (ran.ok()) {
             try {
                 self->workloads_->setBenchmarkOptions(
-                    std::optional(CLIGateway::decodeReply<BenchmarkOptions>(*ran.bytes)));
+                    std::optional(CLIGateway::decodeReply<BenchmarkOptions>(ran.value())));
             } catch (...) {
-                ran.error = std::current_exception();
+                error = std::current_exception();
             }
         }
-        if (ran.error) {
-            QString text = CLIGateway::isOutdated(ran.error)
+        if (error) {
+            QString text = CLIGateway::isOutdated(error)
                                ? QStringLiteral("Update the Pelm CLI to choose benchmarks here.")
-                               : self->gateway_->note(ran.error);
+                               : self->gateway_->note(error);
             self->workloads_->changeWorkloadErrors(
                 [&](auto& map) { map.insert_or_assign(QStringLiteral("benchmarks"), text); });
         }
@@ -182,12 +185,13 @@ void Companion::saveWorkload(const QString& harness, const WorkloadDraft& draft,
                    QString errorKey, std::function<void()> saved,
                    std::shared_ptr<CLIWorker> worker) -> QCoro::Task<void> {
         auto run = self->gateway_->attempt(command, worker, 60);
-        CLIGateway::Reply ran = co_await run;
+        ValueOrError<QByteArray> ran = co_await run;
+        std::exception_ptr error = ran.error();
         if (!self)
             co_return;
-        if (ran.bytes) {
+        if (ran.ok()) {
             try {
-                WorkloadDetail detail = CLIGateway::decodeReply<WorkloadDetail>(*ran.bytes);
+                WorkloadDetail detail = CLIGateway::decodeReply<WorkloadDetail>(ran.value());
                 self->workloads_->changeWorkloadDetails(
                     [&](auto& map) { map.insert_or_assign(detail.id, detail); });
                 self->workloads_->setExpandedWorkload(std::optional(detail.id));
@@ -200,15 +204,15 @@ void Companion::saveWorkload(const QString& harness, const WorkloadDraft& draft,
                     self->loadStrategies(harness, true);
                 }
             } catch (...) {
-                ran.error = std::current_exception();
+                error = std::current_exception();
             }
         }
         if (!self)
             co_return;
-        if (ran.error) {
-            QString text = CLIGateway::isOutdated(ran.error)
+        if (error) {
+            QString text = CLIGateway::isOutdated(error)
                                ? QStringLiteral("Update the Pelm CLI to save workloads here.")
-                               : self->gateway_->note(ran.error);
+                               : self->gateway_->note(error);
             self->workloads_->changeWorkloadErrors(
                 [&](auto& map) { map.insert_or_assign(errorKey, text); });
         }

@@ -21,7 +21,9 @@ QCoro::Task<void> Companion::strategiesRead(QString harness, bool quiet, int rev
                                             std::optional<QString> account) {
     QPointer<Companion> self(this);
     auto reading = gateway_->attempt(Command::workloads(harness), worker, 55, quiet);
-    auto [bytes, error] = co_await reading;
+    ValueOrError<QByteArray> reply = co_await reading;
+    const QByteArray* bytes = reply.get();
+    std::exception_ptr error = reply.error();
     if (!self)
         co_return;
 

@@ -180,6 +180,7 @@ QCoro::Task<HarnessActions::Ending> HarnessActions::enable(const QString& h, QDa
         HarnessSetup::Options options;
         options.environment = env;
         options.run = runner();
+        options.scheduler = services_.scheduler;
         auto connecting = HarnessSetup::connect(plan, HarnessSetup::KeyChoice{{h}, false}, options);
         co_await connecting;
         auto recording = settingsChanged({h}, SettingsChange::of(SettingsChange::Kind::turnedOn),

@@ -7,11 +7,12 @@
 #include "cli/Harness.h"
 #include "cli/Wire.h"
 #include "companion/CorvaneAccount.h"
+#include "platform/Scheduler.h"
+#include "platform/ThreadHop.h"
 
-#include <QTimer>
 #include <algorithm>
 #include <chrono>
-#include <qcorotimer.h>
+#include <coroutine>
 
 namespace HarnessSetup {
 namespace {
@@ -21,8 +22,10 @@ Options completed(Options options) {
         options.cleanup = options.run;
     if (!options.cancellation)
         options.cancellation = std::make_shared<Cancellation>();
+    if (!options.scheduler)
+        options.scheduler = &Scheduler::mainThread();
     if (!options.wait)
-        options.wait = sleeping(options.cancellation);
+        options.wait = sleeping(options.cancellation, *options.scheduler);
     return options;
 }
 
@@ -122,23 +125,96 @@ QCoro::Task<void> tidyUp(std::set<QString> uncertainNames, std::set<QString> kep
 
 } // namespace
 
-Wait sleeping(std::shared_ptr<Cancellation> cancellation) {
-    return [cancellation](double seconds) -> QCoro::Task<bool> {
-        return [](std::shared_ptr<Cancellation> token, double wait) -> QCoro::Task<bool> {
-            using namespace std::chrono;
-            const auto end = steady_clock::now() + duration<double>(wait);
-            while (steady_clock::now() < end) {
-                if (token && token->isCancelled())
-                    co_return false;
-                const auto left = duration_cast<milliseconds>(end - steady_clock::now());
-                co_await QCoro::sleepFor(std::clamp(left, milliseconds(1), milliseconds(20)));
-            }
-            co_return !(token && token->isCancelled());
-        }(cancellation, seconds);
+void Cancellation::cancel() {
+    std::vector<std::function<void()>> wakes;
+    {
+        const std::lock_guard lock(mutex_);
+        cancelled_ = true;
+        wakes.swap(wakes_);
+    }
+    for (const auto& wake : wakes)
+        wake();
+}
+
+bool Cancellation::isCancelled() const {
+    const std::lock_guard lock(mutex_);
+    return cancelled_;
+}
+
+void Cancellation::onCancel(std::function<void()> wake) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (!cancelled_) {
+            wakes_.push_back(std::move(wake));
+            return;
+        }
+    }
+    wake();
+}
+
+namespace {
+
+// Resumes its one waiter at the first fire(), from any thread, on the waiter's own thread.
+struct Alarm {
+    std::mutex mutex;
+    bool fired = false;
+    std::coroutine_handle<> waiter;
+    ThreadHop::Origin origin;
+
+    void fire() {
+        std::coroutine_handle<> handle;
+        {
+            const std::lock_guard lock(mutex);
+            if (fired)
+                return;
+            fired = true;
+            handle = std::exchange(waiter, {});
+        }
+        if (handle)
+            origin.resume(handle);
+    }
+
+    struct Awaiter {
+        std::shared_ptr<Alarm> alarm;
+        bool await_ready() const noexcept { return false; }
+        bool await_suspend(std::coroutine_handle<> handle) {
+            const std::lock_guard lock(alarm->mutex);
+            if (alarm->fired)
+                return false;
+            alarm->waiter = handle;
+            alarm->origin = ThreadHop::Origin::current();
+            return true;
+        }
+        void await_resume() const noexcept {}
+    };
+};
+
+QCoro::Task<bool> sleepFor(std::shared_ptr<Cancellation> token, Scheduler* scheduler,
+                           double seconds) {
+    if (token && token->isCancelled())
+        co_return false;
+    auto alarm = std::make_shared<Alarm>();
+    Scheduler::Handle timer = scheduler->after(std::chrono::milliseconds(qint64(seconds * 1000)),
+                                               [alarm] { alarm->fire(); });
+    if (token)
+        token->onCancel([alarm] { alarm->fire(); });
+    Alarm::Awaiter ringing{alarm};
+    co_await ringing;
+    timer.cancel();
+    co_return !(token && token->isCancelled());
+}
+
+} // namespace
+
+Wait sleeping(std::shared_ptr<Cancellation> cancellation, Scheduler& scheduler) {
+    return [cancellation, scheduler = &scheduler](double seconds) {
+        return sleepFor(cancellation, scheduler, seconds);
     };
 }
 
 std::optional<CLIError> cliError(const std::exception_ptr& error) {
+    if (!error)
+        return std::nullopt;
     try {
         std::rethrow_exception(error);
     } catch (const CLIError& e) {

@@ -12,10 +12,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <qcorotask.h>
 #include <set>
 #include <vector>
+
+class Scheduler;
 
 // Carries out a setup plan through the CLI: connects agents with the keys they have or with new,
 // named keys, and disconnects the others. It never starts a process: every run goes through the
@@ -31,20 +34,25 @@ using Run = std::function<QCoro::Task<QByteArray>(QStringList, Environment)>;
 using Progress = std::function<void(const QStringList&)>;
 
 // A cancel that reaches the waits of a setup run (the runs themselves are cancelled by the run
-// operation's owner).
+// operation's owner). Any thread may cancel.
 class Cancellation {
 public:
-    void cancel() { cancelled_ = true; }
-    bool isCancelled() const { return cancelled_; }
+    void cancel();
+    bool isCancelled() const;
+    // Calls `wake` once, at the cancel; at once when the cancel came already.
+    void onCancel(std::function<void()> wake);
 
 private:
-    std::atomic<bool> cancelled_{false};
+    mutable std::mutex mutex_;
+    bool cancelled_ = false;
+    std::vector<std::function<void()>> wakes_;
 };
 
 // Waits that many seconds; false when the wait ended early because of a cancel.
 using Wait = std::function<QCoro::Task<bool>(double seconds)>;
-// The default wait: a timer on the calling thread, ended early by the cancellation.
-Wait sleeping(std::shared_ptr<Cancellation> cancellation);
+// The default wait: one call of the scheduler, or the cancel, whichever comes first; resumes on
+// the thread that waited.
+Wait sleeping(std::shared_ptr<Cancellation> cancellation, Scheduler& scheduler);
 
 struct KeyChoice {
     std::set<QString> reuse;
@@ -75,7 +83,8 @@ struct Options {
     // The read-back and the locks of keys that no agent took; a runner that a cancel of `run`
     // does not reach, so a created key is never left active and unused. Defaults to `run`.
     Run cleanup;
-    Wait wait; // defaults to sleeping(cancellation)
+    Wait wait;                      // defaults to sleeping(cancellation, *scheduler)
+    Scheduler* scheduler = nullptr; // defaults to the main thread's
     std::shared_ptr<Cancellation> cancellation;
 };
 
@@ -86,7 +95,7 @@ inline std::vector<double> newKeyRetryDelays{1, 2, 3};
 QCoro::Task<std::optional<KeySource>> apply(HarnessSetupPlan plan, KeyChoice keys, Options options);
 QCoro::Task<KeySource> connect(HarnessSetupPlan plan, KeyChoice keys, Options options);
 
-// The CLIError an operation threw; none for any other exception.
+// The CLIError an operation threw; none for any other exception and for none at all.
 std::optional<CLIError> cliError(const std::exception_ptr& error);
 
 // Internal steps, exposed for tests.

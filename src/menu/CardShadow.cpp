@@ -15,5 +15,5 @@ void CardShadow::setCard(const QRectF& card) {
 void CardShadow::paint(QPainter* painter) {
     if (card_.isEmpty())
         return;
-    SoftShadow::paint(*painter, card_, radius_, 14, QColor(0, 0, 0, 89), QPointF(0, 8));
+    SoftShadow::paint(*painter, card_, radius_, blur_, color_, offset_);
 }

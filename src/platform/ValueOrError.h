@@ -25,6 +25,8 @@ public:
     const std::exception_ptr& error() const { return error_; }
     // Only when ok().
     const T& value() const { return *value_; }
+    // The value; none when the work failed.
+    const T* get() const { return value_ ? &*value_ : nullptr; }
     // The value, or the kept exception thrown again.
     T take() {
         if (error_)

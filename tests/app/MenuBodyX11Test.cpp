@@ -2,6 +2,7 @@
 #include "companion/Companion.h"
 #include "menu/MenuColors.h"
 #include "menu/MenuPanelHost.h"
+#include "menu/SourceRow.h"
 #include "platform/StatusItem.h"
 #include "platform/StatusStrip.h"
 #include "support/TestEnvironment.h"
@@ -19,10 +20,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
+bool moveTo(QPoint at) {
+    return QProcess::execute(QStringLiteral("xdotool"),
+                             {"mousemove", QString::number(at.x()), QString::number(at.y())}) == 0;
+}
+
 bool click(QPoint at) {
     return QProcess::execute(QStringLiteral("xdotool"), {"mousemove", QString::number(at.x()),
                                                          QString::number(at.y()), "click", "1"}) ==
            0;
+}
+
+QPoint centre(QQuickItem* item) {
+    return item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 
 QQuickItem* findText(QQuickItem* item, const std::function<bool(const QString&)>& test) {
@@ -114,9 +124,12 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
     QQuickItem* settings = findText(root, [](const QString& t) { return t == "Settings"; });
     ASSERT_NE(settings, nullptr);
     QString sourceName;
+    QString sourceKey;
     for (const auto& row : rows.shown)
-        if (row.source())
+        if (row.source()) {
             sourceName = row.source()->name;
+            sourceKey = row.id();
+        }
     ASSERT_FALSE(sourceName.isEmpty()) << "the demo account has spend outside the gateway";
     QQuickItem* source = findText(root, [&](const QString& t) { return t == sourceName; });
     ASSERT_NE(source, nullptr);
@@ -134,6 +147,52 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
         return screen.pixelColor(underQuit) == MenuColors::menuBackground;
     };
     EXPECT_TRUE(waitUntil(drawn, 10s));
+    if (rows.folded)
+        EXPECT_NE(findText(root, [](const QString& t) { return t == "Other AI usage"; }), nullptr);
+
+    // Resting on the source row opens its detail card beside the panel.
+    ASSERT_TRUE(moveTo(centre(source)));
+    QQuickWindow* card = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (QWindow* w : QGuiApplication::topLevelWindows()) {
+                auto* q = qobject_cast<QQuickWindow*>(w);
+                if (q && q != &host.window() && q->isVisible() &&
+                    !q->geometry().intersects(frame.adjusted(28, 0, -28, 0)) &&
+                    findText(q->contentItem(), [&](const QString& t) { return t == sourceName; }))
+                    card = q;
+            }
+            return card && companion.panel().activeHover() == sourceKey;
+        },
+        5s));
+    // Its breakdown lists the model the row names.
+    std::optional<AISpend::Source> shownSource;
+    for (const auto& row : rows.shown)
+        if (row.id() == sourceKey)
+            shownSource = *row.source();
+    const QString model = SourceRow::detail(*shownSource, companion.chartGroups());
+    EXPECT_NE(findText(card->contentItem(), [&](const QString& t) { return t == model; }), nullptr)
+        << model.toStdString();
+
+    // A click on the account row asks before signing out; a click on the question's label does
+    // nothing (the pointer's later visit to the source row shows it was taken); a second click on
+    // the row drops the question.
+    ASSERT_TRUE(click(centre(account)));
+    QQuickItem* question = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            question = findText(root, [](const QString& t) { return t == "Sign Out?"; });
+            return companion.panel().confirmingSignOut() && question &&
+                   companion.panel().activeHover() != sourceKey;
+        },
+        5s));
+    ASSERT_TRUE(click(centre(question)));
+    ASSERT_TRUE(moveTo(centre(source)));
+    ASSERT_TRUE(waitUntil([&] { return companion.panel().activeHover() == sourceKey; }, 5s));
+    EXPECT_TRUE(companion.panel().confirmingSignOut());
+    ASSERT_TRUE(click(centre(account)));
+    EXPECT_TRUE(waitUntil([&] { return !companion.panel().confirmingSignOut(); }, 5s));
+    EXPECT_TRUE(companion.isConnected());
     companion.shutdown();
 }
 

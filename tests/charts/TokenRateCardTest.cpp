@@ -233,4 +233,24 @@ TEST(TokenRatePlot, ScaleGeometryAndHover) {
     EXPECT_EQ(TokenRatePlot::tickLabel(10, us), "$10");
 }
 
+TEST(TokenRatePlot, PlotModelForTheHistoryPlot) {
+    const std::vector<DayPoint> points{{"2025-06-01", 1, {}, {}, {}},
+                                       {"2025-06-02", 3, {}, {}, {}}};
+    const std::vector<TokenRatePlot::Line> lines{{"a", 0x112233, {2, 0}}, {"b", 0x445566, {4, 1}}};
+    const ChartScale scale = TokenRatePlot::scale(points, lines);
+    const HistoryPlotModel model = TokenRatePlot::plotModel(points, lines, scale, QString("a"));
+    // The focused line last; every value a fraction of the scale; the total emphasised, drawn
+    // in, with its end dot and no fill or budget.
+    ASSERT_EQ(model.series.size(), 2u);
+    EXPECT_EQ(model.series[0].id, "b");
+    EXPECT_EQ(model.series[1].id, "a");
+    EXPECT_EQ(model.series[1].hex, 0x112233u);
+    EXPECT_DOUBLE_EQ(model.series[0].values[0], scale.fraction(4));
+    EXPECT_EQ(model.total, (std::vector<double>{scale.fraction(1), scale.fraction(3)}));
+    EXPECT_EQ(model.focused, "a");
+    EXPECT_TRUE(model.drawIn && model.totalDot && model.emphasizeTotal);
+    EXPECT_FALSE(model.fillTotal);
+    EXPECT_TRUE(model.budget.empty());
+}
+
 } // namespace

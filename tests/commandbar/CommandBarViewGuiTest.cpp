@@ -7,6 +7,7 @@
 #include "support/Wait.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickView>
 #include <gtest/gtest.h>
@@ -33,6 +34,11 @@ struct Bar {
                           .title = QStringLiteral("Session number %1").arg(n),
                           .updated = 1700000000 - n * 60});
         CommandBarController::Services services = quietServices(time);
+        services.model.bridgeSetUp = [] {
+            return true;
+        };
+        services.model.prepareBridge = [] {
+        };
         controller = std::make_unique<CommandBarController>(*sessions.index, true, services);
         controller->staysOpen = true;
         controller->install(false);
@@ -46,12 +52,23 @@ struct Bar {
     QQuickItem* item(const char* name) {
         return controller->panel()->rootObject()->findChild<QQuickItem*>(name);
     }
-    void showWithRows() {
+    void showWithRows(size_t count = 3) {
         controller->show();
-        ASSERT_TRUE(waitUntil([&] { return model().rows().size() == 3 && model().idle(); }));
+        ASSERT_TRUE(waitUntil([&] { return model().rows().size() == count && model().idle(); }));
         ASSERT_TRUE(waitUntil([&] { return item("card") && item("card")->height() == 452; }));
     }
     QImage grab() { return controller->panel()->grabWindow(); }
+    // The pointer moved to a point of the item, with no button down.
+    void point(QQuickItem* item, QPointF at) {
+        const QPointF local = item->mapToScene(at);
+        QMouseEvent move(QEvent::MouseMove, local, local, controller->panel()->mapToGlobal(local),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(controller->panel(), &move);
+    }
+    QColor pixel(const QImage& image, QQuickItem* item, QPointF at) {
+        const QPointF p = item->mapToScene(at) * image.devicePixelRatio();
+        return image.pixelColor(p.toPoint());
+    }
     void key(int code, const QString& text) {
         QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
         QCoreApplication::sendEvent(controller->panel(), &press);
@@ -192,4 +209,75 @@ TEST(CommandBarViewGui, TheOpeningLineComesAndGoesAndStaysForAChatThatArrivesWhi
     EXPECT_TRUE(waitUntil([&] { return line->opacity() == 1.0; }));
     EXPECT_TRUE(line->isVisible());
     EXPECT_TRUE(line->rootObject()->property("failed").toBool());
+}
+
+TEST(CommandBarViewGui, SendModeNamesTheChatAndRecipientAndTheBadgeShowsItsCardWhileHovered) {
+    Bar bar;
+    bar.sessions.add({.id = "long",
+                      .title = "Why does the login form fail after the token refresh?",
+                      .updated = 1700000100,
+                      .cwd = "/srv/site",
+                      .summary = "The refresh token expired before the form posted."});
+    bar.showWithRows(4);
+    for (const CommandBarRow& row : bar.model().rows())
+        if (row.session.title.startsWith("Why"))
+            bar.model().select(row.id());
+    bar.model().enterSend();
+    ASSERT_EQ(bar.model().mode(), CommandBarModel::Mode::send);
+    bar.time.advance(190ms);
+    QQuickItem* prefix = bar.item("sendPrefix");
+    QQuickItem* badge = bar.item("chatBadge");
+    QQuickItem* card = bar.item("chatDetails");
+    QQuickItem* chip = bar.item("recipientChip");
+    ASSERT_TRUE(prefix && badge && card && chip);
+    ASSERT_TRUE(waitUntil([&] {
+        return prefix->opacity() == 1 && bar.item("card")->height() == 452;
+    })) << prefix->opacity()
+        << " " << bar.item("card")->height();
+    EXPECT_EQ(bar.view().sendPrefix()["shortTitle"].toString(), "Why does the l\u2026");
+    EXPECT_FALSE(chip->isVisible()); // nobody chosen yet
+    EXPECT_FALSE(card->isVisible());
+    // The field starts after the prefix, pulled 5 closer.
+    EXPECT_EQ(bar.item("field")->x(), prefix->x() + prefix->width() + 7);
+
+    bar.model().choose(SlackPerson{"C1", "ops-alerts", std::nullopt, SlackPerson::Kind::channel});
+    ASSERT_TRUE(waitUntil([&] { return chip->opacity() == 1 && chip->scale() == 1; }));
+    EXPECT_EQ(bar.view().sendPrefix()["chip"].toString(), "#ops-alerts");
+    const QImage plain = bar.grab();
+    // The chip's capsule stands out from the input row just past its end.
+    const QPointF chipEdge(4, chip->height() / 2);
+    EXPECT_GT(bar.pixel(plain, chip, chipEdge).lightnessF(),
+              bar.pixel(plain, chip, {chip->width() + 6, chip->height() / 2}).lightnessF() + 0.05);
+
+    // Resting on the badge shows the card a quarter second later, above the badge and inside
+    // the bar; the badge's capsule brightens.
+    const QPointF badgeEnd(badge->width() - 4, badge->height() / 2);
+    bar.point(badge, badgeEnd);
+    bar.time.advance(249ms);
+    EXPECT_FALSE(bar.model().chatDetailsShown());
+    bar.time.advance(1ms);
+    ASSERT_TRUE(bar.model().chatDetailsShown());
+    const QRectF badgeRect = badge->mapRectToScene(badge->boundingRect());
+    const auto cardRect = [&] {
+        return card->mapRectToScene(card->boundingRect());
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        return card->opacity() == 1 && std::abs(cardRect().bottom() - (badgeRect.top() - 9)) < 0.5;
+    }));
+    EXPECT_TRUE(bar.item("card")
+                    ->mapRectToScene(bar.item("card")->boundingRect())
+                    .contains(cardRect())); // not cut off by the bar's edge
+    const QImage detailed = bar.grab();
+    const QColor surface =
+        bar.pixel(detailed, card, {card->width() - 6, card->height() - 5}); // its padding
+    EXPECT_NEAR(surface.redF(), 0.13, 0.01);
+    EXPECT_NEAR(surface.greenF(), 0.13, 0.01);
+    EXPECT_NEAR(surface.blueF(), 0.15, 0.01);
+    EXPECT_GT(bar.pixel(detailed, badge, badgeEnd).lightnessF(),
+              bar.pixel(plain, badge, badgeEnd).lightnessF() + 0.02);
+
+    // The card takes no pointer: moving onto it leaves the badge, which hides the card at once.
+    bar.point(card, {card->width() / 2, card->height() - 5});
+    EXPECT_FALSE(bar.model().chatDetailsShown());
+    EXPECT_TRUE(waitUntil([&] { return !card->isVisible(); }));
 }

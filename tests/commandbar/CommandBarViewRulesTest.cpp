@@ -48,56 +48,59 @@ QStringList texts(const std::vector<Hint>& hints) {
 
 } // namespace
 
-TEST(CommandBarViewRules, PlaceholderLeadingMarkAndTrailingHint) {
+TEST(CommandBarViewRules, PlaceholderLeadingMarkSendPrefixAndTrailingHint) {
     const struct {
         const char* name;
         State state;
         QString prompt;
         QString mark;
         QString trailing;
+        bool prefix; // "Send", the chat badge, "to" and the chip
     } cases[] = {
         {"quick", with([](State& s) { s.deepSearchAvailable = true; }), "Search sessions\u2026",
-         "magnifyingglass", "\u21e5 Deep Search"},
-        {"quick without deep search", State{}, "Search sessions\u2026", "magnifyingglass", ""},
+         "magnifyingglass", "\u21e5 Deep Search", false},
+        {"quick without deep search", State{}, "Search sessions\u2026", "magnifyingglass", "",
+         false},
         {"deep, empty thread", with([](State& s) { s.mode = Mode::deep; }),
-         "Ask about your sessions\u2026", "deep", "esc Back"},
+         "Ask about your sessions\u2026", "deep", "esc Back", false},
         {"deep, follow-up", with([](State& s) {
              s.mode = Mode::deep;
              s.threadEmpty = false;
              s.deepWorking = true;
          }),
-         "Ask a follow-up\u2026", "deep", "esc Stop"},
+         "Ask a follow-up\u2026", "deep", "esc Stop", false},
         {"choosing", with([](State& s) {
              s.mode = Mode::send;
              s.send = draft(Phase::choosing());
          }),
-         "@person or #channel", "paperplane.fill", "esc Back"},
+         "@person or #channel", "paperplane.fill", "esc Back", true},
         {"writing", with([](State& s) {
              s.mode = Mode::send;
              s.send = draft(Phase::writing());
          }),
-         "Add a note\u2026", "paperplane.fill", "esc Back"},
+         "Add a note\u2026", "paperplane.fill", "esc Back", true},
         {"sending", with([](State& s) {
              s.mode = Mode::send;
              s.send = draft(Phase::sending("Packing the chat"));
          }),
-         "", "paperplane.fill", ""},
+         "", "paperplane.fill", "", true},
         {"sent with a link", with([](State& s) {
              s.mode = Mode::send;
              s.send = draft(Phase::sent(), 0, true);
          }),
-         "Press enter to go to Slack chat", "slack", "esc Back"},
+         "Press enter to go to Slack chat", "slack", "esc Back", false},
         {"sent without one", with([](State& s) {
              s.mode = Mode::send;
              s.send = draft(Phase::sent());
          }),
-         "", "paperplane.fill", "esc Back"},
+         "", "paperplane.fill", "esc Back", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(prompt(c.state), c.prompt) << c.name;
         EXPECT_EQ(leadingMark(c.state), c.mark) << c.name;
         const auto hint = trailingHint(c.state);
         EXPECT_EQ(hint ? hint->key + " " + hint->label : QString(), c.trailing) << c.name;
+        EXPECT_EQ(sendPrefix(c.state), c.prefix) << c.name;
     }
     EXPECT_EQ(fieldSize(State{}), 18);
     EXPECT_EQ(fieldSize(with([](State& s) { s.mode = Mode::deep; })), 15);

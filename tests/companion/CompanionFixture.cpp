@@ -4,7 +4,6 @@
 #include "platform/PrivateFiles.h"
 #include "support/StandInLog.h"
 
-#include <QThread>
 
 int RecordingTelemetry::countOf(const QString& kind, const QString& name) const {
     int n = 0;
@@ -55,7 +54,6 @@ CompanionServices CompanionFixture::services() {
         ++*counter;
         if (hook)
             hook();
-        QThread::msleep(20); // long enough for a second caller to join the search
         if (!path)
             return std::nullopt;
         ResolvedCLI cli;

@@ -1,4 +1,5 @@
 #include "CompanionFixture.h"
+#include "CompanionTestAccess.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST_F(CompanionRangeTest, AFailedReadKeepsTheUsageOnShowAndMarksOnlyEmptyRanges
 TEST_F(CompanionRangeTest, ARangeThePersonPickedIsKeptWhatTheProbeSays) {
     cliPath = TestEnvironment::pelm();
     Companion& model = start();
-    model.setPickedRange(true);
+    CompanionTestAccess::setPickedRange(model, true);
     ASSERT_TRUE(settle());
     EXPECT_EQ(model.historyRange(), HistoryRange::today());
     EXPECT_TRUE(model.rangeSettled());

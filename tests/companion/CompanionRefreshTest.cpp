@@ -1,4 +1,5 @@
 #include "CompanionFixture.h"
+#include "CompanionTestAccess.h"
 #include "cli/CLIWorker.h"
 #include "platform/SerialQueue.h"
 #include "usage/SnapshotCache.h"
@@ -76,8 +77,8 @@ TEST_F(CompanionRefreshTest, FirstRefreshAsksForTodayTheWeekTheMonthAndTheProbe)
 TEST_F(CompanionRefreshTest, OlderWindowsJoinOnlyOnceTheirLastReadIsMoreThan600sOld) {
     Companion& model = start();
     ASSERT_TRUE(settle());
-    model.setPickedRange(true);                   // no probe from here on
-    model.setHistoryRange(HistoryRange::today()); // the demo account's default is the week
+    CompanionTestAccess::setPickedRange(model, true); // no probe from here on
+    model.setHistoryRange(HistoryRange::today());     // the demo account's default is the week
     // The first refresh after a sign-in starts a new day key, which drops the windows once.
     model.refresh();
     ASSERT_TRUE(settle());
@@ -91,8 +92,8 @@ TEST_F(CompanionRefreshTest, OlderWindowsJoinOnlyOnceTheirLastReadIsMoreThan600s
         ASSERT_TRUE(settle());
         QStringList words = snapshotRun(invocations(), before);
         EXPECT_EQ(values(words, "--usage-days"), expected) << seconds;
-        model.setLastRangeLoad(7, loaded);
-        model.setLastRangeLoad(15, loaded);
+        CompanionTestAccess::setLastRangeLoad(model, 7, loaded);
+        CompanionTestAccess::setLastRangeLoad(model, 15, loaded);
     }
 }
 
@@ -269,7 +270,7 @@ TEST_F(CompanionRefreshTest, AMissingCLIShowsTheProblemAndRetriesEveryFiveSecond
 TEST_F(CompanionRefreshTest, WithoutHarnessTotalsTheSnapshotAsksForNone) {
     Companion& model = start();
     ASSERT_TRUE(settle());
-    model.setHarnessTotalsUnsupported(true);
+    CompanionTestAccess::setHarnessTotalsUnsupported(model, true);
     const int before = runsOf("app", "snapshot");
     model.refresh();
     ASSERT_TRUE(settle());
@@ -283,18 +284,16 @@ TEST_F(CompanionRefreshTest, ASignedOutAccountEndsWithTheCachesDeletedAndNoFailu
     Companion& model = start();
     ASSERT_TRUE(settle());
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(stateDirectory() + "/snapshot.jsonl"); }));
-    bool done = false;
-    auto logout = [](Companion* m, bool* finished) -> QCoro::Task<void> {
+    auto logout = [](CLIGateway* gateway) -> QCoro::Task<void> {
         try {
-            auto run = m->gateway().run({"account", "logout"}, std::make_shared<CLIWorker>(),
-                                        {.timeout = 30});
+            auto run =
+                gateway->run({"account", "logout"}, std::make_shared<CLIWorker>(), {.timeout = 30});
             co_await run;
         } catch (...) {
         }
-        *finished = true;
     };
-    logout(&model, &done);
-    ASSERT_TRUE(waitUntil([&] { return done; }, std::chrono::seconds(30)));
+    // To its end (its time-out bounds it): a run left behind would outlive the test's model.
+    runTask(logout(&model.gateway()));
 
     model.refresh();
     ASSERT_TRUE(settle());

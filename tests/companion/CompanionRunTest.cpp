@@ -84,6 +84,31 @@ TEST_F(CompanionRunTest, AFourthBackgroundRunWaitsWhileAForegroundRunDoesNot) {
     EXPECT_TRUE(waitUntil([] { return CLIGate::shared().inUse() == 0; }));
 }
 
+// The model may go while its runs are out: a running one still ends with its output, one waiting
+// for a slot ends cancelled, and neither touches the gone model nor keeps a slot.
+TEST_F(CompanionRunTest, RunsOutlivingTheirModelEndWithoutIt) {
+    Companion& model = idle();
+    scenario(R"({"delay_seconds": 0.5})");
+    std::vector<std::shared_ptr<Outcome>> background;
+    for (int i = 0; i < 4; ++i)
+        background.push_back(launch(model, Command::accountStatus, true));
+    auto foreground = launch(model, Command::accountStatus);
+    ASSERT_TRUE(waitUntil([] { return CLIGate::shared().waiting() == 1; }));
+    companion.reset();
+
+    auto ended = [](const auto& runs) {
+        return std::all_of(runs.begin(), runs.end(), [](auto& r) { return r->done; });
+    };
+    ASSERT_TRUE(
+        waitUntil([&] { return ended(background) && foreground->done; }, std::chrono::seconds(30)));
+    EXPECT_FALSE(foreground->error);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(background[i]->error) << i;
+    ASSERT_TRUE(background[3]->error);
+    EXPECT_TRUE(CLIGateway::wasCancelled(background[3]->error));
+    EXPECT_TRUE(waitUntil([] { return CLIGate::shared().inUse() == 0; }));
+}
+
 TEST_F(CompanionRunTest, APolicyThatChangesWhileTheCLIIsLocatedStartsNoProcess) {
     PolicyTestRoot root;
     duringLocate = [&root] {

@@ -1,5 +1,6 @@
 #include "CompanionFixture.h"
 #include "CompanionTestAccess.h"
+#include "platform/SerialQueue.h"
 #include "usage/SpendCache.h"
 
 #include <QFile>
@@ -8,12 +9,12 @@ namespace {
 
 using Access = CompanionTestAccess;
 
-// AI-spend runs, by their --start day ("" for all).
+// AI-spend runs, by their --start day ("" for all); the per-model and tag reads are others.
 int spendRuns(const std::vector<QStringList>& runs, const QString& start = {}) {
     int n = 0;
     for (const QStringList& words : runs) {
         if (words.value(0) != "account" || words.value(1) != "ai-spend" ||
-            words.contains("--model"))
+            words.contains("--model") || words.contains("--tag-keys"))
             continue;
         int at = words.indexOf("--start");
         n += start.isEmpty() || (at >= 0 && words.value(at + 1) == start);
@@ -37,6 +38,9 @@ protected:
     Companion& started() {
         Companion& model = start();
         EXPECT_TRUE(settle());
+        // The range the first refresh settles on starts a spend read of its own.
+        EXPECT_TRUE(
+            waitUntil([&] { return model.defaultRangeDecided(); }, std::chrono::seconds(20)));
         EXPECT_TRUE(
             waitUntil([&] { return !Access::loadingBaseSpend(model); }, std::chrono::seconds(20)));
         EXPECT_TRUE(model.isConnected());
@@ -50,7 +54,10 @@ protected:
             },
             std::chrono::seconds(20));
     }
+    // Over the model's own saves: the reads must have ended first (idle()), so none is queued
+    // behind the fixture.
     void writeCache(const QString& account, const QDate& modified) {
+        SpendCache::queue().sync([] {});
         SpendCache::Saved saved{account,
                                 {{"default", spendJSON("2024-12-17", "2025-01-15", 4)},
                                  {"-20250110005", spendJSON("2025-01-06", "2025-01-10", 2)},
@@ -126,6 +133,7 @@ TEST_F(CompanionSpendTest, AFailedBaseReadEmptiesTheSpendUnlessItWasRestored) {
 
 TEST_F(CompanionSpendTest, ACacheOfAnotherAccountOrAnotherDayRestoresNothing) {
     Companion& model = started();
+    ASSERT_TRUE(idle(model));
     const auto shown = model.aiSpend() ? model.aiSpend()->fetchedAt : std::nullopt;
     for (auto [account, day] : {std::pair{QString("someone-else"), QDate(2025, 1, 15)},
                                 std::pair{QString("usr_4f9c2a71"), QDate(2025, 1, 14)}}) {

@@ -2,8 +2,15 @@
 
 #include "companion/Companion.h"
 
-// Reaches the model's private reads and state for the tests of the spend and harness reads.
+// Reaches the model's private reads and state for its tests.
 struct CompanionTestAccess {
+    static void setPickedRange(Companion& c, bool picked) { c.pickedRange_ = picked; }
+    static void setHarnessTotalsUnsupported(Companion& c, bool unsupported) {
+        c.harnessTotalsUnsupported_ = unsupported;
+    }
+    static void setLastRangeLoad(Companion& c, Companion::Key key, const QDateTime& at) {
+        c.lastRangeLoad_[key] = at;
+    }
     static void loadAISpend(Companion& c) { c.loadAISpend(); }
     static void forceAISpend(Companion& c) {
         c.lastAISpend_ = QDateTime();
@@ -24,12 +31,12 @@ struct CompanionTestAccess {
     static void rememberSources(Companion& c, std::set<QString> ids) {
         c.modelSpendSources_ = std::move(ids);
     }
-    static bool applyTotals(Companion& c, Companion::Key k,
-                            const Companion::Outcome<HarnessTotals>& o, bool cached) {
+    static bool applyTotals(Companion& c, Companion::Key k, const ValueOrError<HarnessTotals>& o,
+                            bool cached) {
         return c.applyTotals(k, o, cached);
     }
     static bool applyHarnessUsage(Companion& c, const QString& h, Companion::Key k,
-                                  const Companion::Outcome<Usage>& o, bool cached) {
+                                  const ValueOrError<Usage>& o, bool cached) {
         return c.applyHarnessUsage(h, k, o, cached);
     }
     static void setHarnessUsage(Companion& c, std::map<QString, Usage> today) {

@@ -7,12 +7,14 @@
 #include "cli/CreatedKey.h"
 #include "cli/Wire.h"
 #include "companion/HarnessRunner.h"
+#include "support/FakeScheduler.h"
 #include "support/Wait.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -335,4 +337,46 @@ TEST(HarnessSetupLostReply, KeysLeftByATimedOutCreationAreLocked) {
     HarnessStandIn::run(
         HarnessSetup::createAndConnect({{{"hermes"}, "Corvane for Mac (hermes)"}}, options));
     EXPECT_EQ(account->locked, QStringList({"key_lost"}));
+}
+
+// The default wait ends at the scheduler's call, not before, and a cancel from another thread
+// ends it early with false.
+TEST(HarnessSetupWait, EndsAtTheSchedulersCallOrAtTheCancel) {
+    FakeScheduler scheduler;
+    auto cancellation = std::make_shared<HarnessSetup::Cancellation>();
+    const HarnessSetup::Wait wait = HarnessSetup::sleeping(cancellation, scheduler);
+
+    // The results outlive a failed assertion: the waits may still end after the test.
+    auto ended = [](HarnessSetup::Wait w, double seconds,
+                    std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<void> {
+        auto waiting = w(seconds);
+        *out = co_await waiting;
+    };
+    auto first = std::make_shared<std::optional<bool>>();
+    ended(wait, 2, first);
+    scheduler.advance(std::chrono::milliseconds(1999));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(*first);
+    scheduler.advance(std::chrono::milliseconds(1));
+    ASSERT_TRUE(waitUntil([&] { return first->has_value(); }));
+    EXPECT_TRUE(**first);
+
+    auto second = std::make_shared<std::optional<bool>>();
+    ended(wait, 60, second);
+    std::thread([cancellation] { cancellation->cancel(); }).join();
+    ASSERT_TRUE(waitUntil([&] { return second->has_value(); }));
+    EXPECT_FALSE(**second);
+    EXPECT_EQ(scheduler.pending(), 0u);
+
+    // Once cancelled, a wait ends at once.
+    EXPECT_FALSE(runTask(wait(60)));
+}
+
+TEST(HarnessSetupErrors, OnlyACLIErrorIsOne) {
+    EXPECT_EQ(HarnessSetup::cliError(nullptr), std::nullopt);
+    EXPECT_EQ(HarnessSetup::cliError(std::make_exception_ptr(std::runtime_error("x"))),
+              std::nullopt);
+    const auto e = HarnessSetup::cliError(std::make_exception_ptr(CLIError::timedOut()));
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->kind(), CLIError::Kind::timedOut);
 }

@@ -30,14 +30,13 @@ struct AccountRowTest : ::testing::Test {
         panel = std::make_unique<MenuPanelModel>(*companion);
         body.setPanel(panel.get());
         row.setBody(&body);
-        ASSERT_TRUE(waitUntil([&] { return row.enabled() && !companion->refreshing(); }, 30s));
+        // Settled once the body's own reading shows the account idle.
+        ASSERT_TRUE(waitUntil([&] { return row.enabled() && row.opacity() == 1; }, 30s));
     }
     void TearDown() override { companion->shutdown(); }
 
     // The model's change, as the views see it on their next turn.
-    void settle() {
-        waitUntil([] { return false; }, 20ms);
-    }
+    void settle() { body.refresh(); }
     int logouts() const {
         int n = 0;
         for (const Json& record : StandInLog::records(standIn))
