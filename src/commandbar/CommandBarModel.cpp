@@ -17,6 +17,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QScopeGuard>
 #include <QUrl>
 
 // Creation, showing and hiding, the modes' entry points and the background refreshes. Quick
@@ -146,7 +147,7 @@ CommandBarModel::~CommandBarModel() {
 
 bool CommandBarModel::idle() const {
     std::lock_guard guard(jobs_->lock);
-    return jobs_->running == 0;
+    return jobs_->running == 0 && publishing_ == 0;
 }
 
 QDateTime CommandBarModel::now() const {
@@ -288,10 +289,20 @@ void CommandBarModel::markRunning() {
 }
 
 QCoro::Task<void> CommandBarModel::scanRunning(QPointer<CommandBarModel> self) {
+    // Counted with the searches: the scan calls its owner's service, which may not outlive us.
     auto keys = self->services_.runningKeys;
-    auto scan = Blocking::run([keys] { return keys(); });
+    std::shared_ptr<Jobs> jobs = self->jobs_;
+    jobs->begin();
+    auto scan = Blocking::run([keys, jobs] {
+        const auto ended = qScopeGuard([&] { jobs->end(); });
+        return keys();
+    });
+    ++self->publishing_;
     const QSet<QString> found = co_await scan;
-    if (!self || found == self->running_)
+    if (!self)
+        co_return;
+    --self->publishing_;
+    if (found == self->running_)
         co_return;
     self->running_ = found;
     self->setTotal(self->index_.count());

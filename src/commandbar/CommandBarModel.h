@@ -191,7 +191,7 @@ public:
     void flash(const QString& text, std::chrono::milliseconds duration);
     void cancelPendingSummaries();
 
-    // Whether no background work of the model still reads the index.
+    // Whether no background work of the model still runs or waits to publish its result.
     bool idle() const;
 
 signals:
@@ -257,6 +257,8 @@ private:
     bool deepSearchAvailable_;
     Services services_;
     std::shared_ptr<Jobs> jobs_;
+    // Worker results not yet handed back on this thread.
+    int publishing_ = 0;
 
     QString query_;
     Mode mode_ = Mode::quick;

@@ -36,8 +36,12 @@ QCoro::Task<void> CommandBarModel::runSearch(QPointer<CommandBarModel> self, int
         jobs->end();
         return rows;
     });
+    ++self->publishing_;
     std::vector<CommandBarRow> rows = co_await work;
-    if (!self || self->generation_ != generation)
+    if (!self)
+        co_return;
+    --self->publishing_;
+    if (self->generation_ != generation)
         co_return;
     self->quickRows_ = rows;
     emit self->quickRowsChanged();
@@ -111,8 +115,12 @@ QCoro::Task<void> CommandBarModel::buildPreview(QPointer<CommandBarModel> self, 
         jobs->end();
         return preview;
     });
+    ++self->publishing_;
     SessionPreview preview = co_await work;
-    if (self && self->previewGeneration_ == generation)
+    if (!self)
+        co_return;
+    --self->publishing_;
+    if (self->previewGeneration_ == generation)
         self->setPreview(std::move(preview));
 }
 

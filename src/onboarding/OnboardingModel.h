@@ -25,6 +25,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <map>
@@ -485,6 +486,9 @@ private:
     std::shared_ptr<CLIWorker> droppedWorker_;
     std::shared_ptr<InstallerProcess> installer_;
     bool restartSignIn_ = false;
+    // Counts logins started, so the account read of an attempt that a newer one replaced
+    // leaves the outcome to the newer one.
+    std::uint64_t loginAttempt_ = 0;
     std::unique_ptr<SignInSheet> signInSheet_;
     // Keys
     bool keysLoading_ = false;

@@ -112,6 +112,7 @@ void OnboardingModel::signIn() {
 void OnboardingModel::startLogin(bool held) {
     auto worker = std::make_shared<CLIWorker>();
     loginWorker_ = worker;
+    ++loginAttempt_;
     if (held) {
         heldWorker_ = worker;
         heldSince_ = now();
@@ -155,6 +156,7 @@ QCoro::Task<void> OnboardingModel::loginEnded(std::shared_ptr<CLIWorker> worker,
                                               bool connectorLogin, SignInPreset signInPreset,
                                               std::exception_ptr error) {
     QPointer<OnboardingModel> self(this);
+    const std::uint64_t attempt = loginAttempt_;
     const bool succeeded = !error;
     qCInfo(signInLog).noquote() << "CLI login finished:"
                                 << (succeeded ? "signed in" : "not signed in");
@@ -204,6 +206,8 @@ QCoro::Task<void> OnboardingModel::loginEnded(std::shared_ptr<CLIWorker> worker,
     if (!self)
         co_return;
     qCInfo(signInLog) << "account and connectors read";
+    if (attempt != loginAttempt_)
+        co_return;
     if (succeeded && signInDone_) {
         const qint64 rest = qint64(services_.tunables.scaled(0.7) * 1000) - ended.msecsTo(now());
         if (rest > 0) {

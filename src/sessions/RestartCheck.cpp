@@ -71,14 +71,15 @@ std::vector<DesktopAppRestart> apps(const std::vector<RunningApp>& running,
 
 const std::map<QString, KnownApp>& appTable() {
     // This platform has no application bundles; the desktop apps are known by their
-    // executable's file name.
-    static const std::map<QString, KnownApp> table{
+    // executable's file name. Never destroyed: a restart check may still run on a worker while
+    // the process exits.
+    static const auto* table = new std::map<QString, KnownApp>{
         {"codex-desktop", {"Codex", "com.openai.codex"}},
         {"chatgpt", {"ChatGPT", "com.openai.chat"}},
         {"chatgpt-desktop", {"ChatGPT", "com.openai.chat"}},
         {"claude-desktop", {"Claude", "com.anthropic.claudefordesktop"}},
     };
-    return table;
+    return *table;
 }
 
 std::vector<RunningApp> runningApps() {

@@ -73,11 +73,13 @@ TEST(PanelX11, TheStripOpensThePanelUnderItAndAClickElsewhereClosesEverything) {
     EXPECT_EQ(frame.top(), anchor.bottom() + 1 - 2);
     EXPECT_EQ(frame.right() + 1, screen->geometry().right() + 1 - 8 + 28);
     EXPECT_DOUBLE_EQ(host.sizing().caretX(), anchor.x() + anchor.width() / 2.0 - frame.x() - 28);
-    // The surface under the caret tip and beside it is the panel's.
-    waitUntil([] { return false; }, 300ms);
+    // The surface under the caret tip and beside it is the panel's once it is drawn.
     const int tipX = int(frame.x() + 28 + host.sizing().caretX());
-    EXPECT_EQ(pixel({tipX, frame.top() + 8}), MenuColors::menuBackground);
-    EXPECT_EQ(pixel({frame.x() + 250, frame.top() + 90}), MenuColors::menuBackground);
+    const auto drawn = [&] {
+        return pixel({tipX, frame.top() + 8}) == MenuColors::menuBackground &&
+               pixel({frame.x() + 250, frame.top() + 90}) == MenuColors::menuBackground;
+    };
+    EXPECT_TRUE(waitUntil(drawn, 5s));
 
     // With its list open, a click on the bare desktop closes the list and the panel.
     host.root()->setProperty("listOpen", true);
@@ -96,8 +98,8 @@ TEST(PanelX11, TheStripOpensThePanelUnderItAndAClickElsewhereClosesEverything) {
 
     // Open again, then the strip's second click closes it.
     ASSERT_TRUE(click(anchor.center()));
-    ASSERT_TRUE(waitUntil([&] { return host.visible(); }, 5s));
-    waitUntil([] { return false; }, 200ms);
+    ASSERT_TRUE(
+        waitUntil([&] { return host.visible() && host.window().isExposed() && drawn(); }, 5s));
     ASSERT_TRUE(click(anchor.center()));
     EXPECT_TRUE(waitUntil([&] { return !host.visible(); }, 5s));
 }

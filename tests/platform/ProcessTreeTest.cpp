@@ -81,8 +81,9 @@ TEST(ProcessTree, FamilyOfARealTreeAndDeepestFirstTermination) {
 
     EXPECT_EQ(ProcessTree::terminate(p), (std::vector<pid_t>{s, r, q, p}));
     EXPECT_TRUE(waitUntil([&] { return tree.result.has_value(); }, 5s));
+    // A signalled process still needs its turn on a processor to end.
     for (pid_t pid : {p, q, r, s})
-        EXPECT_FALSE(alive(pid)) << pid;
+        EXPECT_TRUE(waitUntil([&] { return !alive(pid); }, 5s)) << pid;
     ASSERT_TRUE(tree.result);
     EXPECT_EQ(tree.result->signal, SIGTERM);
 }
@@ -96,7 +97,7 @@ TEST(ProcessTree, TreeIgnoringSigtermDiesBySigkillAfterTheGrace) {
     const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_GE(took, 1500ms);
     for (const auto& [role, pid] : tree.pids)
-        EXPECT_FALSE(alive(pid)) << role.toStdString();
+        EXPECT_TRUE(waitUntil([pid = pid] { return !alive(pid); }, 5s)) << role.toStdString();
     ASSERT_TRUE(tree.result);
     EXPECT_EQ(tree.result->signal, SIGKILL);
 }
