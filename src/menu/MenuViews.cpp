@@ -19,11 +19,14 @@
 #include "menu/MenuSizing.h"
 #include "menu/MenuSurface.h"
 #include "menu/ModelBreakdownList.h"
+#include "menu/ModelPicker.h"
+#include "menu/ModelPickerRows.h"
 #include "menu/Motion.h"
 #include "menu/OtherHarnesses.h"
 #include "menu/PanelMotion.h"
 #include "menu/PanelSurface.h"
 #include "menu/PelmMarkItem.h"
+#include "menu/SelectorScrollState.h"
 #include "menu/SettingsRow.h"
 #include "menu/SigningInRow.h"
 #include "menu/SnappyPopover.h"
@@ -63,6 +66,10 @@ void install() {
         qmlRegisterType<SourceDetail>(uri, 1, 0, "SourceDetailRules");
         qmlRegisterType<OtherHarnesses>(uri, 1, 0, "OtherHarnessesRules");
         qmlRegisterType<ModelBreakdownList>(uri, 1, 0, "ModelBreakdownRules");
+        qmlRegisterType<ModelPicker>(uri, 1, 0, "ModelPickerRules");
+        qmlRegisterType<SelectorScrollState>(uri, 1, 0, "SelectorScrollState");
+        qmlRegisterUncreatableType<ModelPickerRows>(uri, 1, 0, "ModelPickerRows",
+                                                    QStringLiteral("made by the model picker"));
         qmlRegisterUncreatableType<KeyedListModel>(uri, 1, 0, "KeyedListModel",
                                                    QStringLiteral("made by view models"));
         qmlRegisterUncreatableType<MenuSizing>(uri, 1, 0, "MenuSizing",

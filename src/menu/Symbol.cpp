@@ -116,6 +116,27 @@ std::optional<Symbol::Glyph> Symbol::glyph(const QString& name, double s) {
         p.lineTo(s * 0.82, s * 0.26);
         return Glyph{p, false, s * 0.13};
     }
+    if (name == QLatin1String("plus")) {
+        p.moveTo(c, s * 0.2);
+        p.lineTo(c, s * 0.8);
+        p.moveTo(s * 0.2, c);
+        p.lineTo(s * 0.8, c);
+        return Glyph{p, false, s * 0.13};
+    }
+    if (name == QLatin1String("arrow.up.arrow.down")) {
+        // An arrow up on the left, one down on the right.
+        p.moveTo(s * 0.34, s * 0.84);
+        p.lineTo(s * 0.34, s * 0.16);
+        p.moveTo(s * 0.16, s * 0.34);
+        p.lineTo(s * 0.34, s * 0.16);
+        p.lineTo(s * 0.52, s * 0.34);
+        p.moveTo(s * 0.66, s * 0.16);
+        p.lineTo(s * 0.66, s * 0.84);
+        p.moveTo(s * 0.48, s * 0.66);
+        p.lineTo(s * 0.66, s * 0.84);
+        p.lineTo(s * 0.84, s * 0.66);
+        return Glyph{p, false, s * 0.1};
+    }
     if (name == QLatin1String("xmark")) {
         p.moveTo(s * 0.24, s * 0.24);
         p.lineTo(s * 0.76, s * 0.76);

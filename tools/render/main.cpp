@@ -58,6 +58,9 @@ const std::map<QString, View>& views() {
         {"donut", {"DonutView.qml", false, "a one-day history's donut", true}},
         {"chart-frame", {"ChartFrameView.qml", false, "a chart frame in one of its states", true}},
         {"group-by", {"GroupByView.qml", false, "the group-by button and side card", true}},
+        {"model-picker",
+         {"ModelPickerView.qml", false, "an agent's model list (\"harness\", \"search\", \"sort\")",
+          true}},
     };
     return table;
 }

@@ -1,0 +1,181 @@
+// The model picker at 50, 500 and 5,000 models, drawn in software offscreen: preparing its list
+// when the card opens (the catalog's rules already applied at an earlier open, and once cold),
+// preparing it for a keystroke, and the card's first frame from making the view to a drawn image.
+#include "charts/ChartViews.h"
+#include "companion/Companion.h"
+#include "menu/ModelPicker.h"
+#include "resources/Fonts.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+const QString client = QStringLiteral("opencode");
+
+// Families of several makers in several versions and sizes, as a large gateway lists them.
+std::vector<ModelChoice> catalog(int size) {
+    static const char* makers[][2] = {{"claude-sonnet", "Claude Sonnet"},
+                                      {"gpt", "GPT"},
+                                      {"gemini", "Gemini"},
+                                      {"grok", "Grok"},
+                                      {"deepseek", "DeepSeek"},
+                                      {"qwen", "Qwen"},
+                                      {"mistral", "Mistral"},
+                                      {"vendor", "Vendor"}};
+    std::vector<ModelChoice> models;
+    models.reserve(std::size_t(size));
+    for (int i = 0; i < size; ++i) {
+        const auto& maker = makers[i % 8];
+        const QString version = QStringLiteral("%1.%2").arg(1 + i / 80).arg(i % 10);
+        const QString size = (i / 8) % 3 == 0 ? "" : (i / 8) % 3 == 1 ? " Mini" : " Pro";
+        models.push_back({QStringLiteral("%1-%2%3-%4")
+                              .arg(maker[0], version, QString(size).toLower().trimmed())
+                              .arg(i),
+                          QStringLiteral("%1 %2%3 r%4").arg(maker[1], version, size).arg(i),
+                          std::nullopt});
+    }
+    return models;
+}
+
+std::unique_ptr<Companion> previewWith(int models) {
+    auto companion = std::make_unique<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
+    companion->modelCatalogs().preset({{client, catalog(models)}});
+    return companion;
+}
+
+// Opening the card: the picker given its agent, the catalog's rules kept from the last open.
+void OpenPreparation(benchmark::State& state) {
+    auto companion = previewWith(int(state.range(0)));
+    ModelPicker warm;
+    warm.setCompanion(companion.get());
+    warm.setClient(client);
+    for (auto _ : state) {
+        ModelPicker picker;
+        picker.setCompanion(companion.get());
+        picker.setClient(client);
+        benchmark::DoNotOptimize(picker.rows()->count());
+    }
+}
+
+// The first open after a new catalog: the catalog's rules run once.
+void ColdPreparation(benchmark::State& state) {
+    auto companion = previewWith(int(state.range(0)));
+    const auto models = catalog(int(state.range(0)));
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto changed = models;
+        changed.front().name += QString::number(++round);
+        companion->modelCatalogs().preset({{client, changed}});
+        state.ResumeTiming();
+        ModelPicker picker;
+        picker.setCompanion(companion.get());
+        picker.setClient(client);
+        benchmark::DoNotOptimize(picker.rows()->count());
+    }
+}
+
+void Keystroke(benchmark::State& state) {
+    auto companion = previewWith(int(state.range(0)));
+    ModelPicker picker;
+    picker.setCompanion(companion.get());
+    picker.setClient(client);
+    const QStringList typed{"g", "ge", "gem", "gemi", "gemini 2", ""};
+    std::size_t key = 0;
+    for (auto _ : state) {
+        picker.setSearchText(typed[int(key++ % typed.size())]);
+        benchmark::DoNotOptimize(picker.rows()->count());
+    }
+}
+
+const char* card = R"(
+import QtQuick
+import "qrc:/menu"
+import Corvane.Menu
+Rectangle {
+    id: card
+    required property var companion
+    width: 290
+    height: column.implicitHeight + 16
+    color: Qt.rgba(32 / 255, 31 / 255, 30 / 255, 1)
+    ModelPickerRules {
+        id: picker
+        companion: card.companion
+        client: "opencode"
+    }
+    Column {
+        id: column
+        x: 8; y: 8; width: 274; spacing: 9
+        SelectorSearch { width: column.width; prompt: "Search models"; text: picker.searchText }
+        ModelList { width: column.width; picker: picker }
+    }
+}
+)";
+
+// From making the card's view to its first drawn image.
+void FirstFrame(benchmark::State& state) {
+    auto companion = previewWith(int(state.range(0)));
+    ModelPicker warm;
+    warm.setCompanion(companion.get());
+    warm.setClient(client);
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(card, QUrl(QStringLiteral("qrc:/bench/ModelPickerCard.qml")));
+    if (component.isError()) {
+        state.SkipWithError(component.errorString().toStdString().c_str());
+        return;
+    }
+    QQuickWindow window;
+    window.resize(290, 340);
+    window.show();
+    (void)window.grabWindow();
+    for (auto _ : state) {
+        auto* root = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+            {{"companion", QVariant::fromValue(companion.get())}}));
+        root->setParentItem(window.contentItem());
+        const QImage image = window.grabWindow();
+        benchmark::DoNotOptimize(image.constBits());
+        state.PauseTiming();
+        delete root;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(OpenPreparation)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ColdPreparation)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Keystroke)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+// The same window's frame with nothing in it, for what drawing costs alone.
+void EmptyFrame(benchmark::State& state) {
+    QQuickWindow window;
+    window.resize(290, 340);
+    window.show();
+    (void)window.grabWindow();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(window.grabWindow().constBits());
+}
+
+BENCHMARK(EmptyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstFrame)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_BACKEND", "software");
+    QGuiApplication app(argc, argv);
+    Fonts::install();
+    ChartViews::install();
+    benchmark::Initialize(&argc, argv);
+    benchmark::AddCustomContext("renderer", "software");
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

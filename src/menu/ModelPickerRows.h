@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QString>
+#include <vector>
+
+// The lines of a model picker's list, flat so the list builds only the lines on screen: the
+// header, separators, section titles and one line per model. Replaced whole on each change
+// (a new catalog or keystroke changes most lines). Main thread only.
+class ModelPickerRows : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum class Kind { header, separator, allModels, provider, model };
+    struct Row {
+        Kind kind;
+        QString title;
+        QString modelId;
+        bool checked = false;
+        bool operator==(const Row&) const = default;
+    };
+    enum Role { kindRole = Qt::UserRole + 1, titleRole, modelIdRole, checkedRole };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    void replace(std::vector<Row> rows);
+    const std::vector<Row>& rows() const { return rows_; }
+    int count() const { return int(rows_.size()); }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    static QString kindName(Kind kind);
+
+signals:
+    void countChanged();
+
+private:
+    std::vector<Row> rows_;
+};

@@ -1,0 +1,17 @@
+import QtQuick
+
+// The small accent tag of a picker row; the workload row's "Company" badge is one.
+Rectangle {
+    property alias text: label.text
+    implicitWidth: label.implicitWidth + 10
+    implicitHeight: 16
+    radius: 4
+    color: Qt.rgba(228 / 255, 242 / 255, 34 / 255, 0.1)
+    PlainText {
+        id: label
+        anchors.centerIn: parent
+        font.pixelSize: 9
+        font.weight: Font.Medium
+        color: Qt.rgba(228 / 255, 242 / 255, 34 / 255, 1)
+    }
+}
