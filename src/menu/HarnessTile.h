@@ -1,41 +1,60 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QQuickPaintedItem>
+#include <optional>
 
-// The square tile of an agent or spend source: the first character of its name in white on a
-// colour of the agent's own, in a rounded square whose every length scales with `size` (36 at
-// the reference). This build ships no logo images, so the letter always shows; the maker's own
-// products, whose logo is a full app icon, have a clear tile. Ids are compared exactly.
+// The square picture of one agent wherever the app shows it: its logo from the app's resources
+// or, without one, the first character of its name in white on the agent's colour. Every length
+// scales with `size` from a 36-point reference.
 class HarnessTile : public QQuickPaintedItem {
     Q_OBJECT
-    // The agent or source id ("id" is taken in QML).
-    Q_PROPERTY(QString harness READ harness WRITE setHarness NOTIFY tileChanged)
-    Q_PROPERTY(QString name READ name WRITE setName NOTIFY tileChanged)
-    Q_PROPERTY(double size READ size WRITE setSize NOTIFY tileChanged)
-    Q_PROPERTY(double glyphOpacity READ glyphOpacity WRITE setGlyphOpacity NOTIFY tileChanged)
+    Q_PROPERTY(QString harness READ harness WRITE setHarness NOTIFY styleChanged)
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY styleChanged)
+    Q_PROPERTY(double size READ size WRITE setSize NOTIFY styleChanged)
+    Q_PROPERTY(bool inset READ inset WRITE setInset NOTIFY styleChanged)
+    Q_PROPERTY(double glyphInset READ glyphInset WRITE setGlyphInset NOTIFY styleChanged)
+    Q_PROPERTY(double glyphOpacity READ glyphOpacity WRITE setGlyphOpacity NOTIFY styleChanged)
 
 public:
     explicit HarnessTile(QQuickItem* parent = nullptr);
 
-    static QColor tileColor(const QString& id);
-
-    const QString& harness() const { return id_; }
+    const QString& harness() const { return harness_; }
     const QString& name() const { return name_; }
     double size() const { return size_; }
+    bool inset() const { return inset_; }
+    double glyphInset() const { return glyphInset_; }
     double glyphOpacity() const { return glyphOpacity_; }
     void setHarness(const QString& id);
     void setName(const QString& name);
     void setSize(double size);
+    void setInset(bool inset);
+    void setGlyphInset(double inset);
     void setGlyphOpacity(double opacity);
     void paint(QPainter* painter) override;
 
+    // What the tile of an id shows: the key its logo is looked up by (both deployments of the
+    // hosted agent service share one), the resource read for it (none for an id that could
+    // leave the logo folder), its colour and the logo's inset at scale 1.
+    static QString lookupKey(const QString& id);
+    static std::optional<QString> resourceName(const QString& key);
+    static bool isAppIcon(const QString& key);
+    static QColor tileColor(const QString& id);
+    static double logoInset(const QString& key, bool inset, double glyphInset);
+    // The logo of a key, read and downsampled once per run (a miss is remembered too).
+    static const QImage* logo(const QString& key);
+
 signals:
-    void tileChanged();
+    void styleChanged();
 
 private:
-    QString id_;
+    void restyle();
+
+    QString harness_;
     QString name_;
     double size_ = 36;
+    bool inset_ = true;
+    double glyphInset_ = 8;
     double glyphOpacity_ = 1;
 };

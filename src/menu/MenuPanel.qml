@@ -26,10 +26,38 @@ Column {
             groupBy: Component { GroupByButton {} }
         }
     }
-    property Component harnessRow: null
-    property Component restartNote: null
-    property Component restartAll: null
-    property Component restartGroup: null
+    property Component harnessRow: Component {
+        HarnessRowGroup {
+            property MenuBody body
+            property var element
+            companion: body && body.panel ? body.panel.companion : null
+            harness: !element ? "" : element.info && element.info.harness ? element.info.harness
+                                                                           : element.key
+        }
+    }
+    property Component restartNote: Component {
+        RestartPrompts {
+            property MenuBody body
+            property var element
+            companion: body && body.panel ? body.panel.companion : null
+            part: "note"
+        }
+    }
+    property Component restartAll: Component {
+        RestartPrompts {
+            property MenuBody body
+            property var element
+            companion: body && body.panel ? body.panel.companion : null
+            part: "all"
+        }
+    }
+    property Component restartGroup: Component {
+        AgentlessRestarts {
+            property MenuBody body
+            property var element
+            companion: body && body.panel ? body.panel.companion : null
+        }
+    }
     property Component settingsCard: null
 
     width: 312

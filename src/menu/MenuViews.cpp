@@ -3,6 +3,7 @@
 #include "menu/AccountRow.h"
 #include "menu/ActionRow.h"
 #include "menu/ActivityIndicator.h"
+#include "menu/AgentViews.h"
 #include "menu/CLIProblemCard.h"
 #include "menu/CardShadow.h"
 #include "menu/Flag.h"
@@ -87,6 +88,7 @@ void install() {
                                          [](QQmlEngine*, QJSEngine*) { return new Motion; });
         qmlRegisterSingletonType<HoverKit>(uri, 1, 0, "HoverKit",
                                            [](QQmlEngine*, QJSEngine*) { return new HoverKit; });
+        AgentViews::install(uri);
         return true;
     }();
     (void)done;

@@ -140,6 +140,19 @@ void RestartController::setHoveredRestart(const std::optional<QString>& id) {
     emit changed(Field::hoveredRestart);
 }
 
+void RestartController::showPreview(std::vector<AgentSession> sessions,
+                                    std::vector<DesktopAppRestart> apps,
+                                    SettingsChanges::State ledger) {
+    if (!services_.isPreview)
+        return;
+    settingsChanges_ = std::move(ledger);
+    emit changed(Field::settingsChanges);
+    restartSessions_ = std::move(sessions);
+    emit changed(Field::restartSessions);
+    restartApps_ = std::move(apps);
+    emit changed(Field::restartApps);
+}
+
 void RestartController::dismissConfirmations() {
     setConfirmingRestart(std::nullopt);
     setHoveredRestart(std::nullopt);

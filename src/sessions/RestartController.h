@@ -108,6 +108,9 @@ public:
     void scanSessions();
 
     void setHoveredRestart(const std::optional<QString>& id);
+    // The preview model's sample of what waits for a restart (nothing outside the preview).
+    void showPreview(std::vector<AgentSession> sessions, std::vector<DesktopAppRestart> apps,
+                     SettingsChanges::State ledger);
     // The panel closed: no restart waits for its second click and none is hovered.
     void dismissConfirmations();
     void setRestartNote(const std::optional<QString>& note);

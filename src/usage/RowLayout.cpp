@@ -4,15 +4,18 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QScreen>
 #include <algorithm>
 #include <cmath>
 #include <mutex>
 
 namespace {
 
+// Sizes are in points, which the views draw one to a pixel (their fonts take pixel sizes).
 double fontWidth(const QString& text, double size, QFont::Weight weight) {
     QFont font = QGuiApplication::font();
-    font.setPointSizeF(size);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    font.setPointSizeF(size * 72.0 / (screen ? screen->logicalDotsPerInchY() : 96.0));
     font.setWeight(weight);
     return QFontMetricsF(font).horizontalAdvance(text);
 }
@@ -37,6 +40,12 @@ double measured(const QString& text, double size, QFont::Weight weight) {
         measurer = current;
     }
     return wholePoints(measurer ? measurer(text, size, weight) : fontWidth(text, size, weight));
+}
+
+double pillWidth(const QString& text, const QString& beside) {
+    const double wanted = measured(text, 10, QFont::Normal) + 2;
+    const double available = 211 - measured(beside, 12, QFont::Medium) - 13;
+    return available >= 0 ? std::min({wanted, 190.0, available}) : 0;
 }
 
 TextMeasurer setTextMeasurer(TextMeasurer measurer) {

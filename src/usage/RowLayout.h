@@ -29,6 +29,11 @@ double wholePoints(double width);
 // The default measurer needs a QGuiApplication.
 double measured(const QString& text, double size, QFont::Weight weight);
 
+// The width of an agent row's value pill for its text, 0 to 190 points: the text at 10 points
+// plus 2, within what the 211-point columns leave beside `beside` (12 points medium) and the
+// pill's 13-point accessory; 0 when they leave nothing.
+double pillWidth(const QString& text, const QString& beside);
+
 // Replaces the measurer (tests pin widths with it) and returns the previous one; an empty
 // measurer restores the font measurer.
 TextMeasurer setTextMeasurer(TextMeasurer measurer);

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <algorithm>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QScreen>
@@ -84,13 +85,16 @@ TEST_F(PanelWindowTest, OpensUnderTheStripAndFitsItsContent) {
     EXPECT_FALSE(host->opening());
     EXPECT_TRUE(host->sizing().animated());
     // Centred under the strip, then kept 8 points inside the screen; 2 points into the strip.
+    // The sample's agent rows can make the body taller than the screen: the window stops at the
+    // limit and the body scrolls.
     const double h = host->contentHeight();
-    EXPECT_EQ(host->window().geometry(), QRect(452, 22, 368, int(h)));
-    EXPECT_DOUBLE_EQ(host->sizing().caretX(), 730 - 452 - 28);
-    EXPECT_DOUBLE_EQ(host->sizing().surfaceHeight(), h - 36);
     const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
     EXPECT_DOUBLE_EQ(host->sizing().maxHeight(), screenHeight - 22 - 8);
-    EXPECT_FALSE(host->window().overflowing());
+    const double shown = std::min(h, host->sizing().maxHeight() + 36);
+    EXPECT_EQ(host->window().geometry(), QRect(452, 22, 368, int(shown)));
+    EXPECT_DOUBLE_EQ(host->sizing().caretX(), 730 - 452 - 28);
+    EXPECT_DOUBLE_EQ(host->sizing().surfaceHeight(), h - 36);
+    EXPECT_EQ(host->window().overflowing(), h > shown + 0.5);
     EXPECT_TRUE(companion->visible());
 
     // Escape closes it (fading 0.08 s), unless a side card is open: then the card takes it.

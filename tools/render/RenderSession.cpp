@@ -1,5 +1,6 @@
 #include "RenderSession.h"
 
+#include "AgentFixture.h"
 #include "HistoryFixture.h"
 #include "JsonValue.h"
 #include "charts/ChartValues.h"
@@ -124,6 +125,8 @@ RenderSession::Output RenderSession::control(const QString& file, int advanceMil
         companion = previewModel();
         adapter = std::make_unique<MenuPanelModel>(*companion);
         properties.insert(QStringLiteral("panel"), QVariant::fromValue(adapter.get()));
+        properties.insert(QStringLiteral("companion"),
+                          QVariant::fromValue(static_cast<QObject*>(companion.get())));
     }
     QQmlComponent component(&engine_, QUrl(QStringLiteral("qrc:/render/views/") + file));
     if (component.isError()) {
@@ -189,6 +192,7 @@ std::unique_ptr<Companion> RenderSession::previewModel() {
     if (model.contains(QStringLiteral("extensionMode")))
         companion->panel().setExtensionMode(
             model.value(QStringLiteral("extensionMode")).toString());
+    AgentFixture::apply(*companion, model, clock_.now());
     return companion;
 }
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "menu/CompanionWatch.h"
+
+#include <QObject>
+#include <QVariantMap>
+
+class Companion;
+
+// Base of the view models that show one view of the central model: the model watched, and
+// `view` rebuilt once per turn of the event loop in which it changed. Main thread only.
+class CompanionViewModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* companion READ companionObject WRITE setCompanion NOTIFY viewChanged)
+    Q_PROPERTY(QVariantMap view READ view NOTIFY viewChanged)
+
+public:
+    explicit CompanionViewModel(QObject* parent = nullptr);
+
+    QObject* companionObject() const;
+    void setCompanion(QObject* companion);
+    const QVariantMap& view() const { return view_; }
+
+signals:
+    void viewChanged();
+
+protected:
+    Companion* model() const;
+    // Rebuilds `view` (an empty map without a model) and announces it.
+    void invalidate();
+    virtual QVariantMap build(Companion& companion) = 0;
+
+private:
+    CompanionWatch watch_;
+    QVariantMap view_;
+};

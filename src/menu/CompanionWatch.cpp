@@ -1,0 +1,42 @@
+#include "menu/CompanionWatch.h"
+
+#include "companion/Companion.h"
+
+void CompanionWatch::watch(Companion* companion) {
+    if (companion == companion_)
+        return;
+    for (const QMetaObject::Connection& c : connections_)
+        disconnect(c);
+    connections_.clear();
+    companion_ = companion;
+    if (companion) {
+        // The model and each sub-model publish their own state.
+        const auto on = [this](const auto* sender, auto signal) {
+            connections_.push_back(connect(sender, signal, this, [this] { announce(); }));
+        };
+        on(companion, &Companion::changed);
+        on(&companion->panel(), &PanelState::changed);
+        on(&companion->harnessActions(), &HarnessActions::changed);
+        on(&companion->restarts(), &RestartController::changed);
+        on(&companion->modelCatalogs(), &ModelCatalogs::changed);
+        on(&companion->workloads(), &Workloads::changed);
+    }
+    announce();
+}
+
+void CompanionWatch::announce() {
+    if (queued_)
+        return;
+    queued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            queued_ = false;
+            emit changed();
+        },
+        Qt::QueuedConnection);
+}
+
+Companion* CompanionWatch::companion() const {
+    return companion_;
+}

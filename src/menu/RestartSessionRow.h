@@ -1,0 +1,45 @@
+#pragma once
+
+#include "sessions/AgentSession.h"
+#include "sessions/SettingsChanges.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <set>
+
+// One running session that started before its agent's settings changed: its terminal and
+// folder, what stands at its end (a two-click restart link, or why there is none) and its
+// right-click menu.
+struct RestartSessionRow {
+    enum class Trailing { restarting, working, quitWhenDone, link };
+
+    // The agent's name (when named) and the terminal, joined by " · ".
+    QString label;
+    // Two spaces and the short folder, or the terminal device without a folder.
+    QString folder;
+    // Why: "Started before … (…)."
+    QString reason;
+    Trailing trailing = Trailing::link;
+    // The text of every trailing element but the link.
+    QString trailingText;
+    QString trailingHint;
+    bool confirming = false;
+    QString linkTitle;
+    QString linkHint;
+    // The reason card hangs from the hovered link while the row neither confirms nor restarts.
+    bool cardShown = false;
+    // The right-click menu offers "Restart" besides "Copy Resume Command".
+    bool offersRestart = false;
+
+    struct Context {
+        std::optional<QString> confirming;
+        std::set<QString> restarting;
+        std::optional<QString> hovered;
+        SettingsChanges::State ledger;
+        QDateTime now;
+        // The home folder folders are shortened against; none: the user's.
+        std::optional<QString> home;
+    };
+    static RestartSessionRow make(const AgentSession& session, bool named, const Context& context);
+};

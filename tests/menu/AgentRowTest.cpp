@@ -1,0 +1,320 @@
+#include "menu/ClaudeCheckRow.h"
+#include "menu/CleanHarnessRow.h"
+#include "menu/HarnessIconPulse.h"
+#include "menu/ViewTestEnvironment.h"
+#include "support/TestEnvironment.h"
+#include "usage/RowLayout.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+using Row = CleanHarnessRow;
+
+Harness agent(const char* id, const char* name, bool installed, bool connected) {
+    Harness h;
+    h.harness = id;
+    h.name = name;
+    h.installed = installed;
+    h.connected = connected;
+    return h;
+}
+
+// Every text is 5 points a character at every size, so widths are easy to follow.
+struct AgentRowTest : ::testing::Test {
+    RowLayout::TextMeasurer previous;
+    void SetUp() override {
+        TestEnvironment::pinLocale();
+        previous = RowLayout::setTextMeasurer(
+            [](const QString& text, double, QFont::Weight) { return 5.0 * text.size(); });
+    }
+    void TearDown() override { RowLayout::setTextMeasurer(previous); }
+
+    Row::Input signedIn(Harness h) {
+        Row::Input in;
+        in.harness = std::move(h);
+        in.signedIn = true;
+        in.spend = 1.5;
+        in.tokens = QStringLiteral("12K tokens");
+        in.modelName = QStringLiteral("Sonnet");
+        in.modelHelp = QStringLiteral("Sonnet (claude-sonnet)");
+        return in;
+    }
+};
+
+TEST_F(AgentRowTest, SwitchConfirmationAndSecondLine) {
+    // An agent that is neither installed nor connected offers nothing.
+    Row::Input missing = signedIn(agent("hermes", "Hermes", false, false));
+    Row row = Row::make(missing);
+    EXPECT_FALSE(row.switchable);
+    EXPECT_FALSE(row.clickable);
+    EXPECT_FALSE(row.powerHintOnHover);
+    EXPECT_FALSE(row.enabled);
+    EXPECT_EQ(row.secondText, "Not installed");
+    EXPECT_FALSE(row.secondPadded);
+
+    // Off: the hovered tile offers to switch it on.
+    Row::Input off = signedIn(agent("codex", "Codex", true, false));
+    row = Row::make(off);
+    EXPECT_TRUE(row.powerHintOnHover);
+    EXPECT_EQ(row.tileTooltip, "Enable Corvane in Codex");
+    EXPECT_EQ(row.tileLabel, "Use Corvane in Codex");
+    EXPECT_EQ(row.backgroundLabel, "Toggle Corvane in Codex");
+    EXPECT_EQ(row.accessibilityValue, "Off");
+    EXPECT_EQ(row.secondText, "Corvane Off");
+
+    // Armed: the question, with the accent on the choice that routes it through Corvane.
+    off.confirmingHarness = QStringLiteral("codex");
+    row = Row::make(off);
+    EXPECT_TRUE(row.confirming);
+    EXPECT_FALSE(row.powerHintOnHover);
+    EXPECT_EQ(row.secondLine, Row::SecondLine::status);
+    EXPECT_EQ(row.secondText, "Corvane Off");
+    EXPECT_EQ(row.trailing, Row::Trailing::question);
+    EXPECT_EQ(row.question, "Enable Corvane?");
+    EXPECT_EQ(row.checkLabel, "Enable Corvane in Codex");
+    EXPECT_TRUE(row.checkHighlighted);
+    EXPECT_FALSE(row.cancelHighlighted);
+    Row::Input on = signedIn(agent("codex", "Codex", true, true));
+    on.confirmingHarness = QStringLiteral("codex");
+    row = Row::make(on);
+    EXPECT_EQ(row.question, "Disable Corvane?");
+    EXPECT_EQ(row.checkLabel, "Disable Corvane in Codex");
+    EXPECT_FALSE(row.checkHighlighted);
+    EXPECT_TRUE(row.cancelHighlighted);
+    on.confirmingHarness = QStringLiteral("pi"); // another row armed
+    EXPECT_FALSE(Row::make(on).confirming);
+
+    // Confirmed: the row leaves its question as soon as its own change is queued.
+    off.ownWish = true;
+    row = Row::make(off);
+    EXPECT_FALSE(row.confirming);
+    EXPECT_FALSE(row.clickable);
+    EXPECT_EQ(row.pulseWish, std::optional<bool>(true));
+    EXPECT_EQ(row.accessibilityValue, "Enabling");
+    EXPECT_EQ(row.trailing, Row::Trailing::spend);
+    EXPECT_EQ(row.below, Row::Below::wish);
+    EXPECT_EQ(row.belowText, "Enabling…");
+}
+
+TEST_F(AgentRowTest, SecondLineOfConnectedAgents) {
+    Row::Input in = signedIn(agent("codex", "Codex", true, true));
+    Row row = Row::make(in);
+    EXPECT_EQ(row.secondLine, Row::SecondLine::model);
+    EXPECT_EQ(row.secondText, "Sonnet");
+    EXPECT_EQ(row.modelTooltip, "Sonnet (claude-sonnet)");
+    EXPECT_EQ(row.modelWidth, 32); // 6 × 5 + 2
+    in.routingName = QStringLiteral("Balanced");
+    EXPECT_EQ(Row::make(in).modelTooltip, "Corvane uses Balanced for this harness's requests.");
+
+    // The model is managed elsewhere: the routing, else "Corvane On", never a button.
+    in.harness.modelManagedByApp = true;
+    row = Row::make(in);
+    EXPECT_EQ(row.secondLine, Row::SecondLine::routing);
+    EXPECT_EQ(row.secondText, "Balanced");
+    in.routingName.reset();
+    EXPECT_EQ(Row::make(in).secondText, "Corvane On");
+}
+
+TEST_F(AgentRowTest, ModelNameFrameNarrowsAsTheSpendWidens) {
+    const struct {
+        int nameLength;
+        std::optional<double> spend;
+        double width;
+    } cases[] = {
+        {6, 1.5, 32},            // the name's own width
+        {50, 1.5, 173},          // 211 − "$1.50" (25) − 13, before 252
+        {50, std::nullopt, 173}, // "$0.00" stands in for a missing spend
+        {50, 1234567.0, 133},    // "$1,234,567.00" (65)
+        {4, 1e40, 0},            // nothing left beside a wide spend
+    };
+    for (const auto& c : cases) {
+        Row::Input in = signedIn(agent("codex", "Codex", true, true));
+        in.modelName = QString(c.nameLength, 'x');
+        in.spend = c.spend;
+        EXPECT_EQ(Row::make(in).modelWidth, c.width) << c.nameLength;
+    }
+    EXPECT_EQ(RowLayout::pillWidth(QString(100, 'x'), ""), 190); // never above 190
+}
+
+TEST_F(AgentRowTest, TrailingArea) {
+    Row::Input in = signedIn(agent("codex", "Codex", true, true));
+    Row row = Row::make(in);
+    EXPECT_EQ(row.spendText, "$1.50");
+    EXPECT_EQ(row.spendLabel, "$1.50");
+    EXPECT_EQ(row.below, Row::Below::tokens);
+    EXPECT_EQ(row.belowText, "12K tokens");
+
+    in.loading = true;
+    row = Row::make(in);
+    EXPECT_EQ(row.spendText, "$0.00"); // invisible under the bar
+    EXPECT_EQ(row.spendLabel, "Loading spend");
+    EXPECT_EQ(row.below, Row::Below::loadingBar);
+
+    in.loading = false;
+    in.spend.reset();
+    in.tokens.reset();
+    row = Row::make(in);
+    EXPECT_EQ(row.spendText, "—");
+    EXPECT_EQ(row.below, Row::Below::tokens);
+    EXPECT_EQ(row.belowText, "");
+
+    in.signedIn = false;
+    EXPECT_EQ(Row::make(in).trailing, Row::Trailing::onOff);
+    EXPECT_FALSE(Row::make(in).wishText);
+    in.ownWish = false;
+    EXPECT_EQ(Row::make(in).wishText, QStringLiteral("Disabling…"));
+}
+
+TEST_F(AgentRowTest, SplitClaudeRow) {
+    Harness desktop = agent("desktop", "Claude Desktop", true, false);
+    Row::Input in = signedIn(agent("claude-code", "Claude Code", true, true));
+    in.desktop = desktop;
+    Row row = Row::make(in);
+    EXPECT_TRUE(row.split);
+    EXPECT_EQ(row.nameBadge, QStringLiteral("CLI only"));
+
+    in.confirmingHarness = QStringLiteral("claude-code");
+    row = Row::make(in);
+    EXPECT_FALSE(row.nameBadge); // the status line says it instead
+    EXPECT_EQ(row.secondText, "CLI only");
+    EXPECT_EQ(row.trailing, Row::Trailing::targets);
+    // A target switching keeps the split row in its confirmation, and the tile pulses for it.
+    in.desktopPending = true;
+    row = Row::make(in);
+    EXPECT_TRUE(row.confirming);
+    EXPECT_EQ(row.pulseWish, std::optional<bool>(true));
+    EXPECT_EQ(row.accessibilityValue, "On"); // the agent's own state only
+    EXPECT_TRUE(row.clickable);
+    in.ownWish = false;
+    EXPECT_TRUE(Row::make(in).confirming);
+    EXPECT_FALSE(Row::make(in).clickable);
+
+    // The desktop entry goes while armed: a pending own change ends the confirmation, else the
+    // plain question replaces the targets.
+    in.desktop.reset();
+    EXPECT_FALSE(Row::make(in).confirming);
+    in.ownWish.reset();
+    in.desktopPending.reset();
+    EXPECT_EQ(Row::make(in).trailing, Row::Trailing::question);
+
+    // CLI off, desktop on.
+    Row::Input other = signedIn(agent("claude-code", "Claude Code", true, false));
+    desktop.connected = true;
+    other.desktop = desktop;
+    row = Row::make(other);
+    EXPECT_TRUE(row.enabled);
+    EXPECT_EQ(row.nameBadge, QStringLiteral("Desktop only"));
+    EXPECT_EQ(row.secondText, "Corvane On");
+    other.harness.connected = true;
+    other.confirmingHarness = QStringLiteral("claude-code");
+    EXPECT_EQ(Row::make(other).secondText, "Corvane On"); // both on
+    EXPECT_FALSE(Row::make(other).nameBadge);
+}
+
+TEST_F(AgentRowTest, DetailCardShowsOnlyWhenNothingElseClaimsTheRow) {
+    const QString app = QStringLiteral("app:Claude");
+    const struct {
+        bool hover, showing, side, confirming;
+        std::optional<QString> inlineID, hovered;
+        bool shown;
+    } cases[] = {
+        {true, true, false, false, std::nullopt, std::nullopt, true},
+        {false, true, false, false, std::nullopt, std::nullopt, false},
+        {true, false, false, false, std::nullopt, std::nullopt, false},
+        {true, true, true, false, std::nullopt, std::nullopt, false},
+        {true, true, false, true, std::nullopt, std::nullopt, false},
+        {true, true, false, false, app, app, false},
+        {true, true, false, false, app, QStringLiteral("app:Other"), true},
+        {true, true, false, false, std::nullopt, app, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            Row::detailPresented(c.hover, c.showing, c.side, c.confirming, c.inlineID, c.hovered),
+            c.shown);
+}
+
+TEST(ClaudeCheckRow, LookByState) {
+    Harness on;
+    on.name = "Claude Desktop";
+    on.connected = true;
+    Harness off = on;
+    off.connected = false;
+
+    ClaudeCheckRow look = ClaudeCheckRow::look(on, true, std::nullopt);
+    EXPECT_TRUE(look.labelWhite);
+    EXPECT_EQ(look.pillFill, 0.12);
+    EXPECT_TRUE(look.boxAccent);
+    EXPECT_EQ(look.mark, ClaudeCheckRow::Mark::check);
+    EXPECT_FALSE(look.pending);
+    EXPECT_EQ(look.tooltip, "Disable Corvane in Claude Desktop");
+    EXPECT_EQ(look.accessibilityValue, "On");
+
+    look = ClaudeCheckRow::look(off, true, std::nullopt);
+    EXPECT_FALSE(look.labelWhite);
+    EXPECT_EQ(look.pillFill, 0.06);
+    EXPECT_FALSE(look.boxAccent);
+    EXPECT_EQ(look.mark, ClaudeCheckRow::Mark::none);
+    EXPECT_EQ(look.accessibilityValue, "Off");
+    EXPECT_FALSE(look.disabled);
+    EXPECT_TRUE(ClaudeCheckRow::look(off, false, std::nullopt).disabled);
+
+    // Switching either way lights it, spins and takes no clicks.
+    look = ClaudeCheckRow::look(off, true, true);
+    EXPECT_TRUE(look.lit);
+    EXPECT_TRUE(look.pending);
+    EXPECT_EQ(look.mark, ClaudeCheckRow::Mark::spinner);
+    EXPECT_TRUE(look.disabled);
+    EXPECT_EQ(look.accessibilityValue, "Enabling");
+    EXPECT_EQ(ClaudeCheckRow::look(on, true, false).accessibilityValue, "Disabling");
+    EXPECT_EQ(ClaudeCheckRow::opacity(std::nullopt, 0.55), 1);
+    EXPECT_EQ(ClaudeCheckRow::opacity(true, 0.55), 0.55);
+}
+
+TEST(HarnessIconPulse, RestsBeatsAndStops) {
+    ViewTestEnvironment env;
+    HarnessIconPulse pulse;
+    pulse.update(std::nullopt, false, false);
+    EXPECT_EQ(pulse.opacity(), 0.55);
+    EXPECT_EQ(pulse.duration(), 0);
+
+    // A pending change beats at once from the resting value, then every 0.65 s.
+    pulse.update(true, false, true);
+    std::vector<double> seen{pulse.opacity()};
+    EXPECT_EQ(pulse.duration(), 650);
+    EXPECT_TRUE(pulse.easesInOut());
+    for (int i = 0; i < 3; ++i) {
+        env.advance(650);
+        seen.push_back(pulse.opacity());
+    }
+    EXPECT_EQ(seen, (std::vector<double>{1, 0.55, 1, 0.55}));
+
+    // A wish while it beats neither restarts nor doubles the beat.
+    env.advance(300);
+    pulse.update(false, true, true);
+    EXPECT_EQ(pulse.opacity(), 0.55);
+    EXPECT_EQ(env.scheduler.pending(), 1u);
+    env.advance(350);
+    EXPECT_EQ(pulse.opacity(), 1);
+
+    // The change ended: it eases to its resting value within 0.2 s and beats no more.
+    pulse.update(std::nullopt, true, true);
+    EXPECT_EQ(pulse.opacity(), 1);
+    EXPECT_EQ(pulse.duration(), 200);
+    EXPECT_FALSE(pulse.easesInOut());
+    EXPECT_FALSE(pulse.beating());
+
+    // Leaving the panel stops it where it is; so does a pulse that is gone.
+    pulse.update(true, true, true);
+    pulse.stop();
+    env.advance(2000);
+    EXPECT_EQ(pulse.opacity(), 0.55);
+    auto gone = std::make_unique<HarnessIconPulse>();
+    gone->update(true, true, false);
+    gone.reset();
+    env.advance(700);
+    EXPECT_EQ(env.scheduler.pending(), 0u);
+}
+
+} // namespace
