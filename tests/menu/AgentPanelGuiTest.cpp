@@ -52,10 +52,6 @@ QQuickItem* find(QQuickItem* root, const QString& name) {
     return nullptr;
 }
 
-QQuickItem* link(QQuickItem* root) {
-    return find(root, QStringLiteral("restartLink"));
-}
-
 void click(QQuickWindow& window, QQuickItem* item) {
     const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     const QPointF global = window.mapToGlobal(at);
