@@ -10,10 +10,6 @@ std::optional<bool> wish(const std::map<QString, bool>& pending, const QString& 
     return found != pending.end() ? std::optional<bool>(found->second) : std::nullopt;
 }
 
-QVariant optional(const std::optional<bool>& value) {
-    return value ? QVariant(*value) : QVariant();
-}
-
 QVariantMap target(const QString& label, const Harness& h, std::optional<bool> pending) {
     const ClaudeCheckRow look =
         ClaudeCheckRow::look(h, HarnessActions::canToggleHarness(h), pending);

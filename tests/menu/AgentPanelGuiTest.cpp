@@ -1,20 +1,56 @@
 #include "charts/ChartViews.h"
+#include "cli/AppFiles.h"
 #include "companion/Companion.h"
+#include "platform/ChildProcess.h"
+#include "sessions/AgentSessionScanner.h"
+#include "sessions/SettingsChanges.h"
 #include "support/StandInLog.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-// The agent rows over the real model and the stand-in CLI, clicked in a window: keyboard focus
-// opens the detail card, and the tile and its check switch the agent through the setup engine.
+// The agent rows over the real model and the stand-in CLI, clicked in a window: a switch runs
+// the setup engine, and a settings change recorded after a Claude Code session started in a
+// tmux pane lists that session under the agent's row, where two clicks on its link quit the
+// agent and resume its conversation in the same pane.
 
 namespace {
+
+int run(const QStringList& argv) {
+    QProcess process;
+    process.start(argv.front(), argv.mid(1));
+    process.waitForFinished(10000);
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+QStringList lines(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+// Repeaters' rows hang in the visual tree only.
+QQuickItem* find(QQuickItem* root, const QString& name) {
+    for (QQuickItem* child : root->childItems()) {
+        if (child->objectName() == name && child->isVisible())
+            return child;
+        if (QQuickItem* found = find(child, name))
+            return found;
+    }
+    return nullptr;
+}
 
 void click(QQuickWindow& window, QQuickItem* item) {
     const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
@@ -61,6 +97,18 @@ protected:
             cli.searchPath = qEnvironmentVariable("PATH");
             cli.hasLoginShellPath = true;
             return cli;
+        };
+        // Only the agents this test started: other agents on the machine come and go.
+        services.scanSessions = [home = home](const QString& folder,
+                                              const Companion::Environment& environment) {
+            AgentSessionScanner::Environment hash;
+            for (const auto& [name, value] : environment)
+                hash.insert(name, value);
+            std::vector<AgentSession> own;
+            for (const AgentSession& s : AgentSessionScanner::scan(folder, hash, true))
+                if (AgentSessionScanner::executable(s.pid).value_or("").startsWith(home))
+                    own.push_back(s);
+            return own;
         };
         companion = std::make_unique<Companion>(LaunchOptions{}, services);
         EXPECT_TRUE(waitUntil(
@@ -152,4 +200,90 @@ TEST_F(AgentPanelGuiTest, ClickingTheTileAndItsCheckSwitchesTheAgentThroughTheCl
                     words.contains("connect");
     }
     EXPECT_EQ(connects, 1);
+}
+
+TEST_F(AgentPanelGuiTest, LedgerChangeListsTheSessionAndTwoClicksResumeItInItsPane) {
+    const QString log = home + "/agent.log";
+    TestEnvironment::setEnv("AGENT_FAKE_LOG", log.toStdString());
+    TestEnvironment::setEnv("AGENT_FAKE_CLAUDE_DIR", (home + "/.claude").toStdString());
+    QDir().mkpath(home + "/.claude/projects/p");
+    QFile(home + "/.claude/projects/p/abc.jsonl").open(QIODevice::WriteOnly);
+    // A copy, not a link: the process table names the copy.
+    QDir().mkpath(home + "/bin");
+    const QString claude = home + "/bin/claude";
+    ASSERT_TRUE(QFile::copy(TestEnvironment::fake("agent-fake"), claude));
+    QFile::setPermissions(claude, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    const QString socket = "panel-restart-" + QString::number(::getpid());
+    ASSERT_EQ(run({"/usr/bin/tmux", "-L", socket, "-f", "/dev/null", "new-session", "-d", "-x",
+                   "80", "-y", "24", "--", claude, "--session-id", "abc"}),
+              0);
+    struct KillServer {
+        QString socket;
+        ~KillServer() { run({"/usr/bin/tmux", "-L", socket, "kill-server"}); }
+    } server{socket};
+    ASSERT_TRUE(waitUntil([&] { return lines(log).size() == 1; }));
+
+    Companion& c = connected();
+
+    // The settings change after the session started (as the process table dates it), and
+    // while it waits at its prompt (ours is the copy in this test's home).
+    std::optional<AgentSession> ours;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const AgentSession& s : AgentSessionScanner::scan(home, {{"HOME", home}}, true))
+            if (s.resume == AgentSession::Resume::session("abc") && s.busy == false &&
+                AgentSessionScanner::executable(s.pid).value_or("").startsWith(home))
+                ours = s;
+        return ours.has_value();
+    }));
+    ASSERT_TRUE(
+        waitUntil([&] { return QDateTime::currentMSecsSinceEpoch() / 1000.0 > ours->started; }));
+    const QDateTime changed = QDateTime::currentDateTimeUtc();
+    SettingsChanges::record({"claude-code"}, SettingsChange::of(SettingsChange::Kind::turnedOff),
+                            changed, changed, {}, {}, {},
+                            AppFiles::directory(home, ChildProcess::currentEnvironment()));
+    const auto listed = [&] {
+        for (const AgentSession& s : c.restarts().restartSessions())
+            if (s.id() == ours->id())
+                return true;
+        return false;
+    };
+    c.restarts().scanSessions();
+    ASSERT_TRUE(waitUntil(listed, std::chrono::seconds(20)));
+
+    QQuickItem* group = show("claude-code");
+    ASSERT_TRUE(group);
+    // Our session's row, and the restart link in it.
+    const auto ourLink = [&]() -> QQuickItem* {
+        QQuickItem* found = nullptr;
+        const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            for (QQuickItem* child : item->childItems()) {
+                if (!found && child->property("session").toString() == ours->id())
+                    found = find(child, QStringLiteral("restartLink"));
+                walk(child);
+            }
+        };
+        walk(group);
+        return found;
+    };
+    ASSERT_TRUE(waitUntil([&] { return ourLink() != nullptr; }));
+    EXPECT_EQ(ourLink()->property("title").toString(), "Restart");
+
+    click(window, ourLink());
+    ASSERT_TRUE(
+        waitUntil([&] { return ourLink()->property("title").toString() == "Confirm restart"; }));
+    EXPECT_EQ(lines(log).size(), 1); // one click only arms it
+    click(window, ourLink());
+
+    ASSERT_TRUE(waitUntil([&] { return lines(log).size() >= 2; }, std::chrono::seconds(30)))
+        << lines(log).join('|').toStdString();
+    EXPECT_EQ(lines(log)[1], "--resume abc");
+    // Resumed in the first pane, which still holds the agent.
+    QProcess pane;
+    pane.start("/usr/bin/tmux",
+               {"-L", socket, "display-message", "-p", "-t", "%0", "#{pane_dead}"});
+    pane.waitForFinished(5000);
+    EXPECT_EQ(pane.readAllStandardOutput().trimmed(), "0");
+    // Its row goes once the restarted session is seen.
+    EXPECT_TRUE(waitUntil([&] { return !listed(); }, std::chrono::seconds(20)));
 }
