@@ -334,6 +334,39 @@ Item {
         }
     }
 
+    // The agent's model card beside the panel while the panel's mode names it.
+    SideCardHost {
+        id: sideCard
+        companion: root.companion
+    }
+    SnappyPopover {
+        anchors.fill: parent
+        isPresented: sideCard.content === "model" && sideCard.client === root.harness
+        beside: true
+        interactive: true
+        leading: true
+        popsIn: false
+        content: Component {
+            Item {
+                implicitWidth: 290
+                implicitHeight: modelCard.implicitHeight + 16
+                ModelCard {
+                    id: card
+                    companion: root.companion
+                    client: root.harness
+                }
+                ModelCardView {
+                    id: modelCard
+                    x: 8
+                    y: 8
+                    width: 290 - 16
+                    card: card
+                }
+            }
+        }
+        onDismissed: if (sideCard.client === root.harness) sideCard.close()
+    }
+
     // The detail card beside the panel, shown by the row's hover timing.
     SnappyPopover {
         anchors.fill: parent
