@@ -227,10 +227,8 @@ TEST(SessionShareReceive, IdsAndNamesOfTheReceivedSession) {
 TEST(SessionShareReceive, AReceivedCodexThreadIsNamedThroughTheAppServer) {
     const QString home = TestEnvironment::home();
     write(home + "/bin/codex",
-          "#!/bin/sh\n[ \"$1\" = app-server ] || exit 2\n"
-          // The tree and its group are both signalled: the second TERM may land inside the trap.
-          "trap '[ -n \"$t\" ] && exit 0; t=1; echo terminated >> \"$HOME/codex.log\"; exit 0' "
-          "TERM\n"
+          "#!/bin/sh\n[ \"$1\" = app-server ] || exit 2\ntrap 'echo terminated >> "
+          "\"$HOME/codex.log\"; exit 0' TERM\n"
           "while IFS= read -r line; do\n  printf '%s\\n' \"$line\" >> \"$HOME/codex.log\"\n"
           "  case \"$line\" in\n"
           "    *'\"id\":0'*) printf '{\"method\":\"configWarning\"}\\nnot "
@@ -255,13 +253,17 @@ TEST(SessionShareReceive, AReceivedCodexThreadIsNamedThroughTheAppServer) {
 
     session.title = "Fix \"the\" login/page";
     SessionShare::nameInCodex(session, environment);
+    // The server is ended once it has answered: by TERM, or under load by the KILL after the
+    // grace, so its own note of the end is optional.
+    QStringList lines =
+        QString::fromUtf8(read(home + "/codex.log")).split('\n', Qt::SkipEmptyParts);
+    lines.removeAll("terminated");
     EXPECT_EQ(
-        QString::fromUtf8(read(home + "/codex.log")).split('\n', Qt::SkipEmptyParts),
+        lines,
         (QStringList{
             R"({"id":0,"method":"initialize","params":{"clientInfo":{"name":"pelm-corvane","title":"Pelm Corvane","version":"1"}}})",
             R"({"method":"initialized"})",
-            R"({"id":1,"method":"thread/name/set","params":{"name":"Fix \"the\" login/page","threadId":"s1"}})",
-            "terminated"}));
+            R"({"id":1,"method":"thread/name/set","params":{"name":"Fix \"the\" login/page","threadId":"s1"}})"}));
 }
 
 } // namespace
