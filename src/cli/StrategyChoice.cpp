@@ -16,7 +16,7 @@ StrategyChoice StrategyChoice::decode(const Wire::Fields& f) {
 QString StrategyChoice::detail() const {
     if (kind == QLatin1String("global_settings"))
         return QStringLiteral("Coding default");
-    if (kind == QLatin1String("company_workload"))
+    if (isCompany())
         return QStringLiteral("Company workload");
     return QStringLiteral("Workload");
 }

@@ -19,6 +19,8 @@ struct StrategyChoice {
     static StrategyChoice decode(const Wire::Fields& f);
 
     QString id() const { return profileID.value_or(kind); }
+    // A workload the account's company set up: read through its own command, never edited here.
+    bool isCompany() const { return kind == QLatin1String("company_workload"); }
     // "Coding default", "Company workload" or "Workload".
     QString detail() const;
 };

@@ -13,7 +13,6 @@
 
 namespace {
 const QString globalSettings = QStringLiteral("global_settings");
-const QString companyWorkload = QStringLiteral("company_workload");
 constexpr std::size_t prefetchLimit = 8;
 } // namespace
 
@@ -50,7 +49,7 @@ void Companion::prefetchWorkloadDetails(const StrategySet& set) {
     const std::vector<StrategyChoice> workloads = set.workloads();
     for (std::size_t i = 0; i < workloads.size() && i < prefetchLimit; ++i) {
         const StrategyChoice& choice = workloads[i];
-        if (choice.kind != companyWorkload && !workloads_->workloadDetails().count(choice.id()))
+        if (!choice.isCompany() && !workloads_->workloadDetails().count(choice.id()))
             loadWorkloadDetail(choice, true);
     }
 }
@@ -93,8 +92,8 @@ void Companion::loadWorkloadDetail(const StrategyChoice& choice, bool quiet) {
         }
         self->gateway_->endReader(QStringLiteral("workload:") + id, worker);
     };
-    read(QPointer<Companion>(this), id, Command::workload(id, choice.kind == companyWorkload),
-         quiet, worker, signedInUser());
+    read(QPointer<Companion>(this), id, Command::workload(id, choice.isCompany()), quiet, worker,
+         signedInUser());
 }
 
 void Companion::loadVivizavovoModels(const std::optional<QString>& capable) {

@@ -4,10 +4,6 @@
 #include "menu/ModelPickerCatalog.h"
 #include "menu/Motion.h"
 
-namespace {
-const QString companyWorkload = QStringLiteral("company_workload");
-}
-
 WorkloadPicker::WorkloadPicker(QObject* parent)
     : QObject(parent),
       rows_({QStringLiteral("title"), QStringLiteral("company"), QStringLiteral("current"),
@@ -93,7 +89,7 @@ void WorkloadPicker::refresh() {
         for (const StrategyChoice& c : shown_)
             rows.push_back({c.id(),
                             {{QStringLiteral("title"), c.name},
-                             {QStringLiteral("company"), c.kind == companyWorkload},
+                             {QStringLiteral("company"), c.isCompany()},
                              {QStringLiteral("current"), c.isCurrent},
                              {QStringLiteral("applying"),
                               being != applying.end() && being->second.id() == c.id()},

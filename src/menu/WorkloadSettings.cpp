@@ -3,10 +3,6 @@
 #include "cli/ModelLabel.h"
 #include "companion/Companion.h"
 
-namespace {
-const QString companyWorkload = QStringLiteral("company_workload");
-}
-
 WorkloadSettings::WorkloadSettings(QObject* parent) : QObject(parent) {}
 
 Companion* WorkloadSettings::companion() const {
@@ -123,7 +119,7 @@ QString WorkloadSettings::error() const {
 bool WorkloadSettings::showsEdit() const {
     const WorkloadDetail* d = detail();
     const auto c = choice();
-    return d && c && c->kind != companyWorkload && d->editableHere();
+    return d && c && !c->isCompany() && d->editableHere();
 }
 
 std::optional<QString> WorkloadSettings::useModel() const {
