@@ -144,12 +144,12 @@ void Companion::recordRefreshFailure(const std::exception_ptr& error, const QStr
 void Companion::snapshotFailure(const std::exception_ptr& error, int captured) {
     if (harnessActions_->revision() != captured)
         return;
-    publish(Field::cachedUsage, cachedUsage_, std::set<Key>{});
+    publish(Field::cachedUsage, usage_.cachedUsage, std::set<Key>{});
     recordRefreshFailure(error, QStringLiteral("snapshot"));
 }
 
 void Companion::accountFailure(const std::exception_ptr& error, int captured) {
     if (harnessActions_->revision() == captured)
-        publish(Field::cachedUsage, cachedUsage_, std::set<Key>{});
+        publish(Field::cachedUsage, usage_.cachedUsage, std::set<Key>{});
     recordRefreshFailure(error, QStringLiteral("account"));
 }
