@@ -43,10 +43,8 @@ bool Companion::apply(const SnapshotLine& line, bool cached) {
             harnessActions_->setHarnesses(withDesktop(*list));
             return true;
         }
-        if (!cached && line.error) {
-            panel_->setMessage(*line.error);
-            publish(Field::stale, stale_, true);
-        }
+        if (!cached && line.error)
+            refreshLoop_->partFailed(*line.error);
         return false;
     }
     if (section == QLatin1String("usage")) {
@@ -137,9 +135,7 @@ bool Companion::applyUsage(const ValueOrError<Usage>& outcome) {
         update(Field::cachedUsage, cachedUsage_, [](auto& set) { set.erase(1); });
         publish(Field::usageUnavailable, usageUnavailable_, false);
         publish(Field::sessionExpired, sessionExpired_, false);
-        panel_->setMessage(std::nullopt);
-        publish(Field::stale, stale_, false);
-        failures_ = 0;
+        refreshLoop_->succeeded();
         return true;
     }
     const std::exception_ptr& error = outcome.error();
@@ -151,14 +147,12 @@ bool Companion::applyUsage(const ValueOrError<Usage>& outcome) {
             services_.telemetry->event(QStringLiteral("session_expired"), {}, TelemetryLevel::warn);
         publish(Field::sessionExpired, sessionExpired_, true);
         publish(Field::usageUnavailable, usageUnavailable_, false);
-        panel_->setMessage(std::nullopt);
-        publish(Field::stale, stale_, false);
-        failures_ = 0;
+        refreshLoop_->succeeded();
         return false;
     }
     publish(Field::usageUnavailable, usageUnavailable_, true);
     update(Field::cachedUsage, cachedUsage_, [](auto& set) { set.erase(1); });
-    recordRefreshFailure(error, QStringLiteral("usage"));
+    refreshLoop_->failed(error, QStringLiteral("usage"));
     return true;
 }
 
@@ -224,11 +218,7 @@ void Companion::clearAccountData() {
     modelCatalogs_->clear();
     workloads_->reset();
 
-    if (backgroundRefreshWorker_) {
-        backgroundRefreshWorker_->cancel();
-        backgroundRefreshWorker_.reset();
-    }
-    backgroundRefresh_.reset();
+    refreshLoop_->resetBackground();
 }
 
 // The harness, key-total and range usage reads, which belong to one account and one day.
