@@ -24,6 +24,7 @@
 #include "companion/PreviewFixture.h"
 #include "companion/PublishedField.h"
 #include "companion/RefreshLoop.h"
+#include "companion/SpendState.h"
 #include "companion/Workloads.h"
 #include "platform/Scheduler.h"
 #include "platform/ValueOrError.h"
@@ -63,12 +64,6 @@
 #include <vector>
 
 class CLIWorker;
-
-// The outcome of one per-model AI-spend read.
-struct ModelSpendRead {
-    std::optional<AISpend> spend; // none: failed
-    bool failed() const { return !spend; }
-};
 
 // Getter of one published value; the value itself is written only through Companion::publish.
 #define CORVANE_PUBLISHED(Type, name)                                                              \
@@ -110,64 +105,10 @@ public:
     using Key = std::int64_t; // HistoryRange::key
 
     // Every published value, for changed(Field).
-    enum class Field {
-        status,
-        sessionExpired,
-        signingOut,
-        signOutError,
-        usage,
-        usageUnavailable,
-        harnessUsage,
-        usageErrors,
-        loadingUsage,
-        historyRange,
-        historyMetric,
-        hiddenGroups,
-        historyGrouping,
-        rangeUsage,
-        rangeHarnessUsage,
-        harnessTotals,
-        keyTotals,
-        rangeFailed,
-        loadingRange,
-        harnessGroupUsage,
-        harnessGroupFailed,
-        cachedUsage,
-        defaultRangeDecided,
-        aiSpend,
-        rangeSpend,
-        aiSpendFailed,
-        aiSpendUnsupported,
-        rangeSpendFailed,
-        tagKeys,
-        tagSpend,
-        loadingRangeSpend,
-        failedRangeSpend,
-        cachedSpend,
-        modelSpend,
-        loadingModelSpend,
-        modelSpendUnsupported,
-        loginEnabled,
-        statusDisplay,
-        hapticsEnabled,
-        telemetryAllowed,
-        telemetryEnabled,
-        searchEnabled,
-        searchShortcut,
-        searchAvailable,
-        glassEnabled,
-    };
-    Q_ENUM(Field)
+    using Field = CompanionFields::Field;
 
     using CLIInstallState = CLIGateway::InstallState;
-    struct TagRead {
-        Key range = 0;
-        QString key;
-        bool operator==(const TagRead&) const = default;
-        bool operator<(const TagRead& o) const {
-            return range != o.range ? range < o.range : key < o.key;
-        }
-    };
+    using TagRead = SpendState::TagRead;
 
     // The application's instance: reads the stored settings, starts the tick, the sign-in
     // watch, puts back the day's caches and starts the first refresh and session scan.
@@ -268,7 +209,7 @@ public:
     bool applyLine(const SnapshotLine& line, bool cached) { return apply(line, cached); }
 
     // --- AI spend, limits, layouts, per-model spend, totals, workloads and the preview
-    enum class SpendCoverage { complete, loading, partial };
+    using SpendCoverage = SpendState::Coverage;
     // The preview model of the onboarding: sample data, no CLI, no timer, no stored settings.
     struct PreviewTag {};
     Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot, CompanionServices services = {},
@@ -430,20 +371,12 @@ public:
     CORVANE_PUBLISHED(std::set<Key>, cachedUsage)
     CORVANE_PUBLISHED(bool, defaultRangeDecided)
 
-    CORVANE_PUBLISHED(std::optional<AISpend>, aiSpend)
-    CORVANE_PUBLISHED(std::map<Key CORVANE_COMMA AISpend>, rangeSpend)
-    CORVANE_PUBLISHED(bool, aiSpendFailed)
-    CORVANE_PUBLISHED(bool, aiSpendUnsupported)
-    CORVANE_PUBLISHED(std::set<Key>, rangeSpendFailed)
-    CORVANE_PUBLISHED(std::map<Key CORVANE_COMMA GroupingRead<std::vector<QString>>>, tagKeys)
-    CORVANE_PUBLISHED(std::map<TagRead CORVANE_COMMA GroupingRead<AISpendTags>>, tagSpend)
-    CORVANE_PUBLISHED(std::set<Key>, loadingRangeSpend)
-    CORVANE_PUBLISHED(std::set<Key>, failedRangeSpend)
-    CORVANE_PUBLISHED(std::set<QString>, cachedSpend)
-    CORVANE_PUBLISHED(std::map<Key CORVANE_COMMA std::map<QString CORVANE_COMMA ModelSpendRead>>,
-                      modelSpend)
-    CORVANE_PUBLISHED(std::map<Key CORVANE_COMMA std::set<QString>>, loadingModelSpend)
-    CORVANE_PUBLISHED(bool, modelSpendUnsupported)
+public:
+    // The account's AI spend, written only by the model.
+    const SpendState& spendState() const { return spend_; }
+
+private:
+    SpendState spend_;
 
     CORVANE_PUBLISHED(bool, loginEnabled)
 public:
@@ -475,6 +408,8 @@ private:
         announce(field);
     }
     void announce(Field field);
+    // Each of a value type's written fields, in order.
+    void announce(const std::vector<Field>& fields);
     void observe(Field field);
 
     void startUp();
@@ -606,22 +541,11 @@ private:
     QDateTime launchedAt_;
     bool usageRestoredRecently_ = false;
 
-    // Spend.
-    QDateTime lastAISpend_;
-    std::set<QString> loadingTagReads_;
-    std::map<QString, QDateTime> lastTagRead_;
-    std::vector<QString> knownTagKeys_;
+    // Spend: memos of the views' reads and the base read's worker.
     std::map<QString, std::optional<BudgetPace>> paces_;
     std::map<QString, std::vector<std::optional<double>>> allowances_;
     std::map<QString, UsageHistory> productCharts_;
     std::map<Key, std::vector<AISpend::Source>> outside_;
-    std::optional<Key> refiningSpend_;
-    bool loadingBaseSpend_ = false;
-    std::optional<HistoryRange> pendingRefine_;
-    std::map<Key, QDateTime> lastRangeSpend_;
-    std::map<QString, QByteArray> savedSpend_;
-    std::map<Key, std::map<QString, QDateTime>> lastModelSpend_;
-    std::set<QString> modelSpendSources_;
     std::shared_ptr<CLIWorker> aiSpendWorker_;
 
     // Restarts.

@@ -40,6 +40,11 @@ void Companion::announce(Field field) {
     }
 }
 
+void Companion::announce(const std::vector<Field>& fields) {
+    for (Field field : fields)
+        announce(field);
+}
+
 // Memo tables never outlive the data they were computed from.
 void Companion::observe(Field field) {
     switch (field) {
