@@ -1,7 +1,6 @@
 #pragma once
 
 #include "cli/AccountStatus.h"
-#include "cli/BackgroundRefreshFallback.h"
 #include "cli/BenchmarkOptions.h"
 #include "cli/Harness.h"
 #include "cli/LaunchOptions.h"
@@ -24,6 +23,7 @@
 #include "companion/PanelState.h"
 #include "companion/PreviewFixture.h"
 #include "companion/PublishedField.h"
+#include "companion/RefreshLoop.h"
 #include "companion/SpendState.h"
 #include "companion/UsageState.h"
 #include "companion/Workloads.h"
@@ -89,8 +89,6 @@ class Companion : public QObject {
     Q_PROPERTY(bool connected READ isConnected NOTIFY accountChanged)
     Q_PROPERTY(QString accountLabel READ accountLabel NOTIFY accountChanged)
     Q_PROPERTY(bool sessionExpired READ sessionExpired NOTIFY accountChanged)
-    Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshStateChanged)
-    Q_PROPERTY(bool stale READ stale NOTIFY refreshStateChanged)
     Q_PROPERTY(bool usageUnavailable READ usageUnavailable NOTIFY refreshStateChanged)
     Q_PROPERTY(bool rangeSettled READ rangeSettled NOTIFY rangeStateChanged)
     Q_PROPERTY(bool isPreview READ isPreview CONSTANT)
@@ -156,7 +154,7 @@ public:
     void setSearch(bool wanted);
 
     // --- the refresh loop
-    void refresh();
+    void refresh() { refreshLoop_->refresh(); }
     void panelVisible(bool shown);
     void menuOpened();
     void scanSessions();
@@ -168,6 +166,8 @@ public:
     // --- the sub-models, each publishing its own state
     // The CLI: located once, gated, keyed readers, the installer.
     CLIGateway& gateway() const { return *gateway_; }
+    // The tick, refreshes, their back-off and the stale mark.
+    RefreshLoop& refreshLoop() const { return *refreshLoop_; }
     // The message, the notice and the panel's transient state.
     PanelState& panel() const { return *panel_; }
     // The workload choices, details and editor options.
@@ -188,8 +188,6 @@ public:
     void resetPanelAfterClose();
 
     // --- state read by views and tests
-    int failures() const { return failures_; }
-    bool snapshotUnsupported() const { return snapshotUnsupported_; }
     bool visible() const { return visible_; }
     bool sleeping() const { return sleeping_; }
     bool quitting() const { return quitting_; }
@@ -200,9 +198,7 @@ public:
     QStringList signInWatchPaths() const;
     QStringList signInFolders() const;
     const std::map<Key, int>& snapshotWindows() const { return snapshotWindows_; }
-    const QDateTime& lastRefresh() const { return lastRefresh_; }
     int scansStarted() const { return scansStarted_; }
-    const BackgroundRefreshFallback& backgroundRefresh() const { return backgroundRefresh_; }
 
     // The range shown, set without a read (the render tool's fixtures, the benchmark).
     void setHistoryRange(const HistoryRange& range);
@@ -367,9 +363,6 @@ public:
 private:
     SpendState spend_;
 
-    CORVANE_PUBLISHED(bool, stale)
-    CORVANE_PUBLISHED(bool, refreshing)
-
     CORVANE_PUBLISHED(bool, loginEnabled)
 public:
     void setLoginEnabled(bool on) { publish(Field::loginEnabled, loginEnabled_, on); }
@@ -389,8 +382,6 @@ public:
     }
 
 private:
-    friend class CompanionRefreshRun;
-
     // Assigns a published value, runs its observer and announces it.
     template <typename T, typename V> void publish(Field field, T& slot, V&& value) {
         slot = std::forward<V>(value);
@@ -408,8 +399,6 @@ private:
 
     void startUp();
     void readSettings();
-    void armTick();
-    void tick();
     void refreshOnOpen();
     QDateTime now() const { return services_.clock->now(); }
     // The signed-in user's id; none without a status or a user.
@@ -424,15 +413,11 @@ private:
     void scheduleSignInCheck();
     QString configHome(bool preferResolved) const;
 
-    // Refresh and snapshot.
-    QCoro::Task<void> refreshTask(int captured, std::vector<std::shared_ptr<CLIWorker>> workers);
-    QCoro::Task<void> separateReads(int captured, std::vector<std::shared_ptr<CLIWorker>> workers,
-                                    bool* outdated);
+    // What a refresh reads (CompanionRefresh, CompanionSnapshot); the loop is RefreshLoop's.
+    void makeRefreshLoop();
+    QCoro::Task<bool> separateReads(int captured, std::vector<std::shared_ptr<CLIWorker>> workers);
     QCoro::Task<void> streamSnapshot(int captured, std::shared_ptr<CLIWorker> worker,
                                      std::optional<std::set<Key>> windows);
-    void snapshotFailure(const std::exception_ptr& error, int captured);
-    void accountFailure(const std::exception_ptr& error, int captured);
-    void recordRefreshFailure(const std::exception_ptr& error, const QString& read);
 
     // Applying sections.
     bool apply(const SnapshotLine& line, bool cached);
@@ -458,9 +443,7 @@ private:
     // The restart controller, given the model's CLI environment and session scanner.
     void makeRestartController();
 
-    // Session scan and background sync.
-    void maybeRunBackgroundRefresh();
-    QCoro::Task<void> backgroundRefreshTask(int captured, std::shared_ptr<CLIWorker> worker);
+    // Session scan.
     QString ledgerPath() const;
     QString signalsDirectory(const Environment& environment) const;
 
@@ -541,14 +524,9 @@ private:
     // CLI and refresh loop.
     std::unique_ptr<CLIGateway> gateway_;
     void makeGateway();
-    std::vector<std::shared_ptr<CLIWorker>> refreshWorkers_;
-    bool snapshotUnsupported_ = false;
+    // The app's state folder: the day's snapshot and spend, the settings-change ledger.
     QString snapshotDirectory_;
-    Scheduler::Handle timer_;
-    QDateTime lastRefresh_;
-    BackgroundRefreshFallback backgroundRefresh_{0};
-    std::shared_ptr<CLIWorker> backgroundRefreshWorker_;
-    int failures_ = 0;
+    std::unique_ptr<RefreshLoop> refreshLoop_;
 
     // Panel.
     bool visible_ = false;

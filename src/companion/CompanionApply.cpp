@@ -43,10 +43,8 @@ bool Companion::apply(const SnapshotLine& line, bool cached) {
             harnessActions_->setHarnesses(withDesktop(*list));
             return true;
         }
-        if (!cached && line.error) {
-            panel_->setMessage(*line.error);
-            publish(Field::stale, stale_, true);
-        }
+        if (!cached && line.error)
+            refreshLoop_->partFailed(*line.error);
         return false;
     }
     if (section == QLatin1String("usage") && !cached && days == 1) {
@@ -110,9 +108,7 @@ bool Companion::applyUsage(const ValueOrError<Usage>& outcome) {
     if (const Usage* usage = outcome.get()) {
         announce(usage_.storeToday(*usage));
         publish(Field::sessionExpired, sessionExpired_, false);
-        panel_->setMessage(std::nullopt);
-        publish(Field::stale, stale_, false);
-        failures_ = 0;
+        refreshLoop_->succeeded();
         return true;
     }
     const std::exception_ptr& error = outcome.error();
@@ -124,13 +120,11 @@ bool Companion::applyUsage(const ValueOrError<Usage>& outcome) {
             services_.telemetry->event(QStringLiteral("session_expired"), {}, TelemetryLevel::warn);
         publish(Field::sessionExpired, sessionExpired_, true);
         publish(Field::usageUnavailable, usage_.usageUnavailable, false);
-        panel_->setMessage(std::nullopt);
-        publish(Field::stale, stale_, false);
-        failures_ = 0;
+        refreshLoop_->succeeded();
         return false;
     }
     announce(usage_.failToday());
-    recordRefreshFailure(error, QStringLiteral("usage"));
+    refreshLoop_->failed(error, QStringLiteral("usage"));
     return true;
 }
 
@@ -143,11 +137,7 @@ void Companion::clearAccountData() {
     modelCatalogs_->clear();
     workloads_->reset();
 
-    if (backgroundRefreshWorker_) {
-        backgroundRefreshWorker_->cancel();
-        backgroundRefreshWorker_.reset();
-    }
-    backgroundRefresh_.reset();
+    refreshLoop_->resetBackground();
 }
 
 void Companion::rollOverDay() {

@@ -43,8 +43,6 @@ enum class Field {
     modelSpend,
     loadingModelSpend,
     modelSpendUnsupported,
-    stale,
-    refreshing,
     loginEnabled,
     statusDisplay,
     hapticsEnabled,

@@ -25,7 +25,6 @@ Companion::Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot,
     readSettings();
     makeSubModels();
     aiSpendWorker_ = std::make_shared<CLIWorker>();
-    backgroundRefresh_ = BackgroundRefreshFallback(RefreshSchedule::backgroundRefresh());
     makeRestartController();
     constructed_ = true;
 

@@ -20,8 +20,6 @@ void Companion::announce(Field field) {
             emit signInWarningChanged(lastSignInWarning_);
         }
         break;
-    case Field::refreshing:
-    case Field::stale:
     case Field::usageUnavailable:
         emit refreshStateChanged();
         break;
