@@ -1,4 +1,5 @@
 #include "charts/ChartViews.h"
+#include "charts/RangeDayMark.h"
 #include "charts/RangePicker.h"
 #include "companion/Companion.h"
 #include "menu/MenuPanelModel.h"
@@ -9,6 +10,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -137,6 +139,37 @@ TEST_F(RangePickerGuiTest, AReadyMadeRangeOrReturnAfterTwoClicksSelectsAndCloses
     settle();
     EXPECT_FALSE(companion->panel().extensionMode());
     EXPECT_EQ(companion->historyRange(), HistoryRange::customKeys("2026-03-03", "2026-03-09"));
+}
+
+TEST(RangeDayMark, TheBandIsOneEvenShapeRoundedOnlyWhereTold) {
+    const auto paint = [](bool roundLeft, bool roundRight, bool endpoint) {
+        RangeDayMark mark;
+        mark.setSize(QSizeF(32, 30));
+        mark.setProperty("band", true);
+        mark.setProperty("roundLeft", roundLeft);
+        mark.setProperty("roundRight", roundRight);
+        mark.setProperty("endpoint", endpoint);
+        QImage image(32, 30, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        mark.paint(&painter);
+        return image;
+    };
+    const auto alpha = [](const QImage& image, int x, int y) {
+        return qAlpha(image.pixel(x, y));
+    };
+    const int band = qRound(0.18 * 255);
+    // Where the capsule and a squared half overlap the band is as light as elsewhere.
+    const QImage middle = paint(false, false, false);
+    for (int x : {1, 8, 16, 24, 30})
+        EXPECT_NEAR(alpha(middle, x, 15), band, 2) << x;
+    EXPECT_NEAR(alpha(middle, 0, 2), band, 2);
+    EXPECT_EQ(alpha(middle, 16, 0), 0); // 28 points high in a 30-point cell
+    // Rounded on the left: its outer corner stays clear, the right one squared.
+    const QImage start = paint(true, false, true);
+    EXPECT_EQ(alpha(start, 2, 2), 0);
+    EXPECT_NEAR(alpha(start, 31, 2), band, 2);
+    EXPECT_EQ(alpha(start, 16, 15), 255); // the end's filled circle
 }
 
 } // namespace
