@@ -63,7 +63,7 @@ struct CompanionUsageTestAccess {
             source.tokens = s * 10.0;
             sources.push_back(source);
         }
-        c.outside_[1] = std::move(sources);
+        c.memos_.outside[1] = std::move(sources);
     }
     // An announcement of a value the rows read, as a refresh makes many times.
     static void touch(Companion& c) { c.announce(Companion::Field::keyTotals); }

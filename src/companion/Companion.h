@@ -25,6 +25,7 @@
 #include "companion/PublishedField.h"
 #include "companion/RefreshLoop.h"
 #include "companion/SpendState.h"
+#include "companion/UsageMemos.h"
 #include "companion/UsageState.h"
 #include "companion/Workloads.h"
 #include "platform/Scheduler.h"
@@ -503,19 +504,12 @@ private:
 
     // Usage and ranges.
     std::optional<HarnessLayout> heldHarnessLayout_;
-    std::map<QString, UsageHistory> grouped_;
-    std::map<QString, UsageHistory> harnessCharts_;
-    std::map<Key, UsageHistory> histories_;
     std::map<QString, std::optional<HarnessLayout>> layouts_;
     bool pickedRange_ = false;
     std::map<Key, int> snapshotWindows_;
     QDateTime launchedAt_;
 
-    // Spend: memos of the views' reads and the base read's worker.
-    std::map<QString, std::optional<BudgetPace>> paces_;
-    std::map<QString, std::vector<std::optional<double>>> allowances_;
-    std::map<QString, UsageHistory> productCharts_;
-    std::map<Key, std::vector<AISpend::Source>> outside_;
+    UsageMemos memos_;
     std::shared_ptr<CLIWorker> aiSpendWorker_;
 
     // Restarts.

@@ -131,8 +131,8 @@ bool Companion::applyUsage(const ValueOrError<Usage>& outcome) {
 void Companion::clearAccountData() {
     announce(usage_.reset());
     announce(spend_.reset());
-    grouped_.clear();
-    productCharts_.clear();
+    memos_.grouped.clear();
+    memos_.productCharts.clear();
 
     modelCatalogs_->clear();
     workloads_->reset();
@@ -151,8 +151,8 @@ void Companion::rollOverDay() {
 
     announce(usage_.clearReads());
     announce(spend_.rollOver(sameAccount));
-    grouped_.clear();
-    productCharts_.clear();
+    memos_.grouped.clear();
+    memos_.productCharts.clear();
     loadAISpend();
 }
 

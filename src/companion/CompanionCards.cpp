@@ -9,10 +9,10 @@
 
 const std::vector<AISpend::Source>& Companion::outsideSources(const HistoryRange& range) {
     const Key key = keyOf(range);
-    if (auto it = outside_.find(key); it != outside_.end())
+    if (auto it = memos_.outside.find(key); it != memos_.outside.end())
         return it->second;
     outsideCorvane(range);
-    return outside_[key];
+    return memos_.outside[key];
 }
 
 std::optional<double> Companion::totalSpend(const HistoryRange& range) {
@@ -44,13 +44,13 @@ bool Companion::isLoading(const HistoryRange& range) const {
 
 std::optional<UsageHistory> Companion::history(const HistoryRange& range) {
     const Key key = keyOf(range);
-    if (auto it = histories_.find(key); it != histories_.end())
+    if (auto it = memos_.histories.find(key); it != memos_.histories.end())
         return it->second;
     const Usage* u = usage(range);
     if (!u)
         return std::nullopt;
     UsageHistory built(*u, range.days(now(), calendar()) == 1);
-    histories_[key] = built;
+    memos_.histories[key] = built;
     return built;
 }
 

@@ -137,11 +137,11 @@ Companion::ChartData Companion::chartData(const HistoryRange& range) {
         if (spend && !spend->isAvailable())
             spend.reset();
         const QString memo = prefix + (spend ? QString() : QStringLiteral("corvane"));
-        if (auto it = grouped_.find(memo); it != grouped_.end())
+        if (auto it = memos_.grouped.find(memo); it != memos_.grouped.end())
             return {it->second, false};
         UsageHistory built =
             GroupedHistory::models(*u, spend, range.spendDates(now(), calendar()), singleDay);
-        grouped_[memo] = built;
+        memos_.grouped[memo] = built;
         return {built, false};
     }
     case UsageGrouping::Case::product:
@@ -153,7 +153,7 @@ Companion::ChartData Companion::chartData(const HistoryRange& range) {
             return {std::nullopt, true};
         if (!u)
             return {std::nullopt, usageFailed};
-        if (auto it = grouped_.find(prefix); it != grouped_.end())
+        if (auto it = memos_.grouped.find(prefix); it != memos_.grouped.end())
             return {it->second, false};
         const bool product = grouping.which() == UsageGrouping::Case::product;
         std::optional<Usage> harnesses;
@@ -164,7 +164,7 @@ Companion::ChartData Companion::chartData(const HistoryRange& range) {
             *spend.read, *u, harnesses,
             product ? GroupedHistory::OutsideKey::product : GroupedHistory::OutsideKey::provider,
             range.spendDates(now(), calendar()), singleDay);
-        grouped_[prefix] = built;
+        memos_.grouped[prefix] = built;
         return {built, false};
     }
     case UsageGrouping::Case::tag: {
@@ -173,14 +173,14 @@ Companion::ChartData Companion::chartData(const HistoryRange& range) {
             return {std::nullopt, false};
         if (!read->second.value())
             return {std::nullopt, true};
-        if (auto it = grouped_.find(prefix); it != grouped_.end())
+        if (auto it = memos_.grouped.find(prefix); it != memos_.grouped.end())
             return {it->second, false};
         const QSet<QString> days = range.dates(now(), calendar());
         std::vector<QString> dates(days.begin(), days.end());
         std::sort(dates.begin(), dates.end());
         UsageHistory built = GroupedHistory::tags(*read->second.value(), grouping.tagKey(), dates,
                                                   range.spendDates(now(), calendar()), singleDay);
-        grouped_[prefix] = built;
+        memos_.grouped[prefix] = built;
         return {built, false};
     }
     }

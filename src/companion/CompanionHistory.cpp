@@ -79,11 +79,7 @@ QCoro::Task<void> Companion::windowRead(Key days, int revision, std::shared_ptr<
             loadRange(historyRange_, false);
             loadSideData();
         } else if (harnessActions_->revision() == revision && !worker->isCancelled()) {
-            if (usage_.cachedUsage.count(days))
-                update(Field::cachedUsage, usage_.cachedUsage, [&](auto& set) { set.erase(days); });
-            if (!usage_.rangeUsage.count(days))
-                update(Field::rangeFailed, usage_.rangeFailed,
-                       [&](auto& set) { set.insert(days); });
+            announce(usage_.failRange(days));
         }
     }
     gateway_->endReader(reader, worker);

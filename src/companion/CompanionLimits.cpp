@@ -46,13 +46,13 @@ std::optional<BudgetPace> Companion::budgetPace(const HistoryRange& range) {
     if (!limit || spendLoading(range))
         return std::nullopt;
     const QString key = paceKey(range);
-    if (auto it = paces_.find(key); it != paces_.end())
+    if (auto it = memos_.paces.find(key); it != memos_.paces.end())
         return it->second;
     std::vector<AISpend> reads{*spend_.aiSpend};
     if (auto own = spend_.rangeSpend.find(keyOf(range)); own != spend_.rangeSpend.end())
         reads.push_back(own->second);
     auto pace = BudgetPace::make(*limit, reads, true, now(), calendar());
-    paces_[key] = pace;
+    memos_.paces[key] = pace;
     return pace;
 }
 
@@ -64,9 +64,9 @@ std::vector<std::optional<double>> Companion::budgetAllowances(const HistoryRang
     const QString key = paceKey(range) + QLatin1Char(' ') +
                         (dates.empty() ? QString() : dates.front()) + QLatin1Char(' ') +
                         QString::number(dates.size());
-    if (auto it = allowances_.find(key); it != allowances_.end())
+    if (auto it = memos_.allowances.find(key); it != memos_.allowances.end())
         return it->second;
     auto values = pace->allowances(dates);
-    allowances_[key] = values;
+    memos_.allowances[key] = values;
     return values;
 }

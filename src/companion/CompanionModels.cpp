@@ -13,12 +13,12 @@
 
 std::vector<AISpend::Source> Companion::outsideCorvane(const HistoryRange& range) {
     const Key key = keyOf(range);
-    if (auto it = outside_.find(key); it != outside_.end())
+    if (auto it = memos_.outside.find(key); it != memos_.outside.end())
         return it->second;
     std::vector<AISpend::Source> sources;
     if (auto read = spendData(range))
         sources = read->outsideCorvane(range.spendDates(now(), calendar()));
-    outside_[key] = sources;
+    memos_.outside[key] = sources;
     return sources;
 }
 
@@ -122,11 +122,11 @@ QCoro::Task<void> Companion::readModelSpend(QString model, HistoryRange range,
             update(Field::modelSpend, spend_.modelSpend, [&](auto& map) {
                 map[key].insert_or_assign(model, ModelSpendRead{std::move(spend)});
             });
-            productCharts_.clear();
+            memos_.productCharts.clear();
         };
         auto unsupported = [&] {
             publish(Field::modelSpendUnsupported, spend_.modelSpendUnsupported, true);
-            productCharts_.clear();
+            memos_.productCharts.clear();
         };
         bool sameAccount = signedInUser() == account;
         std::optional<AISpend> read;
@@ -208,7 +208,7 @@ std::optional<UsageHistory> Companion::productHistory(const QString& sourceID, c
                                                       const HistoryRange& range) {
     const Key key = keyOf(range);
     const QString cacheKey = QString::number(key) + QLatin1Char('|') + sourceID;
-    if (auto it = productCharts_.find(cacheKey); it != productCharts_.end())
+    if (auto it = memos_.productCharts.find(cacheKey); it != memos_.productCharts.end())
         return it->second;
     ChartSpend spend = chartSpend(range);
     if (spend.kind != ChartSpend::Kind::use || !spend.read->isAvailable())
@@ -249,7 +249,7 @@ std::optional<UsageHistory> Companion::productHistory(const QString& sourceID, c
                                                     range.spendDates(now(), calendar()),
                                                     range.days(now(), calendar()) == 1);
     if (!pending)
-        productCharts_[cacheKey] = chart;
+        memos_.productCharts[cacheKey] = chart;
     return chart;
 }
 
@@ -280,7 +280,7 @@ std::optional<UsageHistory> Companion::harnessHistory(const QString& harness,
         QString::number(key) + QLatin1Char('|') + harness + QLatin1Char('|') +
         (preferBilled ? (*preferBilled ? QStringLiteral("1") : QStringLiteral("0"))
                       : QStringLiteral("n"));
-    if (auto it = harnessCharts_.find(cacheKey); it != harnessCharts_.end())
+    if (auto it = memos_.harnessCharts.find(cacheKey); it != memos_.harnessCharts.end())
         return it->second;
     const Usage* own = nullptr;
     if (key == 1) {
@@ -295,7 +295,7 @@ std::optional<UsageHistory> Companion::harnessHistory(const QString& harness,
     UsageHistory history(*own, range.days(now(), calendar()) == 1,
                          preferBilled ? UsageHistory::CostBasis::spend(*preferBilled)
                                       : UsageHistory::CostBasis::spend());
-    harnessCharts_[cacheKey] = history;
+    memos_.harnessCharts[cacheKey] = history;
     return history;
 }
 

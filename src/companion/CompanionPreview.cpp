@@ -53,6 +53,6 @@ void Companion::loadPreviewRange(const HistoryRange& range) {
     } catch (...) {
         update(Field::rangeUsage, usage_.rangeUsage, [&](auto& map) { map.erase(key); });
     }
-    histories_.clear();
-    grouped_.clear();
+    memos_.histories.clear();
+    memos_.grouped.clear();
 }

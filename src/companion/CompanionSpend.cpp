@@ -160,7 +160,7 @@ QCoro::Task<void> Companion::rangeSpendRead(HistoryRange range, Key key, bool re
             if (spend_.rangeSpendFailed.count(key)) {
                 update(Field::rangeSpendFailed, spend_.rangeSpendFailed,
                        [key](auto& set) { set.erase(key); });
-                productCharts_.clear();
+                memos_.productCharts.clear();
             }
             spend_.lastRangeSpend[key] = now();
             rememberHarnessLayout();
@@ -179,7 +179,7 @@ QCoro::Task<void> Companion::rangeSpendRead(HistoryRange range, Key key, bool re
             if (!worker->isCancelled() && !spend_.rangeSpendFailed.count(key)) {
                 update(Field::rangeSpendFailed, spend_.rangeSpendFailed,
                        [key](auto& set) { set.insert(key); });
-                productCharts_.clear();
+                memos_.productCharts.clear();
             }
         }
     }

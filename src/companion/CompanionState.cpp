@@ -47,34 +47,7 @@ void Companion::announce(const std::vector<Field>& fields) {
 
 // Memo tables never outlive the data they were computed from.
 void Companion::observe(Field field) {
-    switch (field) {
-    case Field::usage:
-    case Field::rangeUsage:
-        histories_.clear();
-        grouped_.clear();
-        break;
-    case Field::aiSpend:
-    case Field::rangeSpend:
-        outside_.clear();
-        grouped_.clear();
-        paces_.clear();
-        allowances_.clear();
-        productCharts_.clear();
-        break;
-    case Field::harnessUsage:
-    case Field::rangeHarnessUsage:
-        harnessCharts_.clear();
-        break;
-    case Field::harnessGroupUsage:
-        grouped_.clear();
-        break;
-    case Field::modelSpend:
-    case Field::modelSpendUnsupported:
-        productCharts_.clear();
-        break;
-    default:
-        break;
-    }
+    memos_.forget(field);
 }
 
 bool Companion::isConnected() const {

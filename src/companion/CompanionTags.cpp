@@ -120,6 +120,6 @@ void Companion::loadTagSpend(const QString& tagKey, const HistoryRange& range, b
                 return;
             self->update(Field::tagSpend, self->spend_.tagSpend,
                          [&](auto& map) { map.insert_or_assign(read, outcome); });
-            self->grouped_.clear();
+            self->memos_.grouped.clear();
         });
 }

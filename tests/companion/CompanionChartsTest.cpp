@@ -16,7 +16,7 @@ struct CompanionUsageTestAccess {
     }
     static std::vector<QString> memoKeys(const Companion& c) {
         std::vector<QString> keys;
-        for (const auto& [key, chart] : c.grouped_)
+        for (const auto& [key, chart] : c.memos_.grouped)
             keys.push_back(key);
         return keys;
     }

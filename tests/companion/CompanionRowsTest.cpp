@@ -41,7 +41,7 @@ struct CompanionUsageTestAccess {
     }
     static void setOutside(Companion& c, Companion::Key k, std::vector<AISpend::Source> sources) {
         c.announce(Companion::Field::rangeSpend); // empties the memo, then it holds these
-        c.outside_[k] = std::move(sources);
+        c.memos_.outside[k] = std::move(sources);
     }
     static void setKeyTotals(Companion& c, Companion::Key k, std::vector<Usage::GroupSpend> g) {
         c.update(Companion::Field::keyTotals, c.usage_.keyTotals,
