@@ -86,10 +86,6 @@ private:                                                                        
 class Companion : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool connected READ isConnected NOTIFY accountChanged)
-    Q_PROPERTY(QString accountLabel READ accountLabel NOTIFY accountChanged)
-    Q_PROPERTY(bool sessionExpired READ sessionExpired NOTIFY accountChanged)
-    Q_PROPERTY(bool usageUnavailable READ usageUnavailable NOTIFY refreshStateChanged)
-    Q_PROPERTY(bool rangeSettled READ rangeSettled NOTIFY rangeStateChanged)
     Q_PROPERTY(bool isPreview READ isPreview CONSTANT)
     Q_PROPERTY(bool telemetryEnabled READ telemetryEnabled WRITE setTelemetryEnabled NOTIFY
                    settingsChanged)
@@ -98,7 +94,6 @@ class Companion : public QObject {
     Q_PROPERTY(bool telemetryAllowed READ telemetryAllowed NOTIFY settingsChanged)
     Q_PROPERTY(bool searchEnabled READ searchEnabled NOTIFY settingsChanged)
     Q_PROPERTY(bool searchAvailable READ searchAvailable NOTIFY settingsChanged)
-    Q_PROPERTY(bool glassEnabled READ glassEnabled NOTIFY settingsChanged)
 
 public:
     using Environment = CompanionServices::Environment;
@@ -193,7 +188,6 @@ public:
     bool usageRestoredRecently() const { return usageRestoredRecently_; }
     const QString& usageDay() const { return usageDay_; }
     const std::optional<QString>& usageAccount() const { return usageAccount_; }
-    const QString& snapshotDirectory() const { return snapshotDirectory_; }
     const std::map<QString, QDateTime>& signInFiles() const { return signInFiles_; }
     QStringList signInWatchPaths() const;
     QStringList signInFolders() const;
@@ -250,7 +244,6 @@ public:
     void loadHarnessUsage(const QString& harness, const HistoryRange& range);
     void loadKeyTotals();
     const std::set<Key>& staleHarnessTotals() const { return staleHarnessTotals_; }
-    const std::map<QString, QDateTime>& lastHarnessUsage() const { return lastHarnessUsage_; }
     void loadPreviewRange(const HistoryRange& range);
 
     // Usage model and commands: rows, cards, ranges, charts, workloads and the app's commands.
@@ -336,8 +329,6 @@ public:
 signals:
     void changed(Companion::Field field);
     void accountChanged();
-    void refreshStateChanged();
-    void rangeStateChanged();
     void settingsChanged();
     void signInWarningChanged(bool shown);
 
