@@ -75,16 +75,22 @@ std::vector<ModelChoice> changedCatalog(const std::vector<ModelChoice>& models) 
     return changed;
 }
 
-// The first open after a new catalog, once the app has prepared it on arrival.
-void FirstOpenAfterNewCatalog(benchmark::State& state) {
+// A new catalog arrives for the agent before each round. Timed: with `open`, the first open of
+// the card after the app has prepared the catalog on arrival; else that preparation itself.
+void AfterNewCatalog(benchmark::State& state, bool open) {
     auto companion = previewWith(int(state.range(0)));
     ModelPickerPreparation preparation(*companion);
     const auto models = catalog(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         companion->modelCatalogs().preset({{client, changedCatalog(models)}});
-        QCoreApplication::processEvents();
+        if (open)
+            QCoreApplication::processEvents();
         state.ResumeTiming();
+        if (!open) {
+            preparation.prepare();
+            continue;
+        }
         ModelPicker picker;
         picker.setCompanion(companion.get());
         picker.setClient(client);
@@ -92,17 +98,12 @@ void FirstOpenAfterNewCatalog(benchmark::State& state) {
     }
 }
 
-// The preparation itself, run idly when a new catalog arrives: the catalog's rules once.
+void FirstOpenAfterNewCatalog(benchmark::State& state) {
+    AfterNewCatalog(state, true);
+}
+
 void PreparationOnArrival(benchmark::State& state) {
-    auto companion = previewWith(int(state.range(0)));
-    ModelPickerPreparation preparation(*companion);
-    const auto models = catalog(int(state.range(0)));
-    for (auto _ : state) {
-        state.PauseTiming();
-        companion->modelCatalogs().preset({{client, changedCatalog(models)}});
-        state.ResumeTiming();
-        preparation.prepare();
-    }
+    AfterNewCatalog(state, false);
 }
 
 void Keystroke(benchmark::State& state) {

@@ -114,7 +114,8 @@ TEST(ModelPickX11, AModelChosenInTheRowsCardIsSetThroughTheCliAndShownInTheRow) 
     ASSERT_TRUE(waitUntil([&] { return strip->isExposed(); }, 5s));
     ASSERT_TRUE(waitUntil(
         [&] {
-            return companion.isConnected() && !companion.refreshing() && agentModel().has_value();
+            return companion.isConnected() && !companion.refreshLoop().refreshing() &&
+                   agentModel().has_value();
         },
         30s));
     ASSERT_NE(agentModel(), chosen);
@@ -166,7 +167,8 @@ TEST(ModelPickX11, AModelChosenInTheRowsCardIsSetThroughTheCliAndShownInTheRow) 
         30s));
     companion.shutdown();
     EXPECT_TRUE(waitUntil(
-        [&] { return !companion.refreshing() && !companion.harnessActions().busy(); }, 10s));
+        [&] { return !companion.refreshLoop().refreshing() && !companion.harnessActions().busy(); },
+        10s));
 }
 
 } // namespace
