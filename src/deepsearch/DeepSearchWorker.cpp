@@ -5,9 +5,9 @@
 #include "platform/Blocking.h"
 #include "platform/Clock.h"
 #include "platform/Json.h"
+#include "platform/PrivateTemporaryFolder.h"
 #include "platform/SerialQueue.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -122,18 +122,23 @@ bool DeepSearchWorker::running() {
     if (!engine.isFile() || !engine.isExecutable())
         return false;
     startedWith_ = options_.configuration();
-    launch();
-    return true;
+    return launch();
 }
 
-void DeepSearchWorker::launch() {
+bool DeepSearchWorker::launch() {
+    // The engine writes a session file into its working folder on every new session even when
+    // told to keep none; the questions and session excerpts in it stay in a folder of this user
+    // alone, removed when the engine ends.
+    auto folder = std::make_shared<PrivateTemporaryFolder>(QStringLiteral("corvane-deep-search"));
+    if (!folder->isValid())
+        return false;
     ChildProcess::Spec spec;
     spec.program = runtime_.executable;
     spec.arguments = AgentDeepSearch::rpcArguments(runtime_);
     spec.environmentChanges[QStringLiteral("CORVANE_SESSION_TOOL")] = options_.sessionTool;
     spec.environmentChanges[QStringLiteral("CORVANE_CONNECTORS_BRIDGE")] = runtime_.connectors;
     spec.environmentChanges[QStringLiteral("PI_CODING_AGENT_DIR")] = runtime_.settings;
-    spec.workingDirectory = QDir::tempPath();
+    spec.workingDirectory = folder->path();
     spec.input = ChildProcess::Input::Pipe;
     spec.discardStderr = true;
     spec.keepOutput = false; // a long-lived peer: its lines are handled as they come
@@ -145,7 +150,7 @@ void DeepSearchWorker::launch() {
                 [generation, line](DeepSearchWorker& w) { w.received(generation, line); });
     };
     auto child = std::make_shared<ChildProcess>(std::move(spec));
-    Blocking::post([weak, child, generation] {
+    Blocking::post([weak, child, generation, folder] {
         ChildProcess::Result result = child->run();
         // Every line was handed to the queue before this, so the exit is handled after them.
         if (auto self = weak.lock())
@@ -157,6 +162,7 @@ void DeepSearchWorker::launch() {
     inputOpen_ = true;
     busy_ = false;
     held_ = std::vector<DeepSearchTurn>{};
+    return true;
 }
 
 void DeepSearchWorker::begin() {

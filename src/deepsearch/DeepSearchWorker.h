@@ -37,7 +37,7 @@ private:
     // On the queue.
     void onQueue(std::function<void(DeepSearchWorker&)> work);
     bool running();
-    void launch();
+    bool launch();
     void begin();
     void prompt(bool withHistory);
     void write(const Json& message);

@@ -10,6 +10,7 @@
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -144,6 +145,31 @@ TEST_F(RealEngineTest, ConnectorsAreOfferedForLookUpsOnly) {
     EXPECT_EQ(refused.back().kind, DeepSearchEvent::Kind::answer);
     file.seek(0);
     EXPECT_FALSE(file.readAll().contains("github__create_issue"));
+}
+
+TEST_F(RealEngineTest, TheEngineWorksInAPrivateFolderThatGoesWithIt) {
+    // The engine leaves a session file in its working folder when a new session starts; it must
+    // land neither in the shared temporary folder nor anywhere once the engine has ended.
+    const QString temporary = TestEnvironment::home() + "/tmp";
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    TestEnvironment::setEnv("TMPDIR", temporary.toStdString());
+    const QDir runtimeFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    const auto engineFolders = [&] {
+        return runtimeFolder.entryInfoList({"corvane-deep-search-*"}, QDir::Dirs | QDir::Hidden);
+    };
+    startEngine();
+    ASSERT_EQ(ask("where did I fix the flux capacitor").back().kind, DeepSearchEvent::Kind::answer);
+    ASSERT_EQ(ask("and the refund webhook").back().kind, DeepSearchEvent::Kind::answer);
+
+    const QFileInfoList folders = engineFolders();
+    ASSERT_EQ(folders.size(), 1);
+    EXPECT_EQ(folders[0].permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther |
+                                          QFile::ExeGroup | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+    EXPECT_EQ(QDir(temporary).entryList({"*.jsonl"}, QDir::Files | QDir::Hidden), QStringList());
+
+    engine.reset();
+    EXPECT_TRUE(waitUntil([&] { return engineFolders().isEmpty(); }, std::chrono::seconds(30)));
 }
 
 TEST_F(RealEngineTest, AKeyTheGatewayRefusesEndsInTheModelFailure) {
