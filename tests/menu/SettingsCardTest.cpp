@@ -14,9 +14,9 @@ namespace {
 
 using Presence = SettingsCard::Presence;
 
-QStringList keys(const SettingsCard& card) {
+QStringList keys(SettingsCard& card) {
     QStringList keys;
-    for (const KeyedListModel::Row& row : const_cast<SettingsCard&>(card).rows()->rows())
+    for (const KeyedListModel::Row& row : card.rows()->rows())
         keys << row.key;
     return keys;
 }
