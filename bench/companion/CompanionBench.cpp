@@ -121,7 +121,7 @@ struct Model {
             observed += companion->accountLabel().size();
             observed += int(companion->displayHarnesses().size());
         });
-        while (companion->refreshing())
+        while (companion->refreshLoop().refreshing())
             QCoreApplication::processEvents();
     }
 };

@@ -77,7 +77,7 @@ struct Model {
     std::unique_ptr<Companion> companion;
     Model() {
         companion = quietCompanion(state, telemetry);
-        while (companion->refreshing())
+        while (companion->refreshLoop().refreshing())
             QCoreApplication::processEvents();
         CompanionUsageTestAccess::fill(*companion);
     }

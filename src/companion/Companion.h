@@ -1,7 +1,6 @@
 #pragma once
 
 #include "cli/AccountStatus.h"
-#include "cli/BackgroundRefreshFallback.h"
 #include "cli/BenchmarkOptions.h"
 #include "cli/Harness.h"
 #include "cli/LaunchOptions.h"
@@ -24,6 +23,8 @@
 #include "companion/PanelState.h"
 #include "companion/PreviewFixture.h"
 #include "companion/PublishedField.h"
+#include "companion/RefreshLoop.h"
+#include "companion/SpendState.h"
 #include "companion/Workloads.h"
 #include "platform/Scheduler.h"
 #include "platform/ValueOrError.h"
@@ -64,12 +65,6 @@
 
 class CLIWorker;
 
-// The outcome of one per-model AI-spend read.
-struct ModelSpendRead {
-    std::optional<AISpend> spend; // none: failed
-    bool failed() const { return !spend; }
-};
-
 // Getter of one published value; the value itself is written only through Companion::publish.
 #define CORVANE_PUBLISHED(Type, name)                                                              \
 public:                                                                                            \
@@ -93,8 +88,6 @@ class Companion : public QObject {
     Q_PROPERTY(bool connected READ isConnected NOTIFY accountChanged)
     Q_PROPERTY(QString accountLabel READ accountLabel NOTIFY accountChanged)
     Q_PROPERTY(bool sessionExpired READ sessionExpired NOTIFY accountChanged)
-    Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshStateChanged)
-    Q_PROPERTY(bool stale READ stale NOTIFY refreshStateChanged)
     Q_PROPERTY(bool usageUnavailable READ usageUnavailable NOTIFY refreshStateChanged)
     Q_PROPERTY(bool rangeSettled READ rangeSettled NOTIFY rangeStateChanged)
     Q_PROPERTY(bool isPreview READ isPreview CONSTANT)
@@ -112,66 +105,10 @@ public:
     using Key = std::int64_t; // HistoryRange::key
 
     // Every published value, for changed(Field).
-    enum class Field {
-        status,
-        sessionExpired,
-        signingOut,
-        signOutError,
-        usage,
-        usageUnavailable,
-        harnessUsage,
-        usageErrors,
-        loadingUsage,
-        historyRange,
-        historyMetric,
-        hiddenGroups,
-        historyGrouping,
-        rangeUsage,
-        rangeHarnessUsage,
-        harnessTotals,
-        keyTotals,
-        rangeFailed,
-        loadingRange,
-        harnessGroupUsage,
-        harnessGroupFailed,
-        cachedUsage,
-        defaultRangeDecided,
-        aiSpend,
-        rangeSpend,
-        aiSpendFailed,
-        aiSpendUnsupported,
-        rangeSpendFailed,
-        tagKeys,
-        tagSpend,
-        loadingRangeSpend,
-        failedRangeSpend,
-        cachedSpend,
-        modelSpend,
-        loadingModelSpend,
-        modelSpendUnsupported,
-        stale,
-        refreshing,
-        loginEnabled,
-        statusDisplay,
-        hapticsEnabled,
-        telemetryAllowed,
-        telemetryEnabled,
-        searchEnabled,
-        searchShortcut,
-        searchAvailable,
-        glassEnabled,
-    };
-    Q_ENUM(Field)
+    using Field = CompanionFields::Field;
 
     using CLIInstallState = CLIGateway::InstallState;
-    struct TagRead {
-        Key range = 0;
-        QString key;
-        bool operator==(const TagRead&) const = default;
-        bool operator<(const TagRead& o) const {
-            return range != o.range ? range < o.range : key < o.key;
-        }
-    };
+    using TagRead = SpendState::TagRead;
 
     // The application's instance: reads the stored settings, starts the tick, the sign-in
     // watch, puts back the day's caches and starts the first refresh and session scan.
@@ -216,7 +153,7 @@ public:
     void setSearch(bool wanted);
 
     // --- the refresh loop
-    void refresh();
+    void refresh() { refreshLoop_->refresh(); }
     void panelVisible(bool shown);
     void menuOpened();
     void scanSessions();
@@ -228,6 +165,8 @@ public:
     // --- the sub-models, each publishing its own state
     // The CLI: located once, gated, keyed readers, the installer.
     CLIGateway& gateway() const { return *gateway_; }
+    // The tick, refreshes, their back-off and the stale mark.
+    RefreshLoop& refreshLoop() const { return *refreshLoop_; }
     // The message, the notice and the panel's transient state.
     PanelState& panel() const { return *panel_; }
     // The workload choices, details and editor options.
@@ -248,8 +187,6 @@ public:
     void resetPanelAfterClose();
 
     // --- state read by views and tests
-    int failures() const { return failures_; }
-    bool snapshotUnsupported() const { return snapshotUnsupported_; }
     bool visible() const { return visible_; }
     bool sleeping() const { return sleeping_; }
     bool quitting() const { return quitting_; }
@@ -262,11 +199,9 @@ public:
     QStringList signInFolders() const;
     const std::map<Key, int>& snapshotWindows() const { return snapshotWindows_; }
     const std::map<Key, QDateTime>& lastRangeLoad() const { return lastRangeLoad_; }
-    const QDateTime& lastRefresh() const { return lastRefresh_; }
     bool checkedDefaultRange() const { return checkedDefaultRange_; }
     bool harnessTotalsUnsupported() const { return harnessTotalsUnsupported_; }
     int scansStarted() const { return scansStarted_; }
-    const BackgroundRefreshFallback& backgroundRefresh() const { return backgroundRefresh_; }
 
     // The range shown, set without a read (the render tool's fixtures, the benchmark).
     void setHistoryRange(const HistoryRange& range);
@@ -274,7 +209,7 @@ public:
     bool applyLine(const SnapshotLine& line, bool cached) { return apply(line, cached); }
 
     // --- AI spend, limits, layouts, per-model spend, totals, workloads and the preview
-    enum class SpendCoverage { complete, loading, partial };
+    using SpendCoverage = SpendState::Coverage;
     // The preview model of the onboarding: sample data, no CLI, no timer, no stored settings.
     struct PreviewTag {};
     Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot, CompanionServices services = {},
@@ -438,23 +373,12 @@ public:
     CORVANE_PUBLISHED(std::set<Key>, cachedUsage)
     CORVANE_PUBLISHED(bool, defaultRangeDecided)
 
-    CORVANE_PUBLISHED(std::optional<AISpend>, aiSpend)
-    CORVANE_PUBLISHED(std::map<Key CORVANE_COMMA AISpend>, rangeSpend)
-    CORVANE_PUBLISHED(bool, aiSpendFailed)
-    CORVANE_PUBLISHED(bool, aiSpendUnsupported)
-    CORVANE_PUBLISHED(std::set<Key>, rangeSpendFailed)
-    CORVANE_PUBLISHED(std::map<Key CORVANE_COMMA GroupingRead<std::vector<QString>>>, tagKeys)
-    CORVANE_PUBLISHED(std::map<TagRead CORVANE_COMMA GroupingRead<AISpendTags>>, tagSpend)
-    CORVANE_PUBLISHED(std::set<Key>, loadingRangeSpend)
-    CORVANE_PUBLISHED(std::set<Key>, failedRangeSpend)
-    CORVANE_PUBLISHED(std::set<QString>, cachedSpend)
-    CORVANE_PUBLISHED(std::map<Key CORVANE_COMMA std::map<QString CORVANE_COMMA ModelSpendRead>>,
-                      modelSpend)
-    CORVANE_PUBLISHED(std::map<Key CORVANE_COMMA std::set<QString>>, loadingModelSpend)
-    CORVANE_PUBLISHED(bool, modelSpendUnsupported)
+public:
+    // The account's AI spend, written only by the model.
+    const SpendState& spendState() const { return spend_; }
 
-    CORVANE_PUBLISHED(bool, stale)
-    CORVANE_PUBLISHED(bool, refreshing)
+private:
+    SpendState spend_;
 
     CORVANE_PUBLISHED(bool, loginEnabled)
 public:
@@ -475,8 +399,6 @@ public:
     }
 
 private:
-    friend class CompanionRefreshRun;
-
     // Assigns a published value, runs its observer and announces it.
     template <typename T, typename V> void publish(Field field, T& slot, V&& value) {
         slot = std::forward<V>(value);
@@ -488,12 +410,12 @@ private:
         announce(field);
     }
     void announce(Field field);
+    // Each of a value type's written fields, in order.
+    void announce(const std::vector<Field>& fields);
     void observe(Field field);
 
     void startUp();
     void readSettings();
-    void armTick();
-    void tick();
     void refreshOnOpen();
     QDateTime now() const { return services_.clock->now(); }
     // The signed-in user's id; none without a status or a user.
@@ -508,15 +430,11 @@ private:
     void scheduleSignInCheck();
     QString configHome(bool preferResolved) const;
 
-    // Refresh and snapshot.
-    QCoro::Task<void> refreshTask(int captured, std::vector<std::shared_ptr<CLIWorker>> workers);
-    QCoro::Task<void> separateReads(int captured, std::vector<std::shared_ptr<CLIWorker>> workers,
-                                    bool* outdated);
+    // What a refresh reads (CompanionRefresh, CompanionSnapshot); the loop is RefreshLoop's.
+    void makeRefreshLoop();
+    QCoro::Task<bool> separateReads(int captured, std::vector<std::shared_ptr<CLIWorker>> workers);
     QCoro::Task<void> streamSnapshot(int captured, std::shared_ptr<CLIWorker> worker,
                                      std::optional<std::set<Key>> windows);
-    void snapshotFailure(const std::exception_ptr& error, int captured);
-    void accountFailure(const std::exception_ptr& error, int captured);
-    void recordRefreshFailure(const std::exception_ptr& error, const QString& read);
 
     // Applying sections.
     bool apply(const SnapshotLine& line, bool cached);
@@ -546,9 +464,7 @@ private:
     // The restart controller, given the model's CLI environment and session scanner.
     void makeRestartController();
 
-    // Session scan and background sync.
-    void maybeRunBackgroundRefresh();
-    QCoro::Task<void> backgroundRefreshTask(int captured, std::shared_ptr<CLIWorker> worker);
+    // Session scan.
     QString ledgerPath() const;
     QString signalsDirectory(const Environment& environment) const;
 
@@ -627,22 +543,11 @@ private:
     QDateTime launchedAt_;
     bool usageRestoredRecently_ = false;
 
-    // Spend.
-    QDateTime lastAISpend_;
-    std::set<QString> loadingTagReads_;
-    std::map<QString, QDateTime> lastTagRead_;
-    std::vector<QString> knownTagKeys_;
+    // Spend: memos of the views' reads and the base read's worker.
     std::map<QString, std::optional<BudgetPace>> paces_;
     std::map<QString, std::vector<std::optional<double>>> allowances_;
     std::map<QString, UsageHistory> productCharts_;
     std::map<Key, std::vector<AISpend::Source>> outside_;
-    std::optional<Key> refiningSpend_;
-    bool loadingBaseSpend_ = false;
-    std::optional<HistoryRange> pendingRefine_;
-    std::map<Key, QDateTime> lastRangeSpend_;
-    std::map<QString, QByteArray> savedSpend_;
-    std::map<Key, std::map<QString, QDateTime>> lastModelSpend_;
-    std::set<QString> modelSpendSources_;
     std::shared_ptr<CLIWorker> aiSpendWorker_;
 
     // Restarts.
@@ -651,14 +556,9 @@ private:
     // CLI and refresh loop.
     std::unique_ptr<CLIGateway> gateway_;
     void makeGateway();
-    std::vector<std::shared_ptr<CLIWorker>> refreshWorkers_;
-    bool snapshotUnsupported_ = false;
+    // The app's state folder: the day's snapshot and spend, the settings-change ledger.
     QString snapshotDirectory_;
-    Scheduler::Handle timer_;
-    QDateTime lastRefresh_;
-    BackgroundRefreshFallback backgroundRefresh_{0};
-    std::shared_ptr<CLIWorker> backgroundRefreshWorker_;
-    int failures_ = 0;
+    std::unique_ptr<RefreshLoop> refreshLoop_;
 
     // Panel.
     bool visible_ = false;

@@ -43,10 +43,8 @@ bool Companion::apply(const SnapshotLine& line, bool cached) {
             harnessActions_->setHarnesses(withDesktop(*list));
             return true;
         }
-        if (!cached && line.error) {
-            panel_->setMessage(*line.error);
-            publish(Field::stale, stale_, true);
-        }
+        if (!cached && line.error)
+            refreshLoop_->partFailed(*line.error);
         return false;
     }
     if (section == QLatin1String("usage")) {
@@ -137,9 +135,7 @@ bool Companion::applyUsage(const ValueOrError<Usage>& outcome) {
         update(Field::cachedUsage, cachedUsage_, [](auto& set) { set.erase(1); });
         publish(Field::usageUnavailable, usageUnavailable_, false);
         publish(Field::sessionExpired, sessionExpired_, false);
-        panel_->setMessage(std::nullopt);
-        publish(Field::stale, stale_, false);
-        failures_ = 0;
+        refreshLoop_->succeeded();
         return true;
     }
     const std::exception_ptr& error = outcome.error();
@@ -151,14 +147,12 @@ bool Companion::applyUsage(const ValueOrError<Usage>& outcome) {
             services_.telemetry->event(QStringLiteral("session_expired"), {}, TelemetryLevel::warn);
         publish(Field::sessionExpired, sessionExpired_, true);
         publish(Field::usageUnavailable, usageUnavailable_, false);
-        panel_->setMessage(std::nullopt);
-        publish(Field::stale, stale_, false);
-        failures_ = 0;
+        refreshLoop_->succeeded();
         return false;
     }
     publish(Field::usageUnavailable, usageUnavailable_, true);
     update(Field::cachedUsage, cachedUsage_, [](auto& set) { set.erase(1); });
-    recordRefreshFailure(error, QStringLiteral("usage"));
+    refreshLoop_->failed(error, QStringLiteral("usage"));
     return true;
 }
 
@@ -180,43 +174,17 @@ void Companion::applyRange(Key key, const ValueOrError<Usage>& outcome) {
 
 void Companion::clearAccountData() {
     publish(Field::usage, usage_, std::nullopt);
-
-    publish(Field::aiSpend, aiSpend_, std::nullopt);
-    lastAISpend_ = QDateTime();
-    publish(Field::rangeSpend, rangeSpend_, std::map<Key, AISpend>{});
-    loadingBaseSpend_ = false;
-    refiningSpend_.reset();
-    pendingRefine_.reset();
-    lastRangeSpend_.clear();
-    publish(Field::failedRangeSpend, failedRangeSpend_, std::set<Key>{});
-    publish(Field::cachedSpend, cachedSpend_, std::set<QString>{});
+    announce(spend_.reset());
     publish(Field::cachedUsage, cachedUsage_, std::set<Key>{});
-    savedSpend_.clear();
-
-    publish(Field::modelSpend, modelSpend_, decltype(modelSpend_){});
-    lastModelSpend_.clear();
-    publish(Field::modelSpendUnsupported, modelSpendUnsupported_, false);
-    modelSpendSources_.clear();
-
     publish(Field::usageUnavailable, usageUnavailable_, false);
 
     clearUsageReads();
     publish(Field::rangeFailed, rangeFailed_, std::set<Key>{});
-
-    publish(Field::aiSpendFailed, aiSpendFailed_, false);
-    publish(Field::aiSpendUnsupported, aiSpendUnsupported_, false);
-    publish(Field::rangeSpendFailed, rangeSpendFailed_, std::set<Key>{});
     productCharts_.clear();
 
     publish(Field::harnessGroupUsage, harnessGroupUsage_, decltype(harnessGroupUsage_){});
     grouped_.clear();
     publish(Field::harnessGroupFailed, harnessGroupFailed_, std::set<Key>{});
-
-    publish(Field::tagKeys, tagKeys_, decltype(tagKeys_){});
-    publish(Field::tagSpend, tagSpend_, decltype(tagSpend_){});
-    grouped_.clear();
-    lastTagRead_.clear();
-    knownTagKeys_.clear();
 
     checkedDefaultRange_ = false;
     publish(Field::defaultRangeDecided, defaultRangeDecided_, false);
@@ -224,11 +192,7 @@ void Companion::clearAccountData() {
     modelCatalogs_->clear();
     workloads_->reset();
 
-    if (backgroundRefreshWorker_) {
-        backgroundRefreshWorker_->cancel();
-        backgroundRefreshWorker_.reset();
-    }
-    backgroundRefresh_.reset();
+    refreshLoop_->resetBackground();
 }
 
 // The harness, key-total and range usage reads, which belong to one account and one day.
@@ -260,39 +224,9 @@ void Companion::rollOverDay() {
     grouped_.clear();
     publish(Field::harnessGroupFailed, harnessGroupFailed_, std::set<Key>{});
 
-    // Ranges that ended before today keep their reads for the same account.
-    auto keepEnded = [&](auto& map) {
-        for (auto it = map.begin(); it != map.end();)
-            it = (sameAccount && it->first < 0) ? std::next(it) : map.erase(it);
-    };
-    update(Field::rangeSpend, rangeSpend_, keepEnded);
-    keepEnded(lastRangeSpend_);
-    update(Field::tagKeys, tagKeys_, keepEnded);
-    update(Field::tagSpend, tagSpend_, [&](auto& map) {
-        for (auto it = map.begin(); it != map.end();)
-            it = (sameAccount && it->first.range < 0) ? std::next(it) : map.erase(it);
-    });
-    for (auto it = lastTagRead_.begin(); it != lastTagRead_.end();)
-        it = (sameAccount && it->first.startsWith(QLatin1String("tag:-"))) ? std::next(it)
-                                                                           : lastTagRead_.erase(it);
-    update(Field::modelSpend, modelSpend_, keepEnded);
-    for (auto it = savedSpend_.begin(); it != savedSpend_.end();) {
-        bool ok = false;
-        qint64 k = it->first.toLongLong(&ok);
-        it = (sameAccount && ok && k < 0) ? std::next(it) : savedSpend_.erase(it);
-    }
-    keepEnded(lastModelSpend_);
+    announce(spend_.rollOver(sameAccount));
     grouped_.clear();
     productCharts_.clear();
-    if (!sameAccount)
-        knownTagKeys_.clear();
-    if (!rangeSpendFailed_.empty()) {
-        publish(Field::rangeSpendFailed, rangeSpendFailed_, std::set<Key>{});
-        productCharts_.clear();
-    }
-    refiningSpend_.reset();
-    pendingRefine_.reset();
-    lastAISpend_ = QDateTime();
     loadAISpend();
 }
 

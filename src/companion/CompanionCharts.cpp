@@ -14,7 +14,7 @@ bool Companion::showsGrouping(const UsageGrouping& grouping, const HistoryRange&
         return false;
     case UsageGrouping::Case::product:
     case UsageGrouping::Case::provider: {
-        if (aiSpendUnsupported_)
+        if (spend_.aiSpendUnsupported)
             return false;
         const ChartSpend spend = chartSpend(range);
         if (spend.kind != ChartSpend::Kind::use)
@@ -28,7 +28,7 @@ bool Companion::showsGrouping(const UsageGrouping& grouping, const HistoryRange&
         if (isPreview_ || !isConnected())
             return false;
         const Key key = keyOf(range);
-        if (auto keys = tagKeys_.find(key); keys != tagKeys_.end()) {
+        if (auto keys = spend_.tagKeys.find(key); keys != spend_.tagKeys.end()) {
             if (!keys->second.value()) {
                 if (keys->second.isHidden())
                     return false;
@@ -38,7 +38,8 @@ bool Companion::showsGrouping(const UsageGrouping& grouping, const HistoryRange&
                     return false;
             }
         }
-        if (auto read = tagSpend_.find(TagRead{key, grouping.tagKey()}); read != tagSpend_.end())
+        if (auto read = spend_.tagSpend.find(TagRead{key, grouping.tagKey()});
+            read != spend_.tagSpend.end())
             return !read->second.isHidden();
         return true;
     }
@@ -47,8 +48,8 @@ bool Companion::showsGrouping(const UsageGrouping& grouping, const HistoryRange&
 }
 
 std::vector<UsageGrouping> Companion::groupings(const HistoryRange& range) {
-    std::vector<QString> keys = knownTagKeys_;
-    if (auto read = tagKeys_.find(keyOf(range)); read != tagKeys_.end()) {
+    std::vector<QString> keys = spend_.knownTagKeys;
+    if (auto read = spend_.tagKeys.find(keyOf(range)); read != spend_.tagKeys.end()) {
         if (read->second.value())
             keys = *read->second.value();
         else if (read->second.isHidden())
@@ -166,8 +167,8 @@ Companion::ChartData Companion::chartData(const HistoryRange& range) {
         return {built, false};
     }
     case UsageGrouping::Case::tag: {
-        auto read = tagSpend_.find(TagRead{key, grouping.tagKey()});
-        if (read == tagSpend_.end())
+        auto read = spend_.tagSpend.find(TagRead{key, grouping.tagKey()});
+        if (read == spend_.tagSpend.end())
             return {std::nullopt, false};
         if (!read->second.value())
             return {std::nullopt, true};
@@ -197,13 +198,13 @@ void Companion::retryChart() {
     case UsageGrouping::Case::provider: {
         if (!usage(range))
             loadRange(range, true);
-        if (!aiSpend_ || !aiSpend_->isAvailable()) {
-            lastAISpend_ = QDateTime();
+        if (!spend_.aiSpend || !spend_.aiSpend->isAvailable()) {
+            spend_.lastAISpend = QDateTime();
             loadAISpend();
         }
         const ChartSpend spend = chartSpend(range);
         if (spend.kind != ChartSpend::Kind::use || !spend.read->isAvailable()) {
-            lastRangeSpend_.erase(keyOf(range));
+            spend_.lastRangeSpend.erase(keyOf(range));
             loadRangeSpend(range);
         }
         break;

@@ -94,7 +94,7 @@ void Companion::openInTerminal(const QString& command) {
         panel_->setMessage(QStringLiteral("Cannot open Terminal: ") + QString::fromUtf8(e.what()));
         return;
     }
-    lastRefresh_ = QDateTime();
+    refreshLoop_->expire();
 }
 
 void Companion::openCorvane() {
@@ -150,10 +150,7 @@ void Companion::signOut() {
     if (!isConnected() || signingOut_ || menuSignIn_->signingIn() || quitting_ || isPreview_)
         return;
     publish(Field::signingOut, signingOut_, true);
-    if (backgroundRefreshWorker_) {
-        backgroundRefreshWorker_->cancel();
-        backgroundRefreshWorker_.reset();
-    }
+    refreshLoop_->cancelBackground();
     publish(Field::signOutError, signOutError_, std::nullopt);
     panel_->setExtensionMode(std::nullopt);
     harnessActions_->bumpRevision();

@@ -40,7 +40,7 @@ void Companion::selectRange(const HistoryRange& range) {
 }
 
 void Companion::loadWindow(Key days) {
-    if (snapshotUnsupported_ || !isConnected()) {
+    if (refreshLoop_->snapshotUnsupported() || !isConnected()) {
         loadRange(historyRange_, false);
         loadSideData();
         return;
@@ -74,7 +74,7 @@ QCoro::Task<void> Companion::windowRead(Key days, int revision, std::shared_ptr<
     const QString reader = QStringLiteral("window:") + QString::number(days);
     if (error) {
         if (CLIGateway::isOutdated(error)) {
-            snapshotUnsupported_ = true;
+            refreshLoop_->setSnapshotUnsupported();
             loadRange(historyRange_, false);
             loadSideData();
         } else if (harnessActions_->revision() == revision && !worker->isCancelled()) {

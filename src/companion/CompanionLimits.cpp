@@ -14,23 +14,24 @@ const Usage* Companion::usage(const HistoryRange& range) const {
 }
 
 std::optional<AISpend> Companion::spendData(const HistoryRange& range) const {
-    return SpendLimits::spendData(range, aiSpend_, rangeSpend_, now(), calendar());
+    return SpendLimits::spendData(range, spend_.aiSpend, spend_.rangeSpend, now(), calendar());
 }
 
 double Companion::pendingCorvaneSync(const HistoryRange& range) const {
     const Usage* u = usage(range);
     return SpendLimits::pendingCorvaneSync(range, u ? std::optional<Usage>(*u) : std::nullopt,
-                                           aiSpend_, now(), calendar());
+                                           spend_.aiSpend, now(), calendar());
 }
 
 double Companion::effectiveLimitPendingSync() const {
-    return SpendLimits::effectiveLimitPendingSync(usage_, rangeUsage_, aiSpend_, now(), calendar());
+    return SpendLimits::effectiveLimitPendingSync(usage_, rangeUsage_, spend_.aiSpend, now(),
+                                                  calendar());
 }
 
 std::optional<AISpend::Progress> Companion::effectiveLimit() const {
-    if (!aiSpend_)
+    if (!spend_.aiSpend)
         return std::nullopt;
-    auto limit = aiSpend_->limit();
+    auto limit = spend_.aiSpend->limit();
     if (!limit)
         return std::nullopt;
     double pending = effectiveLimitPendingSync();
@@ -40,8 +41,8 @@ std::optional<AISpend::Progress> Companion::effectiveLimit() const {
 }
 
 std::optional<AISpend::Progress> Companion::rangeLimit() const {
-    return SpendLimits::rangeLimit(historyRange_, usage_, rangeUsage_, aiSpend_, rangeSpend_, now(),
-                                   calendar());
+    return SpendLimits::rangeLimit(historyRange_, usage_, rangeUsage_, spend_.aiSpend,
+                                   spend_.rangeSpend, now(), calendar());
 }
 
 QString Companion::paceKey(const HistoryRange& range) const {
@@ -50,16 +51,16 @@ QString Companion::paceKey(const HistoryRange& range) const {
 }
 
 std::optional<BudgetPace> Companion::budgetPace(const HistoryRange& range) {
-    if (!aiSpend_)
+    if (!spend_.aiSpend)
         return std::nullopt;
-    auto limit = aiSpend_->limit();
+    auto limit = spend_.aiSpend->limit();
     if (!limit || spendLoading(range))
         return std::nullopt;
     const QString key = paceKey(range);
     if (auto it = paces_.find(key); it != paces_.end())
         return it->second;
-    std::vector<AISpend> reads{*aiSpend_};
-    if (auto own = rangeSpend_.find(keyOf(range)); own != rangeSpend_.end())
+    std::vector<AISpend> reads{*spend_.aiSpend};
+    if (auto own = spend_.rangeSpend.find(keyOf(range)); own != spend_.rangeSpend.end())
         reads.push_back(own->second);
     auto pace = BudgetPace::make(*limit, reads, true, now(), calendar());
     paces_[key] = pace;

@@ -28,22 +28,22 @@ ChartSpend Companion::chartSpend(const HistoryRange& range) {
         return read ? ChartSpend::use(*read) : ChartSpend::loading();
     }
     const Key key = keyOf(range);
-    auto own = rangeSpend_.find(key);
-    return ChartSpend::choose(range.spendDates(now(), calendar()), aiSpend_,
-                              own == rangeSpend_.end() ? std::nullopt
-                                                       : std::optional<AISpend>(own->second),
-                              aiSpendFailed_, rangeSpendFailed_.count(key) > 0);
+    auto own = spend_.rangeSpend.find(key);
+    return ChartSpend::choose(range.spendDates(now(), calendar()), spend_.aiSpend,
+                              own == spend_.rangeSpend.end() ? std::nullopt
+                                                             : std::optional<AISpend>(own->second),
+                              spend_.aiSpendFailed, spend_.rangeSpendFailed.count(key) > 0);
 }
 
 void Companion::loadModelSpend(const HistoryRange& range, const std::optional<QString>& sourceID) {
-    if (!isConnected() || isPreview_ || modelSpendUnsupported_)
+    if (!isConnected() || isPreview_ || spend_.modelSpendUnsupported)
         return;
     std::set<QString> serve;
     if (sourceID) {
-        modelSpendSources_.insert(*sourceID);
+        spend_.modelSpendSources.insert(*sourceID);
         serve.insert(*sourceID);
     } else {
-        serve = modelSpendSources_;
+        serve = spend_.modelSpendSources;
     }
     if (serve.empty())
         return;
@@ -56,15 +56,15 @@ void Companion::loadModelSpend(const HistoryRange& range, const std::optional<QS
     const Key key = keyOf(range);
     std::vector<QString> due;
     for (const QString& model : ProductSpendChart::modelsToRead(sources)) {
-        if (auto l = loadingModelSpend_.find(key);
-            l != loadingModelSpend_.end() && l->second.count(model))
+        if (auto l = spend_.loadingModelSpend.find(key);
+            l != spend_.loadingModelSpend.end() && l->second.count(model))
             continue;
         std::optional<ModelSpendRead> read;
-        if (auto r = modelSpend_.find(key); r != modelSpend_.end())
+        if (auto r = spend_.modelSpend.find(key); r != spend_.modelSpend.end())
             if (auto m = r->second.find(model); m != r->second.end())
                 read = m->second;
         double age = 1e18;
-        if (auto s = lastModelSpend_.find(key); s != lastModelSpend_.end())
+        if (auto s = spend_.lastModelSpend.find(key); s != spend_.lastModelSpend.end())
             if (auto m = s->second.find(model); m != s->second.end())
                 age = secondsSince(m->second);
         if (read) {
@@ -78,7 +78,7 @@ void Companion::loadModelSpend(const HistoryRange& range, const std::optional<QS
     }
     if (due.empty())
         return;
-    update(Field::loadingModelSpend, loadingModelSpend_, [&](auto& map) {
+    update(Field::loadingModelSpend, spend_.loadingModelSpend, [&](auto& map) {
         for (const QString& model : due)
             map[key].insert(model);
     });
@@ -107,8 +107,8 @@ QCoro::Task<void> Companion::readModelSpend(QString model, HistoryRange range,
     const QString reader =
         QStringLiteral("model:") + QString::number(key) + QLatin1Char(':') + model;
     auto worker = gateway_->newReader(reader);
-    if (!modelSpendUnsupported_ && !quitting_) {
-        lastModelSpend_[key][model] = now();
+    if (!spend_.modelSpendUnsupported && !quitting_) {
+        spend_.lastModelSpend[key][model] = now();
         QStringList arguments =
             Command::aiSpendModel(range.spendArguments(now(), calendar()), model);
         auto reading = gateway_->attempt(arguments, worker, 55);
@@ -119,13 +119,13 @@ QCoro::Task<void> Companion::readModelSpend(QString model, HistoryRange range,
             co_return;
 
         auto store = [&](std::optional<AISpend> spend) {
-            update(Field::modelSpend, modelSpend_, [&](auto& map) {
+            update(Field::modelSpend, spend_.modelSpend, [&](auto& map) {
                 map[key].insert_or_assign(model, ModelSpendRead{std::move(spend)});
             });
             productCharts_.clear();
         };
         auto unsupported = [&] {
-            publish(Field::modelSpendUnsupported, modelSpendUnsupported_, true);
+            publish(Field::modelSpendUnsupported, spend_.modelSpendUnsupported, true);
             productCharts_.clear();
         };
         bool sameAccount = signedInUser() == account;
@@ -155,14 +155,14 @@ QCoro::Task<void> Companion::readModelSpend(QString model, HistoryRange range,
             unsupported();
         } else {
             bool hasSpend = false;
-            if (auto r = modelSpend_.find(key); r != modelSpend_.end())
+            if (auto r = spend_.modelSpend.find(key); r != spend_.modelSpend.end())
                 if (auto m = r->second.find(model); m != r->second.end())
                     hasSpend = !m->second.failed();
             if (sameAccount && !worker->isCancelled() && !hasSpend)
                 store(std::nullopt);
         }
     }
-    update(Field::loadingModelSpend, loadingModelSpend_, [&](auto& map) {
+    update(Field::loadingModelSpend, spend_.loadingModelSpend, [&](auto& map) {
         if (auto l = map.find(key); l != map.end()) {
             l->second.erase(model);
             if (l->second.empty())
@@ -180,7 +180,7 @@ bool Companion::productChartFailed(const HistoryRange& range) {
 }
 
 bool Companion::productModelsPending(const QString& sourceID, const HistoryRange& range) {
-    if (!isConnected() || isPreview_ || modelSpendUnsupported_)
+    if (!isConnected() || isPreview_ || spend_.modelSpendUnsupported)
         return false;
     const AISpend::Source* source = nullptr;
     std::vector<AISpend::Source> sources = outsideCorvane(range);
@@ -191,10 +191,10 @@ bool Companion::productModelsPending(const QString& sourceID, const HistoryRange
     if (models.empty())
         return false;
     const Key key = keyOf(range);
-    auto reads = modelSpend_.find(key);
+    auto reads = spend_.modelSpend.find(key);
     bool missing = false;
     for (const QString& model : models) {
-        if (reads == modelSpend_.end() || !reads->second.count(model)) {
+        if (reads == spend_.modelSpend.end() || !reads->second.count(model)) {
             missing = true;
             continue;
         }
@@ -221,12 +221,12 @@ std::optional<UsageHistory> Companion::productHistory(const QString& sourceID, c
 
     std::optional<std::vector<ProductSpendChart::ModelRead>> models;
     bool pending = false;
-    if (!modelSpendUnsupported_) {
+    if (!spend_.modelSpendUnsupported) {
         models.emplace();
-        auto reads = modelSpend_.find(key);
+        auto reads = spend_.modelSpend.find(key);
         for (const QString& model : ProductSpendChart::topModels(source)) {
             const ModelSpendRead* read = nullptr;
-            if (reads != modelSpend_.end())
+            if (reads != spend_.modelSpend.end())
                 if (auto m = reads->second.find(model); m != reads->second.end())
                     read = &m->second;
             if (!read) {
@@ -260,11 +260,11 @@ bool Companion::productChartAvailable(const AISpend::Source& source, const Histo
 }
 
 void Companion::retryProductChart(const HistoryRange& range, const QString& sourceID) {
-    if (!aiSpend_ || !aiSpend_->isAvailable()) {
-        lastAISpend_ = QDateTime();
+    if (!spend_.aiSpend || !spend_.aiSpend->isAvailable()) {
+        spend_.lastAISpend = QDateTime();
         loadAISpend();
     }
-    lastRangeSpend_.erase(keyOf(range));
+    spend_.lastRangeSpend.erase(keyOf(range));
     loadRangeSpend(range);
     loadModelSpend(range, sourceID);
 }

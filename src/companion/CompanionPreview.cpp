@@ -25,7 +25,6 @@ Companion::Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot,
     readSettings();
     makeSubModels();
     aiSpendWorker_ = std::make_shared<CLIWorker>();
-    backgroundRefresh_ = BackgroundRefreshFallback(RefreshSchedule::backgroundRefresh());
     makeRestartController();
     constructed_ = true;
 
@@ -35,7 +34,7 @@ Companion::Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot,
     publish(Field::harnessUsage, harnessUsage_, snapshot.harnessUsage);
     workloads_->setStrategySets(snapshot.strategySets);
     modelCatalogs_->preset(snapshot.modelChoices);
-    publish(Field::aiSpend, aiSpend_, snapshot.aiSpend);
+    publish(Field::aiSpend, spend_.aiSpend, snapshot.aiSpend);
     publish(Field::rangeUsage, rangeUsage_, snapshot.rangeUsage);
     publish(Field::historyRange, historyRange_, HistoryRange::week());
 }

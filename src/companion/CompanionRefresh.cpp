@@ -6,61 +6,65 @@
 
 #include <QPointer>
 
-// A refresh: the streamed snapshot, or the three separate reads of a CLI without it, and the
-// failure bookkeeping that drives the back-off.
+// The refresh loop's owner side: what a refresh of the model reads and where it writes it. The
+// loop itself (RefreshLoop) keeps when and how often.
 
-void Companion::refresh() {
-    if (refreshing_ || harnessActions_->busy() || menuSignIn_->signingIn() || signingOut_ ||
-        quitting_ || isPreview_)
-        return;
-    publish(Field::refreshing, refreshing_, true);
-    int captured = harnessActions_->revision();
-    lastRefresh_ = now();
-    refreshWorkers_ = {std::make_shared<CLIWorker>(), std::make_shared<CLIWorker>(),
-                       std::make_shared<CLIWorker>()};
-    refreshTask(captured, refreshWorkers_);
+void Companion::makeRefreshLoop() {
+    QPointer<Companion> self(this);
+    RefreshLoop::Services s;
+    s.gateway = gateway_.get();
+    s.panel = panel_.get();
+    s.clock = services_.clock;
+    s.scheduler = services_.scheduler;
+    s.revision = [self] {
+        return self ? self->harnessActions_->revision() : 0;
+    };
+    s.held = [self] {
+        return !self || self->harnessActions_->busy() || self->menuSignIn_->signingIn() ||
+               self->signingOut_ || self->quitting_;
+    };
+    s.visible = [self] {
+        return self && self->visible_;
+    };
+    s.sleeping = [self] {
+        return self && self->sleeping_;
+    };
+    s.syncWanted = [self] {
+        if (!self || !self->isConnected())
+            return false;
+        const auto& rows = self->harnessActions_->harnesses();
+        return std::any_of(rows.begin(), rows.end(), [](const Harness& h) { return h.connected; });
+    };
+    if (!isPreview_) {
+        s.snapshot = [self](int captured, std::shared_ptr<CLIWorker> worker) {
+            return self->streamSnapshot(captured, std::move(worker), std::nullopt);
+        };
+        s.separateReads = [self](int captured, std::vector<std::shared_ptr<CLIWorker>> workers) {
+            return self->separateReads(captured, std::move(workers));
+        };
+    }
+    s.dropCached = [self] {
+        if (self)
+            self->publish(Field::cachedUsage, self->cachedUsage_, std::set<Key>{});
+    };
+    // The controller decides whether a scan is due: the panel, listed rows, the ledger or the
+    // signal folder.
+    s.ticked = [self] {
+        if (self && self->restarts_->scanIsDue(self->visible_))
+            self->scanSessions();
+    };
+    CompanionTelemetry* telemetry = services_.telemetry;
+    s.telemetry = [telemetry](const QString& name, const TelemetryFields& fields,
+                              const std::optional<TelemetryFailure>& error) {
+        telemetry->result(name, fields, error);
+    };
+    refreshLoop_ = std::make_unique<RefreshLoop>(std::move(s));
 }
 
-QCoro::Task<void> Companion::refreshTask(int captured,
-                                         std::vector<std::shared_ptr<CLIWorker>> workers) {
+QCoro::Task<bool> Companion::separateReads(int captured,
+                                           std::vector<std::shared_ptr<CLIWorker>> workers) {
     QPointer<Companion> self(this);
     bool outdated = false;
-    if (!snapshotUnsupported_) {
-        std::exception_ptr error;
-        try {
-            auto stream = streamSnapshot(captured, workers[0], std::nullopt);
-            co_await stream;
-        } catch (...) {
-            error = std::current_exception();
-        }
-        if (!self)
-            co_return;
-        if (error) {
-            if (CLIGateway::isOutdated(error))
-                snapshotUnsupported_ = true; // for the rest of this run of the application
-            else if (harnessActions_->revision() == captured)
-                snapshotFailure(error, captured);
-        }
-    }
-    if (snapshotUnsupported_) {
-        auto reads = separateReads(captured, workers, &outdated);
-        co_await reads;
-        if (!self)
-            co_return;
-    }
-
-    publish(Field::refreshing, refreshing_, false);
-    refreshWorkers_.clear();
-    if (outdated)
-        gateway_->setCLIProblem(CLIProblem::outdated);
-    if (harnessActions_->revision() != captured)
-        refresh();
-}
-
-QCoro::Task<void> Companion::separateReads(int captured,
-                                           std::vector<std::shared_ptr<CLIWorker>> workers,
-                                           bool* outdated) {
-    QPointer<Companion> self(this);
     // Status and harness list run together; the usage run waits for both.
     auto statusRun = gateway_->run(Command::accountStatus, workers[0], {});
     auto harnessRun = gateway_->run(Command::configureList, workers[1], {});
@@ -74,10 +78,12 @@ QCoro::Task<void> Companion::separateReads(int captured,
         statusError = std::current_exception();
     }
     if (!self)
-        co_return;
+        co_return false;
     if (statusError) {
-        accountFailure(statusError, captured);
-        co_return;
+        if (harnessActions_->revision() == captured)
+            publish(Field::cachedUsage, cachedUsage_, std::set<Key>{});
+        refreshLoop_->failed(statusError, QStringLiteral("account"));
+        co_return false;
     }
     CorvaneTarget::setOrigin(status->origin);
 
@@ -88,23 +94,19 @@ QCoro::Task<void> Companion::separateReads(int captured,
     } catch (...) {
         std::exception_ptr error = std::current_exception();
         if (!self)
-            co_return;
-        panel_->setMessage(gateway_->note(error));
-        publish(Field::stale, stale_, true);
-        if (CLIGateway::isOutdated(error))
-            *outdated = true;
+            co_return false;
+        refreshLoop_->partFailed(gateway_->note(error));
+        outdated = CLIGateway::isOutdated(error);
     }
     if (!self || harnessActions_->revision() != captured)
-        co_return;
+        co_return outdated;
 
     applyStatus(*status);
     if (list)
         harnessActions_->setHarnesses(withDesktop(std::move(*list)));
     if (!status->authenticated) {
-        panel_->setMessage(std::nullopt);
-        publish(Field::stale, stale_, false);
-        failures_ = 0;
-        co_return;
+        refreshLoop_->succeeded();
+        co_return outdated;
     }
 
     chooseDefaultRange();
@@ -114,42 +116,19 @@ QCoro::Task<void> Companion::separateReads(int captured,
     try {
         QByteArray bytes = co_await usageRun;
         if (!self)
-            co_return;
+            co_return false;
         if (harnessActions_->revision() == captured) {
             outcome =
                 ValueOrError<Usage>::of([&] { return CLIGateway::decodeReply<Usage>(bytes); });
         }
     } catch (...) {
         if (!self)
-            co_return;
+            co_return false;
         outcome = std::current_exception(); // counted whatever the revision
     }
     if (outcome && applyUsage(*outcome)) {
         loadSideData();
         loadRange(std::nullopt, true);
     }
-}
-
-void Companion::recordRefreshFailure(const std::exception_ptr& error, const QString& read) {
-    publish(Field::stale, stale_, true);
-    ++failures_;
-    panel_->setMessage(gateway_->note(error));
-    // Once per run of consecutive failures.
-    if (failures_ == 1)
-        services_.telemetry->result(QStringLiteral("refresh"),
-                                    {{QStringLiteral("read"), TelemetryValue(read)}},
-                                    TelemetryFailure::of(error));
-}
-
-void Companion::snapshotFailure(const std::exception_ptr& error, int captured) {
-    if (harnessActions_->revision() != captured)
-        return;
-    publish(Field::cachedUsage, cachedUsage_, std::set<Key>{});
-    recordRefreshFailure(error, QStringLiteral("snapshot"));
-}
-
-void Companion::accountFailure(const std::exception_ptr& error, int captured) {
-    if (harnessActions_->revision() == captured)
-        publish(Field::cachedUsage, cachedUsage_, std::set<Key>{});
-    recordRefreshFailure(error, QStringLiteral("account"));
+    co_return outdated;
 }

@@ -94,7 +94,7 @@ void Companion::scheduleSignInCheck() {
     signInCheck_ = services_.scheduler->after(std::chrono::milliseconds(1500), [self] {
         if (!self || self->isConnected())
             return;
-        if (self->refreshing_)
+        if (self->refreshLoop_->refreshing())
             self->scheduleSignInCheck();
         else
             self->refresh();

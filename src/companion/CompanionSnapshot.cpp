@@ -222,11 +222,8 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
             SnapshotCache::clearInBackground(snapshotDirectory_);
             SpendCache::clear(snapshotDirectory_);
             // A lapsed sign-in keeps its state.
-            if (!(status_ && status_->authenticated)) {
-                panel_->setMessage(std::nullopt);
-                publish(Field::stale, stale_, false);
-                failures_ = 0;
-            }
+            if (!(status_ && status_->authenticated))
+                refreshLoop_->succeeded();
         }
     }
     cleanUp();

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString baseKey = QStringLiteral("default");
+const QString baseKey = SpendState::baseKey();
 
 std::optional<AISpend> decodeSpend(const QByteArray& bytes) {
     try {
@@ -44,11 +44,11 @@ std::optional<Companion::Key> readKey(const QString& text) {
 void Companion::loadAISpend() {
     if (!isConnected() || isPreview_)
         return;
-    if (!(secondsSince(lastAISpend_) > RefreshSchedule::aiSpend()))
+    if (!(secondsSince(spend_.lastAISpend) > RefreshSchedule::aiSpend()))
         return;
     const QDateTime stamp = now();
-    lastAISpend_ = stamp;
-    loadingBaseSpend_ = true;
+    spend_.lastAISpend = stamp;
+    spend_.loadingBaseSpend = true;
     loadRangeSpend(historyRange_);
     // Each base read has a worker of its own: a forced read may start while an older one still
     // runs, and the older one's result is dropped by its stamp anyway.
@@ -66,76 +66,72 @@ QCoro::Task<void> Companion::baseSpendRead(QDateTime stamp, std::shared_ptr<CLIW
     ValueOrError<QByteArray> reply = co_await reading;
     const QByteArray* bytes = reply.get();
     std::exception_ptr error = reply.error();
-    if (!self || lastAISpend_ != stamp)
+    if (!self || spend_.lastAISpend != stamp)
         co_return;
 
-    loadingBaseSpend_ = false;
+    spend_.loadingBaseSpend = false;
     std::optional<AISpend> read = bytes ? decodeSpend(*bytes) : std::nullopt;
-    bool restored = cachedSpend_.count(baseKey) > 0;
+    bool restored = spend_.cachedSpend.count(baseKey) > 0;
     if (read) {
-        publish(Field::aiSpend, aiSpend_, *read);
+        publish(Field::aiSpend, spend_.aiSpend, *read);
     } else if (restored) {
-        if (aiSpend_) {
-            AISpend shown = *aiSpend_;
+        if (spend_.aiSpend) {
+            AISpend shown = *spend_.aiSpend;
             shown.stale = true;
-            publish(Field::aiSpend, aiSpend_, std::move(shown));
+            publish(Field::aiSpend, spend_.aiSpend, std::move(shown));
         }
     } else {
-        publish(Field::aiSpend, aiSpend_, std::nullopt);
+        publish(Field::aiSpend, spend_.aiSpend, std::nullopt);
     }
     if (restored)
-        update(Field::cachedSpend, cachedSpend_, [](auto& set) { set.erase(baseKey); });
+        update(Field::cachedSpend, spend_.cachedSpend, [](auto& set) { set.erase(baseKey); });
     if (read)
         rememberSpend(baseKey, *bytes);
-    if (aiSpendFailed_ != !aiSpend_)
-        publish(Field::aiSpendFailed, aiSpendFailed_, !aiSpend_);
+    if (spend_.aiSpendFailed != !spend_.aiSpend)
+        publish(Field::aiSpendFailed, spend_.aiSpendFailed, !spend_.aiSpend);
     bool unsupported = error ? GroupingRead<bool>::outcome(error).isHidden() : false;
     if (!bytes && !error)
-        unsupported = aiSpendUnsupported_;
-    if (aiSpendUnsupported_ != unsupported)
-        publish(Field::aiSpendUnsupported, aiSpendUnsupported_, unsupported);
+        unsupported = spend_.aiSpendUnsupported;
+    if (spend_.aiSpendUnsupported != unsupported)
+        publish(Field::aiSpendUnsupported, spend_.aiSpendUnsupported, unsupported);
     rememberHarnessLayout();
 
-    HistoryRange next = pendingRefine_.value_or(historyRange_);
-    pendingRefine_.reset();
+    HistoryRange next = spend_.pendingRefine.value_or(historyRange_);
+    spend_.pendingRefine.reset();
     loadRangeSpend(next);
 }
 
 bool Companion::covered(const HistoryRange& range) const {
-    QSet<QString> dates = range.spendDates(now(), calendar());
-    if (!aiSpend_) {
-        QSet<QString> base =
-            HistoryRange::spendBase(now(), calendar()).spendDates(now(), calendar());
-        return base.contains(dates);
-    }
-    return aiSpend_->covers(dates);
+    return spend_.covered(range.spendDates(now(), calendar()),
+                          HistoryRange::spendBase(now(), calendar()).spendDates(now(), calendar()));
 }
 
 void Companion::loadRangeSpend(const HistoryRange& range) {
     const Key key = keyOf(range);
-    auto last = lastRangeSpend_.find(key);
-    double age = last == lastRangeSpend_.end() ? 1e18 : secondsSince(last->second);
-    auto shown = rangeSpend_.find(key);
+    auto last = spend_.lastRangeSpend.find(key);
+    double age = last == spend_.lastRangeSpend.end() ? 1e18 : secondsSince(last->second);
+    auto shown = spend_.rangeSpend.find(key);
     bool current = range.endsToday(now(), calendar()) ||
-                   (shown != rangeSpend_.end() && shown->second.stale == true);
+                   (shown != spend_.rangeSpend.end() && shown->second.stale == true);
     double interval = current ? RefreshSchedule::aiSpend() : RefreshSchedule::endedAISpend();
-    bool due = shown == rangeSpend_.end() || age > interval;
-    if (!isConnected() || isPreview_ || !due || loadingRangeSpend_.count(key))
+    bool due = shown == spend_.rangeSpend.end() || age > interval;
+    if (!isConnected() || isPreview_ || !due || spend_.loadingRangeSpend.count(key))
         return;
 
     bool refine = false;
     if (covered(range)) {
-        if (!aiSpend_ || aiSpend_->stale != true)
+        if (!spend_.aiSpend || spend_.aiSpend->stale != true)
             return;
-        if (loadingBaseSpend_ || (refiningSpend_ && *refiningSpend_ != key)) {
-            pendingRefine_ = range;
+        if (spend_.loadingBaseSpend || (spend_.refiningSpend && *spend_.refiningSpend != key)) {
+            spend_.pendingRefine = range;
             return;
         }
-        refiningSpend_ = key;
+        spend_.refiningSpend = key;
         refine = true;
     }
-    update(Field::loadingRangeSpend, loadingRangeSpend_, [key](auto& set) { set.insert(key); });
-    update(Field::failedRangeSpend, failedRangeSpend_, [key](auto& set) { set.erase(key); });
+    update(Field::loadingRangeSpend, spend_.loadingRangeSpend,
+           [key](auto& set) { set.insert(key); });
+    update(Field::failedRangeSpend, spend_.failedRangeSpend, [key](auto& set) { set.erase(key); });
     auto worker = gateway_->newReader(QStringLiteral("spend:") + QString::number(key));
     rangeSpendRead(range, key, refine, worker, signedInUser());
 }
@@ -155,44 +151,47 @@ QCoro::Task<void> Companion::rangeSpendRead(HistoryRange range, Key key, bool re
     if (signedInUser() == account) {
         std::optional<AISpend> read = bytes ? decodeSpend(*bytes) : std::nullopt;
         if (read) {
-            update(Field::rangeSpend, rangeSpend_,
+            update(Field::rangeSpend, spend_.rangeSpend,
                    [&](auto& map) { map.insert_or_assign(key, *read); });
-            if (cachedSpend_.count(cacheKey))
-                update(Field::cachedSpend, cachedSpend_, [&](auto& set) { set.erase(cacheKey); });
+            if (spend_.cachedSpend.count(cacheKey))
+                update(Field::cachedSpend, spend_.cachedSpend,
+                       [&](auto& set) { set.erase(cacheKey); });
             rememberSpend(cacheKey, *bytes);
-            if (rangeSpendFailed_.count(key)) {
-                update(Field::rangeSpendFailed, rangeSpendFailed_,
+            if (spend_.rangeSpendFailed.count(key)) {
+                update(Field::rangeSpendFailed, spend_.rangeSpendFailed,
                        [key](auto& set) { set.erase(key); });
                 productCharts_.clear();
             }
-            lastRangeSpend_[key] = now();
+            spend_.lastRangeSpend[key] = now();
             rememberHarnessLayout();
         } else {
-            if (cachedSpend_.count(cacheKey)) {
-                update(Field::cachedSpend, cachedSpend_, [&](auto& set) { set.erase(cacheKey); });
-                update(Field::rangeSpend, rangeSpend_, [key](auto& map) {
+            if (spend_.cachedSpend.count(cacheKey)) {
+                update(Field::cachedSpend, spend_.cachedSpend,
+                       [&](auto& set) { set.erase(cacheKey); });
+                update(Field::rangeSpend, spend_.rangeSpend, [key](auto& map) {
                     auto it = map.find(key);
                     if (it != map.end())
                         it->second.stale = true;
                 });
             }
-            update(Field::failedRangeSpend, failedRangeSpend_,
+            update(Field::failedRangeSpend, spend_.failedRangeSpend,
                    [key](auto& set) { set.insert(key); });
-            if (!worker->isCancelled() && !rangeSpendFailed_.count(key)) {
-                update(Field::rangeSpendFailed, rangeSpendFailed_,
+            if (!worker->isCancelled() && !spend_.rangeSpendFailed.count(key)) {
+                update(Field::rangeSpendFailed, spend_.rangeSpendFailed,
                        [key](auto& set) { set.insert(key); });
                 productCharts_.clear();
             }
         }
     }
 
-    update(Field::loadingRangeSpend, loadingRangeSpend_, [key](auto& set) { set.erase(key); });
+    update(Field::loadingRangeSpend, spend_.loadingRangeSpend,
+           [key](auto& set) { set.erase(key); });
     gateway_->endReader(QStringLiteral("spend:") + cacheKey, worker);
-    if (refine && refiningSpend_ == key) {
-        refiningSpend_.reset();
-        if (pendingRefine_) {
-            HistoryRange next = *pendingRefine_;
-            pendingRefine_.reset();
+    if (refine && spend_.refiningSpend == key) {
+        spend_.refiningSpend.reset();
+        if (spend_.pendingRefine) {
+            HistoryRange next = *spend_.pendingRefine;
+            spend_.pendingRefine.reset();
             loadRangeSpend(next);
         }
     }
@@ -202,8 +201,8 @@ void Companion::rememberSpend(const QString& key, const QByteArray& bytes) {
     auto user = signedInUser();
     if (!user)
         return;
-    savedSpend_[key] = bytes;
-    SpendCache::save(SpendCache::Saved{*user, savedSpend_}, snapshotDirectory_);
+    spend_.savedSpend[key] = bytes;
+    SpendCache::save(SpendCache::Saved{*user, spend_.savedSpend}, snapshotDirectory_);
 }
 
 void Companion::restoreSpend() {
@@ -213,20 +212,20 @@ void Companion::restoreSpend() {
     auto saved = SpendCache::load(snapshotDirectory_, now(), calendar());
     if (!saved || saved->account != *user)
         return;
-    savedSpend_ = saved->reads;
+    spend_.savedSpend = saved->reads;
     for (const auto& [key, bytes] : saved->reads) {
         std::optional<AISpend> read = decodeSpend(bytes);
         if (!read)
             continue;
         if (key == baseKey) {
-            publish(Field::aiSpend, aiSpend_, *read);
+            publish(Field::aiSpend, spend_.aiSpend, *read);
         } else if (auto k = readKey(key)) {
-            update(Field::rangeSpend, rangeSpend_,
+            update(Field::rangeSpend, spend_.rangeSpend,
                    [&](auto& map) { map.insert_or_assign(*k, *read); });
         } else {
             continue;
         }
-        update(Field::cachedSpend, cachedSpend_, [&](auto& set) { set.insert(key); });
+        update(Field::cachedSpend, spend_.cachedSpend, [&](auto& set) { set.insert(key); });
     }
 }
 
@@ -251,39 +250,25 @@ bool Companion::headerStale(const HistoryRange& range) const {
     const Key key = keyOf(range);
     if (cachedUsage_.count(key) && !usageRestoredRecently_)
         return true;
-    if (aiSpend_ && aiSpend_->covers(range.spendDates(now(), calendar())))
-        return cachedSpend_.count(baseKey) && !restoredRecently(aiSpend_);
-    auto own = rangeSpend_.find(key);
-    if (cachedSpend_.count(QString::number(key)))
-        return !restoredRecently(own == rangeSpend_.end() ? std::nullopt
-                                                          : std::optional<AISpend>(own->second));
-    if (own != rangeSpend_.end())
+    if (spend_.aiSpend && spend_.aiSpend->covers(range.spendDates(now(), calendar())))
+        return spend_.cachedSpend.count(baseKey) && !restoredRecently(spend_.aiSpend);
+    auto own = spend_.rangeSpend.find(key);
+    if (spend_.cachedSpend.count(QString::number(key)))
+        return !restoredRecently(
+            own == spend_.rangeSpend.end() ? std::nullopt : std::optional<AISpend>(own->second));
+    if (own != spend_.rangeSpend.end())
         return false;
-    return cachedSpend_.count(baseKey) > 0;
+    return spend_.cachedSpend.count(baseKey) > 0;
 }
 
 bool Companion::spendLoading(const HistoryRange& range) const {
     if (!isConnected() || isPreview_)
         return false;
-    if (!aiSpend_ || !aiSpend_->isAvailable())
-        return false;
-    if (aiSpend_->covers(range.spendDates(now(), calendar())))
-        return false;
-    const Key key = keyOf(range);
-    if (loadingRangeSpend_.count(key))
-        return true;
-    if (rangeSpend_.count(key))
-        return false;
-    return !failedRangeSpend_.count(key);
+    return spend_.loading(keyOf(range), range.spendDates(now(), calendar()));
 }
 
 Companion::SpendCoverage Companion::spendCoverage(const HistoryRange& range) const {
-    if (!aiSpend_ || !aiSpend_->isAvailable() || isPreview_ ||
-        aiSpend_->covers(range.spendDates(now(), calendar())))
+    if (isPreview_)
         return SpendCoverage::complete;
-    const Key key = keyOf(range);
-    auto own = rangeSpend_.find(key);
-    if (own != rangeSpend_.end())
-        return own->second.isAvailable() ? SpendCoverage::complete : SpendCoverage::partial;
-    return rangeSpendFailed_.count(key) ? SpendCoverage::partial : SpendCoverage::loading;
+    return spend_.coverage(keyOf(range), range.spendDates(now(), calendar()));
 }

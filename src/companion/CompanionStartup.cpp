@@ -31,7 +31,6 @@ Companion::Companion(LaunchOptions options, CompanionServices services, QObject*
 }
 
 Companion::~Companion() {
-    timer_.cancel();
     signInCheck_.cancel();
 }
 
@@ -44,7 +43,6 @@ void Companion::startUp() {
     snapshotDirectory_ = AppFiles::directory(services_.home, *services_.environment);
     makeSubModels();
     aiSpendWorker_ = std::make_shared<CLIWorker>();
-    backgroundRefresh_ = BackgroundRefreshFallback(RefreshSchedule::backgroundRefresh());
 
     // 3. Options were taken above; the login item's state.
     loginEnabled_ = services_.loginEnabled();
@@ -67,7 +65,7 @@ void Companion::startUp() {
     }
 
     // 5. The 5 s tick; its first firing comes 5 s from now.
-    armTick();
+    refreshLoop_->start();
 
     // 6. Sign-in folders, with the files there now as the baseline.
     watchSignInFolders();
@@ -102,6 +100,7 @@ void Companion::startUp() {
 void Companion::makeSubModels() {
     makeGateway();
     panel_ = std::make_unique<PanelState>();
+    makeRefreshLoop();
     workloads_ = std::make_unique<Workloads>();
     makeModelCatalogs();
     makeHarnessActions();
@@ -115,6 +114,7 @@ void Companion::makeSubModels() {
     connect(this, &Companion::changed, this, bump);
     connect(gateway_.get(), &CLIGateway::changed, this, bump);
     connect(panel_.get(), &PanelState::changed, this, bump);
+    connect(refreshLoop_.get(), &RefreshLoop::changed, this, bump);
     connect(workloads_.get(), &Workloads::changed, this, bump);
     connect(modelCatalogs_.get(), &ModelCatalogs::changed, this, bump);
     connect(harnessActions_.get(), &HarnessActions::changed, this, bump);
@@ -145,20 +145,10 @@ void Companion::makeGateway() {
     s.installed = [self] {
         if (!self)
             return;
-        self->lastRefresh_ = QDateTime();
+        self->refreshLoop_->expire();
         self->refresh();
     };
     gateway_ = std::make_unique<CLIGateway>(std::move(s));
-}
-
-void Companion::armTick() {
-    QPointer<Companion> self(this);
-    timer_ = services_.scheduler->after(std::chrono::seconds(5), [self] {
-        if (!self || self->quitting_)
-            return;
-        self->armTick();
-        self->tick();
-    });
 }
 
 void Companion::sleep() {
@@ -174,13 +164,9 @@ void Companion::shutdown() {
     if (quitting_)
         return;
     quitting_ = true;
-    timer_.cancel();
+    refreshLoop_->stop();
     aiSpendWorker_->cancel();
-    if (backgroundRefreshWorker_)
-        backgroundRefreshWorker_->cancel();
     gateway_->cancel();
-    for (const auto& worker : refreshWorkers_)
-        worker->cancel();
     harnessActions_->cancel();
     menuSignIn_->cancelSignIn();
     modelCatalogs_->cancel();

@@ -20,8 +20,6 @@ void Companion::announce(Field field) {
             emit signInWarningChanged(lastSignInWarning_);
         }
         break;
-    case Field::refreshing:
-    case Field::stale:
     case Field::usageUnavailable:
         emit refreshStateChanged();
         break;
@@ -40,6 +38,11 @@ void Companion::announce(Field field) {
     default:
         break;
     }
+}
+
+void Companion::announce(const std::vector<Field>& fields) {
+    for (Field field : fields)
+        announce(field);
 }
 
 // Memo tables never outlive the data they were computed from.

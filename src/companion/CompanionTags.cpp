@@ -25,16 +25,16 @@ void Companion::loadSpendVariant(
     const std::optional<GroupingRead<T>>& have, bool force,
     std::function<std::optional<GroupingRead<T>>(const QByteArray&)> decode,
     std::function<void(GroupingRead<T>)> store) {
-    auto last = lastTagRead_.find(readerKey);
-    const double age = secondsSince(last == lastTagRead_.end() ? QDateTime() : last->second);
+    auto last = spend_.lastTagRead.find(readerKey);
+    const double age = secondsSince(last == spend_.lastTagRead.end() ? QDateTime() : last->second);
     const bool failed = have && have->isFailed();
     const bool due =
         spendVariantDue(have.has_value(), failed, age, range.endsToday(now(), calendar()), force,
                         RefreshSchedule::aiSpend(), RefreshSchedule::endedAISpend());
-    if (isPreview_ || !isConnected() || !due || loadingTagReads_.count(readerKey))
+    if (isPreview_ || !isConnected() || !due || spend_.loadingTagReads.count(readerKey))
         return;
-    loadingTagReads_.insert(readerKey);
-    lastTagRead_[readerKey] = now();
+    spend_.loadingTagReads.insert(readerKey);
+    spend_.lastTagRead[readerKey] = now();
     auto worker = gateway_->newReader(readerKey);
     const std::optional<QString> account = signedInUser();
 
@@ -56,13 +56,13 @@ void Companion::loadSpendVariant(
             if (!self)
                 co_return;
             if (worker->isCancelled())
-                self->lastTagRead_.erase(readerKey);
+                self->spend_.lastTagRead.erase(readerKey);
             else
                 outcome = GroupingRead<T>::outcome(std::current_exception());
         }
         if (outcome && self->signedInUser() == account)
             store(std::move(*outcome));
-        self->loadingTagReads_.erase(readerKey);
+        self->spend_.loadingTagReads.erase(readerKey);
         self->gateway_->endReader(readerKey, worker);
     };
     read(QPointer<Companion>(this), readerKey, std::move(command), worker, account,
@@ -72,7 +72,7 @@ void Companion::loadSpendVariant(
 void Companion::loadTagKeys(const HistoryRange& range) {
     const Key key = keyOf(range);
     std::optional<GroupingRead<std::vector<QString>>> have;
-    if (auto it = tagKeys_.find(key); it != tagKeys_.end())
+    if (auto it = spend_.tagKeys.find(key); it != spend_.tagKeys.end())
         have = it->second;
     QPointer<Companion> self(this);
     loadSpendVariant<std::vector<QString>>(
@@ -87,12 +87,12 @@ void Companion::loadTagKeys(const HistoryRange& range) {
         [self, key](GroupingRead<std::vector<QString>> outcome) {
             if (!self)
                 return;
-            auto held = self->tagKeys_.find(key);
-            if (outcome.isFailed() && held != self->tagKeys_.end() && held->second.value())
+            auto held = self->spend_.tagKeys.find(key);
+            if (outcome.isFailed() && held != self->spend_.tagKeys.end() && held->second.value())
                 return;
             if (outcome.value())
-                self->knownTagKeys_ = *outcome.value();
-            self->update(Field::tagKeys, self->tagKeys_,
+                self->spend_.knownTagKeys = *outcome.value();
+            self->update(Field::tagKeys, self->spend_.tagKeys,
                          [&](auto& map) { map.insert_or_assign(key, outcome); });
         });
 }
@@ -100,7 +100,7 @@ void Companion::loadTagKeys(const HistoryRange& range) {
 void Companion::loadTagSpend(const QString& tagKey, const HistoryRange& range, bool force) {
     const TagRead read{keyOf(range), tagKey};
     std::optional<GroupingRead<AISpendTags>> have;
-    if (auto it = tagSpend_.find(read); it != tagSpend_.end())
+    if (auto it = spend_.tagSpend.find(read); it != spend_.tagSpend.end())
         have = it->second;
     QPointer<Companion> self(this);
     loadSpendVariant<AISpendTags>(
@@ -115,10 +115,10 @@ void Companion::loadTagSpend(const QString& tagKey, const HistoryRange& range, b
         [self, read](GroupingRead<AISpendTags> outcome) {
             if (!self)
                 return;
-            auto held = self->tagSpend_.find(read);
-            if (outcome.isFailed() && held != self->tagSpend_.end() && held->second.value())
+            auto held = self->spend_.tagSpend.find(read);
+            if (outcome.isFailed() && held != self->spend_.tagSpend.end() && held->second.value())
                 return;
-            self->update(Field::tagSpend, self->tagSpend_,
+            self->update(Field::tagSpend, self->spend_.tagSpend,
                          [&](auto& map) { map.insert_or_assign(read, outcome); });
             self->grouped_.clear();
         });

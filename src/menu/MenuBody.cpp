@@ -113,7 +113,7 @@ MenuBodyState MenuBodyState::read(Companion& c) {
     s.accountLabel = c.accountLabel();
     s.confirmingSignOut = c.panel().confirmingSignOut();
     s.signingOut = c.signingOut();
-    s.refreshing = c.refreshing();
+    s.refreshing = c.refreshLoop().refreshing();
     s.signInProgress = c.menuSignIn().signInProgress();
     s.otherHarnessesExpanded = c.panel().otherHarnessesExpanded();
     s.harnessesLoading = c.harnessesLoading();
@@ -165,6 +165,7 @@ void MenuBody::setPanel(MenuPanelModel* panel) {
         disconnect(old, nullptr, this, nullptr);
         disconnect(&old->gateway(), nullptr, this, nullptr);
         disconnect(&old->panel(), nullptr, this, nullptr);
+        disconnect(&old->refreshLoop(), nullptr, this, nullptr);
         disconnect(&old->menuSignIn(), nullptr, this, nullptr);
         disconnect(&old->restarts(), nullptr, this, nullptr);
         disconnect(&old->harnessActions(), nullptr, this, nullptr);
@@ -174,6 +175,7 @@ void MenuBody::setPanel(MenuPanelModel* panel) {
         connect(c, &Companion::changed, this, &MenuBody::schedule);
         connect(&c->gateway(), &CLIGateway::changed, this, &MenuBody::schedule);
         connect(&c->panel(), &PanelState::changed, this, &MenuBody::schedule);
+        connect(&c->refreshLoop(), &RefreshLoop::changed, this, &MenuBody::schedule);
         connect(&c->menuSignIn(), &MenuSignIn::changed, this, &MenuBody::schedule);
         connect(&c->restarts(), &RestartController::changed, this, &MenuBody::schedule);
         connect(&c->harnessActions(), &HarnessActions::changed, this, &MenuBody::schedule);

@@ -89,7 +89,7 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
     ASSERT_TRUE(waitUntil([&] { return strip->isExposed(); }, 5s));
     ASSERT_TRUE(waitUntil(
         [&] {
-            return companion.isConnected() && !companion.refreshing() &&
+            return companion.isConnected() && !companion.refreshLoop().refreshing() &&
                    !companion.spendRows().shown.empty();
         },
         30s));

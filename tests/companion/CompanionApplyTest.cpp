@@ -50,10 +50,10 @@ TEST_F(CompanionApplyTest, CachedLinesFillTheStateWithoutErrorsOrLoadTimes) {
 
     const char* harnessError = R"({"section":"harnesses","error":{"message":"List failed."}})";
     model.applyLine(line(harnessError), true);
-    EXPECT_FALSE(model.stale());
+    EXPECT_FALSE(model.refreshLoop().stale());
     EXPECT_FALSE(model.panel().message().has_value());
     EXPECT_FALSE(model.applyLine(line(harnessError), false));
-    EXPECT_TRUE(model.stale());
+    EXPECT_TRUE(model.refreshLoop().stale());
     EXPECT_EQ(model.panel().messageText(), "List failed.");
 }
 
@@ -113,8 +113,8 @@ TEST_F(CompanionApplyTest, UsageFailuresCountUnlessTheyShowALapse) {
     for (int i = 0; i < 3; ++i)
         model.applyLine(line(slow), false);
     EXPECT_TRUE(model.usageUnavailable());
-    EXPECT_TRUE(model.stale());
-    EXPECT_EQ(model.failures(), 3);
+    EXPECT_TRUE(model.refreshLoop().stale());
+    EXPECT_EQ(model.refreshLoop().failures(), 3);
     EXPECT_EQ(model.panel().messageText(), "The CLI took too long to answer. Try Refresh.");
     EXPECT_EQ(telemetry.countOf("result", "refresh"), before + 1);
 
@@ -122,7 +122,7 @@ TEST_F(CompanionApplyTest, UsageFailuresCountUnlessTheyShowALapse) {
         line(R"({"section":"usage","days":1,"error":{"message":"Run pelm corvane login again."}})"),
         false);
     EXPECT_TRUE(model.sessionExpired());
-    EXPECT_EQ(model.failures(), 0);
+    EXPECT_EQ(model.refreshLoop().failures(), 0);
     EXPECT_FALSE(model.usageUnavailable());
     EXPECT_EQ(telemetry.countOf("event", "session_expired"), 1);
 }

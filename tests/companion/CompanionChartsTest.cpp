@@ -7,7 +7,7 @@
 struct CompanionUsageTestAccess {
     static void setTagKeys(Companion& c, Companion::Key k,
                            GroupingRead<std::vector<QString>> read) {
-        c.update(Companion::Field::tagKeys, c.tagKeys_,
+        c.update(Companion::Field::tagKeys, c.spend_.tagKeys,
                  [&](auto& map) { map.insert_or_assign(k, read); });
     }
     static void setGrouping(Companion& c, UsageGrouping g) {
@@ -21,14 +21,16 @@ struct CompanionUsageTestAccess {
         return keys;
     }
     static bool tagLoading(const Companion& c, const QString& reader) {
-        return c.loadingTagReads_.count(reader) > 0;
+        return c.spend_.loadingTagReads.count(reader) > 0;
     }
-    static const std::vector<QString>& knownTagKeys(const Companion& c) { return c.knownTagKeys_; }
+    static const std::vector<QString>& knownTagKeys(const Companion& c) {
+        return c.spend_.knownTagKeys;
+    }
     static bool started(const Companion& c, const QString& reader) {
-        return c.lastTagRead_.count(reader) > 0;
+        return c.spend_.lastTagRead.count(reader) > 0;
     }
     static void setAISpend(Companion& c, std::optional<AISpend> spend) {
-        c.publish(Companion::Field::aiSpend, c.aiSpend_, std::move(spend));
+        c.publish(Companion::Field::aiSpend, c.spend_.aiSpend, std::move(spend));
     }
 };
 
@@ -58,15 +60,15 @@ TEST_F(CompanionChartsTest, TagReadsStoreOutcomesAndPaceAgain) {
     Companion& c = connected();
     const HistoryRange today = HistoryRange::today();
     c.loadTagKeys(today);
-    ASSERT_TRUE(waitUntil([&] { return c.tagKeys().count(1) > 0; }));
-    ASSERT_TRUE(c.tagKeys().at(1).value());
-    EXPECT_EQ(*c.tagKeys().at(1).value(), (Ids{"team", "cost_center"}));
+    ASSERT_TRUE(waitUntil([&] { return c.spendState().tagKeys.count(1) > 0; }));
+    ASSERT_TRUE(c.spendState().tagKeys.at(1).value());
+    EXPECT_EQ(*c.spendState().tagKeys.at(1).value(), (Ids{"team", "cost_center"}));
     EXPECT_EQ(Access::knownTagKeys(c), (Ids{"team", "cost_center"}));
 
     c.loadTagSpend("team", today, false);
     const Companion::TagRead read{1, "team"};
-    ASSERT_TRUE(waitUntil([&] { return c.tagSpend().count(read) > 0; }));
-    ASSERT_TRUE(c.tagSpend().at(read).value());
+    ASSERT_TRUE(waitUntil([&] { return c.spendState().tagSpend.count(read) > 0; }));
+    ASSERT_TRUE(c.spendState().tagSpend.at(read).value());
     const int runs = tagRuns("--tag");
 
     c.loadTagSpend("team", today, false); // loaded a moment ago: not due
@@ -91,7 +93,7 @@ TEST_F(CompanionChartsTest, TagReadCancelledByShutdownStoresNothingAndLeavesNoSt
     ASSERT_TRUE(Access::started(c, "tag:1|team"));
     c.shutdown();
     ASSERT_TRUE(waitUntil([&] { return !Access::tagLoading(c, "tag:1|team"); }));
-    EXPECT_FALSE(c.tagSpend().count(Companion::TagRead{1, "team"}));
+    EXPECT_FALSE(c.spendState().tagSpend.count(Companion::TagRead{1, "team"}));
     EXPECT_FALSE(Access::started(c, "tag:1|team"));
 }
 
@@ -115,8 +117,8 @@ TEST_F(CompanionChartsTest, RejectedArgumentsHideAndOtherFailuresFail) {
         Companion& c = connected();
         c.loadTagSpend("team", HistoryRange::today(), true);
         const Companion::TagRead read{1, "team"};
-        ASSERT_TRUE(waitUntil([&] { return c.tagSpend().count(read) > 0; }));
-        EXPECT_EQ(c.tagSpend().at(read).which(), test.expected);
+        ASSERT_TRUE(waitUntil([&] { return c.spendState().tagSpend.count(read) > 0; }));
+        EXPECT_EQ(c.spendState().tagSpend.at(read).which(), test.expected);
         EXPECT_FALSE(c.panel().message());
         c.shutdown();
         settle();

@@ -149,7 +149,7 @@ TEST_F(CompanionCommandsTest, InAppInstallStates) {
     ASSERT_TRUE(waitUntil([&] { return !c.gateway().cliInstalling(); }));
     EXPECT_EQ(c.gateway().cliInstall().which, Companion::CLIInstallState::Case::idle);
     EXPECT_FALSE(c.gateway().cliProblem());
-    EXPECT_TRUE(c.refreshing() ||
+    EXPECT_TRUE(c.refreshLoop().refreshing() ||
                 !c.gateway().resolved()); // the CLI is located again by a new refresh
     EXPECT_EQ(fieldsOf("cli_install").at("updating"), TelemetryValue(false));
 }
@@ -247,7 +247,7 @@ TEST_F(CompanionCommandsTest, TerminalInstallUnderPolicyAndFailures) {
     c.installCLIInTerminal();
     ASSERT_EQ(scripts.size(), 1u);
     EXPECT_TRUE(scripts[0].contains("install-the-cli"));
-    EXPECT_FALSE(c.lastRefresh().isValid()); // the next tick refreshes
+    EXPECT_FALSE(c.refreshLoop().lastRefresh().isValid()); // the next tick refreshes
     EXPECT_EQ(telemetry.countOf("event", "cli_install_in_terminal"), 1);
 
     fail = true;

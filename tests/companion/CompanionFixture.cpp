@@ -27,7 +27,7 @@ void CompanionFixture::TearDown() {
         return;
     companion->shutdown();
     // Cancelled runs end at their next check; the model goes once none is left.
-    waitUntil([&] { return !companion->refreshing() && companion->gateway().runsInFlight() == 0; },
+    waitUntil([&] { return !companion->refreshLoop().refreshing() && companion->gateway().runsInFlight() == 0; },
               std::chrono::seconds(10));
     companion.reset();
 }
@@ -83,7 +83,7 @@ Companion& CompanionFixture::connected() {
 }
 
 bool CompanionFixture::settle(std::chrono::milliseconds timeout) {
-    return waitUntil([&] { return !companion->refreshing(); }, timeout);
+    return waitUntil([&] { return !companion->refreshLoop().refreshing(); }, timeout);
 }
 
 std::vector<QStringList> CompanionFixture::invocations() const {

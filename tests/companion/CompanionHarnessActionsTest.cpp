@@ -61,7 +61,7 @@ TEST_F(CompanionHarnessActions, AManagedMenuSignInOpensTheLinkTheLoginPrints) {
     };
     model.setHooks(hooks);
     model.signOut();
-    ASSERT_TRUE(waitUntil([&] { return !model.isConnected() && !model.refreshing(); },
+    ASSERT_TRUE(waitUntil([&] { return !model.isConnected() && !model.refreshLoop().refreshing(); },
                           std::chrono::seconds(20)));
 
     model.menuSignIn().signIn();

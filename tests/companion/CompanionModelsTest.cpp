@@ -62,7 +62,10 @@ protected:
         Companion& model = start();
         EXPECT_TRUE(settle());
         EXPECT_TRUE(waitUntil(
-            [&] { return !Access::loadingBaseSpend(model) && model.loadingRangeSpend().empty(); },
+            [&] {
+                return !Access::loadingBaseSpend(model) &&
+                       model.spendState().loadingRangeSpend.empty();
+            },
             std::chrono::seconds(20)));
         model.setHistoryRange(HistoryRange::today());
         Access::setAISpend(model, twoProducts());
@@ -75,7 +78,7 @@ protected:
         return model;
     }
     bool idle(Companion& model) {
-        return waitUntil([&] { return model.loadingModelSpend().empty(); },
+        return waitUntil([&] { return model.spendState().loadingModelSpend.empty(); },
                          std::chrono::seconds(30));
     }
 };
@@ -85,7 +88,7 @@ TEST_F(CompanionModelsTest, SevenDueModelsAreReadAsFiveThenTwo) {
                            "delay_seconds":0.3}]})");
     Companion& model = prepared();
     model.loadModelSpend(HistoryRange::today(), std::nullopt);
-    ASSERT_EQ(model.loadingModelSpend().at(1).size(), 7u);
+    ASSERT_EQ(model.spendState().loadingModelSpend.at(1).size(), 7u);
     ASSERT_TRUE(idle(model));
     QString events = modelRunEvents();
     EXPECT_EQ(events.count('s'), 7);
@@ -96,7 +99,7 @@ TEST_F(CompanionModelsTest, SevenDueModelsAreReadAsFiveThenTwo) {
             sixth = i;
     ASSERT_GE(sixth, 0);
     EXPECT_EQ(events.left(sixth).count('f'), 5) << events.toStdString();
-    EXPECT_EQ(model.modelSpend().at(1).size(), 7u);
+    EXPECT_EQ(model.spendState().modelSpend.at(1).size(), 7u);
 }
 
 TEST_F(CompanionModelsTest, ExitStatusTwoMarksPerModelSpendUnsupportedAndOneMarksFailed) {
@@ -109,11 +112,11 @@ TEST_F(CompanionModelsTest, ExitStatusTwoMarksPerModelSpendUnsupportedAndOneMark
         Companion& model = prepared();
         model.loadModelSpend(HistoryRange::today(), std::nullopt);
         ASSERT_TRUE(idle(model));
-        EXPECT_EQ(model.modelSpendUnsupported(), status == 2) << status;
+        EXPECT_EQ(model.spendState().modelSpendUnsupported, status == 2) << status;
         if (status == 1) {
-            for (const auto& [id, read] : model.modelSpend().at(1))
+            for (const auto& [id, read] : model.spendState().modelSpend.at(1))
                 EXPECT_TRUE(read.failed()) << id.toStdString();
-            EXPECT_EQ(model.modelSpend().at(1).size(), 7u);
+            EXPECT_EQ(model.spendState().modelSpend.at(1).size(), 7u);
             // A failed read waits 60 s before it is read again.
             const int before = int(modelRunEvents().count('s'));
             clock.advance(std::chrono::seconds(59));
@@ -124,7 +127,7 @@ TEST_F(CompanionModelsTest, ExitStatusTwoMarksPerModelSpendUnsupportedAndOneMark
             ASSERT_TRUE(idle(model));
             EXPECT_EQ(int(modelRunEvents().count('s')), before + 7);
         } else {
-            EXPECT_TRUE(model.modelSpend().empty());
+            EXPECT_TRUE(model.spendState().modelSpend.empty());
         }
         TearDown();
         QFile::remove(TestEnvironment::home() + "/standin/invocations.jsonl");
@@ -135,7 +138,9 @@ TEST_F(CompanionModelsTest, AProductChartShowsItsTotalUntilItsModelReadsArrive) 
     Companion& model = start();
     ASSERT_TRUE(settle());
     ASSERT_TRUE(waitUntil(
-        [&] { return !Access::loadingBaseSpend(model) && model.loadingRangeSpend().empty(); },
+        [&] {
+            return !Access::loadingBaseSpend(model) && model.spendState().loadingRangeSpend.empty();
+        },
         std::chrono::seconds(20)));
     const HistoryRange today = HistoryRange::today();
     model.setHistoryRange(today);

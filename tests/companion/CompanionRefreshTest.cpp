@@ -31,7 +31,7 @@ using CompanionRefreshTest = CompanionFixture;
 
 TEST_F(CompanionRefreshTest, FirstRefreshAsksForTodayTheWeekTheMonthAndTheProbe) {
     Companion& model = start();
-    ASSERT_TRUE(model.refreshing());
+    ASSERT_TRUE(model.refreshLoop().refreshing());
     ASSERT_TRUE(settle());
 
     QStringList words = snapshotRun(invocations());
@@ -52,8 +52,8 @@ TEST_F(CompanionRefreshTest, FirstRefreshAsksForTodayTheWeekTheMonthAndTheProbe)
     EXPECT_TRUE(model.loadingRange().empty());
     EXPECT_TRUE(model.workloads().loadingStrategies().empty());
     EXPECT_EQ(model.snapshotWindows().at(1), 0);
-    EXPECT_EQ(model.failures(), 0);
-    EXPECT_FALSE(model.stale());
+    EXPECT_EQ(model.refreshLoop().failures(), 0);
+    EXPECT_FALSE(model.refreshLoop().stale());
 
     // The day's cache holds one line per applied key, data lines only.
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(stateDirectory() + "/snapshot.jsonl"); }));
@@ -109,15 +109,15 @@ TEST_F(CompanionRefreshTest, LinesAreAppliedOneByOneWhileTheStreamRuns) {
     // Filled values only: clearing an account announces empty ones too.
     QObject::connect(&model, &Companion::changed, [&](Companion::Field field) {
         if (field == Companion::Field::status && model.status())
-            seen.push_back({What::status, model.refreshing()});
+            seen.push_back({What::status, model.refreshLoop().refreshing()});
         if (field == Companion::Field::usage && model.usage())
-            seen.push_back({What::usage, model.refreshing()});
+            seen.push_back({What::usage, model.refreshLoop().refreshing()});
     });
     QObject::connect(&model.harnessActions(), &HarnessActions::changed,
                      [&](HarnessActions::Field field) {
                          if (field == HarnessActions::Field::harnesses &&
                              !model.harnessActions().harnesses().empty())
-                             seen.push_back({What::harnesses, model.refreshing()});
+                             seen.push_back({What::harnesses, model.refreshLoop().refreshing()});
                      });
     ASSERT_TRUE(settle());
     ASSERT_GE(seen.size(), 3u);
@@ -164,7 +164,7 @@ TEST_F(CompanionRefreshTest, AHarnessChangeMidStreamDropsTheRestCachesNothingAnd
         }
     });
     model.refresh();
-    ASSERT_TRUE(waitUntil([&] { return runsOf("app", "snapshot") == 3 && !model.refreshing(); },
+    ASSERT_TRUE(waitUntil([&] { return runsOf("app", "snapshot") == 3 && !model.refreshLoop().refreshing(); },
                           std::chrono::seconds(30)));
     EXPECT_TRUE(model.usage().has_value());
 }
@@ -173,12 +173,12 @@ TEST_F(CompanionRefreshTest, AnOldCLIIsServedBySeparateReadsForGood) {
     scenario(R"({"old_cli": true})");
     Companion& model = start();
     ASSERT_TRUE(settle());
-    EXPECT_TRUE(model.snapshotUnsupported());
+    EXPECT_TRUE(model.refreshLoop().snapshotUnsupported());
     EXPECT_TRUE(model.isConnected());
     EXPECT_TRUE(model.usage().has_value());
     EXPECT_FALSE(model.harnessActions().harnesses().empty());
     EXPECT_FALSE(model.gateway().cliProblem().has_value());
-    EXPECT_EQ(model.failures(), 0);
+    EXPECT_EQ(model.refreshLoop().failures(), 0);
     EXPECT_EQ(runsOf("app", "snapshot"), 1);
     EXPECT_EQ(runsOf("account", "status"), 1);
 
@@ -205,8 +205,8 @@ TEST_F(CompanionRefreshTest, ALapsedSignInClearsTheAccountAndTheCachesOnce) {
         EXPECT_TRUE(model.rangeUsage().empty());
         EXPECT_TRUE(model.workloads().strategySets().empty());
         EXPECT_FALSE(model.panel().message().has_value());
-        EXPECT_FALSE(model.stale());
-        EXPECT_EQ(model.failures(), 0);
+        EXPECT_FALSE(model.refreshLoop().stale());
+        EXPECT_EQ(model.refreshLoop().failures(), 0);
     }
     EXPECT_TRUE(model.signInWarning());
     EXPECT_EQ(telemetry.countOf("event", "session_expired"), 1);
@@ -221,33 +221,33 @@ TEST_F(CompanionRefreshTest, FailuresBackOffWithTheirCapAndReportOnce) {
     ASSERT_TRUE(settle());
     model.refresh();
     ASSERT_TRUE(settle());
-    EXPECT_EQ(model.failures(), 2);
-    EXPECT_TRUE(model.stale());
+    EXPECT_EQ(model.refreshLoop().failures(), 2);
+    EXPECT_TRUE(model.refreshLoop().stale());
     EXPECT_EQ(model.panel().messageText(), "Gateway down.");
     EXPECT_EQ(telemetry.countOf("result", "refresh"), 1);
 
     // Closed panel, two failures: 300 s doubled twice.
-    QDateTime last = model.lastRefresh();
+    QDateTime last = model.refreshLoop().lastRefresh();
     step(std::chrono::seconds(1195));
     settle();
-    EXPECT_EQ(model.lastRefresh(), last);
+    EXPECT_EQ(model.refreshLoop().lastRefresh(), last);
     step(std::chrono::seconds(5));
-    EXPECT_GT(model.lastRefresh(), last);
+    EXPECT_GT(model.refreshLoop().lastRefresh(), last);
     ASSERT_TRUE(settle());
-    EXPECT_EQ(model.failures(), 3);
+    EXPECT_EQ(model.refreshLoop().failures(), 3);
 
     model.refresh();
     settle();
     model.refresh();
     settle();
-    ASSERT_EQ(model.failures(), 5);
+    ASSERT_EQ(model.refreshLoop().failures(), 5);
     EXPECT_EQ(telemetry.countOf("result", "refresh"), 1);
-    last = model.lastRefresh();
+    last = model.refreshLoop().lastRefresh();
     step(std::chrono::seconds(1795));
     settle();
-    EXPECT_EQ(model.lastRefresh(), last);
+    EXPECT_EQ(model.refreshLoop().lastRefresh(), last);
     step(std::chrono::seconds(5));
-    EXPECT_GT(model.lastRefresh(), last); // capped at 1800 s, not 4800 s
+    EXPECT_GT(model.refreshLoop().lastRefresh(), last); // capped at 1800 s, not 4800 s
     settle();
 }
 
@@ -301,8 +301,8 @@ TEST_F(CompanionRefreshTest, ASignedOutAccountEndsWithTheCachesDeletedAndNoFailu
     EXPECT_FALSE(model.status()->authenticated);
     EXPECT_FALSE(model.usage().has_value());
     EXPECT_FALSE(model.panel().message().has_value());
-    EXPECT_FALSE(model.stale());
-    EXPECT_EQ(model.failures(), 0);
+    EXPECT_FALSE(model.refreshLoop().stale());
+    EXPECT_EQ(model.refreshLoop().failures(), 0);
     EXPECT_EQ(model.accountLabel(), "Disconnected");
     EXPECT_TRUE(
         waitUntil([&] { return !QFileInfo::exists(stateDirectory() + "/snapshot.jsonl"); }));
@@ -332,8 +332,8 @@ TEST_F(CompanionRefreshTest, AStreamWithoutASnapshotLineFailsAndKeepsTheDaysCach
         model.refresh();
         ASSERT_TRUE(settle());
         EXPECT_EQ(model.panel().messageText(), "CLI request failed. Try Refresh.") << output;
-        EXPECT_TRUE(model.stale()) << output;
-        EXPECT_EQ(model.failures(), ++failures) << output;
+        EXPECT_TRUE(model.refreshLoop().stale()) << output;
+        EXPECT_EQ(model.refreshLoop().failures(), ++failures) << output;
         ASSERT_TRUE(model.usage()) << output;
         EXPECT_EQ(model.usage()->spend(), shown) << output;
         SnapshotCache::queue().sync([] {});

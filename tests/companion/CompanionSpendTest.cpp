@@ -49,7 +49,8 @@ protected:
     bool idle(Companion& model) {
         return waitUntil(
             [&] {
-                return !Access::loadingBaseSpend(model) && model.loadingRangeSpend().empty() &&
+                return !Access::loadingBaseSpend(model) &&
+                       model.spendState().loadingRangeSpend.empty() &&
                        !Access::refiningSpend(model);
             },
             std::chrono::seconds(20));
@@ -75,7 +76,7 @@ TEST_F(CompanionSpendTest, BaseReadRunsAgainOnlyAfterMoreThan600Seconds) {
     ASSERT_TRUE(idle(model)); // the range reads of the first refresh have ended too
     const int before = spendRuns(invocations());
     ASSERT_GE(before, 1);
-    ASSERT_TRUE(model.aiSpend().has_value());
+    ASSERT_TRUE(model.spendState().aiSpend.has_value());
 
     clock.advance(std::chrono::seconds(600));
     Access::loadAISpend(model);
@@ -96,7 +97,7 @@ TEST_F(CompanionSpendTest, AnEndedRangeIsReadAgainAfter3600Seconds) {
 
     clock.advance(std::chrono::seconds(3600));
     Access::loadRangeSpend(model, ended);
-    EXPECT_TRUE(model.loadingRangeSpend().empty());
+    EXPECT_TRUE(model.spendState().loadingRangeSpend.empty());
     clock.advance(std::chrono::seconds(1));
     Access::loadRangeSpend(model, ended);
     ASSERT_TRUE(idle(model));
@@ -106,24 +107,24 @@ TEST_F(CompanionSpendTest, AnEndedRangeIsReadAgainAfter3600Seconds) {
 TEST_F(CompanionSpendTest, AFailedBaseReadEmptiesTheSpendUnlessItWasRestored) {
     scenario(R"({"rules":[{"command":"account ai-spend","status":1,"message":"down"}]})");
     Companion& model = started();
-    EXPECT_FALSE(model.aiSpend().has_value());
-    EXPECT_TRUE(model.aiSpendFailed());
-    EXPECT_FALSE(model.aiSpendUnsupported());
+    EXPECT_FALSE(model.spendState().aiSpend.has_value());
+    EXPECT_TRUE(model.spendState().aiSpendFailed);
+    EXPECT_FALSE(model.spendState().aiSpendUnsupported);
     EXPECT_FALSE(model.panel().message().has_value());
 
     writeCache("usr_4f9c2a71", QDate(2025, 1, 15));
     Access::restoreSpend(model);
-    ASSERT_TRUE(model.aiSpend().has_value());
-    EXPECT_EQ(model.cachedSpend(), (std::set<QString>{"default", "-20250110005"}));
-    EXPECT_TRUE(model.rangeSpend().count(-20250110005));
-    EXPECT_FALSE(model.aiSpend()->stale.value_or(false));
+    ASSERT_TRUE(model.spendState().aiSpend.has_value());
+    EXPECT_EQ(model.spendState().cachedSpend, (std::set<QString>{"default", "-20250110005"}));
+    EXPECT_TRUE(model.spendState().rangeSpend.count(-20250110005));
+    EXPECT_FALSE(model.spendState().aiSpend->stale.value_or(false));
 
     Access::forceAISpend(model);
     ASSERT_TRUE(idle(model));
-    ASSERT_TRUE(model.aiSpend().has_value());
-    EXPECT_TRUE(model.aiSpend()->stale.value_or(false));
-    EXPECT_FALSE(model.aiSpendFailed());
-    EXPECT_FALSE(model.cachedSpend().count("default"));
+    ASSERT_TRUE(model.spendState().aiSpend.has_value());
+    EXPECT_TRUE(model.spendState().aiSpend->stale.value_or(false));
+    EXPECT_FALSE(model.spendState().aiSpendFailed);
+    EXPECT_FALSE(model.spendState().cachedSpend.count("default"));
 
     // The unreadable key is written back with the next saved read.
     auto saved = SpendCache::load(stateDirectory(), clock.now(), Calendar::utc());
@@ -134,14 +135,16 @@ TEST_F(CompanionSpendTest, AFailedBaseReadEmptiesTheSpendUnlessItWasRestored) {
 TEST_F(CompanionSpendTest, ACacheOfAnotherAccountOrAnotherDayRestoresNothing) {
     Companion& model = started();
     ASSERT_TRUE(idle(model));
-    const auto shown = model.aiSpend() ? model.aiSpend()->fetchedAt : std::nullopt;
+    const auto shown =
+        model.spendState().aiSpend ? model.spendState().aiSpend->fetchedAt : std::nullopt;
     for (auto [account, day] : {std::pair{QString("someone-else"), QDate(2025, 1, 15)},
                                 std::pair{QString("usr_4f9c2a71"), QDate(2025, 1, 14)}}) {
         writeCache(account, day);
         Access::restoreSpend(model);
-        EXPECT_TRUE(model.cachedSpend().empty()) << account.toStdString();
-        EXPECT_EQ(model.aiSpend() ? model.aiSpend()->fetchedAt : std::nullopt, shown);
-        EXPECT_FALSE(model.rangeSpend().count(-20250110005));
+        EXPECT_TRUE(model.spendState().cachedSpend.empty()) << account.toStdString();
+        EXPECT_EQ(model.spendState().aiSpend ? model.spendState().aiSpend->fetchedAt : std::nullopt,
+                  shown);
+        EXPECT_FALSE(model.spendState().rangeSpend.count(-20250110005));
     }
 }
 
@@ -162,12 +165,12 @@ TEST_F(CompanionSpendTest, AStaleBaseReadRefinesOneRangeAtATimeAndKeepsTheLastPa
     Access::loadRangeSpend(model, HistoryRange::recent(14));
     ASSERT_TRUE(Access::pendingRefine(model).has_value());
     EXPECT_EQ(*Access::pendingRefine(model), HistoryRange::recent(14));
-    EXPECT_EQ(model.loadingRangeSpend(), (std::set<Companion::Key>{1}));
+    EXPECT_EQ(model.spendState().loadingRangeSpend, (std::set<Companion::Key>{1}));
 
     ASSERT_TRUE(idle(model));
     EXPECT_EQ(spendRuns(invocations(), "2025-01-02"), 1); // 14 days
     EXPECT_EQ(spendRuns(invocations(), "2025-01-13"), 0); // 3 days, replaced while parked
-    EXPECT_TRUE(model.rangeSpendFailed().count(14));
+    EXPECT_TRUE(model.spendState().rangeSpendFailed.count(14));
     EXPECT_FALSE(model.gateway().hasReader("spend:14"));
 }
 

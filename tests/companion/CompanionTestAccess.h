@@ -13,23 +13,23 @@ struct CompanionTestAccess {
     }
     static void loadAISpend(Companion& c) { c.loadAISpend(); }
     static void forceAISpend(Companion& c) {
-        c.lastAISpend_ = QDateTime();
+        c.spend_.lastAISpend = QDateTime();
         c.loadAISpend();
     }
     static void loadRangeSpend(Companion& c, const HistoryRange& r) { c.loadRangeSpend(r); }
     static void restoreSpend(Companion& c) { c.restoreSpend(); }
-    static bool loadingBaseSpend(const Companion& c) { return c.loadingBaseSpend_; }
+    static bool loadingBaseSpend(const Companion& c) { return c.spend_.loadingBaseSpend; }
     static std::optional<Companion::Key> refiningSpend(const Companion& c) {
-        return c.refiningSpend_;
+        return c.spend_.refiningSpend;
     }
     static std::optional<HistoryRange> pendingRefine(const Companion& c) {
-        return c.pendingRefine_;
+        return c.spend_.pendingRefine;
     }
     static void setAISpend(Companion& c, std::optional<AISpend> spend) {
-        c.publish(Companion::Field::aiSpend, c.aiSpend_, std::move(spend));
+        c.publish(Companion::Field::aiSpend, c.spend_.aiSpend, std::move(spend));
     }
     static void rememberSources(Companion& c, std::set<QString> ids) {
-        c.modelSpendSources_ = std::move(ids);
+        c.spend_.modelSpendSources = std::move(ids);
     }
     static bool applyTotals(Companion& c, Companion::Key k, const ValueOrError<HarnessTotals>& o,
                             bool cached) {

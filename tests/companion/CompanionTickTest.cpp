@@ -71,14 +71,14 @@ TEST_F(CompanionTickTest, SleepStopsTheTickAndWakeRefreshes) {
     EXPECT_TRUE(model.sleeping());
     model.panelVisible(true);
     settle();
-    const QDateTime last = model.lastRefresh();
+    const QDateTime last = model.refreshLoop().lastRefresh();
     const int before = *scans;
     step(std::chrono::seconds(600));
-    EXPECT_EQ(model.lastRefresh(), last);
+    EXPECT_EQ(model.refreshLoop().lastRefresh(), last);
     EXPECT_LE(*scans, before + 1); // only the scan the panel itself started
     sleepWatcher->wake();
     EXPECT_FALSE(model.sleeping());
-    EXPECT_TRUE(model.refreshing());
+    EXPECT_TRUE(model.refreshLoop().refreshing());
     EXPECT_TRUE(settle());
 }
 
@@ -90,7 +90,7 @@ TEST_F(CompanionTickTest, SignInFilesRefreshOnceAfterTheLastChangeWhileSignedOut
     // The folder did not exist at start: its ancestor was watched and now the folder is.
     ASSERT_TRUE(waitUntil([&] { return model.signInWatchPaths().contains(folder); }));
 
-    const QDateTime before = model.lastRefresh();
+    const QDateTime before = model.refreshLoop().lastRefresh();
     for (int i = 0; i < 3; ++i) {
         QFile token(folder + QString("/host%1-token").arg(i));
         ASSERT_TRUE(token.open(QIODevice::WriteOnly));
@@ -98,12 +98,12 @@ TEST_F(CompanionTickTest, SignInFilesRefreshOnceAfterTheLastChangeWhileSignedOut
         token.close();
         ASSERT_TRUE(waitUntil([&] { return int(model.signInFiles().size()) == i + 1; }));
         scheduler.advance(std::chrono::milliseconds(1000));
-        EXPECT_EQ(model.lastRefresh(), before);
+        EXPECT_EQ(model.refreshLoop().lastRefresh(), before);
     }
     scheduler.advance(std::chrono::milliseconds(499));
-    EXPECT_EQ(model.lastRefresh(), before);
+    EXPECT_EQ(model.refreshLoop().lastRefresh(), before);
     scheduler.advance(std::chrono::milliseconds(1));
-    EXPECT_GT(model.lastRefresh(), before);
+    EXPECT_GT(model.refreshLoop().lastRefresh(), before);
     settle();
 }
 
@@ -112,13 +112,13 @@ TEST_F(CompanionTickTest, ANewTokenWhileConnectedOnlyUpdatesTheBaseline) {
     ASSERT_TRUE(QDir().mkpath(folder));
     Companion& model = idle();
     ASSERT_TRUE(model.isConnected());
-    const QDateTime before = model.lastRefresh();
+    const QDateTime before = model.refreshLoop().lastRefresh();
     QFile token(folder + "/host-token");
     ASSERT_TRUE(token.open(QIODevice::WriteOnly));
     token.close();
     ASSERT_TRUE(waitUntil([&] { return model.signInFiles().size() == 1; }));
     scheduler.advance(std::chrono::milliseconds(1500));
-    EXPECT_EQ(model.lastRefresh(), before);
+    EXPECT_EQ(model.refreshLoop().lastRefresh(), before);
 }
 
 TEST_F(CompanionTickTest, TheUsersFolderFollowsTheConfigurationHome) {

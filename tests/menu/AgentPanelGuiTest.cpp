@@ -83,7 +83,7 @@ protected:
         if (companion) {
             companion->shutdown();
             waitUntil(
-                [&] { return !companion->refreshing() && !companion->harnessActions().busy(); });
+                [&] { return !companion->refreshLoop().refreshing() && !companion->harnessActions().busy(); });
         }
     }
 

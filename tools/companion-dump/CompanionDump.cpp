@@ -44,8 +44,6 @@ QString describe(const Companion& model, Companion::Field field) {
         return QStringLiteral("%1 harnesses").arg(model.harnessUsage().size());
     case F::historyRange:
         return model.historyRange().id();
-    case F::refreshing:
-        return model.refreshing() ? QStringLiteral("yes") : QStringLiteral("no");
     default:
         return {};
     }
@@ -66,6 +64,12 @@ QString describe(const Workloads& workloads, Workloads::Field field) {
     if (field == Workloads::Field::workloadDetails)
         return QStringLiteral("%1 workloads").arg(workloads.workloadDetails().size());
     return {};
+}
+
+QString describe(const RefreshLoop& loop, RefreshLoop::Field field) {
+    if (field != RefreshLoop::Field::refreshing)
+        return {};
+    return loop.refreshing() ? QStringLiteral("yes") : QStringLiteral("no");
 }
 
 QString describe(const PanelState& panel, PanelState::Field field) {
@@ -117,7 +121,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     };
     Companion model(options, services);
-    bool started = model.refreshing();
+    bool started = model.refreshLoop().refreshing();
     // What the day's cache put back before the first CLI answer.
     const char* cached = " (from the day's cache)";
     const QMetaEnum fields = QMetaEnum::fromType<Companion::Field>();
@@ -132,10 +136,11 @@ int main(int argc, char** argv) {
     watch(model.workloads(), print);
     watch(model.panel(), print);
     watch(model.gateway(), print);
-    QObject::connect(&model, &Companion::changed, [&](Companion::Field field) {
-        if (field != Companion::Field::refreshing)
+    watch(model.refreshLoop(), print);
+    QObject::connect(&model.refreshLoop(), &RefreshLoop::changed, [&](RefreshLoop::Field field) {
+        if (field != RefreshLoop::Field::refreshing)
             return;
-        if (model.refreshing())
+        if (model.refreshLoop().refreshing())
             started = true;
         else if (started)
             QTimer::singleShot(200, &app, [&] { app.quit(); });

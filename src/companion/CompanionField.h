@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+
+// Every published value of the central model, for Companion::changed(Field); its own header so
+// that the value types holding the usage and spend state can say which of their values changed.
+namespace CompanionFields {
+Q_NAMESPACE
+enum class Field {
+    status,
+    sessionExpired,
+    signingOut,
+    signOutError,
+    usage,
+    usageUnavailable,
+    harnessUsage,
+    usageErrors,
+    loadingUsage,
+    historyRange,
+    historyMetric,
+    hiddenGroups,
+    historyGrouping,
+    rangeUsage,
+    rangeHarnessUsage,
+    harnessTotals,
+    keyTotals,
+    rangeFailed,
+    loadingRange,
+    harnessGroupUsage,
+    harnessGroupFailed,
+    cachedUsage,
+    defaultRangeDecided,
+    aiSpend,
+    rangeSpend,
+    aiSpendFailed,
+    aiSpendUnsupported,
+    rangeSpendFailed,
+    tagKeys,
+    tagSpend,
+    loadingRangeSpend,
+    failedRangeSpend,
+    cachedSpend,
+    modelSpend,
+    loadingModelSpend,
+    modelSpendUnsupported,
+    loginEnabled,
+    statusDisplay,
+    hapticsEnabled,
+    telemetryAllowed,
+    telemetryEnabled,
+    searchEnabled,
+    searchShortcut,
+    searchAvailable,
+    glassEnabled,
+};
+Q_ENUM_NS(Field)
+} // namespace CompanionFields

@@ -1,0 +1,195 @@
+#include "companion/RefreshLoop.h"
+
+#include "cli/BackgroundAgentStatus.h"
+#include "cli/CLIWorker.h"
+#include "cli/Command.h"
+#include "companion/CLIGateway.h"
+#include "companion/PanelState.h"
+#include "platform/Clock.h"
+#include "usage/RefreshSchedule.h"
+
+#include <QPointer>
+
+RefreshLoop::RefreshLoop(Services services, QObject* parent)
+    : QObject(parent), services_(std::move(services)),
+      backgroundRefresh_(RefreshSchedule::backgroundRefresh()) {}
+
+RefreshLoop::~RefreshLoop() {
+    timer_.cancel();
+}
+
+QDateTime RefreshLoop::now() const {
+    return services_.clock->now();
+}
+
+double RefreshLoop::secondsSince(const QDateTime& then) const {
+    if (!then.isValid())
+        return 1e18; // the distant past
+    return double(then.msecsTo(now())) / 1000.0;
+}
+
+void RefreshLoop::setRefreshing(bool on) {
+    refreshing_ = on;
+    emit changed(Field::refreshing);
+}
+
+void RefreshLoop::setStale(bool on) {
+    stale_ = on;
+    emit changed(Field::stale);
+}
+
+void RefreshLoop::refresh() {
+    if (refreshing_ || stopped_ || !services_.snapshot || services_.held())
+        return;
+    setRefreshing(true);
+    int captured = services_.revision();
+    lastRefresh_ = now();
+    refreshWorkers_ = {std::make_shared<CLIWorker>(), std::make_shared<CLIWorker>(),
+                       std::make_shared<CLIWorker>()};
+    refreshTask(captured, refreshWorkers_);
+}
+
+QCoro::Task<void> RefreshLoop::refreshTask(int captured,
+                                           std::vector<std::shared_ptr<CLIWorker>> workers) {
+    QPointer<RefreshLoop> self(this);
+    bool outdated = false;
+    if (!snapshotUnsupported_) {
+        std::exception_ptr error;
+        try {
+            auto stream = services_.snapshot(captured, workers[0]);
+            co_await stream;
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (!self)
+            co_return;
+        if (error) {
+            if (CLIGateway::isOutdated(error)) {
+                snapshotUnsupported_ = true; // for the rest of this run of the application
+            } else if (services_.revision() == captured) {
+                services_.dropCached();
+                failed(error, QStringLiteral("snapshot"));
+            }
+        }
+    }
+    if (snapshotUnsupported_) {
+        auto reads = services_.separateReads(captured, workers);
+        outdated = co_await reads;
+        if (!self)
+            co_return;
+    }
+
+    setRefreshing(false);
+    refreshWorkers_.clear();
+    if (outdated)
+        services_.gateway->setCLIProblem(CLIProblem::outdated);
+    if (services_.revision() != captured)
+        refresh();
+}
+
+void RefreshLoop::succeeded() {
+    services_.panel->setMessage(std::nullopt);
+    setStale(false);
+    failures_ = 0;
+}
+
+void RefreshLoop::failed(const std::exception_ptr& error, const QString& read) {
+    setStale(true);
+    ++failures_;
+    services_.panel->setMessage(services_.gateway->note(error));
+    // Once per run of consecutive failures.
+    if (failures_ == 1 && services_.telemetry)
+        services_.telemetry(QStringLiteral("refresh"),
+                            {{QStringLiteral("read"), TelemetryValue(read)}},
+                            TelemetryFailure::of(error));
+}
+
+void RefreshLoop::partFailed(const QString& note) {
+    services_.panel->setMessage(note);
+    setStale(true);
+}
+
+void RefreshLoop::start() {
+    QPointer<RefreshLoop> self(this);
+    timer_ = services_.scheduler->after(std::chrono::seconds(5), [self] {
+        if (!self || self->stopped_)
+            return;
+        self->start();
+        self->tick();
+    });
+}
+
+void RefreshLoop::tick() {
+    if (services_.sleeping())
+        return;
+    services_.ticked();
+    maybeRunBackgroundRefresh();
+    double interval = RefreshSchedule::interval(
+        services_.visible(), services_.gateway->cliProblem().has_value(), failures_);
+    if (secondsSince(lastRefresh_) >= interval)
+        refresh();
+}
+
+void RefreshLoop::maybeRunBackgroundRefresh() {
+    // held() covers the action, the sign-in, the sign-out and the quit alike.
+    if (!backgroundRefresh_.shouldCheck(now(), !services_.snapshot, services_.sleeping(),
+                                        stopped_ || services_.held(), refreshing_, false, false,
+                                        false, services_.gateway->cliProblem().has_value(),
+                                        services_.syncWanted(), true))
+        return;
+    backgroundRefresh_.begin(now());
+    auto worker = std::make_shared<CLIWorker>();
+    backgroundRefreshWorker_ = worker;
+    backgroundRefreshTask(services_.revision(), worker);
+}
+
+QCoro::Task<void> RefreshLoop::backgroundRefreshTask(int captured,
+                                                     std::shared_ptr<CLIWorker> worker) {
+    QPointer<RefreshLoop> self(this);
+    CLIGateway* gateway = services_.gateway;
+    // Every error here is dropped: only the attempt time is kept.
+    try {
+        auto statusRun =
+            gateway->run(Command::agentStatus, worker, {.timeout = 30, .background = true});
+        QByteArray reply = co_await statusRun;
+        if (!self)
+            co_return;
+        BackgroundAgentStatus status = BackgroundAgentStatus::decodeReply(
+            std::string_view(reply.constData(), std::size_t(reply.size())));
+        if (status.needsAppRefreshFallback() && !stopped_ && !services_.held() &&
+            !services_.sleeping() && services_.revision() == captured && services_.syncWanted()) {
+            auto sync = gateway->run(Command::backgroundSync, worker,
+                                     {.timeout = 60,
+                                      .environment = Command::scheduledRefreshEnvironment,
+                                      .background = true});
+            co_await sync;
+        }
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    if (backgroundRefreshWorker_ == worker)
+        backgroundRefreshWorker_.reset();
+    backgroundRefresh_.finish();
+}
+
+void RefreshLoop::cancelBackground() {
+    if (backgroundRefreshWorker_) {
+        backgroundRefreshWorker_->cancel();
+        backgroundRefreshWorker_.reset();
+    }
+}
+
+void RefreshLoop::resetBackground() {
+    cancelBackground();
+    backgroundRefresh_.reset();
+}
+
+void RefreshLoop::stop() {
+    stopped_ = true;
+    timer_.cancel();
+    if (backgroundRefreshWorker_)
+        backgroundRefreshWorker_->cancel();
+    for (const auto& worker : refreshWorkers_)
+        worker->cancel();
+}
