@@ -20,6 +20,8 @@
 #include "charts/PillControl.h"
 #include "charts/PillThumb.h"
 #include "charts/ProductSpendChartView.h"
+#include "charts/RangeDayMark.h"
+#include "charts/RangePicker.h"
 #include "charts/RowDigits.h"
 #include "charts/SegmentBar.h"
 #include "charts/TokenRateCardModel.h"
@@ -62,6 +64,8 @@ void install() {
         qmlRegisterType<HistoryEmptyRing>(uri, 1, 0, "HistoryEmptyRing");
         qmlRegisterType<UsageHistoryChart>(uri, 1, 0, "UsageHistoryChartRules");
         qmlRegisterType<GroupByPicker>(uri, 1, 0, "GroupByPickerRules");
+        qmlRegisterType<RangePicker>(uri, 1, 0, "RangePickerRules");
+        qmlRegisterType<RangeDayMark>(uri, 1, 0, "RangeDayMark");
         qmlRegisterType<HarnessUsageChart>(uri, 1, 0, "HarnessUsageChartRules");
         qmlRegisterType<ProductSpendChartView>(uri, 1, 0, "ProductSpendChartRules");
         qmlRegisterType<SegmentBar>(uri, 1, 0, "SegmentBar");

@@ -24,6 +24,7 @@ Column {
             panel: panelBody.panel
             chart: Component { HistorySectionChart {} }
             groupBy: Component { GroupByButton {} }
+            rangePicker: Component { RangePicker { companion: panelBody.panel.companion } }
         }
     }
     property Component harnessRow: Component {

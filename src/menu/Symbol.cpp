@@ -18,6 +18,12 @@ std::optional<Symbol::Glyph> Symbol::glyph(const QString& name, double s) {
         p.lineTo(s * 0.38, s * 0.8);
         return Glyph{p, false, s * 0.13};
     }
+    if (name == QLatin1String("chevron.left")) {
+        p.moveTo(s * 0.62, s * 0.2);
+        p.lineTo(s * 0.34, c);
+        p.lineTo(s * 0.62, s * 0.8);
+        return Glyph{p, false, s * 0.13};
+    }
     if (name == QLatin1String("chevron.down")) {
         p.moveTo(s * 0.2, s * 0.38);
         p.lineTo(c, s * 0.66);

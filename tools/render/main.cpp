@@ -58,6 +58,8 @@ const std::map<QString, View>& views() {
         {"donut", {"DonutView.qml", false, "a one-day history's donut", true}},
         {"chart-frame", {"ChartFrameView.qml", false, "a chart frame in one of its states", true}},
         {"group-by", {"GroupByView.qml", false, "the group-by button and side card", true}},
+        {"range-picker",
+         {"RangePickerView.qml", false, "the date-range card (\"clicks\", \"month\")", true}},
         {"model-card",
          {"ModelCardRenderView.qml", false,
           "an agent's model card (\"harness\", \"tab\", \"expanded\")", true}},

@@ -1,0 +1,191 @@
+#include "charts/RangePicker.h"
+
+#include "companion/Companion.h"
+
+namespace {
+
+const QString rangeMode = QStringLiteral("range");
+
+QString monthKey(QDate month) {
+    return month.toString(QStringLiteral("yyyy-MM"));
+}
+
+} // namespace
+
+RangePicker::RangePicker(QObject* parent)
+    : QObject(parent), shortcuts_({QStringLiteral("title"), QStringLiteral("current")}),
+      months_({QStringLiteral("title")}),
+      cells_({QStringLiteral("empty"), QStringLiteral("day"), QStringLiteral("endpoint"),
+              QStringLiteral("inRange"), QStringLiteral("roundLeft"), QStringLiteral("roundRight"),
+              QStringLiteral("pickable"), QStringLiteral("isToday")}) {}
+
+Companion* RangePicker::companion() const {
+    return companion_;
+}
+
+void RangePicker::setCompanion(Companion* companion) {
+    if (companion == companion_)
+        return;
+    if (companion_) {
+        disconnect(companion_, nullptr, this, nullptr);
+        disconnect(&companion_->panel(), nullptr, this, nullptr);
+    }
+    companion_ = companion;
+    state_.reset();
+    if (companion_) {
+        connect(companion_, &Companion::changed, this, [this](Companion::Field field) {
+            if (field == Companion::Field::historyRange)
+                load();
+        });
+        // Every assignment of the mode is announced: only a change into "range" reloads.
+        mode_ = companion_->panel().extensionMode();
+        connect(&companion_->panel(), &PanelState::changed, this, [this](PanelState::Field f) {
+            if (f != PanelState::Field::extensionMode)
+                return;
+            const auto mode = companion_->panel().extensionMode();
+            const bool opened = mode == rangeMode && mode_ != rangeMode;
+            mode_ = mode;
+            if (opened)
+                load();
+        });
+        state_.emplace(companion_->historyRange(), now(), calendar());
+    }
+    refresh();
+}
+
+QDateTime RangePicker::now() const {
+    return companion_ ? companion_->currentTime() : QDateTime::currentDateTimeUtc();
+}
+
+Calendar RangePicker::calendar() const {
+    return companion_ ? companion_->localCalendar() : Calendar::local();
+}
+
+QDate RangePicker::today() const {
+    return calendar().dayOf(now());
+}
+
+void RangePicker::load() {
+    if (!companion_ || !state_)
+        return;
+    state_->load(companion_->historyRange(), now(), calendar());
+    refresh();
+}
+
+void RangePicker::refresh() {
+    const QDate day = today();
+    const Calendar days = calendar();
+    std::vector<KeyedListModel::Row> shortcuts, months, cells;
+    const std::optional<HistoryRange> current =
+        companion_ ? std::optional(companion_->historyRange()) : std::nullopt;
+    for (const HistoryRange& r : HistoryRange::shortcuts())
+        shortcuts.push_back({r.id(),
+                             {{QStringLiteral("title"), r.shortcutLabel(now(), days)},
+                              {QStringLiteral("current"), current == r}}});
+    if (state_) {
+        for (QDate month : PickerState::months(day, day))
+            months.push_back(
+                {monthKey(month),
+                 {{QStringLiteral("title"), PickerState::monthTitle(month, days.locale)}}});
+        // Lead positions carry every role too, so their delegates bind no undefined value.
+        const auto row = [](QString key, const PickerState::Cell& c, bool empty) {
+            return KeyedListModel::Row{std::move(key),
+                                       {{QStringLiteral("empty"), empty},
+                                        {QStringLiteral("day"), empty ? 0 : c.day.day()},
+                                        {QStringLiteral("endpoint"), c.endpoint},
+                                        {QStringLiteral("inRange"), c.inRange},
+                                        {QStringLiteral("roundLeft"), c.left},
+                                        {QStringLiteral("roundRight"), c.right},
+                                        {QStringLiteral("pickable"), c.enabled},
+                                        {QStringLiteral("isToday"), c.isToday}}};
+        };
+        for (int i = 0; i < state_->lead(); ++i)
+            cells.push_back(row(QStringLiteral("lead:%1").arg(i), {}, true));
+        for (const PickerState::Cell& c : state_->days(day))
+            cells.push_back(row(DayKey::write(c.day), c, false));
+    }
+    shortcuts_.apply(std::move(shortcuts));
+    months_.apply(std::move(months));
+    cells_.apply(std::move(cells));
+    emit changed();
+}
+
+QString RangePicker::monthTitle() const {
+    return state_ ? PickerState::monthTitle(state_->month(), calendar().locale) : QString();
+}
+
+bool RangePicker::canStepBack() const {
+    return state_ && state_->canStepBack(today());
+}
+
+bool RangePicker::canStepForward() const {
+    return state_ && state_->canStepForward(today());
+}
+
+QStringList RangePicker::weekdays() const {
+    return PickerState::weekdays(calendar().locale);
+}
+
+QString RangePicker::applyText() const {
+    return state_ ? state_->applyText(now(), calendar()) : QString();
+}
+
+bool RangePicker::applyEnabled() const {
+    return state_ && state_->range();
+}
+
+void RangePicker::shown() {
+    load();
+}
+
+std::optional<HistoryRange> RangePicker::shortcut(const QString& id) const {
+    for (const HistoryRange& r : HistoryRange::shortcuts())
+        if (r.id() == id)
+            return r;
+    return std::nullopt;
+}
+
+void RangePicker::choose(const HistoryRange& range) {
+    if (!companion_)
+        return;
+    companion_->panel().setExtensionMode(std::nullopt);
+    companion_->selectRange(range);
+}
+
+void RangePicker::chooseShortcut(const QString& id) {
+    if (auto range = shortcut(id))
+        choose(*range);
+}
+
+void RangePicker::pointAtShortcut(const QString& id) {
+    const auto range = shortcut(id);
+    if (companion_ && range && *range != companion_->historyRange())
+        companion_->prefetchRange(*range);
+}
+
+void RangePicker::pick(const QString& dayKey) {
+    const auto day = DayKey::read(dayKey);
+    if (!companion_ || !state_ || !day)
+        return;
+    const auto range = state_->pick(*day, today());
+    if (!range)
+        return;
+    refresh();
+    companion_->prefetchRange(*range);
+}
+
+void RangePicker::step(int months) {
+    if (state_ && state_->step(months, today()))
+        refresh();
+}
+
+void RangePicker::showMonth(const QString& key) {
+    const auto month = DayKey::read(key + QStringLiteral("-01"));
+    if (state_ && month && state_->show(*month, today()))
+        refresh();
+}
+
+void RangePicker::apply() {
+    if (auto range = state_ ? state_->range() : std::nullopt)
+        choose(*range);
+}
