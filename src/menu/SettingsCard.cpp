@@ -44,7 +44,8 @@ SettingsCard::State SettingsCard::State::read(Companion& c) {
     s.hapticsEnabled = c.hapticsEnabled();
     s.telemetryEnabled = c.telemetryEnabled();
     s.spend = c.totalSpend(HistoryRange::today());
-    s.savings = c.usage() ? c.usage()->savings() : std::nullopt;
+    const auto& today = c.usageState().usage;
+    s.savings = today ? today->savings() : std::nullopt;
     s.limit = c.rangeLimit();
     return s;
 }
