@@ -44,10 +44,10 @@ struct CompanionUsageTestAccess {
         c.harnessActions().setHarnesses(std::move(list));
         auto totals = Wire::decode<HarnessTotals>(
             QStringLiteral(R"({"harnesses":[%1]})").arg(rows).toStdString());
-        c.update(Companion::Field::harnessTotals, c.harnessTotals_,
+        c.update(Companion::Field::harnessTotals, c.usage_.harnessTotals,
                  [&](auto& map) { map.insert_or_assign(1, *totals.byHarness()); });
-        c.publish(Companion::Field::harnessUsage, c.harnessUsage_, std::move(perHarness));
-        c.publish(Companion::Field::usage, c.usage_,
+        c.publish(Companion::Field::harnessUsage, c.usage_.harnessUsage, std::move(perHarness));
+        c.publish(Companion::Field::usage, c.usage_.usage,
                   std::optional(Wire::decode<Usage>(
                       QStringLiteral(
                           R"({"summary":{"spend_usd":400,"total_tokens":900000},"models":[%1]})")

@@ -241,9 +241,10 @@ void MenuBar::updateStatus() {
         return;
     ++statusUpdates_;
     const Companion& c = *companion_;
-    const StatusPresentation::Inputs inputs{
-        c.usage(),          c.statusDisplay(), c.spendState().aiSpend, c.spendState().rangeSpend,
-        lastSignInWarning_, lastRestartCount_, c.rangeUsage(),         c.historyRange()};
+    const StatusPresentation::Inputs inputs{c.usageState().usage,      c.statusDisplay(),
+                                            c.spendState().aiSpend,    c.spendState().rangeSpend,
+                                            lastSignInWarning_,        lastRestartCount_,
+                                            c.usageState().rangeUsage, c.historyRange()};
     StatusPresentation next =
         StatusPresentation::make(inputs, services_.now(), services_.calendar(), *services_.tint);
 

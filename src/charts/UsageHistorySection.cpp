@@ -161,7 +161,7 @@ UsageHeader::Inputs UsageHistorySection::read(Companion& c) const {
         in.outsideTokens += source.tokens;
     }
     in.coverage = coverageOf(c.spendCoverage(in.range));
-    in.rangeFailed = c.rangeFailed().count(in.range.key(now(), calendar())) > 0;
+    in.rangeFailed = c.usageState().rangeFailed.count(in.range.key(now(), calendar())) > 0;
     in.spendLoading = c.spendLoading(in.range);
     in.headerStale = c.headerStale(in.range);
     in.usageStale = c.usageStale(in.range);

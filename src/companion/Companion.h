@@ -25,6 +25,7 @@
 #include "companion/PublishedField.h"
 #include "companion/RefreshLoop.h"
 #include "companion/SpendState.h"
+#include "companion/UsageState.h"
 #include "companion/Workloads.h"
 #include "platform/Scheduler.h"
 #include "platform/ValueOrError.h"
@@ -190,7 +191,6 @@ public:
     bool visible() const { return visible_; }
     bool sleeping() const { return sleeping_; }
     bool quitting() const { return quitting_; }
-    bool usageRestoredRecently() const { return usageRestoredRecently_; }
     const QString& usageDay() const { return usageDay_; }
     const std::optional<QString>& usageAccount() const { return usageAccount_; }
     const QString& snapshotDirectory() const { return snapshotDirectory_; }
@@ -198,9 +198,6 @@ public:
     QStringList signInWatchPaths() const;
     QStringList signInFolders() const;
     const std::map<Key, int>& snapshotWindows() const { return snapshotWindows_; }
-    const std::map<Key, QDateTime>& lastRangeLoad() const { return lastRangeLoad_; }
-    bool checkedDefaultRange() const { return checkedDefaultRange_; }
-    bool harnessTotalsUnsupported() const { return harnessTotalsUnsupported_; }
     int scansStarted() const { return scansStarted_; }
 
     // The range shown, set without a read (the render tool's fixtures, the benchmark).
@@ -249,8 +246,6 @@ public:
     void retryProductChart(const HistoryRange& range, const QString& sourceID);
     void loadHarnessUsage(const QString& harness, const HistoryRange& range);
     void loadKeyTotals();
-    const std::set<Key>& staleHarnessTotals() const { return staleHarnessTotals_; }
-    const std::map<QString, QDateTime>& lastHarnessUsage() const { return lastHarnessUsage_; }
     void loadPreviewRange(const HistoryRange& range);
 
     // Usage model and commands: rows, cards, ranges, charts, workloads and the app's commands.
@@ -348,28 +343,18 @@ public:
     CORVANE_PUBLISHED(bool, signingOut)
     CORVANE_PUBLISHED(std::optional<QString>, signOutError)
 
-    CORVANE_PUBLISHED(std::optional<Usage>, usage)
-    CORVANE_PUBLISHED(bool, usageUnavailable)
-    CORVANE_PUBLISHED(std::map<QString CORVANE_COMMA Usage>, harnessUsage)
-    CORVANE_PUBLISHED(std::map<QString CORVANE_COMMA QString>, usageErrors)
-    CORVANE_PUBLISHED(std::set<QString>, loadingUsage)
     CORVANE_PUBLISHED(HistoryRange, historyRange)
     CORVANE_PUBLISHED(HistoryMetric, historyMetric)
     CORVANE_PUBLISHED(std::set<QString>, hiddenGroups)
     CORVANE_PUBLISHED(std::optional<UsageGrouping>, historyGroupingValue)
-    CORVANE_PUBLISHED(std::map<Key CORVANE_COMMA Usage>, rangeUsage)
-    CORVANE_PUBLISHED(std::map<Key CORVANE_COMMA std::map<QString CORVANE_COMMA Usage>>,
-                      rangeHarnessUsage)
-    CORVANE_PUBLISHED(
-        std::map<Key CORVANE_COMMA std::map<QString CORVANE_COMMA HarnessTotals::Row>>,
-        harnessTotals)
-    CORVANE_PUBLISHED(std::map<Key CORVANE_COMMA std::vector<Usage::GroupSpend>>, keyTotals)
-    CORVANE_PUBLISHED(std::set<Key>, rangeFailed)
-    CORVANE_PUBLISHED(std::set<Key>, loadingRange)
-    CORVANE_PUBLISHED(std::map<Key CORVANE_COMMA Usage>, harnessGroupUsage)
-    CORVANE_PUBLISHED(std::set<Key>, harnessGroupFailed)
-    CORVANE_PUBLISHED(std::set<Key>, cachedUsage)
-    CORVANE_PUBLISHED(bool, defaultRangeDecided)
+
+public:
+    // The account's usage, written only by the model.
+    const UsageState& usageState() const { return usage_; }
+    bool usageUnavailable() const { return usage_.usageUnavailable; }
+
+private:
+    UsageState usage_;
 
 public:
     // The account's AI spend, written only by the model.
@@ -438,9 +423,7 @@ private:
     bool apply(const SnapshotLine& line, bool cached);
     void applyStatus(const AccountStatus& status);
     bool applyUsage(const ValueOrError<Usage>& outcome);
-    void applyRange(Key key, const ValueOrError<Usage>& outcome);
     void clearAccountData();
-    void clearUsageReads();
     void rollOverDay();
     QString dayKey() const;
     std::vector<Harness> withDesktop(std::vector<Harness> list) const;
@@ -453,8 +436,6 @@ private:
                                         std::optional<QString> user, Key weekKey);
     QCoro::Task<void> rangeRead(HistoryRange range, Key key, std::shared_ptr<CLIWorker> worker,
                                 std::optional<QString> user);
-    void storeRange(Key key, const Usage& usage);
-    void failRange(Key key);
     void loadSideData();
     void loadReadsBesideSnapshot(bool force);
     Key keyOf(const HistoryRange& range) const;
@@ -506,7 +487,6 @@ private:
     QCoro::Task<void> strategiesRead(QString harness, bool quiet, int revision,
                                      std::shared_ptr<CLIWorker> worker,
                                      std::optional<QString> account);
-    QString usageKey(const QString& harness, Key key) const;
 
     CompanionServices services_;
     bool isPreview_ = false;
@@ -522,24 +502,14 @@ private:
     Scheduler::Handle signInCheck_;
 
     // Usage and ranges.
-    std::set<Key> loadingTotals_;
-    std::set<Key> loadingKeyTotals_;
-    std::map<Key, QDateTime> lastKeyTotals_;
-    std::map<Key, QDateTime> lastHarnessTotals_;
-    bool harnessTotalsUnsupported_ = false;
-    std::set<Key> staleHarnessTotals_;
     std::optional<HarnessLayout> heldHarnessLayout_;
-    std::map<QString, QDateTime> lastHarnessUsage_;
-    std::map<Key, QDateTime> lastRangeLoad_;
     std::map<QString, UsageHistory> grouped_;
     std::map<QString, UsageHistory> harnessCharts_;
     std::map<Key, UsageHistory> histories_;
     std::map<QString, std::optional<HarnessLayout>> layouts_;
     bool pickedRange_ = false;
-    bool checkedDefaultRange_ = false;
     std::map<Key, int> snapshotWindows_;
     QDateTime launchedAt_;
-    bool usageRestoredRecently_ = false;
 
     // Spend: memos of the views' reads and the base read's worker.
     std::map<QString, std::optional<BudgetPace>> paces_;

@@ -47,43 +47,18 @@ bool Companion::apply(const SnapshotLine& line, bool cached) {
             refreshLoop_->partFailed(*line.error);
         return false;
     }
-    if (section == QLatin1String("usage")) {
+    if (section == QLatin1String("usage") && !cached && days == 1) {
         auto outcome = decodeLine<Usage>(line);
-        const Usage* usage = outcome.get();
-        if (cached) {
-            if (!usage)
-                return false;
-            if (days == 1)
-                publish(Field::usage, usage_, *usage);
-            else
-                update(Field::rangeUsage, rangeUsage_,
-                       [&](auto& map) { map.insert_or_assign(days, *usage); });
-            update(Field::cachedUsage, cachedUsage_, [days](auto& set) { set.insert(days); });
-            return true;
-        }
-        if (days == 1)
-            applyUsage(outcome);
-        else
-            applyRange(days, outcome);
-        return usage != nullptr;
+        applyUsage(outcome);
+        return outcome.ok();
     }
-    if (section == QLatin1String("harness_totals")) {
-        if (!applyTotals(days, decodeLine<HarnessTotals>(line), cached))
-            return false;
-        auto grouped = decodeLine<Usage>(line);
-        if (auto* usage = grouped.get()) {
-            update(Field::harnessGroupUsage, harnessGroupUsage_,
-                   [&](auto& map) { map.insert_or_assign(days, *usage); });
-            grouped_.clear();
-            update(Field::harnessGroupFailed, harnessGroupFailed_,
-                   [days](auto& set) { set.erase(days); });
-        }
-        return true;
-    }
-    if (section == QLatin1String("harness_usage")) {
-        if (!line.harness)
-            return false;
-        return applyHarnessUsage(*line.harness, days, decodeLine<Usage>(line), cached);
+    if (section == QLatin1String("usage") || section == QLatin1String("harness_totals") ||
+        section == QLatin1String("harness_usage")) {
+        UsageState::Applied applied = usage_.apply(line, cached, now());
+        announce(applied.written);
+        if (applied.live)
+            rememberHarnessLayout();
+        return applied.taken;
     }
     if (section == QLatin1String("workloads")) {
         if (!line.harness)
@@ -131,9 +106,7 @@ void Companion::applyStatus(const AccountStatus& status) {
 
 bool Companion::applyUsage(const ValueOrError<Usage>& outcome) {
     if (const Usage* usage = outcome.get()) {
-        publish(Field::usage, usage_, *usage);
-        update(Field::cachedUsage, cachedUsage_, [](auto& set) { set.erase(1); });
-        publish(Field::usageUnavailable, usageUnavailable_, false);
+        announce(usage_.storeToday(*usage));
         publish(Field::sessionExpired, sessionExpired_, false);
         refreshLoop_->succeeded();
         return true;
@@ -146,68 +119,25 @@ bool Companion::applyUsage(const ValueOrError<Usage>& outcome) {
         if (!sessionExpired_)
             services_.telemetry->event(QStringLiteral("session_expired"), {}, TelemetryLevel::warn);
         publish(Field::sessionExpired, sessionExpired_, true);
-        publish(Field::usageUnavailable, usageUnavailable_, false);
+        publish(Field::usageUnavailable, usage_.usageUnavailable, false);
         refreshLoop_->succeeded();
         return false;
     }
-    publish(Field::usageUnavailable, usageUnavailable_, true);
-    update(Field::cachedUsage, cachedUsage_, [](auto& set) { set.erase(1); });
+    announce(usage_.failToday());
     refreshLoop_->failed(error, QStringLiteral("usage"));
     return true;
 }
 
-void Companion::applyRange(Key key, const ValueOrError<Usage>& outcome) {
-    if (const Usage* usage = outcome.get()) {
-        update(Field::rangeUsage, rangeUsage_,
-               [&](auto& map) { map.insert_or_assign(key, *usage); });
-        update(Field::cachedUsage, cachedUsage_, [key](auto& set) { set.erase(key); });
-        update(Field::rangeFailed, rangeFailed_, [key](auto& set) { set.erase(key); });
-        lastRangeLoad_[key] = now();
-        return;
-    }
-    if (cachedUsage_.count(key))
-        update(Field::cachedUsage, cachedUsage_, [key](auto& set) { set.erase(key); });
-    if (rangeUsage_.count(key))
-        return; // the last usage stays on show
-    update(Field::rangeFailed, rangeFailed_, [key](auto& set) { set.insert(key); });
-}
-
 void Companion::clearAccountData() {
-    publish(Field::usage, usage_, std::nullopt);
+    announce(usage_.reset());
     announce(spend_.reset());
-    publish(Field::cachedUsage, cachedUsage_, std::set<Key>{});
-    publish(Field::usageUnavailable, usageUnavailable_, false);
-
-    clearUsageReads();
-    publish(Field::rangeFailed, rangeFailed_, std::set<Key>{});
-    productCharts_.clear();
-
-    publish(Field::harnessGroupUsage, harnessGroupUsage_, decltype(harnessGroupUsage_){});
     grouped_.clear();
-    publish(Field::harnessGroupFailed, harnessGroupFailed_, std::set<Key>{});
-
-    checkedDefaultRange_ = false;
-    publish(Field::defaultRangeDecided, defaultRangeDecided_, false);
+    productCharts_.clear();
 
     modelCatalogs_->clear();
     workloads_->reset();
 
     refreshLoop_->resetBackground();
-}
-
-// The harness, key-total and range usage reads, which belong to one account and one day.
-void Companion::clearUsageReads() {
-    publish(Field::harnessUsage, harnessUsage_, decltype(harnessUsage_){});
-    publish(Field::usageErrors, usageErrors_, decltype(usageErrors_){});
-    lastHarnessUsage_.clear();
-    publish(Field::harnessTotals, harnessTotals_, decltype(harnessTotals_){});
-    lastHarnessTotals_.clear();
-    staleHarnessTotals_.clear();
-    publish(Field::keyTotals, keyTotals_, decltype(keyTotals_){});
-    lastKeyTotals_.clear();
-    publish(Field::rangeUsage, rangeUsage_, decltype(rangeUsage_){});
-    publish(Field::rangeHarnessUsage, rangeHarnessUsage_, decltype(rangeHarnessUsage_){});
-    lastRangeLoad_.clear();
 }
 
 void Companion::rollOverDay() {
@@ -219,11 +149,7 @@ void Companion::rollOverDay() {
     usageDay_ = key;
     usageAccount_ = user;
 
-    clearUsageReads();
-    publish(Field::harnessGroupUsage, harnessGroupUsage_, decltype(harnessGroupUsage_){});
-    grouped_.clear();
-    publish(Field::harnessGroupFailed, harnessGroupFailed_, std::set<Key>{});
-
+    announce(usage_.clearReads());
     announce(spend_.rollOver(sameAccount));
     grouped_.clear();
     productCharts_.clear();

@@ -39,7 +39,7 @@ std::optional<double> Companion::totalTokens(const HistoryRange& range) {
 
 bool Companion::isLoading(const HistoryRange& range) const {
     const Key key = keyOf(range);
-    return key != 1 && loadingRange_.count(key) > 0;
+    return key != 1 && usage_.loadingRange.count(key) > 0;
 }
 
 std::optional<UsageHistory> Companion::history(const HistoryRange& range) {
@@ -91,8 +91,8 @@ std::optional<Harness> Companion::claudeDesktopHarness() const {
 std::optional<QString> Companion::restKeyHint(const AISpend::Source& source) const {
     if (source.amount < 0.005)
         return std::nullopt;
-    auto totals = keyTotals_.find(keyOf(historyRange_));
-    if (totals == keyTotals_.end())
+    auto totals = usage_.keyTotals.find(keyOf(historyRange_));
+    if (totals == usage_.keyTotals.end())
         return std::nullopt;
     std::optional<QString> best;
     double bestDifference = 0;

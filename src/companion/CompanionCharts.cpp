@@ -123,7 +123,7 @@ Companion::ChartData Companion::chartData(const HistoryRange& range) {
     const Key key = keyOf(range);
     const UsageGrouping grouping = chartGrouping(range);
     const Usage* u = usage(range);
-    const bool usageFailed = !u && rangeFailed_.count(key);
+    const bool usageFailed = !u && usage_.rangeFailed.count(key);
     const bool singleDay = range.days(now(), calendar()) == 1;
     const QString prefix =
         QString::number(key) + QLatin1Char('|') + grouping.id() + QLatin1Char('|');
@@ -157,7 +157,8 @@ Companion::ChartData Companion::chartData(const HistoryRange& range) {
             return {it->second, false};
         const bool product = grouping.which() == UsageGrouping::Case::product;
         std::optional<Usage> harnesses;
-        if (auto it = harnessGroupUsage_.find(key); product && it != harnessGroupUsage_.end())
+        if (auto it = usage_.harnessGroupUsage.find(key);
+            product && it != usage_.harnessGroupUsage.end())
             harnesses = it->second;
         UsageHistory built = GroupedHistory::outside(
             *spend.read, *u, harnesses,

@@ -5,10 +5,6 @@
 
 // One harness's figures and card state in the current range, and the harnesses that get a row.
 
-QString Companion::usageKey(const QString& harness, Key key) const {
-    return key == 1 ? harness : harness + QLatin1Char('#') + QString::number(key);
-}
-
 namespace {
 const Usage* find(const std::map<QString, Usage>& map, const QString& id) {
     auto it = map.find(id);
@@ -40,7 +36,7 @@ std::vector<Harness> Companion::listedHarnesses() const {
             std::remove_if(base.begin(), base.end(),
                            [](const Harness& h) { return h.harness == ClaudeDesktop::harness; }),
             base.end());
-    if (harnessTotals_.empty())
+    if (usage_.harnessTotals.empty())
         return base;
     std::vector<Harness> listed;
     for (const Harness& h : base) {
@@ -50,7 +46,7 @@ std::vector<Harness> Companion::listedHarnesses() const {
             (desktopConnected ||
              harnessActions_->pendingHarnessChanges().count(ClaudeDesktop::harness)))
             keep = true;
-        for (const auto& [key, rows] : harnessTotals_)
+        for (const auto& [key, rows] : usage_.harnessTotals)
             keep = keep || rows.count(h.harness);
         if (keep)
             listed.push_back(h);
@@ -60,23 +56,23 @@ std::vector<Harness> Companion::listedHarnesses() const {
 
 std::optional<double> Companion::harnessSpend(const QString& harness) const {
     const Key k = keyOf(historyRange_);
-    const Usage* hu = inRange(harnessUsage_, rangeHarnessUsage_, k, harness);
+    const Usage* hu = inRange(usage_.harnessUsage, usage_.rangeHarnessUsage, k, harness);
     const Usage* rangeUsage = usage(historyRange_);
     bool preferBilled =
         rangeUsage ? rangeUsage->summary.prefersBilled() : (hu && hu->summary.prefersBilled());
     std::optional<double> s = hu ? hu->spend(preferBilled) : std::nullopt;
-    if (auto totals = harnessTotals_.find(k);
-        totals != harnessTotals_.end() && (!staleHarnessTotals_.count(k) || !s)) {
+    if (auto totals = usage_.harnessTotals.find(k);
+        totals != usage_.harnessTotals.end() && (!usage_.staleHarnessTotals.count(k) || !s)) {
         auto row = totals->second.find(harness);
         if (row == totals->second.end())
             return std::nullopt;
         return valueOf(row->second.costUsd(preferBilled));
     }
     if (isPreview_ && k != 1) {
-        auto today = usage_ ? usage_->spend() : std::nullopt;
+        auto today = usage_.usage ? usage_.usage->spend() : std::nullopt;
         auto range = rangeUsage ? rangeUsage->spend() : std::nullopt;
         if (today && *today > 0 && range) {
-            const Usage* day = find(harnessUsage_, harness);
+            const Usage* day = find(usage_.harnessUsage, harness);
             if (!day)
                 return std::nullopt;
             auto own = day->spend(rangeUsage->summary.prefersBilled());
@@ -90,9 +86,9 @@ std::optional<double> Companion::harnessSpend(const QString& harness) const {
 
 std::optional<double> Companion::harnessTokens(const QString& harness) const {
     const Key k = keyOf(historyRange_);
-    const Usage* hu = inRange(harnessUsage_, rangeHarnessUsage_, k, harness);
-    if (auto totals = harnessTotals_.find(k);
-        totals != harnessTotals_.end() && (!staleHarnessTotals_.count(k) || !hu)) {
+    const Usage* hu = inRange(usage_.harnessUsage, usage_.rangeHarnessUsage, k, harness);
+    if (auto totals = usage_.harnessTotals.find(k);
+        totals != usage_.harnessTotals.end() && (!usage_.staleHarnessTotals.count(k) || !hu)) {
         auto row = totals->second.find(harness);
         if (row == totals->second.end())
             return std::nullopt;
@@ -100,10 +96,10 @@ std::optional<double> Companion::harnessTokens(const QString& harness) const {
     }
     if (isPreview_ && k != 1) {
         const Usage* rangeUsage = usage(historyRange_);
-        auto today = usage_ ? usage_->spend() : std::nullopt;
+        auto today = usage_.usage ? usage_.usage->spend() : std::nullopt;
         auto range = rangeUsage ? rangeUsage->spend() : std::nullopt;
         if (today && *today > 0 && range) {
-            const Usage* day = find(harnessUsage_, harness);
+            const Usage* day = find(usage_.harnessUsage, harness);
             auto tokens = day ? day->tokens() : std::nullopt;
             if (!tokens)
                 return std::nullopt;
@@ -117,18 +113,18 @@ std::optional<std::pair<Usage, HistoryRange>>
 Companion::harnessCardUsage(const QString& harness) const {
     const Key k = keyOf(historyRange_);
     if (k != 1)
-        if (auto r = rangeHarnessUsage_.find(k); r != rangeHarnessUsage_.end())
+        if (auto r = usage_.rangeHarnessUsage.find(k); r != usage_.rangeHarnessUsage.end())
             if (const Usage* u = find(r->second, harness))
                 return std::pair{*u, historyRange_};
-    if (const Usage* u = find(harnessUsage_, harness))
+    if (const Usage* u = find(usage_.harnessUsage, harness))
         return std::pair{*u, HistoryRange::today()};
     return std::nullopt;
 }
 
 std::optional<QString> Companion::harnessCardError(const QString& harness) const {
-    const QString key = usageKey(harness, keyOf(historyRange_));
-    if (loadingUsage_.count(key))
+    const QString key = UsageState::usageKey(harness, keyOf(historyRange_));
+    if (usage_.loadingUsage.count(key))
         return std::nullopt;
-    auto it = usageErrors_.find(key);
-    return it == usageErrors_.end() ? std::nullopt : std::optional<QString>(it->second);
+    auto it = usage_.usageErrors.find(key);
+    return it == usage_.usageErrors.end() ? std::nullopt : std::optional<QString>(it->second);
 }

@@ -10,12 +10,13 @@
 void Companion::rowsChanged() const {
     const Key key = keyOf(historyRange_);
     if (rowsMemo_ && rowsMemo_->generation == generation_ && rowsMemo_->key == key &&
-        rowsMemo_->staleTotals == staleHarnessTotals_ && rowsMemo_->held == heldHarnessLayout_)
+        rowsMemo_->staleTotals == usage_.staleHarnessTotals &&
+        rowsMemo_->held == heldHarnessLayout_)
         return;
     rowsMemo_ = std::make_shared<RowsMemo>();
     rowsMemo_->generation = generation_;
     rowsMemo_->key = key;
-    rowsMemo_->staleTotals = staleHarnessTotals_;
+    rowsMemo_->staleTotals = usage_.staleHarnessTotals;
     rowsMemo_->held = heldHarnessLayout_;
 }
 
@@ -46,7 +47,7 @@ std::vector<Harness> Companion::sortedHarnesses() {
 }
 
 bool Companion::harnessWaiting(const Harness& harness, Key key) {
-    if (harnessSpend(harness.harness) || harnessTotals_.count(key) ||
+    if (harnessSpend(harness.harness) || usage_.harnessTotals.count(key) ||
         harnessCardError(harness.harness))
         return false;
     auto card = harnessCardUsage(harness.harness);

@@ -47,11 +47,12 @@ void Companion::loadWindow(Key days) {
     }
     if (auto it = snapshotWindows_.find(days); it != snapshotWindows_.end() && it->second != 0)
         return;
-    auto last = lastRangeLoad_.find(days);
-    const bool fresh = rangeUsage_.count(days) &&
-                       secondsSince(last == lastRangeLoad_.end() ? QDateTime() : last->second) <
-                           RefreshSchedule::aiSpend();
-    if (loadingRange_.count(days) || fresh) {
+    auto last = usage_.lastRangeLoad.find(days);
+    const bool fresh =
+        usage_.rangeUsage.count(days) &&
+        secondsSince(last == usage_.lastRangeLoad.end() ? QDateTime() : last->second) <
+            RefreshSchedule::aiSpend();
+    if (usage_.loadingRange.count(days) || fresh) {
         if (keyOf(historyRange_) == days)
             loadHarnessReads(historyRange_);
         return;
@@ -78,10 +79,11 @@ QCoro::Task<void> Companion::windowRead(Key days, int revision, std::shared_ptr<
             loadRange(historyRange_, false);
             loadSideData();
         } else if (harnessActions_->revision() == revision && !worker->isCancelled()) {
-            if (cachedUsage_.count(days))
-                update(Field::cachedUsage, cachedUsage_, [&](auto& set) { set.erase(days); });
-            if (!rangeUsage_.count(days))
-                update(Field::rangeFailed, rangeFailed_, [&](auto& set) { set.insert(days); });
+            if (usage_.cachedUsage.count(days))
+                update(Field::cachedUsage, usage_.cachedUsage, [&](auto& set) { set.erase(days); });
+            if (!usage_.rangeUsage.count(days))
+                update(Field::rangeFailed, usage_.rangeFailed,
+                       [&](auto& set) { set.insert(days); });
         }
     }
     gateway_->endReader(reader, worker);

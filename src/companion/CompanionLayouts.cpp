@@ -36,7 +36,7 @@ void Companion::rememberHarnessLayout() {
         for (const Harness& h : listedHarnesses()) {
             if (harnessSpend(h.harness))
                 continue;
-            if (harnessTotals_.count(key))
+            if (usage_.harnessTotals.count(key))
                 continue;
             if (harnessCardError(h.harness))
                 continue;

@@ -6,11 +6,7 @@
 // budget pace of the chart, remembered per day.
 
 const Usage* Companion::usage(const HistoryRange& range) const {
-    const Key key = keyOf(range);
-    if (key == 1)
-        return usage_ ? &*usage_ : nullptr;
-    auto it = rangeUsage_.find(key);
-    return it == rangeUsage_.end() ? nullptr : &it->second;
+    return usage_.of(keyOf(range));
 }
 
 std::optional<AISpend> Companion::spendData(const HistoryRange& range) const {
@@ -24,8 +20,8 @@ double Companion::pendingCorvaneSync(const HistoryRange& range) const {
 }
 
 double Companion::effectiveLimitPendingSync() const {
-    return SpendLimits::effectiveLimitPendingSync(usage_, rangeUsage_, spend_.aiSpend, now(),
-                                                  calendar());
+    return SpendLimits::effectiveLimitPendingSync(usage_.usage, usage_.rangeUsage, spend_.aiSpend,
+                                                  now(), calendar());
 }
 
 std::optional<AISpend::Progress> Companion::effectiveLimit() const {
@@ -41,7 +37,7 @@ std::optional<AISpend::Progress> Companion::effectiveLimit() const {
 }
 
 std::optional<AISpend::Progress> Companion::rangeLimit() const {
-    return SpendLimits::rangeLimit(historyRange_, usage_, rangeUsage_, spend_.aiSpend,
+    return SpendLimits::rangeLimit(historyRange_, usage_.usage, usage_.rangeUsage, spend_.aiSpend,
                                    spend_.rangeSpend, now(), calendar());
 }
 

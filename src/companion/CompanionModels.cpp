@@ -284,9 +284,9 @@ std::optional<UsageHistory> Companion::harnessHistory(const QString& harness,
         return it->second;
     const Usage* own = nullptr;
     if (key == 1) {
-        if (auto it = harnessUsage_.find(harness); it != harnessUsage_.end())
+        if (auto it = usage_.harnessUsage.find(harness); it != usage_.harnessUsage.end())
             own = &it->second;
-    } else if (auto r = rangeHarnessUsage_.find(key); r != rangeHarnessUsage_.end()) {
+    } else if (auto r = usage_.rangeHarnessUsage.find(key); r != usage_.rangeHarnessUsage.end()) {
         if (auto it = r->second.find(harness); it != r->second.end())
             own = &it->second;
     }

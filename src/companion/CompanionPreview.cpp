@@ -29,29 +29,29 @@ Companion::Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot,
     constructed_ = true;
 
     publish(Field::status, status_, snapshot.status);
-    publish(Field::usage, usage_, snapshot.usage);
+    publish(Field::usage, usage_.usage, snapshot.usage);
     harnessActions_->setHarnesses(ClaudeDesktop::inject(snapshot.harnesses));
-    publish(Field::harnessUsage, harnessUsage_, snapshot.harnessUsage);
+    publish(Field::harnessUsage, usage_.harnessUsage, snapshot.harnessUsage);
     workloads_->setStrategySets(snapshot.strategySets);
     modelCatalogs_->preset(snapshot.modelChoices);
     publish(Field::aiSpend, spend_.aiSpend, snapshot.aiSpend);
-    publish(Field::rangeUsage, rangeUsage_, snapshot.rangeUsage);
+    publish(Field::rangeUsage, usage_.rangeUsage, snapshot.rangeUsage);
     publish(Field::historyRange, historyRange_, HistoryRange::week());
 }
 
 void Companion::loadPreviewRange(const HistoryRange& range) {
     const Key key = keyOf(range);
-    if (key == 1 || rangeUsage_.count(key))
+    if (key == 1 || usage_.rangeUsage.count(key))
         return;
     HistoryRange::Bounds bounds = range.bounds(now(), calendar());
     QByteArray text =
         PreviewFixture::rangeUsage(range.days(now(), calendar()), calendar().dayOf(bounds.last));
     try {
         Usage decoded = CLIGateway::decodeReply<Usage>(text);
-        update(Field::rangeUsage, rangeUsage_,
+        update(Field::rangeUsage, usage_.rangeUsage,
                [&](auto& map) { map.insert_or_assign(key, decoded); });
     } catch (...) {
-        update(Field::rangeUsage, rangeUsage_, [&](auto& map) { map.erase(key); });
+        update(Field::rangeUsage, usage_.rangeUsage, [&](auto& map) { map.erase(key); });
     }
     histories_.clear();
     grouped_.clear();

@@ -11,12 +11,12 @@
 void Companion::decideDefaultRange(const std::optional<Usage>& month,
                                    const std::optional<Usage>& week) {
     if (!month) {
-        publish(Field::defaultRangeDecided, defaultRangeDecided_, true);
+        publish(Field::defaultRangeDecided, usage_.defaultRangeDecided, true);
         return;
     }
-    checkedDefaultRange_ = true;
+    usage_.checkedDefaultRange = true;
     if (!week) {
-        publish(Field::defaultRangeDecided, defaultRangeDecided_, true);
+        publish(Field::defaultRangeDecided, usage_.defaultRangeDecided, true);
         return;
     }
     if (!pickedRange_ &&
@@ -27,13 +27,13 @@ void Companion::decideDefaultRange(const std::optional<Usage>& month,
             loadGroupingReads(HistoryRange::week(), false);
         }
     }
-    publish(Field::defaultRangeDecided, defaultRangeDecided_, true);
+    publish(Field::defaultRangeDecided, usage_.defaultRangeDecided, true);
 }
 
 void Companion::chooseDefaultRange() {
-    if (checkedDefaultRange_ || pickedRange_ || isPreview_ || !isConnected())
+    if (usage_.checkedDefaultRange || pickedRange_ || isPreview_ || !isConnected())
         return;
-    checkedDefaultRange_ = true;
+    usage_.checkedDefaultRange = true;
     auto month = gateway_->newReader(QStringLiteral("range-default"));
     auto week = gateway_->newReader(QStringLiteral("range-default-7"));
     defaultRangeProbe(month, week, signedInUser(), keyOf(HistoryRange::week()));
@@ -62,52 +62,38 @@ QCoro::Task<void> Companion::defaultRangeProbe(std::shared_ptr<CLIWorker> monthW
         co_return;
 
     if (!month) {
-        checkedDefaultRange_ = false; // a later refresh probes again
+        usage_.checkedDefaultRange = false; // a later refresh probes again
         if (signedInUser() == user)
-            publish(Field::defaultRangeDecided, defaultRangeDecided_, true);
+            publish(Field::defaultRangeDecided, usage_.defaultRangeDecided, true);
     } else if (signedInUser() != user) {
-        checkedDefaultRange_ = false;
+        usage_.checkedDefaultRange = false;
     } else {
-        storeRange(30, *month);
+        announce(usage_.storeRange(30, *month, now()));
         if (week && weekKey != 1)
-            storeRange(weekKey, *week);
+            announce(usage_.storeRange(weekKey, *week, now()));
         if (!pickedRange_ &&
             HistoryRange::initial(UsageHistory::historyDays(*month)) == HistoryRange::week()) {
             publish(Field::historyRange, historyRange_, HistoryRange::week());
             loadSideData();
         }
-        publish(Field::defaultRangeDecided, defaultRangeDecided_, true);
+        publish(Field::defaultRangeDecided, usage_.defaultRangeDecided, true);
     }
     gateway_->endReader(QStringLiteral("range-default"), monthWorker);
     gateway_->endReader(QStringLiteral("range-default-7"), weekWorker);
 }
 
-void Companion::storeRange(Key key, const Usage& usage) {
-    update(Field::rangeUsage, rangeUsage_, [&](auto& map) { map.insert_or_assign(key, usage); });
-    histories_.clear();
-    grouped_.clear();
-    update(Field::rangeFailed, rangeFailed_, [key](auto& set) { set.erase(key); });
-    update(Field::cachedUsage, cachedUsage_, [key](auto& set) { set.erase(key); });
-    lastRangeLoad_[key] = now();
-}
-
-void Companion::failRange(Key key) {
-    update(Field::cachedUsage, cachedUsage_, [key](auto& set) { set.erase(key); });
-    if (!rangeUsage_.count(key))
-        update(Field::rangeFailed, rangeFailed_, [key](auto& set) { set.insert(key); });
-}
-
 void Companion::loadRange(std::optional<HistoryRange> range, bool force) {
     HistoryRange r = range.value_or(historyRange_);
     Key k = keyOf(r);
-    if (k == 1 || isPreview_ || !isConnected() || loadingRange_.count(k))
+    if (k == 1 || isPreview_ || !isConnected() || usage_.loadingRange.count(k))
         return;
-    if (!force && rangeUsage_.count(k)) {
-        auto last = lastRangeLoad_.find(k);
-        if (last != lastRangeLoad_.end() && secondsSince(last->second) < RefreshSchedule::open())
+    if (!force && usage_.rangeUsage.count(k)) {
+        auto last = usage_.lastRangeLoad.find(k);
+        if (last != usage_.lastRangeLoad.end() &&
+            secondsSince(last->second) < RefreshSchedule::open())
             return;
     }
-    update(Field::loadingRange, loadingRange_, [k](auto& set) { set.insert(k); });
+    update(Field::loadingRange, usage_.loadingRange, [k](auto& set) { set.insert(k); });
     auto worker = gateway_->newReader(QStringLiteral("range:") + QString::number(k));
     rangeRead(r, k, worker, signedInUser());
 }
@@ -142,16 +128,17 @@ QCoro::Task<void> Companion::rangeRead(HistoryRange range, Key key,
     if (output.ok()) {
         if (signedInUser() == user) {
             try {
-                storeRange(key, CLIGateway::decodeReply<Usage>(output.value()));
+                announce(
+                    usage_.storeRange(key, CLIGateway::decodeReply<Usage>(output.value()), now()));
             } catch (...) {
                 if (!worker->isCancelled())
-                    failRange(key);
+                    announce(usage_.failRange(key));
             }
         }
     } else if (error && !CLIGateway::wasCancelled(error) && !worker->isCancelled()) {
-        failRange(key);
+        announce(usage_.failRange(key));
     }
-    update(Field::loadingRange, loadingRange_, [key](auto& set) { set.erase(key); });
+    update(Field::loadingRange, usage_.loadingRange, [key](auto& set) { set.erase(key); });
     gateway_->endReader(QStringLiteral("range:") + QString::number(key), worker);
 }
 

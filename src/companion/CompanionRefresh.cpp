@@ -45,7 +45,7 @@ void Companion::makeRefreshLoop() {
     }
     s.dropCached = [self] {
         if (self)
-            self->publish(Field::cachedUsage, self->cachedUsage_, std::set<Key>{});
+            self->publish(Field::cachedUsage, self->usage_.cachedUsage, std::set<Key>{});
     };
     // The controller decides whether a scan is due: the panel, listed rows, the ledger or the
     // signal folder.
@@ -81,7 +81,7 @@ QCoro::Task<bool> Companion::separateReads(int captured,
         co_return false;
     if (statusError) {
         if (harnessActions_->revision() == captured)
-            publish(Field::cachedUsage, cachedUsage_, std::set<Key>{});
+            publish(Field::cachedUsage, usage_.cachedUsage, std::set<Key>{});
         refreshLoop_->failed(statusError, QStringLiteral("account"));
         co_return false;
     }

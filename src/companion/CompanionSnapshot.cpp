@@ -52,7 +52,7 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
     bool probing = false;
     if (!windows) {
         loadReadsBesideSnapshot(true);
-        probing = !checkedDefaultRange_ && !pickedRange_ && !isPreview_;
+        probing = !usage_.checkedDefaultRange && !pickedRange_ && !isPreview_;
     }
 
     const QDateTime moment = now();
@@ -73,8 +73,8 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
             for (Key k : {week, month}) {
                 if (k < 2)
                     continue;
-                auto last = lastRangeLoad_.find(k);
-                double age = last == lastRangeLoad_.end() ? 1e18 : secondsSince(last->second);
+                auto last = usage_.lastRangeLoad.find(k);
+                double age = last == usage_.lastRangeLoad.end() ? 1e18 : secondsSince(last->second);
                 if (age > RefreshSchedule::aiSpend())
                     W.insert(k);
             }
@@ -101,12 +101,14 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
     }
 
     QList<int> windowList = listOf(W);
-    QStringList command = Command::snapshot(
-        listOf(U), harnessTotalsUnsupported_ ? QList<int>{} : windowList, windowList, workloads);
+    QStringList command =
+        Command::snapshot(listOf(U), usage_.harnessTotalsUnsupported ? QList<int>{} : windowList,
+                          windowList, workloads);
 
     std::set<Key> R = W;
     R.erase(1);
-    update(Field::loadingRange, loadingRange_, [&](auto& set) { set.insert(R.begin(), R.end()); });
+    update(Field::loadingRange, usage_.loadingRange,
+           [&](auto& set) { set.insert(R.begin(), R.end()); });
     std::set<QString> H;
     if (workloads)
         for (const Harness& h : displayHarnesses())
@@ -161,7 +163,7 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
             if (*line->days == 1 && sessionExpired_)
                 expired = true;
             Key d = *line->days;
-            update(Field::loadingRange, loadingRange_, [d](auto& set) { set.erase(d); });
+            update(Field::loadingRange, usage_.loadingRange, [d](auto& set) { set.erase(d); });
         }
         if (line->section == QLatin1String("workloads") && line->harness) {
             QString h = *line->harness;
@@ -183,7 +185,7 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
 
     // Clean-up, also after a failed run.
     auto cleanUp = [&] {
-        update(Field::loadingRange, loadingRange_, [&](auto& set) {
+        update(Field::loadingRange, usage_.loadingRange, [&](auto& set) {
             for (Key k : R)
                 set.erase(k);
         });

@@ -241,14 +241,14 @@ bool Companion::restoredRecently(const std::optional<AISpend>& read) const {
 bool Companion::usageStale(const HistoryRange& range) const {
     if (!isConnected() || isPreview_)
         return false;
-    return cachedUsage_.count(keyOf(range)) && !usageRestoredRecently_;
+    return usage_.stale(keyOf(range));
 }
 
 bool Companion::headerStale(const HistoryRange& range) const {
     if (!isConnected() || isPreview_)
         return false;
     const Key key = keyOf(range);
-    if (cachedUsage_.count(key) && !usageRestoredRecently_)
+    if (usage_.stale(key))
         return true;
     if (spend_.aiSpend && spend_.aiSpend->covers(range.spendDates(now(), calendar())))
         return spend_.cachedSpend.count(baseKey) && !restoredRecently(spend_.aiSpend);

@@ -141,9 +141,10 @@ std::vector<AISpend::Source::Part> Companion::restModels(const Usage& usage, dou
     for (const Harness& h : displayHarnesses()) {
         const Usage* own = nullptr;
         if (key == 1) {
-            if (auto it = harnessUsage_.find(h.harness); it != harnessUsage_.end())
+            if (auto it = usage_.harnessUsage.find(h.harness); it != usage_.harnessUsage.end())
                 own = &it->second;
-        } else if (auto range = rangeHarnessUsage_.find(key); range != rangeHarnessUsage_.end()) {
+        } else if (auto range = usage_.rangeHarnessUsage.find(key);
+                   range != usage_.rangeHarnessUsage.end()) {
             if (auto it = range->second.find(h.harness); it != range->second.end())
                 own = &it->second;
         }

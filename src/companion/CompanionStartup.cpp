@@ -79,7 +79,7 @@ void Companion::startUp() {
 
     // 8. Restored recently: saved less than the AI-spend interval before launch.
     auto savedAt = SnapshotCache::savedAt(snapshotDirectory_);
-    usageRestoredRecently_ =
+    usage_.restoredRecently =
         savedAt && double(savedAt->msecsTo(launchedAt_)) / 1000.0 < RefreshSchedule::aiSpend();
 
     // 9. The day's AI spend.

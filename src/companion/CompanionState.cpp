@@ -65,6 +65,9 @@ void Companion::observe(Field field) {
     case Field::rangeHarnessUsage:
         harnessCharts_.clear();
         break;
+    case Field::harnessGroupUsage:
+        grouped_.clear();
+        break;
     case Field::modelSpend:
     case Field::modelSpendUnsupported:
         productCharts_.clear();
@@ -99,7 +102,7 @@ std::vector<Harness> Companion::displayHarnesses() const {
 }
 
 bool Companion::rangeSettled() const {
-    return isPreview_ || pickedRange_ || defaultRangeDecided_ || !isConnected();
+    return isPreview_ || pickedRange_ || usage_.defaultRangeDecided || !isConnected();
 }
 
 bool Companion::useLiquidGlass() const {

@@ -10,65 +10,28 @@
 // chart grouping needs.
 
 bool Companion::applyTotals(Key days, const ValueOrError<HarnessTotals>& outcome, bool cached) {
-    const HarnessTotals* totals = outcome.get();
-    if (!totals) {
-        if (cached)
-            return false;
-        lastHarnessTotals_.erase(days);
-        if (harnessTotals_.count(days))
-            staleHarnessTotals_.insert(days);
-        return false;
-    }
-    auto rows = totals->byHarness();
-    if (!rows) {
-        if (!cached)
-            harnessTotalsUnsupported_ = true;
-        return false;
-    }
-    update(Field::harnessTotals, harnessTotals_,
-           [&](auto& map) { map.insert_or_assign(days, *rows); });
-    if (!cached) {
-        lastHarnessTotals_[days] = now();
-        staleHarnessTotals_.erase(days);
+    UsageState::Applied applied = usage_.applyTotals(days, outcome, cached, now());
+    announce(applied.written);
+    if (applied.live)
         rememberHarnessLayout();
-    }
-    return true;
+    return applied.taken;
 }
 
 bool Companion::applyHarnessUsage(const QString& harness, Key days,
                                   const ValueOrError<Usage>& outcome, bool cached) {
-    const Usage* usage = outcome.get();
-    const QString key = usageKey(harness, days);
-    if (!usage && cached)
-        return false;
-    if (!usage) {
-        update(Field::usageErrors, usageErrors_, [&](auto& map) {
-            map.insert_or_assign(key, QStringLiteral("Harness usage is unavailable."));
-        });
-    } else {
-        if (days == 1)
-            update(Field::harnessUsage, harnessUsage_,
-                   [&](auto& map) { map.insert_or_assign(harness, *usage); });
-        else
-            update(Field::rangeHarnessUsage, rangeHarnessUsage_,
-                   [&](auto& map) { map[days].insert_or_assign(harness, *usage); });
-        harnessCharts_.clear();
-        if (usageErrors_.count(key))
-            update(Field::usageErrors, usageErrors_, [&](auto& map) { map.erase(key); });
-        if (cached)
-            return true;
-    }
-    lastHarnessUsage_[key] = now();
-    rememberHarnessLayout();
-    return usage != nullptr;
+    UsageState::Applied applied = usage_.applyHarnessUsage(harness, days, outcome, cached, now());
+    announce(applied.written);
+    if (applied.live)
+        rememberHarnessLayout();
+    return applied.taken;
 }
 
 void Companion::loadHarnessTotals(const HistoryRange& range) {
     const Key key = keyOf(range);
-    if (isPreview_ || quitting_ || !isConnected() || loadingTotals_.count(key))
+    if (isPreview_ || quitting_ || !isConnected() || usage_.loadingTotals.count(key))
         return;
-    loadingTotals_.insert(key);
-    lastHarnessTotals_[key] = now();
+    usage_.loadingTotals.insert(key);
+    usage_.lastHarnessTotals[key] = now();
     auto worker = gateway_->newReader(QStringLiteral("totals:") + QString::number(key));
     totalsRead(range, key, worker, signedInUser());
 }
@@ -97,51 +60,50 @@ QCoro::Task<void> Companion::totalsRead(HistoryRange range, Key key,
         // Another account's reply.
     } else if (totals) {
         if (auto rows = totals->byHarness()) {
-            update(Field::harnessTotals, harnessTotals_,
+            update(Field::harnessTotals, usage_.harnessTotals,
                    [&](auto& map) { map.insert_or_assign(key, *rows); });
-            staleHarnessTotals_.erase(key);
+            usage_.staleHarnessTotals.erase(key);
             try {
                 Usage grouped = CLIGateway::decodeReply<Usage>(*bytes);
-                update(Field::harnessGroupUsage, harnessGroupUsage_,
+                update(Field::harnessGroupUsage, usage_.harnessGroupUsage,
                        [&](auto& map) { map.insert_or_assign(key, grouped); });
-                grouped_.clear();
-                update(Field::harnessGroupFailed, harnessGroupFailed_,
+                update(Field::harnessGroupFailed, usage_.harnessGroupFailed,
                        [key](auto& set) { set.erase(key); });
             } catch (...) {
-                if (!harnessGroupUsage_.count(key))
-                    update(Field::harnessGroupFailed, harnessGroupFailed_,
+                if (!usage_.harnessGroupUsage.count(key))
+                    update(Field::harnessGroupFailed, usage_.harnessGroupFailed,
                            [key](auto& set) { set.insert(key); });
             }
             rememberHarnessLayout();
         } else {
-            harnessTotalsUnsupported_ = true;
+            usage_.harnessTotalsUnsupported = true;
         }
     } else if (CLIGateway::rejectsArguments(error)) {
-        harnessTotalsUnsupported_ = true;
+        usage_.harnessTotalsUnsupported = true;
     } else {
-        lastHarnessTotals_.erase(key);
-        if (harnessTotals_.count(key))
-            staleHarnessTotals_.insert(key);
-        if (!harnessGroupUsage_.count(key) && !worker->isCancelled())
-            update(Field::harnessGroupFailed, harnessGroupFailed_,
+        usage_.lastHarnessTotals.erase(key);
+        if (usage_.harnessTotals.count(key))
+            usage_.staleHarnessTotals.insert(key);
+        if (!usage_.harnessGroupUsage.count(key) && !worker->isCancelled())
+            update(Field::harnessGroupFailed, usage_.harnessGroupFailed,
                    [key](auto& set) { set.insert(key); });
     }
-    loadingTotals_.erase(key);
+    usage_.loadingTotals.erase(key);
     gateway_->endReader(QStringLiteral("totals:") + QString::number(key), worker);
     loadHarnessDetails(range);
 }
 
 void Companion::loadHarnessReads(const HistoryRange& range) {
-    if (harnessTotalsUnsupported_) {
+    if (usage_.harnessTotalsUnsupported) {
         loadHarnessDetails(range);
         return;
     }
     const Key key = keyOf(range);
-    auto last = lastHarnessTotals_.find(key);
-    double age = last == lastHarnessTotals_.end() ? 1e18 : secondsSince(last->second);
+    auto last = usage_.lastHarnessTotals.find(key);
+    double age = last == usage_.lastHarnessTotals.end() ? 1e18 : secondsSince(last->second);
     if (age > RefreshSchedule::usageAge(visible_))
         loadHarnessTotals(range);
-    else if (!loadingTotals_.count(key))
+    else if (!usage_.loadingTotals.count(key))
         loadHarnessDetails(range);
 }
 
@@ -151,8 +113,8 @@ void Companion::loadHarnessDetails(const HistoryRange& range) {
     for (const Harness& h : displayHarnesses()) {
         if (!h.installed && !h.connected)
             continue;
-        auto last = lastHarnessUsage_.find(usageKey(h.harness, key));
-        double age = last == lastHarnessUsage_.end() ? 1e18 : secondsSince(last->second);
+        auto last = usage_.lastHarnessUsage.find(UsageState::usageKey(h.harness, key));
+        double age = last == usage_.lastHarnessUsage.end() ? 1e18 : secondsSince(last->second);
         if (age > limit)
             loadHarnessUsage(h.harness, range);
     }
@@ -160,13 +122,13 @@ void Companion::loadHarnessDetails(const HistoryRange& range) {
 
 void Companion::loadHarnessUsage(const QString& harness, const HistoryRange& range) {
     const Key key = keyOf(range);
-    const QString usage = usageKey(harness, key);
-    if (isPreview_ || loadingUsage_.count(usage) || !isConnected())
+    const QString usage = UsageState::usageKey(harness, key);
+    if (isPreview_ || usage_.loadingUsage.count(usage) || !isConnected())
         return;
-    update(Field::loadingUsage, loadingUsage_, [&](auto& set) { set.insert(usage); });
-    if (usageErrors_.count(usage))
-        update(Field::usageErrors, usageErrors_, [&](auto& map) { map.erase(usage); });
-    lastHarnessUsage_[usage] = now();
+    update(Field::loadingUsage, usage_.loadingUsage, [&](auto& set) { set.insert(usage); });
+    if (usage_.usageErrors.count(usage))
+        update(Field::usageErrors, usage_.usageErrors, [&](auto& map) { map.erase(usage); });
+    usage_.lastHarnessUsage[usage] = now();
     auto worker = gateway_->newReader(QStringLiteral("usage:") + usage);
     harnessUsageRead(harness, key, usage, worker, signedInUser(), range);
 }
@@ -193,20 +155,20 @@ QCoro::Task<void> Companion::harnessUsageRead(QString harness, Key key, QString 
             applyHarnessUsage(harness, key, error, false);
         }
     }
-    update(Field::loadingUsage, loadingUsage_, [&](auto& set) { set.erase(usage); });
+    update(Field::loadingUsage, usage_.loadingUsage, [&](auto& set) { set.erase(usage); });
     gateway_->endReader(QStringLiteral("usage:") + usage, worker);
 }
 
 void Companion::loadKeyTotals() {
     const HistoryRange range = historyRange_;
     const Key key = keyOf(range);
-    if (isPreview_ || !isConnected() || loadingKeyTotals_.count(key))
+    if (isPreview_ || !isConnected() || usage_.loadingKeyTotals.count(key))
         return;
-    auto last = lastKeyTotals_.find(key);
-    if (last != lastKeyTotals_.end() &&
+    auto last = usage_.lastKeyTotals.find(key);
+    if (last != usage_.lastKeyTotals.end() &&
         !(secondsSince(last->second) > RefreshSchedule::usageAge(visible_)))
         return;
-    loadingKeyTotals_.insert(key);
+    usage_.loadingKeyTotals.insert(key);
     auto worker = gateway_->newReader(QStringLiteral("keys:") + QString::number(key));
     keyTotalsRead(range, key, worker, signedInUser());
 }
@@ -224,14 +186,14 @@ QCoro::Task<void> Companion::keyTotalsRead(HistoryRange range, Key key,
     if (bytes && signedInUser() == account) {
         try {
             Usage usage = CLIGateway::decodeReply<Usage>(*bytes);
-            update(Field::keyTotals, keyTotals_, [&](auto& map) {
+            update(Field::keyTotals, usage_.keyTotals, [&](auto& map) {
                 map.insert_or_assign(key, usage.groups.value_or(std::vector<Usage::GroupSpend>{}));
             });
-            lastKeyTotals_[key] = now();
+            usage_.lastKeyTotals[key] = now();
         } catch (...) {
         }
     }
-    loadingKeyTotals_.erase(key);
+    usage_.loadingKeyTotals.erase(key);
     gateway_->endReader(QStringLiteral("keys:") + QString::number(key), worker);
 }
 
@@ -244,7 +206,7 @@ void Companion::loadGroupingReads(const HistoryRange& range, bool prefetch) {
         loadTagSpend(grouping.tagKey(), range, false);
     if (grouping == UsageGrouping::harness() || grouping == UsageGrouping::product()) {
         const Key key = keyOf(range);
-        if (harnessGroupUsage_.count(key) || harnessTotalsUnsupported_)
+        if (usage_.harnessGroupUsage.count(key) || usage_.harnessTotalsUnsupported)
             return;
         if (!prefetch && key != keyOf(historyRange_))
             return;

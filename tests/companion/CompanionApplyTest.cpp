@@ -40,13 +40,13 @@ TEST_F(CompanionApplyTest, CachedLinesFillTheStateWithoutErrorsOrLoadTimes) {
     EXPECT_EQ(model.accountLabel(), "a@example.com");
 
     EXPECT_TRUE(model.applyLine(line(usage7), true));
-    EXPECT_TRUE(model.rangeUsage().count(7));
-    EXPECT_EQ(model.cachedUsage(), std::set<Companion::Key>{7});
-    EXPECT_FALSE(model.lastRangeLoad().count(7));
+    EXPECT_TRUE(model.usageState().rangeUsage.count(7));
+    EXPECT_EQ(model.usageState().cachedUsage, std::set<Companion::Key>{7});
+    EXPECT_FALSE(model.usageState().lastRangeLoad.count(7));
 
     EXPECT_TRUE(model.applyLine(line(usage7), false));
-    EXPECT_TRUE(model.cachedUsage().empty());
-    EXPECT_TRUE(model.lastRangeLoad().count(7));
+    EXPECT_TRUE(model.usageState().cachedUsage.empty());
+    EXPECT_TRUE(model.usageState().lastRangeLoad.count(7));
 
     const char* harnessError = R"({"section":"harnesses","error":{"message":"List failed."}})";
     model.applyLine(line(harnessError), true);
@@ -91,14 +91,14 @@ TEST_F(CompanionApplyTest, AnotherAccountOrASignedOutStatusDropsTheAccountData) 
         line(
             R"({"section":"workload","id":"w1","data":{"id":"w1","name":"Fast","kind":"fallback"}})"),
         false);
-    ASSERT_TRUE(model.rangeUsage().count(7));
+    ASSERT_TRUE(model.usageState().rangeUsage.count(7));
 
     model.applyLine(line(status), false); // same user, signed in: kept
-    EXPECT_TRUE(model.rangeUsage().count(7));
+    EXPECT_TRUE(model.usageState().rangeUsage.count(7));
 
     model.applyLine(
         line(R"({"section":"status","data":{"authenticated":false,"user":{"id":"u1"}}})"), false);
-    EXPECT_TRUE(model.rangeUsage().empty());
+    EXPECT_TRUE(model.usageState().rangeUsage.empty());
     // Workload settings of one account never show under another.
     EXPECT_TRUE(model.workloads().workloadDetails().empty());
     EXPECT_FALSE(model.isConnected());
@@ -138,9 +138,9 @@ TEST_F(CompanionApplyTest, TheDayCacheAppliesAtStartAndCountsAsRecentFor600s) {
         file.close();
         cliPath.reset();
         Companion& model = start();
-        EXPECT_EQ(model.usageRestoredRecently(), recent) << age;
+        EXPECT_EQ(model.usageState().restoredRecently, recent) << age;
         EXPECT_EQ(model.status()->user->id, "u1");
-        EXPECT_EQ(model.cachedUsage(), std::set<Companion::Key>{7});
+        EXPECT_EQ(model.usageState().cachedUsage, std::set<Companion::Key>{7});
         EXPECT_TRUE(model.usageDay().startsWith("u1"));
         EXPECT_EQ(model.usageAccount(), "u1");
         settle();

@@ -175,7 +175,7 @@ TEST_F(CompanionChartsTest, FailedRangeShowsFailedStateAndRetryForcesTheRead) {
     const HistoryRange past = HistoryRange::customKeys("2025-01-01", "2025-01-03");
     c.selectRange(past);
     const Companion::Key k = past.key(clock.now(), Calendar::local());
-    ASSERT_TRUE(waitUntil([&] { return c.rangeFailed().count(k) > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return c.usageState().rangeFailed.count(k) > 0; }));
     auto data = c.chartData(past);
     EXPECT_FALSE(data.history);
     EXPECT_TRUE(data.failed);
@@ -183,8 +183,8 @@ TEST_F(CompanionChartsTest, FailedRangeShowsFailedStateAndRetryForcesTheRead) {
 
     const int runs = runsOf("account", "usage");
     c.retryChart();
-    EXPECT_TRUE(c.loadingRange().count(k));
-    ASSERT_TRUE(waitUntil([&] { return !c.loadingRange().count(k); }));
+    EXPECT_TRUE(c.usageState().loadingRange.count(k));
+    ASSERT_TRUE(waitUntil([&] { return !c.usageState().loadingRange.count(k); }));
     EXPECT_GT(runsOf("account", "usage"), runs);
 }
 
@@ -201,11 +201,11 @@ TEST_F(CompanionChartsTest, HoverPrefetchRunsOnlyTheLastAfterADelay) {
     auto keyOf = [&](const HistoryRange& r) {
         return r.key(clock.now(), Calendar::local());
     };
-    EXPECT_TRUE(c.loadingRange().empty());
+    EXPECT_TRUE(c.usageState().loadingRange.empty());
     scheduler.advance(std::chrono::milliseconds(100));
-    EXPECT_TRUE(c.loadingRange().count(keyOf(ranges[2])));
-    EXPECT_EQ(c.loadingRange().size(), 1u);
-    ASSERT_TRUE(waitUntil([&] { return c.rangeUsage().count(keyOf(ranges[2])) > 0; }));
+    EXPECT_TRUE(c.usageState().loadingRange.count(keyOf(ranges[2])));
+    EXPECT_EQ(c.usageState().loadingRange.size(), 1u);
+    ASSERT_TRUE(waitUntil([&] { return c.usageState().rangeUsage.count(keyOf(ranges[2])) > 0; }));
     EXPECT_EQ(c.historyRange(), shown); // a pre-load selects nothing
 }
 
@@ -219,9 +219,9 @@ TEST_F(CompanionChartsTest, SupersededPrefetchIsCancelledAndNeverPublishes) {
     scheduler.advance(std::chrono::milliseconds(300));
     ASSERT_TRUE(c.gateway().hasReader("range:" + QString::number(k1)));
     c.prefetchRange(second); // cancels the first range's reads
-    ASSERT_TRUE(waitUntil([&] { return !c.loadingRange().count(k1); }));
-    EXPECT_FALSE(c.rangeUsage().count(k1));
-    EXPECT_FALSE(c.rangeFailed().count(k1)); // a cancelled read publishes nothing
+    ASSERT_TRUE(waitUntil([&] { return !c.usageState().loadingRange.count(k1); }));
+    EXPECT_FALSE(c.usageState().rangeUsage.count(k1));
+    EXPECT_FALSE(c.usageState().rangeFailed.count(k1)); // a cancelled read publishes nothing
 }
 
 TEST_F(CompanionChartsTest, SelectingTheShownRangeOnlyClosesThePicker) {
@@ -237,7 +237,7 @@ TEST_F(CompanionChartsTest, SelectingTheShownRangeOnlyClosesThePicker) {
     EXPECT_TRUE(c.gateway().hasReader("window:3"));
     EXPECT_EQ(telemetry.countOf("count", "range_selected"), 1);
     ASSERT_TRUE(waitUntil([&] { return !c.gateway().hasReader("window:3"); }));
-    EXPECT_TRUE(c.rangeUsage().count(3));
+    EXPECT_TRUE(c.usageState().rangeUsage.count(3));
 }
 
 } // namespace

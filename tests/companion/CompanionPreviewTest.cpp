@@ -29,7 +29,7 @@ TEST_F(CompanionPreviewTest, BuildingRunsNothingStartsNoTimerAndWritesNoSetting)
     EXPECT_EQ(model->historyRange(), HistoryRange::week());
     // 15 January: 3, 7, 15 (the month) and 30 days.
     std::set<Companion::Key> keys;
-    for (const auto& [k, u] : model->rangeUsage())
+    for (const auto& [k, u] : model->usageState().rangeUsage)
         keys.insert(k);
     EXPECT_EQ(keys, (std::set<Companion::Key>{3, 7, 15, 30}));
     EXPECT_EQ(model->harnessActions().harnesses().front().harness, "claude-code");
@@ -84,10 +84,10 @@ TEST_F(CompanionPreviewTest, ARangeWithoutSampleUsageIsMadeOnceAndTodayIsLeftAlo
     auto model = preview(sample());
     const HistoryRange fortnight = HistoryRange::recent(14);
     model->loadPreviewRange(fortnight);
-    ASSERT_TRUE(model->rangeUsage().count(14));
-    EXPECT_EQ(model->rangeUsage().at(14).series->size(), 14u);
+    ASSERT_TRUE(model->usageState().rangeUsage.count(14));
+    EXPECT_EQ(model->usageState().rangeUsage.at(14).series->size(), 14u);
     // The end day spends exactly the day's sample usage.
-    EXPECT_EQ(valueOf(model->rangeUsage().at(14).series->back().spendUsd), 72.41);
+    EXPECT_EQ(valueOf(model->usageState().rangeUsage.at(14).series->back().spendUsd), 72.41);
 
     int announced = 0;
     QObject::connect(model.get(), &Companion::changed,

@@ -15,7 +15,7 @@ int readsOf(const std::vector<QStringList>& runs, const QStringList& words) {
 class CompanionRangeTest : public CompanionFixture {
 protected:
     bool rangeDone(Companion& model, Companion::Key key) {
-        return waitUntil([&] { return !model.loadingRange().count(key); },
+        return waitUntil([&] { return !model.usageState().loadingRange.count(key); },
                          std::chrono::seconds(30));
     }
 };
@@ -27,18 +27,18 @@ TEST_F(CompanionRangeTest, ARangeIsReadAgainOnlyAfterAMinuteUnlessForced) {
 
     model.loadRange(HistoryRange::today(), true); // today comes with every refresh
     model.loadRange(range, false);
-    EXPECT_TRUE(model.loadingRange().count(3));
+    EXPECT_TRUE(model.usageState().loadingRange.count(3));
     EXPECT_TRUE(model.gateway().hasReader("range:3"));
     model.loadRange(range, true); // the same key never runs twice at once
     ASSERT_TRUE(rangeDone(model, 3));
-    EXPECT_TRUE(model.rangeUsage().count(3));
+    EXPECT_TRUE(model.usageState().rangeUsage.count(3));
     EXPECT_FALSE(model.gateway().hasReader("range:3"));
     EXPECT_EQ(readsOf(invocations(), threeDays), 1);
     EXPECT_EQ(readsOf(invocations(), {"account", "usage", "--days", "1"}), 0);
 
     clock.advance(std::chrono::seconds(59));
     model.loadRange(range, false);
-    EXPECT_FALSE(model.loadingRange().count(3));
+    EXPECT_FALSE(model.usageState().loadingRange.count(3));
     model.loadRange(range, true);
     ASSERT_TRUE(rangeDone(model, 3));
     EXPECT_EQ(readsOf(invocations(), threeDays), 2);
@@ -55,11 +55,11 @@ TEST_F(CompanionRangeTest, ACLIThatRefusesTheRangeGivesItFromTheThirtyDayRead) {
                             "message": "No such option: --days"}]})");
     model.loadRange(HistoryRange::recent(3), false);
     ASSERT_TRUE(rangeDone(model, 3));
-    ASSERT_TRUE(model.rangeUsage().count(3));
-    const Usage& usage = model.rangeUsage().at(3);
+    ASSERT_TRUE(model.usageState().rangeUsage.count(3));
+    const Usage& usage = model.usageState().rangeUsage.at(3);
     ASSERT_TRUE(usage.series.has_value());
     EXPECT_EQ(usage.series->size(), 3u);
-    EXPECT_FALSE(model.rangeFailed().count(3));
+    EXPECT_FALSE(model.usageState().rangeFailed.count(3));
     EXPECT_EQ(readsOf(invocations(), {"account", "usage", "--days", "30"}), 1);
 }
 
@@ -72,9 +72,9 @@ TEST_F(CompanionRangeTest, AFailedReadKeepsTheUsageOnShowAndMarksOnlyEmptyRanges
     model.loadRange(HistoryRange::recent(14), false);
     ASSERT_TRUE(rangeDone(model, 3));
     ASSERT_TRUE(rangeDone(model, 14));
-    EXPECT_TRUE(model.rangeUsage().count(3));
-    EXPECT_FALSE(model.rangeFailed().count(3));
-    EXPECT_TRUE(model.rangeFailed().count(14));
+    EXPECT_TRUE(model.usageState().rangeUsage.count(3));
+    EXPECT_FALSE(model.usageState().rangeFailed.count(3));
+    EXPECT_TRUE(model.usageState().rangeFailed.count(14));
     // Range reads never touch the refresh's message.
     EXPECT_FALSE(model.panel().message().has_value());
 }
@@ -91,7 +91,7 @@ TEST_F(CompanionRangeTest, ARangeThePersonPickedIsKeptWhatTheProbeSays) {
 TEST_F(CompanionRangeTest, TheDemoAccountsMonthOfUsageMakesTheWeekTheDefault) {
     Companion& model = connected();
     EXPECT_EQ(model.historyRange(), HistoryRange::week());
-    EXPECT_TRUE(model.defaultRangeDecided());
-    EXPECT_TRUE(model.checkedDefaultRange());
-    EXPECT_TRUE(model.rangeUsage().count(30));
+    EXPECT_TRUE(model.usageState().defaultRangeDecided);
+    EXPECT_TRUE(model.usageState().checkedDefaultRange);
+    EXPECT_TRUE(model.usageState().rangeUsage.count(30));
 }

@@ -44,12 +44,12 @@ TEST_F(CompanionRefreshTest, FirstRefreshAsksForTodayTheWeekTheMonthAndTheProbe)
     EXPECT_TRUE(words.contains("--workload-details"));
 
     EXPECT_TRUE(model.isConnected());
-    EXPECT_TRUE(model.usage().has_value());
+    EXPECT_TRUE(model.usageState().usage.has_value());
     EXPECT_FALSE(model.harnessActions().harnesses().empty());
-    EXPECT_TRUE(model.rangeUsage().count(7));
-    EXPECT_TRUE(model.rangeUsage().count(15));
-    EXPECT_TRUE(model.defaultRangeDecided());
-    EXPECT_TRUE(model.loadingRange().empty());
+    EXPECT_TRUE(model.usageState().rangeUsage.count(7));
+    EXPECT_TRUE(model.usageState().rangeUsage.count(15));
+    EXPECT_TRUE(model.usageState().defaultRangeDecided);
+    EXPECT_TRUE(model.usageState().loadingRange.empty());
     EXPECT_TRUE(model.workloads().loadingStrategies().empty());
     EXPECT_EQ(model.snapshotWindows().at(1), 0);
     EXPECT_EQ(model.refreshLoop().failures(), 0);
@@ -82,7 +82,7 @@ TEST_F(CompanionRefreshTest, OlderWindowsJoinOnlyOnceTheirLastReadIsMoreThan600s
     // The first refresh after a sign-in starts a new day key, which drops the windows once.
     model.refresh();
     ASSERT_TRUE(settle());
-    const QDateTime loaded = model.lastRangeLoad().at(7);
+    const QDateTime loaded = model.usageState().lastRangeLoad.at(7);
 
     for (auto [seconds, expected] :
          std::vector<std::pair<int, QStringList>>{{599, {"1"}}, {601, {"1", "7", "15"}}}) {
@@ -110,7 +110,7 @@ TEST_F(CompanionRefreshTest, LinesAreAppliedOneByOneWhileTheStreamRuns) {
     QObject::connect(&model, &Companion::changed, [&](Companion::Field field) {
         if (field == Companion::Field::status && model.status())
             seen.push_back({What::status, model.refreshLoop().refreshing()});
-        if (field == Companion::Field::usage && model.usage())
+        if (field == Companion::Field::usage && model.usageState().usage)
             seen.push_back({What::usage, model.refreshLoop().refreshing()});
     });
     QObject::connect(&model.harnessActions(), &HarnessActions::changed,
@@ -146,7 +146,7 @@ TEST_F(CompanionRefreshTest, AHarnessChangeMidStreamDropsTheRestCachesNothingAnd
     ASSERT_TRUE(settle());
     EXPECT_TRUE(bumped);
     EXPECT_TRUE(model.harnessActions().harnesses().empty());
-    EXPECT_FALSE(model.usage().has_value());
+    EXPECT_FALSE(model.usageState().usage.has_value());
     waitUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_FALSE(QFileInfo::exists(stateDirectory() + "/snapshot.jsonl"));
     EXPECT_EQ(runsOf("app", "snapshot"), 1);
@@ -164,9 +164,10 @@ TEST_F(CompanionRefreshTest, AHarnessChangeMidStreamDropsTheRestCachesNothingAnd
         }
     });
     model.refresh();
-    ASSERT_TRUE(waitUntil([&] { return runsOf("app", "snapshot") == 3 && !model.refreshLoop().refreshing(); },
-                          std::chrono::seconds(30)));
-    EXPECT_TRUE(model.usage().has_value());
+    ASSERT_TRUE(waitUntil(
+        [&] { return runsOf("app", "snapshot") == 3 && !model.refreshLoop().refreshing(); },
+        std::chrono::seconds(30)));
+    EXPECT_TRUE(model.usageState().usage.has_value());
 }
 
 TEST_F(CompanionRefreshTest, AnOldCLIIsServedBySeparateReadsForGood) {
@@ -175,7 +176,7 @@ TEST_F(CompanionRefreshTest, AnOldCLIIsServedBySeparateReadsForGood) {
     ASSERT_TRUE(settle());
     EXPECT_TRUE(model.refreshLoop().snapshotUnsupported());
     EXPECT_TRUE(model.isConnected());
-    EXPECT_TRUE(model.usage().has_value());
+    EXPECT_TRUE(model.usageState().usage.has_value());
     EXPECT_FALSE(model.harnessActions().harnesses().empty());
     EXPECT_FALSE(model.gateway().cliProblem().has_value());
     EXPECT_EQ(model.refreshLoop().failures(), 0);
@@ -201,8 +202,8 @@ TEST_F(CompanionRefreshTest, ALapsedSignInClearsTheAccountAndTheCachesOnce) {
         EXPECT_TRUE(model.sessionExpired());
         EXPECT_FALSE(model.isConnected());
         EXPECT_EQ(model.accountLabel(), "Disconnected");
-        EXPECT_FALSE(model.usage().has_value());
-        EXPECT_TRUE(model.rangeUsage().empty());
+        EXPECT_FALSE(model.usageState().usage.has_value());
+        EXPECT_TRUE(model.usageState().rangeUsage.empty());
         EXPECT_TRUE(model.workloads().strategySets().empty());
         EXPECT_FALSE(model.panel().message().has_value());
         EXPECT_FALSE(model.refreshLoop().stale());
@@ -299,7 +300,7 @@ TEST_F(CompanionRefreshTest, ASignedOutAccountEndsWithTheCachesDeletedAndNoFailu
     ASSERT_TRUE(settle());
     EXPECT_FALSE(model.isConnected());
     EXPECT_FALSE(model.status()->authenticated);
-    EXPECT_FALSE(model.usage().has_value());
+    EXPECT_FALSE(model.usageState().usage.has_value());
     EXPECT_FALSE(model.panel().message().has_value());
     EXPECT_FALSE(model.refreshLoop().stale());
     EXPECT_EQ(model.refreshLoop().failures(), 0);
@@ -321,8 +322,8 @@ TEST_F(CompanionRefreshTest, AStreamWithoutASnapshotLineFailsAndKeepsTheDaysCach
     };
     const QByteArray cached = bytes();
     ASSERT_FALSE(cached.isEmpty());
-    ASSERT_TRUE(model.usage());
-    const auto shown = model.usage()->spend();
+    ASSERT_TRUE(model.usageState().usage);
+    const auto shown = model.usageState().usage->spend();
 
     int failures = 0;
     for (const char* output :
@@ -334,8 +335,8 @@ TEST_F(CompanionRefreshTest, AStreamWithoutASnapshotLineFailsAndKeepsTheDaysCach
         EXPECT_EQ(model.panel().messageText(), "CLI request failed. Try Refresh.") << output;
         EXPECT_TRUE(model.refreshLoop().stale()) << output;
         EXPECT_EQ(model.refreshLoop().failures(), ++failures) << output;
-        ASSERT_TRUE(model.usage()) << output;
-        EXPECT_EQ(model.usage()->spend(), shown) << output;
+        ASSERT_TRUE(model.usageState().usage) << output;
+        EXPECT_EQ(model.usageState().usage->spend(), shown) << output;
         SnapshotCache::queue().sync([] {});
         EXPECT_EQ(bytes(), cached) << output;
     }

@@ -26,17 +26,17 @@ struct CompanionUsageTestAccess {
     static void setTotals(Companion& c, Companion::Key k, const QString& rows) {
         auto totals = Wire::decode<HarnessTotals>(
             QStringLiteral(R"({"harnesses":[%1]})").arg(rows).toStdString());
-        c.update(Companion::Field::harnessTotals, c.harnessTotals_,
+        c.update(Companion::Field::harnessTotals, c.usage_.harnessTotals,
                  [&](auto& map) { map.insert_or_assign(k, *totals.byHarness()); });
     }
     static void setUsage(Companion& c, Usage usage) {
-        c.publish(Companion::Field::usage, c.usage_, std::optional<Usage>(std::move(usage)));
+        c.publish(Companion::Field::usage, c.usage_.usage, std::optional<Usage>(std::move(usage)));
     }
     static void setHarnessUsage(Companion& c, std::map<QString, Usage> today) {
-        c.publish(Companion::Field::harnessUsage, c.harnessUsage_, std::move(today));
+        c.publish(Companion::Field::harnessUsage, c.usage_.harnessUsage, std::move(today));
     }
     static void setRangeHarnessUsage(Companion& c, Companion::Key k, std::map<QString, Usage> u) {
-        c.update(Companion::Field::rangeHarnessUsage, c.rangeHarnessUsage_,
+        c.update(Companion::Field::rangeHarnessUsage, c.usage_.rangeHarnessUsage,
                  [&](auto& map) { map.insert_or_assign(k, std::move(u)); });
     }
     static void setOutside(Companion& c, Companion::Key k, std::vector<AISpend::Source> sources) {
@@ -44,18 +44,18 @@ struct CompanionUsageTestAccess {
         c.outside_[k] = std::move(sources);
     }
     static void setKeyTotals(Companion& c, Companion::Key k, std::vector<Usage::GroupSpend> g) {
-        c.update(Companion::Field::keyTotals, c.keyTotals_,
+        c.update(Companion::Field::keyTotals, c.usage_.keyTotals,
                  [&](auto& map) { map.insert_or_assign(k, std::move(g)); });
     }
     static void setRestarts(Companion& c, std::vector<AgentSession> sessions) {
         RestartControllerTestAccess::setRestartSessions(c.restarts(), std::move(sessions));
     }
     static void setLoading(Companion& c, const QString& usageKey) {
-        c.update(Companion::Field::loadingUsage, c.loadingUsage_,
+        c.update(Companion::Field::loadingUsage, c.usage_.loadingUsage,
                  [&](auto& set) { set.insert(usageKey); });
     }
     static void setError(Companion& c, const QString& usageKey) {
-        c.update(Companion::Field::usageErrors, c.usageErrors_, [&](auto& map) {
+        c.update(Companion::Field::usageErrors, c.usage_.usageErrors, [&](auto& map) {
             map.insert_or_assign(usageKey, QStringLiteral("Harness usage is unavailable."));
         });
     }

@@ -39,8 +39,8 @@ protected:
         Companion& model = start();
         EXPECT_TRUE(settle());
         // The range the first refresh settles on starts a spend read of its own.
-        EXPECT_TRUE(
-            waitUntil([&] { return model.defaultRangeDecided(); }, std::chrono::seconds(20)));
+        EXPECT_TRUE(waitUntil([&] { return model.usageState().defaultRangeDecided; },
+                              std::chrono::seconds(20)));
         EXPECT_TRUE(
             waitUntil([&] { return !Access::loadingBaseSpend(model); }, std::chrono::seconds(20)));
         EXPECT_TRUE(model.isConnected());

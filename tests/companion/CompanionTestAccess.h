@@ -6,10 +6,10 @@
 struct CompanionTestAccess {
     static void setPickedRange(Companion& c, bool picked) { c.pickedRange_ = picked; }
     static void setHarnessTotalsUnsupported(Companion& c, bool unsupported) {
-        c.harnessTotalsUnsupported_ = unsupported;
+        c.usage_.harnessTotalsUnsupported = unsupported;
     }
     static void setLastRangeLoad(Companion& c, Companion::Key key, const QDateTime& at) {
-        c.lastRangeLoad_[key] = at;
+        c.usage_.lastRangeLoad[key] = at;
     }
     static void loadAISpend(Companion& c) { c.loadAISpend(); }
     static void forceAISpend(Companion& c) {
@@ -40,13 +40,13 @@ struct CompanionTestAccess {
         return c.applyHarnessUsage(h, k, o, cached);
     }
     static void setHarnessUsage(Companion& c, std::map<QString, Usage> today) {
-        c.publish(Companion::Field::harnessUsage, c.harnessUsage_, std::move(today));
+        c.publish(Companion::Field::harnessUsage, c.usage_.harnessUsage, std::move(today));
     }
     static void setUsage(Companion& c, std::optional<Usage> usage) {
-        c.publish(Companion::Field::usage, c.usage_, std::move(usage));
+        c.publish(Companion::Field::usage, c.usage_.usage, std::move(usage));
     }
     static void setRangeUsage(Companion& c, std::map<Companion::Key, Usage> ranges) {
-        c.publish(Companion::Field::rangeUsage, c.rangeUsage_, std::move(ranges));
+        c.publish(Companion::Field::rangeUsage, c.usage_.rangeUsage, std::move(ranges));
     }
     static void rememberHarnessLayout(Companion& c) { c.rememberHarnessLayout(); }
     static void holdLayout(Companion& c, HarnessLayout layout) { c.heldHarnessLayout_ = layout; }

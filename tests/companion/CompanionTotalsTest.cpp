@@ -51,25 +51,25 @@ TEST_F(CompanionTotalsTest, TotalsWinOverPerHarnessUsageUnlessStaleAndAMissingHa
     // A failed read marks the totals stale: the harness's own usage wins again.
     EXPECT_FALSE(
         Access::applyTotals(model, k, std::make_exception_ptr(std::runtime_error("x")), false));
-    EXPECT_TRUE(model.staleHarnessTotals().count(k));
+    EXPECT_TRUE(model.usageState().staleHarnessTotals.count(k));
     EXPECT_EQ(model.harnessSpend("codex"), 9);
     // ... and the stale totals still answer for a harness without usage of its own.
     Access::applyHarnessUsage(model, "opencode", k, spent(1, 1), true);
     EXPECT_EQ(model.harnessSpend("pi"), std::nullopt);
     ASSERT_TRUE(Access::applyTotals(
         model, k, totals(R"({"harness":"codex","spend_usd":5,"total_tokens":500})"), false));
-    EXPECT_FALSE(model.staleHarnessTotals().count(k));
+    EXPECT_FALSE(model.usageState().staleHarnessTotals.count(k));
     EXPECT_EQ(model.harnessSpend("codex"), 5);
 }
 
 TEST_F(CompanionTotalsTest, TotalsWithoutHarnessesSwitchThemOffOnlyWhenFresh) {
     Companion& model = started();
-    ASSERT_FALSE(model.harnessTotalsUnsupported());
+    ASSERT_FALSE(model.usageState().harnessTotalsUnsupported);
     HarnessTotals none = decoded<HarnessTotals>("{}");
     EXPECT_FALSE(Access::applyTotals(model, 3, none, true));
-    EXPECT_FALSE(model.harnessTotalsUnsupported());
+    EXPECT_FALSE(model.usageState().harnessTotalsUnsupported);
     EXPECT_FALSE(Access::applyTotals(model, 3, none, false));
-    EXPECT_TRUE(model.harnessTotalsUnsupported());
+    EXPECT_TRUE(model.usageState().harnessTotalsUnsupported);
 }
 
 TEST_F(CompanionTotalsTest, HarnessUsageIsKeyedByIdForTodayAndByIdAndRangeOtherwise) {
@@ -79,11 +79,12 @@ TEST_F(CompanionTotalsTest, HarnessUsageIsKeyedByIdForTodayAndByIdAndRangeOtherw
     model.loadHarnessUsage("codex", HistoryRange::today());
     model.loadHarnessUsage("codex", HistoryRange::week());
     model.loadHarnessUsage("codex", HistoryRange::week()); // in flight: nothing more
-    EXPECT_TRUE(model.loadingUsage().count("codex"));
-    EXPECT_TRUE(model.loadingUsage().count("codex#7"));
-    ASSERT_TRUE(waitUntil([&] { return model.loadingUsage().empty(); }, std::chrono::seconds(20)));
-    EXPECT_TRUE(model.harnessUsage().count("codex"));
-    EXPECT_TRUE(model.rangeHarnessUsage().at(7).count("codex"));
+    EXPECT_TRUE(model.usageState().loadingUsage.count("codex"));
+    EXPECT_TRUE(model.usageState().loadingUsage.count("codex#7"));
+    ASSERT_TRUE(waitUntil([&] { return model.usageState().loadingUsage.empty(); },
+                          std::chrono::seconds(20)));
+    EXPECT_TRUE(model.usageState().harnessUsage.count("codex"));
+    EXPECT_TRUE(model.usageState().rangeHarnessUsage.at(7).count("codex"));
     EXPECT_FALSE(model.gateway().hasReader("usage:codex#7"));
 }
 
@@ -94,17 +95,19 @@ TEST_F(CompanionTotalsTest, AFailedHarnessReadShowsItsTextAndWaitsTheUsageAge) {
     const HistoryRange range = HistoryRange::customKeys("2024-10-01", "2024-10-03");
     const Companion::Key k = range.key(clock.now(), Calendar::local());
     model.loadHarnessUsage("codex", range);
-    ASSERT_TRUE(waitUntil([&] { return model.loadingUsage().empty(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(waitUntil([&] { return model.usageState().loadingUsage.empty(); },
+                          std::chrono::seconds(20)));
     const QString key = "codex#" + QString::number(k);
-    EXPECT_EQ(model.usageErrors().at(key), "Harness usage is unavailable.");
+    EXPECT_EQ(model.usageState().usageErrors.at(key), "Harness usage is unavailable.");
     model.setHistoryRange(range);
     EXPECT_EQ(model.harnessCardError("codex"), "Harness usage is unavailable.");
 
     // The next pass within the usage age reads the other harnesses, not this one again.
     Access::loadHarnessDetails(model, range);
-    EXPECT_FALSE(model.loadingUsage().count(key));
-    EXPECT_FALSE(model.loadingUsage().empty());
-    ASSERT_TRUE(waitUntil([&] { return model.loadingUsage().empty(); }, std::chrono::seconds(20)));
+    EXPECT_FALSE(model.usageState().loadingUsage.count(key));
+    EXPECT_FALSE(model.usageState().loadingUsage.empty());
+    ASSERT_TRUE(waitUntil([&] { return model.usageState().loadingUsage.empty(); },
+                          std::chrono::seconds(20)));
 }
 
 TEST_F(CompanionTotalsTest, TheLayoutIsRememberedOnceTheRowsSettleUnderAnEncodedUserKey) {

@@ -34,14 +34,15 @@ QString describe(const Companion& model, Companion::Field field) {
         return QStringLiteral("%1 (%2)").arg(
             model.accountLabel(), model.status()->authenticated ? "signed in" : "signed out");
     case F::usage:
-        return model.usage() ? QStringLiteral("today $%1").arg(money(model.usage()->spend()))
-                             : QStringLiteral("none");
+        return model.usageState().usage
+                   ? QStringLiteral("today $%1").arg(money(model.usageState().usage->spend()))
+                   : QStringLiteral("none");
     case F::rangeUsage:
-        return QStringLiteral("windows %1").arg(keys(model.rangeUsage()));
+        return QStringLiteral("windows %1").arg(keys(model.usageState().rangeUsage));
     case F::harnessTotals:
-        return QStringLiteral("windows %1").arg(keys(model.harnessTotals()));
+        return QStringLiteral("windows %1").arg(keys(model.usageState().harnessTotals));
     case F::harnessUsage:
-        return QStringLiteral("%1 harnesses").arg(model.harnessUsage().size());
+        return QStringLiteral("%1 harnesses").arg(model.usageState().harnessUsage.size());
     case F::historyRange:
         return model.historyRange().id();
     default:
@@ -148,5 +149,5 @@ int main(int argc, char** argv) {
     QTimer::singleShot(seconds * 1000, &app, [&] { app.quit(); });
     app.exec();
     model.shutdown();
-    return model.usage() ? 0 : 1;
+    return model.usageState().usage ? 0 : 1;
 }
