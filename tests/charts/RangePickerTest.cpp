@@ -24,7 +24,7 @@ struct RangePickerTest : ::testing::Test {
     }
     QString first() const { return DayKey::write(picker.state()->first().value_or(QDate())); }
     bool loaded(const HistoryRange& range) const {
-        return companion->rangeUsage().count(
+        return companion->usageState().rangeUsage.count(
                    range.key(companion->currentTime(), companion->localCalendar())) > 0;
     }
     QVariantMap row(KeyedListModel* model, const QString& key) const {
