@@ -25,15 +25,8 @@ double Companion::effectiveLimitPendingSync() const {
 }
 
 std::optional<AISpend::Progress> Companion::effectiveLimit() const {
-    if (!spend_.aiSpend)
-        return std::nullopt;
-    auto limit = spend_.aiSpend->limit();
-    if (!limit)
-        return std::nullopt;
-    double pending = effectiveLimitPendingSync();
-    if (pending >= 1)
-        limit->spent += pending;
-    return limit;
+    return SpendLimits::effectiveLimit(usage_.usage, usage_.rangeUsage, spend_.aiSpend, now(),
+                                       calendar());
 }
 
 std::optional<AISpend::Progress> Companion::rangeLimit() const {

@@ -22,6 +22,13 @@ Calendar withZone(Calendar calendar, const QTimeZone& zone) {
     return calendar;
 }
 
+// The service spend still to sync counts toward the limit from a dollar up.
+AISpend::Progress withPending(AISpend::Progress limit, double pending) {
+    if (pending >= 1)
+        limit.spent += pending;
+    return limit;
+}
+
 } // namespace
 
 namespace SpendLimits {
@@ -124,26 +131,33 @@ double effectiveLimitPendingSync(const std::optional<Usage>& usage,
     return gap >= 1 ? gap : 0;
 }
 
+std::optional<AISpend::Progress> effectiveLimit(const std::optional<Usage>& usage,
+                                                const std::map<Key, Usage>& rangeUsage,
+                                                const std::optional<AISpend>& aiSpend,
+                                                const QDateTime& now, const Calendar& calendar) {
+    const auto own = aiSpend ? aiSpend->limit() : std::nullopt;
+    if (!own)
+        return std::nullopt;
+    return withPending(*own, effectiveLimitPendingSync(usage, rangeUsage, aiSpend, now, calendar));
+}
+
 std::optional<AISpend::Progress> rangeLimit(const HistoryRange& range,
                                             const std::optional<Usage>& usage,
                                             const std::map<Key, Usage>& rangeUsage,
                                             const std::optional<AISpend>& aiSpend,
                                             const std::map<Key, AISpend>& rangeSpend,
                                             const QDateTime& now, const Calendar& calendar) {
-    if (!aiSpend)
+    const auto own = aiSpend ? aiSpend->limit() : std::nullopt;
+    if (!own)
         return std::nullopt;
-    auto limit = aiSpend->limit();
-    if (!limit)
-        return std::nullopt;
+    const double pending = effectiveLimitPendingSync(usage, rangeUsage, aiSpend, now, calendar);
+    const AISpend::Progress limit = withPending(*own, pending);
     const Key key = range.key(now, calendar);
     std::optional<Usage> shown = usage;
     if (key != 1) {
         auto it = rangeUsage.find(key);
         shown = it == rangeUsage.end() ? std::nullopt : std::optional<Usage>(it->second);
     }
-    double pending = effectiveLimitPendingSync(usage, rangeUsage, aiSpend, now, calendar);
-    if (pending >= 1)
-        limit->spent += pending;
     double outside = 0;
     QSet<QString> dates = range.spendDates(now, calendar);
     if (auto read = spendData(range, aiSpend, rangeSpend, now, calendar))
@@ -152,9 +166,9 @@ std::optional<AISpend::Progress> rangeLimit(const HistoryRange& range,
     if (shown) {
         if (auto spend = shown->spend()) {
             if (auto figure =
-                    BudgetFigure::make(*limit, range, outside + *spend, pending, now, calendar);
+                    BudgetFigure::make(limit, range, outside + *spend, pending, now, calendar);
                 figure && figure->share > 0) {
-                AISpend::Progress result = *limit;
+                AISpend::Progress result = limit;
                 result.amount = figure->share;
                 result.spent = figure->used;
                 return result;

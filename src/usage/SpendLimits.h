@@ -35,6 +35,13 @@ double effectiveLimitPendingSync(const std::optional<Usage>& usage,
                                  const std::optional<AISpend>& aiSpend, const QDateTime& now,
                                  const Calendar& calendar);
 
+// The account's spend limit with the pending sync of its period added (from a dollar up); none
+// without a limit.
+std::optional<AISpend::Progress> effectiveLimit(const std::optional<Usage>& usage,
+                                                const std::map<Key, Usage>& rangeUsage,
+                                                const std::optional<AISpend>& aiSpend,
+                                                const QDateTime& now, const Calendar& calendar);
+
 // The limit with its pending sync added, prorated to the range where the range's spend gives a
 // share; none without a limit.
 std::optional<AISpend::Progress> rangeLimit(const HistoryRange& range,

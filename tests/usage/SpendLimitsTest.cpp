@@ -71,6 +71,10 @@ TEST(SpendLimitsTest, MonthlyPendingSyncIsBoundByTheLastTwoDaysAndNeedsBothMonth
             SpendLimits::effectiveLimitPendingSync(std::nullopt, ranges, read, now, cal),
             c.expected)
             << c.what;
+        // The limit shows it on top of the spend the read counts.
+        auto limit = SpendLimits::effectiveLimit(std::nullopt, ranges, read, now, cal);
+        ASSERT_TRUE(limit) << c.what;
+        EXPECT_DOUBLE_EQ(limit->spent, 100 + c.expected) << c.what;
     }
 }
 
