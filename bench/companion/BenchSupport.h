@@ -1,7 +1,7 @@
 #pragma once
 
-// What the benchmarks of this folder share: a telemetry that drops everything, a model that
-// reaches no CLI and scans no sessions, and the program's main.
+// What the benchmarks of this folder share: a model that records nothing, reaches no CLI and
+// scans no sessions, and the program's main.
 #include "companion/Companion.h"
 
 #include <QCoreApplication>
@@ -10,23 +10,11 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
-class SilentTelemetry : public CompanionTelemetry {
-public:
-    void event(const QString&, const TelemetryFields&, TelemetryLevel) override {}
-    void count(const QString&) override {}
-    void result(const QString&, const TelemetryFields&,
-                const std::optional<TelemetryFailure>&) override {}
-    void identify(const std::optional<QString>&, const std::optional<QString>&,
-                  const std::optional<QString>&, bool) override {}
-    void setEnabled(bool) override {}
-};
-
 // A model with its state in `state`, no CLI, no sessions and no sleep watch.
-inline std::unique_ptr<Companion> quietCompanion(const QTemporaryDir& state,
-                                                 CompanionTelemetry& telemetry) {
+inline std::unique_ptr<Companion> quietCompanion(const QTemporaryDir& state) {
     qputenv("PELM_CORVANE_STATE_DIR", QFile::encodeName(state.path()));
     CompanionServices services;
-    services.telemetry = &telemetry;
+    services.telemetry = &CompanionTelemetry::silent();
     services.watchSleep = false;
     services.locate = [](const std::optional<QString>&) {
         return std::nullopt;

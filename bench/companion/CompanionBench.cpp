@@ -110,12 +110,11 @@ std::vector<SnapshotLine> stream() {
 
 struct Model {
     QTemporaryDir state;
-    SilentTelemetry telemetry;
     std::unique_ptr<Companion> companion;
     int observed = 0;
 
     Model() {
-        companion = quietCompanion(state, telemetry);
+        companion = quietCompanion(state);
         // What the panel and the status item read on every announcement.
         QObject::connect(companion.get(), &Companion::changed, [this](Companion::Field) {
             observed += companion->accountLabel().size();

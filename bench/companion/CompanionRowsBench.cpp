@@ -73,10 +73,9 @@ namespace {
 
 struct Model {
     QTemporaryDir state;
-    SilentTelemetry telemetry;
     std::unique_ptr<Companion> companion;
     Model() {
-        companion = quietCompanion(state, telemetry);
+        companion = quietCompanion(state);
         while (companion->refreshLoop().refreshing())
             QCoreApplication::processEvents();
         CompanionUsageTestAccess::fill(*companion);

@@ -87,10 +87,6 @@ private:                                                                        
 class Companion : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool connected READ isConnected NOTIFY accountChanged)
-    Q_PROPERTY(QString accountLabel READ accountLabel NOTIFY accountChanged)
-    Q_PROPERTY(bool sessionExpired READ sessionExpired NOTIFY accountChanged)
-    Q_PROPERTY(bool usageUnavailable READ usageUnavailable NOTIFY refreshStateChanged)
-    Q_PROPERTY(bool rangeSettled READ rangeSettled NOTIFY rangeStateChanged)
     Q_PROPERTY(bool isPreview READ isPreview CONSTANT)
     Q_PROPERTY(bool telemetryEnabled READ telemetryEnabled WRITE setTelemetryEnabled NOTIFY
                    settingsChanged)
@@ -99,7 +95,6 @@ class Companion : public QObject {
     Q_PROPERTY(bool telemetryAllowed READ telemetryAllowed NOTIFY settingsChanged)
     Q_PROPERTY(bool searchEnabled READ searchEnabled NOTIFY settingsChanged)
     Q_PROPERTY(bool searchAvailable READ searchAvailable NOTIFY settingsChanged)
-    Q_PROPERTY(bool glassEnabled READ glassEnabled NOTIFY settingsChanged)
 
 public:
     using Environment = CompanionServices::Environment;
@@ -193,7 +188,6 @@ public:
     bool quitting() const { return quitting_; }
     const QString& usageDay() const { return usageDay_; }
     const std::optional<QString>& usageAccount() const { return usageAccount_; }
-    const QString& snapshotDirectory() const { return snapshotDirectory_; }
     const std::map<QString, QDateTime>& signInFiles() const { return signInFiles_; }
     QStringList signInWatchPaths() const;
     QStringList signInFolders() const;
@@ -331,8 +325,6 @@ public:
 signals:
     void changed(Companion::Field field);
     void accountChanged();
-    void refreshStateChanged();
-    void rangeStateChanged();
     void settingsChanged();
     void signInWarningChanged(bool shown);
 

@@ -69,9 +69,7 @@ void Companion::installCLIInTerminal() {
             QStringLiteral("Use the policy-checked in-app installer, or contact IT."));
         return;
     }
-    if (!isPreview_)
-        services_.telemetry->event(QStringLiteral("cli_install_in_terminal"), {},
-                                   TelemetryLevel::info);
+    services_.telemetry->event(QStringLiteral("cli_install_in_terminal"), {}, TelemetryLevel::info);
     openInTerminal(hooks_.installerCommand ? hooks_.installerCommand() : CLIInstaller::command());
 }
 

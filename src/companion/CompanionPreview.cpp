@@ -10,14 +10,42 @@
 // The onboarding's preview model: the sample account in memory, clicks simulated, nothing run,
 // watched, timed or stored.
 
+namespace {
+
+// What the preview is given in place of the machine: a recorder that keeps nothing, a settings
+// store that writes nowhere, a search shortcut taken without registering it, no search setup, no
+// sleep watch and a CLI that is never found.
+CompanionServices previewServices(CompanionServices services) {
+    services.telemetry = &CompanionTelemetry::silent();
+    services.sleepWatcher.reset();
+    services.watchSleep = false;
+    if (services.home.isEmpty())
+        services.home = QDir::homePath();
+    if (!services.environment)
+        services.environment = CompanionServices::Environment{};
+    services.locate = [](const std::optional<QString>&) -> std::optional<ResolvedCLI> {
+        return std::nullopt;
+    };
+    services.searchNeedsSetup = [] {
+        return false;
+    };
+    services.setSearchShortcut = [](const std::optional<SearchShortcut>&) {
+        return true;
+    };
+    services.openSearchSetup = [] {
+    };
+    services.settingsStore = [] {
+        return std::optional<UserDefaults>();
+    };
+    return services;
+}
+
+} // namespace
+
 Companion::Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot,
                      CompanionServices services, QObject* parent)
-    : QObject(parent), services_(std::move(services)) {
+    : QObject(parent), services_(previewServices(std::move(services))) {
     isPreview_ = true;
-    if (services_.home.isEmpty())
-        services_.home = QDir::homePath();
-    if (!services_.environment)
-        services_.environment = Environment{};
     // The starting values of a real model; the settings are read, never written.
     launchedAt_ = now();
     historyRange_ = HistoryRange::today();
@@ -25,7 +53,6 @@ Companion::Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot,
     readSettings();
     makeSubModels();
     aiSpendWorker_ = std::make_shared<CLIWorker>();
-    makeRestartController();
     constructed_ = true;
 
     publish(Field::status, status_, snapshot.status);

@@ -4,6 +4,7 @@
 #include "companion/SleepWatcher.h"
 #include "platform/Clock.h"
 #include "platform/Scheduler.h"
+#include "platform/UserDefaults.h"
 #include "search/CorvaneSearch.h"
 #include "sessions/AgentSession.h"
 #include "telemetry/TelemetryFailure.h"
@@ -30,6 +31,8 @@ public:
     virtual void setEnabled(bool on);
 
     static CompanionTelemetry& shared();
+    // A recorder that keeps nothing (the preview, the benchmarks).
+    static CompanionTelemetry& silent();
 };
 
 // What the model takes from the machine. Every member has a working default; tests replace the
@@ -66,6 +69,10 @@ struct CompanionServices {
             return CorvaneSearch::shared().setShortcut(shortcut);
         };
     std::function<void()> openSearchSetup = [] {
+    };
+    // Where the settings switches are written; none: they are kept in memory only.
+    std::function<std::optional<UserDefaults>()> settingsStore = [] {
+        return std::optional<UserDefaults>(UserDefaults::standard());
     };
     // Whether the application opens at login.
     std::function<bool()> loginEnabled = [] {

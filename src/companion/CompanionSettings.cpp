@@ -4,7 +4,8 @@
 #include "telemetry/TelemetryPreference.h"
 
 // The user settings of the model: each starts from a user default or the managed policy and,
-// when assigned, writes itself back. The preview instance keeps them in memory only.
+// when assigned, writes itself back to the settings store it was given (the preview has none and
+// keeps them in memory only).
 
 namespace {
 const QString hapticsKey = QStringLiteral("hapticsEnabled");
@@ -27,36 +28,28 @@ void Companion::readSettings() {
 
 void Companion::setStatusDisplay(StatusDisplay mode) {
     publish(Field::statusDisplay, statusDisplay_, mode);
-    if (isPreview_)
-        return;
-    UserDefaults defaults = UserDefaults::standard();
-    defaults.setString(QString::fromUtf8(StatusDisplays::defaultsKey),
-                       StatusDisplays::rawValue(mode));
+    if (auto defaults = services_.settingsStore())
+        defaults->setString(QString::fromUtf8(StatusDisplays::defaultsKey),
+                            StatusDisplays::rawValue(mode));
 }
 
 void Companion::setHapticsEnabled(bool on) {
     publish(Field::hapticsEnabled, hapticsEnabled_, on);
-    if (isPreview_)
-        return;
-    UserDefaults defaults = UserDefaults::standard();
-    defaults.setBool(hapticsKey, on);
+    if (auto defaults = services_.settingsStore())
+        defaults->setBool(hapticsKey, on);
 }
 
 void Companion::setTelemetryEnabled(bool on) {
     publish(Field::telemetryEnabled, telemetryEnabled_, on);
-    if (isPreview_)
-        return;
-    UserDefaults defaults = UserDefaults::standard();
-    TelemetryPreference::setEnabled(on, defaults);
+    if (auto defaults = services_.settingsStore())
+        TelemetryPreference::setEnabled(on, *defaults);
     services_.telemetry->setEnabled(on);
 }
 
 void Companion::setSearchEnabled(bool on) {
     publish(Field::searchEnabled, searchEnabled_, on);
-    if (isPreview_)
-        return;
-    UserDefaults defaults = UserDefaults::standard();
-    defaults.setBool(searchKey, on);
+    if (auto defaults = services_.settingsStore())
+        defaults->setBool(searchKey, on);
 }
 
 void Companion::setTelemetryAllowed(bool allowed) {
@@ -68,7 +61,7 @@ void Companion::setSearchAvailable(bool available) {
 }
 
 bool Companion::setSearchShortcut(const std::optional<SearchShortcut>& shortcut) {
-    if (!isPreview_ && !services_.setSearchShortcut(shortcut))
+    if (!services_.setSearchShortcut(shortcut))
         return false;
     publish(Field::searchShortcut, searchShortcut_, shortcut);
     return true;
@@ -79,10 +72,6 @@ void Companion::setGlassEnabled(bool on) {
 }
 
 void Companion::setSearch(bool wanted) {
-    if (isPreview_) {
-        publish(Field::searchEnabled, searchEnabled_, wanted);
-        return;
-    }
     QString outcome;
     if (!wanted || !services_.searchNeedsSetup()) {
         setSearchEnabled(wanted);

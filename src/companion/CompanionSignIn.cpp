@@ -29,8 +29,6 @@ QStringList Companion::signInWatchPaths() const {
 }
 
 void Companion::watchSignInFolders() {
-    if (isPreview_)
-        return;
     if (!signInWatcher_) {
         signInWatcher_ = std::make_unique<QFileSystemWatcher>();
         QPointer<Companion> self(this);

@@ -52,7 +52,7 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
     bool probing = false;
     if (!windows) {
         loadReadsBesideSnapshot(true);
-        probing = !usage_.checkedDefaultRange && !pickedRange_ && !isPreview_;
+        probing = !usage_.checkedDefaultRange && !pickedRange_;
     }
 
     const QDateTime moment = now();
@@ -69,15 +69,14 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
             W.insert(historyRange_.key(moment, days));
         if (probing)
             W.insert(week);
-        if (!isPreview_)
-            for (Key k : {week, month}) {
-                if (k < 2)
-                    continue;
-                auto last = usage_.lastRangeLoad.find(k);
-                double age = last == usage_.lastRangeLoad.end() ? 1e18 : secondsSince(last->second);
-                if (age > RefreshSchedule::aiSpend())
-                    W.insert(k);
-            }
+        for (Key k : {week, month}) {
+            if (k < 2)
+                continue;
+            auto last = usage_.lastRangeLoad.find(k);
+            double age = last == usage_.lastRangeLoad.end() ? 1e18 : secondsSince(last->second);
+            if (age > RefreshSchedule::aiSpend())
+                W.insert(k);
+        }
     }
     std::set<Key> U = W;
     if (probing)

@@ -129,8 +129,7 @@ void Companion::makeGateway() {
     s.override = options_.cli;
     s.environment = *services_.environment;
     s.home = services_.home;
-    if (!isPreview_)
-        s.telemetry = services_.telemetry;
+    s.telemetry = services_.telemetry;
     QPointer<Companion> self(this);
     // The CLI's environment may name another configuration home.
     s.located = [self] {

@@ -14,17 +14,10 @@ void Companion::announce(Field field) {
     case Field::status:
     case Field::sessionExpired:
         emit accountChanged();
-        emit rangeStateChanged();
         if (signInWarning() != lastSignInWarning_) {
             lastSignInWarning_ = signInWarning();
             emit signInWarningChanged(lastSignInWarning_);
         }
-        break;
-    case Field::usageUnavailable:
-        emit refreshStateChanged();
-        break;
-    case Field::defaultRangeDecided:
-        emit rangeStateChanged();
         break;
     case Field::statusDisplay:
     case Field::hapticsEnabled:
@@ -32,7 +25,6 @@ void Companion::announce(Field field) {
     case Field::telemetryEnabled:
     case Field::searchEnabled:
     case Field::searchAvailable:
-    case Field::glassEnabled:
         emit settingsChanged();
         break;
     default:
@@ -158,5 +150,23 @@ void CompanionTelemetry::setEnabled(bool on) {
 
 CompanionTelemetry& CompanionTelemetry::shared() {
     static CompanionTelemetry recorder;
+    return recorder;
+}
+
+namespace {
+class SilentTelemetry : public CompanionTelemetry {
+public:
+    void event(const QString&, const TelemetryFields&, TelemetryLevel) override {}
+    void count(const QString&) override {}
+    void result(const QString&, const TelemetryFields&,
+                const std::optional<TelemetryFailure>&) override {}
+    void identify(const std::optional<QString>&, const std::optional<QString>&,
+                  const std::optional<QString>&, bool) override {}
+    void setEnabled(bool) override {}
+};
+} // namespace
+
+CompanionTelemetry& CompanionTelemetry::silent() {
+    static SilentTelemetry recorder;
     return recorder;
 }

@@ -28,7 +28,7 @@ QString Companion::signalsDirectory(const Environment& environment) const {
 }
 
 void Companion::scanSessions() {
-    if (isPreview_ || restarts_->scanningSessions())
+    if (restarts_->scanningSessions())
         return;
     ++scansStarted_;
     restarts_->scanSessions();
@@ -44,10 +44,8 @@ void Companion::panelVisible(bool shown) {
 
 void Companion::menuOpened() {
     visible_ = true;
-    if (!isPreview_) {
-        services_.telemetry->count(QStringLiteral("menu_opened"));
-        scanSessions();
-    }
+    services_.telemetry->count(QStringLiteral("menu_opened"));
+    scanSessions();
     refreshOnOpen();
 }
 

@@ -24,8 +24,7 @@ void Companion::openModels(const QString& harness) {
         return;
     }
     panel_->setExtensionMode(mode);
-    if (!isPreview_)
-        services_.telemetry->count(QStringLiteral("models_opened"));
+    services_.telemetry->count(QStringLiteral("models_opened"));
     workloads_->setSearchText(QString());
     workloads_->setModelPickerTab(ModelPickerTab::workloads);
     workloads_->setExpandedWorkload(std::nullopt);

@@ -53,6 +53,35 @@ TEST_F(CompanionPreviewTest, BuildingRunsNothingStartsNoTimerAndWritesNoSetting)
     EXPECT_EQ(model->spendCoverage(HistoryRange::recent(90)), Companion::SpendCoverage::complete);
 }
 
+TEST_F(CompanionPreviewTest, ItsSearchSwitchAndShortcutChangeOnlyInMemory) {
+    int setups = 0, registered = 0;
+    CompanionServices s = services();
+    s.searchNeedsSetup = [] {
+        return true;
+    };
+    s.openSearchSetup = [&] {
+        ++setups;
+    };
+    s.setSearchShortcut = [&](const std::optional<SearchShortcut>&) {
+        return ++registered, false;
+    };
+    Companion model(Companion::PreviewTag{}, sample(), s);
+
+    model.setSearch(true);
+    EXPECT_TRUE(model.searchEnabled());
+    EXPECT_TRUE(model.setSearchShortcut(SearchShortcut::standard()));
+    EXPECT_EQ(model.searchShortcut(), SearchShortcut::standard());
+    model.setHapticsEnabled(false);
+    model.menuOpened();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(setups, 0);
+    EXPECT_EQ(registered, 0);
+    EXPECT_TRUE(telemetry.records.empty());
+    EXPECT_TRUE(invocations().empty());
+    EXPECT_FALSE(QFileInfo::exists(UserDefaults::standardPath()));
+}
+
 TEST_F(CompanionPreviewTest, ASwitchFlipsAfterNineTenthsOfASecondAndIgnoresASecondClick) {
     auto model = preview(sample());
     auto codex = [&] {
