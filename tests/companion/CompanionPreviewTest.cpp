@@ -166,3 +166,19 @@ TEST(PreviewFixtureTest, SampleRangesFollowTheirTables) {
     EXPECT_EQ(unknown.applied.source, "global_settings");
     EXPECT_FALSE(unknown.current().has_value());
 }
+
+TEST_F(CompanionPreviewTest, ARestartShownInThePreviewUnfoldsItsIdleAgent) {
+    auto model = preview(sample());
+    auto folded = [&] {
+        QStringList ids;
+        for (const Harness& h : model->harnessRows().folded.value_or(std::vector<Harness>{}))
+            ids.append(h.harness);
+        return ids;
+    };
+    ASSERT_EQ(folded(), (QStringList{"opencode", "pi"}));
+
+    AgentSession session;
+    session.harness = QStringLiteral("opencode");
+    model->restarts().showPreview({session}, {}, {});
+    EXPECT_TRUE(folded().isEmpty());
+}
