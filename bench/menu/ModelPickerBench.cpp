@@ -1,9 +1,12 @@
 // The model picker at 50, 500 and 5,000 models, drawn in software offscreen: preparing its list
-// when the card opens (the catalog's rules already applied at an earlier open, and once cold),
-// preparing it for a keystroke, and the card's first frame from making the view to a drawn image.
+// when the card opens (the catalog's rules already applied at an earlier open, and the first
+// open after a new catalog, whose rules the app applies when the catalog arrives), that
+// preparation on arrival itself, preparing the list for a keystroke, and the card's first frame
+// from making the view to a drawn image.
 #include "charts/ChartViews.h"
 #include "companion/Companion.h"
 #include "menu/ModelPicker.h"
+#include "menu/ModelPickerPreparation.h"
 #include "resources/Fonts.h"
 
 #include <QElapsedTimer>
@@ -64,22 +67,43 @@ void OpenPreparation(benchmark::State& state) {
     }
 }
 
-// The first open after a new catalog: the catalog's rules run once.
-void ColdPreparation(benchmark::State& state) {
+// A catalog different from the last one for the agent, as a reload that changed it brings.
+std::vector<ModelChoice> changedCatalog(const std::vector<ModelChoice>& models) {
+    static int round = 0;
+    auto changed = models;
+    changed.front().name += QString::number(++round);
+    return changed;
+}
+
+// A new catalog arrives for the agent before each round. Timed: with `open`, the first open of
+// the card after the app has prepared the catalog on arrival; else that preparation itself.
+void AfterNewCatalog(benchmark::State& state, bool open) {
     auto companion = previewWith(int(state.range(0)));
+    ModelPickerPreparation preparation(*companion);
     const auto models = catalog(int(state.range(0)));
-    int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto changed = models;
-        changed.front().name += QString::number(++round);
-        companion->modelCatalogs().preset({{client, changed}});
+        companion->modelCatalogs().preset({{client, changedCatalog(models)}});
+        if (open)
+            QCoreApplication::processEvents();
         state.ResumeTiming();
+        if (!open) {
+            preparation.prepare();
+            continue;
+        }
         ModelPicker picker;
         picker.setCompanion(companion.get());
         picker.setClient(client);
         benchmark::DoNotOptimize(picker.rows()->count());
     }
+}
+
+void FirstOpenAfterNewCatalog(benchmark::State& state) {
+    AfterNewCatalog(state, true);
+}
+
+void PreparationOnArrival(benchmark::State& state) {
+    AfterNewCatalog(state, false);
 }
 
 void Keystroke(benchmark::State& state) {
@@ -150,7 +174,8 @@ void FirstFrame(benchmark::State& state) {
 }
 
 BENCHMARK(OpenPreparation)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ColdPreparation)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstOpenAfterNewCatalog)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PreparationOnArrival)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Keystroke)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 // The same window's frame with nothing in it, for what drawing costs alone.
 void EmptyFrame(benchmark::State& state) {

@@ -25,7 +25,7 @@ CleanHarnessRow CleanHarnessRow::make(const Input& in) {
     row.pulseWish = in.ownWish ? in.ownWish : in.desktopPending;
     row.switchable = h.installed || h.connected;
     row.clickable = row.switchable && !in.ownWish;
-    row.powerHintOnHover = row.clickable && !row.confirming;
+    row.powerHintOnHover = row.clickable && !row.confirming && !row.pulseWish;
     row.tileTooltip = (h.connected ? QStringLiteral("Disable") : QStringLiteral("Enable")) +
                       " Corvane in " + h.name;
     row.tileLabel = "Use Corvane in " + h.name;

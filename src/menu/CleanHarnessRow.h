@@ -43,7 +43,8 @@ struct CleanHarnessRow {
     bool switchable = false;
     // The tile and the row take clicks.
     bool clickable = false;
-    // The power glyph shows over the dimmed logo while the row is hovered.
+    // The power glyph shows over the dimmed logo while the row is hovered: never while a change
+    // of the agent (or of the Claude row's desktop target) runs or the row asks.
     bool powerHintOnHover = false;
     QString tileTooltip;
     QString tileLabel;

@@ -164,6 +164,7 @@ Item {
             }
             HoverButton {
                 id: modelButton
+                objectName: "modelButton"
                 visible: root.view.secondLine === 1
                 y: 2
                 horizontalInset: 0

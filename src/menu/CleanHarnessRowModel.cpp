@@ -113,6 +113,10 @@ void CleanHarnessRowModel::rebuild() {
             if (h.harness == harness_)
                 record_ = h;
     if (!record_) {
+        // The row is off the panel while its agent is not listed: its tile stops beating, and
+        // shows afresh when the agent comes back.
+        pulse_.stop();
+        shown_ = false;
         row_ = {};
         view_ = {};
         return;

@@ -3,7 +3,7 @@
 #include "companion/Companion.h"
 
 MenuPanelModel::MenuPanelModel(Companion& companion, QObject* parent)
-    : QObject(parent), companion_(&companion) {
+    : QObject(parent), companion_(&companion), modelPickers_(companion) {
     connect(&companion.panel(), &PanelState::changed, this, [this](PanelState::Field field) {
         if (field == PanelState::Field::extensionMode)
             emit extensionModeChanged();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "menu/ModelPickerPreparation.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -44,4 +46,5 @@ signals:
 
 private:
     QPointer<Companion> companion_;
+    ModelPickerPreparation modelPickers_;
 };

@@ -27,7 +27,7 @@ std::size_t modelCount(const std::vector<ModelProvider::Group>& groups) {
 } // namespace
 
 ModelPicker::ModelPicker(QObject* parent) : QObject(parent) {
-    sort_ = storedSort(UserDefaults::standard().stringValue(sortKey));
+    sort_ = storedSort();
 }
 
 Companion* ModelPicker::companion() const {
@@ -78,6 +78,34 @@ ModelSort ModelPicker::storedSort(const std::optional<QString>& raw) {
     return raw ? ModelSorts::fromRaw(*raw).value_or(ModelSort::Release) : ModelSort::Release;
 }
 
+ModelSort ModelPicker::storedSort() {
+    return storedSort(UserDefaults::standard().stringValue(sortKey));
+}
+
+std::optional<ModelPicker::Offer> ModelPicker::offer(const Companion& companion,
+                                                     const QString& client) {
+    const auto& catalogs = companion.modelCatalogs().modelChoices();
+    const auto catalog = catalogs.find(client);
+    if (catalog == catalogs.end())
+        return std::nullopt;
+    Offer offer;
+    for (const Harness& h : companion.harnessActions().harnesses())
+        if (h.harness == client) {
+            offer.current = h.model;
+            break;
+        }
+    ModelPickerCatalog::Key key{catalog->second, {}, offer.current};
+    const auto& sets = companion.workloads().strategySets();
+    if (const auto set = sets.find(client); set != sets.end()) {
+        for (const StrategyChoice& workload : set->second.workloads())
+            if (workload.model)
+                key.excluding.insert(*workload.model);
+        offer.routed = set->second.currentWorkload().has_value();
+    }
+    offer.catalog = ModelPickerCatalog::forHarness(client, std::move(key));
+    return offer;
+}
+
 double ModelPicker::listHeight(const ModelProvider::Sections& parts) {
     const std::size_t n = modelCount(parts.latest) + modelCount(parts.rest);
     const std::size_t g = parts.latest.size() + parts.rest.size() + (parts.rest.empty() ? 0 : 1);
@@ -109,35 +137,14 @@ void ModelPicker::refresh() {
     parts_.reset();
     offered_ = 0;
     std::vector<ModelPickerRows::Row> rows;
-    const std::vector<ModelChoice>* catalog = nullptr;
-    if (companion_) {
-        const auto& catalogs = companion_->modelCatalogs().modelChoices();
-        if (const auto it = catalogs.find(client_); it != catalogs.end())
-            catalog = &it->second;
-    }
-    if (catalog) {
-        std::optional<QString> current;
-        for (const Harness& h : companion_->harnessActions().harnesses())
-            if (h.harness == client_) {
-                current = h.model;
-                break;
-            }
-        ModelPickerCatalog::Key key{*catalog, {}, current};
-        std::optional<StrategyChoice> routing;
-        const auto& sets = companion_->workloads().strategySets();
-        if (const auto set = sets.find(client_); set != sets.end()) {
-            for (const StrategyChoice& workload : set->second.workloads())
-                if (workload.model)
-                    key.excluding.insert(*workload.model);
-            routing = set->second.currentWorkload();
-        }
-        const auto offered = ModelPickerCatalog::forHarness(client_, std::move(key));
+    const std::optional<Offer> offered = companion_ ? offer(*companion_, client_) : std::nullopt;
+    if (offered) {
         const QString search = searchText();
-        parts_ = offered->parts(search, sort_);
+        parts_ = offered->catalog->parts(search, sort_);
         offered_ = modelCount(parts_->latest) + modelCount(parts_->rest);
         listHeight_ = listHeight(*parts_);
 
-        const std::optional<QString> marked = routing ? std::nullopt : current;
+        const std::optional<QString> marked = offered->routed ? std::nullopt : offered->current;
         rows.reserve(offered_ + parts_->latest.size() + parts_->rest.size() + 4);
         const QString header = search.trimmed().isEmpty()
                                    ? QStringLiteral("Ordered by ") + sortRaw().toLower()

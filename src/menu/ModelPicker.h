@@ -58,6 +58,17 @@ public:
 
     // A stored order other than the two known ones counts as release date.
     static ModelSort storedSort(const std::optional<QString>& raw);
+    static ModelSort storedSort();
+
+    // What an agent's picker offers as the model stands: its catalog less its workloads'
+    // models, kept per agent; none while it has no catalog.
+    struct Offer {
+        std::shared_ptr<const ModelPickerCatalog> catalog;
+        std::optional<QString> current;
+        // A workload routes the agent, so no model is marked.
+        bool routed = false;
+    };
+    static std::optional<Offer> offer(const Companion& companion, const QString& client);
     static double listHeight(const ModelProvider::Sections& parts);
 
     Q_INVOKABLE void choose(const QString& modelId);

@@ -9,14 +9,26 @@ ModelPickerCatalog::ModelPickerCatalog(Key key) : key_(std::move(key)) {
         haystacks_.push_back((model.name + u' ' + model.id).toCaseFolded());
 }
 
+namespace {
+
+// Main thread only, like the pickers; one entry per harness.
+QHash<QString, std::shared_ptr<const ModelPickerCatalog>>& keptCatalogs() {
+    static QHash<QString, std::shared_ptr<const ModelPickerCatalog>> kept;
+    return kept;
+}
+
+} // namespace
+
 std::shared_ptr<const ModelPickerCatalog> ModelPickerCatalog::forHarness(const QString& harness,
                                                                          Key key) {
-    // Main thread only, like the pickers; one entry per harness.
-    static QHash<QString, std::shared_ptr<const ModelPickerCatalog>> kept;
-    auto& entry = kept[harness];
+    auto& entry = keptCatalogs()[harness];
     if (!entry || !(entry->key() == key))
         entry = std::make_shared<const ModelPickerCatalog>(std::move(key));
     return entry;
+}
+
+std::shared_ptr<const ModelPickerCatalog> ModelPickerCatalog::kept(const QString& harness) {
+    return keptCatalogs().value(harness);
 }
 
 QStringList ModelPickerCatalog::words(const QString& search) {

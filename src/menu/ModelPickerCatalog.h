@@ -27,6 +27,8 @@ public:
 
     // The catalog for a harness, kept from its last use while the key is unchanged.
     static std::shared_ptr<const ModelPickerCatalog> forHarness(const QString& harness, Key key);
+    // The one last made for a harness, if any.
+    static std::shared_ptr<const ModelPickerCatalog> kept(const QString& harness);
 
     const Key& key() const { return key_; }
     const std::vector<ModelChoice>& offered() const { return offered_; }

@@ -1,4 +1,4 @@
-#include "app/MenuBar.h"
+#include "StandInMenuBar.h"
 #include "companion/Companion.h"
 #include "platform/StatusItem.h"
 #include "support/TestEnvironment.h"
@@ -20,25 +20,14 @@ protected:
     }
 
     MenuBar::Services services() {
-        MenuBar::Services s;
-        s.makeCompanion = [this](const LaunchOptions& options) {
+        MenuBar::Services s = standInMenuBar();
+        s.makeCompanion = [this, make = s.makeCompanion](const LaunchOptions& options) {
             ++companions;
-            CompanionServices c;
-            c.watchSleep = false;
-            c.home = TestEnvironment::home();
-            c.scanSessions = [](const QString&, const CompanionServices::Environment&) {
-                return std::vector<AgentSession>();
-            };
-            return std::make_unique<Companion>(options, c);
-        };
-        s.makeItem = [] {
-            return std::make_unique<StatusItem>(QDBusConnection::connectToBus(
-                QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("none")));
+            return make(options);
         };
         s.readPolicy = [this] {
             return policy;
         };
-        s.tint = std::optional<QColor>();
         return s;
     }
 

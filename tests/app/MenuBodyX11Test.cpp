@@ -1,9 +1,7 @@
-#include "app/MenuBar.h"
-#include "companion/Companion.h"
+#include "StandInMenuBar.h"
 #include "menu/MenuColors.h"
 #include "menu/MenuPanelHost.h"
 #include "menu/SourceRow.h"
-#include "platform/StatusItem.h"
 #include "platform/StatusStrip.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
@@ -19,21 +17,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-bool moveTo(QPoint at) {
-    return QProcess::execute(QStringLiteral("xdotool"),
-                             {"mousemove", QString::number(at.x()), QString::number(at.y())}) == 0;
-}
-
-bool click(QPoint at) {
-    return QProcess::execute(QStringLiteral("xdotool"), {"mousemove", QString::number(at.x()),
-                                                         QString::number(at.y()), "click", "1"}) ==
-           0;
-}
-
-QPoint centre(QQuickItem* item) {
-    return item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
 
 QQuickItem* findText(QQuickItem* item, const std::function<bool(const QString&)>& test) {
     if (item->inherits("QQuickText") && item->isVisible() &&
@@ -61,27 +44,9 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
     TestEnvironment::pinLocale("en_US");
     TestEnvironment::setEnv("PELM_STANDIN_HOME",
                             (TestEnvironment::home() + "/standin").toStdString());
-    MenuBar::Services s;
-    s.makeCompanion = [](const LaunchOptions& options) {
-        CompanionServices c;
-        c.watchSleep = false;
-        c.home = TestEnvironment::home();
-        c.scanSessions = [](const QString&, const CompanionServices::Environment&) {
-            return std::vector<AgentSession>();
-        };
-        return std::make_unique<Companion>(options, c);
-    };
-    s.makeItem = [] {
-        return std::make_unique<StatusItem>(QDBusConnection::connectToBus(
-            QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("none")));
-    };
-    s.readPolicy = [] {
-        return PolicySnapshot();
-    };
-    s.tint = std::optional<QColor>();
     LaunchOptions options;
     options.cli = TestEnvironment::pelm();
-    MenuBar bar(options, s);
+    MenuBar bar(options, standInMenuBar());
     ASSERT_TRUE(bar.start(std::nullopt));
     Companion& companion = *bar.companion();
     StatusStrip* strip = bar.item()->strip();

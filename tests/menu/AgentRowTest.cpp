@@ -1,10 +1,14 @@
+#include "cli/ClaudeDesktop.h"
+#include "companion/Companion.h"
 #include "menu/ClaudeCheckRow.h"
 #include "menu/CleanHarnessRow.h"
+#include "menu/CleanHarnessRowModel.h"
 #include "menu/HarnessIconPulse.h"
 #include "menu/ViewTestEnvironment.h"
 #include "support/TestEnvironment.h"
 #include "usage/RowLayout.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -235,6 +239,41 @@ TEST_F(AgentRowTest, DetailCardShowsOnlyWhenNothingElseClaimsTheRow) {
             c.shown);
 }
 
+// The power glyph stands for what a click on the tile would do: it shows only where the click
+// asks, never over an agent that cannot be switched, while either target's change runs, or
+// while the row already asks.
+TEST_F(AgentRowTest, PowerGlyphOnlyWhereAClickWouldAsk) {
+    const std::optional<bool> none;
+    const std::optional<QString> claude = QStringLiteral("claude-code");
+    const struct {
+        bool installed, connected, withDesktop;
+        std::optional<bool> own, desktop;
+        std::optional<QString> confirming;
+        bool clickable, power;
+    } cases[] = {
+        {true, false, false, none, none, std::nullopt, true, true},
+        {false, true, false, none, none, std::nullopt, true, true},
+        {false, false, false, none, none, std::nullopt, false, false},
+        {true, true, false, true, none, std::nullopt, false, false},
+        {true, true, false, none, none, claude, true, false},
+        // Only the desktop target changes: the row still asks on a click, but shows no glyph.
+        {true, true, true, none, false, std::nullopt, true, false},
+        {true, true, true, none, none, std::nullopt, true, true},
+        {true, true, true, none, none, claude, true, false},
+    };
+    for (const auto& c : cases) {
+        Row::Input in = signedIn(agent("claude-code", "Claude Code", c.installed, c.connected));
+        if (c.withDesktop)
+            in.desktop = agent("desktop", "Claude Desktop", true, true);
+        in.ownWish = c.own;
+        in.desktopPending = c.desktop;
+        in.confirmingHarness = c.confirming;
+        const Row row = Row::make(in);
+        EXPECT_EQ(row.clickable, c.clickable) << &c - cases;
+        EXPECT_EQ(row.powerHintOnHover, c.power) << &c - cases;
+    }
+}
+
 TEST(ClaudeCheckRow, LookByState) {
     Harness on;
     on.name = "Claude Desktop";
@@ -315,6 +354,103 @@ TEST(HarnessIconPulse, RestsBeatsAndStops) {
     gone.reset();
     env.advance(700);
     EXPECT_EQ(env.scheduler.pending(), 0u);
+}
+
+// The row's own pulse, hover and clicks over the preview model, whose switches flip 0.9 s after
+// the click on the test's clock.
+struct RowModelTest : AgentRowTest {
+    ViewTestEnvironment env;
+    std::unique_ptr<Companion> model;
+    void SetUp() override {
+        AgentRowTest::SetUp();
+        CompanionServices services;
+        services.watchSleep = false;
+        services.clock = &env.scheduler.clock();
+        services.scheduler = &env.scheduler;
+        model =
+            std::make_unique<Companion>(Companion::PreviewTag{}, PreviewFixture::load(), services);
+        // The Claude desktop app's entry, off, beside the Claude Code row.
+        std::vector<Harness> rows = model->harnessActions().harnesses();
+        rows.push_back(agent("desktop", "Claude Desktop", true, false));
+        model->harnessActions().setHarnesses(std::move(rows));
+    }
+    std::unique_ptr<CleanHarnessRowModel> row(const char* harness) {
+        auto r = std::make_unique<CleanHarnessRowModel>();
+        r->setCompanion(model.get());
+        r->setHarness(harness);
+        return r;
+    }
+    // The rows hear of the model's changes through the event loop.
+    static void settle() { QCoreApplication::processEvents(); }
+    static std::pair<double, int> look(CleanHarnessRowModel& r) {
+        return {r.pulse()->opacity(), r.pulse()->duration()};
+    }
+};
+
+TEST_F(RowModelTest, TheTileBeatsWhileItsAgentOrItsDesktopTargetChanges) {
+    using Look = std::pair<double, int>;
+    // Shown at rest: full for a connected agent, at once.
+    auto claude = row("claude-code");
+    EXPECT_EQ(look(*claude), Look(1, 0));
+    claude->hover()->setHighlighted(true);
+    EXPECT_TRUE(claude->powerHint());
+
+    // Only the desktop target switches (at once, no question): the Claude tile beats with it,
+    // without the power glyph, and settles on full once the switch has landed.
+    claude->toggleTarget(ClaudeDesktop::harness);
+    settle();
+    EXPECT_FALSE(model->harnessActions().confirmingHarness());
+    EXPECT_EQ(look(*claude), Look(0.55, 650));
+    EXPECT_TRUE(claude->pulse()->easesInOut());
+    EXPECT_FALSE(claude->powerHint());
+    env.advance(650);
+    EXPECT_EQ(look(*claude), Look(1, 650));
+    env.advance(250);
+    settle();
+    EXPECT_TRUE(model->harnessActions().pendingHarnessChanges().empty());
+    EXPECT_EQ(look(*claude), Look(1, 200));
+    EXPECT_FALSE(claude->pulse()->beating());
+    EXPECT_TRUE(claude->powerHint());
+
+    // The tile asks, its badge confirms; a row shown while that change runs beats at once.
+    auto codex = row("codex");
+    codex->toggle();
+    EXPECT_EQ(model->harnessActions().confirmingHarness(), QStringLiteral("codex"));
+    codex->confirm();
+    EXPECT_EQ(model->harnessActions().pendingHarnessChanges().count("codex"), 1u);
+    auto again = row("codex");
+    EXPECT_EQ(look(*again), Look(0.55, 650));
+    EXPECT_TRUE(again->pulse()->beating());
+    // Switched off, a row shown now rests dimmed without easing.
+    env.advance(900);
+    settle();
+    EXPECT_EQ(look(*row("codex")), Look(0.55, 0));
+    EXPECT_EQ(look(*codex), Look(0.55, 200));
+
+    // An agent that leaves the list while it beats stops beating.
+    auto pi = row("pi");
+    pi->toggle();
+    pi->confirm();
+    settle();
+    EXPECT_TRUE(pi->pulse()->beating());
+    std::vector<Harness> rows;
+    for (const Harness& h : model->harnessActions().harnesses())
+        if (h.harness != QLatin1String("pi"))
+            rows.push_back(h);
+    model->harnessActions().setHarnesses(std::move(rows));
+    settle();
+    EXPECT_FALSE(pi->known());
+    EXPECT_FALSE(pi->pulse()->beating());
+}
+
+TEST_F(RowModelTest, AHiddenCardReleasesThePanelsHoverOnlyWhenTheRowHeldIt) {
+    auto claude = row("claude-code");
+    model->panel().setActiveHover(QStringLiteral("claude-code"));
+    claude->cardDismissed();
+    EXPECT_EQ(model->panel().activeHover(), std::nullopt);
+    model->panel().setActiveHover(QStringLiteral("codex"));
+    claude->cardDismissed();
+    EXPECT_EQ(model->panel().activeHover(), QStringLiteral("codex"));
 }
 
 } // namespace

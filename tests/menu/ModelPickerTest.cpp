@@ -3,6 +3,7 @@
 #include "cli/Command.h"
 #include "cli/ModelCatalog.h"
 #include "companion/Companion.h"
+#include "menu/ModelPickerPreparation.h"
 #include "menu/SelectorScrollState.h"
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
@@ -233,6 +234,38 @@ TEST_F(ModelPickerTest, ChoosingSetsTheModelAndClosesTheCard) {
     companion->panel().setExtensionMode(QStringLiteral("model:unknown"));
     EXPECT_FALSE(picker.submit());
     EXPECT_TRUE(companion->panel().extensionMode());
+}
+
+TEST_F(ModelPickerTest, ANewCatalogIsPreparedRightAfterItArrivesNotAtTheFirstOpen) {
+    ModelPickerPreparation preparation(*companion);
+    auto changed = catalog;
+    changed.pop_back();
+    companion->modelCatalogs().preset({{"opencode", catalog}, {"pi", changed}});
+    const auto preparedFor = [&](const std::vector<ModelChoice>& wanted) {
+        const auto made = ModelPickerCatalog::kept("pi");
+        return made && made->key().catalog == wanted ? made : nullptr;
+    };
+    EXPECT_FALSE(preparedFor(changed)); // the arrival itself is not held up
+    QCoreApplication::processEvents();
+    const auto made = preparedFor(changed);
+    ASSERT_TRUE(made);
+    {
+        ModelPicker opened;
+        opened.setCompanion(companion.get());
+        opened.setClient("pi");
+        EXPECT_TRUE(opened.hasCatalog());
+        EXPECT_EQ(ModelPickerCatalog::kept("pi"), made);
+    }
+
+    // A changed model of the agent changes what stays on offer: made again, also right after.
+    std::vector<Harness> rows = companion->harnessActions().harnesses();
+    for (Harness& h : rows)
+        if (h.harness == "pi")
+            h.model = changed.front().id;
+    companion->harnessActions().setHarnesses(std::move(rows));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ModelPickerCatalog::kept("pi"));
+    EXPECT_EQ(ModelPickerCatalog::kept("pi")->key().preserving, changed.front().id);
 }
 
 TEST(ModelPickerSort, TheOrderIsKeptInTheUserDefaultsAndUnknownValuesMeanRelease) {

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/MenuBar.h"
+#include "companion/Companion.h"
+#include "platform/StatusItem.h"
+#include "support/TestEnvironment.h"
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QQuickItem>
+
+// The app's menu bar as it runs, over the stand-in CLI: its strip status item (no bus to find a
+// tray on), the policy of an unmanaged install, no session scan, the test's own home.
+inline MenuBar::Services standInMenuBar() {
+    MenuBar::Services s;
+    s.makeCompanion = [](const LaunchOptions& options) {
+        CompanionServices c;
+        c.watchSleep = false;
+        c.home = TestEnvironment::home();
+        c.scanSessions = [](const QString&, const CompanionServices::Environment&) {
+            return std::vector<AgentSession>();
+        };
+        return std::make_unique<Companion>(options, c);
+    };
+    s.makeItem = [] {
+        return std::make_unique<StatusItem>(QDBusConnection::connectToBus(
+            QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("none")));
+    };
+    s.readPolicy = [] {
+        return PolicySnapshot();
+    };
+    s.tint = std::optional<QColor>();
+    return s;
+}
+
+// The pointer moved there by xdotool, and clicked.
+inline bool moveTo(QPoint at) {
+    return QProcess::execute(QStringLiteral("xdotool"),
+                             {"mousemove", QString::number(at.x()), QString::number(at.y())}) == 0;
+}
+
+inline bool click(QPoint at) {
+    return QProcess::execute(QStringLiteral("xdotool"), {"mousemove", QString::number(at.x()),
+                                                         QString::number(at.y()), "click", "1"}) ==
+           0;
+}
+
+inline QPoint centre(QQuickItem* item) {
+    return item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
