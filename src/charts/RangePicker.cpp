@@ -53,8 +53,9 @@ void RangePicker::setCompanion(Companion* companion) {
     refresh();
 }
 
+// The model's clock: the card counts its days with nothing else.
 QDateTime RangePicker::now() const {
-    return companion_ ? companion_->currentTime() : QDateTime::currentDateTimeUtc();
+    return companion_ ? companion_->currentTime() : QDateTime();
 }
 
 Calendar RangePicker::calendar() const {
@@ -73,16 +74,14 @@ void RangePicker::load() {
 }
 
 void RangePicker::refresh() {
-    const QDate day = today();
-    const Calendar days = calendar();
     std::vector<KeyedListModel::Row> shortcuts, months, cells;
-    const std::optional<HistoryRange> current =
-        companion_ ? std::optional(companion_->historyRange()) : std::nullopt;
-    for (const HistoryRange& r : HistoryRange::shortcuts())
-        shortcuts.push_back({r.id(),
-                             {{QStringLiteral("title"), r.shortcutLabel(now(), days)},
-                              {QStringLiteral("current"), current == r}}});
-    if (state_) {
+    if (companion_ && state_) {
+        const QDate day = today();
+        const Calendar days = calendar();
+        for (const HistoryRange& r : HistoryRange::shortcuts())
+            shortcuts.push_back({r.id(),
+                                 {{QStringLiteral("title"), r.shortcutLabel(now(), days)},
+                                  {QStringLiteral("current"), r == companion_->historyRange()}}});
         for (QDate month : PickerState::months(day, day))
             months.push_back(
                 {monthKey(month),

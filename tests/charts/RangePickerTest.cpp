@@ -68,6 +68,16 @@ TEST_F(RangePickerTest, TheSelectionReloadsOnShowingReopeningAndARangeChange) {
     EXPECT_FALSE(picker.applyEnabled());
     EXPECT_EQ(picker.applyText(), "Pick a start day");
     EXPECT_EQ(picker.monthTitle(), "March 2026");
+
+    // The month menu offers January to March 2026, newest first; other keys change nothing.
+    ASSERT_EQ(picker.months()->count(), 3);
+    EXPECT_EQ(picker.months()->rows().back().key, "2026-01");
+    picker.showMonth("2026-02");
+    EXPECT_EQ(picker.monthTitle(), "February 2026");
+    for (const char* key : {"2025-12", "2026-04", "2026-2", "soon"}) {
+        picker.showMonth(key);
+        EXPECT_EQ(picker.monthTitle(), "February 2026") << key;
+    }
 }
 
 TEST_F(RangePickerTest, PointingAndClickingLoadAheadWithoutSelecting) {

@@ -4,7 +4,7 @@ import Corvane.Menu
 import Corvane.Charts
 
 // The date-range side card on the preview model, in its card frame. "clicks" (day keys) are
-// picked in order, then "month" ("yyyy-MM") is shown.
+// picked in order, then "month" ("yyyy-MM") is shown; "menu": true opens the month menu.
 Item {
     id: view
     property var fixture: ({})
@@ -36,6 +36,7 @@ Item {
             picker.rules.pick(day)
         if (view.fixture.month)
             picker.rules.showMonth(view.fixture.month)
+        picker.monthMenuOpen = view.fixture.menu === true
     }
     Component.onCompleted: Qt.callLater(play)
 }
