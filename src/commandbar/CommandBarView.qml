@@ -1,4 +1,5 @@
 import QtQuick
+import "qrc:/menu"
 import Corvane.Menu
 import Corvane.CommandBar
 

@@ -1,4 +1,5 @@
 import QtQuick
+import "qrc:/menu"
 
 // A key cap followed by what the key does.
 Row {

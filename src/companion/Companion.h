@@ -318,6 +318,8 @@ public:
     void quit();
     void editConnectors();
     void resetOnboarding();
+    // Opens the search setup window, where the hosted agent service's keys are edited.
+    void editVistrelKeys();
     void signOut();
     // Two clicks within 5 s restart; the controller keeps the one confirmation.
     // End of usage model and commands.

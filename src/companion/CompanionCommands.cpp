@@ -139,6 +139,11 @@ void Companion::resetOnboarding() {
         hooks_.resetOnboarding();
 }
 
+void Companion::editVistrelKeys() {
+    if (!isPreview_)
+        services_.openSearchSetup();
+}
+
 void Companion::signOut() {
     if (!isConnected() || signingOut_ || menuSignIn_->signingIn() || quitting_ || isPreview_)
         return;

@@ -59,7 +59,11 @@ Column {
             companion: body && body.panel ? body.panel.companion : null
         }
     }
-    property Component settingsCard: null
+    property Component settingsCard: Component {
+        SettingsCard {
+            companion: panelBody.panel ? panelBody.panel.companion : null
+        }
+    }
 
     width: 312
     topPadding: bodyModel.top

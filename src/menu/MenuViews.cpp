@@ -27,14 +27,19 @@
 #include "menu/PanelMotion.h"
 #include "menu/PanelSurface.h"
 #include "menu/PelmMarkItem.h"
+#include "menu/PelmSwitchIndicator.h"
+#include "menu/SearchShortcutRow.h"
 #include "menu/SelectorScrollState.h"
+#include "menu/SettingsCard.h"
 #include "menu/SettingsRow.h"
 #include "menu/SideCardHost.h"
 #include "menu/SigningInRow.h"
 #include "menu/SnappyPopover.h"
 #include "menu/SourceDetail.h"
 #include "menu/SourceRow.h"
+#include "menu/StatusGauge.h"
 #include "menu/Symbol.h"
+#include "menu/VistrelKeysRow.h"
 #include "menu/WorkloadPicker.h"
 #include "menu/WorkloadSettings.h"
 
@@ -76,6 +81,11 @@ void install() {
         qmlRegisterType<WorkloadPicker>(uri, 1, 0, "WorkloadPickerRules");
         qmlRegisterType<WorkloadSettings>(uri, 1, 0, "WorkloadSettingsRules");
         qmlRegisterType<SideCardHost>(uri, 1, 0, "SideCardHost");
+        qmlRegisterType<SettingsCard>(uri, 1, 0, "SettingsCardRules");
+        qmlRegisterType<SearchShortcutRow>(uri, 1, 0, "SearchShortcutRowRules");
+        qmlRegisterType<VistrelKeysRow>(uri, 1, 0, "VistrelKeysRowRules");
+        qmlRegisterType<PelmSwitchIndicator>(uri, 1, 0, "PelmSwitchIndicator");
+        qmlRegisterType<StatusGauge>(uri, 1, 0, "StatusGauge");
         qmlRegisterUncreatableType<ModelPickerRows>(uri, 1, 0, "ModelPickerRows",
                                                     QStringLiteral("made by the model picker"));
         qmlRegisterUncreatableType<KeyedListModel>(uri, 1, 0, "KeyedListModel",

@@ -3,9 +3,14 @@
 #include "companion/Companion.h"
 #include "menu/CursorGate.h"
 #include "menu/MenuPanelModel.h"
+#include "search/ShortcutRecorder.h"
 
 SettingsRow::SettingsRow(QObject* parent) : QObject(parent) {
     connect(&hover_, &HarnessHover::showingChanged, this, &SettingsRow::showingChanged);
+    // The card's shortcut row records through the shared recorder.
+    const ShortcutRecorder* recorder = &ShortcutRecorder::shared();
+    connect(recorder, &ShortcutRecorder::changed, this,
+            [this, recorder] { setRecording(recorder->isRecording()); });
 }
 
 void SettingsRow::setPanel(MenuPanelModel* panel) {

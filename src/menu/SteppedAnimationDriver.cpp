@@ -14,6 +14,11 @@ void SteppedAnimationDriver::step(int milliseconds) {
     // New animations join the timer through a queued call.
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    elapsed_ += milliseconds;
+    total_ += milliseconds;
     advance();
+}
+
+void SteppedAnimationDriver::start() {
+    startedAt_ = total_;
+    QAnimationDriver::start();
 }

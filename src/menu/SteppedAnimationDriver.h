@@ -12,11 +12,16 @@ public:
     SteppedAnimationDriver();
     ~SteppedAnimationDriver() override;
 
-    qint64 elapsed() const override { return elapsed_; }
+    // Since the driver last started, as Qt's animation timer adds it to the time it started at.
+    qint64 elapsed() const override { return total_ - startedAt_; }
     // Moves the clock on and advances every running animation to the new time; animations
     // started since the last step join first.
     void step(int milliseconds);
 
+protected:
+    void start() override;
+
 private:
-    qint64 elapsed_ = 0;
+    qint64 total_ = 0;
+    qint64 startedAt_ = 0;
 };

@@ -161,6 +161,26 @@ std::optional<Symbol::Glyph> Symbol::glyph(const QString& name, double s) {
         p.lineTo(end + QPointF(-s * 0.2, s * 0.02));
         return Glyph{p, false, s * 0.09};
     }
+    if (name == QLatin1String("arrow.counterclockwise")) {
+        // The clockwise ring mirrored: its arrowhead at the top left.
+        const QRectF ring(s * 0.16, s * 0.16, s * 0.68, s * 0.68);
+        p.arcMoveTo(ring, 120);
+        p.arcTo(ring, 120, -300);
+        const QPointF end = p.currentPosition();
+        p.moveTo(end + QPointF(s * 0.02, -s * 0.2));
+        p.lineTo(end);
+        p.lineTo(end + QPointF(s * 0.2, s * 0.02));
+        return Glyph{p, false, s * 0.09};
+    }
+    if (name == QLatin1String("arrow.up.right")) {
+        // A diagonal stroke with its head's two arms at the top right.
+        p.moveTo(s * 0.24, s * 0.76);
+        p.lineTo(s * 0.74, s * 0.26);
+        p.moveTo(s * 0.36, s * 0.26);
+        p.lineTo(s * 0.74, s * 0.26);
+        p.lineTo(s * 0.74, s * 0.64);
+        return Glyph{p, false, s * 0.1};
+    }
     if (name == QLatin1String("arrow.triangle.2.circlepath")) {
         // Two half rings chasing each other, each with its arrowhead.
         const QRectF ring(s * 0.14, s * 0.18, s * 0.72, s * 0.64);

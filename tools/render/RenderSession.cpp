@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QPainter>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -75,6 +77,28 @@ std::optional<HistoryRange> rangeNamed(const QString& name) {
         DayKey::read(parts[2]))
         return HistoryRange::customKeys(parts[1], parts[2]);
     return std::nullopt;
+}
+
+// The fixture's "keys", pressed in the window in order: each {"code": the X key code, "key":
+// its Qt name ("K", "Shift"), "modifiers": held before it, of "shift", "control", "alt", "meta"}.
+void press(QWindow& window, const QVariantList& keys) {
+    for (const QVariant& entry : keys) {
+        const QVariantMap k = entry.toMap();
+        Qt::KeyboardModifiers held;
+        for (const QVariant& name : k.value(QStringLiteral("modifiers")).toList()) {
+            const QString n = name.toString();
+            held |= n == QLatin1String("shift")     ? Qt::ShiftModifier
+                    : n == QLatin1String("control") ? Qt::ControlModifier
+                    : n == QLatin1String("alt")     ? Qt::AltModifier
+                    : n == QLatin1String("meta")    ? Qt::MetaModifier
+                                                    : Qt::NoModifier;
+        }
+        const QKeySequence sequence(k.value(QStringLiteral("key")).toString());
+        const int key = sequence.isEmpty() ? 0 : sequence[0].key();
+        QKeyEvent event(QEvent::KeyPress, key, held, k.value(QStringLiteral("code")).toUInt(), 0,
+                        0);
+        QCoreApplication::sendEvent(&window, &event);
+    }
 }
 
 } // namespace
@@ -149,7 +173,12 @@ RenderSession::Output RenderSession::control(const QString& file, int advanceMil
     };
     fit();
     window.show();
+    const QVariantList keys = fixture_.value(QStringLiteral("keys")).toList();
+    // Keys go to the focused window, after the view has had its time to start.
+    if (!keys.isEmpty())
+        window.requestActivate();
     advance(advanceMilliseconds);
+    press(window, keys);
     fit();
     advance(16);
     out.image = window.grabWindow();

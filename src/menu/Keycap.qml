@@ -1,6 +1,7 @@
 import QtQuick
 
-// One key drawn as a small rounded cap.
+// One key drawn as a small rounded cap: the command bar's hints and the search shortcut in the
+// settings card.
 Rectangle {
     id: cap
     property string key

@@ -1,0 +1,216 @@
+#include "charts/ChartViews.h"
+#include "companion/Companion.h"
+#include "menu/MenuColors.h"
+#include "menu/PelmSwitchIndicator.h"
+#include "menu/SearchShortcutRow.h"
+#include "menu/ViewTestEnvironment.h"
+#include "search/ShortcutRecorder.h"
+#include "support/QtPrinters.h"
+#include "support/TestEnvironment.h"
+#include "support/Wait.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+#include <memory>
+
+// The settings card on the preview model in a window of its own, on the test's clock.
+
+namespace {
+
+constexpr quint32 xK = 45, xDelete = 22, xEscape = 9, xShift = 50;
+
+struct SettingsCardGuiTest : ::testing::Test {
+    void SetUp() override {
+        TestEnvironment::pinLocale("en_US");
+        TestEnvironment::setEnv("XKB_DEFAULT_LAYOUT", "us");
+        ChartViews::install();
+        companion = std::make_unique<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
+        companion->setSearchAvailable(true);
+        companion->setSearch(true);
+        companion->setSearchShortcut(SearchShortcut::standard());
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/menu/SettingsCard.qml")));
+        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+        root = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+            {{"companion", QVariant::fromValue(static_cast<QObject*>(companion.get()))}}));
+        ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+        root->setParentItem(window.contentItem());
+        root->setWidth(245);
+        window.setColor(MenuColors::menuBackground);
+        window.resize(245, 600);
+        window.show();
+        window.requestActivate();
+        ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == &window; }));
+        ASSERT_TRUE(waitUntil([&] { return row("SettingSwitch", "Haptic feedback"); }));
+    }
+    void TearDown() override { delete root; }
+
+    static QQuickItem* find(const std::function<bool(QQuickItem*)>& test, QQuickItem* from) {
+        if (test(from))
+            return from;
+        for (QQuickItem* child : from->childItems())
+            if (QQuickItem* found = find(test, child))
+                return found;
+        return nullptr;
+    }
+    // A row of the card by its QML type and title.
+    QQuickItem* row(const char* type, const QString& title) {
+        return find(
+            [&](QQuickItem* item) {
+                return QString::fromUtf8(item->metaObject()->className()).startsWith(type) &&
+                       item->property("title").toString() == title;
+            },
+            root);
+    }
+    void click(QQuickItem* item) {
+        const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, at, window.mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(&window, &event);
+        }
+        QCoreApplication::processEvents();
+    }
+    void key(quint32 xCode, int qtKey, Qt::KeyboardModifiers held,
+             QEvent::Type type = QEvent::KeyPress) {
+        QKeyEvent event(type, qtKey, held, xCode, 0, 0);
+        QCoreApplication::sendEvent(&window, &event);
+    }
+    QColor pixel(QQuickItem* item, QPointF at) {
+        const QImage image = window.grabWindow();
+        return image.pixelColor(item->mapToScene(at).toPoint() * image.devicePixelRatio());
+    }
+
+    ViewTestEnvironment env;
+    std::unique_ptr<Companion> companion;
+    QQmlEngine engine;
+    QQuickWindow window;
+    QQuickItem* root = nullptr;
+};
+
+bool near(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 &&
+           std::abs(a.blue() - b.blue()) <= 8;
+}
+
+} // namespace
+
+TEST_F(SettingsCardGuiTest, ASwitchRowWritesTheModelAndItsKnobGlidesAcross) {
+    companion->setHapticsEnabled(false);
+    QQuickItem* haptics = row("SettingSwitch", "Haptic feedback");
+    auto* indicator = qobject_cast<PelmSwitchIndicator*>(
+        find([](QQuickItem* i) { return qobject_cast<PelmSwitchIndicator*>(i); }, haptics));
+    ASSERT_NE(indicator, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !indicator->isOn(); }));
+    env.advance(130);
+    ASSERT_EQ(indicator->position(), 0);
+    const QPointF centre(indicator->width() / 2, indicator->height() / 2);
+    const QPointF left = centre - QPointF(9, 0), right = centre + QPointF(9, 0);
+    EXPECT_TRUE(near(pixel(indicator, left), Qt::white));
+
+    click(haptics);
+    EXPECT_TRUE(companion->hapticsEnabled());
+    ASSERT_TRUE(waitUntil([&] { return indicator->isOn(); }));
+    EXPECT_EQ(indicator->knobOffset(), -9) << "starts where it was";
+    env.advance(60);
+    EXPECT_GT(indicator->knobOffset(), 0) << "past the middle at half time (ease-out)";
+    EXPECT_LT(indicator->knobOffset(), 9);
+    env.advance(70);
+    EXPECT_EQ(indicator->knobOffset(), 9);
+    EXPECT_TRUE(near(pixel(indicator, right), Qt::white));
+    EXPECT_TRUE(near(pixel(indicator, left), MenuColors::corvaneAccent));
+
+    // And back.
+    click(haptics);
+    EXPECT_FALSE(companion->hapticsEnabled());
+    ASSERT_TRUE(waitUntil([&] { return !indicator->isOn(); }));
+    env.advance(130);
+    EXPECT_EQ(indicator->knobOffset(), -9);
+}
+
+TEST_F(SettingsCardGuiTest, RefreshClosesTheCardAndAChoiceLeavesItOpen) {
+    companion->panel().setExtensionMode(QStringLiteral("settings"));
+    click(row("StatusDisplayRow", "Spend limit %"));
+    EXPECT_EQ(companion->statusDisplay(), StatusDisplay::budgetPercent);
+    EXPECT_EQ(companion->panel().extensionMode(), "settings");
+    click(row("SettingsMenuItem", "Refresh"));
+    EXPECT_EQ(companion->panel().extensionMode(), std::nullopt);
+}
+
+TEST_F(SettingsCardGuiTest, TheShortcutRowShowsWhatTheRecorderAndTheModelHold) {
+    ShortcutRecorder recorder{{[] {},
+                               [] {
+                               }}};
+    auto shortcutRow = std::make_unique<SearchShortcutRow>();
+    shortcutRow->setRecorder(&recorder);
+    shortcutRow->setCompanion(companion.get());
+    SearchShortcutRow& r = *shortcutRow;
+    const QStringList standard{"\u21e7", "\u2318", "K"};
+
+    EXPECT_EQ(r.keycaps(), standard);
+    EXPECT_FALSE(r.showsReset());
+    EXPECT_EQ(r.hint(), "");
+    EXPECT_EQ(r.accessibleValue(), "\u21e7 \u2318 K");
+
+    // Cleared: the placeholder and the reset button; the reset brings the standard back.
+    companion->setSearchShortcut(std::nullopt);
+    EXPECT_EQ(r.keycaps(), QStringList());
+    EXPECT_EQ(r.placeholder(), "Record shortcut");
+    EXPECT_TRUE(r.showsReset());
+    EXPECT_EQ(r.accessibleValue(), "None");
+    r.reset();
+    EXPECT_EQ(r.keycaps(), standard);
+    EXPECT_FALSE(r.showsReset());
+
+    // Recording: no reset, the hint, the accent frame; held modifiers show as caps.
+    companion->setSearchShortcut(std::nullopt);
+    r.record();
+    ASSERT_TRUE(r.recording());
+    EXPECT_FALSE(r.showsReset());
+    EXPECT_EQ(r.placeholder(), "Press shortcut\u2026");
+    EXPECT_EQ(r.hint(), SearchShortcutRow::idleHint);
+    EXPECT_EQ(r.frameColor(), MenuColors::corvaneAccent);
+    EXPECT_EQ(r.accessibleValue(), "Recording");
+    key(xShift, Qt::Key_Shift, Qt::NoModifier);
+    EXPECT_EQ(r.keycaps(), QStringList({"\u21e7"}));
+
+    // Refused: its caps, and the problem in the problem colour, until a modifier is held again.
+    key(xK, Qt::Key_K, Qt::ShiftModifier);
+    EXPECT_EQ(r.keycaps(), QStringList({"\u21e7", "K"}));
+    EXPECT_TRUE(r.hasProblem());
+    EXPECT_EQ(r.hint(), ShortcutRecorder::needsModifier);
+    EXPECT_EQ(r.frameColor(), SearchShortcutRow::problemColor);
+    key(xShift, Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_FALSE(r.hasProblem());
+    EXPECT_EQ(r.hint(), SearchShortcutRow::idleHint);
+
+    // Taken: saved through the model, which now shows it.
+    key(xK, Qt::Key_K, Qt::MetaModifier);
+    EXPECT_FALSE(r.recording());
+    EXPECT_EQ(companion->searchShortcut(), (SearchShortcut{40, SearchShortcut::command, "K"}));
+    EXPECT_EQ(r.keycaps(), QStringList({"\u2318", "K"}));
+    EXPECT_TRUE(r.showsReset());
+
+    // Escape keeps it; Delete clears it.
+    r.record();
+    key(xEscape, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_FALSE(r.recording());
+    EXPECT_EQ(r.keycaps(), QStringList({"\u2318", "K"}));
+    r.record();
+    key(xDelete, Qt::Key_Backspace, Qt::NoModifier);
+    EXPECT_EQ(companion->searchShortcut(), std::nullopt);
+    EXPECT_EQ(r.placeholder(), "Record shortcut");
+
+    // The row going away ends the recording.
+    r.record();
+    ASSERT_TRUE(recorder.isRecording());
+    shortcutRow.reset();
+    EXPECT_FALSE(recorder.isRecording());
+    EXPECT_FALSE(recorder.monitoring());
+}
