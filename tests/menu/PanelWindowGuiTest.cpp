@@ -5,6 +5,8 @@
 #include "menu/PopoverWindow.h"
 #include "menu/ScreenGeometry.h"
 #include "menu/SelectorPlacement.h"
+#include "menu/SettingsCard.h"
+#include "menu/SettingsRow.h"
 #include "menu/SideCardPlacement.h"
 #include "menu/SnappyPopover.h"
 #include "menu/ViewTestEnvironment.h"
@@ -13,10 +15,10 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <algorithm>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QScreen>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -255,6 +257,57 @@ TEST_F(PanelWindowTest, PopoversArePlacedByTheirRulesAndCloseByTheirs) {
     env.advance(100);
     EXPECT_FALSE(cardWindow->isVisible());
     EXPECT_FALSE(root->property("cardOpen").toBool());
+}
+
+// The first item under `from` of a QML type, with that title when one is given.
+QQuickItem* item(QQuickItem* from, const char* type, const QString& title = {}) {
+    if (QString::fromUtf8(from->metaObject()->className()).startsWith(type) &&
+        (title.isEmpty() || from->property("title") == title))
+        return from;
+    for (QQuickItem* child : from->childItems())
+        if (QQuickItem* found = item(child, type, title))
+            return found;
+    return nullptr;
+}
+
+TEST_F(PanelWindowTest, TheSettingsRowOpensTheSettingsCardBesideThePanel) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    host->show(true);
+    env.advance(0);
+    QQuickItem* settings = item(host->root(), "SettingsRow_QMLTYPE");
+    ASSERT_NE(settings, nullptr);
+    auto* row = settings->property("rules").value<SettingsRow*>();
+    ASSERT_NE(row, nullptr);
+    row->clicked();
+    env.advance(0);
+    ASSERT_EQ(companion->panel().extensionMode(), "settings");
+
+    // The card's window shows the card's rows, the model's settings among them.
+    auto* cardWindow =
+        dynamic_cast<PopoverWindow*>(settings->findChild<SnappyPopover*>()->coordinator().panel());
+    ASSERT_TRUE(cardWindow && cardWindow->isVisible());
+    QQuickItem* cardItem = item(cardWindow->contentItem(), "SettingsCard_QMLTYPE");
+    ASSERT_NE(cardItem, nullptr);
+    auto* card = cardItem->property("rules").value<SettingsCard*>();
+    env.advance(0);
+    QStringList keys;
+    for (const KeyedListModel::Row& r : card->rows()->rows())
+        keys << r.key;
+    EXPECT_TRUE(keys.contains("switch:haptics")) << keys.join(' ').toStdString();
+
+    // Its Refresh closes it.
+    QQuickItem* refresh = item(cardWindow->contentItem(), "SettingsMenuItem", "Refresh");
+    ASSERT_NE(refresh, nullptr);
+    const QPointF at = refresh->mapToScene({refresh->width() / 2, refresh->height() / 2});
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, at, cardWindow->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(cardWindow, &event);
+    }
+    env.advance(100);
+    EXPECT_EQ(companion->panel().extensionMode(), std::nullopt);
+    EXPECT_FALSE(cardWindow->isVisible());
 }
 
 } // namespace

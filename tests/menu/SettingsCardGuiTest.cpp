@@ -1,8 +1,10 @@
 #include "charts/ChartViews.h"
 #include "companion/Companion.h"
 #include "menu/MenuColors.h"
+#include "menu/MenuPanelModel.h"
 #include "menu/PelmSwitchIndicator.h"
 #include "menu/SearchShortcutRow.h"
+#include "menu/SettingsRow.h"
 #include "menu/ViewTestEnvironment.h"
 #include "search/ShortcutRecorder.h"
 #include "support/QtPrinters.h"
@@ -213,4 +215,16 @@ TEST_F(SettingsCardGuiTest, TheShortcutRowShowsWhatTheRecorderAndTheModelHold) {
     shortcutRow.reset();
     EXPECT_FALSE(recorder.isRecording());
     EXPECT_FALSE(recorder.monitoring());
+}
+
+TEST_F(SettingsCardGuiTest, RecordingThroughTheSharedRecorderHoldsTheSettingsCardOpen) {
+    MenuPanelModel panel(*companion);
+    SettingsRow settings;
+    settings.setPanel(&panel);
+    ShortcutRecorder::shared().toggle([](const std::optional<SearchShortcut>&) { return false; });
+    EXPECT_TRUE(settings.recording());
+    EXPECT_EQ(companion->panel().extensionMode(), "settings");
+    ShortcutRecorder::shared().stop();
+    EXPECT_FALSE(settings.recording());
+    EXPECT_EQ(companion->panel().extensionMode(), std::nullopt);
 }
