@@ -6,6 +6,7 @@
 #include "menu/ViewTestEnvironment.h"
 #include "resources/Fonts.h"
 #include "support/TestEnvironment.h"
+#include "support/Wait.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -80,6 +81,16 @@ struct RangePickerGuiTest : ::testing::Test {
         }
         return nullptr;
     }
+    // The card once the popover shows it (its pop-in runs on the views' clock).
+    QQuickItem* opened() {
+        companion->openRangePicker();
+        QQuickItem* found = nullptr;
+        waitUntil([&] {
+            settle();
+            return (found = card()) != nullptr;
+        });
+        return found;
+    }
     QQuickItem* item(QQuickItem* in, const char* property, const QString& value) {
         return find(in, [&](QQuickItem* i) {
             return i->isVisible() && i->property(property).toString() == value;
@@ -110,9 +121,7 @@ struct RangePickerGuiTest : ::testing::Test {
 
 TEST_F(RangePickerGuiTest, AReadyMadeRangeOrReturnAfterTwoClicksSelectsAndCloses) {
     EXPECT_FALSE(card());
-    companion->openRangePicker();
-    settle();
-    QQuickItem* shown = card();
+    QQuickItem* shown = opened();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->width(), 378);
 
@@ -122,9 +131,7 @@ TEST_F(RangePickerGuiTest, AReadyMadeRangeOrReturnAfterTwoClicksSelectsAndCloses
     EXPECT_FALSE(card());
 
     // Open again: the last 3 days are marked; two clicks pick 3 to 9 March and Return applies.
-    companion->openRangePicker();
-    settle();
-    shown = card();
+    shown = opened();
     ASSERT_TRUE(shown);
     auto* rules = shown->property("rules").value<RangePicker*>();
     EXPECT_EQ(rules->applyText(), "Apply \u00b7 Mar 18\u2013Mar 20");
