@@ -79,7 +79,8 @@ private:                                                                        
 // The one central model of the menu bar: account, usage, spend, harness, workload and restart
 // state, and all the work that fills it. Main thread only. Members live in several files by
 // role (CompanionState, CompanionSettings, CompanionStartup, CompanionTick, CompanionSignIn,
-// CompanionRun, CompanionRefresh, CompanionApply, CompanionRange, ...).
+// CompanionRefresh, CompanionSnapshot, CompanionApply, CompanionRange, ...); the refresh loop,
+// the usage and spend state and the other sub-models hold their own.
 //
 // Every published value announces each assignment (also of an equal value) through
 // changed(Field), in assignment order, after its observer has run; a few plain values have a
@@ -153,7 +154,6 @@ public:
     void panelVisible(bool shown);
     void menuOpened();
     void scanSessions();
-    static std::optional<QDateTime> modified(const QString& path);
     static bool choosesWorkloads(const QString& harness);
     void loadRange(std::optional<HistoryRange> range, bool force);
     void prefetchModelCatalogs();
@@ -439,7 +439,6 @@ private:
 
     // Session scan.
     QString ledgerPath() const;
-    QString signalsDirectory(const Environment& environment) const;
 
     // The usage, spend and harness reads beside the snapshot (CompanionSpend, CompanionTotals,
     // CompanionWorkloads).

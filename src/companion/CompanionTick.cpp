@@ -1,30 +1,10 @@
 #include "companion/Companion.h"
 #include "usage/RefreshSchedule.h"
 
-#include <QFileInfo>
-
 // The session scan the tick starts and the panel's visibility.
-
-std::optional<QDateTime> Companion::modified(const QString& path) {
-    QFileInfo info(path);
-    if (!info.exists())
-        return std::nullopt;
-    QDateTime stamp = info.lastModified();
-    if (!stamp.isValid())
-        return std::nullopt;
-    return stamp;
-}
 
 QString Companion::ledgerPath() const {
     return snapshotDirectory_ + QStringLiteral("/settings-changes.json");
-}
-
-QString Companion::signalsDirectory(const Environment& environment) const {
-    auto it = environment.find(QStringLiteral("XDG_CONFIG_HOME"));
-    QString config = it != environment.end() && !it->second.isEmpty()
-                         ? it->second
-                         : services_.home + QStringLiteral("/.config");
-    return config + QStringLiteral("/pelm/restart-required");
 }
 
 void Companion::scanSessions() {
