@@ -140,8 +140,7 @@ void Companion::resetOnboarding() {
 }
 
 void Companion::editVistrelKeys() {
-    if (!isPreview_)
-        services_.openSearchSetup();
+    services_.openSearchSetup();
 }
 
 void Companion::signOut() {

@@ -68,6 +68,7 @@ TEST_F(CompanionPreviewTest, ItsSearchSwitchAndShortcutChangeOnlyInMemory) {
     Companion model(Companion::PreviewTag{}, sample(), s);
 
     model.setSearch(true);
+    model.editVistrelKeys();
     EXPECT_TRUE(model.searchEnabled());
     EXPECT_TRUE(model.setSearchShortcut(SearchShortcut::standard()));
     EXPECT_EQ(model.searchShortcut(), SearchShortcut::standard());
