@@ -77,6 +77,19 @@ void CleanHarnessRowModel::setInlineRestartApp(const QString& id) {
     invalidate();
 }
 
+// Off the screen the tile stops where it is; back on it, it starts from the row's state at once.
+void CleanHarnessRowModel::setOnScreen(bool on) {
+    if (on == onScreen_)
+        return;
+    onScreen_ = on;
+    if (!on) {
+        pulse_.stop();
+        shown_ = false;
+    }
+    invalidate();
+    emit onScreenChanged();
+}
+
 void CleanHarnessRowModel::invalidate() {
     dirty_ = true;
     ensure();
@@ -181,11 +194,13 @@ void CleanHarnessRowModel::rebuild() {
     const PulseInputs inputs{in.ownWish, in.desktopPending, h.connected,
                              in.desktop ? std::optional<bool>(in.desktop->connected)
                                         : std::nullopt};
-    if (!shown_)
-        pulse_.update(row_.pulseWish, row_.enabled, false);
-    else if (inputs != pulseInputs_)
-        pulse_.update(row_.pulseWish, row_.enabled, true);
-    shown_ = true;
+    if (onScreen_) {
+        if (!shown_)
+            pulse_.update(row_.pulseWish, row_.enabled, false);
+        else if (inputs != pulseInputs_)
+            pulse_.update(row_.pulseWish, row_.enabled, true);
+        shown_ = true;
+    }
     pulseInputs_ = inputs;
     const auto hovered = c->restarts().hoveredRestart();
     if (hovered != hoveredRestart_) {

@@ -20,6 +20,8 @@ class CleanHarnessRowModel : public QObject {
     // The id of a desktop app of this agent whose restart the row offers inline; empty: none.
     Q_PROPERTY(
         QString inlineRestartApp READ inlineRestartApp WRITE setInlineRestartApp NOTIFY viewChanged)
+    // The row is on a shown panel; its tile beats only there, and is shown afresh each time.
+    Q_PROPERTY(bool onScreen READ onScreen WRITE setOnScreen NOTIFY onScreenChanged)
     Q_PROPERTY(HarnessHover* hover READ hover CONSTANT)
     Q_PROPERTY(HarnessIconPulse* pulse READ pulse CONSTANT)
     // The row's values by name (see CleanHarnessRow), plus "name", "installed", "connected" and,
@@ -39,6 +41,8 @@ public:
     void setHarness(const QString& id);
     const QString& inlineRestartApp() const { return inlineApp_; }
     void setInlineRestartApp(const QString& id);
+    bool onScreen() const { return onScreen_; }
+    void setOnScreen(bool on);
     HarnessHover* hover() { return &hover_; }
     HarnessIconPulse* pulse() { return &pulse_; }
 
@@ -65,6 +69,7 @@ public:
 
 signals:
     void viewChanged();
+    void onScreenChanged();
     void hoverViewChanged();
 
 private:
@@ -81,6 +86,7 @@ private:
     HarnessHover hover_;
     HarnessIconPulse pulse_;
     bool dirty_ = true;
+    bool onScreen_ = true;
     bool shown_ = false;
     std::optional<Harness> record_;
     CleanHarnessRow row_;

@@ -1,6 +1,7 @@
 #include "charts/ChartViews.h"
 #include "cli/AppFiles.h"
 #include "companion/Companion.h"
+#include "menu/HarnessIconPulse.h"
 #include "platform/ChildProcess.h"
 #include "sessions/AgentSessionScanner.h"
 #include "sessions/SettingsChanges.h"
@@ -82,8 +83,10 @@ protected:
         object.reset();
         if (companion) {
             companion->shutdown();
-            waitUntil(
-                [&] { return !companion->refreshLoop().refreshing() && !companion->harnessActions().busy(); });
+            waitUntil([&] {
+                return !companion->refreshLoop().refreshing() &&
+                       !companion->harnessActions().busy();
+            });
         }
     }
 
@@ -181,6 +184,10 @@ TEST_F(AgentPanelGuiTest, ClickingTheTileAndItsCheckSwitchesTheAgentThroughTheCl
     click(window, row->findChild<QQuickItem*>(QStringLiteral("confirm")));
     ASSERT_TRUE(waitUntil([&] { return view().value("wishText") == "Enabling…"; }));
     EXPECT_FALSE(c.harnessActions().confirmingHarness());
+    // The row is on a shown window, so its tile beats while the switch runs.
+    auto* pulse = qobject_cast<HarnessIconPulse*>(rules->property("pulse").value<QObject*>());
+    ASSERT_TRUE(pulse);
+    EXPECT_TRUE(pulse->beating());
 
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -200,6 +207,10 @@ TEST_F(AgentPanelGuiTest, ClickingTheTileAndItsCheckSwitchesTheAgentThroughTheCl
                     words.contains("connect");
     }
     EXPECT_EQ(connects, 1);
+
+    // A closed window takes the row off the screen.
+    window.hide();
+    EXPECT_TRUE(waitUntil([&] { return !rules->property("onScreen").toBool(); }));
 }
 
 TEST_F(AgentPanelGuiTest, LedgerChangeListsTheSessionAndTwoClicksResumeItInItsPane) {

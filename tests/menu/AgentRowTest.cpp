@@ -427,12 +427,21 @@ TEST_F(RowModelTest, TheTileBeatsWhileItsAgentOrItsDesktopTargetChanges) {
     EXPECT_EQ(look(*row("codex")), Look(0.55, 0));
     EXPECT_EQ(look(*codex), Look(0.55, 200));
 
-    // An agent that leaves the list while it beats stops beating.
+    // Off the screen (the panel closed) the tile beats no more, and a change then starts no
+    // beat; back on it, it beats again at once.
     auto pi = row("pi");
+    pi->setOnScreen(false);
     pi->toggle();
     pi->confirm();
     settle();
+    EXPECT_FALSE(pi->pulse()->beating());
+    pi->setOnScreen(true);
     EXPECT_TRUE(pi->pulse()->beating());
+    pi->setOnScreen(false);
+    EXPECT_FALSE(pi->pulse()->beating());
+    pi->setOnScreen(true);
+
+    // An agent that leaves the list while it beats stops beating.
     std::vector<Harness> rows;
     for (const Harness& h : model->harnessActions().harnesses())
         if (h.harness != QLatin1String("pi"))
