@@ -344,18 +344,12 @@ public:
     CORVANE_PUBLISHED(std::optional<UsageGrouping>, historyGroupingValue)
 
 public:
-    // The account's usage, written only by the model.
+    // The account's usage and AI spend, written only by the model.
     const UsageState& usageState() const { return usage_; }
-    bool usageUnavailable() const { return usage_.usageUnavailable; }
-
-private:
-    UsageState usage_;
-
-public:
-    // The account's AI spend, written only by the model.
     const SpendState& spendState() const { return spend_; }
 
 private:
+    UsageState usage_;
     SpendState spend_;
 
     CORVANE_PUBLISHED(bool, loginEnabled)

@@ -92,7 +92,7 @@ MenuBodyState MenuBodyState::read(Companion& c) {
     MenuBodyLayout::Input& in = s.layout;
     in.cliProblem = c.gateway().cliProblem();
     in.connected = c.isConnected();
-    in.usageUnavailable = c.usageUnavailable();
+    in.usageUnavailable = c.usageState().usageUnavailable;
     in.signingIn = c.menuSignIn().signingIn();
     in.signInError = c.menuSignIn().signInError();
     in.restartNote = c.restarts().restartNote();

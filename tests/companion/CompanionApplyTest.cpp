@@ -112,7 +112,7 @@ TEST_F(CompanionApplyTest, UsageFailuresCountUnlessTheyShowALapse) {
         R"({"section":"usage","days":1,"error":{"message":"The CLI took too long to answer. Try Refresh."}})";
     for (int i = 0; i < 3; ++i)
         model.applyLine(line(slow), false);
-    EXPECT_TRUE(model.usageUnavailable());
+    EXPECT_TRUE(model.usageState().usageUnavailable);
     EXPECT_TRUE(model.refreshLoop().stale());
     EXPECT_EQ(model.refreshLoop().failures(), 3);
     EXPECT_EQ(model.panel().messageText(), "The CLI took too long to answer. Try Refresh.");
@@ -123,7 +123,7 @@ TEST_F(CompanionApplyTest, UsageFailuresCountUnlessTheyShowALapse) {
         false);
     EXPECT_TRUE(model.sessionExpired());
     EXPECT_EQ(model.refreshLoop().failures(), 0);
-    EXPECT_FALSE(model.usageUnavailable());
+    EXPECT_FALSE(model.usageState().usageUnavailable);
     EXPECT_EQ(telemetry.countOf("event", "session_expired"), 1);
 }
 
