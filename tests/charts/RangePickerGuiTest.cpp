@@ -5,12 +5,12 @@
 #include "menu/MenuPanelModel.h"
 #include "menu/ViewTestEnvironment.h"
 #include "resources/Fonts.h"
+#include "support/QuickInput.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -60,21 +60,13 @@ struct RangePickerGuiTest : ::testing::Test {
             env.advance(60);
         }
     }
-    static QQuickItem* find(QQuickItem* item, const std::function<bool(QQuickItem*)>& test) {
-        if (test(item))
-            return item;
-        for (QQuickItem* child : item->childItems())
-            if (QQuickItem* found = find(child, test))
-                return found;
-        return nullptr;
-    }
     // The card in its popover window, once the window shows it.
     QQuickItem* card() {
         for (QWindow* w : QGuiApplication::topLevelWindows()) {
             auto* popover = qobject_cast<QQuickWindow*>(w);
             if (!popover || popover == &window || !popover->isVisible())
                 continue;
-            if (QQuickItem* found = find(popover->contentItem(), [](QQuickItem* i) {
+            if (QQuickItem* found = QuickInput::find(popover->contentItem(), [](QQuickItem* i) {
                     return i->property("rules").value<RangePicker*>() != nullptr;
                 }))
                 return found;
@@ -92,7 +84,7 @@ struct RangePickerGuiTest : ::testing::Test {
         return found;
     }
     QQuickItem* item(QQuickItem* in, const char* property, const QString& value) {
-        return find(in, [&](QQuickItem* i) {
+        return QuickInput::find(in, [&](QQuickItem* i) {
             return i->isVisible() && i->property(property).toString() == value;
         });
     }
@@ -101,13 +93,7 @@ struct RangePickerGuiTest : ::testing::Test {
     }
     void click(QQuickItem* target) {
         ASSERT_TRUE(target);
-        const QPointF at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, at, at, target->window()->mapToGlobal(at), Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                              Qt::NoModifier);
-            send(target, event);
-        }
+        QuickInput::click(target);
         settle();
     }
 

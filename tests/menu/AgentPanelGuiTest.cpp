@@ -5,13 +5,13 @@
 #include "platform/ChildProcess.h"
 #include "sessions/AgentSessionScanner.h"
 #include "sessions/SettingsChanges.h"
+#include "support/QuickInput.h"
 #include "support/StandInLog.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
 #include <QDir>
 #include <QFile>
-#include <QMouseEvent>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -44,24 +44,9 @@ QStringList lines(const QString& path) {
 
 // Repeaters' rows hang in the visual tree only.
 QQuickItem* find(QQuickItem* root, const QString& name) {
-    for (QQuickItem* child : root->childItems()) {
-        if (child->objectName() == name && child->isVisible())
-            return child;
-        if (QQuickItem* found = find(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-void click(QQuickWindow& window, QQuickItem* item) {
-    const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    const QPointF global = window.mapToGlobal(at);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, at, at, global, Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier);
-        QCoreApplication::sendEvent(&window, &event);
-    }
+    return QuickInput::find(root, [&](QQuickItem* item) {
+        return item != root && item->objectName() == name && item->isVisible();
+    });
 }
 
 const Harness* rowOf(const Companion& model, const QString& id) {
@@ -177,11 +162,11 @@ TEST_F(AgentPanelGuiTest, ClickingTheTileAndItsCheckSwitchesTheAgentThroughTheCl
     EXPECT_TRUE(waitUntil(detailShown));
 
     // Armed, the row asks and its card goes.
-    click(window, tile);
+    QuickInput::click(tile);
     ASSERT_TRUE(waitUntil([&] { return view().value("question") == "Enable Corvane?"; }));
     EXPECT_FALSE(detailShown());
     EXPECT_EQ(c.harnessActions().confirmingHarness(), QStringLiteral("pi"));
-    click(window, row->findChild<QQuickItem*>(QStringLiteral("confirm")));
+    QuickInput::click(row->findChild<QQuickItem*>(QStringLiteral("confirm")));
     ASSERT_TRUE(waitUntil([&] { return view().value("wishText") == "Enabling…"; }));
     EXPECT_FALSE(c.harnessActions().confirmingHarness());
     // The row is on a shown window, so its tile beats while the switch runs.
@@ -280,11 +265,11 @@ TEST_F(AgentPanelGuiTest, LedgerChangeListsTheSessionAndTwoClicksResumeItInItsPa
     ASSERT_TRUE(waitUntil([&] { return ourLink() != nullptr; }));
     EXPECT_EQ(ourLink()->property("title").toString(), "Restart");
 
-    click(window, ourLink());
+    QuickInput::click(ourLink());
     ASSERT_TRUE(
         waitUntil([&] { return ourLink()->property("title").toString() == "Confirm restart"; }));
     EXPECT_EQ(lines(log).size(), 1); // one click only arms it
-    click(window, ourLink());
+    QuickInput::click(ourLink());
 
     ASSERT_TRUE(waitUntil([&] { return lines(log).size() >= 2; }, std::chrono::seconds(30)))
         << lines(log).join('|').toStdString();

@@ -3,13 +3,13 @@
 #include "menu/MenuBody.h"
 #include "menu/MenuPanelModel.h"
 #include "menu/ViewTestEnvironment.h"
+#include "support/QuickInput.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -50,14 +50,8 @@ struct MenuBodyGuiTest : ::testing::Test {
         window.contentItem()->polish();
         QCoreApplication::processEvents();
     }
-    QQuickItem* find(const std::function<bool(QQuickItem*)>& test, QQuickItem* from = nullptr) {
-        QQuickItem* item = from ? from : window.contentItem();
-        if (test(item))
-            return item;
-        for (QQuickItem* child : item->childItems())
-            if (QQuickItem* found = find(test, child))
-                return found;
-        return nullptr;
+    QQuickItem* find(const std::function<bool(QQuickItem*)>& test) {
+        return QuickInput::find(window.contentItem(), test);
     }
     static bool shown(QQuickItem* item) {
         for (QQuickItem* i = item; i; i = i->parentItem())
@@ -71,13 +65,7 @@ struct MenuBodyGuiTest : ::testing::Test {
         });
     }
     void click(QQuickItem* item) {
-        const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, at, at, window.mapToGlobal(at), Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                              Qt::NoModifier);
-            QCoreApplication::sendEvent(&window, &event);
-        }
+        QuickInput::click(item);
         settle();
     }
     void key(Qt::Key k) {

@@ -10,6 +10,7 @@
 #include "menu/SideCardPlacement.h"
 #include "menu/SnappyPopover.h"
 #include "menu/ViewTestEnvironment.h"
+#include "support/QuickInput.h"
 #include "support/TestEnvironment.h"
 
 #include <QGuiApplication>
@@ -298,13 +299,7 @@ TEST_F(PanelWindowTest, TheSettingsRowOpensTheSettingsCardBesideThePanel) {
     // Its Refresh closes it.
     QQuickItem* refresh = item(cardWindow->contentItem(), "SettingsMenuItem", "Refresh");
     ASSERT_NE(refresh, nullptr);
-    const QPointF at = refresh->mapToScene({refresh->width() / 2, refresh->height() / 2});
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, at, at, cardWindow->mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier);
-        QCoreApplication::sendEvent(cardWindow, &event);
-    }
+    QuickInput::click(refresh);
     env.advance(100);
     EXPECT_EQ(companion->panel().extensionMode(), std::nullopt);
     EXPECT_FALSE(cardWindow->isVisible());

@@ -8,12 +8,12 @@
 #include "menu/ViewTestEnvironment.h"
 #include "search/ShortcutRecorder.h"
 #include "support/QtPrinters.h"
+#include "support/QuickInput.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -52,31 +52,15 @@ struct SettingsCardGuiTest : ::testing::Test {
     }
     void TearDown() override { delete root; }
 
-    static QQuickItem* find(const std::function<bool(QQuickItem*)>& test, QQuickItem* from) {
-        if (test(from))
-            return from;
-        for (QQuickItem* child : from->childItems())
-            if (QQuickItem* found = find(test, child))
-                return found;
-        return nullptr;
-    }
     // A row of the card by its QML type and title.
     QQuickItem* row(const char* type, const QString& title) {
-        return find(
-            [&](QQuickItem* item) {
-                return QString::fromUtf8(item->metaObject()->className()).startsWith(type) &&
-                       item->property("title").toString() == title;
-            },
-            root);
+        return QuickInput::find(root, [&](QQuickItem* item) {
+            return QString::fromUtf8(item->metaObject()->className()).startsWith(type) &&
+                   item->property("title").toString() == title;
+        });
     }
     void click(QQuickItem* item) {
-        const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, at, at, window.mapToGlobal(at), Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                              Qt::NoModifier);
-            QCoreApplication::sendEvent(&window, &event);
-        }
+        QuickInput::click(item);
         QCoreApplication::processEvents();
     }
     void key(quint32 xCode, int qtKey, Qt::KeyboardModifiers held,
@@ -106,8 +90,8 @@ bool near(const QColor& a, const QColor& b) {
 TEST_F(SettingsCardGuiTest, ASwitchRowWritesTheModelAndItsKnobGlidesAcross) {
     companion->setHapticsEnabled(false);
     QQuickItem* haptics = row("SettingSwitch", "Haptic feedback");
-    auto* indicator = qobject_cast<PelmSwitchIndicator*>(
-        find([](QQuickItem* i) { return qobject_cast<PelmSwitchIndicator*>(i); }, haptics));
+    auto* indicator = qobject_cast<PelmSwitchIndicator*>(QuickInput::find(
+        haptics, [](QQuickItem* i) { return qobject_cast<PelmSwitchIndicator*>(i); }));
     ASSERT_NE(indicator, nullptr);
     ASSERT_TRUE(waitUntil([&] { return !indicator->isOn(); }));
     env.advance(130);
