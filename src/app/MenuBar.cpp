@@ -205,7 +205,6 @@ void MenuBar::buildPipeline() {
         case F::aiSpend:
         case F::rangeSpend:
         case F::rangeUsage:
-        case F::historyRange:
             updateStatus();
             break;
         case F::status:
@@ -223,6 +222,11 @@ void MenuBar::buildPipeline() {
             break;
         }
     });
+    connect(&companion_->selection(), &HistorySelection::changed, this,
+            [this](HistorySelection::Field field) {
+                if (field == HistorySelection::Field::historyRange)
+                    updateStatus();
+            });
     connect(&companion_->restarts(), &RestartController::changed, this,
             [this](RestartController::Field field) {
                 if (field != RestartController::Field::restartSessions &&
@@ -241,10 +245,10 @@ void MenuBar::updateStatus() {
         return;
     ++statusUpdates_;
     const Companion& c = *companion_;
-    const StatusPresentation::Inputs inputs{c.usageState().usage,      c.statusDisplay(),
-                                            c.spendState().aiSpend,    c.spendState().rangeSpend,
-                                            lastSignInWarning_,        lastRestartCount_,
-                                            c.usageState().rangeUsage, c.historyRange()};
+    const StatusPresentation::Inputs inputs{
+        c.usageState().usage,      c.statusDisplay(),           c.spendState().aiSpend,
+        c.spendState().rangeSpend, lastSignInWarning_,          lastRestartCount_,
+        c.usageState().rangeUsage, c.selection().historyRange()};
     StatusPresentation next =
         StatusPresentation::make(inputs, services_.now(), services_.calendar(), *services_.tint);
 

@@ -15,6 +15,7 @@ void GroupByPicker::setCompanion(Companion* companion) {
         return;
     if (companion_) {
         disconnect(companion_, nullptr, this, nullptr);
+        disconnect(&companion_->selection(), nullptr, this, nullptr);
         disconnect(&companion_->panel(), nullptr, this, nullptr);
     }
     companion_ = companion;
@@ -22,6 +23,8 @@ void GroupByPicker::setCompanion(Companion* companion) {
     // Whether the card is open is the panel's.
     if (companion_) {
         connect(companion_, &Companion::changed, this, &GroupByPicker::refresh);
+        connect(&companion_->selection(), &HistorySelection::changed, this,
+                &GroupByPicker::refresh);
         connect(&companion_->panel(), &PanelState::changed, this, [this](PanelState::Field field) {
             if (field == PanelState::Field::extensionMode)
                 emit changed();
@@ -37,7 +40,7 @@ void GroupByPicker::refresh() {
         emit changed();
         return;
     }
-    const HistoryRange range = companion_->historyRange();
+    const HistoryRange range = companion_->selection().historyRange();
     const UsageGrouping inEffect = companion_->chartGrouping(range);
     std::vector<UsageGrouping> offered = companion_->groupings(range);
     if (inEffect == inEffect_ && offered == offered_) {
@@ -58,7 +61,8 @@ void GroupByPicker::refresh() {
 QString GroupByPicker::metric() const {
     if (!companion_)
         return HistoryMetrics::rawValue(HistoryMetric::cost);
-    return HistoryMetrics::rawValue(companion_->chartMetric(companion_->historyRange()));
+    return HistoryMetrics::rawValue(
+        companion_->chartMetric(companion_->selection().historyRange()));
 }
 
 bool GroupByPicker::open() const {

@@ -10,11 +10,16 @@ Companion* HarnessUsageChart::companion() const {
 void HarnessUsageChart::setCompanion(Companion* companion) {
     if (companion == companion_)
         return;
-    if (companion_)
+    if (companion_) {
         disconnect(companion_, nullptr, this, nullptr);
+        disconnect(&companion_->selection(), nullptr, this, nullptr);
+    }
     companion_ = companion;
-    if (companion_)
+    if (companion_) {
         connect(companion_, &Companion::changed, this, &HarnessUsageChart::changed);
+        connect(&companion_->selection(), &HistorySelection::changed, this,
+                &HarnessUsageChart::changed);
+    }
     emit changed();
 }
 
@@ -26,21 +31,24 @@ void HarnessUsageChart::setClient(const QString& client) {
 }
 
 bool HarnessUsageChart::available() const {
-    return companion_ && companion_->harnessChartAvailable(client_, companion_->historyRange());
+    return companion_ &&
+           companion_->harnessChartAvailable(client_, companion_->selection().historyRange());
 }
 
 QVariant HarnessUsageChart::range() const {
-    return companion_ ? QVariant::fromValue(companion_->historyRange()) : QVariant();
+    return companion_ ? QVariant::fromValue(companion_->selection().historyRange()) : QVariant();
 }
 
 QString HarnessUsageChart::metric() const {
-    return HistoryMetrics::rawValue(companion_ ? companion_->historyMetric() : HistoryMetric::cost);
+    return HistoryMetrics::rawValue(companion_ ? companion_->selection().historyMetric()
+                                               : HistoryMetric::cost);
 }
 
 QVariant HarnessUsageChart::history() const {
     if (!companion_)
         return {};
-    const auto history = companion_->harnessHistory(client_, companion_->historyRange());
+    const auto history =
+        companion_->harnessHistory(client_, companion_->selection().historyRange());
     return history ? QVariant::fromValue(*history) : QVariant();
 }
 
@@ -50,5 +58,5 @@ bool HarnessUsageChart::failed() const {
 
 void HarnessUsageChart::retry() {
     if (companion_)
-        companion_->loadHarnessUsage(client_, companion_->historyRange());
+        companion_->loadHarnessUsage(client_, companion_->selection().historyRange());
 }

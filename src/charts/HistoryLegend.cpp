@@ -53,13 +53,14 @@ void HistoryLegend::setCompanion(Companion* companion) {
     if (companion == companion_)
         return;
     if (companion_)
-        disconnect(companion_, nullptr, this, nullptr);
+        disconnect(&companion_->selection(), nullptr, this, nullptr);
     companion_ = companion;
     if (companion_)
-        connect(companion_, &Companion::changed, this, [this](Companion::Field field) {
-            if (field == Companion::Field::hiddenGroups && !hidden_)
-                rebuild();
-        });
+        connect(&companion_->selection(), &HistorySelection::changed, this,
+                [this](HistorySelection::Field field) {
+                    if (field == HistorySelection::Field::hiddenGroups && !hidden_)
+                        rebuild();
+                });
     emit inputsChanged();
     rebuild();
 }
@@ -120,7 +121,7 @@ void HistoryLegend::setInset(double inset) {
 std::set<QString> HistoryLegend::hiddenIDs() const {
     if (hidden_)
         return ChartValues::set(hidden_->value().toStringList());
-    return companion_ ? companion_->hiddenGroups() : std::set<QString>{};
+    return companion_ ? companion_->selection().hiddenGroups() : std::set<QString>{};
 }
 
 std::optional<QString> HistoryLegend::focused() const {

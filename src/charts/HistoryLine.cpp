@@ -11,12 +11,11 @@
 
 namespace {
 
-// The companion values behind the hidden lines and the budget line.
+// The companion values behind the budget line (the hidden lines and the range are the
+// selection's).
 bool affectsChart(Companion::Field field) {
     using F = Companion::Field;
     switch (field) {
-    case F::hiddenGroups:
-    case F::historyRange:
     case F::aiSpend:
     case F::rangeSpend:
     case F::aiSpendFailed:
@@ -204,6 +203,7 @@ void HistoryLine::setCompanion(Companion* companion) {
         return;
     if (companion_) {
         disconnect(companion_, nullptr, this, nullptr);
+        disconnect(&companion_->selection(), nullptr, this, nullptr);
         disconnect(&companion_->panel(), nullptr, this, nullptr);
     }
     companion_ = companion;
@@ -212,6 +212,12 @@ void HistoryLine::setCompanion(Companion* companion) {
             if (affectsChart(field))
                 recompute();
         });
+        connect(&companion_->selection(), &HistorySelection::changed, this,
+                [this](HistorySelection::Field field) {
+                    if (field == HistorySelection::Field::hiddenGroups ||
+                        field == HistorySelection::Field::historyRange)
+                        recompute();
+                });
         connect(&companion_->panel(), &PanelState::changed, this, [this](PanelState::Field field) {
             if (field == PanelState::Field::extensionMode)
                 emit sideCardChanged();
@@ -302,11 +308,11 @@ void HistoryLine::recompute() {
     if (own)
         hidden = ChartValues::set(hidden_->value().toStringList());
     else if (companion_)
-        hidden = companion_->hiddenGroups();
+        hidden = companion_->selection().hiddenGroups();
     Budget budget;
     const std::vector<double>& totals = history_.total(metric_);
     if (companion_ && metric_ == HistoryMetric::cost) {
-        const HistoryRange range = companion_->historyRange();
+        const HistoryRange range = companion_->selection().historyRange();
         budget.pace = companion_->budgetPace(range);
         if (budget.pace)
             budget.allowances = companion_->budgetAllowances(range, history_.dates);

@@ -19,11 +19,16 @@ void HistorySectionChart::setSection(UsageHistorySection* section) {
 void HistorySectionChart::follow() {
     Companion* companion = section_ ? section_->companion() : nullptr;
     if (companion != companion_) {
-        if (companion_)
+        if (companion_) {
             disconnect(companion_, nullptr, this, nullptr);
+            disconnect(&companion_->selection(), nullptr, this, nullptr);
+        }
         companion_ = companion;
-        if (companion_)
+        if (companion_) {
             connect(companion_, &Companion::changed, this, &HistorySectionChart::refresh);
+            connect(&companion_->selection(), &HistorySelection::changed, this,
+                    &HistorySectionChart::refresh);
+        }
         emit sectionChanged();
     }
     refresh();
@@ -34,7 +39,7 @@ void HistorySectionChart::refresh() {
     std::optional<UsageHistory> history;
     QString metric = QStringLiteral("cost");
     if (companion_) {
-        range = companion_->historyRange();
+        range = companion_->selection().historyRange();
         history = companion_->chartData(*range).history;
         metric = HistoryMetrics::rawValue(companion_->chartMetric(*range));
     }

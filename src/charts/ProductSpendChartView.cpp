@@ -10,17 +10,22 @@ Companion* ProductSpendChartView::companion() const {
 void ProductSpendChartView::setCompanion(Companion* companion) {
     if (companion == companion_)
         return;
-    if (companion_)
+    if (companion_) {
         disconnect(companion_, nullptr, this, nullptr);
+        disconnect(&companion_->selection(), nullptr, this, nullptr);
+    }
     companion_ = companion;
-    if (companion_)
-        connect(companion_, &Companion::changed, this, [this](Companion::Field field) {
-            // A new range while the chart is on screen asks for its reads once.
-            if (field == Companion::Field::historyRange && shownRange_ &&
-                companion_->historyRange() != *shownRange_)
-                load();
-            emit changed();
-        });
+    if (companion_) {
+        connect(companion_, &Companion::changed, this, &ProductSpendChartView::changed);
+        connect(&companion_->selection(), &HistorySelection::changed, this,
+                [this](HistorySelection::Field field) {
+                    // A new range while the chart is on screen asks for its reads once.
+                    if (field == HistorySelection::Field::historyRange && shownRange_ &&
+                        companion_->selection().historyRange() != *shownRange_)
+                        load();
+                    emit changed();
+                });
+    }
     emit changed();
 }
 
@@ -41,7 +46,7 @@ void ProductSpendChartView::setSourceName(const QString& name) {
 bool ProductSpendChartView::available() const {
     if (!companion_)
         return false;
-    const HistoryRange range = companion_->historyRange();
+    const HistoryRange range = companion_->selection().historyRange();
     AISpend::Source source;
     source.id = sourceID_;
     source.name = sourceName_;
@@ -52,27 +57,28 @@ bool ProductSpendChartView::available() const {
 }
 
 QVariant ProductSpendChartView::range() const {
-    return companion_ ? QVariant::fromValue(companion_->historyRange()) : QVariant();
+    return companion_ ? QVariant::fromValue(companion_->selection().historyRange()) : QVariant();
 }
 
 QVariant ProductSpendChartView::history() const {
     if (!companion_)
         return {};
     const auto history =
-        companion_->productHistory(sourceID_, sourceName_, companion_->historyRange());
+        companion_->productHistory(sourceID_, sourceName_, companion_->selection().historyRange());
     return history ? QVariant::fromValue(*history) : QVariant();
 }
 
 bool ProductSpendChartView::failed() const {
-    return companion_ && companion_->productChartFailed(companion_->historyRange());
+    return companion_ && companion_->productChartFailed(companion_->selection().historyRange());
 }
 
 bool ProductSpendChartView::legendLoading() const {
-    return companion_ && companion_->productModelsPending(sourceID_, companion_->historyRange());
+    return companion_ &&
+           companion_->productModelsPending(sourceID_, companion_->selection().historyRange());
 }
 
 bool ProductSpendChartView::showsNote() const {
-    return companion_ && companion_->historyMetric() == HistoryMetric::tokens;
+    return companion_ && companion_->selection().historyMetric() == HistoryMetric::tokens;
 }
 
 void ProductSpendChartView::appeared() {
@@ -82,11 +88,11 @@ void ProductSpendChartView::appeared() {
 void ProductSpendChartView::load() {
     if (!companion_)
         return;
-    shownRange_ = companion_->historyRange();
+    shownRange_ = companion_->selection().historyRange();
     companion_->loadModelSpend(*shownRange_, sourceID_);
 }
 
 void ProductSpendChartView::retry() {
     if (companion_)
-        companion_->retryProductChart(companion_->historyRange(), sourceID_);
+        companion_->retryProductChart(companion_->selection().historyRange(), sourceID_);
 }

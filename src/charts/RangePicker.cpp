@@ -27,16 +27,17 @@ void RangePicker::setCompanion(Companion* companion) {
     if (companion == companion_)
         return;
     if (companion_) {
-        disconnect(companion_, nullptr, this, nullptr);
+        disconnect(&companion_->selection(), nullptr, this, nullptr);
         disconnect(&companion_->panel(), nullptr, this, nullptr);
     }
     companion_ = companion;
     state_.reset();
     if (companion_) {
-        connect(companion_, &Companion::changed, this, [this](Companion::Field field) {
-            if (field == Companion::Field::historyRange)
-                load();
-        });
+        connect(&companion_->selection(), &HistorySelection::changed, this,
+                [this](HistorySelection::Field field) {
+                    if (field == HistorySelection::Field::historyRange)
+                        load();
+                });
         // Every assignment of the mode is announced: only a change into "range" reloads.
         mode_ = companion_->panel().extensionMode();
         connect(&companion_->panel(), &PanelState::changed, this, [this](PanelState::Field f) {
@@ -48,7 +49,7 @@ void RangePicker::setCompanion(Companion* companion) {
             if (opened)
                 load();
         });
-        state_.emplace(companion_->historyRange(), now(), calendar());
+        state_.emplace(companion_->selection().historyRange(), now(), calendar());
     }
     refresh();
 }
@@ -69,7 +70,7 @@ QDate RangePicker::today() const {
 void RangePicker::load() {
     if (!companion_ || !state_)
         return;
-    state_->load(companion_->historyRange(), now(), calendar());
+    state_->load(companion_->selection().historyRange(), now(), calendar());
     refresh();
 }
 
@@ -79,9 +80,10 @@ void RangePicker::refresh() {
         const QDate day = today();
         const Calendar days = calendar();
         for (const HistoryRange& r : HistoryRange::shortcuts())
-            shortcuts.push_back({r.id(),
-                                 {{QStringLiteral("title"), r.shortcutLabel(now(), days)},
-                                  {QStringLiteral("current"), r == companion_->historyRange()}}});
+            shortcuts.push_back(
+                {r.id(),
+                 {{QStringLiteral("title"), r.shortcutLabel(now(), days)},
+                  {QStringLiteral("current"), r == companion_->selection().historyRange()}}});
         for (QDate month : PickerState::months(day, day))
             months.push_back(
                 {monthKey(month),
@@ -158,7 +160,7 @@ void RangePicker::chooseShortcut(const QString& id) {
 
 void RangePicker::pointAtShortcut(const QString& id) {
     const auto range = shortcut(id);
-    if (companion_ && range && *range != companion_->historyRange())
+    if (companion_ && range && *range != companion_->selection().historyRange())
         companion_->prefetchRange(*range);
 }
 

@@ -127,12 +127,15 @@ void UsageHistorySection::setPanel(MenuPanelModel* panel) {
 
 void UsageHistorySection::setCompanion(Companion* companion) {
     disconnect(watch_);
+    disconnect(selectionWatch_);
     disconnect(panelWatch_);
     companion_ = companion;
     metric_.reset();
     grouping_.reset();
     if (companion) {
         watch_ = connect(companion, &Companion::changed, this, &UsageHistorySection::refresh);
+        selectionWatch_ = connect(&companion->selection(), &HistorySelection::changed, this,
+                                  &UsageHistorySection::refresh);
         panelWatch_ = connect(&companion->panel(), &PanelState::changed, this,
                               [this](PanelState::Field field) {
                                   if (field == PanelState::Field::extensionMode)
@@ -147,7 +150,7 @@ void UsageHistorySection::setCompanion(Companion* companion) {
 
 UsageHeader::Inputs UsageHistorySection::read(Companion& c) const {
     UsageHeader::Inputs in;
-    in.range = c.historyRange();
+    in.range = c.selection().historyRange();
     in.settled = c.rangeSettled();
     if (in.settled)
         if (const Usage* usage = c.usage(in.range))
@@ -182,7 +185,7 @@ void UsageHistorySection::refresh() {
         if (!companion_)
             break;
         Companion& c = *companion_;
-        const HistoryRange range = c.historyRange();
+        const HistoryRange range = c.selection().historyRange();
         const HistoryMetric metric = c.chartMetric(range);
         const UsageGrouping grouping = c.chartGrouping(range);
         const bool known = metric_.has_value();
@@ -197,7 +200,7 @@ void UsageHistorySection::refresh() {
         if (rangeMoved || groupingMoved)
             reveal_->setValue(false);
         // Only a range the user picked closes the token-rate cards, not the default deciding.
-        if (rangeMoved && c.pickedRange()) {
+        if (rangeMoved && c.selection().pickedRange()) {
             rateHover_->close();
             rightRateHover_->close();
         }

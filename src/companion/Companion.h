@@ -17,6 +17,7 @@
 #include "companion/CompanionHooks.h"
 #include "companion/CompanionServices.h"
 #include "companion/HarnessActions.h"
+#include "companion/HistorySelection.h"
 #include "companion/MenuSignIn.h"
 #include "companion/ModelCatalogs.h"
 #include "companion/ModelPickerTab.h"
@@ -130,7 +131,6 @@ public:
     // The model's clock and local calendar, for the views that count days with it.
     QDateTime currentTime() const { return now(); }
     Calendar localCalendar() const { return calendar(); }
-    bool pickedRange() const { return pickedRange_; }
     // False before any status, else true while not authenticated or the session lapsed.
     // signInWarningChanged() follows it, once per change.
     bool signInWarning() const;
@@ -164,6 +164,8 @@ public:
     CLIGateway& gateway() const { return *gateway_; }
     // The tick, refreshes, their back-off and the stale mark.
     RefreshLoop& refreshLoop() const { return *refreshLoop_; }
+    // The history range, metric, grouping and hidden lines the user chose.
+    HistorySelection& selection() const { return *selection_; }
     // The message, the notice and the panel's transient state.
     PanelState& panel() const { return *panel_; }
     // The workload choices, details and editor options.
@@ -338,11 +340,6 @@ public:
     CORVANE_PUBLISHED(bool, signingOut)
     CORVANE_PUBLISHED(std::optional<QString>, signOutError)
 
-    CORVANE_PUBLISHED(HistoryRange, historyRange)
-    CORVANE_PUBLISHED(HistoryMetric, historyMetric)
-    CORVANE_PUBLISHED(std::set<QString>, hiddenGroups)
-    CORVANE_PUBLISHED(std::optional<UsageGrouping>, historyGroupingValue)
-
 public:
     // The account's usage and AI spend, written only by the model.
     const UsageState& usageState() const { return usage_; }
@@ -364,11 +361,6 @@ public:
     CORVANE_PUBLISHED(std::optional<SearchShortcut>, searchShortcut)
     CORVANE_PUBLISHED(bool, searchAvailable)
     CORVANE_PUBLISHED(bool, glassEnabled)
-
-public:
-    UsageGrouping historyGrouping() const {
-        return historyGroupingValue_.value_or(UsageGrouping::model());
-    }
 
 private:
     // Assigns a published value, runs its observer and announces it.
@@ -492,7 +484,6 @@ private:
     // Usage and ranges.
     std::optional<HarnessLayout> heldHarnessLayout_;
     std::map<QString, std::optional<HarnessLayout>> layouts_;
-    bool pickedRange_ = false;
     std::map<Key, int> snapshotWindows_;
     QDateTime launchedAt_;
 
@@ -556,6 +547,7 @@ private:
     template <typename Services> void shareWithEngine(Services& s);
     // The menu sign-in's background agent: queued as it is, under the policy of this moment.
     void queueBackgroundAgent();
+    std::unique_ptr<HistorySelection> selection_;
     std::unique_ptr<PanelState> panel_;
     std::unique_ptr<Workloads> workloads_;
     std::unique_ptr<ModelCatalogs> modelCatalogs_;

@@ -55,7 +55,7 @@ std::optional<UsageHistory> Companion::history(const HistoryRange& range) {
 }
 
 std::optional<AISpend::Source> Companion::directSpend(const QString& harness) {
-    for (const AISpend::Source& source : outsideSources(historyRange_))
+    for (const AISpend::Source& source : outsideSources(selection_->historyRange()))
         if (source.isDirect() && source.id == harness)
             return source;
     return std::nullopt;
@@ -91,7 +91,7 @@ std::optional<Harness> Companion::claudeDesktopHarness() const {
 std::optional<QString> Companion::restKeyHint(const AISpend::Source& source) const {
     if (source.amount < 0.005)
         return std::nullopt;
-    auto totals = usage_.keyTotals.find(keyOf(historyRange_));
+    auto totals = usage_.keyTotals.find(keyOf(selection_->historyRange()));
     if (totals == usage_.keyTotals.end())
         return std::nullopt;
     std::optional<QString> best;

@@ -63,11 +63,11 @@ std::vector<UsageGrouping> Companion::groupings(const HistoryRange& range) {
     for (const UsageGrouping& grouping : candidates)
         if (showsGrouping(grouping, range))
             offered.push_back(grouping);
-    return UsageGrouping::entries(offered, historyMetric_);
+    return UsageGrouping::entries(offered, selection_->historyMetric());
 }
 
 UsageGrouping Companion::chartGrouping(const HistoryRange& range) {
-    const UsageGrouping chosen = historyGrouping();
+    const UsageGrouping chosen = selection_->historyGrouping();
     if (chosen.which() == UsageGrouping::Case::tag && !UsageGrouping::isListed(chosen.tagKey()))
         return UsageGrouping::model();
     if (chosen == UsageGrouping::harness())
@@ -79,30 +79,30 @@ UsageGrouping Companion::chartGrouping(const HistoryRange& range) {
 }
 
 HistoryMetric Companion::chartMetric(const HistoryRange& range) {
-    return chartGrouping(range).tokensAvailable() ? historyMetric_ : HistoryMetric::cost;
+    return chartGrouping(range).tokensAvailable() ? selection_->historyMetric()
+                                                  : HistoryMetric::cost;
 }
 
 void Companion::selectGrouping(const UsageGrouping& grouping) {
     if (panel_->extensionMode() == QStringLiteral("groupby"))
         panel_->setExtensionMode(std::nullopt);
-    if (grouping == historyGrouping())
+    if (grouping == selection_->historyGrouping())
         return;
-    publish(Field::historyGrouping, historyGroupingValue_, std::optional<UsageGrouping>(grouping));
+    selection_->setHistoryGrouping(grouping);
     if (!grouping.tokensAvailable())
-        publish(Field::historyMetric, historyMetric_, HistoryMetric::cost);
+        selection_->setHistoryMetric(HistoryMetric::cost);
     if (!isPreview_)
         services_.telemetry->count(QStringLiteral("grouping_selected"));
-    loadGroupingReads(historyRange_, false);
+    loadGroupingReads(selection_->historyRange(), false);
 }
 
 void Companion::selectMetric(HistoryMetric metric) {
-    if (metric == historyMetric_)
+    if (metric == selection_->historyMetric())
         return;
-    publish(Field::historyMetric, historyMetric_, metric);
-    if (metric == HistoryMetric::tokens && !historyGrouping().tokensAvailable()) {
-        publish(Field::historyGrouping, historyGroupingValue_,
-                std::optional<UsageGrouping>(UsageGrouping::model()));
-        loadGroupingReads(historyRange_, false);
+    selection_->setHistoryMetric(metric);
+    if (metric == HistoryMetric::tokens && !selection_->historyGrouping().tokensAvailable()) {
+        selection_->setHistoryGrouping(UsageGrouping::model());
+        loadGroupingReads(selection_->historyRange(), false);
     }
 }
 
@@ -113,10 +113,7 @@ void Companion::openGroupBy() {
 }
 
 void Companion::toggleGroup(const QString& id) {
-    update(Field::hiddenGroups, hiddenGroups_, [&](auto& set) {
-        if (!set.erase(id))
-            set.insert(id);
-    });
+    selection_->toggleGroup(id);
 }
 
 Companion::ChartData Companion::chartData(const HistoryRange& range) {
@@ -188,7 +185,7 @@ Companion::ChartData Companion::chartData(const HistoryRange& range) {
 }
 
 void Companion::retryChart() {
-    const HistoryRange range = historyRange_;
+    const HistoryRange range = selection_->historyRange();
     const UsageGrouping grouping = chartGrouping(range);
     switch (grouping.which()) {
     case UsageGrouping::Case::model:

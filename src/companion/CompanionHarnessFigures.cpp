@@ -55,9 +55,9 @@ std::vector<Harness> Companion::listedHarnesses() const {
 }
 
 std::optional<double> Companion::harnessSpend(const QString& harness) const {
-    const Key k = keyOf(historyRange_);
+    const Key k = keyOf(selection_->historyRange());
     const Usage* hu = inRange(usage_.harnessUsage, usage_.rangeHarnessUsage, k, harness);
-    const Usage* rangeUsage = usage(historyRange_);
+    const Usage* rangeUsage = usage(selection_->historyRange());
     bool preferBilled =
         rangeUsage ? rangeUsage->summary.prefersBilled() : (hu && hu->summary.prefersBilled());
     std::optional<double> s = hu ? hu->spend(preferBilled) : std::nullopt;
@@ -85,7 +85,7 @@ std::optional<double> Companion::harnessSpend(const QString& harness) const {
 }
 
 std::optional<double> Companion::harnessTokens(const QString& harness) const {
-    const Key k = keyOf(historyRange_);
+    const Key k = keyOf(selection_->historyRange());
     const Usage* hu = inRange(usage_.harnessUsage, usage_.rangeHarnessUsage, k, harness);
     if (auto totals = usage_.harnessTotals.find(k);
         totals != usage_.harnessTotals.end() && (!usage_.staleHarnessTotals.count(k) || !hu)) {
@@ -95,7 +95,7 @@ std::optional<double> Companion::harnessTokens(const QString& harness) const {
         return valueOf(row->second.totalTokens);
     }
     if (isPreview_ && k != 1) {
-        const Usage* rangeUsage = usage(historyRange_);
+        const Usage* rangeUsage = usage(selection_->historyRange());
         auto today = usage_.usage ? usage_.usage->spend() : std::nullopt;
         auto range = rangeUsage ? rangeUsage->spend() : std::nullopt;
         if (today && *today > 0 && range) {
@@ -111,18 +111,18 @@ std::optional<double> Companion::harnessTokens(const QString& harness) const {
 
 std::optional<std::pair<Usage, HistoryRange>>
 Companion::harnessCardUsage(const QString& harness) const {
-    const Key k = keyOf(historyRange_);
+    const Key k = keyOf(selection_->historyRange());
     if (k != 1)
         if (auto r = usage_.rangeHarnessUsage.find(k); r != usage_.rangeHarnessUsage.end())
             if (const Usage* u = find(r->second, harness))
-                return std::pair{*u, historyRange_};
+                return std::pair{*u, selection_->historyRange()};
     if (const Usage* u = find(usage_.harnessUsage, harness))
         return std::pair{*u, HistoryRange::today()};
     return std::nullopt;
 }
 
 std::optional<QString> Companion::harnessCardError(const QString& harness) const {
-    const QString key = UsageState::usageKey(harness, keyOf(historyRange_));
+    const QString key = UsageState::usageKey(harness, keyOf(selection_->historyRange()));
     if (usage_.loadingUsage.count(key))
         return std::nullopt;
     auto it = usage_.usageErrors.find(key);

@@ -8,7 +8,7 @@
 // their places while a newly chosen range loads.
 
 void Companion::rowsChanged() const {
-    const Key key = keyOf(historyRange_);
+    const Key key = keyOf(selection_->historyRange());
     if (rowsMemo_ && rowsMemo_->generation == generation_ && rowsMemo_->key == key &&
         rowsMemo_->staleTotals == usage_.staleHarnessTotals &&
         rowsMemo_->held == heldHarnessLayout_)
@@ -61,8 +61,8 @@ bool Companion::harnessesLoading() {
         return *memo->loading;
     bool loading = false;
     if (isConnected()) {
-        loading = spendLoading(historyRange_);
-        const Key key = keyOf(historyRange_);
+        loading = spendLoading(selection_->historyRange());
+        const Key key = keyOf(selection_->historyRange());
         for (const Harness& h : listedHarnesses()) {
             if (loading)
                 break;
@@ -97,7 +97,7 @@ std::optional<Companion::HarnessSplit> Companion::harnessSplit() {
 std::optional<HarnessLayout> Companion::loadingLayout() {
     if (heldHarnessLayout_)
         return heldHarnessLayout_;
-    return savedHarnessLayout(keyOf(historyRange_));
+    return savedHarnessLayout(keyOf(selection_->historyRange()));
 }
 
 namespace {

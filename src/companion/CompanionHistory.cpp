@@ -14,11 +14,11 @@ void Companion::openRangePicker() {
 void Companion::selectRange(const HistoryRange& range) {
     if (panel_->extensionMode() == QStringLiteral("range"))
         panel_->setExtensionMode(std::nullopt);
-    if (range == historyRange_)
+    if (range == selection_->historyRange())
         return;
-    pickedRange_ = true;
+    selection_->setPickedRange(true);
     heldHarnessLayout_ = spendLayout();
-    publish(Field::historyRange, historyRange_, range);
+    selection_->setHistoryRange(range);
     if (isPreview_) {
         loadPreviewRange(range);
     } else {
@@ -28,7 +28,7 @@ void Companion::selectRange(const HistoryRange& range) {
             if (range.endsToday(now(), calendar())) {
                 loadWindow(key);
             } else {
-                loadRange(historyRange_, false);
+                loadRange(selection_->historyRange(), false);
                 loadSideData();
             }
         }
@@ -41,7 +41,7 @@ void Companion::selectRange(const HistoryRange& range) {
 
 void Companion::loadWindow(Key days) {
     if (refreshLoop_->snapshotUnsupported() || !isConnected()) {
-        loadRange(historyRange_, false);
+        loadRange(selection_->historyRange(), false);
         loadSideData();
         return;
     }
@@ -53,8 +53,8 @@ void Companion::loadWindow(Key days) {
         secondsSince(last == usage_.lastRangeLoad.end() ? QDateTime() : last->second) <
             RefreshSchedule::aiSpend();
     if (usage_.loadingRange.count(days) || fresh) {
-        if (keyOf(historyRange_) == days)
-            loadHarnessReads(historyRange_);
+        if (keyOf(selection_->historyRange()) == days)
+            loadHarnessReads(selection_->historyRange());
         return;
     }
     windowRead(days, harnessActions_->revision(),
@@ -76,7 +76,7 @@ QCoro::Task<void> Companion::windowRead(Key days, int revision, std::shared_ptr<
     if (error) {
         if (CLIGateway::isOutdated(error)) {
             refreshLoop_->setSnapshotUnsupported();
-            loadRange(historyRange_, false);
+            loadRange(selection_->historyRange(), false);
             loadSideData();
         } else if (harnessActions_->revision() == revision && !worker->isCancelled()) {
             announce(usage_.failRange(days));
@@ -94,7 +94,7 @@ void Companion::prefetchRange(const HistoryRange& range) {
     if (prefetch_) {
         prefetch_->work.cancel();
         const Key old = prefetch_->key;
-        if (old != key && old != keyOf(historyRange_)) {
+        if (old != key && old != keyOf(selection_->historyRange())) {
             const QString oldKey = QString::number(old);
             const QString tags = QStringLiteral("tag:") + oldKey + QLatin1Char('|');
             gateway_->cancelReaders([&](const QString& reader) {

@@ -28,7 +28,7 @@ std::optional<HarnessLayout> Companion::savedHarnessLayout(Key days) {
 }
 
 void Companion::rememberHarnessLayout() {
-    const HistoryRange range = historyRange_;
+    const HistoryRange range = selection_->historyRange();
     const Key key = keyOf(range);
     if (isConnected()) {
         if (spendLoading(range))

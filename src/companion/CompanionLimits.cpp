@@ -30,8 +30,8 @@ std::optional<AISpend::Progress> Companion::effectiveLimit() const {
 }
 
 std::optional<AISpend::Progress> Companion::rangeLimit() const {
-    return SpendLimits::rangeLimit(historyRange_, usage_.usage, usage_.rangeUsage, spend_.aiSpend,
-                                   spend_.rangeSpend, now(), calendar());
+    return SpendLimits::rangeLimit(selection_->historyRange(), usage_.usage, usage_.rangeUsage,
+                                   spend_.aiSpend, spend_.rangeSpend, now(), calendar());
 }
 
 QString Companion::paceKey(const HistoryRange& range) const {

@@ -48,8 +48,6 @@ Companion::Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot,
     isPreview_ = true;
     // The starting values of a real model; the settings are read, never written.
     launchedAt_ = now();
-    historyRange_ = HistoryRange::today();
-    historyMetric_ = HistoryMetric::cost;
     readSettings();
     makeSubModels();
     aiSpendWorker_ = std::make_shared<CLIWorker>();
@@ -63,7 +61,7 @@ Companion::Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot,
     modelCatalogs_->preset(snapshot.modelChoices);
     publish(Field::aiSpend, spend_.aiSpend, snapshot.aiSpend);
     publish(Field::rangeUsage, usage_.rangeUsage, snapshot.rangeUsage);
-    publish(Field::historyRange, historyRange_, HistoryRange::week());
+    selection_->setHistoryRange(HistoryRange::week());
 }
 
 void Companion::loadPreviewRange(const HistoryRange& range) {

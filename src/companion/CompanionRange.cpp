@@ -19,9 +19,9 @@ void Companion::decideDefaultRange(const std::optional<Usage>& month,
         publish(Field::defaultRangeDecided, usage_.defaultRangeDecided, true);
         return;
     }
-    if (!pickedRange_ &&
+    if (!selection_->pickedRange() &&
         HistoryRange::initial(UsageHistory::historyDays(*month)) == HistoryRange::week()) {
-        publish(Field::historyRange, historyRange_, HistoryRange::week());
+        selection_->setHistoryRange(HistoryRange::week());
         if (!isPreview_) {
             loadRangeSpend(HistoryRange::week());
             loadGroupingReads(HistoryRange::week(), false);
@@ -31,7 +31,7 @@ void Companion::decideDefaultRange(const std::optional<Usage>& month,
 }
 
 void Companion::chooseDefaultRange() {
-    if (usage_.checkedDefaultRange || pickedRange_ || isPreview_ || !isConnected())
+    if (usage_.checkedDefaultRange || selection_->pickedRange() || isPreview_ || !isConnected())
         return;
     usage_.checkedDefaultRange = true;
     auto month = gateway_->newReader(QStringLiteral("range-default"));
@@ -71,9 +71,9 @@ QCoro::Task<void> Companion::defaultRangeProbe(std::shared_ptr<CLIWorker> monthW
         announce(usage_.storeRange(30, *month, now()));
         if (week && weekKey != 1)
             announce(usage_.storeRange(weekKey, *week, now()));
-        if (!pickedRange_ &&
+        if (!selection_->pickedRange() &&
             HistoryRange::initial(UsageHistory::historyDays(*month)) == HistoryRange::week()) {
-            publish(Field::historyRange, historyRange_, HistoryRange::week());
+            selection_->setHistoryRange(HistoryRange::week());
             loadSideData();
         }
         publish(Field::defaultRangeDecided, usage_.defaultRangeDecided, true);
@@ -83,7 +83,7 @@ QCoro::Task<void> Companion::defaultRangeProbe(std::shared_ptr<CLIWorker> monthW
 }
 
 void Companion::loadRange(std::optional<HistoryRange> range, bool force) {
-    HistoryRange r = range.value_or(historyRange_);
+    HistoryRange r = range.value_or(selection_->historyRange());
     Key k = keyOf(r);
     if (k == 1 || isPreview_ || !isConnected() || usage_.loadingRange.count(k))
         return;
@@ -146,8 +146,8 @@ void Companion::loadSideData() {
     rollOverDay();
     loadAISpend();
     std::vector<HistoryRange> ranges{HistoryRange::today()};
-    if (keyOf(historyRange_) != 1)
-        ranges.push_back(historyRange_);
+    if (keyOf(selection_->historyRange()) != 1)
+        ranges.push_back(selection_->historyRange());
     for (const HistoryRange& r : ranges)
         loadHarnessReads(r);
     loadSpendSideData();
@@ -167,9 +167,9 @@ void Companion::loadReadsBesideSnapshot(bool force) {
     if (!isConnected() || isPreview_)
         return;
     loadAISpend();
-    if (!historyRange_.endsToday(now(), calendar())) {
-        loadRange(historyRange_, force);
-        loadHarnessReads(historyRange_);
+    if (!selection_->historyRange().endsToday(now(), calendar())) {
+        loadRange(selection_->historyRange(), force);
+        loadHarnessReads(selection_->historyRange());
     }
     loadSpendSideData();
 }

@@ -52,7 +52,7 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
     bool probing = false;
     if (!windows) {
         loadReadsBesideSnapshot(true);
-        probing = !usage_.checkedDefaultRange && !pickedRange_;
+        probing = !usage_.checkedDefaultRange && !selection_->pickedRange();
     }
 
     const QDateTime moment = now();
@@ -65,8 +65,8 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
         W = *windows;
     } else {
         W.insert(1);
-        if (historyRange_.endsToday(moment, days))
-            W.insert(historyRange_.key(moment, days));
+        if (selection_->historyRange().endsToday(moment, days))
+            W.insert(selection_->historyRange().key(moment, days));
         if (probing)
             W.insert(week);
         for (Key k : {week, month}) {

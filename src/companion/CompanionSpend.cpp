@@ -49,7 +49,7 @@ void Companion::loadAISpend() {
     const QDateTime stamp = now();
     spend_.lastAISpend = stamp;
     spend_.loadingBaseSpend = true;
-    loadRangeSpend(historyRange_);
+    loadRangeSpend(selection_->historyRange());
     // Each base read has a worker of its own: a forced read may start while an older one still
     // runs, and the older one's result is dropped by its stamp anyway.
     if (aiSpendWorker_)
@@ -96,7 +96,7 @@ QCoro::Task<void> Companion::baseSpendRead(QDateTime stamp, std::shared_ptr<CLIW
         publish(Field::aiSpendUnsupported, spend_.aiSpendUnsupported, unsupported);
     rememberHarnessLayout();
 
-    HistoryRange next = spend_.pendingRefine.value_or(historyRange_);
+    HistoryRange next = spend_.pendingRefine.value_or(selection_->historyRange());
     spend_.pendingRefine.reset();
     loadRangeSpend(next);
 }

@@ -31,7 +31,7 @@ Companion::SpendRows Companion::spendRows() {
         displayed.insert(h.harness);
 
     std::vector<AISpend::Source> candidates;
-    for (const AISpend::Source& source : outsideSources(historyRange_)) {
+    for (const AISpend::Source& source : outsideSources(selection_->historyRange())) {
         if (source.isDirect() && displayed.contains(source.id))
             continue; // already counted in that harness's row spend
         if (source.isHarnessLike() || source.amount >= listedSpend)
@@ -107,7 +107,7 @@ std::optional<AISpend::Source> Companion::corvaneRest() {
     if (memo->rest)
         return *memo->rest;
     std::optional<AISpend::Source> result;
-    const Usage* u = usage(historyRange_);
+    const Usage* u = usage(selection_->historyRange());
     if (u && !harnessesLoading()) {
         double spent = 0, tokens = 0;
         for (const Harness& h : displayHarnesses()) {
@@ -137,7 +137,7 @@ std::vector<AISpend::Source::Part> Companion::restModels(const Usage& usage, dou
         for (const Usage::ModelSpend& model : *usage.models)
             if (auto cost = valueOf(model.costUsd(billed)); model.id && cost)
                 unattributed[*model.id] += *cost;
-    const Key key = keyOf(historyRange_);
+    const Key key = keyOf(selection_->historyRange());
     for (const Harness& h : displayHarnesses()) {
         const Usage* own = nullptr;
         if (key == 1) {
@@ -198,6 +198,6 @@ HarnessLayout Companion::spendLayout() {
 }
 
 std::vector<UsageHistory::Group> Companion::chartGroups() {
-    auto built = history(historyRange_);
+    auto built = history(selection_->historyRange());
     return built ? built->groups : std::vector<UsageHistory::Group>{};
 }

@@ -37,8 +37,6 @@ Companion::~Companion() {
 void Companion::startUp() {
     // 1. Starting values.
     launchedAt_ = now();
-    historyRange_ = HistoryRange::today();
-    historyMetric_ = HistoryMetric::cost;
     readSettings();
     snapshotDirectory_ = AppFiles::directory(services_.home, *services_.environment);
     makeSubModels();
@@ -98,6 +96,7 @@ void Companion::startUp() {
 
 // The sub-models, each before the ones that write to it.
 void Companion::makeSubModels() {
+    selection_ = std::make_unique<HistorySelection>();
     makeGateway();
     panel_ = std::make_unique<PanelState>();
     makeRefreshLoop();
@@ -113,6 +112,7 @@ void Companion::makeSubModels() {
     };
     connect(this, &Companion::changed, this, bump);
     connect(gateway_.get(), &CLIGateway::changed, this, bump);
+    connect(selection_.get(), &HistorySelection::changed, this, bump);
     connect(panel_.get(), &PanelState::changed, this, bump);
     connect(refreshLoop_.get(), &RefreshLoop::changed, this, bump);
     connect(workloads_.get(), &Workloads::changed, this, bump);

@@ -67,7 +67,7 @@ std::vector<Harness> Companion::displayHarnesses() const {
 }
 
 bool Companion::rangeSettled() const {
-    return isPreview_ || pickedRange_ || usage_.defaultRangeDecided || !isConnected();
+    return isPreview_ || selection_->pickedRange() || usage_.defaultRangeDecided || !isConnected();
 }
 
 bool Companion::useLiquidGlass() const {
@@ -87,7 +87,7 @@ double Companion::secondsSince(const QDateTime& then) const {
 }
 
 void Companion::setHistoryRange(const HistoryRange& range) {
-    publish(Field::historyRange, historyRange_, range);
+    selection_->setHistoryRange(range);
 }
 
 Companion::Key Companion::keyOf(const HistoryRange& range) const {

@@ -160,7 +160,7 @@ QCoro::Task<void> Companion::harnessUsageRead(QString harness, Key key, QString 
 }
 
 void Companion::loadKeyTotals() {
-    const HistoryRange range = historyRange_;
+    const HistoryRange range = selection_->historyRange();
     const Key key = keyOf(range);
     if (isPreview_ || !isConnected() || usage_.loadingKeyTotals.count(key))
         return;
@@ -201,14 +201,14 @@ void Companion::loadGroupingReads(const HistoryRange& range, bool prefetch) {
     if (isPreview_ || !isConnected())
         return;
     loadTagKeys(range);
-    const UsageGrouping grouping = historyGrouping();
+    const UsageGrouping grouping = selection_->historyGrouping();
     if (grouping.which() == UsageGrouping::Case::tag)
         loadTagSpend(grouping.tagKey(), range, false);
     if (grouping == UsageGrouping::harness() || grouping == UsageGrouping::product()) {
         const Key key = keyOf(range);
         if (usage_.harnessGroupUsage.count(key) || usage_.harnessTotalsUnsupported)
             return;
-        if (!prefetch && key != keyOf(historyRange_))
+        if (!prefetch && key != keyOf(selection_->historyRange()))
             return;
         loadHarnessTotals(range);
     }
@@ -216,7 +216,7 @@ void Companion::loadGroupingReads(const HistoryRange& range, bool prefetch) {
 
 void Companion::loadSpendSideData() {
     loadGroupingReads(HistoryRange::today(), false);
-    if (keyOf(historyRange_) != 1)
-        loadGroupingReads(historyRange_, false);
-    loadModelSpend(historyRange_, std::nullopt);
+    if (keyOf(selection_->historyRange()) != 1)
+        loadGroupingReads(selection_->historyRange(), false);
+    loadModelSpend(selection_->historyRange(), std::nullopt);
 }

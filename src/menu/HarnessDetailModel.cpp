@@ -33,7 +33,7 @@ QVariantMap HarnessDetailModel::build(Companion& c) {
     HarnessDetail::Input in;
     in.id = harness_;
     in.rowName = harness->rowName();
-    in.range = c.historyRange();
+    in.range = c.selection().historyRange();
     in.cardUsage = c.harnessCardUsage(harness_);
     in.cardUsageIsCurrent = in.cardUsage && in.cardUsage->second.key() == in.range.key();
     in.cardLoading = c.harnessCardLoading(harness_);
@@ -43,7 +43,7 @@ QVariantMap HarnessDetailModel::build(Companion& c) {
     if (const Usage* usage = c.usage(in.range))
         in.spendBasis = usage->summary.prefersBilled();
     in.rowSpend = c.rowSpend(harness_);
-    in.metric = c.historyMetric();
+    in.metric = c.selection().historyMetric();
     in.chartGroups = c.chartGroups();
     in.now = ViewEnvironment::current().clock->now();
     const HarnessDetail d = HarnessDetail::make(in);

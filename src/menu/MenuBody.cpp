@@ -164,6 +164,7 @@ void MenuBody::setPanel(MenuPanelModel* panel) {
     if (Companion* old = companion()) {
         disconnect(old, nullptr, this, nullptr);
         disconnect(&old->gateway(), nullptr, this, nullptr);
+        disconnect(&old->selection(), nullptr, this, nullptr);
         disconnect(&old->panel(), nullptr, this, nullptr);
         disconnect(&old->refreshLoop(), nullptr, this, nullptr);
         disconnect(&old->menuSignIn(), nullptr, this, nullptr);
@@ -174,6 +175,7 @@ void MenuBody::setPanel(MenuPanelModel* panel) {
     if (Companion* c = companion()) {
         connect(c, &Companion::changed, this, &MenuBody::schedule);
         connect(&c->gateway(), &CLIGateway::changed, this, &MenuBody::schedule);
+        connect(&c->selection(), &HistorySelection::changed, this, &MenuBody::schedule);
         connect(&c->panel(), &PanelState::changed, this, &MenuBody::schedule);
         connect(&c->refreshLoop(), &RefreshLoop::changed, this, &MenuBody::schedule);
         connect(&c->menuSignIn(), &MenuSignIn::changed, this, &MenuBody::schedule);

@@ -88,7 +88,7 @@ void SourceDetail::read() {
     in.source = *row->source();
     sourceID_ = in.source.id;
     in.chartGroups = body_->state().chartGroups;
-    const HistoryRange range = companion->historyRange();
+    const HistoryRange range = companion->selection().historyRange();
     in.spendLoading = companion->spendLoading(range);
     in.now = ViewEnvironment::current().clock->now();
     in.window = range.windowLabel(in.now);

@@ -78,7 +78,7 @@ TEST_F(MenuBarTest, EveryChangeRunsOneUpdateAndMayReplaceTheOpenPanel) {
     };
 
     int before = bar.statusUpdates();
-    companion.setHistoryRange(companion.historyRange()); // an equal value still counts
+    companion.setHistoryRange(companion.selection().historyRange()); // an equal value still counts
     EXPECT_EQ(bar.statusUpdates(), before + 1);
     EXPECT_EQ(placements, 0) << "nothing changed in size";
 

@@ -23,7 +23,7 @@ struct ChartsOnCompanion : ::testing::Test {
         companion = std::make_unique<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
     }
     std::vector<QString> weekDays() const {
-        const QSet<QString> days = companion->historyRange().dates();
+        const QSet<QString> days = companion->selection().historyRange().dates();
         std::vector<QString> sorted(days.begin(), days.end());
         std::sort(sorted.begin(), sorted.end());
         return sorted;
@@ -58,13 +58,13 @@ TEST_F(ChartsOnCompanion, TheSectionsChartTakesTheCompanionsBudgetAndHiddenLines
     HistoryLegend shared;
     shared.setCompanion(companion.get());
     shared.toggle("b");
-    EXPECT_EQ(companion->hiddenGroups(), std::set<QString>{"b"});
+    EXPECT_EQ(companion->selection().hiddenGroups(), std::set<QString>{"b"});
     EXPECT_EQ(line.prepared().visible.size(), 1u);
     HistoryLegend local;
     local.setCompanion(companion.get());
     local.setHidden(&own);
     local.toggle("a");
-    EXPECT_EQ(companion->hiddenGroups(), std::set<QString>{"b"});
+    EXPECT_EQ(companion->selection().hiddenGroups(), std::set<QString>{"b"});
     EXPECT_EQ(own.value().toStringList(), QStringList{"a"});
     EXPECT_EQ(agent.prepared().visible.size(), 1u);
     EXPECT_EQ(agent.prepared().visible[0].id, "b");
@@ -95,7 +95,7 @@ TEST_F(ChartsOnCompanion, TheSectionsChartShowsTheWindowOfTheSection) {
     // A model change that leaves the chart as it was announces nothing; a new window does.
     int announced = 0;
     QObject::connect(&chart, &HistorySectionChart::historyChanged, [&] { ++announced; });
-    companion->selectGrouping(companion->chartGrouping(companion->historyRange()));
+    companion->selectGrouping(companion->chartGrouping(companion->selection().historyRange()));
     EXPECT_EQ(announced, 0);
     companion->setHistoryRange(HistoryRange::today());
     EXPECT_GE(announced, 1);

@@ -113,7 +113,7 @@ TEST_F(RangePickerGuiTest, AReadyMadeRangeOrReturnAfterTwoClicksSelectsAndCloses
 
     click(item(shown, "text", "Last 3 days"));
     EXPECT_FALSE(companion->panel().extensionMode());
-    EXPECT_EQ(companion->historyRange(), HistoryRange::recent(3));
+    EXPECT_EQ(companion->selection().historyRange(), HistoryRange::recent(3));
     EXPECT_FALSE(card());
 
     // Open again: the last 3 days are marked; two clicks pick 3 to 9 March and Return applies.
@@ -131,7 +131,8 @@ TEST_F(RangePickerGuiTest, AReadyMadeRangeOrReturnAfterTwoClicksSelectsAndCloses
     }
     settle();
     EXPECT_FALSE(companion->panel().extensionMode());
-    EXPECT_EQ(companion->historyRange(), HistoryRange::customKeys("2026-03-03", "2026-03-09"));
+    EXPECT_EQ(companion->selection().historyRange(),
+              HistoryRange::customKeys("2026-03-03", "2026-03-09"));
 }
 
 TEST(RangeDayMark, TheBandIsOneEvenShapeRoundedOnlyWhereTold) {

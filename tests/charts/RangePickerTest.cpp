@@ -82,7 +82,7 @@ TEST_F(RangePickerTest, TheSelectionReloadsOnShowingReopeningAndARangeChange) {
 
 TEST_F(RangePickerTest, PointingAndClickingLoadAheadWithoutSelecting) {
     picker.setCompanion(companion.get());
-    const HistoryRange shown = companion->historyRange();
+    const HistoryRange shown = companion->selection().historyRange();
     ASSERT_FALSE(shown.isCustom());
     const HistoryRange quarter = HistoryRange::recentMonths(3);
     ASSERT_FALSE(loaded(quarter));
@@ -95,7 +95,7 @@ TEST_F(RangePickerTest, PointingAndClickingLoadAheadWithoutSelecting) {
     EXPECT_TRUE(loaded(picked));
     picker.pick("2026-03-21"); // tomorrow: ignored
     EXPECT_EQ(*picker.state()->range(), picked);
-    EXPECT_EQ(companion->historyRange(), shown);
+    EXPECT_EQ(companion->selection().historyRange(), shown);
 
     // Pointing at the range in effect loads nothing.
     const HistoryRange fourteen = HistoryRange::recent(14);
@@ -108,14 +108,15 @@ TEST_F(RangePickerTest, PointingAndClickingLoadAheadWithoutSelecting) {
 TEST_F(RangePickerTest, AChoiceClosesTheCardBeforeTheCompanionTakesIt) {
     picker.setCompanion(companion.get());
     std::vector<std::optional<QString>> modeAtChange;
-    QObject::connect(companion.get(), &Companion::changed, [&](Companion::Field field) {
-        if (field == Companion::Field::historyRange)
-            modeAtChange.push_back(companion->panel().extensionMode());
-    });
+    QObject::connect(&companion->selection(), &HistorySelection::changed,
+                     [&](HistorySelection::Field field) {
+                         if (field == HistorySelection::Field::historyRange)
+                             modeAtChange.push_back(companion->panel().extensionMode());
+                     });
 
     companion->openRangePicker();
     picker.chooseShortcut(HistoryRange::recent(30).id());
-    EXPECT_EQ(companion->historyRange(), HistoryRange::recent(30));
+    EXPECT_EQ(companion->selection().historyRange(), HistoryRange::recent(30));
     EXPECT_EQ(modeAtChange, (std::vector<std::optional<QString>>{std::nullopt}));
 
     // With a preset in effect nothing is picked, and applying does nothing.
@@ -127,7 +128,8 @@ TEST_F(RangePickerTest, AChoiceClosesTheCardBeforeTheCompanionTakesIt) {
     picker.pick("2026-02-27");
     picker.pick("2026-03-04");
     picker.apply();
-    EXPECT_EQ(companion->historyRange(), HistoryRange::customKeys("2026-02-27", "2026-03-04"));
+    EXPECT_EQ(companion->selection().historyRange(),
+              HistoryRange::customKeys("2026-02-27", "2026-03-04"));
     EXPECT_EQ(modeAtChange, (std::vector<std::optional<QString>>{std::nullopt}));
     // The chosen range is now the one shown when the card opens again.
     companion->openRangePicker();

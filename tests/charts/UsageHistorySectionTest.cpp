@@ -84,7 +84,8 @@ TEST_F(Section, ResetsOnRangeMetricAndGroupingChanges) {
     // The grouping folds both.
     raiseFlags();
     companion->selectGrouping(UsageGrouping::product());
-    ASSERT_EQ(companion->chartGrouping(companion->historyRange()), UsageGrouping::product());
+    ASSERT_EQ(companion->chartGrouping(companion->selection().historyRange()),
+              UsageGrouping::product());
     EXPECT_FALSE(flag(section.other()));
     EXPECT_FALSE(flag(section.reveal()));
 
@@ -133,10 +134,10 @@ TEST_F(Section, RangePills) {
     EXPECT_EQ(section.rangeSelection(), custom.id());
     section.chooseRange(custom.id());
     EXPECT_EQ(companion->panel().extensionMode(), QStringLiteral("range"));
-    EXPECT_EQ(companion->historyRange(), custom);
+    EXPECT_EQ(companion->selection().historyRange(), custom);
 
     section.chooseRange(HistoryRange::month().id());
-    EXPECT_EQ(companion->historyRange(), HistoryRange::month());
+    EXPECT_EQ(companion->selection().historyRange(), HistoryRange::month());
     EXPECT_EQ(companion->panel().extensionMode(), std::nullopt);
 }
 

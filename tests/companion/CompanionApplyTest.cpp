@@ -172,8 +172,8 @@ TEST_F(CompanionApplyTest, SettingsStartFromTheirDefaultsAndWriteBack) {
     EXPECT_TRUE(model.telemetryEnabled());
     EXPECT_FALSE(model.searchEnabled());
     EXPECT_TRUE(model.glassEnabled());
-    EXPECT_EQ(model.historyRange(), HistoryRange::today());
-    EXPECT_EQ(model.historyMetric(), HistoryMetric::cost);
+    EXPECT_EQ(model.selection().historyRange(), HistoryRange::today());
+    EXPECT_EQ(model.selection().historyMetric(), HistoryMetric::cost);
     EXPECT_EQ(model.workloads().modelPickerTab(), ModelPickerTab::workloads);
 
     // Every assignment is announced, also of the value already held.

@@ -11,8 +11,7 @@ struct CompanionUsageTestAccess {
                  [&](auto& map) { map.insert_or_assign(k, read); });
     }
     static void setGrouping(Companion& c, UsageGrouping g) {
-        c.publish(Companion::Field::historyGrouping, c.historyGroupingValue_,
-                  std::optional<UsageGrouping>(g));
+        c.selection().setHistoryGrouping(std::move(g));
     }
     static std::vector<QString> memoKeys(const Companion& c) {
         std::vector<QString> keys;
@@ -143,14 +142,15 @@ TEST_F(CompanionChartsTest, GroupingsOfferedPerMetricAndUnlistedTagFallsBackToMo
     EXPECT_EQ(c.chartGrouping(today), UsageGrouping::tag("team"));
     Access::setTagKeys(c, 1, GroupingRead<std::vector<QString>>::loaded({"env"}));
     EXPECT_EQ(c.chartGrouping(today), UsageGrouping::model());
-    EXPECT_EQ(c.historyGrouping(), UsageGrouping::tag("team")); // the choice itself stays
+    EXPECT_EQ(c.selection().historyGrouping(),
+              UsageGrouping::tag("team")); // the choice itself stays
 
     // Choosing product resets the metric to cost; choosing tokens then goes back to model.
     c.selectGrouping(UsageGrouping::product());
-    EXPECT_EQ(c.historyMetric(), HistoryMetric::cost);
+    EXPECT_EQ(c.selection().historyMetric(), HistoryMetric::cost);
     EXPECT_EQ(telemetry.countOf("count", "grouping_selected"), 1);
     c.selectMetric(HistoryMetric::tokens);
-    EXPECT_EQ(c.historyGrouping(), UsageGrouping::model());
+    EXPECT_EQ(c.selection().historyGrouping(), UsageGrouping::model());
     EXPECT_EQ(telemetry.countOf("count", "grouping_selected"), 1);
 }
 
@@ -190,7 +190,7 @@ TEST_F(CompanionChartsTest, FailedRangeShowsFailedStateAndRetryForcesTheRead) {
 
 TEST_F(CompanionChartsTest, HoverPrefetchRunsOnlyTheLastAfterADelay) {
     Companion& c = connected();
-    const HistoryRange shown = c.historyRange();
+    const HistoryRange shown = c.selection().historyRange();
     const std::vector<HistoryRange> ranges = {HistoryRange::customKeys("2024-12-01", "2024-12-03"),
                                               HistoryRange::customKeys("2024-12-04", "2024-12-06"),
                                               HistoryRange::customKeys("2024-12-07", "2024-12-09")};
@@ -206,7 +206,7 @@ TEST_F(CompanionChartsTest, HoverPrefetchRunsOnlyTheLastAfterADelay) {
     EXPECT_TRUE(c.usageState().loadingRange.count(keyOf(ranges[2])));
     EXPECT_EQ(c.usageState().loadingRange.size(), 1u);
     ASSERT_TRUE(waitUntil([&] { return c.usageState().rangeUsage.count(keyOf(ranges[2])) > 0; }));
-    EXPECT_EQ(c.historyRange(), shown); // a pre-load selects nothing
+    EXPECT_EQ(c.selection().historyRange(), shown); // a pre-load selects nothing
 }
 
 TEST_F(CompanionChartsTest, SupersededPrefetchIsCancelledAndNeverPublishes) {
@@ -227,13 +227,13 @@ TEST_F(CompanionChartsTest, SupersededPrefetchIsCancelledAndNeverPublishes) {
 TEST_F(CompanionChartsTest, SelectingTheShownRangeOnlyClosesThePicker) {
     Companion& c = connected();
     c.openRangePicker();
-    c.selectRange(c.historyRange());
+    c.selectRange(c.selection().historyRange());
     EXPECT_FALSE(c.panel().extensionMode());
-    EXPECT_FALSE(c.pickedRange());
+    EXPECT_FALSE(c.selection().pickedRange());
     EXPECT_EQ(telemetry.countOf("count", "range_selected"), 0);
 
     c.selectRange(HistoryRange::recent(3)); // ends today: through the snapshot window
-    EXPECT_TRUE(c.pickedRange());
+    EXPECT_TRUE(c.selection().pickedRange());
     EXPECT_TRUE(c.gateway().hasReader("window:3"));
     EXPECT_EQ(telemetry.countOf("count", "range_selected"), 1);
     ASSERT_TRUE(waitUntil([&] { return !c.gateway().hasReader("window:3"); }));

@@ -26,7 +26,7 @@ TEST_F(CompanionPreviewTest, BuildingRunsNothingStartsNoTimerAndWritesNoSetting)
     QCoreApplication::processEvents();
     EXPECT_TRUE(model->isPreview());
     EXPECT_TRUE(model->isConnected());
-    EXPECT_EQ(model->historyRange(), HistoryRange::week());
+    EXPECT_EQ(model->selection().historyRange(), HistoryRange::week());
     // 15 January: 3, 7, 15 (the month) and 30 days.
     std::set<Companion::Key> keys;
     for (const auto& [k, u] : model->usageState().rangeUsage)

@@ -82,15 +82,15 @@ TEST_F(CompanionRangeTest, AFailedReadKeepsTheUsageOnShowAndMarksOnlyEmptyRanges
 TEST_F(CompanionRangeTest, ARangeThePersonPickedIsKeptWhatTheProbeSays) {
     cliPath = TestEnvironment::pelm();
     Companion& model = start();
-    CompanionTestAccess::setPickedRange(model, true);
+    model.selection().setPickedRange(true);
     ASSERT_TRUE(settle());
-    EXPECT_EQ(model.historyRange(), HistoryRange::today());
+    EXPECT_EQ(model.selection().historyRange(), HistoryRange::today());
     EXPECT_TRUE(model.rangeSettled());
 }
 
 TEST_F(CompanionRangeTest, TheDemoAccountsMonthOfUsageMakesTheWeekTheDefault) {
     Companion& model = connected();
-    EXPECT_EQ(model.historyRange(), HistoryRange::week());
+    EXPECT_EQ(model.selection().historyRange(), HistoryRange::week());
     EXPECT_TRUE(model.usageState().defaultRangeDecided);
     EXPECT_TRUE(model.usageState().checkedDefaultRange);
     EXPECT_TRUE(model.usageState().rangeUsage.count(30));

@@ -77,8 +77,8 @@ TEST_F(CompanionRefreshTest, FirstRefreshAsksForTodayTheWeekTheMonthAndTheProbe)
 TEST_F(CompanionRefreshTest, OlderWindowsJoinOnlyOnceTheirLastReadIsMoreThan600sOld) {
     Companion& model = start();
     ASSERT_TRUE(settle());
-    CompanionTestAccess::setPickedRange(model, true); // no probe from here on
-    model.setHistoryRange(HistoryRange::today());     // the demo account's default is the week
+    model.selection().setPickedRange(true);       // no probe from here on
+    model.setHistoryRange(HistoryRange::today()); // the demo account's default is the week
     // The first refresh after a sign-in starts a new day key, which drops the windows once.
     model.refresh();
     ASSERT_TRUE(settle());

@@ -166,7 +166,7 @@ TEST_F(CompanionRowsTest, LayoutIsHeldAcrossARangeChangeUntilTheRangeHasLoaded) 
     const HistoryRange week = HistoryRange::week();
     const Companion::Key k = week.key(clock.now(), Calendar::local());
     c.selectRange(week);
-    EXPECT_TRUE(c.pickedRange());
+    EXPECT_TRUE(c.selection().pickedRange());
     ASSERT_TRUE(c.harnessesLoading());
     auto rows = c.harnessRows();
     EXPECT_EQ(ids(rows.shown), (Ids{"d", "c"}));

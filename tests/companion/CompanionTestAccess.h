@@ -4,7 +4,6 @@
 
 // Reaches the model's private reads and state for its tests.
 struct CompanionTestAccess {
-    static void setPickedRange(Companion& c, bool picked) { c.pickedRange_ = picked; }
     static void setHarnessTotalsUnsupported(Companion& c, bool unsupported) {
         c.usage_.harnessTotalsUnsupported = unsupported;
     }

@@ -43,8 +43,6 @@ QString describe(const Companion& model, Companion::Field field) {
         return QStringLiteral("windows %1").arg(keys(model.usageState().harnessTotals));
     case F::harnessUsage:
         return QStringLiteral("%1 harnesses").arg(model.usageState().harnessUsage.size());
-    case F::historyRange:
-        return model.historyRange().id();
     default:
         return {};
     }
@@ -65,6 +63,11 @@ QString describe(const Workloads& workloads, Workloads::Field field) {
     if (field == Workloads::Field::workloadDetails)
         return QStringLiteral("%1 workloads").arg(workloads.workloadDetails().size());
     return {};
+}
+
+QString describe(const HistorySelection& selection, HistorySelection::Field field) {
+    return field == HistorySelection::Field::historyRange ? selection.historyRange().id()
+                                                          : QString();
 }
 
 QString describe(const RefreshLoop& loop, RefreshLoop::Field field) {
@@ -135,6 +138,7 @@ int main(int argc, char** argv) {
     watch(model, print);
     watch(model.harnessActions(), print);
     watch(model.workloads(), print);
+    watch(model.selection(), print);
     watch(model.panel(), print);
     watch(model.gateway(), print);
     watch(model.refreshLoop(), print);

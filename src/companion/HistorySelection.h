@@ -1,0 +1,61 @@
+#pragma once
+
+#include "companion/PublishedField.h"
+#include "usage/HistoryMetric.h"
+#include "usage/HistoryRange.h"
+#include "usage/UsageGrouping.h"
+
+#include <QObject>
+#include <QString>
+#include <optional>
+#include <set>
+
+// What the user chose to look at in the usage history: the range, the metric, the grouping and
+// the lines hidden from the chart. Written by the model's range and chart commands (which start
+// the reads a choice needs); each change is announced here.
+class HistorySelection : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Field { historyRange, historyMetric, hiddenGroups, historyGrouping };
+    Q_ENUM(Field)
+
+    explicit HistorySelection(QObject* parent = nullptr)
+        : QObject(parent), historyRange_(HistoryRange::today()),
+          historyMetric_(HistoryMetric::cost) {}
+
+    // The grouping in effect: the one chosen, else by model.
+    UsageGrouping historyGrouping() const {
+        return historyGroupingValue_.value_or(UsageGrouping::model());
+    }
+    const std::optional<UsageGrouping>& historyGroupingValue() const {
+        return historyGroupingValue_;
+    }
+    void setHistoryGrouping(UsageGrouping grouping) {
+        historyGroupingValue_ = std::move(grouping);
+        emit changed(Field::historyGrouping);
+    }
+
+    // Shows the line again if hidden, else hides it.
+    void toggleGroup(const QString& id) {
+        changeHiddenGroups([&](std::set<QString>& hidden) {
+            if (!hidden.erase(id))
+                hidden.insert(id);
+        });
+    }
+
+    // The user chose a range: the first-range probe no longer moves it. Not announced.
+    bool pickedRange() const { return pickedRange_; }
+    void setPickedRange(bool picked) { pickedRange_ = picked; }
+
+signals:
+    void changed(HistorySelection::Field field);
+
+    CORVANE_FIELD(HistoryRange, historyRange, HistoryRange)
+    CORVANE_FIELD(HistoryMetric, historyMetric, HistoryMetric)
+    CORVANE_FIELD(std::set<QString>, hiddenGroups, HiddenGroups)
+
+private:
+    std::optional<UsageGrouping> historyGroupingValue_;
+    bool pickedRange_ = false;
+};
