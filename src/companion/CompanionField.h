@@ -43,15 +43,6 @@ enum class Field {
     modelSpend,
     loadingModelSpend,
     modelSpendUnsupported,
-    loginEnabled,
-    statusDisplay,
-    hapticsEnabled,
-    telemetryAllowed,
-    telemetryEnabled,
-    searchEnabled,
-    searchShortcut,
-    searchAvailable,
-    glassEnabled,
 };
 Q_ENUM_NS(Field)
 } // namespace CompanionFields

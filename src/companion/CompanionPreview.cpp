@@ -50,7 +50,7 @@ Companion::Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot,
     launchedAt_ = now();
     historyRange_ = HistoryRange::today();
     historyMetric_ = HistoryMetric::cost;
-    readSettings();
+    settings_ = std::make_unique<AppSettings>([this] { return services_.settingsStore(); });
     makeSubModels();
     aiSpendWorker_ = std::make_shared<CLIWorker>();
     constructed_ = true;
