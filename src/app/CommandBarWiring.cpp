@@ -51,18 +51,19 @@ void attach(Companion& companion) {
     QPointer<Companion> model(&companion);
     CorvaneSearchFlag::shared().observe([model] {
         if (model)
-            model->setSearchAvailable(CorvaneSearch::shared().isAvailable());
+            model->settings().setSearchAvailable(CorvaneSearch::shared().isAvailable());
         CorvaneSearch::shared().apply();
     });
+    QObject::connect(&companion.settings(), &AppSettings::changed, &companion,
+                     [](AppSettings::Field field) {
+                         if (field == AppSettings::Field::searchEnabled)
+                             CorvaneSearch::shared().apply();
+                     });
     QObject::connect(&companion, &Companion::changed, &companion, [model](Companion::Field field) {
-        if (!model)
-            return;
-        if (field == Companion::Field::searchEnabled)
-            CorvaneSearch::shared().apply();
-        else if (field == Companion::Field::status)
+        if (model && field == Companion::Field::status)
             CorvaneSearchFlag::shared().identify(model->status());
     });
-    companion.setSearchAvailable(search.isAvailable());
+    companion.settings().setSearchAvailable(search.isAvailable());
     search.apply();
 }
 

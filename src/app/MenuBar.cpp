@@ -168,10 +168,10 @@ MenuController::Model MenuBar::model() {
         c->panel().setNotice(text);
     };
     m.setLoginEnabled = [c](bool on) {
-        c->setLoginEnabled(on);
+        c->settings().setLoginEnabled(on);
     };
     m.setTelemetryAllowed = [c](bool allowed) {
-        c->setTelemetryAllowed(allowed);
+        c->settings().setTelemetryAllowed(allowed);
     };
     m.cancelSignIn = [c] {
         c->menuSignIn().cancelSignIn();
@@ -194,14 +194,13 @@ int MenuBar::restartCount() const {
 }
 
 void MenuBar::buildPipeline() {
-    Haptics::setEnabled(companion_->hapticsEnabled());
+    Haptics::setEnabled(companion_->settings().hapticsEnabled());
     lastSignInWarning_ = companion_->signInWarning();
     lastRestartCount_ = restartCount();
     connect(companion_.get(), &Companion::changed, this, [this](Companion::Field field) {
         using F = Companion::Field;
         switch (field) {
         case F::usage:
-        case F::statusDisplay:
         case F::aiSpend:
         case F::rangeSpend:
         case F::rangeUsage:
@@ -215,9 +214,6 @@ void MenuBar::buildPipeline() {
                 updateStatus();
             }
             break;
-        case F::hapticsEnabled:
-            Haptics::setEnabled(companion_->hapticsEnabled());
-            break;
         default:
             break;
         }
@@ -227,6 +223,12 @@ void MenuBar::buildPipeline() {
                 if (field == HistorySelection::Field::historyRange)
                     updateStatus();
             });
+    connect(&companion_->settings(), &AppSettings::changed, this, [this](AppSettings::Field field) {
+        if (field == AppSettings::Field::statusDisplay)
+            updateStatus();
+        else if (field == AppSettings::Field::hapticsEnabled)
+            Haptics::setEnabled(companion_->settings().hapticsEnabled());
+    });
     connect(&companion_->restarts(), &RestartController::changed, this,
             [this](RestartController::Field field) {
                 if (field != RestartController::Field::restartSessions &&
@@ -246,8 +248,8 @@ void MenuBar::updateStatus() {
     ++statusUpdates_;
     const Companion& c = *companion_;
     const StatusPresentation::Inputs inputs{
-        c.usageState().usage,      c.statusDisplay(),           c.spendState().aiSpend,
-        c.spendState().rangeSpend, lastSignInWarning_,          lastRestartCount_,
+        c.usageState().usage,      c.settings().statusDisplay(), c.spendState().aiSpend,
+        c.spendState().rangeSpend, lastSignInWarning_,           lastRestartCount_,
         c.usageState().rangeUsage, c.selection().historyRange()};
     StatusPresentation next =
         StatusPresentation::make(inputs, services_.now(), services_.calendar(), *services_.tint);

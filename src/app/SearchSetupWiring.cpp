@@ -30,14 +30,14 @@ bool open(Companion* companion) {
         open->bringToFront();
         return true;
     }
-    auto* controller =
-        new SearchSetupController(!companion->searchEnabled(), SearchSetupModel::Services::live());
+    auto* controller = new SearchSetupController(!companion->settings().searchEnabled(),
+                                                 SearchSetupModel::Services::live());
     current() = controller;
     QPointer<Companion> model(companion);
     controller->onFinish = [model] {
         CorvaneSearch::shared().finishSetup();
         if (model)
-            model->setSearchEnabled(true);
+            model->settings().setSearchEnabled(true);
     };
     controller->model().keysChanged = [] {
         if (CorvaneSearch::shared().isEnabled())

@@ -12,6 +12,7 @@
 #include "cli/Wire.h"
 #include "cli/WorkloadDetail.h"
 #include "cli/WorkloadDraft.h"
+#include "companion/AppSettings.h"
 #include "companion/CLIGateway.h"
 #include "companion/CLIProblem.h"
 #include "companion/CompanionHooks.h"
@@ -91,13 +92,7 @@ class Companion : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool connected READ isConnected NOTIFY accountChanged)
     Q_PROPERTY(bool isPreview READ isPreview CONSTANT)
-    Q_PROPERTY(bool telemetryEnabled READ telemetryEnabled WRITE setTelemetryEnabled NOTIFY
-                   settingsChanged)
-    Q_PROPERTY(
-        bool hapticsEnabled READ hapticsEnabled WRITE setHapticsEnabled NOTIFY settingsChanged)
-    Q_PROPERTY(bool telemetryAllowed READ telemetryAllowed NOTIFY settingsChanged)
-    Q_PROPERTY(bool searchEnabled READ searchEnabled NOTIFY settingsChanged)
-    Q_PROPERTY(bool searchAvailable READ searchAvailable NOTIFY settingsChanged)
+    Q_PROPERTY(AppSettings* settings READ settingsObject CONSTANT)
 
 public:
     using Environment = CompanionServices::Environment;
@@ -137,17 +132,12 @@ public:
     // The system glass material: wanted, offered by the system and built in.
     bool useLiquidGlass() const;
 
-    // --- settings switches
-    void setStatusDisplay(StatusDisplay mode);
-    void setHapticsEnabled(bool on);
+    // --- settings switches with side effects; their values are settings()'s
+    // Stores the switch and turns the telemetry recorder on or off.
     void setTelemetryEnabled(bool on);
-    void setSearchEnabled(bool on);
-    void setTelemetryAllowed(bool allowed);
-    void setSearchAvailable(bool available);
     // Registers and stores the shortcut through the search switch and publishes it when that
     // took it; none clears it.
     bool setSearchShortcut(const std::optional<SearchShortcut>& shortcut);
-    void setGlassEnabled(bool on);
     void setSearch(bool wanted);
 
     // --- the refresh loop
@@ -160,6 +150,9 @@ public:
     void prefetchModelCatalogs();
 
     // --- the sub-models, each publishing its own state
+    // The settings switches.
+    AppSettings& settings() const { return *settings_; }
+    AppSettings* settingsObject() const { return settings_.get(); }
     // The CLI: located once, gated, keyed readers, the installer.
     CLIGateway& gateway() const { return *gateway_; }
     // The tick, refreshes, their back-off and the stale mark.
@@ -330,7 +323,6 @@ public:
 signals:
     void changed(Companion::Field field);
     void accountChanged();
-    void settingsChanged();
     void signInWarningChanged(bool shown);
 
 public:
@@ -349,20 +341,6 @@ private:
     UsageState usage_;
     SpendState spend_;
 
-    CORVANE_PUBLISHED(bool, loginEnabled)
-public:
-    void setLoginEnabled(bool on) { publish(Field::loginEnabled, loginEnabled_, on); }
-
-    CORVANE_PUBLISHED(StatusDisplay, statusDisplay)
-    CORVANE_PUBLISHED(bool, hapticsEnabled)
-    CORVANE_PUBLISHED(bool, telemetryAllowed)
-    CORVANE_PUBLISHED(bool, telemetryEnabled)
-    CORVANE_PUBLISHED(bool, searchEnabled)
-    CORVANE_PUBLISHED(std::optional<SearchShortcut>, searchShortcut)
-    CORVANE_PUBLISHED(bool, searchAvailable)
-    CORVANE_PUBLISHED(bool, glassEnabled)
-
-private:
     // Assigns a published value, runs its observer and announces it.
     template <typename T, typename V> void publish(Field field, T& slot, V&& value) {
         slot = std::forward<V>(value);
@@ -379,7 +357,6 @@ private:
     void observe(Field field);
 
     void startUp();
-    void readSettings();
     void refreshOnOpen();
     QDateTime now() const { return services_.clock->now(); }
     // The signed-in user's id; none without a status or a user.
@@ -548,6 +525,7 @@ private:
     // The menu sign-in's background agent: queued as it is, under the policy of this moment.
     void queueBackgroundAgent();
     std::unique_ptr<HistorySelection> selection_;
+    std::unique_ptr<AppSettings> settings_;
     std::unique_ptr<PanelState> panel_;
     std::unique_ptr<Workloads> workloads_;
     std::unique_ptr<ModelCatalogs> modelCatalogs_;

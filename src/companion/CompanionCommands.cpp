@@ -23,7 +23,7 @@ PolicySnapshot readPolicy(const CompanionHooks& hooks) {
 
 void Companion::setLogin(bool wanted) {
     if (isPreview_) {
-        publish(Field::loginEnabled, loginEnabled_, wanted);
+        settings_->setLoginEnabled(wanted);
         return;
     }
     try {
@@ -42,15 +42,15 @@ void Companion::setLogin(bool wanted) {
     } catch (const std::exception& e) {
         panel_->setMessage(QStringLiteral("Login setting: ") + QString::fromUtf8(e.what()));
     }
-    publish(Field::loginEnabled, loginEnabled_, services_.loginEnabled());
-    services_.telemetry->event(
-        QStringLiteral("login_item"),
-        {{QStringLiteral("wanted"), wanted}, {QStringLiteral("enabled"), loginEnabled_}},
-        TelemetryLevel::info);
+    settings_->setLoginEnabled(services_.loginEnabled());
+    services_.telemetry->event(QStringLiteral("login_item"),
+                               {{QStringLiteral("wanted"), wanted},
+                                {QStringLiteral("enabled"), settings_->loginEnabled()}},
+                               TelemetryLevel::info);
 }
 
 void Companion::syncLoginItem() {
-    publish(Field::loginEnabled, loginEnabled_, services_.loginEnabled());
+    settings_->setLoginEnabled(services_.loginEnabled());
 }
 
 void Companion::installCLI() {

@@ -39,15 +39,6 @@ enum class Field {
     modelSpend,
     loadingModelSpend,
     modelSpendUnsupported,
-    loginEnabled,
-    statusDisplay,
-    hapticsEnabled,
-    telemetryAllowed,
-    telemetryEnabled,
-    searchEnabled,
-    searchShortcut,
-    searchAvailable,
-    glassEnabled,
 };
 Q_ENUM_NS(Field)
 } // namespace CompanionFields

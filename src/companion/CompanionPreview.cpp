@@ -48,7 +48,7 @@ Companion::Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot,
     isPreview_ = true;
     // The starting values of a real model; the settings are read, never written.
     launchedAt_ = now();
-    readSettings();
+    settings_ = std::make_unique<AppSettings>([this] { return services_.settingsStore(); });
     makeSubModels();
     aiSpendWorker_ = std::make_shared<CLIWorker>();
     constructed_ = true;

@@ -37,13 +37,13 @@ Companion::~Companion() {
 void Companion::startUp() {
     // 1. Starting values.
     launchedAt_ = now();
-    readSettings();
+    settings_ = std::make_unique<AppSettings>([this] { return services_.settingsStore(); });
     snapshotDirectory_ = AppFiles::directory(services_.home, *services_.environment);
     makeSubModels();
     aiSpendWorker_ = std::make_shared<CLIWorker>();
 
     // 3. Options were taken above; the login item's state.
-    loginEnabled_ = services_.loginEnabled();
+    settings_->setLoginEnabled(services_.loginEnabled());
     constructed_ = true;
 
     // 4. Sleep and wake.

@@ -19,14 +19,6 @@ void Companion::announce(Field field) {
             emit signInWarningChanged(lastSignInWarning_);
         }
         break;
-    case Field::statusDisplay:
-    case Field::hapticsEnabled:
-    case Field::telemetryAllowed:
-    case Field::telemetryEnabled:
-    case Field::searchEnabled:
-    case Field::searchAvailable:
-        emit settingsChanged();
-        break;
     default:
         break;
     }
@@ -71,7 +63,7 @@ bool Companion::rangeSettled() const {
 }
 
 bool Companion::useLiquidGlass() const {
-    return LiquidGlass::isActive(glassEnabled_, LiquidGlass::osSupported(),
+    return LiquidGlass::isActive(settings_->glassEnabled(), LiquidGlass::osSupported(),
                                  LiquidGlass::compiledIn);
 }
 

@@ -16,6 +16,7 @@ void CompanionWatch::watch(Companion* companion) {
         };
         on(companion, &Companion::changed);
         on(&companion->selection(), &HistorySelection::changed);
+        on(&companion->settings(), &AppSettings::changed);
         on(&companion->panel(), &PanelState::changed);
         on(&companion->refreshLoop(), &RefreshLoop::changed);
         on(&companion->harnessActions(), &HarnessActions::changed);

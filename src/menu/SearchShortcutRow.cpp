@@ -42,7 +42,7 @@ QStringList SearchShortcutRow::keycaps() const {
     if (recording())
         return recorder_->keycaps();
     const Companion* c = companion();
-    const auto shortcut = c ? c->searchShortcut() : std::nullopt;
+    const auto shortcut = c ? c->settings().searchShortcut() : std::nullopt;
     return shortcut ? shortcut->keycaps() : QStringList();
 }
 
@@ -55,7 +55,7 @@ QString SearchShortcutRow::placeholder() const {
 bool SearchShortcutRow::showsReset() const {
     const Companion* c = companion();
     // No shortcut at all differs from the standard one too.
-    return c && !recording() && c->searchShortcut() != SearchShortcut::standard();
+    return c && !recording() && c->settings().searchShortcut() != SearchShortcut::standard();
 }
 
 QString SearchShortcutRow::hint() const {

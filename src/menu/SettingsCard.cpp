@@ -33,16 +33,17 @@ KeyedListModel::Row row(const QString& key, const QVariantMap& fields) {
 
 SettingsCard::State SettingsCard::State::read(Companion& c) {
     State s;
-    s.presence.telemetryAllowed = c.telemetryAllowed();
+    const AppSettings& settings = c.settings();
+    s.presence.telemetryAllowed = settings.telemetryAllowed();
     s.presence.preview = c.isPreview();
-    s.presence.searchAvailable = c.searchAvailable();
-    s.presence.searchEnabled = c.searchEnabled();
+    s.presence.searchAvailable = settings.searchAvailable();
+    s.presence.searchEnabled = settings.searchEnabled();
     s.presence.notice = c.panel().notice();
     s.presence.connected = c.isConnected();
-    s.display = c.statusDisplay();
-    s.loginEnabled = c.loginEnabled();
-    s.hapticsEnabled = c.hapticsEnabled();
-    s.telemetryEnabled = c.telemetryEnabled();
+    s.display = settings.statusDisplay();
+    s.loginEnabled = settings.loginEnabled();
+    s.hapticsEnabled = settings.hapticsEnabled();
+    s.telemetryEnabled = settings.telemetryEnabled();
     s.spend = c.totalSpend(HistoryRange::today());
     const auto& today = c.usageState().usage;
     s.savings = today ? today->savings() : std::nullopt;
@@ -212,15 +213,15 @@ void SettingsCard::activate(const QString& key) {
         return;
     if (key.startsWith(displayPrefix)) {
         if (const auto mode = StatusDisplays::fromRawValue(key.mid(displayPrefix.size())))
-            c->setStatusDisplay(*mode);
+            c->settings().setStatusDisplay(*mode);
     } else if (key == QLatin1String("switch:login")) {
-        c->setLogin(!c->loginEnabled());
+        c->setLogin(!c->settings().loginEnabled());
     } else if (key == QLatin1String("switch:haptics")) {
-        c->setHapticsEnabled(!c->hapticsEnabled());
+        c->settings().setHapticsEnabled(!c->settings().hapticsEnabled());
     } else if (key == QLatin1String("switch:telemetry")) {
-        c->setTelemetryEnabled(!c->telemetryEnabled());
+        c->setTelemetryEnabled(!c->settings().telemetryEnabled());
     } else if (key == QLatin1String("switch:search")) {
-        c->setSearch(!c->searchEnabled());
+        c->setSearch(!c->settings().searchEnabled());
     } else if (key == QLatin1String("command:web")) {
         c->openCorvane();
     } else if (key == QLatin1String("command:onboard")) {

@@ -82,14 +82,14 @@ TEST_F(MenuBarTest, EveryChangeRunsOneUpdateAndMayReplaceTheOpenPanel) {
     EXPECT_EQ(bar.statusUpdates(), before + 1);
     EXPECT_EQ(placements, 0) << "nothing changed in size";
 
-    companion.setStatusDisplay(StatusDisplay::pelmFill);
+    companion.settings().setStatusDisplay(StatusDisplay::pelmFill);
     EXPECT_EQ(bar.statusUpdates(), before + 2);
     EXPECT_EQ(bar.item()->title().text, "");
     EXPECT_TRUE(bar.item()->hasImage());
     EXPECT_EQ(placements, 0) << "the panel is closed";
 
     visible = true;
-    companion.setStatusDisplay(StatusDisplay::spent);
+    companion.settings().setStatusDisplay(StatusDisplay::spent);
     EXPECT_EQ(placements, 1);
     EXPECT_FALSE(bar.item()->hasImage());
     companion.shutdown();

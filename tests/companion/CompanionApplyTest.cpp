@@ -167,27 +167,27 @@ TEST_F(CompanionApplyTest, SettingsStartFromTheirDefaultsAndWriteBack) {
         defaults.setString("statusDisplay", "sparkles");
     }
     Companion& model = offline();
-    EXPECT_EQ(model.statusDisplay(), StatusDisplay::spent);
-    EXPECT_TRUE(model.hapticsEnabled());
-    EXPECT_TRUE(model.telemetryEnabled());
-    EXPECT_FALSE(model.searchEnabled());
-    EXPECT_TRUE(model.glassEnabled());
+    EXPECT_EQ(model.settings().statusDisplay(), StatusDisplay::spent);
+    EXPECT_TRUE(model.settings().hapticsEnabled());
+    EXPECT_TRUE(model.settings().telemetryEnabled());
+    EXPECT_FALSE(model.settings().searchEnabled());
+    EXPECT_TRUE(model.settings().glassEnabled());
     EXPECT_EQ(model.selection().historyRange(), HistoryRange::today());
     EXPECT_EQ(model.selection().historyMetric(), HistoryMetric::cost);
     EXPECT_EQ(model.workloads().modelPickerTab(), ModelPickerTab::workloads);
 
     // Every assignment is announced, also of the value already held.
     int announced = 0;
-    QObject::connect(&model, &Companion::changed, [&](Companion::Field f) {
-        announced += f == Companion::Field::statusDisplay;
+    QObject::connect(&model.settings(), &AppSettings::changed, [&](AppSettings::Field f) {
+        announced += f == AppSettings::Field::statusDisplay;
     });
-    model.setStatusDisplay(StatusDisplay::saved);
-    model.setStatusDisplay(StatusDisplay::saved);
+    model.settings().setStatusDisplay(StatusDisplay::saved);
+    model.settings().setStatusDisplay(StatusDisplay::saved);
     EXPECT_EQ(announced, 2);
     EXPECT_EQ(UserDefaults::standard().stringValue("statusDisplay"), "saved");
 
     model.setSearch(true); // setup never finished
-    EXPECT_FALSE(model.searchEnabled());
+    EXPECT_FALSE(model.settings().searchEnabled());
     ASSERT_FALSE(telemetry.records.empty());
     EXPECT_EQ(telemetry.records.back().name, "corvane_search");
     EXPECT_EQ(telemetry.records.back().fields.at("outcome"), TelemetryValue("setup_opened"));

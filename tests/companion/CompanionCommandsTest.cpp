@@ -274,7 +274,7 @@ TEST_F(CompanionCommandsTest, LaunchAtLogin) {
     EXPECT_EQ(c.panel().notice().value_or(""),
               "Allow Pelm Corvane in System Settings, then turn this on.");
     EXPECT_EQ(settingsOpened, 1);
-    EXPECT_FALSE(c.loginEnabled());
+    EXPECT_FALSE(c.settings().loginEnabled());
     TelemetryFields fields = fieldsOf("login_item");
     EXPECT_EQ(fields.at("wanted"), TelemetryValue(true));
     EXPECT_EQ(fields.at("enabled"), TelemetryValue(false));
@@ -331,9 +331,9 @@ TEST_F(CompanionCommandsTest, PreviewCommandsChangeOnlyThePublishedState) {
     preview.setHooks(hooks);
 
     preview.setLogin(true);
-    EXPECT_TRUE(preview.loginEnabled());
+    EXPECT_TRUE(preview.settings().loginEnabled());
     preview.setLogin(false);
-    EXPECT_FALSE(preview.loginEnabled());
+    EXPECT_FALSE(preview.settings().loginEnabled());
     preview.installCLI();
     preview.installCLIInTerminal();
     preview.openCorvane();

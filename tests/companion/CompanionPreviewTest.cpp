@@ -40,8 +40,8 @@ TEST_F(CompanionPreviewTest, BuildingRunsNothingStartsNoTimerAndWritesNoSetting)
     model->panelVisible(true);
     model->loadModelSpend(HistoryRange::today(), QString("vistrel"));
     model->loadHarnessUsage("codex", HistoryRange::week());
-    model->setStatusDisplay(StatusDisplay{});
-    model->setTelemetryEnabled(!model->telemetryEnabled());
+    model->settings().setStatusDisplay(StatusDisplay{});
+    model->setTelemetryEnabled(!model->settings().telemetryEnabled());
     Access::rememberHarnessLayout(*model);
     QCoreApplication::processEvents();
 
@@ -69,10 +69,10 @@ TEST_F(CompanionPreviewTest, ItsSearchSwitchAndShortcutChangeOnlyInMemory) {
 
     model.setSearch(true);
     model.editVistrelKeys();
-    EXPECT_TRUE(model.searchEnabled());
+    EXPECT_TRUE(model.settings().searchEnabled());
     EXPECT_TRUE(model.setSearchShortcut(SearchShortcut::standard()));
-    EXPECT_EQ(model.searchShortcut(), SearchShortcut::standard());
-    model.setHapticsEnabled(false);
+    EXPECT_EQ(model.settings().searchShortcut(), SearchShortcut::standard());
+    model.settings().setHapticsEnabled(false);
     model.menuOpened();
     QCoreApplication::processEvents();
 

@@ -33,7 +33,7 @@ struct SettingsCardGuiTest : ::testing::Test {
         TestEnvironment::setEnv("XKB_DEFAULT_LAYOUT", "us");
         ChartViews::install();
         companion = std::make_unique<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
-        companion->setSearchAvailable(true);
+        companion->settings().setSearchAvailable(true);
         companion->setSearch(true);
         companion->setSearchShortcut(SearchShortcut::standard());
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/menu/SettingsCard.qml")));
@@ -88,7 +88,7 @@ bool near(const QColor& a, const QColor& b) {
 } // namespace
 
 TEST_F(SettingsCardGuiTest, ASwitchRowWritesTheModelAndItsKnobGlidesAcross) {
-    companion->setHapticsEnabled(false);
+    companion->settings().setHapticsEnabled(false);
     QQuickItem* haptics = row("SettingSwitch", "Haptic feedback");
     auto* indicator = qobject_cast<PelmSwitchIndicator*>(QuickInput::find(
         haptics, [](QQuickItem* i) { return qobject_cast<PelmSwitchIndicator*>(i); }));
@@ -101,7 +101,7 @@ TEST_F(SettingsCardGuiTest, ASwitchRowWritesTheModelAndItsKnobGlidesAcross) {
     EXPECT_TRUE(near(pixel(indicator, left), Qt::white));
 
     click(haptics);
-    EXPECT_TRUE(companion->hapticsEnabled());
+    EXPECT_TRUE(companion->settings().hapticsEnabled());
     ASSERT_TRUE(waitUntil([&] { return indicator->isOn(); }));
     EXPECT_EQ(indicator->knobOffset(), -9) << "starts where it was";
     env.advance(60);
@@ -114,7 +114,7 @@ TEST_F(SettingsCardGuiTest, ASwitchRowWritesTheModelAndItsKnobGlidesAcross) {
 
     // And back.
     click(haptics);
-    EXPECT_FALSE(companion->hapticsEnabled());
+    EXPECT_FALSE(companion->settings().hapticsEnabled());
     ASSERT_TRUE(waitUntil([&] { return !indicator->isOn(); }));
     env.advance(130);
     EXPECT_EQ(indicator->knobOffset(), -9);
@@ -123,7 +123,7 @@ TEST_F(SettingsCardGuiTest, ASwitchRowWritesTheModelAndItsKnobGlidesAcross) {
 TEST_F(SettingsCardGuiTest, RefreshClosesTheCardAndAChoiceLeavesItOpen) {
     companion->panel().setExtensionMode(QStringLiteral("settings"));
     click(row("StatusDisplayRow", "Spend limit %"));
-    EXPECT_EQ(companion->statusDisplay(), StatusDisplay::budgetPercent);
+    EXPECT_EQ(companion->settings().statusDisplay(), StatusDisplay::budgetPercent);
     EXPECT_EQ(companion->panel().extensionMode(), "settings");
     click(row("SettingsMenuItem", "Refresh"));
     EXPECT_EQ(companion->panel().extensionMode(), std::nullopt);
@@ -179,7 +179,8 @@ TEST_F(SettingsCardGuiTest, TheShortcutRowShowsWhatTheRecorderAndTheModelHold) {
     // Taken: saved through the model, which now shows it.
     key(xK, Qt::Key_K, Qt::MetaModifier);
     EXPECT_FALSE(r.recording());
-    EXPECT_EQ(companion->searchShortcut(), (SearchShortcut{40, SearchShortcut::command, "K"}));
+    EXPECT_EQ(companion->settings().searchShortcut(),
+              (SearchShortcut{40, SearchShortcut::command, "K"}));
     EXPECT_EQ(r.keycaps(), QStringList({"\u2318", "K"}));
     EXPECT_TRUE(r.showsReset());
 
@@ -190,7 +191,7 @@ TEST_F(SettingsCardGuiTest, TheShortcutRowShowsWhatTheRecorderAndTheModelHold) {
     EXPECT_EQ(r.keycaps(), QStringList({"\u2318", "K"}));
     r.record();
     key(xDelete, Qt::Key_Backspace, Qt::NoModifier);
-    EXPECT_EQ(companion->searchShortcut(), std::nullopt);
+    EXPECT_EQ(companion->settings().searchShortcut(), std::nullopt);
     EXPECT_EQ(r.placeholder(), "Record shortcut");
 
     // The row going away ends the recording.

@@ -144,8 +144,8 @@ TEST(SettingsCard, ThePreviewHidesUsageSharingAndItsRowsCallTheModel) {
         ++setups;
     };
     Companion companion(Companion::PreviewTag{}, PreviewFixture::load(), services);
-    companion.setTelemetryAllowed(true);
-    companion.setSearchAvailable(true);
+    companion.settings().setTelemetryAllowed(true);
+    companion.settings().setSearchAvailable(true);
     companion.setSearch(true);
     SettingsCard card;
     card.setCompanion(&companion);
@@ -154,12 +154,12 @@ TEST(SettingsCard, ThePreviewHidesUsageSharingAndItsRowsCallTheModel) {
 
     // Each row's action writes the model; the card reads it back on the next turn.
     card.activate("display:budgetPercent");
-    EXPECT_EQ(companion.statusDisplay(), StatusDisplay::budgetPercent);
-    const bool haptics = companion.hapticsEnabled();
+    EXPECT_EQ(companion.settings().statusDisplay(), StatusDisplay::budgetPercent);
+    const bool haptics = companion.settings().hapticsEnabled();
     card.activate("switch:haptics");
-    EXPECT_EQ(companion.hapticsEnabled(), !haptics);
+    EXPECT_EQ(companion.settings().hapticsEnabled(), !haptics);
     card.activate("switch:search");
-    EXPECT_FALSE(companion.searchEnabled());
+    EXPECT_FALSE(companion.settings().searchEnabled());
     ASSERT_TRUE(waitUntil([&] { return !keys(card).contains("shortcut"); }));
     EXPECT_TRUE(keys(card).contains("switch:search"));
 
@@ -194,7 +194,7 @@ TEST(SettingsCard, TheSignedInModelSharesUsageOpensTheWebAndTheKeysEditor) {
         ++setups;
     };
     Companion companion(options, services);
-    companion.setTelemetryAllowed(true);
+    companion.settings().setTelemetryAllowed(true);
     SettingsCard card;
     card.setCompanion(&companion);
     EXPECT_TRUE(

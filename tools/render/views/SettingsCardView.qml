@@ -55,7 +55,7 @@ Item {
         if (!c)
             return
         if (view.fixture.haptics !== undefined)
-            c.hapticsEnabled = view.fixture.haptics
+            c.settings.hapticsEnabled = view.fixture.haptics
         if (view.fixture.display)
             card.rules.activate("display:" + view.fixture.display)
     }
