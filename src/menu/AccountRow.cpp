@@ -4,14 +4,7 @@
 #include "menu/MenuBody.h"
 
 void AccountRow::setBody(MenuBody* body) {
-    if (body_ == body)
-        return;
-    if (body_)
-        disconnect(body_, nullptr, this, nullptr);
-    body_ = body;
-    if (body_)
-        connect(body_, &MenuBody::changed, this, &AccountRow::changed);
-    emit changed();
+    MenuBody::follow(this, body_, body, &AccountRow::changed);
 }
 
 QString AccountRow::label() const {

@@ -29,14 +29,7 @@ CLIProblemCard::Content CLIProblemCard::content(CLIProblem problem,
 }
 
 void CLIProblemCard::setBody(MenuBody* body) {
-    if (body_ == body)
-        return;
-    if (body_)
-        disconnect(body_, nullptr, this, nullptr);
-    body_ = body;
-    if (body_)
-        connect(body_, &MenuBody::changed, this, &CLIProblemCard::read);
-    read();
+    MenuBody::follow(this, body_, body, &CLIProblemCard::read);
 }
 
 void CLIProblemCard::read() {

@@ -55,14 +55,7 @@ OtherHarnesses::OtherHarnesses(QObject* parent)
     : QObject(parent), openRows_(QStringList{"harness"}) {}
 
 void OtherHarnesses::setBody(MenuBody* body) {
-    if (body_ == body)
-        return;
-    if (body_)
-        disconnect(body_, nullptr, this, nullptr);
-    body_ = body;
-    if (body_)
-        connect(body_, &MenuBody::changed, this, &OtherHarnesses::read);
-    read();
+    MenuBody::follow(this, body_, body, &OtherHarnesses::read);
 }
 
 void OtherHarnesses::read() {

@@ -11,14 +11,7 @@ SigningInRow::Texts SigningInRow::texts(const std::optional<SignInProgress>& pro
 }
 
 void SigningInRow::setBody(MenuBody* body) {
-    if (body_ == body)
-        return;
-    if (body_)
-        disconnect(body_, nullptr, this, nullptr);
-    body_ = body;
-    if (body_)
-        connect(body_, &MenuBody::changed, this, &SigningInRow::read);
-    read();
+    MenuBody::follow(this, body_, body, &SigningInRow::read);
 }
 
 void SigningInRow::read() {

@@ -62,14 +62,7 @@ SourceDetail::Content SourceDetail::content(const Input& in) {
 }
 
 void SourceDetail::setBody(MenuBody* body) {
-    if (body_ == body)
-        return;
-    if (body_)
-        disconnect(body_, nullptr, this, nullptr);
-    body_ = body;
-    if (body_)
-        connect(body_, &MenuBody::changed, this, &SourceDetail::read);
-    read();
+    MenuBody::follow(this, body_, body, &SourceDetail::read);
 }
 
 void SourceDetail::setKey(const QString& key) {
