@@ -37,7 +37,8 @@ template <typename Services> void Companion::shareWithEngine(Services& s) {
     s.quitting = [self] {
         return !self || self->quitting_;
     };
-    s.isPreview = isPreview_;
+    if constexpr (requires { s.isPreview; })
+        s.isPreview = isPreview_;
     s.note = [self](const std::exception_ptr& error) {
         return self ? self->gateway_->note(error) : CLIGateway::describe(error);
     };
@@ -91,6 +92,7 @@ void Companion::makeHarnessActions() {
         if (self)
             self->prefetchModelCatalogs();
     };
+    s.changes = services_.harnessChanges;
     s.clock = services_.clock;
     s.scheduler = services_.scheduler;
     s.panel = panel_.get();

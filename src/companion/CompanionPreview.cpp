@@ -2,6 +2,7 @@
 #include "cli/ClaudeDesktop.h"
 #include "cli/Wire.h"
 #include "companion/Companion.h"
+#include "companion/PreviewHarnessChanges.h"
 #include "usage/RefreshSchedule.h"
 
 #include <QDir>
@@ -14,7 +15,7 @@ namespace {
 
 // What the preview is given in place of the machine: a recorder that keeps nothing, a settings
 // store that writes nowhere, a search shortcut taken without registering it, no search setup, no
-// sleep watch and a CLI that is never found.
+// sleep watch, a CLI that is never found and agent switches that only move on screen.
 CompanionServices previewServices(CompanionServices services) {
     services.telemetry = &CompanionTelemetry::silent();
     services.sleepWatcher.reset();
@@ -37,6 +38,7 @@ CompanionServices previewServices(CompanionServices services) {
     services.settingsStore = [] {
         return std::optional<UserDefaults>();
     };
+    services.harnessChanges = std::make_shared<PreviewHarnessChanges>();
     return services;
 }
 

@@ -19,6 +19,8 @@
 #include <vector>
 
 // Where the model records what it reports: the process-wide recorder unless a test listens.
+class HarnessChanges;
+
 class CompanionTelemetry {
 public:
     virtual ~CompanionTelemetry() = default;
@@ -78,4 +80,9 @@ struct CompanionServices {
     std::function<bool()> loginEnabled = [] {
         return false;
     };
+
+    // What the engines act through in place of the CLI and the machine (the onboarding's preview
+    // gives its own); none: the CLI and the machine.
+    // The agents' switches, models and workloads.
+    std::shared_ptr<HarnessChanges> harnessChanges;
 };
