@@ -15,7 +15,8 @@ namespace {
 
 // What the preview is given in place of the machine: a recorder that keeps nothing, a settings
 // store that writes nowhere, a search shortcut taken without registering it, no search setup, no
-// sleep watch, a CLI that is never found and agent switches that only move on screen.
+// sleep watch, a CLI that is never found (and none for the engines: no model catalog is loaded,
+// the menu never signs in) and agent switches that only move on screen.
 CompanionServices previewServices(CompanionServices services) {
     services.telemetry = &CompanionTelemetry::silent();
     services.sleepWatcher.reset();
@@ -39,6 +40,7 @@ CompanionServices previewServices(CompanionServices services) {
         return std::optional<UserDefaults>();
     };
     services.harnessChanges = std::make_shared<PreviewHarnessChanges>();
+    services.enginesUseCLI = false;
     return services;
 }
 

@@ -85,4 +85,7 @@ struct CompanionServices {
     // gives its own); none: the CLI and the machine.
     // The agents' switches, models and workloads.
     std::shared_ptr<HarnessChanges> harnessChanges;
+    // Off: the engines are given no CLI, so no model catalog is loaded and the menu cannot sign
+    // in.
+    bool enginesUseCLI = true;
 };
