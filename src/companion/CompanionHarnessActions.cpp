@@ -38,8 +38,6 @@ template <typename Services> void Companion::shareWithEngine(Services& s) {
     s.quitting = [self] {
         return !self || self->quitting_;
     };
-    if constexpr (requires { s.isPreview; })
-        s.isPreview = isPreview_;
     s.note = [self](const std::exception_ptr& error) {
         return self ? self->gateway_->note(error) : CLIGateway::describe(error);
     };
