@@ -3,6 +3,7 @@
 #include "cli/Wire.h"
 #include "companion/Companion.h"
 #include "companion/PreviewHarnessChanges.h"
+#include "sessions/SampleRestarts.h"
 #include "usage/RefreshSchedule.h"
 
 #include <QDir>
@@ -16,7 +17,8 @@ namespace {
 // What the preview is given in place of the machine: a recorder that keeps nothing, a settings
 // store that writes nowhere, a search shortcut taken without registering it, no search setup, no
 // sleep watch, a CLI that is never found (and none for the engines: no model catalog is loaded,
-// the menu never signs in) and agent switches that only move on screen.
+// the menu never signs in), agent switches that only move on screen and restarts that show a
+// sample.
 CompanionServices previewServices(CompanionServices services) {
     services.telemetry = &CompanionTelemetry::silent();
     services.sleepWatcher.reset();
@@ -41,6 +43,7 @@ CompanionServices previewServices(CompanionServices services) {
     };
     services.harnessChanges = std::make_shared<PreviewHarnessChanges>();
     services.enginesUseCLI = false;
+    services.restartSource = std::make_shared<SampleRestarts>();
     return services;
 }
 

@@ -20,6 +20,7 @@
 
 // Where the model records what it reports: the process-wide recorder unless a test listens.
 class HarnessChanges;
+class RestartSource;
 
 class CompanionTelemetry {
 public:
@@ -88,4 +89,6 @@ struct CompanionServices {
     // Off: the engines are given no CLI, so no model catalog is loaded and the menu cannot sign
     // in.
     bool enginesUseCLI = true;
+    // The restart rows and what a restart acts on.
+    std::shared_ptr<RestartSource> restartSource;
 };
