@@ -28,12 +28,12 @@ std::function<QCoro::Task<ResolvedCLI>()> Companion::locateForEngines() {
     };
 }
 
-// What every engine takes from the model alike: the CLI search (unless the engines have no CLI),
+// What every engine takes from the model alike: the CLI search (none where there is no CLI),
 // the quit state, the error note and, where the engine asks for them, the sign-in state, the
 // CLI's success and the telemetry.
 template <typename Services> void Companion::shareWithEngine(Services& s) {
     QPointer<Companion> self(this);
-    if (services_.enginesUseCLI)
+    if (gateway_->canRun())
         s.locate = locateForEngines();
     s.quitting = [self] {
         return !self || self->quitting_;

@@ -62,6 +62,9 @@ struct CompanionServices {
     // Scans the running agent sessions (blocking). Default: AgentSessionScanner::scan.
     std::function<std::vector<AgentSession>(const QString& home, const Environment& environment)>
         scanSessions;
+    // No CLI to look for (the onboarding's preview): nothing is run or searched for, so no
+    // search can report the CLI missing.
+    bool withoutCLI = false;
 
     // The search feature's setup state and window (not part of the model).
     std::function<bool()> searchNeedsSetup = [] {
@@ -86,9 +89,6 @@ struct CompanionServices {
     // gives its own); none: the CLI and the machine.
     // The agents' switches, models and workloads.
     std::shared_ptr<HarnessChanges> harnessChanges;
-    // Off: the engines are given no CLI, so no model catalog is loaded and the menu cannot sign
-    // in.
-    bool enginesUseCLI = true;
     // The restart rows and what a restart acts on.
     std::shared_ptr<RestartSource> restartSource;
 };
