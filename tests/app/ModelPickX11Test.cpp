@@ -114,7 +114,7 @@ TEST(ModelPickX11, AModelChosenInTheRowsCardIsSetThroughTheCliAndShownInTheRow) 
     ASSERT_TRUE(waitUntil([&] { return strip->isExposed(); }, 5s));
     ASSERT_TRUE(waitUntil(
         [&] {
-            return companion.isConnected() && !companion.refreshLoop().refreshing() &&
+            return companion.account().connected() && !companion.refreshLoop().refreshing() &&
                    agentModel().has_value();
         },
         30s));
