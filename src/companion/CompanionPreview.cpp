@@ -57,7 +57,7 @@ Companion::Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot,
     aiSpendWorker_ = std::make_shared<CLIWorker>();
     constructed_ = true;
 
-    publish(Field::status, status_, snapshot.status);
+    account_->setStatus(snapshot.status);
     publish(Field::usage, usage_.usage, snapshot.usage);
     harnessActions_->setHarnesses(ClaudeDesktop::inject(snapshot.harnesses));
     publish(Field::harnessUsage, usage_.harnessUsage, snapshot.harnessUsage);
