@@ -244,7 +244,8 @@ public:
         std::optional<UsageHistory> history; // none and not failed: loading
         bool failed = false;
     };
-    void setHooks(CompanionHooks hooks) { hooks_ = std::move(hooks); }
+    // What the commands reach outside the model, as the services take them.
+    void setHooks(CompanionHooks hooks);
     const CompanionHooks& hooks() const { return hooks_; }
     std::optional<double> totalSpend(const HistoryRange& range);
     std::optional<double> totalTokens(const HistoryRange& range);

@@ -14,10 +14,32 @@
 
 namespace {
 
+// The shell's hooks as the preview keeps them: what they read (the policy, the installer's
+// command, the web origin) and the level feedback stay; the browser, the terminal, the delegate
+// and the login item reach nothing outside, the login item only storing its switch in `login`.
+CompanionHooks previewHooks(CompanionHooks hooks, std::shared_ptr<bool> login) {
+    CompanionHooks kept;
+    kept.readPolicy = std::move(hooks.readPolicy);
+    kept.installerCommand = std::move(hooks.installerCommand);
+    kept.webOrigin = std::move(hooks.webOrigin);
+    kept.haptic = std::move(hooks.haptic);
+    kept.enableLogin = [login] {
+        *login = true;
+        return CompanionHooks::LoginOutcome::enabled;
+    };
+    kept.disableLogin = [login] {
+        *login = false;
+    };
+    kept.openTerminal = [](const QString&) {
+    };
+    return kept;
+}
+
 // What the preview is given in place of the machine: a recorder that keeps nothing, a settings
 // store that writes nowhere, a search shortcut taken without registering it, no search setup, no
 // sleep watch, no CLI to look for (so no model catalog is loaded and the menu never signs in),
-// agent switches that only move on screen and restarts that show a sample.
+// hooks that reach nothing outside, agent switches that only move on screen and restarts that
+// show a sample.
 CompanionServices previewServices(CompanionServices services) {
     services.telemetry = &CompanionTelemetry::silent();
     services.sleepWatcher.reset();
@@ -38,6 +60,14 @@ CompanionServices previewServices(CompanionServices services) {
     services.settingsStore = [] {
         return std::optional<UserDefaults>();
     };
+    // The login item only stores the switch.
+    auto login = std::make_shared<bool>(false);
+    services.loginEnabled = [login] {
+        return *login;
+    };
+    services.takeHooks = [login](CompanionHooks hooks) {
+        return previewHooks(std::move(hooks), login);
+    };
     services.harnessChanges = std::make_shared<PreviewHarnessChanges>();
     services.restartSource = std::make_shared<SampleRestarts>();
     return services;
@@ -55,6 +85,7 @@ Companion::Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot,
     settings_ = std::make_unique<AppSettings>([this] { return services_.settingsStore(); });
     makeSubModels();
     aiSpendWorker_ = std::make_shared<CLIWorker>();
+    setHooks({});
     constructed_ = true;
 
     account_->setStatus(snapshot.status);
