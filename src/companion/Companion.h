@@ -193,7 +193,6 @@ public:
     const std::map<QString, QDateTime>& signInFiles() const { return signInFiles_; }
     QStringList signInWatchPaths() const;
     QStringList signInFolders() const;
-    int scansStarted() const { return scansStarted_; }
 
     // The range shown, set without a read (the render tool's fixtures, the benchmark).
     void setHistoryRange(const HistoryRange& range);
@@ -452,9 +451,6 @@ private:
     QDateTime launchedAt_;
 
     UsageMemos memos_;
-
-    // Restarts.
-    int scansStarted_ = 0;
 
     // CLI and refresh loop.
     std::unique_ptr<CLIGateway> gateway_;

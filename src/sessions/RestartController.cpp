@@ -178,6 +178,7 @@ void RestartController::scanSessions() {
     if (services_.isPreview || scanningSessions_)
         return;
     scanningSessions_ = true;
+    ++scansStarted_;
     scanTask();
 }
 
