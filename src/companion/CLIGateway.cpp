@@ -73,6 +73,8 @@ QDateTime CLIGateway::now() const {
 }
 
 QCoro::Task<ResolvedCLI> CLIGateway::cli() {
+    if (!canRun())
+        throw CLIError::missing();
     const double probed = lastProbe_.isValid() ? double(lastProbe_.msecsTo(now())) / 1000.0 : 1e18;
     if (resolved_ && CLILocator::isExecutable(resolved_->path) &&
         (resolved_->hasLoginShellPath || probed < RefreshSchedule::slowData()))

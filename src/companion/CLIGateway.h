@@ -50,7 +50,9 @@ public:
         // Finds the CLI (blocking; off the main thread).
         std::function<std::optional<ResolvedCLI>(const std::optional<QString>& override)> locate;
         std::optional<QString> override; // --cli
-        Environment environment;         // the application's; the harness environment without a CLI
+        // No CLI to look for: every run fails as missing at once, without a search.
+        bool withoutCLI = false;
+        Environment environment; // the application's; the harness environment without a CLI
         QString home;
         // Records each kind of problem once per run, and the installer's outcome; none records
         // nothing (the preview).
@@ -76,6 +78,8 @@ public:
     explicit CLIGateway(Services services, QObject* parent = nullptr);
     ~CLIGateway() override;
 
+    // Whether there is a CLI to run at all; reads that cannot run are not started.
+    bool canRun() const { return !services_.withoutCLI; }
     // The located CLI, searched for when there is none or it has aged; throws CLIError::missing.
     QCoro::Task<ResolvedCLI> cli();
     // The child's whole standard output; throws PolicyDenied or CLIError.

@@ -28,6 +28,7 @@
 #include "companion/ModelPickerTab.h"
 #include "companion/PanelState.h"
 #include "companion/PreviewFixture.h"
+#include "companion/PreviewSource.h"
 #include "companion/PublishedField.h"
 #include "companion/RefreshLoop.h"
 #include "companion/RowsMemo.h"
@@ -128,7 +129,8 @@ public:
     QString accountLabel() const;
     std::vector<Harness> displayHarnesses() const;
     bool rangeSettled() const;
-    bool isPreview() const { return isPreview_; }
+    // The onboarding's preview, given its sample in place of the reads (the views show it).
+    bool isPreview() const { return preview_ != nullptr; }
     // The model's clock and local calendar, for the views that count days with it.
     QDateTime currentTime() const { return now(); }
     Calendar localCalendar() const { return calendar(); }
@@ -406,6 +408,14 @@ private:
 
     // AI spend, limits, layouts, per-model spend, totals, workloads and the preview.
     friend struct CompanionTestAccess;
+    // A read of the account may start: signed in, with a CLI to run it (the preview has none,
+    // and a read that fails there would show the CLI missing).
+    bool canRead() const { return isConnected() && gateway_->canRun(); }
+    // A chart or grouping without its data yet is offered while a CLI can bring it (it shows
+    // loading or a retry); without one, only what is at hand is offered.
+    bool offersPending() const { return gateway_->canRun(); }
+    // The preview's answers in place of the reads; none in the live model.
+    std::unique_ptr<PreviewSource> preview_;
     void rememberSpend(const QString& key, const QByteArray& bytes);
     bool restoredRecently(const std::optional<AISpend>& read) const;
     QCoro::Task<void> baseSpendRead(QDateTime stamp, std::shared_ptr<CLIWorker> worker);

@@ -18,14 +18,15 @@ bool Companion::showsGrouping(const UsageGrouping& grouping, const HistoryRange&
             return false;
         const ChartSpend spend = chartSpend(range);
         if (spend.kind != ChartSpend::Kind::use)
-            return !isPreview_;
+            return offersPending();
         if (spend.read->isAvailable())
             return true;
         return !GroupingRead<bool>::outcome(spend.read->available, spend.read->reason, true)
                     .isHidden();
     }
     case UsageGrouping::Case::tag: {
-        if (isPreview_ || !isConnected())
+        // Tag groupings come only from reads.
+        if (!canRead())
             return false;
         const Key key = keyOf(range);
         if (auto keys = spend_.tagKeys.find(key); keys != spend_.tagKeys.end()) {
@@ -91,8 +92,7 @@ void Companion::selectGrouping(const UsageGrouping& grouping) {
     selection_->setHistoryGrouping(grouping);
     if (!grouping.tokensAvailable())
         selection_->setHistoryMetric(HistoryMetric::cost);
-    if (!isPreview_)
-        services_.telemetry->count(QStringLiteral("grouping_selected"));
+    services_.telemetry->count(QStringLiteral("grouping_selected"));
     loadGroupingReads(selection_->historyRange(), false);
 }
 

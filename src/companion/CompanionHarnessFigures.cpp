@@ -68,19 +68,12 @@ std::optional<double> Companion::harnessSpend(const QString& harness) const {
             return std::nullopt;
         return valueOf(row->second.costUsd(preferBilled));
     }
-    if (isPreview_ && k != 1) {
-        auto today = usage_.usage ? usage_.usage->spend() : std::nullopt;
-        auto range = rangeUsage ? rangeUsage->spend() : std::nullopt;
-        if (today && *today > 0 && range) {
+    if (preview_ && k != 1)
+        if (auto scale = preview_->rangeScale(usage_.usage, rangeUsage)) {
             const Usage* day = find(usage_.harnessUsage, harness);
-            if (!day)
-                return std::nullopt;
-            auto own = day->spend(rangeUsage->summary.prefersBilled());
-            if (!own)
-                return std::nullopt;
-            return *own * *range / *today;
+            auto own = day ? day->spend(rangeUsage->summary.prefersBilled()) : std::nullopt;
+            return own ? std::optional(scale->of(*own)) : std::nullopt;
         }
-    }
     return s;
 }
 
@@ -94,18 +87,12 @@ std::optional<double> Companion::harnessTokens(const QString& harness) const {
             return std::nullopt;
         return valueOf(row->second.totalTokens);
     }
-    if (isPreview_ && k != 1) {
-        const Usage* rangeUsage = usage(selection_->historyRange());
-        auto today = usage_.usage ? usage_.usage->spend() : std::nullopt;
-        auto range = rangeUsage ? rangeUsage->spend() : std::nullopt;
-        if (today && *today > 0 && range) {
+    if (preview_ && k != 1)
+        if (auto scale = preview_->rangeScale(usage_.usage, usage(selection_->historyRange()))) {
             const Usage* day = find(usage_.harnessUsage, harness);
             auto tokens = day ? day->tokens() : std::nullopt;
-            if (!tokens)
-                return std::nullopt;
-            return *tokens * *range / *today;
+            return tokens ? std::optional(scale->of(*tokens)) : std::nullopt;
         }
-    }
     return hu ? hu->tokens() : std::nullopt;
 }
 

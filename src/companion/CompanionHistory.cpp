@@ -19,10 +19,11 @@ void Companion::selectRange(const HistoryRange& range) {
     selection_->setPickedRange(true);
     layouts_.hold(spendLayout());
     selection_->setHistoryRange(range);
-    if (isPreview_) {
+    services_.telemetry->count(QStringLiteral("range_selected"));
+    // The preview's source makes the range; the live model reads it.
+    if (preview_) {
         loadPreviewRange(range);
     } else {
-        services_.telemetry->count(QStringLiteral("range_selected"));
         const Key key = keyOf(range);
         if (key != 1) {
             if (range.endsToday(now(), calendar())) {
@@ -86,7 +87,7 @@ QCoro::Task<void> Companion::windowRead(Key days, int revision, std::shared_ptr<
 }
 
 void Companion::prefetchRange(const HistoryRange& range) {
-    if (isPreview_) {
+    if (preview_) {
         loadPreviewRange(range);
         return;
     }

@@ -23,10 +23,8 @@ std::vector<AISpend::Source> Companion::outsideCorvane(const HistoryRange& range
 }
 
 ChartSpend Companion::chartSpend(const HistoryRange& range) {
-    if (isPreview_) {
-        auto read = spendData(range);
-        return read ? ChartSpend::use(*read) : ChartSpend::loading();
-    }
+    if (preview_)
+        return preview_->chartSpend(spendData(range));
     const Key key = keyOf(range);
     auto own = spend_.rangeSpend.find(key);
     return ChartSpend::choose(range.spendDates(now(), calendar()), spend_.aiSpend,
@@ -36,7 +34,7 @@ ChartSpend Companion::chartSpend(const HistoryRange& range) {
 }
 
 void Companion::loadModelSpend(const HistoryRange& range, const std::optional<QString>& sourceID) {
-    if (!isConnected() || isPreview_ || spend_.modelSpendUnsupported)
+    if (!canRead() || spend_.modelSpendUnsupported)
         return;
     std::set<QString> serve;
     if (sourceID) {
@@ -180,7 +178,7 @@ bool Companion::productChartFailed(const HistoryRange& range) {
 }
 
 bool Companion::productModelsPending(const QString& sourceID, const HistoryRange& range) {
-    if (!isConnected() || isPreview_ || spend_.modelSpendUnsupported)
+    if (!canRead() || spend_.modelSpendUnsupported)
         return false;
     const AISpend::Source* source = nullptr;
     std::vector<AISpend::Source> sources = outsideCorvane(range);
@@ -230,7 +228,7 @@ std::optional<UsageHistory> Companion::productHistory(const QString& sourceID, c
                 if (auto m = reads->second.find(model); m != reads->second.end())
                     read = &m->second;
             if (!read) {
-                pending = isConnected() && !isPreview_;
+                pending = canRead();
                 models.reset();
                 break;
             }
@@ -254,9 +252,7 @@ std::optional<UsageHistory> Companion::productHistory(const QString& sourceID, c
 }
 
 bool Companion::productChartAvailable(const AISpend::Source& source, const HistoryRange& range) {
-    if (!isPreview_)
-        return true;
-    return productHistory(source.id, source.name, range).has_value();
+    return offersPending() || productHistory(source.id, source.name, range).has_value();
 }
 
 void Companion::retryProductChart(const HistoryRange& range, const QString& sourceID) {
@@ -300,7 +296,5 @@ std::optional<UsageHistory> Companion::harnessHistory(const QString& harness,
 }
 
 bool Companion::harnessChartAvailable(const QString& harness, const HistoryRange& range) {
-    if (!isPreview_)
-        return true;
-    return harnessHistory(harness, range).has_value();
+    return offersPending() || harnessHistory(harness, range).has_value();
 }

@@ -13,7 +13,7 @@ namespace {
 
 // What the preview is given in place of the machine: a recorder that keeps nothing, a settings
 // store that writes nowhere, a search shortcut taken without registering it, no search setup, no
-// sleep watch and a CLI that is never found.
+// sleep watch and no CLI to look for.
 CompanionServices previewServices(CompanionServices services) {
     services.telemetry = &CompanionTelemetry::silent();
     services.sleepWatcher.reset();
@@ -22,9 +22,7 @@ CompanionServices previewServices(CompanionServices services) {
         services.home = QDir::homePath();
     if (!services.environment)
         services.environment = CompanionServices::Environment{};
-    services.locate = [](const std::optional<QString>&) -> std::optional<ResolvedCLI> {
-        return std::nullopt;
-    };
+    services.withoutCLI = true;
     services.searchNeedsSetup = [] {
         return false;
     };
@@ -45,6 +43,7 @@ Companion::Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot,
                      CompanionServices services, QObject* parent)
     : QObject(parent), services_(previewServices(std::move(services))) {
     isPreview_ = true;
+    preview_ = std::make_unique<PreviewSource>();
     // The starting values of a real model; the settings are read, never written.
     launchedAt_ = now();
     settings_ = std::make_unique<AppSettings>([this] { return services_.settingsStore(); });
@@ -64,18 +63,15 @@ Companion::Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot,
 
 void Companion::loadPreviewRange(const HistoryRange& range) {
     const Key key = keyOf(range);
-    if (key == 1 || usage_.rangeUsage.count(key))
+    if (!preview_ || key == 1 || usage_.rangeUsage.count(key))
         return;
-    HistoryRange::Bounds bounds = range.bounds(now(), calendar());
-    QByteArray text =
-        PreviewFixture::rangeUsage(range.days(now(), calendar()), calendar().dayOf(bounds.last));
-    try {
-        Usage decoded = CLIGateway::decodeReply<Usage>(text);
-        update(Field::rangeUsage, usage_.rangeUsage,
-               [&](auto& map) { map.insert_or_assign(key, decoded); });
-    } catch (...) {
-        update(Field::rangeUsage, usage_.rangeUsage, [&](auto& map) { map.erase(key); });
-    }
+    std::optional<Usage> made = preview_->rangeUsage(range, now(), calendar());
+    update(Field::rangeUsage, usage_.rangeUsage, [&](auto& map) {
+        if (made)
+            map.insert_or_assign(key, *made);
+        else
+            map.erase(key);
+    });
     memos_.histories.clear();
     memos_.grouped.clear();
 }

@@ -22,16 +22,14 @@ void Companion::decideDefaultRange(const std::optional<Usage>& month,
     if (!selection_->pickedRange() &&
         HistoryRange::initial(UsageHistory::historyDays(*month)) == HistoryRange::week()) {
         selection_->setHistoryRange(HistoryRange::week());
-        if (!isPreview_) {
-            loadRangeSpend(HistoryRange::week());
-            loadGroupingReads(HistoryRange::week(), false);
-        }
+        loadRangeSpend(HistoryRange::week());
+        loadGroupingReads(HistoryRange::week(), false);
     }
     publish(Field::defaultRangeDecided, usage_.defaultRangeDecided, true);
 }
 
 void Companion::chooseDefaultRange() {
-    if (usage_.checkedDefaultRange || selection_->pickedRange() || isPreview_ || !isConnected())
+    if (usage_.checkedDefaultRange || selection_->pickedRange() || !canRead())
         return;
     usage_.checkedDefaultRange = true;
     auto month = gateway_->newReader(QStringLiteral("range-default"));
@@ -85,7 +83,7 @@ QCoro::Task<void> Companion::defaultRangeProbe(std::shared_ptr<CLIWorker> monthW
 void Companion::loadRange(std::optional<HistoryRange> range, bool force) {
     HistoryRange r = range.value_or(selection_->historyRange());
     Key k = keyOf(r);
-    if (k == 1 || isPreview_ || !isConnected() || usage_.loadingRange.count(k))
+    if (k == 1 || !canRead() || usage_.loadingRange.count(k))
         return;
     if (!force && usage_.rangeUsage.count(k)) {
         auto last = usage_.lastRangeLoad.find(k);
@@ -164,7 +162,7 @@ void Companion::loadSideData() {
 }
 
 void Companion::loadReadsBesideSnapshot(bool force) {
-    if (!isConnected() || isPreview_)
+    if (!canRead())
         return;
     loadAISpend();
     if (!selection_->historyRange().endsToday(now(), calendar())) {

@@ -35,7 +35,8 @@ void Companion::makeRefreshLoop() {
         const auto& rows = self->harnessActions_->harnesses();
         return std::any_of(rows.begin(), rows.end(), [](const Harness& h) { return h.connected; });
     };
-    if (!isPreview_) {
+    // Without a CLI the loop has nothing to refresh from.
+    if (gateway_->canRun()) {
         s.snapshot = [self](int captured, std::shared_ptr<CLIWorker> worker) {
             return self->streamSnapshot(captured, std::move(worker), std::nullopt);
         };

@@ -59,6 +59,9 @@ struct CompanionServices {
     // Scans the running agent sessions (blocking). Default: AgentSessionScanner::scan.
     std::function<std::vector<AgentSession>(const QString& home, const Environment& environment)>
         scanSessions;
+    // No CLI to look for (the onboarding's preview): nothing is run or searched for, so no
+    // search can report the CLI missing.
+    bool withoutCLI = false;
 
     // The search feature's setup state and window (not part of the model).
     std::function<bool()> searchNeedsSetup = [] {

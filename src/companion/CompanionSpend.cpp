@@ -43,7 +43,7 @@ std::optional<Companion::Key> readKey(const QString& text) {
 } // namespace
 
 void Companion::loadAISpend() {
-    if (!isConnected() || isPreview_)
+    if (!canRead())
         return;
     if (!(secondsSince(spend_.lastAISpend) > RefreshSchedule::aiSpend()))
         return;
@@ -117,7 +117,7 @@ void Companion::loadRangeSpend(const HistoryRange& range) {
                    (shown != spend_.rangeSpend.end() && shown->second.stale == true);
     double interval = current ? RefreshSchedule::aiSpend() : RefreshSchedule::endedAISpend();
     bool due = shown == spend_.rangeSpend.end() || age > interval;
-    if (!isConnected() || isPreview_ || !due || spend_.loadingRangeSpend.count(key))
+    if (!canRead() || !due || spend_.loadingRangeSpend.count(key))
         return;
 
     bool refine = false;
@@ -241,13 +241,13 @@ bool Companion::restoredRecently(const std::optional<AISpend>& read) const {
 }
 
 bool Companion::usageStale(const HistoryRange& range) const {
-    if (!isConnected() || isPreview_)
+    if (!canRead())
         return false;
     return usage_.stale(keyOf(range));
 }
 
 bool Companion::headerStale(const HistoryRange& range) const {
-    if (!isConnected() || isPreview_)
+    if (!canRead())
         return false;
     const Key key = keyOf(range);
     if (usage_.stale(key))
@@ -264,13 +264,13 @@ bool Companion::headerStale(const HistoryRange& range) const {
 }
 
 bool Companion::spendLoading(const HistoryRange& range) const {
-    if (!isConnected() || isPreview_)
+    if (!canRead())
         return false;
     return spend_.loading(keyOf(range), range.spendDates(now(), calendar()));
 }
 
 Companion::SpendCoverage Companion::spendCoverage(const HistoryRange& range) const {
-    if (isPreview_)
-        return SpendCoverage::complete;
+    if (preview_)
+        return preview_->spendCoverage();
     return spend_.coverage(keyOf(range), range.spendDates(now(), calendar()));
 }

@@ -126,6 +126,7 @@ void Companion::makeGateway() {
     s.clock = services_.clock;
     s.locate = services_.locate;
     s.override = options_.cli;
+    s.withoutCLI = services_.withoutCLI;
     s.environment = *services_.environment;
     s.home = services_.home;
     s.telemetry = services_.telemetry;

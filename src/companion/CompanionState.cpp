@@ -59,7 +59,8 @@ std::vector<Harness> Companion::displayHarnesses() const {
 }
 
 bool Companion::rangeSettled() const {
-    return isPreview_ || selection_->pickedRange() || usage_.defaultRangeDecided || !isConnected();
+    // Settled once there is no default-range probe to wait for.
+    return selection_->pickedRange() || usage_.defaultRangeDecided || !canRead();
 }
 
 bool Companion::useLiquidGlass() const {

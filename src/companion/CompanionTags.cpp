@@ -31,7 +31,7 @@ void Companion::loadSpendVariant(
     const bool due =
         spendVariantDue(have.has_value(), failed, age, range.endsToday(now(), calendar()), force,
                         RefreshSchedule::aiSpend(), RefreshSchedule::endedAISpend());
-    if (isPreview_ || !isConnected() || !due || spend_.loadingTagReads.count(readerKey))
+    if (!canRead() || !due || spend_.loadingTagReads.count(readerKey))
         return;
     spend_.loadingTagReads.insert(readerKey);
     spend_.lastTagRead[readerKey] = now();

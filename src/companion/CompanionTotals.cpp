@@ -28,7 +28,7 @@ bool Companion::applyHarnessUsage(const QString& harness, Key days,
 
 void Companion::loadHarnessTotals(const HistoryRange& range) {
     const Key key = keyOf(range);
-    if (isPreview_ || quitting_ || !isConnected() || usage_.loadingTotals.count(key))
+    if (quitting_ || !canRead() || usage_.loadingTotals.count(key))
         return;
     usage_.loadingTotals.insert(key);
     usage_.lastHarnessTotals[key] = now();
@@ -123,7 +123,7 @@ void Companion::loadHarnessDetails(const HistoryRange& range) {
 void Companion::loadHarnessUsage(const QString& harness, const HistoryRange& range) {
     const Key key = keyOf(range);
     const QString usage = UsageState::usageKey(harness, key);
-    if (isPreview_ || usage_.loadingUsage.count(usage) || !isConnected())
+    if (!canRead() || usage_.loadingUsage.count(usage))
         return;
     update(Field::loadingUsage, usage_.loadingUsage, [&](auto& set) { set.insert(usage); });
     if (usage_.usageErrors.count(usage))
@@ -162,7 +162,7 @@ QCoro::Task<void> Companion::harnessUsageRead(QString harness, Key key, QString 
 void Companion::loadKeyTotals() {
     const HistoryRange range = selection_->historyRange();
     const Key key = keyOf(range);
-    if (isPreview_ || !isConnected() || usage_.loadingKeyTotals.count(key))
+    if (!canRead() || usage_.loadingKeyTotals.count(key))
         return;
     auto last = usage_.lastKeyTotals.find(key);
     if (last != usage_.lastKeyTotals.end() &&
@@ -198,7 +198,7 @@ QCoro::Task<void> Companion::keyTotalsRead(HistoryRange range, Key key,
 }
 
 void Companion::loadGroupingReads(const HistoryRange& range, bool prefetch) {
-    if (isPreview_ || !isConnected())
+    if (!canRead())
         return;
     loadTagKeys(range);
     const UsageGrouping grouping = selection_->historyGrouping();

@@ -54,7 +54,7 @@ void Companion::prefetchWorkloadDetails(const StrategySet& set) {
 }
 
 void Companion::loadWorkloadDetail(const StrategyChoice& choice, bool quiet) {
-    if (isPreview_ || choice.kind == globalSettings)
+    if (!gateway_->canRun() || choice.kind == globalSettings)
         return;
     const QString id = choice.id();
     const QString reader = QStringLiteral("workload:") + id;
@@ -98,7 +98,8 @@ void Companion::loadWorkloadDetail(const StrategyChoice& choice, bool quiet) {
 void Companion::loadVivizavovoModels(const std::optional<QString>& capable) {
     const QString key = capable.value_or(QString());
     const QString reader = QStringLiteral("vivizavovo:") + key;
-    if (isPreview_ || workloads_->vivizavovoEfficient().count(key) || gateway_->hasReader(reader))
+    if (!gateway_->canRun() || workloads_->vivizavovoEfficient().count(key) ||
+        gateway_->hasReader(reader))
         return;
     auto worker = gateway_->newReader(reader);
     auto read = [](QPointer<Companion> self, QString key,
@@ -137,7 +138,7 @@ void Companion::loadVivizavovoModels(const std::optional<QString>& capable) {
 
 void Companion::loadBenchmarks() {
     const QString reader = QStringLiteral("benchmarks");
-    if (isPreview_ || workloads_->benchmarkOptions() || gateway_->hasReader(reader))
+    if (!gateway_->canRun() || workloads_->benchmarkOptions() || gateway_->hasReader(reader))
         return;
     auto worker = gateway_->newReader(reader);
     auto read = [](QPointer<Companion> self,
@@ -170,7 +171,7 @@ void Companion::loadBenchmarks() {
 void Companion::saveWorkload(const QString& harness, const WorkloadDraft& draft,
                              const std::optional<WorkloadDetail>& editing,
                              std::function<void()> saved) {
-    if (isPreview_ || quitting_ || workloads_->savingWorkload())
+    if (!gateway_->canRun() || quitting_ || workloads_->savingWorkload())
         return;
     const QString errorKey = editing ? editing->id : QStringLiteral("new");
     workloads_->setSavingWorkload(true);

@@ -8,7 +8,8 @@
 // The workload choices of one harness, read quietly in the background or for the open picker.
 
 void Companion::loadStrategies(const QString& harness, bool quiet) {
-    if (isPreview_ || !choosesWorkloads(harness) || workloads_->loadingStrategies().count(harness))
+    if (!gateway_->canRun() || !choosesWorkloads(harness) ||
+        workloads_->loadingStrategies().count(harness))
         return;
     workloads_->changeLoadingStrategies([&](auto& set) { set.insert(harness); });
     workloads_->lastStrategies()[harness] = now();

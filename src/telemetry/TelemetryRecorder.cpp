@@ -193,6 +193,7 @@ TelemetryRecorder::Snapshot TelemetryRecorder::snapshot() {
         copy.anonymousID = anonymousID_;
         copy.segmentNeedsIdentify = segmentNeedsIdentify_;
         copy.checking = checking_;
+        copy.gateAnswers = gateAnswers_;
         copy.context = context_;
         copy.email = email_;
         copy.flushScheduled = flushAt_.has_value();
@@ -283,7 +284,10 @@ void TelemetryRecorder::checkGate() {
     std::weak_ptr<int> life = life_;
     QObject::connect(reply, &QNetworkReply::finished, reply, [this, life, reply, generation] {
         reply->deleteLater();
-        if (!life.lock() || gateRequest_ != generation)
+        if (!life.lock())
+            return;
+        ++gateAnswers_;
+        if (gateRequest_ != generation)
             return;
         checking_ = false;
         if (reply->error() != QNetworkReply::NoError || statusOf(reply) != 200)

@@ -85,6 +85,8 @@ public:
         QString anonymousID;
         bool segmentNeedsIdentify = false;
         bool checking = false;
+        // Flag answers that arrived, the ignored stale ones included.
+        std::size_t gateAnswers = 0;
         std::optional<TelemetryContext> context;
         std::optional<QString> email;
         bool flushScheduled = false;
@@ -188,6 +190,7 @@ private:
     std::optional<TelemetryTime> gateAsked_;
     bool checking_ = false;
     quint64 gateRequest_ = 0;
+    std::size_t gateAnswers_ = 0;
     std::optional<TelemetryTime> flushAt_;
     bool summaryScheduled_ = false;
     std::vector<TelemetryEvent> held_;

@@ -110,6 +110,59 @@ TEST_F(CompanionPreviewTest, ASwitchFlipsAfterNineTenthsOfASecondAndIgnoresASeco
     EXPECT_TRUE(invocations().empty());
 }
 
+// The preview's gateway has no CLI to look for: a choice that would read in a live model neither
+// searches nor runs, so nothing can report the CLI missing.
+TEST_F(CompanionPreviewTest, NoChoiceSearchesForTheCLIOrRunsIt) {
+    auto model = preview(sample());
+    ASSERT_TRUE(cliPath.has_value());
+    // A read that started would announce its loading, failed or error state.
+    std::set<int> announced;
+    QObject::connect(model.get(), &Companion::changed, [&](Companion::Field f) {
+        if (f != Companion::Field::rangeUsage)
+            announced.insert(int(f));
+    });
+    const std::vector<HistoryRange> ranges{HistoryRange::recent(90), HistoryRange::today(),
+                                           HistoryRange::recent(14), HistoryRange::week()};
+    for (const HistoryRange& range : ranges) {
+        model->prefetchRange(range);
+        model->selectRange(range);
+        model->loadRange(range, true);
+        model->loadHarnessUsage("codex", range);
+        model->loadModelSpend(range, QString("vistrel"));
+    }
+    for (const UsageGrouping& grouping :
+         {UsageGrouping::product(), UsageGrouping::tag("team"), UsageGrouping::harness()}) {
+        model->selectGrouping(grouping);
+        model->retryChart();
+    }
+    model->loadTagSpend("team", HistoryRange::week(), true);
+    model->loadKeyTotals();
+    model->retryProductChart(HistoryRange::week(), "vistrel");
+    model->openModels("pi");
+    model->loadStrategies("pi", false);
+    model->loadBenchmarks();
+    model->loadVivizavovoModels(std::nullopt);
+    StrategyChoice choice;
+    choice.kind = QStringLiteral("company_workload");
+    choice.name = QStringLiteral("Frontier");
+    model->loadWorkloadDetail(choice);
+    model->saveWorkload("pi", WorkloadDraft{}, std::nullopt);
+    model->menuOpened();
+    scheduler.advance(std::chrono::seconds(1));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(*locates, 0);
+    EXPECT_TRUE(invocations().empty());
+    EXPECT_EQ(model->gateway().cliProblem(), std::nullopt);
+    EXPECT_EQ(model->gateway().runsInFlight(), 0);
+    EXPECT_EQ(announced, std::set<int>{});
+    EXPECT_TRUE(model->workloads().loadingStrategies().empty());
+    EXPECT_TRUE(model->workloads().workloadListErrors().empty());
+    EXPECT_TRUE(model->workloads().workloadErrors().empty());
+    EXPECT_FALSE(model->workloads().savingWorkload());
+    EXPECT_TRUE(model->rangeSettled());
+}
+
 TEST_F(CompanionPreviewTest, ARangeWithoutSampleUsageIsMadeOnceAndTodayIsLeftAlone) {
     auto model = preview(sample());
     const HistoryRange fortnight = HistoryRange::recent(14);

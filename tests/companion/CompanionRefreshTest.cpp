@@ -147,7 +147,8 @@ TEST_F(CompanionRefreshTest, AHarnessChangeMidStreamDropsTheRestCachesNothingAnd
     EXPECT_TRUE(bumped);
     EXPECT_TRUE(model.harnessActions().harnesses().empty());
     EXPECT_FALSE(model.usageState().usage.has_value());
-    waitUntil([] { return false; }, std::chrono::milliseconds(300));
+    // A save would have been queued before the refresh ended.
+    SnapshotCache::queue().sync([] {});
     EXPECT_FALSE(QFileInfo::exists(stateDirectory() + "/snapshot.jsonl"));
     EXPECT_EQ(runsOf("app", "snapshot"), 1);
 

@@ -25,9 +25,16 @@ protected:
         Companion& model = start();
         EXPECT_TRUE(settle());
         EXPECT_TRUE(waitUntil([&] { return *scans >= 1; }));
-        waitUntil([] { return false; }, std::chrono::milliseconds(50));
+        EXPECT_TRUE(quiet());
         *scans = 0;
         return model;
+    }
+    // No refresh or scan running: the end of either could start another.
+    bool quiet() {
+        return waitUntil([&] {
+            return !companion->refreshLoop().refreshing() &&
+                   !companion->restarts().scanningSessions();
+        });
     }
     // One tick, and the scan it may have started run to its end.
     int scansAfterTick() {
@@ -57,7 +64,7 @@ TEST_F(CompanionTickTest, ScansFollowThePanelTheLedgerAndTheSignalFolder) {
 
     // While the panel is open every tick scans.
     model.panelVisible(true);
-    waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    ASSERT_TRUE(quiet());
     EXPECT_EQ(scansAfterTick(), 1);
     EXPECT_EQ(scansAfterTick(), 1);
     model.panelVisible(false);

@@ -1,9 +1,7 @@
 #include "WebPageProbe.h"
 #include "signin/SignInPageClassifier.h"
 #include "support/QtPrinters.h"
-#include "support/Wait.h"
 
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -151,15 +149,23 @@ TEST_F(SignInPageClassifierTest, TheAllowButtonMustHoldStillAtOneAddress) {
     show(body("<button onclick='window.allowed=(window.allowed||0)+1'>Allow Corvane access"
               "</button>"),
          "https://corvane.test/cli/login?step=1");
+    // The page's clock is the test's: time moves only when the test says.
+    js("window.testNow = 1000; Date.now = function() { return window.testNow; }; 'ok'");
+    const auto advance = [&](int ms) {
+        js(QStringLiteral("window.testNow += %1; 'ok'").arg(ms));
+    };
     EXPECT_EQ(classify(), "corvane");
+    advance(150);
     EXPECT_EQ(classify(), "corvane") << "not yet 300 ms";
-    QThread::msleep(150);
     // The page rewrites its address: the 300 ms start again.
     js("history.replaceState(null, '', '/cli/login?step=2'); 'ok'");
     EXPECT_EQ(classify(), "corvane");
-    QThread::msleep(200);
+    advance(200);
     EXPECT_EQ(classify(), "corvane") << "only 200 ms at this address";
-    ASSERT_TRUE(waitUntil([&] { return classify() == "corvane-allow"; }, std::chrono::seconds(5)));
+    advance(99);
+    EXPECT_EQ(classify(), "corvane") << "299 ms at this address";
+    advance(1);
+    EXPECT_EQ(classify(), "corvane-allow");
     EXPECT_EQ(classify(), "corvane");
     EXPECT_EQ(js("String(window.allowed)"), "1");
 }

@@ -165,8 +165,9 @@ TEST_F(Recorder, OneAskAtATimeAndStaleAnswersAreIgnored) {
     recorder->identify("user-2", {}, settings.productionOrigin, true);
     settle(false);
     ASSERT_TRUE(waitUntil([&] { return flags() == 2 && state().buffer.gate == Gate::off; }));
+    EXPECT_EQ(state().gateAnswers, 1u);
     server.releaseHeld();
-    waitUntil([] { return false; }, 300ms);
+    ASSERT_TRUE(waitUntil([&] { return state().gateAnswers == 2; }));
     settle(false);
     EXPECT_EQ(state().buffer.gate, Gate::off);
 }
