@@ -117,7 +117,7 @@ struct Model {
         companion = quietCompanion(state);
         // What the panel and the status item read on every announcement.
         QObject::connect(companion.get(), &Companion::changed, [this](Companion::Field) {
-            observed += companion->accountLabel().size();
+            observed += companion->account().label().size();
             observed += int(companion->displayHarnesses().size());
         });
         while (companion->refreshLoop().refreshing())

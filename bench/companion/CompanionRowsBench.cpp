@@ -14,7 +14,7 @@ struct CompanionUsageTestAccess {
         status.authenticated = true;
         status.user = AccountStatus::User{};
         status.user->id = QStringLiteral("u1");
-        c.publish(Companion::Field::status, c.status_, std::optional<AccountStatus>(status));
+        c.account().setStatus(status);
         std::vector<Harness> list;
         QString rows, models;
         std::map<QString, Usage> perHarness;

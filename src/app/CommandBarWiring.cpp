@@ -59,10 +59,11 @@ void attach(Companion& companion) {
                          if (field == AppSettings::Field::searchEnabled)
                              CorvaneSearch::shared().apply();
                      });
-    QObject::connect(&companion, &Companion::changed, &companion, [model](Companion::Field field) {
-        if (model && field == Companion::Field::status)
-            CorvaneSearchFlag::shared().identify(model->status());
-    });
+    QObject::connect(&companion.account(), &Account::changed, &companion,
+                     [model](Account::Field field) {
+                         if (model && field == Account::Field::status)
+                             CorvaneSearchFlag::shared().identify(model->account().status());
+                     });
     companion.settings().setSearchAvailable(search.isAvailable());
     search.apply();
 }

@@ -177,7 +177,8 @@ MenuController::Model MenuBar::model() {
         c->menuSignIn().cancelSignIn();
     };
     m.busy = [c] {
-        return c->harnessActions().busy() || c->menuSignIn().signingIn() || c->signingOut() ||
+        return c->harnessActions().busy() || c->menuSignIn().signingIn() ||
+               c->account().signingOut() ||
                c->gateway().cliInstall().which == CLIGateway::InstallState::Case::working ||
                !c->restarts().restartingSessions().empty() ||
                !c->harnessActions().updatingHarnesses().empty();
@@ -195,7 +196,7 @@ int MenuBar::restartCount() const {
 
 void MenuBar::buildPipeline() {
     Haptics::setEnabled(companion_->settings().hapticsEnabled());
-    lastSignInWarning_ = companion_->signInWarning();
+    lastSignInWarning_ = companion_->account().signInWarning();
     lastRestartCount_ = restartCount();
     connect(companion_.get(), &Companion::changed, this, [this](Companion::Field field) {
         using F = Companion::Field;
@@ -206,17 +207,14 @@ void MenuBar::buildPipeline() {
         case F::rangeUsage:
             updateStatus();
             break;
-        case F::status:
-        case F::sessionExpired:
-            // The warning counts only when it turns on or off.
-            if (companion_->signInWarning() != lastSignInWarning_) {
-                lastSignInWarning_ = companion_->signInWarning();
-                updateStatus();
-            }
-            break;
         default:
             break;
         }
+    });
+    // The warning counts only when it turns on or off.
+    connect(&companion_->account(), &Account::signInWarningChanged, this, [this](bool shown) {
+        lastSignInWarning_ = shown;
+        updateStatus();
     });
     connect(&companion_->selection(), &HistorySelection::changed, this,
             [this](HistorySelection::Field field) {

@@ -16,6 +16,7 @@ void GroupByPicker::setCompanion(Companion* companion) {
     if (companion_) {
         disconnect(companion_, nullptr, this, nullptr);
         disconnect(&companion_->selection(), nullptr, this, nullptr);
+        disconnect(&companion_->account(), nullptr, this, nullptr);
         disconnect(&companion_->panel(), nullptr, this, nullptr);
     }
     companion_ = companion;
@@ -23,6 +24,7 @@ void GroupByPicker::setCompanion(Companion* companion) {
     // Whether the card is open is the panel's.
     if (companion_) {
         connect(companion_, &Companion::changed, this, &GroupByPicker::refresh);
+        connect(&companion_->account(), &Account::changed, this, &GroupByPicker::refresh);
         connect(&companion_->selection(), &HistorySelection::changed, this,
                 &GroupByPicker::refresh);
         connect(&companion_->panel(), &PanelState::changed, this, [this](PanelState::Field field) {

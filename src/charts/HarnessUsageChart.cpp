@@ -13,10 +13,12 @@ void HarnessUsageChart::setCompanion(Companion* companion) {
     if (companion_) {
         disconnect(companion_, nullptr, this, nullptr);
         disconnect(&companion_->selection(), nullptr, this, nullptr);
+        disconnect(&companion_->account(), nullptr, this, nullptr);
     }
     companion_ = companion;
     if (companion_) {
         connect(companion_, &Companion::changed, this, &HarnessUsageChart::changed);
+        connect(&companion_->account(), &Account::changed, this, &HarnessUsageChart::changed);
         connect(&companion_->selection(), &HistorySelection::changed, this,
                 &HarnessUsageChart::changed);
     }

@@ -22,10 +22,12 @@ void HistorySectionChart::follow() {
         if (companion_) {
             disconnect(companion_, nullptr, this, nullptr);
             disconnect(&companion_->selection(), nullptr, this, nullptr);
+            disconnect(&companion_->account(), nullptr, this, nullptr);
         }
         companion_ = companion;
         if (companion_) {
             connect(companion_, &Companion::changed, this, &HistorySectionChart::refresh);
+            connect(&companion_->account(), &Account::changed, this, &HistorySectionChart::refresh);
             connect(&companion_->selection(), &HistorySelection::changed, this,
                     &HistorySectionChart::refresh);
         }

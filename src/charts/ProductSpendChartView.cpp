@@ -13,10 +13,12 @@ void ProductSpendChartView::setCompanion(Companion* companion) {
     if (companion_) {
         disconnect(companion_, nullptr, this, nullptr);
         disconnect(&companion_->selection(), nullptr, this, nullptr);
+        disconnect(&companion_->account(), nullptr, this, nullptr);
     }
     companion_ = companion;
     if (companion_) {
         connect(companion_, &Companion::changed, this, &ProductSpendChartView::changed);
+        connect(&companion_->account(), &Account::changed, this, &ProductSpendChartView::changed);
         connect(&companion_->selection(), &HistorySelection::changed, this,
                 [this](HistorySelection::Field field) {
                     // A new range while the chart is on screen asks for its reads once.

@@ -127,6 +127,7 @@ void UsageHistorySection::setPanel(MenuPanelModel* panel) {
 
 void UsageHistorySection::setCompanion(Companion* companion) {
     disconnect(watch_);
+    disconnect(accountWatch_);
     disconnect(selectionWatch_);
     disconnect(panelWatch_);
     companion_ = companion;
@@ -134,6 +135,8 @@ void UsageHistorySection::setCompanion(Companion* companion) {
     grouping_.reset();
     if (companion) {
         watch_ = connect(companion, &Companion::changed, this, &UsageHistorySection::refresh);
+        accountWatch_ =
+            connect(&companion->account(), &Account::changed, this, &UsageHistorySection::refresh);
         selectionWatch_ = connect(&companion->selection(), &HistorySelection::changed, this,
                                   &UsageHistorySection::refresh);
         panelWatch_ = connect(&companion->panel(), &PanelState::changed, this,

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "cli/AccountStatus.h"
 #include "cli/BenchmarkOptions.h"
 #include "cli/Harness.h"
 #include "cli/LaunchOptions.h"
@@ -12,6 +11,7 @@
 #include "cli/Wire.h"
 #include "cli/WorkloadDetail.h"
 #include "cli/WorkloadDraft.h"
+#include "companion/Account.h"
 #include "companion/AppSettings.h"
 #include "companion/CLIGateway.h"
 #include "companion/CLIProblem.h"
@@ -32,6 +32,7 @@
 #include "companion/PublishedField.h"
 #include "companion/RefreshLoop.h"
 #include "companion/RowsMemo.h"
+#include "companion/SignInFolderWatch.h"
 #include "companion/SpendRows.h"
 #include "companion/SpendState.h"
 #include "companion/UsageMemos.h"
@@ -61,7 +62,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QFileSystemWatcher>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -76,16 +76,6 @@
 
 class CLIWorker;
 
-// Getter of one published value; the value itself is written only through Companion::publish.
-#define CORVANE_PUBLISHED(Type, name)                                                              \
-public:                                                                                            \
-    const Type& name() const {                                                                     \
-        return name##_;                                                                            \
-    }                                                                                              \
-                                                                                                   \
-private:                                                                                           \
-    Type name##_{};
-
 // The one central model of the menu bar: account, usage, spend, harness, workload and restart
 // state, and all the work that fills it. Main thread only. Members live in several files by
 // role (CompanionState, CompanionSettings, CompanionStartup, CompanionTick, CompanionSignIn,
@@ -97,7 +87,7 @@ private:                                                                        
 // Q_PROPERTY of their own for the views.
 class Companion : public QObject {
     Q_OBJECT
-    Q_PROPERTY(bool connected READ isConnected NOTIFY accountChanged)
+    Q_PROPERTY(Account* account READ accountObject CONSTANT)
     Q_PROPERTY(bool isPreview READ isPreview CONSTANT)
     Q_PROPERTY(AppSettings* settings READ settingsObject CONSTANT)
 
@@ -125,8 +115,6 @@ public:
     void wake();
 
     // --- derived values
-    bool isConnected() const;
-    QString accountLabel() const;
     std::vector<Harness> displayHarnesses() const;
     bool rangeSettled() const;
     // The onboarding's preview, given its sample in place of the reads (the views show it).
@@ -134,9 +122,6 @@ public:
     // The model's clock and local calendar, for the views that count days with it.
     QDateTime currentTime() const { return now(); }
     Calendar localCalendar() const { return calendar(); }
-    // False before any status, else true while not authenticated or the session lapsed.
-    // signInWarningChanged() follows it, once per change.
-    bool signInWarning() const;
     // The system glass material: wanted, offered by the system and built in.
     bool useLiquidGlass() const;
 
@@ -158,6 +143,9 @@ public:
     void prefetchModelCatalogs();
 
     // --- the sub-models, each publishing its own state
+    // The signed-in account, its lapse and its sign-out.
+    Account& account() const { return *account_; }
+    Account* accountObject() const { return account_.get(); }
     // The settings switches.
     AppSettings& settings() const { return *settings_; }
     AppSettings* settingsObject() const { return settings_.get(); }
@@ -178,6 +166,8 @@ public:
     MenuSignIn& menuSignIn() const { return *menuSignIn_; }
     // Sessions and desktop apps to restart after a settings change.
     RestartController& restarts() const { return *restarts_; }
+    // The sign-in folders, watched for a sign-in made outside the application.
+    SignInFolderWatch& signInWatch() const { return *signInWatch_; }
 
     // --- the panel's close (CompanionPanelState)
     // Before the panel closes everything: side card, agent confirmation, sign-out question and
@@ -190,11 +180,6 @@ public:
     bool visible() const { return visible_; }
     bool sleeping() const { return sleeping_; }
     bool quitting() const { return quitting_; }
-    const QString& usageDay() const { return usageDay_; }
-    const std::optional<QString>& usageAccount() const { return usageAccount_; }
-    const std::map<QString, QDateTime>& signInFiles() const { return signInFiles_; }
-    QStringList signInWatchPaths() const;
-    QStringList signInFolders() const;
 
     // The range shown, set without a read (the render tool's fixtures, the benchmark).
     void setHistoryRange(const HistoryRange& range);
@@ -310,15 +295,6 @@ public:
 
 signals:
     void changed(Companion::Field field);
-    void accountChanged();
-    void signInWarningChanged(bool shown);
-
-public:
-    // Published values (getters); family by family as the model groups them.
-    CORVANE_PUBLISHED(std::optional<AccountStatus>, status)
-    CORVANE_PUBLISHED(bool, sessionExpired)
-    CORVANE_PUBLISHED(bool, signingOut)
-    CORVANE_PUBLISHED(std::optional<QString>, signOutError)
 
 public:
     // The account's usage and AI spend, written only by the model.
@@ -347,17 +323,11 @@ private:
     void startUp();
     void refreshOnOpen();
     QDateTime now() const { return services_.clock->now(); }
-    // The signed-in user's id; none without a status or a user.
-    std::optional<QString> signedInUser() const;
+    // The account's, for the model's own reads.
+    bool isConnected() const { return account_->connected(); }
+    std::optional<QString> signedInUser() const { return account_->signedInUser(); }
     Calendar calendar() const { return services_.calendar(); }
     double secondsSince(const QDateTime& then) const;
-
-    // Sign-in folders.
-    void watchSignInFolders();
-    std::map<QString, QDateTime> readSignInFiles() const;
-    void signInFolderChanged();
-    void scheduleSignInCheck();
-    QString configHome(bool preferResolved) const;
 
     // What a refresh reads (CompanionRefresh, CompanionSnapshot); the loop is RefreshLoop's.
     void makeRefreshLoop();
@@ -445,14 +415,6 @@ private:
     bool isPreview_ = false;
     LaunchOptions options_;
     bool constructed_ = false;
-    bool lastSignInWarning_ = false;
-
-    // Account and sign-in.
-    QString usageDay_;
-    std::optional<QString> usageAccount_;
-    std::unique_ptr<QFileSystemWatcher> signInWatcher_;
-    std::map<QString, QDateTime> signInFiles_;
-    Scheduler::Handle signInCheck_;
 
     // Usage and ranges.
     HarnessLayouts layouts_{[this] {
@@ -507,12 +469,14 @@ private:
     void makeModelCatalogs();
     void makeHarnessActions();
     void makeMenuSignIn();
+    void makeSignInWatch();
     // The engines locate the CLI through the model's one search; a model that is gone cancels.
     std::function<QCoro::Task<ResolvedCLI>()> locateForEngines();
     // Fills the services that HarnessActions, MenuSignIn and ModelCatalogs take alike.
     template <typename Services> void shareWithEngine(Services& s);
     // The menu sign-in's background agent: queued as it is, under the policy of this moment.
     void queueBackgroundAgent();
+    std::unique_ptr<Account> account_;
     std::unique_ptr<HistorySelection> selection_;
     std::unique_ptr<AppSettings> settings_;
     std::unique_ptr<PanelState> panel_;
@@ -523,4 +487,5 @@ private:
     std::unique_ptr<SignInSheet> signInSheet_;
     std::unique_ptr<MenuSignIn> menuSignIn_;
     std::unique_ptr<RestartController> restarts_;
+    std::unique_ptr<SignInFolderWatch> signInWatch_;
 };

@@ -96,18 +96,18 @@ void Companion::applyStatus(const AccountStatus& status) {
     CorvaneTarget::setOrigin(status.origin);
     std::optional<QString> newID = status.user ? status.user->id : std::nullopt;
     bool changed = newID != signedInUser() || !status.authenticated;
-    publish(Field::status, status_, status);
+    account_->setStatus(status);
     services_.telemetry->identify(newID, status.email(), status.origin, status.authenticated);
     if (changed) {
         clearAccountData();
-        publish(Field::sessionExpired, sessionExpired_, false);
+        account_->setSessionExpired(false);
     }
 }
 
 bool Companion::applyUsage(const ValueOrError<Usage>& outcome) {
     if (const Usage* usage = outcome.get()) {
         announce(usage_.storeToday(*usage));
-        publish(Field::sessionExpired, sessionExpired_, false);
+        account_->setSessionExpired(false);
         refreshLoop_->succeeded();
         return true;
     }
@@ -116,9 +116,9 @@ bool Companion::applyUsage(const ValueOrError<Usage>& outcome) {
         clearAccountData();
         SnapshotCache::clearInBackground(snapshotDirectory_);
         SpendCache::clear(snapshotDirectory_);
-        if (!sessionExpired_)
+        if (!account_->sessionExpired())
             services_.telemetry->event(QStringLiteral("session_expired"), {}, TelemetryLevel::warn);
-        publish(Field::sessionExpired, sessionExpired_, true);
+        account_->setSessionExpired(true);
         publish(Field::usageUnavailable, usage_.usageUnavailable, false);
         refreshLoop_->succeeded();
         return false;
@@ -142,12 +142,10 @@ void Companion::clearAccountData() {
 
 void Companion::rollOverDay() {
     QString key = dayKey();
-    if (key == usageDay_)
+    if (key == account_->usageDay())
         return;
-    std::optional<QString> user = signedInUser();
-    bool sameAccount = usageAccount_ == user;
-    usageDay_ = key;
-    usageAccount_ = user;
+    bool sameAccount = account_->usageAccount() == signedInUser();
+    account_->setUsageDay(key);
 
     announce(usage_.clearReads());
     announce(spend_.rollOver(sameAccount));

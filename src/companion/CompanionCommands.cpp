@@ -103,8 +103,8 @@ void Companion::openCorvane() {
     if (auto managed =
             policy.policy ? policy.policy->value(QStringLiteral("UIBaseURL")) : std::nullopt)
         base = *managed;
-    else if (status_ && status_->origin)
-        base = *status_->origin;
+    else if (const auto& status = account_->status(); status && status->origin)
+        base = *status->origin;
     else
         base = hooks_.webOrigin ? hooks_.webOrigin() : CorvaneTarget::production();
     // Only an https origin (or http on loopback) without user info is ever opened.
@@ -144,11 +144,12 @@ void Companion::editVistrelKeys() {
 }
 
 void Companion::signOut() {
-    if (!isConnected() || signingOut_ || menuSignIn_->signingIn() || quitting_ || isPreview_)
+    if (!isConnected() || account_->signingOut() || menuSignIn_->signingIn() || quitting_ ||
+        isPreview_)
         return;
-    publish(Field::signingOut, signingOut_, true);
+    account_->setSigningOut(true);
     refreshLoop_->cancelBackground();
-    publish(Field::signOutError, signOutError_, std::nullopt);
+    account_->setSignOutError(std::nullopt);
     panel_->setExtensionMode(std::nullopt);
     harnessActions_->bumpRevision();
     signOutTask(gateway_->newReader(QStringLiteral("account-logout")));
@@ -166,9 +167,8 @@ QCoro::Task<void> Companion::signOutTask(std::shared_ptr<CLIWorker> worker) {
     if (!self)
         co_return;
     if (error)
-        publish(Field::signOutError, signOutError_,
-                QStringLiteral("Couldn't sign out: ") + gateway_->note(error));
-    const bool failed = signOutError_.has_value();
+        account_->setSignOutError(QStringLiteral("Couldn't sign out: ") + gateway_->note(error));
+    const bool failed = account_->signOutError().has_value();
     if (!failed) {
         SnapshotCache::clearInBackground(snapshotDirectory_);
         SpendCache::clear(snapshotDirectory_);
@@ -176,7 +176,7 @@ QCoro::Task<void> Companion::signOutTask(std::shared_ptr<CLIWorker> worker) {
     services_.telemetry->event(QStringLiteral("sign_out"),
                                {{QStringLiteral("outcome"), failed ? "failed" : "ok"}},
                                failed ? TelemetryLevel::error : TelemetryLevel::info);
-    publish(Field::signingOut, signingOut_, false);
+    account_->setSigningOut(false);
     gateway_->endReader(QStringLiteral("account-logout"), worker);
     refresh();
 }

@@ -7,10 +7,6 @@
 namespace CompanionFields {
 Q_NAMESPACE
 enum class Field {
-    status,
-    sessionExpired,
-    signingOut,
-    signOutError,
     usage,
     usageUnavailable,
     harnessUsage,

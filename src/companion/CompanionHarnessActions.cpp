@@ -123,7 +123,7 @@ void Companion::makeMenuSignIn() {
         if (!self)
             return;
         self->harnessActions_->bumpRevision();
-        self->publish(Field::signOutError, self->signOutError_, std::nullopt);
+        self->account_->setSignOutError(std::nullopt);
     };
     s.refresh = [self] {
         if (self)

@@ -50,7 +50,7 @@ Companion::Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot,
     makeSubModels();
     constructed_ = true;
 
-    publish(Field::status, status_, snapshot.status);
+    account_->setStatus(snapshot.status);
     publish(Field::usage, usage_.usage, snapshot.usage);
     harnessActions_->setHarnesses(ClaudeDesktop::inject(snapshot.harnesses));
     publish(Field::harnessUsage, usage_.harnessUsage, snapshot.harnessUsage);

@@ -21,7 +21,7 @@ void Companion::makeRefreshLoop() {
     };
     s.held = [self] {
         return !self || self->harnessActions_->busy() || self->menuSignIn_->signingIn() ||
-               self->signingOut_ || self->quitting_;
+               self->account_->signingOut() || self->quitting_;
     };
     s.visible = [self] {
         return self && self->visible_;

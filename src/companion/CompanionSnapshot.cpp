@@ -159,7 +159,7 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
         }
         bool applied = apply(*line, false);
         if (isUsage) {
-            if (*line->days == 1 && sessionExpired_)
+            if (*line->days == 1 && account_->sessionExpired())
                 expired = true;
             Key d = *line->days;
             update(Field::loadingRange, usage_.loadingRange, [d](auto& set) { set.erase(d); });
@@ -169,7 +169,7 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
             workloads_->changeLoadingStrategies([h](auto& set) { set.erase(h); });
         }
         if (probing && !decided && monthReceived && weekReceived) {
-            if (status_ && status_->authenticated && !sessionExpired_) {
+            if (isConnected()) {
                 decideDefaultRange(monthUsage, weekUsage);
                 decided = true;
             }
@@ -223,7 +223,7 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
             SnapshotCache::clearInBackground(snapshotDirectory_);
             SpendCache::clear(snapshotDirectory_);
             // A lapsed sign-in keeps its state.
-            if (!(status_ && status_->authenticated))
+            if (!(account_->status() && account_->status()->authenticated))
                 refreshLoop_->succeeded();
         }
     }

@@ -30,9 +30,7 @@ Companion::Companion(LaunchOptions options, CompanionServices services, QObject*
     startUp();
 }
 
-Companion::~Companion() {
-    signInCheck_.cancel();
-}
+Companion::~Companion() = default;
 
 void Companion::startUp() {
     // 1. Starting values.
@@ -65,8 +63,7 @@ void Companion::startUp() {
     refreshLoop_->start();
 
     // 6. Sign-in folders, with the files there now as the baseline.
-    watchSignInFolders();
-    signInFiles_ = readSignInFiles();
+    signInWatch_->start();
 
     // 7. The day's cached snapshot, without the temporaries of a write killed half-way.
     for (const QString& name : {SnapshotCache::fileName, SpendCache::fileName})
@@ -83,10 +80,8 @@ void Companion::startUp() {
     restoreSpend();
 
     // 10. The day key of the restored account.
-    if (auto user = signedInUser()) {
-        usageDay_ = dayKey();
-        usageAccount_ = user;
-    }
+    if (signedInUser())
+        account_->setUsageDay(dayKey());
 
     // 11. First work.
     refresh();
@@ -95,6 +90,7 @@ void Companion::startUp() {
 
 // The sub-models, each before the ones that write to it.
 void Companion::makeSubModels() {
+    account_ = std::make_unique<Account>();
     selection_ = std::make_unique<HistorySelection>();
     makeGateway();
     panel_ = std::make_unique<PanelState>();
@@ -104,12 +100,14 @@ void Companion::makeSubModels() {
     makeHarnessActions();
     makeMenuSignIn();
     makeRestartController();
+    makeSignInWatch();
     // Memo tables never outlive the data they were computed from: any change of a sub-model
     // starts a new generation of the panel's rows.
     auto bump = [this] {
         rowsMemo_.changed();
     };
     connect(this, &Companion::changed, this, bump);
+    connect(account_.get(), &Account::changed, this, bump);
     connect(gateway_.get(), &CLIGateway::changed, this, bump);
     connect(selection_.get(), &HistorySelection::changed, this, bump);
     connect(panel_.get(), &PanelState::changed, this, bump);
@@ -133,8 +131,8 @@ void Companion::makeGateway() {
     QPointer<Companion> self(this);
     // The CLI's environment may name another configuration home.
     s.located = [self] {
-        if (self)
-            self->watchSignInFolders();
+        if (self && self->signInWatch_)
+            self->signInWatch_->watch();
     };
     // The hooks are set after construction.
     s.installerCommand = [self] {
@@ -148,6 +146,27 @@ void Companion::makeGateway() {
         self->refresh();
     };
     gateway_ = std::make_unique<CLIGateway>(std::move(s));
+}
+
+void Companion::makeSignInWatch() {
+    SignInFolderWatch::Services s;
+    s.scheduler = services_.scheduler;
+    s.home = services_.home;
+    s.environment = *services_.environment;
+    CLIGateway* gateway = gateway_.get();
+    s.cliEnvironment = [gateway]() -> const SignInFolderWatch::Environment* {
+        return gateway->resolved() ? &gateway->resolved()->environment : nullptr;
+    };
+    s.signedOut = [this] {
+        return !isConnected();
+    };
+    s.refreshing = [this] {
+        return refreshLoop_->refreshing();
+    };
+    s.refresh = [this] {
+        refresh();
+    };
+    signInWatch_ = std::make_unique<SignInFolderWatch>(std::move(s));
 }
 
 void Companion::sleep() {

@@ -1,7 +1,6 @@
 #include "cli/CLIWorker.h"
 #include "cli/LiquidGlass.h"
 #include "companion/Companion.h"
-#include "companion/SignInWarning.h"
 #include "telemetry/Telemetry.h"
 
 // Observers of published values, the announcements, and the values derived from the state.
@@ -10,18 +9,6 @@ void Companion::announce(Field field) {
     if (constructed_)
         observe(field);
     emit changed(field);
-    switch (field) {
-    case Field::status:
-    case Field::sessionExpired:
-        emit accountChanged();
-        if (signInWarning() != lastSignInWarning_) {
-            lastSignInWarning_ = signInWarning();
-            emit signInWarningChanged(lastSignInWarning_);
-        }
-        break;
-    default:
-        break;
-    }
 }
 
 void Companion::announce(const std::vector<Field>& fields) {
@@ -32,22 +19,6 @@ void Companion::announce(const std::vector<Field>& fields) {
 // Memo tables never outlive the data they were computed from.
 void Companion::observe(Field field) {
     memos_.forget(field);
-}
-
-bool Companion::isConnected() const {
-    return status_ && status_->authenticated && !sessionExpired_;
-}
-
-std::optional<QString> Companion::signedInUser() const {
-    return status_ && status_->user ? status_->user->id : std::nullopt;
-}
-
-QString Companion::accountLabel() const {
-    if (!isConnected())
-        return QStringLiteral("Disconnected");
-    if (auto email = status_->email())
-        return *email;
-    return QStringLiteral("Connected");
 }
 
 std::vector<Harness> Companion::displayHarnesses() const {
@@ -66,11 +37,6 @@ bool Companion::rangeSettled() const {
 bool Companion::useLiquidGlass() const {
     return LiquidGlass::isActive(settings_->glassEnabled(), LiquidGlass::osSupported(),
                                  LiquidGlass::compiledIn);
-}
-
-bool Companion::signInWarning() const {
-    return SignInWarning::shown(
-        status_ ? std::optional<bool>(status_->authenticated) : std::nullopt, sessionExpired_);
 }
 
 double Companion::secondsSince(const QDateTime& then) const {

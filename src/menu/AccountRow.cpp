@@ -32,7 +32,7 @@ QString AccountRow::accessibleHint() const {
 
 void AccountRow::clicked() {
     Companion* c = body_ ? body_->companion() : nullptr;
-    if (!c || !c->isConnected() || c->signingOut())
+    if (!c || !c->account().connected() || c->account().signingOut())
         return;
     c->panel().setExtensionMode(std::nullopt);
     c->harnessActions().dismissConfirmation();

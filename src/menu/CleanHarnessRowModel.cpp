@@ -143,7 +143,7 @@ void CleanHarnessRowModel::rebuild() {
     if (in.desktop)
         in.desktopPending = wish(c->harnessActions().pendingHarnessChanges(), in.desktop->harness);
     in.confirmingHarness = c->harnessActions().confirmingHarness();
-    in.signedIn = c->isConnected();
+    in.signedIn = c->account().connected();
     in.loading = c->harnessesLoading();
     in.spend = c->rowSpend(h.harness);
     in.tokens = c->rowTokens(h.harness);

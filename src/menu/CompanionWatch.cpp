@@ -15,6 +15,7 @@ void CompanionWatch::watch(Companion* companion) {
             connections_.push_back(connect(sender, signal, this, [this] { announce(); }));
         };
         on(companion, &Companion::changed);
+        on(&companion->account(), &Account::changed);
         on(&companion->selection(), &HistorySelection::changed);
         on(&companion->settings(), &AppSettings::changed);
         on(&companion->panel(), &PanelState::changed);

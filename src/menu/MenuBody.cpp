@@ -91,7 +91,7 @@ MenuBodyState MenuBodyState::read(Companion& c) {
     MenuBodyState s;
     MenuBodyLayout::Input& in = s.layout;
     in.cliProblem = c.gateway().cliProblem();
-    in.connected = c.isConnected();
+    in.connected = c.account().connected();
     in.usageUnavailable = c.usageState().usageUnavailable;
     in.signingIn = c.menuSignIn().signingIn();
     in.signInError = c.menuSignIn().signInError();
@@ -105,14 +105,14 @@ MenuBodyState MenuBodyState::read(Companion& c) {
     in.restartSessions = c.restarts().restartSessions();
     in.restartApps = c.restarts().restartApps();
     in.settingsChanges = c.restarts().settingsChanges();
-    in.signOutError = c.signOutError();
+    in.signOutError = c.account().signOutError();
     in.message = c.panel().message();
     in.isPreview = c.isPreview();
 
     s.cliInstall = c.gateway().cliInstall();
-    s.accountLabel = c.accountLabel();
+    s.accountLabel = c.account().label();
     s.confirmingSignOut = c.panel().confirmingSignOut();
-    s.signingOut = c.signingOut();
+    s.signingOut = c.account().signingOut();
     s.refreshing = c.refreshLoop().refreshing();
     s.signInProgress = c.menuSignIn().signInProgress();
     s.otherHarnessesExpanded = c.panel().otherHarnessesExpanded();
@@ -164,6 +164,7 @@ void MenuBody::setPanel(MenuPanelModel* panel) {
     if (Companion* old = companion()) {
         disconnect(old, nullptr, this, nullptr);
         disconnect(&old->gateway(), nullptr, this, nullptr);
+        disconnect(&old->account(), nullptr, this, nullptr);
         disconnect(&old->selection(), nullptr, this, nullptr);
         disconnect(&old->panel(), nullptr, this, nullptr);
         disconnect(&old->refreshLoop(), nullptr, this, nullptr);
@@ -175,6 +176,7 @@ void MenuBody::setPanel(MenuPanelModel* panel) {
     if (Companion* c = companion()) {
         connect(c, &Companion::changed, this, &MenuBody::schedule);
         connect(&c->gateway(), &CLIGateway::changed, this, &MenuBody::schedule);
+        connect(&c->account(), &Account::changed, this, &MenuBody::schedule);
         connect(&c->selection(), &HistorySelection::changed, this, &MenuBody::schedule);
         connect(&c->panel(), &PanelState::changed, this, &MenuBody::schedule);
         connect(&c->refreshLoop(), &RefreshLoop::changed, this, &MenuBody::schedule);

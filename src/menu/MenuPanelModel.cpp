@@ -10,7 +10,8 @@ MenuPanelModel::MenuPanelModel(Companion& companion, QObject* parent)
         else if (field == PanelState::Field::activeHover)
             emit activeHoverChanged();
     });
-    connect(&companion, &Companion::accountChanged, this, &MenuPanelModel::connectedChanged);
+    connect(&companion.account(), &Account::connectedChanged, this,
+            &MenuPanelModel::connectedChanged);
 }
 
 Companion* MenuPanelModel::companion() const {
@@ -18,7 +19,7 @@ Companion* MenuPanelModel::companion() const {
 }
 
 bool MenuPanelModel::connected() const {
-    return companion_ && companion_->isConnected();
+    return companion_ && companion_->account().connected();
 }
 
 bool MenuPanelModel::isPreview() const {

@@ -39,7 +39,7 @@ SettingsCard::State SettingsCard::State::read(Companion& c) {
     s.presence.searchAvailable = settings.searchAvailable();
     s.presence.searchEnabled = settings.searchEnabled();
     s.presence.notice = c.panel().notice();
-    s.presence.connected = c.isConnected();
+    s.presence.connected = c.account().connected();
     s.display = settings.statusDisplay();
     s.loginEnabled = settings.loginEnabled();
     s.hapticsEnabled = settings.hapticsEnabled();

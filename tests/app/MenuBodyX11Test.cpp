@@ -54,7 +54,7 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
     ASSERT_TRUE(waitUntil([&] { return strip->isExposed(); }, 5s));
     ASSERT_TRUE(waitUntil(
         [&] {
-            return companion.isConnected() && !companion.refreshLoop().refreshing() &&
+            return companion.account().connected() && !companion.refreshLoop().refreshing() &&
                    !companion.spendRows().shown.empty();
         },
         30s));
@@ -85,7 +85,7 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
     // panel's first frames have reached the X server.
     QQuickItem* account = findText(root, [](const QString& t) { return t.contains('@'); });
     ASSERT_NE(account, nullptr);
-    EXPECT_EQ(account->property("text").toString(), companion.accountLabel());
+    EXPECT_EQ(account->property("text").toString(), companion.account().label());
     QQuickItem* settings = findText(root, [](const QString& t) { return t == "Settings"; });
     ASSERT_NE(settings, nullptr);
     QString sourceName;
@@ -157,7 +157,7 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
     EXPECT_TRUE(companion.panel().confirmingSignOut());
     ASSERT_TRUE(click(centre(account)));
     EXPECT_TRUE(waitUntil([&] { return !companion.panel().confirmingSignOut(); }, 5s));
-    EXPECT_TRUE(companion.isConnected());
+    EXPECT_TRUE(companion.account().connected());
     companion.shutdown();
 }
 

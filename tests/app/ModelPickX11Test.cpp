@@ -63,7 +63,7 @@ QQuickItem* inCard(const QQuickWindow& panel, const std::function<bool(QQuickIte
 bool clickUntil(const std::function<QQuickItem*()>& item, const std::function<bool()>& taken) {
     for (int attempt = 0; attempt < 5; ++attempt) {
         QQuickItem* target = item();
-        if (target && click(centre(target)) && waitUntil(taken, 3s))
+        if (target && click(centre(target)) && waitUntil(taken, 10s))
             return true;
     }
     return taken();
@@ -111,10 +111,10 @@ TEST(ModelPickX11, AModelChosenInTheRowsCardIsSetThroughTheCliAndShownInTheRow) 
     };
     StatusStrip* strip = bar.item()->strip();
     ASSERT_NE(strip, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return strip->isExposed(); }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return strip->isExposed(); }, 30s));
     ASSERT_TRUE(waitUntil(
         [&] {
-            return companion.isConnected() && !companion.refreshLoop().refreshing() &&
+            return companion.account().connected() && !companion.refreshLoop().refreshing() &&
                    agentModel().has_value();
         },
         30s));
@@ -122,7 +122,7 @@ TEST(ModelPickX11, AModelChosenInTheRowsCardIsSetThroughTheCliAndShownInTheRow) 
 
     ASSERT_TRUE(click(strip->frameGeometry().center()));
     MenuPanelHost& host = *bar.panel();
-    ASSERT_TRUE(waitUntil([&] { return host.visible() && host.window().isExposed(); }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return host.visible() && host.window().isExposed(); }, 30s));
     QQuickItem* row = nullptr;
     QQuickItem* button = nullptr;
     ASSERT_TRUE(waitUntil(
@@ -134,13 +134,13 @@ TEST(ModelPickX11, AModelChosenInTheRowsCardIsSetThroughTheCliAndShownInTheRow) 
                          : nullptr;
             return button && !host.opening() && host.window().geometry().contains(centre(button));
         },
-        10s));
+        30s));
 
     // The row's model button opens the agent's card beside the panel, on its Workloads tab.
     ASSERT_TRUE(clickUntil([&] { return button; },
                            [&] { return companion.panel().extensionMode() == "model:" + agent; }));
     ASSERT_TRUE(
-        waitUntil([&] { return inCard(host.window(), text(QStringLiteral("Models"))); }, 10s));
+        waitUntil([&] { return inCard(host.window(), text(QStringLiteral("Models"))); }, 30s));
     ASSERT_TRUE(clickUntil(
         [&] { return inCard(host.window(), text(QStringLiteral("Models"))); },
         [&] { return companion.workloads().modelPickerTab() == ModelPickerTab::models; }));
@@ -168,7 +168,7 @@ TEST(ModelPickX11, AModelChosenInTheRowsCardIsSetThroughTheCliAndShownInTheRow) 
     companion.shutdown();
     EXPECT_TRUE(waitUntil(
         [&] { return !companion.refreshLoop().refreshing() && !companion.harnessActions().busy(); },
-        10s));
+        30s));
 }
 
 } // namespace

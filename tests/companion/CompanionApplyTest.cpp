@@ -37,7 +37,7 @@ protected:
 TEST_F(CompanionApplyTest, CachedLinesFillTheStateWithoutErrorsOrLoadTimes) {
     Companion& model = offline();
     model.applyLine(line(status), true);
-    EXPECT_EQ(model.accountLabel(), "a@example.com");
+    EXPECT_EQ(model.account().label(), "a@example.com");
 
     EXPECT_TRUE(model.applyLine(line(usage7), true));
     EXPECT_TRUE(model.usageState().rangeUsage.count(7));
@@ -101,7 +101,7 @@ TEST_F(CompanionApplyTest, AnotherAccountOrASignedOutStatusDropsTheAccountData) 
     EXPECT_TRUE(model.usageState().rangeUsage.empty());
     // Workload settings of one account never show under another.
     EXPECT_TRUE(model.workloads().workloadDetails().empty());
-    EXPECT_FALSE(model.isConnected());
+    EXPECT_FALSE(model.account().connected());
 }
 
 TEST_F(CompanionApplyTest, UsageFailuresCountUnlessTheyShowALapse) {
@@ -121,7 +121,7 @@ TEST_F(CompanionApplyTest, UsageFailuresCountUnlessTheyShowALapse) {
     model.applyLine(
         line(R"({"section":"usage","days":1,"error":{"message":"Run pelm corvane login again."}})"),
         false);
-    EXPECT_TRUE(model.sessionExpired());
+    EXPECT_TRUE(model.account().sessionExpired());
     EXPECT_EQ(model.refreshLoop().failures(), 0);
     EXPECT_FALSE(model.usageState().usageUnavailable);
     EXPECT_EQ(telemetry.countOf("event", "session_expired"), 1);
@@ -139,10 +139,10 @@ TEST_F(CompanionApplyTest, TheDayCacheAppliesAtStartAndCountsAsRecentFor600s) {
         cliPath.reset();
         Companion& model = start();
         EXPECT_EQ(model.usageState().restoredRecently, recent) << age;
-        EXPECT_EQ(model.status()->user->id, "u1");
+        EXPECT_EQ(model.account().status()->user->id, "u1");
         EXPECT_EQ(model.usageState().cachedUsage, std::set<Companion::Key>{7});
-        EXPECT_TRUE(model.usageDay().startsWith("u1"));
-        EXPECT_EQ(model.usageAccount(), "u1");
+        EXPECT_TRUE(model.account().usageDay().startsWith("u1"));
+        EXPECT_EQ(model.account().usageAccount(), "u1");
         settle();
         TearDown();
     }
@@ -198,9 +198,9 @@ TEST_F(CompanionApplyTest, SettingsStartFromTheirDefaultsAndWriteBack) {
 
 TEST_F(CompanionApplyTest, TheSignInWarningChangesOnlyWhenItsValueDoes) {
     Companion& model = offline();
-    EXPECT_FALSE(model.signInWarning());
+    EXPECT_FALSE(model.account().signInWarning());
     std::vector<bool> shown;
-    QObject::connect(&model, &Companion::signInWarningChanged,
+    QObject::connect(&model.account(), &Account::signInWarningChanged,
                      [&](bool on) { shown.push_back(on); });
     model.applyLine(line(status), false);
     const char* signedOut =

@@ -59,21 +59,21 @@ TEST_F(CompanionCommandsTest, SignOutRunsLogoutClearsCachesAndRefreshes) {
 
     c.signOut();
     c.signOut(); // a second press while one runs does nothing
-    EXPECT_TRUE(c.signingOut());
+    EXPECT_TRUE(c.account().signingOut());
     EXPECT_FALSE(c.panel().extensionMode());
     EXPECT_EQ(c.harnessActions().revision(), revision + 1);
-    ASSERT_TRUE(waitUntil([&] { return !c.signingOut(); }));
+    ASSERT_TRUE(waitUntil([&] { return !c.account().signingOut(); }));
     ASSERT_TRUE(settle());
 
     EXPECT_EQ(runsOf("account", "logout"), 1);
-    EXPECT_FALSE(c.signOutError());
+    EXPECT_FALSE(c.account().signOutError());
     EXPECT_FALSE(c.gateway().hasReader("account-logout"));
     EXPECT_TRUE(waitUntil([&] { return !QFile::exists(cache); }));
-    EXPECT_FALSE(c.isConnected()); // the refresh read the signed-out status
+    EXPECT_FALSE(c.account().connected()); // the refresh read the signed-out status
     EXPECT_EQ(fieldsOf("sign_out").at("outcome"), TelemetryValue("ok"));
 
     c.signOut(); // not connected any more
-    EXPECT_FALSE(c.signingOut());
+    EXPECT_FALSE(c.account().signingOut());
 }
 
 TEST_F(CompanionCommandsTest, FailedSignOutKeepsCachesAndShowsTheError) {
@@ -83,19 +83,19 @@ TEST_F(CompanionCommandsTest, FailedSignOutKeepsCachesAndShowsTheError) {
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(cache); }));
 
     c.signOut();
-    ASSERT_TRUE(waitUntil([&] { return !c.signingOut(); }));
+    ASSERT_TRUE(waitUntil([&] { return !c.account().signingOut(); }));
     ASSERT_TRUE(settle());
-    EXPECT_EQ(c.signOutError().value_or(""), "Couldn't sign out: Gateway is down");
+    EXPECT_EQ(c.account().signOutError().value_or(""), "Couldn't sign out: Gateway is down");
     EXPECT_TRUE(QFile::exists(cache));
-    EXPECT_TRUE(c.isConnected());
+    EXPECT_TRUE(c.account().connected());
     EXPECT_EQ(fieldsOf("sign_out").at("outcome"), TelemetryValue("failed"));
 }
 
 TEST_F(CompanionCommandsTest, SignOutWaitsForAnyRunningSignIn) {
     Companion& c = start();
-    EXPECT_FALSE(c.isConnected()); // nothing read yet
+    EXPECT_FALSE(c.account().connected()); // nothing read yet
     c.signOut();
-    EXPECT_FALSE(c.signingOut());
+    EXPECT_FALSE(c.account().signingOut());
     ASSERT_TRUE(settle());
     EXPECT_EQ(runsOf("account", "logout"), 0);
 }
@@ -114,7 +114,8 @@ TEST_F(CompanionCommandsTest, ShutdownLeavesNoChildProcessBehind) {
 
     c.shutdown();
     c.shutdown(); // a second call changes nothing
-    EXPECT_TRUE(waitUntil([&] { return !c.signingOut() && !c.gateway().cliInstalling(); }));
+    EXPECT_TRUE(
+        waitUntil([&] { return !c.account().signingOut() && !c.gateway().cliInstalling(); }));
     EXPECT_TRUE(waitUntil([] { return children().empty(); }, std::chrono::seconds(10)))
         << children().size() << " children left";
     EXPECT_EQ(c.gateway().cliInstall().which, Companion::CLIInstallState::Case::idle);
@@ -122,7 +123,7 @@ TEST_F(CompanionCommandsTest, ShutdownLeavesNoChildProcessBehind) {
 
     c.signOut();
     c.installCLI();
-    EXPECT_FALSE(c.signingOut()); // nothing starts once quitting
+    EXPECT_FALSE(c.account().signingOut()); // nothing starts once quitting
     EXPECT_FALSE(c.gateway().cliInstalling());
 }
 
@@ -341,7 +342,7 @@ TEST_F(CompanionCommandsTest, PreviewCommandsChangeOnlyThePublishedState) {
     preview.signOut();
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(preview.gateway().cliInstalling());
-    EXPECT_FALSE(preview.signingOut());
+    EXPECT_FALSE(preview.account().signingOut());
     EXPECT_TRUE(telemetry.records.empty());
     EXPECT_TRUE(invocations().empty());
 }

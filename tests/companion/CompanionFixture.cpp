@@ -78,7 +78,7 @@ Companion& CompanionFixture::start(LaunchOptions options) {
 Companion& CompanionFixture::connected() {
     Companion& c = start();
     EXPECT_TRUE(settle());
-    EXPECT_TRUE(c.isConnected());
+    EXPECT_TRUE(c.account().connected());
     return c;
 }
 

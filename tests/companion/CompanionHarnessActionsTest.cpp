@@ -61,8 +61,9 @@ TEST_F(CompanionHarnessActions, AManagedMenuSignInOpensTheLinkTheLoginPrints) {
     };
     model.setHooks(hooks);
     model.signOut();
-    ASSERT_TRUE(waitUntil([&] { return !model.isConnected() && !model.refreshLoop().refreshing(); },
-                          std::chrono::seconds(20)));
+    ASSERT_TRUE(
+        waitUntil([&] { return !model.account().connected() && !model.refreshLoop().refreshing(); },
+                  std::chrono::seconds(20)));
 
     model.menuSignIn().signIn();
     ASSERT_TRUE(waitUntil([&] { return !opened.empty(); }, std::chrono::seconds(20)));

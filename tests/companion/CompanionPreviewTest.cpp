@@ -25,7 +25,7 @@ TEST_F(CompanionPreviewTest, BuildingRunsNothingStartsNoTimerAndWritesNoSetting)
     auto model = preview(sample());
     QCoreApplication::processEvents();
     EXPECT_TRUE(model->isPreview());
-    EXPECT_TRUE(model->isConnected());
+    EXPECT_TRUE(model->account().connected());
     EXPECT_EQ(model->selection().historyRange(), HistoryRange::week());
     // 15 January: 3, 7, 15 (the month) and 30 days.
     std::set<Companion::Key> keys;

@@ -43,7 +43,7 @@ TEST_F(CompanionRefreshTest, FirstRefreshAsksForTodayTheWeekTheMonthAndTheProbe)
     EXPECT_TRUE(words.contains("--workloads"));
     EXPECT_TRUE(words.contains("--workload-details"));
 
-    EXPECT_TRUE(model.isConnected());
+    EXPECT_TRUE(model.account().connected());
     EXPECT_TRUE(model.usageState().usage.has_value());
     EXPECT_FALSE(model.harnessActions().harnesses().empty());
     EXPECT_TRUE(model.usageState().rangeUsage.count(7));
@@ -107,9 +107,11 @@ TEST_F(CompanionRefreshTest, LinesAreAppliedOneByOneWhileTheStreamRuns) {
     };
     std::vector<Seen> seen;
     // Filled values only: clearing an account announces empty ones too.
-    QObject::connect(&model, &Companion::changed, [&](Companion::Field field) {
-        if (field == Companion::Field::status && model.status())
+    QObject::connect(&model.account(), &Account::changed, [&](Account::Field field) {
+        if (field == Account::Field::status && model.account().status())
             seen.push_back({What::status, model.refreshLoop().refreshing()});
+    });
+    QObject::connect(&model, &Companion::changed, [&](Companion::Field field) {
         if (field == Companion::Field::usage && model.usageState().usage)
             seen.push_back({What::usage, model.refreshLoop().refreshing()});
     });
@@ -136,8 +138,8 @@ TEST_F(CompanionRefreshTest, AHarnessChangeMidStreamDropsTheRestCachesNothingAnd
     scenario(R"({"snapshot_pause_ms": 100})");
     Companion& model = start();
     bool bumped = false;
-    QObject::connect(&model, &Companion::changed, [&](Companion::Field field) {
-        if (field == Companion::Field::status && !bumped) {
+    auto watch = QObject::connect(&model.account(), &Account::changed, [&](Account::Field field) {
+        if (field == Account::Field::status && !bumped) {
             bumped = true;
             model.harnessActions().bumpRevision();
             model.harnessActions().setBusy(true); // holds the follow-up refresh back
@@ -156,10 +158,10 @@ TEST_F(CompanionRefreshTest, AHarnessChangeMidStreamDropsTheRestCachesNothingAnd
     model.harnessActions().setBusy(false);
     model.harnessActions().bumpRevision();
     bumped = true;
-    QObject::disconnect(&model, &Companion::changed, nullptr, nullptr);
+    QObject::disconnect(watch);
     bool again = false;
-    QObject::connect(&model, &Companion::changed, [&](Companion::Field field) {
-        if (field == Companion::Field::status && !again) {
+    QObject::connect(&model.account(), &Account::changed, [&](Account::Field field) {
+        if (field == Account::Field::status && !again) {
             again = true;
             model.harnessActions().bumpRevision();
         }
@@ -176,7 +178,7 @@ TEST_F(CompanionRefreshTest, AnOldCLIIsServedBySeparateReadsForGood) {
     Companion& model = start();
     ASSERT_TRUE(settle());
     EXPECT_TRUE(model.refreshLoop().snapshotUnsupported());
-    EXPECT_TRUE(model.isConnected());
+    EXPECT_TRUE(model.account().connected());
     EXPECT_TRUE(model.usageState().usage.has_value());
     EXPECT_FALSE(model.harnessActions().harnesses().empty());
     EXPECT_FALSE(model.gateway().cliProblem().has_value());
@@ -200,9 +202,9 @@ TEST_F(CompanionRefreshTest, ALapsedSignInClearsTheAccountAndTheCachesOnce) {
     for (int round = 0; round < 2; ++round) {
         model.refresh();
         ASSERT_TRUE(settle());
-        EXPECT_TRUE(model.sessionExpired());
-        EXPECT_FALSE(model.isConnected());
-        EXPECT_EQ(model.accountLabel(), "Disconnected");
+        EXPECT_TRUE(model.account().sessionExpired());
+        EXPECT_FALSE(model.account().connected());
+        EXPECT_EQ(model.account().label(), "Disconnected");
         EXPECT_FALSE(model.usageState().usage.has_value());
         EXPECT_TRUE(model.usageState().rangeUsage.empty());
         EXPECT_TRUE(model.workloads().strategySets().empty());
@@ -210,7 +212,7 @@ TEST_F(CompanionRefreshTest, ALapsedSignInClearsTheAccountAndTheCachesOnce) {
         EXPECT_FALSE(model.refreshLoop().stale());
         EXPECT_EQ(model.refreshLoop().failures(), 0);
     }
-    EXPECT_TRUE(model.signInWarning());
+    EXPECT_TRUE(model.account().signInWarning());
     EXPECT_EQ(telemetry.countOf("event", "session_expired"), 1);
     EXPECT_TRUE(
         waitUntil([&] { return !QFileInfo::exists(stateDirectory() + "/snapshot.jsonl"); }));
@@ -299,13 +301,13 @@ TEST_F(CompanionRefreshTest, ASignedOutAccountEndsWithTheCachesDeletedAndNoFailu
 
     model.refresh();
     ASSERT_TRUE(settle());
-    EXPECT_FALSE(model.isConnected());
-    EXPECT_FALSE(model.status()->authenticated);
+    EXPECT_FALSE(model.account().connected());
+    EXPECT_FALSE(model.account().status()->authenticated);
     EXPECT_FALSE(model.usageState().usage.has_value());
     EXPECT_FALSE(model.panel().message().has_value());
     EXPECT_FALSE(model.refreshLoop().stale());
     EXPECT_EQ(model.refreshLoop().failures(), 0);
-    EXPECT_EQ(model.accountLabel(), "Disconnected");
+    EXPECT_EQ(model.account().label(), "Disconnected");
     EXPECT_TRUE(
         waitUntil([&] { return !QFileInfo::exists(stateDirectory() + "/snapshot.jsonl"); }));
 }

@@ -18,7 +18,7 @@ struct CompanionUsageTestAccess {
         status.authenticated = true;
         status.user = AccountStatus::User{};
         status.user->id = QStringLiteral("u42");
-        c.publish(Companion::Field::status, c.status_, std::optional<AccountStatus>(status));
+        c.account().setStatus(status);
     }
     static void setHarnesses(Companion& c, std::vector<Harness> list) {
         c.harnessActions().setHarnesses(std::move(list));

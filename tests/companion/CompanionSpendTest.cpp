@@ -43,7 +43,7 @@ protected:
                               std::chrono::seconds(20)));
         EXPECT_TRUE(
             waitUntil([&] { return !Access::loadingBaseSpend(model); }, std::chrono::seconds(20)));
-        EXPECT_TRUE(model.isConnected());
+        EXPECT_TRUE(model.account().connected());
         return model;
     }
     bool idle(Companion& model) {

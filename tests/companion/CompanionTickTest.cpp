@@ -95,7 +95,7 @@ TEST_F(CompanionTickTest, SignInFilesRefreshOnceAfterTheLastChangeWhileSignedOut
     const QString folder = TestEnvironment::home() + "/.cloudflared";
     ASSERT_TRUE(QDir().mkpath(folder));
     // The folder did not exist at start: its ancestor was watched and now the folder is.
-    ASSERT_TRUE(waitUntil([&] { return model.signInWatchPaths().contains(folder); }));
+    ASSERT_TRUE(waitUntil([&] { return model.signInWatch().watchPaths().contains(folder); }));
 
     const QDateTime before = model.refreshLoop().lastRefresh();
     for (int i = 0; i < 3; ++i) {
@@ -103,7 +103,7 @@ TEST_F(CompanionTickTest, SignInFilesRefreshOnceAfterTheLastChangeWhileSignedOut
         ASSERT_TRUE(token.open(QIODevice::WriteOnly));
         token.write("x");
         token.close();
-        ASSERT_TRUE(waitUntil([&] { return int(model.signInFiles().size()) == i + 1; }));
+        ASSERT_TRUE(waitUntil([&] { return int(model.signInWatch().files().size()) == i + 1; }));
         scheduler.advance(std::chrono::milliseconds(1000));
         EXPECT_EQ(model.refreshLoop().lastRefresh(), before);
     }
@@ -118,12 +118,12 @@ TEST_F(CompanionTickTest, ANewTokenWhileConnectedOnlyUpdatesTheBaseline) {
     const QString folder = TestEnvironment::home() + "/.cloudflared";
     ASSERT_TRUE(QDir().mkpath(folder));
     Companion& model = idle();
-    ASSERT_TRUE(model.isConnected());
+    ASSERT_TRUE(model.account().connected());
     const QDateTime before = model.refreshLoop().lastRefresh();
     QFile token(folder + "/host-token");
     ASSERT_TRUE(token.open(QIODevice::WriteOnly));
     token.close();
-    ASSERT_TRUE(waitUntil([&] { return model.signInFiles().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return model.signInWatch().files().size() == 1; }));
     scheduler.advance(std::chrono::milliseconds(1500));
     EXPECT_EQ(model.refreshLoop().lastRefresh(), before);
 }
@@ -131,6 +131,6 @@ TEST_F(CompanionTickTest, ANewTokenWhileConnectedOnlyUpdatesTheBaseline) {
 TEST_F(CompanionTickTest, TheUsersFolderFollowsTheConfigurationHome) {
     TestEnvironment::setEnv("XDG_CONFIG_HOME", "");
     Companion& model = idle();
-    EXPECT_EQ(model.signInFolders().value(0),
+    EXPECT_EQ(model.signInWatch().folders().value(0),
               TestEnvironment::home() + "/.config/pelm/corvane-users");
 }

@@ -101,7 +101,8 @@ protected:
         companion = std::make_unique<Companion>(LaunchOptions{}, services);
         EXPECT_TRUE(waitUntil(
             [&] {
-                return companion->isConnected() && !companion->harnessActions().harnesses().empty();
+                return companion->account().connected() &&
+                       !companion->harnessActions().harnesses().empty();
             },
             std::chrono::seconds(30)));
         return *companion;

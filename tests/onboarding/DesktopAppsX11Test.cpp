@@ -31,6 +31,19 @@ pid_t startApp(const std::map<std::string, std::string>& environment = {}) {
     return pid;
 }
 
+// The fake's notes ("shown", "ignored"), started afresh for each app.
+QString notesPath() {
+    return TestEnvironment::home() + "/apps/notes";
+}
+std::pair<const std::string, std::string> freshNotes() {
+    QFile::remove(notesPath());
+    return {"DESKTOP_FAKE_NOTES", notesPath().toStdString()};
+}
+QByteArray notes() {
+    QFile file(notesPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 TEST(DesktopApps, AnAppShowsAWindowOnlyWhileANormalOneIsMapped) {
     const auto own = OnboardingFixture::ownDesktopApps();
     DesktopApps& apps = *own;
@@ -45,9 +58,9 @@ TEST(DesktopApps, AnAppShowsAWindowOnlyWhileANormalOneIsMapped) {
     ::waitpid(claude, nullptr, 0);
 
     // A dock of the same app is no window of its own.
-    const pid_t dock = startApp({{"DESKTOP_FAKE_TYPE", "dock"}});
-    ASSERT_TRUE(waitUntil([&] { return apps.isRunning("ChatGPT"); }));
-    QThread::msleep(200);
+    const pid_t dock = startApp({{"DESKTOP_FAKE_TYPE", "dock"}, freshNotes()});
+    ASSERT_TRUE(waitUntil([&] { return notes().contains("shown"); }));
+    ASSERT_TRUE(apps.isRunning("ChatGPT"));
     EXPECT_FALSE(apps.showsWindow("ChatGPT"));
     ::kill(dock, SIGKILL);
     ::waitpid(dock, nullptr, 0);
@@ -56,10 +69,10 @@ TEST(DesktopApps, AnAppShowsAWindowOnlyWhileANormalOneIsMapped) {
 TEST(DesktopApps, AnAppThatIgnoresTheQuitIsForcedAndGoneWithinTheWait) {
     const auto own = OnboardingFixture::ownDesktopApps();
     DesktopApps& apps = *own;
-    const pid_t claude = startApp({{"DESKTOP_FAKE_IGNORE_TERM", "1"}});
+    const pid_t claude = startApp({{"DESKTOP_FAKE_IGNORE_TERM", "1"}, freshNotes()});
     ASSERT_TRUE(waitUntil([&] { return apps.showsWindow("ChatGPT"); }));
     EXPECT_EQ(apps.requestQuit({"Codex", "ChatGPT"}), QStringList{"ChatGPT"});
-    QThread::msleep(300);
+    ASSERT_TRUE(waitUntil([&] { return notes().contains("ignored"); }));
     EXPECT_TRUE(apps.isRunning("ChatGPT")); // it kept running
     EXPECT_TRUE(runTask(apps.forceQuit("ChatGPT")));
     EXPECT_FALSE(apps.isRunning("ChatGPT"));

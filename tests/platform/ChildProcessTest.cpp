@@ -221,7 +221,8 @@ TEST(ChildProcess, GrandchildHoldingStdoutCannotHangTheRun) {
 
 TEST(ChildProcess, TimedOutChildIgnoringSigtermIsKilledAfterTheGrace) {
     Spec spec = shell(QStringLiteral("trap '' TERM; sleep 30"));
-    spec.timeout = 200ms;
+    // Long enough for the shell to set its trap on a loaded machine: the test is of the grace.
+    spec.timeout = 1s;
     const auto started = std::chrono::steady_clock::now();
     const Result result = ChildProcess(spec).run();
     const auto took = std::chrono::steady_clock::now() - started;

@@ -28,11 +28,6 @@ QString keys(const auto& map) {
 QString describe(const Companion& model, Companion::Field field) {
     using F = Companion::Field;
     switch (field) {
-    case F::status:
-        if (!model.status())
-            return QStringLiteral("none");
-        return QStringLiteral("%1 (%2)").arg(
-            model.accountLabel(), model.status()->authenticated ? "signed in" : "signed out");
     case F::usage:
         return model.usageState().usage
                    ? QStringLiteral("today $%1").arg(money(model.usageState().usage->spend()))
@@ -46,6 +41,15 @@ QString describe(const Companion& model, Companion::Field field) {
     default:
         return {};
     }
+}
+
+QString describe(const Account& account, Account::Field field) {
+    if (field != Account::Field::status)
+        return {};
+    if (!account.status())
+        return QStringLiteral("none");
+    return QStringLiteral("%1 (%2)").arg(
+        account.label(), account.status()->authenticated ? "signed in" : "signed out");
 }
 
 QString describe(const HarnessActions& actions, HarnessActions::Field field) {
@@ -129,13 +133,13 @@ int main(int argc, char** argv) {
     // What the day's cache put back before the first CLI answer.
     const char* cached = " (from the day's cache)";
     const QMetaEnum fields = QMetaEnum::fromType<Companion::Field>();
-    print(fields.valueToKey(int(Companion::Field::status)),
-          describe(model, Companion::Field::status), cached);
+    print("status", describe(model.account(), Account::Field::status), cached);
     print("harnesses", describe(model.harnessActions(), HarnessActions::Field::harnesses), cached);
     for (Companion::Field field : {Companion::Field::usage, Companion::Field::rangeUsage})
         print(fields.valueToKey(int(field)), describe(model, field), cached);
 
     watch(model, print);
+    watch(model.account(), print);
     watch(model.harnessActions(), print);
     watch(model.workloads(), print);
     watch(model.selection(), print);

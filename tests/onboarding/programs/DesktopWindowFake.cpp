@@ -3,10 +3,13 @@
 //   DESKTOP_FAKE_IGNORE_TERM=1  ignore SIGTERM (an app that will not quit)
 //   DESKTOP_FAKE_TYPE=dock      make the window a dock instead of a normal window
 //   SIGUSR1                     hide the window
+//   DESKTOP_FAKE_NOTES=<path>   append "shown" once the server has the window mapped, and
+//                               "ignored" at each SIGTERM ignored
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -14,6 +17,14 @@
 namespace {
 
 std::atomic<bool> hide{false};
+int notes = -1;
+
+void note(const char* line) {
+    if (notes < 0)
+        return;
+    const ssize_t written = write(notes, line, std::strlen(line)); // signal-safe
+    (void)written;
+}
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
@@ -32,7 +43,12 @@ int main() {
     sigaddset(&unblock, SIGTERM);
     sigaddset(&unblock, SIGUSR1);
     sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-    signal(SIGTERM, std::getenv("DESKTOP_FAKE_IGNORE_TERM") ? SIG_IGN : SIG_DFL);
+    if (const char* path = std::getenv("DESKTOP_FAKE_NOTES"))
+        notes = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (std::getenv("DESKTOP_FAKE_IGNORE_TERM"))
+        signal(SIGTERM, [](int) { note("ignored\n"); });
+    else
+        signal(SIGTERM, SIG_DFL);
     signal(SIGUSR1, [](int) { hide = true; });
 
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -52,7 +68,9 @@ int main() {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_WINDOW_TYPE"),
                         XCB_ATOM_ATOM, 32, 1, &kind);
     xcb_map_window(c, window);
-    xcb_flush(c);
+    // A reply comes after the server has done every earlier request.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    note("shown\n");
     bool hidden = false;
     for (;;) {
         if (hide && !hidden) {

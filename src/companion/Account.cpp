@@ -1,0 +1,48 @@
+#include "companion/Account.h"
+
+#include "companion/SignInWarning.h"
+
+bool Account::connected() const {
+    return status_ && status_->authenticated && !sessionExpired_;
+}
+
+std::optional<QString> Account::signedInUser() const {
+    return status_ && status_->user ? status_->user->id : std::nullopt;
+}
+
+QString Account::label() const {
+    if (!connected())
+        return QStringLiteral("Disconnected");
+    if (auto email = status_->email())
+        return *email;
+    return QStringLiteral("Connected");
+}
+
+bool Account::signInWarning() const {
+    return SignInWarning::shown(
+        status_ ? std::optional<bool>(status_->authenticated) : std::nullopt, sessionExpired_);
+}
+
+void Account::setStatus(std::optional<AccountStatus> status) {
+    status_ = std::move(status);
+    announce(Field::status);
+}
+
+void Account::setSessionExpired(bool expired) {
+    sessionExpired_ = expired;
+    announce(Field::sessionExpired);
+}
+
+void Account::setUsageDay(QString key) {
+    usageDay_ = std::move(key);
+    usageAccount_ = signedInUser();
+}
+
+void Account::announce(Field field) {
+    emit changed(field);
+    emit connectedChanged();
+    if (signInWarning() != lastSignInWarning_) {
+        lastSignInWarning_ = signInWarning();
+        emit signInWarningChanged(lastSignInWarning_);
+    }
+}

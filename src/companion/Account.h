@@ -1,0 +1,61 @@
+#pragma once
+
+#include "cli/AccountStatus.h"
+#include "companion/PublishedField.h"
+
+#include <QObject>
+#include <QString>
+#include <optional>
+
+// The signed-in account as the CLI last reported it: its status, whether its session lapsed,
+// a sign-out under way and its failure, and the day and user the usage shown belongs to.
+// Written by the model's status reads and its sign-out; each change is announced here.
+class Account : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool connected READ connected NOTIFY connectedChanged)
+
+public:
+    enum class Field { status, sessionExpired, signingOut, signOutError };
+    Q_ENUM(Field)
+
+    using QObject::QObject;
+
+    // Authenticated and not lapsed.
+    bool connected() const;
+    // The signed-in user's id; none without a status or a user.
+    std::optional<QString> signedInUser() const;
+    // The email when connected, else "Connected" or "Disconnected".
+    QString label() const;
+    // False before any status, else true while not authenticated or the session lapsed.
+    // signInWarningChanged() follows it, once per change.
+    bool signInWarning() const;
+
+    const std::optional<AccountStatus>& status() const { return status_; }
+    void setStatus(std::optional<AccountStatus> status);
+    bool sessionExpired() const { return sessionExpired_; }
+    void setSessionExpired(bool expired);
+
+    // The day key (user and start of day) the usage shown was read on, and its user. Not
+    // announced: the model rolls its reads over when the key moves.
+    const QString& usageDay() const { return usageDay_; }
+    const std::optional<QString>& usageAccount() const { return usageAccount_; }
+    void setUsageDay(QString key);
+
+signals:
+    void changed(Account::Field field);
+    // After each assignment of the status or the lapse.
+    void connectedChanged();
+    void signInWarningChanged(bool shown);
+
+    CORVANE_FIELD(bool, signingOut, SigningOut)
+    CORVANE_FIELD(std::optional<QString>, signOutError, SignOutError)
+
+private:
+    void announce(Field field);
+
+    std::optional<AccountStatus> status_;
+    bool sessionExpired_ = false;
+    bool lastSignInWarning_ = false;
+    QString usageDay_;
+    std::optional<QString> usageAccount_;
+};
