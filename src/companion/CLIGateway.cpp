@@ -270,7 +270,7 @@ void CLIGateway::setInstall(InstallState state) {
 }
 
 void CLIGateway::install(bool updating) {
-    if (cancelled_ || install_.which == InstallState::Case::working)
+    if (!canRun() || cancelled_ || install_.which == InstallState::Case::working)
         return;
     setInstall({InstallState::Case::working, {}});
     auto installer = std::make_shared<InstallerProcess>();

@@ -50,7 +50,8 @@ public:
         // Finds the CLI (blocking; off the main thread).
         std::function<std::optional<ResolvedCLI>(const std::optional<QString>& override)> locate;
         std::optional<QString> override; // --cli
-        // No CLI to look for: every run fails as missing at once, without a search.
+        // No CLI to look for: every run fails as missing at once, without a search, and none is
+        // installed.
         bool withoutCLI = false;
         Environment environment; // the application's; the harness environment without a CLI
         QString home;
@@ -120,7 +121,8 @@ public:
     // Cancels the readers whose key matches.
     void cancelReaders(const std::function<bool(const QString& key)>& matching);
 
-    // The in-app installer; updating says which policy operation it runs under.
+    // The in-app installer (none without a CLI to look for); updating says which policy
+    // operation it runs under.
     const InstallState& cliInstall() const { return install_; }
     bool cliInstalling() const { return installer_ != nullptr; }
     void install(bool updating);

@@ -230,7 +230,8 @@ public:
     void loadPreviewRange(const HistoryRange& range);
 
     // Usage model and commands: rows, cards, ranges, charts, workloads and the app's commands.
-    void setHooks(CompanionHooks hooks) { hooks_ = std::move(hooks); }
+    // What the commands reach outside the model, as the services take them.
+    void setHooks(CompanionHooks hooks);
     const CompanionHooks& hooks() const { return hooks_; }
     std::optional<double> totalSpend(const HistoryRange& range);
     std::optional<double> totalTokens(const HistoryRange& range);

@@ -21,11 +21,11 @@ PolicySnapshot readPolicy(const CompanionHooks& hooks) {
 }
 } // namespace
 
+void Companion::setHooks(CompanionHooks hooks) {
+    hooks_ = services_.takeHooks ? services_.takeHooks(std::move(hooks)) : std::move(hooks);
+}
+
 void Companion::setLogin(bool wanted) {
-    if (isPreview_) {
-        settings_->setLoginEnabled(wanted);
-        return;
-    }
     try {
         if (wanted) {
             auto outcome =
@@ -54,13 +54,11 @@ void Companion::syncLoginItem() {
 }
 
 void Companion::installCLI() {
-    if (!isPreview_)
-        gateway_->install(false);
+    gateway_->install(false);
 }
 
 void Companion::updateCLI() {
-    if (!isPreview_)
-        gateway_->install(true);
+    gateway_->install(true);
 }
 
 void Companion::installCLIInTerminal() {
@@ -74,8 +72,6 @@ void Companion::installCLIInTerminal() {
 }
 
 void Companion::openInTerminal(const QString& command) {
-    if (isPreview_)
-        return;
     if (readPolicy(hooks_).state != PolicySnapshot::State::unmanagedReady) {
         panel_->setMessage(QStringLiteral("This action requires a policy-aware CLI. Contact IT."));
         return;
@@ -97,7 +93,7 @@ void Companion::openInTerminal(const QString& command) {
 
 void Companion::openCorvane() {
     const PolicySnapshot policy = readPolicy(hooks_);
-    if (!policy.ready() || isPreview_)
+    if (!policy.ready())
         return;
     QString base;
     if (auto managed =
@@ -119,21 +115,17 @@ void Companion::openCorvane() {
 }
 
 void Companion::quit() {
-    if (!isPreview_ && hooks_.quit)
+    if (hooks_.quit)
         hooks_.quit(false);
 }
 
 void Companion::editConnectors() {
-    if (isPreview_)
-        return;
     services_.telemetry->count(QStringLiteral("connectors_opened"));
     if (hooks_.editConnectors)
         hooks_.editConnectors();
 }
 
 void Companion::resetOnboarding() {
-    if (isPreview_)
-        return;
     services_.telemetry->event(QStringLiteral("onboarding_reopened"), {}, TelemetryLevel::info);
     if (hooks_.resetOnboarding)
         hooks_.resetOnboarding();
@@ -144,8 +136,9 @@ void Companion::editVistrelKeys() {
 }
 
 void Companion::signOut() {
-    if (!isConnected() || account_->signingOut() || menuSignIn_->signingIn() || quitting_ ||
-        isPreview_)
+    // Signing out is the CLI's logout: without a CLI to look for there is nothing to end.
+    if (!isConnected() || !gateway_->canRun() || account_->signingOut() ||
+        menuSignIn_->signingIn() || quitting_)
         return;
     account_->setSigningOut(true);
     refreshLoop_->cancelBackground();

@@ -11,9 +11,30 @@
 
 namespace {
 
+// The shell's hooks as the preview keeps them: what they read (the policy, the installer's
+// command, the web origin) and the level feedback stay; the browser, the terminal, the delegate
+// and the login item reach nothing outside, the login item only storing its switch in `login`.
+CompanionHooks previewHooks(CompanionHooks hooks, std::shared_ptr<bool> login) {
+    CompanionHooks kept;
+    kept.readPolicy = std::move(hooks.readPolicy);
+    kept.installerCommand = std::move(hooks.installerCommand);
+    kept.webOrigin = std::move(hooks.webOrigin);
+    kept.haptic = std::move(hooks.haptic);
+    kept.enableLogin = [login] {
+        *login = true;
+        return CompanionHooks::LoginOutcome::enabled;
+    };
+    kept.disableLogin = [login] {
+        *login = false;
+    };
+    kept.openTerminal = [](const QString&) {
+    };
+    return kept;
+}
+
 // What the preview is given in place of the machine: a recorder that keeps nothing, a settings
 // store that writes nowhere, a search shortcut taken without registering it, no search setup, no
-// sleep watch and no CLI to look for.
+// sleep watch, no CLI to look for, and hooks that reach nothing outside.
 CompanionServices previewServices(CompanionServices services) {
     services.telemetry = &CompanionTelemetry::silent();
     services.sleepWatcher.reset();
@@ -34,6 +55,14 @@ CompanionServices previewServices(CompanionServices services) {
     services.settingsStore = [] {
         return std::optional<UserDefaults>();
     };
+    // The login item only stores the switch.
+    auto login = std::make_shared<bool>(false);
+    services.loginEnabled = [login] {
+        return *login;
+    };
+    services.takeHooks = [login](CompanionHooks hooks) {
+        return previewHooks(std::move(hooks), login);
+    };
     return services;
 }
 
@@ -48,6 +77,7 @@ Companion::Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot,
     launchedAt_ = now();
     settings_ = std::make_unique<AppSettings>([this] { return services_.settingsStore(); });
     makeSubModels();
+    setHooks({});
     constructed_ = true;
 
     account_->setStatus(snapshot.status);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/ResolvedCLI.h"
+#include "companion/CompanionHooks.h"
 #include "companion/SleepWatcher.h"
 #include "platform/Clock.h"
 #include "platform/Scheduler.h"
@@ -59,8 +60,8 @@ struct CompanionServices {
     // Scans the running agent sessions (blocking). Default: AgentSessionScanner::scan.
     std::function<std::vector<AgentSession>(const QString& home, const Environment& environment)>
         scanSessions;
-    // No CLI to look for (the onboarding's preview): nothing is run or searched for, so no
-    // search can report the CLI missing.
+    // No CLI to look for (the onboarding's preview): nothing is run, installed or searched for,
+    // so no search can report the CLI missing.
     bool withoutCLI = false;
 
     // The search feature's setup state and window (not part of the model).
@@ -77,6 +78,8 @@ struct CompanionServices {
     std::function<std::optional<UserDefaults>()> settingsStore = [] {
         return std::optional<UserDefaults>(UserDefaults::standard());
     };
+    // What the shell's hooks become in this model (Companion::setHooks); unset: as they are.
+    std::function<CompanionHooks(CompanionHooks)> takeHooks;
     // Whether the application opens at login.
     std::function<bool()> loginEnabled = [] {
         return false;

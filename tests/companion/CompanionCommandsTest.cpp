@@ -326,6 +326,9 @@ TEST_F(CompanionCommandsTest, PreviewCommandsChangeOnlyThePublishedState) {
     hooks.openTerminal = [&](const QString&) {
         ++calls;
     };
+    hooks.editConnectors = hooks.resetOnboarding = [&] {
+        ++calls;
+    };
     hooks.installerCommand = [] {
         return QStringLiteral("true");
     };
@@ -336,9 +339,12 @@ TEST_F(CompanionCommandsTest, PreviewCommandsChangeOnlyThePublishedState) {
     preview.setLogin(false);
     EXPECT_FALSE(preview.settings().loginEnabled());
     preview.installCLI();
+    preview.updateCLI();
     preview.installCLIInTerminal();
     preview.openCorvane();
     preview.quit();
+    preview.editConnectors();
+    preview.resetOnboarding();
     preview.signOut();
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(preview.gateway().cliInstalling());
