@@ -78,8 +78,8 @@ class CLIWorker;
 
 // The one central model of the menu bar: account, usage, spend, harness, workload and restart
 // state, and all the work that fills it. Main thread only. Members live in several files by
-// role (CompanionState, CompanionSettings, CompanionStartup, CompanionTick, CompanionSignIn,
-// CompanionRefresh, CompanionSnapshot, CompanionApply, CompanionRange, ...); the refresh loop,
+// role (CompanionState, CompanionSettings, CompanionStartup, CompanionTick, CompanionRefresh,
+// CompanionSnapshot, CompanionApply, CompanionRange, ...); the refresh loop,
 // the usage and spend state and the other sub-models hold their own.
 //
 // Every published value announces each assignment (also of an equal value) through
