@@ -223,7 +223,7 @@ void UsageHistorySection::refresh() {
         // The spinner until the header is settled, then the frame's choice of chart.
         UsageHistoryChart::Choice choice;
         if (inputs_.settled) {
-            const Companion::ChartData data = c.chartData(range);
+            const ChartData data = c.chartData(range);
             choice = UsageHistoryChart::choose(data.history, data.failed,
                                                range.days(now(), calendar()) == 1);
         }

@@ -15,9 +15,13 @@
 #include "companion/AppSettings.h"
 #include "companion/CLIGateway.h"
 #include "companion/CLIProblem.h"
+#include "companion/ChartData.h"
 #include "companion/CompanionHooks.h"
 #include "companion/CompanionServices.h"
 #include "companion/HarnessActions.h"
+#include "companion/HarnessLayouts.h"
+#include "companion/HarnessRows.h"
+#include "companion/HarnessSplit.h"
 #include "companion/HistorySelection.h"
 #include "companion/MenuSignIn.h"
 #include "companion/ModelCatalogs.h"
@@ -27,7 +31,9 @@
 #include "companion/PreviewSource.h"
 #include "companion/PublishedField.h"
 #include "companion/RefreshLoop.h"
+#include "companion/RowsMemo.h"
 #include "companion/SignInFolderWatch.h"
+#include "companion/SpendRows.h"
 #include "companion/SpendState.h"
 #include "companion/UsageMemos.h"
 #include "companion/UsageState.h"
@@ -174,8 +180,6 @@ public:
     bool visible() const { return visible_; }
     bool sleeping() const { return sleeping_; }
     bool quitting() const { return quitting_; }
-    const std::map<Key, int>& snapshotWindows() const { return snapshotWindows_; }
-    int scansStarted() const { return scansStarted_; }
 
     // The range shown, set without a read (the render tool's fixtures, the benchmark).
     void setHistoryRange(const HistoryRange& range);
@@ -203,8 +207,8 @@ public:
     std::vector<std::optional<double>> budgetAllowances(const HistoryRange& range,
                                                         const std::vector<QString>& dates);
     QString harnessLayoutKey(Key days) const;
-    std::optional<HarnessLayout> savedHarnessLayout(Key days);
-    const std::optional<HarnessLayout>& heldHarnessLayout() const { return heldHarnessLayout_; }
+    // The spend rows' held and saved layouts.
+    const HarnessLayouts& harnessLayouts() const { return layouts_; }
     std::vector<Harness> listedHarnesses() const;
     std::optional<double> harnessSpend(const QString& harness) const;
     std::optional<double> harnessTokens(const QString& harness) const;
@@ -226,24 +230,6 @@ public:
     void loadPreviewRange(const HistoryRange& range);
 
     // Usage model and commands: rows, cards, ranges, charts, workloads and the app's commands.
-    static constexpr double idleHarnessSpend = 1;
-    struct HarnessRows {
-        std::vector<Harness> shown;
-        std::optional<std::vector<Harness>> folded;
-    };
-    struct HarnessSplit {
-        std::vector<Harness> used;
-        std::vector<Harness> idle;
-    };
-    using Row = SpendRow<AISpend::Source>;
-    struct SpendRows {
-        std::vector<Row> shown;
-        std::optional<std::vector<Row>> folded;
-    };
-    struct ChartData {
-        std::optional<UsageHistory> history; // none and not failed: loading
-        bool failed = false;
-    };
     // What the commands reach outside the model, as the services take them.
     void setHooks(CompanionHooks hooks);
     const CompanionHooks& hooks() const { return hooks_; }
@@ -263,7 +249,7 @@ public:
     HarnessRows harnessRows();
     SpendRows spendRows();
     std::optional<AISpend::Source> corvaneRest();
-    std::optional<double> spend(const Row& row);
+    std::optional<double> spend(const SpendRows::Row& row);
     std::vector<UsageHistory::Group> chartGroups();
     void openRangePicker();
     void selectRange(const HistoryRange& range);
@@ -432,16 +418,12 @@ private:
     bool constructed_ = false;
 
     // Usage and ranges.
-    std::optional<HarnessLayout> heldHarnessLayout_;
-    std::map<QString, std::optional<HarnessLayout>> layouts_;
-    std::map<Key, int> snapshotWindows_;
+    HarnessLayouts layouts_{[this] {
+        return services_.settingsStore();
+    }};
     QDateTime launchedAt_;
 
     UsageMemos memos_;
-    std::shared_ptr<CLIWorker> aiSpendWorker_;
-
-    // Restarts.
-    int scansStarted_ = 0;
 
     // CLI and refresh loop.
     std::unique_ptr<CLIGateway> gateway_;
@@ -473,17 +455,14 @@ private:
                           std::function<std::optional<GroupingRead<T>>(const QByteArray&)> decode,
                           std::function<void(GroupingRead<T>)> store);
     void prefetchWorkloadDetails(const StrategySet& set);
-    void rowsChanged() const;
     CompanionHooks hooks_;
     struct Prefetch {
         Key key = 0;
         Scheduler::Handle work;
     };
     std::optional<Prefetch> prefetch_;
-    // The rows the panel reads many times per frame, computed once per change of the model.
-    struct RowsMemo;
-    mutable std::shared_ptr<RowsMemo> rowsMemo_;
-    std::uint64_t generation_ = 0;
+    RowsMemo rowsMemo_;
+    std::shared_ptr<RowsMemo::Entry> rowsEntry();
     // End of usage model and commands.
     // The sub-models, made in this order (CompanionStartup, CompanionHarnessActions,
     // CompanionModelCatalogs, CompanionRestarts); each is written only by its own members.

@@ -116,7 +116,7 @@ void Companion::toggleGroup(const QString& id) {
     selection_->toggleGroup(id);
 }
 
-Companion::ChartData Companion::chartData(const HistoryRange& range) {
+ChartData Companion::chartData(const HistoryRange& range) {
     const Key key = keyOf(range);
     const UsageGrouping grouping = chartGrouping(range);
     const Usage* u = usage(range);

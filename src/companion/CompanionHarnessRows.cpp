@@ -1,5 +1,4 @@
 #include "companion/Companion.h"
-#include "companion/CompanionRowsMemo.h"
 
 #include <algorithm>
 #include <limits>
@@ -7,17 +6,9 @@
 // Which harnesses get a row, in which order, which fold away as idle, and how the rows keep
 // their places while a newly chosen range loads.
 
-void Companion::rowsChanged() const {
-    const Key key = keyOf(selection_->historyRange());
-    if (rowsMemo_ && rowsMemo_->generation == generation_ && rowsMemo_->key == key &&
-        rowsMemo_->staleTotals == usage_.staleHarnessTotals &&
-        rowsMemo_->held == heldHarnessLayout_)
-        return;
-    rowsMemo_ = std::make_shared<RowsMemo>();
-    rowsMemo_->generation = generation_;
-    rowsMemo_->key = key;
-    rowsMemo_->staleTotals = usage_.staleHarnessTotals;
-    rowsMemo_->held = heldHarnessLayout_;
+std::shared_ptr<RowsMemo::Entry> Companion::rowsEntry() {
+    return rowsMemo_.entry(keyOf(selection_->historyRange()), usage_.staleHarnessTotals,
+                           layouts_.held());
 }
 
 QSet<QString> Companion::restartIDs() const {
@@ -28,8 +19,7 @@ QSet<QString> Companion::restartIDs() const {
 }
 
 std::vector<Harness> Companion::sortedHarnesses() {
-    rowsChanged();
-    auto memo = rowsMemo_;
+    auto memo = rowsEntry();
     if (memo->sorted)
         return *memo->sorted;
     std::vector<std::pair<double, Harness>> keyed;
@@ -55,8 +45,7 @@ bool Companion::harnessWaiting(const Harness& harness, Key key) {
 }
 
 bool Companion::harnessesLoading() {
-    rowsChanged();
-    auto memo = rowsMemo_;
+    auto memo = rowsEntry();
     if (memo->loading)
         return *memo->loading;
     bool loading = false;
@@ -73,9 +62,8 @@ bool Companion::harnessesLoading() {
     return loading;
 }
 
-std::optional<Companion::HarnessSplit> Companion::harnessSplit() {
-    rowsChanged();
-    auto memo = rowsMemo_;
+std::optional<HarnessSplit> Companion::harnessSplit() {
+    auto memo = rowsEntry();
     if (memo->split)
         return *memo->split;
     std::optional<HarnessSplit> result;
@@ -84,7 +72,8 @@ std::optional<Companion::HarnessSplit> Companion::harnessSplit() {
         HarnessSplit split;
         for (Harness& h : sortedHarnesses()) {
             auto spent = rowSpend(h.harness);
-            bool used = restarts.contains(h.harness) || (spent && *spent >= idleHarnessSpend);
+            bool used =
+                restarts.contains(h.harness) || (spent && *spent >= HarnessSplit::idleSpend);
             (used ? split.used : split.idle).push_back(std::move(h));
         }
         if (!split.used.empty() && split.idle.size() >= 2)
@@ -92,12 +81,6 @@ std::optional<Companion::HarnessSplit> Companion::harnessSplit() {
     }
     memo->split = result;
     return result;
-}
-
-std::optional<HarnessLayout> Companion::loadingLayout() {
-    if (heldHarnessLayout_)
-        return heldHarnessLayout_;
-    return savedHarnessLayout(keyOf(selection_->historyRange()));
 }
 
 namespace {
@@ -109,9 +92,8 @@ std::map<QString, std::size_t> indexOf(const std::vector<QString>& order) {
 }
 } // namespace
 
-Companion::HarnessRows Companion::harnessRows() {
-    rowsChanged();
-    auto memo = rowsMemo_;
+HarnessRows Companion::harnessRows() {
+    auto memo = rowsEntry();
     if (memo->rows)
         return *memo->rows;
     HarnessRows rows;

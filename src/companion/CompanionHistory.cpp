@@ -17,7 +17,7 @@ void Companion::selectRange(const HistoryRange& range) {
     if (range == selection_->historyRange())
         return;
     selection_->setPickedRange(true);
-    heldHarnessLayout_ = spendLayout();
+    layouts_.hold(spendLayout());
     selection_->setHistoryRange(range);
     services_.telemetry->count(QStringLiteral("range_selected"));
     // The preview's source makes the range; the live model reads it.
@@ -37,7 +37,7 @@ void Companion::selectRange(const HistoryRange& range) {
         loadGroupingReads(range, false);
     }
     if (!harnessesLoading())
-        heldHarnessLayout_.reset();
+        layouts_.release();
 }
 
 void Companion::loadWindow(Key days) {
@@ -46,7 +46,7 @@ void Companion::loadWindow(Key days) {
         loadSideData();
         return;
     }
-    if (auto it = snapshotWindows_.find(days); it != snapshotWindows_.end() && it->second != 0)
+    if (auto it = usage_.snapshotWindows.find(days); it != usage_.snapshotWindows.end() && it->second != 0)
         return;
     auto last = usage_.lastRangeLoad.find(days);
     const bool fresh =

@@ -1,30 +1,14 @@
 #include "companion/Companion.h"
-#include "platform/UserDefaults.h"
 
-#include <QUrl>
-
-// The spend rows' layout: held while a range loads, remembered per account and range once the
-// rows have settled.
+// When the spend rows' layout is remembered: once every listed harness has its figure for the
+// range shown, which also ends the hold of a range change.
 
 QString Companion::harnessLayoutKey(Key days) const {
-    QString user = signedInUser().value_or(QString());
-    // Percent-encoded so that "/" and "\" in an id cannot open a settings group.
-    return QStringLiteral("harnessLayout.") + QString::fromLatin1(QUrl::toPercentEncoding(user)) +
-           QLatin1Char('#') + QString::number(days);
+    return HarnessLayouts::key(signedInUser(), days);
 }
 
-std::optional<HarnessLayout> Companion::savedHarnessLayout(Key days) {
-    if (isPreview_)
-        return std::nullopt;
-    const QString key = harnessLayoutKey(days);
-    if (auto it = layouts_.find(key); it != layouts_.end())
-        return it->second;
-    std::optional<HarnessLayout> layout;
-    QVariant stored = UserDefaults::standard().value(key);
-    if (stored.isValid())
-        layout = HarnessLayout::decoded(stored.toByteArray());
-    layouts_[key] = layout;
-    return layout;
+std::optional<HarnessLayout> Companion::loadingLayout() {
+    return layouts_.loading(harnessLayoutKey(keyOf(selection_->historyRange())));
 }
 
 void Companion::rememberHarnessLayout() {
@@ -45,14 +29,8 @@ void Companion::rememberHarnessLayout() {
                 return;
         }
     }
-    heldHarnessLayout_.reset();
-    if (isPreview_ || displayHarnesses().empty())
+    layouts_.release();
+    if (displayHarnesses().empty())
         return;
-    HarnessLayout layout = spendLayout();
-    auto saved = savedHarnessLayout(key);
-    if (saved && *saved == layout)
-        return;
-    const QString name = harnessLayoutKey(key);
-    UserDefaults::standard().setValue(name, layout.encoded());
-    layouts_[name] = layout;
+    layouts_.remember(harnessLayoutKey(key), spendLayout());
 }

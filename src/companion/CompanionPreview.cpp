@@ -1,4 +1,3 @@
-#include "cli/CLIWorker.h"
 #include "cli/ClaudeDesktop.h"
 #include "cli/Wire.h"
 #include "companion/Companion.h"
@@ -84,7 +83,6 @@ Companion::Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot,
     launchedAt_ = now();
     settings_ = std::make_unique<AppSettings>([this] { return services_.settingsStore(); });
     makeSubModels();
-    aiSpendWorker_ = std::make_shared<CLIWorker>();
     setHooks({});
     constructed_ = true;
 

@@ -115,7 +115,7 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
                 H.insert(h.harness);
     workloads_->changeLoadingStrategies([&](auto& set) { set.insert(H.begin(), H.end()); });
     for (Key k : W)
-        ++snapshotWindows_[k];
+        ++usage_.snapshotWindows[k];
 
     auto stream = std::make_shared<LineStream>();
     auto end = std::make_shared<RunEnd>();
@@ -193,9 +193,9 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
                 set.erase(h);
         });
         for (Key k : W) {
-            auto it = snapshotWindows_.find(k);
-            int count = it == snapshotWindows_.end() ? 1 : it->second;
-            snapshotWindows_[k] = std::max(0, count - 1);
+            auto it = usage_.snapshotWindows.find(k);
+            int count = it == usage_.snapshotWindows.end() ? 1 : it->second;
+            usage_.snapshotWindows[k] = std::max(0, count - 1);
         }
     };
 

@@ -13,6 +13,7 @@
 namespace {
 
 const QString baseKey = SpendState::baseKey();
+const QString baseReader = QStringLiteral("spend:base");
 
 std::optional<AISpend> decodeSpend(const QByteArray& bytes) {
     try {
@@ -52,10 +53,8 @@ void Companion::loadAISpend() {
     loadRangeSpend(selection_->historyRange());
     // Each base read has a worker of its own: a forced read may start while an older one still
     // runs, and the older one's result is dropped by its stamp anyway.
-    if (aiSpendWorker_)
-        aiSpendWorker_->cancel();
-    aiSpendWorker_ = std::make_shared<CLIWorker>();
-    baseSpendRead(stamp, aiSpendWorker_);
+    gateway_->cancelReaders([](const QString& reader) { return reader == baseReader; });
+    baseSpendRead(stamp, gateway_->newReader(baseReader));
 }
 
 QCoro::Task<void> Companion::baseSpendRead(QDateTime stamp, std::shared_ptr<CLIWorker> worker) {
@@ -66,7 +65,10 @@ QCoro::Task<void> Companion::baseSpendRead(QDateTime stamp, std::shared_ptr<CLIW
     ValueOrError<QByteArray> reply = co_await reading;
     const QByteArray* bytes = reply.get();
     std::exception_ptr error = reply.error();
-    if (!self || spend_.lastAISpend != stamp)
+    if (!self)
+        co_return;
+    gateway_->endReader(baseReader, worker);
+    if (spend_.lastAISpend != stamp)
         co_return;
 
     spend_.loadingBaseSpend = false;

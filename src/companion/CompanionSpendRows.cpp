@@ -1,5 +1,4 @@
 #include "companion/Companion.h"
-#include "companion/CompanionRowsMemo.h"
 
 #include <algorithm>
 #include <map>
@@ -9,6 +8,8 @@
 // spend that no displayed harness accounts for.
 
 namespace {
+using Row = SpendRows::Row;
+
 constexpr double listedSpend = 0.005;
 constexpr double inlineSpend = 1;
 constexpr double restModelSpend = 0.0005;
@@ -19,9 +20,8 @@ void sortByAmount(std::vector<AISpend::Source>& sources) {
 }
 } // namespace
 
-Companion::SpendRows Companion::spendRows() {
-    rowsChanged();
-    auto memo = rowsMemo_;
+SpendRows Companion::spendRows() {
+    auto memo = rowsEntry();
     if (memo->spendRows)
         return *memo->spendRows;
 
@@ -102,8 +102,7 @@ Companion::SpendRows Companion::spendRows() {
 }
 
 std::optional<AISpend::Source> Companion::corvaneRest() {
-    rowsChanged();
-    auto memo = rowsMemo_;
+    auto memo = rowsEntry();
     if (memo->rest)
         return *memo->rest;
     std::optional<AISpend::Source> result;
@@ -179,10 +178,9 @@ std::optional<double> Companion::spend(const Row& row) {
 }
 
 HarnessLayout Companion::spendLayout() {
-    rowsChanged();
-    auto memo = rowsMemo_;
-    if (memo->layout && *memo->layout)
-        return **memo->layout;
+    auto memo = rowsEntry();
+    if (memo->layout)
+        return *memo->layout;
     HarnessLayout layout;
     const SpendRows rows = spendRows();
     for (const Row& row : rows.shown)
@@ -193,7 +191,7 @@ HarnessLayout Companion::spendLayout() {
     if (auto folded = harnessRows().folded)
         for (const Harness& h : *folded)
             layout.idle.push_back(h.harness);
-    memo->layout = std::optional<HarnessLayout>(layout);
+    memo->layout = layout;
     return layout;
 }
 

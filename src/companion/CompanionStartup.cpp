@@ -38,7 +38,6 @@ void Companion::startUp() {
     settings_ = std::make_unique<AppSettings>([this] { return services_.settingsStore(); });
     snapshotDirectory_ = AppFiles::directory(services_.home, *services_.environment);
     makeSubModels();
-    aiSpendWorker_ = std::make_shared<CLIWorker>();
 
     // 3. Options were taken above; the login item's state.
     settings_->setLoginEnabled(services_.loginEnabled());
@@ -105,7 +104,7 @@ void Companion::makeSubModels() {
     // Memo tables never outlive the data they were computed from: any change of a sub-model
     // starts a new generation of the panel's rows.
     auto bump = [this] {
-        ++generation_;
+        rowsMemo_.changed();
     };
     connect(this, &Companion::changed, this, bump);
     connect(account_.get(), &Account::changed, this, bump);
@@ -184,7 +183,6 @@ void Companion::shutdown() {
         return;
     quitting_ = true;
     refreshLoop_->stop();
-    aiSpendWorker_->cancel();
     gateway_->cancel();
     harnessActions_->cancel();
     menuSignIn_->cancelSignIn();

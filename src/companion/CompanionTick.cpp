@@ -8,9 +8,6 @@ QString Companion::ledgerPath() const {
 }
 
 void Companion::scanSessions() {
-    if (restarts_->scanningSessions())
-        return;
-    ++scansStarted_;
     restarts_->scanSessions();
 }
 

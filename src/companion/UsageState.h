@@ -56,6 +56,9 @@ struct UsageState {
     std::set<Key> staleHarnessTotals;
     std::map<QString, QDateTime> lastHarnessUsage; // by usageKey
     std::map<Key, QDateTime> lastRangeLoad;
+    // Snapshot streams running by window they read (1: today's); a window being streamed is not
+    // read again beside it.
+    std::map<Key, int> snapshotWindows;
     bool checkedDefaultRange = false;
     // The day's cache was written shortly before launch: what it put back is not shown stale.
     bool restoredRecently = false;

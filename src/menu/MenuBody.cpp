@@ -97,7 +97,7 @@ MenuBodyState MenuBodyState::read(Companion& c) {
     in.signInError = c.menuSignIn().signInError();
     in.restartNote = c.restarts().restartNote();
     in.restartableSessions = int(c.restarts().restartableSessions().size());
-    const Companion::SpendRows rows = c.spendRows();
+    const SpendRows rows = c.spendRows();
     in.shown = rows.shown;
     in.folded = rows.folded;
     for (const Harness& h : c.displayHarnesses())

@@ -178,6 +178,7 @@ void RestartController::startScan() {
     if (scanningSessions_)
         return;
     scanningSessions_ = true;
+    ++scansStarted_;
     scanTask();
 }
 

@@ -99,6 +99,8 @@ public:
     // Not published.
     const QDateTime& restartNoteAt() const { return restartNoteAt_; }
     bool scanningSessions() const { return scanningSessions_; }
+    // How many scans have started.
+    int scansStarted() const { return scansStarted_; }
     const std::optional<QDateTime>& settingsStamp() const { return settingsStamp_; }
     const std::optional<QString>& restartSignals() const { return restartSignals_; }
     const std::optional<QDateTime>& signalsStamp() const { return signalsStamp_; }
@@ -185,6 +187,7 @@ private:
     QDateTime restartNoteAt_;
     std::optional<RefusedTerminal> refusedTerminal_;
     bool scanningSessions_ = false;
+    int scansStarted_ = 0;
     std::optional<QDateTime> settingsStamp_;
     std::optional<QString> restartSignals_;
     std::optional<QDateTime> signalsStamp_;

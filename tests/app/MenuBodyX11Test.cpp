@@ -75,7 +75,7 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
             return keys.contains("account");
         },
         5s));
-    const Companion::SpendRows rows = companion.spendRows();
+    const SpendRows rows = companion.spendRows();
     for (const auto& row : rows.shown)
         EXPECT_TRUE(keys.contains(row.id())) << row.id().toStdString();
     EXPECT_EQ(keys.mid(keys.size() - 4),

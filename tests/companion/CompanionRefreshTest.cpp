@@ -51,7 +51,7 @@ TEST_F(CompanionRefreshTest, FirstRefreshAsksForTodayTheWeekTheMonthAndTheProbe)
     EXPECT_TRUE(model.usageState().defaultRangeDecided);
     EXPECT_TRUE(model.usageState().loadingRange.empty());
     EXPECT_TRUE(model.workloads().loadingStrategies().empty());
-    EXPECT_EQ(model.snapshotWindows().at(1), 0);
+    EXPECT_EQ(model.usageState().snapshotWindows.at(1), 0);
     EXPECT_EQ(model.refreshLoop().failures(), 0);
     EXPECT_FALSE(model.refreshLoop().stale());
 

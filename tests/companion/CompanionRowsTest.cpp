@@ -104,9 +104,9 @@ std::vector<QString> ids(const std::vector<Harness>& list) {
         out.push_back(h.harness);
     return out;
 }
-std::vector<QString> ids(const std::vector<Companion::Row>& list) {
+std::vector<QString> ids(const std::vector<SpendRows::Row>& list) {
     std::vector<QString> out;
-    for (const Companion::Row& r : list)
+    for (const SpendRows::Row& r : list)
         out.push_back(r.id());
     return out;
 }
@@ -177,7 +177,7 @@ TEST_F(CompanionRowsTest, LayoutIsHeldAcrossARangeChangeUntilTheRangeHasLoaded) 
     Access::setTotals(c, k,
                       row("a", 9) + "," + row("b", 8) + "," + row("c", 0) + "," + row("d", 0.5));
     Access::remember(c);
-    EXPECT_FALSE(c.heldHarnessLayout());
+    EXPECT_FALSE(c.harnessLayouts().held());
     rows = c.harnessRows();
     EXPECT_EQ(ids(rows.shown), (Ids{"a", "b"}));
     ASSERT_TRUE(rows.folded);

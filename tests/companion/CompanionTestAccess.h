@@ -48,7 +48,7 @@ struct CompanionTestAccess {
         c.publish(Companion::Field::rangeUsage, c.usage_.rangeUsage, std::move(ranges));
     }
     static void rememberHarnessLayout(Companion& c) { c.rememberHarnessLayout(); }
-    static void holdLayout(Companion& c, HarnessLayout layout) { c.heldHarnessLayout_ = layout; }
+    static void holdLayout(Companion& c, HarnessLayout layout) { c.layouts_.hold(layout); }
     static void loadHarnessDetails(Companion& c, const HistoryRange& r) { c.loadHarnessDetails(r); }
     static void loadStrategies(Companion& c, const QString& h, bool quiet) {
         c.loadStrategies(h, quiet);

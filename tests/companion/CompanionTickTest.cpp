@@ -39,10 +39,10 @@ protected:
     // One tick, and the scan it may have started run to its end.
     int scansAfterTick() {
         waitUntil([&] { return !companion->restarts().scanningSessions(); });
-        const int before = companion->scansStarted();
+        const int before = companion->restarts().scansStarted();
         step(std::chrono::seconds(5));
         waitUntil([&] { return !companion->restarts().scanningSessions(); });
-        return companion->scansStarted() - before;
+        return companion->restarts().scansStarted() - before;
     }
 };
 

@@ -121,12 +121,12 @@ TEST_F(CompanionTotalsTest, TheLayoutIsRememberedOnceTheRowsSettleUnderAnEncoded
     // Rows still loading: nothing changes.
     Access::setAISpend(model, std::nullopt);
     Access::rememberHarnessLayout(model);
-    EXPECT_TRUE(model.heldHarnessLayout().has_value());
+    EXPECT_TRUE(model.harnessLayouts().held().has_value());
 
     // Totals for the range settle every row.
     ASSERT_TRUE(Access::applyTotals(
         model, k, totals(R"({"harness":"codex","spend_usd":4,"total_tokens":400})"), false));
-    EXPECT_FALSE(model.heldHarnessLayout().has_value());
+    EXPECT_FALSE(model.harnessLayouts().held().has_value());
     const QString key = model.harnessLayoutKey(k);
     EXPECT_EQ(key, "harnessLayout.usr_4f9c2a71#" + QString::number(k));
     auto stored = UserDefaults::standard().value(key);
