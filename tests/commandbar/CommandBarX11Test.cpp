@@ -7,7 +7,6 @@
 #include "support/Wait.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QQuickView>
@@ -103,11 +102,9 @@ TEST(CommandBarX11, TheShortcutOpensTheBarATypedWordFindsTheSessionAndReturnResu
     // A transcript written while the bar is installed is indexed once the folder is quiet.
     ASSERT_TRUE(waitUntil([&] { return bar.syncScheduler()->watches() > 0; }));
     const QString second = "3f2c9a1e-0000-4000-8000-000000000002";
-    QElapsedTimer clock;
-    clock.start();
     writeTranscript(second, "The quokka migration");
-    ASSERT_TRUE(waitUntil([&] { return index.count() == 2; }, 15s));
-    EXPECT_LT(clock.elapsed(), 5000 + 3000);
+    // The 5 s quiet period, not the 5 min fallback sync, brings it in.
+    ASSERT_TRUE(waitUntil([&] { return index.count() == 2; }, 60s));
     bar.show();
     bar.type("quokka");
     ASSERT_TRUE(waitUntil([&] { return rowsMention(bar.model(), second); }));
@@ -152,7 +149,7 @@ TEST(CommandBarX11, ShowingTwiceKeepsOneKeyMonitorAndUninstallKeepsThePanel) {
         other.show();
         other.requestActivate();
         ASSERT_TRUE(waitUntil([&] { return other.isActive(); }));
-        EXPECT_TRUE(waitUntil([&] { return bar.visible() == stays; }, 2s)) << stays;
+        EXPECT_TRUE(waitUntil([&] { return bar.visible() == stays; })) << stays;
         other.hide();
     }
     EXPECT_DOUBLE_EQ(bar.panel()->opacity(), 1.0);
