@@ -28,16 +28,16 @@ std::function<QCoro::Task<ResolvedCLI>()> Companion::locateForEngines() {
     };
 }
 
-// What every engine takes from the model alike: the CLI search, the quit and preview state, the
-// error note and, where the engine asks for them, the sign-in state, the CLI's success and the
-// telemetry.
+// What every engine takes from the model alike: the CLI search (none where there is no CLI),
+// the quit state, the error note and, where the engine asks for them, the sign-in state, the
+// CLI's success and the telemetry.
 template <typename Services> void Companion::shareWithEngine(Services& s) {
     QPointer<Companion> self(this);
-    s.locate = locateForEngines();
+    if (gateway_->canRun())
+        s.locate = locateForEngines();
     s.quitting = [self] {
         return !self || self->quitting_;
     };
-    s.isPreview = isPreview_;
     s.note = [self](const std::exception_ptr& error) {
         return self ? self->gateway_->note(error) : CLIGateway::describe(error);
     };
@@ -91,6 +91,7 @@ void Companion::makeHarnessActions() {
         if (self)
             self->prefetchModelCatalogs();
     };
+    s.changes = services_.harnessChanges;
     s.clock = services_.clock;
     s.scheduler = services_.scheduler;
     s.panel = panel_.get();

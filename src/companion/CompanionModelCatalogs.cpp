@@ -19,7 +19,7 @@ void Companion::makeModelCatalogs() {
 }
 
 void Companion::prefetchModelCatalogs() {
-    if (isPreview_ || quitting_ || !isConnected())
+    if (quitting_ || !isConnected())
         return;
     modelCatalogs_->prefetchModelCatalogs();
 }

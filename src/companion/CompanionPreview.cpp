@@ -1,6 +1,8 @@
 #include "cli/ClaudeDesktop.h"
 #include "cli/Wire.h"
 #include "companion/Companion.h"
+#include "companion/PreviewHarnessChanges.h"
+#include "sessions/SampleRestarts.h"
 #include "usage/RefreshSchedule.h"
 
 #include <QDir>
@@ -34,7 +36,9 @@ CompanionHooks previewHooks(CompanionHooks hooks, std::shared_ptr<bool> login) {
 
 // What the preview is given in place of the machine: a recorder that keeps nothing, a settings
 // store that writes nowhere, a search shortcut taken without registering it, no search setup, no
-// sleep watch, no CLI to look for, and hooks that reach nothing outside.
+// sleep watch, no CLI to look for (so no model catalog is loaded and the menu never signs in),
+// hooks that reach nothing outside, agent switches that only move on screen and restarts that
+// show a sample.
 CompanionServices previewServices(CompanionServices services) {
     services.telemetry = &CompanionTelemetry::silent();
     services.sleepWatcher.reset();
@@ -63,6 +67,8 @@ CompanionServices previewServices(CompanionServices services) {
     services.takeHooks = [login](CompanionHooks hooks) {
         return previewHooks(std::move(hooks), login);
     };
+    services.harnessChanges = std::make_shared<PreviewHarnessChanges>();
+    services.restartSource = std::make_shared<SampleRestarts>();
     return services;
 }
 

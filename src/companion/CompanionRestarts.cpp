@@ -64,6 +64,6 @@ void Companion::makeRestartController() {
     s.ledgerDirectory = snapshotDirectory_;
     s.clock = services_.clock;
     s.scheduler = services_.scheduler;
-    s.isPreview = isPreview_;
+    s.source = services_.restartSource;
     restarts_ = std::make_unique<RestartController>(std::move(s));
 }

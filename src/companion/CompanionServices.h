@@ -20,6 +20,9 @@
 #include <vector>
 
 // Where the model records what it reports: the process-wide recorder unless a test listens.
+class HarnessChanges;
+class RestartSource;
+
 class CompanionTelemetry {
 public:
     virtual ~CompanionTelemetry() = default;
@@ -84,4 +87,11 @@ struct CompanionServices {
     std::function<bool()> loginEnabled = [] {
         return false;
     };
+
+    // What the engines act through in place of the CLI and the machine (the onboarding's preview
+    // gives its own); none: the CLI and the machine.
+    // The agents' switches, models and workloads.
+    std::shared_ptr<HarnessChanges> harnessChanges;
+    // The restart rows and what a restart acts on.
+    std::shared_ptr<RestartSource> restartSource;
 };

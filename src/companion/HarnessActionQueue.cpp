@@ -2,6 +2,7 @@
 #include "companion/HarnessActions.h"
 #include "companion/ModelCatalogs.h"
 #include "companion/PanelState.h"
+#include "companion/QueuedHarnessChanges.h"
 #include "companion/Workloads.h"
 #include "platform/ChildProcess.h"
 #include "platform/Clock.h"
@@ -38,6 +39,8 @@ HarnessActions::HarnessActions(Services services, QObject* parent)
         services_.clock = &Clock::system();
     if (!services_.scheduler)
         services_.scheduler = &Scheduler::mainThread();
+    if (!services_.changes)
+        services_.changes = std::make_shared<QueuedHarnessChanges>();
     if (!services_.panel)
         ownPanel_ = std::make_unique<PanelState>();
     if (!services_.workloads)
@@ -121,12 +124,10 @@ void HarnessActions::dismissConfirmation() {
 }
 
 void HarnessActions::toggleHarness(const QString& id) {
-    if (services_.isPreview) {
-        if (services_.haptics)
-            services_.haptics();
-        previewToggle(id);
-        return;
-    }
+    services_.changes->toggle(*this, id);
+}
+
+void HarnessActions::queueToggle(const QString& id) {
     if (quitting() || state_.pendingHarnessChanges.count(id))
         return;
     const Harness* row = harness(id);
@@ -142,37 +143,11 @@ void HarnessActions::toggleHarness(const QString& id) {
     mutate(connected ? HarnessAction::disable(id) : HarnessAction::enable(id));
 }
 
-void HarnessActions::previewToggle(const QString& id) {
-    if (state_.pendingHarnessChanges.count(id))
-        return;
-    const Harness* row = harness(id);
-    if (!row)
-        return;
-    state_.pendingHarnessChanges[id] = !row->connected;
-    announce(Field::pendingHarnessChanges);
-    panel_->setExtensionMode(std::nullopt);
-    panel_->setActiveHover(std::nullopt);
-    QPointer<HarnessActions> self(this);
-    services_.scheduler->after(std::chrono::milliseconds(900), [self, id] {
-        if (!self)
-            return;
-        for (Harness& row : self->state_.harnesses)
-            if (row.harness == id)
-                row = row.with(std::nullopt, !row.connected);
-        self->announce(Field::harnesses);
-        self->state_.pendingHarnessChanges.erase(id);
-        self->announce(Field::pendingHarnessChanges);
-    });
+void HarnessActions::setModel(const QString& h, const QString& model) {
+    services_.changes->setModel(*this, h, model);
 }
 
-void HarnessActions::setModel(const QString& h, const QString& model) {
-    if (services_.isPreview) {
-        for (Harness& row : state_.harnesses)
-            if (row.harness == h)
-                row = row.with(model, std::nullopt);
-        announce(Field::harnesses);
-        return;
-    }
+void HarnessActions::queueModel(const QString& h, const QString& model) {
     mutate(HarnessAction::setModel(h, model));
 }
 
@@ -182,12 +157,10 @@ std::optional<StrategyChoice> HarnessActions::ownWorkload(const QString& h,
 }
 
 void HarnessActions::chooseWorkload(const QString& h, const StrategyChoice& choice) {
-    if (services_.isPreview) {
-        if (workloads_->strategySets().count(h))
-            workloads_->changeStrategySets(
-                [&](auto& sets) { sets.at(h) = sets.at(h).selecting(choice.id()); });
-        return;
-    }
+    services_.changes->chooseWorkload(*this, h, choice);
+}
+
+void HarnessActions::queueWorkload(const QString& h, const StrategyChoice& choice) {
     if (quitting() || !state_.applyingWorkloads.empty() || choice.isCurrent)
         return;
     const auto own = ownWorkload(h, choice.id());
@@ -200,7 +173,7 @@ void HarnessActions::chooseWorkload(const QString& h, const StrategyChoice& choi
 }
 
 void HarnessActions::mutate(HarnessAction action) {
-    if (quitting() || services_.isPreview)
+    if (quitting())
         return;
     queue_.push_back({std::move(action), services_.readPolicy()});
     ++state_.revision;

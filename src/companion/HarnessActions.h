@@ -5,6 +5,7 @@
 #include "cli/StrategyChoice.h"
 #include "cli/StrategySet.h"
 #include "companion/HarnessAction.h"
+#include "companion/HarnessChanges.h"
 #include "companion/HarnessRunner.h"
 #include "companion/HarnessSetup.h"
 #include "platform/Scheduler.h"
@@ -88,7 +89,8 @@ public:
                            const std::optional<TelemetryFailure>&)>
             telemetry;
         std::function<bool()> quitting;
-        bool isPreview = false;
+        // What carries out the rows' changes; none: the queue, through the CLI.
+        std::shared_ptr<HarnessChanges> changes;
         Clock* clock = nullptr;
         Scheduler* scheduler = nullptr;
         // Time-outs of the executor's CLI steps, shortened by tests.
@@ -137,8 +139,8 @@ public:
     void setModel(const QString& harness, const QString& model);
     std::optional<StrategyChoice> ownWorkload(const QString& harness, const QString& id) const;
     void chooseWorkload(const QString& harness, const StrategyChoice& choice);
-    // Appends without the quitting and preview tests and without a new revision (the menu
-    // sign-in's background agent).
+    // Appends without the quitting test and without a new revision (the menu sign-in's
+    // background agent).
     void enqueue(HarnessAction action, PolicySnapshot policy);
     std::size_t queued() const { return queue_.size(); }
 
@@ -179,10 +181,17 @@ private:
         PolicySnapshot policy;
     };
 
+    // The queue's own changes, run through the CLI (HarnessActionQueue, HarnessUpdates), and the
+    // preview's simulated ones.
+    friend class QueuedHarnessChanges;
+    friend class PreviewHarnessChanges;
+    void queueToggle(const QString& id);
+    void queueModel(const QString& harness, const QString& model);
+    void queueWorkload(const QString& harness, const StrategyChoice& choice);
+    void startUpdate(const QString& harness);
     void mutate(HarnessAction action);
     void drainActions();
     QCoro::Task<void> drainOne(Queued next);
-    void previewToggle(const QString& id);
     const Harness* harness(const QString& id) const;
     void announce(Field field);
     QString note(const std::exception_ptr& error);

@@ -32,8 +32,6 @@ QCoro::Task<HarnessActions::Fingerprints> HarnessActions::launchFiles(QStringLis
 
 QCoro::Task<void> HarnessActions::settingsChanged(QStringList harnesses, SettingsChange change,
                                                   QDateTime started, Fingerprints before) {
-    if (services_.isPreview)
-        co_return;
     QPointer<HarnessActions> self(this);
     auto environment = services_.harnessEnvironment();
     const Environment env = co_await environment;

@@ -4,7 +4,11 @@
 #include <QPointer>
 
 void HarnessActions::updateHarness(const QString& h) {
-    if (quitting() || services_.isPreview)
+    services_.changes->update(*this, h);
+}
+
+void HarnessActions::startUpdate(const QString& h) {
+    if (quitting())
         return;
     if (!state_.updatingHarnesses.insert(h).second)
         return; // one update per agent at a time

@@ -34,8 +34,8 @@ std::function<void(std::optional<SignInProgress>)> MenuSignIn::progressRelay() {
 }
 
 void MenuSignIn::signIn() {
-    if ((services_.signedIn && services_.signedIn()) || signingIn_ ||
-        (services_.quitting && services_.quitting()) || services_.isPreview)
+    if (!services_.locate || (services_.signedIn && services_.signedIn()) || signingIn_ ||
+        (services_.quitting && services_.quitting()))
         return;
     const PolicySnapshot policy = services_.readPolicy();
     if (!policy.ready()) {

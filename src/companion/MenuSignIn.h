@@ -25,10 +25,11 @@ public:
     using StandardError = std::function<void(const QString&)>;
 
     struct Services {
+        // The CLI the sign-in runs; none: there is nothing to sign in with and signIn() does
+        // nothing (the onboarding's preview).
         HarnessRunner::Locate locate;
         std::function<bool()> signedIn;
         std::function<bool()> quitting;
-        bool isPreview = false;
         std::function<PolicySnapshot()> readPolicy; // default PolicyAccess::read
         std::function<SignInPreset()> preset;       // loaded afresh, hiddenFirst already off
         std::function<void()> closePanel;           // before a sign-in the CLI opens itself

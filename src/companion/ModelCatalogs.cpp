@@ -47,7 +47,7 @@ QCoro::Task<void> ModelCatalogs::fetchModels(QString h, bool force, bool quiet) 
     const QDateTime now = services_.clock->now();
     const auto last = lastLoad_.find(h);
     const double age = last == lastLoad_.end() ? 1e18 : last->second.msecsTo(now) / 1000.0;
-    if (services_.isPreview || (services_.quitting && services_.quitting()) || loading_.count(h))
+    if (!services_.locate || (services_.quitting && services_.quitting()) || loading_.count(h))
         co_return;
     if (!force && choices_.count(h) && age <= services_.slowData())
         co_return;
@@ -106,7 +106,7 @@ QCoro::Task<void> ModelCatalogs::fetchModels(QString h, bool force, bool quiet) 
 }
 
 void ModelCatalogs::prefetchModelCatalogs() {
-    if (services_.isPreview || prefetching_ || (services_.quitting && services_.quitting()) ||
+    if (!services_.locate || prefetching_ || (services_.quitting && services_.quitting()) ||
         (services_.signedIn && !services_.signedIn()))
         return;
     const QDateTime now = services_.clock->now();

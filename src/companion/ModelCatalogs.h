@@ -30,13 +30,14 @@ public:
     Q_ENUM(Field)
 
     struct Services {
+        // The CLI the catalogs are read through; none: nothing is loaded or prefetched and the
+        // catalogs are only what preset() puts there (the onboarding's preview).
         HarnessRunner::Locate locate;
         std::function<std::vector<Harness>()> harnesses;
         // The signed-in user's id; none when signed out.
         std::function<std::optional<QString>()> account;
         std::function<bool()> signedIn;
         std::function<bool()> quitting;
-        bool isPreview = false;
         std::function<QString(const std::exception_ptr&)> note;
         std::function<void()> cliSucceeded;
         std::function<double()> slowData; // seconds; default the refresh schedule's
@@ -54,7 +55,7 @@ public:
     bool prefetching() const { return prefetching_; }
     // The pickers' errors, also of the workload reads and actions; none clears the harness's.
     void setPickerError(const QString& harness, std::optional<QString> text);
-    // The preview's sample catalogs, in place of any load.
+    // Catalogs given in place of any load (the preview's sample).
     void preset(std::map<QString, std::vector<ModelChoice>> choices);
 
     void loadModels(const QString& harness, bool force = false);

@@ -1,6 +1,7 @@
 #include "sessions/RestartController.h"
 
 #include "platform/Blocking.h"
+#include "sessions/MachineRestarts.h"
 #include "sessions/RestartNotice.h"
 #include "sessions/SessionRestarter.h"
 
@@ -69,6 +70,8 @@ RestartController::RestartController(Services services, QObject* parent)
         services_.post = &RestartNotice::post;
     if (!services_.desktopApps)
         services_.desktopApps = std::make_shared<ProcessDesktopApps>();
+    if (!services_.source)
+        services_.source = std::make_shared<MachineRestarts>();
 }
 
 RestartController::~RestartController() {
@@ -143,14 +146,7 @@ void RestartController::setHoveredRestart(const std::optional<QString>& id) {
 void RestartController::showPreview(std::vector<AgentSession> sessions,
                                     std::vector<DesktopAppRestart> apps,
                                     SettingsChanges::State ledger) {
-    if (!services_.isPreview)
-        return;
-    settingsChanges_ = std::move(ledger);
-    emit changed(Field::settingsChanges);
-    restartSessions_ = std::move(sessions);
-    emit changed(Field::restartSessions);
-    restartApps_ = std::move(apps);
-    emit changed(Field::restartApps);
+    services_.source->show(*this, std::move(sessions), std::move(apps), std::move(ledger));
 }
 
 void RestartController::dismissConfirmations() {
@@ -175,7 +171,11 @@ void RestartController::tick(bool panelVisible) {
 }
 
 void RestartController::scanSessions() {
-    if (services_.isPreview || scanningSessions_)
+    services_.source->scan(*this);
+}
+
+void RestartController::startScan() {
+    if (scanningSessions_)
         return;
     scanningSessions_ = true;
     ++scansStarted_;
@@ -373,7 +373,11 @@ void RestartController::unmarkRestarting(const QString& id) {
 
 void RestartController::restartSession(const AgentSession& session) {
     setConfirmingRestart(std::nullopt);
-    if (services_.isPreview || restartingSessions_.count(session.id()))
+    services_.source->restart(*this, session);
+}
+
+void RestartController::queueRestart(const AgentSession& session) {
+    if (restartingSessions_.count(session.id()))
         return;
     markRestarting({session});
     enqueue([this, session] { return restartOne(session); });
@@ -426,7 +430,11 @@ QCoro::Task<void> RestartController::restartOne(AgentSession session) {
 }
 
 void RestartController::restartAll(const std::vector<AgentSession>& sessions) {
-    if (services_.isPreview || sessions.empty())
+    services_.source->restartAll(*this, sessions);
+}
+
+void RestartController::queueRestartAll(const std::vector<AgentSession>& sessions) {
+    if (sessions.empty())
         return;
     markRestarting(sessions);
     enqueue([this, sessions] { return restartEach(sessions); });
@@ -496,7 +504,11 @@ QCoro::Task<void> RestartController::restartEach(std::vector<AgentSession> sessi
 
 void RestartController::restartApp(const DesktopAppRestart& app) {
     setConfirmingRestart(std::nullopt);
-    if (services_.isPreview || restartingSessions_.count(app.id()))
+    services_.source->restartApp(*this, app);
+}
+
+void RestartController::startAppRestart(const DesktopAppRestart& app) {
+    if (restartingSessions_.count(app.id()))
         return;
     auto ids = restartingSessions_;
     ids.insert(app.id());

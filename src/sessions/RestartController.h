@@ -6,6 +6,7 @@
 #include "sessions/DesktopApps.h"
 #include "sessions/RestartCheck.h"
 #include "sessions/RestartHandOff.h"
+#include "sessions/RestartSource.h"
 #include "sessions/SettingsChanges.h"
 #include "sessions/TerminalControl.h"
 
@@ -77,7 +78,9 @@ public:
         std::optional<QString> ledgerDirectory;
         Clock* clock = nullptr;
         Scheduler* scheduler = nullptr;
-        bool isPreview = false;
+        // Where the rows come from and what a restart acts on; none: the machine, through the
+        // members above.
+        std::shared_ptr<RestartSource> source;
     };
 
     explicit RestartController(Services services, QObject* parent = nullptr);
@@ -110,7 +113,7 @@ public:
     void scanSessions();
 
     void setHoveredRestart(const std::optional<QString>& id);
-    // The preview model's sample of what waits for a restart (nothing outside the preview).
+    // The preview model's sample of what waits for a restart (taken only by a sample source).
     void showPreview(std::vector<AgentSession> sessions, std::vector<DesktopAppRestart> apps,
                      SettingsChanges::State ledger);
     // The panel closed: no restart waits for its second click and none is hovered.
@@ -136,6 +139,13 @@ signals:
     void changed(RestartController::Field field);
 
 private:
+    // The machine's scans and restarts, and the preview's sample.
+    friend class MachineRestarts;
+    friend class SampleRestarts;
+    void startScan();
+    void queueRestart(const AgentSession& session);
+    void queueRestartAll(const std::vector<AgentSession>& sessions);
+    void startAppRestart(const DesktopAppRestart& app);
     QCoro::Task<void> scanTask();
     QCoro::Task<Sorted> controllable(std::vector<AgentSession> sessions);
     void showRefused(const RefusedTerminal& refusal);

@@ -236,3 +236,20 @@ TEST_F(CompanionPreviewTest, ARestartShownInThePreviewUnfoldsItsIdleAgent) {
     model->restarts().showPreview({session}, {}, {});
     EXPECT_TRUE(folded().isEmpty());
 }
+
+TEST_F(CompanionPreviewTest, ItsCatalogLoadsAndAgentUpdatesRunNothing) {
+    auto model = preview(sample());
+    const auto catalogs = model->modelCatalogs().modelChoices();
+    model->modelCatalogs().loadModels("pi", true);
+    model->prefetchModelCatalogs();
+    model->harnessActions().updateHarness("codex");
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(model->modelCatalogs().loadingModels().empty());
+    EXPECT_TRUE(model->modelCatalogs().pickerErrors().empty());
+    EXPECT_EQ(model->modelCatalogs().modelChoices(), catalogs);
+    EXPECT_TRUE(model->harnessActions().updatingHarnesses().empty());
+    EXPECT_EQ(model->harnessActions().queued(), 0u);
+    EXPECT_TRUE(invocations().empty());
+    EXPECT_EQ(*locates, 0);
+}

@@ -1,4 +1,5 @@
 #include "companion/HarnessActions.h"
+#include "companion/PreviewHarnessChanges.h"
 #include "support/FakeClock.h"
 #include "support/FakeScheduler.h"
 #include "support/QtPrinters.h"
@@ -29,7 +30,8 @@ struct Rig {
     explicit Rig(bool preview) {
         HarnessActions::Services s;
         s.locate = HarnessRunner::located(ResolvedCLI{"/nonexistent/pelm", "/usr/bin", {}, false});
-        s.isPreview = preview;
+        if (preview)
+            s.changes = std::make_shared<PreviewHarnessChanges>();
         s.quitting = [this] {
             return quitting;
         };

@@ -1,5 +1,6 @@
 #include "sessions/RestartController.h"
 
+#include "sessions/SampleRestarts.h"
 #include "support/FakeScheduler.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
@@ -77,6 +78,13 @@ class RestartControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         home = TestEnvironment::home();
+        controller = std::make_unique<RestartController>(services());
+        QObject::connect(controller.get(), &RestartController::changed,
+                         [this](RestartController::Field f) { fields.push_back(f); });
+    }
+
+    // This fixture's fakes of the machine.
+    RestartController::Services services() {
         RestartController::Services s;
         s.harnessEnvironment = []() -> QCoro::Task<RestartController::Environment> {
             co_return RestartController::Environment{};
@@ -121,9 +129,7 @@ protected:
         s.ledgerDirectory = home + "/state";
         s.clock = &scheduler.clock();
         s.scheduler = &scheduler;
-        controller = std::make_unique<RestartController>(s);
-        QObject::connect(controller.get(), &RestartController::changed,
-                         [this](RestartController::Field f) { fields.push_back(f); });
+        return s;
     }
 
     // The scans a restart starts use this fixture's fakes on a blocking thread.
@@ -374,6 +380,36 @@ TEST_F(RestartControllerTest, DesktopAppIsQuitAndReopenedOnlyWhenRunning) {
     EXPECT_EQ(apps->quitAsked, QStringList{"Codex"});
     EXPECT_EQ(apps->reopened, QStringList{"Codex"});
     EXPECT_FALSE(controller->restartNote());
+}
+
+// The preview's sample is shown as given, and nothing in it is scanned or restarted; the machine's
+// controller takes no sample.
+TEST_F(RestartControllerTest, OnlyASampleIsShownAndNothingInItIsScannedOrRestarted) {
+    const AgentSession session = tmuxSession(10);
+    const DesktopAppRestart codex{"Codex", "codex", QDateTime::fromSecsSinceEpoch(1)};
+    controller->showPreview({session}, {codex}, {});
+    EXPECT_TRUE(controller->restartSessions().empty());
+    EXPECT_TRUE(controller->restartApps().empty());
+
+    RestartController::Services s = services();
+    s.source = std::make_shared<SampleRestarts>();
+    RestartController sample(s);
+    scanned = {session};
+    apps->running = {"Codex"};
+    sample.showPreview({session}, {codex}, {});
+    sample.scanSessions();
+    EXPECT_FALSE(sample.scanningSessions());
+    sample.requestRestart(session);
+    sample.requestRestart(session);
+    sample.requestRestartAll();
+    sample.requestRestartAll();
+    sample.restartApp(codex);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sample.restartSessions(), std::vector<AgentSession>{session});
+    EXPECT_EQ(sample.restartApps().size(), 1u);
+    EXPECT_TRUE(sample.restartingSessions().empty());
+    EXPECT_TRUE(restarted.isEmpty());
+    EXPECT_TRUE(apps->quitAsked.isEmpty());
 }
 
 } // namespace
