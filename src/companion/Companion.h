@@ -475,7 +475,6 @@ private:
     std::unique_ptr<PreviewSource> preview_;
 
     CompanionServices services_;
-    bool isPreview_ = false;
     LaunchOptions options_;
     // Observers run only once the model is made.
     bool constructed_ = false;
