@@ -413,7 +413,6 @@ private:
                                      std::optional<QString> account);
 
     CompanionServices services_;
-    bool isPreview_ = false;
     LaunchOptions options_;
     bool constructed_ = false;
 

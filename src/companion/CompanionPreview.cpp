@@ -77,7 +77,6 @@ CompanionServices previewServices(CompanionServices services) {
 Companion::Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot,
                      CompanionServices services, QObject* parent)
     : QObject(parent), services_(previewServices(std::move(services))) {
-    isPreview_ = true;
     preview_ = std::make_unique<PreviewSource>();
     // The starting values of a real model; the settings are read, never written.
     launchedAt_ = now();
