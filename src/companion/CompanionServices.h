@@ -19,10 +19,10 @@
 #include <optional>
 #include <vector>
 
-// Where the model records what it reports: the process-wide recorder unless a test listens.
 class HarnessChanges;
 class RestartSource;
 
+// Where the model records what it reports: the process-wide recorder unless a test listens.
 class CompanionTelemetry {
 public:
     virtual ~CompanionTelemetry() = default;
@@ -88,10 +88,9 @@ struct CompanionServices {
         return false;
     };
 
-    // What the engines act through in place of the CLI and the machine (the onboarding's preview
-    // gives its own); none: the CLI and the machine.
-    // The agents' switches, models and workloads.
+    // What two engines act through in place of the machine (the onboarding's preview gives its
+    // own); none: the CLI and the machine. The agents' switches, models and workloads:
     std::shared_ptr<HarnessChanges> harnessChanges;
-    // The restart rows and what a restart acts on.
+    // The restart rows, and what a restart acts on:
     std::shared_ptr<RestartSource> restartSource;
 };

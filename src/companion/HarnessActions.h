@@ -39,7 +39,8 @@ class Workloads;
 //
 // The agents' rows and what the queue does to them live here, each write announced through
 // changed(); the message, the notice, the workload choices and the picker errors the actions
-// change are their owners' (PanelState, Workloads, ModelCatalogs).
+// change are their owners' (PanelState, Workloads, ModelCatalogs). The menu's entry points hand
+// each change to the HarnessChanges the engine is given: the queue's own, or the preview's.
 class HarnessActions : public QObject {
     Q_OBJECT
 

@@ -31,7 +31,8 @@ public:
 // The restart actions of the central model: the body of every session scan, the two-click
 // confirmation, restarting one session, one desktop app or all sessions in a queue, and the
 // watch for a refused terminal permission. Main thread only. The model owns one and forwards
-// to it; the state it publishes is read through the getters and announced by changed().
+// to it; the state it publishes is read through the getters and announced by changed(). Scans
+// and restarts go to the RestartSource it is given: the machine, or the preview's sample.
 class RestartController : public QObject {
     Q_OBJECT
 

@@ -131,3 +131,24 @@ TEST_F(MenuSignInTest, CancellingShowsNothingAndRetryStartsAFreshSignIn) {
     EXPECT_EQ(rig.results.size(), 2u);
     EXPECT_EQ(rig.refreshes, 1);
 }
+
+// Without a CLI (the preview) a click on Sign In starts nothing and shows nothing, not even the
+// policy's refusal.
+TEST(MenuSignInWithoutCLI, SigningInDoesNothing) {
+    int started = 0;
+    MenuSignIn::Services s;
+    s.readPolicy = [] {
+        PolicySnapshot refused;
+        refused.state = PolicySnapshot::State::invalidManagedProfile;
+        return refused;
+    };
+    s.started = [&] {
+        ++started;
+    };
+    MenuSignIn signIn(std::move(s));
+    signIn.signIn();
+    signIn.retrySignIn();
+    EXPECT_FALSE(signIn.signingIn());
+    EXPECT_FALSE(signIn.signInError());
+    EXPECT_EQ(started, 0);
+}
