@@ -79,7 +79,6 @@ Companion::Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot,
     : QObject(parent), services_(previewServices(std::move(services))) {
     preview_ = std::make_unique<PreviewSource>();
     // The starting values of a real model; the settings are read, never written.
-    launchedAt_ = now();
     settings_ = std::make_unique<AppSettings>([this] { return services_.settingsStore(); });
     makeSubModels();
     setHooks({});

@@ -34,7 +34,6 @@ Companion::~Companion() = default;
 
 void Companion::startUp() {
     // 1. Starting values.
-    launchedAt_ = now();
     settings_ = std::make_unique<AppSettings>([this] { return services_.settingsStore(); });
     snapshotDirectory_ = AppFiles::directory(services_.home, *services_.environment);
     makeSubModels();
