@@ -46,7 +46,8 @@ void Companion::loadWindow(Key days) {
         loadSideData();
         return;
     }
-    if (auto it = usage_.snapshotWindows.find(days); it != usage_.snapshotWindows.end() && it->second != 0)
+    if (auto it = usage_.snapshotWindows.find(days);
+        it != usage_.snapshotWindows.end() && it->second != 0)
         return;
     auto last = usage_.lastRangeLoad.find(days);
     const bool fresh =
