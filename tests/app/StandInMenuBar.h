@@ -3,6 +3,7 @@
 #include "app/MenuBar.h"
 #include "companion/Companion.h"
 #include "platform/StatusItem.h"
+#include "support/StandInServices.h"
 #include "support/TestEnvironment.h"
 
 #include <QDBusConnection>
@@ -14,13 +15,7 @@
 inline MenuBar::Services standInMenuBar() {
     MenuBar::Services s;
     s.makeCompanion = [](const LaunchOptions& options) {
-        CompanionServices c;
-        c.watchSleep = false;
-        c.home = TestEnvironment::home();
-        c.scanSessions = [](const QString&, const CompanionServices::Environment&) {
-            return std::vector<AgentSession>();
-        };
-        return std::make_unique<Companion>(options, c);
+        return std::make_unique<Companion>(options, standInServices());
     };
     s.makeItem = [] {
         return std::make_unique<StatusItem>(QDBusConnection::connectToBus(

@@ -4,6 +4,7 @@
 #include "menu/MenuBody.h"
 #include "menu/MenuPanelModel.h"
 #include "support/StandInLog.h"
+#include "support/StandInServices.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
@@ -20,13 +21,7 @@ struct AccountRowTest : ::testing::Test {
         TestEnvironment::setEnv("PELM_STANDIN_HOME", standIn.toStdString());
         LaunchOptions options;
         options.cli = TestEnvironment::pelm();
-        CompanionServices services;
-        services.watchSleep = false;
-        services.home = TestEnvironment::home();
-        services.scanSessions = [](const QString&, const CompanionServices::Environment&) {
-            return std::vector<AgentSession>();
-        };
-        companion = std::make_unique<Companion>(options, services);
+        companion = std::make_unique<Companion>(options, standInServices());
         panel = std::make_unique<MenuPanelModel>(*companion);
         body.setPanel(panel.get());
         row.setBody(&body);

@@ -3,6 +3,7 @@
 #include "companion/Companion.h"
 #include "menu/VistrelKeysRow.h"
 #include "search/VistrelKeys.h"
+#include "support/StandInServices.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
@@ -184,12 +185,7 @@ TEST(SettingsCard, TheSignedInModelSharesUsageOpensTheWebAndTheKeysEditor) {
     int setups = 0;
     LaunchOptions options;
     options.cli = TestEnvironment::pelm();
-    CompanionServices services;
-    services.watchSleep = false;
-    services.home = TestEnvironment::home();
-    services.scanSessions = [](const QString&, const CompanionServices::Environment&) {
-        return std::vector<AgentSession>();
-    };
+    CompanionServices services = standInServices();
     services.openSearchSetup = [&] {
         ++setups;
     };
