@@ -1,6 +1,8 @@
 #include "menu/Symbol.h"
 
+#include <QHash>
 #include <QPainter>
+#include <QTransform>
 #include <cmath>
 #include <numbers>
 
@@ -10,18 +12,23 @@ Symbol::Symbol(QQuickItem* parent) : QQuickPaintedItem(parent) {
 }
 
 std::optional<Symbol::Glyph> Symbol::glyph(const QString& name, double s) {
+    // Glyphs drawn as another's mirror image, left to right.
+    static const QHash<QString, QString> mirrors{
+        {QStringLiteral("chevron.left"), QStringLiteral("chevron.right")},
+        {QStringLiteral("arrow.counterclockwise"), QStringLiteral("arrow.clockwise")},
+    };
+    if (const auto mirror = mirrors.constFind(name); mirror != mirrors.cend()) {
+        std::optional<Glyph> glyph = Symbol::glyph(*mirror, s);
+        if (glyph)
+            glyph->path = QTransform(-1, 0, 0, 1, s, 0).map(glyph->path);
+        return glyph;
+    }
     QPainterPath p;
     const double c = s / 2;
     if (name == QLatin1String("chevron.right")) {
         p.moveTo(s * 0.38, s * 0.2);
         p.lineTo(s * 0.66, c);
         p.lineTo(s * 0.38, s * 0.8);
-        return Glyph{p, false, s * 0.13};
-    }
-    if (name == QLatin1String("chevron.left")) {
-        p.moveTo(s * 0.62, s * 0.2);
-        p.lineTo(s * 0.34, c);
-        p.lineTo(s * 0.62, s * 0.8);
         return Glyph{p, false, s * 0.13};
     }
     if (name == QLatin1String("chevron.down")) {
@@ -159,17 +166,6 @@ std::optional<Symbol::Glyph> Symbol::glyph(const QString& name, double s) {
         p.moveTo(end + QPointF(-s * 0.02, -s * 0.2));
         p.lineTo(end);
         p.lineTo(end + QPointF(-s * 0.2, s * 0.02));
-        return Glyph{p, false, s * 0.09};
-    }
-    if (name == QLatin1String("arrow.counterclockwise")) {
-        // The clockwise ring mirrored: its arrowhead at the top left.
-        const QRectF ring(s * 0.16, s * 0.16, s * 0.68, s * 0.68);
-        p.arcMoveTo(ring, 120);
-        p.arcTo(ring, 120, -300);
-        const QPointF end = p.currentPosition();
-        p.moveTo(end + QPointF(s * 0.02, -s * 0.2));
-        p.lineTo(end);
-        p.lineTo(end + QPointF(s * 0.2, s * 0.02));
         return Glyph{p, false, s * 0.09};
     }
     if (name == QLatin1String("arrow.up.right")) {
