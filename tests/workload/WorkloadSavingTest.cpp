@@ -27,7 +27,15 @@ protected:
         ASSERT_TRUE(
             waitUntil([&] { return companion->account().signedInUser().has_value(); }, 30s));
     }
-    void TearDown() override { companion->shutdown(); }
+    void TearDown() override {
+        companion->shutdown();
+        // Cancelled runs end at their next check; the model goes once none is left.
+        waitUntil([&] {
+            return !companion->refreshLoop().refreshing() &&
+                   companion->gateway().runsInFlight() == 0;
+        });
+        companion.reset();
+    }
 
     std::unique_ptr<WorkloadEditorModel> open(std::optional<WorkloadDetail> editing = {}) {
         auto model = std::make_unique<WorkloadEditorModel>(*companion, "codex", editing);
