@@ -4,10 +4,10 @@
 #include "ScriptedEngine.h"
 #include "commandbar/CommandBarController.h"
 #include "commandbar/DeepSearchThreadView.h"
-#include "menu/ViewEnvironment.h"
 #include "resources/Fonts.h"
 #include "support/FakeScheduler.h"
 #include "support/Wait.h"
+#include "ui/ViewEnvironment.h"
 
 #include <QMouseEvent>
 #include <QQuickItem>
