@@ -1,7 +1,6 @@
 #include "graphics/ConnectDriver.h"
 
 #include "cli/ClaudeDesktop.h"
-#include "companion/HarnessSetupPlan.h"
 #include "graphics/RouteClock.h"
 #include "graphics/RouteSchedule.h"
 #include "platform/Scheduler.h"
@@ -83,7 +82,10 @@ std::vector<ConnectDriver::Item> ConnectDriver::rows(const std::vector<Harness>&
                                                      const QStringList& ids,
                                                      const std::set<QString>& disconnects) {
     std::vector<Item> rows;
-    for (const Harness& h : HarnessSetupPlan::detected(harnesses)) {
+    for (const Harness& h : harnesses) {
+        // The setup plan's detected agents: the installed ones, in the CLI's order.
+        if (!h.installed)
+            continue;
         if (ids.contains(h.harness))
             rows.push_back({h, disconnects.count(h.harness) ? Kind::disconnect : Kind::connect,
                             std::nullopt, std::nullopt});
