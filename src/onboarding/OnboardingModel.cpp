@@ -289,9 +289,12 @@ double OnboardingModel::windowExtra(Step step) const {
     return connectorControlsHeight_;
 }
 
+int OnboardingModel::fittingConnectorRows() const {
+    return ConnectorGrid::fittingRows(services_.screenHeight());
+}
+
 double OnboardingModel::connectorGridGrowth() const {
-    const int visible = ConnectorCatalog::visibleRows(
-        int(catalog_.size()), ConnectorGrid::fittingRows(services_.screenHeight()));
+    const int visible = ConnectorCatalog::visibleRows(int(catalog_.size()), fittingConnectorRows());
     return ConnectorGrid::height(visible) - ConnectorGrid::height(ConnectorCatalog::baseRows);
 }
 

@@ -235,6 +235,8 @@ public:
 
 public:
     // ---- Plain state the window and the tests read
+    // The model's clock.
+    QDateTime now() const;
     const QDateTime& lastInteraction() const { return lastInteraction_; }
     void noteInteraction() { lastInteraction_ = now(); }
     bool connectorsOnly() const { return connectorsOnly_; }
@@ -268,6 +270,8 @@ public:
     void go(Step step);
     double windowExtra(Step step) const;
     double connectorGridGrowth() const;
+    // How many rows of connector tiles fit on the main screen.
+    int fittingConnectorRows() const;
     void updateMenuPreviewRoom(std::optional<double> visibleHeight = std::nullopt);
     void setConnectorControlsHeight(double height);
     void setMenuPreviewHeight(double height);
@@ -395,7 +399,6 @@ private:
 
     static QHash<QString, QString> hashed(const Environment& environment);
 
-    QDateTime now() const;
     QString home() const;
     const Environment& environment() const;
     void record(const QString& name, const TelemetryFields& fields,

@@ -1,0 +1,36 @@
+import QtQuick
+import Corvane.Onboarding
+
+// The small upper-case badge of a release channel, on a dark outline.
+Item {
+    id: badge
+    property string label
+    property bool dimmed: false
+    implicitWidth: text.implicitWidth + 14
+    implicitHeight: text.implicitHeight + 7
+
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -1
+        radius: 7.5
+        color: Style.windowBlack
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 6.5
+        gradient: Gradient {
+            GradientStop { position: 0; color: badge.dimmed ? Qt.rgba(0.18, 0.18, 0.18, 1) : Qt.rgba(0.27, 0.27, 0.27, 1) }
+            GradientStop { position: 1; color: badge.dimmed ? Qt.rgba(0.18, 0.18, 0.18, 1) : Qt.rgba(0.17, 0.17, 0.17, 1) }
+        }
+        border.width: 0.75
+        border.color: Qt.rgba(1, 1, 1, 0.14)
+    }
+    Text {
+        id: text
+        anchors.centerIn: parent
+        text: badge.label.toUpperCase()
+        textFormat: Text.PlainText
+        font: Style.pelmTracked(9, Font.DemiBold, 0.6)
+        color: badge.dimmed ? Qt.rgba(0.5, 0.5, 0.5, 1) : Style.glassInk
+    }
+}

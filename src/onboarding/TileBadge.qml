@@ -1,0 +1,38 @@
+import QtQuick
+import Corvane.Onboarding
+
+// The round state badge in a connector tile's corner: a symbol on a coloured disc, or a spinner,
+// inside a 2-point ring of the window's black.
+Item {
+    id: badge
+    property var badge: ({ kind: "none" })
+    readonly property string kind: badge ? badge.kind : "none"
+    width: 20
+    height: 20
+    visible: kind !== "none"
+    scale: visible ? 1 : 0.5
+    Behavior on scale { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 10
+        color: badge.badge.colours === "onYellow" ? Style.pelmYellow
+             : badge.badge.colours === "onLine" ? Style.glassLineStrong : Style.glassButtonFill
+        border.width: 2
+        border.color: Style.windowBlack
+    }
+    BadgeSymbol {
+        anchors.centerIn: parent
+        visible: badge.kind === "symbol"
+        name: badge.badge.symbol || ""
+        color: badge.badge.colours === "onYellow" ? "black"
+             : badge.badge.colours === "onLine" ? "white" : Style.muted
+    }
+    Spinner {
+        visible: badge.kind === "spinner"
+        anchors.centerIn: parent
+        width: 10
+        height: 10
+        color: Style.muted
+    }
+}
