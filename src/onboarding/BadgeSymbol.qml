@@ -8,7 +8,6 @@ Shape {
     property color color: "black"
     width: 9
     height: 9
-    preferredRendererType: Shape.CurveRenderer
 
     ShapePath {
         strokeColor: symbol.name === "lock.fill" ? "transparent" : symbol.color

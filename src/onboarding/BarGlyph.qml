@@ -7,7 +7,6 @@ Shape {
     property string name
     width: name === "battery" ? 24 : 16
     height: 12
-    preferredRendererType: Shape.CurveRenderer
     readonly property color ink: Qt.rgba(1, 1, 1, 0.92)
 
     ShapePath {

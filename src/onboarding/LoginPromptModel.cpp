@@ -41,7 +41,8 @@ void LoginPromptModel::start() {
 }
 
 void LoginPromptModel::press(int index) {
-    if (index < 0 || index >= int(content_.buttons.size()))
+    if (index < 0 || index >= int(content_.buttons.size()) ||
+        content_.buttons[std::size_t(index)].busy)
         return;
     switch (content_.buttons[std::size_t(index)].action) {
     case LoginPrompt::Button::Action::start:

@@ -39,8 +39,10 @@ public:
 
     // Turns launch at login on: the surface goes away when it is on, else it says why not.
     void start();
-    // A button of the row was pressed.
+    // A button of the row was pressed; a busy one takes no press.
     Q_INVOKABLE void press(int index);
+    // Escape: the surface goes away as with "Not now" or "OK".
+    Q_INVOKABLE void dismiss() { close(); }
 
     // Dismisses the surface; the surface sets it.
     std::function<void()> close = [] {

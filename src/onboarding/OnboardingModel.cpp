@@ -313,6 +313,10 @@ void OnboardingModel::setMenuPreviewHeight(double height) {
     publish(Field::menuPreviewHeight, menuPreviewHeight_, height);
 }
 
+void OnboardingModel::setNotice(std::optional<QString> notice) {
+    publish(Field::notice, notice_, std::move(notice));
+}
+
 // ---- Shutdown, pauses and the finish
 
 void OnboardingModel::shutdown() {

@@ -275,6 +275,8 @@ public:
     void updateMenuPreviewRoom(std::optional<double> visibleHeight = std::nullopt);
     void setConnectorControlsHeight(double height);
     void setMenuPreviewHeight(double height);
+    // The delegate's notice (a policy refusal or a login-item approval) shown by the pages.
+    void setNotice(std::optional<QString> notice);
     void shutdown();
     QCoro::Task<void> pause(QDateTime until);
     // The names whose reopening failed.

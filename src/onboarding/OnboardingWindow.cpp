@@ -30,8 +30,10 @@ OnboardingWindow::OnboardingWindow(OnboardingModel& model, bool reduceMotion,
 
     QQmlComponent component(engine_.get(),
                             QUrl(QStringLiteral("qrc:/onboarding/OnboardingRoot.qml")));
-    QObject* object = component.createWithInitialProperties(
-        {{QStringLiteral("canvas"), QVariant::fromValue(canvas_.get())}});
+    QObject* object = component.isError()
+                          ? nullptr
+                          : component.createWithInitialProperties(
+                                {{QStringLiteral("canvas"), QVariant::fromValue(canvas_.get())}});
     root_ = qobject_cast<QQuickItem*>(object);
     if (root_) {
         root_->setParentItem(contentItem());

@@ -4,9 +4,9 @@ import Corvane.Onboarding
 // The round state badge in a connector tile's corner: a symbol on a coloured disc, or a spinner,
 // inside a 2-point ring of the window's black.
 Item {
-    id: badge
+    id: disc
     property var badge: ({ kind: "none" })
-    readonly property string kind: badge ? badge.kind : "none"
+    readonly property string kind: disc.badge ? disc.badge.kind : "none"
     width: 20
     height: 20
     visible: kind !== "none"
@@ -16,20 +16,20 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 10
-        color: badge.badge.colours === "onYellow" ? Style.pelmYellow
-             : badge.badge.colours === "onLine" ? Style.glassLineStrong : Style.glassButtonFill
+        color: disc.badge.colours === "onYellow" ? Style.pelmYellow
+             : disc.badge.colours === "onLine" ? Style.glassLineStrong : Style.glassButtonFill
         border.width: 2
         border.color: Style.windowBlack
     }
     BadgeSymbol {
         anchors.centerIn: parent
-        visible: badge.kind === "symbol"
-        name: badge.badge.symbol || ""
-        color: badge.badge.colours === "onYellow" ? "black"
-             : badge.badge.colours === "onLine" ? "white" : Style.muted
+        visible: disc.kind === "symbol"
+        name: disc.badge.symbol || ""
+        color: disc.badge.colours === "onYellow" ? "black"
+             : disc.badge.colours === "onLine" ? "white" : Style.muted
     }
     Spinner {
-        visible: badge.kind === "spinner"
+        visible: disc.kind === "spinner"
         anchors.centerIn: parent
         width: 10
         height: 10
