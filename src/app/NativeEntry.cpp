@@ -4,6 +4,7 @@
 #include "app/AutostartService.h"
 #include "app/LoginError.h"
 #include "app/LoginService.h"
+#include "app/OnboardingPreview.h"
 #include "commandbar/CommandBarPreview.h"
 #include "platform/ConsoleUser.h"
 #include "platform/InstanceBus.h"
@@ -109,6 +110,8 @@ int run(int argc, char** argv, const Hooks& hooks) {
         return hooks.commandBarPreview(argc, argv);
     if (has(arguments, "--search-setup-preview"))
         return hooks.searchSetupPreview(argc, argv);
+    if (has(arguments, "--onboarding-preview"))
+        return OnboardingPreview::run(argc, argv);
     const bool bootstrap = has(arguments, "--managed-bootstrap");
     if (bootstrap && arguments.size() != 2)
         return failure;

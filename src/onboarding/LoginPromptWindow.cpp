@@ -13,6 +13,13 @@
 
 namespace {
 
+// Platforms that draw no window opacity (the tests' and the preview's offscreen one) show and
+// hide the prompt at once.
+bool fades() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
 QPointer<LoginPromptWindow>& shownPopover() {
     static QPointer<LoginPromptWindow> window;
     return window;
@@ -89,13 +96,7 @@ LoginPromptWindow* LoginPromptWindow::showPopover(std::unique_ptr<LoginPromptMod
     window->item_ = std::move(item);
     shownPopover() = window;
     window->place();
-    window->setOpacity(0);
-    window->show();
-    window->requestActivate();
-    window->fade_.setDuration(150);
-    window->fade_.setStartValue(0.0);
-    window->fade_.setEndValue(1.0);
-    window->fade_.start();
+    window->appear(150);
     // The item may still be settling into its place.
     window->placeSoon();
     if (QWindow* follow = window->item_.window) {
@@ -124,13 +125,7 @@ LoginPromptWindow* LoginPromptWindow::showNote(std::unique_ptr<LoginPromptModel>
     window->setScreen(screen);
     window->setPosition(
         LoginPrompt::notePosition(screen->geometry(), window->size(), barThickness).toPoint());
-    window->setOpacity(0);
-    window->show();
-    window->requestActivate();
-    window->fade_.setDuration(200);
-    window->fade_.setStartValue(0.0);
-    window->fade_.setEndValue(1.0);
-    window->fade_.start();
+    window->appear(200);
     return window;
 }
 
@@ -140,6 +135,19 @@ LoginPromptWindow* LoginPromptWindow::popover() {
 
 LoginPromptWindow* LoginPromptWindow::note() {
     return shownNote();
+}
+
+void LoginPromptWindow::appear(int milliseconds) {
+    if (fades())
+        setOpacity(0);
+    show();
+    requestActivate();
+    if (!fades())
+        return;
+    fade_.setDuration(milliseconds);
+    fade_.setStartValue(0.0);
+    fade_.setEndValue(1.0);
+    fade_.start();
 }
 
 void LoginPromptWindow::place() {
@@ -174,7 +182,7 @@ void LoginPromptWindow::dismiss() {
     if (closing_)
         return;
     closing_ = true;
-    if (kind_ == Kind::popover) {
+    if (kind_ == Kind::popover || !fades()) {
         hide();
         deleteLater();
         return;

@@ -51,6 +51,7 @@ protected:
 private:
     LoginPromptWindow(Kind kind, std::unique_ptr<LoginPromptModel> model);
     void fit();
+    void appear(int milliseconds);
     void dismiss();
     void placeSoon();
 

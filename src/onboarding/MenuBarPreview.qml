@@ -111,6 +111,7 @@ Item {
             Loader {
                 id: menu
                 width: pane.panelWidth
+                height: item ? item.implicitHeight : 0
                 Component.onCompleted: {
                     if (pane.menuPreviewSource.toString().length > 0)
                         setSource(pane.menuPreviewSource, { panel: pane.menuPanel,

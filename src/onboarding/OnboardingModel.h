@@ -382,6 +382,7 @@ signals:
 
 private:
     friend class OnboardingModelTestAccess;
+    friend class OnboardingPreviewAccess;
 
     // Assigns a published value, runs its observer and announces it.
     template <typename T, typename V> void publish(Field field, T& slot, V&& value) {

@@ -10,11 +10,14 @@ Item {
     readonly property Item current: (front ? first : second).item
 
     property bool front: true
+    property bool started: false
 
     function load(target) {
         target.setSource(stack.source, stack.properties)
     }
     onSourceChanged: {
+        if (!started)
+            return
         const leaving = front ? first : second
         const coming = front ? second : first
         front = !front
@@ -22,7 +25,10 @@ Item {
         leaving.shown = false
         load(coming)
     }
-    Component.onCompleted: load(first)
+    Component.onCompleted: {
+        load(first)
+        started = true
+    }
 
     component Page: Loader {
         id: page
