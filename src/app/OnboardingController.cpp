@@ -1,9 +1,9 @@
 #include "app/OnboardingController.h"
 
-#include "charts/ChartViews.h"
 #include "companion/Companion.h"
 #include "companion/PreviewFixture.h"
 #include "menu/MenuPanelModel.h"
+#include "menu/MenuViews.h"
 #include "onboarding/OnboardingModel.h"
 #include "onboarding/OnboardingWindow.h"
 #include "onboarding/Tunables.h"
@@ -18,7 +18,7 @@ OnboardingController::OnboardingController(LaunchOptions options, bool connector
                                            OnboardingServices services)
     : parts_(std::move(parts)), enableLoginItem_(services.enableLoginItem),
       openLoginSettings_(services.openLoginSettings) {
-    ChartViews::install();
+    MenuViews::install();
     preview_ = std::make_shared<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
     previewPanel_ = std::make_unique<MenuPanelModel>(*preview_);
     model_ = std::make_unique<OnboardingModel>(std::move(options), preview_, connectorsOnly,

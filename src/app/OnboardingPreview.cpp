@@ -1,9 +1,9 @@
 #include "app/OnboardingPreview.h"
 
-#include "charts/ChartViews.h"
 #include "companion/Companion.h"
 #include "companion/PreviewFixture.h"
 #include "menu/MenuPanelModel.h"
+#include "menu/MenuViews.h"
 #include "onboarding/LoginPromptWindow.h"
 #include "onboarding/OnboardingModel.h"
 #include "onboarding/OnboardingPreviewAccess.h"
@@ -333,7 +333,7 @@ int run(int argc, char** argv) {
     if (page->prompt) {
         window = showPrompt(stateName);
     } else {
-        ChartViews::install();
+        MenuViews::install();
         preview = std::make_shared<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
         panel = std::make_unique<MenuPanelModel>(*preview);
         OnboardingServices services;

@@ -1,5 +1,7 @@
 import QtQuick
+import "qrc:/ui"
 import QtQuick.Controls
+import Corvane.UI
 import Corvane.Onboarding
 
 // One connector of the catalog: its logo with a state badge, an optional release badge, and its
@@ -53,7 +55,7 @@ Item {
                     anchors.fill: parent
                     address: cell.tile.logo || ""
                     title: cell.tile.title || ""
-                    letterColor: Style.wordmarkInk
+                    letterColor: Colors.wordmarkInk
                     saturation: cell.hovered ? cell.tile.saturationOver : cell.tile.saturation
                     opacity: cell.hovered ? cell.tile.opacityOver : cell.tile.opacity
                     scale: cell.hovered ? cell.tile.scaleOver : 1
@@ -78,8 +80,8 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 text: cell.tile.title || ""
                 textFormat: Text.PlainText
-                font: Style.pelm(12, Font.Medium)
-                color: cell.tile.lit ? Style.glassInk : Style.muted
+                font: Typeface.pelm(12, Font.Medium)
+                color: cell.tile.lit ? Colors.glassInk : Colors.muted
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 Behavior on color { ColorAnimation { duration: 150 } }

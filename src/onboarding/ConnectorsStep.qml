@@ -1,4 +1,6 @@
 import QtQuick
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Onboarding
 
 // "Connect your tools": the connector catalog by its load state, as a grid of tiles that each
@@ -22,11 +24,11 @@ StepLayout {
         height: 336
         Accessible.role: Accessible.Indicator
         Accessible.name: "Loading connectors"
-        Spinner {
+        ActivityIndicator {
             anchors.centerIn: parent
             width: 32
             height: 32
-            color: Style.muted
+            color: Colors.muted
         }
     }
     Text {
@@ -36,8 +38,8 @@ StepLayout {
         horizontalAlignment: Text.AlignHCenter
         text: page.failure
         textFormat: Text.PlainText
-        font: Style.pelm(13)
-        color: Style.problem
+        font: Typeface.pelm(13)
+        color: Colors.problem
         wrapMode: Text.Wrap
     }
     ConnectorGridView {

@@ -1,4 +1,6 @@
 import QtQuick
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Onboarding
 
 // The last page, after declining the menu bar: the whole window, with one button that ends
@@ -24,8 +26,8 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             text: page.title
             textFormat: Text.PlainText
-            font: Style.heading(28)
-            color: Style.headingInk
+            font: Typeface.heading(28)
+            color: Colors.headingInk
             Accessible.role: Accessible.Heading
         }
         Item { width: 1; height: 8 }
@@ -35,8 +37,8 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             text: page.message
             textFormat: Text.PlainText
-            font: Style.pelm(14)
-            color: Style.hushed
+            font: Typeface.pelm(14)
+            color: Colors.hushed
             wrapMode: Text.Wrap
             lineHeightMode: Text.FixedHeight
             lineHeight: fontInfo.pixelSize * 1.21 + 3

@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.UI
 import Corvane.Onboarding
 
 // The intro over the first page: a field of the brand yellow with the wordmark rising into its
@@ -40,7 +41,7 @@ Item {
 
             Rectangle {
                 anchors.fill: parent
-                color: Style.pelmYellow
+                color: Colors.pelmYellow
                 opacity: overlay.reduced ? 1 - overlay.wipe : 1
             }
             Item {
@@ -54,20 +55,20 @@ Item {
                     anchors.fill: parent
                     rise: overlay.rise
                     blur: (1 - overlay.rise) * 7
-                    color: Style.wordmarkInk
+                    color: Colors.wordmarkInk
                 }
                 IntroGlyph {
                     anchors.fill: parent
                     rise: overlay.rise
                     fadesDown: true
                     visible: overlay.rise < 1
-                    color: Style.wordmarkInk
+                    color: Colors.wordmarkInk
                 }
                 IntroGlyph {
                     anchors.fill: parent
                     rise: 1
                     visible: overlay.rise >= 1
-                    color: Style.wordmarkInk
+                    color: Colors.wordmarkInk
                 }
             }
             Item {
@@ -88,8 +89,8 @@ Item {
                     verticalAlignment: Text.AlignVCenter
                     text: overlay.canvas.introStatus
                     textFormat: Text.PlainText
-                    font: Style.pelm(24, Font.Medium)
-                    color: Style.wordmarkInk
+                    font: Typeface.pelm(24, Font.Medium)
+                    color: Colors.wordmarkInk
                 }
             }
         }

@@ -1,5 +1,7 @@
 import QtQuick
+import "qrc:/ui"
 import QtQuick.Layouts
+import Corvane.UI
 import Corvane.Onboarding
 
 // The start-at-login question, and on the note where the app went: titles, bodies and the
@@ -25,7 +27,7 @@ Item {
             width: parent.width
             text: view.prompt.noticeTitle
             textFormat: Text.PlainText
-            font: Style.pelm(15, Font.DemiBold)
+            font: Typeface.pelm(15, Font.DemiBold)
             color: "white"
             wrapMode: Text.Wrap
         }
@@ -35,8 +37,8 @@ Item {
             topPadding: 5
             text: view.prompt.noticeBody
             textFormat: Text.PlainText
-            font: Style.pelm(12)
-            color: Style.muted
+            font: Typeface.pelm(12)
+            color: Colors.muted
             wrapMode: Text.Wrap
             lineHeightMode: Text.FixedHeight
             lineHeight: fontInfo.pixelSize * 1.21 + 2
@@ -59,7 +61,7 @@ Item {
             width: parent.width
             text: view.prompt.askTitle
             textFormat: Text.PlainText
-            font: Style.pelm(15, Font.DemiBold)
+            font: Typeface.pelm(15, Font.DemiBold)
             color: "white"
             wrapMode: Text.Wrap
         }
@@ -70,8 +72,8 @@ Item {
             topPadding: 5
             text: view.prompt.askBody
             textFormat: Text.PlainText
-            font: Style.pelm(12)
-            color: Style.muted
+            font: Typeface.pelm(12)
+            color: Colors.muted
             wrapMode: Text.Wrap
             lineHeightMode: Text.FixedHeight
             lineHeight: fontInfo.pixelSize * 1.21 + 2

@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.UI
 import Corvane.Onboarding
 
 // What keeping Corvane in the menu bar means: a mock bar with the status item, and under it the
@@ -57,7 +58,7 @@ Item {
                         visible: (pane.page ? pane.page.statusText : "").length > 0
                         text: (pane.page ? pane.page.statusText : "")
                         textFormat: Text.PlainText
-                        font: Style.pelm(12, Font.Medium)
+                        font: Typeface.pelm(12, Font.Medium)
                         color: Qt.rgba(1, 1, 1, 0.92)
                         anchors.verticalCenter: parent.verticalCenter
                     }
@@ -69,12 +70,26 @@ Item {
                     }
                 }
             }
-            BarGlyph { name: "wifi"; anchors.verticalCenter: parent.verticalCenter }
-            BarGlyph { name: "battery"; anchors.verticalCenter: parent.verticalCenter }
+            Symbol {
+                name: "wifi"
+                width: 16
+                height: 16
+                pointSize: 15
+                color: Qt.rgba(1, 1, 1, 0.92)
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Symbol {
+                name: "battery.75percent"
+                width: 24
+                height: 16
+                pointSize: 22
+                color: Qt.rgba(1, 1, 1, 0.92)
+                anchors.verticalCenter: parent.verticalCenter
+            }
             Text {
                 text: "Fri 9:41"
                 textFormat: Text.PlainText
-                font: Style.pelm(12, Font.Medium)
+                font: Typeface.pelm(12, Font.Medium)
                 color: Qt.rgba(1, 1, 1, 0.92)
                 anchors.verticalCenter: parent.verticalCenter
             }

@@ -1,4 +1,5 @@
 import QtQuick
+import "qrc:/ui"
 import QtQuick.Controls
 import Corvane.Onboarding
 

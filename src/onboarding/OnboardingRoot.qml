@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Corvane.UI
 import Corvane.Onboarding
 
 // The onboarding window's content, back to front: the black fill, the step's page in its column
@@ -12,7 +13,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: Style.windowBlack
+        color: Colors.windowBlack
     }
 
     // During the intro the window is smaller than the page: the sign-in page is laid out at its

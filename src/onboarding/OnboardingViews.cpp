@@ -8,13 +8,11 @@
 #include "onboarding/MenuBarPage.h"
 #include "onboarding/MenuPreviewMeasure.h"
 #include "onboarding/OnboardingCanvas.h"
-#include "onboarding/OnboardingStyle.h"
 #include "onboarding/PelmTile.h"
 #include "onboarding/PlainStepPage.h"
 #include "onboarding/PopoverOutline.h"
-#include "onboarding/ReturnGlyph.h"
 #include "onboarding/StatusGaugeImage.h"
-#include "resources/Fonts.h"
+#include "ui/ViewKit.h"
 
 #include <QQmlEngine>
 
@@ -22,10 +20,8 @@ namespace OnboardingViews {
 
 void install() {
     static const bool done = [] {
-        Fonts::install();
+        ViewKit::install();
         const char* uri = "Corvane.Onboarding";
-        qmlRegisterSingletonType<OnboardingStyle>(
-            uri, 1, 0, "Style", [](QQmlEngine*, QJSEngine*) { return new OnboardingStyle; });
         qmlRegisterUncreatableType<OnboardingCanvas>(uri, 1, 0, "OnboardingCanvas",
                                                      QStringLiteral("made by the window"));
         qmlRegisterUncreatableType<LoginPromptModel>(uri, 1, 0, "LoginPromptModel",
@@ -36,7 +32,6 @@ void install() {
         qmlRegisterType<MenuBarPage>(uri, 1, 0, "MenuBarPage");
         qmlRegisterType<FinishPage>(uri, 1, 0, "FinishPage");
         qmlRegisterType<MenuPreviewMeasure>(uri, 1, 0, "MenuPreviewMeasure");
-        qmlRegisterType<ReturnGlyph>(uri, 1, 0, "ReturnGlyph");
         qmlRegisterType<ConnectorLogo>(uri, 1, 0, "ConnectorLogo");
         qmlRegisterType<PelmTile>(uri, 1, 0, "PelmTile");
         qmlRegisterType<IntroGlyph>(uri, 1, 0, "IntroGlyph");

@@ -1,7 +1,7 @@
 #include "onboarding/PelmTile.h"
 
 #include "graphics/PelmMark.h"
-#include "onboarding/OnboardingStyle.h"
+#include "ui/Colors.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -21,6 +21,6 @@ void PelmTile::paint(QPainter* painter) {
     painter->setRenderHint(QPainter::Antialiasing);
     QPainterPath tile;
     tile.addRoundedRect(QRectF(0, 0, s, s), 0.25 * s, 0.25 * s);
-    painter->fillPath(tile, OnboardingStyle::pelmYellowColor);
-    painter->fillPath(PelmMark::path(markBox(s)), OnboardingStyle::wordmarkInkColor);
+    painter->fillPath(tile, Colors::pelmYellow());
+    painter->fillPath(PelmMark::path(markBox(s)), Colors::wordmarkInk());
 }

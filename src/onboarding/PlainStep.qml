@@ -1,4 +1,6 @@
 import QtQuick
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Onboarding
 
 // The sign-in and agent steps shown plainly: what the flow is doing and the one action that
@@ -23,8 +25,8 @@ StepLayout {
             Text {
                 text: modelData
                 textFormat: Text.PlainText
-                font: Style.pelm(14)
-                color: Style.glassInk
+                font: Typeface.pelm(14)
+                color: Colors.glassInk
             }
         }
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.UI
 import Corvane.Onboarding
 
 // The small upper-case badge of a release channel, on a dark outline.
@@ -13,7 +14,7 @@ Item {
         anchors.fill: parent
         anchors.margins: -1
         radius: 7.5
-        color: Style.windowBlack
+        color: Colors.windowBlack
     }
     Rectangle {
         anchors.fill: parent
@@ -30,7 +31,7 @@ Item {
         anchors.centerIn: parent
         text: badge.label.toUpperCase()
         textFormat: Text.PlainText
-        font: Style.pelmTracked(9, Font.DemiBold, 0.6)
-        color: badge.dimmed ? Qt.rgba(0.5, 0.5, 0.5, 1) : Style.glassInk
+        font: Typeface.pelmTracked(9, Font.DemiBold, 0.6)
+        color: badge.dimmed ? Qt.rgba(0.5, 0.5, 0.5, 1) : Colors.glassInk
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.UI
 import Corvane.Onboarding
 
 // The step progress: four capsules, the current one long and yellow, those before it brighter
@@ -15,7 +16,7 @@ Row {
             height: 6
             radius: 3
             width: index === dots.current ? 22 : 6
-            color: index === dots.current ? Style.pelmYellow
+            color: index === dots.current ? Colors.pelmYellow
                  : index < dots.current ? Qt.rgba(1, 1, 1, 0.45) : Qt.rgba(1, 1, 1, 0.14)
             Behavior on width { NumberAnimation { duration: 300; easing.type: Easing.InOutQuad } }
             Behavior on color { ColorAnimation { duration: 300; easing.type: Easing.InOutQuad } }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Corvane.UI
 import Corvane.Onboarding
 
 // The template of a step page: the heading and subheading centred at the top (wrapped at 616
@@ -34,8 +35,8 @@ ColumnLayout {
             horizontalAlignment: Text.AlignHCenter
             text: layout.title
             textFormat: Text.PlainText
-            font: Style.heading(28)
-            color: Style.headingInk
+            font: Typeface.heading(28)
+            color: Colors.headingInk
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
@@ -54,8 +55,8 @@ ColumnLayout {
             horizontalAlignment: Text.AlignHCenter
             text: layout.subtitle
             textFormat: Text.PlainText
-            font: Style.pelm(14)
-            color: Style.hushed
+            font: Typeface.pelm(14)
+            color: Colors.hushed
             wrapMode: Text.Wrap
             lineHeightMode: Text.FixedHeight
             lineHeight: fontInfo.pixelSize * 1.21 + 3
@@ -97,8 +98,8 @@ ColumnLayout {
         horizontalAlignment: Text.AlignHCenter
         text: layout.note
         textFormat: Text.PlainText
-        font: Style.pelm(11)
-        color: layout.noteIsProblem ? Style.problem : Style.faint
+        font: Typeface.pelm(11)
+        color: layout.noteIsProblem ? Colors.problem : Colors.faint
         wrapMode: Text.Wrap
         lineHeightMode: Text.FixedHeight
         lineHeight: fontInfo.pixelSize * 1.21 + 2

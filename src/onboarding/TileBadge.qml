@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.UI
 import Corvane.Onboarding
 
 // The round state badge in a connector tile's corner: a symbol on a coloured disc, or a spinner,
@@ -16,23 +17,24 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 10
-        color: disc.badge.colours === "onYellow" ? Style.pelmYellow
-             : disc.badge.colours === "onLine" ? Style.glassLineStrong : Style.glassButtonFill
+        color: disc.badge.colours === "onYellow" ? Colors.pelmYellow
+             : disc.badge.colours === "onLine" ? Colors.glassLineStrong : Colors.glassButtonFill
         border.width: 2
-        border.color: Style.windowBlack
+        border.color: Colors.windowBlack
     }
-    BadgeSymbol {
-        anchors.centerIn: parent
+    Symbol {
+        anchors.fill: parent
+        pointSize: 9
         visible: disc.kind === "symbol"
         name: disc.badge.symbol || ""
         color: disc.badge.colours === "onYellow" ? "black"
-             : disc.badge.colours === "onLine" ? "white" : Style.muted
+             : disc.badge.colours === "onLine" ? "white" : Colors.muted
     }
-    Spinner {
+    ActivityIndicator {
         visible: disc.kind === "spinner"
         anchors.centerIn: parent
         width: 10
         height: 10
-        color: Style.muted
+        color: Colors.muted
     }
 }

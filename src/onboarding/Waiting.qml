@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.UI
 import Corvane.Onboarding
 
 // A spinner with a line of text beside it.
@@ -6,17 +7,17 @@ Row {
     id: waiting
     property string text
     spacing: 7
-    Spinner {
+    ActivityIndicator {
         anchors.verticalCenter: parent.verticalCenter
         width: 12.8
         height: 12.8
-        color: Style.muted
+        color: Colors.muted
     }
     Text {
         anchors.verticalCenter: parent.verticalCenter
         text: waiting.text
         textFormat: Text.PlainText
-        font: Style.pelm(12)
-        color: Style.muted
+        font: Typeface.pelm(12)
+        color: Colors.muted
     }
 }

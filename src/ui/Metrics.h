@@ -13,4 +13,7 @@ public:
     // The panel surface's width.
     Q_PROPERTY(double menuPanelWidth READ menuPanelWidth CONSTANT)
     static constexpr double menuPanelWidth() { return 312; }
+    // The buttons of the dark windows' pages.
+    Q_PROPERTY(double buttonHeight READ buttonHeight CONSTANT)
+    static constexpr double buttonHeight() { return 48; }
 };

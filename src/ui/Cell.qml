@@ -1,5 +1,5 @@
 import QtQuick
-import Corvane.Onboarding
+import Corvane.UI
 
 // The fixed-height rounded row pages and the workload editor put their content in: the content
 // left-aligned in a row 12 points apart, 14 points in from either side, centred vertically.
@@ -12,9 +12,9 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 10
-        color: Style.glassRaised
+        color: Colors.glassRaised
         border.width: 1
-        border.color: Style.glassLineStrong
+        border.color: Colors.glassLineStrong
     }
     Row {
         id: row

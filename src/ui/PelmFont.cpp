@@ -1,4 +1,4 @@
-#include "onboarding/PelmFont.h"
+#include "ui/PelmFont.h"
 
 #include "resources/Fonts.h"
 

@@ -1,5 +1,5 @@
 import QtQuick
-import Corvane.Onboarding
+import Corvane.UI
 
 // A page's bottom row: the primary button alone across the row, or 260 points wide beside the
 // secondary button at its own size. Always 48 points tall.

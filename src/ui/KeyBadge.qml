@@ -1,5 +1,5 @@
 import QtQuick
-import Corvane.Onboarding
+import Corvane.UI
 
 // The Enter key's hint on a primary button: the arrow in a small rounded key.
 Item {

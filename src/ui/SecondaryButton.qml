@@ -1,5 +1,5 @@
 import QtQuick
-import Corvane.Onboarding
+import Corvane.UI
 
 // The dark second action of a page, as wide as its title; drawn at 40 % while disabled. No key
 // and no hover effect.
@@ -10,7 +10,7 @@ Item {
     property bool onGlass: false
     signal activated()
 
-    implicitHeight: Style.buttonHeight
+    implicitHeight: Metrics.buttonHeight
     implicitWidth: label.implicitWidth + 40
     opacity: enabled ? 1 : 0.4
     Accessible.role: Accessible.Button
@@ -23,7 +23,7 @@ Item {
         Rectangle {
             anchors.fill: parent
             radius: 12
-            color: button.onGlass ? Qt.rgba(1, 1, 1, 0.12) : Style.glassButtonFill
+            color: button.onGlass ? Qt.rgba(1, 1, 1, 0.12) : Colors.glassButtonFill
             border.width: 1
             border.color: Qt.rgba(1, 1, 1, button.onGlass ? 0.22 : 0.1)
         }
@@ -33,8 +33,8 @@ Item {
             width: Math.min(implicitWidth, button.width - 40)
             text: button.title
             textFormat: Text.PlainText
-            font: Style.pelm(14, Font.Medium)
-            color: Style.glassInk
+            font: Typeface.pelm(14, Font.Medium)
+            color: Colors.glassInk
             elide: Text.ElideRight
         }
     }

@@ -1,4 +1,4 @@
-#include "onboarding/ReturnGlyph.h"
+#include "ui/ReturnGlyph.h"
 
 #include <QPainter>
 

@@ -1,5 +1,5 @@
 import QtQuick
-import Corvane.Onboarding
+import Corvane.UI
 
 // The light main action of a page: the window's Enter action, with a drawn Enter-key hint while
 // it can be pressed; a spinner takes the hint's place while its work runs. No hover effect.
@@ -14,7 +14,7 @@ Item {
     signal activated()
 
     readonly property bool live: enabled && !busy
-    implicitHeight: Style.buttonHeight
+    implicitHeight: Metrics.buttonHeight
     implicitWidth: row.implicitWidth + 32
 
     Accessible.role: Accessible.Button
@@ -28,7 +28,7 @@ Item {
         Rectangle {
             anchors.fill: parent
             radius: 12
-            color: button.live ? Style.glassInk : Style.muted
+            color: button.live ? Colors.glassInk : Colors.muted
             border.width: 1
             border.color: Qt.rgba(1, 1, 1, 0.1)
         }
@@ -36,7 +36,7 @@ Item {
             id: row
             anchors.centerIn: parent
             spacing: 8
-            Spinner {
+            ActivityIndicator {
                 visible: button.busy
                 color: "black"
                 anchors.verticalCenter: parent.verticalCenter
@@ -44,7 +44,7 @@ Item {
             Text {
                 text: button.title
                 textFormat: Text.PlainText
-                font: Style.pelm(14, Font.DemiBold)
+                font: Typeface.pelm(14, Font.DemiBold)
                 color: "black"
                 elide: Text.ElideMiddle
                 width: Math.min(implicitWidth, button.width - 32
