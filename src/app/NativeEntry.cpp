@@ -7,6 +7,7 @@
 #include "app/OnboardingPreview.h"
 #include "commandbar/CommandBarPreview.h"
 #include "platform/ConsoleUser.h"
+#include "platform/GraphicalSession.h"
 #include "platform/InstanceBus.h"
 #include "policy/PolicyAccess.h"
 #include "search/SearchSetupPreview.h"
@@ -111,12 +112,19 @@ int run(int argc, char** argv, const Hooks& hooks) {
         return sessionTool(arguments);
     if (has(arguments, "--share-tool"))
         SessionShareCommand::run(arguments);
+    // Every mode below draws; without a display, one line says so instead of Qt's abort.
+    const auto graphical = [&](const std::function<int(int, char**)>& start) {
+        if (GraphicalSession::available(arguments))
+            return start(argc, argv);
+        std::fprintf(stderr, "%s\n", GraphicalSession::missing);
+        return int(failure);
+    };
     if (has(arguments, "--command-bar-preview"))
-        return hooks.commandBarPreview(argc, argv);
+        return graphical(hooks.commandBarPreview);
     if (has(arguments, "--search-setup-preview"))
-        return hooks.searchSetupPreview(argc, argv);
+        return graphical(hooks.searchSetupPreview);
     if (has(arguments, "--onboarding-preview"))
-        return OnboardingPreview::run(argc, argv);
+        return graphical(OnboardingPreview::run);
     const bool bootstrap = has(arguments, "--managed-bootstrap");
     if (bootstrap && arguments.size() != 2)
         return failure;
@@ -127,7 +135,7 @@ int run(int argc, char** argv, const Hooks& hooks) {
             return *status;
     if (has(arguments, "--quit") || has(arguments, "--unregister"))
         return quitOrUnregister(argc, argv, has(arguments, "--unregister"));
-    return hooks.application(argc, argv);
+    return graphical(hooks.application);
 }
 
 } // namespace NativeEntry
