@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.UI
 import QtQuick.Controls
 import Corvane.Onboarding
 
@@ -70,8 +71,8 @@ Item {
         width: flick.width
         height: flick.height * 0.14
         gradient: Gradient {
-            GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0) }
-            GradientStop { position: 1; color: Qt.rgba(0, 0, 0, grid.fade) }
+            GradientStop { position: 0; color: Colors.shade(0) }
+            GradientStop { position: 1; color: Colors.shade(grid.fade) }
         }
     }
 }

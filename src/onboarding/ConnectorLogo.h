@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Colors.h"
+
 #include <QColor>
 #include <QImage>
 #include <QQuickPaintedItem>
@@ -44,7 +46,7 @@ private:
 
     QString address_;
     QString title_;
-    QColor letterColor_ = QColor(20, 20, 18);
+    QColor letterColor_ = Colors::wordmarkInk();
     std::optional<QImage> picture_;
     QImage grey_;
     double saturation_ = 1;

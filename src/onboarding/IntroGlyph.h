@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Colors.h"
+
 #include <QColor>
 #include <QImage>
 #include <QQuickPaintedItem>
@@ -39,5 +41,5 @@ private:
     double rise_ = 1;
     double blur_ = 0;
     bool fadesDown_ = false;
-    QColor color_ = QColor(20, 20, 18);
+    QColor color_ = Colors::wordmarkInk();
 };

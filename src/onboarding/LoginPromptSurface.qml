@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.UI
 import Corvane.Onboarding
 
 // The prompt's dark rounded surface with a faint edge, for the popover and the note alike.
@@ -8,9 +9,9 @@ Rectangle {
     implicitWidth: view.implicitWidth
     implicitHeight: view.implicitHeight
     radius: 14
-    color: Qt.rgba(32 / 255, 31 / 255, 30 / 255, 1)
+    color: Colors.menuBackground
     border.width: 1
-    border.color: Qt.rgba(1, 1, 1, 0.1)
+    border.color: Colors.wash(0.1)
 
     LoginPromptView {
         id: view

@@ -28,7 +28,7 @@ Item {
             text: view.prompt.noticeTitle
             textFormat: Text.PlainText
             font: Typeface.pelm(15, Font.DemiBold)
-            color: "white"
+            color: Colors.text
             wrapMode: Text.Wrap
         }
         Text {
@@ -52,7 +52,7 @@ Item {
                 width: parent.width + 32
                 y: 14
                 height: 1
-                color: Qt.rgba(1, 1, 1, 0.12 * 0.6)
+                color: Colors.wash(0.12 * 0.6)
             }
         }
         Text {
@@ -62,7 +62,7 @@ Item {
             text: view.prompt.askTitle
             textFormat: Text.PlainText
             font: Typeface.pelm(15, Font.DemiBold)
-            color: "white"
+            color: Colors.text
             wrapMode: Text.Wrap
         }
         Text {

@@ -2,6 +2,7 @@
 
 #include "onboarding/LoginPrompt.h"
 #include "onboarding/OnboardingViews.h"
+#include "ui/Colors.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -36,7 +37,7 @@ LoginPromptWindow::LoginPromptWindow(Kind kind, std::unique_ptr<LoginPromptModel
     : kind_(kind), model_(std::move(model)), engine_(std::make_unique<QQmlEngine>()),
       fade_(this, "opacity") {
     OnboardingViews::install();
-    setColor(QColor(32, 31, 30));
+    setColor(Colors::menuBackground());
     setTitle(QStringLiteral("Pelm Corvane"));
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     // The popover is transient: once it has had the focus, losing it (a click elsewhere)

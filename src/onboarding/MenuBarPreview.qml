@@ -35,7 +35,7 @@ Item {
         width: pane.barWidth
         height: 28
         radius: 8
-        color: Qt.rgba(1, 1, 1, 0.08)
+        color: Colors.wash(0.08)
         Accessible.ignored: true
         Row {
             id: items
@@ -48,7 +48,7 @@ Item {
                 height: 20
                 width: statusRow.implicitWidth + 14
                 radius: 5
-                color: Qt.rgba(1, 1, 1, 0.2)
+                color: Colors.wash(0.2)
                 anchors.verticalCenter: parent.verticalCenter
                 Row {
                     id: statusRow
@@ -59,7 +59,7 @@ Item {
                         text: (pane.page ? pane.page.statusText : "")
                         textFormat: Text.PlainText
                         font: Typeface.pelm(12, Font.Medium)
-                        color: Qt.rgba(1, 1, 1, 0.92)
+                        color: Colors.wash(0.92)
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     StatusGaugeImage {
@@ -75,7 +75,7 @@ Item {
                 width: 16
                 height: 16
                 pointSize: 15
-                color: Qt.rgba(1, 1, 1, 0.92)
+                color: Colors.wash(0.92)
                 anchors.verticalCenter: parent.verticalCenter
             }
             Symbol {
@@ -83,14 +83,14 @@ Item {
                 width: 24
                 height: 16
                 pointSize: 22
-                color: Qt.rgba(1, 1, 1, 0.92)
+                color: Colors.wash(0.92)
                 anchors.verticalCenter: parent.verticalCenter
             }
             Text {
                 text: "Fri 9:41"
                 textFormat: Text.PlainText
                 font: Typeface.pelm(12, Font.Medium)
-                color: Qt.rgba(1, 1, 1, 0.92)
+                color: Colors.wash(0.92)
                 anchors.verticalCenter: parent.verticalCenter
             }
         }

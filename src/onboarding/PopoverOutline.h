@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Colors.h"
+
 #include <QColor>
 #include <QPainterPath>
 #include <QQuickPaintedItem>
@@ -34,5 +36,5 @@ signals:
     void changed();
 
 private:
-    QColor fill_ = QColor(32, 31, 30);
+    QColor fill_ = Colors::menuBackground();
 };

@@ -20,11 +20,11 @@ Item {
         anchors.fill: parent
         radius: 6.5
         gradient: Gradient {
-            GradientStop { position: 0; color: badge.dimmed ? Qt.rgba(0.18, 0.18, 0.18, 1) : Qt.rgba(0.27, 0.27, 0.27, 1) }
-            GradientStop { position: 1; color: badge.dimmed ? Qt.rgba(0.18, 0.18, 0.18, 1) : Qt.rgba(0.17, 0.17, 0.17, 1) }
+            GradientStop { position: 0; color: badge.dimmed ? Colors.badgeDimmed : Colors.badgeTop }
+            GradientStop { position: 1; color: badge.dimmed ? Colors.badgeDimmed : Colors.badgeBottom }
         }
         border.width: 0.75
-        border.color: Qt.rgba(1, 1, 1, 0.14)
+        border.color: Colors.wash(0.14)
     }
     Text {
         id: text
@@ -32,6 +32,6 @@ Item {
         text: badge.label.toUpperCase()
         textFormat: Text.PlainText
         font: Typeface.pelmTracked(9, Font.DemiBold, 0.6)
-        color: badge.dimmed ? Qt.rgba(0.5, 0.5, 0.5, 1) : Colors.glassInk
+        color: badge.dimmed ? Colors.badgeDimmedText : Colors.glassInk
     }
 }

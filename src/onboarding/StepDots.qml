@@ -17,7 +17,7 @@ Row {
             radius: 3
             width: index === dots.current ? 22 : 6
             color: index === dots.current ? Colors.pelmYellow
-                 : index < dots.current ? Qt.rgba(1, 1, 1, 0.45) : Qt.rgba(1, 1, 1, 0.14)
+                 : index < dots.current ? Colors.wash(0.45) : Colors.wash(0.14)
             Behavior on width { NumberAnimation { duration: 300; easing.type: Easing.InOutQuad } }
             Behavior on color { ColorAnimation { duration: 300; easing.type: Easing.InOutQuad } }
         }

@@ -27,8 +27,8 @@ Item {
         pointSize: 9
         visible: disc.kind === "symbol"
         name: disc.badge.symbol || ""
-        color: disc.badge.colours === "onYellow" ? "black"
-             : disc.badge.colours === "onLine" ? "white" : Colors.muted
+        color: disc.badge.colours === "onYellow" ? Colors.ink
+             : disc.badge.colours === "onLine" ? Colors.text : Colors.muted
     }
     ActivityIndicator {
         visible: disc.kind === "spinner"

@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.UI
 import QtQuick.Window
 
 // The title-less window's own close and minimise buttons at its top left, shown after the
@@ -18,7 +19,7 @@ Row {
         width: 12
         height: 12
         radius: 6
-        color: area.containsMouse ? Qt.rgba(1, 1, 1, 0.45) : Qt.rgba(1, 1, 1, 0.22)
+        color: area.containsMouse ? Colors.wash(0.45) : Colors.wash(0.22)
         Accessible.role: Accessible.Button
         Accessible.name: name
         Accessible.onPressAction: light.activated()

@@ -148,6 +148,15 @@ public:
     // The lines of the routing illustration.
     Q_PROPERTY(QColor glassLine READ glassLine CONSTANT)
     static QColor glassLine() { return QColor(26, 26, 26); }
+    // A release-channel badge: its top and bottom, and when dimmed its fill and text.
+    Q_PROPERTY(QColor badgeTop READ badgeTop CONSTANT)
+    static QColor badgeTop() { return QColor::fromRgbF(0.27f, 0.27f, 0.27f); }
+    Q_PROPERTY(QColor badgeBottom READ badgeBottom CONSTANT)
+    static QColor badgeBottom() { return QColor::fromRgbF(0.17f, 0.17f, 0.17f); }
+    Q_PROPERTY(QColor badgeDimmed READ badgeDimmed CONSTANT)
+    static QColor badgeDimmed() { return QColor::fromRgbF(0.18f, 0.18f, 0.18f); }
+    Q_PROPERTY(QColor badgeDimmedText READ badgeDimmedText CONSTANT)
+    static QColor badgeDimmedText() { return QColor::fromRgbF(0.5f, 0.5f, 0.5f); }
     // Dark ink on light surfaces: the wordmark, the brand tile, a logo's letter.
     Q_PROPERTY(QColor wordmarkInk READ wordmarkInk CONSTANT)
     static QColor wordmarkInk() { return QColor(20, 20, 18); }

@@ -4,7 +4,7 @@ import Corvane.UI
 // The Enter key's hint on a primary button: the arrow in a small rounded key.
 Item {
     id: badge
-    property color ink: "black"
+    property color ink: Colors.ink
     implicitWidth: 26
     implicitHeight: 21
     Accessible.ignored: true
@@ -12,14 +12,14 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 6
-        color: Qt.rgba(badge.ink.r, badge.ink.g, badge.ink.b, 0.07)
+        color: Colors.alpha(badge.ink, 0.07)
         border.width: 1
-        border.color: Qt.rgba(badge.ink.r, badge.ink.g, badge.ink.b, 0.16)
+        border.color: Colors.alpha(badge.ink, 0.16)
     }
     ReturnGlyph {
         anchors.centerIn: parent
         width: 11
         height: 10
-        color: Qt.rgba(badge.ink.r, badge.ink.g, badge.ink.b, 0.62)
+        color: Colors.alpha(badge.ink, 0.62)
     }
 }

@@ -30,7 +30,7 @@ Item {
             radius: 12
             color: button.live ? Colors.glassInk : Colors.muted
             border.width: 1
-            border.color: Qt.rgba(1, 1, 1, 0.1)
+            border.color: Colors.wash(0.1)
         }
         Row {
             id: row
@@ -38,14 +38,14 @@ Item {
             spacing: 8
             ActivityIndicator {
                 visible: button.busy
-                color: "black"
+                color: Colors.ink
                 anchors.verticalCenter: parent.verticalCenter
             }
             Text {
                 text: button.title
                 textFormat: Text.PlainText
                 font: Typeface.pelm(14, Font.DemiBold)
-                color: "black"
+                color: Colors.ink
                 elide: Text.ElideMiddle
                 width: Math.min(implicitWidth, button.width - 32
                                 - (hint.visible ? hint.width + 8 : 0)
@@ -55,7 +55,7 @@ Item {
             KeyBadge {
                 id: hint
                 visible: !button.busy && (button.enabled || button.alwaysHint)
-                ink: "black"
+                ink: Colors.ink
                 anchors.verticalCenter: parent.verticalCenter
             }
         }

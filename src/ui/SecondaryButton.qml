@@ -23,9 +23,9 @@ Item {
         Rectangle {
             anchors.fill: parent
             radius: 12
-            color: button.onGlass ? Qt.rgba(1, 1, 1, 0.12) : Colors.glassButtonFill
+            color: button.onGlass ? Colors.wash(0.12) : Colors.glassButtonFill
             border.width: 1
-            border.color: Qt.rgba(1, 1, 1, button.onGlass ? 0.22 : 0.1)
+            border.color: Colors.wash(button.onGlass ? 0.22 : 0.1)
         }
         Text {
             id: label
