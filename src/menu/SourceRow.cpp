@@ -1,6 +1,7 @@
 #include "menu/SourceRow.h"
 
 #include "companion/Companion.h"
+#include "companion/UsageReads.h"
 #include "menu/MenuBody.h"
 #include "menu/MenuPanelModel.h"
 #include "usage/HarnessModelBreakdown.h"
@@ -139,5 +140,5 @@ void SourceRow::showingChanged() {
     if (!hover_.showing())
         release();
     else if (isRest())
-        c->loadKeyTotals(); // the card's key hint reads them
+        c->usage().loadKeyTotals(); // the card's key hint reads them
 }

@@ -7,6 +7,7 @@
 #include "charts/ProductSpendChartView.h"
 #include "charts/UsageHistorySection.h"
 #include "companion/Companion.h"
+#include "companion/UsageCharts.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +96,8 @@ TEST_F(ChartsOnCompanion, TheSectionsChartShowsTheWindowOfTheSection) {
     // A model change that leaves the chart as it was announces nothing; a new window does.
     int announced = 0;
     QObject::connect(&chart, &HistorySectionChart::historyChanged, [&] { ++announced; });
-    companion->selectGrouping(companion->chartGrouping(companion->selection().historyRange()));
+    companion->selectGrouping(
+        companion->charts().chartGrouping(companion->selection().historyRange()));
     EXPECT_EQ(announced, 0);
     companion->setHistoryRange(HistoryRange::today());
     EXPECT_GE(announced, 1);

@@ -3,6 +3,7 @@
 #include "cli/Wire.h"
 #include "companion/CLIGateway.h"
 #include "companion/Companion.h"
+#include "companion/UsageCharts.h"
 #include "menu/ViewTestEnvironment.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
@@ -84,7 +85,7 @@ TEST_F(Section, ResetsOnRangeMetricAndGroupingChanges) {
     // The grouping folds both.
     raiseFlags();
     companion->selectGrouping(UsageGrouping::product());
-    ASSERT_EQ(companion->chartGrouping(companion->selection().historyRange()),
+    ASSERT_EQ(companion->charts().chartGrouping(companion->selection().historyRange()),
               UsageGrouping::product());
     EXPECT_FALSE(flag(section.other()));
     EXPECT_FALSE(flag(section.reveal()));
