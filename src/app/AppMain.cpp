@@ -7,6 +7,7 @@
 #include "app/LinkHandler.h"
 #include "app/MenuBar.h"
 #include "app/MoveToApplications.h"
+#include "app/OnboardingWiring.h"
 #include "app/SearchSetupWiring.h"
 #include "cli/AppFiles.h"
 #include "platform/ChildProcess.h"
@@ -33,9 +34,13 @@ int run(int argc, char** argv, const Customize& customize) {
     app.setOrganizationName(QStringLiteral("Pelm"));
     Fonts::install();
 
-    auto instance = AppInstance::acquire(AppFiles::directory(QDir::homePath()), app.arguments());
+    bool forwarded = true;
+    auto instance = AppInstance::acquire(AppFiles::directory(QDir::homePath()), app.arguments(),
+                                         [&forwarded](const QStringList& arguments) {
+                                             forwarded = AppInstance::forwardOverBus(arguments);
+                                         });
     if (!instance)
-        return 0;
+        return forwarded ? 0 : 1;
     LinkHandler::ensureRegistered(
         QCoreApplication::applicationFilePath(),
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
@@ -106,6 +111,7 @@ int run(int argc, char** argv, const Customize& customize) {
         return SearchSetupWiring::open(menuBar ? menuBar->companion() : nullptr);
     };
     MenuBar::wirePanel(parts, menuBar);
+    OnboardingWiring::wire(parts, menuBar);
     if (customize)
         customize(parts);
 

@@ -2,15 +2,15 @@
 
 #include "app/CompanionWiring.h"
 #include "app/DevelopmentTint.h"
-#include "charts/ChartViews.h"
 #include "charts/Haptics.h"
 #include "companion/Companion.h"
 #include "companion/SpendReads.h"
 #include "companion/UsageReads.h"
 #include "graphics/PelmStatusImage.h"
-#include "menu/MenuPanelHost.h"
-#include "menu/MenuPanelModel.h"
-#include "menu/StatusAnchor.h"
+#include "menu/panel/MenuPanelHost.h"
+#include "menu/panel/MenuPanelModel.h"
+#include "menu/MenuViews.h"
+#include "menu/panel/StatusAnchor.h"
 #include "platform/StatusItem.h"
 #include "platform/StatusStrip.h"
 #include "policy/PolicyAccess.h"
@@ -107,7 +107,7 @@ std::optional<StatusAnchor> MenuBar::anchor() const {
 }
 
 void MenuBar::startPanel() {
-    ChartViews::install();
+    MenuViews::install();
     engine_ = std::make_unique<QQmlEngine>();
     panelModel_ = std::make_unique<MenuPanelModel>(*companion_);
     Companion* c = companion_.get();

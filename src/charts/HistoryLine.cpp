@@ -5,7 +5,7 @@
 #include "companion/Companion.h"
 #include "companion/SpendReads.h"
 #include "companion/UsageCharts.h"
-#include "menu/Flag.h"
+#include "ui/Flag.h"
 #include "usage/HistoryFormat.h"
 
 #include <QHash>

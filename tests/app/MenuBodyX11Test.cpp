@@ -1,12 +1,12 @@
 #include "StandInMenuBar.h"
 #include "companion/PanelRows.h"
 #include "companion/UsageCharts.h"
-#include "menu/MenuColors.h"
-#include "menu/MenuPanelHost.h"
-#include "menu/SourceRow.h"
+#include "menu/panel/MenuPanelHost.h"
+#include "menu/panel/SourceRow.h"
 #include "platform/StatusStrip.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
+#include "ui/Colors.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -111,7 +111,7 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
         for (QQuickItem* item : {account, settings, source, quit})
             if (brightPixels(screen, item) <= 10)
                 return false;
-        return screen.pixelColor(underQuit) == MenuColors::menuBackground;
+        return screen.pixelColor(underQuit) == Colors::menuBackground();
     };
     EXPECT_TRUE(waitUntil(drawn, 10s));
     if (rows.folded)

@@ -1,10 +1,9 @@
 #include "charts/RangePicker.h"
 
 #include "companion/Companion.h"
-#include "companion/PanelRows.h"
 #include "companion/UsageReads.h"
-#include "menu/ViewTestEnvironment.h"
 #include "support/TestEnvironment.h"
+#include "ui/ViewTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
