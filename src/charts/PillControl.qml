@@ -1,6 +1,6 @@
 import QtQuick
-import "qrc:/menu"
-import Corvane.Menu
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Charts
 
 // The segmented control: pills in a rounded track (white 0.07, radius 9) with the thumb behind
@@ -34,7 +34,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 9
-        color: Qt.rgba(1, 1, 1, 0.07)
+        color: Colors.wash(0.07)
     }
     PillThumb {
         x: 2

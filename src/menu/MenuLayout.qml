@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.UI
 import Corvane.Menu
 
 // The panel's root: the body on its surface with the caret where placement put it, scrolling
@@ -50,7 +51,7 @@ Item {
         Item {
             x: 28
             y: layout.upward ? layout.insets : layout.caretHeight
-            width: 312
+            width: Metrics.menuPanelWidth
             height: Math.max(surface.surfaceHeight - layout.caretHeight, 0)
             clip: true
             MenuPanel {

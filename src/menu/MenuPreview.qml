@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.UI
 import Corvane.Menu
 
 // The panel as the onboarding shows it before it exists: the same body on the sample model, on
@@ -10,7 +11,7 @@ Item {
     property bool showsBorder: true
     property bool drawsSurface: true
 
-    implicitWidth: 312
+    implicitWidth: Metrics.menuPanelWidth
     implicitHeight: body.implicitHeight
 
     MenuPreviewMarker {
@@ -29,8 +30,8 @@ Item {
         anchors.fill: parent
         visible: preview.drawsSurface
         radius: 16
-        color: "transparent"
+        color: Colors.transparent
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, preview.showsBorder ? 0.1 : 0)
+        border.color: Colors.wash(preview.showsBorder ? 0.1 : 0)
     }
 }

@@ -1,4 +1,6 @@
 import QtQuick
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Menu
 
 // The model list's first line: what orders it, and the sort menu.
@@ -15,7 +17,7 @@ Item {
         text: header.title
         // 10.5 points, in whole pixels.
         font.pixelSize: 11
-        color: Qt.rgba(0.64, 0.64, 0.64, 0.7)
+        color: Colors.alpha(Colors.mutedText, 0.7)
     }
     Item {
         id: sortButton
@@ -33,7 +35,7 @@ Item {
             height: 12
             name: "arrow.up.arrow.down"
             pointSize: 10.5
-            color: Qt.rgba(0.64, 0.64, 0.64, 1)
+            color: Colors.mutedText
         }
         MouseArea {
             anchors.fill: parent

@@ -1,4 +1,6 @@
 import QtQuick
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Menu
 
 // One model of the model list: its name (wrapping when long) and a check mark on the agent's
@@ -33,7 +35,7 @@ HoverButton {
             height: 14
             name: "checkmark"
             pointSize: 13
-            color: Qt.rgba(228 / 255, 242 / 255, 34 / 255, 1)
+            color: Colors.corvaneAccent
         }
     }
 }

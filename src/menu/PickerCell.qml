@@ -1,5 +1,6 @@
 import QtQuick
-import Corvane.Menu
+import "qrc:/ui"
+import Corvane.UI
 
 // One selectable row of a picker: an optional accent tile, the title on one line, an optional
 // badge, and at the right a check mark for the current choice or a spinner while it is applied.
@@ -30,14 +31,14 @@ HoverButton {
                 width: 18
                 height: 18
                 radius: 5
-                color: Qt.rgba(228 / 255, 242 / 255, 34 / 255, 0.1)
+                color: Colors.alpha(Colors.corvaneAccent, 0.1)
                 Symbol {
                     anchors.centerIn: parent
                     width: 12
                     height: 12
                     name: cell.symbol
                     pointSize: 11
-                    color: Qt.rgba(228 / 255, 242 / 255, 34 / 255, 1)
+                    color: Colors.corvaneAccent
                 }
             }
             PlainText {
@@ -70,7 +71,7 @@ HoverButton {
                 visible: cell.checked && !cell.applying
                 name: "checkmark"
                 pointSize: 13
-                color: Qt.rgba(228 / 255, 242 / 255, 34 / 255, 1)
+                color: Colors.corvaneAccent
             }
         }
     }

@@ -1,4 +1,6 @@
 import QtQuick
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Menu
 
 // The two-click restart of a desktop app: "Restart", its confirmation title while armed,
@@ -28,7 +30,7 @@ Item {
         visible: control.view.restarting === true
         text: "Restarting…"
         font.pixelSize: 10
-        color: Qt.rgba(0.64, 0.64, 0.64, 1)
+        color: Colors.mutedText
     }
     RestartLink {
         id: link

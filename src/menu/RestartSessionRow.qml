@@ -1,4 +1,6 @@
 import QtQuick
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Menu
 
 // One running session that needs a restart: its terminal and folder, what stands at its end
@@ -9,7 +11,7 @@ Item {
     required property string session
     property bool named: false
     readonly property var view: rules.view
-    readonly property color muted: Qt.rgba(0.64, 0.64, 0.64, 1)
+    readonly property color muted: Colors.mutedText
 
     RestartSessionRowModel {
         id: rules
@@ -35,7 +37,7 @@ Item {
         width: 5
         height: 5
         radius: 2.5
-        color: Qt.rgba(228 / 255, 242 / 255, 34 / 255, 1)
+        color: Colors.corvaneAccent
     }
     TwoToneText {
         x: 11
@@ -45,7 +47,7 @@ Item {
         middle: true
         lead: row.view.label || ""
         tail: row.view.folder || ""
-        leadColor: Qt.rgba(1, 1, 1, 0.82)
+        leadColor: Colors.wash(0.82)
         tailColor: row.muted
         font: Qt.font({ family: "Inter", pixelSize: 10 })
         Accessible.role: Accessible.StaticText

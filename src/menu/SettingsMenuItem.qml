@@ -1,5 +1,6 @@
 import QtQuick
-import Corvane.Menu
+import "qrc:/ui"
+import Corvane.UI
 
 // A command row of the settings card: the title, and its symbol at the end.
 HoverButton {
@@ -28,7 +29,7 @@ HoverButton {
             height: 14
             name: row.symbol
             pointSize: 12
-            color: Qt.rgba(0.64, 0.64, 0.64, 1)
+            color: Colors.mutedText
         }
     }
 }

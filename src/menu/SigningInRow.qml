@@ -1,4 +1,6 @@
 import QtQuick
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Menu
 
 // While a sign-in from the menu runs: its phase, a hint, and pills to open the sign-in page
@@ -67,7 +69,7 @@ Column {
                 width: parent.width
                 text: rules.hint
                 font.pixelSize: 11
-                color: Qt.rgba(0.64, 0.64, 0.64, 1)
+                color: Colors.mutedText
             }
         }
     }
@@ -93,7 +95,7 @@ Column {
                     width: title.implicitWidth + 20
                     height: title.implicitHeight + 8
                     radius: 6
-                    color: Qt.rgba(1, 1, 1, 0.1)
+                    color: Colors.wash(0.1)
                     PlainText {
                         id: title
                         anchors.centerIn: parent

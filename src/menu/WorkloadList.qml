@@ -1,4 +1,6 @@
 import QtQuick
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Menu
 
 // The Workloads tab: the agent's workloads (up to 340 points, then scrolling) with "Create a
@@ -15,7 +17,7 @@ Column {
         lines: 0
         text: tab.picker.error
         font.pixelSize: 11
-        color: Qt.rgba(0.64, 0.64, 0.64, 1)
+        color: Colors.mutedText
     }
     HoverButton {
         visible: tab.picker.errorAbove
@@ -75,7 +77,7 @@ Column {
                 lines: 0
                 text: tab.picker.error
                 font.pixelSize: 11
-                color: Qt.rgba(0.64, 0.64, 0.64, 1)
+                color: Colors.mutedText
             }
             PanelButton {
                 anchors.horizontalCenter: parent.horizontalCenter

@@ -1,4 +1,6 @@
 import QtQuick
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Menu
 
 // One workload: its name (semibold when current), the company badge, a spinner while it is
@@ -56,7 +58,7 @@ Column {
                     height: 10
                     name: "chevron.right"
                     pointSize: 9
-                    color: Qt.rgba(0.64, 0.64, 0.64, 1)
+                    color: Colors.mutedText
                     rotation: row.expanded ? 90 : 0
                     Behavior on rotation {
                         NumberAnimation { duration: 150; easing.type: Easing.OutCubic }

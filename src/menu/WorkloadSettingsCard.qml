@@ -1,4 +1,6 @@
 import QtQuick
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Menu
 
 // The settings of an expanded workload: strategy and slug, its settings as label and value
@@ -14,7 +16,7 @@ Rectangle {
 
     implicitHeight: column.implicitHeight + 16
     radius: 8
-    color: Qt.rgba(1, 1, 1, 0.045)
+    color: Colors.wash(0.045)
 
     WorkloadSettingsRules {
         id: rules
@@ -47,7 +49,7 @@ Rectangle {
                 elide: Text.ElideMiddle
                 font.family: "monospace"
                 font.pixelSize: 11
-                color: Qt.rgba(0.64, 0.64, 0.64, 1)
+                color: Colors.mutedText
             }
         }
         Repeater {
@@ -61,7 +63,7 @@ Rectangle {
                     width: 52
                     text: modelData.label
                     font.pixelSize: 12
-                    color: Qt.rgba(0.64, 0.64, 0.64, 1)
+                    color: Colors.mutedText
                 }
                 PlainText {
                     anchors.verticalCenter: parent.verticalCenter
@@ -86,14 +88,14 @@ Rectangle {
                         width: tag.implicitWidth + 14
                         height: 18
                         radius: 9
-                        color: Qt.rgba(1, 1, 1, 0.08)
+                        color: Colors.wash(0.08)
                         PlainText {
                             id: tag
                             anchors.centerIn: parent
                             text: modelData
                             font.pixelSize: 11
                             font.weight: Font.Medium
-                            color: Qt.rgba(1, 1, 1, 0.8)
+                            color: Colors.wash(0.8)
                         }
                     }
                 }
@@ -110,7 +112,7 @@ Rectangle {
                 lines: 0
                 text: rules.error
                 font.pixelSize: 12
-                color: Qt.rgba(0.64, 0.64, 0.64, 1)
+                color: Colors.mutedText
             }
             PanelButton {
                 id: retry

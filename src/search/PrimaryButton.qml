@@ -1,11 +1,10 @@
 import QtQuick
-import Corvane.Search 1.0
+import Corvane.UI
 
 // The light main action of a setup page: the page's Return action, with a drawn Return-key badge;
 // a spinner takes the badge's place while work runs.
 Item {
     id: button
-    required property SetupStyle style
     property string title
     property bool busy: false
     property bool alwaysHint: false
@@ -19,26 +18,27 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 12
-        color: button.live ? button.style.glassInk : button.style.muted
+        color: button.live ? Colors.glassInk : Colors.mutedText
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.1)
+        border.color: Colors.wash(0.1)
     }
 
     Row {
         anchors.centerIn: parent
         spacing: 8
-        SetupSpinner {
+        ActivityIndicator {
+            width: 16
+            height: 16
             visible: button.busy
-            color: "black"
+            color: Colors.ink
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {
             text: button.title
             textFormat: Text.PlainText
-            font.family: button.style.family
             font.pixelSize: 14
             font.weight: Font.DemiBold
-            color: "black"
+            color: Colors.ink
             elide: Text.ElideMiddle
             anchors.verticalCenter: parent.verticalCenter
         }
@@ -47,14 +47,14 @@ Item {
             width: 20
             height: 16
             radius: 4
-            color: "transparent"
+            color: Colors.transparent
             border.width: 1
-            border.color: "black"
+            border.color: Colors.ink
             anchors.verticalCenter: parent.verticalCenter
-            SetupGlyph {
+            Symbol {
                 anchors.fill: parent
                 name: "return"
-                color: "black"
+                color: Colors.ink
                 pointSize: 11
             }
         }
