@@ -13,8 +13,10 @@ endif()
 set(app_id com.pelm.corvane.menu-bar)
 set(desktop_files ${PROJECT_SOURCE_DIR}/src/resources/desktop)
 install(PROGRAMS $<TARGET_FILE:CorvaneMenuBar> DESTINATION bin RENAME corvane)
+# The npm packages' source maps and type declarations (a third of them) are never read at run time.
 install(DIRECTORY ${PROJECT_BINARY_DIR}/src/resources/deep-search DESTINATION share/corvane
-    USE_SOURCE_PERMISSIONS OPTIONAL MESSAGE_NEVER PATTERN .placed EXCLUDE)
+    USE_SOURCE_PERMISSIONS OPTIONAL MESSAGE_NEVER PATTERN .placed EXCLUDE
+    PATTERN *.map EXCLUDE PATTERN *.d.ts EXCLUDE PATTERN *.d.mts EXCLUDE PATTERN *.d.cts EXCLUDE)
 install(FILES ${desktop_files}/${app_id}.svg DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES ${desktop_files}/${app_id}.metainfo.xml DESTINATION share/metainfo)
 # The desktop entry names the installed executable, known only once the prefix is.

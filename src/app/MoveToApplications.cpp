@@ -50,12 +50,12 @@ bool offer(const QString& current, const QString& home, const std::function<void
     if (defaults.boolValue(declinedKey).value_or(false))
         return false;
     const QString prefix = shown(layout.prefix, home);
-    if (!hooks.ask(
-            QStringLiteral("Install Pelm Corvane on this computer?"),
-            QStringLiteral("It goes into %1 with your other apps: the app in %2, its "
-                           "files in %3. From there it keeps working after you restart "
-                           "your computer, and it can open at login.")
-                .arg(prefix, shown(layout.executable(), home), shown(layout.resources(), home)))) {
+    if (!hooks.ask(QStringLiteral("Install Pelm Corvane on this computer?"),
+                   QStringLiteral("It goes into %1 with your other apps: the app in %2, its "
+                                  "files in %3. From there it keeps working after you restart "
+                                  "your computer, and it can open at login.")
+                       .arg(prefix, shown(layout.prefix + QStringLiteral("/bin"), home),
+                            shown(layout.resources(), home)))) {
         defaults.setBool(declinedKey, true);
         return false;
     }
