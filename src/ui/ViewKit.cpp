@@ -14,8 +14,10 @@
 #include "ui/Motion.h"
 #include "ui/PanelMotion.h"
 #include "ui/PanelSurface.h"
+#include "ui/ReturnGlyph.h"
 #include "ui/SnappyPopover.h"
 #include "ui/Symbol.h"
+#include "ui/Typeface.h"
 
 #include <QQmlEngine>
 
@@ -36,6 +38,7 @@ void install() {
         qmlRegisterType<Flag>(uri, 1, 0, "Flag");
         qmlRegisterType<PanelMotion>(uri, 1, 0, "PanelMotion");
         qmlRegisterType<HarnessTile>(uri, 1, 0, "HarnessTile");
+        qmlRegisterType<ReturnGlyph>(uri, 1, 0, "ReturnGlyph");
         qmlRegisterUncreatableType<KeyedListModel>(uri, 1, 0, "KeyedListModel",
                                                    QStringLiteral("made by view models"));
         qmlRegisterSingletonType<Motion>(uri, 1, 0, "Motion",
@@ -46,6 +49,8 @@ void install() {
                                          [](QQmlEngine*, QJSEngine*) { return new Colors; });
         qmlRegisterSingletonType<Metrics>(uri, 1, 0, "Metrics",
                                           [](QQmlEngine*, QJSEngine*) { return new Metrics; });
+        qmlRegisterSingletonType<Typeface>(uri, 1, 0, "Typeface",
+                                           [](QQmlEngine*, QJSEngine*) { return new Typeface; });
         return true;
     }();
     (void)done;
