@@ -339,12 +339,13 @@ TEST(Entry, TheMoveFromDownloadsInstallsTheAppWithItsEngineAndStartsIt) {
     env.insert("CORVANE_TEST_MOVE_OFFER", "install");
     env.insert("CORVANE_TEST_LOG", log);
     const QString folder = home + "/Downloads/corvane";
-    ASSERT_TRUE(QDir().mkpath(folder + "/resources"));
+    // The engine's launcher and extension stand for its resources (the installed app's test
+    // runs the whole engine).
+    const QString resources = folder + "/resources/deep-search";
+    ASSERT_TRUE(QDir().mkpath(resources + "/engine/bin"));
     ASSERT_TRUE(QFile::copy(TestEnvironment::fake("app_under_test"), folder + "/CorvaneMenuBar"));
-    ASSERT_EQ(
-        QProcess::execute("sh", {"-c", "cp -al \"$0\" \"$1\" 2>/dev/null || cp -a \"$0\" \"$1\"",
-                                 built + "/deep-search", folder + "/resources/deep-search"}),
-        0);
+    for (const char* file : {"/engine/bin/pi", "/session-tools.ts"})
+        ASSERT_TRUE(QFile::copy(built + "/deep-search" + file, resources + file)) << file;
 
     RunningApp downloaded({}, env, folder + "/CorvaneMenuBar");
     ASSERT_TRUE(downloaded.says("ask Install Pelm Corvane on this computer?"));
