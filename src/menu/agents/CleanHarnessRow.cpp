@@ -51,8 +51,6 @@ CleanHarnessRow CleanHarnessRow::make(const Input& in) {
     } else if (h.connected && h.supportsModel()) {
         row.secondLine = SecondLine::model;
         row.secondText = in.modelName;
-        row.modelWidth =
-            RowLayout::pillWidth(in.modelName, in.spend ? spendText : QStringLiteral("$0.00"));
         row.modelTooltip = in.routingName
                                ? "Corvane uses " + *in.routingName + " for this harness's requests."
                                : in.modelHelp;
@@ -98,6 +96,9 @@ CleanHarnessRow CleanHarnessRow::make(const Input& in) {
             row.below = Below::loadingBar;
         }
     }
+    if (row.secondLine == SecondLine::model)
+        row.modelWidth = RowLayout::pillWidth(
+            in.modelName, in.spend ? spendText : QStringLiteral("$0.00"), row.belowText);
     return row;
 }
 
