@@ -245,7 +245,7 @@ Frame prepare(const RouteUniforms& r) {
             pointAt(l, l.arrival, l.headX, l.headY);
             l.burst = std::clamp((p - 0.6f) / 0.18f, 0.0f, 1.0f);
             l.radius = 8.0f + 34.0f * (1.0f - cube(1.0f - l.burst));
-            l.reach = grown(l.reach, l.qx, l.qy, 46.0f);
+            l.reach = grown(around(l, 19.0f), l.qx, l.qy, 46.0f);
         }
     }
 
