@@ -19,11 +19,6 @@
 
 namespace {
 
-QPointer<MenuPanelHost>& newest() {
-    static QPointer<MenuPanelHost> host;
-    return host;
-}
-
 constexpr double insets = MenuSurfaceInset::top + MenuSurfaceInset::bottom;
 
 } // namespace
@@ -33,7 +28,6 @@ MenuPanelHost::MenuPanelHost(QQmlEngine& engine, QVariantMap properties, Model m
                              QObject* parent)
     : QObject(parent), engine_(engine), model_(std::move(model)), anchor_(std::move(anchor)),
       window_(std::make_unique<MenuWindow>()), fade_(*window_) {
-    newest() = this;
     properties.insert(QStringLiteral("sizing"), QVariant::fromValue(&sizing_));
     QQmlComponent component(&engine_, root);
     // Creating from a component with errors crashes this Qt.
@@ -63,7 +57,7 @@ MenuPanelHost::~MenuPanelHost() {
 }
 
 MenuPanelHost* MenuPanelHost::shared() {
-    return newest();
+    return dynamic_cast<MenuPanelHost*>(PopoverHost::current());
 }
 
 double MenuPanelHost::contentHeight() const {
