@@ -8,6 +8,7 @@
 #include "app/MenuBar.h"
 #include "app/MoveToApplications.h"
 #include "app/SearchSetupWiring.h"
+#include "app/WorkloadEditorWiring.h"
 #include "cli/AppFiles.h"
 #include "platform/ChildProcess.h"
 #include "platform/Scheduler.h"
@@ -104,6 +105,11 @@ int run(int argc, char** argv, const Customize& customize) {
     parts.refreshSearchPolicy = CommandBarWiring::refreshPolicy;
     parts.openSearchSetup = [&menuBar] {
         return SearchSetupWiring::open(menuBar ? menuBar->companion() : nullptr);
+    };
+    parts.openWorkloadEditor = [&menuBar, &parts](const QString& harness,
+                                                  const std::optional<WorkloadDetail>& editing) {
+        return WorkloadEditorWiring::open(menuBar ? menuBar->companion() : nullptr, harness,
+                                          editing, parts.closePanel);
     };
     MenuBar::wirePanel(parts, menuBar);
     if (customize)

@@ -10,6 +10,7 @@
 #include <vector>
 
 class WorkloadEditorModel;
+Q_MOC_INCLUDE("workload/WorkloadEditorModel.h")
 
 // The inputs of the draft's strategy: the Vivizavovo pair, the classifier's cards, the benchmark
 // weights or the fallback list, or the row with Retry when the catalog the strategy needs failed

@@ -1,0 +1,48 @@
+#include "app/WorkloadEditorWiring.h"
+
+#include "app/MenuController.h"
+#include "workload/WorkloadEditorController.h"
+
+#include <QPointer>
+
+namespace WorkloadEditorWiring {
+
+namespace {
+
+QPointer<WorkloadEditorController>& held() {
+    static QPointer<WorkloadEditorController> controller;
+    return controller;
+}
+
+} // namespace
+
+WorkloadEditorController* current() {
+    return held();
+}
+
+bool open(Companion* companion, const QString& harness,
+          const std::optional<WorkloadDetail>& editing, const std::function<void()>& closeMenus) {
+    if (!companion)
+        return false;
+    if (WorkloadEditorController* open = held()) {
+        open->bringToFront();
+        return true;
+    }
+    if (closeMenus)
+        closeMenus();
+    auto* controller = new WorkloadEditorController(*companion, harness, editing);
+    held() = controller;
+    controller->quitApplication = [] {
+        if (auto* delegate = MenuController::shared())
+            delegate->quit(false);
+    };
+    controller->onClose = [controller] {
+        if (held() == controller)
+            held() = nullptr;
+        controller->deleteLater();
+    };
+    controller->show();
+    return true;
+}
+
+} // namespace WorkloadEditorWiring
