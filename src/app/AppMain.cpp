@@ -34,9 +34,13 @@ int run(int argc, char** argv, const Customize& customize) {
     app.setOrganizationName(QStringLiteral("Pelm"));
     Fonts::install();
 
-    auto instance = AppInstance::acquire(AppFiles::directory(QDir::homePath()), app.arguments());
+    bool forwarded = true;
+    auto instance = AppInstance::acquire(AppFiles::directory(QDir::homePath()), app.arguments(),
+                                         [&forwarded](const QStringList& arguments) {
+                                             forwarded = AppInstance::forwardOverBus(arguments);
+                                         });
     if (!instance)
-        return 0;
+        return forwarded ? 0 : 1;
     LinkHandler::ensureRegistered(
         QCoreApplication::applicationFilePath(),
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),

@@ -2,12 +2,12 @@
 
 #include "app/CompanionWiring.h"
 #include "app/DevelopmentTint.h"
-#include "charts/ChartViews.h"
 #include "charts/Haptics.h"
 #include "companion/Companion.h"
 #include "graphics/PelmStatusImage.h"
 #include "menu/MenuPanelHost.h"
 #include "menu/MenuPanelModel.h"
+#include "menu/MenuViews.h"
 #include "menu/StatusAnchor.h"
 #include "platform/StatusItem.h"
 #include "platform/StatusStrip.h"
@@ -105,7 +105,7 @@ std::optional<StatusAnchor> MenuBar::anchor() const {
 }
 
 void MenuBar::startPanel() {
-    ChartViews::install();
+    MenuViews::install();
     engine_ = std::make_unique<QQmlEngine>();
     panelModel_ = std::make_unique<MenuPanelModel>(*companion_);
     Companion* c = companion_.get();

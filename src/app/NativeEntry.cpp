@@ -81,7 +81,12 @@ int quitOrUnregister(int argc, char** argv, bool unregister) {
             return failure;
         }
     }
-    InstanceBus::send(InstanceBus::Request::Quit);
+    // No copy running is no failure; one that runs and did not take the quit is.
+    if (InstanceBus::send(InstanceBus::Request::Quit) == InstanceBus::Delivery::NotTaken) {
+        std::fprintf(stderr, "%s\n",
+                     InstanceBus::notTaken(InstanceBus::Request::Quit).toUtf8().constData());
+        return failure;
+    }
     return success;
 }
 

@@ -1,16 +1,15 @@
 import QtQuick
-import "qrc:/menu"
-import Corvane.Menu
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Charts
 
 // The pill naming the chart's grouping; a click opens the "groupby" side card with the
-// picker (and closes it again). Its text is muted until the range is settled. In the usage
-// section it reads both from the section.
+// picker (and closes it again). Its text is muted until the range is settled; its host gives
+// both.
 Item {
     id: button
-    property UsageSectionModel section: null
-    property Companion companion: section && section.panel ? section.panel.companion : null
-    property bool settled: section ? section.settled : true
+    property Companion companion: null
+    property bool settled: true
     readonly property GroupByPickerRules rules: rules
 
     implicitWidth: label.implicitWidth + 18 + 4

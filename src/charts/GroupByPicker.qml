@@ -1,6 +1,5 @@
 import QtQuick
-import "qrc:/menu"
-import Corvane.Menu
+import "qrc:/ui"
 import Corvane.Charts
 
 // The group-by side card's content: the cost and tokens pills, the heading "Group by" and a

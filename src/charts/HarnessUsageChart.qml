@@ -1,5 +1,4 @@
 import QtQuick
-import Corvane.Menu
 import Corvane.Charts
 
 // One agent's usage chart for the range and metric the usage section shows, in the chart

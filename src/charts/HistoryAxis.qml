@@ -1,6 +1,5 @@
 import QtQuick
-import "qrc:/menu"
-import Corvane.Menu
+import "qrc:/ui"
 import Corvane.Charts
 
 // The row of day labels under a history plot, 20 points high: a short tick and the label

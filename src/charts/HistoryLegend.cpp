@@ -1,8 +1,8 @@
 #include "charts/HistoryLegend.h"
 
 #include "companion/Companion.h"
-#include "menu/Flag.h"
-#include "menu/RowHover.h"
+#include "ui/Flag.h"
+#include "ui/RowHover.h"
 #include "usage/HistoryFormat.h"
 
 #include <QColor>

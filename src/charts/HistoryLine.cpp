@@ -3,7 +3,7 @@
 #include "charts/Haptics.h"
 #include "charts/HoverFlags.h"
 #include "companion/Companion.h"
-#include "menu/Flag.h"
+#include "ui/Flag.h"
 #include "usage/HistoryFormat.h"
 
 #include <QHash>

@@ -1,6 +1,5 @@
 import QtQuick
-import "qrc:/menu"
-import Corvane.Menu
+import "qrc:/ui"
 import Corvane.Charts
 
 // A one-line label that scrolls sideways while `running` when its text is wider than its box;

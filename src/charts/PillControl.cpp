@@ -1,9 +1,9 @@
 #include "charts/PillControl.h"
 
-#include "menu/MenuColors.h"
-#include "menu/Motion.h"
-#include "menu/ViewEnvironment.h"
 #include "platform/Scheduler.h"
+#include "ui/Colors.h"
+#include "ui/Motion.h"
+#include "ui/ViewEnvironment.h"
 
 #include <QColor>
 #include <QPointer>
@@ -132,7 +132,7 @@ QVariant PillControl::thumbFrameValue() const {
 QColor PillControl::labelColor(bool shown, bool disabled) {
     if (shown)
         return Qt::white;
-    QColor muted = MenuColors::historyMuted;
+    QColor muted = Colors::mutedText();
     muted.setAlphaF(disabled ? 0.45f : 1.0f);
     return muted;
 }

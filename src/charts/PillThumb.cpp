@@ -1,7 +1,7 @@
 #include "charts/PillThumb.h"
 
-#include "menu/Spring.h"
-#include "menu/ViewEnvironment.h"
+#include "ui/Spring.h"
+#include "ui/ViewEnvironment.h"
 
 #include <QPainter>
 #include <cmath>

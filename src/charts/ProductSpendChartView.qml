@@ -1,6 +1,5 @@
 import QtQuick
-import "qrc:/menu"
-import Corvane.Menu
+import "qrc:/ui"
 import Corvane.Charts
 
 // One spend source's chart, a line per model, always in cost; under it, while the user charts

@@ -1,6 +1,6 @@
 import QtQuick
-import "qrc:/menu"
-import Corvane.Menu
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Charts
 
 // The date-range side card, frame padding included: the ready-made ranges, a divider and the
@@ -184,7 +184,7 @@ Item {
                             roundRight: cell.roundRight
                             endpoint: cell.endpoint
                             ring: cell.isToday && !cell.inRange
-                            accent: UsagePalette.corvaneAccent
+                            accent: Colors.corvaneAccent
                         }
                         PlainText {
                             anchors.fill: parent
@@ -214,7 +214,7 @@ Item {
                     width: parent.width
                     height: 28
                     radius: 7
-                    color: rules.applyEnabled ? UsagePalette.corvaneAccent : Qt.rgba(1, 1, 1, 0.08)
+                    color: rules.applyEnabled ? Colors.corvaneAccent : Qt.rgba(1, 1, 1, 0.08)
                     Accessible.role: Accessible.Button
                     Accessible.name: rules.applyText
                     Accessible.onPressAction: rules.apply()

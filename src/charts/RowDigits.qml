@@ -1,6 +1,5 @@
 import QtQuick
-import "qrc:/menu"
-import Corvane.Menu
+import "qrc:/ui"
 import Corvane.Charts
 
 // A short figure whose changed characters roll: out upward and in from below, 0.16 s each,

@@ -1,5 +1,5 @@
 import QtQuick
-import Corvane.Menu
+import Corvane.UI
 
 // The card of the chat being sent: its whole title, the facts line and the summary, on a dark
 // rounded card with a thin light edge and a soft shadow. It takes no clicks and no pointer.

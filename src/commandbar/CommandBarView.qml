@@ -1,7 +1,7 @@
 import QtQuick
-import "qrc:/menu"
-import Corvane.Menu
 import Corvane.CommandBar
+import "qrc:/ui"
+import Corvane.UI
 
 // The command bar: the thread area, the input row, the result list and the footer, stacked in a
 // card whose height follows the stage. Binds to its view model and the model; the keys are the

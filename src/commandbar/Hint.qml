@@ -1,5 +1,5 @@
 import QtQuick
-import "qrc:/menu"
+import "qrc:/ui"
 
 // A key cap followed by what the key does.
 Row {

@@ -1,6 +1,6 @@
 import QtQuick
-import Corvane.Menu
 import Corvane.CommandBar
+import Corvane.UI
 
 // One message of a Deep Search thread: the person's question in a bubble on the right, or the
 // agent's answer on the left with its status icon, its session cards and its footnote.

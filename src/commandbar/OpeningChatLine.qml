@@ -1,6 +1,6 @@
 import QtQuick
-import Corvane.Menu
 import Corvane.CommandBar
+import Corvane.UI
 
 // The one-line card that stands in for the bar while a chat someone shared is being opened.
 Item {

@@ -1,6 +1,6 @@
 import QtQuick
-import Corvane.Menu
 import Corvane.CommandBar
+import Corvane.UI
 
 // The send chat pane: a view of the draft as the view model describes it (people to choose
 // from, the recipient and what they get, a hint, or how sending stands). Its only input is a

@@ -1,6 +1,6 @@
 import QtQuick
-import Corvane.Menu
 import Corvane.CommandBar
+import Corvane.UI
 
 // One result of the list: the agent, the title and detail with matched words emphasised, and at
 // the end whether it runs, whether it was sent to the person, its folder and its age.

@@ -242,10 +242,12 @@ void SessionIndex::stopRefreshing() {
 }
 
 int SessionIndex::count() {
-    return onQueue([this] {
-        SqlStatement q(db_, "SELECT count(*) FROM sessions WHERE turns > 0");
-        return q.step() ? static_cast<int>(q.integer(0)) : 0;
-    });
+    return onQueue([this] { return storedCount(); });
+}
+
+int SessionIndex::storedCount() {
+    SqlStatement q(db_, "SELECT count(*) FROM sessions WHERE turns > 0");
+    return q.step() ? static_cast<int>(q.integer(0)) : 0;
 }
 
 std::vector<IndexedSession> SessionIndex::recent(int limit) {

@@ -35,6 +35,9 @@ public:
         int done = 0;
         int total = 0;
         bool indexing = false;
+        // Sessions in the index (with a turn) when the report was made, counted on the index's
+        // queue, so that the main thread never waits on that queue for it.
+        int stored = 0;
         bool operator==(const Progress&) const = default;
     };
 
@@ -126,6 +129,8 @@ private:
         QString stamp;
         std::optional<StoredSession> session;
     };
+    // On the queue only.
+    int storedCount();
     // On the queue only; the callers hold the transaction.
     bool store(const StoredSession& session, const QString& key, const QString& stamp);
     bool remove(const QString& key);

@@ -159,7 +159,8 @@ void SessionIndex::read(const SessionSources::Listings& listings) {
         }
     }
     const int total = static_cast<int>(pending.size());
-    report({0, total, total > 0});
+    int stored = onQueue([this] { return storedCount(); });
+    report({0, total, total > 0, stored});
     const bool building = total >= buildSessions;
     if (building)
         onQueue([this] { setAutomerge(db_, 0); });
@@ -186,11 +187,14 @@ void SessionIndex::read(const SessionSources::Listings& listings) {
         }
         if (batch.empty())
             break;
-        onQueue([&] { writeAll(batch); });
+        stored = onQueue([&] {
+            writeAll(batch);
+            return storedCount();
+        });
         for (std::size_t i = 0; i < batch.size(); ++i) {
             ++done;
             if (done % 8 == 0)
-                report({done, total, true});
+                report({done, total, true, stored});
         }
     }
     if (building) {
@@ -201,7 +205,7 @@ void SessionIndex::read(const SessionSources::Listings& listings) {
                     db_, QString("INSERT INTO %1(%1) VALUES('optimize')").arg(table).toUtf8());
             });
     }
-    report({done, total, false});
+    report({done, total, false, stored});
 }
 
 bool SessionIndex::apply(const QString& harness, const std::optional<QSet<QString>>& presentIDs,

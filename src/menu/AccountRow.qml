@@ -1,4 +1,5 @@
 import QtQuick
+import "qrc:/ui"
 import Corvane.Menu
 
 // The signed-in account, and the only way to sign out: a click asks "Sign Out?" inline at the

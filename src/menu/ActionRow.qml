@@ -1,4 +1,6 @@
 import QtQuick
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Menu
 
 // The panel's one-line command row (title, optional subtitle, glyph, end text or spinner,

@@ -1,4 +1,6 @@
 import QtQuick
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Menu
 
 // The card at the top of the body while the CLI is missing or too old: what is wrong, one

@@ -1,4 +1,6 @@
 import QtQuick
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Menu
 
 // One switch target of the Claude row's confirmation: a pill with its label and a check box.

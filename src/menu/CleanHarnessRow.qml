@@ -1,6 +1,8 @@
 import QtQuick
-import Corvane.Menu
+import "qrc:/ui"
+import Corvane.UI
 import "qrc:/charts"
+import Corvane.Menu
 
 // One coding agent in the panel: its tile (a click asks to switch Corvane in it on or off), its
 // name and second line, and at the end its spend, its on/off state or the confirmation. Hovering

@@ -1,6 +1,8 @@
 import QtQuick
-import Corvane.Menu
+import "qrc:/ui"
+import Corvane.UI
 import "qrc:/charts"
+import Corvane.Menu
 
 // The hover card of one agent beside the panel: its spend, tokens and savings for the chosen
 // range, its models and savings by strategy, and for agents whose provider spend is also read

@@ -4,8 +4,8 @@
 #include "menu/HarnessDetail.h"
 #include "menu/ModelBreakdownList.h"
 #include "menu/SourceDetail.h"
-#include "menu/ViewEnvironment.h"
 #include "platform/Clock.h"
+#include "ui/ViewEnvironment.h"
 #include "usage/RowLayout.h"
 
 namespace {

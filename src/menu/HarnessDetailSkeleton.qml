@@ -1,5 +1,6 @@
 import QtQuick
-import Corvane.Menu
+import "qrc:/ui"
+import Corvane.UI
 
 // The loading placeholder with the shape of a detail card: bars where its header, chart and
 // model lines will be.

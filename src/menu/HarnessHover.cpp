@@ -1,8 +1,8 @@
 #include "menu/HarnessHover.h"
 
-#include "menu/CursorGate.h"
-#include "menu/ViewEnvironment.h"
 #include "platform/Scheduler.h"
+#include "ui/CursorGate.h"
+#include "ui/ViewEnvironment.h"
 
 #include <QPointer>
 #include <chrono>

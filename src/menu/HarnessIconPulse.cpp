@@ -1,6 +1,6 @@
 #include "menu/HarnessIconPulse.h"
 
-#include "menu/ViewEnvironment.h"
+#include "ui/ViewEnvironment.h"
 
 #include <QPointer>
 #include <chrono>

@@ -1,4 +1,5 @@
 import QtQuick
+import "qrc:/ui"
 import Corvane.Menu
 
 // Everything that stands for one agent in the panel's list: its row (with a desktop app's

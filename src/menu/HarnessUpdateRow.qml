@@ -1,4 +1,5 @@
 import QtQuick
+import "qrc:/ui"
 import Corvane.Menu
 
 // Under an agent whose integration is too old for the CLI: the update note and an "Update"

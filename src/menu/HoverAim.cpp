@@ -1,8 +1,8 @@
 #include "menu/HoverAim.h"
 
-#include "menu/SnappyPopoverCoordinator.h"
-#include "menu/ViewEnvironment.h"
 #include "platform/Scheduler.h"
+#include "ui/SnappyPopoverCoordinator.h"
+#include "ui/ViewEnvironment.h"
 
 #include <chrono>
 #include <cmath>

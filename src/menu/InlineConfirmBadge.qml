@@ -1,5 +1,6 @@
 import QtQuick
-import Corvane.Menu
+import "qrc:/ui"
+import Corvane.UI
 
 // A small square confirmation button: a glyph on a faint rounded square, in the accent colour
 // when it is the suggested choice. Its label is what a screen reader says.

@@ -2,9 +2,9 @@
 
 #include "cli/SignInProgress.h"
 #include "companion/CLIGateway.h"
-#include "menu/KeyedListModel.h"
 #include "menu/MenuBodyLayout.h"
 #include "menu/MenuPanelModel.h"
+#include "ui/KeyedListModel.h"
 #include "usage/UsageHistory.h"
 
 #include <QObject>

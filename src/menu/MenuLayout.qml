@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.UI
 import Corvane.Menu
 
 // The panel's root: the body on its surface with the caret where placement put it, scrolling

@@ -1,6 +1,7 @@
 #include "menu/MenuOutline.h"
 
 #include "menu/MenuSizing.h"
+#include "ui/Metrics.h"
 
 #include <QTransform>
 #include <algorithm>
@@ -34,7 +35,7 @@ QPainterPath MenuOutline::path(const QRectF& rect, double caretX) {
 
 QPainterPath MenuOutline::inWindow(double surfaceHeight, double caretX, bool upward) {
     const QPainterPath outline =
-        path(QRectF(0, 0, MenuColors::menuPanelWidth, surfaceHeight), caretX);
+        path(QRectF(0, 0, Metrics::menuPanelWidth(), surfaceHeight), caretX);
     if (!upward)
         return outline.translated(MenuSurfaceInset::side, MenuSurfaceInset::top);
     const double drawn = std::max(surfaceHeight, caretHeight + 32);

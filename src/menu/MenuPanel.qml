@@ -1,4 +1,5 @@
 import QtQuick
+import "qrc:/ui"
 import "qrc:/charts"
 import Corvane.Menu
 

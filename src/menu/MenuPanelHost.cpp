@@ -1,12 +1,13 @@
 #include "menu/MenuPanelHost.h"
 
-#include "menu/AppEventMonitors.h"
 #include "menu/MenuOutline.h"
 #include "menu/MenuPlacement.h"
-#include "menu/PopoverWindow.h"
-#include "menu/ScreenGeometry.h"
-#include "menu/ScreenRect.h"
-#include "menu/ViewEnvironment.h"
+#include "ui/AppEventMonitors.h"
+#include "ui/Metrics.h"
+#include "ui/PopoverWindow.h"
+#include "ui/ScreenGeometry.h"
+#include "ui/ScreenRect.h"
+#include "ui/ViewEnvironment.h"
 
 #include <QGuiApplication>
 #include <QPainterPath>
@@ -18,7 +19,7 @@
 
 namespace {
 
-QPointer<MenuPanelHost>& current() {
+QPointer<MenuPanelHost>& newest() {
     static QPointer<MenuPanelHost> host;
     return host;
 }
@@ -32,7 +33,7 @@ MenuPanelHost::MenuPanelHost(QQmlEngine& engine, QVariantMap properties, Model m
                              QObject* parent)
     : QObject(parent), engine_(engine), model_(std::move(model)), anchor_(std::move(anchor)),
       window_(std::make_unique<MenuWindow>()), fade_(*window_) {
-    current() = this;
+    newest() = this;
     properties.insert(QStringLiteral("sizing"), QVariant::fromValue(&sizing_));
     QQmlComponent component(&engine_, root);
     // Creating from a component with errors crashes this Qt.
@@ -51,7 +52,7 @@ MenuPanelHost::MenuPanelHost(QQmlEngine& engine, QVariantMap properties, Model m
         if (visible())
             emit shown();
     });
-    window_->resize(int(MenuColors::menuPanelWidth + 2 * MenuSurfaceInset::side), 1);
+    window_->resize(int(Metrics::menuPanelWidth() + 2 * MenuSurfaceInset::side), 1);
     installMonitors();
 }
 
@@ -62,7 +63,7 @@ MenuPanelHost::~MenuPanelHost() {
 }
 
 MenuPanelHost* MenuPanelHost::shared() {
-    return current();
+    return newest();
 }
 
 double MenuPanelHost::contentHeight() const {
@@ -211,7 +212,7 @@ void MenuPanelHost::place(std::optional<double> height) {
     in.currentPanelFrame = window_->frame();
     in.currentCaretX = sizing_.caretX();
     in.height = std::max(height.value_or(window_->height()), 1.0);
-    in.panelWidth = MenuColors::menuPanelWidth;
+    in.panelWidth = Metrics::menuPanelWidth();
     in.sideInset = MenuSurfaceInset::side;
     in.topInset = MenuSurfaceInset::top;
     in.caretMargin = MenuOutline::caretMargin;

@@ -2,10 +2,10 @@
 
 #include "menu/MenuSizing.h"
 #include "menu/MenuWindow.h"
-#include "menu/PopoverPanel.h"
 #include "menu/StatusAnchor.h"
-#include "menu/WindowFade.h"
 #include "platform/Scheduler.h"
+#include "ui/PopoverPanel.h"
+#include "ui/WindowFade.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,7 +20,7 @@ class QQmlEngine;
 // The panel half of the app delegate: hosts the panel's views in its window, fits the window to
 // their height, places it under the status item, shows it with a short fade and closes it on
 // the item's second click, Escape and clicks elsewhere. Main thread only; one per menu bar.
-class MenuPanelHost : public QObject {
+class MenuPanelHost : public QObject, public PopoverHost {
     Q_OBJECT
 
 public:
@@ -52,10 +52,10 @@ public:
     void toggle();
     void show(bool fromStatusItemClick);
     void closeMain();
-    void closeAll();
+    void closeAll() override;
     // Closes everything unless the point (bottom-left frame) is on the panel, one of its child
     // windows or the status item.
-    void dismissOutside(const QPointF& point);
+    void dismissOutside(const QPointF& point) override;
     void fitHeight();
     // Places the panel again 0.04 s from now, once for a burst of calls.
     void schedulePlace();

@@ -1,6 +1,6 @@
 #include "menu/MenuPlacement.h"
 
-#include "menu/ScreenRect.h"
+#include "ui/ScreenRect.h"
 
 #include <algorithm>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ScreenRect.h"
+
 #include <QPointF>
 #include <QRectF>
 #include <optional>
@@ -10,12 +12,7 @@
 // without a window system.
 namespace MenuPlacement {
 
-// A screen: its whole frame and the part not covered by bars and docks.
-struct ScreenBounds {
-    QRectF frame;
-    QRectF visibleFrame;
-    bool operator==(const ScreenBounds&) const = default;
-};
+using ScreenBounds = ::ScreenBounds;
 
 struct Result {
     QRectF frame;

@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.UI
 import Corvane.Menu
 
 // The panel as the onboarding shows it before it exists: the same body on the sample model, on

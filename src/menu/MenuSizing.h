@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menu/MenuColors.h"
+#include "ui/Metrics.h"
 
 #include <QObject>
 
@@ -52,7 +52,7 @@ signals:
 private:
     double maxHeight_ = 720;
     double surfaceHeight_ = 0;
-    double caretX_ = MenuColors::menuPanelWidth / 2;
+    double caretX_ = Metrics::menuPanelWidth() / 2;
     bool caretGlides_ = false;
     bool animated_ = false;
     bool upward_ = false;

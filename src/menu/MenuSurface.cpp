@@ -1,9 +1,9 @@
 #include "menu/MenuSurface.h"
 
-#include "menu/MenuColors.h"
 #include "menu/MenuOutline.h"
 #include "menu/MenuSizing.h"
-#include "menu/SoftShadow.h"
+#include "ui/Colors.h"
+#include "ui/SoftShadow.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -52,7 +52,7 @@ void MenuSurface::paint(QPainter* painter) {
     else
         body.setTop(body.top() + MenuOutline::caretHeight);
     SoftShadow::paint(*painter, body, MenuOutline::radius, 14, QColor(0, 0, 0, 89), QPointF(0, 8));
-    painter->fillPath(path, MenuColors::menuBackground);
+    painter->fillPath(path, Colors::menuBackground());
     QPen hairline(QColor(255, 255, 255, 36), 1);
     hairline.setCapStyle(Qt::FlatCap);
     hairline.setJoinStyle(Qt::RoundJoin);

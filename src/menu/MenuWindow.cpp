@@ -1,14 +1,14 @@
 #include "menu/MenuWindow.h"
 
-#include "menu/MenuColors.h"
 #include "menu/MenuOutline.h"
-#include "menu/MenuPreviewMarker.h"
 #include "menu/MenuSizing.h"
-#include "menu/ScreenGeometry.h"
-#include "menu/ScreenRect.h"
-#include "menu/ViewEnvironment.h"
 #include "platform/Compositing.h"
 #include "platform/Scheduler.h"
+#include "ui/MenuPreviewMarker.h"
+#include "ui/Metrics.h"
+#include "ui/ScreenGeometry.h"
+#include "ui/ScreenRect.h"
+#include "ui/ViewEnvironment.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -67,7 +67,7 @@ QRectF MenuWindow::hitFrame() const {
     const double x = f.x() + MenuSurfaceInset::side;
     const double y =
         upward_ ? minY(f) + MenuSurfaceInset::top : maxY(f) - MenuSurfaceInset::top - h;
-    return QRectF(x, y, MenuColors::menuPanelWidth, h);
+    return QRectF(x, y, Metrics::menuPanelWidth(), h);
 }
 
 std::optional<QRectF> MenuWindow::surfaceFrame() const {
@@ -77,7 +77,7 @@ std::optional<QRectF> MenuWindow::surfaceFrame() const {
     const double x = f.x() + MenuSurfaceInset::side;
     const double y = upward_ ? minY(f) + MenuSurfaceInset::top + MenuOutline::caretHeight
                              : maxY(f) - MenuSurfaceInset::top - MenuOutline::caretHeight - h;
-    return QRectF(x, y, MenuColors::menuPanelWidth, h);
+    return QRectF(x, y, Metrics::menuPanelWidth(), h);
 }
 
 std::optional<QRectF> MenuWindow::previewMarker() const {

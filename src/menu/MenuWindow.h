@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menu/PopoverPanel.h"
+#include "ui/PopoverPanel.h"
 
 #include <QPainterPath>
 #include <QQuickWindow>

@@ -1,4 +1,5 @@
 import QtQuick
+import "qrc:/ui"
 import Corvane.Menu
 
 // Spend or tokens by model: an optional title, one bar split by share, and a line per model

@@ -1,7 +1,6 @@
 import QtQuick
 import "qrc:/charts"
 import Corvane.Menu
-import Corvane.Charts
 
 // An agent's model card: the search bar, the Workloads and Models pills, and the tab shown.
 Column {

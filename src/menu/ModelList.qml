@@ -1,4 +1,6 @@
 import QtQuick
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Menu
 
 // The Models tab of an agent's model card: the catalog's error with "Retry", then the model

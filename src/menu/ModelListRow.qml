@@ -1,4 +1,6 @@
 import QtQuick
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Menu
 
 // One model of the model list: its name (wrapping when long) and a check mark on the agent's

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "menu/KeyedListModel.h"
 #include "menu/MenuBody.h"
+#include "ui/KeyedListModel.h"
 #include "usage/AISpend.h"
 #include "usage/SpendRow.h"
 

@@ -1,4 +1,6 @@
 import QtQuick
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Menu
 
 // The folded spend rows under one header: their tiles stacked, "Other AI usage", their names,

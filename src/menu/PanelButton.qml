@@ -1,4 +1,5 @@
 import QtQuick
+import "qrc:/ui"
 
 // The cards' text button: accent-filled with black text (prime) or a faint white plate, as wide
 // as its label (26 points tall) or the whole width (wide, 28 points tall). Dimmed when disabled.

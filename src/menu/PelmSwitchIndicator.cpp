@@ -1,7 +1,7 @@
 #include "menu/PelmSwitchIndicator.h"
 
-#include "menu/MenuColors.h"
-#include "menu/Motion.h"
+#include "ui/Colors.h"
+#include "ui/Motion.h"
 
 #include <QPainter>
 #include <cmath>
@@ -50,7 +50,7 @@ void PelmSwitchIndicator::paint(QPainter* painter) {
 
     // Translucent white blending into the accent.
     const QColor off(255, 255, 255, int(0.18 * 255));
-    const QColor& onColor = MenuColors::corvaneAccent;
+    const QColor& onColor = Colors::corvaneAccent();
     const auto mix = [this](int from, int to) {
         return int(std::lround(from + (to - from) * position_));
     };

@@ -1,4 +1,5 @@
 import QtQuick
+import "qrc:/ui"
 
 // The small accent tag of a picker row; the workload row's "Company" badge is one.
 Rectangle {

@@ -1,5 +1,6 @@
 import QtQuick
-import Corvane.Menu
+import "qrc:/ui"
+import Corvane.UI
 
 // One selectable row of a picker: an optional accent tile, the title on one line, an optional
 // badge, and at the right a check mark for the current choice or a spinner while it is applied.

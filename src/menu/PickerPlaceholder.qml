@@ -1,4 +1,5 @@
 import QtQuick
+import "qrc:/ui"
 
 // What a picker shows in place of its rows: a short centred text (or a spinner given as a
 // child), across the full width and at least 72 points tall.

@@ -1,4 +1,6 @@
 import QtQuick
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Menu
 
 // The two-click restart of a desktop app: "Restart", its confirmation title while armed,

@@ -1,5 +1,6 @@
 import QtQuick
-import Corvane.Menu
+import "qrc:/ui"
+import Corvane.UI
 
 // The accent link of every restart prompt and of the update row: a glyph and a title, with a
 // faint accent fill while it waits for its confirming second click.

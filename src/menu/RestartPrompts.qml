@@ -1,4 +1,6 @@
 import QtQuick
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Menu
 
 // Above the agents' rows: the note a restart left for the person (with "Open Settings" while a

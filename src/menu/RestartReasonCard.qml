@@ -1,5 +1,5 @@
 import QtQuick
-import Corvane.Menu
+import "qrc:/ui"
 
 // Why a session or desktop app needs a restart, when the settings changed and what a restart
 // does: the hover card of a restart link, 230 points wide.

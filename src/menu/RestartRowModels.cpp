@@ -6,8 +6,8 @@
 #include "menu/RestartPrompts.h"
 #include "menu/RestartReasonCard.h"
 #include "menu/RestartSessionRow.h"
-#include "menu/ViewEnvironment.h"
 #include "platform/Clock.h"
+#include "ui/ViewEnvironment.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "menu/SearchShortcutRow.h"
 
 #include "companion/Companion.h"
-#include "menu/MenuColors.h"
 #include "search/ShortcutRecorder.h"
+#include "ui/Colors.h"
 
 SearchShortcutRow::SearchShortcutRow(QObject* parent) : QObject(parent) {
     connect(&watch_, &CompanionWatch::changed, this, &SearchShortcutRow::changed);
@@ -69,7 +69,7 @@ bool SearchShortcutRow::hasProblem() const {
 }
 
 QColor SearchShortcutRow::frameColor() const {
-    return hasProblem() ? problemColor : MenuColors::corvaneAccent;
+    return hasProblem() ? problemColor : Colors::corvaneAccent();
 }
 
 QString SearchShortcutRow::accessibleValue() const {

@@ -1,4 +1,6 @@
 import QtQuick
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Menu
 
 // "Shortcut": the search shortcut as key caps in a record button, a reset to the standard one,

@@ -1,5 +1,6 @@
 import QtQuick
-import Corvane.Menu
+import "qrc:/ui"
+import Corvane.UI
 
 // A picker's search bar: the search symbol, the field and, while results load, a small spinner,
 // on a faint rounded plate. Every edit is reported at once; Return submits and inserts nothing;

@@ -1,4 +1,5 @@
 import QtQuick
+import "qrc:/ui"
 import Corvane.Menu
 
 // A switch row of the settings card: title, optional subtitle, and the switch drawing at the

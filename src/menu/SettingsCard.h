@@ -1,7 +1,7 @@
 #pragma once
 
 #include "menu/CompanionWatch.h"
-#include "menu/KeyedListModel.h"
+#include "ui/KeyedListModel.h"
 #include "usage/SpendProgress.h"
 #include "usage/StatusDisplay.h"
 

@@ -1,4 +1,5 @@
 import QtQuick
+import "qrc:/ui"
 import Corvane.Menu
 
 // The settings side card: its rows inside the card frame's 8 points. Which rows show, in which

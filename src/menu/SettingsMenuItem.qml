@@ -1,5 +1,6 @@
 import QtQuick
-import Corvane.Menu
+import "qrc:/ui"
+import Corvane.UI
 
 // A command row of the settings card: the title, and its symbol at the end.
 HoverButton {

@@ -1,9 +1,9 @@
 #include "menu/SettingsRow.h"
 
 #include "companion/Companion.h"
-#include "menu/CursorGate.h"
 #include "menu/MenuPanelModel.h"
 #include "search/ShortcutRecorder.h"
+#include "ui/CursorGate.h"
 
 SettingsRow::SettingsRow(QObject* parent) : QObject(parent) {
     connect(&hover_, &HarnessHover::showingChanged, this, &SettingsRow::showingChanged);

@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.UI
 import Corvane.Menu
 
 // "Settings": hovering or clicking opens the settings side card beside the panel; a click pins

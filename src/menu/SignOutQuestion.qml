@@ -1,5 +1,5 @@
 import QtQuick
-import Corvane.Menu
+import "qrc:/ui"
 
 // "Sign Out?" with its confirm and cancel badges; a click on the label itself does nothing.
 Row {

@@ -1,4 +1,6 @@
 import QtQuick
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Menu
 
 // While a sign-in from the menu runs: its phase, a hint, and pills to open the sign-in page

@@ -1,6 +1,6 @@
 #include "menu/SoftGlow.h"
 
-#include "menu/SoftShadow.h"
+#include "ui/SoftShadow.h"
 
 #include <QPainter>
 

@@ -3,8 +3,8 @@
 #include "companion/Companion.h"
 #include "menu/MenuBody.h"
 #include "menu/ModelBreakdownList.h"
-#include "menu/ViewEnvironment.h"
 #include "platform/Clock.h"
+#include "ui/ViewEnvironment.h"
 #include "usage/NumberFormat.h"
 #include "usage/RowLayout.h"
 

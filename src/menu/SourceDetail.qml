@@ -1,4 +1,6 @@
 import QtQuick
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Menu
 
 // The hover card of one AI-spend source, beside the panel: spend for the range, how fresh it

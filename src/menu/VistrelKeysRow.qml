@@ -1,4 +1,6 @@
 import QtQuick
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Menu
 
 // "Vistrel API Keys": how many of the hosted agent service's keys are set; a click opens their

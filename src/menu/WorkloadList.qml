@@ -1,4 +1,6 @@
 import QtQuick
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Menu
 
 // The Workloads tab: the agent's workloads (up to 340 points, then scrolling) with "Create a

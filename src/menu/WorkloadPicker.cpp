@@ -2,7 +2,7 @@
 
 #include "companion/Companion.h"
 #include "menu/ModelPickerCatalog.h"
-#include "menu/Motion.h"
+#include "ui/Motion.h"
 
 WorkloadPicker::WorkloadPicker(QObject* parent)
     : QObject(parent),

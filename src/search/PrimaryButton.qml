@@ -1,5 +1,5 @@
 import QtQuick
-import Corvane.Search 1.0
+import Corvane.UI
 
 // The light main action of a setup page: the page's Return action, with a drawn Return-key badge;
 // a spinner takes the badge's place while work runs.
@@ -27,7 +27,9 @@ Item {
     Row {
         anchors.centerIn: parent
         spacing: 8
-        SetupSpinner {
+        ActivityIndicator {
+            width: 16
+            height: 16
             visible: button.busy
             color: "black"
             anchors.verticalCenter: parent.verticalCenter
@@ -51,7 +53,7 @@ Item {
             border.width: 1
             border.color: "black"
             anchors.verticalCenter: parent.verticalCenter
-            SetupGlyph {
+            Symbol {
                 anchors.fill: parent
                 name: "return"
                 color: "black"

@@ -1,5 +1,4 @@
 import QtQuick
-import Corvane.Search 1.0
 
 // The search setup page: heading, explanation, one key row per deployment, the note and the
 // buttons, in a column that reports its height so the window can take it.

@@ -1,5 +1,5 @@
 import QtQuick
-import Corvane.Search 1.0
+import Corvane.UI
 
 // One deployment's key: its header with the "Get a key" link, the key box (a masked field, or
 // "Key saved" with Remove) and the line for its problem.
@@ -73,7 +73,7 @@ Column {
                 font.pixelSize: 12
                 color: row.style.muted
             }
-            SetupGlyph {
+            Symbol {
                 width: 9
                 height: 9
                 anchors.verticalCenter: parent.verticalCenter
@@ -112,7 +112,7 @@ Column {
             width: parent.width - 24
             height: parent.height
             spacing: 8
-            SetupGlyph {
+            Symbol {
                 width: 14
                 height: 14
                 anchors.verticalCenter: parent.verticalCenter
@@ -174,7 +174,9 @@ Column {
                 color: row.style.faint
             }
         }
-        SetupSpinner {
+        ActivityIndicator {
+            width: 16
+            height: 16
             id: spinner
             visible: !row.entry.saved && row.entry.checking
             anchors.right: parent.right

@@ -1,14 +1,20 @@
+#include "platform/InstanceBus.h"
 #include "policy/PolicyTestRoot.h"
 #include "support/ProcessProbe.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusError>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <future>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -73,6 +79,15 @@ private:
     QProcess process_;
     QString out_;
     QString err_;
+};
+
+// Owns the app's name on the bus and refuses every call, as a copy that does not take it.
+class RefusingOwner : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.pelm.corvane.MenuBar")
+
+public slots:
+    void Quit() { sendErrorReply(QDBusError::AccessDenied, "no"); }
 };
 
 QByteArray readFile(const QString& path) {
@@ -171,6 +186,42 @@ TEST(Entry, OneCopyRunsAndLaterCopiesForwardToIt) {
     EXPECT_TRUE(QFile::exists(TestEnvironment::home() + "/state/instance.lock"));
 }
 
+TEST(Entry, ARequestToABusyCopyIsTakenAndAQuitNobodyTakesFails) {
+    PolicyTestRoot root;
+    auto env = childEnvironment(root.root());
+    env.insert("CORVANE_TEST_BUSY_MS", "4000");
+    RunningApp first({}, env);
+    ASSERT_TRUE(first.says("menu-bar"));
+    // The link holds the running copy's main thread for 4 s; the quit sent meanwhile is taken
+    // at once and carried out when the main thread is free.
+    EXPECT_EQ(runOnce({"corvane://chat/F1"}, env).status, 0);
+    ASSERT_TRUE(first.says("open corvane://chat/F1"));
+    const Finished quit = runOnce({"--quit"}, env);
+    EXPECT_EQ(quit.status, 0);
+    EXPECT_EQ(quit.err, "");
+    int status = -1;
+    EXPECT_TRUE(first.finished(&status));
+    EXPECT_EQ(status, 0);
+
+    // No copy running: nothing to do. A name owner that refuses: the quit was not taken.
+    EXPECT_EQ(runOnce({"--quit"}, env).status, 0);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    RefusingOwner refusing;
+    ASSERT_TRUE(bus.registerObject(InstanceBus::path, &refusing, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(bus.registerService(InstanceBus::service));
+    std::future<Finished> refused =
+        std::async(std::launch::async, [&] { return runOnce({"--quit"}, env); });
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::processEvents();
+        return refused.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }));
+    const Finished answer = refused.get();
+    EXPECT_EQ(answer.status, 1);
+    EXPECT_EQ(answer.err, "Corvane is running but didn't take the request to quit.\n");
+    bus.unregisterService(InstanceBus::service);
+    bus.unregisterObject(InstanceBus::path);
+}
+
 TEST(Entry, AKilledCopyFreesTheLock) {
     PolicyTestRoot root;
     const auto env = childEnvironment(root.root());
@@ -256,3 +307,5 @@ TEST(Entry, AQuitEndsTheAppWhileTheMoveOfferIsUp) {
 }
 
 } // namespace
+
+#include "EntryDbusTest.moc"

@@ -1,10 +1,10 @@
 #include "StandInMenuBar.h"
-#include "menu/MenuColors.h"
 #include "menu/MenuPanelHost.h"
 #include "menu/SourceRow.h"
 #include "platform/StatusStrip.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
+#include "ui/Colors.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -109,7 +109,7 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
         for (QQuickItem* item : {account, settings, source, quit})
             if (brightPixels(screen, item) <= 10)
                 return false;
-        return screen.pixelColor(underQuit) == MenuColors::menuBackground;
+        return screen.pixelColor(underQuit) == Colors::menuBackground();
     };
     EXPECT_TRUE(waitUntil(drawn, 10s));
     if (rows.folded)

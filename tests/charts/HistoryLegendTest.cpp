@@ -1,8 +1,8 @@
 #include "charts/HistoryLegend.h"
 
 #include "ChartHistories.h"
-#include "menu/Flag.h"
 #include "support/TestEnvironment.h"
+#include "ui/Flag.h"
 
 #include <gtest/gtest.h>
 

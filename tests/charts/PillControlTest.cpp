@@ -1,6 +1,6 @@
 #include "charts/PillControl.h"
 
-#include "menu/ViewTestEnvironment.h"
+#include "ui/ViewTestEnvironment.h"
 
 #include <QColor>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "charts/PillThumb.h"
-#include "menu/ViewTestEnvironment.h"
+#include "ui/ViewTestEnvironment.h"
 
 #include <gtest/gtest.h>
 

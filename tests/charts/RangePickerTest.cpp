@@ -1,8 +1,8 @@
 #include "charts/RangePicker.h"
 
 #include "companion/Companion.h"
-#include "menu/ViewTestEnvironment.h"
 #include "support/TestEnvironment.h"
+#include "ui/ViewTestEnvironment.h"
 
 #include <gtest/gtest.h>
 

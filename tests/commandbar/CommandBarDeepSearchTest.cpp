@@ -77,6 +77,11 @@ struct DeepBar {
                 std::size_t search = 0) {
         engine->searches.at(search)->onEvent(
             DeepSearchEvent::answer(text, std::move(results), "Searched this Mac"));
+        // The named sessions are looked up off the main thread.
+        waitUntil([&] {
+            QCoreApplication::processEvents();
+            return model->idle();
+        });
     }
     QStringList rowIDs() const {
         QStringList ids;

@@ -281,6 +281,12 @@ TEST_F(DeepSearchWorkerTest, FailuresGiveTheirSentences) {
          AgentDeepSearch::couldNotReachModel,
          {}},
         {"no words", {"on prompt", accepted, settled}, true, AgentDeepSearch::stoppedEarly, {}},
+        // Held whole, a line that never ends would fill memory: it ends the engine instead.
+        {"a line past the cap",
+         {"on prompt", accepted, "flood 80"},
+         true,
+         AgentDeepSearch::stoppedEarly,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -292,7 +298,7 @@ TEST_F(DeepSearchWorkerTest, FailuresGiveTheirSentences) {
         EXPECT_EQ(*events, (Events{DeepSearchEvent::failed(c.sentence)}));
         engine.reset();
     }
-    EXPECT_EQ(log("start").size(), 3); // none for the failed set-up
+    EXPECT_EQ(log("start").size(), 4); // none for the failed set-up
 }
 
 TEST_F(DeepSearchWorkerTest, ARefusedNewSessionFailsTheQuestionWaitingForIt) {

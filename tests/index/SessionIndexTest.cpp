@@ -246,9 +246,10 @@ TEST(SessionIndex, RefreshProgressSequence) {
     std::vector<SessionSourceItem> items;
     for (int i = 0; i < 20; ++i)
         items.push_back(source("pi", QString::number(i), "s"));
+    // Each report carries what the index holds by then: the twenty went in as one batch.
     EXPECT_EQ(refreshed(index, [items] { return listing("pi", items); }),
               (std::vector<SessionIndex::Progress>{
-                  {0, 20, true}, {8, 20, true}, {16, 20, true}, {20, 20, false}}));
+                  {0, 20, true, 0}, {8, 20, true, 20}, {16, 20, true, 20}, {20, 20, false, 20}}));
     EXPECT_EQ(index.count(), 20);
     // Nothing changed: nothing is loaded.
     std::vector<SessionSourceItem> unchanged;
@@ -258,7 +259,7 @@ TEST(SessionIndex, RefreshProgressSequence) {
             return std::nullopt;
         }));
     EXPECT_EQ(refreshed(index, [unchanged] { return listing("pi", unchanged); }).back(),
-              (SessionIndex::Progress{0, 0, false}));
+              (SessionIndex::Progress{0, 0, false, 20}));
 }
 
 TEST(SessionIndex, StopEndsTheRefreshAfterTheItemBeingRead) {

@@ -4,8 +4,8 @@
 #include "menu/CleanHarnessRow.h"
 #include "menu/CleanHarnessRowModel.h"
 #include "menu/HarnessIconPulse.h"
-#include "menu/ViewTestEnvironment.h"
 #include "support/TestEnvironment.h"
+#include "ui/ViewTestEnvironment.h"
 #include "usage/RowLayout.h"
 
 #include <QCoreApplication>

@@ -1,16 +1,16 @@
-#include "charts/ChartViews.h"
 #include "companion/Companion.h"
-#include "menu/MenuColors.h"
 #include "menu/MenuPanelModel.h"
+#include "menu/MenuViews.h"
 #include "menu/PelmSwitchIndicator.h"
 #include "menu/SearchShortcutRow.h"
 #include "menu/SettingsRow.h"
-#include "menu/ViewTestEnvironment.h"
 #include "search/ShortcutRecorder.h"
 #include "support/QtPrinters.h"
 #include "support/QuickInput.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
+#include "ui/Colors.h"
+#include "ui/ViewTestEnvironment.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -31,7 +31,7 @@ struct SettingsCardGuiTest : ::testing::Test {
     void SetUp() override {
         TestEnvironment::pinLocale("en_US");
         TestEnvironment::setEnv("XKB_DEFAULT_LAYOUT", "us");
-        ChartViews::install();
+        MenuViews::install();
         companion = std::make_unique<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
         companion->settings().setSearchAvailable(true);
         companion->setSearch(true);
@@ -43,7 +43,7 @@ struct SettingsCardGuiTest : ::testing::Test {
         ASSERT_NE(root, nullptr) << component.errorString().toStdString();
         root->setParentItem(window.contentItem());
         root->setWidth(245);
-        window.setColor(MenuColors::menuBackground);
+        window.setColor(Colors::menuBackground());
         window.resize(245, 600);
         window.show();
         window.requestActivate();
@@ -110,7 +110,7 @@ TEST_F(SettingsCardGuiTest, ASwitchRowWritesTheModelAndItsKnobGlidesAcross) {
     env.advance(70);
     EXPECT_EQ(indicator->knobOffset(), 9);
     EXPECT_TRUE(near(pixel(indicator, right), Qt::white));
-    EXPECT_TRUE(near(pixel(indicator, left), MenuColors::corvaneAccent));
+    EXPECT_TRUE(near(pixel(indicator, left), Colors::corvaneAccent()));
 
     // And back.
     click(haptics);
@@ -161,7 +161,7 @@ TEST_F(SettingsCardGuiTest, TheShortcutRowShowsWhatTheRecorderAndTheModelHold) {
     EXPECT_FALSE(r.showsReset());
     EXPECT_EQ(r.placeholder(), "Press shortcut\u2026");
     EXPECT_EQ(r.hint(), SearchShortcutRow::idleHint);
-    EXPECT_EQ(r.frameColor(), MenuColors::corvaneAccent);
+    EXPECT_EQ(r.frameColor(), Colors::corvaneAccent());
     EXPECT_EQ(r.accessibleValue(), "Recording");
     key(xShift, Qt::Key_Shift, Qt::NoModifier);
     EXPECT_EQ(r.keycaps(), QStringList({"\u21e7"}));

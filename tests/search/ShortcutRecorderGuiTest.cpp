@@ -2,6 +2,7 @@
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
+#include "ui/ViewEnvironment.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -148,4 +149,18 @@ TEST_F(ShortcutRecorderTest, AnotherWindowTakingTheFocusEndsRecording) {
     ASSERT_TRUE(waitUntil([&] { return !recorder.isRecording(); }));
     EXPECT_FALSE(recorder.monitoring());
     EXPECT_EQ(hotKey, QStringList({"pause", "resume"}));
+}
+
+// The panel's views hold Escape and their cards open while the app's own recorder records.
+TEST_F(ShortcutRecorderTest, TheViewsSeeTheSharedRecorderRecording) {
+    const auto recording = [] {
+        return ViewEnvironment::current().recordingShortcut();
+    };
+    ShortcutRecorder& shared = ShortcutRecorder::shared();
+    EXPECT_FALSE(recording());
+    shared.toggle([](const std::optional<SearchShortcut>&) { return false; });
+    ASSERT_TRUE(shared.isRecording());
+    EXPECT_TRUE(recording());
+    shared.stop();
+    EXPECT_FALSE(recording());
 }

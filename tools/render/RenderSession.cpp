@@ -6,10 +6,10 @@
 #include "charts/ChartValues.h"
 #include "companion/CLIGateway.h"
 #include "companion/Companion.h"
-#include "menu/MenuColors.h"
 #include "menu/MenuPanelHost.h"
 #include "menu/MenuPanelModel.h"
-#include "menu/PopoverWindow.h"
+#include "ui/Colors.h"
+#include "ui/PopoverWindow.h"
 #include "usage/SnapshotLine.h"
 
 #include <QCoreApplication>
@@ -164,7 +164,7 @@ RenderSession::Output RenderSession::control(const QString& file, int advanceMil
         return out;
     }
     QQuickWindow window;
-    window.setColor(MenuColors::menuBackground);
+    window.setColor(Colors::menuBackground());
     item->setParentItem(window.contentItem());
     const auto fit = [&] {
         item->setSize(QSizeF(item->implicitWidth(), item->implicitHeight()));

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "menu/SteppedAnimationDriver.h"
-#include "menu/ViewEnvironment.h"
 #include "platform/Clock.h"
+#include "ui/SteppedAnimationDriver.h"
+#include "ui/ViewEnvironment.h"
 
 #include <QColor>
 #include <QImage>

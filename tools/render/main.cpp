@@ -1,8 +1,7 @@
 #include "JsonValue.h"
 #include "RenderSession.h"
-#include "charts/ChartViews.h"
+#include "menu/MenuViews.h"
 #include "platform/Json.h"
-#include "resources/Fonts.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -133,9 +132,7 @@ int main(int argc, char** argv) {
         backgroundName == "transparent" ? QColor(Qt::transparent) : QColor(backgroundName);
     if (!background.isValid())
         return fail("not a colour: " + backgroundName);
-
-    Fonts::install();
-    ChartViews::install();
+    MenuViews::install();
     RenderSession session(fixture);
     RenderSession::Output out;
     try {

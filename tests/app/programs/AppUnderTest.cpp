@@ -7,6 +7,7 @@
 #include "platform/ConsoleUser.h"
 #include "policy/PolicyFiles.h"
 
+#include <QThread>
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
@@ -80,6 +81,9 @@ int main(int argc, char** argv) {
             };
             parts.openInCommandBar = [](const QUrl& url) {
                 say("open " + url.toString());
+                // A main thread busy for a while, as a long build can hold it.
+                if (const int busy = qEnvironmentVariableIntValue("CORVANE_TEST_BUSY_MS"))
+                    QThread::msleep(static_cast<unsigned long>(busy));
             };
             parts.alert = [](const QString& message, const QString&) {
                 say("alert " + message);
