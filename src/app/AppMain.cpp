@@ -110,12 +110,8 @@ int run(int argc, char** argv, const Customize& customize) {
     parts.openSearchSetup = [&menuBar] {
         return SearchSetupWiring::open(menuBar ? menuBar->companion() : nullptr);
     };
-    parts.openWorkloadEditor = [&menuBar, &parts](const QString& harness,
-                                                  const std::optional<WorkloadDetail>& editing) {
-        return WorkloadEditorWiring::open(menuBar ? menuBar->companion() : nullptr, harness,
-                                          editing, parts.closePanel);
-    };
     MenuBar::wirePanel(parts, menuBar);
+    WorkloadEditorWiring::wire(parts, menuBar);
     if (customize)
         customize(parts);
 

@@ -1,6 +1,8 @@
 #include "app/WorkloadEditorWiring.h"
 
+#include "app/MenuBar.h"
 #include "app/MenuController.h"
+#include "menu/MenuPanelHost.h"
 #include "workload/WorkloadEditorController.h"
 
 #include <QPointer>
@@ -43,6 +45,16 @@ bool open(Companion* companion, const QString& harness,
     };
     controller->show();
     return true;
+}
+
+void wire(MenuController::Parts& parts, std::unique_ptr<MenuBar>& holder) {
+    parts.openWorkloadEditor = [&holder](const QString& harness,
+                                         const std::optional<WorkloadDetail>& editing) {
+        return open(holder ? holder->companion() : nullptr, harness, editing, [&holder] {
+            if (holder && holder->panel())
+                holder->panel()->closeAll();
+        });
+    };
 }
 
 } // namespace WorkloadEditorWiring

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/ModelChoice.h"
+#include "ui/KeyedListModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -41,6 +42,8 @@ class WorkloadFields : public QObject {
     Q_PROPERTY(QString benchmarkError READ benchmarkError NOTIFY changed)
     // Maps of `id`, `name` and `value`, in the draft's order.
     Q_PROPERTY(QVariantList weights READ weights NOTIFY changed)
+    // The same rows keyed by benchmark, so a row keeps its place on screen while it moves.
+    Q_PROPERTY(KeyedListModel* weightRows READ weightRows CONSTANT)
     Q_PROPERTY(bool canAddBenchmark READ canAddBenchmark NOTIFY changed)
     Q_PROPERTY(QVariantMap benchmarkAdd READ benchmarkAdd NOTIFY changed)
 
@@ -49,7 +52,7 @@ class WorkloadFields : public QObject {
     Q_PROPERTY(QVariantMap fallbackAdd READ fallbackAdd NOTIFY changed)
 
 public:
-    explicit WorkloadFields(QObject* parent = nullptr) : QObject(parent) {}
+    explicit WorkloadFields(QObject* parent = nullptr);
 
     WorkloadEditorModel* model() const { return model_; }
     void setModel(WorkloadEditorModel* model);
@@ -67,6 +70,7 @@ public:
     QString benchmarkState() const;
     QString benchmarkError() const;
     QVariantList weights() const;
+    KeyedListModel* weightRows() { return &weightRows_; }
     bool canAddBenchmark() const;
     QVariantMap benchmarkAdd() const;
     QVariantList fallbacks() const;
@@ -106,4 +110,5 @@ private:
                         const std::vector<ModelChoice>& choices) const;
 
     QPointer<WorkloadEditorModel> model_;
+    KeyedListModel weightRows_;
 };
