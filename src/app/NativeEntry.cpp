@@ -6,6 +6,7 @@
 #include "app/LoginService.h"
 #include "commandbar/CommandBarPreview.h"
 #include "platform/ConsoleUser.h"
+#include "platform/GraphicalSession.h"
 #include "platform/InstanceBus.h"
 #include "policy/PolicyAccess.h"
 #include "search/SearchSetupPreview.h"
@@ -110,10 +111,17 @@ int run(int argc, char** argv, const Hooks& hooks) {
         return sessionTool(arguments);
     if (has(arguments, "--share-tool"))
         SessionShareCommand::run(arguments);
+    // Every mode below draws; without a display, one line says so instead of Qt's abort.
+    const auto graphical = [&](const std::function<int(int, char**)>& start) {
+        if (GraphicalSession::available(arguments))
+            return start(argc, argv);
+        std::fprintf(stderr, "%s\n", GraphicalSession::missing);
+        return int(failure);
+    };
     if (has(arguments, "--command-bar-preview"))
-        return hooks.commandBarPreview(argc, argv);
+        return graphical(hooks.commandBarPreview);
     if (has(arguments, "--search-setup-preview"))
-        return hooks.searchSetupPreview(argc, argv);
+        return graphical(hooks.searchSetupPreview);
     const bool bootstrap = has(arguments, "--managed-bootstrap");
     if (bootstrap && arguments.size() != 2)
         return failure;
@@ -124,7 +132,7 @@ int run(int argc, char** argv, const Hooks& hooks) {
             return *status;
     if (has(arguments, "--quit") || has(arguments, "--unregister"))
         return quitOrUnregister(argc, argv, has(arguments, "--unregister"));
-    return hooks.application(argc, argv);
+    return graphical(hooks.application);
 }
 
 } // namespace NativeEntry

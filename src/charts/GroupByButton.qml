@@ -29,7 +29,7 @@ Item {
         width: button.width - 4
         height: button.height - 4
         radius: 9
-        color: "white"
+        color: Colors.text
         opacity: rules.open ? 0.11 : 0.07
     }
     Row {
@@ -43,7 +43,7 @@ Item {
             font.pixelSize: 11
             font.weight: Font.DemiBold
             elide: Text.ElideNone
-            color: button.settled ? "white" : Qt.rgba(0.64, 0.64, 0.64, 1)
+            color: button.settled ? Colors.text : Colors.mutedText
         }
         Symbol {
             anchors.verticalCenter: parent.verticalCenter
@@ -51,7 +51,7 @@ Item {
             height: 9
             name: "chevron.down"
             pointSize: 8
-            color: button.settled ? "white" : Qt.rgba(0.64, 0.64, 0.64, 1)
+            color: button.settled ? Colors.text : Colors.mutedText
             rotation: rules.open ? 180 : 0
         }
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.UI
 import Corvane.Charts
 
 // One agent's usage chart for the range and metric the usage section shows, in the chart
@@ -14,7 +15,7 @@ Item {
         client: view.client
     }
     visible: harness.available
-    implicitWidth: 312
+    implicitWidth: Metrics.menuPanelWidth
     implicitHeight: visible ? frame.implicitHeight : 0
 
     UsageHistoryChart {

@@ -84,7 +84,7 @@ Item {
                                 width: 9.5
                                 height: 9.5
                                 radius: 4.75
-                                color: entry.shown ? entry.color : "transparent"
+                                color: entry.shown ? entry.color : Colors.transparent
                                 border.color: entry.color
                                 border.width: 1.5
                             }
@@ -99,7 +99,7 @@ Item {
                                 text: entry.amount
                                 font.pixelSize: 11
                                 font.weight: Font.Medium
-                                color: Qt.rgba(0.64, 0.64, 0.64, 1)
+                                color: Colors.mutedText
                             }
                         }
                     }
@@ -122,8 +122,8 @@ Item {
         visible: width > 0
         gradient: Gradient {
             orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: Qt.rgba(32 / 255, 31 / 255, 30 / 255, 1) }
-            GradientStop { position: 1; color: Qt.rgba(32 / 255, 31 / 255, 30 / 255, 0) }
+            GradientStop { position: 0; color: Colors.menuBackground }
+            GradientStop { position: 1; color: Colors.alpha(Colors.menuBackground, 0) }
         }
     }
     Rectangle {
@@ -133,8 +133,8 @@ Item {
         visible: width > 0
         gradient: Gradient {
             orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: Qt.rgba(32 / 255, 31 / 255, 30 / 255, 0) }
-            GradientStop { position: 1; color: Qt.rgba(32 / 255, 31 / 255, 30 / 255, 1) }
+            GradientStop { position: 0; color: Colors.alpha(Colors.menuBackground, 0) }
+            GradientStop { position: 1; color: Colors.menuBackground }
         }
     }
 }

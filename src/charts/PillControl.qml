@@ -34,7 +34,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 9
-        color: Qt.rgba(1, 1, 1, 0.07)
+        color: Colors.wash(0.07)
     }
     PillThumb {
         x: 2

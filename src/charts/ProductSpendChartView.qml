@@ -1,5 +1,6 @@
 import QtQuick
 import "qrc:/ui"
+import Corvane.UI
 import Corvane.Charts
 
 // One spend source's chart, a line per model, always in cost; under it, while the user charts
@@ -37,7 +38,7 @@ Column {
         visible: product.showsNote
         text: "Cost by day; AI spend has no tokens by day."
         font.pixelSize: 9
-        color: Qt.rgba(0.64, 0.64, 0.64, 1)
+        color: Colors.mutedText
         opacity: 0.8
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import "qrc:/ui"
+import Corvane.UI
 import Corvane.Charts
 
 // The frame of a history chart (UsageHistoryChartRules has its rules): the line chart, the
@@ -18,7 +19,7 @@ Item {
     readonly property UsageHistoryChartRules rules: frameRules
     signal retried
 
-    implicitWidth: 312
+    implicitWidth: Metrics.menuPanelWidth
     implicitHeight: frameRules.state === "donut" ? Math.max(132, loader.implicitHeight + 4)
                                                  : frameRules.height
 
@@ -78,7 +79,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Usage for this window is unavailable."
                 font.pixelSize: 11
-                color: Qt.rgba(0.64, 0.64, 0.64, 1)
+                color: Colors.mutedText
             }
             Item {
                 anchors.horizontalCenter: parent.horizontalCenter

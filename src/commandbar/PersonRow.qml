@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.UI
 
 // One person or channel of the send pane's list; the whole row takes the click.
 Item {
@@ -9,7 +10,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 9
-        color: root.person.selected ? Qt.rgba(1, 1, 1, 0.085) : "transparent"
+        color: root.person.selected ? Colors.wash(0.085) : Colors.transparent
     }
     Row {
         x: 10
@@ -28,7 +29,7 @@ Item {
             textFormat: Text.PlainText
             font.family: "Inter"
             font.pixelSize: 14
-            color: Qt.rgba(0.95, 0.95, 0.95, 1)
+            color: Colors.barTitle
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
@@ -39,7 +40,7 @@ Item {
             elide: Text.ElideMiddle
             font.family: "Inter"
             font.pixelSize: 12
-            color: Qt.rgba(0.74, 0.74, 0.74, 1)
+            color: Colors.barSecondary
         }
     }
     MouseArea {

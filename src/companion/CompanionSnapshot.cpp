@@ -1,3 +1,4 @@
+#include "cli/AccountStatus.h"
 #include "cli/CLIError.h"
 #include "cli/CLIWorker.h"
 #include "cli/Command.h"
@@ -34,6 +35,18 @@ QCoro::Task<void> pump(QPointer<Companion> self, QStringList command,
         end->error = std::current_exception();
     }
     stream->finish();
+}
+
+// Whether the status line reads as an account status; the error it carries instead, if any.
+bool tells(const SnapshotLine& line, std::optional<QString>* error) {
+    try {
+        line.decode<AccountStatus>();
+        return true;
+    } catch (...) {
+        if (line.error)
+            *error = line.error;
+        return false;
+    }
 }
 
 QList<int> listOf(const std::set<Companion::Key>& keys) {
@@ -127,6 +140,8 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
     std::vector<QString> order;
     std::map<QString, SnapshotLine> kept;
     bool anyLine = false;
+    bool told = false; // a status line read as the account's status
+    std::optional<QString> statusError;
 
     while (true) {
         auto next = stream->next();
@@ -137,6 +152,8 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
             break;
         std::optional<SnapshotLine> line = SnapshotLine::parse(*bytes);
         anyLine = anyLine || line;
+        if (line && line->section == QLatin1String("status") && !told)
+            told = tells(*line, &statusError);
         if (harnessActions_->revision() != captured || !line)
             continue;
         if (expired && line->section != QLatin1String("status"))
@@ -200,9 +217,11 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
     };
 
     // A stream without a single snapshot line (garbage, a cut line, nothing) failed, whatever
-    // the CLI's status: the day's cache stays as it is.
-    if (!end->error && !anyLine)
-        end->error = std::make_exception_ptr(CLIError::failed(0, CLIError::genericMessage));
+    // the CLI's status: the day's cache stays as it is. So did a full one that never told the
+    // account's status: garbage is a failed read, never a signed-out account.
+    if (!end->error && (!anyLine || (!windows && !told)))
+        end->error = std::make_exception_ptr(
+            CLIError::failed(0, statusError.value_or(CLIError::genericMessage)));
     if (end->error) {
         if (probing && !decided && harnessActions_->revision() == captured)
             decideDefaultRange(monthUsage, weekUsage);

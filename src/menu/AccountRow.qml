@@ -1,5 +1,6 @@
 import QtQuick
 import "qrc:/ui"
+import Corvane.UI
 import Corvane.Menu
 
 // The signed-in account, and the only way to sign out: a click asks "Sign Out?" inline at the
@@ -46,7 +47,7 @@ Item {
                     anchors.centerIn: parent
                     width: 14
                     height: 12
-                    color: Qt.rgba(1, 1, 1, 0.8)
+                    color: Colors.wash(0.8)
                 }
             }
             PlainText {
@@ -57,7 +58,7 @@ Item {
                 // 4), so the label is cut in the middle instead of running under it.
                 width: parent.width - x - (row.asking ? question.width + 16 : 0)
                 text: rules.label
-                color: Qt.rgba(0.64, 0.64, 0.64, 1)
+                color: Colors.mutedText
                 elide: Text.ElideMiddle
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 11

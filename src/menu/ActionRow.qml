@@ -74,7 +74,7 @@ HoverButton {
                 visible: rules.subtitle !== ""
                 text: rules.subtitle
                 font.pixelSize: 11
-                color: Qt.rgba(0.64, 0.64, 0.64, 1)
+                color: Colors.mutedText
             }
         }
         Row {
@@ -92,7 +92,7 @@ HoverButton {
                 visible: rules.showsTrailing
                 text: rules.trailing
                 font.pixelSize: rules.fontSize
-                color: Qt.rgba(0.64, 0.64, 0.64, 1)
+                color: Colors.mutedText
             }
             Symbol {
                 anchors.verticalCenter: parent.verticalCenter
@@ -101,7 +101,7 @@ HoverButton {
                 height: 14
                 name: "chevron.right"
                 pointSize: 10
-                color: Qt.rgba(0.64, 0.64, 0.64, 1)
+                color: Colors.mutedText
             }
         }
     }

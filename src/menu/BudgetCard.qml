@@ -21,7 +21,7 @@ Item {
     }
     PanelSurface {
         anchors.fill: parent
-        radius: 10
+        radius: Metrics.cardRadius
     }
     HoverHandler {
         onHoveredChanged: root.hovered(hovered)
@@ -62,11 +62,11 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - share.implicitWidth - 8
                 height: 6
-                readonly property color tint: root.card.over ? Colors.budgetWarning : "white"
+                readonly property color tint: root.card.over ? Colors.budgetWarning : Colors.text
                 Rectangle {
                     anchors.fill: parent
                     radius: 3
-                    color: Qt.rgba(1, 1, 1, 0.1)
+                    color: Colors.wash(0.1)
                 }
                 Rectangle {
                     visible: (root.card.pendingFraction ?? -1) >= 0
@@ -91,7 +91,7 @@ Item {
                 text: root.card.value || ""
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
-                color: root.card.over ? Colors.budgetWarning : "white"
+                color: root.card.over ? Colors.budgetWarning : Colors.text
             }
         }
         Item { width: 1; height: 8 }
@@ -159,7 +159,7 @@ Item {
                     height: 12
                     name: "info.circle"
                     pointSize: 10.5
-                    color: syncHover.value ? "white" : Colors.mutedText
+                    color: syncHover.value ? Colors.text : Colors.mutedText
                     HoverHandler {
                         onHoveredChanged: syncHover.value = hovered
                     }
@@ -196,7 +196,7 @@ Item {
                 text: row.value
                 font.pixelSize: 13
                 font.weight: row.syncNote !== "" ? Font.Medium : Font.Normal
-                color: row.warning ? Colors.budgetWarning : "white"
+                color: row.warning ? Colors.budgetWarning : Colors.text
             }
         }
     }

@@ -11,11 +11,11 @@ Rectangle {
     property MenuBody body
     property var element
     readonly property CLIProblemCardRules rules: rules
-    readonly property color muted: Qt.rgba(0.64, 0.64, 0.64, 1)
+    readonly property color muted: Colors.mutedText
 
     implicitHeight: column.implicitHeight + 20
     radius: 8
-    color: Qt.rgba(1, 1, 1, 0.035)
+    color: Colors.wash(0.035)
 
     CLIProblemCardRules {
         id: rules
@@ -55,7 +55,7 @@ Rectangle {
                 width: buttonRow.implicitWidth + 20
                 height: 28
                 radius: 7
-                color: Qt.rgba(228 / 255, 242 / 255, 34 / 255, 1)
+                color: Colors.corvaneAccent
                 Row {
                     id: buttonRow
                     x: 10
@@ -66,7 +66,7 @@ Rectangle {
                         visible: rules.working
                         width: 14
                         height: 14
-                        color: "black"
+                        color: Colors.ink
                     }
                     Symbol {
                         anchors.verticalCenter: parent.verticalCenter
@@ -75,14 +75,14 @@ Rectangle {
                         height: 14
                         name: rules.buttonSymbol
                         pointSize: 12
-                        color: "black"
+                        color: Colors.ink
                     }
                     PlainText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: rules.buttonText
                         font.pixelSize: 12
                         font.weight: Font.Medium
-                        color: "black"
+                        color: Colors.ink
                     }
                 }
             }
@@ -92,7 +92,7 @@ Rectangle {
             lines: 0
             text: rules.status
             font.pixelSize: 10
-            color: rules.failed ? Qt.rgba(1, 0.55, 0.48, 1) : card.muted
+            color: rules.failed ? Colors.problem : card.muted
         }
         HoverButton {
             visible: rules.failed

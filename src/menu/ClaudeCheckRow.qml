@@ -11,7 +11,7 @@ HoverButton {
     // The target's look (CleanHarnessRowModel's "targets").
     property var target: ({})
     property real pulseOpacity: 1
-    readonly property color accent: Qt.rgba(228 / 255, 242 / 255, 34 / 255, 1)
+    readonly property color accent: Colors.corvaneAccent
     signal toggled
 
     horizontalInset: 0
@@ -33,23 +33,23 @@ HoverButton {
                 visible: check.target.pending === true
                 radius: 6
                 blur: 5
-                color: Qt.rgba(228 / 255, 242 / 255, 34 / 255, 0.28)
+                color: Colors.alpha(Colors.corvaneAccent, 0.28)
             }
             Rectangle {
                 id: pill
                 width: pillText.implicitWidth + 16
                 height: 24
                 radius: 6
-                color: Qt.rgba(1, 1, 1, check.target.pillFill || 0.06)
+                color: Colors.wash(check.target.pillFill || 0.06)
                 border.width: check.target.pending ? 0.75 : 0
-                border.color: Qt.rgba(228 / 255, 242 / 255, 34 / 255, 0.45)
+                border.color: Colors.alpha(Colors.corvaneAccent, 0.45)
                 PlainText {
                     id: pillText
                     anchors.centerIn: parent
                     text: check.target.label || ""
                     font.pixelSize: 11
                     font.weight: Font.Medium
-                    color: check.target.labelWhite ? "white" : Qt.rgba(0.64, 0.64, 0.64, 1)
+                    color: check.target.labelWhite ? Colors.text : Colors.mutedText
                 }
             }
         }
@@ -62,15 +62,15 @@ HoverButton {
                 visible: check.target.pending === true
                 radius: 6
                 blur: 5
-                color: Qt.rgba(228 / 255, 242 / 255, 34 / 255, 0.28)
+                color: Colors.alpha(Colors.corvaneAccent, 0.28)
             }
             Rectangle {
                 anchors.fill: parent
                 radius: 6
-                color: Qt.rgba(1, 1, 1, 0.06)
+                color: Colors.wash(0.06)
                 border.width: 0.75
-                border.color: check.target.boxAccent ? Qt.rgba(228 / 255, 242 / 255, 34 / 255, 0.45)
-                                                      : Qt.rgba(1, 1, 1, 0.14)
+                border.color: check.target.boxAccent ? Colors.alpha(Colors.corvaneAccent, 0.45)
+                                                      : Colors.wash(0.14)
             }
             Symbol {
                 anchors.fill: parent

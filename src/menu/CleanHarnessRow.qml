@@ -15,8 +15,8 @@ Item {
     property string inlineRestartApp: ""
     readonly property CleanHarnessRowModel model: row
     readonly property var view: row.view
-    readonly property color muted: Qt.rgba(0.64, 0.64, 0.64, 1)
-    readonly property color accent: Qt.rgba(228 / 255, 242 / 255, 34 / 255, 1)
+    readonly property color muted: Colors.mutedText
+    readonly property color accent: Colors.corvaneAccent
     readonly property bool confirming: view.confirming === true
     readonly property var dump: ({ view: row.view, powerHint: row.powerHint,
                                    detailShown: row.detailShown, opacity: row.pulse.opacity,
@@ -31,8 +31,8 @@ Item {
     }
 
     visible: row.known
-    width: parent ? parent.width : 312
-    implicitWidth: 312
+    width: parent ? parent.width : Metrics.menuPanelWidth
+    implicitWidth: Metrics.menuPanelWidth
     implicitHeight: visible ? Math.max(36, texts.implicitHeight) + 8 : 0
 
     // The highlight reaches 4 points past the row on every side.
@@ -42,7 +42,7 @@ Item {
         width: root.width + 8
         height: root.height + 8
         radius: 8
-        color: "white"
+        color: Colors.text
         opacity: row.hover.highlighted ? 0.055 : 0
         Behavior on opacity { NumberAnimation { duration: 70; easing.type: Easing.OutQuad } }
     }
@@ -95,7 +95,7 @@ Item {
                 anchors.fill: parent
                 name: "power"
                 pointSize: 16
-                color: "white"
+                color: Colors.text
                 opacity: row.powerHint ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.OutQuad } }
             }
@@ -127,7 +127,7 @@ Item {
                 width: badgeText.implicitWidth + 10
                 height: badgeText.implicitHeight + 3
                 radius: height / 2
-                color: Qt.rgba(1, 1, 1, 0.08)
+                color: Colors.wash(0.08)
                 PlainText {
                     id: badgeText
                     anchors.centerIn: parent
@@ -231,7 +231,7 @@ Item {
                 width: questionText.implicitWidth + 14
                 height: 24
                 radius: 6
-                color: Qt.rgba(1, 1, 1, 0.12)
+                color: Colors.wash(0.12)
                 PlainText {
                     id: questionText
                     anchors.centerIn: parent
@@ -281,13 +281,13 @@ Item {
                     width: 6
                     height: 6
                     radius: 3
-                    color: root.view.connected ? root.accent : Qt.rgba(1, 1, 1, 0.25)
+                    color: root.view.connected ? root.accent : Colors.wash(0.25)
                 }
                 PlainText {
                     text: root.view.connected ? "On" : "Off"
                     font.pixelSize: 11
                     font.weight: Font.Medium
-                    color: root.view.connected ? "white" : root.muted
+                    color: root.view.connected ? Colors.text : root.muted
                 }
             }
         }

@@ -36,7 +36,7 @@ Column {
                 width: 6
                 height: 6
                 radius: 3
-                color: modelData.note ? "transparent" : modelData.color
+                color: modelData.note ? Colors.transparent : modelData.color
             }
             PlainText {
                 id: label
@@ -45,7 +45,7 @@ Column {
                 width: amount.x - x - 4
                 text: modelData.label
                 font.pixelSize: 10
-                color: modelData.note ? Colors.mutedText : "white"
+                color: modelData.note ? Colors.mutedText : Colors.text
             }
             PlainText {
                 id: amount
@@ -54,7 +54,7 @@ Column {
                 anchors.baseline: label.baseline
                 text: modelData.amount
                 font.pixelSize: 10
-                color: modelData.note ? Colors.mutedText : "white"
+                color: modelData.note ? Colors.mutedText : Colors.text
             }
             PlainText {
                 id: share

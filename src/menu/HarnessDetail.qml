@@ -14,8 +14,8 @@ Item {
     property QtObject companion: null
     property string harness
     readonly property var view: details.view
-    readonly property color muted: Qt.rgba(0.64, 0.64, 0.64, 1)
-    readonly property color accent: Qt.rgba(228 / 255, 242 / 255, 34 / 255, 1)
+    readonly property color muted: Colors.mutedText
+    readonly property color accent: Colors.corvaneAccent
     readonly property real inner: implicitWidth - 22
 
     HarnessDetailModel {
@@ -35,8 +35,8 @@ Item {
         property bool loading: false
         property bool strong: false
         property int size: 10
-        property color valueColor: "white"
-        property color titleColor: strong ? "white" : card.muted
+        property color valueColor: Colors.text
+        property color titleColor: strong ? Colors.text : card.muted
         width: card.inner
         implicitHeight: Math.max(titleText.implicitHeight, valueText.implicitHeight)
         PlainText {
@@ -239,7 +239,7 @@ Item {
                     Item { width: 1; height: 2 }
                     Line {
                         title: modelData.name
-                        titleColor: "white"
+                        titleColor: Colors.text
                         value: modelData.amount
                     }
                     ModelBreakdownList {

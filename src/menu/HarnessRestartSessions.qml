@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.UI
 import Corvane.Menu
 
 // The indented group of an agent's desktop apps and sessions that wait for a restart (apps
@@ -10,7 +11,7 @@ Column {
     property bool named: false
 
     x: 42
-    width: (parent ? parent.width : 312) - 42
+    width: (parent ? parent.width : Metrics.menuPanelWidth) - 42
     spacing: 2
     topPadding: -4
 

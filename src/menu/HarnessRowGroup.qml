@@ -1,5 +1,6 @@
 import QtQuick
 import "qrc:/ui"
+import Corvane.UI
 import Corvane.Menu
 
 // Everything that stands for one agent in the panel's list: its row (with a desktop app's
@@ -12,7 +13,7 @@ Column {
     property string harness
     readonly property var view: groupRules.view
     readonly property var dump: ({ group: groupRules.view, row: agent.dump })
-    readonly property color muted: Qt.rgba(0.64, 0.64, 0.64, 1)
+    readonly property color muted: Colors.mutedText
 
     HarnessRowGroupModel {
         id: groupRules
@@ -50,7 +51,7 @@ Column {
                 width: 5
                 height: 5
                 radius: 2.5
-                color: Qt.rgba(228 / 255, 242 / 255, 34 / 255, 1)
+                color: Colors.corvaneAccent
             }
             PlainText {
                 text: "Updated Corvane connection settings"

@@ -1,5 +1,6 @@
 import QtQuick
 import "qrc:/ui"
+import Corvane.UI
 import Corvane.Menu
 
 // Under an agent whose integration is too old for the CLI: the update note and an "Update"
@@ -9,10 +10,10 @@ Item {
     property HarnessRowGroupModel group: null
     readonly property var view: group ? group.view : ({})
     readonly property bool shown: (view.updateNote || "") !== ""
-    readonly property color muted: Qt.rgba(0.64, 0.64, 0.64, 1)
+    readonly property color muted: Colors.mutedText
 
     visible: shown
-    width: parent ? parent.width : 312
+    width: parent ? parent.width : Metrics.menuPanelWidth
     // 8 points below it; pulled up 4 towards the row.
     implicitHeight: shown ? Math.max(20, note.implicitHeight) - 4 + 8 : 0
 
@@ -26,7 +27,7 @@ Item {
             width: 5
             height: 5
             radius: 2.5
-            color: Qt.rgba(228 / 255, 242 / 255, 34 / 255, 1)
+            color: Colors.corvaneAccent
         }
         PlainText {
             id: note

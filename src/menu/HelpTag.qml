@@ -1,5 +1,6 @@
 import QtQuick
 import "qrc:/ui"
+import Corvane.UI
 
 // A short help text under a figure, shown after the pointer has rested on it for a second and
 // hidden when it leaves; drawn over the rows below it.
@@ -12,8 +13,8 @@ Rectangle {
     width: Math.min(label.implicitWidth + 16, 240)
     height: label.implicitHeight + 10
     radius: 6
-    color: "#2b2a29"
-    border.color: Qt.rgba(1, 1, 1, 0.12)
+    color: Colors.helpTagBackground
+    border.color: Colors.wash(0.12)
     opacity: 0
     visible: opacity > 0
 

@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.UI
 import "qrc:/charts"
 import Corvane.Menu
 
@@ -12,7 +13,7 @@ Item {
     readonly property HistorySectionChartRules rules: reader
     readonly property string kind: section ? section.chartKind : ""
 
-    implicitWidth: 312
+    implicitWidth: Metrics.menuPanelWidth
     implicitHeight: loader.implicitHeight
 
     HistorySectionChartRules {

@@ -22,13 +22,13 @@ HoverButton {
         width: 24
         height: 24
         radius: 6
-        color: Qt.rgba(1, 1, 1, 0.06)
+        color: Colors.wash(0.06)
         Symbol {
             anchors.fill: parent
             name: badge.symbol
             pointSize: 10
-            color: badge.highlighted ? Qt.rgba(228 / 255, 242 / 255, 34 / 255, 1)
-                                     : Qt.rgba(0.64, 0.64, 0.64, 1)
+            color: badge.highlighted ? Colors.corvaneAccent
+                                     : Colors.mutedText
         }
     }
 }

@@ -51,7 +51,7 @@ Item {
         Item {
             x: 28
             y: layout.upward ? layout.insets : layout.caretHeight
-            width: 312
+            width: Metrics.menuPanelWidth
             height: Math.max(surface.surfaceHeight - layout.caretHeight, 0)
             clip: true
             MenuPanel {

@@ -1,5 +1,6 @@
 import QtQuick
 import "qrc:/ui"
+import Corvane.UI
 import "qrc:/charts"
 import Corvane.Menu
 
@@ -66,7 +67,7 @@ Column {
         }
     }
 
-    width: 312
+    width: Metrics.menuPanelWidth
     topPadding: bodyModel.top
     bottomPadding: bodyModel.bottom
     leftPadding: bodyModel.side
@@ -171,7 +172,7 @@ Column {
             lines: 0
             text: element ? element.text : ""
             font.pixelSize: 11
-            color: Qt.rgba(0.64, 0.64, 0.64, 1)
+            color: Colors.mutedText
         }
     }
     Component {

@@ -11,7 +11,7 @@ Item {
     property bool showsBorder: true
     property bool drawsSurface: true
 
-    implicitWidth: 312
+    implicitWidth: Metrics.menuPanelWidth
     implicitHeight: body.implicitHeight
 
     MenuPreviewMarker {
@@ -30,8 +30,8 @@ Item {
         anchors.fill: parent
         visible: preview.drawsSurface
         radius: 16
-        color: "transparent"
+        color: Colors.transparent
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, preview.showsBorder ? 0.1 : 0)
+        border.color: Colors.wash(preview.showsBorder ? 0.1 : 0)
     }
 }

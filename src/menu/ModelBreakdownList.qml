@@ -1,5 +1,6 @@
 import QtQuick
 import "qrc:/ui"
+import Corvane.UI
 import Corvane.Menu
 
 // Spend or tokens by model: an optional title, one bar split by share, and a line per model
@@ -10,7 +11,7 @@ Column {
     property var lines: []
     // Shown only when not empty.
     property string title
-    readonly property color muted: Qt.rgba(0.64, 0.64, 0.64, 1)
+    readonly property color muted: Colors.mutedText
 
     visible: lines.length > 0
     spacing: 6
@@ -34,7 +35,7 @@ Column {
             id: capsule
             anchors.fill: parent
             radius: 2
-            color: "transparent"
+            color: Colors.transparent
             clip: true
             Row {
                 spacing: 1.5

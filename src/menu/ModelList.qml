@@ -17,7 +17,7 @@ Column {
         lines: 0
         text: tab.picker.error
         font.pixelSize: 11
-        color: Qt.rgba(0.64, 0.64, 0.64, 1)
+        color: Colors.mutedText
     }
     HoverButton {
         visible: tab.picker.error.length > 0
@@ -97,7 +97,7 @@ Column {
                         text: line.title
                         font.pixelSize: 11
                         font.weight: Font.Medium
-                        color: Qt.rgba(0.64, 0.64, 0.64, 1)
+                        color: Colors.mutedText
                     }
                 }
             }

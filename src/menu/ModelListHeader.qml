@@ -17,7 +17,7 @@ Item {
         text: header.title
         // 10.5 points, in whole pixels.
         font.pixelSize: 11
-        color: Qt.rgba(0.64, 0.64, 0.64, 0.7)
+        color: Colors.alpha(Colors.mutedText, 0.7)
     }
     Item {
         id: sortButton
@@ -35,7 +35,7 @@ Item {
             height: 12
             name: "arrow.up.arrow.down"
             pointSize: 10.5
-            color: Qt.rgba(0.64, 0.64, 0.64, 1)
+            color: Colors.mutedText
         }
         MouseArea {
             anchors.fill: parent

@@ -35,7 +35,7 @@ HoverButton {
             height: 14
             name: "checkmark"
             pointSize: 13
-            color: Qt.rgba(228 / 255, 242 / 255, 34 / 255, 1)
+            color: Colors.corvaneAccent
         }
     }
 }

@@ -12,8 +12,8 @@ Rectangle {
     width: 140
     height: items.implicitHeight + 8
     radius: 7
-    color: Qt.rgba(48 / 255, 47 / 255, 46 / 255, 1)
-    border.color: Qt.rgba(1, 1, 1, 0.12)
+    color: Colors.menuRaised
+    border.color: Colors.wash(0.12)
     Column {
         id: items
         x: 4

@@ -11,7 +11,7 @@ Column {
     property var element
     property Component harnessRow: null
     readonly property OtherHarnessesRules rules: rules
-    readonly property color muted: Qt.rgba(0.64, 0.64, 0.64, 1)
+    readonly property color muted: Colors.mutedText
 
     spacing: 0
 
@@ -43,9 +43,9 @@ Column {
                 width: 36
                 height: 36
                 radius: 9
-                color: Qt.rgba(1, 1, 1, 0.08)
+                color: Colors.wash(0.08)
                 border.width: 0.5
-                border.color: Qt.rgba(1, 1, 1, 0.08)
+                border.color: Colors.wash(0.08)
                 Repeater {
                     model: rules.tiles
                     delegate: HarnessTile {
@@ -66,7 +66,7 @@ Column {
                     width: 12
                     height: 12
                     radius: 3
-                    color: Qt.rgba(1, 1, 1, 0.14)
+                    color: Colors.wash(0.14)
                     PlainText {
                         anchors.centerIn: parent
                         text: rules.badge
@@ -74,7 +74,7 @@ Column {
                         font.pixelSize: 13
                         scale: 0.5
                         font.weight: Font.Bold
-                        color: Qt.rgba(1, 1, 1, 0.85)
+                        color: Colors.wash(0.85)
                         elide: Text.ElideNone
                     }
                 }

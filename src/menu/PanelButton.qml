@@ -1,5 +1,6 @@
 import QtQuick
 import "qrc:/ui"
+import Corvane.UI
 
 // The cards' text button: accent-filled with black text (prime) or a faint white plate, as wide
 // as its label (26 points tall) or the whole width (wide, 28 points tall). Dimmed when disabled.
@@ -25,15 +26,15 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 7
-        color: button.prime ? Qt.rgba(228 / 255, 242 / 255, 34 / 255, 1)
-                            : Qt.rgba(1, 1, 1, button.pressed ? 0.16 : 0.09)
+        color: button.prime ? Colors.corvaneAccent
+                            : Colors.wash(button.pressed ? 0.16 : 0.09)
     }
     PlainText {
         id: label
         anchors.centerIn: parent
         font.pixelSize: 12
         font.weight: Font.DemiBold
-        color: button.prime ? "black" : "white"
+        color: button.prime ? Colors.ink : Colors.text
     }
     MouseArea {
         id: mouse

@@ -1,5 +1,6 @@
 import QtQuick
 import "qrc:/ui"
+import Corvane.UI
 
 // The small accent tag of a picker row; the workload row's "Company" badge is one.
 Rectangle {
@@ -7,12 +8,12 @@ Rectangle {
     implicitWidth: label.implicitWidth + 10
     implicitHeight: 16
     radius: 4
-    color: Qt.rgba(228 / 255, 242 / 255, 34 / 255, 0.1)
+    color: Colors.alpha(Colors.corvaneAccent, 0.1)
     PlainText {
         id: label
         anchors.centerIn: parent
         font.pixelSize: 9
         font.weight: Font.Medium
-        color: Qt.rgba(228 / 255, 242 / 255, 34 / 255, 1)
+        color: Colors.corvaneAccent
     }
 }

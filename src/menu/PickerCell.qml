@@ -31,14 +31,14 @@ HoverButton {
                 width: 18
                 height: 18
                 radius: 5
-                color: Qt.rgba(228 / 255, 242 / 255, 34 / 255, 0.1)
+                color: Colors.alpha(Colors.corvaneAccent, 0.1)
                 Symbol {
                     anchors.centerIn: parent
                     width: 12
                     height: 12
                     name: cell.symbol
                     pointSize: 11
-                    color: Qt.rgba(228 / 255, 242 / 255, 34 / 255, 1)
+                    color: Colors.corvaneAccent
                 }
             }
             PlainText {
@@ -71,7 +71,7 @@ HoverButton {
                 visible: cell.checked && !cell.applying
                 name: "checkmark"
                 pointSize: 13
-                color: Qt.rgba(228 / 255, 242 / 255, 34 / 255, 1)
+                color: Colors.corvaneAccent
             }
         }
     }

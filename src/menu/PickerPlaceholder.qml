@@ -1,5 +1,6 @@
 import QtQuick
 import "qrc:/ui"
+import Corvane.UI
 
 // What a picker shows in place of its rows: a short centred text (or a spinner given as a
 // child), across the full width and at least 72 points tall.
@@ -17,7 +18,7 @@ Item {
         horizontalAlignment: Text.AlignHCenter
         lines: 0
         font.pixelSize: 11
-        color: Qt.rgba(0.64, 0.64, 0.64, 1)
+        color: Colors.mutedText
     }
     Item {
         id: holder

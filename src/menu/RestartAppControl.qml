@@ -30,7 +30,7 @@ Item {
         visible: control.view.restarting === true
         text: "Restarting…"
         font.pixelSize: 10
-        color: Qt.rgba(0.64, 0.64, 0.64, 1)
+        color: Colors.mutedText
     }
     RestartLink {
         id: link

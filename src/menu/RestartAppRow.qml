@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.UI
 import Corvane.Menu
 
 // A desktop app of a restart group: its name and "  App", and its restart control.
@@ -15,7 +16,7 @@ Item {
         width: 5
         height: 5
         radius: 2.5
-        color: Qt.rgba(228 / 255, 242 / 255, 34 / 255, 1)
+        color: Colors.corvaneAccent
     }
     TwoToneText {
         x: 11
@@ -24,8 +25,8 @@ Item {
         height: implicitHeight
         lead: control.view.name || ""
         tail: "  App"
-        leadColor: Qt.rgba(1, 1, 1, 0.82)
-        tailColor: Qt.rgba(0.64, 0.64, 0.64, 1)
+        leadColor: Colors.wash(0.82)
+        tailColor: Colors.mutedText
         font: Qt.font({ family: "Inter", pixelSize: 10 })
     }
     RestartAppControl {

@@ -23,7 +23,7 @@ HoverButton {
         width: label.implicitWidth + 10
         height: 18
         radius: 6
-        color: Qt.rgba(228 / 255, 242 / 255, 34 / 255, 0.14)
+        color: Colors.alpha(Colors.corvaneAccent, 0.14)
         opacity: link.filled ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
     }
@@ -37,14 +37,14 @@ HoverButton {
             height: 10
             name: link.icon
             pointSize: 9
-            color: Qt.rgba(228 / 255, 242 / 255, 34 / 255, 1)
+            color: Colors.corvaneAccent
         }
         PlainText {
             anchors.verticalCenter: parent.verticalCenter
             text: link.title
             font.pixelSize: 10
             font.weight: Font.Medium
-            color: Qt.rgba(228 / 255, 242 / 255, 34 / 255, 1)
+            color: Colors.corvaneAccent
         }
     }
 }

@@ -11,7 +11,7 @@ Column {
     // "note" or "all" for one of the two alone (the panel places them apart); "" for both.
     property string part: ""
     readonly property var view: rules.view
-    readonly property color accent: Qt.rgba(228 / 255, 242 / 255, 34 / 255, 1)
+    readonly property color accent: Colors.corvaneAccent
 
     RestartPromptsModel {
         id: rules
@@ -30,9 +30,9 @@ Column {
             width: parent.width
             height: bannerRow.implicitHeight + 22
             radius: 10
-            color: Qt.rgba(228 / 255, 242 / 255, 34 / 255, 0.1)
+            color: Colors.alpha(Colors.corvaneAccent, 0.1)
             border.width: 1
-            border.color: Qt.rgba(228 / 255, 242 / 255, 34 / 255, 0.35)
+            border.color: Colors.alpha(Colors.corvaneAccent, 0.35)
             Row {
                 id: bannerRow
                 x: 11
@@ -71,7 +71,7 @@ Column {
                             text: "Open Settings"
                             font.pixelSize: 12
                             font.weight: Font.DemiBold
-                            color: "black"
+                            color: Colors.ink
                         }
                         MouseArea {
                             anchors.fill: parent
@@ -90,7 +90,7 @@ Column {
             y: 10 - height / 2
             text: prompts.view.restartAllText || ""
             font.pixelSize: 10
-            color: Qt.rgba(0.64, 0.64, 0.64, 1)
+            color: Colors.mutedText
         }
         RestartLink {
             x: parent.width - width

@@ -1,5 +1,6 @@
 import QtQuick
 import "qrc:/ui"
+import Corvane.UI
 
 // Why a session or desktop app needs a restart, when the settings changed and what a restart
 // does: the hover card of a restart link, 230 points wide.
@@ -25,7 +26,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             text: card.texts.when || ""
             font.pixelSize: 10
-            color: Qt.rgba(0.64, 0.64, 0.64, 1)
+            color: Colors.mutedText
         }
     }
     PlainText {
@@ -34,7 +35,7 @@ Column {
         maximumLineCount: 8
         text: card.texts.reason || ""
         font.pixelSize: 10
-        color: Qt.rgba(1, 1, 1, 0.82)
+        color: Colors.wash(0.82)
     }
     PlainText {
         width: card.width - 22
@@ -42,6 +43,6 @@ Column {
         maximumLineCount: 8
         text: card.texts.effect || ""
         font.pixelSize: 10
-        color: Qt.rgba(0.64, 0.64, 0.64, 1)
+        color: Colors.mutedText
     }
 }

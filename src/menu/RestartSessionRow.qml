@@ -11,7 +11,7 @@ Item {
     required property string session
     property bool named: false
     readonly property var view: rules.view
-    readonly property color muted: Qt.rgba(0.64, 0.64, 0.64, 1)
+    readonly property color muted: Colors.mutedText
 
     RestartSessionRowModel {
         id: rules
@@ -37,7 +37,7 @@ Item {
         width: 5
         height: 5
         radius: 2.5
-        color: Qt.rgba(228 / 255, 242 / 255, 34 / 255, 1)
+        color: Colors.corvaneAccent
     }
     TwoToneText {
         x: 11
@@ -47,7 +47,7 @@ Item {
         middle: true
         lead: row.view.label || ""
         tail: row.view.folder || ""
-        leadColor: Qt.rgba(1, 1, 1, 0.82)
+        leadColor: Colors.wash(0.82)
         tailColor: row.muted
         font: Qt.font({ family: "Inter", pixelSize: 10 })
         Accessible.role: Accessible.StaticText

@@ -69,7 +69,7 @@ bool SearchShortcutRow::hasProblem() const {
 }
 
 QColor SearchShortcutRow::frameColor() const {
-    return hasProblem() ? problemColor : Colors::corvaneAccent();
+    return hasProblem() ? Colors::problem() : Colors::corvaneAccent();
 }
 
 QString SearchShortcutRow::accessibleValue() const {

@@ -33,7 +33,6 @@ class SearchShortcutRow : public QObject {
 
 public:
     static inline const QString idleHint = QStringLiteral("esc to cancel \u00b7 \u232b to clear");
-    static inline const QColor problemColor = QColor::fromRgbF(1, 0.55f, 0.48f);
 
     // Starts on the shared recorder.
     explicit SearchShortcutRow(QObject* parent = nullptr);

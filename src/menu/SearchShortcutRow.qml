@@ -9,7 +9,7 @@ Item {
     id: row
     property QtObject companion: null
     readonly property SearchShortcutRowRules rules: rules
-    readonly property color muted: Qt.rgba(0.64, 0.64, 0.64, 1)
+    readonly property color muted: Colors.mutedText
 
     width: parent ? parent.width : implicitWidth
     implicitHeight: line.height + (hint.visible ? hint.implicitHeight + 6 : 0)
@@ -67,7 +67,7 @@ Item {
                     anchors.fill: parent
                     radius: 8
                     visible: rules.recording
-                    color: Qt.rgba(rules.frameColor.r, rules.frameColor.g, rules.frameColor.b, 0.1)
+                    color: Colors.alpha(rules.frameColor, 0.1)
                     border.width: 1
                     border.color: rules.frameColor
                 }
@@ -107,6 +107,6 @@ Item {
         visible: rules.recording
         text: rules.hint
         font.pixelSize: 11
-        color: rules.problem ? Qt.rgba(1, 0.55, 0.48, 1) : row.muted
+        color: rules.problem ? Colors.problem : row.muted
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.UI
 import Corvane.Menu
 
 // A picker's scrolling result list: a fixed height, or its content's height up to maxHeight;
@@ -12,7 +13,7 @@ Item {
     property var model: null
     property Component delegate: null
     // The card's surface colour, which the fade blends into.
-    property color surface: Qt.rgba(32 / 255, 31 / 255, 30 / 255, 1)
+    property color surface: Colors.menuBackground
     default property alias content: column.data
     readonly property SelectorScrollState scroll: scroll
     readonly property Flickable flickable: results.model ? list : flick
@@ -55,7 +56,7 @@ Item {
         height: 14
         visible: scroll.fades
         gradient: Gradient {
-            GradientStop { position: 0; color: Qt.rgba(results.surface.r, results.surface.g, results.surface.b, 0) }
+            GradientStop { position: 0; color: Colors.alpha(results.surface, 0) }
             GradientStop { position: 1; color: results.surface }
         }
     }

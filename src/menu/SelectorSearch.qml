@@ -23,7 +23,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 7
-        color: Qt.rgba(1, 1, 1, 0.065)
+        color: Colors.wash(0.065)
     }
     Symbol {
         id: glass
@@ -33,7 +33,7 @@ Item {
         height: 13
         name: "magnifyingglass"
         pointSize: 12
-        color: Qt.rgba(0.64, 0.64, 0.64, 1)
+        color: Colors.mutedText
     }
     TextInput {
         id: field
@@ -44,8 +44,8 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         verticalAlignment: TextInput.AlignVCenter
         clip: true
-        color: "white"
-        selectionColor: Qt.rgba(1, 1, 1, 0.3)
+        color: Colors.text
+        selectionColor: Colors.wash(0.3)
         font.family: "Inter"
         font.pixelSize: 12
         text: bar.text
@@ -61,7 +61,7 @@ Item {
             visible: field.text.length === 0
             text: bar.prompt
             font.pixelSize: 12
-            color: Qt.rgba(0.64, 0.64, 0.64, 1)
+            color: Colors.mutedText
         }
     }
     ActivityIndicator {

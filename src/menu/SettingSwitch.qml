@@ -1,5 +1,6 @@
 import QtQuick
 import "qrc:/ui"
+import Corvane.UI
 import Corvane.Menu
 
 // A switch row of the settings card: title, optional subtitle, and the switch drawing at the
@@ -45,7 +46,7 @@ Item {
                     visible: row.subtitle !== ""
                     text: row.subtitle
                     font.pixelSize: 11
-                    color: Qt.rgba(0.64, 0.64, 0.64, 1)
+                    color: Colors.mutedText
                 }
             }
             PelmSwitchIndicator {

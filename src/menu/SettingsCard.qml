@@ -1,5 +1,6 @@
 import QtQuick
 import "qrc:/ui"
+import Corvane.UI
 import Corvane.Menu
 
 // The settings side card: its rows inside the card frame's 8 points. Which rows show, in which
@@ -11,7 +12,7 @@ Item {
     property var pinned: ({})
     readonly property SettingsCardRules rules: rules
     readonly property var dump: rules.dump
-    readonly property color muted: Qt.rgba(0.64, 0.64, 0.64, 1)
+    readonly property color muted: Colors.mutedText
 
     implicitWidth: 245
     implicitHeight: column.implicitHeight + 16

@@ -29,7 +29,7 @@ HoverButton {
             height: 14
             name: row.symbol
             pointSize: 12
-            color: Qt.rgba(0.64, 0.64, 0.64, 1)
+            color: Colors.mutedText
         }
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import "qrc:/ui"
+import Corvane.UI
 
 // "Sign Out?" with its confirm and cancel badges; a click on the label itself does nothing.
 Row {
@@ -14,7 +15,7 @@ Row {
         width: ask.implicitWidth + 14
         height: 24
         radius: 6
-        color: Qt.rgba(1, 1, 1, 0.12)
+        color: Colors.wash(0.12)
         PlainText {
             id: ask
             anchors.centerIn: parent

@@ -69,7 +69,7 @@ Column {
                 width: parent.width
                 text: rules.hint
                 font.pixelSize: 11
-                color: Qt.rgba(0.64, 0.64, 0.64, 1)
+                color: Colors.mutedText
             }
         }
     }
@@ -95,7 +95,7 @@ Column {
                     width: title.implicitWidth + 20
                     height: title.implicitHeight + 8
                     radius: 6
-                    color: Qt.rgba(1, 1, 1, 0.1)
+                    color: Colors.wash(0.1)
                     PlainText {
                         id: title
                         anchors.centerIn: parent

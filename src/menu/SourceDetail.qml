@@ -14,7 +14,7 @@ Item {
     property Component productChart: null
     readonly property bool hovered: hover.hovered
     readonly property SourceDetailRules rules: rules
-    readonly property color muted: Qt.rgba(0.64, 0.64, 0.64, 1)
+    readonly property color muted: Colors.mutedText
 
     implicitWidth: rules.width
     implicitHeight: column.implicitHeight + 22
@@ -29,7 +29,7 @@ Item {
     }
     PanelSurface {
         anchors.fill: parent
-        radius: 10
+        radius: Metrics.cardRadius
     }
     Column {
         id: column

@@ -11,7 +11,7 @@ Item {
     property MenuBody body
     property string key
     readonly property SourceRowRules rules: rules
-    readonly property color muted: Qt.rgba(0.64, 0.64, 0.64, 1)
+    readonly property color muted: Colors.mutedText
 
     implicitHeight: Math.max(content.implicitHeight, 36) + 8
     Accessible.role: Accessible.StaticText
@@ -29,7 +29,7 @@ Item {
         width: row.width + 8
         height: row.height + 8
         radius: 8
-        color: "white"
+        color: Colors.text
         opacity: rules.hover.highlighted ? 0.055 : 0
         Behavior on opacity { NumberAnimation { duration: 70; easing.type: Easing.OutQuad } }
     }

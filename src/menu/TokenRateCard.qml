@@ -33,7 +33,7 @@ Item {
     }
     PanelSurface {
         anchors.fill: parent
-        radius: 10
+        radius: Metrics.cardRadius
     }
     HoverHandler {
         onHoveredChanged: root.hovered(hovered)

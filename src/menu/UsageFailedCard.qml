@@ -12,7 +12,7 @@ Rectangle {
 
     implicitHeight: Math.max(texts.implicitHeight, retry.implicitHeight) + 16
     radius: 8
-    color: Qt.rgba(1, 1, 1, 0.035)
+    color: Colors.wash(0.035)
 
     Column {
         id: texts
@@ -29,7 +29,7 @@ Rectangle {
             width: parent.width
             text: "Couldn't load today's usage."
             font.pixelSize: 11
-            color: Qt.rgba(0.64, 0.64, 0.64, 1)
+            color: Colors.mutedText
         }
     }
     HoverButton {

@@ -39,7 +39,7 @@ HoverButton {
                 anchors.verticalCenter: parent.verticalCenter
                 text: rules.status
                 font.pixelSize: 11
-                color: rules.needsNewKey ? Qt.rgba(1, 0.55, 0.48, 1) : Qt.rgba(0.64, 0.64, 0.64, 1)
+                color: rules.needsNewKey ? Colors.problem : Colors.mutedText
             }
             Symbol {
                 anchors.verticalCenter: parent.verticalCenter
@@ -47,7 +47,7 @@ HoverButton {
                 height: 12
                 name: "chevron.right"
                 pointSize: 12
-                color: Qt.rgba(0.64, 0.64, 0.64, 1)
+                color: Colors.mutedText
             }
         }
     }

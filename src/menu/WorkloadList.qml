@@ -17,7 +17,7 @@ Column {
         lines: 0
         text: tab.picker.error
         font.pixelSize: 11
-        color: Qt.rgba(0.64, 0.64, 0.64, 1)
+        color: Colors.mutedText
     }
     HoverButton {
         visible: tab.picker.errorAbove
@@ -77,7 +77,7 @@ Column {
                 lines: 0
                 text: tab.picker.error
                 font.pixelSize: 11
-                color: Qt.rgba(0.64, 0.64, 0.64, 1)
+                color: Colors.mutedText
             }
             PanelButton {
                 anchors.horizontalCenter: parent.horizontalCenter

@@ -58,7 +58,7 @@ Column {
                     height: 10
                     name: "chevron.right"
                     pointSize: 9
-                    color: Qt.rgba(0.64, 0.64, 0.64, 1)
+                    color: Colors.mutedText
                     rotation: row.expanded ? 90 : 0
                     Behavior on rotation {
                         NumberAnimation { duration: 150; easing.type: Easing.OutCubic }

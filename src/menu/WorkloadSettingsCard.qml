@@ -16,7 +16,7 @@ Rectangle {
 
     implicitHeight: column.implicitHeight + 16
     radius: 8
-    color: Qt.rgba(1, 1, 1, 0.045)
+    color: Colors.wash(0.045)
 
     WorkloadSettingsRules {
         id: rules
@@ -49,7 +49,7 @@ Rectangle {
                 elide: Text.ElideMiddle
                 font.family: "monospace"
                 font.pixelSize: 11
-                color: Qt.rgba(0.64, 0.64, 0.64, 1)
+                color: Colors.mutedText
             }
         }
         Repeater {
@@ -63,7 +63,7 @@ Rectangle {
                     width: 52
                     text: modelData.label
                     font.pixelSize: 12
-                    color: Qt.rgba(0.64, 0.64, 0.64, 1)
+                    color: Colors.mutedText
                 }
                 PlainText {
                     anchors.verticalCenter: parent.verticalCenter
@@ -88,14 +88,14 @@ Rectangle {
                         width: tag.implicitWidth + 14
                         height: 18
                         radius: 9
-                        color: Qt.rgba(1, 1, 1, 0.08)
+                        color: Colors.wash(0.08)
                         PlainText {
                             id: tag
                             anchors.centerIn: parent
                             text: modelData
                             font.pixelSize: 11
                             font.weight: Font.Medium
-                            color: Qt.rgba(1, 1, 1, 0.8)
+                            color: Colors.wash(0.8)
                         }
                     }
                 }
@@ -112,7 +112,7 @@ Rectangle {
                 lines: 0
                 text: rules.error
                 font.pixelSize: 12
-                color: Qt.rgba(0.64, 0.64, 0.64, 1)
+                color: Colors.mutedText
             }
             PanelButton {
                 id: retry

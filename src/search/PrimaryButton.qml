@@ -5,7 +5,6 @@ import Corvane.UI
 // a spinner takes the badge's place while work runs.
 Item {
     id: button
-    required property SetupStyle style
     property string title
     property bool busy: false
     property bool alwaysHint: false
@@ -19,9 +18,9 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 12
-        color: button.live ? button.style.glassInk : button.style.muted
+        color: button.live ? Colors.glassInk : Colors.mutedText
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.1)
+        border.color: Colors.wash(0.1)
     }
 
     Row {
@@ -31,16 +30,15 @@ Item {
             width: 16
             height: 16
             visible: button.busy
-            color: "black"
+            color: Colors.ink
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {
             text: button.title
             textFormat: Text.PlainText
-            font.family: button.style.family
             font.pixelSize: 14
             font.weight: Font.DemiBold
-            color: "black"
+            color: Colors.ink
             elide: Text.ElideMiddle
             anchors.verticalCenter: parent.verticalCenter
         }
@@ -49,14 +47,14 @@ Item {
             width: 20
             height: 16
             radius: 4
-            color: "transparent"
+            color: Colors.transparent
             border.width: 1
-            border.color: "black"
+            border.color: Colors.ink
             anchors.verticalCenter: parent.verticalCenter
             Symbol {
                 anchors.fill: parent
                 name: "return"
-                color: "black"
+                color: Colors.ink
                 pointSize: 11
             }
         }

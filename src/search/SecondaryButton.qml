@@ -1,9 +1,9 @@
 import QtQuick
+import Corvane.UI
 
 // The dark secondary action of a setup page, as wide as its title.
 Item {
     id: button
-    required property SetupStyle style
     property string title
     signal activated()
 
@@ -16,19 +16,18 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 12
-        color: button.style.glassButtonFill
+        color: Colors.glassButtonFill
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.1)
+        border.color: Colors.wash(0.1)
     }
     Text {
         id: label
         anchors.centerIn: parent
         text: button.title
         textFormat: Text.PlainText
-        font.family: button.style.family
         font.pixelSize: 14
         font.weight: Font.Medium
-        color: button.style.glassInk
+        color: Colors.glassInk
     }
     MouseArea {
         anchors.fill: parent

@@ -6,7 +6,7 @@ import Corvane.UI
 Item {
     id: panel
     property Item content: null
-    readonly property real margin: 24
+    readonly property real margin: Metrics.cardMargin
 
     implicitWidth: (content ? content.implicitWidth : 0) + 2 * margin
     implicitHeight: (content ? content.implicitHeight : 0) + margin
@@ -27,7 +27,7 @@ Item {
         }
         PanelSurface {
             anchors.fill: parent
-            radius: 10
+            radius: Metrics.cardRadius
         }
         SurfaceDrawnByWindow {
             id: slot
@@ -36,9 +36,9 @@ Item {
         }
         Rectangle {
             anchors.fill: parent
-            radius: 10
-            color: "transparent"
-            border.color: Qt.rgba(1, 1, 1, 0.1)
+            radius: Metrics.cardRadius
+            color: Colors.transparent
+            border.color: Colors.wash(0.1)
             border.width: 1
         }
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.UI
 
 // The edge-to-edge rule of the panel and its cards: reaches `bleed` past each side of the
 // column that holds it, with 4 points above and below.
@@ -12,6 +13,6 @@ Item {
         width: parent.width + 2 * parent.bleed
         height: 1
         // The standard divider with white 0.12 over it, all at 0.6.
-        color: Qt.rgba(1, 1, 1, 0.125)
+        color: Colors.wash(0.125)
     }
 }

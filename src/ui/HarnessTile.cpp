@@ -1,5 +1,6 @@
 #include "ui/HarnessTile.h"
 
+#include "ui/Colors.h"
 #include "usage/AISpend.h"
 
 #include <QFile>
@@ -86,7 +87,7 @@ QColor HarnessTile::tileColor(const QString& id) {
         return QColor::fromRgbF(0.26f, 0.37f, 0.53f);
     if (id == QLatin1String("hermes"))
         return QColor::fromRgbF(0.56f, 0.43f, 0.20f);
-    return QColor::fromRgbF(0.40f, 0.37f, 0.31f);
+    return Colors::agentTile();
 }
 
 double HarnessTile::logoInset(const QString& key, bool inset, double glyphInset) {

@@ -33,7 +33,7 @@ Item {
         width: button.width + 2 * button.hoverExpansion
         height: button.height + 2 * button.hoverVerticalExpansion
         radius: button.radius
-        color: "white"
+        color: Colors.text
         visible: !button.plain
         opacity: HoverKit.fillOpacity(button.pressed, button.hovered, button.selected)
         Behavior on opacity {
@@ -47,9 +47,9 @@ Item {
         width: button.width + 2 * button.hoverExpansion
         height: button.height + 2 * button.hoverVerticalExpansion
         radius: button.radius
-        color: "transparent"
+        color: Colors.transparent
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.45)
+        border.color: Colors.wash(0.45)
         visible: button.activeFocus
     }
     Item {

@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.UI
 
 // One key drawn as a small rounded cap: the command bar's hints and the search shortcut in the
 // settings card.
@@ -9,7 +10,7 @@ Rectangle {
     implicitWidth: Math.max(20, label.implicitWidth + 10)
     implicitHeight: 20
     radius: 5
-    color: Qt.rgba(1, 1, 1, 0.09)
+    color: Colors.wash(0.09)
 
     Text {
         id: label
@@ -19,6 +20,6 @@ Rectangle {
         font.family: "Inter"
         font.pixelSize: 11
         font.weight: Font.Medium
-        color: Qt.rgba(0.78, 0.78, 0.78, 1)
+        color: Colors.keycapText
     }
 }

@@ -1,17 +1,17 @@
 import QtQuick
 import Corvane.UI
 
-// Behind a child panel's content: the card surface (radius 10) and a faint inner border.
+// Behind a child panel's content: the card surface and a faint inner border.
 Item {
     PanelSurface {
         anchors.fill: parent
-        radius: 10
+        radius: Metrics.cardRadius
     }
     Rectangle {
         anchors.fill: parent
-        radius: 10
-        color: "transparent"
-        border.color: Qt.rgba(1, 1, 1, 0.1)
+        radius: Metrics.cardRadius
+        color: Colors.transparent
+        border.color: Colors.wash(0.1)
         border.width: 1
     }
 }

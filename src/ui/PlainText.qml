@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.UI
 
 // The one label of the panel for text from anywhere: always plain text, never markup, in the
 // bundled typeface, white unless told otherwise, on one line unless it may wrap.
@@ -7,7 +8,7 @@ Text {
     property int lines: 1
 
     textFormat: Text.PlainText
-    color: "white"
+    color: Colors.text
     font.family: "Inter"
     font.pixelSize: 13
     wrapMode: lines === 1 ? Text.NoWrap : Text.Wrap

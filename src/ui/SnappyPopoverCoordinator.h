@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Scheduler.h"
+#include "ui/Metrics.h"
 #include "ui/PanelMotion.h"
 #include "ui/PopoverPanel.h"
 
@@ -52,7 +53,7 @@ public:
     };
 
     // The popover's panel is a card that animates inside these margins.
-    static constexpr double cardMargin = 24;
+    static constexpr double cardMargin = Metrics::cardMargin();
     // Frame changes closer together than this snap instead of animating.
     static constexpr double resizeDuration = 0.2;
 

@@ -222,6 +222,20 @@ TEST(Entry, ARequestToABusyCopyIsTakenAndAQuitNobodyTakesFails) {
     bus.unregisterObject(InstanceBus::path);
 }
 
+TEST(Entry, WithoutADisplayTheAppSaysSoInOneLineAndExits1) {
+    PolicyTestRoot root;
+    auto env = childEnvironment(root.root());
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(name);
+    env.insert("DISPLAY", ":4242"); // no X server there
+    for (const QStringList& arguments : {QStringList{}, QStringList{"--command-bar-preview"}}) {
+        const Finished run = runOnce(arguments, env);
+        EXPECT_EQ(run.status, 1) << arguments.join(' ').toStdString();
+        EXPECT_EQ(run.err, "Corvane needs a graphical session: no display could be opened.\n");
+        EXPECT_EQ(run.out, "");
+    }
+}
+
 TEST(Entry, AKilledCopyFreesTheLock) {
     PolicyTestRoot root;
     const auto env = childEnvironment(root.root());

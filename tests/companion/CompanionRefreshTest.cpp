@@ -312,8 +312,9 @@ TEST_F(CompanionRefreshTest, ASignedOutAccountEndsWithTheCachesDeletedAndNoFailu
         waitUntil([&] { return !QFileInfo::exists(stateDirectory() + "/snapshot.jsonl"); }));
 }
 
-// A CLI that ends its snapshot with success but gives no snapshot line failed: the figures and
-// the day's cache stay as they were.
+// A CLI that ends its snapshot with success but gives no snapshot line, or none that tells the
+// account's status, failed: the figures and the day's cache stay as they were, and the account
+// is never taken for signed out.
 TEST_F(CompanionRefreshTest, AStreamWithoutASnapshotLineFailsAndKeepsTheDaysCache) {
     Companion& model = connected();
     const QString path = stateDirectory() + "/snapshot.jsonl";
@@ -329,13 +330,24 @@ TEST_F(CompanionRefreshTest, AStreamWithoutASnapshotLineFailsAndKeepsTheDaysCach
     const auto shown = model.usageState().usage->spend();
 
     int failures = 0;
-    for (const char* output :
-         {"garbage\\nmore garbage\\n", "{\\\"section\\\":\\\"status\\\",\\\"da", "",
-          "[1]\\n{\\\"days\\\":1}\\n"}) {
+    const QString generic = "CLI request failed. Try Refresh.";
+    const std::pair<const char*, QString> cases[] = {
+        {"garbage\\nmore garbage\\n", generic},
+        {"{\\\"section\\\":\\\"status\\\",\\\"da", generic},
+        {"", generic},
+        {"[1]\\n{\\\"days\\\":1}\\n", generic},
+        {"{\\\"section\\\":\\\"status\\\",\\\"data\\\":\\\"x\\\"}\\n", generic},
+        {"{\\\"section\\\":\\\"status\\\",\\\"data\\\":{\\\"bogus\\\":1}}\\n", generic},
+        {"{\\\"section\\\":\\\"harnesses\\\",\\\"data\\\":[]}\\n", generic},
+        {"{\\\"section\\\":\\\"status\\\",\\\"error\\\":{\\\"message\\\":\\\"Boom.\\\"}}\\n",
+         "Boom."},
+    };
+    for (const auto& [output, message] : cases) {
         scenario(std::string(R"({"snapshot_output": ")") + output + "\"}");
         model.refresh();
         ASSERT_TRUE(settle());
-        EXPECT_EQ(model.panel().messageText(), "CLI request failed. Try Refresh.") << output;
+        EXPECT_EQ(model.panel().messageText(), message) << output;
+        EXPECT_TRUE(model.account().connected()) << output;
         EXPECT_TRUE(model.refreshLoop().stale()) << output;
         EXPECT_EQ(model.refreshLoop().failures(), ++failures) << output;
         ASSERT_TRUE(model.usageState().usage) << output;

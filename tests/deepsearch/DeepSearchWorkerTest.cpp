@@ -1,6 +1,7 @@
 // The worker against the scripted fake engine: the event order, the RPC messages it writes, and
 // its timers stepped on a fake scheduler.
 #include "deepsearch/AgentDeepSearch.h"
+#include "deepsearch/LocalDeepSearch.h"
 #include "deepsearch/LockedScheduler.h"
 #include "index/IndexTestKit.h"
 #include "index/SessionIndex.h"
@@ -56,7 +57,7 @@ protected:
         IndexTestKit::write(home + "/script", lines.join('\n').toUtf8());
     }
 
-    void start() {
+    void start(const QString& executable = TestEnvironment::fake("deep-search-engine")) {
         AgentDeepSearch::Options options;
         options.setUp = [this] {
             return setUpSucceeds.load();
@@ -68,8 +69,7 @@ protected:
         options.scheduler = &scheduler;
         options.clock = &clock;
         engine = std::make_unique<AgentDeepSearch>(
-            AgentDeepSearch::Runtime{TestEnvironment::fake("deep-search-engine"),
-                                     home + "/tools.ts", std::nullopt, home + "/agent"},
+            AgentDeepSearch::Runtime{executable, home + "/tools.ts", std::nullopt, home + "/agent"},
             options);
     }
 
@@ -299,6 +299,29 @@ TEST_F(DeepSearchWorkerTest, FailuresGiveTheirSentences) {
         engine.reset();
     }
     EXPECT_EQ(log("start").size(), 4); // none for the failed set-up
+}
+
+TEST_F(DeepSearchWorkerTest, AMissingOrSilentEngineLeavesTheQuestionsToTheKeywordEngine) {
+    // A launcher whose runtime is not installed ends without a word of the protocol; a launcher
+    // that is gone cannot start at all.
+    const QString launcher = home + "/pi";
+    IndexTestKit::write(launcher, "#!/bin/sh\necho 'node: not found' >&2\nexit 127\n");
+    QFile::setPermissions(launcher, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    for (const QString& executable : {launcher, home + "/gone"}) {
+        SCOPED_TRACE(executable.toStdString());
+        start(executable);
+        for (const char* question : {"login page", "the login page again"}) {
+            auto events = ask(question, {{"earlier", "answer", {}}});
+            ASSERT_TRUE(waitUntil([&] { return final(*events); }));
+            ASSERT_EQ(events->size(), 1u);
+            const DeepSearchEvent& answer = events->front();
+            EXPECT_EQ(answer.kind, DeepSearchEvent::Kind::answer);
+            EXPECT_EQ(answer.searched, LocalDeepSearch::searched);
+            ASSERT_EQ(answer.results.size(), 1u);
+            EXPECT_EQ(answer.results.front().key, "claude-code:alpha");
+        }
+        engine.reset();
+    }
 }
 
 TEST_F(DeepSearchWorkerTest, ARefusedNewSessionFailsTheQuestionWaitingForIt) {

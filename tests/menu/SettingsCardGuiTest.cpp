@@ -171,7 +171,7 @@ TEST_F(SettingsCardGuiTest, TheShortcutRowShowsWhatTheRecorderAndTheModelHold) {
     EXPECT_EQ(r.keycaps(), QStringList({"\u21e7", "K"}));
     EXPECT_TRUE(r.hasProblem());
     EXPECT_EQ(r.hint(), ShortcutRecorder::needsModifier);
-    EXPECT_EQ(r.frameColor(), SearchShortcutRow::problemColor);
+    EXPECT_EQ(r.frameColor(), Colors::problem());
     key(xShift, Qt::Key_Shift, Qt::ShiftModifier);
     EXPECT_FALSE(r.hasProblem());
     EXPECT_EQ(r.hint(), SearchShortcutRow::idleHint);

@@ -227,6 +227,17 @@ TEST(SessionSharePack, UnpackRefusesWhatThisVersionCannotRead) {
          Failure::newer()},
         {magic + zeroBomb(goodHeader + "\n", SessionShare::inflateLimit + 1),
          Failure::unreadable()},
+        // A header's texts become folder names and transcript lines: a title or a header
+        // past its limit is no header of ours.
+        {file(QByteArray(goodHeader)
+                  .replace("\"title\":\"t\"", "\"title\":\"" + QByteArray(4097, 't') + "\"") +
+              "\n"),
+         Failure::unreadable()},
+        {file(QByteArray(goodHeader)
+                  .replace("\"turns\":1",
+                           "\"turns\":1,\"later\":\"" + QByteArray(70'000, 'x') + "\"") +
+              "\n"),
+         Failure::unreadable()},
     };
     for (const auto& [bytes, failure] : refused) {
         try {
