@@ -7,6 +7,7 @@
 #include "app/LinkHandler.h"
 #include "app/MenuBar.h"
 #include "app/MoveToApplications.h"
+#include "app/OnboardingWiring.h"
 #include "app/SearchSetupWiring.h"
 #include "app/WorkloadEditorWiring.h"
 #include "cli/AppFiles.h"
@@ -111,6 +112,7 @@ int run(int argc, char** argv, const Customize& customize) {
         return SearchSetupWiring::open(menuBar ? menuBar->companion() : nullptr);
     };
     MenuBar::wirePanel(parts, menuBar);
+    OnboardingWiring::wire(parts, menuBar);
     WorkloadEditorWiring::wire(parts, menuBar);
     if (customize)
         customize(parts);

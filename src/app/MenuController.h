@@ -56,6 +56,17 @@ public:
         std::function<bool()> presentConnectors = [] {
             return false;
         };
+        // The onboarding window up now: brought to the front, asked whether an update must
+        // wait for it, shut down at quit, and let go of once it has ended.
+        std::function<void()> bringOnboardingForward = [] {
+        };
+        std::function<bool()> onboardingBlocksUpdate = [] {
+            return false;
+        };
+        std::function<void()> shutdownOnboarding = [] {
+        };
+        std::function<void()> dropOnboarding = [] {
+        };
         // The secondary windows; false when that window is not part of this build.
         std::function<bool(const QString& harness, const std::optional<WorkloadDetail>& editing)>
             openWorkloadEditor = [](const QString&, const std::optional<WorkloadDetail>&) {
@@ -120,7 +131,11 @@ public:
     void open(const QList<QUrl>& urls);
     void reopen();
     void loginItemChanged();
-    void onboardingFinished() { onboardingOpen_ = false; }
+    // Onboarding has ended (its window closed or flown into the status item).
+    void onboardingFinished();
+    // Starts the menu bar once, unless the policy moved away from the expected snapshot; true
+    // when it is there.
+    bool startMenuBar(const std::optional<PolicySnapshot>& expected);
     // Closes the panel and its side cards before another window opens.
     void closeAll() { parts_.closePanel(); }
     void editConnectors();
@@ -142,7 +157,6 @@ public:
 
 private:
     void initializeNormalLaunch();
-    void startMenuBar(const std::optional<PolicySnapshot>& expected);
     void unavailable(bool initialLaunch);
     bool onboardingCompleted() const;
 

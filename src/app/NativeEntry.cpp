@@ -4,6 +4,7 @@
 #include "app/AutostartService.h"
 #include "app/LoginError.h"
 #include "app/LoginService.h"
+#include "app/OnboardingPreview.h"
 #include "commandbar/CommandBarPreview.h"
 #include "platform/ConsoleUser.h"
 #include "platform/GraphicalSession.h"
@@ -122,6 +123,8 @@ int run(int argc, char** argv, const Hooks& hooks) {
         return graphical(hooks.commandBarPreview);
     if (has(arguments, "--search-setup-preview"))
         return graphical(hooks.searchSetupPreview);
+    if (has(arguments, "--onboarding-preview"))
+        return graphical(OnboardingPreview::run);
     const bool bootstrap = has(arguments, "--managed-bootstrap");
     if (bootstrap && arguments.size() != 2)
         return failure;

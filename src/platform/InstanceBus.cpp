@@ -15,34 +15,32 @@ constexpr int callTimeoutMs = 25000;
 
 } // namespace
 
-// The exported calls, living on the bus thread.
+// The exported calls, living on the bus thread. What they take is announced through the
+// owner's signals, which reach receivers on the owner's thread queued.
 class InstanceBus::Receiver : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.pelm.corvane.MenuBar")
 
+public:
+    explicit Receiver(InstanceBus* owner) : owner_(owner) {}
+
 public slots:
     void Quit() {
         if (accepted())
-            emit quitRequested();
+            emit owner_->quitRequested();
     }
     void ManagedBootstrap() {
         if (accepted())
-            emit managedBootstrapRequested();
+            emit owner_->managedBootstrapRequested();
     }
     void Reopen() {
         if (accepted())
-            emit reopenRequested();
+            emit owner_->reopenRequested();
     }
     void OpenUrl(const QString& url) {
         if (accepted())
-            emit urlOpened(url);
+            emit owner_->urlOpened(url);
     }
-
-signals:
-    void quitRequested();
-    void managedBootstrapRequested();
-    void reopenRequested();
-    void urlOpened(const QString& url);
 
 private:
     bool accepted() {
@@ -52,6 +50,8 @@ private:
                        QStringLiteral("Only this user's copies of the app may ask this."));
         return false;
     }
+
+    InstanceBus* owner_;
 };
 
 InstanceBus::InstanceBus(QObject* parent) : QObject(parent) {}
@@ -75,13 +75,8 @@ bool InstanceBus::listen() {
         return listening_;
     thread_ = std::make_unique<QThread>();
     thread_->setObjectName(QStringLiteral("com.pelm.corvane.instance-bus"));
-    receiver_ = new Receiver;
+    receiver_ = new Receiver(this);
     receiver_->moveToThread(thread_.get());
-    connect(receiver_, &Receiver::quitRequested, this, &InstanceBus::quitRequested);
-    connect(receiver_, &Receiver::managedBootstrapRequested, this,
-            &InstanceBus::managedBootstrapRequested);
-    connect(receiver_, &Receiver::reopenRequested, this, &InstanceBus::reopenRequested);
-    connect(receiver_, &Receiver::urlOpened, this, &InstanceBus::urlOpened);
     thread_->start();
     if (!bus.registerObject(QString::fromLatin1(path), receiver_, QDBusConnection::ExportAllSlots))
         return false;

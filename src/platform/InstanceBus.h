@@ -11,8 +11,8 @@ class QThread;
 // later copy (or `--quit`) sends one call and exits. Calls are taken on a thread of their own,
 // so that a main thread busy for seconds still answers at once: the caller's user is checked
 // while the caller waits for the reply (once it has exited it can no longer be looked up), and
-// calls from another user are refused. What was taken reaches the signals on this object's
-// thread when it is free.
+// calls from another user are refused. The signals are emitted on that thread: a receiver
+// living on the main thread (connected with its context object) takes them when it is free.
 class InstanceBus : public QObject {
     Q_OBJECT
 

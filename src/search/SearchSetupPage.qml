@@ -1,4 +1,5 @@
 import QtQuick
+import "qrc:/ui"
 import Corvane.UI
 
 // The search setup page: heading, explanation, one key row per deployment, the note and the
@@ -112,6 +113,8 @@ FocusScope {
                 title: root.page.primaryTitle
                 busy: root.page.checking
                 alwaysHint: true
+                // The page takes Enter itself, also while a field has the focus.
+                answersEnter: false
                 onActivated: root.page.submit()
             }
         }

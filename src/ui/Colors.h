@@ -108,7 +108,10 @@ public:
     Q_PROPERTY(QColor backdropBlue READ backdropBlue CONSTANT)
     static QColor backdropBlue() { return QColor::fromRgbF(0.2f, 0.45f, 0.95f); }
 
-    // The search setup window.
+    // The dark windows: onboarding, search setup, workload editor.
+    // Their ground, and the ring around a tile's badge.
+    Q_PROPERTY(QColor windowBlack READ windowBlack CONSTANT)
+    static QColor windowBlack() { return QColor(Qt::black); }
     // The main button and a focused field's frame.
     Q_PROPERTY(QColor glassInk READ glassInk CONSTANT)
     static QColor glassInk() { return QColor(245, 245, 245); }
@@ -130,9 +133,33 @@ public:
     // Field frames.
     Q_PROPERTY(QColor glassLineStrong READ glassLineStrong CONSTANT)
     static QColor glassLineStrong() { return QColor(36, 36, 36); }
-    // A saved key's check.
+    // The brand accent: the current step, a saved key's check, selected tiles.
     Q_PROPERTY(QColor pelmYellow READ pelmYellow CONSTANT)
     static QColor pelmYellow() { return QColor(222, 239, 30); }
+    // Muted text of the pages (a shade apart from the panel's mutedText).
+    Q_PROPERTY(QColor muted READ muted CONSTANT)
+    static QColor muted() { return QColor(163, 163, 163); }
+    // Headings on translucent surfaces.
+    Q_PROPERTY(QColor glassHeading READ glassHeading CONSTANT)
+    static QColor glassHeading() { return QColor(214, 211, 209); }
+    // The hover fill of provider buttons.
+    Q_PROPERTY(QColor glassHover READ glassHover CONSTANT)
+    static QColor glassHover() { return QColor(31, 31, 31); }
+    // The lines of the routing illustration.
+    Q_PROPERTY(QColor glassLine READ glassLine CONSTANT)
+    static QColor glassLine() { return QColor(26, 26, 26); }
+    // A release-channel badge: its top and bottom, and when dimmed its fill and text.
+    Q_PROPERTY(QColor badgeTop READ badgeTop CONSTANT)
+    static QColor badgeTop() { return QColor::fromRgbF(0.27f, 0.27f, 0.27f); }
+    Q_PROPERTY(QColor badgeBottom READ badgeBottom CONSTANT)
+    static QColor badgeBottom() { return QColor::fromRgbF(0.17f, 0.17f, 0.17f); }
+    Q_PROPERTY(QColor badgeDimmed READ badgeDimmed CONSTANT)
+    static QColor badgeDimmed() { return QColor::fromRgbF(0.18f, 0.18f, 0.18f); }
+    Q_PROPERTY(QColor badgeDimmedText READ badgeDimmedText CONSTANT)
+    static QColor badgeDimmedText() { return QColor::fromRgbF(0.5f, 0.5f, 0.5f); }
+    // Dark ink on light surfaces: the wordmark, the brand tile, a logo's letter.
+    Q_PROPERTY(QColor wordmarkInk READ wordmarkInk CONSTANT)
+    static QColor wordmarkInk() { return QColor(20, 20, 18); }
     // The tile of an agent without a colour of its own.
     Q_PROPERTY(QColor agentTile READ agentTile CONSTANT)
     static QColor agentTile() { return QColor::fromRgbF(0.40f, 0.37f, 0.31f); }

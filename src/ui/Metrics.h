@@ -19,4 +19,7 @@ public:
     // The room around a child panel's card that animates its own size (left, right, below).
     Q_PROPERTY(double cardMargin READ cardMargin CONSTANT)
     static constexpr double cardMargin() { return 24; }
+    // The buttons of the dark windows' pages.
+    Q_PROPERTY(double buttonHeight READ buttonHeight CONSTANT)
+    static constexpr double buttonHeight() { return 48; }
 };

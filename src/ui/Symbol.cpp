@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QTransform>
 #include <cmath>
 #include <numbers>
@@ -156,6 +157,44 @@ std::optional<Symbol::Glyph> Symbol::glyph(const QString& name, double s) {
         p.moveTo(s * 0.2, c);
         p.lineTo(s * 0.8, c);
         return Glyph{p, false, s * 0.13};
+    }
+    if (name == QLatin1String("minus")) {
+        p.moveTo(s * 0.2, c);
+        p.lineTo(s * 0.8, c);
+        return Glyph{p, false, s * 0.13};
+    }
+    if (name == QLatin1String("lock.fill")) {
+        // A solid body under an open-bottomed shackle.
+        p.addRoundedRect(QRectF(s * 0.18, s * 0.44, s * 0.64, s * 0.48), s * 0.08, s * 0.08);
+        QPainterPath shackle;
+        shackle.moveTo(s * 0.32, s * 0.46);
+        shackle.lineTo(s * 0.32, s * 0.3);
+        shackle.arcTo(QRectF(s * 0.32, s * 0.1, s * 0.36, s * 0.4), 180, -180);
+        shackle.lineTo(s * 0.68, s * 0.46);
+        QPainterPathStroker stroker;
+        stroker.setWidth(s * 0.12);
+        p = p.united(stroker.createStroke(shackle));
+        return Glyph{p, true, 0};
+    }
+    if (name == QLatin1String("wifi")) {
+        // Three arcs over a dot.
+        for (const double r : {0.46, 0.31, 0.16}) {
+            const QRectF ring(c - s * r, s * 0.82 - s * r, 2 * s * r, 2 * s * r);
+            p.arcMoveTo(ring, 135);
+            p.arcTo(ring, 135, -90);
+        }
+        p.addEllipse(QPointF(c, s * 0.8), s * 0.05, s * 0.05);
+        return Glyph{p, false, s * 0.1};
+    }
+    if (name == QLatin1String("battery.75percent")) {
+        // A case with its knob and three quarters of it filled.
+        p.addRoundedRect(QRectF(s * 0.04, s * 0.3, s * 0.8, s * 0.4), s * 0.08, s * 0.08);
+        p.moveTo(s * 0.92, s * 0.42);
+        p.lineTo(s * 0.92, s * 0.58);
+        QPainterPath level;
+        level.addRect(QRectF(s * 0.12, s * 0.38, s * 0.48, s * 0.24));
+        p.addPath(level);
+        return Glyph{p, false, s * 0.07};
     }
     if (name == QLatin1String("arrow.up.arrow.down")) {
         // An arrow up on the left, one down on the right.

@@ -16,8 +16,10 @@
 #include "ui/PanelSurface.h"
 #include "ui/PillControl.h"
 #include "ui/PillThumb.h"
+#include "ui/ReturnGlyph.h"
 #include "ui/SnappyPopover.h"
 #include "ui/Symbol.h"
+#include "ui/Typeface.h"
 
 #include <QQmlEngine>
 
@@ -40,6 +42,7 @@ void install() {
         qmlRegisterType<Flag>(uri, 1, 0, "Flag");
         qmlRegisterType<PanelMotion>(uri, 1, 0, "PanelMotion");
         qmlRegisterType<HarnessTile>(uri, 1, 0, "HarnessTile");
+        qmlRegisterType<ReturnGlyph>(uri, 1, 0, "ReturnGlyph");
         qmlRegisterUncreatableType<KeyedListModel>(uri, 1, 0, "KeyedListModel",
                                                    QStringLiteral("made by view models"));
         qmlRegisterSingletonType<Motion>(uri, 1, 0, "Motion",
@@ -50,6 +53,8 @@ void install() {
                                          [](QQmlEngine*, QJSEngine*) { return new Colors; });
         qmlRegisterSingletonType<Metrics>(uri, 1, 0, "Metrics",
                                           [](QQmlEngine*, QJSEngine*) { return new Metrics; });
+        qmlRegisterSingletonType<Typeface>(uri, 1, 0, "Typeface",
+                                           [](QQmlEngine*, QJSEngine*) { return new Typeface; });
         return true;
     }();
     (void)done;

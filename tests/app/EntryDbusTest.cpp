@@ -1,4 +1,6 @@
+#include "onboarding/Onboarding.h"
 #include "platform/InstanceBus.h"
+#include "platform/UserDefaults.h"
 #include "policy/PolicyTestRoot.h"
 #include "support/ProcessProbe.h"
 #include "support/QtPrinters.h"
@@ -23,7 +25,9 @@ namespace {
 
 using PL = PropertyList;
 
+// A copy for a user who has been through onboarding, so it starts in the menu bar.
 QProcessEnvironment childEnvironment(const QString& policyRoot) {
+    UserDefaults::standard().setInteger(Onboarding::completedKey, Onboarding::version);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("CORVANE_TEST_POLICY_ROOT", policyRoot);
