@@ -32,6 +32,7 @@ Column {
         visible: view.card.tab === "workloads"
         width: view.width
         picker: view.card.workloads
+        onCreateWorkload: view.card.createWorkload()
     }
     ModelList {
         visible: view.card.tab === "models"

@@ -45,9 +45,9 @@ Item {
             height: Math.max(58, Math.min(ruleText.contentHeight, 4 * lineHeight) + 16)
             readonly property real lineHeight: metrics.height
             radius: 7
-            color: Colors.inputWell
+            color: Colors.shade(0.45)
             border.width: 1
-            border.color: ruleText.activeFocus ? Colors.focusLine : Colors.glassLineStrong
+            border.color: ruleText.activeFocus ? Colors.alpha(Colors.glassInk, 0.55) : Colors.glassLineStrong
             FontMetrics {
                 id: metrics
                 font: ruleText.font
@@ -85,6 +85,8 @@ Item {
                     }
                     PlainText {
                         visible: ruleText.text.length === 0
+                        width: ruleText.width
+                        lines: 0
                         text: card.isDefault ? "When to use it, e.g. everything else"
                                              : "When to use it, e.g. quick, simple edits"
                         font: ruleText.font

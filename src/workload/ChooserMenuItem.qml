@@ -48,7 +48,7 @@ MenuItem {
     }
     indicator: Item {}
     background: Rectangle {
-        color: item.highlighted && !item.header ? Colors.glassHover : "transparent"
+        color: item.highlighted && !item.header ? Colors.glassHover : Colors.transparent
         radius: 5
     }
 }

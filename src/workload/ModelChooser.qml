@@ -18,7 +18,6 @@ Item {
     property bool loading: false
     signal pick(string id)
 
-    readonly property ModelChooserRules rules: rules
     ModelChooserRules {
         id: rules
         chooser: chooser.config
@@ -62,7 +61,7 @@ Item {
         visible: chooser.adds
         anchors.fill: parent
         radius: 8
-        color: Colors.chooserFill
+        color: Colors.wash(0.08)
         opacity: rules.enabled ? 1 : 0.5
         Row {
             anchors.centerIn: parent
@@ -101,32 +100,35 @@ Item {
         implicitWidth: fieldRow.implicitWidth + (chooser.boxed ? 20 : 0)
         implicitHeight: fieldRow.implicitHeight
         radius: 7
-        color: chooser.boxed ? Colors.boxedFill : "transparent"
+        color: chooser.boxed ? Colors.wash(0.07) : Colors.transparent
         border.width: chooser.boxed ? 1 : 0
         border.color: Colors.glassLineStrong
         opacity: rules.enabled || chooser.loading ? 1 : 0.5
         Row {
             id: fieldRow
             x: chooser.boxed ? 10 : 0
-            width: chooser.fills || chooser.boxed ? field.width - 2 * x : implicitWidth
+            width: chooser.fills || chooser.boxed ? chooser.width - 2 * x : implicitWidth
             anchors.verticalCenter: parent.verticalCenter
             spacing: 5
             PlainText {
                 id: title
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, fieldRow.width - badge.width - glyph.width
-                                - (badge.visible ? 10 : 5))
+                // A filling field shrinks the name to what is left beside the badge and chevron.
+                width: chooser.fills || chooser.boxed
+                       ? Math.min(implicitWidth, chooser.width - (chooser.boxed ? 20 : 0)
+                                  - badge.width - glyph.width - (badge.visible ? 10 : 5))
+                       : implicitWidth
                 text: rules.title
                 font: Typeface.pelm(14)
                 fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: 10.5
+                minimumPixelSize: 11
                 color: rules.chosen ? Colors.glassInk : Colors.faint
             }
             Item {
                 // The flexible space of a filling field.
                 visible: chooser.fills || chooser.boxed
-                width: Math.max(0, fieldRow.width - title.width - badge.width - glyph.width
-                                - (badge.visible ? 15 : 10))
+                width: Math.max(0, chooser.width - (chooser.boxed ? 20 : 0) - title.width
+                                - badge.width - glyph.width - (badge.visible ? 15 : 10))
                 height: 1
             }
             PlainText {

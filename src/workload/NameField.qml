@@ -27,9 +27,9 @@ Column {
         width: field.width
         height: 38
         radius: 8
-        color: rules.creating ? Colors.inputWell : Colors.glassRaised
+        color: rules.creating ? Colors.shade(0.45) : Colors.glassRaised
         border.width: 1
-        border.color: input.activeFocus ? Colors.focusLine : Colors.glassLineStrong
+        border.color: input.activeFocus ? Colors.alpha(Colors.glassInk, 0.55) : Colors.glassLineStrong
         Accessible.role: Accessible.EditableText
         Accessible.name: rules.creating ? "Name, which is what you pick as the model" : "Name, fixed"
 
@@ -74,7 +74,8 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 text: rules.hint
                 font.family: "monospace"
-                font.pixelSize: 11.5
+                // 11.5 points, in whole pixels.
+                font.pixelSize: 12
                 elide: Text.ElideMiddle
                 color: Colors.faint
                 Accessible.name: "Picked as " + rules.hint

@@ -9,9 +9,10 @@ import Corvane.Workload
 // trash button in the gutter removes the benchmark.
 Item {
     id: row
-    property string name
-    property int value
-    signal set(int value)
+    // Given by the list's roles of the same names.
+    required property string name
+    required property int value
+    signal ask(int value)
     signal released
     signal remove
 
@@ -20,8 +21,8 @@ Item {
     Accessible.role: Accessible.Slider
     Accessible.name: name + " weight"
     Accessible.description: value + "%"
-    Accessible.onIncreaseAction: row.set(touch.adjusted(row.value, 5))
-    Accessible.onDecreaseAction: row.set(touch.adjusted(row.value, -5))
+    Accessible.onIncreaseAction: row.ask(touch.adjusted(row.value, 5))
+    Accessible.onDecreaseAction: row.ask(touch.adjusted(row.value, -5))
 
     component Labels: Item {
         property color ink
@@ -73,7 +74,7 @@ Item {
         id: touch
         objectName: "weightSlider"
         anchors.fill: parent
-        onAsked: weight => row.set(weight)
+        onAsked: weight => row.ask(weight)
         onEnded: row.released()
     }
     RemoveButton {

@@ -50,6 +50,6 @@ Rectangle {
     }
     Shortcut {
         sequence: "Esc"
-        onActivated: page.rules.cancel()
+        onActivated: page.pageRules.cancel()
     }
 }

@@ -9,7 +9,7 @@ import Corvane.Workload
 Column {
     id: page
     required property WorkloadEditorModel model
-    readonly property WorkloadPageRules rules: rules
+    readonly property WorkloadPageRules pageRules: rules
     width: 680
     topPadding: 52
     bottomPadding: 52

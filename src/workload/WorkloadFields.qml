@@ -9,7 +9,7 @@ import Corvane.Workload
 Column {
     id: fields
     required property WorkloadEditorModel model
-    readonly property WorkloadFieldsRules rules: rules
+    readonly property WorkloadFieldsRules fieldsRules: rules
     width: 464
     spacing: 10
 
@@ -57,6 +57,7 @@ Column {
             Repeater {
                 model: [{caption: "Capable", which: "capable"}, {caption: "Efficient", which: "efficient"}]
                 Cell {
+                    id: cell
                     required property var modelData
                     width: (464 - 10) / 2
                     Column {
@@ -64,7 +65,7 @@ Column {
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 5
                         PlainText {
-                            text: modelData.caption
+                            text: cell.modelData.caption
                             font: Typeface.pelm(11, Font.Medium)
                             color: Colors.faint
                         }
@@ -72,9 +73,10 @@ Column {
                             width: parent.width
                             fills: true
                             loading: rules.modelsPending
-                            config: modelData.which === "capable" ? rules.capable : rules.efficient
-                            onPick: id => modelData.which === "capable" ? rules.pickCapable(id)
-                                                                         : rules.pickEfficient(id)
+                            config: cell.modelData.which === "capable" ? rules.capable
+                                                                        : rules.efficient
+                            onPick: id => cell.modelData.which === "capable" ? rules.pickCapable(id)
+                                                                              : rules.pickEfficient(id)
                         }
                     }
                 }
@@ -171,8 +173,6 @@ Column {
                 Repeater {
                     model: rules.weightRows
                     WeightRow {
-                        required property string name
-                        required property int value
                         required property int position
                         y: position * 62
                         Behavior on y {
@@ -181,7 +181,7 @@ Column {
                                 easing.type: Easing.InOutQuad
                             }
                         }
-                        onSet: v => rules.setWeight(position, v)
+                        onAsk: v => rules.setWeight(position, v)
                         onReleased: rules.releaseWeights()
                         onRemove: rules.removeBenchmark(position)
                     }

@@ -38,7 +38,7 @@ MenuBar {
             verticalAlignment: Text.AlignVCenter
         }
         background: Rectangle {
-            color: entry.highlighted ? Colors.glassHover : "transparent"
+            color: entry.highlighted ? Colors.glassHover : Colors.transparent
             radius: 4
         }
     }
@@ -51,7 +51,9 @@ MenuBar {
             border.color: Colors.glassLineStrong
             radius: 6
         }
-        delegate: EditorMenuItem {}
+        delegate: Component {
+            EditorMenuItem {}
+        }
     }
     component EditorMenuItem: MenuItem {
         id: item
@@ -77,7 +79,7 @@ MenuBar {
         indicator: Item {}
         arrow: Item {}
         background: Rectangle {
-            color: item.highlighted ? Colors.glassHover : "transparent"
+            color: item.highlighted ? Colors.glassHover : Colors.transparent
             radius: 4
         }
     }

@@ -112,11 +112,16 @@ void WorkloadWindow::contentMeasured() {
         place();
 }
 
-void WorkloadWindow::setFrame(const QRectF& frame) {
+void WorkloadWindow::setFrame(const QRectF& frame, bool settled) {
     const QRect whole = frame.toRect();
     // The page decides the size; the window manager is asked not to offer a resize.
-    setMinimumSize(whole.size());
-    setMaximumSize(whole.size());
+    if (settled) {
+        setMinimumSize(whole.size());
+        setMaximumSize(whole.size());
+    } else {
+        setMinimumSize(QSize(whole.width(), 1));
+        setMaximumSize(QSize(whole.width(), (1 << 24) - 1));
+    }
     setGeometry(whole);
 }
 
@@ -126,7 +131,7 @@ void WorkloadWindow::place() {
     QRectF frame(0, 0, WorkloadWindowLayout::width, height);
     if (const auto visible = visibleFrame())
         frame.moveCenter(visible->center());
-    setFrame(frame);
+    setFrame(frame, true);
     if (fades_) {
         setOpacity(0);
         fade_.setStartValue(0.0);
@@ -165,7 +170,7 @@ void WorkloadWindow::tick() {
     model_.setFieldsHeight(ease_->height(now));
     const double height = std::min(room(), ease_->chrome + model_.fieldsHeight());
     if (std::abs(height - this->height()) > 0.01)
-        setFrame(QRectF(x(), y(), width(), height));
+        setFrame(QRectF(x(), y(), width(), height), false);
     if (ease_->progress(now) >= 1) {
         ease_.reset();
         ticker_.stop();
@@ -179,7 +184,7 @@ void WorkloadWindow::fit() {
     const double height = WorkloadWindowSizing::targetHeight(room(), model_.contentHeight());
     if (const auto frame = WorkloadWindowSizing::fit(QRectF(geometry()), height,
                                                      WorkloadWindowLayout::width, visibleFrame()))
-        setFrame(*frame);
+        setFrame(*frame, true);
 }
 
 bool WorkloadWindow::event(QEvent* event) {

@@ -46,7 +46,8 @@ private:
     void retarget();
     void tick();
     void fit();
-    void setFrame(const QRectF& frame);
+    // A settled frame is also the window's fixed size; one step of an ease is not.
+    void setFrame(const QRectF& frame, bool settled);
 
     WorkloadEditorModel& model_;
     std::function<double()> now_;
