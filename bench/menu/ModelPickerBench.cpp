@@ -5,8 +5,8 @@
 // from making the view to a drawn image.
 #include "companion/Companion.h"
 #include "menu/MenuViews.h"
-#include "menu/ModelPicker.h"
-#include "menu/ModelPickerPreparation.h"
+#include "menu/models/ModelPicker.h"
+#include "menu/models/ModelPickerPreparation.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -2,8 +2,8 @@
 // status item's click to the panel's first frame on screen, and the frame time while the
 // pointer moves over a full body, with the software renderer or GL (--backend=software|gl).
 #include "companion/Companion.h"
-#include "menu/MenuPanelHost.h"
-#include "menu/MenuPanelModel.h"
+#include "menu/panel/MenuPanelHost.h"
+#include "menu/panel/MenuPanelModel.h"
 #include "menu/MenuViews.h"
 #include "platform/StatusItem.h"
 #include "platform/StatusStrip.h"

@@ -55,7 +55,7 @@ int run(int argc, char** argv, const Customize& customize) {
     parts.ask = [](const QString& message, const QString& informative) {
         return AlertWindow::run(
                    message, informative,
-                   {QStringLiteral("Move to Applications"), QStringLiteral("Not Now")}) == 0;
+                   {MoveToApplications::installButton, MoveToApplications::notNowButton}) == 0;
     };
     parts.record = [](const QString& name, const TelemetryFields& fields, TelemetryLevel level) {
         Telemetry::event(name, fields, level);

@@ -2,7 +2,7 @@
 
 #include "companion/Companion.h"
 #include "companion/PreviewFixture.h"
-#include "menu/MenuPanelModel.h"
+#include "menu/panel/MenuPanelModel.h"
 #include "menu/MenuViews.h"
 #include "onboarding/OnboardingModel.h"
 #include "onboarding/OnboardingWindow.h"

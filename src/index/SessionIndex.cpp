@@ -121,7 +121,7 @@ void SessionIndex::removeStore(const QString& path) {
 }
 
 bool SessionIndex::isOpen() const {
-    return queue_.sync([this] { return db_.isOpen(); });
+    return open_.load();
 }
 
 void SessionIndex::open() {
@@ -135,6 +135,7 @@ void SessionIndex::open() {
     if (db_.open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX) !=
         SQLITE_OK)
         return;
+    open_ = true;
     vocabularyTable_ = false;
     ::chmod(file.constData(), 0600);
     db_.setBusyTimeout(2000);
@@ -193,6 +194,7 @@ void SessionIndex::open() {
 
 void SessionIndex::close() {
     db_.close();
+    open_ = false;
     forgetStamps();
 }
 

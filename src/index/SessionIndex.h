@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -67,6 +68,7 @@ public:
     const QString& path() const { return path_; }
     // The time source of picks, rankings and names of set-aside files.
     const Clock& clock() const { return clock_; }
+    // Answered without waiting for the queue, which a build may hold for seconds.
     bool isOpen() const;
     void reopen();
     void erase();
@@ -176,6 +178,7 @@ private:
     SerialQueue& queue_;
     SerialQueue& refreshQueue_;
     SqlDatabase db_;
+    std::atomic<bool> open_{false}; // db_ is open; written on the queue
     bool vocabularyTable_ = false;
     // Counts this connection's writes; with the file's data version it names the index's
     // revision, for which the held vocabulary is valid.

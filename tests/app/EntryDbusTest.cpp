@@ -309,7 +309,7 @@ TEST(Entry, AQuitEndsTheAppWhileTheMoveOfferIsUp) {
     ASSERT_TRUE(QDir().mkpath(TestEnvironment::home() + "/Downloads"));
     ASSERT_TRUE(QFile::copy(TestEnvironment::fake("app_under_test"), downloaded));
     RunningApp first({}, env, downloaded);
-    ASSERT_TRUE(first.says("ask Move Pelm Corvane to Applications?"));
+    ASSERT_TRUE(first.says("ask Install Pelm Corvane on this computer?"));
 
     EXPECT_EQ(runOnce({}, env).status, 0); // the lock is held while the offer is up
     EXPECT_EQ(runOnce({"--quit"}, env).status, 0);
@@ -322,6 +322,51 @@ TEST(Entry, AQuitEndsTheAppWhileTheMoveOfferIsUp) {
     EXPECT_TRUE(next.says("menu-bar"));
     EXPECT_EQ(runOnce({"--quit"}, env).status, 0);
     EXPECT_TRUE(next.finished(&status));
+}
+
+// A copy as downloaded, the app beside its resources, asks to install; agreed, it installs into
+// ~/.local and starts the installed copy there, which finds the Deep Search engine and holds the
+// lock.
+TEST(Entry, TheMoveFromDownloadsInstallsTheAppWithItsEngineAndStartsIt) {
+    const QString built = qEnvironmentVariable("CORVANE_BUILD_DIR") + "/src/resources";
+    if (!QFileInfo(built + "/deep-search/engine/bin/pi").isExecutable())
+        GTEST_SKIP() << "the Deep Search engine is not in the build (scripts/setup could not "
+                        "install its npm packages)";
+    PolicyTestRoot root;
+    auto env = childEnvironment(root.root());
+    const QString home = TestEnvironment::home();
+    const QString log = home + "/said.log";
+    env.insert("CORVANE_TEST_MOVE_OFFER", "install");
+    env.insert("CORVANE_TEST_LOG", log);
+    const QString folder = home + "/Downloads/corvane";
+    // The engine's launcher and extension stand for its resources (the installed app's test
+    // runs the whole engine).
+    const QString resources = folder + "/resources/deep-search";
+    ASSERT_TRUE(QDir().mkpath(resources + "/engine/bin"));
+    ASSERT_TRUE(QFile::copy(TestEnvironment::fake("app_under_test"), folder + "/CorvaneMenuBar"));
+    for (const char* file : {"/engine/bin/pi", "/session-tools.ts"})
+        ASSERT_TRUE(QFile::copy(built + "/deep-search" + file, resources + file)) << file;
+
+    RunningApp downloaded({}, env, folder + "/CorvaneMenuBar");
+    ASSERT_TRUE(downloaded.says("ask Install Pelm Corvane on this computer?"));
+    int status = -1;
+    ASSERT_TRUE(downloaded.finished(&status));
+    EXPECT_EQ(status, 0);
+
+    const QString installed = home + "/.local/bin/corvane";
+    ASSERT_TRUE(
+        waitUntil([&] { return readFile(log).contains(" engine "); }, std::chrono::seconds(20)))
+        << readFile(log).constData();
+    const QList<QByteArray> said = readFile(log).split('\n');
+    const QByteArray pid = said.value(said.size() - 2).split(' ').first();
+    EXPECT_EQ(said.value(said.size() - 2), pid + " engine found");
+    EXPECT_EQ(QFileInfo("/proc/" + pid + "/exe").symLinkTarget(), installed);
+    EXPECT_TRUE(QFileInfo(home + "/.local/share/corvane/deep-search/engine/bin/pi").isExecutable());
+    EXPECT_TRUE(readFile(home + "/.local/share/applications/com.pelm.corvane.menu-bar.desktop")
+                    .contains("\nExec=" + installed.toUtf8() + " %u\n"));
+
+    EXPECT_EQ(runOnce({"--quit"}, env).status, 0);
+    EXPECT_TRUE(waitUntil([&] { return !alive(pid.toInt()); }, std::chrono::seconds(20)));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "StandInMenuBar.h"
-#include "menu/MenuPanelHost.h"
-#include "menu/SourceRow.h"
+#include "menu/panel/MenuPanelHost.h"
+#include "menu/panel/SourceRow.h"
 #include "platform/StatusStrip.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"

@@ -428,6 +428,7 @@ TEST(CommandBarModel, NothingOnTheMainThreadWaitsOnTheBusyIndexQueue) {
         ASSERT_TRUE(changed.wait_for(guard, 20s, [&] { return held; }));
     }
     bar.model->open();
+    bar.sessions.index->refresh([] { return SessionSources::Listings{}; }); // as opening does
     bar.sessions.index->onProgress({40, 120, true, 7});
     bar.model->setQuery("why");
     bar.model->enterDeep();

@@ -1,6 +1,6 @@
 #include "cli/AppFiles.h"
 #include "companion/Companion.h"
-#include "menu/HarnessIconPulse.h"
+#include "menu/agents/HarnessIconPulse.h"
 #include "menu/MenuViews.h"
 #include "platform/ChildProcess.h"
 #include "sessions/AgentSessionScanner.h"

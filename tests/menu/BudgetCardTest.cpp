@@ -1,4 +1,4 @@
-#include "menu/BudgetCard.h"
+#include "menu/usage/BudgetCard.h"
 
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"

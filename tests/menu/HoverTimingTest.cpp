@@ -1,5 +1,5 @@
-#include "menu/HarnessHover.h"
-#include "menu/HoverAim.h"
+#include "menu/panel/HarnessHover.h"
+#include "menu/panel/HoverAim.h"
 #include "ui/CursorGate.h"
 #include "ui/Flag.h"
 #include "ui/HoverButton.h"

@@ -1,6 +1,6 @@
 #include "companion/Companion.h"
-#include "menu/MenuBody.h"
-#include "menu/MenuPanelModel.h"
+#include "menu/panel/MenuBody.h"
+#include "menu/panel/MenuPanelModel.h"
 #include "menu/MenuViews.h"
 #include "support/QuickInput.h"
 #include "support/TestEnvironment.h"

@@ -1,4 +1,4 @@
-#include "menu/MenuBodyLayout.h"
+#include "menu/panel/MenuBodyLayout.h"
 
 #include <QDateTime>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "menu/MenuOutline.h"
+#include "menu/panel/MenuOutline.h"
 
 #include "ui/LoadingBar.h"
 #include "ui/Spring.h"

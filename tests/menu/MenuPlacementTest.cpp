@@ -1,4 +1,4 @@
-#include "menu/MenuPlacement.h"
+#include "menu/panel/MenuPlacement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "companion/Companion.h"
 #include "menu/MenuViews.h"
-#include "menu/ModelPicker.h"
+#include "menu/models/ModelPicker.h"
 #include "support/QuickInput.h"
 #include "support/TestEnvironment.h"
 

@@ -1,6 +1,6 @@
 #include "companion/Companion.h"
-#include "menu/MenuPanelHost.h"
-#include "menu/MenuPanelModel.h"
+#include "menu/panel/MenuPanelHost.h"
+#include "menu/panel/MenuPanelModel.h"
 #include "menu/MenuViews.h"
 #include "platform/StatusItem.h"
 #include "platform/StatusStrip.h"

@@ -1,7 +1,7 @@
 #include "charts/RangeDayMark.h"
 #include "charts/RangePicker.h"
 #include "companion/Companion.h"
-#include "menu/MenuPanelModel.h"
+#include "menu/panel/MenuPanelModel.h"
 #include "menu/MenuViews.h"
 #include "support/QuickInput.h"
 #include "support/TestEnvironment.h"

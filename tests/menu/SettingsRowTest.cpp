@@ -1,7 +1,7 @@
-#include "menu/SettingsRow.h"
+#include "menu/panel/SettingsRow.h"
 
 #include "companion/Companion.h"
-#include "menu/MenuPanelModel.h"
+#include "menu/panel/MenuPanelModel.h"
 #include "ui/CursorGate.h"
 #include "ui/ViewTestEnvironment.h"
 

@@ -1,4 +1,4 @@
-#include "menu/TokenRateCardModel.h"
+#include "menu/usage/TokenRateCardModel.h"
 
 #include "charts/Haptics.h"
 #include "cli/Wire.h"

@@ -1,8 +1,8 @@
-#include "menu/TokenRateCard.h"
+#include "menu/usage/TokenRateCard.h"
 
 #include "charts/SegmentBar.h"
 #include "cli/Wire.h"
-#include "menu/TokenRatePlot.h"
+#include "menu/usage/TokenRatePlot.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

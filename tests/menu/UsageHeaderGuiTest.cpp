@@ -1,6 +1,6 @@
 #include "companion/CLIGateway.h"
 #include "companion/Companion.h"
-#include "menu/MenuPanelModel.h"
+#include "menu/panel/MenuPanelModel.h"
 #include "menu/MenuViews.h"
 #include "support/TestEnvironment.h"
 #include "ui/PopoverWindow.h"

@@ -1,4 +1,4 @@
-#include "menu/UsageHeader.h"
+#include "menu/usage/UsageHeader.h"
 
 #include "cli/Wire.h"
 #include "support/QtPrinters.h"

@@ -1,10 +1,10 @@
-#include "menu/UsageHistorySection.h"
+#include "menu/usage/UsageHistorySection.h"
 
 #include "charts/HistoryLine.h"
 #include "cli/Wire.h"
 #include "companion/CLIGateway.h"
 #include "companion/Companion.h"
-#include "menu/HistorySectionChart.h"
+#include "menu/usage/HistorySectionChart.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 #include "ui/ViewTestEnvironment.h"

@@ -2,7 +2,7 @@
 #include "charts/HistoryDonut.h"
 #include "charts/HistoryLine.h"
 #include "companion/Companion.h"
-#include "menu/MenuPanelModel.h"
+#include "menu/panel/MenuPanelModel.h"
 #include "menu/MenuViews.h"
 #include "support/TestEnvironment.h"
 #include "ui/ViewTestEnvironment.h"
