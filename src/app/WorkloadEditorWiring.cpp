@@ -2,7 +2,7 @@
 
 #include "app/MenuBar.h"
 #include "app/MenuController.h"
-#include "menu/MenuPanelHost.h"
+#include "menu/panel/MenuPanelHost.h"
 #include "workload/WorkloadEditorController.h"
 
 #include <QPointer>
