@@ -8,6 +8,10 @@ QString NameField::hint(const QString& typed) {
     return slug == typed ? QString() : slug;
 }
 
+WorkloadEditorModel* NameField::model() const {
+    return model_;
+}
+
 void NameField::setModel(WorkloadEditorModel* model) {
     if (model == model_)
         return;

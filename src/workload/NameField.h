@@ -23,7 +23,7 @@ public:
     // The slug shown beside a typed name: empty when it is empty or the same as the text.
     static QString hint(const QString& typed);
 
-    WorkloadEditorModel* model() const { return model_; }
+    WorkloadEditorModel* model() const;
     void setModel(WorkloadEditorModel* model);
     bool creating() const;
     QString text() const;

@@ -1,5 +1,6 @@
 #include "workload/WorkloadDiagram.h"
 
+#include "graphics/ConnectingView.h"
 #include "workload/WorkloadEditorModel.h"
 #include "workload/WorkloadWindowLayout.h"
 
@@ -8,19 +9,21 @@
 
 RouteScene WorkloadDiagram::scene(const RouteFocus& focus) {
     using namespace WorkloadWindowLayout;
+    using ConnectingView::destinationOffset, ConnectingView::mid;
     RouteScene scene;
-    scene.size = QSizeF(diagramWidth, stageHeight);
+    scene.size = QSizeF(diagramWidth, ConnectingView::height);
     scene.widths = Routing::chipWidths();
     if (focus.animation >= 0 && focus.animation < int(scene.widths.size()))
         scene.widths[focus.animation] =
             std::min(Routing::chipWidth(focus.strategy.name, focus.strategy.summary), widestChip);
     RouteScene::Agent agent;
-    agent.point = QPointF(harnessRect.right(), middle);
+    agent.point = QPointF(WorkloadWindowLayout::harnessRect.right(), mid);
     agent.kind = RouteScene::Kind::steady;
     scene.agents = {agent};
-    scene.center = QPointF(strategyRect.center().x(), middle);
-    scene.destinations = {QPointF(destinationRect.left(), middle - spread),
-                          QPointF(destinationRect.left(), middle + spread)};
+    scene.center = QPointF(WorkloadWindowLayout::strategyRect.center().x(), mid);
+    scene.destinations = {
+        QPointF(WorkloadWindowLayout::destinationRect.left(), mid - destinationOffset),
+        QPointF(WorkloadWindowLayout::destinationRect.left(), mid + destinationOffset)};
     return scene;
 }
 
@@ -29,6 +32,10 @@ QString WorkloadDiagram::label(const RouteFocus& focus) {
     for (const Routing::Destination& destination : focus.strategy.destinations)
         models << destination.model;
     return focus.strategy.name + QStringLiteral(": ") + models.join(QStringLiteral(", "));
+}
+
+WorkloadEditorModel* WorkloadDiagram::model() const {
+    return model_;
 }
 
 void WorkloadDiagram::setModel(WorkloadEditorModel* model) {
@@ -62,4 +69,12 @@ QString WorkloadDiagram::harnessName() const {
 
 QString WorkloadDiagram::label() const {
     return model_ ? label(model_->focus()) : QString();
+}
+
+QRectF WorkloadDiagram::strategyRect() const {
+    return WorkloadWindowLayout::diagram.strategyRect;
+}
+
+QRectF WorkloadDiagram::destinationRect() const {
+    return WorkloadWindowLayout::diagram.destinationRect;
 }

@@ -22,12 +22,11 @@ class WorkloadDiagram : public QObject {
     Q_PROPERTY(QString harness READ harness NOTIFY changed)
     Q_PROPERTY(QString harnessName READ harnessName NOTIFY changed)
     Q_PROPERTY(QString label READ label NOTIFY changed)
+    // Where the strategy loop puts its chip and cards on this stage.
+    Q_PROPERTY(QRectF strategyRect READ strategyRect CONSTANT)
+    Q_PROPERTY(QRectF destinationRect READ destinationRect CONSTANT)
 
 public:
-    static constexpr double stageHeight = 220;
-    static constexpr double middle = 110;
-    // The destinations sit this far above and below the middle.
-    static constexpr double spread = 24;
     static constexpr double widestChip = 210;
 
     explicit WorkloadDiagram(QObject* parent = nullptr) : QObject(parent) {}
@@ -36,13 +35,15 @@ public:
     // "Benchmarks: Top scorer, Runner-up".
     static QString label(const RouteFocus& focus);
 
-    WorkloadEditorModel* model() const { return model_; }
+    WorkloadEditorModel* model() const;
     void setModel(WorkloadEditorModel* model);
     QVariant sceneValue() const;
     QVariant focusValue() const;
     QString harness() const;
     QString harnessName() const;
     QString label() const;
+    QRectF strategyRect() const;
+    QRectF destinationRect() const;
 
 signals:
     void changed();

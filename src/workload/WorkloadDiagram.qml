@@ -1,6 +1,8 @@
 import QtQuick
 import "qrc:/ui"
 import Corvane.UI
+import Corvane.Graphics
+import "qrc:/graphics"
 import Corvane.Workload
 
 // The routing illustration of the draft: the harness's chip on the left, the strategy chip and
@@ -18,6 +20,11 @@ Item {
     WorkloadDiagramRules {
         id: rules
         model: diagram.model
+    }
+
+    RouteField {
+        anchors.fill: parent
+        scene: rules.scene
     }
 
     // The harness: its tile and name in a raised chip.
@@ -51,5 +58,12 @@ Item {
                 opacity: 0.92
             }
         }
+    }
+    StrategyLoop {
+        anchors.fill: parent
+        scene: rules.scene
+        focusOn: rules.focus
+        strategyRect: rules.strategyRect
+        destinationRect: rules.destinationRect
     }
 }

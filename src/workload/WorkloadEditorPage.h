@@ -31,7 +31,7 @@ class WorkloadEditorPage : public QObject {
 public:
     explicit WorkloadEditorPage(QObject* parent = nullptr) : QObject(parent) {}
 
-    WorkloadEditorModel* model() const { return model_; }
+    WorkloadEditorModel* model() const;
     void setModel(WorkloadEditorModel* model);
 
     QString heading() const;

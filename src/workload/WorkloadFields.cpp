@@ -49,6 +49,10 @@ WorkloadFields::WorkloadFields(QObject* parent)
     });
 }
 
+WorkloadEditorModel* WorkloadFields::model() const {
+    return model_;
+}
+
 void WorkloadFields::setModel(WorkloadEditorModel* model) {
     if (model == model_)
         return;

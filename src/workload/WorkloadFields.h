@@ -54,7 +54,7 @@ class WorkloadFields : public QObject {
 public:
     explicit WorkloadFields(QObject* parent = nullptr);
 
-    WorkloadEditorModel* model() const { return model_; }
+    WorkloadEditorModel* model() const;
     void setModel(WorkloadEditorModel* model);
 
     bool modelsMissing() const;

@@ -1,5 +1,6 @@
 #include "workload/WorkloadViews.h"
 
+#include "graphics/GraphicsViews.h"
 #include "ui/ViewKit.h"
 #include "workload/ModelChooser.h"
 #include "workload/NameField.h"
@@ -17,6 +18,7 @@ namespace WorkloadViews {
 void install() {
     static const bool done = [] {
         ViewKit::install();
+        GraphicsViews::install();
         const char* uri = "Corvane.Workload";
         qmlRegisterUncreatableType<WorkloadEditorModel>(uri, 1, 0, "WorkloadEditorModel",
                                                         QStringLiteral("made by its window"));
