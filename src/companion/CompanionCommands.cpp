@@ -137,7 +137,7 @@ void Companion::editVistrelKeys() {
 
 void Companion::signOut() {
     // Signing out is the CLI's logout: without a CLI to look for there is nothing to end.
-    if (!isConnected() || !gateway_->canRun() || account_->signingOut() ||
+    if (!scope_.connected() || !gateway_->canRun() || account_->signingOut() ||
         menuSignIn_->signingIn() || quitting_)
         return;
     account_->setSigningOut(true);

@@ -1,5 +1,7 @@
+#include "FixtureFlow.h"
 #include "JsonValue.h"
 #include "RenderSession.h"
+#include "graphics/GraphicsViews.h"
 #include "menu/MenuViews.h"
 #include "platform/Json.h"
 
@@ -66,6 +68,10 @@ const std::map<QString, View>& views() {
         {"settings-card",
          {"SettingsCardView.qml", false,
           "the settings side card (\"card\" pins, \"recording\" with \"keys\")", true}},
+        {"progress-page",
+         {"ProgressPageView.qml", false,
+          "the onboarding progress page (\"agents\", \"ids\", \"finished\", \"setup\")"}},
+        {"spinning-logo", {"SpinningLogoView.qml", false, "the sign-in step's logo"}},
         {"model-picker",
          {"ModelPickerView.qml", false, "an agent's model list (\"harness\", \"search\", \"sort\")",
           true}},
@@ -133,6 +139,9 @@ int main(int argc, char** argv) {
     if (!background.isValid())
         return fail("not a colour: " + backgroundName);
     MenuViews::install();
+    GraphicsViews::install();
+    qmlRegisterType<FixtureFlow>("Corvane.Render", 1, 0, "FixtureFlow");
+    qmlRegisterType<FixtureLogo>("Corvane.Render", 1, 0, "FixtureLogo");
     RenderSession session(fixture);
     RenderSession::Output out;
     try {

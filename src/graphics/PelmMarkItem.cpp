@@ -1,4 +1,4 @@
-#include "menu/PelmMarkItem.h"
+#include "graphics/PelmMarkItem.h"
 
 #include "graphics/PelmMark.h"
 
