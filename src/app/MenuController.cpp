@@ -360,11 +360,11 @@ void MenuController::resetOnboarding() {
     onboardingOpen_ = parts_.presentOnboarding(false);
 }
 
-void MenuController::editWorkload(const QString& harness) {
+void MenuController::editWorkload(const QString& harness,
+                                  const std::optional<WorkloadDetail>& editing) {
     if (!model_)
         return;
-    parts_.closePanel();
-    parts_.openWorkloadEditor(harness);
+    parts_.openWorkloadEditor(harness, editing);
 }
 
 void MenuController::setUpSearch() {

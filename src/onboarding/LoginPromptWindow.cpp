@@ -38,7 +38,8 @@ LoginPromptWindow::LoginPromptWindow(Kind kind, std::unique_ptr<LoginPromptModel
       fade_(this, "opacity") {
     OnboardingViews::install();
     setColor(Colors::menuBackground());
-    setTitle(QStringLiteral("Pelm Corvane"));
+    setTitle(kind == Kind::popover ? QStringLiteral("Start Corvane at login")
+                                   : QStringLiteral("Pelm Corvane note"));
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     // The popover is transient: once it has had the focus, losing it (a click elsewhere)
     // closes it.
