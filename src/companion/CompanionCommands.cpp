@@ -131,6 +131,18 @@ void Companion::resetOnboarding() {
         hooks_.resetOnboarding();
 }
 
+void Companion::editWorkload(const QString& harness, const std::optional<QString>& workload) {
+    if (!hooks_.editWorkload)
+        return;
+    if (!workload) {
+        hooks_.editWorkload(harness, std::nullopt);
+        return;
+    }
+    const auto& details = workloads_->workloadDetails();
+    if (const auto detail = details.find(*workload); detail != details.end())
+        hooks_.editWorkload(harness, detail->second);
+}
+
 void Companion::editVistrelKeys() {
     services_.openSearchSetup();
 }

@@ -23,6 +23,8 @@ struct View {
     const char* about;
     // The view reads the preview model.
     bool model = false;
+    // The workload editor's own window.
+    bool editor = false;
 };
 
 const std::map<QString, View>& views() {
@@ -68,6 +70,9 @@ const std::map<QString, View>& views() {
         {"settings-card",
          {"SettingsCardView.qml", false,
           "the settings side card (\"card\" pins, \"recording\" with \"keys\")", true}},
+        {"workload-editor",
+         {"", false, "the workload editor's window (\"editor\": harness, editing, draft, ...)",
+          true, true}},
         {"progress-page",
          {"ProgressPageView.qml", false,
           "the onboarding progress page (\"agents\", \"ids\", \"finished\", \"setup\")"}},
@@ -145,8 +150,10 @@ int main(int argc, char** argv) {
     RenderSession session(fixture);
     RenderSession::Output out;
     try {
-        out = view->second.panel ? session.panel(view->second.file, advance, background)
-                                 : session.control(view->second.file, advance, view->second.model);
+        out = view->second.editor ? session.editor(advance)
+              : view->second.panel
+                  ? session.panel(view->second.file, advance, background)
+                  : session.control(view->second.file, advance, view->second.model);
     } catch (const std::exception& error) {
         // A model reply in the fixture that does not decode.
         return fail(QString::fromUtf8(error.what()));

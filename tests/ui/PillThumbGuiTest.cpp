@@ -1,4 +1,4 @@
-#include "charts/PillThumb.h"
+#include "ui/PillThumb.h"
 #include "ui/ViewTestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "charts/PillThumb.h"
+#include "ui/PillThumb.h"
 
 #include "ui/Spring.h"
 #include "ui/ViewEnvironment.h"

@@ -1,4 +1,4 @@
-#include "charts/PillControl.h"
+#include "ui/PillControl.h"
 
 #include "platform/Scheduler.h"
 #include "ui/Colors.h"

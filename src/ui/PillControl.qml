@@ -1,7 +1,6 @@
 import QtQuick
 import "qrc:/ui"
 import Corvane.UI
-import Corvane.Charts
 
 // The segmented control: pills in a rounded track (white 0.07, radius 9) with the thumb behind
 // the shown pill. Items are scalars; `labels` (and optional `icons`) name them. The rules are
