@@ -139,6 +139,10 @@ void MenuController::refreshPolicyConsumers() {
     if (!lastPolicy_ || *lastPolicy_ != snapshot) {
         if (lastPolicy_ && model_)
             model_->cancelSignIn();
+        if (lastPolicy_ && onboardingOpen_)
+            parts_.onboardingPolicyChanged(
+                snapshot.ready() ? loginPolicyNotice_
+                                 : std::optional<QString>(PolicyDenied::description()));
         lastPolicy_ = snapshot;
         if (snapshot.state == PolicySnapshot::State::managedReady)
             reconcilePersistentLogin(snapshot);

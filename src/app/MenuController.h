@@ -67,6 +67,11 @@ public:
         };
         std::function<void()> dropOnboarding = [] {
         };
+        // The managed policy changed: a running sign-in stops and the notice shows (none when
+        // the policy is ready again).
+        std::function<void(const std::optional<QString>& notice)> onboardingPolicyChanged =
+            [](const std::optional<QString>&) {
+            };
         // The secondary windows; false when that window is not part of this build.
         std::function<bool(const QString& harness, const std::optional<WorkloadDetail>& editing)>
             openWorkloadEditor = [](const QString&, const std::optional<WorkloadDetail>&) {

@@ -79,6 +79,8 @@ Item {
         menuPanel: root.canvas.menuPanel
         Accessible.ignored: parent === offstage
         onHeightReported: height => root.canvas.reportMenuPreviewHeight(height)
+        // The previewed rows take no hover until the pointer moves over them.
+        onSlotChanged: if (slot) HoverKit.armGate()
     }
 
     Loader {
