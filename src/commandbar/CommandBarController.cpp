@@ -106,21 +106,20 @@ bool CommandBarController::isSystemPrompt(const QString& windowClass) {
 // ---- Installing ----
 
 void CommandBarController::install(bool hotKey) {
+    // Whatever registers a shortcut later (one recorded after it was cleared) toggles this bar.
+    QPointer<CommandBarController> self(this);
+    CommandBarHotKey::setPressed([self] {
+        if (self)
+            self->toggle();
+    });
     if (hotKey)
-        if (const auto shortcut = SearchShortcut::stored()) {
-            QPointer<CommandBarController> self(this);
-            CommandBarHotKey::setPressed([self] {
-                if (self)
-                    self->toggle();
-            });
+        if (const auto shortcut = SearchShortcut::stored())
             CommandBarHotKey::registerShortcut(*shortcut);
-        }
     services_.resumeSummaries();
     index_.reopen();
     if (!installed_) {
         installed_ = true;
         buildPanel();
-        QPointer<CommandBarController> self(this);
         model_->close = [self] {
             if (self)
                 self->hide();
