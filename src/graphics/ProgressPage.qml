@@ -27,7 +27,7 @@ Item {
     Accessible.role: Accessible.Grouping
     Accessible.name: pageModel.accessibleLabel(timeline.now)
 
-    // The driver's finish moves the whole page together.
+    // How the driver's finish brings the button in and fades the dots out.
     component Settling: NumberAnimation { duration: 550; easing.type: Easing.OutCubic }
 
     EvenColumn {
@@ -42,7 +42,6 @@ Item {
 
         Column {
             spacing: 8
-            Behavior on y { Settling {} }
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
                 LoadingDots { active: !pageModel.finished; opacity: 0 }
@@ -73,7 +72,6 @@ Item {
             objectName: "illustration"
             implicitWidth: 940
             implicitHeight: 220
-            Behavior on y { Settling {} }
             RouteField {
                 anchors.fill: parent
                 scene: pageModel.scene
@@ -106,7 +104,6 @@ Item {
             implicitHeight: 53 * column.figures
             clip: true
             opacity: column.figures
-            Behavior on y { Settling {} }
             SpendTally {
                 anchors.horizontalCenter: parent.horizontalCenter
                 driver: pageModel.driver

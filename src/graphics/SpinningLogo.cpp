@@ -68,8 +68,10 @@ void SpinningLogo::setSpinner(LogoSpinner* spinner) {
     if (spinner_)
         disconnect(spinner_, nullptr, this, nullptr);
     spinner_ = spinner;
-    if (spinner_)
+    if (spinner_) {
         connect(spinner_, &LogoSpinner::environmentReady, this, [this] { update(); });
+        spinner_->prepare();
+    }
     follow();
     update();
     emit spinnerChanged();
