@@ -10,6 +10,8 @@
 #include "onboarding/OnboardingWindow.h"
 #include "platform/Clock.h"
 #include "resources/Fonts.h"
+#include "search/SearchSetupPreview.h"
+#include "ui/PreviewSnapshot.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -24,6 +26,8 @@
 namespace OnboardingPreview {
 
 namespace {
+
+using SearchSetupPreview::value;
 
 using Access = OnboardingPreviewAccess;
 using Step = Onboarding::Step;
@@ -448,18 +452,6 @@ const Page* find(const QString& name) {
     return nullptr;
 }
 
-std::optional<QString> value(const QStringList& arguments, const QString& option) {
-    const qsizetype at = arguments.indexOf(option);
-    if (at < 0 || at + 1 >= arguments.size())
-        return std::nullopt;
-    return arguments[at + 1];
-}
-
-void quit(int status) {
-    QTimer::singleShot(0, QCoreApplication::instance(),
-                       [status] { QCoreApplication::exit(status); });
-}
-
 int fail(const QString& line) {
     std::fprintf(stderr, "%s\n", line.toUtf8().constData());
     return 1;
@@ -582,18 +574,7 @@ int run(int argc, char** argv) {
             delay = 1.5;
         const QString path = QDir::current().absoluteFilePath(*snapshot);
         QTimer::singleShot(int(delay * 1000), &app, [window, path] {
-            const QImage picture = window ? window->grabWindow() : QImage();
-            if (picture.isNull()) {
-                std::fprintf(stderr, "The preview drew nothing to picture.\n");
-                quit(1);
-                return;
-            }
-            if (!picture.save(path, "PNG")) {
-                std::fprintf(stderr, "Could not write %s\n", path.toUtf8().constData());
-                quit(1);
-                return;
-            }
-            quit(0);
+            PreviewSnapshot::finish(window ? window->grabWindow() : QImage(), path);
         });
     }
     return app.exec();

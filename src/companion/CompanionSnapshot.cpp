@@ -4,6 +4,7 @@
 #include "cli/Command.h"
 #include "companion/Companion.h"
 #include "companion/LineStream.h"
+#include "companion/UsageReads.h"
 #include "usage/RefreshSchedule.h"
 #include "usage/SnapshotCache.h"
 #include "usage/SpendCache.h"
@@ -14,6 +15,8 @@
 // and, after a complete full refresh of a connected account, kept as the day's cache.
 
 namespace {
+
+using Key = UsageReads::Key;
 
 struct RunEnd {
     std::exception_ptr error;
@@ -49,9 +52,9 @@ bool tells(const SnapshotLine& line, std::optional<QString>* error) {
     }
 }
 
-QList<int> listOf(const std::set<Companion::Key>& keys) {
+QList<int> listOf(const std::set<Key>& keys) {
     QList<int> list;
-    for (Companion::Key k : keys)
+    for (Key k : keys)
         list.append(int(k));
     return list;
 }
@@ -65,11 +68,11 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
     bool probing = false;
     if (!windows) {
         loadReadsBesideSnapshot(true);
-        probing = !usage_.checkedDefaultRange && !selection_->pickedRange();
+        probing = !usage_->state().checkedDefaultRange && !selection_->pickedRange();
     }
 
-    const QDateTime moment = now();
-    const Calendar days = calendar();
+    const QDateTime moment = scope_.now();
+    const Calendar days = scope_.days();
     const Key week = HistoryRange::week().key(moment, days);
     const Key month = HistoryRange::month().key(moment, days);
 
@@ -85,8 +88,10 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
         for (Key k : {week, month}) {
             if (k < 2)
                 continue;
-            auto last = usage_.lastRangeLoad.find(k);
-            double age = last == usage_.lastRangeLoad.end() ? 1e18 : secondsSince(last->second);
+            auto last = usage_->state().lastRangeLoad.find(k);
+            double age = last == usage_->state().lastRangeLoad.end()
+                             ? 1e18
+                             : scope_.secondsSince(last->second);
             if (age > RefreshSchedule::aiSpend())
                 W.insert(k);
         }
@@ -106,21 +111,21 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
                 auto last = workloads_->lastStrategies().find(h.harness);
                 if (!workloads_->strategySets().count(h.harness) ||
                     last == workloads_->lastStrategies().end() ||
-                    secondsSince(last->second) > RefreshSchedule::slowData())
+                    scope_.secondsSince(last->second) > RefreshSchedule::slowData())
                     workloads = true;
             }
         }
     }
 
     QList<int> windowList = listOf(W);
-    QStringList command =
-        Command::snapshot(listOf(U), usage_.harnessTotalsUnsupported ? QList<int>{} : windowList,
-                          windowList, workloads);
+    QStringList command = Command::snapshot(
+        listOf(U), usage_->state().harnessTotalsUnsupported ? QList<int>{} : windowList, windowList,
+        workloads);
 
     std::set<Key> R = W;
     R.erase(1);
-    update(Field::loadingRange, usage_.loadingRange,
-           [&](auto& set) { set.insert(R.begin(), R.end()); });
+    const std::vector<Key> ranges(R.begin(), R.end());
+    usage_->markLoading(ranges, true);
     std::set<QString> H;
     if (workloads)
         for (const Harness& h : displayHarnesses())
@@ -128,7 +133,7 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
                 H.insert(h.harness);
     workloads_->changeLoadingStrategies([&](auto& set) { set.insert(H.begin(), H.end()); });
     for (Key k : W)
-        ++usage_.snapshotWindows[k];
+        ++usage_->bookkeeping().snapshotWindows[k];
 
     auto stream = std::make_shared<LineStream>();
     auto end = std::make_shared<RunEnd>();
@@ -178,15 +183,14 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
         if (isUsage) {
             if (*line->days == 1 && account_->sessionExpired())
                 expired = true;
-            Key d = *line->days;
-            update(Field::loadingRange, usage_.loadingRange, [d](auto& set) { set.erase(d); });
+            usage_->markLoading({*line->days}, false);
         }
         if (line->section == QLatin1String("workloads") && line->harness) {
             QString h = *line->harness;
             workloads_->changeLoadingStrategies([h](auto& set) { set.erase(h); });
         }
         if (probing && !decided && monthReceived && weekReceived) {
-            if (isConnected()) {
+            if (scope_.connected()) {
                 decideDefaultRange(monthUsage, weekUsage);
                 decided = true;
             }
@@ -201,18 +205,16 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
 
     // Clean-up, also after a failed run.
     auto cleanUp = [&] {
-        update(Field::loadingRange, usage_.loadingRange, [&](auto& set) {
-            for (Key k : R)
-                set.erase(k);
-        });
+        usage_->markLoading(ranges, false);
         workloads_->changeLoadingStrategies([&](auto& set) {
             for (const QString& h : H)
                 set.erase(h);
         });
+        auto& streamed = usage_->bookkeeping().snapshotWindows;
         for (Key k : W) {
-            auto it = usage_.snapshotWindows.find(k);
-            int count = it == usage_.snapshotWindows.end() ? 1 : it->second;
-            usage_.snapshotWindows[k] = std::max(0, count - 1);
+            auto it = streamed.find(k);
+            int count = it == streamed.end() ? 1 : it->second;
+            streamed[k] = std::max(0, count - 1);
         }
     };
 
@@ -229,7 +231,7 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
         std::rethrow_exception(end->error);
     }
     if (!windows && harnessActions_->revision() == captured) {
-        if (isConnected()) {
+        if (scope_.connected()) {
             if (probing && !decided)
                 decideDefaultRange(monthUsage, weekUsage);
             loadReadsBesideSnapshot(false);

@@ -1,6 +1,9 @@
 #include "onboarding/MenuBarPage.h"
 
 #include "companion/Companion.h"
+#include "companion/SpendReads.h"
+#include "companion/UsageCharts.h"
+#include "companion/UsageReads.h"
 #include "onboarding/MenuPreviewFit.h"
 #include "onboarding/OnboardingModel.h"
 #include "usage/StatusDisplay.h"
@@ -45,9 +48,9 @@ QString MenuBarPage::statusText() const {
         return {};
     Companion& c = *m->preview();
     const HistoryRange range = c.selection().historyRange();
-    const Usage* usage = c.usage(range);
-    const std::optional<AISpend>& spend = c.spendState().aiSpend;
-    return StatusDisplays::text(c.settings().statusDisplay(), c.totalSpend(range),
+    const Usage* usage = c.usage().of(range);
+    const std::optional<AISpend>& spend = c.spend().state().aiSpend;
+    return StatusDisplays::text(c.settings().statusDisplay(), c.charts().totalSpend(range),
                                 usage ? usage->savings() : std::nullopt,
                                 spend ? spend->limit() : std::nullopt)
         .value_or(QString());

@@ -80,7 +80,9 @@ bool HarnessTile::isAppIcon(const QString& key) {
 }
 
 QColor HarnessTile::tileColor(const QString& id) {
-    if (isAppIcon(lookupKey(id)))
+    // A full app icon covers its tile; without one its letter needs the colour like any other.
+    const QString key = lookupKey(id);
+    if (isAppIcon(key) && logo(key))
         return Qt::transparent;
     if (id == QLatin1String("codex") || id == QLatin1String("openai"))
         return QColor(0x60, 0x61, 0xf8);

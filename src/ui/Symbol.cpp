@@ -124,6 +124,33 @@ std::optional<Symbol::Glyph> Symbol::glyph(const QString& name, double s) {
         p.lineTo(s * 0.82, s * 0.26);
         return Glyph{p, false, s * 0.13};
     }
+    if (name == QLatin1String("chevron.up.chevron.down")) {
+        p.moveTo(s * 0.3, s * 0.4);
+        p.lineTo(c, s * 0.22);
+        p.lineTo(s * 0.7, s * 0.4);
+        p.moveTo(s * 0.3, s * 0.6);
+        p.lineTo(c, s * 0.78);
+        p.lineTo(s * 0.7, s * 0.6);
+        return Glyph{p, false, s * 0.12};
+    }
+    if (name == QLatin1String("trash")) {
+        // A lid with its handle over a tapering can with two ribs.
+        p.moveTo(s * 0.16, s * 0.26);
+        p.lineTo(s * 0.84, s * 0.26);
+        p.moveTo(s * 0.4, s * 0.26);
+        p.lineTo(s * 0.4, s * 0.14);
+        p.lineTo(s * 0.6, s * 0.14);
+        p.lineTo(s * 0.6, s * 0.26);
+        p.moveTo(s * 0.25, s * 0.26);
+        p.lineTo(s * 0.3, s * 0.88);
+        p.lineTo(s * 0.7, s * 0.88);
+        p.lineTo(s * 0.75, s * 0.26);
+        p.moveTo(s * 0.43, s * 0.4);
+        p.lineTo(s * 0.44, s * 0.74);
+        p.moveTo(s * 0.57, s * 0.4);
+        p.lineTo(s * 0.56, s * 0.74);
+        return Glyph{p, false, s * 0.09};
+    }
     if (name == QLatin1String("plus")) {
         p.moveTo(c, s * 0.2);
         p.lineTo(c, s * 0.8);

@@ -14,6 +14,8 @@
 #include "ui/Motion.h"
 #include "ui/PanelMotion.h"
 #include "ui/PanelSurface.h"
+#include "ui/PillControl.h"
+#include "ui/PillThumb.h"
 #include "ui/ReturnGlyph.h"
 #include "ui/SnappyPopover.h"
 #include "ui/Symbol.h"
@@ -31,6 +33,8 @@ void install() {
         qmlRegisterType<CardShadow>(uri, 1, 0, "CardShadow");
         qmlRegisterType<SurfaceDrawnByWindow>(uri, 1, 0, "SurfaceDrawnByWindow");
         qmlRegisterType<Symbol>(uri, 1, 0, "Symbol");
+        qmlRegisterType<PillControl>(uri, 1, 0, "PillRules");
+        qmlRegisterType<PillThumb>(uri, 1, 0, "PillThumb");
         qmlRegisterType<LoadingBarItem>(uri, 1, 0, "LoadingBar");
         qmlRegisterType<ActivityIndicator>(uri, 1, 0, "ActivityIndicator");
         qmlRegisterType<SnappyPopover>(uri, 1, 0, "SnappyPopover");

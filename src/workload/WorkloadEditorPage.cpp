@@ -5,6 +5,10 @@
 
 #include <cstdlib>
 
+WorkloadEditorModel* WorkloadEditorPage::model() const {
+    return model_;
+}
+
 void WorkloadEditorPage::setModel(WorkloadEditorModel* model) {
     if (model == model_)
         return;

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class WorkloadEditorModel;
+Q_MOC_INCLUDE("workload/WorkloadEditorModel.h")
 
 // The editor page's texts and states: the heading and its spoken form, the strategy's sentence
 // balanced onto two lines, the strategy pills, the save error and the buttons. Reads the editor
@@ -30,7 +31,7 @@ class WorkloadEditorPage : public QObject {
 public:
     explicit WorkloadEditorPage(QObject* parent = nullptr) : QObject(parent) {}
 
-    WorkloadEditorModel* model() const { return model_; }
+    WorkloadEditorModel* model() const;
     void setModel(WorkloadEditorModel* model);
 
     QString heading() const;

@@ -34,6 +34,25 @@ template <typename T> bool valid(const std::vector<T>& list, int position) {
 
 } // namespace
 
+WorkloadFields::WorkloadFields(QObject* parent)
+    : QObject(parent),
+      weightRows_({QStringLiteral("name"), QStringLiteral("value"), QStringLiteral("position")}) {
+    connect(this, &WorkloadFields::changed, this, [this] {
+        std::vector<KeyedListModel::Row> rows;
+        int position = 0;
+        for (const QVariant& weight : weights()) {
+            QVariantMap fields = weight.toMap();
+            fields.insert(QStringLiteral("position"), position++);
+            rows.push_back({fields.value(QStringLiteral("id")).toString(), fields});
+        }
+        weightRows_.apply(std::move(rows));
+    });
+}
+
+WorkloadEditorModel* WorkloadFields::model() const {
+    return model_;
+}
+
 void WorkloadFields::setModel(WorkloadEditorModel* model) {
     if (model == model_)
         return;

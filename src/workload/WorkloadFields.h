@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/ModelChoice.h"
+#include "ui/KeyedListModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -10,6 +11,7 @@
 #include <vector>
 
 class WorkloadEditorModel;
+Q_MOC_INCLUDE("workload/WorkloadEditorModel.h")
 
 // The inputs of the draft's strategy: the Vivizavovo pair, the classifier's cards, the benchmark
 // weights or the fallback list, or the row with Retry when the catalog the strategy needs failed
@@ -40,6 +42,8 @@ class WorkloadFields : public QObject {
     Q_PROPERTY(QString benchmarkError READ benchmarkError NOTIFY changed)
     // Maps of `id`, `name` and `value`, in the draft's order.
     Q_PROPERTY(QVariantList weights READ weights NOTIFY changed)
+    // The same rows keyed by benchmark, so a row keeps its place on screen while it moves.
+    Q_PROPERTY(KeyedListModel* weightRows READ weightRows CONSTANT)
     Q_PROPERTY(bool canAddBenchmark READ canAddBenchmark NOTIFY changed)
     Q_PROPERTY(QVariantMap benchmarkAdd READ benchmarkAdd NOTIFY changed)
 
@@ -48,9 +52,9 @@ class WorkloadFields : public QObject {
     Q_PROPERTY(QVariantMap fallbackAdd READ fallbackAdd NOTIFY changed)
 
 public:
-    explicit WorkloadFields(QObject* parent = nullptr) : QObject(parent) {}
+    explicit WorkloadFields(QObject* parent = nullptr);
 
-    WorkloadEditorModel* model() const { return model_; }
+    WorkloadEditorModel* model() const;
     void setModel(WorkloadEditorModel* model);
 
     bool modelsMissing() const;
@@ -66,6 +70,7 @@ public:
     QString benchmarkState() const;
     QString benchmarkError() const;
     QVariantList weights() const;
+    KeyedListModel* weightRows() { return &weightRows_; }
     bool canAddBenchmark() const;
     QVariantMap benchmarkAdd() const;
     QVariantList fallbacks() const;
@@ -105,4 +110,5 @@ private:
                         const std::vector<ModelChoice>& choices) const;
 
     QPointer<WorkloadEditorModel> model_;
+    KeyedListModel weightRows_;
 };

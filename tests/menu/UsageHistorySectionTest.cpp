@@ -4,6 +4,7 @@
 #include "cli/Wire.h"
 #include "companion/CLIGateway.h"
 #include "companion/Companion.h"
+#include "companion/UsageCharts.h"
 #include "menu/usage/HistorySectionChart.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
@@ -86,7 +87,7 @@ TEST_F(Section, ResetsOnRangeMetricAndGroupingChanges) {
     // The grouping folds both.
     raiseFlags();
     companion->selectGrouping(UsageGrouping::product());
-    ASSERT_EQ(companion->chartGrouping(companion->selection().historyRange()),
+    ASSERT_EQ(companion->charts().chartGrouping(companion->selection().historyRange()),
               UsageGrouping::product());
     EXPECT_FALSE(flag(section.other()));
     EXPECT_FALSE(flag(section.reveal()));
@@ -219,7 +220,8 @@ TEST(SectionChart, ShowsTheWindowOfTheSection) {
     // A model change that leaves the chart as it was announces nothing; a new window does.
     int announced = 0;
     QObject::connect(&chart, &HistorySectionChart::historyChanged, [&] { ++announced; });
-    companion->selectGrouping(companion->chartGrouping(companion->selection().historyRange()));
+    companion->selectGrouping(
+        companion->charts().chartGrouping(companion->selection().historyRange()));
     EXPECT_EQ(announced, 0);
     companion->setHistoryRange(HistoryRange::today());
     EXPECT_GE(announced, 1);

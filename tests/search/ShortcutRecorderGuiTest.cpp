@@ -100,16 +100,16 @@ TEST_F(ShortcutRecorderTest, EscapeCancelsDeleteClearsAndAModifiedDeleteIsAShort
 TEST_F(ShortcutRecorderTest, ARefusedCombinationKeepsRecordingWithItsMessage) {
     start();
     key(xShift, Qt::Key_Shift, Qt::NoModifier);
-    EXPECT_EQ(recorder.keycaps(), QStringList({"\u21e7"}));
+    EXPECT_EQ(recorder.keycaps(), QStringList({"Shift"}));
     key(xK, Qt::Key_K, Qt::ShiftModifier);
-    EXPECT_EQ(recorder.keycaps(), QStringList({"\u21e7", "K"}));
+    EXPECT_EQ(recorder.keycaps(), QStringList({"Shift", "K"}));
     EXPECT_EQ(recorder.problem(), "Add \u2318, \u2325 or \u2303");
     EXPECT_TRUE(saved.empty());
     // Letting go of every modifier keeps the message; pressing one shows it instead.
     key(xShift, Qt::Key_Shift, Qt::ShiftModifier, QEvent::KeyRelease);
     EXPECT_EQ(recorder.problem(), "Add \u2318, \u2325 or \u2303");
     key(xMeta, Qt::Key_Meta, Qt::NoModifier);
-    EXPECT_EQ(recorder.keycaps(), QStringList({"\u2318"}));
+    EXPECT_EQ(recorder.keycaps(), QStringList({"Super"}));
     EXPECT_FALSE(recorder.problem());
 
     accept = false;

@@ -288,7 +288,7 @@ TEST(SessionSharePack, FailuresReadAsOneSentence) {
         {Failure::noFolder(home + "/Documents/Claude/2025-03-04/fix-the-login"),
          "Corvane can\u2019t write to ~/Documents/Claude. Allow it in Privacy & Security "
          "settings."},
-        {Failure::missing(), "This chat's transcript is no longer on this Mac."},
+        {Failure::missing(), "This chat's transcript is no longer on this computer."},
         {Failure::unreadable(), "That file isn't a chat sent from Corvane."},
         {Failure::newer(),
          "This chat was sent from a newer Corvane. Update Corvane to continue it."},

@@ -1,6 +1,7 @@
 #include "workload/WorkloadEditorModel.h"
 
 #include "companion/Companion.h"
+#include "graphics/RouteSchedule.h"
 #include "support/QtPrinters.h"
 #include "support/Wait.h"
 
@@ -306,6 +307,55 @@ TEST_F(WorkloadEditorModelTest, DerivedNamesAndChoices) {
 
     EXPECT_EQ(model->modelName("gpt-6.1-terra"), "M gpt-6.1-terra");
     EXPECT_EQ(model->modelName("cap"), "M cap"); // from the pair's catalog
+}
+
+TEST_F(WorkloadEditorModelTest, TheDiagramShowsTheDraftAndPinsItsPattern) {
+    catalog({"m1", "m2"});
+    auto model = open();
+    using D = Routing::Destination;
+    const QString luna = model->modelName("gpt-5.6-luna");
+    struct Case {
+        std::function<void(WorkloadDraft&)> change;
+        int animation;
+        QString name;
+        std::vector<D> destinations;
+    } cases[] = {
+        {[](WorkloadDraft&) {}, 3, "Vivizavovo", {{"Choose a model", "Hard"}, {luna, "Easy"}}},
+        {[](WorkloadDraft& d) { d.capable = "m1"; },
+         3,
+         "Vivizavovo",
+         {{"M m1", "Hard"}, {luna, "Easy"}}},
+        {[](WorkloadDraft& d) { d.strategy = Strategy::Classifier; },
+         3,
+         "Classifier",
+         {{"Choose a model", "Default"}, {"Choose a model", "By rule"}}},
+        {[](WorkloadDraft& d) { d.strategy = Strategy::Benchmark; },
+         3,
+         "Benchmarks",
+         {{"Top scorer", "Best score"}, {"Runner-up", "Next best"}}},
+        {[](WorkloadDraft& d) { d.strategy = Strategy::ModelList; },
+         2,
+         "Fallback models",
+         {{"First model", "First"}, {"Next model", "If it's down"}}},
+        {[](WorkloadDraft& d) { d.models = {"m2"}; },
+         2,
+         "Fallback models",
+         {{"M m2", "First"}, {"Next model", "If it's down"}}},
+        {[](WorkloadDraft& d) { d.strategy = Strategy::Vivizavovo; },
+         3,
+         "Vivizavovo",
+         {{"M m1", "Hard"}, {luna, "Easy"}}},
+    };
+    for (const Case& c : cases) {
+        model->changeDraft(c.change);
+        const RouteFocus focus = model->focus();
+        EXPECT_EQ(focus.animation, c.animation);
+        EXPECT_EQ(RouteSchedule::pinned(), c.animation);
+        EXPECT_EQ(focus.strategy.name, c.name);
+        EXPECT_EQ(focus.strategy.destinations, c.destinations) << c.name.toStdString();
+    }
+    EXPECT_EQ(model->summary(),
+              "Sends easy turns to a cheaper model and hard ones to a stronger one.");
 }
 
 TEST_F(WorkloadEditorModelTest, OnlyAWantedHeightMovingMoreThanHalfAPointIsReported) {

@@ -33,7 +33,7 @@ Item {
     visible: row.known
     width: parent ? parent.width : Metrics.menuPanelWidth
     implicitWidth: Metrics.menuPanelWidth
-    implicitHeight: visible ? Math.max(36, texts.implicitHeight) + 8 : 0
+    implicitHeight: row.known ? Math.max(36, texts.implicitHeight) + 8 : 0
 
     // The highlight reaches 4 points past the row on every side.
     Rectangle {

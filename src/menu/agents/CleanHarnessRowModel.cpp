@@ -1,6 +1,7 @@
 #include "menu/agents/CleanHarnessRowModel.h"
 
 #include "companion/Companion.h"
+#include "companion/PanelRows.h"
 #include "menu/agents/ClaudeCheckRow.h"
 
 namespace {
@@ -138,15 +139,15 @@ void CleanHarnessRowModel::rebuild() {
     CleanHarnessRow::Input in;
     in.harness = h;
     if (h.harness == QLatin1String("claude-code"))
-        in.desktop = c->claudeDesktopHarness();
+        in.desktop = c->rows().claudeDesktopHarness();
     in.ownWish = wish(c->harnessActions().pendingHarnessChanges(), h.harness);
     if (in.desktop)
         in.desktopPending = wish(c->harnessActions().pendingHarnessChanges(), in.desktop->harness);
     in.confirmingHarness = c->harnessActions().confirmingHarness();
     in.signedIn = c->account().connected();
-    in.loading = c->harnessesLoading();
-    in.spend = c->rowSpend(h.harness);
-    in.tokens = c->rowTokens(h.harness);
+    in.loading = c->rows().harnessesLoading();
+    in.spend = c->rows().rowSpend(h.harness);
+    in.tokens = c->rows().rowTokens(h.harness);
     in.modelName = c->modelName(h);
     in.modelHelp = c->modelHelp(h);
     in.routingName = c->routingName(h);

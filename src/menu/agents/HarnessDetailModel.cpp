@@ -1,6 +1,10 @@
 #include "menu/agents/HarnessDetailModel.h"
 
 #include "companion/Companion.h"
+#include "companion/PanelRows.h"
+#include "companion/SpendReads.h"
+#include "companion/UsageCharts.h"
+#include "companion/UsageReads.h"
 #include "menu/agents/HarnessDetail.h"
 #include "menu/panel/ModelBreakdownList.h"
 #include "menu/panel/SourceDetail.h"
@@ -34,26 +38,26 @@ QVariantMap HarnessDetailModel::build(Companion& c) {
     in.id = harness_;
     in.rowName = harness->rowName();
     in.range = c.selection().historyRange();
-    in.cardUsage = c.harnessCardUsage(harness_);
+    in.cardUsage = c.rows().harnessCardUsage(harness_);
     in.cardUsageIsCurrent = in.cardUsage && in.cardUsage->second.key() == in.range.key();
-    in.cardLoading = c.harnessCardLoading(harness_);
-    in.cardError = c.harnessCardError(harness_);
-    in.spendLoading = c.spendLoading(in.range);
-    in.direct = c.directSpend(harness_);
-    if (const Usage* usage = c.usage(in.range))
+    in.cardLoading = c.rows().harnessCardLoading(harness_);
+    in.cardError = c.rows().harnessCardError(harness_);
+    in.spendLoading = c.spend().loading(in.range);
+    in.direct = c.rows().directSpend(harness_);
+    if (const Usage* usage = c.usage().of(in.range))
         in.spendBasis = usage->summary.prefersBilled();
-    in.rowSpend = c.rowSpend(harness_);
+    in.rowSpend = c.rows().rowSpend(harness_);
     in.metric = c.selection().historyMetric();
-    in.chartGroups = c.chartGroups();
+    in.chartGroups = c.charts().chartGroups();
     in.now = ViewEnvironment::current().clock->now();
     const HarnessDetail d = HarnessDetail::make(in);
 
     std::optional<UsageHistory> history;
-    if (c.harnessChartAvailable(harness_, in.range))
-        history = c.harnessHistory(harness_, in.range);
+    if (c.charts().harnessChartAvailable(harness_, in.range))
+        history = c.charts().harnessHistory(harness_, in.range);
 
     std::optional<QDateTime> staleSince;
-    if (const auto spend = c.spendData(in.range))
+    if (const auto spend = c.spend().spendData(in.range))
         staleSince = spend->staleSince();
     const QString freshness = SourceDetail::freshness(staleSince, in.now);
 
@@ -82,6 +86,7 @@ QVariantMap HarnessDetailModel::build(Companion& c) {
             {"window", d.window},
             {"caption", d.caption},
             {"models", d.models ? ModelBreakdownList::lines(*d.models, in.metric) : QVariantList()},
+            {"modelsTitle", ModelBreakdownList::title(QString(), in.metric).value_or(QString())},
             {"strategiesShown", d.strategiesShown},
             {"strategies", strategies},
             {"unattributed", optional(d.unattributed)},

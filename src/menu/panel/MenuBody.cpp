@@ -1,6 +1,10 @@
 #include "menu/panel/MenuBody.h"
 
 #include "companion/Companion.h"
+#include "companion/PanelRows.h"
+#include "companion/SpendReads.h"
+#include "companion/UsageCharts.h"
+#include "companion/UsageReads.h"
 #include "menu/panel/MenuPanelModel.h"
 
 #include <QStringList>
@@ -92,12 +96,12 @@ MenuBodyState MenuBodyState::read(Companion& c) {
     MenuBodyLayout::Input& in = s.layout;
     in.cliProblem = c.gateway().cliProblem();
     in.connected = c.account().connected();
-    in.usageUnavailable = c.usageState().usageUnavailable;
+    in.usageUnavailable = c.usage().state().usageUnavailable;
     in.signingIn = c.menuSignIn().signingIn();
     in.signInError = c.menuSignIn().signInError();
     in.restartNote = c.restarts().restartNote();
     in.restartableSessions = int(c.restarts().restartableSessions().size());
-    const SpendRows rows = c.spendRows();
+    const SpendRows rows = c.rows().spendRows();
     in.shown = rows.shown;
     in.folded = rows.folded;
     for (const Harness& h : c.displayHarnesses())
@@ -116,11 +120,11 @@ MenuBodyState MenuBodyState::read(Companion& c) {
     s.refreshing = c.refreshLoop().refreshing();
     s.signInProgress = c.menuSignIn().signInProgress();
     s.otherHarnessesExpanded = c.panel().otherHarnessesExpanded();
-    s.harnessesLoading = c.harnessesLoading();
+    s.harnessesLoading = c.rows().harnessesLoading();
     if (rows.folded)
         for (const auto& row : *rows.folded)
-            s.spend[row.id()] = c.spend(row);
-    s.chartGroups = c.chartGroups();
+            s.spend[row.id()] = c.rows().spend(row);
+    s.chartGroups = c.charts().chartGroups();
     return s;
 }
 
@@ -162,7 +166,8 @@ void MenuBody::setPanel(MenuPanelModel* panel) {
     if (panel_ == panel)
         return;
     if (Companion* old = companion()) {
-        disconnect(old, nullptr, this, nullptr);
+        disconnect(&old->usage(), nullptr, this, nullptr);
+        disconnect(&old->spend(), nullptr, this, nullptr);
         disconnect(&old->gateway(), nullptr, this, nullptr);
         disconnect(&old->account(), nullptr, this, nullptr);
         disconnect(&old->selection(), nullptr, this, nullptr);
@@ -174,7 +179,8 @@ void MenuBody::setPanel(MenuPanelModel* panel) {
     }
     panel_ = panel;
     if (Companion* c = companion()) {
-        connect(c, &Companion::changed, this, &MenuBody::schedule);
+        connect(&c->usage(), &UsageReads::changed, this, &MenuBody::schedule);
+        connect(&c->spend(), &SpendReads::changed, this, &MenuBody::schedule);
         connect(&c->gateway(), &CLIGateway::changed, this, &MenuBody::schedule);
         connect(&c->account(), &Account::changed, this, &MenuBody::schedule);
         connect(&c->selection(), &HistorySelection::changed, this, &MenuBody::schedule);

@@ -1,6 +1,9 @@
 #include "menu/panel/SourceDetail.h"
 
 #include "companion/Companion.h"
+#include "companion/PanelRows.h"
+#include "companion/SpendReads.h"
+#include "companion/UsageCharts.h"
 #include "menu/panel/MenuBody.h"
 #include "menu/panel/ModelBreakdownList.h"
 #include "platform/Clock.h"
@@ -82,14 +85,14 @@ void SourceDetail::read() {
     sourceID_ = in.source.id;
     in.chartGroups = body_->state().chartGroups;
     const HistoryRange range = companion->selection().historyRange();
-    in.spendLoading = companion->spendLoading(range);
+    in.spendLoading = companion->spend().loading(range);
     in.now = ViewEnvironment::current().clock->now();
     in.window = range.windowLabel(in.now);
-    if (const auto spend = companion->spendData(range))
+    if (const auto spend = companion->spend().spendData(range))
         in.staleSince = spend->staleSince();
-    in.keyHint = companion->restKeyHint(in.source);
-    if (in.source.isFirstParty() && companion->productChartAvailable(in.source, range))
-        in.chart = companion->productHistory(in.source.id, in.source.name, range);
+    in.keyHint = companion->rows().restKeyHint(in.source);
+    if (in.source.isFirstParty() && companion->charts().productChartAvailable(in.source, range))
+        in.chart = companion->charts().productHistory(in.source.id, in.source.name, range);
     content_ = content(in);
     emit changed();
 }

@@ -1,6 +1,7 @@
 #include "menu/panel/SourceRow.h"
 
 #include "companion/Companion.h"
+#include "companion/UsageReads.h"
 #include "menu/panel/MenuBody.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "usage/HarnessModelBreakdown.h"
@@ -139,5 +140,5 @@ void SourceRow::showingChanged() {
     if (!hover_.showing())
         release();
     else if (isRest())
-        c->loadKeyTotals(); // the card's key hint reads them
+        c->usage().loadKeyTotals(); // the card's key hint reads them
 }

@@ -1,6 +1,8 @@
 #include "menu/settings/SettingsCard.h"
 
 #include "companion/Companion.h"
+#include "companion/UsageCharts.h"
+#include "companion/UsageReads.h"
 #include "usage/HistoryRange.h"
 
 namespace {
@@ -44,10 +46,10 @@ SettingsCard::State SettingsCard::State::read(Companion& c) {
     s.loginEnabled = settings.loginEnabled();
     s.hapticsEnabled = settings.hapticsEnabled();
     s.telemetryEnabled = settings.telemetryEnabled();
-    s.spend = c.totalSpend(HistoryRange::today());
-    const auto& today = c.usageState().usage;
+    s.spend = c.charts().totalSpend(HistoryRange::today());
+    const auto& today = c.usage().state().usage;
     s.savings = today ? today->savings() : std::nullopt;
-    s.limit = c.rangeLimit();
+    s.limit = c.charts().rangeLimit();
     return s;
 }
 

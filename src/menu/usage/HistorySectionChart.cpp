@@ -2,6 +2,9 @@
 
 #include "charts/ChartValues.h"
 #include "companion/Companion.h"
+#include "companion/SpendReads.h"
+#include "companion/UsageCharts.h"
+#include "companion/UsageReads.h"
 #include "menu/usage/UsageHistorySection.h"
 
 void HistorySectionChart::setSection(UsageHistorySection* section) {
@@ -20,13 +23,17 @@ void HistorySectionChart::follow() {
     Companion* companion = section_ ? section_->companion() : nullptr;
     if (companion != companion_) {
         if (companion_) {
-            disconnect(companion_, nullptr, this, nullptr);
+            disconnect(&companion_->usage(), nullptr, this, nullptr);
+            disconnect(&companion_->spend(), nullptr, this, nullptr);
             disconnect(&companion_->selection(), nullptr, this, nullptr);
             disconnect(&companion_->account(), nullptr, this, nullptr);
         }
         companion_ = companion;
         if (companion_) {
-            connect(companion_, &Companion::changed, this, &HistorySectionChart::refresh);
+            connect(&companion_->usage(), &UsageReads::changed, this,
+                    &HistorySectionChart::refresh);
+            connect(&companion_->spend(), &SpendReads::changed, this,
+                    &HistorySectionChart::refresh);
             connect(&companion_->account(), &Account::changed, this, &HistorySectionChart::refresh);
             connect(&companion_->selection(), &HistorySelection::changed, this,
                     &HistorySectionChart::refresh);
@@ -42,8 +49,8 @@ void HistorySectionChart::refresh() {
     QString metric = QStringLiteral("cost");
     if (companion_) {
         range = companion_->selection().historyRange();
-        history = companion_->chartData(*range).history;
-        metric = HistoryMetrics::rawValue(companion_->chartMetric(*range));
+        history = companion_->charts().chartData(*range).history;
+        metric = HistoryMetrics::rawValue(companion_->charts().chartMetric(*range));
     }
     if (range == range_ && history == history_ && metric == metric_)
         return;

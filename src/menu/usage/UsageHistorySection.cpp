@@ -3,6 +3,9 @@
 #include "charts/HoverHold.h"
 #include "charts/UsageHistoryChart.h"
 #include "companion/Companion.h"
+#include "companion/SpendReads.h"
+#include "companion/UsageCharts.h"
+#include "companion/UsageReads.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "ui/Flag.h"
 #include "ui/ViewEnvironment.h"
@@ -79,13 +82,13 @@ QString lineName(UsageHeader::Line line) {
     return {};
 }
 
-UsageHeader::Coverage coverageOf(Companion::SpendCoverage coverage) {
+UsageHeader::Coverage coverageOf(SpendReads::Coverage coverage) {
     switch (coverage) {
-    case Companion::SpendCoverage::complete:
+    case SpendReads::Coverage::complete:
         return UsageHeader::Coverage::complete;
-    case Companion::SpendCoverage::loading:
+    case SpendReads::Coverage::loading:
         return UsageHeader::Coverage::loading;
-    case Companion::SpendCoverage::partial:
+    case SpendReads::Coverage::partial:
         return UsageHeader::Coverage::partial;
     }
     return UsageHeader::Coverage::complete;
@@ -127,6 +130,7 @@ void UsageHistorySection::setPanel(MenuPanelModel* panel) {
 
 void UsageHistorySection::setCompanion(Companion* companion) {
     disconnect(watch_);
+    disconnect(spendWatch_);
     disconnect(accountWatch_);
     disconnect(selectionWatch_);
     disconnect(panelWatch_);
@@ -134,7 +138,10 @@ void UsageHistorySection::setCompanion(Companion* companion) {
     metric_.reset();
     grouping_.reset();
     if (companion) {
-        watch_ = connect(companion, &Companion::changed, this, &UsageHistorySection::refresh);
+        watch_ =
+            connect(&companion->usage(), &UsageReads::changed, this, &UsageHistorySection::refresh);
+        spendWatch_ =
+            connect(&companion->spend(), &SpendReads::changed, this, &UsageHistorySection::refresh);
         accountWatch_ =
             connect(&companion->account(), &Account::changed, this, &UsageHistorySection::refresh);
         selectionWatch_ = connect(&companion->selection(), &HistorySelection::changed, this,
@@ -156,21 +163,21 @@ UsageHeader::Inputs UsageHistorySection::read(Companion& c) const {
     in.range = c.selection().historyRange();
     in.settled = c.rangeSettled();
     if (in.settled)
-        if (const Usage* usage = c.usage(in.range))
+        if (const Usage* usage = c.usage().of(in.range))
             in.usage = *usage;
-    in.limit = c.effectiveLimit();
-    in.pendingSync = c.effectiveLimitPendingSync();
-    in.totalSpend = c.totalSpend(in.range);
-    in.totalTokens = c.totalTokens(in.range);
-    for (const AISpend::Source& source : c.outsideCorvane(in.range)) {
+    in.limit = c.charts().effectiveLimit();
+    in.pendingSync = c.charts().effectiveLimitPendingSync();
+    in.totalSpend = c.charts().totalSpend(in.range);
+    in.totalTokens = c.charts().totalTokens(in.range);
+    for (const AISpend::Source& source : c.charts().outsideCorvane(in.range)) {
         in.outsideAmount += source.amount;
         in.outsideTokens += source.tokens;
     }
-    in.coverage = coverageOf(c.spendCoverage(in.range));
-    in.rangeFailed = c.usageState().rangeFailed.count(in.range.key(now(), calendar())) > 0;
-    in.spendLoading = c.spendLoading(in.range);
-    in.headerStale = c.headerStale(in.range);
-    in.usageStale = c.usageStale(in.range);
+    in.coverage = coverageOf(c.spend().coverage(in.range));
+    in.rangeFailed = c.usage().state().rangeFailed.count(in.range.key(now(), calendar())) > 0;
+    in.spendLoading = c.spend().loading(in.range);
+    in.headerStale = c.charts().headerStale(in.range);
+    in.usageStale = c.usage().stale(in.range);
     in.rateHoverShowing = rateHover_->showing();
     in.splitOpen = split_->value().toBool();
     return in;
@@ -189,8 +196,8 @@ void UsageHistorySection::refresh() {
             break;
         Companion& c = *companion_;
         const HistoryRange range = c.selection().historyRange();
-        const HistoryMetric metric = c.chartMetric(range);
-        const UsageGrouping grouping = c.chartGrouping(range);
+        const HistoryMetric metric = c.charts().chartMetric(range);
+        const UsageGrouping grouping = c.charts().chartGrouping(range);
         const bool known = metric_.has_value();
         const bool rangeMoved = known && !(range == range_);
         const bool metricMoved = known && metric != *metric_;
@@ -223,7 +230,7 @@ void UsageHistorySection::refresh() {
         // The spinner until the header is settled, then the frame's choice of chart.
         UsageHistoryChart::Choice choice;
         if (inputs_.settled) {
-            const ChartData data = c.chartData(range);
+            const ChartData data = c.charts().chartData(range);
             choice = UsageHistoryChart::choose(data.history, data.failed,
                                                range.days(now(), calendar()) == 1);
         }

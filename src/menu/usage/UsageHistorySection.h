@@ -116,6 +116,7 @@ private:
     QPointer<MenuPanelModel> panel_;
     QPointer<Companion> companion_;
     QMetaObject::Connection watch_;
+    QMetaObject::Connection spendWatch_;
     QMetaObject::Connection accountWatch_;
     QMetaObject::Connection selectionWatch_;
     QMetaObject::Connection panelWatch_;
