@@ -124,3 +124,27 @@ TEST(SessionToolCommand, DescribeLeavesOutMatchEqualToTheOpening) {
     hit.snippet = SessionHit::markStart + QString("open") + SessionHit::markEnd + " more";
     EXPECT_EQ(SessionToolCommand::describe(hit).find("match")->toString(), "open more");
 }
+
+// Over the index tests' fixed corpus, every command prints what it printed when recorded,
+// byte for byte: the searches of each query class, the recent list, and reads with and
+// without words.
+TEST(SessionToolCommand, FixedCorpusPrintsAsRecorded) {
+    TestEnvironment::pinTimeZone("Europe/Berlin");
+    {
+        SessionIndex index(SessionIndex::defaultPath());
+        IndexTestKit::storeCorpus(index);
+    }
+    std::vector<QStringList> commands{{"recent"}};
+    for (const QString& query : IndexTestKit::corpusQueries())
+        commands.push_back(QStringList{"search"} + query.split(' '));
+    for (const QString& read : QStringList{"1", "2 parser", "321", "321 quasar beacon", "322 nebula",
+                                           "323", "324 parser", "326 caf\u00e9", "999"})
+        commands.push_back(QStringList{"read"} + read.split(' '));
+    QByteArray out;
+    for (const QStringList& command : commands) {
+        const ToolRun run = tool(QStringList{"--session-tool"} + command);
+        out += command.join(' ').toUtf8() + " -> " + QByteArray::number(run.status) + "\n" +
+               run.output;
+    }
+    IndexTestKit::expectFixture("deepsearch/session-tool.txt", out);
+}
