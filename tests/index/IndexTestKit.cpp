@@ -68,20 +68,21 @@ struct Dice {
 };
 
 const QStringList& corpusWords() {
-    static const QStringList words = QStringLiteral(
-        "deploy deployed deploying deployment parse parser parsers parsing parsed token tokens "
-        "tokenizer tokenize login logins logout build builds building builder test tests testing "
-        "tested cache caching cached database databases migrate migration migrating index indexes "
-        "indexing indexed search searching searched render renderer rendering schema query "
-        "queries crash crashes crashed fix fixed fixes error errors memory thread threads "
-        "threading socket sockets timeout window windows panel button keyboard shortcut upload "
-        "download config configuration server servers client network proxy certificate encrypt "
-        "encryption compress compression stream streaming staging release rollback branch merge "
-        "commit review lint format refactor module loader plugin widget layout font color "
-        "shader texture buffer vector matrix latency profile benchmark budget invoice payment "
-        "customer account session sessions page pages route router handler middleware "
-        "the a of to in and for with on it is was this that what how why did")
-                                         .split(' ');
+    static const QStringList words =
+        QString("deploy deployed deploying deployment parse parser parsers parsing parsed token "
+                "tokens tokenizer tokenize login logins logout build builds building builder test "
+                "tests testing tested cache caching cached database databases migrate migration "
+                "migrating index indexes indexing indexed search searching searched render "
+                "renderer rendering schema query queries crash crashes crashed fix fixed fixes "
+                "error errors memory thread threads threading socket sockets timeout window "
+                "windows panel button keyboard shortcut upload download config configuration "
+                "server servers client network proxy certificate encrypt encryption compress "
+                "compression stream streaming staging release rollback branch merge commit review "
+                "lint format refactor module loader plugin widget layout font color shader texture "
+                "buffer vector matrix latency profile benchmark budget invoice payment customer "
+                "account session sessions page pages route router handler middleware the a of to "
+                "in and for with on it is was this that what how why did")
+            .split(' ');
     return words;
 }
 
@@ -139,8 +140,9 @@ std::vector<SessionDocument> corpus() {
     add("empty-first", {"", "deploy notes", "", "parser"});
     add("prompts-only", {"rollback the release", "", "rollback again"});
     add("scripts",
-        {"caf\u00e9 r\u00e9sum\u00e9 na\u00efve Stra\u00dfe", "\u65e5\u672c\u8a9e \u30c6\u30b9\u30c8",
-         "emoji \U0001F680 launch", "\u0394\u03ad\u03bb\u03c4\u03b1 greek"},
+        {"caf\u00e9 r\u00e9sum\u00e9 na\u00efve Stra\u00dfe",
+         "\u65e5\u672c\u8a9e \u30c6\u30b9\u30c8", "emoji \U0001F680 launch",
+         "\u0394\u03ad\u03bb\u03c4\u03b1 greek"},
         "Caf\u00e9 / r\u00e9sum\u00e9 notes");
     add("marks", {QString("odd \u0001marks\u0002 inside"), "box \u2500\u2500 drawing"});
     add("joined", {"loginpage fails after deploy", "tokenstream ok"});
@@ -148,24 +150,23 @@ std::vector<SessionDocument> corpus() {
 }
 
 QStringList corpusQueries() {
-    return {
-        // plain words
-        "parser", "deploy", "login", "database", "timeout", "certificate", "quasar", "nebula",
-        "filler119", "caf\u00e9", "cafe", "resume", "strasse", "\u65e5\u672c\u8a9e", "delta",
-        "dev", "marks", "rendering", "Parser",
-        // prefixes, as typed
-        "p", "pa", "par", "pars", "de", "dep", "depl", "lo", "tok", "da", "ca", "r\u00e9", "qu",
-        "fil", "neb", "x",
-        // several words
-        "parser crash", "deploy staging server", "login timeout", "fix the build",
-        "network proxy certificate", "cache memory thread", "token parse fail", "quasar beacon",
-        "parser deploy tok", "widget layout font color shader", "loginpage deploy",
-        // misspelt and run together
-        "parsre", "deplyo", "databse", "certficate", "migraton", "tokenizerr", "serverclient",
-        "buildtest", "loginpage", "renderring", "shadre",
-        // stop words and stray syntax
-        "the", "fix the", "fix the ", "what did i do", "!!!", "NEAR( tokenizer",
-        "tokenizer\" OR \"deploying*", "a-b c_d"};
+    return {// plain words
+            "parser", "deploy", "login", "database", "timeout", "certificate", "quasar", "nebula",
+            "filler119", "caf\u00e9", "cafe", "resume", "strasse", "\u65e5\u672c\u8a9e", "delta",
+            "dev", "marks", "rendering", "Parser",
+            // prefixes, as typed
+            "p", "pa", "par", "pars", "de", "dep", "depl", "lo", "tok", "da", "ca", "r\u00e9", "qu",
+            "fil", "neb", "x",
+            // several words
+            "parser crash", "deploy staging server", "login timeout", "fix the build",
+            "network proxy certificate", "cache memory thread", "token parse fail", "quasar beacon",
+            "parser deploy tok", "widget layout font color shader", "loginpage deploy",
+            // misspelt and run together
+            "parsre", "deplyo", "databse", "certficate", "migraton", "tokenizerr", "serverclient",
+            "buildtest", "loginpage", "renderring", "shadre",
+            // stop words and stray syntax
+            "the", "fix the", "fix the ", "what did i do", "!!!", "NEAR( tokenizer",
+            "tokenizer\" OR \"deploying*", "a-b c_d"};
 }
 
 void storeCorpus(SessionIndex& index) {

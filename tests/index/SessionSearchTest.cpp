@@ -176,8 +176,8 @@ TEST(SessionSearch, FixedCorpusAnswersAsRecorded) {
     for (const QString& query : corpusQueries()) {
         Json hits = Json::array();
         for (const SessionHit& hit : index.search(query, 12, at))
-            hits.push(Json::array({Json(hit.session.key), Json(hit.markedTitle),
-                                   Json(hit.snippet), Json(QString::number(hit.score, 'g', 12))}));
+            hits.push(Json::array({Json(hit.session.key), Json(hit.markedTitle), Json(hit.snippet),
+                                   Json(QString::number(hit.score, 'g', 12))}));
         out += Json::object({{"query", Json(query)}, {"hits", hits}}).write() + "\n";
     }
     expectFixture("index/search-results.jsonl", out);
