@@ -42,11 +42,16 @@ function(corvane_test name)
         ENVIRONMENT "${env}")
 endfunction()
 
-# corvane_folder_library(<folder> DEPENDS ...): the library of one source folder from every .cpp
-# and .h in it, so new files join without editing this list.
+# corvane_folder_library(<folder> [SUBFOLDERS ...] DEPENDS ...): the library of one source folder
+# from every .cpp and .h in it and in the subfolders it names (included as
+# "<folder>/<subfolder>/Type.h"), so new files join without editing this list.
 function(corvane_folder_library folder)
-    cmake_parse_arguments(L "" "" "DEPENDS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    cmake_parse_arguments(L "" "" "SUBFOLDERS;DEPENDS" ${ARGN})
+    set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    foreach(sub IN LISTS L_SUBFOLDERS)
+        list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.h)
+    endforeach()
+    file(GLOB sources CONFIGURE_DEPENDS ${patterns})
     if(NOT sources)
         return()
     endif()

@@ -8,7 +8,6 @@
 #include "charts/HistoryPlotLayers.h"
 #include "charts/HistoryPlotView.h"
 #include "charts/HoverFlags.h"
-#include "resources/Fonts.h"
 
 #include <QDate>
 #include <QGuiApplication>
@@ -159,7 +158,6 @@ BENCHMARK(UnchangedModel)->Unit(benchmark::kMicrosecond);
 // The whole chart in a window drawn by the software renderer: each iteration moves the hovered
 // day (marks, the end dot and the card's day change) and renders the window once.
 void WholeChartFrame(benchmark::State& state) {
-    Fonts::install();
     ChartViews::install();
     QQmlEngine engine;
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/charts/HistoryLine.qml")));

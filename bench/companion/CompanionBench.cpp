@@ -2,7 +2,10 @@
 // line must stay far below one frame (16 ms). The lines are generated here, so runs repeat.
 #include "BenchSupport.h"
 #include "companion/Companion.h"
+#include "companion/SpendReads.h"
+#include "companion/UsageReads.h"
 #include "platform/Json.h"
+#include "usage/SnapshotLine.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -116,10 +119,12 @@ struct Model {
     Model() {
         companion = quietCompanion(state);
         // What the panel and the status item read on every announcement.
-        QObject::connect(companion.get(), &Companion::changed, [this](Companion::Field) {
+        auto read = [this] {
             observed += companion->account().label().size();
             observed += int(companion->displayHarnesses().size());
-        });
+        };
+        QObject::connect(&companion->usage(), &UsageReads::changed, read);
+        QObject::connect(&companion->spend(), &SpendReads::changed, read);
         while (companion->refreshLoop().refreshing())
             QCoreApplication::processEvents();
     }

@@ -3,6 +3,10 @@
 #include "BenchSupport.h"
 #include "cli/Wire.h"
 #include "companion/Companion.h"
+#include "companion/PanelRows.h"
+#include "companion/UsageCharts.h"
+#include "companion/UsageReads.h"
+#include "usage/HarnessTotals.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -44,15 +48,18 @@ struct CompanionUsageTestAccess {
         c.harnessActions().setHarnesses(std::move(list));
         auto totals = Wire::decode<HarnessTotals>(
             QStringLiteral(R"({"harnesses":[%1]})").arg(rows).toStdString());
-        c.update(Companion::Field::harnessTotals, c.usage_.harnessTotals,
-                 [&](auto& map) { map.insert_or_assign(1, *totals.byHarness()); });
-        c.publish(Companion::Field::harnessUsage, c.usage_.harnessUsage, std::move(perHarness));
-        c.publish(Companion::Field::usage, c.usage_.usage,
-                  std::optional(Wire::decode<Usage>(
-                      QStringLiteral(
-                          R"({"summary":{"spend_usd":400,"total_tokens":900000},"models":[%1]})")
-                          .arg(models)
-                          .toStdString())));
+        c.usage().change(UsageReads::Field::harnessTotals, [&](UsageState& s) {
+            s.harnessTotals.insert_or_assign(1, *totals.byHarness());
+        });
+        c.usage().change(UsageReads::Field::harnessUsage,
+                         [&](UsageState& s) { s.harnessUsage = std::move(perHarness); });
+        c.usage().change(UsageReads::Field::usage, [&](UsageState& s) {
+            s.usage = Wire::decode<Usage>(
+                QStringLiteral(
+                    R"({"summary":{"spend_usd":400,"total_tokens":900000},"models":[%1]})")
+                    .arg(models)
+                    .toStdString());
+        });
         std::vector<AISpend::Source> sources;
         const QStringList harnessLike{"vistrel", "lumeth", "codex", "cursor", "claude-code"};
         for (int s = 0; s < 200; ++s) {
@@ -63,10 +70,12 @@ struct CompanionUsageTestAccess {
             source.tokens = s * 10.0;
             sources.push_back(source);
         }
-        c.memos_.outside[1] = std::move(sources);
+        c.charts().memos_.outside[1] = std::move(sources);
     }
     // An announcement of a value the rows read, as a refresh makes many times.
-    static void touch(Companion& c) { c.announce(Companion::Field::keyTotals); }
+    static void touch(Companion& c) {
+        c.usage().change(UsageReads::Field::keyTotals, [](UsageState&) {});
+    }
 };
 
 namespace {
@@ -81,8 +90,9 @@ struct Model {
         CompanionUsageTestAccess::fill(*companion);
     }
     std::size_t read() {
-        return companion->spendRows().shown.size() + companion->harnessRows().shown.size() +
-               (companion->corvaneRest() ? 1 : 0);
+        return companion->rows().spendRows().shown.size() +
+               companion->rows().harnessRows().shown.size() +
+               (companion->rows().corvaneRest() ? 1 : 0);
     }
 };
 

@@ -3,11 +3,10 @@
 // open after a new catalog, whose rules the app applies when the catalog arrives), that
 // preparation on arrival itself, preparing the list for a keystroke, and the card's first frame
 // from making the view to a drawn image.
-#include "charts/ChartViews.h"
 #include "companion/Companion.h"
-#include "menu/ModelPicker.h"
-#include "menu/ModelPickerPreparation.h"
-#include "resources/Fonts.h"
+#include "menu/MenuViews.h"
+#include "menu/models/ModelPicker.h"
+#include "menu/models/ModelPickerPreparation.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -196,8 +195,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
     QGuiApplication app(argc, argv);
-    Fonts::install();
-    ChartViews::install();
+    MenuViews::install();
     benchmark::Initialize(&argc, argv);
     benchmark::AddCustomContext("renderer", "software");
     benchmark::RunSpecifiedBenchmarks();

@@ -1,13 +1,12 @@
 // The panel's speed on a real X display (run it under Xvfb or a desktop): the time from the
 // status item's click to the panel's first frame on screen, and the frame time while the
 // pointer moves over a full body, with the software renderer or GL (--backend=software|gl).
-#include "charts/ChartViews.h"
 #include "companion/Companion.h"
-#include "menu/MenuPanelHost.h"
-#include "menu/MenuPanelModel.h"
+#include "menu/panel/MenuPanelHost.h"
+#include "menu/panel/MenuPanelModel.h"
+#include "menu/MenuViews.h"
 #include "platform/StatusItem.h"
 #include "platform/StatusStrip.h"
-#include "resources/Fonts.h"
 
 #include <QDBusConnection>
 #include <QElapsedTimer>
@@ -30,6 +29,8 @@ const char* fullBody = R"(
 import QtQuick
 import "qrc:/menu"
 import Corvane.Menu
+import "qrc:/ui"
+import Corvane.UI
 Item {
     id: root
     required property MenuSizing sizing
@@ -232,8 +233,7 @@ int main(int argc, char** argv) {
     else
         qputenv("QT_QUICK_BACKEND", "software");
     QGuiApplication app(argc, argv);
-    Fonts::install();
-    ChartViews::install();
+    MenuViews::install();
     benchmark::Initialize(&argc, argv);
     benchmark::AddCustomContext("renderer", gl ? "gl" : "software");
     benchmark::RunSpecifiedBenchmarks();

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -58,16 +59,20 @@ QStringList AppInstance::links(const QStringList& arguments) {
     return found;
 }
 
-void AppInstance::forwardOverBus(const QStringList& arguments) {
-    if (arguments.contains(QLatin1String("--managed-bootstrap"))) {
-        InstanceBus::send(InstanceBus::Request::ManagedBootstrap);
-        return;
-    }
+bool AppInstance::forwardOverBus(const QStringList& arguments) {
+    const auto send = [](InstanceBus::Request request, const QString& url = QString()) {
+        if (InstanceBus::send(request, url) != InstanceBus::Delivery::NotTaken)
+            return true;
+        std::fprintf(stderr, "%s\n", InstanceBus::notTaken(request).toUtf8().constData());
+        return false;
+    };
+    if (arguments.contains(QLatin1String("--managed-bootstrap")))
+        return send(InstanceBus::Request::ManagedBootstrap);
     const QStringList urls = links(arguments);
-    if (urls.isEmpty()) {
-        InstanceBus::send(InstanceBus::Request::Reopen);
-        return;
-    }
+    if (urls.isEmpty())
+        return send(InstanceBus::Request::Reopen);
+    bool taken = true;
     for (const QString& url : urls)
-        InstanceBus::send(InstanceBus::Request::OpenUrl, url);
+        taken = send(InstanceBus::Request::OpenUrl, url) && taken;
+    return taken;
 }

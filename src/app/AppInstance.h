@@ -9,7 +9,7 @@
 // directory and "process.json" with this process id beside it.
 class AppInstance {
 public:
-    // What a copy that finds the lock taken tells the running one before it exits 0.
+    // What a copy that finds the lock taken tells the running one before it exits.
     using Forward = std::function<void(const QStringList& arguments)>;
 
     // Takes the lock. Returns nullptr when another copy holds it, after forwarding this launch's
@@ -30,8 +30,9 @@ public:
     QString processFile() const { return processFile_; }
     bool locked() const { return lockFD_ >= 0; }
 
-    // The default forward: session-bus calls to the running copy.
-    static void forwardOverBus(const QStringList& arguments);
+    // The default forward: session-bus calls to the running copy. False, with a line on
+    // standard error, when a running copy did not take one.
+    static bool forwardOverBus(const QStringList& arguments);
     // The links among the arguments that a running copy should open.
     static QStringList links(const QStringList& arguments);
 

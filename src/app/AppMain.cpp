@@ -7,7 +7,9 @@
 #include "app/LinkHandler.h"
 #include "app/MenuBar.h"
 #include "app/MoveToApplications.h"
+#include "app/OnboardingWiring.h"
 #include "app/SearchSetupWiring.h"
+#include "app/WorkloadEditorWiring.h"
 #include "cli/AppFiles.h"
 #include "platform/ChildProcess.h"
 #include "platform/Scheduler.h"
@@ -33,9 +35,13 @@ int run(int argc, char** argv, const Customize& customize) {
     app.setOrganizationName(QStringLiteral("Pelm"));
     Fonts::install();
 
-    auto instance = AppInstance::acquire(AppFiles::directory(QDir::homePath()), app.arguments());
+    bool forwarded = true;
+    auto instance = AppInstance::acquire(AppFiles::directory(QDir::homePath()), app.arguments(),
+                                         [&forwarded](const QStringList& arguments) {
+                                             forwarded = AppInstance::forwardOverBus(arguments);
+                                         });
     if (!instance)
-        return 0;
+        return forwarded ? 0 : 1;
     LinkHandler::ensureRegistered(
         QCoreApplication::applicationFilePath(),
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
@@ -49,7 +55,7 @@ int run(int argc, char** argv, const Customize& customize) {
     parts.ask = [](const QString& message, const QString& informative) {
         return AlertWindow::run(
                    message, informative,
-                   {QStringLiteral("Move to Applications"), QStringLiteral("Not Now")}) == 0;
+                   {MoveToApplications::installButton, MoveToApplications::notNowButton}) == 0;
     };
     parts.record = [](const QString& name, const TelemetryFields& fields, TelemetryLevel level) {
         Telemetry::event(name, fields, level);
@@ -106,6 +112,8 @@ int run(int argc, char** argv, const Customize& customize) {
         return SearchSetupWiring::open(menuBar ? menuBar->companion() : nullptr);
     };
     MenuBar::wirePanel(parts, menuBar);
+    OnboardingWiring::wire(parts, menuBar);
+    WorkloadEditorWiring::wire(parts, menuBar);
     if (customize)
         customize(parts);
 

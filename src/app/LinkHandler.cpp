@@ -1,11 +1,13 @@
 #include "app/LinkHandler.h"
 
 #include "platform/ExecLine.h"
+#include "platform/InstallLayout.h"
 #include "platform/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 namespace LinkHandler {
 
@@ -17,6 +19,23 @@ const QByteArray schemeKey = "x-scheme-handler/corvane=";
 QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The installed copy's entry, when the desktop reads entries from its folder.
+std::optional<QString> installedEntry(const QString& executable, const QString& dataHome) {
+    const auto layout = InstallLayout::of(executable);
+    if (!layout || !QFileInfo::exists(layout->desktopEntry()))
+        return std::nullopt;
+    QStringList folders{dataHome};
+    const QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    folders << (dirs.isEmpty() ? QStringLiteral("/usr/local/share:/usr/share") : dirs)
+                   .split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    const QString folder =
+        QFileInfo(QFileInfo(layout->desktopEntry()).absolutePath()).canonicalFilePath();
+    for (const QString& data : folders)
+        if (QFileInfo(data + QStringLiteral("/applications")).canonicalFilePath() == folder)
+            return layout->desktopEntry();
+    return std::nullopt;
 }
 
 } // namespace
@@ -37,14 +56,22 @@ QString desktopEntry(const QString& executable) {
 bool ensureRegistered(const QString& executable, const QString& dataHome,
                       const QString& configHome) {
     const QString entryPath = dataHome + QStringLiteral("/applications/") + desktopFileName;
-    const QByteArray wanted = desktopEntry(executable).toUtf8();
     const QByteArray existing = readAll(entryPath);
-    if (QFileInfo::exists(entryPath) && !existing.contains(marker))
-        return false; // someone else's entry of that name
-    if (existing != wanted) {
-        PrivateFiles::createDirectory(QFileInfo(entryPath).absolutePath());
-        if (!PrivateFiles::writeAtomically(entryPath, wanted))
-            return false;
+    if (const auto installed = installedEntry(executable, dataHome)) {
+        // An installed copy has its own entry; one of ours left by a copy that ran elsewhere
+        // would hide it, having the same name.
+        if (existing.contains(marker) &&
+            QFileInfo(entryPath).canonicalFilePath() != QFileInfo(*installed).canonicalFilePath())
+            QFile::remove(entryPath);
+    } else {
+        const QByteArray wanted = desktopEntry(executable).toUtf8();
+        if (QFileInfo::exists(entryPath) && !existing.contains(marker))
+            return false; // someone else's entry of that name
+        if (existing != wanted) {
+            PrivateFiles::createDirectory(QFileInfo(entryPath).absolutePath());
+            if (!PrivateFiles::writeAtomically(entryPath, wanted))
+                return false;
+        }
     }
     // mimeapps.list is hand-edited by users and other programs: add one line, change nothing.
     const QString listPath = configHome + QStringLiteral("/mimeapps.list");

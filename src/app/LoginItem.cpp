@@ -3,8 +3,8 @@
 #include "app/AutostartService.h"
 #include "app/LoginError.h"
 #include "app/LoginService.h"
-#include "policy/PolicyAccess.h"
 #include "platform/UserDefaults.h"
+#include "policy/PolicyAccess.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -120,6 +120,22 @@ std::optional<Outcome> reconcilePolicy(const PolicySnapshot& expected) {
     if (AutostartService::status() == Status::requiresApproval)
         return Outcome::requiresApproval;
     return std::nullopt;
+}
+
+void follow(const QString& executable) {
+    const LoginSetup current = LoginSetup::current();
+    LoginSetup moved = current;
+    moved.executable = executable;
+    try {
+        if (AutostartService::status(current) == Status::enabled)
+            AutostartService::registerItem(moved);
+        if (LoginService::enabled(current)) {
+            LoginService::disable(false, std::nullopt, current);
+            LoginService::enable(std::nullopt, moved);
+        }
+    } catch (const LoginError&) {
+    } catch (const PolicyDenied&) {
+    }
 }
 
 void openSystemSettings() {

@@ -24,6 +24,10 @@ Outcome enable(const std::optional<PolicySnapshot>& expectedPolicy);
 void disable(const std::optional<PolicySnapshot>& expectedPolicy);
 std::optional<Outcome> reconcilePolicy(const PolicySnapshot& expected);
 
+// After the app was installed elsewhere: when launch at login is on for this copy, it starts the
+// copy at `executable` from now on. Best effort; the new copy can always turn it on again.
+void follow(const QString& executable);
+
 // Opens the folder that holds the desktop's login entries.
 void openSystemSettings();
 

@@ -2,13 +2,15 @@
 
 #include "app/CompanionWiring.h"
 #include "app/DevelopmentTint.h"
-#include "charts/ChartViews.h"
 #include "charts/Haptics.h"
 #include "companion/Companion.h"
+#include "companion/SpendReads.h"
+#include "companion/UsageReads.h"
 #include "graphics/PelmStatusImage.h"
-#include "menu/MenuPanelHost.h"
-#include "menu/MenuPanelModel.h"
-#include "menu/StatusAnchor.h"
+#include "menu/panel/MenuPanelHost.h"
+#include "menu/panel/MenuPanelModel.h"
+#include "menu/MenuViews.h"
+#include "menu/panel/StatusAnchor.h"
 #include "platform/StatusItem.h"
 #include "platform/StatusStrip.h"
 #include "policy/PolicyAccess.h"
@@ -105,7 +107,7 @@ std::optional<StatusAnchor> MenuBar::anchor() const {
 }
 
 void MenuBar::startPanel() {
-    ChartViews::install();
+    MenuViews::install();
     engine_ = std::make_unique<QQmlEngine>();
     panelModel_ = std::make_unique<MenuPanelModel>(*companion_);
     Companion* c = companion_.get();
@@ -198,18 +200,13 @@ void MenuBar::buildPipeline() {
     Haptics::setEnabled(companion_->settings().hapticsEnabled());
     lastSignInWarning_ = companion_->account().signInWarning();
     lastRestartCount_ = restartCount();
-    connect(companion_.get(), &Companion::changed, this, [this](Companion::Field field) {
-        using F = Companion::Field;
-        switch (field) {
-        case F::usage:
-        case F::aiSpend:
-        case F::rangeSpend:
-        case F::rangeUsage:
+    connect(&companion_->usage(), &UsageReads::changed, this, [this](UsageReads::Field field) {
+        if (field == UsageReads::Field::usage || field == UsageReads::Field::rangeUsage)
             updateStatus();
-            break;
-        default:
-            break;
-        }
+    });
+    connect(&companion_->spend(), &SpendReads::changed, this, [this](SpendReads::Field field) {
+        if (field == SpendReads::Field::aiSpend || field == SpendReads::Field::rangeSpend)
+            updateStatus();
     });
     // The warning counts only when it turns on or off.
     connect(&companion_->account(), &Account::signInWarningChanged, this, [this](bool shown) {
@@ -246,9 +243,9 @@ void MenuBar::updateStatus() {
     ++statusUpdates_;
     const Companion& c = *companion_;
     const StatusPresentation::Inputs inputs{
-        c.usageState().usage,      c.settings().statusDisplay(), c.spendState().aiSpend,
-        c.spendState().rangeSpend, lastSignInWarning_,           lastRestartCount_,
-        c.usageState().rangeUsage, c.selection().historyRange()};
+        c.usage().state().usage,      c.settings().statusDisplay(), c.spend().state().aiSpend,
+        c.spend().state().rangeSpend, lastSignInWarning_,           lastRestartCount_,
+        c.usage().state().rangeUsage, c.selection().historyRange()};
     StatusPresentation next =
         StatusPresentation::make(inputs, services_.now(), services_.calendar(), *services_.tint);
 

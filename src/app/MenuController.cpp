@@ -119,13 +119,19 @@ void MenuController::initializeNormalLaunch() {
     updater_.start();
 }
 
-void MenuController::startMenuBar(const std::optional<PolicySnapshot>& expected) {
+bool MenuController::startMenuBar(const std::optional<PolicySnapshot>& expected) {
     if (model_ || !parts_.startMenuBar)
-        return;
+        return model_.has_value();
     if (auto model = parts_.startMenuBar(expected)) {
         model_ = std::move(model);
         model_->setNotice(loginPolicyNotice_);
     }
+    return model_.has_value();
+}
+
+void MenuController::onboardingFinished() {
+    onboardingOpen_ = false;
+    parts_.dropOnboarding();
 }
 
 void MenuController::refreshPolicyConsumers() {
@@ -133,6 +139,10 @@ void MenuController::refreshPolicyConsumers() {
     if (!lastPolicy_ || *lastPolicy_ != snapshot) {
         if (lastPolicy_ && model_)
             model_->cancelSignIn();
+        if (lastPolicy_ && onboardingOpen_)
+            parts_.onboardingPolicyChanged(
+                snapshot.ready() ? loginPolicyNotice_
+                                 : std::optional<QString>(PolicyDenied::description()));
         lastPolicy_ = snapshot;
         if (snapshot.state == PolicySnapshot::State::managedReady)
             reconcilePersistentLogin(snapshot);
@@ -241,6 +251,8 @@ void MenuController::managedBootstrapRequested() {
 bool MenuController::isBusy() const {
     if (parts_.panelVisible() || backgroundAgent_)
         return true;
+    if (onboardingOpen_ && parts_.onboardingBlocksUpdate())
+        return true;
     if (!model_)
         return false;
     return model_->busy && model_->busy();
@@ -300,6 +312,7 @@ void MenuController::enableBackgroundAgent(Locate locate) {
 void MenuController::terminate() {
     if (model_ && model_->shutdown)
         model_->shutdown();
+    parts_.shutdownOnboarding();
     parts_.terminateApplication();
 }
 
@@ -316,7 +329,9 @@ void MenuController::open(const QList<QUrl>& urls) {
 }
 
 void MenuController::reopen() {
-    if (!onboardingOpen_)
+    if (onboardingOpen_)
+        parts_.bringOnboardingForward();
+    else
         parts_.showPanel();
 }
 
@@ -326,15 +341,19 @@ void MenuController::loginItemChanged() {
 }
 
 void MenuController::editConnectors() {
-    if (onboardingOpen_)
+    if (onboardingOpen_) {
+        parts_.bringOnboardingForward();
         return;
+    }
     parts_.closePanel();
     onboardingOpen_ = parts_.presentConnectors();
 }
 
 void MenuController::resetOnboarding() {
-    if (onboardingOpen_)
+    if (onboardingOpen_) {
+        parts_.bringOnboardingForward();
         return;
+    }
     if (!PolicyAccess::read().ready()) {
         if (model_)
             model_->setNotice(PolicyDenied::description());
@@ -345,11 +364,11 @@ void MenuController::resetOnboarding() {
     onboardingOpen_ = parts_.presentOnboarding(false);
 }
 
-void MenuController::editWorkload(const QString& harness) {
+void MenuController::editWorkload(const QString& harness,
+                                  const std::optional<WorkloadDetail>& editing) {
     if (!model_)
         return;
-    parts_.closePanel();
-    parts_.openWorkloadEditor(harness);
+    parts_.openWorkloadEditor(harness, editing);
 }
 
 void MenuController::setUpSearch() {

@@ -4,6 +4,7 @@
 #include "app/SharedChatLinks.h"
 #include "cli/LaunchOptions.h"
 #include "cli/ResolvedCLI.h"
+#include "cli/WorkloadDetail.h"
 #include "platform/InstanceBus.h"
 #include "policy/PolicySnapshot.h"
 #include "telemetry/TelemetryValue.h"
@@ -55,10 +56,27 @@ public:
         std::function<bool()> presentConnectors = [] {
             return false;
         };
-        // The secondary windows; false when that window is not part of this build.
-        std::function<bool(const QString& harness)> openWorkloadEditor = [](const QString&) {
+        // The onboarding window up now: brought to the front, asked whether an update must
+        // wait for it, shut down at quit, and let go of once it has ended.
+        std::function<void()> bringOnboardingForward = [] {
+        };
+        std::function<bool()> onboardingBlocksUpdate = [] {
             return false;
         };
+        std::function<void()> shutdownOnboarding = [] {
+        };
+        std::function<void()> dropOnboarding = [] {
+        };
+        // The managed policy changed: a running sign-in stops and the notice shows (none when
+        // the policy is ready again).
+        std::function<void(const std::optional<QString>& notice)> onboardingPolicyChanged =
+            [](const std::optional<QString>&) {
+            };
+        // The secondary windows; false when that window is not part of this build.
+        std::function<bool(const QString& harness, const std::optional<WorkloadDetail>& editing)>
+            openWorkloadEditor = [](const QString&, const std::optional<WorkloadDetail>&) {
+                return false;
+            };
         std::function<bool()> openSearchSetup = [] {
             return false;
         };
@@ -118,12 +136,18 @@ public:
     void open(const QList<QUrl>& urls);
     void reopen();
     void loginItemChanged();
-    void onboardingFinished() { onboardingOpen_ = false; }
+    // Onboarding has ended (its window closed or flown into the status item).
+    void onboardingFinished();
+    // Starts the menu bar once, unless the policy moved away from the expected snapshot; true
+    // when it is there.
+    bool startMenuBar(const std::optional<PolicySnapshot>& expected);
     // Closes the panel and its side cards before another window opens.
     void closeAll() { parts_.closePanel(); }
     void editConnectors();
     void resetOnboarding();
-    void editWorkload(const QString& harness);
+    // Opens the workload editor for a new workload of the harness, or for the one given; an
+    // editor already open only comes to the front.
+    void editWorkload(const QString& harness, const std::optional<WorkloadDetail>& editing);
     void setUpSearch();
     // Turns the maker's background agent on through the CLI; returns at once. One at a time.
     using Locate = std::function<QCoro::Task<ResolvedCLI>()>;
@@ -138,7 +162,6 @@ public:
 
 private:
     void initializeNormalLaunch();
-    void startMenuBar(const std::optional<PolicySnapshot>& expected);
     void unavailable(bool initialLaunch);
     bool onboardingCompleted() const;
 

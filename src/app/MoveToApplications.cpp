@@ -1,11 +1,11 @@
 #include "app/MoveToApplications.h"
 
+#include "app/InstallCopy.h"
+#include "app/LoginItem.h"
+#include "platform/InstallLayout.h"
 #include "platform/UserDefaults.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 namespace LaunchLocation {
 
@@ -28,82 +28,49 @@ namespace MoveToApplications {
 
 namespace {
 
-const QString failureMessage = QStringLiteral("Couldn't move Pelm Corvane");
+const QString failureMessage = QStringLiteral("Couldn't install Pelm Corvane");
 
-QString failureText(const QString& reason) {
-    return reason + QStringLiteral("\n\nDrag it into your Applications folder yourself.");
-}
-
-// Copies next to the destination under a temporary name, so a failed copy leaves whatever was
-// installed before untouched.
-QString copyBeside(const QString& source, const QString& destination, QString* error) {
-    QDir().mkpath(QFileInfo(destination).absolutePath());
-    QTemporaryFile temporary(destination + QStringLiteral(".new-XXXXXX"));
-    temporary.setAutoRemove(false);
-    QFile input(source);
-    if (!temporary.open() || !input.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("The app could not be copied to %1.").arg(destination);
-        temporary.remove();
-        return {};
-    }
-    while (!input.atEnd()) {
-        const QByteArray chunk = input.read(1 << 20);
-        if (chunk.isEmpty() || temporary.write(chunk) != chunk.size()) {
-            *error = QStringLiteral("The app could not be copied to %1.").arg(destination);
-            temporary.remove();
-            return {};
-        }
-    }
-    temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                             QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                             QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                             QFileDevice::ExeOther);
-    temporary.close();
-    return temporary.fileName();
+// A path as the user reads it: under the home folder with "~".
+QString shown(const QString& path, const QString& home) {
+    return path.startsWith(home + QLatin1Char('/')) ? QLatin1Char('~') + path.mid(home.size())
+                                                    : path;
 }
 
 } // namespace
 
 bool offer(const QString& current, const QString& home, const std::function<void()>& release,
            const Hooks& hooks) {
-    if (!LaunchLocation::needsMove(current, home))
+    const InstallLayout layout = InstallLayout::user(home);
+    // The installed copy itself may lie in such a place (a home under /tmp or /media): moving it
+    // onto itself would start it again, and again.
+    if (!LaunchLocation::needsMove(current, home) ||
+        QFileInfo(current) == QFileInfo(layout.executable()))
         return false;
     UserDefaults defaults = UserDefaults::standard();
     if (defaults.boolValue(declinedKey).value_or(false))
         return false;
-    if (!hooks.ask(QStringLiteral("Move Pelm Corvane to Applications?"),
-                   QStringLiteral("From there it keeps working after you restart your computer, "
-                                  "and it can open at login."))) {
+    const QString prefix = shown(layout.prefix, home);
+    if (!hooks.ask(QStringLiteral("Install Pelm Corvane on this computer?"),
+                   QStringLiteral("It goes into %1 with your other apps: the app in %2, its "
+                                  "files in %3. From there it keeps working after you restart "
+                                  "your computer, and it can open at login.")
+                       .arg(prefix, shown(layout.prefix + QStringLiteral("/bin"), home),
+                            shown(layout.resources(), home)))) {
         defaults.setBool(declinedKey, true);
         return false;
     }
-    const QString destination =
-        QDir(home + QStringLiteral("/Applications")).filePath(QFileInfo(current).fileName());
-    QString error;
-    const QString copy = copyBeside(current, destination, &error);
-    if (copy.isEmpty()) {
-        hooks.alert(failureMessage, failureText(error));
+    if (const QString error = InstallCopy::into(current, layout); !error.isEmpty()) {
+        hooks.alert(failureMessage,
+                    error + QStringLiteral("\n\nInstall it into %1 yourself.").arg(prefix));
         return false;
     }
-    if (QFileInfo::exists(destination) && !QFile::moveToTrash(destination)) {
-        QFile::remove(copy);
-        hooks.alert(
-            failureMessage,
-            failureText(QStringLiteral("%1 could not be moved to the Trash.").arg(destination)));
-        return false;
-    }
-    if (!QFile::rename(copy, destination)) {
-        QFile::remove(copy);
-        hooks.alert(
-            failureMessage,
-            failureText(QStringLiteral("The app could not be put at %1.").arg(destination)));
-        return false;
-    }
+    LoginItem::follow(layout.executable());
     release();
-    if (!hooks.start(destination)) {
+    if (!hooks.start(layout.executable())) {
         // Quitting now would leave nothing running: stay, and say so.
         hooks.alert(failureMessage,
-                    failureText(QStringLiteral("The copy at %1 did not start.").arg(destination)));
+                    QStringLiteral("The copy at %1 did not start.\n\nStart it from your apps.")
+                        .arg(shown(layout.executable(), home)));
         return false;
     }
     hooks.terminate();

@@ -4,8 +4,10 @@
 #include "app/AutostartService.h"
 #include "app/LoginError.h"
 #include "app/LoginService.h"
+#include "app/OnboardingPreview.h"
 #include "commandbar/CommandBarPreview.h"
 #include "platform/ConsoleUser.h"
+#include "platform/GraphicalSession.h"
 #include "platform/InstanceBus.h"
 #include "policy/PolicyAccess.h"
 #include "search/SearchSetupPreview.h"
@@ -81,7 +83,12 @@ int quitOrUnregister(int argc, char** argv, bool unregister) {
             return failure;
         }
     }
-    InstanceBus::send(InstanceBus::Request::Quit);
+    // No copy running is no failure; one that runs and did not take the quit is.
+    if (InstanceBus::send(InstanceBus::Request::Quit) == InstanceBus::Delivery::NotTaken) {
+        std::fprintf(stderr, "%s\n",
+                     InstanceBus::notTaken(InstanceBus::Request::Quit).toUtf8().constData());
+        return failure;
+    }
     return success;
 }
 
@@ -105,10 +112,19 @@ int run(int argc, char** argv, const Hooks& hooks) {
         return sessionTool(arguments);
     if (has(arguments, "--share-tool"))
         SessionShareCommand::run(arguments);
+    // Every mode below draws; without a display, one line says so instead of Qt's abort.
+    const auto graphical = [&](const std::function<int(int, char**)>& start) {
+        if (GraphicalSession::available(arguments))
+            return start(argc, argv);
+        std::fprintf(stderr, "%s\n", GraphicalSession::missing);
+        return int(failure);
+    };
     if (has(arguments, "--command-bar-preview"))
-        return hooks.commandBarPreview(argc, argv);
+        return graphical(hooks.commandBarPreview);
     if (has(arguments, "--search-setup-preview"))
-        return hooks.searchSetupPreview(argc, argv);
+        return graphical(hooks.searchSetupPreview);
+    if (has(arguments, "--onboarding-preview"))
+        return graphical(OnboardingPreview::run);
     const bool bootstrap = has(arguments, "--managed-bootstrap");
     if (bootstrap && arguments.size() != 2)
         return failure;
@@ -119,7 +135,7 @@ int run(int argc, char** argv, const Hooks& hooks) {
             return *status;
     if (has(arguments, "--quit") || has(arguments, "--unregister"))
         return quitOrUnregister(argc, argv, has(arguments, "--unregister"));
-    return hooks.application(argc, argv);
+    return graphical(hooks.application);
 }
 
 } // namespace NativeEntry

@@ -1,7 +1,7 @@
 #include "charts/ChartSpinnerItem.h"
 
 #include "charts/ChartSpinner.h"
-#include "menu/ViewEnvironment.h"
+#include "ui/ViewEnvironment.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menu/TickingItem.h"
+#include "ui/TickingItem.h"
 
 // The charts' loading spinner: in an 18-point square at the centre, a faint full ring and an arc
 // of 0.28 of it turning once a second by the views' clock. Every frame while shown.

@@ -13,24 +13,17 @@
 #include "charts/HistoryLegend.h"
 #include "charts/HistoryLine.h"
 #include "charts/HistoryPlotView.h"
-#include "charts/HistorySectionChart.h"
 #include "charts/HoverFlags.h"
 #include "charts/HoverHold.h"
 #include "charts/MarqueeState.h"
-#include "charts/PillControl.h"
-#include "charts/PillThumb.h"
 #include "charts/ProductSpendChartView.h"
 #include "charts/RangeDayMark.h"
 #include "charts/RangePicker.h"
 #include "charts/RowDigits.h"
 #include "charts/SegmentBar.h"
-#include "charts/TokenRateCardModel.h"
-#include "charts/TokenRatePlotItem.h"
 #include "charts/UsageHistoryChart.h"
-#include "charts/UsageHistorySection.h"
-#include "charts/UsagePalette.h"
 #include "companion/Companion.h"
-#include "menu/MenuViews.h"
+#include "ui/ViewKit.h"
 
 #include <QQmlEngine>
 
@@ -38,10 +31,8 @@ namespace ChartViews {
 
 void install() {
     static const bool done = [] {
-        MenuViews::install();
+        ViewKit::install();
         const char* uri = "Corvane.Charts";
-        qmlRegisterType<PillControl>(uri, 1, 0, "PillRules");
-        qmlRegisterType<PillThumb>(uri, 1, 0, "PillThumb");
         qmlRegisterType<MarqueeState>(uri, 1, 0, "MarqueeState");
         qmlRegisterType<RowDigits>(uri, 1, 0, "RowDigitsModel");
         qmlRegisterType<HoverHold>(uri, 1, 0, "HoverHold");
@@ -49,7 +40,6 @@ void install() {
         qmlRegisterUncreatableType<Companion>(uri, 1, 0, "Companion",
                                               QStringLiteral("the application's one model"));
         qmlRegisterType<HistoryPlotView>(uri, 1, 0, "HistoryPlotView");
-        qmlRegisterType<HistorySectionChart>(uri, 1, 0, "HistorySectionChartRules");
         qmlRegisterType<HoverFlags>(uri, 1, 0, "HoverFlags");
         qmlRegisterType<HistoryLine>(uri, 1, 0, "HistoryLineRules");
         qmlRegisterType<HistoryHoverMarks>(uri, 1, 0, "HistoryHoverMarks");
@@ -69,11 +59,6 @@ void install() {
         qmlRegisterType<HarnessUsageChart>(uri, 1, 0, "HarnessUsageChartRules");
         qmlRegisterType<ProductSpendChartView>(uri, 1, 0, "ProductSpendChartRules");
         qmlRegisterType<SegmentBar>(uri, 1, 0, "SegmentBar");
-        qmlRegisterType<UsageHistorySection>(uri, 1, 0, "UsageSectionModel");
-        qmlRegisterType<TokenRateCardModel>(uri, 1, 0, "TokenRateCardModel");
-        qmlRegisterType<TokenRatePlotItem>(uri, 1, 0, "TokenRatePlot");
-        qmlRegisterSingletonType<UsagePalette>(
-            uri, 1, 0, "UsagePalette", [](QQmlEngine*, QJSEngine*) { return new UsagePalette; });
         return true;
     }();
     (void)done;

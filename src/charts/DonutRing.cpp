@@ -1,7 +1,7 @@
 #include "charts/DonutRing.h"
 
 #include "charts/HistoryDonut.h"
-#include "charts/UsageColors.h"
+#include "ui/Colors.h"
 
 #include <QPainter>
 
@@ -65,7 +65,7 @@ void DonutRing::refocus() {
 void DonutRing::paint(QPainter* painter) {
     painter->setRenderHint(QPainter::Antialiasing);
     const QRectF circle(width() / 2 - 50, height() / 2 - 50, 100, 100);
-    painter->setPen(QPen(UsageColors::historyTrack, 14, Qt::SolidLine, Qt::FlatCap));
+    painter->setPen(QPen(Colors::historyTrack(), 14, Qt::SolidLine, Qt::FlatCap));
     painter->drawEllipse(circle);
     if (!rules_)
         return;

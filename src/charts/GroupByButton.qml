@@ -1,16 +1,15 @@
 import QtQuick
-import "qrc:/menu"
-import Corvane.Menu
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Charts
 
 // The pill naming the chart's grouping; a click opens the "groupby" side card with the
-// picker (and closes it again). Its text is muted until the range is settled. In the usage
-// section it reads both from the section.
+// picker (and closes it again). Its text is muted until the range is settled; its host gives
+// both.
 Item {
     id: button
-    property UsageSectionModel section: null
-    property Companion companion: section && section.panel ? section.panel.companion : null
-    property bool settled: section ? section.settled : true
+    property Companion companion: null
+    property bool settled: true
     readonly property GroupByPickerRules rules: rules
 
     implicitWidth: label.implicitWidth + 18 + 4
@@ -30,7 +29,7 @@ Item {
         width: button.width - 4
         height: button.height - 4
         radius: 9
-        color: "white"
+        color: Colors.text
         opacity: rules.open ? 0.11 : 0.07
     }
     Row {
@@ -44,7 +43,7 @@ Item {
             font.pixelSize: 11
             font.weight: Font.DemiBold
             elide: Text.ElideNone
-            color: button.settled ? "white" : Qt.rgba(0.64, 0.64, 0.64, 1)
+            color: button.settled ? Colors.text : Colors.mutedText
         }
         Symbol {
             anchors.verticalCenter: parent.verticalCenter
@@ -52,7 +51,7 @@ Item {
             height: 9
             name: "chevron.down"
             pointSize: 8
-            color: button.settled ? "white" : Qt.rgba(0.64, 0.64, 0.64, 1)
+            color: button.settled ? Colors.text : Colors.mutedText
             rotation: rules.open ? 180 : 0
         }
     }

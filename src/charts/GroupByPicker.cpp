@@ -2,6 +2,9 @@
 
 #include "charts/ChartValues.h"
 #include "companion/Companion.h"
+#include "companion/SpendReads.h"
+#include "companion/UsageCharts.h"
+#include "companion/UsageReads.h"
 
 GroupByPicker::GroupByPicker(QObject* parent)
     : QObject(parent), groupings_({QStringLiteral("title"), QStringLiteral("current")}) {}
@@ -14,7 +17,8 @@ void GroupByPicker::setCompanion(Companion* companion) {
     if (companion == companion_)
         return;
     if (companion_) {
-        disconnect(companion_, nullptr, this, nullptr);
+        disconnect(&companion_->usage(), nullptr, this, nullptr);
+        disconnect(&companion_->spend(), nullptr, this, nullptr);
         disconnect(&companion_->selection(), nullptr, this, nullptr);
         disconnect(&companion_->account(), nullptr, this, nullptr);
         disconnect(&companion_->panel(), nullptr, this, nullptr);
@@ -23,7 +27,8 @@ void GroupByPicker::setCompanion(Companion* companion) {
     // What is offered hangs on many reads (spend, tag keys, sign-in): any change may move it.
     // Whether the card is open is the panel's.
     if (companion_) {
-        connect(companion_, &Companion::changed, this, &GroupByPicker::refresh);
+        connect(&companion_->usage(), &UsageReads::changed, this, &GroupByPicker::refresh);
+        connect(&companion_->spend(), &SpendReads::changed, this, &GroupByPicker::refresh);
         connect(&companion_->account(), &Account::changed, this, &GroupByPicker::refresh);
         connect(&companion_->selection(), &HistorySelection::changed, this,
                 &GroupByPicker::refresh);
@@ -43,8 +48,8 @@ void GroupByPicker::refresh() {
         return;
     }
     const HistoryRange range = companion_->selection().historyRange();
-    const UsageGrouping inEffect = companion_->chartGrouping(range);
-    std::vector<UsageGrouping> offered = companion_->groupings(range);
+    const UsageGrouping inEffect = companion_->charts().chartGrouping(range);
+    std::vector<UsageGrouping> offered = companion_->charts().groupings(range);
     if (inEffect == inEffect_ && offered == offered_) {
         emit changed();
         return;
@@ -64,7 +69,7 @@ QString GroupByPicker::metric() const {
     if (!companion_)
         return HistoryMetrics::rawValue(HistoryMetric::cost);
     return HistoryMetrics::rawValue(
-        companion_->chartMetric(companion_->selection().historyRange()));
+        companion_->charts().chartMetric(companion_->selection().historyRange()));
 }
 
 bool GroupByPicker::open() const {

@@ -1,6 +1,6 @@
 import QtQuick
-import "qrc:/menu"
-import Corvane.Menu
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Charts
 
 // The group-by side card's content: the cost and tokens pills, the heading "Group by" and a
@@ -28,7 +28,7 @@ Column {
         bottomPadding: 6
         text: "Group by"
         font.pixelSize: 11
-        color: Qt.rgba(0.64, 0.64, 0.64, 1)
+        color: Colors.mutedText
     }
     Column {
         id: rows

@@ -1,8 +1,8 @@
 #include "charts/Haptics.h"
 
-#include "menu/ViewEnvironment.h"
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
+#include "ui/ViewEnvironment.h"
 
 #include <chrono>
 #include <optional>

@@ -1,5 +1,5 @@
 import QtQuick
-import Corvane.Menu
+import Corvane.UI
 import Corvane.Charts
 
 // One agent's usage chart for the range and metric the usage section shows, in the chart
@@ -14,14 +14,15 @@ Item {
         companion: view.companion
         client: view.client
     }
-    visible: harness.available
-    implicitWidth: 312
-    implicitHeight: visible ? frame.implicitHeight : 0
+    // Read by hosts in place of `visible`, which also turns false with any hidden ancestor.
+    readonly property bool available: harness.available
+    visible: available
+    implicitWidth: Metrics.menuPanelWidth
+    implicitHeight: available ? frame.implicitHeight : 0
 
     UsageHistoryChart {
         id: frame
         width: view.width
-        visible: harness.available
         companion: view.companion
         range: harness.range
         metric: harness.metric

@@ -1,6 +1,6 @@
 import QtQuick
-import "qrc:/menu"
-import Corvane.Menu
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Charts
 
 // The row of day labels under a history plot, 20 points high: a short tick and the label
@@ -23,14 +23,14 @@ Item {
                 x: modelData.x - 0.5
                 width: 1
                 height: 3
-                color: Qt.rgba(1, 1, 1, 0.22)
+                color: Colors.wash(0.22)
             }
             PlainText {
                 x: modelData.x - implicitWidth / 2
                 y: 12 - implicitHeight / 2
                 text: modelData.label
                 font.pixelSize: 10
-                color: Qt.rgba(0.64, 0.64, 0.64, 1)
+                color: Colors.mutedText
                 elide: Text.ElideNone
             }
         }

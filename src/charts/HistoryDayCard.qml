@@ -1,6 +1,6 @@
 import QtQuick
-import "qrc:/menu"
-import Corvane.Menu
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Charts
 
 // The card of one day of the line chart (HistoryDayCardRules has its figures): the date and
@@ -9,8 +9,8 @@ import Corvane.Charts
 Item {
     id: card
     required property HistoryDayCardRules rules
-    readonly property color muted: Qt.rgba(0.64, 0.64, 0.64, 1)
-    readonly property color budgetGrey: "#9c9c9c"
+    readonly property color muted: Colors.mutedText
+    readonly property color budgetGrey: Colors.budgetGrey
     readonly property real contentWidth: {
         let widest = 150
         for (let i = 0; i < column.children.length; ++i)
@@ -23,7 +23,7 @@ Item {
 
     PanelSurface {
         anchors.fill: parent
-        radius: 10
+        radius: Metrics.cardRadius
     }
     Column {
         id: column
@@ -62,7 +62,7 @@ Item {
                 width: 6
                 height: 6
                 radius: 3
-                color: Qt.rgba(1, 1, 1, 0.8)
+                color: Colors.wash(0.8)
             }
             PlainText {
                 id: totalLabel

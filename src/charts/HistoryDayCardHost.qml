@@ -1,5 +1,5 @@
 import QtQuick
-import Corvane.Menu
+import Corvane.UI
 import Corvane.Charts
 
 // The day card's anchor behind the plot: the card stands beside the panel while a day is

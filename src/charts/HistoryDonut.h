@@ -1,8 +1,8 @@
 #pragma once
 
 #include "charts/ChartValues.h"
-#include "menu/Flag.h"
-#include "menu/KeyedListModel.h"
+#include "ui/Flag.h"
+#include "ui/KeyedListModel.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 import QtQuick
-import "qrc:/menu"
-import Corvane.Menu
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Charts
 
 // The donut of a one-day history (HistoryDonutRules has its rules): the ring with the focused
@@ -14,7 +14,7 @@ Item {
     readonly property HistoryDonutRules rules: rules
     readonly property bool otherOpen: showOther !== null && showOther.value === true
 
-    implicitWidth: 312
+    implicitWidth: Metrics.menuPanelWidth
     implicitHeight: Math.max(120, list.implicitHeight)
 
     HistoryDonutRules {
@@ -61,7 +61,7 @@ Item {
                 running: true
                 fade: 8
                 label.font.pixelSize: 10
-                label.color: Qt.rgba(1, 1, 1, 0.65)
+                label.color: Colors.wash(0.65)
             }
         }
     }
@@ -97,7 +97,7 @@ Item {
                     width: row.width + 12
                     height: row.height
                     radius: 7
-                    color: "white"
+                    color: Colors.text
                     opacity: donut.otherOpen ? 0.11 : row.hovered ? 0.055 : 0
                 }
                 Rectangle {
@@ -124,7 +124,7 @@ Item {
                     y: (row.height - height) / 2
                     text: String(row.count)
                     font.pixelSize: 10
-                    color: Qt.rgba(0.64, 0.64, 0.64, 1)
+                    color: Colors.mutedText
                     elide: Text.ElideNone
                 }
                 PlainText {

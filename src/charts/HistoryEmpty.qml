@@ -1,6 +1,6 @@
 import QtQuick
-import "qrc:/menu"
-import Corvane.Menu
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Charts
 
 // What a chart shows for a range without usage: a dashed ring with a dash in it, beside the
@@ -8,7 +8,7 @@ import Corvane.Charts
 Item {
     id: empty
     property var range
-    implicitWidth: 312
+    implicitWidth: Metrics.menuPanelWidth
     implicitHeight: 120
 
     HistoryEmptyRules {
@@ -46,7 +46,7 @@ Item {
             width: parent.width
             text: "Spend by model shows up here once Corvane handles a request."
             font.pixelSize: 11
-            color: Qt.rgba(0.64, 0.64, 0.64, 1)
+            color: Colors.mutedText
             wrapMode: Text.WordWrap
             maximumLineCount: 100
             lineHeightMode: Text.FixedHeight

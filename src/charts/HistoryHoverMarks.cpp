@@ -2,8 +2,8 @@
 
 #include "charts/HistoryLine.h"
 #include "charts/HoverFlags.h"
-#include "menu/Flag.h"
-#include "menu/MenuColors.h"
+#include "ui/Colors.h"
+#include "ui/Flag.h"
 
 #include <QPainter>
 
@@ -67,7 +67,7 @@ void HistoryHoverMarks::paint(QPainter* painter) {
     if (marks->showsLines)
         dot(*painter, marks->total, 5, QColor(255, 255, 255, 204));
     else
-        dot(*painter, marks->total, 7, MenuColors::corvaneAccent);
+        dot(*painter, marks->total, 7, Colors::corvaneAccent());
     for (const HistoryLine::Marks::Dot& d : marks->dots)
         dot(*painter, d.center, 6, QColor((d.hex >> 16) & 0xff, (d.hex >> 8) & 0xff, d.hex & 0xff));
 }

@@ -3,7 +3,9 @@
 #include "charts/Haptics.h"
 #include "charts/HoverFlags.h"
 #include "companion/Companion.h"
-#include "menu/Flag.h"
+#include "companion/SpendReads.h"
+#include "companion/UsageCharts.h"
+#include "ui/Flag.h"
 #include "usage/HistoryFormat.h"
 
 #include <QHash>
@@ -13,8 +15,8 @@ namespace {
 
 // The companion values behind the budget line (the hidden lines and the range are the
 // selection's).
-bool affectsChart(Companion::Field field) {
-    using F = Companion::Field;
+bool affectsChart(SpendReads::Field field) {
+    using F = SpendReads::Field;
     switch (field) {
     case F::aiSpend:
     case F::rangeSpend:
@@ -202,13 +204,13 @@ void HistoryLine::setCompanion(Companion* companion) {
     if (companion == companion_)
         return;
     if (companion_) {
-        disconnect(companion_, nullptr, this, nullptr);
+        disconnect(&companion_->spend(), nullptr, this, nullptr);
         disconnect(&companion_->selection(), nullptr, this, nullptr);
         disconnect(&companion_->panel(), nullptr, this, nullptr);
     }
     companion_ = companion;
     if (companion_) {
-        connect(companion_, &Companion::changed, this, [this](Companion::Field field) {
+        connect(&companion_->spend(), &SpendReads::changed, this, [this](SpendReads::Field field) {
             if (affectsChart(field))
                 recompute();
         });
@@ -313,9 +315,9 @@ void HistoryLine::recompute() {
     const std::vector<double>& totals = history_.total(metric_);
     if (companion_ && metric_ == HistoryMetric::cost) {
         const HistoryRange range = companion_->selection().historyRange();
-        budget.pace = companion_->budgetPace(range);
+        budget.pace = companion_->charts().budgetPace(range);
         if (budget.pace)
-            budget.allowances = companion_->budgetAllowances(range, history_.dates);
+            budget.allowances = companion_->charts().budgetAllowances(range, history_.dates);
     }
     std::optional<QString> focus;
     if (focus_ && focus_->value().isValid() && !focus_->value().isNull())

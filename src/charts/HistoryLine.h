@@ -4,8 +4,8 @@
 #include "charts/HistoryDayCard.h"
 #include "charts/HistoryPlotModel.h"
 #include "charts/HoverFlags.h"
-#include "menu/Flag.h"
-#include "menu/KeyedListModel.h"
+#include "ui/Flag.h"
+#include "ui/KeyedListModel.h"
 #include "usage/BudgetPace.h"
 #include "usage/ChartScale.h"
 

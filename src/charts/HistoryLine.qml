@@ -1,6 +1,6 @@
 import QtQuick
-import "qrc:/menu"
-import Corvane.Menu
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Charts
 
 // The line chart of a usage history (HistoryLineRules has its rules): the 100-point plot with
@@ -18,6 +18,8 @@ Column {
     property bool legendLoading: false
     readonly property HistoryLineRules rules: rules
     readonly property HoverFlags hover: hover
+    // What a wrapped legend adds to the chart's usual height.
+    readonly property real legendWrap: legend.wrappedHeight
     property bool ready: false
 
     Flag { id: focusedLine }
@@ -68,7 +70,7 @@ Column {
                     y: row.at - 0.5
                     width: row.width - 38
                     height: 1
-                    color: Qt.rgba(1, 1, 1, 0.14)
+                    color: Colors.wash(0.14)
                     dash: [2, 4]
                 }
                 PlainText {
@@ -76,7 +78,7 @@ Column {
                     y: row.at - height / 2
                     text: row.label
                     font.pixelSize: 10
-                    color: Qt.rgba(1, 1, 1, 0.7)
+                    color: Colors.wash(0.7)
                     horizontalAlignment: rules.ownToggles ? Text.AlignLeft : Text.AlignRight
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: 8
@@ -97,7 +99,7 @@ Column {
             y: plot.height - 1
             width: plot.width - 38
             height: 1
-            color: Qt.rgba(1, 1, 1, 0.22)
+            color: Colors.wash(0.22)
             opacity: rules.appeared ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
         }

@@ -1,6 +1,6 @@
 #include "charts/HistoryPlotLayers.h"
 
-#include "menu/MenuColors.h"
+#include "ui/Colors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +45,7 @@ bool runs(const std::optional<PlotTween::Scalar::Run>& run, double now) {
 HistoryPlotLayers::HistoryPlotLayers(double gutter, double top) : gutter_(gutter), top_(top) {
     total_.color = white(0.8);
     total_.width.model = 1.7;
-    totalDot_.color = MenuColors::corvaneAccent;
+    totalDot_.color = Colors::corvaneAccent();
     totalDot_.z = 1000;
     budget_.color = hexColor(0x9c9c9c);
     budget_.width.model = 1.4;

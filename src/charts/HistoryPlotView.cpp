@@ -1,9 +1,9 @@
 #include "charts/HistoryPlotView.h"
 
-#include "menu/FrameTicker.h"
-#include "menu/Motion.h"
-#include "menu/ViewEnvironment.h"
 #include "platform/Clock.h"
+#include "ui/FrameTicker.h"
+#include "ui/Motion.h"
+#include "ui/ViewEnvironment.h"
 
 #include <QLinearGradient>
 #include <QPainter>

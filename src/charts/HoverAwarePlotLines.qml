@@ -1,5 +1,5 @@
 import QtQuick
-import Corvane.Menu
+import Corvane.UI
 import Corvane.Charts
 
 // The history plot with its total line's end dot hidden while a day is hovered (`hover`, the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menu/Flag.h"
+#include "ui/Flag.h"
 
 #include <QObject>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "charts/HoverHold.h"
 
-#include "menu/CursorGate.h"
-#include "menu/ViewEnvironment.h"
 #include "platform/Scheduler.h"
+#include "ui/CursorGate.h"
+#include "ui/ViewEnvironment.h"
 
 #include <QPointer>
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "charts/MarqueeState.h"
 
-#include "menu/ViewEnvironment.h"
 #include "platform/Scheduler.h"
+#include "ui/ViewEnvironment.h"
 
 #include <QPointer>
 #include <algorithm>

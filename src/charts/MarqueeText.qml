@@ -1,6 +1,6 @@
 import QtQuick
-import "qrc:/menu"
-import Corvane.Menu
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Charts
 
 // A one-line label that scrolls sideways while `running` when its text is wider than its box;
@@ -41,8 +41,8 @@ Item {
         visible: state.fadesLeft
         gradient: Gradient {
             orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: Qt.rgba(32 / 255, 31 / 255, 30 / 255, 1) }
-            GradientStop { position: 1; color: Qt.rgba(32 / 255, 31 / 255, 30 / 255, 0) }
+            GradientStop { position: 0; color: Colors.menuBackground }
+            GradientStop { position: 1; color: Colors.alpha(Colors.menuBackground, 0) }
         }
     }
     Rectangle {
@@ -52,8 +52,8 @@ Item {
         visible: state.fadesRight
         gradient: Gradient {
             orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: Qt.rgba(32 / 255, 31 / 255, 30 / 255, 0) }
-            GradientStop { position: 1; color: Qt.rgba(32 / 255, 31 / 255, 30 / 255, 1) }
+            GradientStop { position: 0; color: Colors.alpha(Colors.menuBackground, 0) }
+            GradientStop { position: 1; color: Colors.menuBackground }
         }
     }
 }

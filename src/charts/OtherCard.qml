@@ -1,6 +1,6 @@
 import QtQuick
-import "qrc:/menu"
-import Corvane.Menu
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Charts
 
 // The card of the groups folded into the donut's Other row: each member with a value, in
@@ -20,9 +20,9 @@ Item {
     }
     Rectangle {
         anchors.fill: parent
-        radius: 10
-        color: Qt.rgba(0.1, 0.1, 0.1, 0.97)
-        border.color: Qt.rgba(1, 1, 1, 0.11)
+        radius: Metrics.cardRadius
+        color: Colors.otherCardBackground
+        border.color: Colors.wash(0.11)
         border.width: 1
     }
     Flickable {

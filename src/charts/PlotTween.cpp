@@ -1,6 +1,6 @@
 #include "charts/PlotTween.h"
 
-#include "menu/Spring.h"
+#include "ui/Spring.h"
 
 namespace PlotTween {
 

@@ -2,6 +2,9 @@
 
 #include "charts/ChartValues.h"
 #include "companion/Companion.h"
+#include "companion/SpendReads.h"
+#include "companion/UsageCharts.h"
+#include "companion/UsageReads.h"
 
 Companion* ProductSpendChartView::companion() const {
     return companion_;
@@ -11,13 +14,15 @@ void ProductSpendChartView::setCompanion(Companion* companion) {
     if (companion == companion_)
         return;
     if (companion_) {
-        disconnect(companion_, nullptr, this, nullptr);
+        disconnect(&companion_->usage(), nullptr, this, nullptr);
+        disconnect(&companion_->spend(), nullptr, this, nullptr);
         disconnect(&companion_->selection(), nullptr, this, nullptr);
         disconnect(&companion_->account(), nullptr, this, nullptr);
     }
     companion_ = companion;
     if (companion_) {
-        connect(companion_, &Companion::changed, this, &ProductSpendChartView::changed);
+        connect(&companion_->usage(), &UsageReads::changed, this, &ProductSpendChartView::changed);
+        connect(&companion_->spend(), &SpendReads::changed, this, &ProductSpendChartView::changed);
         connect(&companion_->account(), &Account::changed, this, &ProductSpendChartView::changed);
         connect(&companion_->selection(), &HistorySelection::changed, this,
                 [this](HistorySelection::Field field) {
@@ -52,10 +57,10 @@ bool ProductSpendChartView::available() const {
     AISpend::Source source;
     source.id = sourceID_;
     source.name = sourceName_;
-    for (const AISpend::Source& s : companion_->outsideCorvane(range))
+    for (const AISpend::Source& s : companion_->charts().outsideCorvane(range))
         if (s.id == sourceID_)
             source = s;
-    return companion_->productChartAvailable(source, range);
+    return companion_->charts().productChartAvailable(source, range);
 }
 
 QVariant ProductSpendChartView::range() const {
@@ -65,18 +70,19 @@ QVariant ProductSpendChartView::range() const {
 QVariant ProductSpendChartView::history() const {
     if (!companion_)
         return {};
-    const auto history =
-        companion_->productHistory(sourceID_, sourceName_, companion_->selection().historyRange());
+    const auto history = companion_->charts().productHistory(
+        sourceID_, sourceName_, companion_->selection().historyRange());
     return history ? QVariant::fromValue(*history) : QVariant();
 }
 
 bool ProductSpendChartView::failed() const {
-    return companion_ && companion_->productChartFailed(companion_->selection().historyRange());
+    return companion_ &&
+           companion_->charts().productChartFailed(companion_->selection().historyRange());
 }
 
 bool ProductSpendChartView::legendLoading() const {
-    return companion_ &&
-           companion_->productModelsPending(sourceID_, companion_->selection().historyRange());
+    return companion_ && companion_->charts().productModelsPending(
+                             sourceID_, companion_->selection().historyRange());
 }
 
 bool ProductSpendChartView::showsNote() const {
@@ -91,7 +97,7 @@ void ProductSpendChartView::load() {
     if (!companion_)
         return;
     shownRange_ = companion_->selection().historyRange();
-    companion_->loadModelSpend(*shownRange_, sourceID_);
+    companion_->spend().loadModelSpend(*shownRange_, sourceID_);
 }
 
 void ProductSpendChartView::retry() {

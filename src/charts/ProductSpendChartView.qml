@@ -1,6 +1,6 @@
 import QtQuick
-import "qrc:/menu"
-import Corvane.Menu
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Charts
 
 // One spend source's chart, a line per model, always in cost; under it, while the user charts
@@ -17,7 +17,9 @@ Column {
         sourceID: view.sourceID
         sourceName: view.sourceName
     }
-    visible: product.available
+    // Read by hosts in place of `visible`, which also turns false with any hidden ancestor.
+    readonly property bool available: product.available
+    visible: available
     spacing: 4
     onVisibleChanged: visible ? product.appeared() : product.disappeared()
     Component.onCompleted: if (visible) product.appeared()
@@ -38,7 +40,7 @@ Column {
         visible: product.showsNote
         text: "Cost by day; AI spend has no tokens by day."
         font.pixelSize: 9
-        color: Qt.rgba(0.64, 0.64, 0.64, 1)
+        color: Colors.mutedText
         opacity: 0.8
     }
 }

@@ -1,6 +1,6 @@
 #include "charts/RangeDayMark.h"
 
-#include "menu/MenuColors.h"
+#include "ui/Colors.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -12,7 +12,7 @@ constexpr double markSize = 28;
 } // namespace
 
 RangeDayMark::RangeDayMark(QQuickItem* parent)
-    : QQuickPaintedItem(parent), accent_(MenuColors::corvaneAccent) {
+    : QQuickPaintedItem(parent), accent_(Colors::corvaneAccent()) {
     setAntialiasing(true);
     connect(this, &RangeDayMark::styleChanged, this, [this] { update(); });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "charts/PickerState.h"
-#include "menu/KeyedListModel.h"
+#include "ui/KeyedListModel.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 import QtQuick
-import "qrc:/menu"
-import Corvane.Menu
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Charts
 
 // The date-range side card, frame padding included: the ready-made ranges, a divider and the
@@ -10,7 +10,7 @@ Item {
     id: card
     property Companion companion: null
     readonly property RangePickerRules rules: rules
-    readonly property color muted: Qt.rgba(0.64, 0.64, 0.64, 1)
+    readonly property color muted: Colors.mutedText
     property bool monthMenuOpen: false
 
     implicitWidth: 378
@@ -70,7 +70,7 @@ Item {
             width: 1
             height: calendar.height
             // The standard divider with white 0.12 over it, all at 0.6.
-            color: Qt.rgba(1, 1, 1, 0.125)
+            color: Colors.wash(0.125)
         }
         Column {
             id: calendar
@@ -184,7 +184,7 @@ Item {
                             roundRight: cell.roundRight
                             endpoint: cell.endpoint
                             ring: cell.isToday && !cell.inRange
-                            accent: UsagePalette.corvaneAccent
+                            accent: Colors.corvaneAccent
                         }
                         PlainText {
                             anchors.fill: parent
@@ -194,8 +194,8 @@ Item {
                             text: cell.day
                             font.pixelSize: 12
                             font.weight: cell.endpoint || cell.isToday ? Font.DemiBold : Font.Normal
-                            color: cell.endpoint ? "black" : cell.pickable ? "white"
-                                                                          : Qt.rgba(0.64, 0.64, 0.64, 0.45)
+                            color: cell.endpoint ? Colors.ink : cell.pickable ? Colors.text
+                                                                          : Colors.alpha(Colors.mutedText, 0.45)
                         }
                         MouseArea {
                             anchors.fill: parent
@@ -214,7 +214,7 @@ Item {
                     width: parent.width
                     height: 28
                     radius: 7
-                    color: rules.applyEnabled ? UsagePalette.corvaneAccent : Qt.rgba(1, 1, 1, 0.08)
+                    color: rules.applyEnabled ? Colors.corvaneAccent : Colors.wash(0.08)
                     Accessible.role: Accessible.Button
                     Accessible.name: rules.applyText
                     Accessible.onPressAction: rules.apply()
@@ -225,7 +225,7 @@ Item {
                         text: rules.applyText
                         font.pixelSize: 12
                         font.weight: Font.DemiBold
-                        color: rules.applyEnabled ? "black" : card.muted
+                        color: rules.applyEnabled ? Colors.ink : card.muted
                     }
                     MouseArea {
                         anchors.fill: parent
@@ -251,8 +251,8 @@ Item {
         width: 150
         height: Math.min(monthList.contentHeight + 8, card.height - y - 8)
         radius: 7
-        color: Qt.rgba(48 / 255, 47 / 255, 46 / 255, 1)
-        border.color: Qt.rgba(1, 1, 1, 0.12)
+        color: Colors.menuRaised
+        border.color: Colors.wash(0.12)
         ListView {
             id: monthList
             x: 4

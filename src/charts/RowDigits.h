@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menu/KeyedListModel.h"
+#include "ui/KeyedListModel.h"
 
 #include <QObject>
 #include <QString>

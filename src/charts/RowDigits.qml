@@ -1,6 +1,6 @@
 import QtQuick
-import "qrc:/menu"
-import Corvane.Menu
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Charts
 
 // A short figure whose changed characters roll: out upward and in from below, 0.16 s each,
@@ -9,7 +9,7 @@ ListView {
     id: digits
     property string text
     property font font: Qt.font({ family: "Inter", pixelSize: 13 })
-    property color color: "white"
+    property color color: Colors.text
 
     RowDigitsModel {
         id: figure

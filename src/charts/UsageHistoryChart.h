@@ -1,7 +1,7 @@
 #pragma once
 
 #include "charts/ChartValues.h"
-#include "menu/Flag.h"
+#include "ui/Flag.h"
 
 #include <QObject>
 #include <optional>

@@ -1,6 +1,6 @@
 import QtQuick
-import "qrc:/menu"
-import Corvane.Menu
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Charts
 
 // The frame of a history chart (UsageHistoryChartRules has its rules): the line chart, the
@@ -19,9 +19,12 @@ Item {
     readonly property UsageHistoryChartRules rules: frameRules
     signal retried
 
-    implicitWidth: 312
+    implicitWidth: Metrics.menuPanelWidth
+    // A legend that wraps onto further rows makes a line chart taller by them.
     implicitHeight: frameRules.state === "donut" ? Math.max(132, loader.implicitHeight + 4)
-                                                 : frameRules.height
+                  : frameRules.state === "line" && loader.item
+                    ? frameRules.height + loader.item.legendWrap
+                  : frameRules.height
 
     UsageHistoryChartRules {
         id: frameRules
@@ -79,7 +82,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Usage for this window is unavailable."
                 font.pixelSize: 11
-                color: Qt.rgba(0.64, 0.64, 0.64, 1)
+                color: Colors.mutedText
             }
             Item {
                 anchors.horizontalCenter: parent.horizontalCenter

@@ -1,5 +1,6 @@
 import QtQuick
 import Corvane.CommandBar
+import Corvane.UI
 
 // The chat being sent, in the input row: the agent's tile and the title cut short on a capsule.
 // While `detailed`, its details card rises above it; the card takes no pointer, so the capsule
@@ -17,7 +18,7 @@ Item {
     Capsule {
         objectName: "chatBadge"
         anchors.fill: parent
-        color: Qt.rgba(1, 1, 1, root.detailed ? 0.2 : 0.14)
+        color: Colors.wash(root.detailed ? 0.2 : 0.14)
         hoverable: true
         onHoveredChanged: root.hover(hovered)
         Accessible.role: Accessible.StaticText
@@ -41,7 +42,7 @@ Item {
             maximumLineCount: 1
             font.family: "Inter"
             font.pixelSize: 13
-            color: Qt.rgba(0.97, 0.97, 0.97, 1)
+            color: Colors.barText
         }
     }
     ChatDetails {

@@ -1,5 +1,5 @@
 import QtQuick
-import Corvane.Menu
+import Corvane.UI
 
 // The card of the chat being sent: its whole title, the facts line and the summary, on a dark
 // rounded card with a thin light edge and a soft shadow. It takes no clicks and no pointer.
@@ -17,15 +17,15 @@ Item {
         card: Qt.rect(24, 24, root.width, root.height)
         radius: 11
         blur: 12
-        color: Qt.rgba(0, 0, 0, 0.4)
+        color: Colors.shade(0.4)
         offset: Qt.point(0, 5)
     }
     Rectangle {
         anchors.fill: parent
         radius: 11
-        color: Qt.rgba(0.13, 0.13, 0.15, 1)
+        color: Colors.barCard
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.14)
+        border.color: Colors.wash(0.14)
     }
     Column {
         id: column
@@ -42,7 +42,7 @@ Item {
             elide: Text.ElideRight
             font.family: "Inter"
             font.pixelSize: 13
-            color: Qt.rgba(0.97, 0.97, 0.97, 1)
+            color: Colors.barText
         }
         Text {
             width: parent.width
@@ -52,7 +52,7 @@ Item {
             elide: Text.ElideMiddle
             font.family: "Inter"
             font.pixelSize: 12
-            color: Qt.rgba(0.62, 0.62, 0.62, 1)
+            color: Colors.barTertiary
         }
         Text {
             id: summary
@@ -68,7 +68,7 @@ Item {
             lineHeight: metrics.height + 2
             font.family: "Inter"
             font.pixelSize: 12
-            color: Qt.rgba(0.74, 0.74, 0.74, 1)
+            color: Colors.barSecondary
             FontMetrics {
                 id: metrics
                 font: summary.font

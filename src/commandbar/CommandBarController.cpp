@@ -11,12 +11,12 @@
 #include "deepsearch/AgentDeepSearch.h"
 #include "index/SessionSummaries.h"
 #include "index/SessionSyncScheduler.h"
-#include "menu/WindowFade.h"
 #include "platform/ActiveWindow.h"
 #include "platform/KeyboardLayout.h"
 #include "search/SearchShortcut.h"
 #include "search/VistrelSessions.h"
 #include "share/SlackShare.h"
+#include "ui/WindowFade.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -3,9 +3,11 @@
 #include "commandbar/CommandBarModel.h"
 #include "deepsearch/DeepSearch.h"
 #include "deepsearch/LocalDeepSearch.h"
+#include "platform/Blocking.h"
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
 
+#include <QScopeGuard>
 #include <QSet>
 
 namespace {
@@ -103,11 +105,48 @@ void CommandBarModel::receive(const DeepSearchEvent& event, int messageID) {
     case DeepSearchEvent::Kind::answer:
         break;
     }
-    std::vector<CommandBarRow> cards;
+    showAnswer(QPointer<CommandBarModel>(this), event, messageID);
+}
+
+QCoro::Task<void> CommandBarModel::showAnswer(QPointer<CommandBarModel> self, DeepSearchEvent event,
+                                              int messageID) {
+    // The named sessions are looked up off the main thread, which never waits on the index's
+    // queue; sessions gone from the index drop out.
+    SessionIndex* index = &self->index_;
+    std::shared_ptr<Jobs> jobs = self->jobs_;
+    QStringList keys;
     for (const DeepSearchResult& result : event.results)
-        if (auto session = index_.session(result.key)) // sessions gone from the index drop out
+        keys << result.key;
+    jobs->begin();
+    auto lookUp = Blocking::run([index, jobs, keys] {
+        const auto ended = qScopeGuard([&] { jobs->end(); });
+        std::vector<std::optional<IndexedSession>> found;
+        for (const QString& key : keys)
+            found.push_back(index->session(key));
+        return found;
+    });
+    ++self->publishing_;
+    const std::vector<std::optional<IndexedSession>> found = co_await lookUp;
+    if (!self)
+        co_return;
+    --self->publishing_;
+    self->answer(event, found, messageID);
+}
+
+void CommandBarModel::answer(const DeepSearchEvent& event,
+                             const std::vector<std::optional<IndexedSession>>& sessions,
+                             int messageID) {
+    auto message = std::find_if(thread_.begin(), thread_.end(),
+                                [&](const DeepSearchMessage& m) { return m.id == messageID; });
+    if (message == thread_.end() || message->phase != DeepSearchMessage::Phase::working)
+        return; // stopped or replaced while the sessions were looked up
+    std::vector<CommandBarRow> cards;
+    for (std::size_t i = 0; i < event.results.size() && i < sessions.size(); ++i) {
+        const DeepSearchResult& result = event.results[i];
+        if (const auto& session = sessions[i])
             cards.push_back({*session, session->title, result.why, running_.contains(result.key),
                              std::nullopt});
+    }
     message->text = event.text.isEmpty() ? DeepSearch::wordless(!cards.empty()) : event.text;
     message->sessions = cards;
     const double seconds = double(deepStarted_.msecsTo(now())) / 1000.0;

@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.UI
 
 // The bar's one-line text input. What the person types goes to the model's query at once; what
 // the model puts into the query shows here, without moving the caret when it only echoes the
@@ -13,8 +14,8 @@ TextInput {
 
     font.family: "Inter"
     font.pixelSize: size
-    color: Qt.rgba(0.97, 0.97, 0.97, 1)
-    selectionColor: Qt.rgba(1, 1, 1, 0.25)
+    color: Colors.barText
+    selectionColor: Colors.wash(0.25)
     selectedTextColor: color
     verticalAlignment: TextInput.AlignVCenter
     clip: true
@@ -52,7 +53,7 @@ TextInput {
 
     cursorDelegate: Rectangle {
         width: 1.5
-        color: "white"
+        color: Colors.text
         visible: field.showsCaret && field.activeFocus && blink.on
         Timer {
             id: blink

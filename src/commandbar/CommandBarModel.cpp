@@ -124,7 +124,7 @@ CommandBarModel::CommandBarModel(SessionIndex& index, bool deepSearchAvailable, 
         self->progress_ = progress;
         emit self->progressChanged();
         if (!progress.indexing || progress.done % 40 == 0) {
-            self->setTotal(self->index_.count());
+            self->setTotal(progress.stored);
             self->startSearch(true);
         }
         if (!progress.indexing)
@@ -133,7 +133,7 @@ CommandBarModel::CommandBarModel(SessionIndex& index, bool deepSearchAvailable, 
     index_.onSummaries = [self] {
         if (!self)
             return;
-        self->setTotal(self->index_.count());
+        self->recount();
         self->startSearch(true);
     };
 }
@@ -208,6 +208,29 @@ void CommandBarModel::setNotice(const std::optional<QString>& text) {
     emit noticeChanged();
 }
 
+void CommandBarModel::recount() {
+    countSessions(QPointer<CommandBarModel>(this));
+}
+
+QCoro::Task<void> CommandBarModel::countSessions(QPointer<CommandBarModel> self) {
+    // Counted off the main thread: during a build the index's queue may be busy for seconds.
+    SessionIndex* index = &self->index_;
+    std::shared_ptr<Jobs> jobs = self->jobs_;
+    const int generation = ++self->countGeneration_;
+    jobs->begin();
+    auto work = Blocking::run([index, jobs] {
+        const auto ended = qScopeGuard([&] { jobs->end(); });
+        return index->count();
+    });
+    ++self->publishing_;
+    const int total = co_await work;
+    if (!self)
+        co_return;
+    --self->publishing_;
+    if (generation == self->countGeneration_)
+        self->setTotal(total);
+}
+
 void CommandBarModel::setTotal(int total) {
     if (total == total_)
         return;
@@ -267,7 +290,7 @@ void CommandBarModel::open() {
     refreshSendHintKey();
     setNotice(std::nullopt);
     recordedQuickSearch_ = false;
-    setTotal(index_.count());
+    recount();
     startSearch(true);
     record(QStringLiteral("opened"), {{QStringLiteral("resumed_deep_search"), resumed}});
     ++focusToken_;
@@ -305,7 +328,7 @@ QCoro::Task<void> CommandBarModel::scanRunning(QPointer<CommandBarModel> self) {
     if (found == self->running_)
         co_return;
     self->running_ = found;
-    self->setTotal(self->index_.count());
+    self->recount();
     self->startSearch(true);
 }
 
@@ -369,7 +392,7 @@ QCoro::Task<void> CommandBarModel::syncVistrel(QPointer<CommandBarModel> self) {
     self->vistrelSyncing_ = false;
     if (!changed || epoch != self->vistrelEpoch_)
         co_return;
-    self->setTotal(self->index_.count());
+    self->recount();
     self->startSearch(true);
     self->scheduleSummaries(std::chrono::seconds(15));
 }

@@ -29,8 +29,9 @@ class SlackShare;
 // The one model behind the command bar: quick search over the session index as the person
 // types, the selection and preview, opening a session, and the refreshes it schedules. Deep
 // Search and sending a chat are further modes of the same model. Main thread only; searches,
-// previews and the running-session scan run on blocking threads and publish only while the
-// counter they took is still current.
+// previews, counts, look-ups and the running-session scan run on blocking threads (the main
+// thread never waits on the index's queue) and publish only while the counter they took is
+// still current.
 class CommandBarModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
@@ -232,6 +233,7 @@ private:
     void setCanPreview(bool can);
     void setNotice(const std::optional<QString>& text);
     void setTotal(int total);
+    void recount();
     void scheduleSummaries(std::chrono::seconds delay);
     void markRunning();
     void prepareDeepSearch();
@@ -244,6 +246,14 @@ private:
     static QCoro::Task<void> buildPreview(QPointer<CommandBarModel> self, int generation,
                                           CommandBarRow row, QString query);
     static QCoro::Task<void> scanRunning(QPointer<CommandBarModel> self);
+    static QCoro::Task<void> countSessions(QPointer<CommandBarModel> self);
+    static QCoro::Task<void> showAnswer(QPointer<CommandBarModel> self, DeepSearchEvent event,
+                                        int messageID);
+    void answer(const DeepSearchEvent& event,
+                const std::vector<std::optional<IndexedSession>>& sessions, int messageID);
+    static QCoro::Task<void> reopenReceived(QPointer<CommandBarModel> self, SharedChatOffer offer,
+                                            QString key);
+    void fetch(const SharedChatOffer& offer, bool inApp);
     static QCoro::Task<void> syncVistrel(QPointer<CommandBarModel> self);
     static QCoro::Task<void> lookUp(QPointer<CommandBarModel> self, int generation, QString query);
     static QCoro::Task<void> deliverChat(QPointer<CommandBarModel> self, CommandBarRow row,
@@ -281,6 +291,7 @@ private:
     Mode sendOrigin_ = Mode::quick;
     int generation_ = 0;
     int previewGeneration_ = 0;
+    int countGeneration_ = 0;
     bool recordedQuickSearch_ = false;
     QSet<QString> running_;
     QDateTime closedAt_;

@@ -7,6 +7,7 @@
 #include "share/SlackShare.h"
 
 #include <QDir>
+#include <QScopeGuard>
 
 // Chats shared with the person through Slack: the offers, and receiving one as a local session
 // that continues the conversation.
@@ -52,35 +53,61 @@ void CommandBarModel::setOffers(std::vector<SharedChatOffer> offers) {
     offers_ = std::move(offers);
     emit offersChanged();
     SharedChats::setOffers(offers_);
-    setTotal(index_.count());
+    recount();
     startSearch(true);
 }
 
 void CommandBarModel::receive(const SharedChatOffer& offer, bool inApp) {
     if (receiving_)
         return;
+    if (inApp && opensSessions) {
+        const auto sessions = SharedChats::sessions();
+        const auto known = sessions.find(offer.fileID);
+        if (known != sessions.end()) {
+            receiving_ = true;
+            reopenReceived(QPointer<CommandBarModel>(this), offer, known->second);
+            return;
+        }
+    }
+    fetch(offer, inApp);
+}
+
+QCoro::Task<void> CommandBarModel::reopenReceived(QPointer<CommandBarModel> self,
+                                                  SharedChatOffer offer, QString key) {
+    // A chat received before opens the session it became, looked up off the main thread.
+    SessionIndex* index = &self->index_;
+    std::shared_ptr<Jobs> jobs = self->jobs_;
+    jobs->begin();
+    auto lookUp = Blocking::run([index, jobs, key] {
+        const auto ended = qScopeGuard([&] { jobs->end(); });
+        return index->session(key);
+    });
+    ++self->publishing_;
+    const std::optional<IndexedSession> session = co_await lookUp;
+    if (!self)
+        co_return;
+    --self->publishing_;
+    self->receiving_ = false;
+    if (!session) {
+        self->fetch(offer, true);
+        co_return;
+    }
+    self->services_.record(QStringLiteral("chat_received"),
+                           {{QStringLiteral("harness"), session->harness},
+                            {QStringLiteral("source"), QStringLiteral("slack_link")},
+                            {QStringLiteral("reopened"), true},
+                            {QStringLiteral("outcome"), QStringLiteral("ok")}},
+                           TelemetryLevel::info);
+    self->services_.openSession(*session, false, true);
+}
+
+void CommandBarModel::fetch(const SharedChatOffer& offer, bool inApp) {
+    receiving_ = true;
     QString source = QStringLiteral("command_bar");
     if (inApp) {
         source = QStringLiteral("slack_link");
-        if (opensSessions) {
-            const auto sessions = SharedChats::sessions();
-            const auto known = sessions.find(offer.fileID);
-            if (known != sessions.end())
-                if (const auto session = index_.session(known->second)) {
-                    services_.record(QStringLiteral("chat_received"),
-                                     {{QStringLiteral("harness"), session->harness},
-                                      {QStringLiteral("source"), source},
-                                      {QStringLiteral("reopened"), true},
-                                      {QStringLiteral("outcome"), QStringLiteral("ok")}},
-                                     TelemetryLevel::info);
-                    services_.openSession(*session, false, true);
-                    return;
-                }
-        }
-        receiving_ = true;
         setOpening(OpeningChat{offer.harness, offer.title, std::nullopt});
     } else {
-        receiving_ = true;
         ++noticeGeneration_;
         setNotice(QStringLiteral("Fetching \u201c") + SessionIndex::oneLine(offer.title, 50) +
                   QStringLiteral("\u201d from Slack\u2026"));

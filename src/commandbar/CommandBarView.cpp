@@ -4,11 +4,11 @@
 #include "commandbar/ChatBadgeRules.h"
 #include "commandbar/CommandBarAge.h"
 #include "commandbar/MarkedText.h"
-#include "menu/KeyedListModel.h"
-#include "menu/Spring.h"
-#include "menu/ViewEnvironment.h"
 #include "platform/Clock.h"
 #include "share/SendChatPaneRules.h"
+#include "ui/KeyedListModel.h"
+#include "ui/Spring.h"
+#include "ui/ViewEnvironment.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "commandbar/CommandBarModel.h"
 #include "commandbar/CommandBarViewRules.h"
-#include "menu/KeyedListModel.h"
 #include "platform/Scheduler.h"
+#include "ui/KeyedListModel.h"
 
 #include <QEasingCurve>
 #include <QObject>

@@ -1,7 +1,7 @@
 import QtQuick
-import "qrc:/menu"
-import Corvane.Menu
 import Corvane.CommandBar
+import "qrc:/ui"
+import Corvane.UI
 
 // The command bar: the thread area, the input row, the result list and the footer, stacked in a
 // card whose height follows the stage. Binds to its view model and the model; the keys are the
@@ -122,7 +122,7 @@ Item {
                         anchors.horizontalCenter: parent.horizontalCenter
                         width: 26
                         height: 26
-                        color: Qt.rgba(0.85, 0.85, 0.85, 1)
+                        color: Colors.barMark
                     }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
@@ -130,7 +130,7 @@ Item {
                         textFormat: Text.PlainText
                         font.family: "Inter"
                         font.pixelSize: 14
-                        color: Qt.rgba(0.92, 0.92, 0.92, 1)
+                        color: Colors.barHeading
                     }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
@@ -140,14 +140,14 @@ Item {
                         lineHeight: 1.15
                         font.family: "Inter"
                         font.pixelSize: 12
-                        color: Qt.rgba(0.74, 0.74, 0.74, 1)
+                        color: Colors.barSecondary
                     }
                 }
             }
             Rectangle {
                 width: parent.width
                 height: root.conversation ? 1 : 0
-                color: Qt.rgba(1, 1, 1, 0.09)
+                color: Colors.wash(0.09)
             }
 
             // ---- Input row ----
@@ -169,14 +169,14 @@ Item {
                         name: root.view.leadingMark
                         pointSize: root.view.leadingMark === "magnifyingglass" ? 16 : 14
                         color: root.view.leadingMark === "magnifyingglass"
-                               ? Qt.rgba(0.74, 0.74, 0.74, 1) : Qt.rgba(0.82, 0.82, 0.82, 1)
+                               ? Colors.barSecondary : Colors.barGlyph
                     }
                     DeepSearchMark {
                         anchors.centerIn: parent
                         width: 18
                         height: 18
                         visible: root.view.leadingMark === "deep"
-                        color: Qt.rgba(0.82, 0.82, 0.82, 1)
+                        color: Colors.barGlyph
                         working: thread.working
                         reduceMotion: root.view.reduceMotion
                     }
@@ -210,8 +210,8 @@ Item {
                     textFormat: Text.PlainText
                     font.family: "Inter"
                     font.pixelSize: root.view.fieldSize
-                    color: root.view.sentToSlack ? Qt.rgba(0.97, 0.97, 0.97, 1)
-                                                 : Qt.rgba(0.62, 0.62, 0.62, 1)
+                    color: root.view.sentToSlack ? Colors.barText
+                                                 : Colors.barTertiary
                 }
                 // What is sent and to whom, over the field's leading edge.
                 Row {
@@ -233,7 +233,7 @@ Item {
                         textFormat: Text.PlainText
                         font.family: "Inter"
                         font.pixelSize: root.view.fieldSize
-                        color: Qt.rgba(0.74, 0.74, 0.74, 1)
+                        color: Colors.barSecondary
                     }
                     ChatBadge {
                         z: 1 // its card rises over the neighbours
@@ -249,7 +249,7 @@ Item {
                         textFormat: Text.PlainText
                         font.family: "Inter"
                         font.pixelSize: root.view.fieldSize
-                        color: Qt.rgba(0.74, 0.74, 0.74, 1)
+                        color: Colors.barSecondary
                     }
                     RecipientChip {
                         anchors.verticalCenter: parent.verticalCenter
@@ -276,7 +276,7 @@ Item {
                         textFormat: Text.PlainText
                         font.family: "Inter"
                         font.pixelSize: 12
-                        color: Qt.rgba(0.74, 0.74, 0.74, 1)
+                        color: Colors.barSecondary
                     }
                     Keycap {
                         visible: root.view.trailingKey === "\u21e5"
@@ -294,7 +294,7 @@ Item {
             Rectangle {
                 width: parent.width
                 height: 1
-                color: Qt.rgba(1, 1, 1, 0.09)
+                color: Colors.wash(0.09)
             }
 
             // ---- List area ----
@@ -354,7 +354,7 @@ Item {
                                 font.family: "Inter"
                                 font.pixelSize: 11
                                 font.letterSpacing: 0.5
-                                color: Qt.rgba(0.62, 0.62, 0.62, 1)
+                                color: Colors.barTertiary
                             }
                             SessionRow {
                                 width: parent.width
@@ -402,7 +402,7 @@ Item {
                             textFormat: Text.PlainText
                             font.family: "Inter"
                             font.pixelSize: 14
-                            color: Qt.rgba(0.9, 0.9, 0.9, 1)
+                            color: Colors.barEmphasis
                         }
                         Text {
                             anchors.horizontalCenter: parent.horizontalCenter
@@ -411,7 +411,7 @@ Item {
                             textFormat: Text.PlainText
                             font.family: "Inter"
                             font.pixelSize: 12
-                            color: Qt.rgba(0.74, 0.74, 0.74, 1)
+                            color: Colors.barSecondary
                         }
                         Row {
                             anchors.horizontalCenter: parent.horizontalCenter
@@ -423,7 +423,7 @@ Item {
                                 textFormat: Text.PlainText
                                 font.family: "Inter"
                                 font.pixelSize: 12
-                                color: Qt.rgba(0.74, 0.74, 0.74, 1)
+                                color: Colors.barSecondary
                             }
                             Keycap {
                                 key: "\u21e5"
@@ -434,7 +434,7 @@ Item {
                                 textFormat: Text.PlainText
                                 font.family: "Inter"
                                 font.pixelSize: 12
-                                color: Qt.rgba(0.74, 0.74, 0.74, 1)
+                                color: Colors.barSecondary
                             }
                         }
                     }
@@ -452,7 +452,7 @@ Item {
             Rectangle {
                 width: parent.width
                 height: root.conversation ? 0 : 1
-                color: Qt.rgba(1, 1, 1, 0.09)
+                color: Colors.wash(0.09)
             }
 
             // ---- Footer ----
@@ -480,7 +480,7 @@ Item {
                                 elide: Text.ElideMiddle
                                 font.family: "Inter"
                                 font.pixelSize: 12
-                                color: Qt.rgba(0.9, 0.9, 0.9, 1)
+                                color: Colors.barEmphasis
                             }
                             Hint {
                                 id: keyed
@@ -504,7 +504,7 @@ Item {
                     textFormat: Text.PlainText
                     font.family: "Inter"
                     font.pixelSize: 12
-                    color: Qt.rgba(0.62, 0.62, 0.62, 1)
+                    color: Colors.barTertiary
                 }
             }
         }
@@ -516,8 +516,8 @@ Item {
         width: card.width
         height: card.height
         radius: 16
-        color: "transparent"
+        color: Colors.transparent
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.1)
+        border.color: Colors.wash(0.1)
     }
 }

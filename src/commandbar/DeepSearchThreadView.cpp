@@ -2,8 +2,8 @@
 
 #include "commandbar/BarMetrics.h"
 #include "commandbar/CommandBarAge.h"
-#include "menu/ViewEnvironment.h"
 #include "platform/Clock.h"
+#include "ui/ViewEnvironment.h"
 
 namespace {
 

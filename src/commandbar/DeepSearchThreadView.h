@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commandbar/CommandBarModel.h"
-#include "menu/KeyedListModel.h"
+#include "ui/KeyedListModel.h"
 
 #include <QColor>
 #include <QObject>

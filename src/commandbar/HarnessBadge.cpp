@@ -1,7 +1,7 @@
 #include "commandbar/HarnessBadge.h"
 
-#include "menu/HarnessTile.h"
 #include "sessions/AgentSession.h"
+#include "ui/HarnessTile.h"
 
 #include <QPainter>
 

@@ -1,5 +1,6 @@
 import QtQuick
-import "qrc:/menu"
+import "qrc:/ui"
+import Corvane.UI
 
 // A key cap followed by what the key does.
 Row {
@@ -20,6 +21,6 @@ Row {
         textFormat: Text.PlainText
         font.family: "Inter"
         font.pixelSize: 12
-        color: Qt.rgba(0.74, 0.74, 0.74, 1)
+        color: Colors.barSecondary
     }
 }

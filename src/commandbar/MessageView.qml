@@ -1,6 +1,6 @@
 import QtQuick
-import Corvane.Menu
 import Corvane.CommandBar
+import Corvane.UI
 
 // One message of a Deep Search thread: the person's question in a bubble on the right, or the
 // agent's answer on the left with its status icon, its session cards and its footnote.
@@ -28,7 +28,7 @@ Item {
         width: Math.min(questionText.implicitWidth + 24, 440)
         height: questionText.implicitHeight + 16
         radius: 15
-        color: Qt.rgba(1, 1, 1, message.fill)
+        color: Colors.wash(message.fill)
         Text {
             id: questionText
             x: 12
@@ -55,7 +55,7 @@ Item {
             width: Math.min(bubble.implicitWidth + 24, 470)
             height: bubble.implicitHeight + 16
             radius: 15
-            color: Qt.rgba(1, 1, 1, message.fill)
+            color: Colors.wash(message.fill)
             Row {
                 id: bubble
                 x: 12
@@ -70,7 +70,7 @@ Item {
                         width: 13
                         height: 13
                         anchors.verticalCenter: parent.verticalCenter
-                        color: Qt.rgba(0.74, 0.74, 0.74, 1)
+                        color: Colors.barSecondary
                         working: true
                         reduceMotion: message.reduceMotion
                     }
@@ -81,7 +81,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "exclamationmark.triangle"
                         pointSize: 11
-                        color: "orange"
+                        color: Colors.failure
                         Accessible.name: "Failed"
                     }
                 }
@@ -128,7 +128,7 @@ Item {
             textFormat: Text.PlainText
             font.family: "Inter"
             font.pixelSize: 11
-            color: Qt.rgba(0.62, 0.62, 0.62, 1)
+            color: Colors.barTertiary
         }
     }
 }

@@ -1,6 +1,6 @@
 import QtQuick
-import Corvane.Menu
 import Corvane.CommandBar
+import Corvane.UI
 
 // The one-line card that stands in for the bar while a chat someone shared is being opened.
 Item {
@@ -33,7 +33,7 @@ Item {
         Rectangle {
             width: 680
             height: 452
-            color: Qt.rgba(0, 0, 0, 0.34)
+            color: Colors.shade(0.34)
         }
         Row {
             id: content
@@ -54,7 +54,7 @@ Item {
                 elide: Text.ElideMiddle
                 font.family: "Inter"
                 font.pixelSize: 13
-                color: Qt.rgba(0.92, 0.92, 0.92, 1)
+                color: Colors.barHeading
                 anchors.verticalCenter: parent.verticalCenter
             }
             ActivityIndicator {
@@ -72,8 +72,8 @@ Item {
         width: card.width
         height: 46
         radius: 14
-        color: "transparent"
+        color: Colors.transparent
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.1)
+        border.color: Colors.wash(0.1)
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.UI
 
 // The round mark of a Slack person (initials) or channel ("#").
 Item {
@@ -11,9 +12,9 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: width / 2
-        color: Qt.rgba(1, 1, 1, 0.13)
+        color: Colors.wash(0.13)
         border.width: 0.5
-        border.color: Qt.rgba(1, 1, 1, 0.12)
+        border.color: Colors.wash(0.12)
     }
     Text {
         anchors.centerIn: parent
@@ -21,6 +22,6 @@ Item {
         textFormat: Text.PlainText
         font.pixelSize: root.size * (root.channel ? 0.48 : 0.38)
         font.weight: Font.DemiBold
-        color: Qt.rgba(0.92, 0.92, 0.92, 1)
+        color: Colors.barHeading
     }
 }

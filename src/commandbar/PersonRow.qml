@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.UI
 
 // One person or channel of the send pane's list; the whole row takes the click.
 Item {
@@ -9,9 +10,15 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 9
-        color: root.person.selected ? Qt.rgba(1, 1, 1, 0.085) : "transparent"
+        color: root.person.selected ? Colors.wash(0.085) : Colors.transparent
     }
     Row {
+        id: line
+        // Beside the 28-point mark: the name first; a name of any length is cut with an
+        // ellipsis and leaves the e-mail up to two fifths of the line.
+        readonly property real texts: Math.max(0, width - 28 - 2 * spacing)
+        readonly property real emailRoom: email.visible ? Math.min(email.implicitWidth, texts * 0.4)
+                                                        : 0
         x: 10
         width: parent.width - 20
         height: parent.height
@@ -23,23 +30,28 @@ Item {
         }
         Text {
             id: name
+            objectName: "personName"
             anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, line.texts - line.emailRoom)
             text: root.person.name
             textFormat: Text.PlainText
+            elide: Text.ElideRight
             font.family: "Inter"
             font.pixelSize: 14
-            color: Qt.rgba(0.95, 0.95, 0.95, 1)
+            color: Colors.barTitle
         }
         Text {
+            id: email
+            objectName: "personEmail"
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.max(0, parent.width - name.width - 52)
-            visible: root.person.email !== ""
+            width: Math.max(0, line.texts - name.width)
+            visible: (root.person.email || "") !== ""
             text: root.person.email
             textFormat: Text.PlainText
             elide: Text.ElideMiddle
             font.family: "Inter"
             font.pixelSize: 12
-            color: Qt.rgba(0.74, 0.74, 0.74, 1)
+            color: Colors.barSecondary
         }
     }
     MouseArea {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Corvane.UI
 
 // The window behind the bar in the preview mode's pictures: forty lines of text over a colourful
 // gradient, or over white (light) or a dark grey (dark).
@@ -11,7 +12,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         visible: backdrop.light || backdrop.dark
-        color: backdrop.light ? "white" : Qt.rgba(0.13, 0.13, 0.13, 1)
+        color: backdrop.light ? Colors.text : Colors.backdropDark
     }
     Shape {
         anchors.fill: parent
@@ -23,10 +24,10 @@ Item {
                 y1: 0
                 x2: backdrop.width
                 y2: backdrop.height
-                GradientStop { position: 0; color: "white" }
-                GradientStop { position: 0.33; color: Qt.rgba(0.95, 0.55, 0.2, 1) }
-                GradientStop { position: 0.66; color: Qt.rgba(0.2, 0.45, 0.95, 1) }
-                GradientStop { position: 1; color: "white" }
+                GradientStop { position: 0; color: Colors.text }
+                GradientStop { position: 0.33; color: Colors.backdropOrange }
+                GradientStop { position: 0.66; color: Colors.backdropBlue }
+                GradientStop { position: 1; color: Colors.text }
             }
             PathLine { x: backdrop.width; y: 0 }
             PathLine { x: backdrop.width; y: backdrop.height }
@@ -45,7 +46,7 @@ Item {
                 textFormat: Text.PlainText
                 font.pixelSize: 22
                 font.weight: Font.DemiBold
-                color: backdrop.dark ? Qt.rgba(0.85, 0.85, 0.85, 1) : "black"
+                color: backdrop.dark ? Colors.barMark : Colors.ink
             }
         }
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import Corvane.CommandBar
+import Corvane.UI
 
 // The chosen recipient in the input row: "@" or "#" and the name on a capsule. It grows in
 // from a little smaller as it appears.
@@ -10,7 +11,7 @@ Capsule {
     objectName: "recipientChip"
     implicitWidth: text.implicitWidth + 16
     implicitHeight: text.implicitHeight + 6
-    color: Qt.rgba(1, 1, 1, 0.14)
+    color: Colors.wash(0.14)
     visible: label !== ""
     onVisibleChanged: if (visible && !reduceMotion) appear.restart()
 
@@ -28,6 +29,6 @@ Capsule {
         maximumLineCount: 1
         font.family: "Inter"
         font.pixelSize: 13
-        color: Qt.rgba(0.97, 0.97, 0.97, 1)
+        color: Colors.barText
     }
 }

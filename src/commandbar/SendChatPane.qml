@@ -1,6 +1,6 @@
 import QtQuick
-import Corvane.Menu
 import Corvane.CommandBar
+import Corvane.UI
 
 // The send chat pane: a view of the draft as the view model describes it (people to choose
 // from, the recipient and what they get, a hint, or how sending stands). Its only input is a
@@ -10,14 +10,14 @@ Item {
     property var pane: ({})
     signal choose(string id)
 
-    readonly property color dim: Qt.rgba(0.74, 0.74, 0.74, 1)
+    readonly property color dim: Colors.barSecondary
 
     component Label: Text {
         textFormat: Text.PlainText
         font.family: "Inter"
         font.pixelSize: 11
         font.letterSpacing: 0.5
-        color: Qt.rgba(0.62, 0.62, 0.62, 1)
+        color: Colors.barTertiary
         topPadding: 12
         bottomPadding: 5
     }
@@ -75,7 +75,7 @@ Item {
                         textFormat: Text.PlainText
                         font.family: "Inter"
                         font.pixelSize: 15
-                        color: Qt.rgba(0.97, 0.97, 0.97, 1)
+                        color: Colors.barText
                     }
                     Text {
                         visible: text !== ""
@@ -106,7 +106,7 @@ Item {
                 wrapMode: Text.WordWrap
                 font.family: "Inter"
                 font.pixelSize: 12
-                color: Qt.rgba(1.0, 0.62, 0.04, 0.9)
+                color: Colors.alpha(Colors.caution, 0.9)
             }
         }
 
@@ -124,7 +124,7 @@ Item {
                 height: 14
                 name: "exclamationmark.triangle"
                 pointSize: 11
-                color: Qt.rgba(1.0, 0.62, 0.04, 1)
+                color: Colors.caution
             }
             Text {
                 text: root.pane.hint || ""
@@ -152,15 +152,15 @@ Item {
                     height: 24
                     visible: root.pane.mark === "working"
                     working: visible
-                    color: Qt.rgba(0.85, 0.85, 0.85, 1)
+                    color: Colors.barMark
                 }
                 Symbol {
                     anchors.fill: parent
                     visible: root.pane.mark === "sent" || root.pane.mark === "failed"
                     name: root.pane.mark === "sent" ? "checkmark.circle.fill" : "exclamationmark.triangle"
                     pointSize: root.pane.mark === "sent" ? 24 : 21
-                    color: root.pane.mark === "sent" ? Qt.rgba(0.36, 0.85, 0.56, 1)
-                                                     : Qt.rgba(1.0, 0.62, 0.04, 1)
+                    color: root.pane.mark === "sent" ? Colors.success
+                                                     : Colors.caution
                 }
             }
             Text {
@@ -172,7 +172,7 @@ Item {
                 textFormat: Text.PlainText
                 font.family: "Inter"
                 font.pixelSize: 14
-                color: Qt.rgba(0.95, 0.95, 0.95, 1)
+                color: Colors.barTitle
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter

@@ -1,5 +1,6 @@
 import QtQuick
 import Corvane.CommandBar
+import Corvane.UI
 
 // The card of one session an answer named: the agent's tile, the title over the reason it was
 // named, and its folder and age; a click selects it, a double click resumes it.
@@ -17,9 +18,9 @@ Rectangle {
 
     implicitHeight: Math.max(content.implicitHeight, 20) + 14
     radius: 10
-    color: Qt.rgba(1, 1, 1, card.selected ? 0.12 : 0.045)
+    color: Colors.wash(card.selected ? 0.12 : 0.045)
     border.width: 1
-    border.color: Qt.rgba(1, 1, 1, card.selected ? 0.16 : 0)
+    border.color: Colors.wash(card.selected ? 0.16 : 0)
 
     Row {
         id: content
@@ -44,7 +45,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 font.family: "Inter"
                 font.pixelSize: 13
-                color: Qt.rgba(0.95, 0.95, 0.95, 1)
+                color: Colors.barTitle
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
@@ -55,7 +56,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 font.family: "Inter"
                 font.pixelSize: 12
-                color: Qt.rgba(0.74, 0.74, 0.74, 1)
+                color: Colors.barSecondary
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
@@ -73,7 +74,7 @@ Rectangle {
         textFormat: Text.PlainText
         font.family: "Inter"
         font.pixelSize: 12
-        color: Qt.rgba(0.62, 0.62, 0.62, 1)
+        color: Colors.barTertiary
         elide: Text.ElideLeft
     }
     MouseArea {

@@ -1,5 +1,6 @@
 import QtQuick
 import Corvane.CommandBar
+import Corvane.UI
 
 // The preview of the selected session: the agent, title and facts, its summary, then the turn
 // that matched the search and how the session ended, as chat bubbles.
@@ -7,7 +8,7 @@ Rectangle {
     id: pane
     required property var preview
 
-    color: Qt.rgba(0.125, 0.12, 0.118, 1)
+    color: Colors.menuBackground
 
     component Heading: Text {
         x: 2
@@ -15,7 +16,7 @@ Rectangle {
         font.family: "Inter"
         font.pixelSize: 11
         font.letterSpacing: 0.5
-        color: Qt.rgba(0.62, 0.62, 0.62, 1)
+        color: Colors.barTertiary
     }
 
     component Bubble: Item {
@@ -29,7 +30,7 @@ Rectangle {
             width: Math.min(500, Math.min(bubble.width, label.implicitWidth + 22))
             height: label.height + 14
             radius: 13
-            color: Qt.rgba(1, 1, 1, bubble.turn.person ? 0.15 : 0.06)
+            color: Colors.wash(bubble.turn.person ? 0.15 : 0.06)
             Text {
                 id: label
                 x: 11
@@ -73,7 +74,7 @@ Rectangle {
                     elide: Text.ElideRight
                     font.family: "Inter"
                     font.pixelSize: 15
-                    color: Qt.rgba(0.97, 0.97, 0.97, 1)
+                    color: Colors.barText
                 }
                 Text {
                     width: pane.width - 36 - 37
@@ -82,7 +83,7 @@ Rectangle {
                     elide: Text.ElideMiddle
                     font.family: "Inter"
                     font.pixelSize: 12
-                    color: Qt.rgba(0.62, 0.62, 0.62, 1)
+                    color: Colors.barTertiary
                 }
             }
         }
@@ -101,7 +102,7 @@ Rectangle {
             elide: Text.ElideRight
             font.family: "Inter"
             font.pixelSize: 14
-            color: Qt.rgba(0.93, 0.93, 0.93, 1)
+            color: Colors.barSummary
         }
         Item {
             width: 1
@@ -110,7 +111,7 @@ Rectangle {
         Rectangle {
             width: parent.width
             height: 1
-            color: Qt.rgba(1, 1, 1, 0.09)
+            color: Colors.wash(0.09)
         }
         Flickable {
             width: parent.width

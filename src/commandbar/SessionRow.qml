@@ -1,6 +1,6 @@
 import QtQuick
-import Corvane.Menu
 import Corvane.CommandBar
+import Corvane.UI
 
 // One result of the list: the agent, the title and detail with matched words emphasised, and at
 // the end whether it runs, whether it was sent to the person, its folder and its age.
@@ -17,7 +17,7 @@ Rectangle {
 
     implicitHeight: Math.max(50, content.implicitHeight + 14)
     radius: 9
-    color: selected ? Qt.rgba(1, 1, 1, 0.085) : "transparent"
+    color: selected ? Colors.wash(0.085) : Colors.transparent
 
     Row {
         id: content
@@ -69,7 +69,7 @@ Rectangle {
                     width: 6
                     height: 6
                     radius: 3
-                    color: Qt.rgba(0.36, 0.85, 0.56, 1)
+                    color: Colors.success
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 Text {
@@ -77,7 +77,7 @@ Rectangle {
                     textFormat: Text.PlainText
                     font.family: "Inter"
                     font.pixelSize: 12
-                    color: Qt.rgba(0.36, 0.85, 0.56, 1)
+                    color: Colors.success
                 }
             }
             Symbol {
@@ -86,7 +86,7 @@ Rectangle {
                 height: 16
                 name: "arrow.down.circle"
                 pointSize: 13
-                color: Qt.rgba(0.74, 0.74, 0.74, 1)
+                color: Colors.barSecondary
                 anchors.verticalCenter: parent.verticalCenter
                 Accessible.name: "Sent to you"
             }
@@ -99,7 +99,7 @@ Rectangle {
                 elide: Text.ElideMiddle
                 font.family: "Inter"
                 font.pixelSize: 12
-                color: Qt.rgba(0.62, 0.62, 0.62, 1)
+                color: Colors.barTertiary
                 anchors.verticalCenter: parent.verticalCenter
             }
             Text {
@@ -109,7 +109,7 @@ Rectangle {
                 horizontalAlignment: Text.AlignRight
                 font.family: "Inter"
                 font.pixelSize: 12
-                color: Qt.rgba(0.74, 0.74, 0.74, 1)
+                color: Colors.barSecondary
                 anchors.verticalCenter: parent.verticalCenter
             }
         }

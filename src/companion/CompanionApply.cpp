@@ -2,6 +2,8 @@
 #include "cli/ClaudeDesktop.h"
 #include "cli/CorvaneTarget.h"
 #include "companion/Companion.h"
+#include "companion/SpendReads.h"
+#include "companion/UsageReads.h"
 #include "usage/SnapshotCache.h"
 #include "usage/SpendCache.h"
 
@@ -27,7 +29,7 @@ bool showsLapse(const QString& text) {
 
 bool Companion::apply(const SnapshotLine& line, bool cached) {
     const QString& section = line.section;
-    const Key days = line.days.value_or(1);
+    const std::int64_t days = line.days.value_or(1);
 
     if (section == QLatin1String("status")) {
         auto outcome = decodeLine<AccountStatus>(line);
@@ -54,11 +56,7 @@ bool Companion::apply(const SnapshotLine& line, bool cached) {
     }
     if (section == QLatin1String("usage") || section == QLatin1String("harness_totals") ||
         section == QLatin1String("harness_usage")) {
-        UsageState::Applied applied = usage_.apply(line, cached, now());
-        announce(applied.written);
-        if (applied.live)
-            rememberHarnessLayout();
-        return applied.taken;
+        return usage_->apply(line, cached);
     }
     if (section == QLatin1String("workloads")) {
         if (!line.harness)
@@ -69,7 +67,7 @@ bool Companion::apply(const SnapshotLine& line, bool cached) {
             workloads_->changeStrategySets([&](auto& map) { map.insert_or_assign(h, *set); });
             workloads_->changeWorkloadListErrors([&](auto& map) { map.erase(h); });
             if (!cached)
-                workloads_->lastStrategies()[h] = now();
+                workloads_->lastStrategies()[h] = scope_.now();
             return true;
         }
         if (cached || workloads_->strategySets().count(h))
@@ -95,7 +93,7 @@ bool Companion::apply(const SnapshotLine& line, bool cached) {
 void Companion::applyStatus(const AccountStatus& status) {
     CorvaneTarget::setOrigin(status.origin);
     std::optional<QString> newID = status.user ? status.user->id : std::nullopt;
-    bool changed = newID != signedInUser() || !status.authenticated;
+    bool changed = newID != scope_.user() || !status.authenticated;
     account_->setStatus(status);
     services_.telemetry->identify(newID, status.email(), status.origin, status.authenticated);
     if (changed) {
@@ -106,7 +104,7 @@ void Companion::applyStatus(const AccountStatus& status) {
 
 bool Companion::applyUsage(const ValueOrError<Usage>& outcome) {
     if (const Usage* usage = outcome.get()) {
-        announce(usage_.storeToday(*usage));
+        usage_->write([&](UsageState& state) { return state.storeToday(*usage); });
         account_->setSessionExpired(false);
         refreshLoop_->succeeded();
         return true;
@@ -119,20 +117,19 @@ bool Companion::applyUsage(const ValueOrError<Usage>& outcome) {
         if (!account_->sessionExpired())
             services_.telemetry->event(QStringLiteral("session_expired"), {}, TelemetryLevel::warn);
         account_->setSessionExpired(true);
-        publish(Field::usageUnavailable, usage_.usageUnavailable, false);
+        usage_->change(UsageReads::Field::usageUnavailable,
+                       [](UsageState& state) { state.usageUnavailable = false; });
         refreshLoop_->succeeded();
         return false;
     }
-    announce(usage_.failToday());
+    usage_->write([](UsageState& state) { return state.failToday(); });
     refreshLoop_->failed(error, QStringLiteral("usage"));
     return true;
 }
 
 void Companion::clearAccountData() {
-    announce(usage_.reset());
-    announce(spend_.reset());
-    memos_.grouped.clear();
-    memos_.productCharts.clear();
+    usage_->write([](UsageState& state) { return state.reset(); });
+    spend_->write([](SpendState& state) { return state.reset(); });
 
     modelCatalogs_->clear();
     workloads_->reset();
@@ -144,14 +141,12 @@ void Companion::rollOverDay() {
     QString key = dayKey();
     if (key == account_->usageDay())
         return;
-    bool sameAccount = account_->usageAccount() == signedInUser();
+    bool sameAccount = account_->usageAccount() == scope_.user();
     account_->setUsageDay(key);
 
-    announce(usage_.clearReads());
-    announce(spend_.rollOver(sameAccount));
-    memos_.grouped.clear();
-    memos_.productCharts.clear();
-    loadAISpend();
+    usage_->write([](UsageState& state) { return state.clearReads(); });
+    spend_->write([sameAccount](SpendState& state) { return state.rollOver(sameAccount); });
+    spend_->loadBase();
 }
 
 std::vector<Harness> Companion::withDesktop(std::vector<Harness> list) const {

@@ -131,13 +131,25 @@ void Companion::resetOnboarding() {
         hooks_.resetOnboarding();
 }
 
+void Companion::editWorkload(const QString& harness, const std::optional<QString>& workload) {
+    if (!hooks_.editWorkload)
+        return;
+    if (!workload) {
+        hooks_.editWorkload(harness, std::nullopt);
+        return;
+    }
+    const auto& details = workloads_->workloadDetails();
+    if (const auto detail = details.find(*workload); detail != details.end())
+        hooks_.editWorkload(harness, detail->second);
+}
+
 void Companion::editVistrelKeys() {
     services_.openSearchSetup();
 }
 
 void Companion::signOut() {
     // Signing out is the CLI's logout: without a CLI to look for there is nothing to end.
-    if (!isConnected() || !gateway_->canRun() || account_->signingOut() ||
+    if (!scope_.connected() || !gateway_->canRun() || account_->signingOut() ||
         menuSignIn_->signingIn() || quitting_)
         return;
     account_->setSigningOut(true);

@@ -6,6 +6,7 @@
 #include "companion/HarnessActions.h"
 #include "platform/UserDefaults.h"
 #include "policy/PolicyAccess.h"
+#include "signin/SignInSheet.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -43,7 +44,7 @@ template <typename Services> void Companion::shareWithEngine(Services& s) {
     };
     if constexpr (requires { s.signedIn; })
         s.signedIn = [self] {
-            return self && self->isConnected();
+            return self && self->scope_.connected();
         };
     if constexpr (requires { s.cliSucceeded; })
         s.cliSucceeded = [self] {

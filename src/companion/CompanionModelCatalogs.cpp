@@ -12,14 +12,14 @@ void Companion::makeModelCatalogs() {
         return self ? self->displayHarnesses() : std::vector<Harness>{};
     };
     s.account = [self]() -> std::optional<QString> {
-        return self ? self->signedInUser() : std::nullopt;
+        return self ? self->scope_.user() : std::nullopt;
     };
     s.clock = services_.clock;
     modelCatalogs_ = std::make_unique<ModelCatalogs>(std::move(s));
 }
 
 void Companion::prefetchModelCatalogs() {
-    if (quitting_ || !isConnected())
+    if (quitting_ || !scope_.connected())
         return;
     modelCatalogs_->prefetchModelCatalogs();
 }

@@ -1,8 +1,15 @@
 #include "cli/ClaudeDesktop.h"
 #include "cli/Wire.h"
 #include "companion/Companion.h"
+#include "companion/KeyedRead.h"
+#include "companion/PanelRows.h"
 #include "companion/PreviewHarnessChanges.h"
+#include "companion/PreviewSource.h"
+#include "companion/SpendReads.h"
+#include "companion/UsageCharts.h"
+#include "companion/UsageReads.h"
 #include "sessions/SampleRestarts.h"
+#include "signin/SignInSheet.h"
 #include "usage/RefreshSchedule.h"
 
 #include <QDir>
@@ -82,30 +89,31 @@ Companion::Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot,
     settings_ = std::make_unique<AppSettings>([this] { return services_.settingsStore(); });
     makeSubModels();
     setHooks({});
-    constructed_ = true;
 
+    using UsageField = UsageReads::Field;
     account_->setStatus(snapshot.status);
-    publish(Field::usage, usage_.usage, snapshot.usage);
+    usage_->change(UsageField::usage, [&](UsageState& s) { s.usage = snapshot.usage; });
     harnessActions_->setHarnesses(ClaudeDesktop::inject(snapshot.harnesses));
-    publish(Field::harnessUsage, usage_.harnessUsage, snapshot.harnessUsage);
+    usage_->change(UsageField::harnessUsage,
+                   [&](UsageState& s) { s.harnessUsage = snapshot.harnessUsage; });
     workloads_->setStrategySets(snapshot.strategySets);
     modelCatalogs_->preset(snapshot.modelChoices);
-    publish(Field::aiSpend, spend_.aiSpend, snapshot.aiSpend);
-    publish(Field::rangeUsage, usage_.rangeUsage, snapshot.rangeUsage);
+    spend_->change(SpendReads::Field::aiSpend,
+                   [&](SpendState& s) { s.aiSpend = snapshot.aiSpend; });
+    usage_->change(UsageField::rangeUsage,
+                   [&](UsageState& s) { s.rangeUsage = snapshot.rangeUsage; });
     selection_->setHistoryRange(HistoryRange::week());
 }
 
 void Companion::loadPreviewRange(const HistoryRange& range) {
-    const Key key = keyOf(range);
-    if (!preview_ || key == 1 || usage_.rangeUsage.count(key))
+    const std::int64_t key = scope_.keyOf(range);
+    if (!preview_ || key == 1 || usage_->state().rangeUsage.count(key))
         return;
-    std::optional<Usage> made = preview_->rangeUsage(range, now(), calendar());
-    update(Field::rangeUsage, usage_.rangeUsage, [&](auto& map) {
+    std::optional<Usage> made = preview_->rangeUsage(range, scope_.now(), scope_.days());
+    usage_->change(UsageReads::Field::rangeUsage, [&](UsageState& s) {
         if (made)
-            map.insert_or_assign(key, *made);
+            s.rangeUsage.insert_or_assign(key, *made);
         else
-            map.erase(key);
+            s.rangeUsage.erase(key);
     });
-    memos_.histories.clear();
-    memos_.grouped.clear();
 }

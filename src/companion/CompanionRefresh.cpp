@@ -3,6 +3,7 @@
 #include "cli/CorvaneTarget.h"
 #include "cli/Wire.h"
 #include "companion/Companion.h"
+#include "companion/UsageReads.h"
 
 #include <QPointer>
 
@@ -30,7 +31,7 @@ void Companion::makeRefreshLoop() {
         return self && self->sleeping_;
     };
     s.syncWanted = [self] {
-        if (!self || !self->isConnected())
+        if (!self || !self->scope_.connected())
             return false;
         const auto& rows = self->harnessActions_->harnesses();
         return std::any_of(rows.begin(), rows.end(), [](const Harness& h) { return h.connected; });
@@ -46,7 +47,8 @@ void Companion::makeRefreshLoop() {
     }
     s.dropCached = [self] {
         if (self)
-            self->publish(Field::cachedUsage, self->usage_.cachedUsage, std::set<Key>{});
+            self->usage_->change(UsageReads::Field::cachedUsage,
+                                 [](UsageState& usage) { usage.cachedUsage.clear(); });
     };
     // The controller decides whether a scan is due: the panel, listed rows, the ledger or the
     // signal folder.
@@ -82,7 +84,8 @@ QCoro::Task<bool> Companion::separateReads(int captured,
         co_return false;
     if (statusError) {
         if (harnessActions_->revision() == captured)
-            publish(Field::cachedUsage, usage_.cachedUsage, std::set<Key>{});
+            usage_->change(UsageReads::Field::cachedUsage,
+                           [](UsageState& usage) { usage.cachedUsage.clear(); });
         refreshLoop_->failed(statusError, QStringLiteral("account"));
         co_return false;
     }
@@ -110,9 +113,10 @@ QCoro::Task<bool> Companion::separateReads(int captured,
         co_return outdated;
     }
 
-    chooseDefaultRange();
+    usage_->chooseDefaultRange();
     auto usageRun = gateway_->run(
-        Command::usage(HistoryRange::today().usageArguments(now(), calendar())), workers[2], {});
+        Command::usage(HistoryRange::today().usageArguments(scope_.now(), scope_.days())),
+        workers[2], {});
     std::optional<ValueOrError<Usage>> outcome;
     try {
         QByteArray bytes = co_await usageRun;
@@ -129,7 +133,7 @@ QCoro::Task<bool> Companion::separateReads(int captured,
     }
     if (outcome && applyUsage(*outcome)) {
         loadSideData();
-        loadRange(std::nullopt, true);
+        usage_->loadRange(selection_->historyRange(), true);
     }
     co_return outdated;
 }

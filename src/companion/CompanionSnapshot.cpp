@@ -1,8 +1,10 @@
+#include "cli/AccountStatus.h"
 #include "cli/CLIError.h"
 #include "cli/CLIWorker.h"
 #include "cli/Command.h"
 #include "companion/Companion.h"
 #include "companion/LineStream.h"
+#include "companion/UsageReads.h"
 #include "usage/RefreshSchedule.h"
 #include "usage/SnapshotCache.h"
 #include "usage/SpendCache.h"
@@ -13,6 +15,8 @@
 // and, after a complete full refresh of a connected account, kept as the day's cache.
 
 namespace {
+
+using Key = UsageReads::Key;
 
 struct RunEnd {
     std::exception_ptr error;
@@ -36,9 +40,21 @@ QCoro::Task<void> pump(QPointer<Companion> self, QStringList command,
     stream->finish();
 }
 
-QList<int> listOf(const std::set<Companion::Key>& keys) {
+// Whether the status line reads as an account status; the error it carries instead, if any.
+bool tells(const SnapshotLine& line, std::optional<QString>* error) {
+    try {
+        line.decode<AccountStatus>();
+        return true;
+    } catch (...) {
+        if (line.error)
+            *error = line.error;
+        return false;
+    }
+}
+
+QList<int> listOf(const std::set<Key>& keys) {
     QList<int> list;
-    for (Companion::Key k : keys)
+    for (Key k : keys)
         list.append(int(k));
     return list;
 }
@@ -52,11 +68,11 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
     bool probing = false;
     if (!windows) {
         loadReadsBesideSnapshot(true);
-        probing = !usage_.checkedDefaultRange && !selection_->pickedRange();
+        probing = !usage_->state().checkedDefaultRange && !selection_->pickedRange();
     }
 
-    const QDateTime moment = now();
-    const Calendar days = calendar();
+    const QDateTime moment = scope_.now();
+    const Calendar days = scope_.days();
     const Key week = HistoryRange::week().key(moment, days);
     const Key month = HistoryRange::month().key(moment, days);
 
@@ -72,8 +88,10 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
         for (Key k : {week, month}) {
             if (k < 2)
                 continue;
-            auto last = usage_.lastRangeLoad.find(k);
-            double age = last == usage_.lastRangeLoad.end() ? 1e18 : secondsSince(last->second);
+            auto last = usage_->state().lastRangeLoad.find(k);
+            double age = last == usage_->state().lastRangeLoad.end()
+                             ? 1e18
+                             : scope_.secondsSince(last->second);
             if (age > RefreshSchedule::aiSpend())
                 W.insert(k);
         }
@@ -93,21 +111,21 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
                 auto last = workloads_->lastStrategies().find(h.harness);
                 if (!workloads_->strategySets().count(h.harness) ||
                     last == workloads_->lastStrategies().end() ||
-                    secondsSince(last->second) > RefreshSchedule::slowData())
+                    scope_.secondsSince(last->second) > RefreshSchedule::slowData())
                     workloads = true;
             }
         }
     }
 
     QList<int> windowList = listOf(W);
-    QStringList command =
-        Command::snapshot(listOf(U), usage_.harnessTotalsUnsupported ? QList<int>{} : windowList,
-                          windowList, workloads);
+    QStringList command = Command::snapshot(
+        listOf(U), usage_->state().harnessTotalsUnsupported ? QList<int>{} : windowList, windowList,
+        workloads);
 
     std::set<Key> R = W;
     R.erase(1);
-    update(Field::loadingRange, usage_.loadingRange,
-           [&](auto& set) { set.insert(R.begin(), R.end()); });
+    const std::vector<Key> ranges(R.begin(), R.end());
+    usage_->markLoading(ranges, true);
     std::set<QString> H;
     if (workloads)
         for (const Harness& h : displayHarnesses())
@@ -115,7 +133,7 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
                 H.insert(h.harness);
     workloads_->changeLoadingStrategies([&](auto& set) { set.insert(H.begin(), H.end()); });
     for (Key k : W)
-        ++usage_.snapshotWindows[k];
+        ++usage_->bookkeeping().snapshotWindows[k];
 
     auto stream = std::make_shared<LineStream>();
     auto end = std::make_shared<RunEnd>();
@@ -127,6 +145,8 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
     std::vector<QString> order;
     std::map<QString, SnapshotLine> kept;
     bool anyLine = false;
+    bool told = false; // a status line read as the account's status
+    std::optional<QString> statusError;
 
     while (true) {
         auto next = stream->next();
@@ -137,6 +157,8 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
             break;
         std::optional<SnapshotLine> line = SnapshotLine::parse(*bytes);
         anyLine = anyLine || line;
+        if (line && line->section == QLatin1String("status") && !told)
+            told = tells(*line, &statusError);
         if (harnessActions_->revision() != captured || !line)
             continue;
         if (expired && line->section != QLatin1String("status"))
@@ -161,15 +183,14 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
         if (isUsage) {
             if (*line->days == 1 && account_->sessionExpired())
                 expired = true;
-            Key d = *line->days;
-            update(Field::loadingRange, usage_.loadingRange, [d](auto& set) { set.erase(d); });
+            usage_->markLoading({*line->days}, false);
         }
         if (line->section == QLatin1String("workloads") && line->harness) {
             QString h = *line->harness;
             workloads_->changeLoadingStrategies([h](auto& set) { set.erase(h); });
         }
         if (probing && !decided && monthReceived && weekReceived) {
-            if (isConnected()) {
+            if (scope_.connected()) {
                 decideDefaultRange(monthUsage, weekUsage);
                 decided = true;
             }
@@ -184,25 +205,25 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
 
     // Clean-up, also after a failed run.
     auto cleanUp = [&] {
-        update(Field::loadingRange, usage_.loadingRange, [&](auto& set) {
-            for (Key k : R)
-                set.erase(k);
-        });
+        usage_->markLoading(ranges, false);
         workloads_->changeLoadingStrategies([&](auto& set) {
             for (const QString& h : H)
                 set.erase(h);
         });
+        auto& streamed = usage_->bookkeeping().snapshotWindows;
         for (Key k : W) {
-            auto it = usage_.snapshotWindows.find(k);
-            int count = it == usage_.snapshotWindows.end() ? 1 : it->second;
-            usage_.snapshotWindows[k] = std::max(0, count - 1);
+            auto it = streamed.find(k);
+            int count = it == streamed.end() ? 1 : it->second;
+            streamed[k] = std::max(0, count - 1);
         }
     };
 
     // A stream without a single snapshot line (garbage, a cut line, nothing) failed, whatever
-    // the CLI's status: the day's cache stays as it is.
-    if (!end->error && !anyLine)
-        end->error = std::make_exception_ptr(CLIError::failed(0, CLIError::genericMessage));
+    // the CLI's status: the day's cache stays as it is. So did a full one that never told the
+    // account's status: garbage is a failed read, never a signed-out account.
+    if (!end->error && (!anyLine || (!windows && !told)))
+        end->error = std::make_exception_ptr(
+            CLIError::failed(0, statusError.value_or(CLIError::genericMessage)));
     if (end->error) {
         if (probing && !decided && harnessActions_->revision() == captured)
             decideDefaultRange(monthUsage, weekUsage);
@@ -210,7 +231,7 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
         std::rethrow_exception(end->error);
     }
     if (!windows && harnessActions_->revision() == captured) {
-        if (isConnected()) {
+        if (scope_.connected()) {
             if (probing && !decided)
                 decideDefaultRange(monthUsage, weekUsage);
             loadReadsBesideSnapshot(false);

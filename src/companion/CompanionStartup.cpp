@@ -2,8 +2,15 @@
 #include "cli/CLIInstaller.h"
 #include "cli/CLIWorker.h"
 #include "companion/Companion.h"
+#include "companion/KeyedRead.h"
+#include "companion/PanelRows.h"
+#include "companion/PreviewSource.h"
+#include "companion/SpendReads.h"
+#include "companion/UsageCharts.h"
+#include "companion/UsageReads.h"
 #include "platform/ChildProcess.h"
 #include "sessions/AgentSessionScanner.h"
+#include "signin/SignInSheet.h"
 #include "usage/RefreshSchedule.h"
 #include "usage/SameDayFile.h"
 #include "usage/SnapshotCache.h"
@@ -40,7 +47,6 @@ void Companion::startUp() {
 
     // 3. Options were taken above; the login item's state.
     settings_->setLoginEnabled(services_.loginEnabled());
-    constructed_ = true;
 
     // 4. Sleep and wake.
     if (!services_.sleepWatcher && services_.watchSleep)
@@ -67,19 +73,20 @@ void Companion::startUp() {
     // 7. The day's cached snapshot, without the temporaries of a write killed half-way.
     for (const QString& name : {SnapshotCache::fileName, SpendCache::fileName})
         SameDayFile::removeTemporaries(snapshotDirectory_, name);
-    for (const SnapshotLine& line : SnapshotCache::load(snapshotDirectory_, now(), calendar()))
+    for (const SnapshotLine& line :
+         SnapshotCache::load(snapshotDirectory_, scope_.now(), scope_.days()))
         apply(line, true);
 
     // 8. Restored recently: saved less than the AI-spend interval before launch.
     auto savedAt = SnapshotCache::savedAt(snapshotDirectory_);
-    usage_.restoredRecently =
+    usage_->bookkeeping().restoredRecently =
         savedAt && double(savedAt->msecsTo(launchedAt_)) / 1000.0 < RefreshSchedule::aiSpend();
 
     // 9. The day's AI spend.
-    restoreSpend();
+    spend_->restore();
 
     // 10. The day key of the restored account.
-    if (signedInUser())
+    if (scope_.user())
         account_->setUsageDay(dayKey());
 
     // 11. First work.
@@ -92,6 +99,15 @@ void Companion::makeSubModels() {
     account_ = std::make_unique<Account>();
     selection_ = std::make_unique<HistorySelection>();
     makeGateway();
+    scope_.gateway = gateway_.get();
+    scope_.account = account_.get();
+    scope_.selection = selection_.get();
+    scope_.clock = services_.clock;
+    scope_.calendar = services_.calendar;
+    scope_.revision = [this] {
+        return harnessActions_->revision();
+    };
+    scope_.preview = preview_.get();
     panel_ = std::make_unique<PanelState>();
     makeRefreshLoop();
     workloads_ = std::make_unique<Workloads>();
@@ -100,22 +116,103 @@ void Companion::makeSubModels() {
     makeMenuSignIn();
     makeRestartController();
     makeSignInWatch();
-    // Memo tables never outlive the data they were computed from: any change of a sub-model
-    // starts a new generation of the panel's rows.
-    auto bump = [this] {
-        rowsMemo_.changed();
+    makeReads();
+    // Any change of a sub-model may change what the usage section and the rows show: the rows
+    // are computed again when next read (the charts drop their memo entries by field, as the
+    // reads announce them).
+    auto follow = [this] {
+        charts_->follow();
+        rows_->follow();
     };
-    connect(this, &Companion::changed, this, bump);
-    connect(account_.get(), &Account::changed, this, bump);
-    connect(gateway_.get(), &CLIGateway::changed, this, bump);
-    connect(selection_.get(), &HistorySelection::changed, this, bump);
-    connect(panel_.get(), &PanelState::changed, this, bump);
-    connect(refreshLoop_.get(), &RefreshLoop::changed, this, bump);
-    connect(workloads_.get(), &Workloads::changed, this, bump);
-    connect(modelCatalogs_.get(), &ModelCatalogs::changed, this, bump);
-    connect(harnessActions_.get(), &HarnessActions::changed, this, bump);
-    connect(menuSignIn_.get(), &MenuSignIn::changed, this, bump);
-    connect(restarts_.get(), &RestartController::changed, this, bump);
+    connect(account_.get(), &Account::changed, rows_.get(), follow);
+    connect(gateway_.get(), &CLIGateway::changed, rows_.get(), follow);
+    connect(selection_.get(), &HistorySelection::changed, rows_.get(), follow);
+    connect(panel_.get(), &PanelState::changed, rows_.get(), follow);
+    connect(refreshLoop_.get(), &RefreshLoop::changed, rows_.get(), follow);
+    connect(workloads_.get(), &Workloads::changed, rows_.get(), follow);
+    connect(modelCatalogs_.get(), &ModelCatalogs::changed, rows_.get(), follow);
+    connect(harnessActions_.get(), &HarnessActions::changed, rows_.get(), follow);
+    connect(menuSignIn_.get(), &MenuSignIn::changed, rows_.get(), follow);
+    connect(restarts_.get(), &RestartController::changed, rows_.get(), follow);
+    connect(usage_.get(), &UsageReads::changed, rows_.get(), follow);
+    connect(spend_.get(), &SpendReads::changed, rows_.get(), follow);
+}
+
+void Companion::makeReads() {
+    auto quitting = [this] {
+        return quitting_;
+    };
+    UsageReads::Services u;
+    u.scope = &scope_;
+    u.harnesses = [this] {
+        return displayHarnesses();
+    };
+    u.visible = [this] {
+        return visible_;
+    };
+    u.quitting = quitting;
+    u.landed = [this] {
+        rows_->rememberLayout();
+    };
+    u.chooseWeek = [this] {
+        selection_->setHistoryRange(HistoryRange::week());
+        loadSideData();
+    };
+    usage_ = std::make_unique<UsageReads>(std::move(u));
+
+    SpendReads::Services s;
+    s.scope = &scope_;
+    s.directory = snapshotDirectory_;
+    s.launchedAt = launchedAt_;
+    s.quitting = quitting;
+    s.landed = [this] {
+        rows_->rememberLayout();
+    };
+    spend_ = std::make_unique<SpendReads>(std::move(s));
+
+    charts_ = std::make_unique<UsageCharts>(&scope_, usage_.get(), spend_.get());
+
+    PanelRows::Services r;
+    r.scope = &scope_;
+    r.usage = usage_.get();
+    r.spend = spend_.get();
+    r.charts = charts_.get();
+    r.actions = harnessActions_.get();
+    r.restarts = restarts_.get();
+    r.displayed = [this] {
+        return displayHarnesses();
+    };
+    r.store = [this] {
+        return services_.settingsStore();
+    };
+    rows_ = std::make_unique<PanelRows>(std::move(r));
+
+    // A harness's workload list: its loading set and stamps are the workloads' own.
+    Workloads* workloads = workloads_.get();
+    KeyedRead<QString>::Book book;
+    book.running = [workloads](const QString& harness) {
+        return workloads->loadingStrategies().count(harness) > 0;
+    };
+    book.mark = [workloads](const std::vector<QString>& harnesses, bool loading) {
+        workloads->changeLoadingStrategies([&](std::set<QString>& set) {
+            for (const QString& h : harnesses)
+                loading ? void(set.insert(h)) : void(set.erase(h));
+        });
+    };
+    book.last = &workloads_->lastStrategies();
+    strategyReads_ = std::make_unique<KeyedRead<QString>>(
+        &scope_, [](const QString& harness) { return QStringLiteral("strategy:") + harness; },
+        std::move(book));
+    // Their reader is their key, and one running is enough.
+    CLIGateway* gateway = gateway_.get();
+    KeyedRead<QString>::Book readers;
+    readers.running = [gateway](const QString& reader) {
+        return gateway->hasReader(reader);
+    };
+    readers.mark = [](const std::vector<QString>&, bool) {
+    };
+    optionReads_ = std::make_unique<KeyedRead<QString>>(
+        &scope_, [](const QString& reader) { return reader; }, std::move(readers));
 }
 
 void Companion::makeGateway() {
@@ -157,7 +254,7 @@ void Companion::makeSignInWatch() {
         return gateway->resolved() ? &gateway->resolved()->environment : nullptr;
     };
     s.signedOut = [this] {
-        return !isConnected();
+        return !scope_.connected();
     };
     s.refreshing = [this] {
         return refreshLoop_->refreshing();
@@ -189,7 +286,7 @@ void Companion::shutdown() {
 }
 
 QString Companion::dayKey() const {
-    QString user = signedInUser().value_or(QString());
-    QDateTime start = calendar().startOfDay(now()).toUTC();
+    QString user = scope_.user().value_or(QString());
+    QDateTime start = scope_.days().startOfDay(scope_.now()).toUTC();
     return user + start.toString(Qt::ISODate);
 }

@@ -1,25 +1,10 @@
 #include "cli/CLIWorker.h"
 #include "cli/LiquidGlass.h"
 #include "companion/Companion.h"
+#include "companion/UsageReads.h"
 #include "telemetry/Telemetry.h"
 
-// Observers of published values, the announcements, and the values derived from the state.
-
-void Companion::announce(Field field) {
-    if (constructed_)
-        observe(field);
-    emit changed(field);
-}
-
-void Companion::announce(const std::vector<Field>& fields) {
-    for (Field field : fields)
-        announce(field);
-}
-
-// Memo tables never outlive the data they were computed from.
-void Companion::observe(Field field) {
-    memos_.forget(field);
-}
+// The values derived from the sub-models.
 
 std::vector<Harness> Companion::displayHarnesses() const {
     std::vector<Harness> shown;
@@ -31,7 +16,7 @@ std::vector<Harness> Companion::displayHarnesses() const {
 
 bool Companion::rangeSettled() const {
     // Settled once there is no default-range probe to wait for.
-    return selection_->pickedRange() || usage_.defaultRangeDecided || !canRead();
+    return selection_->pickedRange() || usage_->state().defaultRangeDecided || !scope_.canRead();
 }
 
 bool Companion::useLiquidGlass() const {
@@ -39,18 +24,8 @@ bool Companion::useLiquidGlass() const {
                                  LiquidGlass::compiledIn);
 }
 
-double Companion::secondsSince(const QDateTime& then) const {
-    if (!then.isValid())
-        return 1e18; // the distant past
-    return double(then.msecsTo(now())) / 1000.0;
-}
-
 void Companion::setHistoryRange(const HistoryRange& range) {
     selection_->setHistoryRange(range);
-}
-
-Companion::Key Companion::keyOf(const HistoryRange& range) const {
-    return range.key(now(), calendar());
 }
 
 bool Companion::choosesWorkloads(const QString& harness) {

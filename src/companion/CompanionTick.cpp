@@ -1,4 +1,5 @@
 #include "companion/Companion.h"
+#include "companion/SpendReads.h"
 #include "usage/RefreshSchedule.h"
 
 // The session scan the tick starts and the panel's visibility.
@@ -29,8 +30,8 @@ void Companion::menuOpened() {
 // Opening the panel or the menu refreshes a signed-out model at once, a signed-in one when its
 // data has aged.
 void Companion::refreshOnOpen() {
-    if (!isConnected() ||
-        RefreshSchedule::shouldRefreshOnOpen(secondsSince(refreshLoop_->lastRefresh())))
+    if (!scope_.connected() ||
+        RefreshSchedule::shouldRefreshOnOpen(scope_.secondsSince(refreshLoop_->lastRefresh())))
         refresh();
-    loadAISpend();
+    spend_->loadBase();
 }

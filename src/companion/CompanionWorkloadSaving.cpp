@@ -5,6 +5,7 @@
 #include "cli/VivizavovoOptions.h"
 #include "cli/Wire.h"
 #include "companion/Companion.h"
+#include "companion/KeyedRead.h"
 
 #include <QPointer>
 
@@ -53,119 +54,80 @@ void Companion::prefetchWorkloadDetails(const StrategySet& set) {
     }
 }
 
+// The error text of a failed option or detail read.
+QString Companion::readFailure(const std::exception_ptr& error, const QString& outdated) {
+    return CLIGateway::isOutdated(error) ? outdated : gateway_->note(error);
+}
+
 void Companion::loadWorkloadDetail(const StrategyChoice& choice, bool quiet) {
     if (!gateway_->canRun() || choice.kind == globalSettings)
         return;
     const QString id = choice.id();
     const QString reader = QStringLiteral("workload:") + id;
-    if (gateway_->hasReader(reader))
+    if (optionReads_->running(reader))
         return;
     if (!quiet && workloads_->workloadErrors().count(id))
         workloads_->changeWorkloadErrors([&](auto& map) { map.erase(id); });
-    auto worker = gateway_->newReader(reader);
-    auto read = [](QPointer<Companion> self, QString id, QStringList command, bool quiet,
-                   std::shared_ptr<CLIWorker> worker,
-                   std::optional<QString> account) -> QCoro::Task<void> {
-        auto run = self->gateway_->attempt(command, worker, 55, quiet);
-        ValueOrError<QByteArray> ran = co_await run;
-        std::exception_ptr error = ran.error();
-        if (!self)
-            co_return;
-        const bool dropped = ran.ok() && self->signedInUser() != account;
-        if (ran.ok() && !dropped) {
-            try {
-                WorkloadDetail detail = CLIGateway::decodeReply<WorkloadDetail>(ran.value());
-                self->workloads_->changeWorkloadDetails(
-                    [&](auto& map) { map.insert_or_assign(id, detail); });
-            } catch (...) {
-                error = std::current_exception();
-            }
+    ReadRun run{.arguments = Command::workload(id, choice.isCompany()), .background = quiet};
+    optionReads_->start(this, reader, std::move(run), [this, id, quiet](const ReadReply& reply) {
+        if (reply.bytes() && !reply.current)
+            return; // another account's detail
+        ValueOrError<WorkloadDetail> detail = reply.decode<WorkloadDetail>();
+        if (detail.ok()) {
+            workloads_->changeWorkloadDetails(
+                [&](auto& map) { map.insert_or_assign(id, detail.value()); });
+        } else if (!(quiet && workloads_->workloadDetails().count(id))) {
+            const QString text =
+                readFailure(detail.error(),
+                            QStringLiteral("Update the Pelm CLI to see workload settings here."));
+            workloads_->changeWorkloadErrors([&](auto& map) { map.insert_or_assign(id, text); });
         }
-        if (error && !dropped && !(quiet && self->workloads_->workloadDetails().count(id))) {
-            QString text =
-                CLIGateway::isOutdated(error)
-                    ? QStringLiteral("Update the Pelm CLI to see workload settings here.")
-                    : self->gateway_->note(error);
-            self->workloads_->changeWorkloadErrors(
-                [&](auto& map) { map.insert_or_assign(id, text); });
-        }
-        self->gateway_->endReader(QStringLiteral("workload:") + id, worker);
-    };
-    read(QPointer<Companion>(this), id, Command::workload(id, choice.isCompany()), quiet, worker,
-         signedInUser());
+    });
 }
 
 void Companion::loadVivizavovoModels(const std::optional<QString>& capable) {
     const QString key = capable.value_or(QString());
     const QString reader = QStringLiteral("vivizavovo:") + key;
     if (!gateway_->canRun() || workloads_->vivizavovoEfficient().count(key) ||
-        gateway_->hasReader(reader))
+        optionReads_->running(reader))
         return;
-    auto worker = gateway_->newReader(reader);
-    auto read = [](QPointer<Companion> self, QString key,
-                   std::shared_ptr<CLIWorker> worker) -> QCoro::Task<void> {
-        auto run = self->gateway_->attempt(Command::vivizavovoModels(key), worker, 55);
-        ValueOrError<QByteArray> ran = co_await run;
-        std::exception_ptr error = ran.error();
-        if (!self)
-            co_return;
-        if (ran.ok()) {
-            try {
-                auto options = CLIGateway::decodeReply<VivizavovoOptions>(ran.value());
-                if (!self->workloads_->vivizavovoCapable())
-                    self->workloads_->setVivizavovoCapable(std::optional(options.capable()));
-                self->workloads_->changeVivizavovoEfficient(
-                    [&](auto& map) { map.insert_or_assign(key, options.efficient()); });
-                if (self->workloads_->workloadErrors().count(QStringLiteral("vivizavovo")))
-                    self->workloads_->changeWorkloadErrors(
-                        [](auto& map) { map.erase(QStringLiteral("vivizavovo")); });
-            } catch (...) {
-                error = std::current_exception();
-            }
+    ReadRun run{.arguments = Command::vivizavovoModels(key)};
+    optionReads_->start(this, reader, std::move(run), [this, key](const ReadReply& reply) {
+        const QString errorKey = QStringLiteral("vivizavovo");
+        ValueOrError<VivizavovoOptions> options = reply.decode<VivizavovoOptions>();
+        if (!options.ok()) {
+            const QString text = readFailure(
+                options.error(),
+                QStringLiteral("Update the Pelm CLI to choose Vivizavovo models here."));
+            workloads_->changeWorkloadErrors(
+                [&](auto& map) { map.insert_or_assign(errorKey, text); });
+            return;
         }
-        if (error) {
-            QString text =
-                CLIGateway::isOutdated(error)
-                    ? QStringLiteral("Update the Pelm CLI to choose Vivizavovo models here.")
-                    : self->gateway_->note(error);
-            self->workloads_->changeWorkloadErrors(
-                [&](auto& map) { map.insert_or_assign(QStringLiteral("vivizavovo"), text); });
-        }
-        self->gateway_->endReader(QStringLiteral("vivizavovo:") + key, worker);
-    };
-    read(QPointer<Companion>(this), key, worker);
+        if (!workloads_->vivizavovoCapable())
+            workloads_->setVivizavovoCapable(std::optional(options.value().capable()));
+        workloads_->changeVivizavovoEfficient(
+            [&](auto& map) { map.insert_or_assign(key, options.value().efficient()); });
+        if (workloads_->workloadErrors().count(errorKey))
+            workloads_->changeWorkloadErrors([&](auto& map) { map.erase(errorKey); });
+    });
 }
 
 void Companion::loadBenchmarks() {
     const QString reader = QStringLiteral("benchmarks");
-    if (!gateway_->canRun() || workloads_->benchmarkOptions() || gateway_->hasReader(reader))
+    if (!gateway_->canRun() || workloads_->benchmarkOptions() || optionReads_->running(reader))
         return;
-    auto worker = gateway_->newReader(reader);
-    auto read = [](QPointer<Companion> self,
-                   std::shared_ptr<CLIWorker> worker) -> QCoro::Task<void> {
-        auto run = self->gateway_->attempt(Command::workloadBenchmarks, worker, 55);
-        ValueOrError<QByteArray> ran = co_await run;
-        std::exception_ptr error = ran.error();
-        if (!self)
-            co_return;
-        if (ran.ok()) {
-            try {
-                self->workloads_->setBenchmarkOptions(
-                    std::optional(CLIGateway::decodeReply<BenchmarkOptions>(ran.value())));
-            } catch (...) {
-                error = std::current_exception();
-            }
+    ReadRun run{.arguments = Command::workloadBenchmarks};
+    optionReads_->start(this, reader, std::move(run), [this](const ReadReply& reply) {
+        ValueOrError<BenchmarkOptions> options = reply.decode<BenchmarkOptions>();
+        if (options.ok()) {
+            workloads_->setBenchmarkOptions(std::optional(options.value()));
+            return;
         }
-        if (error) {
-            QString text = CLIGateway::isOutdated(error)
-                               ? QStringLiteral("Update the Pelm CLI to choose benchmarks here.")
-                               : self->gateway_->note(error);
-            self->workloads_->changeWorkloadErrors(
-                [&](auto& map) { map.insert_or_assign(QStringLiteral("benchmarks"), text); });
-        }
-        self->gateway_->endReader(QStringLiteral("benchmarks"), worker);
-    };
-    read(QPointer<Companion>(this), worker);
+        const QString text = readFailure(
+            options.error(), QStringLiteral("Update the Pelm CLI to choose benchmarks here."));
+        workloads_->changeWorkloadErrors(
+            [&](auto& map) { map.insert_or_assign(QStringLiteral("benchmarks"), text); });
+    });
 }
 
 void Companion::saveWorkload(const QString& harness, const WorkloadDraft& draft,

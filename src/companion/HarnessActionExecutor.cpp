@@ -145,6 +145,8 @@ QCoro::Task<HarnessActions::Ending> HarnessActions::disable(const QString& h, QD
         auto recording = settingsChanged({h}, SettingsChange::of(SettingsChange::Kind::turnedOff),
                                          started, before);
         co_await recording;
+        if (!self)
+            co_return Ending{failure};
         try {
             auto confirming = confirmConnection(h, false);
             co_await confirming;
@@ -186,6 +188,8 @@ QCoro::Task<HarnessActions::Ending> HarnessActions::enable(const QString& h, QDa
         auto recording = settingsChanged({h}, SettingsChange::of(SettingsChange::Kind::turnedOn),
                                          started, before);
         co_await recording;
+        if (!self)
+            co_return Ending{failure};
         auto confirming = confirmConnection(h, true);
         co_await confirming;
     } catch (...) {
@@ -233,6 +237,8 @@ QCoro::Task<HarnessActions::Ending> HarnessActions::changeModel(const QString& h
         m, catalog != choices.end() ? std::optional(catalog->second) : std::nullopt);
     auto recording = settingsChanged({h}, SettingsChange::modelChange(m, label), started, before);
     co_await recording;
+    if (!self)
+        co_return Ending{failure};
     std::optional<StrategySet> set;
     try {
         auto reading = step(Command::workloads(h), 55);
@@ -266,6 +272,8 @@ QCoro::Task<HarnessActions::Ending> HarnessActions::changeWorkload(const Harness
         auto recording = settingsChanged(
             {h}, SettingsChange::modelChange(action.model, choice.name), started, before);
         co_await recording;
+        if (!self)
+            co_return Ending{failure};
         try {
             auto reading = step(Command::workloads(h), 55);
             const QByteArray output = co_await reading;

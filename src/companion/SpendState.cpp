@@ -51,7 +51,7 @@ std::vector<SpendState::Field> SpendState::rollOver(bool sameAccount) {
         qint64 k = key.toLongLong(&ok);
         return ok ? k : 0;
     });
-    keepEnded(lastModelSpend, byKey);
+    keepEnded(lastModelSpend, [](const ModelKey& read) { return read.range; });
     if (!sameAccount)
         knownTagKeys.clear();
     std::vector<Field> written{Field::rangeSpend, Field::tagKeys, Field::tagSpend,

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "companion/CompanionField.h"
 #include "usage/AISpend.h"
 #include "usage/AISpendTags.h"
 #include "usage/GroupingRead.h"
@@ -8,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QObject>
 #include <QSet>
 #include <QString>
 #include <cstdint>
@@ -27,8 +27,27 @@ struct ModelSpendRead {
 // day's cache. A plain value: Companion writes it and announces each published change, and the
 // rules that read only these values are its members.
 struct SpendState {
+    Q_GADGET
+
+public:
     using Key = std::int64_t; // HistoryRange::key
-    using Field = CompanionFields::Field;
+    // Every published value, for SpendReads::changed(Field).
+    enum class Field {
+        aiSpend,
+        rangeSpend,
+        aiSpendFailed,
+        aiSpendUnsupported,
+        rangeSpendFailed,
+        tagKeys,
+        tagSpend,
+        loadingRangeSpend,
+        failedRangeSpend,
+        cachedSpend,
+        modelSpend,
+        loadingModelSpend,
+        modelSpendUnsupported,
+    };
+    Q_ENUM(Field)
     enum class Coverage { complete, loading, partial };
     struct TagRead {
         Key range = 0;
@@ -36,6 +55,15 @@ struct SpendState {
         bool operator==(const TagRead&) const = default;
         bool operator<(const TagRead& o) const {
             return range != o.range ? range < o.range : key < o.key;
+        }
+    };
+    // The key of one per-model read: the range and the model.
+    struct ModelKey {
+        Key range = 0;
+        QString model;
+        bool operator==(const ModelKey&) const = default;
+        bool operator<(const ModelKey& o) const {
+            return range != o.range ? range < o.range : model < o.model;
         }
     };
     // The base read's key in the day's cache; a range read is kept under its range key.
@@ -53,7 +81,7 @@ struct SpendState {
     std::set<Key> failedRangeSpend;
     std::set<QString> cachedSpend;
     std::map<Key, std::map<QString, ModelSpendRead>> modelSpend;
-    std::map<Key, std::set<QString>> loadingModelSpend;
+    std::set<ModelKey> loadingModelSpend;
     bool modelSpendUnsupported = false;
 
     // The reads' own bookkeeping.
@@ -66,7 +94,7 @@ struct SpendState {
     std::map<QString, QDateTime> lastTagRead;
     std::vector<QString> knownTagKeys;
     std::map<QString, QByteArray> savedSpend; // the day's cache, by key
-    std::map<Key, std::map<QString, QDateTime>> lastModelSpend;
+    std::map<ModelKey, QDateTime> lastModelSpend;
     std::set<QString> modelSpendSources;
 
     // Forgets the account's reads; the loading sets stay, as their reads still run and end them.

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "companion/CompanionField.h"
+#include "companion/SpendState.h"
+#include "companion/UsageState.h"
 #include "usage/AISpend.h"
 #include "usage/BudgetPace.h"
 #include "usage/UsageHistory.h"
@@ -25,5 +26,6 @@ struct UsageMemos {
     std::map<QString, std::vector<std::optional<double>>> allowances;
 
     // Drops what was computed from the field.
-    void forget(CompanionFields::Field field);
+    void forget(UsageState::Field field);
+    void forget(SpendState::Field field);
 };

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "companion/CompanionField.h"
 #include "platform/ValueOrError.h"
 #include "usage/HarnessTotals.h"
 #include "usage/SnapshotLine.h"
 #include "usage/Usage.h"
 
 #include <QDateTime>
+#include <QObject>
 #include <QString>
 #include <cstdint>
 #include <map>
@@ -20,8 +20,29 @@
 // each published change; the writes of the snapshot's usage sections and the rules that read
 // only these values are its members.
 struct UsageState {
+    Q_GADGET
+
+public:
     using Key = std::int64_t; // HistoryRange::key
-    using Field = CompanionFields::Field;
+    // Every published value, for UsageReads::changed(Field).
+    enum class Field {
+        usage,
+        usageUnavailable,
+        harnessUsage,
+        usageErrors,
+        loadingUsage,
+        rangeUsage,
+        rangeHarnessUsage,
+        harnessTotals,
+        keyTotals,
+        rangeFailed,
+        loadingRange,
+        harnessGroupUsage,
+        harnessGroupFailed,
+        cachedUsage,
+        defaultRangeDecided,
+    };
+    Q_ENUM(Field)
 
     // What one write did.
     struct Applied {

@@ -73,7 +73,7 @@ public:
     static QString connectorName(const QString& id);
 
     // ---- Locating the engine ----
-    // The application's resources folder: "resources" beside the executable.
+    // The application's resources folder (InstallLayout::appResources).
     static QString mainBundle();
     // The bundle's "deep-search/engine/bin/pi" when it is an executable file.
     static std::optional<QString> bundledExecutable(const QString& bundle = mainBundle());

@@ -3,10 +3,10 @@
 #include "cli/CorvaneTarget.h"
 #include "deepsearch/AgentDeepSearch.h"
 #include "index/SessionIndex.h"
+#include "platform/InstallLayout.h"
 #include "platform/Json.h"
 #include "platform/TextTrim.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,7 +43,7 @@ std::optional<Json> readJSON(const QString& path) {
 } // namespace
 
 QString AgentDeepSearch::mainBundle() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/resources");
+    return InstallLayout::appResources();
 }
 
 std::optional<QString> AgentDeepSearch::bundledExecutable(const QString& bundle) {

@@ -2,6 +2,7 @@
 
 #include "deepsearch/DeepSearch.h"
 #include "deepsearch/DeepSearchPrompt.h"
+#include "deepsearch/LocalDeepSearch.h"
 #include "platform/Blocking.h"
 #include "platform/Clock.h"
 #include "platform/Json.h"
@@ -105,6 +106,7 @@ void DeepSearchWorker::shutDown() {
 }
 
 bool DeepSearchWorker::running() {
+    missing_ = false;
     if (!options_.setUp()) {
         terminate();
         return false;
@@ -119,7 +121,8 @@ bool DeepSearchWorker::running() {
         inputOpen_ = false;
     }
     const QFileInfo engine(runtime_.executable);
-    if (!engine.isFile() || !engine.isExecutable())
+    missing_ = !engine.isFile() || !engine.isExecutable();
+    if (missing_)
         return false;
     startedWith_ = options_.configuration();
     return launch();
@@ -159,6 +162,7 @@ bool DeepSearchWorker::launch() {
     });
     process_ = child;
     generation_ = generation;
+    heard_ = false;
     inputOpen_ = true;
     busy_ = false;
     held_ = std::vector<DeepSearchTurn>{};
@@ -173,7 +177,10 @@ void DeepSearchWorker::begin() {
     }
     if (!running()) {
         waiting_.reset();
-        fail(*job, AgentDeepSearch::couldNotStart);
+        if (missing_)
+            keywords(*job);
+        else
+            fail(*job, AgentDeepSearch::couldNotStart);
         return;
     }
     if (held_ && *held_ == job->history) {
@@ -226,8 +233,10 @@ void DeepSearchWorker::received(std::uint64_t generation, const QByteArray& line
         return;
     try {
         const Json event = Json::parse(std::string_view(line.constData(), size_t(line.size())));
-        if (event.isObject())
+        if (event.isObject()) {
+            heard_ = true;
             handle(event);
+        }
     } catch (const JsonError&) {
         // Noise between events changes nothing.
     }
@@ -324,15 +333,23 @@ void DeepSearchWorker::exited(std::uint64_t generation, const ChildProcess::Resu
     inputOpen_ = false;
     busy_ = false;
     held_.reset();
+    // An engine that could not start, or ended without a word of its protocol (its runtime or
+    // its files are not installed), leaves its questions to the keyword engine.
+    const bool unstartable = !result.launched || !heard_;
     if (current_ && !current_->finished) {
-        if (result.launched)
-            ended(*current_);
+        if (unstartable)
+            keywords(*current_);
         else
-            fail(*current_, AgentDeepSearch::couldNotStart);
+            ended(*current_);
     }
     current_.reset();
-    if (waiting_)
+    if (waiting_ && unstartable) {
+        Job job = waiting_;
+        waiting_.reset();
+        keywords(*job);
+    } else if (waiting_) {
         begin();
+    }
 }
 
 void DeepSearchWorker::ended(DeepSearchJob& job) {
@@ -348,6 +365,13 @@ void DeepSearchWorker::ended(DeepSearchJob& job) {
     } else {
         fail(job, AgentDeepSearch::stoppedEarly);
     }
+}
+
+void DeepSearchWorker::keywords(DeepSearchJob& job) {
+    if (job.finished)
+        return;
+    job.finished = true;
+    LocalDeepSearch().search(job.question, job.history, *job.index, job.onEvent);
 }
 
 void DeepSearchWorker::rest() {

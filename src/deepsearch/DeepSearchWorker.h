@@ -51,6 +51,8 @@ private:
     void rest();
     void terminate();
     void fail(DeepSearchJob& job, const QString& sentence);
+    // The question answered by the keyword engine, with its notice, as where no engine runs.
+    void keywords(DeepSearchJob& job);
     void send(DeepSearchJob& job, DeepSearchEvent event);
     void deadline(const Job& job, bool answering);
     bool isWanted(const Job& job);
@@ -63,6 +65,8 @@ private:
     std::uint64_t generation_ = 0; // which launch process_ is; lines and exits of others are old
     std::uint64_t launches_ = 0;
     bool inputOpen_ = false;
+    bool heard_ = false;   // the running engine has said a line of its protocol
+    bool missing_ = false; // the last start found no engine to run
     bool busy_ = false;
     // The conversation the engine's session holds: empty after a start, none when unknown.
     std::optional<std::vector<DeepSearchTurn>> held_ = std::vector<DeepSearchTurn>{};

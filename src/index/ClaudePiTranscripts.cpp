@@ -14,7 +14,7 @@ using Reader = std::optional<SessionDocument> (*)(const QString& path, const QSt
                                                   const QDateTime& modified);
 
 // The agents' <root>/<folder>/<file> transcripts whose names give a session id, each stamped and
-// read only when loaded. A folder that is there but cannot be read is not "no sessions": none
+// read only when loaded. A root that is there but cannot be read is not "no sessions": none
 // is given, and the index keeps its own.
 std::optional<std::vector<SessionSourceItem>>
 transcriptFiles(const QString& root, const QString& harness,
@@ -60,9 +60,6 @@ std::optional<std::vector<SessionSourceItem>> claude(const QString& home,
 
 std::optional<SessionDocument> claudeDocument(const QString& path, const QString& id,
                                               const QDateTime& modified) {
-    auto file = readFile(path);
-    if (!file)
-        return std::nullopt;
     SessionDocument document;
     document.harness = "claude-code";
     document.sessionID = id;
@@ -72,59 +69,59 @@ std::optional<SessionDocument> claudeDocument(const QString& path, const QString
     std::optional<QDateTime> firstTime;
     bool anyUser = false;
     static const QSet<QString> textParts{"text"};
-    TranscriptLines::scan(file->bytes,
-                          {R"("type":"user")", R"("type":"assistant")", R"("type":"ai-title")",
-                           R"("type":"custom-title")"},
-                          [&](const simdjson::dom::object& line) {
-                              bool typed = false;
-                              const std::string_view type = string(line, "type", &typed);
-                              if (!typed)
-                                  return;
-                              if (type == "ai-title" || type == "custom-title") {
-                                  const bool ai = type == "ai-title";
-                                  bool present = false;
-                                  const std::string_view value =
-                                      string(line, ai ? "aiTitle" : "customTitle", &present);
-                                  (ai ? aiTitle : customTitle) =
-                                      present ? std::optional<QString>(qs(value)) : std::nullopt;
-                                  return;
-                              }
-                              if (type != "user" && type != "assistant")
-                                  return;
-                              if (TranscriptLines::isTrue(line, "isSidechain") ||
-                                  TranscriptLines::isTrue(line, "isMeta"))
-                                  return;
-                              simdjson::dom::object message;
-                              if (line["message"].get_object().get(message))
-                                  return;
-                              bool present = false;
-                              if (!document.cwd) {
-                                  const std::string_view cwd = string(line, "cwd", &present);
-                                  if (present)
-                                      document.cwd = qs(cwd);
-                              }
-                              const std::string_view branch = string(line, "gitBranch", &present);
-                              if (present && !branch.empty())
-                                  document.branch = qs(branch);
-                              if (!firstTime) {
-                                  const std::string_view stamp =
-                                      string(line, "timestamp", &present);
-                                  if (present)
-                                      firstTime = date(qs(stamp));
-                              }
-                              simdjson::dom::element content;
-                              const QString text = message["content"].get(content)
-                                                       ? QString()
-                                                       : TranscriptLines::text(content, textParts);
-                              if (type == "assistant") {
-                                  if (!text.isEmpty())
-                                      document.turns.push_back({"assistant", text});
-                              } else if (auto asked = prompt(text)) {
-                                  document.turns.push_back({"user", *asked});
-                                  anyUser = true;
-                              }
-                          });
-    if (!anyUser)
+    const bool read = TranscriptLines::scanFile(
+        path,
+        {R"("type":"user")", R"("type":"assistant")", R"("type":"ai-title")",
+         R"("type":"custom-title")"},
+        [&](const simdjson::dom::object& line) {
+            bool typed = false;
+            const std::string_view type = string(line, "type", &typed);
+            if (!typed)
+                return;
+            if (type == "ai-title" || type == "custom-title") {
+                const bool ai = type == "ai-title";
+                bool present = false;
+                const std::string_view value =
+                    string(line, ai ? "aiTitle" : "customTitle", &present);
+                (ai ? aiTitle : customTitle) =
+                    present ? std::optional<QString>(qs(value)) : std::nullopt;
+                return;
+            }
+            if (type != "user" && type != "assistant")
+                return;
+            if (TranscriptLines::isTrue(line, "isSidechain") ||
+                TranscriptLines::isTrue(line, "isMeta"))
+                return;
+            simdjson::dom::object message;
+            if (line["message"].get_object().get(message))
+                return;
+            bool present = false;
+            if (!document.cwd) {
+                const std::string_view cwd = string(line, "cwd", &present);
+                if (present)
+                    document.cwd = qs(cwd);
+            }
+            const std::string_view branch = string(line, "gitBranch", &present);
+            if (present && !branch.empty())
+                document.branch = qs(branch);
+            if (!firstTime) {
+                const std::string_view stamp = string(line, "timestamp", &present);
+                if (present)
+                    firstTime = date(qs(stamp));
+            }
+            simdjson::dom::element content;
+            const QString text = message["content"].get(content)
+                                     ? QString()
+                                     : TranscriptLines::text(content, textParts);
+            if (type == "assistant") {
+                if (!text.isEmpty())
+                    document.turns.push_back({"assistant", text});
+            } else if (auto asked = prompt(text)) {
+                document.turns.push_back({"user", *asked});
+                anyUser = true;
+            }
+        });
+    if (!read || !anyUser)
         return std::nullopt;
     document.title = customTitle ? customTitle : aiTitle;
     if (firstTime)
@@ -146,9 +143,6 @@ std::optional<std::vector<SessionSourceItem>> pi(const QString& home,
 
 std::optional<SessionDocument> piDocument(const QString& path, const QString& id,
                                           const QDateTime& modified) {
-    auto file = readFile(path);
-    if (!file)
-        return std::nullopt;
     SessionDocument document;
     document.harness = "pi";
     document.sessionID = id;
@@ -156,8 +150,8 @@ std::optional<SessionDocument> piDocument(const QString& path, const QString& id
     document.updated = modified;
     bool anyUser = false;
     static const QSet<QString> textParts{"text"};
-    TranscriptLines::scan(
-        file->bytes, {R"("type":"session")", R"("type":"message")", R"("type":"session_info")"},
+    const bool read = TranscriptLines::scanFile(
+        path, {R"("type":"session")", R"("type":"message")", R"("type":"session_info")"},
         [&](const simdjson::dom::object& line) {
             bool typed = false;
             const std::string_view type = string(line, "type", &typed);
@@ -197,7 +191,7 @@ std::optional<SessionDocument> piDocument(const QString& path, const QString& id
                 }
             }
         });
-    if (!anyUser)
+    if (!read || !anyUser)
         return std::nullopt;
     return document;
 }

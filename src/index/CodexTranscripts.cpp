@@ -1,4 +1,5 @@
 #include "index/SessionSources.h"
+#include "index/TranscriptFile.h"
 #include "index/TranscriptLines.h"
 #include "platform/ChildProcess.h"
 #include "platform/Json.h"
@@ -8,7 +9,6 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QTimeZone>
-#include <atomic>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -58,33 +58,33 @@ std::optional<SessionDocument> codexDocument(const QStringList& row,
     if (title != row[5])
         document.title = title;
     if (rollout) {
-        if (auto bytes = contents(*rollout)) {
-            static const QSet<QString> input{"input_text"}, output{"output_text"};
-            TranscriptLines::scan(
-                bytes->bytes, {R"("type":"message")"}, [&](const simdjson::dom::object& line) {
-                    simdjson::dom::object payload;
-                    if (line["payload"].get_object().get(payload))
-                        return;
-                    bool present = false;
-                    if (string(payload, "type", &present) != "message" || !present)
-                        return;
-                    const std::string_view role = string(payload, "role", &present);
-                    if (!present)
-                        return;
-                    simdjson::dom::element content;
-                    const bool hasContent = !payload["content"].get(content);
-                    if (role == "user") {
-                        if (auto asked = prompt(hasContent ? TranscriptLines::text(content, input)
-                                                           : QString()))
-                            document.turns.push_back({"user", *asked});
-                    } else if (role == "assistant") {
-                        const QString text =
-                            hasContent ? TranscriptLines::text(content, output) : QString();
-                        if (!text.isEmpty())
-                            document.turns.push_back({"assistant", text});
-                    }
-                });
-        }
+        static const QSet<QString> input{"input_text"}, output{"output_text"};
+        const bool read =
+            scanContents(*rollout, {R"("type":"message")"}, [&](const simdjson::dom::object& line) {
+                simdjson::dom::object payload;
+                if (line["payload"].get_object().get(payload))
+                    return;
+                bool present = false;
+                if (string(payload, "type", &present) != "message" || !present)
+                    return;
+                const std::string_view role = string(payload, "role", &present);
+                if (!present)
+                    return;
+                simdjson::dom::element content;
+                const bool hasContent = !payload["content"].get(content);
+                if (role == "user") {
+                    if (auto asked =
+                            prompt(hasContent ? TranscriptLines::text(content, input) : QString()))
+                        document.turns.push_back({"user", *asked});
+                } else if (role == "assistant") {
+                    const QString text =
+                        hasContent ? TranscriptLines::text(content, output) : QString();
+                    if (!text.isEmpty())
+                        document.turns.push_back({"assistant", text});
+                }
+            });
+        if (!read)
+            document.turns.clear();
     }
     if (!document.turns.empty())
         return document;
@@ -237,40 +237,63 @@ std::optional<QString> existing(const QString& rolloutPath) {
     return std::nullopt;
 }
 
-std::optional<FileBytes> contents(const QString& path) {
-    if (!path.endsWith(".zst"))
-        return readFile(path);
+namespace {
+
+// zstd decompressing a rollout, fed its bytes: we open the file (a regular one only) ourselves,
+// since zstd would wait on a FIFO named like a rollout. Its output is bounded as it comes, and
+// zstd is stopped at the cap.
+std::optional<ChildProcess::Spec> zstdRun(const QString& path) {
     const auto program = zstd();
     if (!program)
         return std::nullopt;
-    // We open the file (a regular one only) and hand zstd its bytes: zstd itself would wait on
-    // a FIFO named like a rollout.
-    const auto compressed = readFile(path);
+    auto compressed = TranscriptFile::read(path);
     if (!compressed)
         return std::nullopt;
     ChildProcess::Spec spec;
     spec.program = *program;
     spec.arguments = {"-dc"};
     spec.input = ChildProcess::Input::Bytes;
-    spec.inputBytes = compressed->bytes;
+    spec.inputBytes = std::move(*compressed);
     spec.discardStderr = true;
-    {
-        std::lock_guard guard(zstdLock);
-        spec.timeout = zstdTimeout;
-    }
-    // The output is kept by the run; lines are only counted to stop a runaway.
-    std::atomic<qint64> seen{0};
-    ChildProcess* self = nullptr;
-    spec.onStdoutLine = [&seen, &self](const QByteArray& line) {
-        if (seen.fetch_add(line.size() + 1) + line.size() + 1 > zstdOutputCap && self)
-            self->cancel();
-    };
-    ChildProcess run(spec);
-    self = &run;
-    const ChildProcess::Result result = run.run();
-    if (!result.succeeded() || result.timedOut || result.cancelled)
+    spec.lineCap = static_cast<qsizetype>(TranscriptLines::lineCap);
+    spec.outputCap = zstdOutputCap;
+    std::lock_guard guard(zstdLock);
+    spec.timeout = zstdTimeout;
+    return spec;
+}
+
+bool ranWell(const ChildProcess::Result& result) {
+    return result.succeeded() && !result.timedOut && !result.cancelled;
+}
+
+} // namespace
+
+std::optional<QByteArray> contents(const QString& path) {
+    if (!path.endsWith(".zst"))
+        return TranscriptFile::read(path);
+    auto spec = zstdRun(path);
+    if (!spec)
         return std::nullopt;
-    return FileBytes{result.stdoutBytes, nullptr};
+    ChildProcess::Result result = ChildProcess(std::move(*spec)).run();
+    if (!ranWell(result))
+        return std::nullopt;
+    return std::move(result.stdoutBytes);
+}
+
+bool scanContents(const QString& path, const std::vector<QByteArray>& markers,
+                  const TranscriptLines::Each& each) {
+    if (!path.endsWith(".zst"))
+        return TranscriptLines::scanFile(path, markers, each);
+    auto spec = zstdRun(path);
+    if (!spec)
+        return false;
+    TranscriptLines::Scanner scanner(markers, each);
+    spec->keepOutput = false;
+    spec->onStdoutLine = [&scanner](const QByteArray& line) {
+        scanner.line(std::string_view(line.constData(), static_cast<std::size_t>(line.size())),
+                     static_cast<std::size_t>(line.size()));
+    };
+    return ranWell(ChildProcess(std::move(*spec)).run());
 }
 
 std::optional<QString> codexRollout(const QString& threadID, const QString& codexHome,
@@ -317,13 +340,12 @@ QByteArray flattenCodexRollout(const QString& path, const QByteArray& data,
         if (!found)
             break;
         auto read = contents(*found);
-        if (!read || read->bytes.isEmpty())
+        if (!read || read->isEmpty())
             break;
         visited.insert(QDir::cleanPath(*found));
-        QByteArray bytes = read->bytes;
+        QByteArray bytes = std::move(*read);
         if (cut && *cut >= 1 && *cut < bytes.size())
-            bytes = bytes.left(*cut);
-        bytes.detach();
+            bytes.truncate(*cut);
         const Header next = header(bytes);
         pages.insert(pages.begin(), Page{bytes, next.threadID});
         base = next.baseID;
@@ -357,11 +379,8 @@ std::optional<QByteArray> transcript(const QString& harness, const QString& sess
             return std::nullopt;
         for (const QString& entry : projects.entryList(
                  QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted)) {
-            if (auto file = readFile(root + "/" + entry + "/" + sessionID + ".jsonl")) {
-                QByteArray owned = file->bytes;
-                owned.detach();
-                return owned;
-            }
+            if (auto file = TranscriptFile::read(root + "/" + entry + "/" + sessionID + ".jsonl"))
+                return file;
         }
         return std::nullopt;
     }
@@ -377,9 +396,7 @@ std::optional<QByteArray> transcript(const QString& harness, const QString& sess
         auto bytes = contents(*path);
         if (!bytes)
             return std::nullopt;
-        QByteArray owned = bytes->bytes;
-        owned.detach();
-        return flattenCodexRollout(*path, owned, sessionID,
+        return flattenCodexRollout(*path, *bytes, sessionID,
                                    SessionIDs::codexHome(home, environment));
     }
     return std::nullopt;

@@ -53,11 +53,8 @@ bool walkTwoLevels(
     for (const QString& folder : top.names) {
         Outcome outcome = Outcome::Listed;
         DIR* inner = openFolder(root + "/" + folder, &outcome);
-        if (!inner) {
-            if (outcome == Outcome::Unreadable)
-                return false;
-            continue; // a plain file in the root
-        }
+        if (!inner)
+            continue; // a plain file in the root, or a folder we may not read: nothing in it
         const int at = ::dirfd(inner);
         const bool read = names(inner, [&](const char* raw) {
             const QString name = QFile::decodeName(raw);

@@ -22,8 +22,9 @@ Result list(const QString& path);
 
 // The agents' two-level layout: <root>/<folder>/<file>. Calls `file` with the folder and file
 // names whose name `wanted` accepts, and the file's attributes (links followed; none when they
-// cannot be read), looked up from its open folder rather than by the whole path again. False
-// when the root or a subfolder exists but cannot be read.
+// cannot be read), looked up from its open folder rather than by the whole path again. A
+// subfolder that cannot be opened (another user's, mode 0700) lists nothing and the others go
+// on; false when the root exists but cannot be read, or a listing fails part way.
 bool walkTwoLevels(const QString& root, const std::function<bool(const QString& file)>& wanted,
                    const std::function<void(const QString& folder, const QString& file,
                                             const struct stat* info)>& file);

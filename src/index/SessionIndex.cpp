@@ -102,7 +102,7 @@ void SessionIndex::removeStore(const QString& path) {
 }
 
 bool SessionIndex::isOpen() const {
-    return queue_.sync([this] { return db_.isOpen(); });
+    return open_.load();
 }
 
 bool SessionIndex::connect() {
@@ -114,6 +114,7 @@ bool SessionIndex::connect() {
     if (db_.open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX) !=
         SQLITE_OK)
         return false;
+    open_ = true;
     ::chmod(file.constData(), 0600);
     db_.setBusyTimeout(2000);
     rank_.install(db_, {"sessions_fts", "sessions_stem"});
@@ -142,7 +143,7 @@ void SessionIndex::open() {
         // Another version: a new file, so that the space of the old tables goes too.
         const auto kept =
             version == 3 ? IndexSchema::keptFrom(db_) : std::vector<IndexSchema::Kept>{};
-        db_.close();
+        close();
         removeStore(path_);
         if (!connect())
             return;
@@ -157,6 +158,7 @@ void SessionIndex::open() {
 
 void SessionIndex::close() {
     db_.close();
+    open_ = false;
     forgetStamps();
 }
 
@@ -206,10 +208,12 @@ void SessionIndex::stopRefreshing() {
 }
 
 int SessionIndex::count() {
-    return onQueue([this] {
-        SqlStatement q(db_, "SELECT count(*) FROM sessions WHERE turns > 0");
-        return q.step() ? static_cast<int>(q.integer(0)) : 0;
-    });
+    return onQueue([this] { return storedCount(); });
+}
+
+int SessionIndex::storedCount() {
+    SqlStatement q(db_, "SELECT count(*) FROM sessions WHERE turns > 0");
+    return q.step() ? static_cast<int>(q.integer(0)) : 0;
 }
 
 std::vector<IndexedSession> SessionIndex::recent(int limit) {

@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -36,6 +37,9 @@ public:
         int done = 0;
         int total = 0;
         bool indexing = false;
+        // Sessions in the index (with a turn) when the report was made, counted on the index's
+        // queue, so that the main thread never waits on that queue for it.
+        int stored = 0;
         bool operator==(const Progress&) const = default;
     };
 
@@ -65,6 +69,7 @@ public:
     const QString& path() const { return path_; }
     // The time source of picks, rankings and names of set-aside files.
     const Clock& clock() const { return clock_; }
+    // Answered without waiting for the queue, which a build may hold for seconds.
     bool isOpen() const;
     void reopen();
     void erase();
@@ -129,6 +134,8 @@ private:
         QString stamp;
         std::optional<StoredSession> session;
     };
+    // On the queue only.
+    int storedCount();
     // On the queue only; the callers hold the transaction.
     bool store(const StoredSession& session, const QString& key, const QString& stamp);
     bool remove(const QString& key);
@@ -174,6 +181,7 @@ private:
     SerialQueue& queue_;
     SerialQueue& refreshQueue_;
     SqlDatabase db_;
+    std::atomic<bool> open_{false}; // db_ is open; written on the queue
     bool vocabularyTable_ = false;
     // Counts this connection's writes; with the file's data version it names the index's
     // revision, for which the held vocabulary is valid.

@@ -143,7 +143,8 @@ void SessionIndex::read(const SessionSources::Listings& listings) {
         }
     }
     const int total = static_cast<int>(pending.size());
-    report({0, total, total > 0});
+    int stored = onQueue([this] { return storedCount(); });
+    report({0, total, total > 0, stored});
 
     const int threads = PendingLoads::defaultThreads();
     PendingLoads loads(
@@ -167,14 +168,17 @@ void SessionIndex::read(const SessionSources::Listings& listings) {
         }
         if (batch.empty())
             break;
-        onQueue([&] { writeAll(batch); });
+        stored = onQueue([&] {
+            writeAll(batch);
+            return storedCount();
+        });
         for (std::size_t i = 0; i < batch.size(); ++i) {
             ++done;
             if (done % 8 == 0)
-                report({done, total, true});
+                report({done, total, true, stored});
         }
     }
-    report({done, total, false});
+    report({done, total, false, stored});
 }
 
 bool SessionIndex::apply(const QString& harness, const std::optional<QSet<QString>>& presentIDs,

@@ -12,11 +12,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimeZone>
-#include <fcntl.h>
 #include <future>
 #include <mutex>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace SessionSources {
 
@@ -139,39 +137,6 @@ Stamp stampOf(const struct stat& info) {
     out.text = QString::number(millis) + ":" + QString::number(size);
     out.modified = QDateTime::fromMSecsSinceEpoch(millis, Qt::UTC);
     return out;
-}
-
-std::optional<FileBytes> readFile(const QString& path) {
-    // Opened without waiting, and read only when it is a regular file: a FIFO named like a
-    // transcript would otherwise hold the reading thread for good, and a device never ends.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    auto file = std::make_shared<QFile>();
-    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    const qint64 size = info.st_size;
-    if (size == 0)
-        return FileBytes{QByteArray(), nullptr};
-    // A mapping is safe for files: a transcript rewritten while read shows the old or the new
-    // bytes of each page, and every line is parsed on its own.
-    if (uchar* mapped = file->map(0, size)) {
-        FileBytes out;
-        out.bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size);
-        out.keep = file;
-        return out;
-    }
-    QByteArray all = file->readAll();
-    if (file->error() != QFileDevice::NoError)
-        return std::nullopt;
-    return FileBytes{std::move(all), nullptr};
 }
 
 std::vector<Json> lines(const QByteArray& bytes, const std::vector<QByteArray>& markers) {

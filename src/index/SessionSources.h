@@ -1,6 +1,7 @@
 #pragma once
 
 #include "index/SessionDocument.h"
+#include "index/TranscriptLines.h"
 #include "sessions/AgentSessionScanner.h"
 
 #include <QByteArray>
@@ -9,7 +10,6 @@
 #include <QStringList>
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <utility>
@@ -73,17 +73,13 @@ std::optional<std::vector<SessionSourceItem>> codex(const QString& home,
                                                     const Environment& environment);
 std::optional<std::vector<SessionSourceItem>> openCode(const QString& home);
 
-// A file's bytes; a mapped file stays mapped while any copy of this lives.
-struct FileBytes {
-    QByteArray bytes;
-    std::shared_ptr<void> keep;
-};
-// A file's bytes, mapped when possible; none when it cannot be read.
-std::optional<FileBytes> readFile(const QString& path);
-
 std::optional<QString> existing(const QString& rolloutPath);
 // The file's bytes, ".zst" files decompressed (with a time-out and a size cap).
-std::optional<FileBytes> contents(const QString& path);
+std::optional<QByteArray> contents(const QString& path);
+// The same file's lines scanned as they are read or decompressed, so that only a line at a time
+// is held; false when it cannot be read (turns handed over before that are the caller's to drop).
+bool scanContents(const QString& path, const std::vector<QByteArray>& markers,
+                  const TranscriptLines::Each& each);
 std::optional<QString> codexRollout(const QString& threadID, const QString& codexHome,
                                     const QSet<QString>& excluding);
 

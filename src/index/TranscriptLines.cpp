@@ -1,54 +1,69 @@
 #include "index/TranscriptLines.h"
 
+#include "index/TranscriptFile.h"
+#include "platform/Json.h"
+
 #include <cstring>
 
 namespace TranscriptLines {
 
-void candidates(const QByteArray& bytes, const std::vector<QByteArray>& markers,
-                const std::function<void(std::string_view, std::size_t)>& line) {
+Scanner::Scanner(const std::vector<QByteArray>& markers, Each each)
+    : markers_(markers), each_(std::move(each)) {}
+
+void Scanner::line(std::string_view text, std::size_t room) {
+    if (text.size() < 2 || text.size() > lineCap)
+        return;
+    bool marked = false;
+    for (const QByteArray& m : markers_) {
+        if (text.find(std::string_view(m.constData(), static_cast<std::size_t>(m.size()))) !=
+            std::string_view::npos) {
+            marked = true;
+            break;
+        }
+    }
+    if (!marked)
+        return;
+    const auto parse = [&](std::string_view line, std::size_t room, simdjson::dom::element& out) {
+        if (room >= line.size() + simdjson::SIMDJSON_PADDING)
+            return parser_.parse(line.data(), line.size(), false).get(out);
+        padded_.assign(line);
+        padded_.resize(line.size() + simdjson::SIMDJSON_PADDING, ' ');
+        return parser_.parse(padded_.data(), line.size(), false).get(out);
+    };
+    simdjson::dom::element element;
+    simdjson::error_code error = parse(text, room, element);
+    std::string repaired;
+    if (error == simdjson::STRING_ERROR) {
+        if (auto without = Json::withoutLoneSurrogates(text)) {
+            repaired = std::move(*without);
+            error = parse(repaired, 0, element);
+        }
+    }
+    if (error)
+        return;
+    simdjson::dom::object object;
+    if (element.get_object().get(object))
+        return;
+    each_(object);
+}
+
+void scan(const QByteArray& bytes, const std::vector<QByteArray>& markers, const Each& each) {
+    Scanner scanner(markers, each);
     const char* data = bytes.constData();
     const std::size_t size = static_cast<std::size_t>(bytes.size());
-    std::vector<std::string_view> needles;
-    needles.reserve(markers.size());
-    for (const QByteArray& m : markers)
-        needles.emplace_back(m.constData(), static_cast<std::size_t>(m.size()));
     std::size_t start = 0;
     while (start < size) {
         const void* found = std::memchr(data + start, '\n', size - start);
         const std::size_t end = found ? static_cast<const char*>(found) - data : size;
-        const std::string_view text(data + start, end - start);
-        if (text.size() >= 2 && text.size() <= lineCap) {
-            for (std::string_view needle : needles) {
-                if (text.find(needle) != std::string_view::npos) {
-                    line(text, size - start);
-                    break;
-                }
-            }
-        }
+        scanner.line(std::string_view(data + start, end - start), size - start);
         start = end + 1;
     }
 }
 
-void scan(const QByteArray& bytes, const std::vector<QByteArray>& markers, const Each& each) {
-    simdjson::dom::parser parser;
-    std::string padded;
-    candidates(bytes, markers, [&](std::string_view line, std::size_t room) {
-        simdjson::dom::element element;
-        simdjson::error_code error;
-        if (room >= line.size() + simdjson::SIMDJSON_PADDING) {
-            error = parser.parse(line.data(), line.size(), false).get(element);
-        } else {
-            padded.assign(line);
-            padded.resize(line.size() + simdjson::SIMDJSON_PADDING, ' ');
-            error = parser.parse(padded.data(), line.size(), false).get(element);
-        }
-        if (error)
-            return;
-        simdjson::dom::object object;
-        if (element.get_object().get(object))
-            return;
-        each(object);
-    });
+bool scanFile(const QString& path, const std::vector<QByteArray>& markers, const Each& each) {
+    Scanner scanner(markers, each);
+    return TranscriptFile::lines(
+        path, lineCap, [&](std::string_view line, std::size_t room) { scanner.line(line, room); });
 }
 
 std::string_view string(const simdjson::dom::object& object, std::string_view key, bool* present) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <simdjson.h>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,11 +20,25 @@ using Each = std::function<void(const simdjson::dom::object&)>;
 // size in memory, and no transcript line worth indexing comes near it.
 inline constexpr std::size_t lineCap = std::size_t(64) << 20;
 
-void scan(const QByteArray& bytes, const std::vector<QByteArray>& markers, const Each& each);
+// One parser fed line by line: a line of two bytes to lineCap that holds one of the markers is
+// parsed and, when it is a JSON object, handed to `each`.
+class Scanner {
+public:
+    Scanner(const std::vector<QByteArray>& markers, Each each);
+    // `room`: the bytes readable from the line's start; the parser needs padding past its end.
+    void line(std::string_view text, std::size_t room);
 
-// Calls `line` with every line of two bytes to lineCap that holds one of the markers.
-void candidates(const QByteArray& bytes, const std::vector<QByteArray>& markers,
-                const std::function<void(std::string_view line, std::size_t room)>& line);
+private:
+    std::vector<QByteArray> markers_;
+    Each each_;
+    simdjson::dom::parser parser_;
+    std::string padded_;
+};
+
+void scan(const QByteArray& bytes, const std::vector<QByteArray>& markers, const Each& each);
+// The same over a transcript file read piece by piece; false when it cannot be read (objects
+// handed over before that are the caller's to drop).
+bool scanFile(const QString& path, const std::vector<QByteArray>& markers, const Each& each);
 
 std::string_view string(const simdjson::dom::object& object, std::string_view key,
                         bool* present = nullptr);

@@ -1,6 +1,8 @@
 #include "menu/CompanionWatch.h"
 
 #include "companion/Companion.h"
+#include "companion/SpendReads.h"
+#include "companion/UsageReads.h"
 
 void CompanionWatch::watch(Companion* companion) {
     if (companion == companion_)
@@ -14,7 +16,8 @@ void CompanionWatch::watch(Companion* companion) {
         const auto on = [this](const auto* sender, auto signal) {
             connections_.push_back(connect(sender, signal, this, [this] { announce(); }));
         };
-        on(companion, &Companion::changed);
+        on(&companion->usage(), &UsageReads::changed);
+        on(&companion->spend(), &SpendReads::changed);
         on(&companion->account(), &Account::changed);
         on(&companion->selection(), &HistorySelection::changed);
         on(&companion->settings(), &AppSettings::changed);

@@ -1,47 +1,40 @@
 #include "menu/MenuViews.h"
 
-#include "menu/AccountRow.h"
-#include "menu/ActionRow.h"
-#include "menu/ActivityIndicator.h"
-#include "menu/AgentViews.h"
-#include "menu/CLIProblemCard.h"
-#include "menu/CardShadow.h"
-#include "menu/Flag.h"
-#include "menu/HarnessHover.h"
-#include "menu/HarnessTile.h"
-#include "menu/HoverKit.h"
-#include "menu/KeyedListModel.h"
-#include "menu/LoadingBarItem.h"
-#include "menu/LumethLinkIcon.h"
-#include "menu/MenuBody.h"
-#include "menu/MenuPanelModel.h"
-#include "menu/MenuPreviewMarker.h"
-#include "menu/MenuSizing.h"
-#include "menu/MenuSurface.h"
-#include "menu/ModelBreakdownList.h"
-#include "menu/ModelCard.h"
-#include "menu/ModelPicker.h"
-#include "menu/ModelPickerRows.h"
-#include "menu/Motion.h"
-#include "menu/OtherHarnesses.h"
-#include "menu/PanelMotion.h"
-#include "menu/PanelSurface.h"
-#include "menu/PelmMarkItem.h"
-#include "menu/PelmSwitchIndicator.h"
-#include "menu/SearchShortcutRow.h"
-#include "menu/SelectorScrollState.h"
-#include "menu/SettingsCard.h"
-#include "menu/SettingsRow.h"
-#include "menu/SideCardHost.h"
-#include "menu/SigningInRow.h"
-#include "menu/SnappyPopover.h"
-#include "menu/SourceDetail.h"
-#include "menu/SourceRow.h"
-#include "menu/StatusGauge.h"
-#include "menu/Symbol.h"
-#include "menu/VistrelKeysRow.h"
-#include "menu/WorkloadPicker.h"
-#include "menu/WorkloadSettings.h"
+#include "charts/ChartViews.h"
+#include "companion/Companion.h"
+#include "menu/panel/AccountRow.h"
+#include "menu/panel/ActionRow.h"
+#include "menu/agents/AgentViews.h"
+#include "menu/panel/CLIProblemCard.h"
+#include "menu/panel/HarnessHover.h"
+#include "menu/usage/HistorySectionChart.h"
+#include "menu/panel/LumethLinkIcon.h"
+#include "menu/panel/MenuBody.h"
+#include "menu/panel/MenuPanelModel.h"
+#include "menu/panel/MenuSizing.h"
+#include "menu/panel/MenuSurface.h"
+#include "menu/panel/ModelBreakdownList.h"
+#include "menu/models/ModelCard.h"
+#include "menu/models/ModelPicker.h"
+#include "menu/models/ModelPickerRows.h"
+#include "menu/panel/OtherHarnesses.h"
+#include "graphics/PelmMarkItem.h"
+#include "menu/settings/PelmSwitchIndicator.h"
+#include "menu/settings/SearchShortcutRow.h"
+#include "menu/models/SelectorScrollState.h"
+#include "menu/settings/SettingsCard.h"
+#include "menu/panel/SettingsRow.h"
+#include "menu/panel/SideCardHost.h"
+#include "menu/panel/SigningInRow.h"
+#include "menu/panel/SourceDetail.h"
+#include "menu/panel/SourceRow.h"
+#include "menu/settings/StatusGauge.h"
+#include "menu/usage/TokenRateCardModel.h"
+#include "menu/usage/TokenRatePlotItem.h"
+#include "menu/usage/UsageHistorySection.h"
+#include "menu/settings/VistrelKeysRow.h"
+#include "menu/models/WorkloadPicker.h"
+#include "menu/models/WorkloadSettings.h"
 
 #include <QQmlEngine>
 
@@ -49,22 +42,12 @@ namespace MenuViews {
 
 void install() {
     static const bool done = [] {
+        ChartViews::install();
         const char* uri = "Corvane.Menu";
         qmlRegisterType<MenuSurface>(uri, 1, 0, "MenuSurface");
-        qmlRegisterType<PanelSurface>(uri, 1, 0, "PanelSurface");
-        qmlRegisterType<CardShadow>(uri, 1, 0, "CardShadow");
-        qmlRegisterType<SurfaceDrawnByWindow>(uri, 1, 0, "SurfaceDrawnByWindow");
         qmlRegisterType<LumethLinkIcon>(uri, 1, 0, "LumethLinkIcon");
-        qmlRegisterType<Symbol>(uri, 1, 0, "Symbol");
-        qmlRegisterType<LoadingBarItem>(uri, 1, 0, "LoadingBar");
-        qmlRegisterType<ActivityIndicator>(uri, 1, 0, "ActivityIndicator");
-        qmlRegisterType<SnappyPopover>(uri, 1, 0, "SnappyPopover");
-        qmlRegisterType<MenuPreviewMarker>(uri, 1, 0, "MenuPreviewMarker");
-        qmlRegisterType<Flag>(uri, 1, 0, "Flag");
         qmlRegisterType<HarnessHover>(uri, 1, 0, "HarnessHover");
         qmlRegisterType<ActionRow>(uri, 1, 0, "ActionRowRules");
-        qmlRegisterType<PanelMotion>(uri, 1, 0, "PanelMotion");
-        qmlRegisterType<HarnessTile>(uri, 1, 0, "HarnessTile");
         qmlRegisterType<PelmMarkItem>(uri, 1, 0, "PelmMark");
         qmlRegisterType<MenuBody>(uri, 1, 0, "MenuBody");
         qmlRegisterType<CLIProblemCard>(uri, 1, 0, "CLIProblemCardRules");
@@ -86,18 +69,16 @@ void install() {
         qmlRegisterType<VistrelKeysRow>(uri, 1, 0, "VistrelKeysRowRules");
         qmlRegisterType<PelmSwitchIndicator>(uri, 1, 0, "PelmSwitchIndicator");
         qmlRegisterType<StatusGauge>(uri, 1, 0, "StatusGauge");
+        qmlRegisterType<UsageHistorySection>(uri, 1, 0, "UsageSectionModel");
+        qmlRegisterType<HistorySectionChart>(uri, 1, 0, "HistorySectionChartRules");
+        qmlRegisterType<TokenRateCardModel>(uri, 1, 0, "TokenRateCardModel");
+        qmlRegisterType<TokenRatePlotItem>(uri, 1, 0, "TokenRatePlot");
         qmlRegisterUncreatableType<ModelPickerRows>(uri, 1, 0, "ModelPickerRows",
                                                     QStringLiteral("made by the model picker"));
-        qmlRegisterUncreatableType<KeyedListModel>(uri, 1, 0, "KeyedListModel",
-                                                   QStringLiteral("made by view models"));
         qmlRegisterUncreatableType<MenuSizing>(uri, 1, 0, "MenuSizing",
                                                QStringLiteral("made by the panel's host"));
         qmlRegisterUncreatableType<MenuPanelModel>(uri, 1, 0, "MenuPanelModel",
                                                    QStringLiteral("made by the menu bar"));
-        qmlRegisterSingletonType<Motion>(uri, 1, 0, "Motion",
-                                         [](QQmlEngine*, QJSEngine*) { return new Motion; });
-        qmlRegisterSingletonType<HoverKit>(uri, 1, 0, "HoverKit",
-                                           [](QQmlEngine*, QJSEngine*) { return new HoverKit; });
         AgentViews::install(uri);
         return true;
     }();

@@ -289,9 +289,12 @@ double OnboardingModel::windowExtra(Step step) const {
     return connectorControlsHeight_;
 }
 
+int OnboardingModel::fittingConnectorRows() const {
+    return ConnectorGrid::fittingRows(services_.screenHeight());
+}
+
 double OnboardingModel::connectorGridGrowth() const {
-    const int visible = ConnectorCatalog::visibleRows(
-        int(catalog_.size()), ConnectorGrid::fittingRows(services_.screenHeight()));
+    const int visible = ConnectorCatalog::visibleRows(int(catalog_.size()), fittingConnectorRows());
     return ConnectorGrid::height(visible) - ConnectorGrid::height(ConnectorCatalog::baseRows);
 }
 
@@ -308,6 +311,10 @@ void OnboardingModel::setConnectorControlsHeight(double height) {
 
 void OnboardingModel::setMenuPreviewHeight(double height) {
     publish(Field::menuPreviewHeight, menuPreviewHeight_, height);
+}
+
+void OnboardingModel::setNotice(std::optional<QString> notice) {
+    publish(Field::notice, notice_, std::move(notice));
 }
 
 // ---- Shutdown, pauses and the finish

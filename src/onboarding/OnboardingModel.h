@@ -235,6 +235,8 @@ public:
 
 public:
     // ---- Plain state the window and the tests read
+    // The model's clock.
+    QDateTime now() const;
     const QDateTime& lastInteraction() const { return lastInteraction_; }
     void noteInteraction() { lastInteraction_ = now(); }
     bool connectorsOnly() const { return connectorsOnly_; }
@@ -268,9 +270,13 @@ public:
     void go(Step step);
     double windowExtra(Step step) const;
     double connectorGridGrowth() const;
+    // How many rows of connector tiles fit on the main screen.
+    int fittingConnectorRows() const;
     void updateMenuPreviewRoom(std::optional<double> visibleHeight = std::nullopt);
     void setConnectorControlsHeight(double height);
     void setMenuPreviewHeight(double height);
+    // The delegate's notice (a policy refusal or a login-item approval) shown by the pages.
+    void setNotice(std::optional<QString> notice);
     void shutdown();
     QCoro::Task<void> pause(QDateTime until);
     // The names whose reopening failed.
@@ -376,6 +382,7 @@ signals:
 
 private:
     friend class OnboardingModelTestAccess;
+    friend class OnboardingPreviewAccess;
 
     // Assigns a published value, runs its observer and announces it.
     template <typename T, typename V> void publish(Field field, T& slot, V&& value) {
@@ -395,7 +402,6 @@ private:
 
     static QHash<QString, QString> hashed(const Environment& environment);
 
-    QDateTime now() const;
     QString home() const;
     const Environment& environment() const;
     void record(const QString& name, const TelemetryFields& fields,

@@ -1,7 +1,6 @@
 #include "platform/BusCaller.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <unistd.h>
@@ -9,6 +8,15 @@
 bool callerIsThisUser(const QDBusContext& context) {
     if (!context.calledFromDBus())
         return true;
-    const auto uid = context.connection().interface()->serviceUid(context.message().service());
-    return uid.isValid() && uid.value() == ::getuid();
+    // Asked of the bus itself by a plain call, which any thread may make.
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixUser"));
+    ask << context.message().service();
+    const QDBusMessage reply = context.connection().call(ask, QDBus::Block, 5000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1)
+        return false;
+    bool ok = false;
+    const uint uid = reply.arguments().front().toUInt(&ok);
+    return ok && uid == ::getuid();
 }

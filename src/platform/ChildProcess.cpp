@@ -15,6 +15,7 @@
 #include <cstring>
 #include <exception>
 #include <fcntl.h>
+#include <limits>
 #include <poll.h>
 #include <string>
 #include <sys/eventfd.h>
@@ -137,10 +138,16 @@ ChildProcess::Environment ChildProcess::currentEnvironment() {
 // takes shape. Lives on the running thread only.
 struct ChildProcess::Run {
     Run(ChildProcess& owner, Result& result)
-        : owner(owner), spec(owner.spec_), result(result), lines([this](const QByteArray& line) {
-              if (this->spec.onStdoutLine && !callbackError)
-                  this->spec.onStdoutLine(line);
-          }) {}
+        : owner(owner), spec(owner.spec_), result(result),
+          lines(
+              [this](const QByteArray& line) {
+                  if (!callbackError)
+                      this->spec.onStdoutLine(line);
+              },
+              spec.lineCap),
+          outputCap(spec.outputCap    ? *spec.outputCap
+                    : spec.keepOutput ? defaultOutputCap
+                                      : std::numeric_limits<qsizetype>::max()) {}
 
     // Starts the child; false when it did not start (cancelled first, or a launch error).
     bool launch();
@@ -161,11 +168,14 @@ private:
     void drain(Fd& fd, bool isStdout);
     void feedInput();
     void checkExit();
+    void tooLong();
 
     Pipes pipes;
     pid_t pid = 0;
     Fd pidFd;
     LineSplitter lines;
+    const qsizetype outputCap;
+    qsizetype outputSeen = 0;
     std::optional<SteadyClock::time_point> deadline;
     SteadyClock::time_point nextWatch{};
     bool watching = false;
@@ -267,7 +277,8 @@ void ChildProcess::Run::watch() {
     pipes.outRead.reset();
     pipes.errRead.reset();
     pipes.inWrite.reset();
-    guarded([&] { lines.finish(); });
+    if (spec.onStdoutLine && !result.outputTooLong)
+        guarded([&] { lines.finish(); });
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
@@ -374,9 +385,21 @@ void ChildProcess::Run::drain(Fd& fd, bool isStdout) {
         }
         const QByteArray chunk(buffer, size);
         if (isStdout) {
+            if (result.outputTooLong)
+                continue; // read on to the end, kept nowhere
+            outputSeen += size;
+            if (outputSeen > outputCap) {
+                tooLong();
+                continue;
+            }
             if (spec.keepOutput)
                 result.stdoutBytes.append(chunk);
-            guarded([&] { lines.append(chunk); });
+            if (spec.onStdoutLine) {
+                bool within = true;
+                guarded([&] { within = lines.append(chunk); });
+                if (!within)
+                    tooLong();
+            }
         } else {
             if (spec.keepOutput)
                 result.stderrBytes.append(chunk);
@@ -384,6 +407,12 @@ void ChildProcess::Run::drain(Fd& fd, bool isStdout) {
                 guarded([&] { spec.onStderr(chunk); });
         }
     }
+}
+
+void ChildProcess::Run::tooLong() {
+    result.outputTooLong = true;
+    result.stdoutBytes = QByteArray();
+    terminateTree();
 }
 
 void ChildProcess::Run::feedInput() {

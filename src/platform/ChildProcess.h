@@ -15,13 +15,15 @@
 
 // The one way the system runs a child process. Each child gets its own process group; stdout
 // and stderr are drained together on the running thread; stdout is split into lines as they
-// arrive while the whole output is kept; the time-out stays armed until the pipes close; a
+// arrive and kept whole, each within a cap; the time-out stays armed until the pipes close; a
 // grandchild that keeps a pipe open after the child exited cannot hold the run (the pipes are
 // closed after a short grace and the group is terminated); cancel() works from any thread, also
 // during the launch. When run() returns the child has been reaped.
 class ChildProcess {
 public:
     using Environment = std::map<QString, QString>;
+
+    static constexpr qsizetype defaultOutputCap = qsizetype(64) << 20;
 
     enum class Input {
         Null,  // /dev/null
@@ -48,6 +50,11 @@ public:
         std::chrono::milliseconds pipeGrace{500};
         // Each stdout line without its line feed, empty lines skipped; on the running thread.
         std::function<void(const QByteArray&)> onStdoutLine;
+        // Bounds on stdout, so that a child flooding its pipe cannot fill memory; passing one
+        // ends the run as the child's failure (Result::outputTooLong). A line counts while lines
+        // are split; the whole output counts while it is kept, or always when outputCap is set.
+        qsizetype lineCap = defaultOutputCap;
+        std::optional<qsizetype> outputCap;
         // Each stderr chunk as read; on the running thread.
         std::function<void(const QByteArray&)> onStderr;
         // Called on the running thread every watchInterval from launch while the run lasts; a
@@ -68,10 +75,11 @@ public:
         bool timedOut = false;
         bool cancelled = false;
         bool stoppedByWatch = false; // onWatch answered false
+        bool outputTooLong = false;  // stdout passed Spec::lineCap or the output cap
         QByteArray stdoutBytes;
         QByteArray stderrBytes;
 
-        bool succeeded() const { return exitCode == 0; }
+        bool succeeded() const { return exitCode == 0 && !outputTooLong; }
         // The exit status, or the signal's number for a child ended by a signal; -1 unlaunched.
         int status() const { return exitCode ? *exitCode : signal ? *signal : -1; }
     };

@@ -1,15 +1,20 @@
 #pragma once
 
-#include <QDBusContext>
 #include <QObject>
 #include <QString>
+#include <memory>
+
+class QThread;
 
 // Messages between copies of the app on the user's session bus, in place of the desktop's
 // distributed notifications. The running copy owns the service name and exports the calls; a
-// later copy (or `--quit`) sends one call and exits. Calls from another user are ignored.
-class InstanceBus : public QObject, protected QDBusContext {
+// later copy (or `--quit`) sends one call and exits. Calls are taken on a thread of their own,
+// so that a main thread busy for seconds still answers at once: the caller's user is checked
+// while the caller waits for the reply (once it has exited it can no longer be looked up), and
+// calls from another user are refused. The signals are emitted on that thread: a receiver
+// living on the main thread (connected with its context object) takes them when it is free.
+class InstanceBus : public QObject {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "com.pelm.corvane.MenuBar")
 
 public:
     static constexpr const char* service = "com.pelm.corvane.MenuBar";
@@ -17,6 +22,11 @@ public:
     static constexpr const char* interfaceName = "com.pelm.corvane.MenuBar";
 
     enum class Request { Quit, ManagedBootstrap, Reopen, OpenUrl };
+    enum class Delivery {
+        Taken,
+        NoCopy,   // no session bus, or no copy owns the name
+        NotTaken, // a copy runs but refused the call or did not answer in time
+    };
 
     explicit InstanceBus(QObject* parent = nullptr);
     ~InstanceBus() override;
@@ -26,15 +36,10 @@ public:
     bool listen();
     bool listening() const { return listening_; }
 
-    // Sends one request to the running copy, waiting at most briefly so the call leaves before
-    // this process exits. False when no session bus or no running copy answered.
-    static bool send(Request request, const QString& url = QString());
-
-public slots:
-    void Quit();
-    void ManagedBootstrap();
-    void Reopen();
-    void OpenUrl(const QString& url);
+    // Sends one request to the running copy and waits for its answer.
+    static Delivery send(Request request, const QString& url = QString());
+    // The line for standard error when a running copy did not take the request.
+    static QString notTaken(Request request);
 
 signals:
     void quitRequested();
@@ -43,5 +48,8 @@ signals:
     void urlOpened(const QString& url);
 
 private:
+    class Receiver;
+    std::unique_ptr<QThread> thread_;
+    Receiver* receiver_ = nullptr;
     bool listening_ = false;
 };

@@ -183,9 +183,57 @@ Json Json::parse(std::string_view text, KeyTransform transform) {
     simdjson::padded_string padded(text);
     simdjson::dom::element root;
     auto error = parser.parse(padded).get(root);
+    if (error == simdjson::STRING_ERROR) {
+        if (const auto repaired = withoutLoneSurrogates(text)) {
+            padded = simdjson::padded_string(*repaired);
+            error = parser.parse(padded).get(root);
+        }
+    }
     if (error)
         throw JsonError(std::string("invalid JSON: ") + simdjson::error_message(error));
     return fromElement(root, transform);
+}
+
+std::optional<std::string> Json::withoutLoneSurrogates(std::string_view text) {
+    const auto hex = [&](std::size_t at) -> int {
+        if (at + 4 > text.size())
+            return -1;
+        int value = 0;
+        for (std::size_t i = at; i < at + 4; ++i) {
+            const char c = text[i];
+            const int digit = c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                     : -1;
+            if (digit < 0)
+                return -1;
+            value = value * 16 + digit;
+        }
+        return value;
+    };
+    const auto escapeAt = [&](std::size_t at) {
+        return at + 1 < text.size() && text[at] == '\\' && text[at + 1] == 'u' ? hex(at + 2) : -1;
+    };
+    std::optional<std::string> out;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] != '\\')
+            continue;
+        const int unit = escapeAt(at);
+        if (unit < 0xD800 || unit > 0xDFFF) {
+            ++at; // any other escape, "\\" included, is two characters or more: skip its second
+            continue;
+        }
+        const int next = unit <= 0xDBFF ? escapeAt(at + 6) : -1;
+        if (next >= 0xDC00 && next <= 0xDFFF) {
+            at += 11; // a whole pair
+            continue;
+        }
+        if (!out)
+            out.emplace(text);
+        out->replace(at, 6, "\\ufffd"); // the same length, so positions stay valid
+        at += 5;
+    }
+    return out;
 }
 
 std::string Json::write(const WriteOptions& options) const {

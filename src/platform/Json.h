@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -58,6 +59,10 @@ public:
     // The same, with every object key passed through `transform` as it is read.
     using KeyTransform = std::string (*)(std::string_view);
     static Json parse(std::string_view text, KeyTransform transform);
+    // The text with every escape of a lone UTF-16 surrogate ("\ud83d", what writers emit for a
+    // string cut inside an emoji) written as U+FFFD, so the parser takes it; none when it has no
+    // such escape. Both parse functions fall back on it.
+    static std::optional<std::string> withoutLoneSurrogates(std::string_view text);
     std::string write(const WriteOptions& options) const;
     std::string write() const { return write(WriteOptions{}); }
 

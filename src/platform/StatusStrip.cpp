@@ -111,9 +111,17 @@ bool StatusStrip::toolTipShown() const {
     return tip_ && tip_->isVisible();
 }
 
+void StatusStrip::setHighlighted(bool on) {
+    if (on == highlighted_)
+        return;
+    highlighted_ = on;
+    update();
+}
+
 void StatusStrip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(QRect(QPoint(0, 0), size()), background);
+    painter.fillRect(QRect(QPoint(0, 0), size()),
+                     highlighted_ ? highlightedBackground : background);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     qreal x = padding;

@@ -19,6 +19,7 @@ public:
     static constexpr int gap = 4;
     static inline const QColor background = QColor(0x1d, 0x1d, 0x1f);
     static inline const QColor foreground = Qt::white;
+    static inline const QColor highlightedBackground = QColor(0x4a, 0x4a, 0x4e);
 
     StatusStrip();
     ~StatusStrip() override;
@@ -28,6 +29,10 @@ public:
     void setToolTip(const QString& text);
     // Screen readers and window lists read the window title.
     void setAccessibleName(const QString& text);
+
+    // Drawn lit, as a pressed button (the onboarding's pulse uses it).
+    void setHighlighted(bool on);
+    bool highlighted() const { return highlighted_; }
 
     const QString& toolTip() const { return toolTip_; }
     bool toolTipShown() const;
@@ -51,6 +56,7 @@ private:
     StatusItem::Title title_;
     QString toolTip_;
     bool pressed_ = false;
+    bool highlighted_ = false;
     QTimer hover_;
     class ToolTipWindow;
     std::unique_ptr<ToolTipWindow> tip_;

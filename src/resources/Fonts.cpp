@@ -9,7 +9,7 @@ namespace Fonts {
 bool install() {
     static const bool loaded = [] {
         bool all = true;
-        for (const char* weight : {"Regular", "Medium", "SemiBold", "Bold"}) {
+        for (const char* weight : {"Light", "Regular", "Medium", "SemiBold", "Bold"}) {
             const QString path = QStringLiteral(":/fonts/Inter-%1.otf").arg(QLatin1String(weight));
             all = QFontDatabase::addApplicationFont(path) >= 0 && all;
         }

@@ -1,5 +1,6 @@
 import QtQuick
-import Corvane.Search 1.0
+import "qrc:/ui"
+import Corvane.UI
 
 // The search setup page: heading, explanation, one key row per deployment, the note and the
 // buttons, in a column that reports its height so the window can take it.
@@ -10,11 +11,10 @@ FocusScope {
     property int focusedRow: -1
 
     focus: true
-    SetupStyle { id: theme }
 
     Rectangle {
         anchors.fill: parent
-        color: theme.windowBlack
+        color: Colors.ink
     }
 
     Keys.onReturnPressed: root.page.submit()
@@ -38,10 +38,9 @@ FocusScope {
             horizontalAlignment: Text.AlignHCenter
             text: root.page.heading
             textFormat: Text.PlainText
-            font.family: theme.family
             font.pixelSize: 28
             font.letterSpacing: -0.56
-            color: theme.headingInk
+            color: Colors.headingInk
             maximumLineCount: 1
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 17
@@ -55,12 +54,11 @@ FocusScope {
             horizontalAlignment: Text.AlignHCenter
             text: root.page.explanation
             textFormat: Text.PlainText
-            font.family: theme.family
             font.pixelSize: 14
             lineHeightMode: Text.FixedHeight
             lineHeight: 20
             wrapMode: Text.Wrap
-            color: theme.hushed
+            color: Colors.hushed
         }
         Item { width: 1; height: 32 }
         Column {
@@ -72,7 +70,6 @@ FocusScope {
                 model: root.page.rowCount
                 VistrelKeyRow {
                     width: root.page.column
-                    style: theme
                     page: root.page
                     entry: { root.page.revision; return root.page.row(index) }
                     focused: root.focusedRow === index
@@ -91,10 +88,9 @@ FocusScope {
             horizontalAlignment: Text.AlignHCenter
             text: root.page.note
             textFormat: Text.PlainText
-            font.family: theme.family
             font.pixelSize: 11
             wrapMode: Text.Wrap
-            color: theme.faint
+            color: Colors.faint
         }
         Item { width: 1; height: 26 }
         Item {
@@ -105,20 +101,20 @@ FocusScope {
                 id: notNow
                 objectName: "notNow"
                 visible: root.page.enabling
-                style: theme
                 title: "Not now"
                 height: parent.height
                 onActivated: root.page.dismiss()
             }
             PrimaryButton {
                 objectName: "primary"
-                style: theme
                 x: notNow.visible ? notNow.width + 10 : 0
                 width: parent.width - x
                 height: parent.height
                 title: root.page.primaryTitle
                 busy: root.page.checking
                 alwaysHint: true
+                // The page takes Enter itself, also while a field has the focus.
+                answersEnter: false
                 onActivated: root.page.submit()
             }
         }

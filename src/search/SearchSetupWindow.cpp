@@ -3,7 +3,7 @@
 #include "search/SearchSetupLayout.h"
 #include "search/SearchSetupModel.h"
 #include "search/SearchSetupPage.h"
-#include "search/SearchViews.h"
+#include "ui/ViewKit.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -19,7 +19,7 @@ constexpr int resizeTime = 200;
 
 SearchSetupWindow::SearchSetupWindow(SearchSetupModel& model, SearchSetupPage& page)
     : model_(model), fade_(this, "opacity") {
-    SearchViews::install();
+    ViewKit::install();
     // Platforms that draw no window opacity (the tests' and the preview's offscreen one) show
     // the window at once.
     const QString platform = QGuiApplication::platformName();

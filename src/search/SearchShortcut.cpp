@@ -2,6 +2,7 @@
 
 #include "platform/KeyPositions.h"
 #include "platform/KeyboardLayout.h"
+#include "ui/KeyNames.h"
 
 #include <QKeyEvent>
 #include <QVariantMap>
@@ -119,20 +120,20 @@ void SearchShortcut::store(const std::optional<SearchShortcut>& shortcut, UserDe
 }
 
 QStringList SearchShortcut::modifierKeycaps(quint32 mask) {
-    QStringList caps;
-    if (mask & control)
-        caps << QStringLiteral("\u2303");
-    if (mask & option)
-        caps << QStringLiteral("\u2325");
-    if (mask & shift)
-        caps << QStringLiteral("\u21e7");
-    if (mask & command)
-        caps << QStringLiteral("\u2318");
-    return caps;
+    Qt::KeyboardModifiers held;
+    held.setFlag(Qt::ControlModifier, mask & control);
+    held.setFlag(Qt::AltModifier, mask & option);
+    held.setFlag(Qt::ShiftModifier, mask & shift);
+    held.setFlag(Qt::MetaModifier, mask & command);
+    return KeyNames::modifiers(held);
 }
 
 QStringList SearchShortcut::keycaps() const {
     return modifierKeycaps(carbonModifiers) << keyLabel;
+}
+
+QString SearchShortcut::text() const {
+    return keycaps().join(QLatin1Char('+'));
 }
 
 bool SearchShortcut::canBeGlobal() const {
@@ -142,6 +143,7 @@ bool SearchShortcut::canBeGlobal() const {
 
 QString SearchShortcut::sendChatKeycap() {
     // XK_period, XK_greater.
-    return KeyboardLayout::hasKeyTyping(0x2e, 0x3e) ? QStringLiteral("\u21e7.")
-                                                    : QStringLiteral(">");
+    return KeyboardLayout::hasKeyTyping(0x2e, 0x3e)
+               ? KeyNames::combination(Qt::ShiftModifier, QStringLiteral("."))
+               : QStringLiteral(">");
 }

@@ -2,6 +2,7 @@
 
 #include "platform/KeyPositions.h"
 #include "search/CorvaneSearch.h"
+#include "ui/ViewEnvironment.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -62,7 +63,11 @@ ShortcutRecorder::~ShortcutRecorder() {
 }
 
 ShortcutRecorder& ShortcutRecorder::shared() {
-    static auto* recorder = new ShortcutRecorder();
+    static auto* recorder = [] {
+        auto* made = new ShortcutRecorder();
+        ViewEnvironment::setRecordingShortcut([made] { return made->isRecording(); });
+        return made;
+    }();
     return *recorder;
 }
 

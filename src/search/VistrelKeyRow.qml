@@ -1,11 +1,10 @@
 import QtQuick
-import Corvane.Search 1.0
+import Corvane.UI
 
 // One deployment's key: its header with the "Get a key" link, the key box (a masked field, or
 // "Key saved" with Remove) and the line for its problem.
 Column {
     id: row
-    required property SetupStyle style
     required property QtObject page
     required property int index
     // The row as the page shows it (SearchSetupPage::row).
@@ -27,32 +26,29 @@ Column {
                 width: 18
                 height: 18
                 radius: 4.5
-                color: row.style.tile
+                color: Colors.agentTile
                 Accessible.ignored: true
                 Text {
                     anchors.centerIn: parent
                     text: row.entry.title.charAt(0)
                     textFormat: Text.PlainText
-                    font.family: row.style.family
                     font.pixelSize: 10
                     font.weight: Font.DemiBold
-                    color: "white"
+                    color: Colors.text
                 }
             }
             Text {
                 text: row.entry.title
                 textFormat: Text.PlainText
-                font.family: row.style.family
                 font.pixelSize: 13
-                color: row.style.glassInk
+                color: Colors.glassInk
                 anchors.verticalCenter: parent.verticalCenter
             }
             Text {
                 text: row.entry.host
                 textFormat: Text.PlainText
-                font.family: row.style.family
                 font.pixelSize: 11
-                color: row.style.faint
+                color: Colors.faint
                 maximumLineCount: 1
                 anchors.verticalCenter: parent.verticalCenter
             }
@@ -69,16 +65,15 @@ Column {
             Text {
                 text: "Get a key"
                 textFormat: Text.PlainText
-                font.family: row.style.family
                 font.pixelSize: 12
-                color: row.style.muted
+                color: Colors.mutedText
             }
-            SetupGlyph {
+            Symbol {
                 width: 9
                 height: 9
                 anchors.verticalCenter: parent.verticalCenter
                 name: "arrow.up.right"
-                color: row.style.muted
+                color: Colors.mutedText
                 pointSize: 9
             }
             TapHandler {
@@ -92,11 +87,10 @@ Column {
         width: row.width
         height: 38
         radius: 8
-        color: row.entry.saved ? row.style.glassRaised : Qt.rgba(0, 0, 0, 0.45)
+        color: row.entry.saved ? Colors.glassRaised : Colors.shade(0.45)
         border.width: 1
-        border.color: field.activeFocus ? Qt.rgba(row.style.glassInk.r, row.style.glassInk.g,
-                                                  row.style.glassInk.b, 0.55)
-                                        : row.style.glassLineStrong
+        border.color: field.activeFocus ? Colors.alpha(Colors.glassInk, 0.55)
+                                        : Colors.glassLineStrong
 
         MouseArea {
             anchors.fill: parent
@@ -112,20 +106,19 @@ Column {
             width: parent.width - 24
             height: parent.height
             spacing: 8
-            SetupGlyph {
+            Symbol {
                 width: 14
                 height: 14
                 anchors.verticalCenter: parent.verticalCenter
                 name: "checkmark.circle.fill"
-                color: row.style.pelmYellow
+                color: Colors.pelmYellow
                 pointSize: 14
             }
             Text {
                 text: "Key saved"
                 textFormat: Text.PlainText
-                font.family: row.style.family
                 font.pixelSize: 14
-                color: row.style.glassInk
+                color: Colors.glassInk
                 anchors.verticalCenter: parent.verticalCenter
             }
         }
@@ -137,9 +130,8 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             text: "Remove"
             textFormat: Text.PlainText
-            font.family: row.style.family
             font.pixelSize: 12
-            color: row.style.muted
+            color: Colors.mutedText
             Accessible.role: Accessible.Button
             Accessible.name: "Remove the " + row.entry.title + " key"
             TapHandler {
@@ -158,10 +150,9 @@ Column {
             focus: row.focused
             echoMode: TextInput.Password
             clip: true
-            font.family: row.style.family
             font.pixelSize: 14
-            color: row.style.glassInk
-            selectionColor: row.style.faint
+            color: Colors.glassInk
+            selectionColor: Colors.faint
             text: row.entry.text
             onTextEdited: row.page.edit(row.index, text)
             Accessible.name: row.entry.title + " API key, optional"
@@ -171,17 +162,19 @@ Column {
                 text: "Paste your API key"
                 textFormat: Text.PlainText
                 font: field.font
-                color: row.style.faint
+                color: Colors.faint
             }
         }
-        SetupSpinner {
+        ActivityIndicator {
+            width: 16
+            height: 16
             id: spinner
             visible: !row.entry.saved && row.entry.checking
             anchors.right: parent.right
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             scale: 0.8
-            color: row.style.glassInk
+            color: Colors.glassInk
         }
     }
 
@@ -196,12 +189,11 @@ Column {
             width: parent.width - 4 - (removeStopped.visible ? removeStopped.width + 8 : 0)
             text: row.entry.message
             textFormat: Text.PlainText
-            font.family: row.style.family
             font.pixelSize: 11
             lineHeightMode: Text.FixedHeight
             lineHeight: 15
             wrapMode: Text.Wrap
-            color: row.style.problem
+            color: Colors.problem
         }
         Text {
             id: removeStopped
@@ -210,9 +202,8 @@ Column {
             anchors.rightMargin: 2
             text: "Remove"
             textFormat: Text.PlainText
-            font.family: row.style.family
             font.pixelSize: 11
-            color: row.style.muted
+            color: Colors.mutedText
             Accessible.role: Accessible.Button
             Accessible.name: "Remove the " + row.entry.title + " key"
             TapHandler {

@@ -55,9 +55,9 @@ QString explanation(const Draft& draft, const QString& name) {
                              agent + " on the web.";
     return channel ? "Posted to " + name +
                          " in Slack from you, with a button that opens the chat: anyone in the "
-                         "channel with Corvane on their Mac can continue it."
+                         "channel with Corvane on their computer can continue it."
                    : QStringLiteral("They get it as a Slack message from you, with a button that "
-                                    "opens the chat: Corvane on their Mac continues it from where "
+                                    "opens the chat: Corvane on their computer continues it from where "
                                     "you left off.");
 }
 

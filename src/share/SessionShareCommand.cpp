@@ -2,6 +2,7 @@
 
 #include "deepsearch/SessionToolCommand.h"
 #include "index/SessionIndex.h"
+#include "platform/ChildProcess.h"
 #include "sessions/AgentSession.h"
 #include "share/SessionShare.h"
 #include "share/SlackShare.h"
@@ -164,6 +165,9 @@ void SessionShareCommand::run(const QStringList& arguments) {
     QCoreApplication::exec();
     std::fflush(stdout);
     std::fflush(stderr);
-    // The bridge and the index's queues may still be busy; the answer is out, so nothing waits.
+    // The answer is out: the bridge (and any child) ends with its group as at the app's quit,
+    // since one that does not read its input would outlive us; the index's queues may still be
+    // busy, and nothing waits for them.
+    ChildProcess::endAll();
     ::_exit(status);
 }

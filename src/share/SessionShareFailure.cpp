@@ -47,7 +47,7 @@ QString SessionShareFailure::message() const {
                ". Allow it in Privacy & Security settings.";
     }
     case Kind::missing:
-        return QStringLiteral("This chat's transcript is no longer on this Mac.");
+        return QStringLiteral("This chat's transcript is no longer on this computer.");
     case Kind::unreadable:
         return QStringLiteral("That file isn't a chat sent from Corvane.");
     case Kind::newer:

@@ -11,16 +11,25 @@ const Json* member(const Json& object, const char* key) {
     return value && !value->isNull() ? value : nullptr;
 }
 
+struct TooLong {};
+
+QString limited(const Json& value) {
+    QString text = value.toQString();
+    if (text.size() > SharedChat::textLimit)
+        throw TooLong{};
+    return text;
+}
+
 QString text(const Json& object, const char* key) {
     const Json* value = member(object, key);
     if (!value)
         throw Missing{};
-    return value->toQString();
+    return limited(*value);
 }
 
 std::optional<QString> optionalText(const Json& object, const char* key) {
     const Json* value = member(object, key);
-    return value ? std::optional(value->toQString()) : std::nullopt;
+    return value ? std::optional(limited(*value)) : std::nullopt;
 }
 
 qint64 integer(const Json& object, const char* key) {
@@ -55,6 +64,8 @@ QByteArray SharedChat::encoded() const {
 }
 
 std::optional<SharedChat> SharedChat::decoded(const QByteArray& json) {
+    if (json.size() > encodedLimit)
+        return std::nullopt;
     try {
         const Json object =
             Json::parse(std::string_view(json.constData(), static_cast<size_t>(json.size())));
@@ -83,6 +94,8 @@ std::optional<SharedChat> SharedChat::decoded(const QByteArray& json) {
     } catch (const JsonError&) {
         return std::nullopt;
     } catch (const Missing&) {
+        return std::nullopt;
+    } catch (const TooLong&) {
         return std::nullopt;
     }
 }

@@ -29,7 +29,12 @@ struct SharedChat {
     // One compact JSON object, keys sorted, "/" unescaped, absent fields left out, `sent` as
     // seconds since 1970.
     QByteArray encoded() const;
-    // The header of that form; unknown keys are ignored. None when a required key is missing
-    // or any key has the wrong type.
+    // A header's JSON and each of its texts stay within these: a received header comes from
+    // outside, and its texts become a folder's name, a transcript line and a row's title.
+    static constexpr qsizetype encodedLimit = 64 * 1024;
+    static constexpr qsizetype textLimit = 4096;
+
+    // The header of that form; unknown keys are ignored. None when a required key is missing,
+    // any key has the wrong type, or the JSON or a text passes its limit.
     static std::optional<SharedChat> decoded(const QByteArray& json);
 };

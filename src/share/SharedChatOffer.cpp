@@ -45,6 +45,10 @@ std::optional<SharedChatOffer> SlackShare::offer(const Json& file, const QString
     if (parts.size() < 3 || parts.last() != SessionShare::fileExtension ||
         !SessionShare::harnesses().contains(parts[parts.size() - 2]))
         return std::nullopt;
+    // Refused before it is downloaded: no chat sent from Corvane is larger.
+    const Json* size = file.find("size");
+    if (size && size->isNumber() && size->toDouble() > double(SessionShare::sizeLimit))
+        return std::nullopt;
     const Json* title = file.find("title");
     const Json* created = file.find("created");
     const double seconds = created && created->isNumber() ? created->toDouble() : 0;

@@ -171,7 +171,8 @@ QCoro::Task<QByteArray> SlackShare::download(SharedChatOffer offer) {
     auto reading =
         tool(QStringLiteral("read_file"), Json::object({{"file_id", Json(offer.fileID)}}), 90);
     const ConnectorBridge::Reply reply = co_await reading;
-    if (!reply.file)
+    // Nothing larger than a chat Corvane sends is inflated.
+    if (!reply.file || reply.file->size() > SessionShare::sizeLimit)
         throw SessionShareFailure::unreadable();
     co_return *reply.file;
 }

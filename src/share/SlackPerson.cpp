@@ -19,10 +19,20 @@ QString folded(const QString& text) {
 } // namespace
 
 QString SlackPerson::initials() const {
-    const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // The first letter or digit of the first two words that hold one: a name from outside may
+    // begin with punctuation ("<script>"), which makes no initial.
     QString out;
-    for (const QString& word : words.mid(0, 2))
-        out += Graphemes::left(word, 1);
+    int taken = 0;
+    for (const QString& word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        for (QStringView character : Graphemes::split(word))
+            if (Graphemes::isLetterOrNumber(character)) {
+                out += character;
+                ++taken;
+                break;
+            }
+        if (taken == 2)
+            break;
+    }
     return out.toUpper();
 }
 

@@ -42,9 +42,13 @@ double measured(const QString& text, double size, QFont::Weight weight) {
     return wholePoints(measurer ? measurer(text, size, weight) : fontWidth(text, size, weight));
 }
 
-double pillWidth(const QString& text, const QString& beside) {
+double pillWidth(const QString& text, const QString& beside, const QString& under) {
     const double wanted = measured(text, 10, QFont::Normal) + 2;
-    const double available = 211 - measured(beside, 12, QFont::Medium) - 13;
+    // The trailing column is as wide as its widest line: a long name must stop short of the
+    // token count under a narrow spend, never run over it.
+    const double column =
+        std::max(measured(beside, 12, QFont::Medium), measured(under, 10, QFont::Normal));
+    const double available = 211 - column - 13;
     return available >= 0 ? std::min({wanted, 190.0, available}) : 0;
 }
 

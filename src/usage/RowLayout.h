@@ -30,9 +30,10 @@ double wholePoints(double width);
 double measured(const QString& text, double size, QFont::Weight weight);
 
 // The width of an agent row's value pill for its text, 0 to 190 points: the text at 10 points
-// plus 2, within what the 211-point columns leave beside `beside` (12 points medium) and the
-// pill's 13-point accessory; 0 when they leave nothing.
-double pillWidth(const QString& text, const QString& beside);
+// plus 2, within what the 211-point columns leave beside `beside` (12 points medium), the line
+// `under` it (10 points, the token count) when that is wider, and the pill's 13-point accessory;
+// 0 when they leave nothing.
+double pillWidth(const QString& text, const QString& beside, const QString& under = QString());
 
 // Replaces the measurer (tests pin widths with it) and returns the previous one; an empty
 // measurer restores the font measurer.

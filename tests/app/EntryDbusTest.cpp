@@ -1,14 +1,22 @@
+#include "onboarding/Onboarding.h"
+#include "platform/InstanceBus.h"
+#include "platform/UserDefaults.h"
 #include "policy/PolicyTestRoot.h"
 #include "support/ProcessProbe.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusError>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <future>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -17,7 +25,9 @@ namespace {
 
 using PL = PropertyList;
 
+// A copy for a user who has been through onboarding, so it starts in the menu bar.
 QProcessEnvironment childEnvironment(const QString& policyRoot) {
+    UserDefaults::standard().setInteger(Onboarding::completedKey, Onboarding::version);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("CORVANE_TEST_POLICY_ROOT", policyRoot);
@@ -73,6 +83,15 @@ private:
     QProcess process_;
     QString out_;
     QString err_;
+};
+
+// Owns the app's name on the bus and refuses every call, as a copy that does not take it.
+class RefusingOwner : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.pelm.corvane.MenuBar")
+
+public slots:
+    void Quit() { sendErrorReply(QDBusError::AccessDenied, "no"); }
 };
 
 QByteArray readFile(const QString& path) {
@@ -171,6 +190,56 @@ TEST(Entry, OneCopyRunsAndLaterCopiesForwardToIt) {
     EXPECT_TRUE(QFile::exists(TestEnvironment::home() + "/state/instance.lock"));
 }
 
+TEST(Entry, ARequestToABusyCopyIsTakenAndAQuitNobodyTakesFails) {
+    PolicyTestRoot root;
+    auto env = childEnvironment(root.root());
+    env.insert("CORVANE_TEST_BUSY_MS", "4000");
+    RunningApp first({}, env);
+    ASSERT_TRUE(first.says("menu-bar"));
+    // The link holds the running copy's main thread for 4 s; the quit sent meanwhile is taken
+    // at once and carried out when the main thread is free.
+    EXPECT_EQ(runOnce({"corvane://chat/F1"}, env).status, 0);
+    ASSERT_TRUE(first.says("open corvane://chat/F1"));
+    const Finished quit = runOnce({"--quit"}, env);
+    EXPECT_EQ(quit.status, 0);
+    EXPECT_EQ(quit.err, "");
+    int status = -1;
+    EXPECT_TRUE(first.finished(&status));
+    EXPECT_EQ(status, 0);
+
+    // No copy running: nothing to do. A name owner that refuses: the quit was not taken.
+    EXPECT_EQ(runOnce({"--quit"}, env).status, 0);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    RefusingOwner refusing;
+    ASSERT_TRUE(bus.registerObject(InstanceBus::path, &refusing, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(bus.registerService(InstanceBus::service));
+    std::future<Finished> refused =
+        std::async(std::launch::async, [&] { return runOnce({"--quit"}, env); });
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::processEvents();
+        return refused.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }));
+    const Finished answer = refused.get();
+    EXPECT_EQ(answer.status, 1);
+    EXPECT_EQ(answer.err, "Corvane is running but didn't take the request to quit.\n");
+    bus.unregisterService(InstanceBus::service);
+    bus.unregisterObject(InstanceBus::path);
+}
+
+TEST(Entry, WithoutADisplayTheAppSaysSoInOneLineAndExits1) {
+    PolicyTestRoot root;
+    auto env = childEnvironment(root.root());
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(name);
+    env.insert("DISPLAY", ":4242"); // no X server there
+    for (const QStringList& arguments : {QStringList{}, QStringList{"--command-bar-preview"}}) {
+        const Finished run = runOnce(arguments, env);
+        EXPECT_EQ(run.status, 1) << arguments.join(' ').toStdString();
+        EXPECT_EQ(run.err, "Corvane needs a graphical session: no display could be opened.\n");
+        EXPECT_EQ(run.out, "");
+    }
+}
+
 TEST(Entry, AKilledCopyFreesTheLock) {
     PolicyTestRoot root;
     const auto env = childEnvironment(root.root());
@@ -240,7 +309,7 @@ TEST(Entry, AQuitEndsTheAppWhileTheMoveOfferIsUp) {
     ASSERT_TRUE(QDir().mkpath(TestEnvironment::home() + "/Downloads"));
     ASSERT_TRUE(QFile::copy(TestEnvironment::fake("app_under_test"), downloaded));
     RunningApp first({}, env, downloaded);
-    ASSERT_TRUE(first.says("ask Move Pelm Corvane to Applications?"));
+    ASSERT_TRUE(first.says("ask Install Pelm Corvane on this computer?"));
 
     EXPECT_EQ(runOnce({}, env).status, 0); // the lock is held while the offer is up
     EXPECT_EQ(runOnce({"--quit"}, env).status, 0);
@@ -255,4 +324,51 @@ TEST(Entry, AQuitEndsTheAppWhileTheMoveOfferIsUp) {
     EXPECT_TRUE(next.finished(&status));
 }
 
+// A copy as downloaded, the app beside its resources, asks to install; agreed, it installs into
+// ~/.local and starts the installed copy there, which finds the Deep Search engine and holds the
+// lock.
+TEST(Entry, TheMoveFromDownloadsInstallsTheAppWithItsEngineAndStartsIt) {
+    const QString built = qEnvironmentVariable("CORVANE_BUILD_DIR") + "/src/resources";
+    if (!QFileInfo(built + "/deep-search/engine/bin/pi").isExecutable())
+        GTEST_SKIP() << "the Deep Search engine is not in the build (scripts/setup could not "
+                        "install its npm packages)";
+    PolicyTestRoot root;
+    auto env = childEnvironment(root.root());
+    const QString home = TestEnvironment::home();
+    const QString log = home + "/said.log";
+    env.insert("CORVANE_TEST_MOVE_OFFER", "install");
+    env.insert("CORVANE_TEST_LOG", log);
+    const QString folder = home + "/Downloads/corvane";
+    // The engine's launcher and extension stand for its resources (the installed app's test
+    // runs the whole engine).
+    const QString resources = folder + "/resources/deep-search";
+    ASSERT_TRUE(QDir().mkpath(resources + "/engine/bin"));
+    ASSERT_TRUE(QFile::copy(TestEnvironment::fake("app_under_test"), folder + "/CorvaneMenuBar"));
+    for (const char* file : {"/engine/bin/pi", "/session-tools.ts"})
+        ASSERT_TRUE(QFile::copy(built + "/deep-search" + file, resources + file)) << file;
+
+    RunningApp downloaded({}, env, folder + "/CorvaneMenuBar");
+    ASSERT_TRUE(downloaded.says("ask Install Pelm Corvane on this computer?"));
+    int status = -1;
+    ASSERT_TRUE(downloaded.finished(&status));
+    EXPECT_EQ(status, 0);
+
+    const QString installed = home + "/.local/bin/corvane";
+    ASSERT_TRUE(
+        waitUntil([&] { return readFile(log).contains(" engine "); }, std::chrono::seconds(20)))
+        << readFile(log).constData();
+    const QList<QByteArray> said = readFile(log).split('\n');
+    const QByteArray pid = said.value(said.size() - 2).split(' ').first();
+    EXPECT_EQ(said.value(said.size() - 2), pid + " engine found");
+    EXPECT_EQ(QFileInfo("/proc/" + pid + "/exe").symLinkTarget(), installed);
+    EXPECT_TRUE(QFileInfo(home + "/.local/share/corvane/deep-search/engine/bin/pi").isExecutable());
+    EXPECT_TRUE(readFile(home + "/.local/share/applications/com.pelm.corvane.menu-bar.desktop")
+                    .contains("\nExec=" + installed.toUtf8() + " %u\n"));
+
+    EXPECT_EQ(runOnce({"--quit"}, env).status, 0);
+    EXPECT_TRUE(waitUntil([&] { return !alive(pid.toInt()); }, std::chrono::seconds(20)));
+}
+
 } // namespace
+
+#include "EntryDbusTest.moc"

@@ -59,4 +59,29 @@ TEST(LinkHandler, CreatesTheListWhenThereIsNone) {
         "[Default Applications]\nx-scheme-handler/corvane=com.pelm.corvane.menu-bar.desktop\n");
 }
 
+// Installed on the desktop's data path, the app's own entry answers the links: ours would hide it.
+TEST(LinkHandler, AnInstalledCopyKeepsToItsOwnEntry) {
+    const QString data = TestEnvironment::home() + "/data";
+    const QString config = TestEnvironment::home() + "/config";
+    const QString prefix = TestEnvironment::home() + "/usr";
+    TestEnvironment::setEnv("XDG_DATA_DIRS", (prefix + "/share").toStdString());
+    QDir().mkpath(prefix + "/share/corvane");
+    const QString installed = prefix + "/share/applications/com.pelm.corvane.menu-bar.desktop";
+    write(installed, "[Desktop Entry]\nExec=" + prefix.toUtf8() + "/bin/corvane %u\n");
+    const QString leftover = data + "/applications/com.pelm.corvane.menu-bar.desktop";
+    ASSERT_TRUE(LinkHandler::ensureRegistered("/elsewhere/CorvaneMenuBar", data, config));
+    ASSERT_TRUE(QFile::exists(leftover));
+
+    ASSERT_TRUE(LinkHandler::ensureRegistered(prefix + "/bin/corvane", data, config));
+    EXPECT_FALSE(QFile::exists(leftover));
+    EXPECT_TRUE(QFile::exists(installed));
+    EXPECT_TRUE(readAll(config + "/mimeapps.list")
+                    .contains("x-scheme-handler/corvane=com.pelm.corvane.menu-bar.desktop\n"));
+
+    // Off the desktop's path it is found nowhere, so the copy registers as any other.
+    TestEnvironment::setEnv("XDG_DATA_DIRS", "/usr/share");
+    ASSERT_TRUE(LinkHandler::ensureRegistered(prefix + "/bin/corvane", data, config));
+    EXPECT_TRUE(readAll(leftover).contains("Exec=" + prefix.toUtf8() + "/bin/corvane %u\n"));
+}
+
 } // namespace

@@ -1,10 +1,12 @@
 #include "StandInMenuBar.h"
-#include "menu/MenuColors.h"
-#include "menu/MenuPanelHost.h"
-#include "menu/SourceRow.h"
+#include "companion/PanelRows.h"
+#include "companion/UsageCharts.h"
+#include "menu/panel/MenuPanelHost.h"
+#include "menu/panel/SourceRow.h"
 #include "platform/StatusStrip.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
+#include "ui/Colors.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -55,7 +57,7 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
     ASSERT_TRUE(waitUntil(
         [&] {
             return companion.account().connected() && !companion.refreshLoop().refreshing() &&
-                   !companion.spendRows().shown.empty();
+                   !companion.rows().spendRows().shown.empty();
         },
         30s));
 
@@ -75,7 +77,7 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
             return keys.contains("account");
         },
         5s));
-    const SpendRows rows = companion.spendRows();
+    const SpendRows rows = companion.rows().spendRows();
     for (const auto& row : rows.shown)
         EXPECT_TRUE(keys.contains(row.id())) << row.id().toStdString();
     EXPECT_EQ(keys.mid(keys.size() - 4),
@@ -109,7 +111,7 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
         for (QQuickItem* item : {account, settings, source, quit})
             if (brightPixels(screen, item) <= 10)
                 return false;
-        return screen.pixelColor(underQuit) == MenuColors::menuBackground;
+        return screen.pixelColor(underQuit) == Colors::menuBackground();
     };
     EXPECT_TRUE(waitUntil(drawn, 10s));
     if (rows.folded)
@@ -135,7 +137,7 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
     for (const auto& row : rows.shown)
         if (row.id() == sourceKey)
             shownSource = *row.source();
-    const QString model = SourceRow::detail(*shownSource, companion.chartGroups());
+    const QString model = SourceRow::detail(*shownSource, companion.charts().chartGroups());
     EXPECT_NE(findText(card->contentItem(), [&](const QString& t) { return t == model; }), nullptr)
         << model.toStdString();
 

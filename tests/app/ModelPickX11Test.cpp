@@ -1,5 +1,5 @@
 #include "StandInMenuBar.h"
-#include "menu/MenuPanelHost.h"
+#include "menu/panel/MenuPanelHost.h"
 #include "platform/StatusStrip.h"
 #include "support/StandInLog.h"
 #include "support/TestEnvironment.h"

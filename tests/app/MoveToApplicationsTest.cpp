@@ -1,5 +1,8 @@
 #include "app/MoveToApplications.h"
 
+#include "LoginTestSetup.h"
+#include "app/AutostartService.h"
+#include "platform/InstallLayout.h"
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
 
@@ -53,9 +56,10 @@ struct MoveRun {
     }
 };
 
-QString makeApp(const QString& folder, const QByteArray& content) {
+QString makeApp(const QString& folder, const QByteArray& content,
+                const QString& name = "CorvaneMenuBar") {
     QDir().mkpath(folder);
-    const QString path = folder + "/CorvaneMenuBar";
+    const QString path = folder + "/" + name;
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     file.write(content);
@@ -68,18 +72,66 @@ QByteArray contents(const QString& path) {
     return file.readAll();
 }
 
-TEST(MoveToApplications, CopiesReplacesTheOldCopyAndStartsTheNewOne) {
+// A copy as downloaded: the executable beside its resources, the engine's launcher and a link
+// of its npm packages among them.
+QString downloadedCopy() {
+    const QString folder = TestEnvironment::home() + "/Downloads/corvane";
+    const QString engine = folder + "/resources/deep-search/engine";
+    makeApp(engine + "/bin", "#!/usr/bin/env node\n", "pi");
+    QFile(engine + "/bin/pi")
+        .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    makeApp(engine + "/node_modules/pkg", "cli", "cli.js");
+    QDir().mkpath(engine + "/node_modules/.bin");
+    QFile::link("../pkg/cli.js", engine + "/node_modules/.bin/pkg");
+    return makeApp(folder, "new");
+}
+
+TEST(MoveToApplications, InstallsTheCopyWithItsResourcesIntoTheUsersPrefixAndStartsIt) {
     const QString home = TestEnvironment::home();
-    const QString app = makeApp(home + "/Downloads", "new");
-    makeApp(home + "/Applications", "old");
+    const QString app = downloadedCopy();
+    const InstallLayout layout = InstallLayout::user(home);
+    makeApp(home + "/.local/bin", "old", "corvane");
+    makeApp(layout.resources(), "of the older copy", "stale");
+    LoginTestSetup login;
+    LoginSetup downloaded = login.setup();
+    downloaded.executable = app;
+    LoginSetup::overrideForTesting(downloaded);
+    AutostartService::registerItem(downloaded);
+
     MoveRun run;
     EXPECT_TRUE(run.offer(app));
-    EXPECT_EQ(contents(home + "/Applications/CorvaneMenuBar"), "new");
+    EXPECT_EQ(run.asked, QStringList{"Install Pelm Corvane on this computer?"});
+    EXPECT_EQ(layout.executable(), home + "/.local/bin/corvane");
+    EXPECT_EQ(contents(layout.executable()), "new");
+    EXPECT_TRUE(QFileInfo(layout.executable()).isExecutable());
     EXPECT_EQ(contents(app), "new");
-    EXPECT_EQ(run.started, QStringList{home + "/Applications/CorvaneMenuBar"});
+    EXPECT_EQ(InstallLayout::resourcesOf(layout.executable()), layout.resources());
+    const QString engine = layout.resources() + "/deep-search/engine";
+    EXPECT_TRUE(QFileInfo(engine + "/bin/pi").isExecutable());
+    EXPECT_EQ(QFileInfo(engine + "/node_modules/.bin/pkg").symLinkTarget(),
+              engine + "/node_modules/pkg/cli.js");
+    EXPECT_FALSE(QFile::exists(layout.resources() + "/stale"));
+    // The older copy is in the Trash, and nothing half-made is left beside the new one.
+    const QStringList trashed = QDir(qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/files")
+                                    .entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    EXPECT_EQ(trashed.size(), 2) << trashed.join(",").toStdString();
+    for (const QString& folder : {home + "/.local/bin", home + "/.local/share"})
+        EXPECT_FALSE(
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden).join(",").contains(".new-"));
+
+    const QByteArray entry = contents(layout.desktopEntry());
+    EXPECT_TRUE(entry.contains("\nExec=" + layout.executable().toUtf8() + " %u\n"))
+        << entry.constData();
+    EXPECT_TRUE(entry.contains("\nMimeType=x-scheme-handler/corvane;\n"));
+    EXPECT_TRUE(contents(layout.icon()).startsWith("<svg"));
+
+    EXPECT_EQ(run.started, QStringList{layout.executable()});
     EXPECT_EQ(run.released, 1);
     EXPECT_EQ(run.terminated, 1);
-    EXPECT_FALSE(QDir(home + "/Applications").entryList(QDir::Files).join(",").contains(".new-"));
+    // Launch at login now starts the installed copy.
+    LoginSetup installed = login.setup();
+    installed.executable = layout.executable();
+    EXPECT_EQ(AutostartService::status(installed), AutostartService::Status::enabled);
 }
 
 TEST(MoveToApplications, NotNowIsRememberedAndNeverAskedAgain) {
@@ -100,25 +152,33 @@ TEST(MoveToApplications, AFailedStartStaysRunningAndSaysSo) {
     EXPECT_FALSE(run.offer(app));
     EXPECT_EQ(run.terminated, 0);
     ASSERT_EQ(run.alerts.size(), 1);
-    EXPECT_TRUE(run.alerts[0].startsWith("Couldn't move Pelm Corvane|"));
-    EXPECT_TRUE(run.alerts[0].endsWith("Drag it into your Applications folder yourself."));
+    EXPECT_EQ(run.alerts[0], "Couldn't install Pelm Corvane|The copy at ~/.local/bin/corvane did "
+                             "not start.\n\nStart it from your apps.");
     // Not declined: the offer comes again next time.
     EXPECT_FALSE(UserDefaults::standard().boolValue("declinedMoveToApplications").value_or(false));
 }
 
 TEST(MoveToApplications, AFailedCopyKeepsTheInstalledCopy) {
     const QString home = TestEnvironment::home();
-    makeApp(home + "/Applications", "old");
+    const InstallLayout layout = InstallLayout::user(home);
+    makeApp(home + "/.local/bin", "old", "corvane");
+    makeApp(layout.resources(), "kept", "file");
     MoveRun run;
     EXPECT_FALSE(run.offer(home + "/Downloads/missing/CorvaneMenuBar"));
-    EXPECT_EQ(contents(home + "/Applications/CorvaneMenuBar"), "old");
+    EXPECT_EQ(contents(layout.executable()), "old");
+    EXPECT_EQ(contents(layout.resources() + "/file"), "kept");
     EXPECT_EQ(run.released, 0);
-    EXPECT_EQ(run.alerts.size(), 1);
+    ASSERT_EQ(run.alerts.size(), 1);
+    EXPECT_TRUE(run.alerts[0].endsWith("\n\nInstall it into ~/.local yourself."));
 }
 
 TEST(MoveToApplications, PlacesThatNeedNoMoveAskNothing) {
     MoveRun run;
     EXPECT_FALSE(run.offer("/usr/bin/CorvaneMenuBar"));
+    // The installed copy of a home under /tmp (as the tests' is) is not moved onto itself.
+    const QString installed = TestEnvironment::home() + "/.local/bin/corvane";
+    makeApp(TestEnvironment::home() + "/.local/bin", "x", "corvane");
+    EXPECT_FALSE(run.offer(installed));
     EXPECT_TRUE(run.asked.isEmpty());
 }
 

@@ -6,8 +6,7 @@
 #include "charts/HistoryPlotLayers.h"
 #include "charts/HistoryPlotView.h"
 #include "charts/HoverFlags.h"
-#include "menu/ViewTestEnvironment.h"
-#include "resources/Fonts.h"
+#include "ui/ViewTestEnvironment.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -108,7 +107,6 @@ TEST(ChartPixels, TheDonutLeavesItsGapJustBeforeTwelve) {
 
 TEST(ChartPixels, HoveringTheLineChartMarksTheNearestDay) {
     ViewTestEnvironment env;
-    Fonts::install();
     ChartViews::install();
     QQmlEngine engine;
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/charts/HistoryLine.qml")));

@@ -1,19 +1,19 @@
+#include "ChartHistories.h"
 #include "charts/ChartViews.h"
-#include "charts/GroupByPicker.h"
 #include "charts/HistoryDonut.h"
 #include "charts/HistoryLine.h"
 #include "charts/UsageHistoryChart.h"
 #include "companion/Companion.h"
-#include "menu/MenuPanelModel.h"
-#include "menu/ViewTestEnvironment.h"
-#include "resources/Fonts.h"
 #include "support/TestEnvironment.h"
+#include "ui/ViewTestEnvironment.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <functional>
 #include <gtest/gtest.h>
+#include <set>
 
 // The chart views as their hosts place them, over the onboarding's preview model: what each
 // host hands its chart must reach the chart.
@@ -23,17 +23,14 @@ namespace {
 struct ChartHosts : ::testing::Test {
     ViewTestEnvironment env;
     std::unique_ptr<Companion> companion;
-    std::unique_ptr<MenuPanelModel> panel;
     QQmlEngine engine;
     QQuickWindow window;
     std::unique_ptr<QQuickItem> root;
 
     void SetUp() override {
         TestEnvironment::pinLocale();
-        Fonts::install();
         ChartViews::install();
         companion = std::make_unique<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
-        panel = std::make_unique<MenuPanelModel>(*companion);
         window.setColor(QColor(32, 31, 30));
         window.resize(312, 400);
         window.show();
@@ -45,8 +42,7 @@ struct ChartHosts : ::testing::Test {
         component.setData("import QtQuick\nimport \"qrc:/charts\"\nimport Corvane.Charts\n" + qml,
                           QUrl());
         root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
-            {{"panel", QVariant::fromValue(panel.get())},
-             {"companion", QVariant::fromValue(companion.get())}})));
+            {{"companion", QVariant::fromValue(companion.get())}})));
         ASSERT_TRUE(root) << component.errorString().toStdString();
         root->setParentItem(window.contentItem());
         settle();
@@ -57,36 +53,9 @@ struct ChartHosts : ::testing::Test {
     }
 };
 
-TEST_F(ChartHosts, TheUsageSectionShowsItsWindowsChart) {
-    ASSERT_NO_FATAL_FAILURE(load(R"(
-        UsageHistorySection {
-            property var companion
-            width: 288
-            chart: Component { HistorySectionChart {} }
-            groupBy: Component { GroupByButton {} }
-        })"));
-    auto* line = root->findChild<HistoryLine*>();
-    ASSERT_TRUE(line);
-    EXPECT_EQ(line->dates().size(), 7);
-    EXPECT_FALSE(line->prepared().visible.empty());
-    EXPECT_TRUE(line->prepared().pace); // the section's chart carries the budget
-    EXPECT_FALSE(line->hidden());       // and the companion's hidden lines
-    auto* picker = root->findChild<GroupByPicker*>();
-    ASSERT_TRUE(picker);
-    EXPECT_EQ(picker->label(), "Model");
-
-    // A one-day window swaps the line chart for the donut.
-    companion->setHistoryRange(HistoryRange::today());
-    settle();
-    auto* donut = root->findChild<HistoryDonut*>();
-    ASSERT_TRUE(donut);
-    EXPECT_TRUE(donut->showOther());
-}
-
 TEST_F(ChartHosts, AnAgentsAndAProductsChartsReachTheirFrames) {
     ASSERT_NO_FATAL_FAILURE(load(R"(
         Column {
-            property var panel
             property Companion companion
             width: 312
             HarnessUsageChart { width: 312; companion: parent.companion; client: "claude-code" }
@@ -112,6 +81,44 @@ TEST_F(ChartHosts, AnAgentsAndAProductsChartsReachTheirFrames) {
     settle();
     EXPECT_EQ(frames[0]->stateName(), "donut");
     EXPECT_TRUE(root->findChild<HistoryDonut*>());
+}
+
+TEST_F(ChartHosts, ALegendTooLongForOneRowWrapsAndItsFrameGrows) {
+    ChartViews::install();
+    std::vector<ChartHistories::GroupSpec> groups;
+    for (const char* id : {"alpha one", "beta two", "gamma three", "delta four", "epsilon five"})
+        groups.push_back({id, {5, 4, 3, 2, 1, 2, 3}});
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/charts/UsageHistoryChart.qml")));
+    root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+        {{"history", QVariant::fromValue(ChartHistories::make(ChartHistories::days(7), groups))},
+         {"range", QVariant::fromValue(HistoryRange::week())}})));
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    root->setParentItem(window.contentItem());
+    root->setX(12);
+    root->setWidth(288);
+    settle();
+    window.grabWindow();
+
+    // Repeaters' rows hang in the visual tree only.
+    std::vector<QRectF> entries;
+    const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (item->property("accessibleName").toString().startsWith("Model "))
+            entries.push_back(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())));
+        for (QQuickItem* child : item->childItems())
+            walk(child);
+    };
+    walk(root.get());
+    ASSERT_EQ(entries.size(), groups.size());
+    std::set<double> rows;
+    for (const QRectF& e : entries) {
+        // Inside the panel's width, the chart's insets included: nothing is cut off.
+        EXPECT_GE(e.left(), 12 - 17);
+        EXPECT_LE(e.right(), 12 + 288 + 17);
+        rows.insert(e.top());
+    }
+    // The frame of a line chart grows from its 162 points by the rows the legend wrapped onto.
+    EXPECT_GE(rows.size(), 2u);
+    EXPECT_DOUBLE_EQ(root->height(), 162 + *rows.rbegin() - *rows.begin());
 }
 
 } // namespace

@@ -3,9 +3,7 @@
 #include "charts/HarnessUsageChart.h"
 #include "charts/HistoryLegend.h"
 #include "charts/HistoryLine.h"
-#include "charts/HistorySectionChart.h"
 #include "charts/ProductSpendChartView.h"
-#include "charts/UsageHistorySection.h"
 #include "companion/Companion.h"
 #include "support/TestEnvironment.h"
 
@@ -72,36 +70,6 @@ TEST_F(ChartsOnCompanion, TheSectionsChartTakesTheCompanionsBudgetAndHiddenLines
     // Tokens never carry a budget.
     line.setMetricName("tokens");
     EXPECT_FALSE(line.prepared().pace);
-}
-
-TEST_F(ChartsOnCompanion, TheSectionsChartShowsTheWindowOfTheSection) {
-    UsageHistorySection section;
-    HistorySectionChart chart;
-    chart.setSection(&section);
-    EXPECT_FALSE(chart.history().isValid());
-    section.setCompanion(companion.get());
-    ASSERT_EQ(chart.companion(), companion.get());
-    const auto week = chart.history().value<UsageHistory>();
-    EXPECT_EQ(week.mode, UsageHistory::Mode::line);
-    EXPECT_EQ(week.dates.size(), 7u);
-    EXPECT_FALSE(week.groups.empty());
-
-    HistoryLine line;
-    line.setCompanion(chart.companion());
-    line.setHistory(week);
-    line.componentComplete();
-    EXPECT_FALSE(line.prepared().visible.empty());
-
-    // A model change that leaves the chart as it was announces nothing; a new window does.
-    int announced = 0;
-    QObject::connect(&chart, &HistorySectionChart::historyChanged, [&] { ++announced; });
-    companion->selectGrouping(companion->chartGrouping(companion->selection().historyRange()));
-    EXPECT_EQ(announced, 0);
-    companion->setHistoryRange(HistoryRange::today());
-    EXPECT_GE(announced, 1);
-    EXPECT_EQ(chart.history().value<UsageHistory>().mode, UsageHistory::Mode::single);
-    EXPECT_EQ(chart.range().value<HistoryRange>(), HistoryRange::today());
-    EXPECT_EQ(section.chartKind(), "donut");
 }
 
 TEST_F(ChartsOnCompanion, TheGroupByPickerFollowsTheCompanion) {

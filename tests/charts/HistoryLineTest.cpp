@@ -4,9 +4,9 @@
 #include "charts/Haptics.h"
 #include "charts/HistoryAxis.h"
 #include "charts/HoverFlags.h"
-#include "menu/Flag.h"
-#include "menu/ViewTestEnvironment.h"
 #include "support/TestEnvironment.h"
+#include "ui/Flag.h"
+#include "ui/ViewTestEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "charts/MarqueeState.h"
 
-#include "menu/ViewTestEnvironment.h"
+#include "ui/ViewTestEnvironment.h"
 
 #include <gtest/gtest.h>
 

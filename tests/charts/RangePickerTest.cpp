@@ -1,8 +1,9 @@
 #include "charts/RangePicker.h"
 
 #include "companion/Companion.h"
-#include "menu/ViewTestEnvironment.h"
+#include "companion/UsageReads.h"
 #include "support/TestEnvironment.h"
+#include "ui/ViewTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ struct RangePickerTest : ::testing::Test {
     }
     QString first() const { return DayKey::write(picker.state()->first().value_or(QDate())); }
     bool loaded(const HistoryRange& range) const {
-        return companion->usageState().rangeUsage.count(
+        return companion->usage().state().rangeUsage.count(
                    range.key(companion->currentTime(), companion->localCalendar())) > 0;
     }
     QVariantMap row(KeyedListModel* model, const QString& key) const {

@@ -1,9 +1,9 @@
 #include "charts/ChartSpinner.h"
 #include "charts/Haptics.h"
 #include "charts/HoverHold.h"
-#include "menu/CursorGate.h"
-#include "menu/ViewTestEnvironment.h"
 #include "platform/UserDefaults.h"
+#include "ui/CursorGate.h"
+#include "ui/ViewTestEnvironment.h"
 
 #include <gtest/gtest.h>
 

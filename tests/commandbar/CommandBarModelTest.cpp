@@ -2,11 +2,13 @@
 
 #include "CommandBarTestKit.h"
 #include "ScriptedEngine.h"
+#include "platform/SerialQueue.h"
 #include "support/FakeScheduler.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
 #include <QDir>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -378,13 +380,13 @@ TEST(CommandBarModel, RefreshProgressRebuildsEveryFortyAndSummarisesThirtySecond
     int published = 0;
     QObject::connect(bar.model.get(), &CommandBarModel::rowsChanged, [&] { ++published; });
     auto report = [&](int done, bool indexing) {
-        bar.sessions.index->onProgress({done, 120, indexing});
+        bar.sessions.index->onProgress({done, 120, indexing, 1});
         bar.settle();
     };
     for (int done : {0, 8, 16, 24, 32, 40, 80})
         report(done, true);
     EXPECT_EQ(published, 3);
-    EXPECT_EQ(bar.model->progress(), (SessionIndex::Progress{80, 120, true}));
+    EXPECT_EQ(bar.model->progress(), (SessionIndex::Progress{80, 120, true, 1}));
     report(120, false);
     EXPECT_EQ(published, 4);
     EXPECT_EQ(bar.model->total(), 1);
@@ -398,6 +400,47 @@ TEST(CommandBarModel, RefreshProgressRebuildsEveryFortyAndSummarisesThirtySecond
     EXPECT_EQ(bar.summaries, 1);
     bar.time.advance(60s);
     EXPECT_EQ(bar.summaries, 1);
+}
+
+TEST(CommandBarModel, NothingOnTheMainThreadWaitsOnTheBusyIndexQueue) {
+    // A build holds the index's queue for seconds at a time: the bar opens, takes progress and
+    // shows an answer meanwhile, and the figures come when the queue is free again.
+    Bar bar(true);
+    bar.sessions.add({.id = "s0", .title = "First"});
+    std::mutex lock;
+    std::condition_variable changed;
+    bool held = false, released = false;
+    SerialQueue::named("session-index").post([&] {
+        std::unique_lock guard(lock);
+        held = true;
+        changed.notify_all();
+        changed.wait_for(guard, 60s, [&] { return released; });
+    });
+    auto release = [&] {
+        std::lock_guard guard(lock);
+        const bool before = released;
+        released = true;
+        changed.notify_all();
+        return !before;
+    };
+    {
+        std::unique_lock guard(lock);
+        ASSERT_TRUE(changed.wait_for(guard, 20s, [&] { return held; }));
+    }
+    bar.model->open();
+    bar.sessions.index->refresh([] { return SessionSources::Listings{}; }); // as opening does
+    bar.sessions.index->onProgress({40, 120, true, 7});
+    bar.model->setQuery("why");
+    bar.model->enterDeep();
+    ASSERT_EQ(bar.engine->searches.size(), 1u);
+    bar.engine->searches[0]->onEvent(DeepSearchEvent::answer("Here", {{key(0), "it"}}, "Searched"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(release()) << "the main thread waited for the queue";
+    EXPECT_EQ(bar.model->total(), 7); // the count the report carried
+    bar.settle();
+    EXPECT_EQ(bar.model->total(), 1);
+    ASSERT_FALSE(bar.model->thread().empty());
+    EXPECT_EQ(bar.model->thread().back().sessions.size(), 1u);
 }
 
 TEST(CommandBarModel, RunningMarksFollowTheScanKeepingTheSelection) {

@@ -1,10 +1,10 @@
 #include "CommandBarTestKit.h"
 #include "commandbar/CommandBarController.h"
 #include "commandbar/CommandBarView.h"
-#include "menu/ViewEnvironment.h"
 #include "resources/Fonts.h"
 #include "support/FakeScheduler.h"
 #include "support/Wait.h"
+#include "ui/ViewEnvironment.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

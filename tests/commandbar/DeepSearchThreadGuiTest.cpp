@@ -4,10 +4,10 @@
 #include "ScriptedEngine.h"
 #include "commandbar/CommandBarController.h"
 #include "commandbar/DeepSearchThreadView.h"
-#include "menu/ViewEnvironment.h"
 #include "resources/Fonts.h"
 #include "support/FakeScheduler.h"
 #include "support/Wait.h"
+#include "ui/ViewEnvironment.h"
 
 #include <QMouseEvent>
 #include <QQuickItem>
@@ -70,10 +70,18 @@ struct Bar {
         model().setQuery("where is the flux capacitor");
         model().enterDeep();
         time.advance(300ms);
-        engine->searches.back()->onEvent(DeepSearchEvent::answer(
+        answer(DeepSearchEvent::answer(
             "Fixed on Nov 14.",
             {{"claude-code:flux", "the duty cycle"}, {"claude-code:refund", ""}},
-            "Searched this Mac"));
+            "Searched this computer"));
+    }
+    // The named sessions are looked up off the main thread before the answer shows.
+    void answer(const DeepSearchEvent& event) {
+        engine->searches.back()->onEvent(event);
+        waitUntil([&] {
+            QCoreApplication::processEvents();
+            return model().idle();
+        });
     }
     QPointF centre(QQuickItem* item) {
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
@@ -107,7 +115,7 @@ TEST(DeepSearchThreadView, EachMessageShowsItsTextColourIconAndCards) {
     EXPECT_TRUE(person.value("person").toBool());
     EXPECT_DOUBLE_EQ(person.value("fill").toDouble(), 0.15);
     const DeepSearchMessage answer{
-        2, DeepSearchMessage::Role::agent, "Here.", Phase::done, {card}, "Searched this Mac"};
+        2, DeepSearchMessage::Role::agent, "Here.", Phase::done, {card}, "Searched this computer"};
     const auto done = DeepSearchThreadView::fields(answer);
     EXPECT_EQ(done.value("icon").toString(), "");
     EXPECT_NEAR(done.value("textColor").value<QColor>().redF(), 0.93, 0.01);
@@ -154,8 +162,7 @@ TEST(DeepSearchThreadGui, ASessionNamedTwiceIsHighlightedOnlyInTheLatestAnswer) 
     bar.answered();
     bar.model().setQuery("and the refund");
     bar.model().ask();
-    bar.engine->searches.back()->onEvent(
-        DeepSearchEvent::answer("", {{"claude-code:flux", ""}}, "Searched this Mac"));
+    bar.answer(DeepSearchEvent::answer("", {{"claude-code:flux", ""}}, "Searched this computer"));
     DeepSearchThreadView view;
     view.setBar(&bar.model());
     EXPECT_EQ(view.selectionOwner(), 3);

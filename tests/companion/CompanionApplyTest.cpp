@@ -1,4 +1,5 @@
 #include "CompanionFixture.h"
+#include "companion/UsageReads.h"
 #include "platform/UserDefaults.h"
 #include "usage/SnapshotCache.h"
 
@@ -40,13 +41,13 @@ TEST_F(CompanionApplyTest, CachedLinesFillTheStateWithoutErrorsOrLoadTimes) {
     EXPECT_EQ(model.account().label(), "a@example.com");
 
     EXPECT_TRUE(model.applyLine(line(usage7), true));
-    EXPECT_TRUE(model.usageState().rangeUsage.count(7));
-    EXPECT_EQ(model.usageState().cachedUsage, std::set<Companion::Key>{7});
-    EXPECT_FALSE(model.usageState().lastRangeLoad.count(7));
+    EXPECT_TRUE(model.usage().state().rangeUsage.count(7));
+    EXPECT_EQ(model.usage().state().cachedUsage, std::set<UsageReads::Key>{7});
+    EXPECT_FALSE(model.usage().state().lastRangeLoad.count(7));
 
     EXPECT_TRUE(model.applyLine(line(usage7), false));
-    EXPECT_TRUE(model.usageState().cachedUsage.empty());
-    EXPECT_TRUE(model.usageState().lastRangeLoad.count(7));
+    EXPECT_TRUE(model.usage().state().cachedUsage.empty());
+    EXPECT_TRUE(model.usage().state().lastRangeLoad.count(7));
 
     const char* harnessError = R"({"section":"harnesses","error":{"message":"List failed."}})";
     model.applyLine(line(harnessError), true);
@@ -91,14 +92,14 @@ TEST_F(CompanionApplyTest, AnotherAccountOrASignedOutStatusDropsTheAccountData) 
         line(
             R"({"section":"workload","id":"w1","data":{"id":"w1","name":"Fast","kind":"fallback"}})"),
         false);
-    ASSERT_TRUE(model.usageState().rangeUsage.count(7));
+    ASSERT_TRUE(model.usage().state().rangeUsage.count(7));
 
     model.applyLine(line(status), false); // same user, signed in: kept
-    EXPECT_TRUE(model.usageState().rangeUsage.count(7));
+    EXPECT_TRUE(model.usage().state().rangeUsage.count(7));
 
     model.applyLine(
         line(R"({"section":"status","data":{"authenticated":false,"user":{"id":"u1"}}})"), false);
-    EXPECT_TRUE(model.usageState().rangeUsage.empty());
+    EXPECT_TRUE(model.usage().state().rangeUsage.empty());
     // Workload settings of one account never show under another.
     EXPECT_TRUE(model.workloads().workloadDetails().empty());
     EXPECT_FALSE(model.account().connected());
@@ -112,7 +113,7 @@ TEST_F(CompanionApplyTest, UsageFailuresCountUnlessTheyShowALapse) {
         R"({"section":"usage","days":1,"error":{"message":"The CLI took too long to answer. Try Refresh."}})";
     for (int i = 0; i < 3; ++i)
         model.applyLine(line(slow), false);
-    EXPECT_TRUE(model.usageState().usageUnavailable);
+    EXPECT_TRUE(model.usage().state().usageUnavailable);
     EXPECT_TRUE(model.refreshLoop().stale());
     EXPECT_EQ(model.refreshLoop().failures(), 3);
     EXPECT_EQ(model.panel().messageText(), "The CLI took too long to answer. Try Refresh.");
@@ -123,7 +124,7 @@ TEST_F(CompanionApplyTest, UsageFailuresCountUnlessTheyShowALapse) {
         false);
     EXPECT_TRUE(model.account().sessionExpired());
     EXPECT_EQ(model.refreshLoop().failures(), 0);
-    EXPECT_FALSE(model.usageState().usageUnavailable);
+    EXPECT_FALSE(model.usage().state().usageUnavailable);
     EXPECT_EQ(telemetry.countOf("event", "session_expired"), 1);
 }
 
@@ -138,9 +139,9 @@ TEST_F(CompanionApplyTest, TheDayCacheAppliesAtStartAndCountsAsRecentFor600s) {
         file.close();
         cliPath.reset();
         Companion& model = start();
-        EXPECT_EQ(model.usageState().restoredRecently, recent) << age;
+        EXPECT_EQ(model.usage().state().restoredRecently, recent) << age;
         EXPECT_EQ(model.account().status()->user->id, "u1");
-        EXPECT_EQ(model.usageState().cachedUsage, std::set<Companion::Key>{7});
+        EXPECT_EQ(model.usage().state().cachedUsage, std::set<UsageReads::Key>{7});
         EXPECT_TRUE(model.account().usageDay().startsWith("u1"));
         EXPECT_EQ(model.account().usageAccount(), "u1");
         settle();

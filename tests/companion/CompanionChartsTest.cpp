@@ -1,35 +1,36 @@
 #include "CompanionFixture.h"
+#include "CompanionTestAccess.h"
 #include "cli/Wire.h"
+#include "companion/SpendReads.h"
+#include "companion/UsageCharts.h"
+#include "companion/UsageReads.h"
 
 // Chart groupings, the chart model and its memo, and the tag reads behind tag groupings, against
 // the stand-in CLI.
 
 struct CompanionUsageTestAccess {
-    static void setTagKeys(Companion& c, Companion::Key k,
+    static void setTagKeys(Companion& c, UsageReads::Key k,
                            GroupingRead<std::vector<QString>> read) {
-        c.update(Companion::Field::tagKeys, c.spend_.tagKeys,
-                 [&](auto& map) { map.insert_or_assign(k, read); });
+        c.spend().change(SpendReads::Field::tagKeys,
+                         [&](SpendState& s) { s.tagKeys.insert_or_assign(k, read); });
     }
     static void setGrouping(Companion& c, UsageGrouping g) {
         c.selection().setHistoryGrouping(std::move(g));
     }
     static std::vector<QString> memoKeys(const Companion& c) {
-        std::vector<QString> keys;
-        for (const auto& [key, chart] : c.memos_.grouped)
-            keys.push_back(key);
-        return keys;
+        return CompanionTestAccess::groupedMemoKeys(c);
     }
     static bool tagLoading(const Companion& c, const QString& reader) {
-        return c.spend_.loadingTagReads.count(reader) > 0;
+        return c.spend().state().loadingTagReads.count(reader) > 0;
     }
     static const std::vector<QString>& knownTagKeys(const Companion& c) {
-        return c.spend_.knownTagKeys;
+        return c.spend().state().knownTagKeys;
     }
     static bool started(const Companion& c, const QString& reader) {
-        return c.spend_.lastTagRead.count(reader) > 0;
+        return c.spend().state().lastTagRead.count(reader) > 0;
     }
     static void setAISpend(Companion& c, std::optional<AISpend> spend) {
-        c.publish(Companion::Field::aiSpend, c.spend_.aiSpend, std::move(spend));
+        CompanionTestAccess::setAISpend(c, std::move(spend));
     }
 };
 
@@ -58,29 +59,29 @@ protected:
 TEST_F(CompanionChartsTest, TagReadsStoreOutcomesAndPaceAgain) {
     Companion& c = connected();
     const HistoryRange today = HistoryRange::today();
-    c.loadTagKeys(today);
-    ASSERT_TRUE(waitUntil([&] { return c.spendState().tagKeys.count(1) > 0; }));
-    ASSERT_TRUE(c.spendState().tagKeys.at(1).value());
-    EXPECT_EQ(*c.spendState().tagKeys.at(1).value(), (Ids{"team", "cost_center"}));
+    c.spend().loadTagKeys(today);
+    ASSERT_TRUE(waitUntil([&] { return c.spend().state().tagKeys.count(1) > 0; }));
+    ASSERT_TRUE(c.spend().state().tagKeys.at(1).value());
+    EXPECT_EQ(*c.spend().state().tagKeys.at(1).value(), (Ids{"team", "cost_center"}));
     EXPECT_EQ(Access::knownTagKeys(c), (Ids{"team", "cost_center"}));
 
-    c.loadTagSpend("team", today, false);
-    const Companion::TagRead read{1, "team"};
-    ASSERT_TRUE(waitUntil([&] { return c.spendState().tagSpend.count(read) > 0; }));
-    ASSERT_TRUE(c.spendState().tagSpend.at(read).value());
+    c.spend().loadTagSpend("team", today, false);
+    const SpendReads::TagRead read{1, "team"};
+    ASSERT_TRUE(waitUntil([&] { return c.spend().state().tagSpend.count(read) > 0; }));
+    ASSERT_TRUE(c.spend().state().tagSpend.at(read).value());
     const int runs = tagRuns("--tag");
 
-    c.loadTagSpend("team", today, false); // loaded a moment ago: not due
+    c.spend().loadTagSpend("team", today, false); // loaded a moment ago: not due
     clock.advance(std::chrono::seconds(599));
-    c.loadTagSpend("team", today, false);
+    c.spend().loadTagSpend("team", today, false);
     EXPECT_EQ(tagRuns("--tag"), runs);
     clock.advance(std::chrono::seconds(2));
-    c.loadTagSpend("team", today, false);
-    c.loadTagSpend("team", today, true); // forced, but one is in flight
+    c.spend().loadTagSpend("team", today, false);
+    c.spend().loadTagSpend("team", today, true); // forced, but one is in flight
     EXPECT_TRUE(Access::tagLoading(c, "tag:1|team"));
     ASSERT_TRUE(waitUntil([&] { return !Access::tagLoading(c, "tag:1|team"); }));
     EXPECT_EQ(tagRuns("--tag"), runs + 1);
-    c.loadTagSpend("team", today, true); // forced with none in flight
+    c.spend().loadTagSpend("team", today, true); // forced with none in flight
     ASSERT_TRUE(waitUntil([&] { return !Access::tagLoading(c, "tag:1|team"); }));
     EXPECT_EQ(tagRuns("--tag"), runs + 2);
 }
@@ -88,11 +89,11 @@ TEST_F(CompanionChartsTest, TagReadsStoreOutcomesAndPaceAgain) {
 TEST_F(CompanionChartsTest, TagReadCancelledByShutdownStoresNothingAndLeavesNoStartDate) {
     scenario(R"({"rules":[{"command":"account ai-spend","delay_seconds":20}]})");
     Companion& c = connected();
-    c.loadTagSpend("team", HistoryRange::today(), true);
+    c.spend().loadTagSpend("team", HistoryRange::today(), true);
     ASSERT_TRUE(Access::started(c, "tag:1|team"));
     c.shutdown();
     ASSERT_TRUE(waitUntil([&] { return !Access::tagLoading(c, "tag:1|team"); }));
-    EXPECT_FALSE(c.spendState().tagSpend.count(Companion::TagRead{1, "team"}));
+    EXPECT_FALSE(c.spend().state().tagSpend.count(SpendReads::TagRead{1, "team"}));
     EXPECT_FALSE(Access::started(c, "tag:1|team"));
 }
 
@@ -114,10 +115,10 @@ TEST_F(CompanionChartsTest, RejectedArgumentsHideAndOtherFailuresFail) {
                      .arg(QString::fromLatin1(test.message))
                      .toStdString());
         Companion& c = connected();
-        c.loadTagSpend("team", HistoryRange::today(), true);
-        const Companion::TagRead read{1, "team"};
-        ASSERT_TRUE(waitUntil([&] { return c.spendState().tagSpend.count(read) > 0; }));
-        EXPECT_EQ(c.spendState().tagSpend.at(read).which(), test.expected);
+        c.spend().loadTagSpend("team", HistoryRange::today(), true);
+        const SpendReads::TagRead read{1, "team"};
+        ASSERT_TRUE(waitUntil([&] { return c.spend().state().tagSpend.count(read) > 0; }));
+        EXPECT_EQ(c.spend().state().tagSpend.at(read).which(), test.expected);
         EXPECT_FALSE(c.panel().message());
         c.shutdown();
         settle();
@@ -129,19 +130,19 @@ TEST_F(CompanionChartsTest, GroupingsOfferedPerMetricAndUnlistedTagFallsBackToMo
     Companion& c = connected();
     const HistoryRange today = HistoryRange::today();
     Access::setTagKeys(c, 1, GroupingRead<std::vector<QString>>::loaded({"team", "env"}));
-    Ids cost = ids(c.groupings(today));
+    Ids cost = ids(c.charts().groupings(today));
     EXPECT_EQ(cost.front(), "model");
     EXPECT_NE(std::find(cost.begin(), cost.end(), "tag:team"), cost.end());
 
     c.selectMetric(HistoryMetric::tokens);
-    for (const QString& id : ids(c.groupings(today)))
+    for (const QString& id : ids(c.charts().groupings(today)))
         EXPECT_TRUE(id == "model" || id.startsWith("tag:")) << id.toStdString();
 
     // A chosen tag key the range no longer lists: the chart is by model.
     Access::setGrouping(c, UsageGrouping::tag("team"));
-    EXPECT_EQ(c.chartGrouping(today), UsageGrouping::tag("team"));
+    EXPECT_EQ(c.charts().chartGrouping(today), UsageGrouping::tag("team"));
     Access::setTagKeys(c, 1, GroupingRead<std::vector<QString>>::loaded({"env"}));
-    EXPECT_EQ(c.chartGrouping(today), UsageGrouping::model());
+    EXPECT_EQ(c.charts().chartGrouping(today), UsageGrouping::model());
     EXPECT_EQ(c.selection().historyGrouping(),
               UsageGrouping::tag("team")); // the choice itself stays
 
@@ -158,14 +159,14 @@ TEST_F(CompanionChartsTest, ModelChartMemoKeysDependOnUsableSpend) {
     Companion& c = connected();
     const HistoryRange today = HistoryRange::today();
     Access::setAISpend(c, std::nullopt);
-    auto before = c.chartData(today);
+    auto before = c.charts().chartData(today);
     ASSERT_TRUE(before.history);
     EXPECT_EQ(Access::memoKeys(c), (Ids{"1|model|corvane"}));
-    c.chartData(today);
+    c.charts().chartData(today);
     EXPECT_EQ(Access::memoKeys(c).size(), 1u);
 
     Access::setAISpend(c, Wire::decode<AISpend>(R"({"available":true,"series":[]})"));
-    c.chartData(today);
+    c.charts().chartData(today);
     EXPECT_EQ(Access::memoKeys(c), (Ids{"1|model|"}));
 }
 
@@ -174,17 +175,17 @@ TEST_F(CompanionChartsTest, FailedRangeShowsFailedStateAndRetryForcesTheRead) {
     Companion& c = connected();
     const HistoryRange past = HistoryRange::customKeys("2025-01-01", "2025-01-03");
     c.selectRange(past);
-    const Companion::Key k = past.key(clock.now(), Calendar::local());
-    ASSERT_TRUE(waitUntil([&] { return c.usageState().rangeFailed.count(k) > 0; }));
-    auto data = c.chartData(past);
+    const UsageReads::Key k = past.key(clock.now(), Calendar::local());
+    ASSERT_TRUE(waitUntil([&] { return c.usage().state().rangeFailed.count(k) > 0; }));
+    auto data = c.charts().chartData(past);
     EXPECT_FALSE(data.history);
     EXPECT_TRUE(data.failed);
     EXPECT_FALSE(c.panel().message());
 
     const int runs = runsOf("account", "usage");
     c.retryChart();
-    EXPECT_TRUE(c.usageState().loadingRange.count(k));
-    ASSERT_TRUE(waitUntil([&] { return !c.usageState().loadingRange.count(k); }));
+    EXPECT_TRUE(c.usage().state().loadingRange.count(k));
+    ASSERT_TRUE(waitUntil([&] { return !c.usage().state().loadingRange.count(k); }));
     EXPECT_GT(runsOf("account", "usage"), runs);
 }
 
@@ -201,11 +202,12 @@ TEST_F(CompanionChartsTest, HoverPrefetchRunsOnlyTheLastAfterADelay) {
     auto keyOf = [&](const HistoryRange& r) {
         return r.key(clock.now(), Calendar::local());
     };
-    EXPECT_TRUE(c.usageState().loadingRange.empty());
+    EXPECT_TRUE(c.usage().state().loadingRange.empty());
     scheduler.advance(std::chrono::milliseconds(100));
-    EXPECT_TRUE(c.usageState().loadingRange.count(keyOf(ranges[2])));
-    EXPECT_EQ(c.usageState().loadingRange.size(), 1u);
-    ASSERT_TRUE(waitUntil([&] { return c.usageState().rangeUsage.count(keyOf(ranges[2])) > 0; }));
+    EXPECT_TRUE(c.usage().state().loadingRange.count(keyOf(ranges[2])));
+    EXPECT_EQ(c.usage().state().loadingRange.size(), 1u);
+    ASSERT_TRUE(
+        waitUntil([&] { return c.usage().state().rangeUsage.count(keyOf(ranges[2])) > 0; }));
     EXPECT_EQ(c.selection().historyRange(), shown); // a pre-load selects nothing
 }
 
@@ -219,9 +221,9 @@ TEST_F(CompanionChartsTest, SupersededPrefetchIsCancelledAndNeverPublishes) {
     scheduler.advance(std::chrono::milliseconds(300));
     ASSERT_TRUE(c.gateway().hasReader("range:" + QString::number(k1)));
     c.prefetchRange(second); // cancels the first range's reads
-    ASSERT_TRUE(waitUntil([&] { return !c.usageState().loadingRange.count(k1); }));
-    EXPECT_FALSE(c.usageState().rangeUsage.count(k1));
-    EXPECT_FALSE(c.usageState().rangeFailed.count(k1)); // a cancelled read publishes nothing
+    ASSERT_TRUE(waitUntil([&] { return !c.usage().state().loadingRange.count(k1); }));
+    EXPECT_FALSE(c.usage().state().rangeUsage.count(k1));
+    EXPECT_FALSE(c.usage().state().rangeFailed.count(k1)); // a cancelled read publishes nothing
 }
 
 TEST_F(CompanionChartsTest, SelectingTheShownRangeOnlyClosesThePicker) {
@@ -237,7 +239,7 @@ TEST_F(CompanionChartsTest, SelectingTheShownRangeOnlyClosesThePicker) {
     EXPECT_TRUE(c.gateway().hasReader("window:3"));
     EXPECT_EQ(telemetry.countOf("count", "range_selected"), 1);
     ASSERT_TRUE(waitUntil([&] { return !c.gateway().hasReader("window:3"); }));
-    EXPECT_TRUE(c.usageState().rangeUsage.count(3));
+    EXPECT_TRUE(c.usage().state().rangeUsage.count(3));
 }
 
 } // namespace

@@ -118,7 +118,7 @@ TEST_F(CompanionCommandsTest, ShutdownLeavesNoChildProcessBehind) {
         waitUntil([&] { return !c.account().signingOut() && !c.gateway().cliInstalling(); }));
     EXPECT_TRUE(waitUntil([] { return children().empty(); }, std::chrono::seconds(10)))
         << children().size() << " children left";
-    EXPECT_EQ(c.gateway().cliInstall().which, Companion::CLIInstallState::Case::idle);
+    EXPECT_EQ(c.gateway().cliInstall().which, CLIGateway::InstallState::Case::idle);
     EXPECT_EQ(telemetry.countOf("result", "cli_install"), 1);
 
     c.signOut();
@@ -137,10 +137,10 @@ TEST_F(CompanionCommandsTest, InAppInstallStates) {
     c.setHooks(hooks);
 
     c.installCLI();
-    EXPECT_EQ(c.gateway().cliInstall().which, Companion::CLIInstallState::Case::working);
+    EXPECT_EQ(c.gateway().cliInstall().which, CLIGateway::InstallState::Case::working);
     c.updateCLI(); // one install at a time
     ASSERT_TRUE(waitUntil([&] { return !c.gateway().cliInstalling(); }));
-    EXPECT_EQ(c.gateway().cliInstall().which, Companion::CLIInstallState::Case::failed);
+    EXPECT_EQ(c.gateway().cliInstall().which, CLIGateway::InstallState::Case::failed);
     EXPECT_FALSE(c.gateway().cliInstall().failure.isEmpty());
     EXPECT_EQ(telemetry.countOf("result", "cli_install"), 1);
 
@@ -148,7 +148,7 @@ TEST_F(CompanionCommandsTest, InAppInstallStates) {
     ASSERT_TRUE(settle());
     c.updateCLI(); // a failed install may be retried
     ASSERT_TRUE(waitUntil([&] { return !c.gateway().cliInstalling(); }));
-    EXPECT_EQ(c.gateway().cliInstall().which, Companion::CLIInstallState::Case::idle);
+    EXPECT_EQ(c.gateway().cliInstall().which, CLIGateway::InstallState::Case::idle);
     EXPECT_FALSE(c.gateway().cliProblem());
     EXPECT_TRUE(c.refreshLoop().refreshing() ||
                 !c.gateway().resolved()); // the CLI is located again by a new refresh
@@ -298,11 +298,22 @@ TEST_F(CompanionCommandsTest, DelegateCommandsReachTheHooks) {
     hooks.resetOnboarding = [&] {
         calls.push_back("onboarding");
     };
+    hooks.editWorkload = [&](const QString& harness, const std::optional<WorkloadDetail>& editing) {
+        calls.push_back("workload " + harness + " " + (editing ? editing->name : "new"));
+    };
     c.setHooks(hooks);
     c.quit();
     c.editConnectors();
     c.resetOnboarding();
-    EXPECT_EQ(calls, (std::vector<QString>{"quit", "connectors", "onboarding"}));
+    c.editWorkload("codex", std::nullopt);
+    WorkloadDetail daily;
+    daily.id = "wl_daily";
+    daily.name = "Daily";
+    c.workloads().setWorkloadDetails({{"wl_daily", daily}});
+    c.editWorkload("codex", QStringLiteral("wl_daily"));
+    c.editWorkload("codex", QStringLiteral("wl_unread")); // settings not read yet: nothing
+    EXPECT_EQ(calls, (std::vector<QString>{"quit", "connectors", "onboarding", "workload codex new",
+                                           "workload codex Daily"}));
     EXPECT_EQ(telemetry.countOf("count", "connectors_opened"), 1);
     EXPECT_EQ(telemetry.countOf("event", "onboarding_reopened"), 1);
 }

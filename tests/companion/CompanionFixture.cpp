@@ -87,18 +87,7 @@ bool CompanionFixture::settle(std::chrono::milliseconds timeout) {
 }
 
 std::vector<QStringList> CompanionFixture::invocations() const {
-    std::vector<QStringList> runs;
-    for (const Json& record : StandInLog::records(TestEnvironment::home() + "/standin")) {
-        const Json* event = record.find("event");
-        if (!event || event->toString() != "start")
-            continue;
-        QStringList words;
-        for (const Json& word : record.find("argv")->toArray())
-            words.append(word.toQString());
-        int corvane = words.indexOf(QStringLiteral("corvane"));
-        runs.push_back(words.mid(corvane + 1));
-    }
-    return runs;
+    return StandInLog::commands(TestEnvironment::home() + "/standin");
 }
 
 int CompanionFixture::runsOf(const QString& group, const QString& command) const {

@@ -1,5 +1,7 @@
 #include "CompanionFixture.h"
 #include "CompanionTestAccess.h"
+#include "companion/SpendReads.h"
+#include "companion/UsageCharts.h"
 #include "platform/Json.h"
 #include "support/StandInLog.h"
 #include "usage/ProductSpendChart.h"
@@ -64,13 +66,13 @@ protected:
         EXPECT_TRUE(waitUntil(
             [&] {
                 return !Access::loadingBaseSpend(model) &&
-                       model.spendState().loadingRangeSpend.empty();
+                       model.spend().state().loadingRangeSpend.empty();
             },
             std::chrono::seconds(20)));
         model.setHistoryRange(HistoryRange::today());
         Access::setAISpend(model, twoProducts());
         std::set<QString> ids;
-        for (const AISpend::Source& s : model.outsideCorvane(HistoryRange::today()))
+        for (const AISpend::Source& s : model.charts().outsideCorvane(HistoryRange::today()))
             if (s.isFirstParty())
                 ids.insert(s.id);
         EXPECT_EQ(ids.size(), 2u);
@@ -78,7 +80,7 @@ protected:
         return model;
     }
     bool idle(Companion& model) {
-        return waitUntil([&] { return model.spendState().loadingModelSpend.empty(); },
+        return waitUntil([&] { return model.spend().state().loadingModelSpend.empty(); },
                          std::chrono::seconds(30));
     }
 };
@@ -87,8 +89,8 @@ TEST_F(CompanionModelsTest, SevenDueModelsAreReadAsFiveThenTwo) {
     scenario(R"({"rules":[{"command":"account ai-spend","harness":"--model",
                            "delay_seconds":0.3}]})");
     Companion& model = prepared();
-    model.loadModelSpend(HistoryRange::today(), std::nullopt);
-    ASSERT_EQ(model.spendState().loadingModelSpend.at(1).size(), 7u);
+    model.spend().loadModelSpend(HistoryRange::today(), std::nullopt);
+    ASSERT_EQ(model.spend().state().loadingModelSpend.size(), 7u);
     ASSERT_TRUE(idle(model));
     QString events = modelRunEvents();
     EXPECT_EQ(events.count('s'), 7);
@@ -99,7 +101,7 @@ TEST_F(CompanionModelsTest, SevenDueModelsAreReadAsFiveThenTwo) {
             sixth = i;
     ASSERT_GE(sixth, 0);
     EXPECT_EQ(events.left(sixth).count('f'), 5) << events.toStdString();
-    EXPECT_EQ(model.spendState().modelSpend.at(1).size(), 7u);
+    EXPECT_EQ(model.spend().state().modelSpend.at(1).size(), 7u);
 }
 
 TEST_F(CompanionModelsTest, ExitStatusTwoMarksPerModelSpendUnsupportedAndOneMarksFailed) {
@@ -110,24 +112,24 @@ TEST_F(CompanionModelsTest, ExitStatusTwoMarksPerModelSpendUnsupportedAndOneMark
                      .arg(status == 2 ? "No such option: --model" : "Spend service unavailable")
                      .toStdString());
         Companion& model = prepared();
-        model.loadModelSpend(HistoryRange::today(), std::nullopt);
+        model.spend().loadModelSpend(HistoryRange::today(), std::nullopt);
         ASSERT_TRUE(idle(model));
-        EXPECT_EQ(model.spendState().modelSpendUnsupported, status == 2) << status;
+        EXPECT_EQ(model.spend().state().modelSpendUnsupported, status == 2) << status;
         if (status == 1) {
-            for (const auto& [id, read] : model.spendState().modelSpend.at(1))
+            for (const auto& [id, read] : model.spend().state().modelSpend.at(1))
                 EXPECT_TRUE(read.failed()) << id.toStdString();
-            EXPECT_EQ(model.spendState().modelSpend.at(1).size(), 7u);
+            EXPECT_EQ(model.spend().state().modelSpend.at(1).size(), 7u);
             // A failed read waits 60 s before it is read again.
             const int before = int(modelRunEvents().count('s'));
             clock.advance(std::chrono::seconds(59));
-            model.loadModelSpend(HistoryRange::today(), std::nullopt);
+            model.spend().loadModelSpend(HistoryRange::today(), std::nullopt);
             EXPECT_EQ(modelRunEvents().count('s'), before);
             clock.advance(std::chrono::seconds(2));
-            model.loadModelSpend(HistoryRange::today(), std::nullopt);
+            model.spend().loadModelSpend(HistoryRange::today(), std::nullopt);
             ASSERT_TRUE(idle(model));
             EXPECT_EQ(int(modelRunEvents().count('s')), before + 7);
         } else {
-            EXPECT_TRUE(model.spendState().modelSpend.empty());
+            EXPECT_TRUE(model.spend().state().modelSpend.empty());
         }
         TearDown();
         QFile::remove(TestEnvironment::home() + "/standin/invocations.jsonl");
@@ -139,29 +141,30 @@ TEST_F(CompanionModelsTest, AProductChartShowsItsTotalUntilItsModelReadsArrive) 
     ASSERT_TRUE(settle());
     ASSERT_TRUE(waitUntil(
         [&] {
-            return !Access::loadingBaseSpend(model) && model.spendState().loadingRangeSpend.empty();
+            return !Access::loadingBaseSpend(model) &&
+                   model.spend().state().loadingRangeSpend.empty();
         },
         std::chrono::seconds(20)));
     const HistoryRange today = HistoryRange::today();
     model.setHistoryRange(today);
     std::optional<AISpend::Source> product;
-    for (const AISpend::Source& s : model.outsideCorvane(today))
+    for (const AISpend::Source& s : model.charts().outsideCorvane(today))
         if (s.isFirstParty() && !ProductSpendChart::topModels(&s).empty())
             product = s;
     ASSERT_TRUE(product);
 
-    auto before = model.productHistory(product->id, product->name, today);
+    auto before = model.charts().productHistory(product->id, product->name, today);
     ASSERT_TRUE(before);
     ASSERT_EQ(before->groups.size(), 1u);
     EXPECT_EQ(before->groups[0].id, "total");
     EXPECT_EQ(before->groups[0].label, product->name + " total");
-    EXPECT_TRUE(model.productModelsPending(product->id, today));
-    EXPECT_TRUE(model.productChartAvailable(*product, today));
+    EXPECT_TRUE(model.charts().productModelsPending(product->id, today));
+    EXPECT_TRUE(model.charts().productChartAvailable(*product, today));
 
-    model.loadModelSpend(today, product->id);
+    model.spend().loadModelSpend(today, product->id);
     ASSERT_TRUE(idle(model));
-    EXPECT_FALSE(model.productModelsPending(product->id, today));
-    auto after = model.productHistory(product->id, product->name, today);
+    EXPECT_FALSE(model.charts().productModelsPending(product->id, today));
+    auto after = model.charts().productHistory(product->id, product->name, today);
     ASSERT_TRUE(after);
     const std::vector<QString> top = ProductSpendChart::topModels(&*product);
     ASSERT_FALSE(after->groups.empty());

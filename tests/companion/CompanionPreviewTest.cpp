@@ -1,8 +1,12 @@
 #include "CompanionFixture.h"
 #include "CompanionTestAccess.h"
+#include "companion/PanelRows.h"
+#include "companion/SpendReads.h"
+#include "companion/UsageReads.h"
 #include "platform/UserDefaults.h"
 
 #include <QFileInfo>
+#include <QMetaEnum>
 
 // The onboarding's preview model: sample data, simulated clicks, nothing run, timed or stored.
 
@@ -28,18 +32,18 @@ TEST_F(CompanionPreviewTest, BuildingRunsNothingStartsNoTimerAndWritesNoSetting)
     EXPECT_TRUE(model->account().connected());
     EXPECT_EQ(model->selection().historyRange(), HistoryRange::week());
     // 15 January: 3, 7, 15 (the month) and 30 days.
-    std::set<Companion::Key> keys;
-    for (const auto& [k, u] : model->usageState().rangeUsage)
+    std::set<UsageReads::Key> keys;
+    for (const auto& [k, u] : model->usage().state().rangeUsage)
         keys.insert(k);
-    EXPECT_EQ(keys, (std::set<Companion::Key>{3, 7, 15, 30}));
+    EXPECT_EQ(keys, (std::set<UsageReads::Key>{3, 7, 15, 30}));
     EXPECT_EQ(model->harnessActions().harnesses().front().harness, "claude-code");
     EXPECT_EQ(model->modelCatalogs().modelChoices().at("pi").size(), 5u);
 
     // The reads and the switches of a preview change nothing outside it.
     model->refresh();
     model->panelVisible(true);
-    model->loadModelSpend(HistoryRange::today(), QString("vistrel"));
-    model->loadHarnessUsage("codex", HistoryRange::week());
+    model->spend().loadModelSpend(HistoryRange::today(), QString("vistrel"));
+    model->usage().loadHarnessUsage("codex", HistoryRange::week());
     model->settings().setStatusDisplay(StatusDisplay{});
     model->setTelemetryEnabled(!model->settings().telemetryEnabled());
     Access::rememberHarnessLayout(*model);
@@ -49,8 +53,8 @@ TEST_F(CompanionPreviewTest, BuildingRunsNothingStartsNoTimerAndWritesNoSetting)
     EXPECT_TRUE(invocations().empty());
     EXPECT_EQ(*locates, 0);
     EXPECT_FALSE(QFileInfo::exists(UserDefaults::standardPath()));
-    EXPECT_FALSE(model->spendLoading(HistoryRange::recent(90)));
-    EXPECT_EQ(model->spendCoverage(HistoryRange::recent(90)), Companion::SpendCoverage::complete);
+    EXPECT_FALSE(model->spend().loading(HistoryRange::recent(90)));
+    EXPECT_EQ(model->spend().coverage(HistoryRange::recent(90)), SpendReads::Coverage::complete);
 }
 
 TEST_F(CompanionPreviewTest, ItsSearchSwitchAndShortcutChangeOnlyInMemory) {
@@ -116,27 +120,30 @@ TEST_F(CompanionPreviewTest, NoChoiceSearchesForTheCLIOrRunsIt) {
     auto model = preview(sample());
     ASSERT_TRUE(cliPath.has_value());
     // A read that started would announce its loading, failed or error state.
-    std::set<int> announced;
-    QObject::connect(model.get(), &Companion::changed, [&](Companion::Field f) {
-        if (f != Companion::Field::rangeUsage)
-            announced.insert(int(f));
+    std::set<QString> announced;
+    QObject::connect(&model->usage(), &UsageReads::changed, [&](UsageReads::Field f) {
+        if (f != UsageReads::Field::rangeUsage)
+            announced.insert(QMetaEnum::fromType<UsageReads::Field>().valueToKey(int(f)));
+    });
+    QObject::connect(&model->spend(), &SpendReads::changed, [&](SpendReads::Field f) {
+        announced.insert(QMetaEnum::fromType<SpendReads::Field>().valueToKey(int(f)));
     });
     const std::vector<HistoryRange> ranges{HistoryRange::recent(90), HistoryRange::today(),
                                            HistoryRange::recent(14), HistoryRange::week()};
     for (const HistoryRange& range : ranges) {
         model->prefetchRange(range);
         model->selectRange(range);
-        model->loadRange(range, true);
-        model->loadHarnessUsage("codex", range);
-        model->loadModelSpend(range, QString("vistrel"));
+        model->usage().loadRange(range, true);
+        model->usage().loadHarnessUsage("codex", range);
+        model->spend().loadModelSpend(range, QString("vistrel"));
     }
     for (const UsageGrouping& grouping :
          {UsageGrouping::product(), UsageGrouping::tag("team"), UsageGrouping::harness()}) {
         model->selectGrouping(grouping);
         model->retryChart();
     }
-    model->loadTagSpend("team", HistoryRange::week(), true);
-    model->loadKeyTotals();
+    model->spend().loadTagSpend("team", HistoryRange::week(), true);
+    model->usage().loadKeyTotals();
     model->retryProductChart(HistoryRange::week(), "vistrel");
     model->openModels("pi");
     model->loadStrategies("pi", false);
@@ -155,7 +162,7 @@ TEST_F(CompanionPreviewTest, NoChoiceSearchesForTheCLIOrRunsIt) {
     EXPECT_TRUE(invocations().empty());
     EXPECT_EQ(model->gateway().cliProblem(), std::nullopt);
     EXPECT_EQ(model->gateway().runsInFlight(), 0);
-    EXPECT_EQ(announced, std::set<int>{});
+    EXPECT_EQ(announced, std::set<QString>{});
     EXPECT_TRUE(model->workloads().loadingStrategies().empty());
     EXPECT_TRUE(model->workloads().workloadListErrors().empty());
     EXPECT_TRUE(model->workloads().workloadErrors().empty());
@@ -166,17 +173,17 @@ TEST_F(CompanionPreviewTest, NoChoiceSearchesForTheCLIOrRunsIt) {
 TEST_F(CompanionPreviewTest, ARangeWithoutSampleUsageIsMadeOnceAndTodayIsLeftAlone) {
     auto model = preview(sample());
     const HistoryRange fortnight = HistoryRange::recent(14);
-    model->loadPreviewRange(fortnight);
-    ASSERT_TRUE(model->usageState().rangeUsage.count(14));
-    EXPECT_EQ(model->usageState().rangeUsage.at(14).series->size(), 14u);
+    CompanionTestAccess::loadPreviewRange(*model, fortnight);
+    ASSERT_TRUE(model->usage().state().rangeUsage.count(14));
+    EXPECT_EQ(model->usage().state().rangeUsage.at(14).series->size(), 14u);
     // The end day spends exactly the day's sample usage.
-    EXPECT_EQ(valueOf(model->usageState().rangeUsage.at(14).series->back().spendUsd), 72.41);
+    EXPECT_EQ(valueOf(model->usage().state().rangeUsage.at(14).series->back().spendUsd), 72.41);
 
     int announced = 0;
-    QObject::connect(model.get(), &Companion::changed,
-                     [&](Companion::Field f) { announced += f == Companion::Field::rangeUsage; });
-    model->loadPreviewRange(fortnight);
-    model->loadPreviewRange(HistoryRange::today());
+    QObject::connect(&model->usage(), &UsageReads::changed,
+                     [&](UsageReads::Field f) { announced += f == UsageReads::Field::rangeUsage; });
+    CompanionTestAccess::loadPreviewRange(*model, fortnight);
+    CompanionTestAccess::loadPreviewRange(*model, HistoryRange::today());
     EXPECT_EQ(announced, 0);
 }
 
@@ -187,20 +194,20 @@ TEST_F(CompanionPreviewTest, AnAgentsRangeFiguresAreItsDayFiguresScaledByTheRang
     s.harnessUsage = {
         {"codex", decoded<Usage>(R"({"summary":{"spend_usd":"10","total_tokens":1000}})")}};
     auto model = preview(s);
-    EXPECT_EQ(model->harnessSpend("codex"), 40);
-    EXPECT_EQ(model->harnessTokens("codex"), 4000);
-    EXPECT_EQ(model->harnessSpend("pi"), std::nullopt);
+    EXPECT_EQ(model->rows().harnessSpend("codex"), 40);
+    EXPECT_EQ(model->rows().harnessTokens("codex"), 4000);
+    EXPECT_EQ(model->rows().harnessSpend("pi"), std::nullopt);
 
     s.usage = decoded<Usage>(R"({"summary":{"spend_usd":"0"}})");
     auto idle = preview(s);
-    EXPECT_EQ(idle->harnessSpend("codex"), std::nullopt);
+    EXPECT_EQ(idle->rows().harnessSpend("codex"), std::nullopt);
 }
 
 TEST_F(CompanionPreviewTest, TheLayoutKeyEncodesSlashesAndBackslashesOfTheUserID) {
     PreviewFixture::Snapshot s = sample();
     s.status.user->id = QStringLiteral("team/a\\b");
     auto model = preview(s);
-    EXPECT_EQ(model->harnessLayoutKey(7), "harnessLayout.team%2Fa%5Cb#7");
+    EXPECT_EQ(model->rows().layoutKey(7), "harnessLayout.team%2Fa%5Cb#7");
 }
 
 TEST(PreviewFixtureTest, SampleRangesFollowTheirTables) {
@@ -225,7 +232,7 @@ TEST_F(CompanionPreviewTest, ARestartShownInThePreviewUnfoldsItsIdleAgent) {
     auto model = preview(sample());
     auto folded = [&] {
         QStringList ids;
-        for (const Harness& h : model->harnessRows().folded.value_or(std::vector<Harness>{}))
+        for (const Harness& h : model->rows().harnessRows().folded.value_or(std::vector<Harness>{}))
             ids.append(h.harness);
         return ids;
     };

@@ -1,5 +1,6 @@
 #include "CompanionFixture.h"
 #include "CompanionTestAccess.h"
+#include "companion/UsageReads.h"
 
 namespace {
 
@@ -14,8 +15,8 @@ int readsOf(const std::vector<QStringList>& runs, const QStringList& words) {
 
 class CompanionRangeTest : public CompanionFixture {
 protected:
-    bool rangeDone(Companion& model, Companion::Key key) {
-        return waitUntil([&] { return !model.usageState().loadingRange.count(key); },
+    bool rangeDone(Companion& model, UsageReads::Key key) {
+        return waitUntil([&] { return !model.usage().state().loadingRange.count(key); },
                          std::chrono::seconds(30));
     }
 };
@@ -25,26 +26,26 @@ TEST_F(CompanionRangeTest, ARangeIsReadAgainOnlyAfterAMinuteUnlessForced) {
     const QStringList threeDays{"account", "usage", "--days", "3"};
     const HistoryRange range = HistoryRange::recent(3);
 
-    model.loadRange(HistoryRange::today(), true); // today comes with every refresh
-    model.loadRange(range, false);
-    EXPECT_TRUE(model.usageState().loadingRange.count(3));
+    model.usage().loadRange(HistoryRange::today(), true); // today comes with every refresh
+    model.usage().loadRange(range, false);
+    EXPECT_TRUE(model.usage().state().loadingRange.count(3));
     EXPECT_TRUE(model.gateway().hasReader("range:3"));
-    model.loadRange(range, true); // the same key never runs twice at once
+    model.usage().loadRange(range, true); // the same key never runs twice at once
     ASSERT_TRUE(rangeDone(model, 3));
-    EXPECT_TRUE(model.usageState().rangeUsage.count(3));
+    EXPECT_TRUE(model.usage().state().rangeUsage.count(3));
     EXPECT_FALSE(model.gateway().hasReader("range:3"));
     EXPECT_EQ(readsOf(invocations(), threeDays), 1);
     EXPECT_EQ(readsOf(invocations(), {"account", "usage", "--days", "1"}), 0);
 
     clock.advance(std::chrono::seconds(59));
-    model.loadRange(range, false);
-    EXPECT_FALSE(model.usageState().loadingRange.count(3));
-    model.loadRange(range, true);
+    model.usage().loadRange(range, false);
+    EXPECT_FALSE(model.usage().state().loadingRange.count(3));
+    model.usage().loadRange(range, true);
     ASSERT_TRUE(rangeDone(model, 3));
     EXPECT_EQ(readsOf(invocations(), threeDays), 2);
 
     clock.advance(std::chrono::seconds(61));
-    model.loadRange(range, false);
+    model.usage().loadRange(range, false);
     ASSERT_TRUE(rangeDone(model, 3));
     EXPECT_EQ(readsOf(invocations(), threeDays), 3);
 }
@@ -53,28 +54,28 @@ TEST_F(CompanionRangeTest, ACLIThatRefusesTheRangeGivesItFromTheThirtyDayRead) {
     Companion& model = connected();
     scenario(R"({"rules": [{"command": "account usage --days 3", "status": 2,
                             "message": "No such option: --days"}]})");
-    model.loadRange(HistoryRange::recent(3), false);
+    model.usage().loadRange(HistoryRange::recent(3), false);
     ASSERT_TRUE(rangeDone(model, 3));
-    ASSERT_TRUE(model.usageState().rangeUsage.count(3));
-    const Usage& usage = model.usageState().rangeUsage.at(3);
+    ASSERT_TRUE(model.usage().state().rangeUsage.count(3));
+    const Usage& usage = model.usage().state().rangeUsage.at(3);
     ASSERT_TRUE(usage.series.has_value());
     EXPECT_EQ(usage.series->size(), 3u);
-    EXPECT_FALSE(model.usageState().rangeFailed.count(3));
+    EXPECT_FALSE(model.usage().state().rangeFailed.count(3));
     EXPECT_EQ(readsOf(invocations(), {"account", "usage", "--days", "30"}), 1);
 }
 
 TEST_F(CompanionRangeTest, AFailedReadKeepsTheUsageOnShowAndMarksOnlyEmptyRanges) {
     Companion& model = connected();
-    model.loadRange(HistoryRange::recent(3), false);
+    model.usage().loadRange(HistoryRange::recent(3), false);
     ASSERT_TRUE(rangeDone(model, 3));
     scenario(R"({"rules": [{"command": "account usage", "status": 1, "message": "Busy."}]})");
-    model.loadRange(HistoryRange::recent(3), true);
-    model.loadRange(HistoryRange::recent(14), false);
+    model.usage().loadRange(HistoryRange::recent(3), true);
+    model.usage().loadRange(HistoryRange::recent(14), false);
     ASSERT_TRUE(rangeDone(model, 3));
     ASSERT_TRUE(rangeDone(model, 14));
-    EXPECT_TRUE(model.usageState().rangeUsage.count(3));
-    EXPECT_FALSE(model.usageState().rangeFailed.count(3));
-    EXPECT_TRUE(model.usageState().rangeFailed.count(14));
+    EXPECT_TRUE(model.usage().state().rangeUsage.count(3));
+    EXPECT_FALSE(model.usage().state().rangeFailed.count(3));
+    EXPECT_TRUE(model.usage().state().rangeFailed.count(14));
     // Range reads never touch the refresh's message.
     EXPECT_FALSE(model.panel().message().has_value());
 }
@@ -91,7 +92,7 @@ TEST_F(CompanionRangeTest, ARangeThePersonPickedIsKeptWhatTheProbeSays) {
 TEST_F(CompanionRangeTest, TheDemoAccountsMonthOfUsageMakesTheWeekTheDefault) {
     Companion& model = connected();
     EXPECT_EQ(model.selection().historyRange(), HistoryRange::week());
-    EXPECT_TRUE(model.usageState().defaultRangeDecided);
-    EXPECT_TRUE(model.usageState().checkedDefaultRange);
-    EXPECT_TRUE(model.usageState().rangeUsage.count(30));
+    EXPECT_TRUE(model.usage().state().defaultRangeDecided);
+    EXPECT_TRUE(model.usage().state().checkedDefaultRange);
+    EXPECT_TRUE(model.usage().state().rangeUsage.count(30));
 }

@@ -1,6 +1,7 @@
 #include "CompanionFixture.h"
 #include "CompanionTestAccess.h"
 #include "cli/CLIWorker.h"
+#include "companion/UsageReads.h"
 #include "platform/SerialQueue.h"
 #include "usage/SnapshotCache.h"
 
@@ -44,14 +45,14 @@ TEST_F(CompanionRefreshTest, FirstRefreshAsksForTodayTheWeekTheMonthAndTheProbe)
     EXPECT_TRUE(words.contains("--workload-details"));
 
     EXPECT_TRUE(model.account().connected());
-    EXPECT_TRUE(model.usageState().usage.has_value());
+    EXPECT_TRUE(model.usage().state().usage.has_value());
     EXPECT_FALSE(model.harnessActions().harnesses().empty());
-    EXPECT_TRUE(model.usageState().rangeUsage.count(7));
-    EXPECT_TRUE(model.usageState().rangeUsage.count(15));
-    EXPECT_TRUE(model.usageState().defaultRangeDecided);
-    EXPECT_TRUE(model.usageState().loadingRange.empty());
+    EXPECT_TRUE(model.usage().state().rangeUsage.count(7));
+    EXPECT_TRUE(model.usage().state().rangeUsage.count(15));
+    EXPECT_TRUE(model.usage().state().defaultRangeDecided);
+    EXPECT_TRUE(model.usage().state().loadingRange.empty());
     EXPECT_TRUE(model.workloads().loadingStrategies().empty());
-    EXPECT_EQ(model.usageState().snapshotWindows.at(1), 0);
+    EXPECT_EQ(model.usage().state().snapshotWindows.at(1), 0);
     EXPECT_EQ(model.refreshLoop().failures(), 0);
     EXPECT_FALSE(model.refreshLoop().stale());
 
@@ -82,7 +83,7 @@ TEST_F(CompanionRefreshTest, OlderWindowsJoinOnlyOnceTheirLastReadIsMoreThan600s
     // The first refresh after a sign-in starts a new day key, which drops the windows once.
     model.refresh();
     ASSERT_TRUE(settle());
-    const QDateTime loaded = model.usageState().lastRangeLoad.at(7);
+    const QDateTime loaded = model.usage().state().lastRangeLoad.at(7);
 
     for (auto [seconds, expected] :
          std::vector<std::pair<int, QStringList>>{{599, {"1"}}, {601, {"1", "7", "15"}}}) {
@@ -111,8 +112,8 @@ TEST_F(CompanionRefreshTest, LinesAreAppliedOneByOneWhileTheStreamRuns) {
         if (field == Account::Field::status && model.account().status())
             seen.push_back({What::status, model.refreshLoop().refreshing()});
     });
-    QObject::connect(&model, &Companion::changed, [&](Companion::Field field) {
-        if (field == Companion::Field::usage && model.usageState().usage)
+    QObject::connect(&model.usage(), &UsageReads::changed, [&](UsageReads::Field field) {
+        if (field == UsageReads::Field::usage && model.usage().state().usage)
             seen.push_back({What::usage, model.refreshLoop().refreshing()});
     });
     QObject::connect(&model.harnessActions(), &HarnessActions::changed,
@@ -148,7 +149,7 @@ TEST_F(CompanionRefreshTest, AHarnessChangeMidStreamDropsTheRestCachesNothingAnd
     ASSERT_TRUE(settle());
     EXPECT_TRUE(bumped);
     EXPECT_TRUE(model.harnessActions().harnesses().empty());
-    EXPECT_FALSE(model.usageState().usage.has_value());
+    EXPECT_FALSE(model.usage().state().usage.has_value());
     // A save would have been queued before the refresh ended.
     SnapshotCache::queue().sync([] {});
     EXPECT_FALSE(QFileInfo::exists(stateDirectory() + "/snapshot.jsonl"));
@@ -170,7 +171,7 @@ TEST_F(CompanionRefreshTest, AHarnessChangeMidStreamDropsTheRestCachesNothingAnd
     ASSERT_TRUE(waitUntil(
         [&] { return runsOf("app", "snapshot") == 3 && !model.refreshLoop().refreshing(); },
         std::chrono::seconds(30)));
-    EXPECT_TRUE(model.usageState().usage.has_value());
+    EXPECT_TRUE(model.usage().state().usage.has_value());
 }
 
 TEST_F(CompanionRefreshTest, AnOldCLIIsServedBySeparateReadsForGood) {
@@ -179,7 +180,7 @@ TEST_F(CompanionRefreshTest, AnOldCLIIsServedBySeparateReadsForGood) {
     ASSERT_TRUE(settle());
     EXPECT_TRUE(model.refreshLoop().snapshotUnsupported());
     EXPECT_TRUE(model.account().connected());
-    EXPECT_TRUE(model.usageState().usage.has_value());
+    EXPECT_TRUE(model.usage().state().usage.has_value());
     EXPECT_FALSE(model.harnessActions().harnesses().empty());
     EXPECT_FALSE(model.gateway().cliProblem().has_value());
     EXPECT_EQ(model.refreshLoop().failures(), 0);
@@ -205,8 +206,8 @@ TEST_F(CompanionRefreshTest, ALapsedSignInClearsTheAccountAndTheCachesOnce) {
         EXPECT_TRUE(model.account().sessionExpired());
         EXPECT_FALSE(model.account().connected());
         EXPECT_EQ(model.account().label(), "Disconnected");
-        EXPECT_FALSE(model.usageState().usage.has_value());
-        EXPECT_TRUE(model.usageState().rangeUsage.empty());
+        EXPECT_FALSE(model.usage().state().usage.has_value());
+        EXPECT_TRUE(model.usage().state().rangeUsage.empty());
         EXPECT_TRUE(model.workloads().strategySets().empty());
         EXPECT_FALSE(model.panel().message().has_value());
         EXPECT_FALSE(model.refreshLoop().stale());
@@ -303,7 +304,7 @@ TEST_F(CompanionRefreshTest, ASignedOutAccountEndsWithTheCachesDeletedAndNoFailu
     ASSERT_TRUE(settle());
     EXPECT_FALSE(model.account().connected());
     EXPECT_FALSE(model.account().status()->authenticated);
-    EXPECT_FALSE(model.usageState().usage.has_value());
+    EXPECT_FALSE(model.usage().state().usage.has_value());
     EXPECT_FALSE(model.panel().message().has_value());
     EXPECT_FALSE(model.refreshLoop().stale());
     EXPECT_EQ(model.refreshLoop().failures(), 0);
@@ -312,8 +313,9 @@ TEST_F(CompanionRefreshTest, ASignedOutAccountEndsWithTheCachesDeletedAndNoFailu
         waitUntil([&] { return !QFileInfo::exists(stateDirectory() + "/snapshot.jsonl"); }));
 }
 
-// A CLI that ends its snapshot with success but gives no snapshot line failed: the figures and
-// the day's cache stay as they were.
+// A CLI that ends its snapshot with success but gives no snapshot line, or none that tells the
+// account's status, failed: the figures and the day's cache stay as they were, and the account
+// is never taken for signed out.
 TEST_F(CompanionRefreshTest, AStreamWithoutASnapshotLineFailsAndKeepsTheDaysCache) {
     Companion& model = connected();
     const QString path = stateDirectory() + "/snapshot.jsonl";
@@ -325,21 +327,32 @@ TEST_F(CompanionRefreshTest, AStreamWithoutASnapshotLineFailsAndKeepsTheDaysCach
     };
     const QByteArray cached = bytes();
     ASSERT_FALSE(cached.isEmpty());
-    ASSERT_TRUE(model.usageState().usage);
-    const auto shown = model.usageState().usage->spend();
+    ASSERT_TRUE(model.usage().state().usage);
+    const auto shown = model.usage().state().usage->spend();
 
     int failures = 0;
-    for (const char* output :
-         {"garbage\\nmore garbage\\n", "{\\\"section\\\":\\\"status\\\",\\\"da", "",
-          "[1]\\n{\\\"days\\\":1}\\n"}) {
+    const QString generic = "CLI request failed. Try Refresh.";
+    const std::pair<const char*, QString> cases[] = {
+        {"garbage\\nmore garbage\\n", generic},
+        {"{\\\"section\\\":\\\"status\\\",\\\"da", generic},
+        {"", generic},
+        {"[1]\\n{\\\"days\\\":1}\\n", generic},
+        {"{\\\"section\\\":\\\"status\\\",\\\"data\\\":\\\"x\\\"}\\n", generic},
+        {"{\\\"section\\\":\\\"status\\\",\\\"data\\\":{\\\"bogus\\\":1}}\\n", generic},
+        {"{\\\"section\\\":\\\"harnesses\\\",\\\"data\\\":[]}\\n", generic},
+        {"{\\\"section\\\":\\\"status\\\",\\\"error\\\":{\\\"message\\\":\\\"Boom.\\\"}}\\n",
+         "Boom."},
+    };
+    for (const auto& [output, message] : cases) {
         scenario(std::string(R"({"snapshot_output": ")") + output + "\"}");
         model.refresh();
         ASSERT_TRUE(settle());
-        EXPECT_EQ(model.panel().messageText(), "CLI request failed. Try Refresh.") << output;
+        EXPECT_EQ(model.panel().messageText(), message) << output;
+        EXPECT_TRUE(model.account().connected()) << output;
         EXPECT_TRUE(model.refreshLoop().stale()) << output;
         EXPECT_EQ(model.refreshLoop().failures(), ++failures) << output;
-        ASSERT_TRUE(model.usageState().usage) << output;
-        EXPECT_EQ(model.usageState().usage->spend(), shown) << output;
+        ASSERT_TRUE(model.usage().state().usage) << output;
+        EXPECT_EQ(model.usage().state().usage->spend(), shown) << output;
         SnapshotCache::queue().sync([] {});
         EXPECT_EQ(bytes(), cached) << output;
     }

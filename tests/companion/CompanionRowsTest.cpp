@@ -1,5 +1,8 @@
 #include "CompanionFixture.h"
+#include "CompanionTestAccess.h"
 #include "cli/Wire.h"
+#include "companion/PanelRows.h"
+#include "companion/UsageReads.h"
 #include "platform/UserDefaults.h"
 
 // The panel's figures and rows: totals against per-harness usage, the idle fold, the layout held
@@ -23,43 +26,47 @@ struct CompanionUsageTestAccess {
     static void setHarnesses(Companion& c, std::vector<Harness> list) {
         c.harnessActions().setHarnesses(std::move(list));
     }
-    static void setTotals(Companion& c, Companion::Key k, const QString& rows) {
+    static void setTotals(Companion& c, UsageReads::Key k, const QString& rows) {
         auto totals = Wire::decode<HarnessTotals>(
             QStringLiteral(R"({"harnesses":[%1]})").arg(rows).toStdString());
-        c.update(Companion::Field::harnessTotals, c.usage_.harnessTotals,
-                 [&](auto& map) { map.insert_or_assign(k, *totals.byHarness()); });
+        c.usage().change(UsageReads::Field::harnessTotals, [&](UsageState& s) {
+            s.harnessTotals.insert_or_assign(k, *totals.byHarness());
+        });
     }
     static void setUsage(Companion& c, Usage usage) {
-        c.publish(Companion::Field::usage, c.usage_.usage, std::optional<Usage>(std::move(usage)));
+        CompanionTestAccess::setUsage(c, std::move(usage));
     }
     static void setHarnessUsage(Companion& c, std::map<QString, Usage> today) {
-        c.publish(Companion::Field::harnessUsage, c.usage_.harnessUsage, std::move(today));
+        CompanionTestAccess::setHarnessUsage(c, std::move(today));
     }
-    static void setRangeHarnessUsage(Companion& c, Companion::Key k, std::map<QString, Usage> u) {
-        c.update(Companion::Field::rangeHarnessUsage, c.usage_.rangeHarnessUsage,
-                 [&](auto& map) { map.insert_or_assign(k, std::move(u)); });
+    static void setRangeHarnessUsage(Companion& c, UsageReads::Key k, std::map<QString, Usage> u) {
+        c.usage().change(UsageReads::Field::rangeHarnessUsage, [&](UsageState& s) {
+            s.rangeHarnessUsage.insert_or_assign(k, std::move(u));
+        });
     }
-    static void setOutside(Companion& c, Companion::Key k, std::vector<AISpend::Source> sources) {
-        c.announce(Companion::Field::rangeSpend); // empties the memo, then it holds these
-        c.memos_.outside[k] = std::move(sources);
+    static void setOutside(Companion& c, UsageReads::Key k, std::vector<AISpend::Source> sources) {
+        // Empties the memo, which then holds these.
+        c.spend().change(SpendReads::Field::rangeSpend, [](SpendState&) {});
+        CompanionTestAccess::memos(c).outside[k] = std::move(sources);
     }
-    static void setKeyTotals(Companion& c, Companion::Key k, std::vector<Usage::GroupSpend> g) {
-        c.update(Companion::Field::keyTotals, c.usage_.keyTotals,
-                 [&](auto& map) { map.insert_or_assign(k, std::move(g)); });
+    static void setKeyTotals(Companion& c, UsageReads::Key k, std::vector<Usage::GroupSpend> g) {
+        c.usage().change(UsageReads::Field::keyTotals,
+                         [&](UsageState& s) { s.keyTotals.insert_or_assign(k, std::move(g)); });
     }
     static void setRestarts(Companion& c, std::vector<AgentSession> sessions) {
         RestartControllerTestAccess::setRestartSessions(c.restarts(), std::move(sessions));
     }
     static void setLoading(Companion& c, const QString& usageKey) {
-        c.update(Companion::Field::loadingUsage, c.usage_.loadingUsage,
-                 [&](auto& set) { set.insert(usageKey); });
+        c.usage().change(UsageReads::Field::loadingUsage,
+                         [&](UsageState& s) { s.loadingUsage.insert(usageKey); });
     }
     static void setError(Companion& c, const QString& usageKey) {
-        c.update(Companion::Field::usageErrors, c.usage_.usageErrors, [&](auto& map) {
-            map.insert_or_assign(usageKey, QStringLiteral("Harness usage is unavailable."));
+        c.usage().change(UsageReads::Field::usageErrors, [&](UsageState& s) {
+            s.usageErrors.insert_or_assign(usageKey,
+                                           QStringLiteral("Harness usage is unavailable."));
         });
     }
-    static void remember(Companion& c) { c.rememberHarnessLayout(); }
+    static void remember(Companion& c) { c.rows().rememberLayout(); }
 };
 
 namespace {
@@ -130,10 +137,10 @@ TEST_F(CompanionRowsTest, IdleHarnessesFoldOnlyWhenTwoAreIdleAndOneIsUsed) {
     Access::setTotals(c, 1,
                       row("a", 0) + "," + row("b", 1.00) + "," + row("c", 0.99) + "," +
                           row("d", 5) + "," + row("e", 1.00));
-    EXPECT_FALSE(c.harnessesLoading());
+    EXPECT_FALSE(c.rows().harnessesLoading());
     // Equal spend keeps the listed order; 1.00 counts as used, 0.99 is idle.
-    EXPECT_EQ(ids(c.sortedHarnesses()), (Ids{"d", "b", "e", "c", "a"}));
-    auto rows = c.harnessRows();
+    EXPECT_EQ(ids(c.rows().sortedHarnesses()), (Ids{"d", "b", "e", "c", "a"}));
+    auto rows = c.rows().harnessRows();
     EXPECT_EQ(ids(rows.shown), (Ids{"d", "b", "e"}));
     ASSERT_TRUE(rows.folded);
     EXPECT_EQ(ids(*rows.folded), (Ids{"c", "a"}));
@@ -142,33 +149,33 @@ TEST_F(CompanionRowsTest, IdleHarnessesFoldOnlyWhenTwoAreIdleAndOneIsUsed) {
     AgentSession session;
     session.harness = QStringLiteral("a");
     Access::setRestarts(c, {session});
-    rows = c.harnessRows();
+    rows = c.rows().harnessRows();
     EXPECT_EQ(ids(rows.shown), (Ids{"d", "b", "e", "c", "a"}));
     EXPECT_FALSE(rows.folded);
-    EXPECT_FALSE(c.harnessSplit());
+    EXPECT_FALSE(c.rows().harnessSplit());
 }
 
 TEST_F(CompanionRowsTest, HarnessWithoutFiguresSortsAfterZeroAndAnInstalledIdleOneGetsNoRow) {
     Companion& c = model({harness("x"), harness("y"), harness("off", false), harness("z")});
     Access::setHarnessUsage(c, {{"y", spent(0, 0)}, {"z", spent(3, 30)}});
-    EXPECT_EQ(ids(c.listedHarnesses()), (Ids{"x", "y", "off", "z"}));
+    EXPECT_EQ(ids(c.rows().listedHarnesses()), (Ids{"x", "y", "off", "z"}));
     Access::setTotals(c, 7, row("z", 1)); // some range has totals: off has none anywhere
-    EXPECT_EQ(ids(c.listedHarnesses()), (Ids{"x", "y", "z"}));
-    EXPECT_EQ(ids(c.sortedHarnesses()), (Ids{"z", "y", "x"}));
+    EXPECT_EQ(ids(c.rows().listedHarnesses()), (Ids{"x", "y", "z"}));
+    EXPECT_EQ(ids(c.rows().sortedHarnesses()), (Ids{"z", "y", "x"}));
 }
 
 TEST_F(CompanionRowsTest, LayoutIsHeldAcrossARangeChangeUntilTheRangeHasLoaded) {
     Companion& c = model({harness("a"), harness("b"), harness("c"), harness("d")});
     Access::setTotals(c, 1,
                       row("a", 0.1) + "," + row("b", 0.2) + "," + row("c", 3) + "," + row("d", 4));
-    ASSERT_EQ(ids(c.harnessRows().shown), (Ids{"d", "c"}));
+    ASSERT_EQ(ids(c.rows().harnessRows().shown), (Ids{"d", "c"}));
 
     const HistoryRange week = HistoryRange::week();
-    const Companion::Key k = week.key(clock.now(), Calendar::local());
+    const UsageReads::Key k = week.key(clock.now(), Calendar::local());
     c.selectRange(week);
     EXPECT_TRUE(c.selection().pickedRange());
-    ASSERT_TRUE(c.harnessesLoading());
-    auto rows = c.harnessRows();
+    ASSERT_TRUE(c.rows().harnessesLoading());
+    auto rows = c.rows().harnessRows();
     EXPECT_EQ(ids(rows.shown), (Ids{"d", "c"}));
     ASSERT_TRUE(rows.folded);
     EXPECT_EQ(ids(*rows.folded), (Ids{"b", "a"}));
@@ -177,13 +184,13 @@ TEST_F(CompanionRowsTest, LayoutIsHeldAcrossARangeChangeUntilTheRangeHasLoaded) 
     Access::setTotals(c, k,
                       row("a", 9) + "," + row("b", 8) + "," + row("c", 0) + "," + row("d", 0.5));
     Access::remember(c);
-    EXPECT_FALSE(c.harnessLayouts().held());
-    rows = c.harnessRows();
+    EXPECT_FALSE(c.rows().layouts().held());
+    rows = c.rows().harnessRows();
     EXPECT_EQ(ids(rows.shown), (Ids{"a", "b"}));
     ASSERT_TRUE(rows.folded);
     EXPECT_EQ(ids(*rows.folded), (Ids{"d", "c"}));
     auto saved =
-        HarnessLayout::decoded(UserDefaults::standard().value(c.harnessLayoutKey(k)).toByteArray());
+        HarnessLayout::decoded(UserDefaults::standard().value(c.rows().layoutKey(k)).toByteArray());
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->order, (Ids{"a", "b", "d", "c"}));
     EXPECT_EQ(saved->idle, (Ids{"d", "c"}));
@@ -193,8 +200,8 @@ TEST_F(CompanionRowsTest, LoadingWithAStoredLayoutPutsNewHarnessesLastAndFirstPo
     HarnessLayout stored{{"b", "a", "b"}, {}};
     UserDefaults::standard().setValue(QStringLiteral("harnessLayout.u42#1"), stored.encoded());
     Companion& c = model({harness("new"), harness("a"), harness("b")});
-    ASSERT_TRUE(c.harnessesLoading()); // nothing read for today yet
-    EXPECT_EQ(ids(c.harnessRows().shown), (Ids{"b", "a", "new"}));
+    ASSERT_TRUE(c.rows().harnessesLoading()); // nothing read for today yet
+    EXPECT_EQ(ids(c.rows().harnessRows().shown), (Ids{"b", "a", "new"}));
 }
 
 TEST_F(CompanionRowsTest, SpendRowsMixHarnessesAndSourcesAndFoldTheRest) {
@@ -207,10 +214,10 @@ TEST_F(CompanionRowsTest, SpendRowsMixHarnessesAndSourcesAndFoldTheRest) {
                        {source("codex", 0.5, "codex"), // direct with a harness's id: no row
                         source("vistrel", 2), source("cursor", 0.99), source("lumeth", 0),
                         source("other", 0.004), source("tiny", 0.005)});
-    EXPECT_EQ(c.harnessSpend("codex"), 6);
-    EXPECT_EQ(c.rowSpend("codex"), 6.5);
-    EXPECT_EQ(c.rowTokens("codex"), "605 tokens");
-    auto rest = c.corvaneRest();
+    EXPECT_EQ(c.rows().harnessSpend("codex"), 6);
+    EXPECT_EQ(c.rows().rowSpend("codex"), 6.5);
+    EXPECT_EQ(c.rows().rowTokens("codex"), "605 tokens");
+    auto rest = c.rows().corvaneRest();
     ASSERT_TRUE(rest);
     EXPECT_DOUBLE_EQ(rest->amount, 4);
     EXPECT_DOUBLE_EQ(rest->tokens, 300);
@@ -221,22 +228,23 @@ TEST_F(CompanionRowsTest, SpendRowsMixHarnessesAndSourcesAndFoldTheRest) {
     // m1 5-4 and m2 3 add up to 4, exactly the rest: no unclassified part.
     EXPECT_EQ(models, (std::map<QString, double>{{"m1", 1}, {"m2", 3}}));
 
-    auto rows = c.spendRows();
+    auto rows = c.rows().spendRows();
     // A source of equal spend stands after the harness; the rest row is always folded.
     EXPECT_EQ(ids(rows.shown), (Ids{"codex", "pi", "spend:vistrel"}));
     ASSERT_TRUE(rows.folded);
     EXPECT_EQ(ids(*rows.folded),
               (Ids{"spend:corvane-rest", "spend:cursor", "spend:tiny", "spend:lumeth"}));
-    EXPECT_EQ(c.spend(rows.shown[2]), 2);
-    EXPECT_EQ(c.spendLayout().order, (Ids{"codex", "pi", "spend:vistrel", "spend:corvane-rest",
-                                          "spend:cursor", "spend:tiny", "spend:lumeth"}));
+    EXPECT_EQ(c.rows().spend(rows.shown[2]), 2);
+    EXPECT_EQ(c.rows().spendLayout().order,
+              (Ids{"codex", "pi", "spend:vistrel", "spend:corvane-rest", "spend:cursor",
+                   "spend:tiny", "spend:lumeth"}));
 }
 
 TEST_F(CompanionRowsTest, RestModelsAreScaledDownToTheRest) {
     Companion& c = model({harness("codex")});
     Access::setUsage(c, spent(5, 0, R"([{"id":"m1","spend_usd":4},{"id":"m2","spend_usd":4}])"));
     Access::setHarnessUsage(c, {{"codex", spent(3, 0)}});
-    auto rest = c.corvaneRest();
+    auto rest = c.rows().corvaneRest();
     ASSERT_TRUE(rest);
     double sum = 0;
     for (const auto& part : rest->models) {
@@ -246,36 +254,36 @@ TEST_F(CompanionRowsTest, RestModelsAreScaledDownToTheRest) {
     EXPECT_DOUBLE_EQ(sum, 2);
 
     Access::setHarnessUsage(c, {{"codex", spent(5, 0)}});
-    EXPECT_FALSE(c.corvaneRest()); // the harnesses account for all of it
+    EXPECT_FALSE(c.rows().corvaneRest()); // the harnesses account for all of it
 }
 
 TEST_F(CompanionRowsTest, CardShowsTodayUntilTheRangeArrivesAndLoadingHidesErrors) {
     Companion& c = model({harness("codex")});
     Access::setHarnessUsage(c, {{"codex", spent(1, 10)}});
     const HistoryRange week = HistoryRange::week();
-    const Companion::Key k = week.key(clock.now(), Calendar::local());
+    const UsageReads::Key k = week.key(clock.now(), Calendar::local());
     c.setHistoryRange(week);
-    auto card = c.harnessCardUsage("codex");
+    auto card = c.rows().harnessCardUsage("codex");
     ASSERT_TRUE(card);
     EXPECT_EQ(card->second, HistoryRange::today());
     Access::setRangeHarnessUsage(c, k, {{"codex", spent(7, 70)}});
-    EXPECT_EQ(c.harnessCardUsage("codex")->second, week);
+    EXPECT_EQ(c.rows().harnessCardUsage("codex")->second, week);
 
     const QString key = "codex#" + QString::number(k);
     Access::setError(c, key);
-    EXPECT_FALSE(c.harnessCardLoading("codex"));
+    EXPECT_FALSE(c.rows().harnessCardLoading("codex"));
     Access::setLoading(c, key);
-    EXPECT_FALSE(c.harnessCardError("codex"));
-    EXPECT_TRUE(c.harnessCardLoading("codex"));
-    EXPECT_FALSE(c.isLoading(HistoryRange::today()));
+    EXPECT_FALSE(c.rows().harnessCardError("codex"));
+    EXPECT_TRUE(c.rows().harnessCardLoading("codex"));
+    EXPECT_FALSE(c.usage().isLoading(HistoryRange::today()));
 }
 
 TEST_F(CompanionRowsTest, InfiniteTokensGiveNoText) {
     Companion& c = model({harness("codex")});
     Access::setHarnessUsage(
         c, {{"codex", usage(R"({"summary":{"spend_usd":1,"total_tokens":"inf"}})")}});
-    ASSERT_TRUE(c.harnessTokens("codex"));
-    EXPECT_FALSE(c.rowTokens("codex"));
+    ASSERT_TRUE(c.rows().harnessTokens("codex"));
+    EXPECT_FALSE(c.rows().rowTokens("codex"));
 }
 
 TEST_F(CompanionRowsTest, RestKeyHintWithinTwentyPercent) {
@@ -302,7 +310,7 @@ TEST_F(CompanionRowsTest, RestKeyHintWithinTwentyPercent) {
             groups.push_back(g);
         }
         Access::setKeyTotals(c, 1, groups);
-        EXPECT_EQ(c.restKeyHint(source("corvane-rest", test.amount)), test.hint);
+        EXPECT_EQ(c.rows().restKeyHint(source("corvane-rest", test.amount)), test.hint);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "CompanionFixture.h"
 #include "CompanionTestAccess.h"
+#include "companion/SpendReads.h"
+#include "companion/UsageReads.h"
 #include "platform/SerialQueue.h"
 #include "usage/SpendCache.h"
 
@@ -39,7 +41,7 @@ protected:
         Companion& model = start();
         EXPECT_TRUE(settle());
         // The range the first refresh settles on starts a spend read of its own.
-        EXPECT_TRUE(waitUntil([&] { return model.usageState().defaultRangeDecided; },
+        EXPECT_TRUE(waitUntil([&] { return model.usage().state().defaultRangeDecided; },
                               std::chrono::seconds(20)));
         EXPECT_TRUE(
             waitUntil([&] { return !Access::loadingBaseSpend(model); }, std::chrono::seconds(20)));
@@ -50,7 +52,7 @@ protected:
         return waitUntil(
             [&] {
                 return !Access::loadingBaseSpend(model) &&
-                       model.spendState().loadingRangeSpend.empty() &&
+                       model.spend().state().loadingRangeSpend.empty() &&
                        !Access::refiningSpend(model);
             },
             std::chrono::seconds(20));
@@ -76,7 +78,7 @@ TEST_F(CompanionSpendTest, BaseReadRunsAgainOnlyAfterMoreThan600Seconds) {
     ASSERT_TRUE(idle(model)); // the range reads of the first refresh have ended too
     const int before = spendRuns(invocations());
     ASSERT_GE(before, 1);
-    ASSERT_TRUE(model.spendState().aiSpend.has_value());
+    ASSERT_TRUE(model.spend().state().aiSpend.has_value());
 
     clock.advance(std::chrono::seconds(600));
     Access::loadAISpend(model);
@@ -97,7 +99,7 @@ TEST_F(CompanionSpendTest, AnEndedRangeIsReadAgainAfter3600Seconds) {
 
     clock.advance(std::chrono::seconds(3600));
     Access::loadRangeSpend(model, ended);
-    EXPECT_TRUE(model.spendState().loadingRangeSpend.empty());
+    EXPECT_TRUE(model.spend().state().loadingRangeSpend.empty());
     clock.advance(std::chrono::seconds(1));
     Access::loadRangeSpend(model, ended);
     ASSERT_TRUE(idle(model));
@@ -107,24 +109,24 @@ TEST_F(CompanionSpendTest, AnEndedRangeIsReadAgainAfter3600Seconds) {
 TEST_F(CompanionSpendTest, AFailedBaseReadEmptiesTheSpendUnlessItWasRestored) {
     scenario(R"({"rules":[{"command":"account ai-spend","status":1,"message":"down"}]})");
     Companion& model = started();
-    EXPECT_FALSE(model.spendState().aiSpend.has_value());
-    EXPECT_TRUE(model.spendState().aiSpendFailed);
-    EXPECT_FALSE(model.spendState().aiSpendUnsupported);
+    EXPECT_FALSE(model.spend().state().aiSpend.has_value());
+    EXPECT_TRUE(model.spend().state().aiSpendFailed);
+    EXPECT_FALSE(model.spend().state().aiSpendUnsupported);
     EXPECT_FALSE(model.panel().message().has_value());
 
     writeCache("usr_4f9c2a71", QDate(2025, 1, 15));
     Access::restoreSpend(model);
-    ASSERT_TRUE(model.spendState().aiSpend.has_value());
-    EXPECT_EQ(model.spendState().cachedSpend, (std::set<QString>{"default", "-20250110005"}));
-    EXPECT_TRUE(model.spendState().rangeSpend.count(-20250110005));
-    EXPECT_FALSE(model.spendState().aiSpend->stale.value_or(false));
+    ASSERT_TRUE(model.spend().state().aiSpend.has_value());
+    EXPECT_EQ(model.spend().state().cachedSpend, (std::set<QString>{"default", "-20250110005"}));
+    EXPECT_TRUE(model.spend().state().rangeSpend.count(-20250110005));
+    EXPECT_FALSE(model.spend().state().aiSpend->stale.value_or(false));
 
     Access::forceAISpend(model);
     ASSERT_TRUE(idle(model));
-    ASSERT_TRUE(model.spendState().aiSpend.has_value());
-    EXPECT_TRUE(model.spendState().aiSpend->stale.value_or(false));
-    EXPECT_FALSE(model.spendState().aiSpendFailed);
-    EXPECT_FALSE(model.spendState().cachedSpend.count("default"));
+    ASSERT_TRUE(model.spend().state().aiSpend.has_value());
+    EXPECT_TRUE(model.spend().state().aiSpend->stale.value_or(false));
+    EXPECT_FALSE(model.spend().state().aiSpendFailed);
+    EXPECT_FALSE(model.spend().state().cachedSpend.count("default"));
 
     // The unreadable key is written back with the next saved read.
     auto saved = SpendCache::load(stateDirectory(), clock.now(), Calendar::utc());
@@ -136,15 +138,16 @@ TEST_F(CompanionSpendTest, ACacheOfAnotherAccountOrAnotherDayRestoresNothing) {
     Companion& model = started();
     ASSERT_TRUE(idle(model));
     const auto shown =
-        model.spendState().aiSpend ? model.spendState().aiSpend->fetchedAt : std::nullopt;
+        model.spend().state().aiSpend ? model.spend().state().aiSpend->fetchedAt : std::nullopt;
     for (auto [account, day] : {std::pair{QString("someone-else"), QDate(2025, 1, 15)},
                                 std::pair{QString("usr_4f9c2a71"), QDate(2025, 1, 14)}}) {
         writeCache(account, day);
         Access::restoreSpend(model);
-        EXPECT_TRUE(model.spendState().cachedSpend.empty()) << account.toStdString();
-        EXPECT_EQ(model.spendState().aiSpend ? model.spendState().aiSpend->fetchedAt : std::nullopt,
+        EXPECT_TRUE(model.spend().state().cachedSpend.empty()) << account.toStdString();
+        EXPECT_EQ(model.spend().state().aiSpend ? model.spend().state().aiSpend->fetchedAt
+                                                : std::nullopt,
                   shown);
-        EXPECT_FALSE(model.spendState().rangeSpend.count(-20250110005));
+        EXPECT_FALSE(model.spend().state().rangeSpend.count(-20250110005));
     }
 }
 
@@ -165,12 +168,12 @@ TEST_F(CompanionSpendTest, AStaleBaseReadRefinesOneRangeAtATimeAndKeepsTheLastPa
     Access::loadRangeSpend(model, HistoryRange::recent(14));
     ASSERT_TRUE(Access::pendingRefine(model).has_value());
     EXPECT_EQ(*Access::pendingRefine(model), HistoryRange::recent(14));
-    EXPECT_EQ(model.spendState().loadingRangeSpend, (std::set<Companion::Key>{1}));
+    EXPECT_EQ(model.spend().state().loadingRangeSpend, (std::set<UsageReads::Key>{1}));
 
     ASSERT_TRUE(idle(model));
     EXPECT_EQ(spendRuns(invocations(), "2025-01-02"), 1); // 14 days
     EXPECT_EQ(spendRuns(invocations(), "2025-01-13"), 0); // 3 days, replaced while parked
-    EXPECT_TRUE(model.spendState().rangeSpendFailed.count(14));
+    EXPECT_TRUE(model.spend().state().rangeSpendFailed.count(14));
     EXPECT_FALSE(model.gateway().hasReader("spend:14"));
 }
 
@@ -181,18 +184,18 @@ TEST_F(CompanionSpendTest, CoverageAndLoadingFollowTheBaseAndRangeReads) {
     AISpend unavailable;
     unavailable.available = false;
     Access::setAISpend(model, unavailable);
-    EXPECT_EQ(model.spendCoverage(ended), Companion::SpendCoverage::complete);
-    EXPECT_FALSE(model.spendLoading(ended));
+    EXPECT_EQ(model.spend().coverage(ended), SpendReads::Coverage::complete);
+    EXPECT_FALSE(model.spend().loading(ended));
 
     Access::setAISpend(
         model, Wire::decode<AISpend>(spendJSON("2024-12-17", "2025-01-15", 3).toStdString()));
-    EXPECT_EQ(model.spendCoverage(HistoryRange::week()), Companion::SpendCoverage::complete);
-    EXPECT_EQ(model.spendCoverage(ended), Companion::SpendCoverage::loading);
-    EXPECT_TRUE(model.spendLoading(ended));
+    EXPECT_EQ(model.spend().coverage(HistoryRange::week()), SpendReads::Coverage::complete);
+    EXPECT_EQ(model.spend().coverage(ended), SpendReads::Coverage::loading);
+    EXPECT_TRUE(model.spend().loading(ended));
 
     scenario(R"({"rules":[{"command":"account ai-spend","status":1,"message":"down"}]})");
     Access::loadRangeSpend(model, ended);
     ASSERT_TRUE(idle(model));
-    EXPECT_EQ(model.spendCoverage(ended), Companion::SpendCoverage::partial);
-    EXPECT_FALSE(model.spendLoading(ended));
+    EXPECT_EQ(model.spend().coverage(ended), SpendReads::Coverage::partial);
+    EXPECT_FALSE(model.spend().loading(ended));
 }

@@ -1,11 +1,14 @@
 #include "CompanionFixture.h"
+#include "CompanionTestAccess.h"
 #include "cli/Wire.h"
 
 // The model picker, workload lists and settings, the editor's option reads and the workload
 // save, against the stand-in CLI.
 
 struct CompanionUsageTestAccess {
-    static void prefetch(Companion& c, const StrategySet& set) { c.prefetchWorkloadDetails(set); }
+    static void prefetch(Companion& c, const StrategySet& set) {
+        CompanionTestAccess::prefetchWorkloadDetails(c, set);
+    }
     static void setDetail(Companion& c, const QString& id) {
         WorkloadDetail detail;
         detail.id = id;

@@ -37,10 +37,10 @@ TEST(SpendStateTest, ResetForgetsEveryReadButLetsRunningReadsEndThemselves) {
     s.lastTagRead["tag:1|#keys"] = s.lastAISpend;
     s.knownTagKeys = {"team"};
     s.savedSpend["default"] = "{}";
-    s.lastModelSpend[1]["gpt"] = s.lastAISpend;
+    s.lastModelSpend[{1, "gpt"}] = s.lastAISpend;
     s.modelSpendSources = {"cursor"};
     s.loadingRangeSpend = {7};
-    s.loadingModelSpend[1] = {"gpt"};
+    s.loadingModelSpend = {{1, "gpt"}};
 
     const std::vector<Field> written = s.reset();
 
@@ -53,7 +53,7 @@ TEST(SpendStateTest, ResetForgetsEveryReadButLetsRunningReadsEndThemselves) {
     EXPECT_FALSE(s.aiSpendFailed || s.aiSpendUnsupported || s.modelSpendUnsupported ||
                  s.loadingBaseSpend || s.refiningSpend || s.pendingRefine);
     EXPECT_EQ(s.loadingRangeSpend, (std::set<SpendState::Key>{7}));
-    EXPECT_EQ(s.loadingModelSpend.at(1), (std::set<QString>{"gpt"}));
+    EXPECT_EQ(s.loadingModelSpend, (std::set<SpendState::ModelKey>{{1, "gpt"}}));
 
     // Each published value that changed is announced once.
     const std::set<Field> once(written.begin(), written.end());
@@ -76,7 +76,7 @@ TEST(SpendStateTest, ANewDayKeepsEndedRangesOnlyForTheSameAccount) {
             s.tagSpend.emplace(SpendState::TagRead{key, "team"},
                                GroupingRead<AISpendTags>::hidden());
             s.modelSpend[key]["gpt"] = {};
-            s.lastModelSpend[key]["gpt"] = then;
+            s.lastModelSpend[{key, "gpt"}] = then;
             s.savedSpend[QString::number(key)] = "{}";
             s.lastTagRead["tag:" + QString::number(key) + "|team"] = then;
         }

@@ -1,6 +1,7 @@
 // The worker against the scripted fake engine: the event order, the RPC messages it writes, and
 // its timers stepped on a fake scheduler.
 #include "deepsearch/AgentDeepSearch.h"
+#include "deepsearch/LocalDeepSearch.h"
 #include "deepsearch/LockedScheduler.h"
 #include "index/IndexTestKit.h"
 #include "index/SessionIndex.h"
@@ -56,7 +57,7 @@ protected:
         IndexTestKit::write(home + "/script", lines.join('\n').toUtf8());
     }
 
-    void start() {
+    void start(const QString& executable = TestEnvironment::fake("deep-search-engine")) {
         AgentDeepSearch::Options options;
         options.setUp = [this] {
             return setUpSucceeds.load();
@@ -68,8 +69,7 @@ protected:
         options.scheduler = &scheduler;
         options.clock = &clock;
         engine = std::make_unique<AgentDeepSearch>(
-            AgentDeepSearch::Runtime{TestEnvironment::fake("deep-search-engine"),
-                                     home + "/tools.ts", std::nullopt, home + "/agent"},
+            AgentDeepSearch::Runtime{executable, home + "/tools.ts", std::nullopt, home + "/agent"},
             options);
     }
 
@@ -130,7 +130,7 @@ TEST_F(DeepSearchWorkerTest, StatusLinesThenTheReportAndAFollowUpInTheHeldThread
               (Events{DeepSearchEvent::status("Searching for \u201Clogin page\u201D"),
                       DeepSearchEvent::status("Reading \u201Cfix the login page\u201D"),
                       DeepSearchEvent::answer("You fixed it.", {{alpha.key, "the redirect"}},
-                                              "Searched this Mac")}));
+                                              "Searched this computer")}));
     EXPECT_EQ(log("arg"),
               AgentDeepSearch::rpcArguments(
                   AgentDeepSearch::Runtime{{}, home + "/tools.ts", std::nullopt, home + "/agent"})
@@ -159,7 +159,7 @@ TEST_F(DeepSearchWorkerTest, ANewQuestionAbortsTheTurnAndStartsANewConversation)
     auto second = ask("second question", {{"earlier", "an answer", {alpha.key}}});
     ASSERT_TRUE(waitUntil([&] { return final(*second); }));
     EXPECT_TRUE(first->empty());
-    EXPECT_EQ(*second, (Events{DeepSearchEvent::answer("Here it is.", {}, "Searched this Mac")}));
+    EXPECT_EQ(*second, (Events{DeepSearchEvent::answer("Here it is.", {}, "Searched this computer")}));
     EXPECT_EQ(inputs(), (QStringList{"prompt", "abort", "new_session", "prompt"}));
     EXPECT_TRUE(log("input").last().contains(
         "The conversation so far:\\nPerson: earlier\\nYou: an answer"));
@@ -193,7 +193,7 @@ TEST_F(DeepSearchWorkerTest, AnEngineThatExitsMidTurnGivesItsTextAndIsStartedAga
     start();
     auto first = ask("first");
     ASSERT_TRUE(waitUntil([&] { return final(*first); }));
-    EXPECT_EQ(*first, (Events{DeepSearchEvent::answer("Half an answer", {}, "Searched this Mac")}));
+    EXPECT_EQ(*first, (Events{DeepSearchEvent::answer("Half an answer", {}, "Searched this computer")}));
     auto second = ask("second");
     ASSERT_TRUE(waitUntil([&] { return final(*second); }));
     EXPECT_EQ(log("start").size(), 2);
@@ -255,7 +255,7 @@ TEST_F(DeepSearchWorkerTest, LinesSplitAcrossReadsAndNoiseBetweenThemAreReadOnce
     auto events = ask("login");
     ASSERT_TRUE(waitUntil([&] { return final(*events); }));
     EXPECT_EQ(*events, (Events{DeepSearchEvent::status("Searching for \u201Clogin\u201D"),
-                               DeepSearchEvent::answer("Found.", {}, "Searched this Mac")}));
+                               DeepSearchEvent::answer("Found.", {}, "Searched this computer")}));
 }
 
 TEST_F(DeepSearchWorkerTest, FailuresGiveTheirSentences) {
@@ -281,6 +281,12 @@ TEST_F(DeepSearchWorkerTest, FailuresGiveTheirSentences) {
          AgentDeepSearch::couldNotReachModel,
          {}},
         {"no words", {"on prompt", accepted, settled}, true, AgentDeepSearch::stoppedEarly, {}},
+        // Held whole, a line that never ends would fill memory: it ends the engine instead.
+        {"a line past the cap",
+         {"on prompt", accepted, "flood 80"},
+         true,
+         AgentDeepSearch::stoppedEarly,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -292,7 +298,30 @@ TEST_F(DeepSearchWorkerTest, FailuresGiveTheirSentences) {
         EXPECT_EQ(*events, (Events{DeepSearchEvent::failed(c.sentence)}));
         engine.reset();
     }
-    EXPECT_EQ(log("start").size(), 3); // none for the failed set-up
+    EXPECT_EQ(log("start").size(), 4); // none for the failed set-up
+}
+
+TEST_F(DeepSearchWorkerTest, AMissingOrSilentEngineLeavesTheQuestionsToTheKeywordEngine) {
+    // A launcher whose runtime is not installed ends without a word of the protocol; a launcher
+    // that is gone cannot start at all.
+    const QString launcher = home + "/pi";
+    IndexTestKit::write(launcher, "#!/bin/sh\necho 'node: not found' >&2\nexit 127\n");
+    QFile::setPermissions(launcher, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    for (const QString& executable : {launcher, home + "/gone"}) {
+        SCOPED_TRACE(executable.toStdString());
+        start(executable);
+        for (const char* question : {"login page", "the login page again"}) {
+            auto events = ask(question, {{"earlier", "answer", {}}});
+            ASSERT_TRUE(waitUntil([&] { return final(*events); }));
+            ASSERT_EQ(events->size(), 1u);
+            const DeepSearchEvent& answer = events->front();
+            EXPECT_EQ(answer.kind, DeepSearchEvent::Kind::answer);
+            EXPECT_EQ(answer.searched, LocalDeepSearch::searched);
+            ASSERT_EQ(answer.results.size(), 1u);
+            EXPECT_EQ(answer.results.front().key, "claude-code:alpha");
+        }
+        engine.reset();
+    }
 }
 
 TEST_F(DeepSearchWorkerTest, ARefusedNewSessionFailsTheQuestionWaitingForIt) {

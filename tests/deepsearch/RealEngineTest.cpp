@@ -115,7 +115,7 @@ TEST_F(RealEngineTest, AQuestionIsAnsweredFromTheSessionThatMentionsIt) {
               "You worked on it in \u201Cthe flux capacitor overheats after the refactor\u201D.");
     ASSERT_EQ(answer.results.size(), 1u);
     EXPECT_EQ(answer.results[0].key, "claude-code:flux");
-    EXPECT_EQ(answer.searched, "Searched this Mac");
+    EXPECT_EQ(answer.searched, "Searched this computer");
 
     // A follow-up in the thread the engine holds is answered by the same engine.
     const Events followUp =
@@ -141,7 +141,7 @@ TEST_F(RealEngineTest, ConnectorsAreOfferedForLookUpsOnly) {
     const Events looked = ask("github__search_issues flux capacitor");
     ASSERT_EQ(looked.size(), 4u);
     EXPECT_EQ(looked[0], DeepSearchEvent::status("Checking GitHub"));
-    EXPECT_EQ(looked[3].searched, "Searched this Mac + GitHub");
+    EXPECT_EQ(looked[3].searched, "Searched this computer + GitHub");
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray requests = file.readAll();

@@ -6,6 +6,7 @@
 //   out <text>     write the text and a line feed
 //   half <text>    write the first half, pause, then the rest and a line feed
 //   sleep <ms>
+//   flood <MB>     write that many megabytes without a line feed
 //   exit <status>
 //   stay           (eof only) keep running after the input closed, until signalled
 //   labels         (print only) one "<id>\tLabel <id>" line per "### <id>" of the message
@@ -99,6 +100,10 @@ bool run(const Block& block) {
             emit(rest.substr(0, rest.size() / 2));
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             emit(rest.substr(rest.size() / 2) + "\n");
+        } else if (word == "flood") {
+            const std::string megabyte(1 << 20, 'x');
+            for (int i = 0; i < std::atoi(rest.c_str()); ++i)
+                emit(megabyte);
         } else if (word == "sleep") {
             std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(rest.c_str())));
         } else if (word == "exit") {

@@ -310,9 +310,20 @@ TEST(SessionIndex, RefreshProgressSequence) {
     std::vector<SessionSourceItem> items;
     for (int i = 0; i < 20; ++i)
         items.push_back(source("pi", QString::number(i), "s"));
-    EXPECT_EQ(refreshed(index, [items] { return listing("pi", items); }),
-              (std::vector<SessionIndex::Progress>{
-                  {0, 20, true}, {8, 20, true}, {16, 20, true}, {20, 20, false}}));
+    const auto reports = refreshed(index, [items] { return listing("pi", items); });
+    std::vector<SessionIndex::Progress> steps;
+    for (SessionIndex::Progress report : reports) {
+        // Each report carries what the index held by then: at least what was handled, since
+        // a batch is stored before its transcripts count as done.
+        EXPECT_GE(report.stored, report.done);
+        EXPECT_LE(report.stored, 20);
+        report.stored = 0;
+        steps.push_back(report);
+    }
+    EXPECT_EQ(steps, (std::vector<SessionIndex::Progress>{
+                         {0, 20, true}, {8, 20, true}, {16, 20, true}, {20, 20, false}}));
+    EXPECT_EQ(reports.front().stored, 0);
+    EXPECT_EQ(reports.back().stored, 20);
     EXPECT_EQ(index.count(), 20);
     // Nothing changed: nothing is loaded.
     std::vector<SessionSourceItem> unchanged;
@@ -322,7 +333,7 @@ TEST(SessionIndex, RefreshProgressSequence) {
             return std::nullopt;
         }));
     EXPECT_EQ(refreshed(index, [unchanged] { return listing("pi", unchanged); }).back(),
-              (SessionIndex::Progress{0, 0, false}));
+              (SessionIndex::Progress{0, 0, false, 20}));
 }
 
 TEST(SessionIndex, StopEndsTheRefreshAfterTheItemBeingRead) {

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <atomic>
 #include <future>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -101,6 +102,20 @@ TEST(SessionSources, ALineOverTheCapIsSkippedAsUnreadable) {
     const auto kept = S::lines(huge + R"({"type":"user","n":2})", {R"("type":"user")"});
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].find("n")->toInteger(), 2);
+}
+
+TEST(SessionSources, ALoneSurrogateEscapeReadsAsAReplacementCharacter) {
+    // What a writer emits for a string cut inside an emoji.
+    const QString home = TestEnvironment::home();
+    write(home + "/.claude/projects/p/c1.jsonl",
+          R"({"type":"user","message":{"content":"Why \ud83d"}}
+{"type":"assistant","message":{"content":"Because \ude00\ud83d\ude00"}}
+)");
+    const auto claude = S::claude(home, {});
+    const auto document = item(claude, "c1")->load();
+    ASSERT_TRUE(document);
+    EXPECT_EQ(roles(*document),
+              (QStringList{"user:Why \uFFFD", "assistant:Because \uFFFD\U0001F600"}));
 }
 
 TEST(SessionSources, StampIsMillisecondsAndSize) {
@@ -205,10 +220,22 @@ TEST(SessionSources, FolderThatCannotBeListedIsAbsentNotEmpty) {
     QDir().mkpath(home + "/.claude");
     ASSERT_EQ(::symlink("projects", QFile::encodeName(home + "/.claude/projects").constData()), 0);
     EXPECT_FALSE(S::claude(home, {}));
-    const QString sessions = home + "/.pi/agent/sessions";
-    QDir().mkpath(sessions);
-    ASSERT_EQ(::symlink("loop", QFile::encodeName(sessions + "/loop").constData()), 0);
+    QDir().mkpath(home + "/.pi/agent");
+    ASSERT_EQ(::symlink("sessions", QFile::encodeName(home + "/.pi/agent/sessions").constData()),
+              0);
     EXPECT_FALSE(S::pi(home, {}));
+}
+
+TEST(SessionSources, AnUnreadableSubfolderListsNothingAndTheRestGoOn) {
+    const QString home = TestEnvironment::home();
+    write(home + "/.claude/projects/p/c1.jsonl", R"({"type":"user","message":{"content":"q"}})");
+    write(home + "/.pi/agent/sessions/--w--/2025-01-01T00-00-00-000Z_p1.jsonl", "{}");
+    // A link loop fails to open for every user, root included, as another user's 0700 folder
+    // fails for us.
+    for (const QString& root : {home + "/.claude/projects", home + "/.pi/agent/sessions"})
+        ASSERT_EQ(::symlink("loop", QFile::encodeName(root + "/loop").constData()), 0);
+    EXPECT_EQ(ids(S::claude(home, {})), QStringList{"c1"});
+    EXPECT_EQ(ids(S::pi(home, {})), QStringList{"p1"});
 }
 
 TEST(SessionSources, NoAgentInstalled) {
@@ -365,6 +392,64 @@ TEST(SessionSources, FailingZstdReadsAsNothing) {
     S::setZstdForTesting(script, std::chrono::milliseconds(300));
     EXPECT_FALSE(S::contents(TestEnvironment::home() + "/a.jsonl.zst"));
     S::setZstdForTesting(QString("/usr/bin/zstd"));
+}
+
+TEST(SessionSources, ATranscriptCutWhileItIsReadIsNeverACrash) {
+    // The agent rewrites its transcript over and over while the index reads it: a mapped read
+    // would die of SIGBUS on a page past the new end.
+    const QString home = TestEnvironment::home();
+    const QString path = home + "/.claude/projects/p/c1.jsonl";
+    QByteArray body;
+    const QByteArray line =
+        R"({"type":"user","message":{"content":")" + QByteArray(4000, 'q') + "\"}}\n";
+    while (body.size() < (8 << 20))
+        body += line;
+    write(path, body);
+    const auto items = S::claude(home, {});
+    ASSERT_EQ(ids(items), QStringList{"c1"});
+    std::atomic<bool> stop{false};
+    auto writer = std::async(std::launch::async, [&] {
+        const QByteArray name = QFile::encodeName(path);
+        while (!stop) {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                return;
+            file.write(body.left(body.size() / 3));
+            file.close();
+            ::truncate(name.constData(), body.size() / 5);
+        }
+    });
+    int loaded = 0;
+    for (int i = 0; i < 40; ++i)
+        loaded += item(items, "c1")->load() ? 1 : 0;
+    stop = true;
+    writer.get();
+    write(path, body);
+    EXPECT_TRUE(item(items, "c1")->load()) << loaded << " of 40 loads read the changing file";
+}
+
+TEST(SessionSources, ACompressedRolloutThatNeverEndsItsLineStopsZstd) {
+    // A small file that decompresses to far more than any line worth reading, without a line
+    // feed: zstd is stopped at the line cap and the rollout is unreadable.
+    CodexHome fixture;
+    const QString plain = TestEnvironment::home() + "/bomb.jsonl";
+    QFile file(plain);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        R"({"type":"response_item","payload":{"type":"message","role":"user","content":[{"type":"input_text","text":"from the rollout"}]}})"
+        "\n");
+    const QByteArray zeros(1 << 20, 0);
+    for (std::size_t written = 0; written <= TranscriptLines::lineCap + (8 << 20);
+         written += zeros.size())
+        file.write(zeros);
+    file.close();
+    QFile::remove(fixture.live);
+    ASSERT_EQ(QProcess::execute("zstd", {"-q", "-o", fixture.live + ".zst", plain}), 0);
+    QFile::remove(plain);
+    const auto items = S::codex(fixture.home, {});
+    const auto t1 = item(items, "t1")->load();
+    ASSERT_TRUE(t1);
+    EXPECT_EQ(roles(*t1), QStringList{"user:Fix the parser"}); // the thread's first message
 }
 
 TEST(SessionSources, FlatteningPagedRollouts) {

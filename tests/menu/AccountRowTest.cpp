@@ -1,8 +1,8 @@
-#include "menu/AccountRow.h"
+#include "menu/panel/AccountRow.h"
 
 #include "companion/Companion.h"
-#include "menu/MenuBody.h"
-#include "menu/MenuPanelModel.h"
+#include "menu/panel/MenuBody.h"
+#include "menu/panel/MenuPanelModel.h"
 #include "support/StandInLog.h"
 #include "support/StandInServices.h"
 #include "support/TestEnvironment.h"

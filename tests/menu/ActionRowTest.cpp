@@ -1,4 +1,4 @@
-#include "menu/ActionRow.h"
+#include "menu/panel/ActionRow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "charts/ChartViews.h"
 #include "cli/AppFiles.h"
 #include "companion/Companion.h"
-#include "menu/HarnessIconPulse.h"
+#include "menu/agents/HarnessIconPulse.h"
+#include "menu/MenuViews.h"
 #include "platform/ChildProcess.h"
 #include "sessions/AgentSessionScanner.h"
 #include "sessions/SettingsChanges.h"
@@ -62,7 +62,7 @@ protected:
         home = TestEnvironment::home();
         TestEnvironment::setEnv("PELM_STANDIN_HOME", (home + "/standin").toStdString());
         TestEnvironment::setEnv("PELM_STANDIN_NO_AGENT_FILES", "1");
-        ChartViews::install(); // the menu's views with the charts they show
+        MenuViews::install(); // the menu's views with the charts they show
     }
     void TearDown() override {
         object.reset();

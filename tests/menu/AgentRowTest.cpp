@@ -1,11 +1,11 @@
 #include "cli/ClaudeDesktop.h"
 #include "companion/Companion.h"
-#include "menu/ClaudeCheckRow.h"
-#include "menu/CleanHarnessRow.h"
-#include "menu/CleanHarnessRowModel.h"
-#include "menu/HarnessIconPulse.h"
-#include "menu/ViewTestEnvironment.h"
+#include "menu/agents/ClaudeCheckRow.h"
+#include "menu/agents/CleanHarnessRow.h"
+#include "menu/agents/CleanHarnessRowModel.h"
+#include "menu/agents/HarnessIconPulse.h"
 #include "support/TestEnvironment.h"
+#include "ui/ViewTestEnvironment.h"
 #include "usage/RowLayout.h"
 
 #include <QCoreApplication>
@@ -125,19 +125,28 @@ TEST_F(AgentRowTest, ModelNameFrameNarrowsAsTheSpendWidens) {
     const struct {
         int nameLength;
         std::optional<double> spend;
+        std::optional<QString> tokens;
         double width;
     } cases[] = {
-        {6, 1.5, 32},            // the name's own width
-        {50, 1.5, 173},          // 211 − "$1.50" (25) − 13, before 252
-        {50, std::nullopt, 173}, // "$0.00" stands in for a missing spend
-        {50, 1234567.0, 133},    // "$1,234,567.00" (65)
-        {4, 1e40, 0},            // nothing left beside a wide spend
+        {6, 1.5, "12K", 32},            // the name's own width
+        {50, 1.5, "12K", 173},          // 211 − "$1.50" (25) − 13, before 252
+        {50, std::nullopt, "12K", 173}, // "$0.00" stands in for a missing spend
+        {50, 1234567.0, "12K", 133},    // "$1,234,567.00" (65)
+        {4, 1e40, "12K", 0},            // nothing left beside a wide spend
+        // The token count under a narrow spend is the column's widest line: the name stops
+        // short of it rather than run over it.
+        {50, 1.5, "12K tokens", 148},       // 211 − "12K tokens" (50) − 13
+        {50, 1.5, "1,234,567 tokens", 118}, // 211 − 80 − 13
+        {50, 1234567.0, "12K tokens", 133}, // the spend is the wider again
+        {50, 1.5, std::nullopt, 173},       // no count: the spend alone
     };
     for (const auto& c : cases) {
         Row::Input in = signedIn(agent("codex", "Codex", true, true));
         in.modelName = QString(c.nameLength, 'x');
         in.spend = c.spend;
-        EXPECT_EQ(Row::make(in).modelWidth, c.width) << c.nameLength;
+        in.tokens = c.tokens;
+        EXPECT_EQ(Row::make(in).modelWidth, c.width)
+            << c.nameLength << " " << c.tokens.value_or("-").toStdString();
     }
     EXPECT_EQ(RowLayout::pillWidth(QString(100, 'x'), ""), 190); // never above 190
 }

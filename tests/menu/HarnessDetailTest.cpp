@@ -1,4 +1,4 @@
-#include "menu/HarnessDetail.h"
+#include "menu/agents/HarnessDetail.h"
 
 #include "support/TestEnvironment.h"
 

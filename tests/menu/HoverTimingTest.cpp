@@ -1,10 +1,10 @@
-#include "menu/CursorGate.h"
-#include "menu/Flag.h"
-#include "menu/HarnessHover.h"
-#include "menu/HoverAim.h"
-#include "menu/HoverButton.h"
-#include "menu/RowHover.h"
-#include "menu/ViewTestEnvironment.h"
+#include "menu/panel/HarnessHover.h"
+#include "menu/panel/HoverAim.h"
+#include "ui/CursorGate.h"
+#include "ui/Flag.h"
+#include "ui/HoverButton.h"
+#include "ui/RowHover.h"
+#include "ui/ViewTestEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <vector>

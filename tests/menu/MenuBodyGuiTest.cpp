@@ -1,11 +1,11 @@
-#include "charts/ChartViews.h"
 #include "companion/Companion.h"
-#include "menu/MenuBody.h"
-#include "menu/MenuPanelModel.h"
-#include "menu/ViewTestEnvironment.h"
+#include "menu/panel/MenuBody.h"
+#include "menu/panel/MenuPanelModel.h"
+#include "menu/MenuViews.h"
 #include "support/QuickInput.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
+#include "ui/ViewTestEnvironment.h"
 
 #include <QAccessible>
 #include <QGuiApplication>
@@ -23,7 +23,7 @@ namespace {
 struct MenuBodyGuiTest : ::testing::Test {
     void SetUp() override {
         TestEnvironment::pinLocale("en_US");
-        ChartViews::install();
+        MenuViews::install();
     }
     void TearDown() override {
         if (root)

@@ -1,7 +1,7 @@
-#include "menu/MenuOutline.h"
+#include "menu/panel/MenuOutline.h"
 
-#include "menu/LoadingBar.h"
-#include "menu/Spring.h"
+#include "ui/LoadingBar.h"
+#include "ui/Spring.h"
 
 #include <gtest/gtest.h>
 

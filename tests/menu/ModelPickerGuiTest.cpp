@@ -1,6 +1,6 @@
-#include "charts/ChartViews.h"
 #include "companion/Companion.h"
-#include "menu/ModelPicker.h"
+#include "menu/MenuViews.h"
+#include "menu/models/ModelPicker.h"
 #include "support/QuickInput.h"
 #include "support/TestEnvironment.h"
 
@@ -54,7 +54,7 @@ Rectangle {
 struct ModelPickerGuiTest : ::testing::Test {
     void SetUp() override {
         TestEnvironment::pinLocale("en_US");
-        ChartViews::install();
+        MenuViews::install();
         companion = std::make_unique<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
         QQmlComponent component(&engine);
         component.setData(card, QUrl(QStringLiteral("qrc:/test/ModelPickerCard.qml")));

@@ -1,10 +1,10 @@
-#include "menu/ModelPicker.h"
+#include "menu/models/ModelPicker.h"
 
 #include "cli/Command.h"
 #include "cli/ModelCatalog.h"
 #include "companion/Companion.h"
-#include "menu/ModelPickerPreparation.h"
-#include "menu/SelectorScrollState.h"
+#include "menu/models/ModelPickerPreparation.h"
+#include "menu/models/SelectorScrollState.h"
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
 

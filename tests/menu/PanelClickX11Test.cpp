@@ -1,14 +1,14 @@
-#include "charts/ChartViews.h"
 #include "companion/Companion.h"
-#include "menu/MenuColors.h"
-#include "menu/MenuPanelHost.h"
-#include "menu/MenuPanelModel.h"
-#include "menu/PopoverWindow.h"
-#include "menu/SnappyPopover.h"
+#include "menu/panel/MenuPanelHost.h"
+#include "menu/panel/MenuPanelModel.h"
+#include "menu/MenuViews.h"
 #include "platform/StatusItem.h"
 #include "platform/StatusStrip.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
+#include "ui/Colors.h"
+#include "ui/PopoverWindow.h"
+#include "ui/SnappyPopover.h"
 
 #include <QGuiApplication>
 #include <QPixmap>
@@ -33,7 +33,7 @@ QColor pixel(QPoint at) {
 }
 
 TEST(PanelX11, TheStripOpensThePanelUnderItAndAClickElsewhereClosesEverything) {
-    ChartViews::install();
+    MenuViews::install();
     StatusItem item(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
                                                   QStringLiteral("none")));
     ASSERT_EQ(item.backend(), StatusItem::Backend::strip);
@@ -76,8 +76,8 @@ TEST(PanelX11, TheStripOpensThePanelUnderItAndAClickElsewhereClosesEverything) {
     // The surface under the caret tip and beside it is the panel's once it is drawn.
     const int tipX = int(frame.x() + 28 + host.sizing().caretX());
     const auto drawn = [&] {
-        return pixel({tipX, frame.top() + 8}) == MenuColors::menuBackground &&
-               pixel({frame.x() + 250, frame.top() + 90}) == MenuColors::menuBackground;
+        return pixel({tipX, frame.top() + 8}) == Colors::menuBackground() &&
+               pixel({frame.x() + 250, frame.top() + 90}) == Colors::menuBackground();
     };
     EXPECT_TRUE(waitUntil(drawn, 5s));
 

@@ -1,6 +1,6 @@
 #include "companion/SignInWarning.h"
-#include "menu/CLIProblemCard.h"
-#include "menu/SigningInRow.h"
+#include "menu/panel/CLIProblemCard.h"
+#include "menu/panel/SigningInRow.h"
 
 #include <gtest/gtest.h>
 

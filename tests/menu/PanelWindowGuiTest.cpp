@@ -1,17 +1,17 @@
-#include "charts/ChartViews.h"
 #include "companion/Companion.h"
-#include "menu/MenuPanelHost.h"
-#include "menu/MenuPanelModel.h"
-#include "menu/PopoverWindow.h"
-#include "menu/ScreenGeometry.h"
-#include "menu/SelectorPlacement.h"
-#include "menu/SettingsCard.h"
-#include "menu/SettingsRow.h"
-#include "menu/SideCardPlacement.h"
-#include "menu/SnappyPopover.h"
-#include "menu/ViewTestEnvironment.h"
+#include "menu/panel/MenuPanelHost.h"
+#include "menu/panel/MenuPanelModel.h"
+#include "menu/MenuViews.h"
+#include "menu/settings/SettingsCard.h"
+#include "menu/panel/SettingsRow.h"
 #include "support/QuickInput.h"
 #include "support/TestEnvironment.h"
+#include "ui/PopoverWindow.h"
+#include "ui/ScreenGeometry.h"
+#include "ui/SelectorPlacement.h"
+#include "ui/SideCardPlacement.h"
+#include "ui/SnappyPopover.h"
+#include "ui/ViewTestEnvironment.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -38,7 +38,7 @@ struct PanelWindowTest : ::testing::Test {
     StatusAnchor anchor{strip, strip, false};
 
     void start(const QUrl& root = QUrl(QStringLiteral("qrc:/menu/MenuLayout.qml"))) {
-        ChartViews::install();
+        MenuViews::install();
         companion = std::make_unique<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
         model = std::make_unique<MenuPanelModel>(*companion);
         MenuPanelHost::Model m;

@@ -1,8 +1,8 @@
-#include "menu/HarnessRowGroup.h"
-#include "menu/RestartAppControl.h"
-#include "menu/RestartPrompts.h"
-#include "menu/RestartReasonCard.h"
-#include "menu/RestartSessionRow.h"
+#include "menu/agents/HarnessRowGroup.h"
+#include "menu/agents/RestartAppControl.h"
+#include "menu/agents/RestartPrompts.h"
+#include "menu/agents/RestartReasonCard.h"
+#include "menu/agents/RestartSessionRow.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>

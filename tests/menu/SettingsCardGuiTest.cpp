@@ -1,16 +1,16 @@
-#include "charts/ChartViews.h"
 #include "companion/Companion.h"
-#include "menu/MenuColors.h"
-#include "menu/MenuPanelModel.h"
-#include "menu/PelmSwitchIndicator.h"
-#include "menu/SearchShortcutRow.h"
-#include "menu/SettingsRow.h"
-#include "menu/ViewTestEnvironment.h"
+#include "menu/panel/MenuPanelModel.h"
+#include "menu/MenuViews.h"
+#include "menu/settings/PelmSwitchIndicator.h"
+#include "menu/settings/SearchShortcutRow.h"
+#include "menu/panel/SettingsRow.h"
 #include "search/ShortcutRecorder.h"
 #include "support/QtPrinters.h"
 #include "support/QuickInput.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
+#include "ui/Colors.h"
+#include "ui/ViewTestEnvironment.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -31,7 +31,7 @@ struct SettingsCardGuiTest : ::testing::Test {
     void SetUp() override {
         TestEnvironment::pinLocale("en_US");
         TestEnvironment::setEnv("XKB_DEFAULT_LAYOUT", "us");
-        ChartViews::install();
+        MenuViews::install();
         companion = std::make_unique<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
         companion->settings().setSearchAvailable(true);
         companion->setSearch(true);
@@ -43,7 +43,7 @@ struct SettingsCardGuiTest : ::testing::Test {
         ASSERT_NE(root, nullptr) << component.errorString().toStdString();
         root->setParentItem(window.contentItem());
         root->setWidth(245);
-        window.setColor(MenuColors::menuBackground);
+        window.setColor(Colors::menuBackground());
         window.resize(245, 600);
         window.show();
         window.requestActivate();
@@ -110,7 +110,7 @@ TEST_F(SettingsCardGuiTest, ASwitchRowWritesTheModelAndItsKnobGlidesAcross) {
     env.advance(70);
     EXPECT_EQ(indicator->knobOffset(), 9);
     EXPECT_TRUE(near(pixel(indicator, right), Qt::white));
-    EXPECT_TRUE(near(pixel(indicator, left), MenuColors::corvaneAccent));
+    EXPECT_TRUE(near(pixel(indicator, left), Colors::corvaneAccent()));
 
     // And back.
     click(haptics);
@@ -137,12 +137,12 @@ TEST_F(SettingsCardGuiTest, TheShortcutRowShowsWhatTheRecorderAndTheModelHold) {
     shortcutRow->setRecorder(&recorder);
     shortcutRow->setCompanion(companion.get());
     SearchShortcutRow& r = *shortcutRow;
-    const QStringList standard{"\u21e7", "\u2318", "K"};
+    const QStringList standard{"Shift", "Super", "K"};
 
     EXPECT_EQ(r.keycaps(), standard);
     EXPECT_FALSE(r.showsReset());
     EXPECT_EQ(r.hint(), "");
-    EXPECT_EQ(r.accessibleValue(), "\u21e7 \u2318 K");
+    EXPECT_EQ(r.accessibleValue(), "Shift Super K");
 
     // Cleared: the placeholder and the reset button; the reset brings the standard back.
     companion->setSearchShortcut(std::nullopt);
@@ -161,17 +161,17 @@ TEST_F(SettingsCardGuiTest, TheShortcutRowShowsWhatTheRecorderAndTheModelHold) {
     EXPECT_FALSE(r.showsReset());
     EXPECT_EQ(r.placeholder(), "Press shortcut\u2026");
     EXPECT_EQ(r.hint(), SearchShortcutRow::idleHint);
-    EXPECT_EQ(r.frameColor(), MenuColors::corvaneAccent);
+    EXPECT_EQ(r.frameColor(), Colors::corvaneAccent());
     EXPECT_EQ(r.accessibleValue(), "Recording");
     key(xShift, Qt::Key_Shift, Qt::NoModifier);
-    EXPECT_EQ(r.keycaps(), QStringList({"\u21e7"}));
+    EXPECT_EQ(r.keycaps(), QStringList({"Shift"}));
 
     // Refused: its caps, and the problem in the problem colour, until a modifier is held again.
     key(xK, Qt::Key_K, Qt::ShiftModifier);
-    EXPECT_EQ(r.keycaps(), QStringList({"\u21e7", "K"}));
+    EXPECT_EQ(r.keycaps(), QStringList({"Shift", "K"}));
     EXPECT_TRUE(r.hasProblem());
     EXPECT_EQ(r.hint(), ShortcutRecorder::needsModifier);
-    EXPECT_EQ(r.frameColor(), SearchShortcutRow::problemColor);
+    EXPECT_EQ(r.frameColor(), Colors::problem());
     key(xShift, Qt::Key_Shift, Qt::ShiftModifier);
     EXPECT_FALSE(r.hasProblem());
     EXPECT_EQ(r.hint(), SearchShortcutRow::idleHint);
@@ -181,14 +181,14 @@ TEST_F(SettingsCardGuiTest, TheShortcutRowShowsWhatTheRecorderAndTheModelHold) {
     EXPECT_FALSE(r.recording());
     EXPECT_EQ(companion->settings().searchShortcut(),
               (SearchShortcut{40, SearchShortcut::command, "K"}));
-    EXPECT_EQ(r.keycaps(), QStringList({"\u2318", "K"}));
+    EXPECT_EQ(r.keycaps(), QStringList({"Super", "K"}));
     EXPECT_TRUE(r.showsReset());
 
     // Escape keeps it; Delete clears it.
     r.record();
     key(xEscape, Qt::Key_Escape, Qt::NoModifier);
     EXPECT_FALSE(r.recording());
-    EXPECT_EQ(r.keycaps(), QStringList({"\u2318", "K"}));
+    EXPECT_EQ(r.keycaps(), QStringList({"Super", "K"}));
     r.record();
     key(xDelete, Qt::Key_Backspace, Qt::NoModifier);
     EXPECT_EQ(companion->settings().searchShortcut(), std::nullopt);

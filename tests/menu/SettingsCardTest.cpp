@@ -1,7 +1,7 @@
-#include "menu/SettingsCard.h"
+#include "menu/settings/SettingsCard.h"
 
 #include "companion/Companion.h"
-#include "menu/VistrelKeysRow.h"
+#include "menu/settings/VistrelKeysRow.h"
 #include "search/VistrelKeys.h"
 #include "support/StandInServices.h"
 #include "support/TestEnvironment.h"

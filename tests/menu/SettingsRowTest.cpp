@@ -1,9 +1,9 @@
-#include "menu/SettingsRow.h"
+#include "menu/panel/SettingsRow.h"
 
 #include "companion/Companion.h"
-#include "menu/CursorGate.h"
-#include "menu/MenuPanelModel.h"
-#include "menu/ViewTestEnvironment.h"
+#include "menu/panel/MenuPanelModel.h"
+#include "ui/CursorGate.h"
+#include "ui/ViewTestEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "companion/Companion.h"
-#include "menu/ModelCard.h"
-#include "menu/SideCardHost.h"
-#include "menu/WorkloadPicker.h"
-#include "menu/WorkloadSettings.h"
+#include "menu/models/ModelCard.h"
+#include "menu/panel/SideCardHost.h"
+#include "menu/models/WorkloadPicker.h"
+#include "menu/models/WorkloadSettings.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "menu/SourceDetail.h"
+#include "menu/panel/SourceDetail.h"
 
-#include "menu/ModelBreakdownList.h"
+#include "menu/panel/ModelBreakdownList.h"
 #include "support/TestEnvironment.h"
 #include "usage/RowLayout.h"
 

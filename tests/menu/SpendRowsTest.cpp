@@ -1,5 +1,5 @@
-#include "menu/OtherHarnesses.h"
-#include "menu/SourceRow.h"
+#include "menu/panel/OtherHarnesses.h"
+#include "menu/panel/SourceRow.h"
 #include "support/TestEnvironment.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "menu/StatusAnchor.h"
+#include "menu/panel/StatusAnchor.h"
 
 #include <gtest/gtest.h>
 

@@ -57,6 +57,64 @@ TEST(LineSplitter, SplitsLinesAcrossChunks) {
     }
 }
 
+TEST(LineSplitter, ALineOverTheCapEndsTheSplitting) {
+    struct Case {
+        const char* name;
+        std::vector<QByteArray> chunks;
+        std::vector<QByteArray> lines;
+        bool overflowed;
+    };
+    const Case cases[] = {
+        {"a line at the cap is kept", {"abcd\nef"}, {"abcd", "ef"}, false},
+        {"a whole long line in one chunk", {"ab\nabcde\nx\n"}, {"ab"}, true},
+        {"a long line growing over chunks", {"a\nbc", "de", "fg\nh\n"}, {"a"}, true},
+        {"a tail that never ends", {"abc", "defgh"}, {}, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<QByteArray> lines;
+        LineSplitter splitter([&](const QByteArray& line) { lines.push_back(line); }, 4);
+        for (const QByteArray& chunk : c.chunks)
+            splitter.append(chunk);
+        splitter.finish();
+        EXPECT_EQ(lines, c.lines) << c.name;
+        EXPECT_EQ(splitter.overflowed(), c.overflowed) << c.name;
+    }
+}
+
+TEST(ChildProcess, AChildFloodingStdoutIsStoppedAtTheCapAsAFailure) {
+    struct Case {
+        const char* name;
+        QString script;
+        bool lines;
+        bool keep;
+        std::optional<qsizetype> outputCap;
+    };
+    // Each child would write without end; only the cap ends the run.
+    const Case cases[] = {
+        {"a line that never ends", "exec cat /dev/zero", true, false, std::nullopt},
+        {"endless short lines, kept (a cap by default)", "exec yes", false, true, std::nullopt},
+        {"endless lines, counted though not kept", "exec yes", true, false, qsizetype(1) << 20},
+    };
+    for (const Case& c : cases) {
+        Spec spec = shell(c.script);
+        spec.lineCap = qsizetype(1) << 20;
+        spec.keepOutput = c.keep;
+        spec.outputCap = c.outputCap;
+        std::size_t longest = 0;
+        if (c.lines)
+            spec.onStdoutLine = [&](const QByteArray& line) {
+                longest = std::max(longest, std::size_t(line.size()));
+            };
+        spec.timeout = 60s;
+        const Result result = ChildProcess(spec).run();
+        EXPECT_TRUE(result.outputTooLong) << c.name;
+        EXPECT_FALSE(result.timedOut) << c.name;
+        EXPECT_FALSE(result.succeeded()) << c.name;
+        EXPECT_TRUE(result.stdoutBytes.isEmpty()) << c.name;
+        EXPECT_LE(longest, std::size_t(1) << 20) << c.name;
+    }
+}
+
 TEST(ChildProcess, ReportsStatusOutputAndLaunchFailures) {
     std::vector<QByteArray> lines;
     QByteArray stderrSeen;

@@ -27,6 +27,26 @@ TEST(Json, RefusesMalformedText) {
         EXPECT_THROW(Json::parse(text), JsonError) << text;
 }
 
+TEST(Json, LoneSurrogateEscapesReadAsReplacementCharacters) {
+    struct Case {
+        const char* text;
+        const char* value;
+    };
+    const Case cases[] = {
+        {R"("cut \ud83d")", "cut \uFFFD"},
+        {R"("\ude00 low first")", "\uFFFD low first"},
+        {R"("\ud83d\ud83d\ude00")", "\uFFFD\U0001F600"}, // a high one, then a whole pair
+        {R"("\ud83dA")", "\uFFFDA"},
+        {R"("\ud83d\u0041")", "\uFFFDA"},
+        {R"("\\ud83d")", "\\ud83d"}, // an escaped backslash, then plain letters
+        {R"("\uD83D\uDE00")", "\U0001F600"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Json::parse(c.text).toString(), c.value) << c.text;
+    EXPECT_EQ(Json::withoutLoneSurrogates(R"({"a":"\ud83d\ude00"})"), std::nullopt);
+    EXPECT_THROW(Json::parse(R"("\ud83d)"), JsonError); // still malformed: no closing quote
+}
+
 TEST(Json, WritesCompactSortedWithEscapedSlash) {
     Json doc;
     doc["z"] = 1;

@@ -20,10 +20,11 @@ QKeyEvent press(quint32 xCode, Qt::KeyboardModifiers modifiers, const QString& t
 } // namespace
 
 TEST(SearchShortcut, KeyCapsPutTheModifiersInOrderBeforeTheLabel) {
-    EXPECT_EQ(SearchShortcut::standard().keycaps(), QStringList({"\u21e7", "\u2318", "K"}));
+    EXPECT_EQ(SearchShortcut::standard().keycaps(), QStringList({"Shift", "Super", "K"}));
     const SearchShortcut all{40, 0x1000 | 0x800 | 0x200 | 0x100, "K"};
-    EXPECT_EQ(all.keycaps(), QStringList({"\u2303", "\u2325", "\u21e7", "\u2318", "K"}));
-    EXPECT_EQ(SearchShortcut::modifierKeycaps(0x100 | 0x1000), QStringList({"\u2303", "\u2318"}));
+    EXPECT_EQ(all.keycaps(), QStringList({"Ctrl", "Alt", "Shift", "Super", "K"}));
+    EXPECT_EQ(all.text(), "Ctrl+Alt+Shift+Super+K");
+    EXPECT_EQ(SearchShortcut::modifierKeycaps(0x100 | 0x1000), QStringList({"Ctrl", "Super"}));
 }
 
 TEST(SearchShortcut, OnlyAModifierOtherThanShiftOrAFunctionKeyMakesAGlobalShortcut) {
@@ -93,7 +94,7 @@ TEST(SearchShortcut, AKeyPressGivesThePositionModifiersAndCap) {
 TEST(SearchShortcut, TheSendHintFollowsTheKeyboardLayout) {
     TestEnvironment::setEnv("DISPLAY", std::nullopt);
     TestEnvironment::setEnv("XKB_DEFAULT_LAYOUT", "us");
-    EXPECT_EQ(SearchShortcut::sendChatKeycap(), "\u21e7.");
+    EXPECT_EQ(SearchShortcut::sendChatKeycap(), "Shift+.");
     TestEnvironment::setEnv("XKB_DEFAULT_LAYOUT", "de");
     EXPECT_EQ(SearchShortcut::sendChatKeycap(), ">");
 }

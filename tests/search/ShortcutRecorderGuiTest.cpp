@@ -2,6 +2,7 @@
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
+#include "ui/ViewEnvironment.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -99,16 +100,16 @@ TEST_F(ShortcutRecorderTest, EscapeCancelsDeleteClearsAndAModifiedDeleteIsAShort
 TEST_F(ShortcutRecorderTest, ARefusedCombinationKeepsRecordingWithItsMessage) {
     start();
     key(xShift, Qt::Key_Shift, Qt::NoModifier);
-    EXPECT_EQ(recorder.keycaps(), QStringList({"\u21e7"}));
+    EXPECT_EQ(recorder.keycaps(), QStringList({"Shift"}));
     key(xK, Qt::Key_K, Qt::ShiftModifier);
-    EXPECT_EQ(recorder.keycaps(), QStringList({"\u21e7", "K"}));
+    EXPECT_EQ(recorder.keycaps(), QStringList({"Shift", "K"}));
     EXPECT_EQ(recorder.problem(), "Add \u2318, \u2325 or \u2303");
     EXPECT_TRUE(saved.empty());
     // Letting go of every modifier keeps the message; pressing one shows it instead.
     key(xShift, Qt::Key_Shift, Qt::ShiftModifier, QEvent::KeyRelease);
     EXPECT_EQ(recorder.problem(), "Add \u2318, \u2325 or \u2303");
     key(xMeta, Qt::Key_Meta, Qt::NoModifier);
-    EXPECT_EQ(recorder.keycaps(), QStringList({"\u2318"}));
+    EXPECT_EQ(recorder.keycaps(), QStringList({"Super"}));
     EXPECT_FALSE(recorder.problem());
 
     accept = false;
@@ -148,4 +149,18 @@ TEST_F(ShortcutRecorderTest, AnotherWindowTakingTheFocusEndsRecording) {
     ASSERT_TRUE(waitUntil([&] { return !recorder.isRecording(); }));
     EXPECT_FALSE(recorder.monitoring());
     EXPECT_EQ(hotKey, QStringList({"pause", "resume"}));
+}
+
+// The panel's views hold Escape and their cards open while the app's own recorder records.
+TEST_F(ShortcutRecorderTest, TheViewsSeeTheSharedRecorderRecording) {
+    const auto recording = [] {
+        return ViewEnvironment::current().recordingShortcut();
+    };
+    ShortcutRecorder& shared = ShortcutRecorder::shared();
+    EXPECT_FALSE(recording());
+    shared.toggle([](const std::optional<SearchShortcut>&) { return false; });
+    ASSERT_TRUE(shared.isRecording());
+    EXPECT_TRUE(recording());
+    shared.stop();
+    EXPECT_FALSE(recording());
 }

@@ -63,7 +63,7 @@ TEST(SendChatPaneRules, WritingAndTheOutcomeSayWhatTheRecipientGets) {
     d.recipient = ops;
     EXPECT_EQ(describe(d, false).explanation,
               "Posted to #ops in Slack from you, with a button that opens the chat: anyone in the "
-              "channel with Corvane on their Mac can continue it.");
+              "channel with Corvane on their computer can continue it.");
     d.recipient.reset();
     EXPECT_FALSE(describe(d, false).recipient);
     EXPECT_TRUE(describe(d, false).explanation.startsWith("They get it as a Slack message"));

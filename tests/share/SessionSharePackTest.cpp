@@ -227,6 +227,17 @@ TEST(SessionSharePack, UnpackRefusesWhatThisVersionCannotRead) {
          Failure::newer()},
         {magic + zeroBomb(goodHeader + "\n", SessionShare::inflateLimit + 1),
          Failure::unreadable()},
+        // A header's texts become folder names and transcript lines: a title or a header
+        // past its limit is no header of ours.
+        {file(QByteArray(goodHeader)
+                  .replace("\"title\":\"t\"", "\"title\":\"" + QByteArray(4097, 't') + "\"") +
+              "\n"),
+         Failure::unreadable()},
+        {file(QByteArray(goodHeader)
+                  .replace("\"turns\":1",
+                           "\"turns\":1,\"later\":\"" + QByteArray(70'000, 'x') + "\"") +
+              "\n"),
+         Failure::unreadable()},
     };
     for (const auto& [bytes, failure] : refused) {
         try {
@@ -277,7 +288,7 @@ TEST(SessionSharePack, FailuresReadAsOneSentence) {
         {Failure::noFolder(home + "/Documents/Claude/2025-03-04/fix-the-login"),
          "Corvane can\u2019t write to ~/Documents/Claude. Allow it in Privacy & Security "
          "settings."},
-        {Failure::missing(), "This chat's transcript is no longer on this Mac."},
+        {Failure::missing(), "This chat's transcript is no longer on this computer."},
         {Failure::unreadable(), "That file isn't a chat sent from Corvane."},
         {Failure::newer(),
          "This chat was sent from a newer Corvane. Update Corvane to continue it."},

@@ -1,10 +1,14 @@
 #include "ShareTestKit.h"
 #include "index/SessionIndex.h"
 #include "platform/Json.h"
+#include "support/ProcessProbe.h"
 #include "support/TestEnvironment.h"
+#include "support/Wait.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <csignal>
 #include <gtest/gtest.h>
 
 using namespace ShareTestKit;
@@ -160,6 +164,32 @@ TEST(ShareTool, AChatSentFromOneHomeIsReceivedAndResumableInAnother) {
     ASSERT_EQ(dana.share({"send", QString::number(sent->ref), "C02PLATFORM"}).status, 0);
     EXPECT_TRUE(slackCalls("send_message").last().contains(R"("channel":"C02PLATFORM")"));
     EXPECT_TRUE(slackCalls("send_message").last().contains("Dana Reyes shared a Corvane chat: "));
+}
+
+TEST(ShareTool, TheBridgeEndsWithTheToolWithItsWholeGroup) {
+    Machine dana("dana", "U01DANA");
+    dana.connectSlack();
+    // The bridge leaves a member of its group behind that no closed input ends.
+    const QString settings = dana.home + "/.claude.json";
+    Json config = Json::parse(read(settings).toStdString());
+    Json& server = config["mcpServers"].toObject().front().second;
+    const QString wrapper = dana.home + "/bridge";
+    const QString marker = dana.home + "/bridge-member.pid";
+    write(wrapper, "#!/bin/sh\nsleep 600 &\necho $! > '" + marker.toUtf8() + "'\nexec '" +
+                       QByteArray::fromStdString(server.find("command")->toString()) +
+                       "' \"$@\"\n");
+    QFile::setPermissions(wrapper, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    server["command"] = wrapper;
+    write(settings, QByteArray::fromStdString(config.write()));
+
+    const Outcome people = dana.share({"people", "@bo"});
+    ASSERT_EQ(people.status, 0) << people.err.toStdString();
+    const pid_t member = read(marker).trimmed().toInt();
+    ASSERT_GT(member, 0);
+    EXPECT_TRUE(waitUntil([&] { return !alive(member); }))
+        << "the bridge's group outlived the tool";
+    if (alive(member))
+        ::kill(member, SIGKILL);
 }
 
 TEST(ShareTool, MisuseExitsWith64AndFailuresWithTheirSentence) {

@@ -31,4 +31,12 @@ TEST(SharedChatOffer, ReadsTitleAndAgentFirstItemWins) {
     EXPECT_EQ(offer->sent, now);
 }
 
+TEST(SharedChatOffer, AFileLargerThanAnyChatIsNoOffer) {
+    const auto file = [](double size) {
+        return Json::object({{"id", "F1"}, {"name", "fix.codex.corvanechat"}, {"size", size}});
+    };
+    EXPECT_TRUE(SlackShare::offer(file(5'000'000), "Ann"));
+    EXPECT_FALSE(SlackShare::offer(file(40'000'000), "Ann")); // refused before its download
+}
+
 } // namespace

@@ -31,9 +31,20 @@ TEST(SlackPeople, RecipientsMatchIgnoringCaseAccentsAndWordOrder) {
     };
     for (const auto& [person, query, matches] : cases)
         EXPECT_EQ(person.matches(query), matches) << query;
-    EXPECT_EQ((SlackPerson{"U", "ana   maria lopez", {}, Kind::person}).initials(), "AM");
-    EXPECT_EQ((SlackPerson{"U", "x", {}, Kind::person}).initials(), "X");
-    EXPECT_EQ((SlackPerson{"U", "  ", {}, Kind::person}).initials(), "");
+    const std::pair<const char*, const char*> initials[] = {
+        {"ana   maria lopez", "AM"},
+        {"x", "X"},
+        {"  ", ""},
+        {"<<", ""},
+        {"<b>Ann</b> Lee", "BL"},
+        {"\"Bo\" (ops)", "BO"},
+        {"- Ana - Ruiz", "AR"},
+        {"\u00e9mile zola", "\u00c9Z"},
+    };
+    for (const auto& [name, letters] : initials)
+        EXPECT_EQ((SlackPerson{"U", QString::fromUtf8(name), {}, Kind::person}).initials(),
+                  QString::fromUtf8(letters))
+            << name;
     EXPECT_EQ(zoe.chipLabel(), "@Zoë Martin");
     EXPECT_EQ(ops.chipLabel(), "#ops-alerts");
 }

@@ -393,6 +393,9 @@ TEST(SlackShare, TheInboxListsChatsOfTheLastThirtyDaysOnceEachNewestFirst) {
 }
 
 TEST(SlackShare, OneFailingListFailsTheInboxAndDownloadsNeedTheFile) {
+    // Larger than any chat sent from Corvane.
+    const std::string oversized =
+        QByteArray(SessionShare::sizeLimit + 1, 'z').toBase64().toStdString();
     Slack s(Json::object(
         {{"get_current_user_profile",
           answering(Json::object({{"user", Json::object({{"id", "U01"}, {"name", "d"}})}}))},
@@ -413,9 +416,18 @@ TEST(SlackShare, OneFailingListFailsTheInboxAndDownloadsNeedTheFile) {
                                       {"resource", Json::object({{"blob", "UEFDS0VE"}})}})})}})}}),
                      Json::object({{"when", Json::object({{"file_id", "F2"}})},
                                    {"answer", wrapped(Json::object({{"file", "meta only"}}))}}),
-                     Json::object({{"when", Json::object({{"file_id", "F3"}})},
-                                   {"answer", wrapped(Json::object(
-                                                  {{"error", "file_not_found"}}))}})})}})}}));
+                     Json::object(
+                         {{"when", Json::object({{"file_id", "F3"}})},
+                          {"answer", wrapped(Json::object({{"error", "file_not_found"}}))}}),
+                     Json::object(
+                         {{"when", Json::object({{"file_id", "F4"}})},
+                          {"answer",
+                           Json::object(
+                               {{"content",
+                                 Json::array({Json::object(
+                                     {{"type", "resource"},
+                                      {"resource",
+                                       Json::object({{"blob", oversized}})}})})}})}})})}})}}));
     EXPECT_EQ(failure(outcome(s.slack->inbox())),
               "Slack didn\u2019t accept that. Try again in a moment.");
     const auto offer = [](const char* id) {
@@ -425,6 +437,8 @@ TEST(SlackShare, OneFailingListFailsTheInboxAndDownloadsNeedTheFile) {
     EXPECT_EQ(failure(outcome(s.slack->download(offer("F2")))),
               "That file isn't a chat sent from Corvane.");
     EXPECT_EQ(failure(outcome(s.slack->download(offer("F3")))), "That chat is no longer in Slack.");
+    EXPECT_EQ(failure(outcome(s.slack->download(offer("F4")))),
+              "That file isn't a chat sent from Corvane.");
 }
 
 TEST(SlackShare, EveryFailureIsExplainedInOneSentence) {

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-
 #include <ostream>
 
 // Readable failure messages for Qt values. Qt's types live in the global namespace, so these
@@ -23,4 +24,13 @@ inline void PrintTo(const QStringList& list, std::ostream* out) {
 }
 inline void PrintTo(const QUrl& url, std::ostream* out) {
     *out << url.toString(QUrl::FullyEncoded).toStdString();
+}
+inline void PrintTo(const QPointF& p, std::ostream* out) {
+    *out << '(' << p.x() << ", " << p.y() << ')';
+}
+inline void PrintTo(const QSizeF& s, std::ostream* out) {
+    *out << s.width() << " x " << s.height();
+}
+inline void PrintTo(const QRectF& r, std::ostream* out) {
+    *out << '(' << r.x() << ", " << r.y() << ", " << r.width() << ", " << r.height() << ')';
 }

@@ -50,4 +50,18 @@ std::vector<Json> records(const QString& folder) {
     return out;
 }
 
+std::vector<QStringList> commands(const QString& folder) {
+    std::vector<QStringList> runs;
+    for (const Json& record : records(folder)) {
+        const Json* event = record.find("event");
+        if (!event || event->toString() != "start")
+            continue;
+        QStringList words;
+        for (const Json& word : record.find("argv")->toArray())
+            words.append(word.toQString());
+        runs.push_back(words.mid(words.indexOf(QStringLiteral("corvane")) + 1));
+    }
+    return runs;
+}
+
 } // namespace StandInLog

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // The stand-in CLI's invocation log (invocations.jsonl in its state folder). Runs append to it
@@ -16,5 +17,8 @@ QByteArray bytes(const QString& folder);
 
 // Each complete line as one record.
 std::vector<Json> records(const QString& folder);
+
+// The words of every run started so far, after the common prefix ending in "corvane", in order.
+std::vector<QStringList> commands(const QString& folder);
 
 } // namespace StandInLog

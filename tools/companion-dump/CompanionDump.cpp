@@ -2,6 +2,7 @@
 // Starts the model without a window against the given CLI (the stand-in in development) and
 // prints each published change as its owner announces it, until the first refresh has ended.
 #include "companion/Companion.h"
+#include "companion/UsageReads.h"
 #include "usage/Amount.h"
 
 #include <QCoreApplication>
@@ -25,19 +26,19 @@ QString keys(const auto& map) {
 }
 
 // What a change of each value shows; empty for the bookkeeping values.
-QString describe(const Companion& model, Companion::Field field) {
-    using F = Companion::Field;
+QString describe(const UsageReads& reads, UsageReads::Field field) {
+    using F = UsageReads::Field;
+    const UsageState& usage = reads.state();
     switch (field) {
     case F::usage:
-        return model.usageState().usage
-                   ? QStringLiteral("today $%1").arg(money(model.usageState().usage->spend()))
-                   : QStringLiteral("none");
+        return usage.usage ? QStringLiteral("today $%1").arg(money(usage.usage->spend()))
+                           : QStringLiteral("none");
     case F::rangeUsage:
-        return QStringLiteral("windows %1").arg(keys(model.usageState().rangeUsage));
+        return QStringLiteral("windows %1").arg(keys(usage.rangeUsage));
     case F::harnessTotals:
-        return QStringLiteral("windows %1").arg(keys(model.usageState().harnessTotals));
+        return QStringLiteral("windows %1").arg(keys(usage.harnessTotals));
     case F::harnessUsage:
-        return QStringLiteral("%1 harnesses").arg(model.usageState().harnessUsage.size());
+        return QStringLiteral("%1 harnesses").arg(usage.harnessUsage.size());
     default:
         return {};
     }
@@ -132,13 +133,13 @@ int main(int argc, char** argv) {
     bool started = model.refreshLoop().refreshing();
     // What the day's cache put back before the first CLI answer.
     const char* cached = " (from the day's cache)";
-    const QMetaEnum fields = QMetaEnum::fromType<Companion::Field>();
+    const QMetaEnum fields = QMetaEnum::fromType<UsageReads::Field>();
     print("status", describe(model.account(), Account::Field::status), cached);
     print("harnesses", describe(model.harnessActions(), HarnessActions::Field::harnesses), cached);
-    for (Companion::Field field : {Companion::Field::usage, Companion::Field::rangeUsage})
-        print(fields.valueToKey(int(field)), describe(model, field), cached);
+    for (UsageReads::Field field : {UsageReads::Field::usage, UsageReads::Field::rangeUsage})
+        print(fields.valueToKey(int(field)), describe(model.usage(), field), cached);
 
-    watch(model, print);
+    watch(model.usage(), print);
     watch(model.account(), print);
     watch(model.harnessActions(), print);
     watch(model.workloads(), print);
@@ -157,5 +158,5 @@ int main(int argc, char** argv) {
     QTimer::singleShot(seconds * 1000, &app, [&] { app.quit(); });
     app.exec();
     model.shutdown();
-    return model.usageState().usage ? 0 : 1;
+    return model.usage().state().usage ? 0 : 1;
 }

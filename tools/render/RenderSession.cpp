@@ -1,16 +1,20 @@
 #include "RenderSession.h"
 
 #include "AgentFixture.h"
+#include "EditorFixture.h"
 #include "HistoryFixture.h"
 #include "JsonValue.h"
 #include "charts/ChartValues.h"
 #include "companion/CLIGateway.h"
 #include "companion/Companion.h"
-#include "menu/MenuColors.h"
-#include "menu/MenuPanelHost.h"
-#include "menu/MenuPanelModel.h"
-#include "menu/PopoverWindow.h"
+#include "menu/panel/MenuPanelHost.h"
+#include "menu/panel/MenuPanelModel.h"
+#include "ui/Colors.h"
+#include "ui/PopoverWindow.h"
 #include "usage/SnapshotLine.h"
+#include "workload/WorkloadEditorController.h"
+#include "workload/WorkloadEditorModel.h"
+#include "workload/WorkloadWindow.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -164,7 +168,7 @@ RenderSession::Output RenderSession::control(const QString& file, int advanceMil
         return out;
     }
     QQuickWindow window;
-    window.setColor(MenuColors::menuBackground);
+    window.setColor(Colors::menuBackground());
     item->setParentItem(window.contentItem());
     const auto fit = [&] {
         item->setSize(QSizeF(item->implicitWidth(), item->implicitHeight()));
@@ -289,5 +293,30 @@ RenderSession::Output RenderSession::panel(const QString& root, int advanceMilli
     if (rootDump.isValid())
         dump.insert(QStringLiteral("view"), rootDump);
     out.dump = dump;
+    return out;
+}
+
+RenderSession::Output RenderSession::editor(int advanceMilliseconds) {
+    Output out;
+    std::unique_ptr<Companion> companion = previewModel();
+    auto controller =
+        EditorFixture::open(*companion, fixture_.value(QStringLiteral("editor")).toMap());
+    WorkloadWindow& window = controller->window();
+    if (window.status() == QQuickView::Error) {
+        for (const QQmlError& error : window.errors())
+            out.error += error.toString() + QLatin1Char('\n');
+        return out;
+    }
+    controller->show();
+    advance(advanceMilliseconds);
+    out.image = window.grabWindow();
+    const WorkloadEditorModel& model = controller->model();
+    out.dump = QVariantMap{
+        {QStringLiteral("title"), window.title()},
+        {QStringLiteral("height"), window.height()},
+        {QStringLiteral("contentHeight"), model.contentHeight()},
+        {QStringLiteral("fieldsHeight"), model.fieldsHeight()},
+        {QStringLiteral("canSave"), model.canSave()},
+    };
     return out;
 }

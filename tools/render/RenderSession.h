@@ -1,8 +1,8 @@
 #pragma once
 
-#include "menu/SteppedAnimationDriver.h"
-#include "menu/ViewEnvironment.h"
 #include "platform/Clock.h"
+#include "ui/SteppedAnimationDriver.h"
+#include "ui/ViewEnvironment.h"
 
 #include <QColor>
 #include <QImage>
@@ -33,6 +33,8 @@ public:
     // The whole panel (root: qrc:/menu/MenuLayout.qml, or a view of qrc:/render/views) on the
     // preview model, its open child panels composed in.
     Output panel(const QString& root, int advanceMilliseconds, const QColor& background);
+    // The workload editor's window on the preview model, as the fixture's "editor" sets it up.
+    Output editor(int advanceMilliseconds);
 
 private:
     class PinnedClock : public Clock {

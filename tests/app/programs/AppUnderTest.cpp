@@ -2,20 +2,28 @@
 // itself reads none of these variables.
 #include "app/AppMain.h"
 #include "app/NativeEntry.h"
+#include "deepsearch/AgentDeepSearch.h"
 #include "platform/Blocking.h"
 #include "platform/ChildProcess.h"
 #include "platform/ConsoleUser.h"
 #include "policy/PolicyFiles.h"
 
+#include <QThread>
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
 
 namespace {
 
+// Printed, and noted in CORVANE_TEST_LOG too: a copy the move starts has no standard output.
 void say(const QString& line) {
     std::printf("%s\n", line.toUtf8().constData());
     std::fflush(stdout);
+    if (const QByteArray log = qgetenv("CORVANE_TEST_LOG"); !log.isEmpty())
+        if (FILE* file = std::fopen(log.constData(), "a")) {
+            std::fprintf(file, "%d %s\n", int(::getpid()), line.toUtf8().constData());
+            std::fclose(file);
+        }
 }
 
 // A child the app runs as it would a CLI run: the words of CORVANE_TEST_CHILD.
@@ -51,6 +59,7 @@ int main(int argc, char** argv) {
         return AppMain::run(argc, argv, [](MenuController::Parts& parts) {
             parts.startMenuBar = [](const std::optional<PolicySnapshot>&) {
                 say("menu-bar");
+                say(AgentDeepSearch::isBundled() ? "engine found" : "engine missing");
                 startTestChild();
                 MenuController::Model model;
                 model.notice = [] {
@@ -80,11 +89,19 @@ int main(int argc, char** argv) {
             };
             parts.openInCommandBar = [](const QUrl& url) {
                 say("open " + url.toString());
+                // A main thread busy for a while, as a long build can hold it.
+                if (const int busy = qEnvironmentVariableIntValue("CORVANE_TEST_BUSY_MS"))
+                    QThread::msleep(static_cast<unsigned long>(busy));
             };
             parts.alert = [](const QString& message, const QString&) {
                 say("alert " + message);
             };
-            if (qEnvironmentVariableIsSet("CORVANE_TEST_MOVE_OFFER")) {
+            if (qEnvironmentVariable("CORVANE_TEST_MOVE_OFFER") == "install") {
+                parts.ask = [](const QString& message, const QString&) {
+                    say("ask " + message);
+                    return true;
+                };
+            } else if (qEnvironmentVariableIsSet("CORVANE_TEST_MOVE_OFFER")) {
                 parts.ask = [real = parts.ask](const QString& message, const QString& text) {
                     say("ask " + message);
                     return real(message, text);

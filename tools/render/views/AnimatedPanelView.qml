@@ -1,5 +1,5 @@
 import QtQuick
-import "qrc:/menu"
+import "qrc:/ui"
 
 // A child panel's animated card around sample content, margins included.
 AnimatedPanel {

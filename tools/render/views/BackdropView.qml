@@ -1,5 +1,5 @@
 import QtQuick
-import "qrc:/menu"
+import "qrc:/ui"
 
 // The backdrop behind a plain child panel's content.
 PanelBackdrop {

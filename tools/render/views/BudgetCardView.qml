@@ -1,8 +1,6 @@
 import QtQuick
 import "qrc:/menu"
-import "qrc:/charts"
 import Corvane.Menu
-import Corvane.Charts
 
 // The budget card of the preview model's limit and window.
 Item {

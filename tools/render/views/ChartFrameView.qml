@@ -1,7 +1,6 @@
 import QtQuick
 import "qrc:/charts"
 import Corvane.Menu
-import Corvane.Charts
 
 // The chart frame of an agent's card, 260 points wide: "history" (absent: the spinner, or with
 // "failed": true the failed state), "range" ("today", "week" or "month") and "metric".

@@ -1,7 +1,8 @@
 import QtQuick
+import Corvane.UI
 import "qrc:/charts"
-import Corvane.Menu
 import Corvane.Charts
+import Corvane.Menu
 
 // The day card of a line chart's "hoverDay" (default the last day), on its card surface:
 // "history", optionally "metric" and "hidden" (ids left out of the card's rows).

@@ -1,7 +1,7 @@
 import QtQuick
+import Corvane.UI
 import "qrc:/charts"
 import Corvane.Menu
-import Corvane.Charts
 
 // A one-day history's donut 312 points wide: "history", optionally "metric", "hover" and
 // "pinned" (group ids) and "showOther" (the Other card open).

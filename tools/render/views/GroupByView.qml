@@ -1,7 +1,6 @@
 import QtQuick
 import "qrc:/charts"
 import Corvane.Menu
-import Corvane.Charts
 
 // The group-by button over the picker's content on the preview model; "metric" ("tokens")
 // switches the metric first.

@@ -1,6 +1,6 @@
 import QtQuick
-import "qrc:/menu"
-import Corvane.Menu
+import "qrc:/ui"
+import Corvane.UI
 
 // The hover button's highlight in its states: resting, selected, hovered, hovered and selected,
 // pressed.

@@ -1,7 +1,7 @@
 import QtQuick
+import Corvane.UI
 import "qrc:/charts"
 import Corvane.Menu
-import Corvane.Charts
 
 // A history line chart 312 points wide on the preview model (its budget and hidden lines):
 // "history", and optionally "metric", "hoverDay" (marks of that day), "focus" (a line id),

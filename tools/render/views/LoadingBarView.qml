@@ -1,5 +1,5 @@
 import QtQuick
-import Corvane.Menu
+import Corvane.UI
 
 // Loading bars of the sizes the panel uses, all in step.
 Column {

@@ -1,4 +1,6 @@
 import QtQuick
+import "qrc:/ui"
+import Corvane.UI
 import "qrc:/menu"
 import Corvane.Menu
 

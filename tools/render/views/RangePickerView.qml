@@ -1,7 +1,6 @@
 import QtQuick
 import "qrc:/charts"
 import Corvane.Menu
-import Corvane.Charts
 
 // The date-range side card on the preview model, in its card frame. "clicks" (day keys) are
 // picked in order, then "month" ("yyyy-MM") is shown; "menu": true opens the month menu.

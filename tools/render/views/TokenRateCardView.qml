@@ -1,8 +1,6 @@
 import QtQuick
 import "qrc:/menu"
-import "qrc:/charts"
 import Corvane.Menu
-import Corvane.Charts
 
 // The token-rate card of the preview model's window, with a day hovered ("hoverDay": index) and
 // a model row focused ("focus": its id) as the fixture says.

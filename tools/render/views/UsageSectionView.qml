@@ -1,8 +1,6 @@
 import QtQuick
 import "qrc:/menu"
-import "qrc:/charts"
 import Corvane.Menu
-import Corvane.Charts
 
 // The usage section on a panel surface, over the preview model, with a hover card open as the
 // fixture says ("hover": "budget", "rate" or "rightRate"; "split": true folds out the cost

@@ -1,0 +1,375 @@
+#include "app/OnboardingPreview.h"
+
+#include "companion/Companion.h"
+#include "companion/PreviewFixture.h"
+#include "menu/MenuViews.h"
+#include "menu/panel/MenuPanelModel.h"
+#include "onboarding/LoginPromptWindow.h"
+#include "onboarding/OnboardingModel.h"
+#include "onboarding/OnboardingPreviewAccess.h"
+#include "onboarding/OnboardingWindow.h"
+#include "platform/Clock.h"
+#include "resources/Fonts.h"
+#include "search/SearchSetupPreview.h"
+#include "ui/PreviewSnapshot.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQuickItem>
+#include <QScreen>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+#include <map>
+
+namespace OnboardingPreview {
+
+namespace {
+
+using SearchSetupPreview::value;
+
+using Access = OnboardingPreviewAccess;
+using Step = Onboarding::Step;
+using CatalogCase = OnboardingModel::CatalogCase;
+
+// The preview's time stands still, so the intro shows one moment.
+class PinnedClock : public Clock {
+public:
+    QDateTime now() const override { return at_; }
+    std::chrono::steady_clock::time_point monotonic() const override { return steady_; }
+
+private:
+    QDateTime at_ = QDateTime::currentDateTimeUtc();
+    std::chrono::steady_clock::time_point steady_ = std::chrono::steady_clock::now();
+};
+
+CatalogConnector connector(const QString& key, const QString& title, bool connected,
+                           const QString& availability = QStringLiteral("self_service"),
+                           std::optional<QString> channel = std::nullopt) {
+    CatalogConnector c;
+    c.key = key;
+    c.title = title;
+    c.availability = availability;
+    c.connected = connected;
+    c.releaseChannel = std::move(channel);
+    return c;
+}
+
+std::vector<CatalogConnector> sampleCatalog() {
+    std::vector<CatalogConnector> list{
+        connector("github", "GitHub", true),
+        connector("slack", "Slack", false),
+        connector("linear", "Linear", false, "self_service", QStringLiteral("beta")),
+        connector("notion", "Notion", false, "self_service", QStringLiteral("alpha")),
+        connector("jira", "Jira", false, "admin"),
+        connector("gmail", "Gmail", false),
+        connector("drive", "Google Drive", false),
+        connector("wiki", "Company wiki", true, "admin"),
+    };
+    list.back().internalService = true;
+    CatalogConnector sentry = connector("sentry", "Sentry", false, "admin");
+    sentry.companySetupRequired = true;
+    list.push_back(sentry);
+    return list;
+}
+
+std::vector<CatalogConnector> manyConnectors() {
+    std::vector<CatalogConnector> list;
+    for (int i = 1; i <= 40; ++i)
+        list.push_back(connector(QStringLiteral("tool-%1").arg(i), QStringLiteral("Tool %1").arg(i),
+                                 i % 7 == 0));
+    return list;
+}
+
+AccountStatus signedIn() {
+    AccountStatus a;
+    a.authenticated = true;
+    a.user = AccountStatus::User{QStringLiteral("usr_preview"),
+                                 QStringLiteral("you@preview.example"), QStringLiteral("Preview")};
+    return a;
+}
+
+std::vector<Harness> sampleAgents() {
+    std::vector<Harness> rows;
+    for (const auto& [id, name] : std::vector<std::pair<QString, QString>>{
+             {"claude-code", "Claude Code"}, {"codex", "Codex"}, {"opencode", "OpenCode"}}) {
+        Harness h;
+        h.harness = id;
+        h.name = name;
+        h.installed = true;
+        rows.push_back(h);
+    }
+    return rows;
+}
+
+using Apply = std::function<void(OnboardingModel&, const QDateTime&)>;
+struct Page {
+    QString name;
+    // State names in order, the first the default.
+    std::vector<std::pair<QString, Apply>> states;
+    bool prompt = false;
+};
+
+const std::vector<Page>& table() {
+    const auto ready = [](OnboardingModel& m) {
+        Access::setInstall(m, OnboardingModel::Install::ready());
+    };
+    static const std::vector<Page> pages{
+        {QStringLiteral("intro"),
+         {{"rise",
+           [](OnboardingModel& m, const QDateTime& now) {
+               Access::setIntro(m, now, 0.6, false, std::nullopt);
+           }},
+          {"hold",
+           [](OnboardingModel& m, const QDateTime& now) {
+               Access::setIntro(m, now, 1.3, false, std::nullopt);
+           }},
+          {"waiting",
+           [](OnboardingModel& m, const QDateTime& now) {
+               Access::setIntro(m, now, 3, false, 1.0);
+           }},
+          {"wipe",
+           [](OnboardingModel& m, const QDateTime& now) {
+               Access::setIntro(m, now, 1.95, true, std::nullopt);
+           }}}},
+        {QStringLiteral("sign-in"),
+         {{"signed-in",
+           [ready](OnboardingModel& m, const QDateTime&) {
+               ready(m);
+               Access::setStep(m, Step::signIn);
+               Access::setAccount(m, signedIn());
+           }},
+          {"signed-out",
+           [ready](OnboardingModel& m, const QDateTime&) {
+               ready(m);
+               Access::setStep(m, Step::signIn);
+           }},
+          {"checking",
+           [](OnboardingModel& m, const QDateTime&) {
+               Access::setStep(m, Step::signIn);
+           }}}},
+        {QStringLiteral("agents"),
+         {{"list",
+           [ready](OnboardingModel& m, const QDateTime&) {
+               ready(m);
+               Access::setStep(m, Step::harnesses);
+               Access::setHarnesses(m, sampleAgents(), {"claude-code", "codex"});
+           }},
+          {"progress",
+           [ready](OnboardingModel& m, const QDateTime&) {
+               ready(m);
+               Access::setStep(m, Step::harnesses);
+               Access::setHarnesses(m, sampleAgents(), {"claude-code", "codex"});
+               Access::setSetup(m, {OnboardingModel::SetupCase::running, {}}, true);
+           }}}},
+        {QStringLiteral("connectors"),
+         {{"loaded",
+           [](OnboardingModel& m, const QDateTime&) {
+               Access::setStep(m, Step::connectors);
+               Access::setCatalog(m, sampleCatalog(), {CatalogCase::loaded, {}});
+           }},
+          {"loading",
+           [](OnboardingModel& m, const QDateTime&) {
+               Access::setStep(m, Step::connectors);
+               Access::setCatalog(m, {}, {CatalogCase::loading, {}});
+           }},
+          {"waiting",
+           [](OnboardingModel& m, const QDateTime& now) {
+               Access::setStep(m, Step::connectors);
+               Access::setCatalog(m, sampleCatalog(), {CatalogCase::loaded, {}});
+               Access::setCatalogWaiting(m, {{QStringLiteral("slack"), now}});
+               Access::setCatalogWorking(m, {QStringLiteral("github")});
+           }},
+          {"notice",
+           [](OnboardingModel& m, const QDateTime&) {
+               Access::setStep(m, Step::connectors);
+               Access::setCatalog(m, sampleCatalog(), {CatalogCase::loaded, {}});
+               Access::setCatalogNotice(m, QStringLiteral("Slack didn't connect. Try again."));
+           }},
+          {"many",
+           [](OnboardingModel& m, const QDateTime&) {
+               Access::setStep(m, Step::connectors);
+               Access::setCatalog(m, manyConnectors(), {CatalogCase::loaded, {}});
+           }},
+          {"failed",
+           [](OnboardingModel& m, const QDateTime&) {
+               Access::setStep(m, Step::connectors);
+               Access::setCatalog(
+                   m, {},
+                   {CatalogCase::failed,
+                    QStringLiteral("The CLI took too long to answer. Try Refresh.")});
+           }}}},
+        {QStringLiteral("connectors-only"),
+         {{"loaded",
+           [](OnboardingModel& m, const QDateTime&) {
+               Access::setCatalog(m, sampleCatalog(), {CatalogCase::loaded, {}});
+           }},
+          {"failed",
+           [](OnboardingModel& m, const QDateTime&) {
+               Access::setCatalog(
+                   m, {}, {CatalogCase::failed, QStringLiteral("Pelm CLI isn't installed.")});
+           }}}},
+        {QStringLiteral("menu-bar"),
+         {{"default",
+           [](OnboardingModel& m, const QDateTime&) {
+               Access::setStep(m, Step::menuBar);
+           }},
+          {"adding",
+           [](OnboardingModel& m, const QDateTime&) {
+               Access::setStep(m, Step::menuBar);
+               Access::setFinishing(m, true);
+           }}}},
+        {QStringLiteral("finish"),
+         {{"default",
+           [](OnboardingModel& m, const QDateTime&) {
+               Access::setStep(m, Step::finish);
+           }},
+          {"closing",
+           [](OnboardingModel& m, const QDateTime&) {
+               Access::setStep(m, Step::finish);
+               Access::setFinishing(m, false);
+           }}}},
+        {QStringLiteral("prompt"),
+         {{"ask", {}}, {"approval", {}}, {"failed", {}}, {"hidden", {}}, {"other-display", {}}},
+         true},
+    };
+    return pages;
+}
+
+const Page* find(const QString& name) {
+    for (const Page& page : table())
+        if (page.name == name)
+            return &page;
+    return nullptr;
+}
+
+int fail(const QString& line) {
+    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+    return 1;
+}
+
+// The prompt's surface in a state: the popover under a stand-in status item, or a note.
+QQuickWindow* showPrompt(const QString& state) {
+    using Outcome = OnboardingServices::LoginOutcome;
+    const Outcome outcome = state == "approval" ? Outcome::requiresApproval : Outcome::enabled;
+    auto enable = [outcome, state]() -> Outcome {
+        if (state == "failed")
+            throw std::runtime_error("Your organization's Corvane policy is unavailable or does "
+                                     "not allow this action. Contact IT.");
+        return outcome;
+    };
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (state == "hidden" || state == "other-display") {
+        const auto notice = state == "hidden" ? Genie::Notice::hidden : Genie::Notice::otherDisplay;
+        auto model = std::make_unique<LoginPromptModel>(
+            enable, [] {}, notice, state == "hidden");
+        return LoginPromptWindow::showNote(std::move(model), screen, 24);
+    }
+    auto model = std::make_unique<LoginPromptModel>(
+        enable, [] {}, std::nullopt, true);
+    LoginPromptModel* raw = model.get();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1280, 800);
+    LoginPromptWindow::Item item;
+    item.frame = [area] {
+        return std::optional<QRect>(QRect(area.right() - 90, 0, 80, 24));
+    };
+    LoginPromptWindow* window = LoginPromptWindow::showPopover(std::move(model), item);
+    if (state != "ask")
+        raw->start();
+    return window;
+}
+
+} // namespace
+
+QStringList pages() {
+    QStringList names;
+    for (const Page& page : table())
+        names << page.name;
+    return names;
+}
+
+QStringList states(const QString& name) {
+    QStringList names;
+    if (const Page* page = find(name))
+        for (const auto& [state, apply] : page->states)
+            names << state;
+    return names;
+}
+
+int run(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    Fonts::install();
+    const QStringList arguments = app.arguments();
+    const QString pageName =
+        value(arguments, QStringLiteral("--page")).value_or(QStringLiteral("intro"));
+    const Page* page = find(pageName);
+    if (!page)
+        return fail(QStringLiteral("Unknown page %1; pages: %2")
+                        .arg(pageName, pages().join(QStringLiteral(", "))));
+    const QString stateName =
+        value(arguments, QStringLiteral("--state")).value_or(page->states.front().first);
+    const auto state = std::find_if(page->states.begin(), page->states.end(),
+                                    [&](const auto& s) { return s.first == stateName; });
+    if (state == page->states.end())
+        return fail(QStringLiteral("Unknown state %1 of %2; states: %3")
+                        .arg(stateName, pageName, states(pageName).join(QStringLiteral(", "))));
+
+    PinnedClock clock;
+    std::shared_ptr<Companion> preview;
+    std::unique_ptr<MenuPanelModel> panel;
+    std::unique_ptr<OnboardingModel> model;
+    std::unique_ptr<OnboardingWindow> onboarding;
+    QPointer<QQuickWindow> window;
+    if (page->prompt) {
+        window = showPrompt(stateName);
+    } else {
+        MenuViews::install();
+        preview = std::make_shared<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
+        panel = std::make_unique<MenuPanelModel>(*preview);
+        OnboardingServices services;
+        services.clock = &clock;
+        services.locate = [](const std::optional<QString>&) {
+            return std::optional<ResolvedCLI>();
+        };
+        model = std::make_unique<OnboardingModel>(LaunchOptions(), preview,
+                                                  pageName == QLatin1String("connectors-only"),
+                                                  std::move(services));
+        state->second(*model, clock.now());
+        onboarding = std::make_unique<OnboardingWindow>(
+            *model, false,
+            OnboardingCanvas::MenuPreview{QUrl(QStringLiteral("qrc:/menu/MenuPreview.qml")),
+                                          panel.get()});
+        onboarding->show();
+        window = onboarding.get();
+    }
+    if (!window)
+        return fail(QStringLiteral("The preview could not be shown."));
+    // The page measures itself (the menu preview) before the window takes its size.
+    QTimer fit;
+    if (onboarding) {
+        fit.setInterval(100);
+        QObject::connect(&fit, &QTimer::timeout, onboarding.get(), [&onboarding] {
+            const QSize size = onboarding->targetSize().toSize();
+            if (onboarding->size() != size)
+                onboarding->resize(size);
+        });
+        fit.start();
+    }
+
+    if (const auto snapshot = value(arguments, QStringLiteral("--snapshot"))) {
+        bool ok = false;
+        double delay =
+            value(arguments, QStringLiteral("--delay")).value_or(QString()).toDouble(&ok);
+        if (!ok || delay < 0)
+            delay = 1.5;
+        const QString path = QDir::current().absoluteFilePath(*snapshot);
+        QTimer::singleShot(int(delay * 1000), &app, [window, path] {
+            PreviewSnapshot::finish(window ? window->grabWindow() : QImage(), path);
+        });
+    }
+    return app.exec();
+}
+
+} // namespace OnboardingPreview

@@ -1,0 +1,36 @@
+#include "companion/ReadScope.h"
+
+#include "companion/Account.h"
+#include "companion/CLIGateway.h"
+#include "companion/HistorySelection.h"
+#include "platform/Clock.h"
+
+QDateTime ReadScope::now() const {
+    return clock->now();
+}
+
+const HistoryRange& ReadScope::shown() const {
+    return selection->historyRange();
+}
+
+double ReadScope::secondsSince(const QDateTime& then) const {
+    if (!then.isValid())
+        return 1e18;
+    return double(then.msecsTo(now())) / 1000.0;
+}
+
+bool ReadScope::connected() const {
+    return account->connected();
+}
+
+std::optional<QString> ReadScope::user() const {
+    return account->signedInUser();
+}
+
+bool ReadScope::canRead() const {
+    return connected() && gateway->canRun();
+}
+
+bool ReadScope::offersPending() const {
+    return gateway->canRun();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "usage/Calendar.h"
+#include "usage/HistoryRange.h"
+
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class Account;
+class CLIGateway;
+class Clock;
+class HistorySelection;
+class PreviewSource;
+
+// What the reads of the account and the queries over them share: the road to the CLI, the
+// account a read belongs to, the revision of the harness changes, the range the user chose, the
+// model's clock and calendar and, in the preview, the sample's answers. The model fills it once
+// its sub-models are made; main thread only.
+struct ReadScope {
+    using Key = std::int64_t; // HistoryRange::key
+
+    CLIGateway* gateway = nullptr;
+    Account* account = nullptr;
+    HistorySelection* selection = nullptr;
+    Clock* clock = nullptr;
+    std::function<Calendar()> calendar;
+    std::function<int()> revision;
+    // None in the live model.
+    const PreviewSource* preview = nullptr;
+
+    QDateTime now() const;
+    Calendar days() const { return calendar(); }
+    Key keyOf(const HistoryRange& range) const { return range.key(now(), days()); }
+    const HistoryRange& shown() const;
+    Key shownKey() const { return keyOf(shown()); }
+    // Seconds from then to now; the distant past when then is not set.
+    double secondsSince(const QDateTime& then) const;
+
+    bool connected() const;
+    std::optional<QString> user() const;
+    // A read of the account may start: signed in, with a CLI to run it (the preview has none,
+    // and a read that fails there would show the CLI missing).
+    bool canRead() const;
+    // A chart or grouping without its data yet is offered while a CLI can bring it (it shows
+    // loading or a retry); without one, only what is at hand is offered.
+    bool offersPending() const;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "graphics/LogoCamera.h"
+
+#include <QImage>
+
+class LogoEnvironment;
+struct LogoMesh;
+
+// The spinning logo drawn on the CPU for the software renderer, as the GPU draws it: triangles
+// depth-tested at four samples a pixel, each pixel shaded once per triangle at its centre and
+// the samples averaged. Premultiplied ARGB, transparent around the logo.
+namespace LogoRaster {
+
+QImage render(const LogoMesh& mesh, const LogoCamera& camera, const LogoEnvironment& environment,
+              QSize pixels);
+
+} // namespace LogoRaster

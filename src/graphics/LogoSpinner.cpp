@@ -1,0 +1,46 @@
+#include "graphics/LogoSpinner.h"
+
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+using Baked = std::shared_ptr<const LogoEnvironment>;
+
+// The one bake of the process.
+QFuture<Baked> bake() {
+    static const QFuture<Baked> baking = QtConcurrent::run(
+        [] { return std::make_shared<const LogoEnvironment>(LogoEnvironment::bake()); });
+    return baking;
+}
+
+} // namespace
+
+LogoSpinner::LogoSpinner(bool reduceMotion, QObject* parent)
+    : QObject(parent), spin_(reduceMotion) {
+    if (auto mesh = LogoMesh::load(QStringLiteral(":/logo/logo.obj")))
+        mesh_ = std::make_shared<const LogoMesh>(std::move(*mesh));
+}
+
+void LogoSpinner::prepare() {
+    if (environment_ || waiting_)
+        return;
+    waiting_ = true;
+    auto* baking = new QFutureWatcher<Baked>(this);
+    connect(baking, &QFutureWatcherBase::finished, this, [this, baking] {
+        environment_ = baking->result();
+        baking->deleteLater();
+        emit environmentReady();
+    });
+    baking->setFuture(bake());
+}
+
+LogoSpinner::LogoSpinner(bool reduceMotion, std::shared_ptr<const LogoMesh> mesh,
+                         std::shared_ptr<const LogoEnvironment> environment, QObject* parent)
+    : QObject(parent), spin_(reduceMotion), mesh_(std::move(mesh)),
+      environment_(std::move(environment)) {}
+
+LogoCamera LogoSpinner::camera(QSize pixels) const {
+    return LogoCamera::make(pixels, mesh_ ? mesh_->halfHeight : 1, mesh_ ? mesh_->sweepRadius : 1,
+                            spin_.angle());
+}

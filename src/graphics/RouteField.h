@@ -1,0 +1,36 @@
+#pragma once
+
+#include "graphics/RouteFrame.h"
+#include "graphics/RouteScene.h"
+
+#include <QQuickFramebufferObject>
+
+// The moving part of the routing illustration in a view: the agents' lines into the strategy
+// chip, the lines on to the destinations and the packets along them, redrawn every frame from
+// the scene and the frame clock. Drawn by the route shader through OpenGL; under the software
+// renderer its C++ copy fills an image. Transparent where nothing is drawn, and takes no clicks.
+class RouteField : public QQuickFramebufferObject {
+    Q_OBJECT
+    Q_PROPERTY(QVariant scene READ sceneValue WRITE setSceneValue NOTIFY sceneChanged)
+
+public:
+    explicit RouteField(QQuickItem* parent = nullptr);
+
+    const RouteScene& scene() const { return scene_; }
+    void setScene(const RouteScene& scene);
+    QVariant sceneValue() const { return QVariant::fromValue(scene_); }
+    void setSceneValue(const QVariant& scene) { setScene(scene.value<RouteScene>()); }
+
+    Renderer* createRenderer() const override;
+
+signals:
+    void sceneChanged();
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData* data) override;
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
+
+private:
+    RouteScene scene_;
+    RouteFrameListener frame_;
+};

@@ -1,0 +1,338 @@
+#include "graphics/RouteFragment.h"
+
+#include "graphics/RouteSchedule.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace RouteFragment {
+
+namespace {
+
+float S(float a, float b, float x) {
+    const float r = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
+    return r * r * (3.0f - 2.0f * r);
+}
+
+float glow(float d, float r) {
+    return std::exp(-d * d / (r * r));
+}
+
+float ease(float x) {
+    return x * x * (3.0f - 2.0f * x);
+}
+
+float cube(float x) {
+    return x * x * x;
+}
+
+struct Curve {
+    float d, v;
+};
+
+Curve curve(float x, float y, float ax, float ay, float qx, float qy) {
+    const float span = std::max(qx - ax, 1.0f);
+    const float xc = std::clamp(x, ax, std::max(qx, ax));
+    const float v = (xc - ax) / span;
+    const float h = ay + (qy - ay) * ease(v);
+    const float slope = (qy - ay) * 6.0f * v * (1.0f - v) / span;
+    const float dy = (y - h) / std::sqrt(1.0f + slope * slope);
+    const float dx = x - xc;
+    return {std::sqrt(dx * dx + dy * dy), v};
+}
+
+void pointAt(const Frame::Line& l, float v, float& x, float& y) {
+    x = l.ax + (l.qx - l.ax) * v;
+    y = l.ay + (l.qy - l.ay) * ease(v);
+}
+
+float distance(float x, float y, float px, float py) {
+    return std::sqrt((x - px) * (x - px) + (y - py) * (y - py));
+}
+
+int agentOf(std::int32_t n, int count) {
+    if (count <= 0)
+        return 0;
+    return int((RouteSchedule::hash(n) >> 8u) % std::uint32_t(count));
+}
+
+// The shader's copies of the schedule, on re-based time.
+struct Schedule {
+    const RouteUniforms& r;
+    int pin;
+
+    float shifted(float x) const {
+        if (x < r.zeroBefore)
+            return 0.0f;
+        const float y = x + r.u[1][2];
+        return y - 20.0f * std::floor(y / 20.0f);
+    }
+    int strategy(float T) const { return pin >= 0 ? pin : int(std::floor(T * 0.25f)) % 5; }
+    static float phase(float T) {
+        const float q = T * 0.25f;
+        return q - std::floor(q);
+    }
+    static int segments(int s) { return (s == 0 || s == 1 || s == 3) ? 4 : 2; }
+    float visibility(float T) const {
+        if (pin >= 0)
+            return 1.0f;
+        const float p = phase(T);
+        return S(0.0f, 0.07f, p) * (1.0f - S(0.93f, 1.0f, p));
+    }
+    int choice(float T) const {
+        const int s = strategy(T);
+        const float p = phase(T);
+        if (s == 2)
+            return p < 0.2f ? 0 : p < 0.5f ? 1 : p < 0.72f ? 0 : 1;
+        if (s == 4)
+            return p < 0.64f ? 0 : 1;
+        return int(std::floor(p * float(segments(s)))) % 2;
+    }
+};
+
+bool sends(float kind, float start, float done, float t) {
+    if (kind == 0.0f)
+        return t >= done;
+    if (kind == 1.0f)
+        return t < start;
+    return true;
+}
+
+Box around(const Frame::Line& l, float margin) {
+    return {std::min(l.ax, l.qx) - margin, std::min(l.ay, l.qy) - margin,
+            std::max(l.ax, l.qx) + margin, std::max(l.ay, l.qy) + margin};
+}
+
+Box grown(Box box, float x, float y, float margin) {
+    box.left = std::min(box.left, x - margin);
+    box.top = std::min(box.top, y - margin);
+    box.right = std::max(box.right, x + margin);
+    box.bottom = std::max(box.bottom, y + margin);
+    return box;
+}
+
+} // namespace
+
+Frame prepare(const RouteUniforms& r) {
+    const auto& u = r.u;
+    Frame f;
+    f.px = 0.75f / r.scale;
+    const float time = r.time;
+    const float interval = u[0][2];
+    const float leg = u[0][3];
+    const int agents = std::min(int(u[1][0]), 8);
+    f.agents = agents;
+    const Schedule schedule{r, int(u[1][3]) - 1};
+    const bool pinned = schedule.pin >= 0;
+
+    const float T = schedule.shifted(time);
+    const int s = schedule.strategy(T);
+    const float p = Schedule::phase(T);
+    const float shown = schedule.visibility(T);
+    const int choice = schedule.choice(T);
+
+    auto chipWidth = [&u](int i) {
+        return i < 4 ? u[21][std::size_t(i)] : u[22][0];
+    };
+    const int sPrev = pinned ? s : (s + 4) % 5;
+    const float turnT = pinned ? 1.0f : std::clamp(p / 0.0875f, 0.0f, 1.0f);
+    const float width =
+        chipWidth(sPrev) + (chipWidth(s) - chipWidth(sPrev)) * (1.0f - cube(1.0f - turnT));
+    const float inletX = u[18][0] - width / 2.0f + 0.5f;
+    const float outletX = u[18][0] + width / 2.0f - 0.5f;
+    const float chipY = u[18][1];
+    const auto latest = std::int32_t(std::floor(time / interval));
+
+    auto agentSends = [&u](int i, float t) {
+        return sends(u[std::size_t(2 + i)][2], u[std::size_t(10 + i)][0], u[std::size_t(10 + i)][1],
+                     t);
+    };
+
+    for (int i = 0; i < agents; ++i) {
+        Frame::AgentLine& l = f.lines[std::size_t(i)];
+        const auto& at = u[std::size_t(2 + i)];
+        const auto& times = u[std::size_t(10 + i)];
+        const float kind = at[2];
+        const float start = times[0], done = times[1];
+        const float rate = 3.0f / std::max(times[2], 0.3f);
+        l.connecting = kind == 0.0f;
+        l.ax = at[0] + 8.0f;
+        l.ay = at[1];
+        if (l.connecting) {
+            if (time < done) {
+                l.reveal = 0.82f * (1.0f - std::exp(-std::max(time - start, 0.0f) * rate));
+            } else {
+                const float atDone =
+                    0.82f * (1.0f - std::exp(-std::max(done - start, 0.0f) * rate));
+                l.reveal = atDone + (1.0f - atDone) * S(done, done + 0.22f, time);
+            }
+        }
+        l.fade = kind == 1.0f ? 1.0f - S(start, start + 0.5f, time) : 1.0f;
+        l.on = kind == 1.0f ? l.fade : kind == 2.0f ? 1.0f : S(done, done + 0.35f, time);
+        l.drawing = l.connecting && time >= start ? 1.0f - S(done, done + 0.25f, time) : 0.0f;
+        const float slot = agents >= 2 ? (float(i) / float(agents - 1) - 0.5f) * 34.0f : 0.0f;
+        l.qx = inletX;
+        l.qy = chipY + slot;
+        pointAt(l, l.reveal, l.headX, l.headY);
+        for (int k = 0; k < 4; ++k) {
+            const std::int32_t n = latest - k;
+            if (r.requestBase + n < 0)
+                break;
+            if (agentOf(r.requestBase + n, agents) != i)
+                continue;
+            const float dep = float(n) * interval;
+            const float age = (time - dep) / leg;
+            if (age < 0.0f || age > 1.0f || !sends(kind, start, done, dep))
+                continue;
+            l.eased[std::size_t(l.packets++)] = ease(age);
+        }
+        l.reach = around(l, 16.0f);
+    }
+
+    const float released = s == 4 ? S(0.5f, 0.62f, p) : 1.0f;
+    for (int k = 0; k < 2; ++k) {
+        Frame::DestinationLine& l = f.destinations[std::size_t(k)];
+        const int target = s == 4 ? 1 - k : k;
+        l.ax = outletX;
+        l.ay = chipY;
+        l.qx = u[std::size_t(19 + target)][0] + 0.5f;
+        l.qy = u[std::size_t(19 + target)][1];
+        if (s == 4 && k == 0) {
+            l.qx = u[19][0] + (u[20][0] - u[19][0]) * released + 0.5f;
+            l.qy = u[19][1] + (u[20][1] - u[19][1]) * released;
+        }
+        const float chosen = choice == k ? 1.0f : 0.0f;
+        l.arrival = s == 4 && k == 1 ? released : 1.0f;
+        l.railWeight = (0.07f + 0.10f * shown + 0.16f * chosen * shown);
+        l.shown = shown;
+        for (int j = 0; j < 8; ++j) {
+            const std::int32_t n = latest - j;
+            if (r.requestBase + n < 0)
+                break;
+            const float dep = float(n) * interval;
+            const float Tj = schedule.shifted(dep + leg);
+            if (schedule.choice(Tj) != k || schedule.strategy(Tj) != s)
+                continue;
+            const float age = (time - dep - leg) / leg;
+            if (age < 0.0f || age > 1.0f)
+                continue;
+            bool any = false;
+            for (int i = 0; i < agents; ++i)
+                any = any || agentSends(i, dep);
+            if (any && !agentSends(agentOf(r.requestBase + n, agents), dep))
+                continue;
+            l.eased[std::size_t(l.packets++)] = ease(age);
+        }
+        l.reach = around(l, 8.0f);
+        if (s == 2 && k == 0) {
+            l.failing = true;
+            const float pf = p < 0.5f ? 0.2f : 0.72f;
+            const float dp = p - pf;
+            l.flash = dp >= 0.0f && dp <= 0.1f ? 1.0f - S(0.0f, 0.05f, dp) : 0.0f;
+            l.down = (p >= 0.2f && p < 0.5f) || p >= 0.72f ? 1.0f : 0.0f;
+            if (l.flash > 0)
+                l.reach = grown(l.reach, l.qx, l.qy, 46.0f);
+        }
+        if (s == 4 && k == 1) {
+            l.landing = true;
+            l.drawing = S(0.5f, 0.52f, p) * (1.0f - S(0.6f, 0.63f, p));
+            pointAt(l, l.arrival, l.headX, l.headY);
+            l.burst = std::clamp((p - 0.6f) / 0.18f, 0.0f, 1.0f);
+            l.radius = 8.0f + 34.0f * (1.0f - cube(1.0f - l.burst));
+            l.reach = grown(around(l, 19.0f), l.qx, l.qy, 46.0f);
+        }
+    }
+
+    if (s == 4) {
+        f.alternative = true;
+        f.alternativeWeight = (0.07f + 0.10f * shown) * (1.0f - S(0.5f, 0.56f, p));
+        f.alternativeLine.ax = outletX;
+        f.alternativeLine.ay = chipY;
+        f.alternativeLine.qx = u[20][0] + 0.5f;
+        f.alternativeLine.qy = u[20][1];
+        f.alternativeLine.reach = around(f.alternativeLine, 3.0f);
+    }
+    return f;
+}
+
+std::array<float, 4> shade(const Frame& f, float x, float y, bool cull) {
+    auto cover = [&f](float d, float w) {
+        return 1.0f - S(w / 2.0f - f.px, w / 2.0f + f.px, d);
+    };
+    constexpr float yellow[3] = {0.871f, 0.937f, 0.118f};
+    constexpr float white = 0.96f;
+    constexpr float red[3] = {1.0f, 0.42f, 0.36f};
+    float c[3] = {0, 0, 0};
+    float alpha = 0;
+    auto add = [&c, &alpha](const float* colour, float amount) {
+        for (int i = 0; i < 3; ++i)
+            c[i] += colour[i] * amount;
+        alpha += amount;
+    };
+    auto addWhite = [&c, &alpha](float amount) {
+        for (float& channel : c)
+            channel += white * amount;
+        alpha += amount;
+    };
+
+    for (int i = 0; i < f.agents; ++i) {
+        const Frame::AgentLine& l = f.lines[std::size_t(i)];
+        if (cull && !l.reach.contains(x, y))
+            continue;
+        const Curve dv = curve(x, y, l.ax, l.ay, l.qx, l.qy);
+        const float rail = 0.08f * cover(dv.d, 1.0f);
+        const float mask = l.connecting ? (dv.v <= l.reveal ? 1.0f : 0.0f) : 1.0f;
+        const float drawn = mask * l.fade * cover(dv.d, 1.3f) * (0.12f + 0.12f * l.on);
+        const float head = 0.8f * l.drawing * glow(distance(x, y, l.headX, l.headY), 6.0f);
+        float sum = 0;
+        for (int k = 0; k < l.packets; ++k) {
+            const float off = (dv.v - l.eased[std::size_t(k)]) * 14.0f;
+            sum += std::exp(-off * off);
+        }
+        const float traffic = sum * glow(dv.d, 2.4f);
+        addWhite(rail);
+        add(yellow, drawn + head + traffic);
+    }
+
+    for (const Frame::DestinationLine& l : f.destinations) {
+        if (cull && !l.reach.contains(x, y))
+            continue;
+        const Curve dv = curve(x, y, l.ax, l.ay, l.qx, l.qy);
+        const float rail =
+            cover(dv.d, 1.0f) * l.railWeight * (dv.v <= l.arrival ? 1.0f : 0.0f) * l.arrival;
+        float sum = 0;
+        for (int j = 0; j < l.packets; ++j) {
+            const float off = (dv.v - l.eased[std::size_t(j)]) * 12.0f;
+            sum += std::exp(-off * off);
+        }
+        const float traffic = sum * glow(dv.d, 2.4f) * l.shown;
+        if (l.failing) {
+            const float fail = (0.9f * l.flash * glow(distance(x, y, l.qx, l.qy), 18.0f) +
+                                0.2f * l.down * cover(dv.d, 1.2f)) *
+                               l.shown;
+            add(red, fail);
+        }
+        float extra = 0;
+        if (l.landing) {
+            extra = 1.1f * l.drawing * glow(distance(x, y, l.headX, l.headY), 7.0f);
+            if (l.burst >= 0.0001f && l.burst <= 0.9999f)
+                extra += (1.0f - l.burst) * 0.8f *
+                         cover(std::abs(distance(x, y, l.qx, l.qy) - l.radius), 1.6f) *
+                         S(l.qx + 2.0f, l.qx - 14.0f, x);
+        }
+        addWhite(rail);
+        add(yellow, traffic + extra);
+    }
+
+    if (f.alternative && (!cull || f.alternativeLine.reach.contains(x, y))) {
+        const Frame::Line& l = f.alternativeLine;
+        const float d = curve(x, y, l.ax, l.ay, l.qx, l.qy).d;
+        addWhite(cover(d, 1.0f) * f.alternativeWeight);
+    }
+
+    return {std::min(c[0], 1.0f), std::min(c[1], 1.0f), std::min(c[2], 1.0f),
+            std::clamp(alpha, 0.0f, 1.0f)};
+}
+
+} // namespace RouteFragment

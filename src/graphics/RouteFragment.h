@@ -1,0 +1,61 @@
+#pragma once
+
+#include "graphics/RouteUniforms.h"
+
+#include <array>
+
+// The route shader's fragment function in C++ (resources/shaders/route.frag), in the same single
+// precision: the oracle the GL output is checked against and the picture of the software
+// renderer. What does not depend on the pixel is worked out once per frame (prepare); shade then
+// gives one pixel's premultiplied colour.
+namespace RouteFragment {
+
+struct Box {
+    float left = 0, top = 0, right = -1, bottom = -1;
+    bool contains(float x, float y) const {
+        return x >= left && x <= right && y >= top && y <= bottom;
+    }
+};
+
+struct Frame {
+    struct Line {
+        float ax = 0, ay = 0, qx = 0, qy = 0;
+        // Beyond this box around the line nothing it draws reaches half a step of 8-bit colour.
+        Box reach;
+    };
+    struct AgentLine : Line {
+        bool connecting = false;
+        float reveal = 1, fade = 1, on = 1, drawing = 0;
+        float headX = 0, headY = 0;
+        int packets = 0;
+        std::array<float, 4> eased{};
+    };
+    struct DestinationLine : Line {
+        float railWeight = 0, arrival = 1, shown = 0;
+        int packets = 0;
+        std::array<float, 8> eased{};
+        // The fallback's failure (destination 0 of strategy 2).
+        bool failing = false;
+        float flash = 0, down = 0;
+        // The benchmark's new model drawing in (destination 1 of strategy 4).
+        bool landing = false;
+        float drawing = 0, headX = 0, headY = 0, burst = 0, radius = 0;
+    };
+
+    float px = 0.75f; // half the antialiasing band, in points
+    int agents = 0;
+    std::array<AgentLine, 8> lines;
+    std::array<DestinationLine, 2> destinations;
+    // The benchmark's second option fading out.
+    bool alternative = false;
+    float alternativeWeight = 0;
+    Line alternativeLine;
+};
+
+Frame prepare(const RouteUniforms& uniforms);
+
+// Premultiplied red, green, blue and alpha at a point (in points). With `cull`, lines whose
+// reach excludes the point are skipped.
+std::array<float, 4> shade(const Frame& frame, float x, float y, bool cull = false);
+
+} // namespace RouteFragment

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "graphics/RouteFrame.h"
+
+#include <QQuickItem>
+
+// The frame clock for QML: `now` moves on every frame while the item is shown in a window, so
+// the views bound to it redraw with the route field below them.
+class RouteTimeline : public QQuickItem {
+    Q_OBJECT
+    Q_PROPERTY(double now READ now NOTIFY nowChanged)
+
+public:
+    explicit RouteTimeline(QQuickItem* parent = nullptr);
+    double now() const { return RouteFrame::shared().now(); }
+
+signals:
+    void nowChanged();
+
+protected:
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
+
+private:
+    RouteFrameListener frame_;
+};

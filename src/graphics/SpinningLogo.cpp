@@ -1,0 +1,103 @@
+#include "graphics/SpinningLogo.h"
+
+#include "graphics/LogoProgram.h"
+#include "graphics/LogoRaster.h"
+#include "graphics/SoftwarePicture.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+
+namespace {
+
+class LogoRenderer : public QQuickFramebufferObject::Renderer {
+public:
+    QOpenGLFramebufferObject* createFramebufferObject(const QSize& size) override {
+        QOpenGLFramebufferObjectFormat format;
+        format.setAttachment(QOpenGLFramebufferObject::Depth);
+        format.setSamples(4);
+        return new QOpenGLFramebufferObject(size, format);
+    }
+    void synchronize(QQuickFramebufferObject* item) override {
+        const LogoSpinner* spinner = static_cast<SpinningLogo*>(item)->spinner();
+        drawing_ = spinner && spinner->prepared();
+        if (!drawing_)
+            return;
+        program_.setMesh(spinner->mesh());
+        program_.setEnvironment(spinner->environment());
+        halfHeight_ = spinner->mesh()->halfHeight;
+        sweepRadius_ = spinner->mesh()->sweepRadius;
+        angle_ = spinner->angle();
+    }
+    void render() override {
+        if (drawing_) {
+            program_.draw(
+                LogoCamera::make(framebufferObject()->size(), halfHeight_, sweepRadius_, angle_));
+            return;
+        }
+        QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+        gl->glClearColor(0, 0, 0, 0);
+        gl->glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+private:
+    LogoProgram program_;
+    double halfHeight_ = 1, sweepRadius_ = 1, angle_ = 0;
+    bool drawing_ = false;
+};
+
+} // namespace
+
+SpinningLogo::SpinningLogo(QQuickItem* parent) : QQuickFramebufferObject(parent) {
+    setAcceptedMouseButtons(Qt::NoButton);
+    // The framebuffer's rows are drawn bottom up, as OpenGL counts them.
+    setMirrorVertically(true);
+    connect(&RouteFrame::shared(), &RouteFrame::ticked, this, [this] {
+        if (spinner_ && !spinner_->reduceMotion() && isVisible() && window()) {
+            spinner_->frame(RouteFrame::shared().now());
+            update();
+        }
+    });
+}
+
+void SpinningLogo::setSpinner(LogoSpinner* spinner) {
+    if (spinner == spinner_)
+        return;
+    if (spinner_)
+        disconnect(spinner_, nullptr, this, nullptr);
+    spinner_ = spinner;
+    if (spinner_) {
+        connect(spinner_, &LogoSpinner::environmentReady, this, [this] { update(); });
+        spinner_->prepare();
+    }
+    follow();
+    update();
+    emit spinnerChanged();
+}
+
+void SpinningLogo::follow() {
+    frame_.follow(isVisible() && window() && spinner_ && !spinner_->reduceMotion());
+}
+
+void SpinningLogo::itemChange(ItemChange change, const ItemChangeData& data) {
+    QQuickFramebufferObject::itemChange(change, data);
+    if (change == ItemVisibleHasChanged || change == ItemSceneChange)
+        follow();
+}
+
+QQuickFramebufferObject::Renderer* SpinningLogo::createRenderer() const {
+    return new LogoRenderer;
+}
+
+QSGNode* SpinningLogo::updatePaintNode(QSGNode* node, UpdatePaintNodeData* data) {
+    if (window() && window()->rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL)
+        return QQuickFramebufferObject::updatePaintNode(node, data);
+    return SoftwarePicture::node(node, *this, [this](QSize pixels) {
+        if (!spinner_ || !spinner_->prepared())
+            return QImage();
+        return LogoRaster::render(*spinner_->mesh(), spinner_->camera(pixels),
+                                  *spinner_->environment(), pixels);
+    });
+}

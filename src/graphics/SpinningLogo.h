@@ -1,0 +1,37 @@
+#pragma once
+
+#include "graphics/LogoSpinner.h"
+#include "graphics/RouteFrame.h"
+
+#include <QPointer>
+#include <QQuickFramebufferObject>
+
+// The logo turning slowly about its vertical axis on a transparent background, drawn from its
+// spinner: through OpenGL with four samples a pixel, or on the CPU under the software renderer.
+// It redraws every frame while it spins, and holds still at a fixed pose when the desktop asks
+// for less motion. Blank until the spinner is prepared. It has no size of its own.
+class SpinningLogo : public QQuickFramebufferObject {
+    Q_OBJECT
+    Q_PROPERTY(LogoSpinner* spinner READ spinner WRITE setSpinner NOTIFY spinnerChanged)
+
+public:
+    explicit SpinningLogo(QQuickItem* parent = nullptr);
+
+    LogoSpinner* spinner() const { return spinner_; }
+    void setSpinner(LogoSpinner* spinner);
+
+    Renderer* createRenderer() const override;
+
+signals:
+    void spinnerChanged();
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData* data) override;
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
+
+private:
+    void follow();
+
+    QPointer<LogoSpinner> spinner_;
+    RouteFrameListener frame_;
+};

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "cli/Harness.h"
+#include "menu/agents/CleanHarnessRow.h"
+#include "menu/CompanionWatch.h"
+#include "menu/panel/HarnessHover.h"
+#include "menu/agents/HarnessIconPulse.h"
+
+#include <QObject>
+#include <QVariantMap>
+#include <optional>
+
+// The view model of one agent row: the row's rules over the central model's state, the row's
+// own hover and pulse, and the row's clicks forwarded to the model. The view creates one per
+// row it shows and binds to `view`. Main thread only.
+class CleanHarnessRowModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* companion READ companionObject WRITE setCompanion NOTIFY viewChanged)
+    Q_PROPERTY(QString harness READ harness WRITE setHarness NOTIFY viewChanged)
+    // The id of a desktop app of this agent whose restart the row offers inline; empty: none.
+    Q_PROPERTY(
+        QString inlineRestartApp READ inlineRestartApp WRITE setInlineRestartApp NOTIFY viewChanged)
+    // The row is on a shown panel; its tile beats only there, and is shown afresh each time.
+    Q_PROPERTY(bool onScreen READ onScreen WRITE setOnScreen NOTIFY onScreenChanged)
+    Q_PROPERTY(HarnessHover* hover READ hover CONSTANT)
+    Q_PROPERTY(HarnessIconPulse* pulse READ pulse CONSTANT)
+    // The row's values by name (see CleanHarnessRow), plus "name", "installed", "connected" and,
+    // while a split row confirms, "targets".
+    Q_PROPERTY(QVariantMap view READ view NOTIFY viewChanged)
+    Q_PROPERTY(bool known READ known NOTIFY viewChanged)
+    Q_PROPERTY(bool powerHint READ powerHint NOTIFY hoverViewChanged)
+    Q_PROPERTY(bool detailShown READ detailShown NOTIFY hoverViewChanged)
+
+public:
+    explicit CleanHarnessRowModel(QObject* parent = nullptr);
+    ~CleanHarnessRowModel() override;
+
+    QObject* companionObject() const;
+    void setCompanion(QObject* companion);
+    const QString& harness() const { return harness_; }
+    void setHarness(const QString& id);
+    const QString& inlineRestartApp() const { return inlineApp_; }
+    void setInlineRestartApp(const QString& id);
+    bool onScreen() const { return onScreen_; }
+    void setOnScreen(bool on);
+    HarnessHover* hover() { return &hover_; }
+    HarnessIconPulse* pulse() { return &pulse_; }
+
+    const CleanHarnessRow& row();
+    QVariantMap view();
+    bool known();
+    bool powerHint();
+    bool detailShown();
+
+    // Clicks on the tile or the row's background: arm or disarm the confirmation.
+    Q_INVOKABLE void toggle();
+    Q_INVOKABLE void confirm();
+    Q_INVOKABLE void cancel();
+    // A Claude target: switched at once, the row's question already asked.
+    Q_INVOKABLE void toggleTarget(const QString& id);
+    Q_INVOKABLE void openModels();
+    Q_INVOKABLE void pointerEntered();
+    Q_INVOKABLE void pointerLeft();
+    // The row's tile took or lost the keyboard focus.
+    Q_INVOKABLE void focusChanged(bool focused);
+    Q_INVOKABLE void cardHovered(bool on);
+    // The detail card's popover closed by itself.
+    Q_INVOKABLE void cardDismissed();
+
+signals:
+    void viewChanged();
+    void onScreenChanged();
+    void hoverViewChanged();
+
+private:
+    Companion* model() const;
+    void invalidate();
+    void ensure();
+    void rebuild();
+    void releaseHoverIfHidden();
+    void restartHoverMoved();
+
+    CompanionWatch watch_;
+    QString harness_;
+    QString inlineApp_;
+    HarnessHover hover_;
+    HarnessIconPulse pulse_;
+    bool dirty_ = true;
+    bool onScreen_ = true;
+    bool shown_ = false;
+    std::optional<Harness> record_;
+    CleanHarnessRow row_;
+    QVariantMap view_;
+    std::optional<QString> hoveredRestart_;
+    struct PulseInputs {
+        std::optional<bool> own;
+        std::optional<bool> desktop;
+        bool connected = false;
+        std::optional<bool> desktopConnected;
+        bool operator==(const PulseInputs&) const = default;
+    };
+    PulseInputs pulseInputs_;
+};

@@ -1,0 +1,271 @@
+import QtQuick
+import "qrc:/ui"
+import Corvane.UI
+import "qrc:/charts"
+import Corvane.Menu
+
+// The hover card of one agent beside the panel: its spend, tokens and savings for the chosen
+// range, its models and savings by strategy, and for agents whose provider spend is also read
+// directly, the split into "Through Corvane" and "Direct". All rules are the card model's.
+// The card's width is its model's: a popover sizes the card to its implicit size, so the width
+// never follows the rows (a separator reaching past the padding would widen it each pass).
+Item {
+    id: card
+    property QtObject companion: null
+    property string harness
+    readonly property var view: details.view
+    readonly property color muted: Colors.mutedText
+    readonly property color accent: Colors.corvaneAccent
+    readonly property real inner: implicitWidth - 22
+
+    HarnessDetailModel {
+        id: details
+        companion: card.companion
+        harness: card.harness
+    }
+
+    implicitWidth: view.width || 260
+    implicitHeight: stack.implicitHeight
+
+    // A title on the left and a figure (or its loading bar) on the right.
+    component Line: Item {
+        id: line
+        property string title
+        property string value
+        property bool loading: false
+        property bool strong: false
+        property int size: 10
+        property color valueColor: Colors.text
+        property color titleColor: strong ? Colors.text : card.muted
+        width: card.inner
+        implicitHeight: Math.max(titleText.implicitHeight, valueText.implicitHeight)
+        PlainText {
+            id: titleText
+            width: Math.min(implicitWidth, line.width - valueText.implicitWidth - 4)
+            text: line.title
+            font.pixelSize: line.size
+            font.weight: line.strong ? Font.DemiBold : Font.Normal
+            color: line.titleColor
+        }
+        PlainText {
+            id: valueText
+            anchors.right: parent.right
+            visible: !line.loading
+            text: line.value
+            font.pixelSize: line.size
+            font.weight: line.strong ? Font.DemiBold : Font.Normal
+            color: line.valueColor
+        }
+        LoadingBar {
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            visible: line.loading
+            width: 40
+            height: 8
+        }
+    }
+
+    Column {
+        id: stack
+        width: card.implicitWidth
+        padding: 11
+        spacing: 6
+
+        Item {
+            width: card.inner
+            height: nameText.implicitHeight
+            PlainText {
+                id: nameText
+                width: Math.min(implicitWidth, parent.width - 48)
+                text: card.view.name || ""
+                font.pixelSize: 11
+                font.weight: Font.DemiBold
+            }
+            LoadingBar {
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                visible: card.view.header === 0
+                width: 44
+                height: 8
+            }
+            PlainText {
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                visible: card.view.header !== 0
+                text: card.view.header === 1 ? card.view.headerTotal : "—"
+                font.pixelSize: 10
+                color: card.muted
+            }
+        }
+
+        FullSeparator { visible: card.view.through === true; bleed: 11 }
+        Line {
+            visible: card.view.through === true
+            title: "Through Corvane"
+            value: card.view.throughValue || "—"
+            loading: card.view.throughLoading === true && card.view.throughValue === undefined
+            strong: true
+        }
+
+        // The usage: shown, loading or failed.
+        Column {
+            visible: card.view.block === 0
+            width: card.inner
+            spacing: 2
+            Line {
+                title: card.view.tokens || ""
+                value: card.view.figure || ""
+                valueColor: card.view.figureIsSavings ? card.accent : card.muted
+            }
+            Line {
+                opacity: 0.8
+                size: 9
+                title: card.view.window || ""
+                value: card.view.caption || ""
+                valueColor: card.muted
+            }
+        }
+        // 6 points above the chart, which takes no space while the agent has none.
+        Item {
+            visible: card.view.block === 0 && chart.available
+            width: card.inner
+            height: chart.implicitHeight + 6
+            z: 1
+            HarnessUsageChart {
+                id: chart
+                y: 6
+                width: parent.width
+                companion: card.companion
+                client: card.harness
+            }
+        }
+        Column {
+            visible: card.view.block === 0 && (card.view.models || []).length > 0
+            width: card.inner
+            spacing: 6
+            FullSeparator { bleed: 11 }
+            ModelBreakdownList {
+                width: parent.width
+                lines: card.view.models || []
+                title: card.view.modelsTitle || ""
+            }
+        }
+        Column {
+            visible: card.view.block === 0 && card.view.strategiesShown === true
+            width: card.inner
+            spacing: 6
+            FullSeparator { bleed: 11 }
+            PlainText {
+                text: "Savings by strategy"
+                font.pixelSize: 9
+                color: card.muted
+            }
+            Repeater {
+                model: card.view.strategies || []
+                delegate: Column {
+                    required property var modelData
+                    width: card.inner
+                    spacing: 2
+                    Line { title: modelData.label; value: modelData.amount }
+                    PlainText {
+                        visible: modelData.time !== ""
+                        text: modelData.time
+                        font.pixelSize: 9
+                        color: card.muted
+                    }
+                }
+            }
+            Line {
+                visible: card.view.unattributed !== undefined
+                title: "Other / unattributed"
+                value: card.view.unattributed || ""
+                Accessible.description: "These savings have no recorded strategy-component breakdown."
+            }
+            PlainText {
+                visible: card.view.noStrategies !== undefined
+                width: card.inner
+                wrapMode: Text.Wrap
+                maximumLineCount: 3
+                text: card.view.noStrategies || ""
+                font.pixelSize: 10
+                color: card.muted
+            }
+        }
+        HarnessDetailSkeleton {
+            visible: card.view.block === 1
+            width: card.inner
+        }
+        PlainText {
+            visible: card.view.block === 2
+            width: card.inner
+            wrapMode: Text.Wrap
+            maximumLineCount: 4
+            text: card.view.error || ""
+            font.pixelSize: 11
+            color: card.muted
+        }
+
+        // The provider's own spend beside it.
+        FullSeparator { visible: (card.view.direct || 0) !== 0; bleed: 11 }
+        Line {
+            visible: (card.view.direct || 0) !== 0
+            title: "Direct"
+            value: card.view.directAmount || ""
+            loading: card.view.direct === 1
+            strong: true
+        }
+        Column {
+            visible: card.view.direct === 1
+            width: card.inner
+            spacing: 6
+            LoadingBar { width: 120; height: 6 }
+            Item {
+                width: card.inner
+                height: 7
+                LoadingBar { width: 52; height: 7 }
+                LoadingBar { anchors.right: parent.right; width: 34; height: 7 }
+            }
+            LoadingBar { width: card.inner; height: 4 }
+        }
+        Column {
+            visible: card.view.direct === 2
+            width: card.inner
+            spacing: 6
+            Line {
+                opacity: 0.8
+                size: 9
+                title: card.view.directWindow || ""
+                value: card.view.directFreshness || ""
+                valueColor: card.muted
+            }
+            Repeater {
+                model: card.view.directParts || []
+                delegate: Column {
+                    required property var modelData
+                    width: card.inner
+                    spacing: 6
+                    Item { width: 1; height: 2 }
+                    Line {
+                        title: modelData.name
+                        titleColor: Colors.text
+                        value: modelData.amount
+                    }
+                    ModelBreakdownList {
+                        width: parent.width
+                        lines: modelData.lines
+                    }
+                }
+            }
+            ModelBreakdownList {
+                width: parent.width
+                lines: card.view.directModels || []
+            }
+            PlainText {
+                visible: card.view.directEstimated === true
+                text: "Split by model from the last 30 days."
+                font.pixelSize: 9
+                color: card.muted
+            }
+        }
+    }
+}

@@ -1,0 +1,47 @@
+import QtQuick
+import "qrc:/ui"
+import Corvane.UI
+
+// The loading placeholder with the shape of a detail card: bars where its header, chart and
+// model lines will be.
+Column {
+    id: skeleton
+    spacing: 6
+
+    Column {
+        width: skeleton.width
+        spacing: 4
+        Repeater {
+            model: [[72, 40, 8], [44, 28, 6]]
+            delegate: Item {
+                required property var modelData
+                width: skeleton.width
+                height: modelData[2]
+                LoadingBar { width: modelData[0]; height: modelData[2] }
+                LoadingBar { x: parent.width - width; width: modelData[1]; height: modelData[2] }
+            }
+        }
+    }
+    FullSeparator {
+        bleed: 11
+    }
+    LoadingBar {
+        width: 64
+        height: 6
+    }
+    LoadingBar {
+        width: 260 - 22
+        height: 4
+    }
+    Repeater {
+        model: [96, 80, 64]
+        delegate: Item {
+            required property int modelData
+            width: skeleton.width
+            height: 7
+            LoadingBar { anchors.verticalCenter: parent.verticalCenter; width: 6; height: 6 }
+            LoadingBar { x: 12; width: modelData; height: 7 }
+            LoadingBar { x: parent.width - width; width: 34; height: 7 }
+        }
+    }
+}

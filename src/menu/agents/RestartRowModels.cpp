@@ -1,0 +1,237 @@
+#include "menu/agents/RestartRowModels.h"
+
+#include "companion/Companion.h"
+#include "menu/agents/HarnessRowGroup.h"
+#include "menu/agents/RestartAppControl.h"
+#include "menu/agents/RestartPrompts.h"
+#include "menu/agents/RestartReasonCard.h"
+#include "menu/agents/RestartSessionRow.h"
+#include "platform/Clock.h"
+#include "ui/ViewEnvironment.h"
+
+namespace {
+
+QDateTime now() {
+    return ViewEnvironment::current().clock->now();
+}
+
+const AgentSession* findSession(Companion& c, const QString& id) {
+    for (const AgentSession& s : c.restarts().restartSessions())
+        if (s.id() == id)
+            return &s;
+    return nullptr;
+}
+
+const DesktopAppRestart* findApp(Companion& c, const QString& id) {
+    for (const DesktopAppRestart& a : c.restarts().restartApps())
+        if (a.id() == id)
+            return &a;
+    return nullptr;
+}
+
+QVariantMap card(const RestartReasonCard& card) {
+    return {{"title", RestartReasonCard::title},
+            {"when", card.when},
+            {"reason", card.reason},
+            {"effect", card.effect}};
+}
+
+// The restart link's hover: a row never clears another row's hover.
+void hoverRestart(Companion& c, const QString& id, bool on) {
+    if (on)
+        c.restarts().setHoveredRestart(id);
+    else if (c.restarts().hoveredRestart() == id)
+        c.restarts().setHoveredRestart(std::nullopt);
+}
+
+} // namespace
+
+// ---- Session rows ----
+
+void RestartSessionRowModel::setSession(const QString& id) {
+    session_ = id;
+    invalidate();
+}
+
+void RestartSessionRowModel::setNamed(bool named) {
+    named_ = named;
+    invalidate();
+}
+
+QVariantMap RestartSessionRowModel::build(Companion& c) {
+    const AgentSession* s = findSession(c, session_);
+    if (!s)
+        return {};
+    RestartSessionRow::Context context;
+    context.confirming = c.restarts().confirmingRestart();
+    context.restarting = c.restarts().restartingSessions();
+    context.hovered = c.restarts().hoveredRestart();
+    context.ledger = c.restarts().settingsChanges();
+    context.now = now();
+    const RestartSessionRow row = RestartSessionRow::make(*s, named_, context);
+    return {{"label", row.label},
+            {"folder", row.folder},
+            {"reason", row.reason},
+            {"trailing", int(row.trailing)},
+            {"trailingText", row.trailingText},
+            {"trailingHint", row.trailingHint},
+            {"confirming", row.confirming},
+            {"linkTitle", row.linkTitle},
+            {"linkHint", row.linkHint},
+            {"cardShown", row.cardShown},
+            {"offersRestart", row.offersRestart},
+            {"card", card(RestartReasonCard::session(context.ledger.terminal(s->harness),
+                                                     s->restartEffect(), context.now))}};
+}
+
+void RestartSessionRowModel::request() {
+    if (Companion* c = model())
+        if (const AgentSession* s = findSession(*c, session_))
+            c->restarts().requestRestart(AgentSession(*s));
+}
+
+void RestartSessionRowModel::hover(bool on) {
+    if (Companion* c = model())
+        hoverRestart(*c, session_, on);
+}
+
+// The right-click "Restart": at once, with the commit feedback of a confirmed restart.
+void RestartSessionRowModel::restartNow() {
+    Companion* c = model();
+    const AgentSession* s = c ? findSession(*c, session_) : nullptr;
+    if (!s)
+        return;
+    if (c->hooks().haptic)
+        c->hooks().haptic();
+    c->restarts().restartSession(AgentSession(*s));
+}
+
+void RestartSessionRowModel::copyResumeCommand() {
+    if (Companion* c = model())
+        if (const AgentSession* s = findSession(*c, session_))
+            c->restarts().copyResumeCommand(*s);
+}
+
+// ---- Desktop apps ----
+
+void RestartAppControlModel::setApp(const QString& id) {
+    app_ = id;
+    invalidate();
+}
+
+void RestartAppControlModel::setConfirmTitle(const QString& title) {
+    confirmTitle_ = title;
+    invalidate();
+}
+
+QVariantMap RestartAppControlModel::build(Companion& c) {
+    const DesktopAppRestart* app = findApp(c, app_);
+    if (!app)
+        return {};
+    const RestartAppControl control = RestartAppControl::make(
+        *app, confirmTitle_, c.restarts().confirmingRestart(), c.restarts().restartingSessions(),
+        c.restarts().hoveredRestart(), c.restarts().settingsChanges());
+    return {{"name", app->name},
+            {"confirming", control.confirming},
+            {"restarting", control.restarting},
+            {"cardShown", control.cardShown},
+            {"linkTitle", control.linkTitle},
+            {"label", control.label},
+            {"hint", control.hint},
+            {"card", card(RestartReasonCard::desktop(control.stamp, control.connectionUpdate,
+                                                     app->name, now()))}};
+}
+
+void RestartAppControlModel::request() {
+    if (Companion* c = model())
+        if (const DesktopAppRestart* app = findApp(*c, app_))
+            c->restarts().requestRestart(DesktopAppRestart(*app));
+}
+
+void RestartAppControlModel::hover(bool on) {
+    if (Companion* c = model())
+        hoverRestart(*c, app_, on);
+}
+
+// ---- The group with an agent's row ----
+
+HarnessRowGroupModel::HarnessRowGroupModel(QObject* parent) : CompanionViewModel(parent) {}
+
+void HarnessRowGroupModel::setHarness(const QString& id) {
+    harness_ = id;
+    invalidate();
+}
+
+QVariantMap HarnessRowGroupModel::build(Companion& c) {
+    const std::vector<AgentSession>& sessions = c.restarts().restartSessions();
+    const std::vector<DesktopAppRestart>& apps = c.restarts().restartApps();
+    QVariantMap view;
+    std::vector<AgentSession> groupSessions;
+    std::vector<DesktopAppRestart> groupApps;
+    if (harness_.isEmpty()) {
+        const HarnessRowGroup::Unlisted unlisted =
+            HarnessRowGroup::unlisted(c.displayHarnesses(), sessions, apps);
+        groupSessions = unlisted.sessions;
+        groupApps = unlisted.apps;
+        view.insert("under", int(unlisted.empty() ? HarnessRowGroup::Under::nothing
+                                                  : HarnessRowGroup::Under::sessions));
+    } else {
+        std::optional<Harness> harness;
+        for (const Harness& h : c.harnessActions().harnesses())
+            if (h.harness == harness_)
+                harness = h;
+        if (harness) {
+            const HarnessRowGroup group =
+                HarnessRowGroup::make(*harness, sessions, apps, c.restarts().settingsChanges());
+            groupSessions = group.sessions;
+            groupApps = group.inlineApp ? std::vector<DesktopAppRestart>{} : group.apps;
+            view.insert("under", int(group.under));
+            view.insert("inlineApp", group.inlineApp ? group.inlineApp->id() : QString());
+            view.insert("pendingUpdate", group.pendingUpdate);
+            view.insert("rowBottomPadding", group.rowBottomPadding);
+            const auto note =
+                RestartPrompts::updateNote(*harness, c.harnessActions().harnessUpdates());
+            view.insert("updateNote", note.value_or(QString()));
+            view.insert("updating", c.harnessActions().updatingHarnesses().count(harness_) > 0);
+        }
+    }
+    std::vector<KeyedListModel::Row> appRows, sessionRows;
+    for (const DesktopAppRestart& a : groupApps)
+        appRows.push_back({a.id(), {{"app", a.id()}}});
+    for (const AgentSession& s : groupSessions)
+        sessionRows.push_back({s.id(), {{"session", s.id()}}});
+    apps_.apply(std::move(appRows));
+    sessions_.apply(std::move(sessionRows));
+    return view;
+}
+
+void HarnessRowGroupModel::updateHarness() {
+    if (Companion* c = model(); c && !harness_.isEmpty())
+        c->harnessActions().updateHarness(harness_);
+}
+
+// ---- Banner and restart-all ----
+
+QVariantMap RestartPromptsModel::build(Companion& c) {
+    const int count = int(c.restarts().restartableSessions().size());
+    const auto& refused = c.restarts().refusedTerminal();
+    return {
+        {"note", c.restarts().restartNote().value_or(QString())},
+        {"settingsShown", refused.has_value()},
+        {"settingsHint", refused ? RestartPrompts::openSettingsHint(refused->name) : QString()},
+        {"restartAllShown", count >= 2},
+        {"restartAllText", RestartPrompts::restartAllText(count)},
+        {"restartAllConfirming", c.restarts().confirmingRestartAll()},
+        {"restartAllTitle", RestartPrompts::restartAllTitle(c.restarts().confirmingRestartAll())},
+        {"restartAllHint", RestartPrompts::restartAllHint(count)}};
+}
+
+void RestartPromptsModel::openSettings() {
+    if (Companion* c = model())
+        c->restarts().openAutomationSettings();
+}
+
+void RestartPromptsModel::restartAll() {
+    if (Companion* c = model())
+        c->restarts().requestRestartAll();
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "menu/CompanionViewModel.h"
+#include "ui/KeyedListModel.h"
+
+#include <QObject>
+#include <QVariantMap>
+
+class Companion;
+
+// The view models of the restart prompts; each binds one view to the central model's restart
+// state and forwards its clicks. Main thread only.
+
+// One running session of a restart group: label, folder, trailing element, its two-click link
+// and reason card, and its right-click menu.
+class RestartSessionRowModel : public CompanionViewModel {
+    Q_OBJECT
+    Q_PROPERTY(QString session READ session WRITE setSession NOTIFY viewChanged)
+    Q_PROPERTY(bool named READ named WRITE setNamed NOTIFY viewChanged)
+
+public:
+    using CompanionViewModel::CompanionViewModel;
+    const QString& session() const { return session_; }
+    void setSession(const QString& id);
+    bool named() const { return named_; }
+    void setNamed(bool named);
+
+    Q_INVOKABLE void request();
+    Q_INVOKABLE void hover(bool on);
+    Q_INVOKABLE void restartNow();
+    Q_INVOKABLE void copyResumeCommand();
+
+protected:
+    QVariantMap build(Companion& companion) override;
+
+private:
+    QString session_;
+    bool named_ = false;
+};
+
+// The restart control of one desktop app, in its own row or inline in its agent's row.
+class RestartAppControlModel : public CompanionViewModel {
+    Q_OBJECT
+    Q_PROPERTY(QString app READ app WRITE setApp NOTIFY viewChanged)
+    Q_PROPERTY(QString confirmTitle READ confirmTitle WRITE setConfirmTitle NOTIFY viewChanged)
+
+public:
+    using CompanionViewModel::CompanionViewModel;
+    const QString& app() const { return app_; }
+    void setApp(const QString& id);
+    const QString& confirmTitle() const { return confirmTitle_; }
+    void setConfirmTitle(const QString& title);
+
+    Q_INVOKABLE void request();
+    Q_INVOKABLE void hover(bool on);
+
+protected:
+    QVariantMap build(Companion& companion) override;
+
+private:
+    QString app_;
+    QString confirmTitle_ = QStringLiteral("Confirm restart");
+};
+
+// The sessions and apps of one agent that wait for a restart (or, without an agent, those of
+// agents that have no row), and what stands with the agent's row: its inline app, the update
+// note and the update row.
+class HarnessRowGroupModel : public CompanionViewModel {
+    Q_OBJECT
+    // Empty: the agents without a row.
+    Q_PROPERTY(QString harness READ harness WRITE setHarness NOTIFY viewChanged)
+    Q_PROPERTY(KeyedListModel* apps READ apps CONSTANT)
+    Q_PROPERTY(KeyedListModel* sessions READ sessions CONSTANT)
+
+public:
+    explicit HarnessRowGroupModel(QObject* parent = nullptr);
+    const QString& harness() const { return harness_; }
+    void setHarness(const QString& id);
+    KeyedListModel* apps() { return &apps_; }
+    KeyedListModel* sessions() { return &sessions_; }
+
+    Q_INVOKABLE void updateHarness();
+
+protected:
+    QVariantMap build(Companion& companion) override;
+
+private:
+    QString harness_;
+    KeyedListModel apps_{{QStringLiteral("app")}};
+    KeyedListModel sessions_{{QStringLiteral("session")}};
+};
+
+// The note banner and the restart-all row above the agents' rows.
+class RestartPromptsModel : public CompanionViewModel {
+    Q_OBJECT
+
+public:
+    using CompanionViewModel::CompanionViewModel;
+    Q_INVOKABLE void openSettings();
+    Q_INVOKABLE void restartAll();
+
+protected:
+    QVariantMap build(Companion& companion) override;
+};

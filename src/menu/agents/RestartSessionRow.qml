@@ -1,0 +1,127 @@
+import QtQuick
+import "qrc:/ui"
+import Corvane.UI
+import Corvane.Menu
+
+// One running session that needs a restart: its terminal and folder, what stands at its end
+// (the two-click restart link with its reason card, or why it has none) and a right-click menu.
+Item {
+    id: row
+    property QtObject companion: null
+    required property string session
+    property bool named: false
+    readonly property var view: rules.view
+    readonly property color muted: Colors.mutedText
+
+    RestartSessionRowModel {
+        id: rules
+        companion: row.companion
+        session: row.session
+        named: row.named
+    }
+    Flag {
+        id: menuOpen
+        value: false
+    }
+
+    width: parent ? parent.width : 270
+    height: 20
+
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.RightButton
+        onClicked: menuOpen.value = true
+    }
+    Rectangle {
+        anchors.verticalCenter: parent.verticalCenter
+        width: 5
+        height: 5
+        radius: 2.5
+        color: Colors.corvaneAccent
+    }
+    TwoToneText {
+        x: 11
+        anchors.verticalCenter: parent.verticalCenter
+        width: Math.min(implicitWidth, end.x - 6 - x)
+        height: implicitHeight
+        middle: true
+        lead: row.view.label || ""
+        tail: row.view.folder || ""
+        leadColor: Colors.wash(0.82)
+        tailColor: row.muted
+        font: Qt.font({ family: "Inter", pixelSize: 10 })
+        Accessible.role: Accessible.StaticText
+        Accessible.name: (row.view.label || "") + (row.view.folder || "")
+        Accessible.description: row.view.reason || ""
+    }
+    Item {
+        id: end
+        x: row.width - width
+        width: row.view.trailing === 3 ? link.implicitWidth : note.implicitWidth
+        height: 20
+        PlainText {
+            id: note
+            anchors.verticalCenter: parent.verticalCenter
+            visible: row.view.trailing !== 3
+            text: row.view.trailingText || ""
+            font.pixelSize: 10
+            color: row.muted
+            Accessible.description: row.view.trailingHint || ""
+        }
+        RestartLink {
+            id: link
+            objectName: "restartLink"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: row.view.trailing === 3
+            title: row.view.linkTitle || ""
+            icon: "arrow.clockwise"
+            filled: row.view.confirming === true
+            onAction: rules.request()
+            Accessible.description: row.view.linkHint || ""
+            HoverHandler {
+                onHoveredChanged: rules.hover(hovered)
+            }
+            SnappyPopover {
+                anchors.fill: parent
+                isPresented: row.view.cardShown === true
+                interactive: false
+                content: Component {
+                    RestartReasonCard {
+                        texts: row.view.card || ({})
+                    }
+                }
+                onDismissed: rules.hover(false)
+            }
+        }
+    }
+    SnappyPopover {
+        anchors.fill: parent
+        isPresented: menuOpen.value === true
+        content: Component {
+            Column {
+                width: 200
+                padding: 4
+                ActionRow {
+                    width: 192
+                    title: "Copy Resume Command"
+                    compact: true
+                    onAction: {
+                        menuOpen.value = false
+                        rules.copyResumeCommand()
+                    }
+                }
+                ActionRow {
+                    width: 192
+                    visible: row.view.offersRestart === true
+                    title: "Restart"
+                    compact: true
+                    onAction: {
+                        menuOpen.value = false
+                        rules.restartNow()
+                    }
+                }
+            }
+        }
+        onDismissed: menuOpen.value = false
+    }
+}

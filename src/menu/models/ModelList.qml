@@ -1,0 +1,129 @@
+import QtQuick
+import "qrc:/ui"
+import Corvane.UI
+import Corvane.Menu
+
+// The Models tab of an agent's model card: the catalog's error with "Retry", then the model
+// sections in a fixed-height list (or "No matching models"), or a spinner while the catalog loads.
+Column {
+    id: tab
+    required property ModelPickerRules picker
+    spacing: 8
+    readonly property SelectorResults results: results
+
+    PlainText {
+        visible: tab.picker.error.length > 0
+        width: tab.width
+        lines: 0
+        text: tab.picker.error
+        font.pixelSize: 11
+        color: Colors.mutedText
+    }
+    HoverButton {
+        visible: tab.picker.error.length > 0
+        plain: true
+        horizontalInset: 0
+        implicitHeight: retry.implicitHeight
+        Accessible.name: "Retry"
+        onClicked: tab.picker.retry()
+        PlainText {
+            id: retry
+            text: "Retry"
+            font.pixelSize: 12
+            font.weight: Font.DemiBold
+        }
+    }
+    SelectorResults {
+        id: results
+        visible: tab.picker.hasCatalog
+        width: tab.width
+        fixedHeight: tab.picker.listHeight
+        model: tab.picker.hasCatalog ? tab.picker.rows : null
+        // Each line makes only what its kind shows.
+        delegate: Loader {
+            id: line
+            required property string kind
+            required property string title
+            required property string modelId
+            required property bool checked
+            width: ListView.view ? ListView.view.width : 0
+            sourceComponent: kind === "header" ? header
+                           : kind === "separator" ? separator
+                           : kind === "allModels" ? allModels
+                           : kind === "provider" ? provider
+                           : modelRow
+            Component {
+                id: header
+                ModelListHeader {
+                    title: line.title
+                    picker: tab.picker
+                }
+            }
+            Component {
+                id: separator
+                Item {
+                    implicitHeight: 4 + 1 + 2
+                    FullSeparator {
+                        width: line.width
+                    }
+                }
+            }
+            Component {
+                id: allModels
+                Item {
+                    implicitHeight: 8 + 1 + 30
+                    FullSeparator {
+                        y: 8 - 4
+                        width: line.width
+                    }
+                    PlainText {
+                        x: 2
+                        anchors.bottom: parent.bottom
+                        anchors.bottomMargin: 2
+                        text: line.title
+                        font.pixelSize: 12
+                        font.weight: Font.DemiBold
+                    }
+                }
+            }
+            Component {
+                id: provider
+                Item {
+                    implicitHeight: 24
+                    PlainText {
+                        x: 2
+                        anchors.bottom: parent.bottom
+                        anchors.bottomMargin: 2
+                        text: line.title
+                        font.pixelSize: 11
+                        font.weight: Font.Medium
+                        color: Colors.mutedText
+                    }
+                }
+            }
+            Component {
+                id: modelRow
+                ModelListRow {
+                    title: line.title
+                    modelId: line.modelId
+                    checked: line.checked
+                    picker: tab.picker
+                }
+            }
+        }
+    }
+
+    PickerPlaceholder {
+        visible: tab.picker.hasCatalog && tab.picker.noMatches
+        width: tab.width
+        text: "No matching models"
+    }
+    PickerPlaceholder {
+        visible: !tab.picker.hasCatalog && tab.picker.loading
+        width: tab.width
+        ActivityIndicator {
+            width: 16
+            height: 16
+        }
+    }
+}

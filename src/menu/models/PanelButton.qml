@@ -1,0 +1,45 @@
+import QtQuick
+import "qrc:/ui"
+import Corvane.UI
+
+// The cards' text button: accent-filled with black text (prime) or a faint white plate, as wide
+// as its label (26 points tall) or the whole width (wide, 28 points tall). Dimmed when disabled.
+Item {
+    id: button
+    property alias text: label.text
+    property bool prime: false
+    property bool wide: false
+    readonly property bool pressed: mouse.pressed
+    signal clicked
+
+    implicitWidth: label.implicitWidth + 24
+    implicitHeight: wide ? 28 : 26
+    width: wide && parent ? parent.width : implicitWidth
+    opacity: !enabled ? 0.4 : pressed ? 0.8 : 1
+    activeFocusOnTab: enabled
+    Accessible.role: Accessible.Button
+    Accessible.name: label.text
+    Accessible.onPressAction: if (button.enabled) button.clicked()
+    Keys.onReturnPressed: button.clicked()
+    Keys.onSpacePressed: button.clicked()
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 7
+        color: button.prime ? Colors.corvaneAccent
+                            : Colors.wash(button.pressed ? 0.16 : 0.09)
+    }
+    PlainText {
+        id: label
+        anchors.centerIn: parent
+        font.pixelSize: 12
+        font.weight: Font.DemiBold
+        color: button.prime ? Colors.ink : Colors.text
+    }
+    MouseArea {
+        id: mouse
+        anchors.fill: parent
+        enabled: button.enabled
+        onClicked: button.clicked()
+    }
+}

@@ -1,0 +1,19 @@
+import QtQuick
+import "qrc:/ui"
+import Corvane.UI
+
+// The small accent tag of a picker row; the workload row's "Company" badge is one.
+Rectangle {
+    property alias text: label.text
+    implicitWidth: label.implicitWidth + 10
+    implicitHeight: 16
+    radius: 4
+    color: Colors.alpha(Colors.corvaneAccent, 0.1)
+    PlainText {
+        id: label
+        anchors.centerIn: parent
+        font.pixelSize: 9
+        font.weight: Font.Medium
+        color: Colors.corvaneAccent
+    }
+}

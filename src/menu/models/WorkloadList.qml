@@ -1,0 +1,94 @@
+import QtQuick
+import "qrc:/ui"
+import Corvane.UI
+import Corvane.Menu
+
+// The Workloads tab: the agent's workloads (up to 340 points, then scrolling) with "Create a
+// workload" when the account allows it, or the list's loading, error or empty state.
+Column {
+    id: tab
+    required property WorkloadPickerRules picker
+    signal createWorkload
+    spacing: 8
+
+    PlainText {
+        visible: tab.picker.errorAbove
+        width: tab.width
+        lines: 0
+        text: tab.picker.error
+        font.pixelSize: 11
+        color: Colors.mutedText
+    }
+    HoverButton {
+        visible: tab.picker.errorAbove
+        plain: true
+        horizontalInset: 0
+        implicitHeight: retryAbove.implicitHeight
+        Accessible.name: "Retry"
+        onClicked: tab.picker.retry()
+        PlainText {
+            id: retryAbove
+            text: "Retry"
+            font.pixelSize: 12
+            font.weight: Font.DemiBold
+        }
+    }
+    SelectorResults {
+        visible: tab.picker.state === "list"
+        width: tab.width
+        maxHeight: 340
+        Column {
+            width: parent.width
+            spacing: 2
+            Repeater {
+                model: tab.picker.rows
+                WorkloadRow {
+                    width: parent.width
+                    picker: tab.picker
+                }
+            }
+            PickerCell {
+                visible: tab.picker.canCreate
+                width: parent.width
+                title: "Create a workload"
+                symbol: "plus"
+                Accessible.description: "Create a coding workload of your own."
+                onClicked: tab.createWorkload()
+            }
+        }
+    }
+    PickerPlaceholder {
+        visible: tab.picker.state === "loading"
+        width: tab.width
+        ActivityIndicator {
+            width: 16
+            height: 16
+        }
+    }
+    PickerPlaceholder {
+        visible: tab.picker.state === "error"
+        width: tab.width
+        Column {
+            spacing: 6
+            PlainText {
+                width: Math.min(implicitWidth, tab.width)
+                anchors.horizontalCenter: parent.horizontalCenter
+                horizontalAlignment: Text.AlignHCenter
+                lines: 0
+                text: tab.picker.error
+                font.pixelSize: 11
+                color: Colors.mutedText
+            }
+            PanelButton {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Retry"
+                onClicked: tab.picker.retry()
+            }
+        }
+    }
+    PickerPlaceholder {
+        visible: tab.picker.state === "empty"
+        width: tab.width
+        text: "No workloads yet."
+    }
+}

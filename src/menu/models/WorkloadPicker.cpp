@@ -1,0 +1,129 @@
+#include "menu/models/WorkloadPicker.h"
+
+#include "companion/Companion.h"
+#include "menu/models/ModelPickerCatalog.h"
+#include "ui/Motion.h"
+
+WorkloadPicker::WorkloadPicker(QObject* parent)
+    : QObject(parent),
+      rows_({QStringLiteral("title"), QStringLiteral("company"), QStringLiteral("current"),
+             QStringLiteral("applying"), QStringLiteral("expanded")}) {}
+
+Companion* WorkloadPicker::companion() const {
+    return companion_;
+}
+
+void WorkloadPicker::setCompanion(Companion* companion) {
+    if (companion == companion_)
+        return;
+    if (companion_) {
+        disconnect(&companion_->workloads(), nullptr, this, nullptr);
+        disconnect(&companion_->harnessActions(), nullptr, this, nullptr);
+    }
+    companion_ = companion;
+    if (companion_) {
+        connect(&companion_->workloads(), &Workloads::changed, this, &WorkloadPicker::refresh);
+        connect(&companion_->harnessActions(), &HarnessActions::changed, this,
+                [this](HarnessActions::Field field) {
+                    if (field == HarnessActions::Field::applyingWorkloads)
+                        refresh();
+                });
+    }
+    refresh();
+    emit companionChanged();
+}
+
+void WorkloadPicker::setClient(const QString& client) {
+    if (client == client_)
+        return;
+    client_ = client;
+    refresh();
+    emit clientChanged();
+}
+
+QString WorkloadPicker::state() const {
+    if (hasSet_)
+        return QStringLiteral("list");
+    if (companion_ && companion_->workloads().loadingStrategies().count(client_))
+        return QStringLiteral("loading");
+    return error().isEmpty() ? QStringLiteral("empty") : QStringLiteral("error");
+}
+
+QString WorkloadPicker::error() const {
+    if (!companion_)
+        return {};
+    const auto& errors = companion_->workloads().workloadListErrors();
+    const auto it = errors.find(client_);
+    return it == errors.end() ? QString() : it->second;
+}
+
+std::optional<StrategyChoice> WorkloadPicker::choice(const QString& id) const {
+    for (const StrategyChoice& c : shown_)
+        if (c.id() == id)
+            return c;
+    return std::nullopt;
+}
+
+void WorkloadPicker::refresh() {
+    shown_.clear();
+    hasSet_ = confirmed_ = canCreate_ = false;
+    std::vector<KeyedListModel::Row> rows;
+    if (companion_) {
+        if (const auto set = companion_->workloadSet(client_)) {
+            hasSet_ = true;
+            confirmed_ = set->second;
+            canCreate_ = set->first.canCreateWorkload();
+            QStringList words = ModelPickerCatalog::words(companion_->workloads().searchText());
+            for (QString& word : words)
+                word = word.toCaseFolded();
+            for (const StrategyChoice& c : set->first.workloads()) {
+                const QString hay = (c.name + u' ' + c.model.value_or(QString())).toCaseFolded();
+                if (std::all_of(words.begin(), words.end(),
+                                [&](const QString& w) { return hay.contains(w); }))
+                    shown_.push_back(c);
+            }
+        }
+        const auto& applying = companion_->harnessActions().applyingWorkloads();
+        const auto being = applying.find(client_);
+        const auto expanded = companion_->workloads().expandedWorkload();
+        for (const StrategyChoice& c : shown_)
+            rows.push_back({c.id(),
+                            {{QStringLiteral("title"), c.name},
+                             {QStringLiteral("company"), c.isCompany()},
+                             {QStringLiteral("current"), c.isCurrent},
+                             {QStringLiteral("applying"),
+                              being != applying.end() && being->second.id() == c.id()},
+                             {QStringLiteral("expanded"), expanded == c.id()}}});
+    }
+    rows_.apply(std::move(rows));
+    emit changed();
+}
+
+void WorkloadPicker::toggle(const QString& id) {
+    const auto c = choice(id);
+    if (!companion_ || !c)
+        return;
+    Workloads& workloads = companion_->workloads();
+    const bool wasExpanded = workloads.expandedWorkload() == id;
+    workloadMotion(
+        [&] { workloads.setExpandedWorkload(wasExpanded ? std::nullopt : std::optional(id)); });
+    if (!wasExpanded)
+        companion_->loadWorkloadDetail(*c, workloads.workloadDetails().count(id) > 0);
+}
+
+void WorkloadPicker::retry() {
+    if (companion_ && !client_.isEmpty())
+        companion_->loadStrategies(client_, false);
+}
+
+bool WorkloadPicker::submit() {
+    if (!companion_ || !confirmed_)
+        return false;
+    for (const StrategyChoice& c : shown_)
+        if (c.model) {
+            companion_->harnessActions().chooseWorkload(client_, c);
+            companion_->panel().setExtensionMode(std::nullopt);
+            return true;
+        }
+    return false;
+}

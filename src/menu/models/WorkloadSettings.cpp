@@ -1,0 +1,161 @@
+#include "menu/models/WorkloadSettings.h"
+
+#include "cli/ModelLabel.h"
+#include "companion/Companion.h"
+
+WorkloadSettings::WorkloadSettings(QObject* parent) : QObject(parent) {}
+
+Companion* WorkloadSettings::companion() const {
+    return companion_;
+}
+
+void WorkloadSettings::setCompanion(Companion* companion) {
+    if (companion == companion_)
+        return;
+    if (companion_) {
+        disconnect(&companion_->workloads(), nullptr, this, nullptr);
+        disconnect(&companion_->harnessActions(), nullptr, this, nullptr);
+        disconnect(&companion_->modelCatalogs(), nullptr, this, nullptr);
+    }
+    companion_ = companion;
+    if (companion_) {
+        connect(&companion_->workloads(), &Workloads::changed, this, &WorkloadSettings::changed);
+        connect(&companion_->harnessActions(), &HarnessActions::changed, this,
+                &WorkloadSettings::changed);
+        connect(&companion_->modelCatalogs(), &ModelCatalogs::changed, this,
+                &WorkloadSettings::changed);
+    }
+    emit changed();
+}
+
+void WorkloadSettings::setClient(const QString& client) {
+    if (client != client_) {
+        client_ = client;
+        emit changed();
+    }
+}
+
+void WorkloadSettings::setChoiceId(const QString& id) {
+    if (id != choiceId_) {
+        choiceId_ = id;
+        emit changed();
+    }
+}
+
+void WorkloadSettings::setConfirmed(bool confirmed) {
+    if (confirmed != confirmed_) {
+        confirmed_ = confirmed;
+        emit changed();
+    }
+}
+
+std::optional<StrategyChoice> WorkloadSettings::choice() const {
+    if (!companion_)
+        return std::nullopt;
+    if (const auto set = companion_->workloadSet(client_))
+        for (const StrategyChoice& c : set->first.workloads())
+            if (c.id() == choiceId_)
+                return c;
+    return std::nullopt;
+}
+
+const WorkloadDetail* WorkloadSettings::detail() const {
+    if (!companion_)
+        return nullptr;
+    const auto& details = companion_->workloads().workloadDetails();
+    const auto it = details.find(choiceId_);
+    return it == details.end() ? nullptr : &it->second;
+}
+
+QString WorkloadSettings::state() const {
+    if (detail())
+        return QStringLiteral("detail");
+    return error().isEmpty() ? QStringLiteral("loading") : QStringLiteral("error");
+}
+
+QString WorkloadSettings::strategyLabel() const {
+    const WorkloadDetail* d = detail();
+    return d ? d->strategyLabel() : QString();
+}
+
+QString WorkloadSettings::slug() const {
+    const WorkloadDetail* d = detail();
+    return d ? d->slug().value_or(QString()) : QString();
+}
+
+QVariantList WorkloadSettings::settings() const {
+    const WorkloadDetail* d = detail();
+    if (!d)
+        return {};
+    std::optional<std::vector<ModelChoice>> catalog;
+    const auto& catalogs = companion_->modelCatalogs().modelChoices();
+    if (const auto it = catalogs.find(client_); it != catalogs.end())
+        catalog = it->second;
+    QVariantList out;
+    for (const WorkloadDetail::Row& row :
+         d->rows([&](const QString& id) { return ModelLabel::display(id, catalog); }))
+        out.append(QVariantMap{{QStringLiteral("label"), row.label},
+                               {QStringLiteral("value"), row.value}});
+    return out;
+}
+
+QStringList WorkloadSettings::tags() const {
+    const WorkloadDetail* d = detail();
+    QStringList out;
+    if (d)
+        for (const QString& tag : d->savingsTags())
+            out << tag;
+    return out;
+}
+
+QString WorkloadSettings::error() const {
+    if (!companion_)
+        return {};
+    const auto& errors = companion_->workloads().workloadErrors();
+    const auto it = errors.find(choiceId_);
+    return it == errors.end() ? QString() : it->second;
+}
+
+bool WorkloadSettings::showsEdit() const {
+    const WorkloadDetail* d = detail();
+    const auto c = choice();
+    return d && c && !c->isCompany() && d->editableHere();
+}
+
+std::optional<QString> WorkloadSettings::useModel() const {
+    const auto c = choice();
+    if (!c || c->isCurrent)
+        return std::nullopt;
+    const WorkloadDetail* d = detail();
+    if (d && d->model)
+        return d->model;
+    return c->model;
+}
+
+bool WorkloadSettings::useEnabled() const {
+    if (!companion_ || !confirmed_ || !useModel())
+        return false;
+    const auto own = companion_->harnessActions().ownWorkload(client_, choiceId_);
+    return own && own->model && companion_->harnessActions().applyingWorkloads().empty();
+}
+
+void WorkloadSettings::retry() {
+    if (const auto c = choice(); c && companion_)
+        companion_->loadWorkloadDetail(*c, false);
+}
+
+void WorkloadSettings::use() {
+    const auto c = choice();
+    const auto model = useModel();
+    if (!c || !model || !useEnabled())
+        return;
+    companion_->harnessActions().chooseWorkload(
+        client_, StrategyChoice{c->kind, c->name, model, false, c->profileID});
+    companion_->panel().setExtensionMode(std::nullopt);
+}
+
+void WorkloadSettings::edit() {
+    if (!showsEdit())
+        return;
+    companion_->editWorkload(client_, choiceId_);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "cli/StrategyChoice.h"
+#include "cli/WorkloadDetail.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <optional>
+
+class Companion;
+Q_MOC_INCLUDE("companion/Companion.h")
+
+// The settings card under an expanded workload row: the workload's strategy, slug, settings and
+// savings tags once its detail is read (a spinner before, its error with "Retry" after a failed
+// read), and "Edit" (workloads the editor handles, never a company's) and "Use" (a workload that
+// is not current and has a model; pressable only on the agent's own list while no switch runs).
+class WorkloadSettings : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(Companion* companion READ companion WRITE setCompanion NOTIFY changed)
+    Q_PROPERTY(QString client READ client WRITE setClient NOTIFY changed)
+    Q_PROPERTY(QString choiceId READ choiceId WRITE setChoiceId NOTIFY changed)
+    Q_PROPERTY(bool confirmed READ confirmed WRITE setConfirmed NOTIFY changed)
+    // "detail", "error" or "loading".
+    Q_PROPERTY(QString state READ state NOTIFY changed)
+    Q_PROPERTY(QString strategyLabel READ strategyLabel NOTIFY changed)
+    Q_PROPERTY(QString slug READ slug NOTIFY changed)
+    // {label, value} maps in display order.
+    Q_PROPERTY(QVariantList settings READ settings NOTIFY changed)
+    Q_PROPERTY(QStringList tags READ tags NOTIFY changed)
+    Q_PROPERTY(QString error READ error NOTIFY changed)
+    Q_PROPERTY(bool showsEdit READ showsEdit NOTIFY changed)
+    Q_PROPERTY(bool showsUse READ showsUse NOTIFY changed)
+    Q_PROPERTY(bool useEnabled READ useEnabled NOTIFY changed)
+
+public:
+    explicit WorkloadSettings(QObject* parent = nullptr);
+
+    Companion* companion() const;
+    void setCompanion(Companion* companion);
+    const QString& client() const { return client_; }
+    void setClient(const QString& client);
+    const QString& choiceId() const { return choiceId_; }
+    void setChoiceId(const QString& id);
+    bool confirmed() const { return confirmed_; }
+    void setConfirmed(bool confirmed);
+
+    QString state() const;
+    QString strategyLabel() const;
+    QString slug() const;
+    QVariantList settings() const;
+    QStringList tags() const;
+    QString error() const;
+    bool showsEdit() const;
+    bool showsUse() const { return useModel().has_value(); }
+    bool useEnabled() const;
+    // The model "Use" hands on: the detail's, else the list entry's; none when current.
+    std::optional<QString> useModel() const;
+
+    Q_INVOKABLE void retry();
+    Q_INVOKABLE void use();
+    // Opens the workload editor on this workload (through the app, which owns the editor).
+    Q_INVOKABLE void edit();
+
+signals:
+    void changed();
+
+private:
+    std::optional<StrategyChoice> choice() const;
+    const WorkloadDetail* detail() const;
+
+    QPointer<Companion> companion_;
+    QString client_;
+    QString choiceId_;
+    bool confirmed_ = false;
+};

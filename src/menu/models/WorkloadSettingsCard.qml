@@ -1,0 +1,163 @@
+import QtQuick
+import "qrc:/ui"
+import Corvane.UI
+import Corvane.Menu
+
+// The settings of an expanded workload: strategy and slug, its settings as label and value
+// lines, its savings tags, and "Edit" and "Use"; a spinner until they are read, the error with
+// "Retry" after a failed read.
+Rectangle {
+    id: card
+    property alias companion: rules.companion
+    property alias client: rules.client
+    property alias choiceId: rules.choiceId
+    property alias confirmed: rules.confirmed
+    readonly property WorkloadSettingsRules rules: rules
+
+    implicitHeight: column.implicitHeight + 16
+    radius: 8
+    color: Colors.wash(0.045)
+
+    WorkloadSettingsRules {
+        id: rules
+    }
+    Column {
+        id: column
+        x: 10
+        y: 8
+        width: card.width - 20
+
+        Item {
+            visible: rules.state === "detail"
+            width: column.width
+            height: strategy.implicitHeight + 4
+            PlainText {
+                id: strategy
+                width: Math.min(implicitWidth, column.width - (slug.visible ? slug.implicitWidth + 12 : 0))
+                text: rules.strategyLabel
+                // 12.5 points, in whole pixels.
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+            }
+            PlainText {
+                id: slug
+                visible: rules.slug.length > 0
+                anchors.right: parent.right
+                anchors.baseline: strategy.baseline
+                width: Math.min(implicitWidth, column.width / 2)
+                text: rules.slug
+                elide: Text.ElideMiddle
+                font.family: "monospace"
+                font.pixelSize: 11
+                color: Colors.mutedText
+            }
+        }
+        Repeater {
+            model: rules.state === "detail" ? rules.settings : []
+            Row {
+                required property var modelData
+                height: 20
+                spacing: 8
+                PlainText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 52
+                    text: modelData.label
+                    font.pixelSize: 12
+                    color: Colors.mutedText
+                }
+                PlainText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, column.width - 60)
+                    text: modelData.value
+                    elide: Text.ElideMiddle
+                    font.pixelSize: 12
+                }
+            }
+        }
+        Item {
+            visible: rules.state === "detail" && rules.tags.length > 0
+            width: column.width
+            height: 7 + 18
+            Row {
+                y: 7
+                spacing: 5
+                Repeater {
+                    model: rules.tags
+                    Rectangle {
+                        required property string modelData
+                        width: tag.implicitWidth + 14
+                        height: 18
+                        radius: 9
+                        color: Colors.wash(0.08)
+                        PlainText {
+                            id: tag
+                            anchors.centerIn: parent
+                            text: modelData
+                            font.pixelSize: 11
+                            font.weight: Font.Medium
+                            color: Colors.wash(0.8)
+                        }
+                    }
+                }
+            }
+        }
+        Item {
+            visible: rules.state === "error"
+            width: column.width
+            height: Math.max(errorText.implicitHeight, retry.height) + 8
+            PlainText {
+                id: errorText
+                y: 4
+                width: column.width - retry.width - 8
+                lines: 0
+                text: rules.error
+                font.pixelSize: 12
+                color: Colors.mutedText
+            }
+            PanelButton {
+                id: retry
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Retry"
+                onClicked: rules.retry()
+            }
+        }
+        Item {
+            visible: rules.state === "loading"
+            width: column.width
+            height: 44
+            ActivityIndicator {
+                anchors.centerIn: parent
+                width: 16
+                height: 16
+            }
+        }
+        Item {
+            visible: rules.showsEdit || rules.showsUse
+            width: column.width
+            height: 10 + 28
+            Row {
+                y: 10
+                width: parent.width
+                spacing: 6
+                readonly property int shown: (rules.showsEdit ? 1 : 0) + (rules.showsUse ? 1 : 0)
+                PanelButton {
+                    visible: rules.showsEdit
+                    wide: true
+                    width: (parent.width - (parent.shown - 1) * 6) / parent.shown
+                    text: "Edit"
+                    onClicked: rules.edit()
+                }
+                PanelButton {
+                    visible: rules.showsUse
+                    wide: true
+                    prime: true
+                    enabled: rules.useEnabled
+                    width: (parent.width - (parent.shown - 1) * 6) / parent.shown
+                    text: "Use"
+                    onClicked: rules.use()
+                }
+            }
+        }
+    }
+}

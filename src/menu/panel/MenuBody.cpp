@@ -1,0 +1,270 @@
+#include "menu/panel/MenuBody.h"
+
+#include "companion/Companion.h"
+#include "companion/PanelRows.h"
+#include "companion/SpendReads.h"
+#include "companion/UsageCharts.h"
+#include "companion/UsageReads.h"
+#include "menu/panel/MenuPanelModel.h"
+
+#include <QStringList>
+
+namespace {
+
+using MenuBodyLayout::Element;
+using MenuBodyLayout::Kind;
+
+const QStringList roles{"kind", "above", "below", "text", "count", "problem", "shortcut", "info"};
+
+QString problemName(const std::optional<CLIProblem>& problem) {
+    if (!problem)
+        return {};
+    return *problem == CLIProblem::missing ? QStringLiteral("missing") : QStringLiteral("outdated");
+}
+
+QStringList sessionIDs(const std::vector<AgentSession>& sessions) {
+    QStringList ids;
+    for (const AgentSession& s : sessions)
+        ids << s.id();
+    return ids;
+}
+
+QStringList appIDs(const std::vector<DesktopAppRestart>& apps) {
+    QStringList ids;
+    for (const DesktopAppRestart& a : apps)
+        ids << a.id();
+    return ids;
+}
+
+// What a row's view needs beyond its kind: ids to find its values by.
+QVariantMap info(const Element& e) {
+    QVariantMap d;
+    if (e.row)
+        d.insert("row", e.row->id());
+    switch (e.kind) {
+    case Kind::harness: {
+        const MenuBodyLayout::AgentGroup& g = e.group;
+        d.insert("harness", e.row->harness()->harness);
+        d.insert("sessions", sessionIDs(g.sessions));
+        d.insert("apps", appIDs(g.apps));
+        d.insert("inlineApp", g.inlineApp ? g.inlineApp->id() : QString());
+        d.insert("pendingUpdate", g.pendingUpdate);
+        d.insert("rowBottom", g.rowBottom);
+        d.insert("note", g.note == MenuBodyLayout::AgentGroup::Note::dotted  ? "dotted"
+                         : g.note == MenuBodyLayout::AgentGroup::Note::plain ? "plain"
+                                                                             : "");
+        d.insert("restartRows", g.restartRows);
+        break;
+    }
+    case Kind::otherHarnesses: {
+        QStringList ids;
+        for (const auto& row : e.folded)
+            ids << row.id();
+        d.insert("rows", ids);
+        break;
+    }
+    case Kind::restartGroup:
+        d.insert("sessions", sessionIDs(e.sessions));
+        d.insert("apps", appIDs(e.apps));
+        break;
+    default:
+        break;
+    }
+    return d;
+}
+
+template <typename T> void pinText(const QVariantMap& values, const char* key, T& slot) {
+    const auto found = values.find(QString::fromLatin1(key));
+    if (found == values.end())
+        return;
+    if (found->isNull())
+        slot = std::nullopt;
+    else
+        slot = found->toString();
+}
+
+void pinFlag(const QVariantMap& values, const char* key, bool& slot) {
+    const auto found = values.find(QString::fromLatin1(key));
+    if (found != values.end())
+        slot = found->toBool();
+}
+
+} // namespace
+
+MenuBodyState MenuBodyState::read(Companion& c) {
+    MenuBodyState s;
+    MenuBodyLayout::Input& in = s.layout;
+    in.cliProblem = c.gateway().cliProblem();
+    in.connected = c.account().connected();
+    in.usageUnavailable = c.usage().state().usageUnavailable;
+    in.signingIn = c.menuSignIn().signingIn();
+    in.signInError = c.menuSignIn().signInError();
+    in.restartNote = c.restarts().restartNote();
+    in.restartableSessions = int(c.restarts().restartableSessions().size());
+    const SpendRows rows = c.rows().spendRows();
+    in.shown = rows.shown;
+    in.folded = rows.folded;
+    for (const Harness& h : c.displayHarnesses())
+        in.displayHarnesses.push_back(h.harness);
+    in.restartSessions = c.restarts().restartSessions();
+    in.restartApps = c.restarts().restartApps();
+    in.settingsChanges = c.restarts().settingsChanges();
+    in.signOutError = c.account().signOutError();
+    in.message = c.panel().message();
+    in.isPreview = c.isPreview();
+
+    s.cliInstall = c.gateway().cliInstall();
+    s.accountLabel = c.account().label();
+    s.confirmingSignOut = c.panel().confirmingSignOut();
+    s.signingOut = c.account().signingOut();
+    s.refreshing = c.refreshLoop().refreshing();
+    s.signInProgress = c.menuSignIn().signInProgress();
+    s.otherHarnessesExpanded = c.panel().otherHarnessesExpanded();
+    s.harnessesLoading = c.rows().harnessesLoading();
+    if (rows.folded)
+        for (const auto& row : *rows.folded)
+            s.spend[row.id()] = c.rows().spend(row);
+    s.chartGroups = c.charts().chartGroups();
+    return s;
+}
+
+void MenuBodyState::pin(const QVariantMap& v) {
+    MenuBodyLayout::Input& in = layout;
+    pinFlag(v, "connected", in.connected);
+    pinFlag(v, "signingIn", in.signingIn);
+    pinText(v, "signInError", in.signInError);
+    pinText(v, "message", in.message);
+    pinText(v, "signOutError", in.signOutError);
+    pinFlag(v, "confirmingSignOut", confirmingSignOut);
+    pinFlag(v, "refreshing", refreshing);
+    pinFlag(v, "signingOut", signingOut);
+    pinFlag(v, "otherHarnessesExpanded", otherHarnessesExpanded);
+    if (v.contains("signInProgress"))
+        signInProgress = SignInProgress::fromRaw(v.value("signInProgress").toInt());
+    if (v.contains("cliProblem")) {
+        const QString problem = v.value("cliProblem").toString();
+        in.cliProblem = problem == "missing"    ? std::optional(CLIProblem::missing)
+                        : problem == "outdated" ? std::optional(CLIProblem::outdated)
+                                                : std::nullopt;
+    }
+    if (v.contains("cliInstall")) {
+        const QString install = v.value("cliInstall").toString();
+        cliInstall.which = install == "working"  ? CLIGateway::InstallState::Case::working
+                           : install == "failed" ? CLIGateway::InstallState::Case::failed
+                                                 : CLIGateway::InstallState::Case::idle;
+        cliInstall.failure = v.value("cliFailure").toString();
+    }
+}
+
+MenuBody::MenuBody(QObject* parent) : QObject(parent), elements_(roles) {}
+
+Companion* MenuBody::companion() const {
+    return panel_ ? panel_->companion() : nullptr;
+}
+
+void MenuBody::setPanel(MenuPanelModel* panel) {
+    if (panel_ == panel)
+        return;
+    if (Companion* old = companion()) {
+        disconnect(&old->usage(), nullptr, this, nullptr);
+        disconnect(&old->spend(), nullptr, this, nullptr);
+        disconnect(&old->gateway(), nullptr, this, nullptr);
+        disconnect(&old->account(), nullptr, this, nullptr);
+        disconnect(&old->selection(), nullptr, this, nullptr);
+        disconnect(&old->panel(), nullptr, this, nullptr);
+        disconnect(&old->refreshLoop(), nullptr, this, nullptr);
+        disconnect(&old->menuSignIn(), nullptr, this, nullptr);
+        disconnect(&old->restarts(), nullptr, this, nullptr);
+        disconnect(&old->harnessActions(), nullptr, this, nullptr);
+    }
+    panel_ = panel;
+    if (Companion* c = companion()) {
+        connect(&c->usage(), &UsageReads::changed, this, &MenuBody::schedule);
+        connect(&c->spend(), &SpendReads::changed, this, &MenuBody::schedule);
+        connect(&c->gateway(), &CLIGateway::changed, this, &MenuBody::schedule);
+        connect(&c->account(), &Account::changed, this, &MenuBody::schedule);
+        connect(&c->selection(), &HistorySelection::changed, this, &MenuBody::schedule);
+        connect(&c->panel(), &PanelState::changed, this, &MenuBody::schedule);
+        connect(&c->refreshLoop(), &RefreshLoop::changed, this, &MenuBody::schedule);
+        connect(&c->menuSignIn(), &MenuSignIn::changed, this, &MenuBody::schedule);
+        connect(&c->restarts(), &RestartController::changed, this, &MenuBody::schedule);
+        connect(&c->harnessActions(), &HarnessActions::changed, this, &MenuBody::schedule);
+    }
+    emit panelChanged();
+    refresh();
+}
+
+void MenuBody::setPinned(const QVariantMap& values) {
+    pinned_ = values;
+    refresh();
+}
+
+void MenuBody::schedule() {
+    if (scheduled_)
+        return;
+    scheduled_ = true;
+    QMetaObject::invokeMethod(this, &MenuBody::refresh, Qt::QueuedConnection);
+}
+
+void MenuBody::refresh() {
+    scheduled_ = false;
+    Companion* c = companion();
+    state_ = c ? MenuBodyState::read(*c) : MenuBodyState();
+    state_.pin(pinned_);
+    column_ = MenuBodyLayout::layout(state_.layout);
+    std::vector<KeyedListModel::Row> rows;
+    rows.reserve(column_.elements.size());
+    for (const Element& e : column_.elements)
+        rows.push_back({e.key,
+                        {{"kind", MenuBodyLayout::name(e.kind)},
+                         {"above", e.top},
+                         {"below", e.bottom},
+                         {"text", e.text},
+                         {"count", e.count},
+                         {"problem", problemName(e.problem)},
+                         {"shortcut", e.shortcut},
+                         {"info", info(e)}}});
+    elements_.apply(std::move(rows));
+    emit changed();
+}
+
+const MenuBodyLayout::Row* MenuBody::row(const QString& key) const {
+    for (const auto& row : state_.layout.shown)
+        if (row.id() == key)
+            return &row;
+    if (state_.layout.folded)
+        for (const auto& row : *state_.layout.folded)
+            if (row.id() == key)
+                return &row;
+    return nullptr;
+}
+
+QVariant MenuBody::dump() const {
+    QVariantList list;
+    for (const KeyedListModel::Row& row : elements_.rows()) {
+        QVariantMap entry = row.fields;
+        entry.insert("key", row.key);
+        list << entry;
+    }
+    return QVariantMap{{"top", column_.top}, {"elements", list}};
+}
+
+void MenuBody::signIn() {
+    if (Companion* c = companion())
+        c->menuSignIn().signIn();
+}
+
+void MenuBody::retry() {
+    if (Companion* c = companion())
+        c->refresh();
+}
+
+void MenuBody::editConnectors() {
+    if (Companion* c = companion())
+        c->editConnectors();
+}
+
+void MenuBody::quit() {
+    if (Companion* c = companion())
+        c->quit();
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "cli/SignInProgress.h"
+#include "companion/CLIGateway.h"
+#include "menu/panel/MenuBodyLayout.h"
+#include "menu/panel/MenuPanelModel.h"
+#include "ui/KeyedListModel.h"
+#include "usage/UsageHistory.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantMap>
+#include <map>
+#include <optional>
+#include <vector>
+
+class Companion;
+
+// What the body's rows read of the model, taken in one piece after each change.
+struct MenuBodyState {
+    MenuBodyLayout::Input layout;
+    CLIGateway::InstallState cliInstall;
+    QString accountLabel;
+    bool confirmingSignOut = false;
+    bool signingOut = false;
+    bool refreshing = false;
+    std::optional<SignInProgress> signInProgress;
+    bool otherHarnessesExpanded = false;
+    bool harnessesLoading = false;
+    // The spend figure of each folded row, by row id.
+    std::map<QString, std::optional<double>> spend;
+    std::vector<UsageHistory::Group> chartGroups;
+
+    static MenuBodyState read(Companion& companion);
+    // Fixture values over the model's: a render shows states the sample model cannot reach.
+    void pin(const QVariantMap& values);
+};
+
+// The panel body's view model: the column of rows for the model's state (MenuBodyLayout) as a
+// list diffed by key, so a row keeps its delegate and hover state while it stays, and the values
+// its rows read. Changes of the model are taken once per turn of the event loop. Every action
+// is one call on the model. Main thread only.
+class MenuBody : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(MenuPanelModel* panel READ panel WRITE setPanel NOTIFY panelChanged)
+    // Values a render fixture pins over the model's (see MenuBodyState::pin).
+    Q_PROPERTY(QVariantMap pinned READ pinned WRITE setPinned NOTIFY changed)
+    Q_PROPERTY(KeyedListModel* elements READ elements CONSTANT)
+    Q_PROPERTY(double top READ top NOTIFY changed)
+    Q_PROPERTY(double bottom READ bottom NOTIFY changed)
+    Q_PROPERTY(double side READ side NOTIFY changed)
+    Q_PROPERTY(bool connected READ connected NOTIFY changed)
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
+    Q_PROPERTY(bool isPreview READ isPreview NOTIFY changed)
+    Q_PROPERTY(QVariant dump READ dump NOTIFY changed)
+
+public:
+    explicit MenuBody(QObject* parent = nullptr);
+
+    // Points a row's view model at a body (none: nothing): it follows that body's changes only
+    // and reads it once.
+    template <typename Row>
+    static void follow(Row* row, QPointer<MenuBody>& slot, MenuBody* body, void (Row::*read)()) {
+        if (slot == body)
+            return;
+        if (slot)
+            disconnect(slot, nullptr, row, nullptr);
+        slot = body;
+        if (slot)
+            connect(slot, &MenuBody::changed, row, read);
+        (row->*read)();
+    }
+
+    MenuPanelModel* panel() const { return panel_; }
+    void setPanel(MenuPanelModel* panel);
+    Companion* companion() const;
+    const QVariantMap& pinned() const { return pinned_; }
+    void setPinned(const QVariantMap& values);
+
+    const MenuBodyState& state() const { return state_; }
+    const MenuBodyLayout::Column& column() const { return column_; }
+    KeyedListModel* elements() { return &elements_; }
+    double top() const { return column_.top; }
+    double bottom() const { return column_.bottom; }
+    double side() const { return column_.side; }
+    bool connected() const { return state_.layout.connected; }
+    bool refreshing() const { return state_.refreshing; }
+    bool isPreview() const { return state_.layout.isPreview; }
+    // The shown and folded spend row of that id, if any.
+    const MenuBodyLayout::Row* row(const QString& key) const;
+    // The column as words and values, for the render tool and tests.
+    QVariant dump() const;
+
+    // Reads the model now (tests; the views wait for the next turn).
+    void refresh();
+
+    Q_INVOKABLE void signIn();
+    Q_INVOKABLE void retry();
+    Q_INVOKABLE void editConnectors();
+    Q_INVOKABLE void quit();
+
+signals:
+    void panelChanged();
+    void changed();
+
+private:
+    void schedule();
+
+    QPointer<MenuPanelModel> panel_;
+    QVariantMap pinned_;
+    MenuBodyState state_;
+    MenuBodyLayout::Column column_;
+    KeyedListModel elements_;
+    bool scheduled_ = false;
+};

@@ -1,0 +1,239 @@
+import QtQuick
+import "qrc:/ui"
+import Corvane.UI
+import "qrc:/charts"
+import Corvane.Menu
+
+// The panel's body, under the caret strip: the usage area (or the CLI card, the usage-failed
+// card or the sign-in row in its place), the restart prompts, the agent and spend rows, the
+// group of other agents, the last message, account, connectors, settings and quit. Which rows
+// show, in which order and with which spacing is MenuBody's; every row keeps its delegate while
+// its key stays.
+Column {
+    id: panelBody
+    required property MenuPanelModel panel
+    // Values a render fixture pins over the model's.
+    property var pinned: ({})
+    readonly property MenuBody model: bodyModel
+    readonly property var dump: bodyModel.dump
+
+    // The views built apart, each created with `body` (MenuBody) and `element` (its key, kind,
+    // texts and data) set: the usage section; an agent's row group (row, restart rows and
+    // update row); the restart banner, the restart-all row and the restart group of agents
+    // without a row; the settings side card's content.
+    property Component usageSection: Component {
+        UsageHistorySection {
+            panel: panelBody.panel
+            chart: Component { HistorySectionChart {} }
+            groupBy: Component { GroupByButton {} }
+            rangePicker: Component { RangePicker { companion: panelBody.panel.companion } }
+        }
+    }
+    property Component harnessRow: Component {
+        HarnessRowGroup {
+            property MenuBody body
+            property var element
+            companion: body && body.panel ? body.panel.companion : null
+            harness: !element ? "" : element.info && element.info.harness ? element.info.harness
+                                                                           : element.key
+        }
+    }
+    property Component restartNote: Component {
+        RestartPrompts {
+            property MenuBody body
+            property var element
+            companion: body && body.panel ? body.panel.companion : null
+            part: "note"
+        }
+    }
+    property Component restartAll: Component {
+        RestartPrompts {
+            property MenuBody body
+            property var element
+            companion: body && body.panel ? body.panel.companion : null
+            part: "all"
+        }
+    }
+    property Component restartGroup: Component {
+        AgentlessRestarts {
+            property MenuBody body
+            property var element
+            companion: body && body.panel ? body.panel.companion : null
+        }
+    }
+    property Component settingsCard: Component {
+        SettingsCard {
+            companion: panelBody.panel ? panelBody.panel.companion : null
+        }
+    }
+
+    width: Metrics.menuPanelWidth
+    topPadding: bodyModel.top
+    bottomPadding: bodyModel.bottom
+    leftPadding: bodyModel.side
+    rightPadding: bodyModel.side
+
+    MenuBody {
+        id: bodyModel
+        panel: panelBody.panel
+        pinned: panelBody.pinned
+    }
+
+    Repeater {
+        model: bodyModel.elements
+        delegate: Item {
+            id: slot
+            required property string key
+            required property string kind
+            // The element's padding above and below.
+            required property real above
+            required property real below
+            required property string text
+            required property int count
+            required property string problem
+            required property bool shortcut
+            required property var info
+            readonly property var element: ({
+                key: key, kind: kind, text: text, count: count, problem: problem,
+                shortcut: shortcut, info: info
+            })
+
+            width: panelBody.width - panelBody.leftPadding - panelBody.rightPadding
+            implicitHeight: loader.item ? loader.item.implicitHeight + above + below : 0
+            height: implicitHeight
+
+            Loader {
+                id: loader
+                y: slot.above
+                width: slot.width
+                sourceComponent: panelBody.view(slot.kind)
+                onLoaded: {
+                    if ("body" in item)
+                        item.body = bodyModel
+                    if ("element" in item)
+                        item.element = Qt.binding(() => slot.element)
+                }
+            }
+        }
+    }
+
+    function view(kind) {
+        switch (kind) {
+        case "cliProblem": return cliProblem
+        case "usageFailed": return usageFailed
+        case "usageSection": return panelBody.usageSection
+        case "signingIn": return signingIn
+        case "signIn": return signIn
+        case "signInError": return note
+        case "message": return note
+        case "separator": return separator
+        case "restartNote": return panelBody.restartNote
+        case "restartAll": return panelBody.restartAll
+        case "harness": return panelBody.harnessRow
+        case "source": return source
+        case "otherHarnesses": return otherHarnesses
+        case "restartGroup": return panelBody.restartGroup
+        case "account": return account
+        case "connectors": return connectors
+        case "settings": return settings
+        case "quit": return quit
+        }
+        return null
+    }
+
+    Component {
+        id: cliProblem
+        CLIProblemCard {}
+    }
+    Component {
+        id: usageFailed
+        UsageFailedCard {}
+    }
+    Component {
+        id: signingIn
+        SigningInRow {}
+    }
+    Component {
+        id: signIn
+        ActionRow {
+            title: "Sign in to Pelm Corvane"
+            subtitle: "Agents keep routing while signed out."
+            symbol: "person.crop.circle"
+            loading: bodyModel.refreshing
+            wideHover: true
+            onAction: bodyModel.signIn()
+        }
+    }
+    // The sign-in error under the sign-in row, and the message line.
+    Component {
+        id: note
+        PlainText {
+            property var element
+            lines: 0
+            text: element ? element.text : ""
+            font.pixelSize: 11
+            color: Colors.mutedText
+        }
+    }
+    Component {
+        id: separator
+        FullSeparator {
+            bleed: 17
+        }
+    }
+    Component {
+        id: source
+        SpendRowView {
+            property var element
+            key: element ? element.key : ""
+        }
+    }
+    Component {
+        id: otherHarnesses
+        OtherHarnesses {}
+    }
+    Component {
+        id: account
+        AccountRow {}
+    }
+    Component {
+        id: connectors
+        ActionRow {
+            title: "Connectors"
+            wideHover: true
+            icon: Component {
+                LumethLinkIcon {
+                    width: 15
+                    height: 15
+                    lineWidth: 1.25
+                }
+            }
+            Accessible.name: "Connectors"
+            onAction: bodyModel.editConnectors()
+        }
+    }
+    Component {
+        id: settings
+        SettingsRow {
+            card: panelBody.settingsCard
+        }
+    }
+    Component {
+        id: quit
+        ActionRow {
+            id: quitRow
+            property var element
+            title: "Quit"
+            symbol: "power"
+            wideHover: true
+            Accessible.name: "Quit"
+            onAction: bodyModel.quit()
+            // Command-Q (Ctrl+Q here) quits, except in the onboarding's preview of the panel.
+            Shortcut {
+                enabled: quitRow.element ? quitRow.element.shortcut : false
+                sequence: StandardKey.Quit
+                onActivated: bodyModel.quit()
+            }
+        }
+    }
+}

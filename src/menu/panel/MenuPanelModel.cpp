@@ -1,0 +1,60 @@
+#include "menu/panel/MenuPanelModel.h"
+
+#include "companion/Companion.h"
+
+MenuPanelModel::MenuPanelModel(Companion& companion, QObject* parent)
+    : QObject(parent), companion_(&companion), modelPickers_(companion) {
+    connect(&companion.panel(), &PanelState::changed, this, [this](PanelState::Field field) {
+        if (field == PanelState::Field::extensionMode)
+            emit extensionModeChanged();
+        else if (field == PanelState::Field::activeHover)
+            emit activeHoverChanged();
+    });
+    connect(&companion.account(), &Account::connectedChanged, this,
+            &MenuPanelModel::connectedChanged);
+}
+
+Companion* MenuPanelModel::companion() const {
+    return companion_;
+}
+
+bool MenuPanelModel::connected() const {
+    return companion_ && companion_->account().connected();
+}
+
+bool MenuPanelModel::isPreview() const {
+    return companion_ && companion_->isPreview();
+}
+
+QString MenuPanelModel::extensionMode() const {
+    return companion_ ? companion_->panel().extensionMode().value_or(QString()) : QString();
+}
+
+QString MenuPanelModel::activeHover() const {
+    return companion_ ? companion_->panel().activeHover().value_or(QString()) : QString();
+}
+
+void MenuPanelModel::openSideCard(const QString& mode) {
+    if (companion_)
+        companion_->panel().setExtensionMode(mode);
+}
+
+void MenuPanelModel::sideCardDismissed(const QString& mode) {
+    if (companion_ && companion_->panel().extensionMode() == mode)
+        companion_->panel().setExtensionMode(std::nullopt);
+}
+
+void MenuPanelModel::claimHover(const QString& key) {
+    if (companion_)
+        companion_->panel().setActiveHover(key);
+}
+
+void MenuPanelModel::releaseHover(const QString& key) {
+    if (companion_ && companion_->panel().activeHover() == key)
+        companion_->panel().setActiveHover(std::nullopt);
+}
+
+void MenuPanelModel::quit() {
+    if (companion_)
+        companion_->quit();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "menu/models/ModelPickerPreparation.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class Companion;
+Q_MOC_INCLUDE("companion/Companion.h")
+
+// What the panel's QML reads and calls of the central model: a small adapter that announces
+// only the values the panel views bind to, and forwards their clicks. Main thread only.
+class MenuPanelModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isPreview READ isPreview CONSTANT)
+    Q_PROPERTY(bool connected READ connected NOTIFY connectedChanged)
+    Q_PROPERTY(QString extensionMode READ extensionMode NOTIFY extensionModeChanged)
+    Q_PROPERTY(QString activeHover READ activeHover NOTIFY activeHoverChanged)
+    // The model itself, for the views that read it directly (the charts).
+    Q_PROPERTY(Companion* companion READ companion CONSTANT)
+
+public:
+    explicit MenuPanelModel(Companion& companion, QObject* parent = nullptr);
+
+    bool isPreview() const;
+    bool connected() const;
+    // The model behind the adapter, for the view models of the panel's sections.
+    Companion* companion() const;
+    // Empty while no side card is open / no row holds the hover.
+    QString extensionMode() const;
+    QString activeHover() const;
+
+    Q_INVOKABLE void openSideCard(const QString& mode);
+    // A side card closed by itself: the mode is cleared only while it is still the open one.
+    Q_INVOKABLE void sideCardDismissed(const QString& mode);
+    Q_INVOKABLE void claimHover(const QString& key);
+    // Clears the hover only while this row still holds it.
+    Q_INVOKABLE void releaseHover(const QString& key);
+    Q_INVOKABLE void quit();
+
+signals:
+    void connectedChanged();
+    void extensionModeChanged();
+    void activeHoverChanged();
+
+private:
+    QPointer<Companion> companion_;
+    ModelPickerPreparation modelPickers_;
+};

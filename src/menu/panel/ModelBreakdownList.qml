@@ -1,0 +1,95 @@
+import QtQuick
+import "qrc:/ui"
+import Corvane.UI
+import Corvane.Menu
+
+// Spend or tokens by model: an optional title, one bar split by share, and a line per model
+// with its colour, name, amount and share. An empty breakdown takes no space.
+Column {
+    id: list
+    // Lines as ModelBreakdownRules builds them.
+    property var lines: []
+    // Shown only when not empty.
+    property string title
+    readonly property color muted: Colors.mutedText
+
+    visible: lines.length > 0
+    spacing: 6
+
+    ModelBreakdownRules {
+        id: rules
+        lines: list.lines
+    }
+    PlainText {
+        width: list.width
+        visible: list.title !== ""
+        text: list.title
+        font.pixelSize: 9
+        color: list.muted
+    }
+    Item {
+        width: list.width
+        height: 4
+        // The segments, clipped to a capsule.
+        Rectangle {
+            id: capsule
+            anchors.fill: parent
+            radius: 2
+            color: Colors.transparent
+            clip: true
+            Row {
+                spacing: 1.5
+                Repeater {
+                    model: list.lines
+                    delegate: Rectangle {
+                        required property var modelData
+                        required property int index
+                        width: rules.segmentWidth(index, capsule.width)
+                        height: 4
+                        color: modelData.color
+                        radius: index === 0 || index === list.lines.length - 1 ? 2 : 0
+                    }
+                }
+            }
+        }
+    }
+    Repeater {
+        model: list.lines
+        delegate: Row {
+            required property var modelData
+            width: list.width
+            spacing: 6
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 6
+                height: 6
+                radius: 3
+                color: modelData.color
+            }
+            PlainText {
+                anchors.verticalCenter: parent.verticalCenter
+                width: list.width - 12 - 6 - 4 - amount.implicitWidth - 6 - 30
+                text: modelData.label
+                font.pixelSize: 10
+            }
+            Item {
+                width: 4
+                height: 1
+            }
+            PlainText {
+                id: amount
+                anchors.verticalCenter: parent.verticalCenter
+                text: modelData.amount
+                font.pixelSize: 10
+            }
+            PlainText {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 30
+                horizontalAlignment: Text.AlignRight
+                text: modelData.percent
+                font.pixelSize: 10
+                color: list.muted
+            }
+        }
+    }
+}

@@ -1,0 +1,81 @@
+#include "menu/panel/SideCardHost.h"
+
+#include "companion/Companion.h"
+
+SideCardHost::SideCardHost(QObject* parent) : QObject(parent) {}
+
+Companion* SideCardHost::companion() const {
+    return companion_;
+}
+
+void SideCardHost::setCompanion(Companion* companion) {
+    if (companion == companion_)
+        return;
+    if (companion_)
+        disconnect(&companion_->panel(), nullptr, this, nullptr);
+    companion_ = companion;
+    if (companion_)
+        connect(&companion_->panel(), &PanelState::changed, this, [this](PanelState::Field f) {
+            if (f == PanelState::Field::extensionMode)
+                emit changed();
+        });
+    emit changed();
+}
+
+QString SideCardHost::mode() const {
+    return companion_ ? companion_->panel().extensionMode().value_or(QString()) : QString();
+}
+
+SideCardHost::Content SideCardHost::content(const QString& mode) {
+    if (mode == QLatin1String("settings"))
+        return Content::settings;
+    if (mode == QLatin1String("range"))
+        return Content::range;
+    if (mode == QLatin1String("groupby"))
+        return Content::groupBy;
+    if (!client(mode).isEmpty() && mode.startsWith(QLatin1String("model:")))
+        return Content::model;
+    return Content::none;
+}
+
+QString SideCardHost::client(const QString& mode) {
+    const QStringList segments = mode.split(u':', Qt::SkipEmptyParts);
+    return segments.isEmpty() ? QString() : segments.last();
+}
+
+double SideCardHost::width(Content content) {
+    switch (content) {
+    case Content::range:
+        return 378;
+    case Content::groupBy:
+        return 150;
+    default:
+        return 290;
+    }
+}
+
+QString SideCardHost::name(Content content) {
+    switch (content) {
+    case Content::settings:
+        return QStringLiteral("settings");
+    case Content::range:
+        return QStringLiteral("range");
+    case Content::groupBy:
+        return QStringLiteral("groupby");
+    case Content::model:
+        return QStringLiteral("model");
+    case Content::none:
+        break;
+    }
+    return {};
+}
+
+void SideCardHost::openModels(const QString& harness) {
+    if (companion_ && !harness.isEmpty())
+        companion_->openModels(harness);
+}
+
+void SideCardHost::close() {
+    if (companion_)
+        companion_->panel().setExtensionMode(std::nullopt);
+}

@@ -1,0 +1,62 @@
+import QtQuick
+import "qrc:/ui"
+import Corvane.UI
+import Corvane.Menu
+
+// In place of the usage section when the account's usage could not be read: a note and Retry,
+// which starts a normal refresh.
+Rectangle {
+    id: card
+    property MenuBody body
+    property var element
+
+    implicitHeight: Math.max(texts.implicitHeight, retry.implicitHeight) + 16
+    radius: 8
+    color: Colors.wash(0.035)
+
+    Column {
+        id: texts
+        x: 10
+        anchors.verticalCenter: parent.verticalCenter
+        width: retry.x - x - 4 - 8
+        spacing: 3
+        PlainText {
+            width: parent.width
+            text: "Spend unavailable"
+            font.weight: Font.DemiBold
+        }
+        PlainText {
+            width: parent.width
+            text: "Couldn't load today's usage."
+            font.pixelSize: 11
+            color: Colors.mutedText
+        }
+    }
+    HoverButton {
+        id: retry
+        x: card.width - 10 - width
+        anchors.verticalCenter: parent.verticalCenter
+        horizontalInset: 6
+        implicitWidth: retryLabel.implicitWidth + 12
+        implicitHeight: retryLabel.implicitHeight + 12
+        Accessible.name: "Retry loading usage"
+        onClicked: card.body.retry()
+        Row {
+            id: retryLabel
+            y: 6
+            spacing: 5
+            Symbol {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 12
+                height: 12
+                name: "arrow.clockwise"
+                pointSize: 12
+            }
+            PlainText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Retry"
+                font.pixelSize: 12
+            }
+        }
+    }
+}

@@ -1,0 +1,54 @@
+import QtQuick
+import "qrc:/ui"
+import Corvane.UI
+import Corvane.Menu
+
+// "Vistrel API Keys": how many of the hosted agent service's keys are set; a click opens their
+// editor.
+HoverButton {
+    id: row
+    property QtObject companion: null
+    readonly property VistrelKeysRowRules rules: rules
+
+    width: parent ? parent.width : implicitWidth
+    horizontalInset: 5
+    implicitHeight: 32
+    Accessible.name: "Vistrel API Keys"
+    Accessible.description: rules.status
+    onClicked: rules.edit()
+
+    VistrelKeysRowRules {
+        id: rules
+        companion: row.companion
+    }
+
+    Item {
+        width: parent.width
+        height: row.height
+        PlainText {
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, end.x - 4)
+            text: "Vistrel API Keys"
+        }
+        Row {
+            id: end
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 6
+            PlainText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: rules.status
+                font.pixelSize: 11
+                color: rules.needsNewKey ? Colors.problem : Colors.mutedText
+            }
+            Symbol {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 12
+                height: 12
+                name: "chevron.right"
+                pointSize: 12
+                color: Colors.mutedText
+            }
+        }
+    }
+}

@@ -1,0 +1,245 @@
+import QtQuick
+import "qrc:/ui"
+import Corvane.UI
+
+// The limit figure's hover card: the limit's name and kind, a share bar (spend still syncing as
+// its paler part), the window's dates and spend against its share, and the grid of limit, spent,
+// left or over, target, pace and reset. `card` is the section's budgetCard.
+Item {
+    id: root
+    property var card: ({})
+    readonly property var rows: card.rows || []
+    signal hovered(bool on)
+
+    width: 240
+    implicitWidth: 240
+    implicitHeight: column.implicitHeight + 28
+
+    Flag {
+        id: syncHover
+        value: false
+    }
+    PanelSurface {
+        anchors.fill: parent
+        radius: Metrics.cardRadius
+    }
+    HoverHandler {
+        onHoveredChanged: root.hovered(hovered)
+    }
+
+    Column {
+        id: column
+        x: 14
+        y: 14
+        width: root.width - 28
+        spacing: 0
+
+        Item {
+            width: column.width
+            height: title.implicitHeight
+            PlainText {
+                id: title
+                width: parent.width - badge.implicitWidth - 6
+                text: root.card.title || ""
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+            }
+            PlainText {
+                id: badge
+                anchors.right: parent.right
+                anchors.baseline: title.baseline
+                text: root.card.badge || ""
+                font.pixelSize: 11
+                color: Colors.mutedText
+            }
+        }
+        Item { width: 1; height: 10 }
+        Item {
+            width: column.width
+            height: Math.max(share.implicitHeight, 6)
+            Item {
+                id: bar
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - share.implicitWidth - 8
+                height: 6
+                readonly property color tint: root.card.over ? Colors.budgetWarning : Colors.text
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 3
+                    color: Colors.wash(0.1)
+                }
+                Rectangle {
+                    visible: (root.card.pendingFraction ?? -1) >= 0
+                    width: Math.max(0, root.card.pendingFraction) * bar.width
+                    height: 6
+                    radius: 3
+                    color: bar.tint
+                    opacity: 0.35
+                }
+                Rectangle {
+                    width: (root.card.settledFraction || 0) * bar.width
+                    height: 6
+                    radius: 3
+                    color: bar.tint
+                    opacity: root.card.over ? 1 : 0.85
+                }
+            }
+            PlainText {
+                id: share
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.card.value || ""
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                color: root.card.over ? Colors.budgetWarning : Colors.text
+            }
+        }
+        Item { width: 1; height: 8 }
+        Item {
+            width: column.width
+            height: dates.implicitHeight
+            PlainText {
+                id: dates
+                text: root.card.dates || ""
+                font.pixelSize: 11
+                color: Colors.mutedText
+            }
+            PlainText {
+                anchors.right: parent.right
+                anchors.baseline: dates.baseline
+                text: root.card.amounts || ""
+                font.pixelSize: 11
+                color: Colors.mutedText
+            }
+        }
+        Item {
+            width: column.width
+            height: 17
+            FullSeparator { y: 4; bleed: 14 }
+        }
+        Column {
+            id: grid
+            width: column.width
+            spacing: 7
+            Repeater {
+                model: root.rows
+                delegate: Loader {
+                    required property var modelData
+                    width: grid.width
+                    sourceComponent: modelData.kind === "separator" ? separatorRow
+                                   : modelData.kind === "title" ? titleRow
+                                   : modelData.kind === "note" ? noteRow : valueRow
+                    // Read by the loaded row as its parent's.
+                    property var row: modelData
+                }
+            }
+        }
+    }
+
+    Component {
+        id: valueRow
+        Item {
+            readonly property var row: parent ? parent.row : ({})
+            width: parent ? parent.width : 0
+            height: valueLabel.implicitHeight
+            Row {
+                id: valueLabel
+                spacing: 4
+                PlainText {
+                    id: valueText
+                    text: row.label
+                    font.pixelSize: 13
+                    color: Colors.mutedText
+                }
+                Symbol {
+                    id: info
+                    visible: row.syncNote !== ""
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 12
+                    height: 12
+                    name: "info.circle"
+                    pointSize: 10.5
+                    color: syncHover.value ? Colors.text : Colors.mutedText
+                    HoverHandler {
+                        onHoveredChanged: syncHover.value = hovered
+                    }
+                    SnappyPopover {
+                        anchors.fill: parent
+                        interactive: false
+                        leading: true
+                        isPresented: info.visible && syncHover.value
+                        onDismissed: syncHover.value = false
+                        content: Component {
+                            Item {
+                                implicitWidth: note.implicitWidth + 20
+                                implicitHeight: note.implicitHeight + 12
+                                PanelSurface {
+                                    anchors.fill: parent
+                                    radius: 8
+                                }
+                                PlainText {
+                                    id: note
+                                    x: 10
+                                    y: 6
+                                    text: row.syncNote
+                                    font.pixelSize: 11
+                                    elide: Text.ElideNone
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+            PlainText {
+                anchors.right: parent.right
+                anchors.top: parent.top
+                text: row.value
+                font.pixelSize: 13
+                font.weight: row.syncNote !== "" ? Font.Medium : Font.Normal
+                color: row.warning ? Colors.budgetWarning : Colors.text
+            }
+        }
+    }
+    Component {
+        id: titleRow
+        Item {
+            readonly property var row: parent ? parent.row : ({})
+            width: parent ? parent.width : 0
+            height: titleLabel.implicitHeight + 1
+            PlainText {
+                id: titleLabel
+                text: row.label
+                font.pixelSize: 11
+                font.weight: Font.DemiBold
+            }
+            PlainText {
+                anchors.right: parent.right
+                anchors.baseline: titleLabel.baseline
+                text: row.value
+                font.pixelSize: 11
+                color: Colors.mutedText
+            }
+        }
+    }
+    Component {
+        id: separatorRow
+        Item {
+            readonly property var row: parent ? parent.row : ({})
+            width: parent ? parent.width : 0
+            height: 11
+            FullSeparator { y: 1; bleed: 14 }
+        }
+    }
+    Component {
+        id: noteRow
+        PlainText {
+            readonly property var row: parent ? parent.row : ({})
+            width: parent ? parent.width : 0
+            text: row.label
+            font.pixelSize: 11
+            color: Colors.mutedText
+            wrapMode: Text.WordWrap
+            maximumLineCount: 4
+        }
+    }
+}

@@ -1,0 +1,35 @@
+import QtQuick
+import Corvane.UI
+import "qrc:/charts"
+
+// A big figure of the usage header: its digits roll when it changes; while it waits it keeps
+// its place at opacity 0 under a loading bar (16 high, `barWidth` wide) at its leading or
+// trailing edge.
+Item {
+    id: figure
+    property string text
+    property bool waiting: false
+    property real barWidth: 58
+    property bool trailing: false
+
+    implicitWidth: digits.implicitWidth
+    implicitHeight: 24
+
+    RowDigits {
+        id: digits
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.right: figure.trailing ? parent.right : undefined
+        text: figure.text
+        font: Qt.font({ family: "Inter", pixelSize: 19, weight: Font.DemiBold })
+        opacity: figure.waiting ? 0 : 1
+    }
+    LoadingBar {
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.right: figure.trailing ? parent.right : undefined
+        width: figure.barWidth
+        height: 16
+        opacity: figure.waiting ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 150 } }
+    }
+}

@@ -1,0 +1,73 @@
+#include "menu/usage/HistorySectionChart.h"
+
+#include "charts/ChartValues.h"
+#include "companion/Companion.h"
+#include "companion/SpendReads.h"
+#include "companion/UsageCharts.h"
+#include "companion/UsageReads.h"
+#include "menu/usage/UsageHistorySection.h"
+
+void HistorySectionChart::setSection(UsageHistorySection* section) {
+    if (section == section_)
+        return;
+    if (section_)
+        disconnect(section_, nullptr, this, nullptr);
+    section_ = section;
+    // The section follows its panel's model; the chart follows the section's.
+    if (section_)
+        connect(section_, &UsageHistorySection::chartChanged, this, &HistorySectionChart::follow);
+    follow();
+}
+
+void HistorySectionChart::follow() {
+    Companion* companion = section_ ? section_->companion() : nullptr;
+    if (companion != companion_) {
+        if (companion_) {
+            disconnect(&companion_->usage(), nullptr, this, nullptr);
+            disconnect(&companion_->spend(), nullptr, this, nullptr);
+            disconnect(&companion_->selection(), nullptr, this, nullptr);
+            disconnect(&companion_->account(), nullptr, this, nullptr);
+        }
+        companion_ = companion;
+        if (companion_) {
+            connect(&companion_->usage(), &UsageReads::changed, this,
+                    &HistorySectionChart::refresh);
+            connect(&companion_->spend(), &SpendReads::changed, this,
+                    &HistorySectionChart::refresh);
+            connect(&companion_->account(), &Account::changed, this, &HistorySectionChart::refresh);
+            connect(&companion_->selection(), &HistorySelection::changed, this,
+                    &HistorySectionChart::refresh);
+        }
+        emit sectionChanged();
+    }
+    refresh();
+}
+
+void HistorySectionChart::refresh() {
+    std::optional<HistoryRange> range;
+    std::optional<UsageHistory> history;
+    QString metric = QStringLiteral("cost");
+    if (companion_) {
+        range = companion_->selection().historyRange();
+        history = companion_->charts().chartData(*range).history;
+        metric = HistoryMetrics::rawValue(companion_->charts().chartMetric(*range));
+    }
+    if (range == range_ && history == history_ && metric == metric_)
+        return;
+    range_ = std::move(range);
+    history_ = std::move(history);
+    metric_ = metric;
+    emit historyChanged();
+}
+
+QVariant HistorySectionChart::history() const {
+    return history_ ? QVariant::fromValue(*history_) : QVariant();
+}
+
+QVariant HistorySectionChart::range() const {
+    return range_ ? QVariant::fromValue(*range_) : QVariant();
+}
+
+QString HistorySectionChart::metric() const {
+    return metric_;
+}

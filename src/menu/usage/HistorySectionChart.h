@@ -1,0 +1,50 @@
+#pragma once
+
+#include "usage/HistoryRange.h"
+#include "usage/UsageHistory.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <optional>
+
+class Companion;
+class UsageHistorySection;
+Q_MOC_INCLUDE("companion/Companion.h")
+Q_MOC_INCLUDE("menu/usage/UsageHistorySection.h")
+
+// The chart of the panel's usage section: the chart model, metric and range of the window the
+// section shows, read from the companion. The section decides which chart is on screen; this
+// announces a new model only when it differs, so an unchanged one repaints nothing.
+class HistorySectionChart : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(UsageHistorySection* section READ section WRITE setSection NOTIFY sectionChanged)
+    Q_PROPERTY(Companion* companion READ companion NOTIFY sectionChanged)
+    Q_PROPERTY(QVariant history READ history NOTIFY historyChanged)
+    Q_PROPERTY(QVariant range READ range NOTIFY historyChanged)
+    Q_PROPERTY(QString metric READ metric NOTIFY historyChanged)
+
+public:
+    explicit HistorySectionChart(QObject* parent = nullptr) : QObject(parent) {}
+
+    UsageHistorySection* section() const { return section_; }
+    void setSection(UsageHistorySection* section);
+    Companion* companion() const { return companion_; }
+    QVariant history() const;
+    QVariant range() const;
+    QString metric() const;
+
+signals:
+    void sectionChanged();
+    void historyChanged();
+
+private:
+    void follow();
+    void refresh();
+
+    QPointer<UsageHistorySection> section_;
+    QPointer<Companion> companion_;
+    std::optional<HistoryRange> range_;
+    std::optional<UsageHistory> history_;
+    QString metric_ = QStringLiteral("cost");
+};

@@ -1,0 +1,56 @@
+import QtQuick
+import Corvane.UI
+import "qrc:/charts"
+import Corvane.Menu
+
+// The usage section's chart: the line chart, the empty state or the donut, whichever the
+// section shows, on what HistorySectionChartRules reads (its id is `reader`: inside a chart,
+// `rules` names the chart's own). The line chart hides the lines the companion keeps hidden
+// and draws in when the section asks it to.
+Item {
+    id: view
+    property UsageSectionModel section: null
+    readonly property HistorySectionChartRules rules: reader
+    readonly property string kind: section ? section.chartKind : ""
+
+    implicitWidth: Metrics.menuPanelWidth
+    implicitHeight: loader.implicitHeight
+    // What a wrapped legend adds to the line chart's usual height.
+    readonly property real legendWrap: kind === "line" && loader.item ? loader.item.legendWrap : 0
+
+    HistorySectionChartRules {
+        id: reader
+        section: view.section
+    }
+    Loader {
+        id: loader
+        width: view.width
+        y: view.kind === "line" ? 0 : Math.max(0, (view.height - height) / 2)
+        sourceComponent: view.kind === "line" ? line
+                       : view.kind === "empty" ? emptyState
+                       : view.kind === "donut" ? donut : null
+    }
+    Component {
+        id: line
+        HistoryLine {
+            companion: reader.companion
+            history: reader.history
+            metric: reader.metric
+            reveal: view.section.reveal
+        }
+    }
+    Component {
+        id: emptyState
+        HistoryEmpty {
+            range: reader.range
+        }
+    }
+    Component {
+        id: donut
+        HistoryDonut {
+            history: reader.history
+            metric: reader.metric
+            showOther: view.section.other
+        }
+    }
+}

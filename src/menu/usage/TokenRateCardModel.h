@@ -1,0 +1,121 @@
+#pragma once
+
+#include "menu/usage/TokenRateCard.h"
+#include "menu/usage/TokenRatePlot.h"
+#include "menu/usage/UsageHistorySection.h"
+#include "usage/UsageHistory.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantList>
+#include <optional>
+#include <vector>
+
+// The token-rate card's view model: the window's rate, usage and range come from the usage
+// section; the card keeps only its hovered day, its focused model and whether it has appeared,
+// for as long as the card keeps its identity. The window's derived figures are rebuilt when the
+// section's figures change, never on a hover. Main thread only.
+class TokenRateCardModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(UsageHistorySection* section READ section WRITE setSection NOTIFY changed)
+    Q_PROPERTY(int hoverIndex READ hoverIndexValue NOTIFY changed)
+    Q_PROPERTY(QString focusedModel READ focusedModelValue NOTIFY changed)
+    Q_PROPERTY(bool appeared READ appeared NOTIFY changed)
+    Q_PROPERTY(bool skeleton READ skeleton NOTIFY changed)
+    Q_PROPERTY(QString headlineRate READ headlineRate NOTIFY changed)
+    Q_PROPERTY(QString headlineDate READ headlineDate NOTIFY changed)
+    Q_PROPERTY(bool showsPlot READ showsPlot NOTIFY changed)
+    Q_PROPERTY(bool hasMix READ hasMix NOTIFY changed)
+    Q_PROPERTY(QString mixCaption READ mixCaption NOTIFY changed)
+    Q_PROPERTY(QString mixShare READ mixShare NOTIFY changed)
+    Q_PROPERTY(QVariantList mixValues READ mixValues NOTIFY changed)
+    Q_PROPERTY(QVariantList mixColors READ mixColors NOTIFY changed)
+    Q_PROPERTY(double mixTotal READ mixTotal NOTIFY changed)
+    Q_PROPERTY(QVariantList rows READ rowValues NOTIFY changed)
+    Q_PROPERTY(double rateColumnWidth READ rateColumnWidth NOTIFY changed)
+    Q_PROPERTY(bool interactive READ interactive NOTIFY changed)
+    Q_PROPERTY(QVariant plotModel READ plotModelValue NOTIFY changed)
+    Q_PROPERTY(bool dayHovered READ dayHovered NOTIFY changed)
+    Q_PROPERTY(QStringList dateKeys READ dateKeys NOTIFY changed)
+
+public:
+    explicit TokenRateCardModel(QObject* parent = nullptr);
+
+    UsageHistorySection* section() const { return section_; }
+    void setSection(UsageHistorySection* section);
+    // The inputs directly, for tests and the render tool.
+    void setInputs(std::optional<QString> rate, std::optional<Usage> usage, HistoryRange range,
+                   bool loading);
+
+    std::optional<int> hoverIndex() const { return hoverIndex_; }
+    std::optional<QString> focusedModel() const { return focusedModel_; }
+    int hoverIndexValue() const { return hoverIndex_.value_or(-1); }
+    QString focusedModelValue() const { return focusedModel_.value_or(QString()); }
+    bool appeared() const { return appeared_; }
+
+    const std::vector<TokenRateCard::DayPoint>& points() const { return points_; }
+    const std::optional<UsageHistory>& history() const { return history_; }
+    const std::vector<TokenRatePlot::Line>& lines() const { return lines_; }
+    const ChartScale& scale() const { return scale_; }
+    std::vector<QString> dates() const;
+    // The same, for the date axis.
+    QStringList dateKeys() const;
+    // The hovered day while it is one of the points.
+    std::optional<int> shownIndex() const;
+    std::optional<QString> focusedLine() const;
+    bool dayHovered() const { return shownIndex().has_value(); }
+    // The plot's lines for the history plot view.
+    QVariant plotModelValue() const;
+
+    bool skeleton() const;
+    QString headlineRate() const;
+    QString headlineDate() const;
+    bool showsPlot() const { return points_.size() >= 2; }
+    bool interactive() const { return showsPlot(); }
+    std::optional<TokenRateCard::TokenMix> mix() const;
+    bool hasMix() const { return mix().has_value(); }
+    QString mixCaption() const;
+    QString mixShare() const;
+    QVariantList mixValues() const;
+    QVariantList mixColors() const;
+    double mixTotal() const;
+    std::vector<TokenRateCard::BreakdownRow> rows() const;
+    QVariantList rowValues() const;
+    double rateColumnWidth() const { return TokenRateCard::rateColumnWidth(rows()); }
+
+    // The pointer over the plot (x in its own coordinates, the plot `width` wide), or gone.
+    Q_INVOKABLE void hoverAt(double x, double width);
+    Q_INVOKABLE void hoverEnded();
+    // Where day `index` lies in a plot `width` wide.
+    Q_INVOKABLE double dayX(int index, double width) const {
+        return TokenRatePlot::x(index, int(points_.size()), width);
+    }
+    Q_INVOKABLE void rowEntered(const QString& id);
+    Q_INVOKABLE void rowLeft(const QString& id);
+    Q_INVOKABLE void appear();
+    Q_INVOKABLE void disappear();
+
+signals:
+    void changed();
+
+private:
+    void rebuild();
+
+    QPointer<UsageHistorySection> section_;
+    QMetaObject::Connection watch_;
+    std::optional<QString> rate_;
+    std::optional<Usage> usage_;
+    HistoryRange range_;
+    bool loading_ = true;
+
+    std::vector<TokenRateCard::DayPoint> points_;
+    std::optional<UsageHistory> history_;
+    std::vector<TokenRatePlot::Line> lines_;
+    ChartScale scale_;
+    std::vector<TokenRateCard::BreakdownRow> fallback_;
+
+    std::optional<int> hoverIndex_;
+    std::optional<QString> focusedModel_;
+    bool appeared_ = false;
+};

@@ -1,0 +1,128 @@
+import QtQuick
+import QtQuick.Window
+import "qrc:/ui"
+import Corvane.UI
+import "qrc:/charts"
+import Corvane.Charts
+import Corvane.Menu
+
+// The usage block at the top of the panel: the header figures of the chosen window, the range
+// pills and the group-by button, and the window's chart (a spinner until the range is settled).
+// The history chart and the group-by button are the charts views', given as components.
+Column {
+    id: root
+    required property MenuPanelModel panel
+    readonly property UsageSectionModel section: model
+    // The chart of a window for `kind` "line", "empty" or "donut", created with `section` set;
+    // the group-by button, given the companion and whether the range is settled; the range
+    // picker's card.
+    property Component chart: null
+    property Component groupBy: null
+    property Component rangePicker: null
+    readonly property var dump: ({
+        header: model.header,
+        chartKind: model.chartKind,
+        rangeLabels: model.rangeLabels,
+        rangeSelection: model.rangeSelection,
+        budgetCard: model.budgetCard,
+        splitParts: model.splitParts
+    })
+
+    z: 1
+    spacing: 0
+
+    UsageSectionModel {
+        id: model
+        panel: root.panel
+    }
+    Connections {
+        target: root.Window.window
+        function onVisibleChanged() {
+            if (!root.Window.window.visible)
+                model.disappeared()
+        }
+    }
+
+    UsageHeader {
+        width: root.width
+        section: model
+    }
+    Item { width: 1; height: 16 }
+    Item {
+        width: root.width
+        height: Math.max(pills.implicitHeight, groupBy.implicitHeight)
+        PillControl {
+            id: pills
+            anchors.verticalCenter: parent.verticalCenter
+            items: model.rangeItems
+            labels: model.rangeLabels
+            icons: model.rangeIcons
+            reselectItems: model.rangeReselects
+            selection: model.rangeSelection
+            horizontalPadding: 7
+            minWidth: 0
+            pillHeight: 20
+            onSelected: item => model.chooseRange(item)
+            SnappyPopover {
+                anchors.fill: parent
+                isPresented: root.panel.extensionMode === "range" && root.rangePicker !== null
+                popsIn: true
+                onDismissed: root.panel.sideCardDismissed("range")
+                content: root.rangePicker
+            }
+        }
+        Loader {
+            id: groupBy
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            sourceComponent: root.groupBy
+            onLoaded: {
+                item.companion = Qt.binding(() => root.panel ? root.panel.companion : null)
+                item.settled = Qt.binding(() => model.settled)
+            }
+        }
+    }
+    Item { width: 1; height: 12 }
+    Item {
+        id: chartArea
+        width: root.width
+        // A legend that wraps onto further rows makes a line chart taller by them.
+        height: model.chartHeight + (chartLoader.item && chartLoader.item.legendWrap
+                                     ? chartLoader.item.legendWrap : 0)
+
+        ChartSpinner {
+            visible: model.chartKind === "spinner"
+            anchors.fill: parent
+            onVisibleChanged: if (visible) model.spinnerShown()
+            Component.onCompleted: if (visible) model.spinnerShown()
+        }
+        Column {
+            visible: model.chartKind === "failed"
+            anchors.centerIn: parent
+            spacing: 8
+            PlainText {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Usage for this window is unavailable."
+                font.pixelSize: 11
+                color: Colors.mutedText
+            }
+            HoverButton {
+                anchors.horizontalCenter: parent.horizontalCenter
+                height: 18
+                onClicked: model.retryChart()
+                PlainText {
+                    text: "Retry"
+                    font.pixelSize: 11
+                    font.weight: Font.Medium
+                }
+            }
+        }
+        Loader {
+            id: chartLoader
+            anchors.fill: parent
+            active: root.chart !== null && ["line", "empty", "donut"].includes(model.chartKind)
+            sourceComponent: root.chart
+            onLoaded: item.section = model
+        }
+    }
+}

@@ -1,0 +1,45 @@
+#include "onboarding/OnboardingViews.h"
+
+#include "onboarding/ConnectorLogo.h"
+#include "onboarding/ConnectorsPage.h"
+#include "onboarding/FinishPage.h"
+#include "onboarding/IntroGlyph.h"
+#include "onboarding/LoginPromptModel.h"
+#include "onboarding/MenuBarPage.h"
+#include "onboarding/MenuPreviewMeasure.h"
+#include "onboarding/OnboardingCanvas.h"
+#include "onboarding/PelmTile.h"
+#include "onboarding/PlainStepPage.h"
+#include "onboarding/PopoverOutline.h"
+#include "onboarding/StatusGaugeImage.h"
+#include "ui/ViewKit.h"
+
+#include <QQmlEngine>
+
+namespace OnboardingViews {
+
+void install() {
+    static const bool done = [] {
+        ViewKit::install();
+        const char* uri = "Corvane.Onboarding";
+        qmlRegisterUncreatableType<OnboardingCanvas>(uri, 1, 0, "OnboardingCanvas",
+                                                     QStringLiteral("made by the window"));
+        qmlRegisterUncreatableType<LoginPromptModel>(uri, 1, 0, "LoginPromptModel",
+                                                     QStringLiteral("made by the prompt"));
+        qmlRegisterType<OnboardingPage>(uri, 1, 0, "OnboardingPage");
+        qmlRegisterType<PlainStepPage>(uri, 1, 0, "PlainStepPage");
+        qmlRegisterType<ConnectorsPage>(uri, 1, 0, "ConnectorsPage");
+        qmlRegisterType<MenuBarPage>(uri, 1, 0, "MenuBarPage");
+        qmlRegisterType<FinishPage>(uri, 1, 0, "FinishPage");
+        qmlRegisterType<MenuPreviewMeasure>(uri, 1, 0, "MenuPreviewMeasure");
+        qmlRegisterType<ConnectorLogo>(uri, 1, 0, "ConnectorLogo");
+        qmlRegisterType<PelmTile>(uri, 1, 0, "PelmTile");
+        qmlRegisterType<IntroGlyph>(uri, 1, 0, "IntroGlyph");
+        qmlRegisterType<PopoverOutline>(uri, 1, 0, "PopoverOutline");
+        qmlRegisterType<StatusGaugeImage>(uri, 1, 0, "StatusGaugeImage");
+        return true;
+    }();
+    (void)done;
+}
+
+} // namespace OnboardingViews

@@ -1,0 +1,116 @@
+import QtQuick
+import QtQuick.Layouts
+import Corvane.UI
+import Corvane.Onboarding
+
+// The template of a step page: the heading and subheading centred at the top (wrapped at 616
+// points, so they may reach past the 440-point column), the page's rows, an optional accessory
+// and note, and the button row at the bottom. The flexible gaps share what height is left; none
+// is shorter than 8 points.
+ColumnLayout {
+    id: layout
+    property string title
+    property string subtitle
+    property string note
+    property bool noteIsProblem: false
+    property real rowSpacing: 10
+    property real titleTop: 18
+    property real rowsTop: 0
+    property Component accessory: null
+    property bool centerRows: false
+    default property alias rows: rowStack.data
+    property alias buttons: buttonSlot.data
+
+    spacing: 0
+
+    Item { Layout.preferredHeight: layout.titleTop }
+    Item {
+        Layout.fillWidth: true
+        Layout.preferredHeight: heading.height
+        Text {
+            id: heading
+            objectName: "heading"
+            x: (parent.width - width) / 2
+            width: 616
+            horizontalAlignment: Text.AlignHCenter
+            text: layout.title
+            textFormat: Text.PlainText
+            font: Typeface.heading(28)
+            color: Colors.headingInk
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            Accessible.role: Accessible.Heading
+        }
+    }
+    Item { Layout.preferredHeight: 8 }
+    Item {
+        Layout.fillWidth: true
+        Layout.preferredHeight: subheading.height
+        Text {
+            id: subheading
+            objectName: "subtitle"
+            x: (parent.width - width) / 2
+            width: 616
+            horizontalAlignment: Text.AlignHCenter
+            text: layout.subtitle
+            textFormat: Text.PlainText
+            font: Typeface.pelm(14)
+            color: Colors.hushed
+            wrapMode: Text.Wrap
+            lineHeightMode: Text.FixedHeight
+            lineHeight: fontInfo.pixelSize * 1.21 + 3
+        }
+    }
+    Item {
+        visible: layout.centerRows
+        Layout.fillHeight: true
+        Layout.minimumHeight: 8
+    }
+    Item { Layout.preferredHeight: layout.rowsTop }
+    Column {
+        id: rowStack
+        Layout.alignment: Qt.AlignHCenter
+        spacing: layout.rowSpacing
+    }
+    Item {
+        Layout.fillHeight: true
+        Layout.minimumHeight: 8
+    }
+    Loader {
+        id: accessorySlot
+        Layout.alignment: Qt.AlignHCenter
+        active: layout.accessory !== null
+        visible: active
+        sourceComponent: layout.accessory
+        opacity: status === Loader.Ready ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 250; easing.type: Easing.OutQuad } }
+    }
+    Item {
+        visible: accessorySlot.active
+        Layout.fillHeight: true
+        Layout.minimumHeight: 8
+    }
+    Text {
+        objectName: "note"
+        visible: layout.note.length > 0
+        Layout.fillWidth: true
+        horizontalAlignment: Text.AlignHCenter
+        text: layout.note
+        textFormat: Text.PlainText
+        font: Typeface.pelm(11)
+        color: layout.noteIsProblem ? Colors.problem : Colors.faint
+        wrapMode: Text.Wrap
+        lineHeightMode: Text.FixedHeight
+        lineHeight: fontInfo.pixelSize * 1.21 + 2
+    }
+    Item {
+        visible: layout.note.length > 0
+        Layout.preferredHeight: 14
+    }
+    Item {
+        id: buttonSlot
+        Layout.fillWidth: true
+        Layout.preferredHeight: 48
+    }
+}

@@ -1,0 +1,47 @@
+#include "platform/InstallLayout.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+QString InstallLayout::executable() const {
+    return prefix + QStringLiteral("/bin/") + executableName;
+}
+
+QString InstallLayout::resources() const {
+    return prefix + QStringLiteral("/share/corvane");
+}
+
+QString InstallLayout::desktopEntry() const {
+    return prefix + QStringLiteral("/share/applications/") + AppIdentity::bundleID +
+           QStringLiteral(".desktop");
+}
+
+QString InstallLayout::icon() const {
+    return prefix + QStringLiteral("/share/icons/hicolor/scalable/apps/") + AppIdentity::bundleID +
+           QStringLiteral(".svg");
+}
+
+InstallLayout InstallLayout::user(const QString& home) {
+    return {QDir::cleanPath(home + QStringLiteral("/.local"))};
+}
+
+std::optional<InstallLayout> InstallLayout::of(const QString& executable) {
+    const QFileInfo folder(QFileInfo(executable).absolutePath());
+    if (folder.fileName() != QLatin1String("bin"))
+        return std::nullopt;
+    InstallLayout layout{QDir::cleanPath(folder.absolutePath())};
+    if (!QFileInfo(layout.resources()).isDir())
+        return std::nullopt;
+    return layout;
+}
+
+QString InstallLayout::resourcesOf(const QString& executable) {
+    if (const auto layout = of(executable))
+        return layout->resources();
+    return QFileInfo(executable).absolutePath() + QStringLiteral("/resources");
+}
+
+QString InstallLayout::appResources() {
+    return resourcesOf(QCoreApplication::applicationFilePath());
+}

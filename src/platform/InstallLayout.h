@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/AppIdentity.h"
+
+#include <QString>
+#include <optional>
+
+// Where a copy of the app keeps its parts. Installed under a prefix (what `cmake --install`, the
+// Debian package and the move into the user's prefix make): <prefix>/bin/corvane beside
+// <prefix>/share/corvane, its desktop entry and its icon. In the build tree the resources are the
+// "resources" folder beside the executable.
+struct InstallLayout {
+    static inline const QString executableName = QStringLiteral("corvane");
+
+    QString prefix;
+
+    QString executable() const;   // <prefix>/bin/corvane
+    QString resources() const;    // <prefix>/share/corvane
+    QString desktopEntry() const; // <prefix>/share/applications/<app id>.desktop
+    QString icon() const;         // <prefix>/share/icons/hicolor/scalable/apps/<app id>.svg
+
+    // The user's own prefix, ~/.local.
+    static InstallLayout user(const QString& home);
+
+    // The layout an executable runs in: it sits in <prefix>/bin next to <prefix>/share/corvane.
+    static std::optional<InstallLayout> of(const QString& executable);
+
+    // The folder an executable reads its resources from: its installed layout's, else
+    // "resources" beside it.
+    static QString resourcesOf(const QString& executable);
+
+    // This copy's resources folder, where everything the app reads from its resources is found.
+    static QString appResources();
+};

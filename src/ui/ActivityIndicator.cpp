@@ -1,0 +1,31 @@
+#include "ui/ActivityIndicator.h"
+
+#include "ui/ViewEnvironment.h"
+
+#include <QPainter>
+#include <cmath>
+
+ActivityIndicator::ActivityIndicator(QQuickItem* parent) : TickingItem(0, parent) {
+    setImplicitSize(12, 12);
+}
+
+void ActivityIndicator::setColor(const QColor& color) {
+    color_ = color;
+    emit colorChanged();
+    update();
+}
+
+void ActivityIndicator::paint(QPainter* painter) {
+    painter->setRenderHint(QPainter::Antialiasing);
+    const double t = ViewEnvironment::referenceSeconds();
+    const int lead = int(std::floor((t - std::floor(t)) * 12));
+    const double r = std::min(width(), height()) / 2;
+    painter->translate(width() / 2, height() / 2);
+    for (int i = 0; i < 12; ++i) {
+        QColor spoke(color_);
+        spoke.setAlphaF(float(0.15 + 0.75 * ((i - lead + 12) % 12) / 11.0));
+        painter->setPen(QPen(spoke, r * 0.22, Qt::SolidLine, Qt::RoundCap));
+        painter->drawLine(QPointF(0, -r * 0.45), QPointF(0, -r * 0.9));
+        painter->rotate(30);
+    }
+}

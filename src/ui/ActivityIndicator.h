@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ui/TickingItem.h"
+
+#include <QColor>
+
+// The small busy spinner of a row's end: twelve fading spokes turning once a second by the views'
+// clock, redrawn every animation frame while shown.
+class ActivityIndicator : public TickingItem {
+    Q_OBJECT
+    // White by default; dark in the light colour scheme.
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+
+public:
+    explicit ActivityIndicator(QQuickItem* parent = nullptr);
+    QColor color() const { return color_; }
+    void setColor(const QColor& color);
+    void paint(QPainter* painter) override;
+
+signals:
+    void colorChanged();
+
+private:
+    QColor color_ = Qt::white;
+};

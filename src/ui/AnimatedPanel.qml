@@ -1,0 +1,46 @@
+import QtQuick
+import Corvane.UI
+
+// The root of a child panel whose layout animates: the card draws its own surface, border and
+// shadow inside 24-point margins (left, right, below) and springs to its content's height.
+Item {
+    id: panel
+    property Item content: null
+    readonly property real margin: Metrics.cardMargin
+
+    implicitWidth: (content ? content.implicitWidth : 0) + 2 * margin
+    implicitHeight: (content ? content.implicitHeight : 0) + margin
+
+    CardShadow {
+        anchors.fill: parent
+        card: Qt.rect(card.x, card.y, card.width, card.height)
+    }
+    Item {
+        id: card
+        x: panel.margin
+        width: panel.width - 2 * panel.margin
+        height: panel.content ? panel.content.implicitHeight : 0
+        clip: true
+        Behavior on height {
+            enabled: !Motion.reduceMotion
+            NumberAnimation { duration: Motion.springDuration; easing: Motion.springEasing }
+        }
+        PanelSurface {
+            anchors.fill: parent
+            radius: Metrics.cardRadius
+        }
+        SurfaceDrawnByWindow {
+            id: slot
+            objectName: "container"
+            anchors.fill: parent
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: Metrics.cardRadius
+            color: Colors.transparent
+            border.color: Colors.wash(0.1)
+            border.width: 1
+        }
+    }
+    property alias container: slot
+}

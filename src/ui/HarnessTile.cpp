@@ -1,0 +1,153 @@
+#include "ui/HarnessTile.h"
+
+#include "ui/Colors.h"
+#include "usage/AISpend.h"
+
+#include <QFile>
+#include <QHash>
+#include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+
+namespace {
+
+template <typename Value> void assign(Value& field, const Value& value, HarnessTile& tile) {
+    if (field == value)
+        return;
+    field = value;
+    emit tile.styleChanged();
+    tile.update();
+}
+
+} // namespace
+
+HarnessTile::HarnessTile(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+    setImplicitSize(size_, size_);
+}
+
+void HarnessTile::setHarness(const QString& id) {
+    assign(harness_, id, *this);
+}
+
+void HarnessTile::setName(const QString& name) {
+    assign(name_, name, *this);
+}
+
+void HarnessTile::setSize(double size) {
+    assign(size_, size, *this);
+    setImplicitSize(size_, size_);
+}
+
+void HarnessTile::setInset(bool inset) {
+    assign(inset_, inset, *this);
+}
+
+void HarnessTile::setGlyphInset(double inset) {
+    assign(glyphInset_, inset, *this);
+}
+
+void HarnessTile::setGlyphOpacity(double opacity) {
+    assign(glyphOpacity_, opacity, *this);
+}
+
+QString HarnessTile::lookupKey(const QString& id) {
+    if (id == QLatin1String("vistrel") || id == QLatin1String("vistrel-legacy"))
+        return QStringLiteral("vistrel");
+    return id;
+}
+
+std::optional<QString> HarnessTile::resourceName(const QString& key) {
+    if (key == QLatin1String("claude-code") || key == QLatin1String("desktop"))
+        return QStringLiteral("claude");
+    // Ids come from the CLI and the spend service: only a plain name may pick a file.
+    static const QRegularExpression plain(QStringLiteral("^[a-z0-9][a-z0-9_-]{0,63}$"));
+    if (!plain.match(key).hasMatch())
+        return std::nullopt;
+    return key;
+}
+
+bool HarnessTile::isAppIcon(const QString& key) {
+    return AISpend::FirstParties::fromRawValue(key).has_value();
+}
+
+QColor HarnessTile::tileColor(const QString& id) {
+    // A full app icon covers its tile; without one its letter needs the colour like any other.
+    const QString key = lookupKey(id);
+    if (isAppIcon(key) && logo(key))
+        return Qt::transparent;
+    if (id == QLatin1String("codex") || id == QLatin1String("openai"))
+        return QColor(0x60, 0x61, 0xf8);
+    if (id == QLatin1String("claude-code") || id == QLatin1String("desktop"))
+        return QColor(0xd9, 0x77, 0x57);
+    if (id == QLatin1String("cursor"))
+        return QColor::fromRgbF(0.18f, 0.18f, 0.18f);
+    if (id == QLatin1String("pi"))
+        return QColor::fromRgbF(0.38f, 0.31f, 0.55f);
+    if (id == QLatin1String("opencode"))
+        return QColor::fromRgbF(0.26f, 0.37f, 0.53f);
+    if (id == QLatin1String("hermes"))
+        return QColor::fromRgbF(0.56f, 0.43f, 0.20f);
+    return Colors::agentTile();
+}
+
+double HarnessTile::logoInset(const QString& key, bool inset, double glyphInset) {
+    if (isAppIcon(key) || !inset)
+        return 0;
+    return glyphInset;
+}
+
+const QImage* HarnessTile::logo(const QString& key) {
+    static QHash<QString, std::optional<QImage>> cache;
+    const auto found = cache.constFind(key);
+    if (found != cache.constEnd())
+        return found->has_value() ? &**found : nullptr;
+    std::optional<QImage> image;
+    if (const auto resource = resourceName(key)) {
+        QImageReader reader(QStringLiteral(":/logos/") + *resource + QStringLiteral(".png"));
+        const QSize full = reader.size();
+        if (full.isValid() && std::max(full.width(), full.height()) > 256)
+            reader.setScaledSize(full.scaled(256, 256, Qt::KeepAspectRatio));
+        QImage read = reader.read();
+        if (!read.isNull())
+            image = std::move(read);
+    }
+    const auto stored = cache.insert(key, std::move(image));
+    return stored->has_value() ? &**stored : nullptr;
+}
+
+void HarnessTile::paint(QPainter* painter) {
+    const double side = size_;
+    const double scale = side / 36;
+    const QRectF tile((width() - side) / 2, (height() - side) / 2, side, side);
+    const double radius = 9 * scale;
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(tileColor(harness_));
+    painter->drawRoundedRect(tile, radius, radius);
+
+    painter->setOpacity(glyphOpacity_);
+    const QString key = lookupKey(harness_);
+    if (const QImage* image = logo(key)) {
+        const double pad = logoInset(key, inset_, glyphInset_) * scale;
+        const QRectF box = tile.adjusted(pad, pad, -pad, -pad);
+        QSizeF fitted = QSizeF(image->size()).scaled(box.size(), Qt::KeepAspectRatio);
+        const QRectF target(box.center() - QPointF(fitted.width() / 2, fitted.height() / 2),
+                            fitted);
+        QPainterPath clip;
+        clip.addRoundedRect(target, radius, radius);
+        painter->setClipPath(clip);
+        painter->drawImage(target, *image);
+        return;
+    }
+    QFont font(QStringLiteral("Inter"));
+    font.setPixelSize(std::max(1, int(std::lround(18 * scale))));
+    font.setWeight(QFont::DemiBold);
+    painter->setFont(font);
+    painter->setPen(Qt::white);
+    // The first character as it stands, a surrogate pair kept whole.
+    const int length = !name_.isEmpty() && name_.at(0).isHighSurrogate() ? 2 : 1;
+    painter->drawText(tile, Qt::AlignCenter, name_.left(length));
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ui/TickingItem.h"
+
+// The loading placeholder bar: a rounded bar (radius half its height) of white whose opacity
+// follows LoadingBar::opacity of the views' clock, redrawn at most 30 times a second while shown.
+class LoadingBarItem : public TickingItem {
+    Q_OBJECT
+
+public:
+    explicit LoadingBarItem(QQuickItem* parent = nullptr);
+    Q_INVOKABLE double opacityNow() const;
+    void paint(QPainter* painter) override;
+};

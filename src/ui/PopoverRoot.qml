@@ -1,0 +1,40 @@
+import QtQuick
+import Corvane.UI
+
+// What a child panel window shows: its content pinned to the top on the card backdrop, or
+// inside an animated card with margins. Content here never draws a surface of its own.
+Item {
+    id: root
+    property bool animatesLayout: false
+    property Item content: null
+    readonly property Item container: animatesLayout ? animated.container : plainSlot
+
+    anchors.fill: parent
+    // The content keeps its natural size, pinned to the top.
+    onContentChanged: if (content) {
+        content.width = Qt.binding(() => root.content ? root.content.implicitWidth : 0)
+        content.height = Qt.binding(() => root.content ? root.content.implicitHeight : 0)
+    }
+    implicitWidth: animatesLayout ? animated.implicitWidth
+                                  : (content ? content.implicitWidth : 0)
+    implicitHeight: animatesLayout ? animated.implicitHeight
+                                   : (content ? content.implicitHeight : 0)
+
+    Item {
+        anchors.fill: parent
+        visible: !root.animatesLayout
+        PanelBackdrop {
+            anchors.fill: parent
+        }
+        SurfaceDrawnByWindow {
+            id: plainSlot
+            anchors.fill: parent
+        }
+    }
+    AnimatedPanel {
+        id: animated
+        anchors.fill: parent
+        visible: root.animatesLayout
+        content: root.animatesLayout ? root.content : null
+    }
+}

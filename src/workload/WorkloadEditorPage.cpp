@@ -1,0 +1,140 @@
+#include "workload/WorkloadEditorPage.h"
+
+#include "companion/Companion.h"
+#include "workload/WorkloadEditorModel.h"
+
+#include <cstdlib>
+
+WorkloadEditorModel* WorkloadEditorPage::model() const {
+    return model_;
+}
+
+void WorkloadEditorPage::setModel(WorkloadEditorModel* model) {
+    if (model == model_)
+        return;
+    if (model_)
+        disconnect(model_, nullptr, this, nullptr);
+    model_ = model;
+    if (model_) {
+        connect(model_, &WorkloadEditorModel::draftChanged, this, &WorkloadEditorPage::changed);
+        connect(model_, &WorkloadEditorModel::companionChanged, this, &WorkloadEditorPage::changed);
+    }
+    emit changed();
+}
+
+QString WorkloadEditorPage::kindWord(WorkloadDraft::Strategy strategy) {
+    switch (strategy) {
+    case WorkloadDraft::Strategy::Vivizavovo:
+        return QStringLiteral("Vivizavovo");
+    case WorkloadDraft::Strategy::Classifier:
+        return QStringLiteral("Classifier");
+    case WorkloadDraft::Strategy::Benchmark:
+        return QStringLiteral("Benchmark");
+    case WorkloadDraft::Strategy::ModelList:
+        return QStringLiteral("Fallback");
+    }
+    return {};
+}
+
+QString WorkloadEditorPage::pickerLabel(WorkloadDraft::Strategy strategy) {
+    return strategy == WorkloadDraft::Strategy::ModelList ? QStringLiteral("Fallbacks")
+                                                          : WorkloadDraft::title(strategy);
+}
+
+QString WorkloadEditorPage::balanced(const QString& sentence) {
+    if (sentence.size() < 59)
+        return sentence;
+    const qsizetype middle = sentence.size() / 2;
+    qsizetype best = -1;
+    for (qsizetype i = 0; i < sentence.size(); ++i)
+        if (sentence[i] == u' ' && (best < 0 || std::abs(i - middle) < std::abs(best - middle)))
+            best = i;
+    if (best < 0)
+        return sentence;
+    QString out = sentence;
+    out[best] = u'\n';
+    return out;
+}
+
+QString WorkloadEditorPage::heading() const {
+    if (!model_)
+        return {};
+    return (model_->editing() ? QStringLiteral("Edit ") : QStringLiteral("New ")) +
+           kindWord(model_->draft().strategy) + QStringLiteral(" Workload");
+}
+
+QString WorkloadEditorPage::headingLabel() const {
+    if (!model_)
+        return {};
+    const QString kind = kindWord(model_->draft().strategy);
+    if (const auto& editing = model_->editing())
+        return QStringLiteral("Editing ") + kind + QStringLiteral(" workload ") + editing->name;
+    return QStringLiteral("New ") + kind + QStringLiteral(" Workload");
+}
+
+QString WorkloadEditorPage::description() const {
+    return model_ ? balanced(model_->summary()) : QString();
+}
+
+QStringList WorkloadEditorPage::strategies() const {
+    QStringList out;
+    for (const auto strategy : WorkloadDraft::allStrategies)
+        out << WorkloadDraft::raw(strategy);
+    return out;
+}
+
+QStringList WorkloadEditorPage::strategyLabels() const {
+    QStringList out;
+    for (const auto strategy : WorkloadDraft::allStrategies)
+        out << pickerLabel(strategy);
+    return out;
+}
+
+QString WorkloadEditorPage::strategy() const {
+    return model_ ? WorkloadDraft::raw(model_->draft().strategy) : QString();
+}
+
+QString WorkloadEditorPage::error() const {
+    if (!model_)
+        return {};
+    const auto& errors = model_->companion().workloads().workloadErrors();
+    const auto own = errors.find(model_->errorKey());
+    if (own == errors.end())
+        return {};
+    // The benchmark fields show that message themselves.
+    const auto benchmarks = errors.find(QStringLiteral("benchmarks"));
+    if (benchmarks != errors.end() && benchmarks->second == own->second)
+        return {};
+    return own->second;
+}
+
+QString WorkloadEditorPage::primaryTitle() const {
+    return model_ && model_->editing() ? QStringLiteral("Save") : QStringLiteral("Create and use");
+}
+
+bool WorkloadEditorPage::busy() const {
+    return model_ && model_->companion().workloads().savingWorkload();
+}
+
+bool WorkloadEditorPage::canSave() const {
+    return model_ && model_->canSave();
+}
+
+void WorkloadEditorPage::chooseStrategy(const QString& raw) {
+    const auto strategy = WorkloadDraft::strategyFromRaw(raw);
+    if (!model_ || !strategy)
+        return;
+    WorkloadDraft draft = model_->draft();
+    draft.strategy = *strategy;
+    model_->setDraft(std::move(draft));
+}
+
+void WorkloadEditorPage::save() {
+    if (model_)
+        model_->save();
+}
+
+void WorkloadEditorPage::cancel() {
+    if (model_ && model_->close)
+        model_->close();
+}

@@ -1,0 +1,165 @@
+#include "graphics/RouteFragment.h"
+
+#include "RouteFixtures.h"
+#include "graphics/RouteRaster.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = RouteScene::Kind;
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+std::array<float, 4> at(const RouteScene& scene, double t, double x, double y) {
+    const auto frame = RouteFragment::prepare(RouteUniforms::make(scene, t, 1, 220));
+    return RouteFragment::shade(frame, float(x), float(y));
+}
+
+float alphaAt(const RouteScene& scene, double t, double x, double y) {
+    return at(scene, t, x, y)[3];
+}
+
+// The service tier's chip is 200 wide: its edges meet the lines at x 370.5 and 569.5.
+constexpr double inletX = 370.5;
+
+class RouteFragmentTest : public ::testing::Test {
+protected:
+    RouteFixtures::CleanSchedule clean;
+};
+
+} // namespace
+
+TEST_F(RouteFragmentTest, WithoutAgentsOnlyTheDestinationLinesShowAndCarrySampleTraffic) {
+    RouteSchedule::setPinned(1);
+    const RouteScene empty = RouteFixtures::scene({});
+    // The upper destination line at its middle: x 615 is v 0.5, 12 pt above the chip's centre.
+    EXPECT_GT(alphaAt(empty, 2.9, 615, 98), 0.95) << "request 10 is half-way there";
+    EXPECT_NEAR(alphaAt(empty, 3.0, 615, 98), 0.17 * 0.926, 0.01) << "the unpicked line's rail";
+    EXPECT_LT(alphaAt(empty, 2.9, 615, 110), 0.002) << "between the two lines";
+    EXPECT_LT(alphaAt(empty, 2.9, 300, 110), 0.002) << "no agent lines";
+
+    // Request 10 (sent by the second of two agents) is drawn while nobody sends, or when its
+    // own agent sends.
+    const struct {
+        std::vector<RouteScene::Agent> agents;
+        bool drawn;
+    } table[] = {
+        {{{{240, 110}, Kind::steady}}, true},
+        {{{{240, 110}, Kind::connect}}, true},
+        {{{{240, 110}, Kind::disconnect, 0.0}}, true},
+        {{{{240, 84}, Kind::disconnect, 0.0}, {{240, 136}, Kind::steady}}, true},
+        {{{{240, 84}, Kind::steady}, {{240, 136}, Kind::disconnect, 0.0}}, false},
+    };
+    ASSERT_EQ(RouteSchedule::agent(10, 2), 1);
+    for (const auto& c : table)
+        EXPECT_EQ(alphaAt(RouteFixtures::scene(c.agents), 2.9, 615, 98) > 0.95, c.drawn)
+            << c.agents.size() << " agents, the first of kind " << int(c.agents[0].kind);
+}
+
+TEST_F(RouteFragmentTest, AgentLinesLandSpreadOverTheChipsLeftEdge) {
+    RouteSchedule::setPinned(1);
+    const struct {
+        int agents;
+        std::vector<double> lit, dark;
+    } table[] = {
+        {1, {110}, {102, 118}},
+        {3, {93, 110, 127}, {101, 119, 85, 135}},
+        {10, {93, 110 - 17 + 34.0 / 7 * 3, 127}, {135}},
+    };
+    for (const auto& c : table) {
+        const RouteScene scene = RouteFixtures::steadyAgents(c.agents);
+        for (double y : c.lit)
+            EXPECT_GT(alphaAt(scene, 0.01, inletX - 0.5, y), 0.3) << c.agents << " at " << y;
+        for (double y : c.dark)
+            EXPECT_LT(alphaAt(scene, 0.01, inletX - 0.5, y), 0.01) << c.agents << " at " << y;
+    }
+    // Of ten rows only the first eight have lines.
+    const RouteScene ten = RouteFixtures::steadyAgents(10);
+    EXPECT_GT(alphaAt(ten, 0.01, 250, RouteFixtures::rowY(7, 10)), 0.3);
+    EXPECT_LT(alphaAt(ten, 0.01, 250, RouteFixtures::rowY(8, 10)), 0.002);
+}
+
+// One agent's line from (248, 110) to the chip: the point at v 0.2 and its middle (v 0.5).
+TEST_F(RouteFragmentTest, ConnectingAndDisconnectingLines) {
+    RouteSchedule::setPinned(1);
+    const double early = 248 + (inletX - 248) * 0.2, middle = (248 + inletX) / 2;
+    // Where no packet passes at 1.86 s (they are at v 0.03, 0.40 and 0.84).
+    const double quiet = 248 + (inletX - 248) * 0.215;
+    const RouteScene connecting = RouteFixtures::scene({{{240, 110}, Kind::connect, 1, 3, 6}});
+    const RouteScene waiting = RouteFixtures::scene({{{240, 110}, Kind::connect, inf, inf, 6}});
+    const RouteScene leaving = RouteFixtures::scene({{{240, 110}, Kind::disconnect, 2}});
+    const struct {
+        const RouteScene& scene;
+        double t, x, alpha;
+        const char* what;
+    } table[] = {
+        {waiting, 50, middle, 0.08, "not begun: the rail alone"},
+        {connecting, 0.5, middle, 0.08, "before its start"},
+        {connecting, 2.0, early, 0.20, "drawn in up to about a third"},
+        {connecting, 2.0, middle, 0.08, "not yet drawn this far"},
+        {connecting, 3.4, middle, 0.32, "complete once connected"},
+        {leaving, 1.86, quiet, 0.32, "still connected"},
+        {leaving, 2.25, quiet, 0.17, "half faded"},
+        {leaving, 2.6, quiet, 0.08, "gone but its rail"},
+    };
+    for (const auto& c : table)
+        EXPECT_NEAR(alphaAt(c.scene, c.t, c.x, 110), c.alpha, 0.01) << c.what;
+}
+
+TEST_F(RouteFragmentTest, FallbackFailureShowsRedAtThePrimary) {
+    RouteSchedule::setPinned(RouteSchedule::fallback);
+    const RouteScene scene = RouteFixtures::steadyAgents(2);
+    const auto burst = at(scene, 0.21 * 4, 670, 96); // just after the primary went down
+    EXPECT_GT(burst[0], burst[1] + 0.1);
+    EXPECT_LT(at(scene, 0.1 * 4, 670, 96)[3], 0.002) << "no burst while the primary serves";
+    const auto down = at(scene, 0.4 * 4, 655, 86.3);
+    EXPECT_GT(down[0], down[1]) << "the primary's line is tinted while it is down";
+}
+
+TEST_F(RouteFragmentTest, PremultipliedAndTransparentAwayFromTheLines) {
+    RouteScene scene = RouteFixtures::steadyAgents(3);
+    scene.agents[1] = {{240, 110}, Kind::connect, 1, 5.5, 6};
+    for (const double t : {2.0, 6.0, 9.0, 13.2, 16.5, 18.9}) {
+        const QImage image = RouteRaster::render(RouteUniforms::make(scene, t, 1, 220), {940, 220});
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                ASSERT_LE(std::max({qRed(p), qGreen(p), qBlue(p)}), qAlpha(p)) << x << "," << y;
+            }
+        EXPECT_EQ(image.pixel(20, 20), 0u) << t;
+        EXPECT_EQ(image.pixel(920, 200), 0u) << t;
+    }
+}
+
+// The CPU picture skips lines far from a pixel; that must not change what it shows.
+TEST_F(RouteFragmentTest, SoftwarePictureMatchesTheFunctionAtEveryPixel) {
+    const RouteScene scene = RouteFixtures::steadyAgents(4);
+    for (const double scale : {1.0, 2.0})
+        for (const double t : {0.9, 4.9, 8.84, 12.5, 18.0, 18.2, 18.5, 19.1}) {
+            const RouteUniforms u = RouteUniforms::make(scene, t, scale, 220 * scale);
+            const auto frame = RouteFragment::prepare(u);
+            const QImage image = RouteRaster::render(u, QSize(940, 220) * scale);
+            int worst = 0;
+            for (int y = 0; y < image.height(); y += 2)
+                for (int x = 0; x < image.width(); x += 2) {
+                    const auto c = RouteFragment::shade(frame, float((x + 0.5) / scale),
+                                                        float((y + 0.5) / scale));
+                    worst = std::max(
+                        worst, std::abs(int(std::lround(c[3] * 255)) - qAlpha(image.pixel(x, y))));
+                }
+            EXPECT_LE(worst, 1) << "t " << t << " scale " << scale;
+        }
+}
+
+// The picture of a moment is the same after weeks of uptime: with one agent nothing but the
+// schedule decides it, and 3,000,000 s is a whole number of 20 s loops.
+TEST_F(RouteFragmentTest, SamePictureAfterWeeksOfUptime) {
+    const RouteScene scene = RouteFixtures::steadyAgents(1);
+    for (const double t : {7.3, 9.71, 17.95}) {
+        for (double x = 250; x < 700; x += 7)
+            for (double y = 80; y < 140; y += 3)
+                ASSERT_EQ(at(scene, t, x, y), at(scene, t + 3e6, x, y))
+                    << t << " " << x << "," << y;
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <memory>
+
+// Shows items in a window of their own with a black background and pictures it, with whichever
+// renderer the test runs under (software under the gui label, OpenGL under x11).
+class ShownItem {
+public:
+    ShownItem(QQuickItem* item, QSize size);
+    QImage grab();
+    QQuickWindow& window() { return *window_; }
+
+private:
+    std::unique_ptr<QQuickWindow> window_;
+};
+
+// The checks both renderers must pass.
+namespace ViewChecks {
+
+// The route field shows the fragment function at sample points, in several strategies.
+void routeFieldMatchesTheFragmentFunction();
+// The spinning logo matches the CPU picture inside its silhouette, on a transparent ground with a
+// margin all round.
+void spinningLogoMatchesTheSoftwarePicture();
+
+} // namespace ViewChecks

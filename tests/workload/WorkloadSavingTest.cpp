@@ -1,0 +1,163 @@
+#include "companion/Companion.h"
+#include "support/QtPrinters.h"
+#include "support/StandInLog.h"
+#include "support/StandInServices.h"
+#include "support/TestEnvironment.h"
+#include "support/Wait.h"
+#include "workload/WorkloadEditorModel.h"
+#include "workload/WorkloadEditorPage.h"
+
+#include <gtest/gtest.h>
+
+// Saving through a live companion over the stand-in CLI, read back from its invocation log and
+// its own workload store.
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class WorkloadSavingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestEnvironment::setEnv("PELM_STANDIN_HOME", standIn.toStdString());
+        TestEnvironment::setEnv("PELM_STANDIN_NO_AGENT_FILES", "1");
+        LaunchOptions options;
+        options.cli = TestEnvironment::pelm();
+        companion = std::make_unique<Companion>(options, standInServices());
+        ASSERT_TRUE(
+            waitUntil([&] { return companion->account().signedInUser().has_value(); }, 30s));
+    }
+    void TearDown() override {
+        companion->shutdown();
+        // Cancelled runs end at their next check; the model goes once none is left.
+        waitUntil([&] {
+            return !companion->refreshLoop().refreshing() &&
+                   companion->gateway().runsInFlight() == 0;
+        });
+        companion.reset();
+    }
+
+    std::unique_ptr<WorkloadEditorModel> open(std::optional<WorkloadDetail> editing = {}) {
+        auto model = std::make_unique<WorkloadEditorModel>(*companion, "codex", editing);
+        model->close = [this] {
+            ++closes;
+        };
+        return model;
+    }
+    // Saves and waits for the run to end; the words it ran.
+    QStringList save(WorkloadEditorModel& model) {
+        const std::size_t before = saves().size();
+        model.save();
+        EXPECT_TRUE(companion->workloads().savingWorkload());
+        EXPECT_TRUE(waitUntil([&] { return !companion->workloads().savingWorkload(); }, 30s));
+        const auto after = saves();
+        return after.size() > before ? after.back() : QStringList();
+    }
+    std::vector<QStringList> saves() const {
+        std::vector<QStringList> out;
+        for (const QStringList& words : StandInLog::commands(standIn))
+            if (words.size() > 1 && words[0] == "workloads" &&
+                (words[1] == "create" || words[1] == "edit"))
+                out.push_back(words);
+        return out;
+    }
+    int runs(const QStringList& prefix) const {
+        int n = 0;
+        for (const QStringList& words : StandInLog::commands(standIn))
+            n += words.mid(0, prefix.size()) == prefix;
+        return n;
+    }
+    WorkloadDetail stored(const QString& id) {
+        StrategyChoice choice;
+        choice.kind = "workload";
+        choice.profileID = id;
+        companion->workloads().changeWorkloadDetails([&](auto& map) { map.erase(id); });
+        companion->loadWorkloadDetail(choice);
+        EXPECT_TRUE(waitUntil([&] { return companion->workloads().workloadDetails().count(id); }));
+        return companion->workloads().workloadDetails().at(id);
+    }
+
+    QString standIn = TestEnvironment::home() + "/standin";
+    std::unique_ptr<Companion> companion;
+    int closes = 0;
+};
+
+TEST_F(WorkloadSavingTest, ASaveSendsExactlyTheDraftsArguments) {
+    auto pair = open();
+    pair->changeDraft([](WorkloadDraft& d) {
+        d.slug = "Night owl!";
+        d.capable = "gpt-5";
+    });
+    pair->changeDraft([](WorkloadDraft& d) { d.efficient = "gpt-5-mini"; });
+    EXPECT_EQ(save(*pair), (QStringList{"workloads", "create", "--slug=night-owl",
+                                        "--capable-model=gpt-5", "--efficient-model=gpt-5-mini"}));
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(pair->draft().slug, "Night owl!"); // the typed name stays in the draft
+
+    // A model id that reads like an option stays the option's value.
+    auto odd = open();
+    odd->changeDraft([](WorkloadDraft& d) {
+        d.slug = "odd";
+        d.strategy = WorkloadDraft::Strategy::ModelList;
+        d.models = {"--help", "gpt-5"};
+    });
+    EXPECT_EQ(save(*odd), (QStringList{"workloads", "create", "--slug=odd", "--model=--help",
+                                       "--model=gpt-5"}));
+    EXPECT_EQ(stored("wl_odd").candidateModels, (std::vector<QString>{"--help", "gpt-5"}));
+
+    // An edit sends the workload's id and its weights as one sorted document.
+    WorkloadDetail bench = stored("wl_bench_weighted");
+    auto weighted = open(bench);
+    weighted->changeDraft([](WorkloadDraft& d) {
+        d.weights = {{"terminal_bench", 70}, {"swe_bench_verified", 30}};
+    });
+    EXPECT_EQ(save(*weighted),
+              (QStringList{"workloads", "edit", "wl_bench_weighted",
+                           R"(--json={"benchmarks":[{"benchmark_id":"terminal_bench","weight":70},)"
+                           R"({"benchmark_id":"swe_bench_verified","weight":30}]})"}));
+    const auto saved = stored("wl_bench_weighted").benchmarks;
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->front().benchmarkId, "terminal_bench");
+    EXPECT_EQ(saved->front().weight, 70);
+}
+
+TEST_F(WorkloadSavingTest, ARefusedSaveKeepsTheDraftAndShowsTheCLIsMessage) {
+    auto model = open();
+    WorkloadEditorPage page;
+    page.setModel(model.get());
+    model->changeDraft([](WorkloadDraft& d) {
+        d.slug = "Night shift"; // the demo account has one
+        d.capable = "gpt-5";
+    });
+    model->changeDraft([](WorkloadDraft& d) { d.efficient = "gpt-5-mini"; });
+    const WorkloadDraft typed = model->draft();
+    EXPECT_EQ(save(*model).value(2), "--slug=night-shift");
+    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(model->draft(), typed);
+    EXPECT_EQ(page.error(), "A workload named 'night-shift' already exists.");
+    EXPECT_TRUE(model->canSave()); // free to try again
+
+    // Nothing starts while a save runs.
+    model->changeDraft([](WorkloadDraft& d) { d.slug = "Night shift 2"; });
+    model->save();
+    model->save();
+    EXPECT_TRUE(waitUntil([&] { return !companion->workloads().savingWorkload(); }, 30s));
+    EXPECT_EQ(saves().size(), 2u);
+    EXPECT_EQ(page.error(), "");
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(WorkloadSavingTest, BenchmarkOptionsAreReadOncePerCompanion) {
+    WorkloadDetail bench;
+    bench.id = "wl_bench_weighted";
+    bench.harnessStrategy = "benchmark";
+    auto first = open(bench);
+    ASSERT_TRUE(waitUntil([&] { return companion->workloads().benchmarkOptions().has_value(); }));
+    auto second = open();
+    second->changeDraft([](WorkloadDraft& d) { d.strategy = WorkloadDraft::Strategy::Benchmark; });
+    second->changeDraft([](WorkloadDraft& d) { d.strategy = WorkloadDraft::Strategy::ModelList; });
+    second->changeDraft([](WorkloadDraft& d) { d.strategy = WorkloadDraft::Strategy::Benchmark; });
+    EXPECT_EQ(runs({"workloads", "benchmarks"}), 1);
+}
+
+} // namespace
