@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 class WorkloadEditorModel;
 Q_MOC_INCLUDE("workload/WorkloadEditorModel.h")
@@ -49,5 +50,10 @@ signals:
     void changed();
 
 private:
+    void follow();
+
     QPointer<WorkloadEditorModel> model_;
+    // What is drawn now; a draft change that leaves it alone (a weight, a rule) redraws nothing.
+    std::optional<RouteFocus> shown_;
+    RouteScene scene_;
 };
