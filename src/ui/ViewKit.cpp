@@ -6,6 +6,7 @@
 #include "ui/Colors.h"
 #include "ui/Flag.h"
 #include "ui/HarnessTile.h"
+#include "ui/HoverDelay.h"
 #include "ui/HoverKit.h"
 #include "ui/KeyedListModel.h"
 #include "ui/LoadingBarItem.h"
@@ -42,6 +43,7 @@ void install() {
         qmlRegisterType<Flag>(uri, 1, 0, "Flag");
         qmlRegisterType<PanelMotion>(uri, 1, 0, "PanelMotion");
         qmlRegisterType<HarnessTile>(uri, 1, 0, "HarnessTile");
+        qmlRegisterType<HoverDelay>(uri, 1, 0, "HoverDelay");
         qmlRegisterType<ReturnGlyph>(uri, 1, 0, "ReturnGlyph");
         qmlRegisterUncreatableType<KeyedListModel>(uri, 1, 0, "KeyedListModel",
                                                    QStringLiteral("made by view models"));
