@@ -1,3 +1,4 @@
+#include "EditorTestKit.h"
 #include "companion/Companion.h"
 #include "graphics/RouteSchedule.h"
 #include "support/QtPrinters.h"
@@ -20,31 +21,14 @@ namespace {
 
 using Strategy = WorkloadDraft::Strategy;
 
-class WorkloadWindowGuiTest : public ::testing::Test {
+class WorkloadWindowGuiTest : public EditorTestKit::WindowTest {
 protected:
     WorkloadWindowGuiTest() {
-        PreviewFixture::Snapshot sample = PreviewFixture::load();
-        sample.modelChoices.clear();
-        companion = std::make_unique<Companion>(Companion::PreviewTag{}, sample);
         BenchmarkOptions options;
         options.maxSelections = 3;
         options.data = {{"swe", "SWE-bench Verified"}, {"term", "Terminal-Bench"}};
         companion->workloads().setBenchmarkOptions(options);
     }
-
-    WorkloadEditorController& open(std::optional<WorkloadDetail> editing = {}) {
-        controller = std::make_unique<WorkloadEditorController>(
-            *companion, "codex", std::move(editing), [this] { return now; });
-        controller->onClose = [this] {
-            ++closes;
-        };
-        controller->show();
-        // Placed once the page has measured itself.
-        EXPECT_TRUE(waitUntil([&] { return window().isExposed() && window().placed(); }));
-        return *controller;
-    }
-    WorkloadWindow& window() { return controller->window(); }
-    WorkloadEditorModel& model() { return controller->model(); }
     QQuickItem* named(const QString& name) {
         return QuickInput::find(window().contentItem(),
                                 [&](QQuickItem* i) { return i->objectName() == name; });
@@ -63,11 +47,6 @@ protected:
         detail.benchmarks = std::vector<WorkloadDetail::Benchmark>{{"swe", 50}, {"term", 30}};
         return detail;
     }
-
-    double now = 1000;
-    std::unique_ptr<Companion> companion;
-    std::unique_ptr<WorkloadEditorController> controller;
-    int closes = 0;
 };
 
 TEST_F(WorkloadWindowGuiTest, TheWeightBarIsYellowUpToItsWeight) {
