@@ -34,25 +34,6 @@ QString WorkloadDiagram::label(const RouteFocus& focus) {
     return focus.strategy.name + QStringLiteral(": ") + models.join(QStringLiteral(", "));
 }
 
-WorkloadEditorModel* WorkloadDiagram::model() const {
-    return model_;
-}
-
-void WorkloadDiagram::setModel(WorkloadEditorModel* model) {
-    if (model == model_)
-        return;
-    if (model_)
-        disconnect(model_, nullptr, this, nullptr);
-    model_ = model;
-    shown_.reset();
-    if (model_) {
-        connect(model_, &WorkloadEditorModel::draftChanged, this, &WorkloadDiagram::follow);
-        connect(model_, &WorkloadEditorModel::companionChanged, this, &WorkloadDiagram::follow);
-    }
-    follow();
-    emit changed();
-}
-
 void WorkloadDiagram::follow() {
     const std::optional<RouteFocus> now = model_ ? std::optional(model_->focus()) : std::nullopt;
     if (now == shown_)

@@ -30,22 +30,6 @@ using namespace std::chrono_literals;
 
 const QString agent = QStringLiteral("codex");
 
-QQuickItem* find(QQuickItem* item, const std::function<bool(QQuickItem*)>& test) {
-    if (item->isVisible() && item->width() > 0 && test(item))
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (child->isVisible())
-            if (QQuickItem* found = find(child, test))
-                return found;
-    return nullptr;
-}
-
-std::function<bool(QQuickItem*)> text(const QString& wanted) {
-    return [wanted](QQuickItem* i) {
-        return i->inherits("QQuickText") && i->property("text").toString() == wanted;
-    };
-}
-
 // An item of a shown window other than the panel.
 QQuickItem* beside(const QQuickWindow& panel, const std::function<bool(QQuickItem*)>& test) {
     for (QWindow* w : QGuiApplication::topLevelWindows()) {

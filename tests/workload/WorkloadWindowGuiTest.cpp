@@ -1,3 +1,4 @@
+#include "EditorTestKit.h"
 #include "companion/Companion.h"
 #include "graphics/RouteSchedule.h"
 #include "support/QtPrinters.h"
@@ -20,31 +21,14 @@ namespace {
 
 using Strategy = WorkloadDraft::Strategy;
 
-class WorkloadWindowGuiTest : public ::testing::Test {
+class WorkloadWindowGuiTest : public EditorTestKit::WindowTest {
 protected:
     WorkloadWindowGuiTest() {
-        PreviewFixture::Snapshot sample = PreviewFixture::load();
-        sample.modelChoices.clear();
-        companion = std::make_unique<Companion>(Companion::PreviewTag{}, sample);
         BenchmarkOptions options;
         options.maxSelections = 3;
         options.data = {{"swe", "SWE-bench Verified"}, {"term", "Terminal-Bench"}};
         companion->workloads().setBenchmarkOptions(options);
     }
-
-    WorkloadEditorController& open(std::optional<WorkloadDetail> editing = {}) {
-        controller = std::make_unique<WorkloadEditorController>(
-            *companion, "codex", std::move(editing), [this] { return now; });
-        controller->onClose = [this] {
-            ++closes;
-        };
-        controller->show();
-        // Placed once the page has measured itself.
-        EXPECT_TRUE(waitUntil([&] { return window().isExposed() && window().placed(); }));
-        return *controller;
-    }
-    WorkloadWindow& window() { return controller->window(); }
-    WorkloadEditorModel& model() { return controller->model(); }
     QQuickItem* named(const QString& name) {
         return QuickInput::find(window().contentItem(),
                                 [&](QQuickItem* i) { return i->objectName() == name; });
@@ -63,11 +47,6 @@ protected:
         detail.benchmarks = std::vector<WorkloadDetail::Benchmark>{{"swe", 50}, {"term", 30}};
         return detail;
     }
-
-    double now = 1000;
-    std::unique_ptr<Companion> companion;
-    std::unique_ptr<WorkloadEditorController> controller;
-    int closes = 0;
 };
 
 TEST_F(WorkloadWindowGuiTest, TheWeightBarIsYellowUpToItsWeight) {
@@ -136,6 +115,30 @@ TEST_F(WorkloadWindowGuiTest, CtrlWAndCancelCloseTheWindow) {
     open();
     QuickInput::click(named("cancelButton"));
     EXPECT_TRUE(waitUntil([&] { return closes == 2; }));
+}
+
+TEST_F(WorkloadWindowGuiTest, ReturnInARuleBreaksTheLine) {
+    companion->modelCatalogs().preset({{"codex", EditorTestKit::models({"a", "b"})}});
+    open();
+    model().changeDraft([](WorkloadDraft& d) {
+        d.slug = "Triage";
+        d.strategy = Strategy::Classifier;
+        d.candidates = {{"a", "everything", {}}, {"b", "quick", {}}};
+    });
+    window().requestActivate();
+    ASSERT_TRUE(waitUntil([&] { return window().isActive(); }));
+    QQuickItem* rule = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        rule = QuickInput::find(window().contentItem(), [](QQuickItem* i) {
+            return i->inherits("QQuickTextEdit") && i->property("text") == "quick";
+        });
+        return rule != nullptr;
+    }));
+    rule->forceActiveFocus();
+    rule->setProperty("cursorPosition", 5);
+    key(Qt::Key_Return);
+    EXPECT_EQ(model().draft().candidates[1].description, "quick\n");
+    EXPECT_EQ(closes, 0);
 }
 
 TEST(WorkloadNameField, TheHintShowsTheSlugWhenItDiffersFromTheName) {

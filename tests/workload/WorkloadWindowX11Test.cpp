@@ -1,3 +1,4 @@
+#include "EditorTestKit.h"
 #include "companion/Companion.h"
 #include "support/QtPrinters.h"
 #include "support/Wait.h"
@@ -13,32 +14,7 @@
 
 namespace {
 
-class WorkloadWindowX11Test : public ::testing::Test {
-protected:
-    WorkloadWindowX11Test() {
-        PreviewFixture::Snapshot sample = PreviewFixture::load();
-        sample.modelChoices.clear();
-        companion = std::make_unique<Companion>(Companion::PreviewTag{}, sample);
-    }
-
-    WorkloadEditorController& open(std::optional<WorkloadDetail> editing = {}) {
-        controller = std::make_unique<WorkloadEditorController>(
-            *companion, "codex", std::move(editing), [this] { return now; });
-        controller->onClose = [this] {
-            ++closes;
-        };
-        controller->show();
-        // Placed once the page has measured itself.
-        EXPECT_TRUE(waitUntil([&] { return window().isExposed() && window().placed(); }));
-        return *controller;
-    }
-    WorkloadWindow& window() { return controller->window(); }
-    WorkloadEditorModel& model() { return controller->model(); }
-    double now = 1000;
-    std::unique_ptr<Companion> companion;
-    std::unique_ptr<WorkloadEditorController> controller;
-    int closes = 0;
-};
+using WorkloadWindowX11Test = EditorTestKit::WindowTest;
 
 TEST_F(WorkloadWindowX11Test, TheFieldsAreaEasesToItsNewHeightWithTheTopEdgeFixed) {
     open();
