@@ -1,11 +1,12 @@
 #include "companion/Companion.h"
+#include "menu/MenuViews.h"
 #include "menu/panel/MenuPanelHost.h"
 #include "menu/panel/MenuPanelModel.h"
-#include "menu/MenuViews.h"
-#include "menu/settings/SettingsCard.h"
 #include "menu/panel/SettingsRow.h"
+#include "menu/settings/SettingsCard.h"
 #include "support/QuickInput.h"
 #include "support/TestEnvironment.h"
+#include "support/Wait.h"
 #include "ui/PopoverWindow.h"
 #include "ui/ScreenGeometry.h"
 #include "ui/SelectorPlacement.h"
@@ -102,10 +103,12 @@ TEST_F(PanelWindowTest, OpensUnderTheStripAndFitsItsContent) {
 
     // Escape closes it (fading 0.08 s), unless a side card is open: then the card takes it.
     companion->panel().setExtensionMode(QStringLiteral("settings"));
+    nextTurn();
     press(host->window(), {}, Qt::Key_Escape);
     env.advance(100);
     EXPECT_TRUE(host->visible());
     companion->panel().setExtensionMode(std::nullopt);
+    nextTurn();
     press(host->window(), {}, Qt::Key_Escape);
     EXPECT_TRUE(host->closing());
     env.advance(79);
@@ -280,6 +283,7 @@ TEST_F(PanelWindowTest, TheSettingsRowOpensTheSettingsCardBesideThePanel) {
     auto* row = settings->property("rules").value<SettingsRow*>();
     ASSERT_NE(row, nullptr);
     row->clicked();
+    nextTurn();
     env.advance(0);
     ASSERT_EQ(companion->panel().extensionMode(), "settings");
 
