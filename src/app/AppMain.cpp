@@ -9,6 +9,7 @@
 #include "app/MoveToApplications.h"
 #include "app/OnboardingWiring.h"
 #include "app/SearchSetupWiring.h"
+#include "app/WorkloadEditorWiring.h"
 #include "cli/AppFiles.h"
 #include "platform/ChildProcess.h"
 #include "platform/Scheduler.h"
@@ -112,6 +113,7 @@ int run(int argc, char** argv, const Customize& customize) {
     };
     MenuBar::wirePanel(parts, menuBar);
     OnboardingWiring::wire(parts, menuBar);
+    WorkloadEditorWiring::wire(parts, menuBar);
     if (customize)
         customize(parts);
 

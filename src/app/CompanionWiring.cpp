@@ -44,6 +44,10 @@ CompanionHooks hooks() {
         if (auto* delegate = MenuController::shared())
             delegate->editConnectors();
     };
+    hooks.editWorkload = [](const QString& harness, const std::optional<WorkloadDetail>& editing) {
+        if (auto* delegate = MenuController::shared())
+            delegate->editWorkload(harness, editing);
+    };
     hooks.resetOnboarding = [] {
         if (auto* delegate = MenuController::shared())
             delegate->resetOnboarding();

@@ -139,6 +139,10 @@ void MenuController::refreshPolicyConsumers() {
     if (!lastPolicy_ || *lastPolicy_ != snapshot) {
         if (lastPolicy_ && model_)
             model_->cancelSignIn();
+        if (lastPolicy_ && onboardingOpen_)
+            parts_.onboardingPolicyChanged(
+                snapshot.ready() ? loginPolicyNotice_
+                                 : std::optional<QString>(PolicyDenied::description()));
         lastPolicy_ = snapshot;
         if (snapshot.state == PolicySnapshot::State::managedReady)
             reconcilePersistentLogin(snapshot);
@@ -360,11 +364,11 @@ void MenuController::resetOnboarding() {
     onboardingOpen_ = parts_.presentOnboarding(false);
 }
 
-void MenuController::editWorkload(const QString& harness) {
+void MenuController::editWorkload(const QString& harness,
+                                  const std::optional<WorkloadDetail>& editing) {
     if (!model_)
         return;
-    parts_.closePanel();
-    parts_.openWorkloadEditor(harness);
+    parts_.openWorkloadEditor(harness, editing);
 }
 
 void MenuController::setUpSearch() {

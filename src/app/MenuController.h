@@ -4,6 +4,7 @@
 #include "app/SharedChatLinks.h"
 #include "cli/LaunchOptions.h"
 #include "cli/ResolvedCLI.h"
+#include "cli/WorkloadDetail.h"
 #include "platform/InstanceBus.h"
 #include "policy/PolicySnapshot.h"
 #include "telemetry/TelemetryValue.h"
@@ -66,10 +67,16 @@ public:
         };
         std::function<void()> dropOnboarding = [] {
         };
+        // The managed policy changed: a running sign-in stops and the notice shows (none when
+        // the policy is ready again).
+        std::function<void(const std::optional<QString>& notice)> onboardingPolicyChanged =
+            [](const std::optional<QString>&) {
+            };
         // The secondary windows; false when that window is not part of this build.
-        std::function<bool(const QString& harness)> openWorkloadEditor = [](const QString&) {
-            return false;
-        };
+        std::function<bool(const QString& harness, const std::optional<WorkloadDetail>& editing)>
+            openWorkloadEditor = [](const QString&, const std::optional<WorkloadDetail>&) {
+                return false;
+            };
         std::function<bool()> openSearchSetup = [] {
             return false;
         };
@@ -138,7 +145,9 @@ public:
     void closeAll() { parts_.closePanel(); }
     void editConnectors();
     void resetOnboarding();
-    void editWorkload(const QString& harness);
+    // Opens the workload editor for a new workload of the harness, or for the one given; an
+    // editor already open only comes to the front.
+    void editWorkload(const QString& harness, const std::optional<WorkloadDetail>& editing);
     void setUpSearch();
     // Turns the maker's background agent on through the CLI; returns at once. One at a time.
     using Locate = std::function<QCoro::Task<ResolvedCLI>()>;

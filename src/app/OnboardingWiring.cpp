@@ -156,6 +156,12 @@ void wire(MenuController::Parts& parts, std::unique_ptr<MenuBar>& menuBar) {
         if (OnboardingController* open = held())
             open->shutdown();
     };
+    parts.onboardingPolicyChanged = [](const std::optional<QString>& notice) {
+        if (OnboardingController* open = held()) {
+            open->model().cancelSignIn();
+            open->model().setNotice(notice);
+        }
+    };
     parts.dropOnboarding = [] {
         if (OnboardingController* open = held()) {
             held() = nullptr;

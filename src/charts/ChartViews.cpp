@@ -16,8 +16,6 @@
 #include "charts/HoverFlags.h"
 #include "charts/HoverHold.h"
 #include "charts/MarqueeState.h"
-#include "charts/PillControl.h"
-#include "charts/PillThumb.h"
 #include "charts/ProductSpendChartView.h"
 #include "charts/RangeDayMark.h"
 #include "charts/RangePicker.h"
@@ -35,8 +33,6 @@ void install() {
     static const bool done = [] {
         ViewKit::install();
         const char* uri = "Corvane.Charts";
-        qmlRegisterType<PillControl>(uri, 1, 0, "PillRules");
-        qmlRegisterType<PillThumb>(uri, 1, 0, "PillThumb");
         qmlRegisterType<MarqueeState>(uri, 1, 0, "MarqueeState");
         qmlRegisterType<RowDigits>(uri, 1, 0, "RowDigitsModel");
         qmlRegisterType<HoverHold>(uri, 1, 0, "HoverHold");

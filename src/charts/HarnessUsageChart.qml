@@ -14,14 +14,15 @@ Item {
         companion: view.companion
         client: view.client
     }
-    visible: harness.available
+    // Read by hosts in place of `visible`, which also turns false with any hidden ancestor.
+    readonly property bool available: harness.available
+    visible: available
     implicitWidth: Metrics.menuPanelWidth
-    implicitHeight: visible ? frame.implicitHeight : 0
+    implicitHeight: available ? frame.implicitHeight : 0
 
     UsageHistoryChart {
         id: frame
         width: view.width
-        visible: harness.available
         companion: view.companion
         range: harness.range
         metric: harness.metric

@@ -6,7 +6,6 @@
 #include "usage/HistoryFormat.h"
 
 #include <QColor>
-#include <cmath>
 
 HistoryLegend::HistoryLegend(QObject* parent)
     : QObject(parent),
@@ -24,31 +23,6 @@ double HistoryLegend::opacity(bool hidden, const std::optional<QString>& focus, 
     if (hidden)
         return 0.42;
     return !focus || *focus == id ? 1 : 0.55;
-}
-
-HistoryLegend::Fades HistoryLegend::fades(const std::map<QString, double>& scroll, double inset) {
-    const auto read = [&](const char* key) {
-        auto it = scroll.find(QLatin1String(key));
-        return it == scroll.end() ? 0.0 : it->second;
-    };
-    const double offset = std::max(read("offset"), 0.0);
-    const double content = read("content");
-    const double viewport = read("viewport");
-    Fades f;
-    f.leading = std::min(inset, offset);
-    f.trailing = content > 0 ? std::min(std::max(content - offset - viewport, 0.0), 28.0) : 0;
-    return f;
-}
-
-std::map<QString, double> HistoryLegend::merged(std::map<QString, double> stored,
-                                                const std::map<QString, double>& reported) {
-    for (const auto& [key, value] : reported) {
-        auto it = stored.find(key);
-        const double old = it == stored.end() ? -1 : it->second;
-        if (std::fabs(value - old) > 0.5)
-            stored[key] = value;
-    }
-    return stored;
 }
 
 Companion* HistoryLegend::companion() const {
@@ -109,14 +83,6 @@ void HistoryLegend::setHidden(Flag* flag) {
     rebuild();
 }
 
-void HistoryLegend::setInset(double inset) {
-    if (inset == inset_)
-        return;
-    inset_ = inset;
-    emit inputsChanged();
-    emit scrollChanged();
-}
-
 std::set<QString> HistoryLegend::hiddenIDs() const {
     if (hidden_)
         return ChartValues::set(hidden_->value().toStringList());
@@ -170,15 +136,4 @@ void HistoryLegend::toggle(const QString& id) {
     } else if (companion_) {
         companion_->toggleGroup(id);
     }
-}
-
-void HistoryLegend::report(const QVariantMap& metrics) {
-    std::map<QString, double> reported;
-    for (auto it = metrics.begin(); it != metrics.end(); ++it)
-        reported[it.key()] = it.value().toDouble();
-    std::map<QString, double> next = merged(scroll_, reported);
-    if (next == scroll_)
-        return;
-    scroll_ = std::move(next);
-    emit scrollChanged();
 }

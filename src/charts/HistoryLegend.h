@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariantMap>
-#include <map>
+#include <set>
 
 class Companion;
 Q_MOC_INCLUDE("companion/Companion.h")
@@ -16,9 +16,7 @@ Q_MOC_INCLUDE("companion/Companion.h")
 // The one-row legend under the line chart: an entry per group with its swatch, short name and
 // amount for the range. A click hides or shows the group's line (in the chart's own `hidden`
 // box when it has one, else in the companion's hidden groups); resting on an entry focuses its
-// line and dims the other entries. When the row scrolls, its edges fade: the leading one by as
-// far as it is scrolled (at most the inset), the trailing one by up to 28 points while entries
-// lie beyond it. Main thread only.
+// line and dims the other entries. Main thread only.
 class HistoryLegend : public QObject {
     Q_OBJECT
     Q_PROPERTY(Companion* companion READ companion WRITE setCompanion NOTIFY inputsChanged)
@@ -26,23 +24,11 @@ class HistoryLegend : public QObject {
     Q_PROPERTY(QString metric READ metricName WRITE setMetricName NOTIFY inputsChanged)
     Q_PROPERTY(Flag* focus READ focus WRITE setFocus NOTIFY inputsChanged)
     Q_PROPERTY(Flag* hidden READ hidden WRITE setHidden NOTIFY inputsChanged)
-    Q_PROPERTY(double inset READ inset WRITE setInset NOTIFY inputsChanged)
     Q_PROPERTY(KeyedListModel* entries READ entries CONSTANT)
-    Q_PROPERTY(double leadingFade READ leadingFade NOTIFY scrollChanged)
-    Q_PROPERTY(double trailingFade READ trailingFade NOTIFY scrollChanged)
 
 public:
     // An entry's opacity: 0.42 hidden, else 1 unless another line is focused (0.55).
     static double opacity(bool hidden, const std::optional<QString>& focus, const QString& id);
-    struct Fades {
-        double leading = 0;
-        double trailing = 0;
-    };
-    static Fades fades(const std::map<QString, double>& scroll, double inset);
-    // The stored scroll metrics with the reported ones merged in, each only when it moved by
-    // more than half a point (a missing one counts as -1).
-    static std::map<QString, double> merged(std::map<QString, double> stored,
-                                            const std::map<QString, double>& reported);
 
     explicit HistoryLegend(QObject* parent = nullptr);
 
@@ -57,22 +43,14 @@ public:
     void setFocus(Flag* flag);
     Flag* hidden() const { return hidden_; }
     void setHidden(Flag* flag);
-    double inset() const { return inset_; }
-    void setInset(double inset);
     KeyedListModel* entries() { return &entries_; }
-    const std::map<QString, double>& scroll() const { return scroll_; }
-    double leadingFade() const { return fades(scroll_, inset_).leading; }
-    double trailingFade() const { return fades(scroll_, inset_).trailing; }
 
     Q_INVOKABLE void entered(const QString& id);
     Q_INVOKABLE void left(const QString& id);
     Q_INVOKABLE void toggle(const QString& id);
-    // Scroll metrics measured by the view: "offset", "content", "viewport".
-    Q_INVOKABLE void report(const QVariantMap& metrics);
 
 signals:
     void inputsChanged();
-    void scrollChanged();
 
 private:
     std::set<QString> hiddenIDs() const;
@@ -85,7 +63,5 @@ private:
     HistoryMetric metric_ = HistoryMetric::cost;
     QPointer<Flag> focus_;
     QPointer<Flag> hidden_;
-    double inset_ = 0;
     KeyedListModel entries_;
-    std::map<QString, double> scroll_;
 };

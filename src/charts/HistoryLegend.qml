@@ -3,9 +3,8 @@ import "qrc:/ui"
 import Corvane.UI
 import Corvane.Charts
 
-// The legend row under the line chart (HistoryLegendRules has its rules). It runs under the
-// chart's side insets to the edges of its container and scrolls sideways when the entries do
-// not fit; its edges then fade into the surface.
+// The legend under the line chart (HistoryLegendRules has its rules). It runs under the
+// chart's side insets to the edges of its container.
 Item {
     id: legend
     property Companion companion: null
@@ -16,7 +15,11 @@ Item {
     property real inset: 0
     readonly property HistoryLegendRules rules: rules
 
-    implicitHeight: row.implicitHeight
+    // Rows of entries stand 6 apart; the last one's gap is not the legend's.
+    implicitHeight: Math.max(row.implicitHeight - 6, 0)
+    // How much taller than one row of entries the legend has become by wrapping.
+    readonly property real wrappedHeight: entries.count > 0
+                                          ? implicitHeight - (entries.itemAt(0).height - 6) : 0
 
     HistoryLegendRules {
         id: rules
@@ -25,116 +28,77 @@ Item {
         metric: legend.metric
         focus: legend.focusBox
         hidden: legend.hidden
-        inset: legend.inset
     }
 
-    Flickable {
-        id: scroller
+    // Entries that do not fit wrap onto a further row: a mouse wheel does not scroll sideways,
+    // and a cut entry hides its name and amount.
+    Flow {
+        id: row
         x: -legend.inset
         width: legend.width + 2 * legend.inset
-        height: row.implicitHeight
-        contentWidth: row.implicitWidth
-        contentHeight: height
-        flickableDirection: Flickable.HorizontalFlick
-        boundsBehavior: Flickable.StopAtBounds
-        interactive: contentWidth > width
-        clip: true
+        leftPadding: Math.max(legend.inset - 10, 0)
+        rightPadding: Math.max(legend.inset - 10, 0)
+        Repeater {
+            id: entries
+            model: rules.entries
+            Item {
+                id: entry
+                required property string key
+                required property string label
+                required property string amount
+                required property color color
+                required property bool shown
+                required property real emphasis
+                required property string accessibleName
 
-        function report() {
-            legend.rules.report({ offset: contentX, content: contentWidth, viewport: width })
-        }
-        onContentXChanged: report()
-        onContentWidthChanged: report()
-        onWidthChanged: report()
+                width: content.implicitWidth + 20
+                height: content.implicitHeight + 6
+                Accessible.role: Accessible.Button
+                Accessible.name: accessibleName
+                Accessible.description: shown ? "Line shown" : "Line hidden"
 
-        Row {
-            id: row
-            leftPadding: Math.max(legend.inset - 10, 0)
-            rightPadding: Math.max(legend.inset - 10, 0)
-            Repeater {
-                model: rules.entries
-                Item {
-                    id: entry
-                    required property string key
-                    required property string label
-                    required property string amount
-                    required property color color
-                    required property bool shown
-                    required property real emphasis
-                    required property string accessibleName
-
-                    width: content.implicitWidth + 20
-                    height: content.implicitHeight
-                    Accessible.role: Accessible.Button
-                    Accessible.name: accessibleName
-                    Accessible.description: shown ? "Line shown" : "Line hidden"
-
-                    Row {
-                        id: content
-                        x: 10
-                        spacing: 6
-                        opacity: entry.emphasis
-                        Item {
-                            width: 8
-                            height: 10
-                            // A hidden line shows a hollow ring of its colour.
-                            Rectangle {
-                                x: -0.75
-                                y: 1.25
-                                width: 9.5
-                                height: 9.5
-                                radius: 4.75
-                                color: entry.shown ? entry.color : Colors.transparent
-                                border.color: entry.color
-                                border.width: 1.5
-                            }
-                        }
-                        Column {
-                            spacing: 2
-                            PlainText {
-                                text: entry.label
-                                font.pixelSize: 11
-                            }
-                            PlainText {
-                                text: entry.amount
-                                font.pixelSize: 11
-                                font.weight: Font.Medium
-                                color: Colors.mutedText
-                            }
+                Row {
+                    id: content
+                    x: 10
+                    spacing: 6
+                    opacity: entry.emphasis
+                    Item {
+                        width: 8
+                        height: 10
+                        // A hidden line shows a hollow ring of its colour.
+                        Rectangle {
+                            x: -0.75
+                            y: 1.25
+                            width: 9.5
+                            height: 9.5
+                            radius: 4.75
+                            color: entry.shown ? entry.color : Colors.transparent
+                            border.color: entry.color
+                            border.width: 1.5
                         }
                     }
-                    MouseArea {
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        onEntered: legend.rules.entered(entry.key)
-                        onExited: legend.rules.left(entry.key)
-                        onClicked: legend.rules.toggle(entry.key)
+                    Column {
+                        spacing: 2
+                        PlainText {
+                            text: entry.label
+                            font.pixelSize: 11
+                        }
+                        PlainText {
+                            text: entry.amount
+                            font.pixelSize: 11
+                            font.weight: Font.Medium
+                            color: Colors.mutedText
+                        }
                     }
                 }
+                MouseArea {
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onEntered: legend.rules.entered(entry.key)
+                    onExited: legend.rules.left(entry.key)
+                    onClicked: legend.rules.toggle(entry.key)
+                }
             }
-        }
-    }
-    // The edges fade into the panel's surface.
-    Rectangle {
-        x: -legend.inset
-        width: rules.leadingFade
-        height: scroller.height
-        visible: width > 0
-        gradient: Gradient {
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: Colors.menuBackground }
-            GradientStop { position: 1; color: Colors.alpha(Colors.menuBackground, 0) }
-        }
-    }
-    Rectangle {
-        x: legend.width + legend.inset - width
-        width: rules.trailingFade
-        height: scroller.height
-        visible: width > 0
-        gradient: Gradient {
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: Colors.alpha(Colors.menuBackground, 0) }
-            GradientStop { position: 1; color: Colors.menuBackground }
         }
     }
 }

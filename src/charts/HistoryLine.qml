@@ -18,6 +18,8 @@ Column {
     property bool legendLoading: false
     readonly property HistoryLineRules rules: rules
     readonly property HoverFlags hover: hover
+    // What a wrapped legend adds to the chart's usual height.
+    readonly property real legendWrap: legend.wrappedHeight
     property bool ready: false
 
     Flag { id: focusedLine }

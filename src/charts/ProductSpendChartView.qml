@@ -17,7 +17,9 @@ Column {
         sourceID: view.sourceID
         sourceName: view.sourceName
     }
-    visible: product.available
+    // Read by hosts in place of `visible`, which also turns false with any hidden ancestor.
+    readonly property bool available: product.available
+    visible: available
     spacing: 4
     onVisibleChanged: visible ? product.appeared() : product.disappeared()
     Component.onCompleted: if (visible) product.appeared()

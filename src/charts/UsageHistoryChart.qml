@@ -20,8 +20,11 @@ Item {
     signal retried
 
     implicitWidth: Metrics.menuPanelWidth
+    // A legend that wraps onto further rows makes a line chart taller by them.
     implicitHeight: frameRules.state === "donut" ? Math.max(132, loader.implicitHeight + 4)
-                                                 : frameRules.height
+                  : frameRules.state === "line" && loader.item
+                    ? frameRules.height + loader.item.legendWrap
+                  : frameRules.height
 
     UsageHistoryChartRules {
         id: frameRules

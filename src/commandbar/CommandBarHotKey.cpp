@@ -58,7 +58,7 @@ bool registerShortcut(const SearchShortcut& shortcut) {
         }
     }
     qCWarning(commandBarLog).noquote()
-        << QStringLiteral("Command bar: ") + shortcut.keycaps().join(QString()) +
+        << QStringLiteral("Command bar: ") + shortcut.text() +
                QStringLiteral(" could not be registered (%1)").arg(status);
     return false;
 }

@@ -4,6 +4,7 @@
 #include "commandbar/CommandBarAge.h"
 #include "commandbar/MarkedText.h"
 #include "sessions/AgentSession.h"
+#include "ui/KeyNames.h"
 
 namespace CommandBarViewRules {
 
@@ -135,7 +136,7 @@ std::vector<Hint> footer(const State& s) {
     if (s.canPreview)
         out.push_back({QStringLiteral("space"), QStringLiteral("Preview")});
     if (s.selected->session.canFork())
-        out.push_back({QStringLiteral("\u2318\u21b5"), QStringLiteral("Fork")});
+        out.push_back({KeyNames::combination(Qt::MetaModifier, enter), QStringLiteral("Fork")});
     if (s.canSendSelected)
         out.push_back({s.sendHintKey,
                        s.selected->session.isWeb() ? QStringLiteral("Send Link")
@@ -183,7 +184,7 @@ std::optional<QString> heading(const std::vector<CommandBarRow>& rows, size_t at
     if (rows[at].isOffer())
         return at == 0 ? std::optional<QString>(QStringLiteral("SHARED WITH YOU")) : std::nullopt;
     if (at > 0 && rows[at - 1].isOffer())
-        return QStringLiteral("ON THIS MAC");
+        return QStringLiteral("ON THIS COMPUTER");
     return std::nullopt;
 }
 

@@ -182,6 +182,9 @@ public:
     void openCorvane();
     void quit();
     void editConnectors();
+    // Opens the workload editor: a new workload of the harness, or the workload of that id
+    // once its settings are read.
+    void editWorkload(const QString& harness, const std::optional<QString>& workload);
     void resetOnboarding();
     // Opens the search setup window, where the hosted agent service's keys are edited.
     void editVistrelKeys();

@@ -31,8 +31,8 @@ void Companion::setLogin(bool wanted) {
             auto outcome =
                 hooks_.enableLogin ? hooks_.enableLogin() : CompanionHooks::LoginOutcome::enabled;
             if (outcome == CompanionHooks::LoginOutcome::requiresApproval) {
-                panel_->setNotice(
-                    QStringLiteral("Allow Pelm Corvane in System Settings, then turn this on."));
+                panel_->setNotice(QStringLiteral(
+                    "Allow Pelm Corvane in Startup Applications, then turn this on."));
                 if (hooks_.openLoginSettings)
                     hooks_.openLoginSettings();
             }
@@ -129,6 +129,18 @@ void Companion::resetOnboarding() {
     services_.telemetry->event(QStringLiteral("onboarding_reopened"), {}, TelemetryLevel::info);
     if (hooks_.resetOnboarding)
         hooks_.resetOnboarding();
+}
+
+void Companion::editWorkload(const QString& harness, const std::optional<QString>& workload) {
+    if (!hooks_.editWorkload)
+        return;
+    if (!workload) {
+        hooks_.editWorkload(harness, std::nullopt);
+        return;
+    }
+    const auto& details = workloads_->workloadDetails();
+    if (const auto detail = details.find(*workload); detail != details.end())
+        hooks_.editWorkload(harness, detail->second);
 }
 
 void Companion::editVistrelKeys() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/WorkloadDetail.h"
 #include "policy/PolicySnapshot.h"
 
 #include <QString>
@@ -26,6 +27,9 @@ struct CompanionHooks {
     std::function<void(bool afterBackgroundAgent)> quit;
     std::function<void()> editConnectors;
     std::function<void()> resetOnboarding;
+    // The workload editor, for a new workload of the harness or for the one given.
+    std::function<void(const QString& harness, const std::optional<WorkloadDetail>& editing)>
+        editWorkload;
 
     // Opens a web origin in the default browser.
     std::function<void(const QUrl&)> openURL;

@@ -195,7 +195,7 @@ Report report(const Json& arguments, const QString& question, SessionIndex& inde
 }
 
 QString footnote(const QStringList& consulted) {
-    QString out = QStringLiteral("Searched this Mac");
+    QString out = QStringLiteral("Searched this computer");
     for (const QString& name : consulted)
         out += QStringLiteral(" + ") + name;
     return out;

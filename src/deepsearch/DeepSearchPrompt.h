@@ -39,7 +39,7 @@ struct Report {
 // The answer of a "report" call: the first five entries that name distinct known sessions.
 Report report(const Json& arguments, const QString& question, SessionIndex& index);
 
-// "Searched this Mac", then " + " and each consulted connector.
+// "Searched this computer", then " + " and each consulted connector.
 QString footnote(const QStringList& consulted);
 
 } // namespace DeepSearchPrompt

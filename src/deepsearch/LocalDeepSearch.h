@@ -7,7 +7,7 @@
 class LocalDeepSearch final : public DeepSearchEngine {
 public:
     static inline const QString searched =
-        QStringLiteral("Keyword matches only: Deep Search isn't set up on this Mac");
+        QStringLiteral("Keyword matches only: Deep Search isn't set up on this computer");
 
     Cancel search(const QString& question, const std::vector<DeepSearchTurn>& history,
                   SessionIndex& index, OnEvent onEvent) override;

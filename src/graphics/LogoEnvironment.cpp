@@ -341,12 +341,10 @@ LogoEnvironment LogoEnvironment::bake(const std::vector<float>& sharp) {
     return e;
 }
 
-LogoEnvironment LogoEnvironment::uniform(const QVector3D& colour) {
+LogoEnvironment LogoEnvironment::of(std::vector<float> texels) {
     LogoEnvironment e;
-    e.texels_.resize(std::size_t(width) * height * slices * 4);
-    for (std::size_t i = 0; i < e.texels_.size(); i += 4)
-        e.texels_[i] = colour.x(), e.texels_[i + 1] = colour.y(), e.texels_[i + 2] = colour.z(),
-        e.texels_[i + 3] = 1;
+    e.texels_ = std::move(texels);
+    e.texels_.resize(std::size_t(width) * height * slices * 4, 1.0f);
     return e;
 }
 

@@ -38,8 +38,8 @@ public:
     static QVector3D blurTexel(const std::vector<float>& sharp, int slice, int x, int y);
     // Panorama coordinates of tap k of a texel of a slice.
     static QVector2D tap(int slice, int x, int y, int k);
-    // Every texel of every slice the same colour (for tests).
-    static LogoEnvironment uniform(const QVector3D& colour);
+    // Slices made elsewhere: RGBA, slice after slice, rows top first.
+    static LogoEnvironment of(std::vector<float> texels);
 
     // RGBA, slice after slice, rows top first.
     const std::vector<float>& texels() const { return texels_; }

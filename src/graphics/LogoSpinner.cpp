@@ -3,18 +3,36 @@
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
+namespace {
+
+using Baked = std::shared_ptr<const LogoEnvironment>;
+
+// The one bake of the process.
+QFuture<Baked> bake() {
+    static const QFuture<Baked> baking = QtConcurrent::run(
+        [] { return std::make_shared<const LogoEnvironment>(LogoEnvironment::bake()); });
+    return baking;
+}
+
+} // namespace
+
 LogoSpinner::LogoSpinner(bool reduceMotion, QObject* parent)
     : QObject(parent), spin_(reduceMotion) {
     if (auto mesh = LogoMesh::load(QStringLiteral(":/logo/logo.obj")))
         mesh_ = std::make_shared<const LogoMesh>(std::move(*mesh));
-    auto* baking = new QFutureWatcher<std::shared_ptr<const LogoEnvironment>>(this);
+}
+
+void LogoSpinner::prepare() {
+    if (environment_ || waiting_)
+        return;
+    waiting_ = true;
+    auto* baking = new QFutureWatcher<Baked>(this);
     connect(baking, &QFutureWatcherBase::finished, this, [this, baking] {
         environment_ = baking->result();
         baking->deleteLater();
         emit environmentReady();
     });
-    baking->setFuture(QtConcurrent::run(
-        [] { return std::make_shared<const LogoEnvironment>(LogoEnvironment::bake()); }));
+    baking->setFuture(bake());
 }
 
 LogoSpinner::LogoSpinner(bool reduceMotion, std::shared_ptr<const LogoMesh> mesh,

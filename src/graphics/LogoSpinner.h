@@ -10,8 +10,9 @@
 
 // The spinning logo's shared state, made once with its owner so that every view of it continues
 // the same turn and none repeats the costly preparation: the mesh read from the app's resources,
-// the studio environment baked on the CPU in the background (the logo stays blank until it is
-// ready; the main thread never waits for it) and the spin. Main thread only.
+// the studio environment and the spin. The environment is baked once per process, on the CPU in
+// the background, from the moment a view first asks for it (the logo stays blank until it is
+// ready; the main thread never waits for it). Main thread only.
 class LogoSpinner : public QObject {
     Q_OBJECT
 
@@ -26,6 +27,8 @@ public:
     const std::shared_ptr<const LogoMesh>& mesh() const { return mesh_; }
     // None until the bake has finished.
     const std::shared_ptr<const LogoEnvironment>& environment() const { return environment_; }
+    // A view wants the environment: starts the bake (once per process) unless it is there.
+    void prepare();
     bool prepared() const { return mesh_ && mesh_->vertexCount() > 0 && environment_; }
 
     double angle() const { return spin_.angle(); }
@@ -40,4 +43,5 @@ private:
     LogoSpin spin_;
     std::shared_ptr<const LogoMesh> mesh_;
     std::shared_ptr<const LogoEnvironment> environment_;
+    bool waiting_ = false;
 };

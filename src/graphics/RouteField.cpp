@@ -2,10 +2,10 @@
 
 #include "graphics/RouteProgram.h"
 #include "graphics/RouteRaster.h"
+#include "graphics/SoftwarePicture.h"
 
 #include <QOpenGLFramebufferObject>
 #include <QQuickWindow>
-#include <QSGImageNode>
 #include <QSGRendererInterface>
 
 namespace {
@@ -68,19 +68,10 @@ QSGNode* RouteField::updatePaintNode(QSGNode* node, UpdatePaintNodeData* data) {
     if (drawsWithOpenGL(window()))
         return QQuickFramebufferObject::updatePaintNode(node, data);
     // Any other renderer: the same picture computed on the CPU.
-    const double scale = window()->effectiveDevicePixelRatio();
-    const QSize pixels = (size() * scale).toSize();
-    if (pixels.isEmpty()) {
-        delete node;
-        return nullptr;
-    }
-    auto* image = static_cast<QSGImageNode*>(node);
-    if (!image)
-        image = window()->createImageNode();
-    const RouteUniforms uniforms =
-        RouteUniforms::make(scene_, RouteFrame::shared().now(), scale, pixels.height());
-    image->setTexture(window()->createTextureFromImage(RouteRaster::render(uniforms, pixels)));
-    image->setOwnsTexture(true);
-    image->setRect(boundingRect());
-    return image;
+    return SoftwarePicture::node(node, *this, [this](QSize pixels) {
+        const double scale = window()->effectiveDevicePixelRatio();
+        return RouteRaster::render(
+            RouteUniforms::make(scene_, RouteFrame::shared().now(), scale, pixels.height()),
+            pixels);
+    });
 }

@@ -1,5 +1,7 @@
 #include "graphics/RouteFragment.h"
 
+#include "graphics/RouteSchedule.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -49,17 +51,10 @@ float distance(float x, float y, float px, float py) {
     return std::sqrt((x - px) * (x - px) + (y - py) * (y - py));
 }
 
-std::uint32_t hash(std::int32_t n) {
-    const auto x = std::uint32_t(std::max(n, 0));
-    const std::uint32_t state = x * 747796405u + 2891336453u;
-    const std::uint32_t word = ((state >> ((state >> 28u) + 4u)) ^ state) * 277803737u;
-    return (word >> 22u) ^ word;
-}
-
 int agentOf(std::int32_t n, int count) {
     if (count <= 0)
         return 0;
-    return int((hash(n) >> 8u) % std::uint32_t(count));
+    return int((RouteSchedule::hash(n) >> 8u) % std::uint32_t(count));
 }
 
 // The shader's copies of the schedule, on re-based time.
@@ -245,7 +240,7 @@ Frame prepare(const RouteUniforms& r) {
             pointAt(l, l.arrival, l.headX, l.headY);
             l.burst = std::clamp((p - 0.6f) / 0.18f, 0.0f, 1.0f);
             l.radius = 8.0f + 34.0f * (1.0f - cube(1.0f - l.burst));
-            l.reach = grown(l.reach, l.qx, l.qy, 46.0f);
+            l.reach = grown(around(l, 19.0f), l.qx, l.qy, 46.0f);
         }
     }
 

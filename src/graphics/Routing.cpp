@@ -2,6 +2,7 @@
 
 #include "graphics/RouteSchedule.h"
 #include "resources/Fonts.h"
+#include "ui/PelmFont.h"
 
 #include <QFont>
 #include <QFontInfo>
@@ -14,9 +15,7 @@ namespace Routing {
 namespace {
 
 QFont brand(int pixels) {
-    Fonts::install();
-    QFont font(Fonts::family);
-    font.setPixelSize(pixels);
+    QFont font = PelmFont::font(pixels);
     if (QFontInfo(font).family() != Fonts::family) {
         font = QFont();
         font.setPixelSize(pixels);

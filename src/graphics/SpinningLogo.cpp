@@ -2,12 +2,12 @@
 
 #include "graphics/LogoProgram.h"
 #include "graphics/LogoRaster.h"
+#include "graphics/SoftwarePicture.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
 #include <QQuickWindow>
-#include <QSGImageNode>
 #include <QSGRendererInterface>
 
 namespace {
@@ -68,8 +68,10 @@ void SpinningLogo::setSpinner(LogoSpinner* spinner) {
     if (spinner_)
         disconnect(spinner_, nullptr, this, nullptr);
     spinner_ = spinner;
-    if (spinner_)
+    if (spinner_) {
         connect(spinner_, &LogoSpinner::environmentReady, this, [this] { update(); });
+        spinner_->prepare();
+    }
     follow();
     update();
     emit spinnerChanged();
@@ -92,19 +94,10 @@ QQuickFramebufferObject::Renderer* SpinningLogo::createRenderer() const {
 QSGNode* SpinningLogo::updatePaintNode(QSGNode* node, UpdatePaintNodeData* data) {
     if (window() && window()->rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL)
         return QQuickFramebufferObject::updatePaintNode(node, data);
-    const double scale = window()->effectiveDevicePixelRatio();
-    const QSize pixels = (size() * scale).toSize();
-    if (pixels.isEmpty() || !spinner_ || !spinner_->prepared()) {
-        delete node;
-        return nullptr;
-    }
-    auto* image = static_cast<QSGImageNode*>(node);
-    if (!image)
-        image = window()->createImageNode();
-    const QImage picture = LogoRaster::render(*spinner_->mesh(), spinner_->camera(pixels),
-                                              *spinner_->environment(), pixels);
-    image->setTexture(window()->createTextureFromImage(picture));
-    image->setOwnsTexture(true);
-    image->setRect(boundingRect());
-    return image;
+    return SoftwarePicture::node(node, *this, [this](QSize pixels) {
+        if (!spinner_ || !spinner_->prepared())
+            return QImage();
+        return LogoRaster::render(*spinner_->mesh(), spinner_->camera(pixels),
+                                  *spinner_->environment(), pixels);
+    });
 }

@@ -18,7 +18,7 @@
 #include "menu/models/ModelPicker.h"
 #include "menu/models/ModelPickerRows.h"
 #include "menu/panel/OtherHarnesses.h"
-#include "menu/PelmMarkItem.h"
+#include "graphics/PelmMarkItem.h"
 #include "menu/settings/PelmSwitchIndicator.h"
 #include "menu/settings/SearchShortcutRow.h"
 #include "menu/models/SelectorScrollState.h"

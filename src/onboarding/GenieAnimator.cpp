@@ -151,7 +151,7 @@ void GenieAnimator::perform() {
     const QRectF target =
         notice_ ? QRectF(screenFrame->center().x(), menuBottom, 0, 0) : *itemFrame;
     const QRectF dest = Genie::destination(target, menuBottom);
-    const QRectF from = flipped(QRectF(window_->frameGeometry()), bottom);
+    const QRectF from = flipped(QRectF(window_->geometry()), bottom);
 
     // The overlay spans what the picture crosses, within the window's screen.
     const QPointF low(std::min(from.left(), dest.x()), std::min(from.top(), dest.y()));

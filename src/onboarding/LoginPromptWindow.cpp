@@ -5,8 +5,6 @@
 #include "ui/Colors.h"
 
 #include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QScreen>
 #include <QTimer>
@@ -34,11 +32,11 @@ QPointer<LoginPromptWindow>& shownNote() {
 } // namespace
 
 LoginPromptWindow::LoginPromptWindow(Kind kind, std::unique_ptr<LoginPromptModel> model)
-    : kind_(kind), model_(std::move(model)), engine_(std::make_unique<QQmlEngine>()),
-      fade_(this, "opacity") {
+    : kind_(kind), model_(std::move(model)), fade_(this, "opacity") {
     OnboardingViews::install();
     setColor(Colors::menuBackground());
-    setTitle(QStringLiteral("Pelm Corvane"));
+    setTitle(kind == Kind::popover ? QStringLiteral("Start Corvane at login")
+                                   : QStringLiteral("Pelm Corvane note"));
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     // The popover is transient: once it has had the focus, losing it (a click elsewhere)
     // closes it.
@@ -49,20 +47,14 @@ LoginPromptWindow::LoginPromptWindow(Kind kind, std::unique_ptr<LoginPromptModel
             else if (hadFocus_)
                 dismiss();
         });
-    QQmlComponent component(engine_.get(),
-                            QUrl(QStringLiteral("qrc:/onboarding/LoginPromptSurface.qml")));
-    QObject* object = component.createWithInitialProperties(
-        {{QStringLiteral("prompt"), QVariant::fromValue(model_.get())}});
-    root_ = qobject_cast<QQuickItem*>(object);
-    if (root_) {
-        root_->setParentItem(contentItem());
-        connect(root_, &QQuickItem::implicitHeightChanged, this, &LoginPromptWindow::fit);
-        connect(root_, &QQuickItem::implicitWidthChanged, this, &LoginPromptWindow::fit);
-    } else {
-        qWarning("login prompt: %s", qPrintable(component.errorString()));
-        delete object;
-    }
-    fit();
+    // The window takes the size of what it shows.
+    setResizeMode(QQuickView::SizeViewToRootObject);
+    setInitialProperties({{QStringLiteral("prompt"), QVariant::fromValue(model_.get())}});
+    setSource(QUrl(QStringLiteral("qrc:/onboarding/LoginPromptSurface.qml")));
+    if (!rootObject())
+        qWarning("login prompt: %s", qPrintable(errors().value(0).toString()));
+    if (kind_ == Kind::popover)
+        connect(this, &QWindow::heightChanged, this, &LoginPromptWindow::place);
     QPointer<LoginPromptWindow> self(this);
     model_->close = [self] {
         if (self)
@@ -73,18 +65,7 @@ LoginPromptWindow::LoginPromptWindow(Kind kind, std::unique_ptr<LoginPromptModel
 LoginPromptWindow::~LoginPromptWindow() {
     model_->close = [] {
     };
-    delete root_;
-}
-
-void LoginPromptWindow::fit() {
-    if (!root_)
-        return;
-    const QSize size(int(std::ceil(root_->implicitWidth())),
-                     int(std::ceil(root_->implicitHeight())));
-    root_->setSize(size);
-    QQuickWindow::resize(size);
-    if (kind_ == Kind::popover)
-        place();
+    setSource(QUrl());
 }
 
 LoginPromptWindow* LoginPromptWindow::showPopover(std::unique_ptr<LoginPromptModel> model,
@@ -202,5 +183,5 @@ void LoginPromptWindow::dismiss() {
 bool LoginPromptWindow::event(QEvent* event) {
     if (event->type() == QEvent::Close)
         closing_ = true;
-    return QQuickWindow::event(event);
+    return QQuickView::event(event);
 }

@@ -4,19 +4,18 @@
 
 #include <QPointer>
 #include <QPropertyAnimation>
-#include <QQuickWindow>
+#include <QQuickView>
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QQmlEngine;
 class QQuickItem;
 class QScreen;
 
 // A surface of the start-at-login prompt: the popover hanging under the status item (closed when
 // it loses the focus, kept under the item while it moves) or the note under the top of a screen
 // (which stays until answered). One of each is shown at a time; each deletes itself once closed.
-class LoginPromptWindow : public QQuickWindow {
+class LoginPromptWindow : public QQuickView {
     Q_OBJECT
 
 public:
@@ -41,7 +40,7 @@ public:
 
     Kind kind() const { return kind_; }
     LoginPromptModel& model() { return *model_; }
-    QQuickItem* root() const { return root_; }
+    QQuickItem* root() const { return rootObject(); }
     // Puts the popover back under its item; nothing for a note.
     void place();
 
@@ -50,15 +49,12 @@ protected:
 
 private:
     LoginPromptWindow(Kind kind, std::unique_ptr<LoginPromptModel> model);
-    void fit();
     void appear(int milliseconds);
     void dismiss();
     void placeSoon();
 
     Kind kind_;
     std::unique_ptr<LoginPromptModel> model_;
-    std::unique_ptr<QQmlEngine> engine_;
-    QQuickItem* root_ = nullptr;
     Item item_;
     QPropertyAnimation fade_;
     bool closing_ = false;

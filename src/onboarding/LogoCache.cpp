@@ -25,23 +25,12 @@ QHash<QString, QImage>& images() {
     return table;
 }
 
-QPointer<QNetworkAccessManager>& override() {
-    static QPointer<QNetworkAccessManager> network;
-    return network;
-}
-
 QNetworkAccessManager& network() {
-    if (override())
-        return *override();
     static QNetworkAccessManager shared;
     return shared;
 }
 
 } // namespace
-
-void useNetwork(QNetworkAccessManager* network) {
-    override() = network;
-}
 
 void clear() {
     images().clear();

@@ -5,8 +5,6 @@
 #include <optional>
 #include <qcorotask.h>
 
-class QNetworkAccessManager;
-
 // Connector logos, fetched once per address for the life of the process: only over HTTPS, only
 // a 200 answer of at most ConnectorCatalog::maxLogoBytes, SVG alpha masks repaired, decoded
 // from memory. Every failure gives none and is not remembered, so the next ask tries again.
@@ -18,8 +16,7 @@ QCoro::Task<std::optional<QImage>> image(std::optional<QString> address);
 // The already decoded picture of an address, without a request.
 std::optional<QImage> cached(const QString& address);
 
-// Tests point the cache at a network of their own (for a test certificate); none: the app's.
-void useNetwork(QNetworkAccessManager* network);
+// Forgets every picture (tests start afresh).
 void clear();
 
 } // namespace LogoCache

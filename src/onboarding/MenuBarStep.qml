@@ -9,6 +9,7 @@ StepLayout {
     id: step
     required property OnboardingCanvas canvas
     MenuBarPage { id: page; canvas: step.canvas }
+    readonly property Item previewSlot: slot
 
     title: page.title
     subtitle: page.subtitle
@@ -27,13 +28,13 @@ StepLayout {
             clip: page.scrolls
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar { policy: page.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff }
-            MenuBarPreview {
-                objectName: "menuPreview"
-                page: page
-                menuPreviewSource: step.canvas.menuPreviewSource
-                menuPanel: step.canvas.menuPanel
+            // The window's menu preview comes to sit here while this step shows.
+            Item {
+                id: slot
+                objectName: "previewSlot"
+                width: 440
+                height: page.fitted
                 transform: Scale { origin.x: 220; origin.y: 0; xScale: page.scale; yScale: page.scale }
-                onHeightReported: height => step.canvas.reportMenuPreviewHeight(height)
             }
         }
     }

@@ -58,23 +58,29 @@ Item {
         }
     }
 
-    // Keeps the menu preview measured, so the window can size the menu-bar step before it shows.
+    // The one menu preview of the window. Off the menu-bar step it waits here, too small to
+    // see, and keeps measuring itself, so the window can size that step before it shows; on
+    // the step its page hosts it, so the step never waits for a new copy to be drawn.
     Item {
+        id: offstage
         width: 1
         height: 1
         clip: true
         opacity: 0.01
         enabled: false
-        Accessible.ignored: true
-        Loader {
-            active: root.canvas.previewPresent
-            sourceComponent: MenuBarPreview {
-                page: MenuBarPage { canvas: root.canvas }
-                menuPreviewSource: root.canvas.menuPreviewSource
-                menuPanel: root.canvas.menuPanel
-                onHeightReported: height => root.canvas.reportMenuPreviewHeight(height)
-            }
-        }
+    }
+    MenuBarPreview {
+        id: preview
+        readonly property Item slot: root.canvas.previewPresent || !pages.current
+                                     ? null : pages.current.previewSlot || null
+        parent: slot ? slot : offstage
+        page: MenuBarPage { canvas: root.canvas }
+        menuPreviewSource: root.canvas.menuPreviewSource
+        menuPanel: root.canvas.menuPanel
+        Accessible.ignored: parent === offstage
+        onHeightReported: height => root.canvas.reportMenuPreviewHeight(height)
+        // The previewed rows take no hover until the pointer moves over them.
+        onSlotChanged: if (slot) HoverKit.armGate()
     }
 
     Loader {

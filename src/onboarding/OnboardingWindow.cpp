@@ -7,8 +7,6 @@
 
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QScreen>
 
@@ -17,7 +15,7 @@ using Field = OnboardingModel::Field;
 
 OnboardingWindow::OnboardingWindow(OnboardingModel& model, bool reduceMotion,
                                    OnboardingCanvas::MenuPreview preview)
-    : model_(&model), engine_(std::make_unique<QQmlEngine>()),
+    : model_(&model),
       canvas_(std::make_unique<OnboardingCanvas>(model, reduceMotion, std::move(preview))) {
     OnboardingViews::install();
     setFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -26,30 +24,12 @@ OnboardingWindow::OnboardingWindow(OnboardingModel& model, bool reduceMotion,
     QSizeF size = OnboardingLayout::size(model.step(), false, false, false, 0);
     if (model.connectorsOnly())
         size.setHeight(size.height() - OnboardingLayout::connectorsOnlyTrim);
-    QQuickWindow::resize(size.toSize());
-
-    QQmlComponent component(engine_.get(),
-                            QUrl(QStringLiteral("qrc:/onboarding/OnboardingRoot.qml")));
-    QObject* object = component.isError()
-                          ? nullptr
-                          : component.createWithInitialProperties(
-                                {{QStringLiteral("canvas"), QVariant::fromValue(canvas_.get())}});
-    root_ = qobject_cast<QQuickItem*>(object);
-    if (root_) {
-        root_->setParentItem(contentItem());
-        root_->setSize(this->size());
-    } else {
-        qWarning("onboarding window: %s", qPrintable(component.errorString()));
-        delete object;
-    }
-    connect(this, &QWindow::widthChanged, this, [this] {
-        if (root_)
-            root_->setWidth(width());
-    });
-    connect(this, &QWindow::heightChanged, this, [this] {
-        if (root_)
-            root_->setHeight(height());
-    });
+    QQuickView::resize(size.toSize());
+    setResizeMode(QQuickView::SizeRootObjectToView);
+    setInitialProperties({{QStringLiteral("canvas"), QVariant::fromValue(canvas_.get())}});
+    setSource(QUrl(QStringLiteral("qrc:/onboarding/OnboardingRoot.qml")));
+    if (!rootObject())
+        qWarning("onboarding window: %s", qPrintable(errors().value(0).toString()));
     connect(&frame_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { setGeometry(value.toRectF().toRect()); });
 
@@ -62,9 +42,8 @@ OnboardingWindow::OnboardingWindow(OnboardingModel& model, bool reduceMotion,
 
 OnboardingWindow::~OnboardingWindow() {
     frame_.stop();
-    // The views go before the canvas and the engine they read.
-    delete root_;
-    root_ = nullptr;
+    // The views go before the canvas they read.
+    setSource(QUrl());
 }
 
 // Each change is handled on a later turn, reading the model as it stands then.
@@ -236,5 +215,5 @@ bool OnboardingWindow::event(QEvent* event) {
     default:
         break;
     }
-    return QQuickWindow::event(event);
+    return QQuickView::event(event);
 }

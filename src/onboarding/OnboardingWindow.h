@@ -5,21 +5,21 @@
 
 #include <QPointF>
 #include <QPointer>
-#include <QQuickWindow>
+#include <QQuickView>
 #include <QVariantAnimation>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class OnboardingModel;
-class QQmlEngine;
 class QQuickItem;
 
-// The one dark, title-less window of the onboarding flow. It never decides a step: it follows
-// the model and resizes for each step and state (centred on itself, within the screen), shows
-// its window buttons after the intro, reports every press, key and scroll to the model, and can
-// be dragged by any point once the pointer has moved more than 3 points. Main thread only.
-class OnboardingWindow : public QQuickWindow {
+// The one dark, title-less window of the onboarding flow, its page edge to edge. It never decides a
+// step: it follows the model and resizes for each step and state (centred on itself, within the
+// screen), shows its window buttons after the intro, reports every press, key and scroll to the
+// model, and can be dragged by any point once the pointer has moved more than 3 points. Main thread
+// only.
+class OnboardingWindow : public QQuickView {
     Q_OBJECT
 
 public:
@@ -29,7 +29,7 @@ public:
 
     OnboardingModel& model() const { return *model_; }
     OnboardingCanvas& canvas() { return *canvas_; }
-    QQuickItem* root() const { return root_; }
+    QQuickItem* root() const { return rootObject(); }
     bool lightsVisible() const { return canvas_->lightsVisible(); }
     // Makes the window the active, front one.
     void comeForward();
@@ -56,9 +56,7 @@ private:
     std::optional<double> visibleHeight() const;
 
     QPointer<OnboardingModel> model_;
-    std::unique_ptr<QQmlEngine> engine_;
     std::unique_ptr<OnboardingCanvas> canvas_;
-    QQuickItem* root_ = nullptr;
     QVariantAnimation frame_;
     std::optional<QPointF> pressStart_;
     // A drag the window manager did not take: the window follows the pointer itself.

@@ -42,8 +42,8 @@ PlainStepPage::Content signInStep(const OnboardingModel& m) {
     c.primaryTitle = QStringLiteral("Sign in");
     c.action = Action::signIn;
     c.busy = m.signingIn() || m.checkingAccount();
-    if (m.signInError()) {
-        c.note = *m.signInError();
+    if (m.signInError() || m.notice()) {
+        c.note = m.signInError() ? *m.signInError() : *m.notice();
         c.noteIsProblem = true;
     }
     return c;

@@ -15,7 +15,7 @@
 
 // The one way the system runs a child process. Each child gets its own process group; stdout
 // and stderr are drained together on the running thread; stdout is split into lines as they
-// arrive while the whole output is kept; the time-out stays armed until the pipes close; a
+// arrive and kept whole, each within a cap; the time-out stays armed until the pipes close; a
 // grandchild that keeps a pipe open after the child exited cannot hold the run (the pipes are
 // closed after a short grace and the group is terminated); cancel() works from any thread, also
 // during the launch. When run() returns the child has been reaped.

@@ -43,11 +43,11 @@ QString SearchSetupPage::explanation(bool enabling, const std::optional<SearchSh
     if (!enabling)
         return QStringLiteral("Corvane Search finds your Vistrel sessions with these.");
     const QString tail =
-        QStringLiteral(" a session from any agent on this Mac.\n"
+        QStringLiteral(" a session from any agent on this computer.\n"
                        "Add an Vistrel API key to find your Vistrel sessions too.");
     if (shortcut)
-        return QStringLiteral("Press ") + shortcut->keycaps().join(QString()) +
-               QStringLiteral(" anywhere to find") + tail;
+        return QStringLiteral("Press ") + shortcut->text() + QStringLiteral(" anywhere to find") +
+               tail;
     return QStringLiteral("Find") + tail;
 }
 

@@ -3,6 +3,7 @@
 #include "resources/Fonts.h"
 #include "search/SearchSetupController.h"
 #include "search/SearchSetupWindow.h"
+#include "ui/PreviewSnapshot.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -99,18 +100,9 @@ int run(int argc, char** argv) {
         const QString path = QDir::current().absoluteFilePath(*snapshot);
         QTimer::singleShot(int(delay * 1000), &app, [&controller, path] {
             // A page that did not load has nothing to picture.
-            const QImage picture =
-                controller.window().rootObject() ? controller.window().grabWindow() : QImage();
-            if (picture.isNull()) {
-                quit(1);
-                return;
-            }
-            if (!picture.save(path, "PNG")) {
-                std::fprintf(stderr, "Could not write %s\n", path.toUtf8().constData());
-                quit(1);
-                return;
-            }
-            quit(0);
+            PreviewSnapshot::finish(
+                controller.window().rootObject() ? controller.window().grabWindow() : QImage(),
+                path);
         });
     }
     return app.exec();

@@ -2,6 +2,7 @@
 
 #include "platform/KeyPositions.h"
 #include "platform/KeyboardLayout.h"
+#include "ui/KeyNames.h"
 
 #include <QKeyEvent>
 #include <QVariantMap>
@@ -18,11 +19,11 @@ constexpr std::array<quint32, 20> functionKeys{122, 120, 99,  118, 96,  97,  98,
 const std::map<quint32, QString>& namedKeys() {
     static const std::map<quint32, QString> names = [] {
         std::map<quint32, QString> table{
-            {49, QStringLiteral("Space")},   {36, QStringLiteral("\u21a9")},
-            {48, QStringLiteral("\u21e5")},  {51, QStringLiteral("\u232b")},
-            {117, QStringLiteral("\u2326")}, {53, QStringLiteral("\u238b")},
-            {126, QStringLiteral("\u2191")}, {125, QStringLiteral("\u2193")},
-            {123, QStringLiteral("\u2190")}, {124, QStringLiteral("\u2192")},
+            {49, KeyNames::key(Qt::Key_Space)},   {36, KeyNames::key(Qt::Key_Return)},
+            {48, KeyNames::key(Qt::Key_Tab)},     {51, KeyNames::key(Qt::Key_Backspace)},
+            {117, KeyNames::key(Qt::Key_Delete)}, {53, KeyNames::key(Qt::Key_Escape)},
+            {126, QStringLiteral("\u2191")},      {125, QStringLiteral("\u2193")},
+            {123, QStringLiteral("\u2190")},      {124, QStringLiteral("\u2192")},
         };
         for (std::size_t i = 0; i < functionKeys.size(); ++i)
             table[functionKeys[i]] = QStringLiteral("F%1").arg(i + 1);
@@ -119,20 +120,20 @@ void SearchShortcut::store(const std::optional<SearchShortcut>& shortcut, UserDe
 }
 
 QStringList SearchShortcut::modifierKeycaps(quint32 mask) {
-    QStringList caps;
-    if (mask & control)
-        caps << QStringLiteral("\u2303");
-    if (mask & option)
-        caps << QStringLiteral("\u2325");
-    if (mask & shift)
-        caps << QStringLiteral("\u21e7");
-    if (mask & command)
-        caps << QStringLiteral("\u2318");
-    return caps;
+    Qt::KeyboardModifiers held;
+    held.setFlag(Qt::ControlModifier, mask & control);
+    held.setFlag(Qt::AltModifier, mask & option);
+    held.setFlag(Qt::ShiftModifier, mask & shift);
+    held.setFlag(Qt::MetaModifier, mask & command);
+    return KeyNames::modifiers(held);
 }
 
 QStringList SearchShortcut::keycaps() const {
     return modifierKeycaps(carbonModifiers) << keyLabel;
+}
+
+QString SearchShortcut::text() const {
+    return keycaps().join(QLatin1Char('+'));
 }
 
 bool SearchShortcut::canBeGlobal() const {
@@ -142,6 +143,7 @@ bool SearchShortcut::canBeGlobal() const {
 
 QString SearchShortcut::sendChatKeycap() {
     // XK_period, XK_greater.
-    return KeyboardLayout::hasKeyTyping(0x2e, 0x3e) ? QStringLiteral("\u21e7.")
-                                                    : QStringLiteral(">");
+    return KeyboardLayout::hasKeyTyping(0x2e, 0x3e)
+               ? KeyNames::combination(Qt::ShiftModifier, QStringLiteral("."))
+               : QStringLiteral(">");
 }

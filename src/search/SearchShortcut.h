@@ -40,15 +40,17 @@ struct SearchShortcut {
     // Writes the entry; an empty one for none, so a cleared shortcut stays cleared.
     static void store(const std::optional<SearchShortcut>& shortcut, UserDefaults defaults);
 
-    // Modifier symbols first (⌃ ⌥ ⇧ ⌘), the key's label last.
+    // The modifiers' names first (Ctrl, Alt, Shift, Super), the key's label last.
     QStringList keycaps() const;
-    // The symbols of the held modifiers alone, in the same order.
+    // The names of the held modifiers alone, in the same order.
     static QStringList modifierKeycaps(quint32 mask);
+    // Written as one, as a sentence names it: "Shift+Super+K".
+    QString text() const;
     // Command, Option or Control is held, or the key is one of F1 to F20; Shift alone is not
     // enough.
     bool canBeGlobal() const;
 
-    // The key cap of the send hint: "⇧." when the current layout types "." and, with Shift,
-    // ">" on one key; else ">".
+    // The key cap of the send hint: "Shift+." when the current layout types "." and, with
+    // Shift, ">" on one key; else ">".
     static QString sendChatKeycap();
 };

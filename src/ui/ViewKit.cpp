@@ -6,6 +6,7 @@
 #include "ui/Colors.h"
 #include "ui/Flag.h"
 #include "ui/HarnessTile.h"
+#include "ui/HoverDelay.h"
 #include "ui/HoverKit.h"
 #include "ui/KeyedListModel.h"
 #include "ui/LoadingBarItem.h"
@@ -14,6 +15,8 @@
 #include "ui/Motion.h"
 #include "ui/PanelMotion.h"
 #include "ui/PanelSurface.h"
+#include "ui/PillControl.h"
+#include "ui/PillThumb.h"
 #include "ui/ReturnGlyph.h"
 #include "ui/SnappyPopover.h"
 #include "ui/Symbol.h"
@@ -31,6 +34,8 @@ void install() {
         qmlRegisterType<CardShadow>(uri, 1, 0, "CardShadow");
         qmlRegisterType<SurfaceDrawnByWindow>(uri, 1, 0, "SurfaceDrawnByWindow");
         qmlRegisterType<Symbol>(uri, 1, 0, "Symbol");
+        qmlRegisterType<PillControl>(uri, 1, 0, "PillRules");
+        qmlRegisterType<PillThumb>(uri, 1, 0, "PillThumb");
         qmlRegisterType<LoadingBarItem>(uri, 1, 0, "LoadingBar");
         qmlRegisterType<ActivityIndicator>(uri, 1, 0, "ActivityIndicator");
         qmlRegisterType<SnappyPopover>(uri, 1, 0, "SnappyPopover");
@@ -38,6 +43,7 @@ void install() {
         qmlRegisterType<Flag>(uri, 1, 0, "Flag");
         qmlRegisterType<PanelMotion>(uri, 1, 0, "PanelMotion");
         qmlRegisterType<HarnessTile>(uri, 1, 0, "HarnessTile");
+        qmlRegisterType<HoverDelay>(uri, 1, 0, "HoverDelay");
         qmlRegisterType<ReturnGlyph>(uri, 1, 0, "ReturnGlyph");
         qmlRegisterUncreatableType<KeyedListModel>(uri, 1, 0, "KeyedListModel",
                                                    QStringLiteral("made by view models"));

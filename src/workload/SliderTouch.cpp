@@ -12,7 +12,13 @@ SliderTouch::SliderTouch(QQuickItem* parent) : QQuickItem(parent) {
 void SliderTouch::report(const QPointF& at) {
     if (width() <= 0)
         return;
-    emit change(WeightRow::fraction(at.x(), width()));
+    const double fraction = WeightRow::fraction(at.x(), width());
+    emit change(fraction);
+    emit asked(WeightRow::weight(fraction));
+}
+
+int SliderTouch::adjusted(int value, int delta) {
+    return WeightRow::adjusted(value, delta);
 }
 
 void SliderTouch::mousePressEvent(QMouseEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "cli/ModelLabel.h"
 #include "companion/Companion.h"
+#include "graphics/RouteSchedule.h"
 #include "workload/WeightSplit.h"
 
 #include <QPointer>
@@ -118,6 +119,8 @@ void WorkloadEditorModel::setFieldsWanted(double height) {
 
 void WorkloadEditorModel::strategyChanged() {
     seedClassifier();
+    // The illustration holds the strategy's pattern while the editor shows it.
+    RouteSchedule::setPinned(focus().animation);
     if (draft_.strategy == WorkloadDraft::Strategy::Benchmark)
         companion_.loadBenchmarks();
 }
@@ -277,9 +280,49 @@ QString WorkloadEditorModel::modelName(const QString& id) const {
     return ModelLabel::display(id, catalog);
 }
 
-int WorkloadEditorModel::animation() const {
-    // The fallback list shows requests falling through; the others alternate.
-    return draft_.strategy == WorkloadDraft::Strategy::ModelList ? 2 : 3;
+RouteFocus WorkloadEditorModel::focus() const {
+    using Strategy = WorkloadDraft::Strategy;
+    const auto name = [this](const std::optional<QString>& id, const QString& unchosen) {
+        return id ? modelName(*id) : unchosen;
+    };
+    const auto at = [](const auto& list, std::size_t i) {
+        return i < list.size() ? std::optional(list[i]) : std::nullopt;
+    };
+    const QString choose = QStringLiteral("Choose a model");
+    switch (draft_.strategy) {
+    case Strategy::Vivizavovo:
+        return {3,
+                {QStringLiteral("Vivizavovo"),
+                 QStringLiteral("Efficient model for easy turns"),
+                 {{name(draft_.capable, choose), QStringLiteral("Hard")},
+                  {modelName(efficientID()), QStringLiteral("Easy")}}}};
+    case Strategy::Classifier: {
+        const auto model = [&](std::size_t i) {
+            const auto candidate = at(draft_.candidates, i);
+            return candidate ? std::optional(candidate->model) : std::nullopt;
+        };
+        return {3,
+                {QStringLiteral("Classifier"),
+                 QStringLiteral("Your rules pick the model"),
+                 {{name(model(0), choose), QStringLiteral("Default")},
+                  {name(model(1), choose), QStringLiteral("By rule")}}}};
+    }
+    case Strategy::Benchmark:
+        return {3,
+                {QStringLiteral("Benchmarks"),
+                 QStringLiteral("Best score for each request"),
+                 {{QStringLiteral("Top scorer"), QStringLiteral("Best score")},
+                  {QStringLiteral("Runner-up"), QStringLiteral("Next best")}}}};
+    case Strategy::ModelList:
+        return {
+            RouteSchedule::fallback,
+            {QStringLiteral("Fallback models"),
+             QStringLiteral("Falls back in order"),
+             {{name(at(draft_.models, 0), QStringLiteral("First model")), QStringLiteral("First")},
+              {name(at(draft_.models, 1), QStringLiteral("Next model")),
+               QStringLiteral("If it's down")}}}};
+    }
+    return {};
 }
 
 void WorkloadEditorModel::save() {

@@ -4,6 +4,7 @@
 #include "cli/WorkloadDetail.h"
 #include "cli/WorkloadDraft.h"
 #include "companion/CompanionWatch.h"
+#include "graphics/StrategyLoop.h"
 
 #include <QObject>
 #include <QString>
@@ -70,8 +71,8 @@ public:
     bool canSave() const;
     QString summary() const;
     QString modelName(const QString& id) const;
-    // The pattern the route illustration holds for the draft's strategy.
-    int animation() const;
+    // What the routing diagram shows for the draft: its strategy, models and pattern.
+    RouteFocus focus() const;
 
     // Saves the draft through the companion, or closes when the account is not the one the
     // editor opened under.

@@ -34,17 +34,19 @@ template <typename T> bool valid(const std::vector<T>& list, int position) {
 
 } // namespace
 
-void WorkloadFields::setModel(WorkloadEditorModel* model) {
-    if (model == model_)
-        return;
-    if (model_)
-        disconnect(model_, nullptr, this, nullptr);
-    model_ = model;
-    if (model_) {
-        connect(model_, &WorkloadEditorModel::draftChanged, this, &WorkloadFields::changed);
-        connect(model_, &WorkloadEditorModel::companionChanged, this, &WorkloadFields::changed);
-    }
-    emit changed();
+WorkloadFields::WorkloadFields(QObject* parent)
+    : EditorViewModel(parent),
+      weightRows_({QStringLiteral("name"), QStringLiteral("value"), QStringLiteral("position")}) {
+    connect(this, &WorkloadFields::changed, this, [this] {
+        std::vector<KeyedListModel::Row> rows;
+        int position = 0;
+        for (const QVariant& weight : weights()) {
+            QVariantMap fields = weight.toMap();
+            fields.insert(QStringLiteral("position"), position++);
+            rows.push_back({fields.value(QStringLiteral("id")).toString(), fields});
+        }
+        weightRows_.apply(std::move(rows));
+    });
 }
 
 bool WorkloadFields::modelsMissing() const {

@@ -1,15 +1,14 @@
 #pragma once
 
 #include "cli/ModelChoice.h"
+#include "ui/KeyedListModel.h"
+#include "workload/EditorViewModel.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
 #include <vector>
-
-class WorkloadEditorModel;
 
 // The inputs of the draft's strategy: the Vivizavovo pair, the classifier's cards, the benchmark
 // weights or the fallback list, or the row with Retry when the catalog the strategy needs failed
@@ -18,9 +17,8 @@ class WorkloadEditorModel;
 //
 // A chooser is a map of `selected`, `selectedName`, `placeholder`, `badge` and `choices` (maps
 // of `id` and `name`, in catalog order); its presentation is the view's.
-class WorkloadFields : public QObject {
+class WorkloadFields : public EditorViewModel {
     Q_OBJECT
-    Q_PROPERTY(WorkloadEditorModel* model READ model WRITE setModel NOTIFY changed)
     // "error" or the raw name of the draft's strategy.
     Q_PROPERTY(QString section READ section NOTIFY changed)
     Q_PROPERTY(QString modelsNote READ modelsNote NOTIFY changed)
@@ -40,6 +38,8 @@ class WorkloadFields : public QObject {
     Q_PROPERTY(QString benchmarkError READ benchmarkError NOTIFY changed)
     // Maps of `id`, `name` and `value`, in the draft's order.
     Q_PROPERTY(QVariantList weights READ weights NOTIFY changed)
+    // The same rows keyed by benchmark, so a row keeps its place on screen while it moves.
+    Q_PROPERTY(KeyedListModel* weightRows READ weightRows CONSTANT)
     Q_PROPERTY(bool canAddBenchmark READ canAddBenchmark NOTIFY changed)
     Q_PROPERTY(QVariantMap benchmarkAdd READ benchmarkAdd NOTIFY changed)
 
@@ -48,10 +48,7 @@ class WorkloadFields : public QObject {
     Q_PROPERTY(QVariantMap fallbackAdd READ fallbackAdd NOTIFY changed)
 
 public:
-    explicit WorkloadFields(QObject* parent = nullptr) : QObject(parent) {}
-
-    WorkloadEditorModel* model() const { return model_; }
-    void setModel(WorkloadEditorModel* model);
+    explicit WorkloadFields(QObject* parent = nullptr);
 
     bool modelsMissing() const;
     QString section() const;
@@ -66,6 +63,7 @@ public:
     QString benchmarkState() const;
     QString benchmarkError() const;
     QVariantList weights() const;
+    KeyedListModel* weightRows() { return &weightRows_; }
     bool canAddBenchmark() const;
     QVariantMap benchmarkAdd() const;
     QVariantList fallbacks() const;
@@ -97,12 +95,9 @@ public:
     static constexpr int maxCandidates = 6;
     static constexpr int maxWeights = 20;
 
-signals:
-    void changed();
-
 private:
     QVariantMap chooser(const std::optional<QString>& selected, const QString& placeholder,
                         const std::vector<ModelChoice>& choices) const;
 
-    QPointer<WorkloadEditorModel> model_;
+    KeyedListModel weightRows_;
 };

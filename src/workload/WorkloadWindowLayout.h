@@ -1,5 +1,7 @@
 #pragma once
 
+#include "graphics/StrategyLoop.h"
+
 #include <QRectF>
 
 // The fixed metrics the editor's window, page and diagram share, so that the diagram's chips line
@@ -23,5 +25,7 @@ inline constexpr QRectF harnessRect{32, 0, 164, 44};
 inline constexpr QRectF destinationRect{466, 0, 186, 36};
 // Centred between the harness chip's right edge and the destinations' left edge.
 inline constexpr QRectF strategyRect{(32 + 164 + 466) / 2.0 - 105, 0, 210, 58};
+// Where the route illustration puts the strategy chip and the destination cards.
+inline const DiagramLayout diagram{strategyRect, destinationRect};
 
 } // namespace WorkloadWindowLayout

@@ -80,18 +80,6 @@ bool barShown() {
     return windowShown("Corvane Search");
 }
 
-// Opens the command bar with its shortcut: a press before the app grabbed it is lost.
-bool showBar() {
-    return waitUntil(
-        [] {
-            if (barShown())
-                return true;
-            xdotool({"key", "shift+super+k"});
-            return waitUntil(barShown, 3s);
-        },
-        45s);
-}
-
 TEST(InstalledAppX11, RunsFromItsPrefixWithoutTheTreesItWasBuiltIn) {
     if (run("unshare", outOfReach({"true"})).status != 0)
         GTEST_SKIP() << "no mount namespace here (the tests run as root in CI)";
@@ -196,7 +184,7 @@ TEST(InstalledAppX11, RunsFromItsPrefixWithoutTheTreesItWasBuiltIn) {
 
     // Deep Search: the installed engine answers through the stand-in gateway with the session,
     // which Return then resumes in the terminal.
-    ASSERT_TRUE(showBar());
+    ASSERT_TRUE(showCommandBar());
     xdotool({"key", "Tab"});
     xdotool({"type", "--delay", "20", "where did I fix the flux capacitor"});
     xdotool({"key", "Return"});
@@ -210,10 +198,11 @@ TEST(InstalledAppX11, RunsFromItsPrefixWithoutTheTreesItWasBuiltIn) {
             return waitUntil([&] { return read(terminalLog).contains('\x1e'); }, 2s);
         },
         60s));
+    // The script comes last, whichever terminal took it (the default one, or a terminal the
+    // app found running on this machine).
     const QList<QByteArray> arguments = read(terminalLog).split('\x1e').first().split('\0');
-    const qsizetype at = arguments.indexOf("-e");
-    ASSERT_GE(at, 0);
-    EXPECT_TRUE(read(QString::fromUtf8(arguments.value(at + 1)))
+    ASSERT_GE(arguments.size(), 2);
+    EXPECT_TRUE(read(QString::fromUtf8(arguments[arguments.size() - 2]))
                     .contains(("claude --resume " + target).toUtf8()));
 }
 

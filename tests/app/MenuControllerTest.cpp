@@ -28,6 +28,9 @@ struct Harness {
     int menuBars = 0, cancels = 0, shutdowns = 0, terminations = 0;
     bool busy = false;
     std::function<bool()> moveOffer; // the move offer's alert, while it is up
+    // Onboarding is part of the build: what the delegate asked of its window.
+    bool withOnboarding = false;
+    std::vector<QString> onboarding;
     std::unique_ptr<MenuController> controller;
 
     void launch(QStringList arguments = {"CorvaneMenuBar"}, uid_t uid = 0) {
@@ -77,6 +80,21 @@ struct Harness {
         };
         parts.alert = [](const QString&, const QString&) {
         };
+        if (withOnboarding) {
+            parts.presentOnboarding = [this](bool) {
+                onboarding.push_back("present");
+                return true;
+            };
+            parts.bringOnboardingForward = [this] {
+                onboarding.push_back("forward");
+            };
+            parts.onboardingPolicyChanged = [this](const std::optional<QString>& text) {
+                onboarding.push_back("policy " + text.value_or("none"));
+            };
+            parts.dropOnboarding = [this] {
+                onboarding.push_back("drop");
+            };
+        }
         if (moveOffer)
             parts.moveOffer = [this](const std::function<void()>&) {
                 return moveOffer();
@@ -200,6 +218,23 @@ TEST(MenuController, AQuitWhileTheMoveOfferIsUpEndsTheLaunch) {
     EXPECT_EQ(h.terminations, 1);
     EXPECT_EQ(h.menuBars, 0);
     EXPECT_TRUE(h.events.empty());
+}
+
+TEST(MenuController, TheOpenOnboardingWindowFollowsThePolicyAndIsLetGoOnceItEnds) {
+    Harness h;
+    h.withOnboarding = true;
+    h.launch();
+    EXPECT_EQ(h.menuBars, 0);
+    h.root.writeValidMarker();
+    h.scheduler.advance(std::chrono::seconds(5));
+    QFile::remove(h.root.markerPath());
+    h.scheduler.advance(std::chrono::seconds(5));
+    // A reopen of the app and the panel's rows bring the open window forward.
+    h.controller->reopen();
+    h.controller->editConnectors();
+    h.controller->onboardingFinished();
+    EXPECT_EQ(h.onboarding, (std::vector<QString>{"present", "policy " + refusal, "policy none",
+                                                  "forward", "forward", "drop"}));
 }
 
 TEST(MenuController, ReopeningOnboardingForgetsItWasCompletedOnlyUnderAReadyPolicy) {

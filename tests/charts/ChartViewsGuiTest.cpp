@@ -1,3 +1,4 @@
+#include "ChartHistories.h"
 #include "charts/ChartViews.h"
 #include "charts/HistoryDonut.h"
 #include "charts/HistoryLine.h"
@@ -10,7 +11,9 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <functional>
 #include <gtest/gtest.h>
+#include <set>
 
 // The chart views as their hosts place them, over the onboarding's preview model: what each
 // host hands its chart must reach the chart.
@@ -78,6 +81,44 @@ TEST_F(ChartHosts, AnAgentsAndAProductsChartsReachTheirFrames) {
     settle();
     EXPECT_EQ(frames[0]->stateName(), "donut");
     EXPECT_TRUE(root->findChild<HistoryDonut*>());
+}
+
+TEST_F(ChartHosts, ALegendTooLongForOneRowWrapsAndItsFrameGrows) {
+    ChartViews::install();
+    std::vector<ChartHistories::GroupSpec> groups;
+    for (const char* id : {"alpha one", "beta two", "gamma three", "delta four", "epsilon five"})
+        groups.push_back({id, {5, 4, 3, 2, 1, 2, 3}});
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/charts/UsageHistoryChart.qml")));
+    root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+        {{"history", QVariant::fromValue(ChartHistories::make(ChartHistories::days(7), groups))},
+         {"range", QVariant::fromValue(HistoryRange::week())}})));
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    root->setParentItem(window.contentItem());
+    root->setX(12);
+    root->setWidth(288);
+    settle();
+    window.grabWindow();
+
+    // Repeaters' rows hang in the visual tree only.
+    std::vector<QRectF> entries;
+    const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (item->property("accessibleName").toString().startsWith("Model "))
+            entries.push_back(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())));
+        for (QQuickItem* child : item->childItems())
+            walk(child);
+    };
+    walk(root.get());
+    ASSERT_EQ(entries.size(), groups.size());
+    std::set<double> rows;
+    for (const QRectF& e : entries) {
+        // Inside the panel's width, the chart's insets included: nothing is cut off.
+        EXPECT_GE(e.left(), 12 - 17);
+        EXPECT_LE(e.right(), 12 + 288 + 17);
+        rows.insert(e.top());
+    }
+    // The frame of a line chart grows from its 162 points by the rows the legend wrapped onto.
+    EXPECT_GE(rows.size(), 2u);
+    EXPECT_DOUBLE_EQ(root->height(), 162 + *rows.rbegin() - *rows.begin());
 }
 
 } // namespace

@@ -67,23 +67,11 @@ TEST(CommandBarAppX11, InTheRunningAppTheShortcutOpensTheBarOverTheAgentsTranscr
         app.waitForFinished();
     });
 
-    // The shortcut toggles the bar, and a press before the app has grabbed it is lost, so press
-    // again only while the bar stays hidden: a slow start may still be working through presses.
-    const auto showBar = [] {
-        return waitUntil(
-            [] {
-                if (barShown())
-                    return true;
-                xdotool({"key", "shift+super+k"});
-                return waitUntil(barShown, 3s);
-            },
-            45s);
-    };
-    ASSERT_TRUE(showBar());
+    ASSERT_TRUE(showCommandBar());
     xdotool({"key", "Escape"});
     ASSERT_TRUE(waitUntil([] { return !barShown(); }));
 
-    ASSERT_TRUE(showBar());
+    ASSERT_TRUE(showCommandBar());
     xdotool({"type", "--delay", "30", "zanzibar"});
     // The fake terminal writes its arguments one by one and ends its record with 0x1e.
     const auto recorded = [&] {
@@ -95,7 +83,7 @@ TEST(CommandBarAppX11, InTheRunningAppTheShortcutOpensTheBarOverTheAgentsTranscr
         [&] {
             if (recorded().contains('\x1e'))
                 return true;
-            if (!barShown() && !showBar())
+            if (!barShown() && !showCommandBar())
                 return false;
             xdotool({"key", "Return"});
             return waitUntil([&] { return recorded().contains('\x1e'); }, 5s);
@@ -103,10 +91,11 @@ TEST(CommandBarAppX11, InTheRunningAppTheShortcutOpensTheBarOverTheAgentsTranscr
         45s));
     EXPECT_TRUE(waitUntil([] { return !barShown(); }));
 
+    // The script comes last, whichever terminal took it ("-e" for the default one, "start --" for
+    // a WezTerm running on this machine, as another test's may be).
     const QList<QByteArray> arguments = recorded().split('\x1e').first().split('\0');
-    const qsizetype at = arguments.indexOf("-e");
-    ASSERT_GE(at, 0);
-    QFile script(QString::fromUtf8(arguments.value(at + 1)));
+    ASSERT_GE(arguments.size(), 2);
+    QFile script(QString::fromUtf8(arguments[arguments.size() - 2]));
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));
     EXPECT_TRUE(script.readAll().contains(("claude --resume " + target).toUtf8()));
 }

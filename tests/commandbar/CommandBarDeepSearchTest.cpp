@@ -76,7 +76,7 @@ struct DeepBar {
     void answer(const QString& text, std::vector<DeepSearchResult> results,
                 std::size_t search = 0) {
         engine->searches.at(search)->onEvent(
-            DeepSearchEvent::answer(text, std::move(results), "Searched this Mac"));
+            DeepSearchEvent::answer(text, std::move(results), "Searched this computer"));
         // The named sessions are looked up off the main thread.
         waitUntil([&] {
             QCoreApplication::processEvents();
@@ -170,7 +170,7 @@ TEST(CommandBarDeepSearch, AnAnswerBecomesCardsOfKnownSessionsWithAFootnoteAndTh
     bar.answer("", {{key("a"), "opening"}, {key("gone"), "removed"}, {key("b"), "running"}});
     const DeepSearchMessage& answer = bar.model->thread()[1];
     EXPECT_EQ(answer.text, "These are the closest matches.");
-    EXPECT_EQ(answer.footnote, "Searched this Mac \u00B7 4.2s");
+    EXPECT_EQ(answer.footnote, "Searched this computer \u00B7 4.2s");
     ASSERT_EQ(answer.sessions.size(), 2u);
     EXPECT_EQ(answer.sessions[0].title, "Session a");
     EXPECT_EQ(answer.sessions[0].detail, "opening");

@@ -156,9 +156,9 @@ TEST(CommandBarViewRules, FooterTakesTheFirstSituationThatApplies) {
              s.selected = row("claude-code:a");
              s.canPreview = true;
              s.canSendSelected = true;
-             s.sendHintKey = "\u21e7.";
+             s.sendHintKey = "Shift+.";
          }),
-         {"\u21b5 Resume", "space Preview", "\u2318\u21b5 Fork", "\u21e7. Send Chat"}},
+         {"\u21b5 Resume", "space Preview", "Super+\u21b5 Fork", "Shift+. Send Chat"}},
         {"an OpenCode session",
          with([](State& s) { s.selected = row("opencode:o", false, "opencode"); }),
          {"\u21b5 Resume"}},
@@ -252,7 +252,7 @@ TEST(CommandBarViewRules, HeadingsNameEachGroupOnce) {
     got.clear();
     for (size_t i = 0; i < recent.size(); ++i)
         got << heading(recent, i, true).value_or("-");
-    EXPECT_EQ(got, QStringList({"SHARED WITH YOU", "-", "ON THIS MAC", "-", "-", "-"}));
+    EXPECT_EQ(got, QStringList({"SHARED WITH YOU", "-", "ON THIS COMPUTER", "-", "-", "-"}));
     EXPECT_EQ(heading({row("a", true)}, 0, true), std::nullopt);
 }
 

@@ -73,7 +73,7 @@ struct Bar {
         answer(DeepSearchEvent::answer(
             "Fixed on Nov 14.",
             {{"claude-code:flux", "the duty cycle"}, {"claude-code:refund", ""}},
-            "Searched this Mac"));
+            "Searched this computer"));
     }
     // The named sessions are looked up off the main thread before the answer shows.
     void answer(const DeepSearchEvent& event) {
@@ -115,7 +115,7 @@ TEST(DeepSearchThreadView, EachMessageShowsItsTextColourIconAndCards) {
     EXPECT_TRUE(person.value("person").toBool());
     EXPECT_DOUBLE_EQ(person.value("fill").toDouble(), 0.15);
     const DeepSearchMessage answer{
-        2, DeepSearchMessage::Role::agent, "Here.", Phase::done, {card}, "Searched this Mac"};
+        2, DeepSearchMessage::Role::agent, "Here.", Phase::done, {card}, "Searched this computer"};
     const auto done = DeepSearchThreadView::fields(answer);
     EXPECT_EQ(done.value("icon").toString(), "");
     EXPECT_NEAR(done.value("textColor").value<QColor>().redF(), 0.93, 0.01);
@@ -162,7 +162,7 @@ TEST(DeepSearchThreadGui, ASessionNamedTwiceIsHighlightedOnlyInTheLatestAnswer) 
     bar.answered();
     bar.model().setQuery("and the refund");
     bar.model().ask();
-    bar.answer(DeepSearchEvent::answer("", {{"claude-code:flux", ""}}, "Searched this Mac"));
+    bar.answer(DeepSearchEvent::answer("", {{"claude-code:flux", ""}}, "Searched this computer"));
     DeepSearchThreadView view;
     view.setBar(&bar.model());
     EXPECT_EQ(view.selectionOwner(), 3);

@@ -273,7 +273,7 @@ TEST_F(CompanionCommandsTest, LaunchAtLogin) {
 
     c.setLogin(true);
     EXPECT_EQ(c.panel().notice().value_or(""),
-              "Allow Pelm Corvane in System Settings, then turn this on.");
+              "Allow Pelm Corvane in Startup Applications, then turn this on.");
     EXPECT_EQ(settingsOpened, 1);
     EXPECT_FALSE(c.settings().loginEnabled());
     TelemetryFields fields = fieldsOf("login_item");
@@ -298,11 +298,22 @@ TEST_F(CompanionCommandsTest, DelegateCommandsReachTheHooks) {
     hooks.resetOnboarding = [&] {
         calls.push_back("onboarding");
     };
+    hooks.editWorkload = [&](const QString& harness, const std::optional<WorkloadDetail>& editing) {
+        calls.push_back("workload " + harness + " " + (editing ? editing->name : "new"));
+    };
     c.setHooks(hooks);
     c.quit();
     c.editConnectors();
     c.resetOnboarding();
-    EXPECT_EQ(calls, (std::vector<QString>{"quit", "connectors", "onboarding"}));
+    c.editWorkload("codex", std::nullopt);
+    WorkloadDetail daily;
+    daily.id = "wl_daily";
+    daily.name = "Daily";
+    c.workloads().setWorkloadDetails({{"wl_daily", daily}});
+    c.editWorkload("codex", QStringLiteral("wl_daily"));
+    c.editWorkload("codex", QStringLiteral("wl_unread")); // settings not read yet: nothing
+    EXPECT_EQ(calls, (std::vector<QString>{"quit", "connectors", "onboarding", "workload codex new",
+                                           "workload codex Daily"}));
     EXPECT_EQ(telemetry.countOf("count", "connectors_opened"), 1);
     EXPECT_EQ(telemetry.countOf("event", "onboarding_reopened"), 1);
 }

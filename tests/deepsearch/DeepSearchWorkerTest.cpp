@@ -130,7 +130,7 @@ TEST_F(DeepSearchWorkerTest, StatusLinesThenTheReportAndAFollowUpInTheHeldThread
               (Events{DeepSearchEvent::status("Searching for \u201Clogin page\u201D"),
                       DeepSearchEvent::status("Reading \u201Cfix the login page\u201D"),
                       DeepSearchEvent::answer("You fixed it.", {{alpha.key, "the redirect"}},
-                                              "Searched this Mac")}));
+                                              "Searched this computer")}));
     EXPECT_EQ(log("arg"),
               AgentDeepSearch::rpcArguments(
                   AgentDeepSearch::Runtime{{}, home + "/tools.ts", std::nullopt, home + "/agent"})
@@ -159,7 +159,7 @@ TEST_F(DeepSearchWorkerTest, ANewQuestionAbortsTheTurnAndStartsANewConversation)
     auto second = ask("second question", {{"earlier", "an answer", {alpha.key}}});
     ASSERT_TRUE(waitUntil([&] { return final(*second); }));
     EXPECT_TRUE(first->empty());
-    EXPECT_EQ(*second, (Events{DeepSearchEvent::answer("Here it is.", {}, "Searched this Mac")}));
+    EXPECT_EQ(*second, (Events{DeepSearchEvent::answer("Here it is.", {}, "Searched this computer")}));
     EXPECT_EQ(inputs(), (QStringList{"prompt", "abort", "new_session", "prompt"}));
     EXPECT_TRUE(log("input").last().contains(
         "The conversation so far:\\nPerson: earlier\\nYou: an answer"));
@@ -193,7 +193,7 @@ TEST_F(DeepSearchWorkerTest, AnEngineThatExitsMidTurnGivesItsTextAndIsStartedAga
     start();
     auto first = ask("first");
     ASSERT_TRUE(waitUntil([&] { return final(*first); }));
-    EXPECT_EQ(*first, (Events{DeepSearchEvent::answer("Half an answer", {}, "Searched this Mac")}));
+    EXPECT_EQ(*first, (Events{DeepSearchEvent::answer("Half an answer", {}, "Searched this computer")}));
     auto second = ask("second");
     ASSERT_TRUE(waitUntil([&] { return final(*second); }));
     EXPECT_EQ(log("start").size(), 2);
@@ -255,7 +255,7 @@ TEST_F(DeepSearchWorkerTest, LinesSplitAcrossReadsAndNoiseBetweenThemAreReadOnce
     auto events = ask("login");
     ASSERT_TRUE(waitUntil([&] { return final(*events); }));
     EXPECT_EQ(*events, (Events{DeepSearchEvent::status("Searching for \u201Clogin\u201D"),
-                               DeepSearchEvent::answer("Found.", {}, "Searched this Mac")}));
+                               DeepSearchEvent::answer("Found.", {}, "Searched this computer")}));
 }
 
 TEST_F(DeepSearchWorkerTest, FailuresGiveTheirSentences) {

@@ -1,5 +1,6 @@
 #include "graphics/ConnectDriver.h"
 
+#include "FakeFlow.h"
 #include "RouteFixtures.h"
 #include "graphics/RouteClock.h"
 #include "support/FakeScheduler.h"
@@ -12,36 +13,6 @@ namespace {
 using Kind = RouteScene::Kind;
 using Setup = ProgressFlow::Setup;
 constexpr double inf = std::numeric_limits<double>::infinity();
-
-Harness agent(const QString& id, const QString& name, bool installed, bool connected) {
-    Harness h;
-    h.harness = id;
-    h.name = name;
-    h.installed = installed;
-    h.connected = connected;
-    return h;
-}
-
-class FakeFlow : public ProgressFlow {
-public:
-    std::vector<Harness> agents;
-    QStringList ids;
-    std::set<QString> disconnects, done;
-    Setup state = Setup::running;
-    int finishCalls = 0;
-
-    std::vector<Harness> harnesses() const override { return agents; }
-    QStringList progressIDs() const override { return ids; }
-    std::set<QString> progressDisconnects() const override { return disconnects; }
-    std::set<QString> finished() const override { return done; }
-    Setup setup() const override { return state; }
-    bool settingUpConnectors() const override { return false; }
-    void finishProgress() override { ++finishCalls; }
-
-    void add(const QString& id, bool connected = false) {
-        agents.push_back(agent(id, id.toUpper(), true, connected));
-    }
-};
 
 // Clock time runs from 100 s with the fake scheduler's clock; the loop is restored afterwards.
 class ConnectDriverTest : public ::testing::Test {

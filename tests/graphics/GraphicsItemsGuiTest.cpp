@@ -1,4 +1,8 @@
 #include "ViewChecks.h"
+#include "graphics/RouteClock.h"
+#include "graphics/RouteTimeline.h"
+#include "ui/SteppedAnimationDriver.h"
+#include "ui/ViewEnvironment.h"
 
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -17,4 +21,24 @@ TEST(GraphicsItemsInSoftware, WindowsDrawInSoftware) {
     auto* item = new QQuickItem;
     ShownItem shown(item, {10, 10});
     EXPECT_EQ(shown.window().rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
+}
+
+// Frames move on with the animation clock; with less motion the picture holds until a view
+// changes what it shows.
+TEST(GraphicsItemsInSoftware, LessMotionHoldsThePicture) {
+    SteppedAnimationDriver animations;
+    double now = 5;
+    RouteClock::Override clock([&now] { return now; });
+    for (const bool less : {false, true}) {
+        ViewEnvironment::Override motion({nullptr, nullptr, {}, [less] { return less; }, {}});
+        now = 5;
+        auto* timeline = new RouteTimeline;
+        ShownItem shown(timeline, {10, 10});
+        EXPECT_EQ(timeline->now(), 5);
+        now = 9;
+        animations.step(50);
+        EXPECT_EQ(timeline->now(), less ? 5 : 9) << less;
+        RouteFrame::shared().refresh();
+        EXPECT_EQ(timeline->now(), 9) << "a new still";
+    }
 }

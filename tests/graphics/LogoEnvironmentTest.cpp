@@ -95,7 +95,11 @@ TEST(LogoEnvironment, BakeMatchesEachTexelsOwnBlur) {
 }
 
 TEST(LogoShading, BothFacesShadeAlike) {
-    const LogoEnvironment e = LogoEnvironment::uniform({0.4f, 0.3f, 0.2f});
+    std::vector<float> texels(std::size_t(LogoEnvironment::width) * LogoEnvironment::height *
+                              LogoEnvironment::slices * 4);
+    for (std::size_t i = 0; i < texels.size(); ++i)
+        texels[i] = 0.1f + 0.3f * float(i % 4) / 3;
+    const LogoEnvironment e = LogoEnvironment::of(texels);
     const QVector3D camera(0, 0, 35), world(1, 2, 3), n(0.2f, 0.3f, 0.93f);
     const QVector3D front = LogoShading::shade(e, world, n, camera);
     EXPECT_EQ(LogoShading::shade(e, world, -n, camera), front);

@@ -136,7 +136,7 @@ TEST_F(RouteFragmentTest, PremultipliedAndTransparentAwayFromTheLines) {
 TEST_F(RouteFragmentTest, SoftwarePictureMatchesTheFunctionAtEveryPixel) {
     const RouteScene scene = RouteFixtures::steadyAgents(4);
     for (const double scale : {1.0, 2.0})
-        for (const double t : {0.9, 4.9, 8.84, 12.5, 18.0, 18.5, 19.1}) {
+        for (const double t : {0.9, 4.9, 8.84, 12.5, 18.0, 18.2, 18.5, 19.1}) {
             const RouteUniforms u = RouteUniforms::make(scene, t, scale, 220 * scale);
             const auto frame = RouteFragment::prepare(u);
             const QImage image = RouteRaster::render(u, QSize(940, 220) * scale);

@@ -65,20 +65,23 @@ const char* cube = "v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\n"
                    "v -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\n"
                    "f 1 2 3 4\nf 8 7 6 5\nf 1 5 6 2\nf 2 6 7 3\nf 3 7 8 4\nf 4 8 5 1\n";
 
-// An environment with something to reflect: light above, dark below, warm to one side.
+// An environment with something to reflect: light above, dark below, warm to one side, and
+// each blur level a little different.
 std::shared_ptr<const LogoEnvironment> room() {
-    std::vector<float> sharp(std::size_t(LogoEnvironment::sharpWidth) *
-                             LogoEnvironment::sharpHeight * 4);
-    for (int y = 0; y < LogoEnvironment::sharpHeight; ++y)
-        for (int x = 0; x < LogoEnvironment::sharpWidth; ++x) {
-            float* t = &sharp[(std::size_t(y) * LogoEnvironment::sharpWidth + std::size_t(x)) * 4];
-            const float up = 1.0f - float(y) / LogoEnvironment::sharpHeight;
-            t[0] = 3 * up + float(x) / LogoEnvironment::sharpWidth;
-            t[1] = 3 * up * up;
-            t[2] = (y / 40) % 2 ? 2.0f : 0.2f;
-            t[3] = 1;
-        }
-    return std::make_shared<const LogoEnvironment>(LogoEnvironment::bake(sharp));
+    const int w = LogoEnvironment::width, h = LogoEnvironment::height;
+    std::vector<float> texels(std::size_t(w) * h * LogoEnvironment::slices * 4);
+    for (int slice = 0; slice < LogoEnvironment::slices; ++slice)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                float* t =
+                    &texels[((std::size_t(slice) * h + std::size_t(y)) * w + std::size_t(x)) * 4];
+                const float up = 1.0f - float(y) / h;
+                t[0] = 3 * up + float(x) / w;
+                t[1] = 3 * up * up + 0.1f * float(slice);
+                t[2] = (y / 20 + slice) % 2 ? 2.0f : 0.2f;
+                t[3] = 1;
+            }
+    return std::make_shared<const LogoEnvironment>(LogoEnvironment::of(std::move(texels)));
 }
 
 } // namespace

@@ -103,7 +103,7 @@ TEST(MenuBodyLayout, TheSignInErrorAndTheMessageLineGiveWayToACLIProblem) {
     // With rows shown the second separator stays.
     in.shown = {Row(source("openai"))};
     EXPECT_EQ(describe(layout(in)),
-              "cliProblem, separator 12/9, spend:openai 0/8, separator.bottom 2/2, "
+              "cliProblem, separator 12/9, spend:openai, separator.bottom 2/2, "
               "account, settings, quit");
 }
 
@@ -120,7 +120,7 @@ TEST(MenuBodyLayout, RowsRestartPromptsAndTheFoldedGroupComeInTheirOrder) {
     in.restartSessions = {session("codex", 1), session("hermes", 2)};
     const Column column = layout(in);
     EXPECT_EQ(describe(column), "usageSection, separator 16/9, restartNote 0/10, codex, "
-                                "spend:openai 0/8, otherHarnesses, restartGroup 0/10, "
+                                "spend:openai, otherHarnesses, restartGroup 0/10, "
                                 "separator.bottom 2/2, account, connectors, settings, quit");
     const Element& group = column.elements[6];
     ASSERT_EQ(group.sessions.size(), 1u);

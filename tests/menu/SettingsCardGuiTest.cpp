@@ -137,12 +137,12 @@ TEST_F(SettingsCardGuiTest, TheShortcutRowShowsWhatTheRecorderAndTheModelHold) {
     shortcutRow->setRecorder(&recorder);
     shortcutRow->setCompanion(companion.get());
     SearchShortcutRow& r = *shortcutRow;
-    const QStringList standard{"\u21e7", "\u2318", "K"};
+    const QStringList standard{"Shift", "Super", "K"};
 
     EXPECT_EQ(r.keycaps(), standard);
     EXPECT_FALSE(r.showsReset());
     EXPECT_EQ(r.hint(), "");
-    EXPECT_EQ(r.accessibleValue(), "\u21e7 \u2318 K");
+    EXPECT_EQ(r.accessibleValue(), "Shift Super K");
 
     // Cleared: the placeholder and the reset button; the reset brings the standard back.
     companion->setSearchShortcut(std::nullopt);
@@ -160,35 +160,35 @@ TEST_F(SettingsCardGuiTest, TheShortcutRowShowsWhatTheRecorderAndTheModelHold) {
     ASSERT_TRUE(r.recording());
     EXPECT_FALSE(r.showsReset());
     EXPECT_EQ(r.placeholder(), "Press shortcut\u2026");
-    EXPECT_EQ(r.hint(), SearchShortcutRow::idleHint);
+    EXPECT_EQ(r.hint(), "Esc to cancel \u00b7 Backspace to clear");
     EXPECT_EQ(r.frameColor(), Colors::corvaneAccent());
     EXPECT_EQ(r.accessibleValue(), "Recording");
     key(xShift, Qt::Key_Shift, Qt::NoModifier);
-    EXPECT_EQ(r.keycaps(), QStringList({"\u21e7"}));
+    EXPECT_EQ(r.keycaps(), QStringList({"Shift"}));
 
     // Refused: its caps, and the problem in the problem colour, until a modifier is held again.
     key(xK, Qt::Key_K, Qt::ShiftModifier);
-    EXPECT_EQ(r.keycaps(), QStringList({"\u21e7", "K"}));
+    EXPECT_EQ(r.keycaps(), QStringList({"Shift", "K"}));
     EXPECT_TRUE(r.hasProblem());
-    EXPECT_EQ(r.hint(), ShortcutRecorder::needsModifier);
+    EXPECT_EQ(r.hint(), "Add Super, Alt or Ctrl");
     EXPECT_EQ(r.frameColor(), Colors::problem());
     key(xShift, Qt::Key_Shift, Qt::ShiftModifier);
     EXPECT_FALSE(r.hasProblem());
-    EXPECT_EQ(r.hint(), SearchShortcutRow::idleHint);
+    EXPECT_EQ(r.hint(), "Esc to cancel \u00b7 Backspace to clear");
 
     // Taken: saved through the model, which now shows it.
     key(xK, Qt::Key_K, Qt::MetaModifier);
     EXPECT_FALSE(r.recording());
     EXPECT_EQ(companion->settings().searchShortcut(),
               (SearchShortcut{40, SearchShortcut::command, "K"}));
-    EXPECT_EQ(r.keycaps(), QStringList({"\u2318", "K"}));
+    EXPECT_EQ(r.keycaps(), QStringList({"Super", "K"}));
     EXPECT_TRUE(r.showsReset());
 
     // Escape keeps it; Delete clears it.
     r.record();
     key(xEscape, Qt::Key_Escape, Qt::NoModifier);
     EXPECT_FALSE(r.recording());
-    EXPECT_EQ(r.keycaps(), QStringList({"\u2318", "K"}));
+    EXPECT_EQ(r.keycaps(), QStringList({"Super", "K"}));
     r.record();
     key(xDelete, Qt::Key_Backspace, Qt::NoModifier);
     EXPECT_EQ(companion->settings().searchShortcut(), std::nullopt);

@@ -61,7 +61,7 @@ TEST_F(SearchSetupWindowTest, TheTextsFollowTheModeAndTheStoredShortcut) {
     EXPECT_EQ(SearchSetupPage::heading(true), "Set up Corvane Search");
     EXPECT_EQ(SearchSetupPage::heading(false), "Vistrel API keys");
     EXPECT_EQ(SearchSetupPage::explanation(true, SearchShortcut::standard()),
-              "Press \u21e7\u2318K anywhere to find a session from any agent on this Mac.\n"
+              "Press Shift+Super+K anywhere to find a session from any agent on this computer.\n"
               "Add an Vistrel API key to find your Vistrel sessions too.");
     EXPECT_TRUE(SearchSetupPage::explanation(true, std::nullopt).startsWith("Find a session "));
     EXPECT_EQ(SearchSetupPage::explanation(false, SearchShortcut::standard()),

@@ -20,10 +20,11 @@ QKeyEvent press(quint32 xCode, Qt::KeyboardModifiers modifiers, const QString& t
 } // namespace
 
 TEST(SearchShortcut, KeyCapsPutTheModifiersInOrderBeforeTheLabel) {
-    EXPECT_EQ(SearchShortcut::standard().keycaps(), QStringList({"\u21e7", "\u2318", "K"}));
+    EXPECT_EQ(SearchShortcut::standard().keycaps(), QStringList({"Shift", "Super", "K"}));
     const SearchShortcut all{40, 0x1000 | 0x800 | 0x200 | 0x100, "K"};
-    EXPECT_EQ(all.keycaps(), QStringList({"\u2303", "\u2325", "\u21e7", "\u2318", "K"}));
-    EXPECT_EQ(SearchShortcut::modifierKeycaps(0x100 | 0x1000), QStringList({"\u2303", "\u2318"}));
+    EXPECT_EQ(all.keycaps(), QStringList({"Ctrl", "Alt", "Shift", "Super", "K"}));
+    EXPECT_EQ(all.text(), "Ctrl+Alt+Shift+Super+K");
+    EXPECT_EQ(SearchShortcut::modifierKeycaps(0x100 | 0x1000), QStringList({"Ctrl", "Super"}));
 }
 
 TEST(SearchShortcut, OnlyAModifierOtherThanShiftOrAFunctionKeyMakesAGlobalShortcut) {
@@ -35,7 +36,7 @@ TEST(SearchShortcut, OnlyAModifierOtherThanShiftOrAFunctionKeyMakesAGlobalShortc
         {{40, 0, "K"}, false},
         {{40, SearchShortcut::control, "K"}, true},
         {{40, SearchShortcut::option, "K"}, true},
-        {{51, SearchShortcut::command, "\u232b"}, true},
+        {{51, SearchShortcut::command, "Backspace"}, true},
     };
     for (const auto& [shortcut, global] : cases)
         EXPECT_EQ(shortcut.canBeGlobal(), global) << shortcut.keyLabel.toStdString();
@@ -76,8 +77,8 @@ TEST(SearchShortcut, AKeyPressGivesThePositionModifiersAndCap) {
         {press(xK, Qt::ShiftModifier | Qt::MetaModifier, "K"), SearchShortcut::standard()},
         {press(xK, Qt::ControlModifier | Qt::KeypadModifier, "\x0b"),
          SearchShortcut{40, SearchShortcut::control, "K"}},
-        {press(xDelete, Qt::MetaModifier), SearchShortcut{51, SearchShortcut::command, "\u232b"}},
-        {press(xEscape, Qt::AltModifier), SearchShortcut{53, SearchShortcut::option, "\u238b"}},
+        {press(xDelete, Qt::MetaModifier), SearchShortcut{51, SearchShortcut::command, "Backspace"}},
+        {press(xEscape, Qt::AltModifier), SearchShortcut{53, SearchShortcut::option, "Esc"}},
         {press(xF5, Qt::NoModifier), SearchShortcut{96, 0, "F5"}},
         {press(xF13, Qt::NoModifier), SearchShortcut{105, 0, "F13"}},
         {press(xPeriod, Qt::MetaModifier), SearchShortcut{47, SearchShortcut::command, "."}},
@@ -93,7 +94,7 @@ TEST(SearchShortcut, AKeyPressGivesThePositionModifiersAndCap) {
 TEST(SearchShortcut, TheSendHintFollowsTheKeyboardLayout) {
     TestEnvironment::setEnv("DISPLAY", std::nullopt);
     TestEnvironment::setEnv("XKB_DEFAULT_LAYOUT", "us");
-    EXPECT_EQ(SearchShortcut::sendChatKeycap(), "\u21e7.");
+    EXPECT_EQ(SearchShortcut::sendChatKeycap(), "Shift+.");
     TestEnvironment::setEnv("XKB_DEFAULT_LAYOUT", "de");
     EXPECT_EQ(SearchShortcut::sendChatKeycap(), ">");
 }

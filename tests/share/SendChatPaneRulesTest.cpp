@@ -63,7 +63,7 @@ TEST(SendChatPaneRules, WritingAndTheOutcomeSayWhatTheRecipientGets) {
     d.recipient = ops;
     EXPECT_EQ(describe(d, false).explanation,
               "Posted to #ops in Slack from you, with a button that opens the chat: anyone in the "
-              "channel with Corvane on their Mac can continue it.");
+              "channel with Corvane on their computer can continue it.");
     d.recipient.reset();
     EXPECT_FALSE(describe(d, false).recipient);
     EXPECT_TRUE(describe(d, false).explanation.startsWith("They get it as a Slack message"));
@@ -81,7 +81,7 @@ TEST(SendChatPaneRules, WritingAndTheOutcomeSayWhatTheRecipientGets) {
     d.phase = Phase::failed;
     d.phaseText = "Slack couldn\u2019t be reached.";
     EXPECT_EQ(describe(d, false).title, "Slack couldn\u2019t be reached.");
-    EXPECT_EQ(describe(d, false).detail, "Nothing was sent. Press \u21b5 to try again.");
+    EXPECT_EQ(describe(d, false).detail, "Nothing was sent. Press Enter to try again.");
     d.phase = Phase::sending;
     d.phaseText = "Uploading the chat";
     EXPECT_EQ(describe(d, false).mark, Mark::working);

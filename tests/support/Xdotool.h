@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Wait.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -17,4 +19,22 @@ inline bool windowShown(const QString& title) {
     return !xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                      QStringLiteral("--name"), QLatin1Char('^') + title + QLatin1Char('$')})
                 .isEmpty();
+}
+
+// Opens the running app's command bar with its shortcut. A press before the app has grabbed the
+// key is lost, so it presses again only while the bar stays hidden: a slow start may still be
+// working through earlier presses.
+inline bool showCommandBar() {
+    using namespace std::chrono_literals;
+    const auto shown = [] {
+        return windowShown(QStringLiteral("Corvane Search"));
+    };
+    return waitUntil(
+        [&] {
+            if (shown())
+                return true;
+            xdotool({QStringLiteral("key"), QStringLiteral("shift+super+k")});
+            return waitUntil(shown, 3s);
+        },
+        45s);
 }

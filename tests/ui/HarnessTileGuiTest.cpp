@@ -48,10 +48,10 @@ TEST(HarnessTile, ColourByIdFirstMatchWins) {
         {"hermes", QColor::fromRgbF(0.56f, 0.43f, 0.20f)},
         {"Codex", QColor::fromRgbF(0.40f, 0.37f, 0.31f)},
         {"foo", QColor::fromRgbF(0.40f, 0.37f, 0.31f)},
-        // Full app icons sit on no colour, the older deployment's id too.
-        {"vistrel", Qt::transparent},
-        {"vistrel-legacy", Qt::transparent},
-        {"lumeth", Qt::transparent},
+        // No full app icon ships: those ids take the table's colour too, never none.
+        {"vistrel", QColor::fromRgbF(0.40f, 0.37f, 0.31f)},
+        {"vistrel-legacy", QColor::fromRgbF(0.40f, 0.37f, 0.31f)},
+        {"lumeth", QColor::fromRgbF(0.40f, 0.37f, 0.31f)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(HarnessTile::tileColor(c.id), c.colour) << c.id;

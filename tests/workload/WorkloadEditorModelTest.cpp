@@ -1,6 +1,8 @@
 #include "workload/WorkloadEditorModel.h"
 
+#include "EditorTestKit.h"
 #include "companion/Companion.h"
+#include "graphics/RouteSchedule.h"
 #include "support/QtPrinters.h"
 #include "support/Wait.h"
 
@@ -12,13 +14,7 @@
 namespace {
 
 using Strategy = WorkloadDraft::Strategy;
-
-std::vector<ModelChoice> models(const QStringList& ids) {
-    std::vector<ModelChoice> out;
-    for (const QString& id : ids)
-        out.push_back({id, QStringLiteral("M ") + id, std::nullopt});
-    return out;
-}
+using EditorTestKit::models;
 
 AccountStatus signedIn(const QString& user) {
     AccountStatus status;
@@ -29,13 +25,6 @@ AccountStatus signedIn(const QString& user) {
 
 class WorkloadEditorModelTest : public ::testing::Test {
 protected:
-    WorkloadEditorModelTest() {
-        PreviewFixture::Snapshot sample = PreviewFixture::load();
-        sample.modelChoices.clear();
-        sample.strategySets.clear();
-        companion = std::make_unique<Companion>(Companion::PreviewTag{}, sample);
-    }
-
     std::unique_ptr<WorkloadEditorModel> open(std::optional<WorkloadDetail> editing = {}) {
         auto model = std::make_unique<WorkloadEditorModel>(*companion, "codex", editing);
         model->close = [this] {
@@ -64,7 +53,7 @@ protected:
         turn();
     }
 
-    std::unique_ptr<Companion> companion;
+    std::unique_ptr<Companion> companion = EditorTestKit::emptyPreview();
     int closes = 0;
 };
 
@@ -306,6 +295,55 @@ TEST_F(WorkloadEditorModelTest, DerivedNamesAndChoices) {
 
     EXPECT_EQ(model->modelName("gpt-6.1-terra"), "M gpt-6.1-terra");
     EXPECT_EQ(model->modelName("cap"), "M cap"); // from the pair's catalog
+}
+
+TEST_F(WorkloadEditorModelTest, TheDiagramShowsTheDraftAndPinsItsPattern) {
+    catalog({"m1", "m2"});
+    auto model = open();
+    using D = Routing::Destination;
+    const QString luna = model->modelName("gpt-5.6-luna");
+    struct Case {
+        std::function<void(WorkloadDraft&)> change;
+        int animation;
+        QString name;
+        std::vector<D> destinations;
+    } cases[] = {
+        {[](WorkloadDraft&) {}, 3, "Vivizavovo", {{"Choose a model", "Hard"}, {luna, "Easy"}}},
+        {[](WorkloadDraft& d) { d.capable = "m1"; },
+         3,
+         "Vivizavovo",
+         {{"M m1", "Hard"}, {luna, "Easy"}}},
+        {[](WorkloadDraft& d) { d.strategy = Strategy::Classifier; },
+         3,
+         "Classifier",
+         {{"Choose a model", "Default"}, {"Choose a model", "By rule"}}},
+        {[](WorkloadDraft& d) { d.strategy = Strategy::Benchmark; },
+         3,
+         "Benchmarks",
+         {{"Top scorer", "Best score"}, {"Runner-up", "Next best"}}},
+        {[](WorkloadDraft& d) { d.strategy = Strategy::ModelList; },
+         2,
+         "Fallback models",
+         {{"First model", "First"}, {"Next model", "If it's down"}}},
+        {[](WorkloadDraft& d) { d.models = {"m2"}; },
+         2,
+         "Fallback models",
+         {{"M m2", "First"}, {"Next model", "If it's down"}}},
+        {[](WorkloadDraft& d) { d.strategy = Strategy::Vivizavovo; },
+         3,
+         "Vivizavovo",
+         {{"M m1", "Hard"}, {luna, "Easy"}}},
+    };
+    for (const Case& c : cases) {
+        model->changeDraft(c.change);
+        const RouteFocus focus = model->focus();
+        EXPECT_EQ(focus.animation, c.animation);
+        EXPECT_EQ(RouteSchedule::pinned(), c.animation);
+        EXPECT_EQ(focus.strategy.name, c.name);
+        EXPECT_EQ(focus.strategy.destinations, c.destinations) << c.name.toStdString();
+    }
+    EXPECT_EQ(model->summary(),
+              "Sends easy turns to a cheaper model and hard ones to a stronger one.");
 }
 
 TEST_F(WorkloadEditorModelTest, OnlyAWantedHeightMovingMoreThanHalfAPointIsReported) {

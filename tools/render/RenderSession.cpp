@@ -1,6 +1,7 @@
 #include "RenderSession.h"
 
 #include "AgentFixture.h"
+#include "EditorFixture.h"
 #include "HistoryFixture.h"
 #include "JsonValue.h"
 #include "charts/ChartValues.h"
@@ -11,6 +12,9 @@
 #include "ui/Colors.h"
 #include "ui/PopoverWindow.h"
 #include "usage/SnapshotLine.h"
+#include "workload/WorkloadEditorController.h"
+#include "workload/WorkloadEditorModel.h"
+#include "workload/WorkloadWindow.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -289,5 +293,30 @@ RenderSession::Output RenderSession::panel(const QString& root, int advanceMilli
     if (rootDump.isValid())
         dump.insert(QStringLiteral("view"), rootDump);
     out.dump = dump;
+    return out;
+}
+
+RenderSession::Output RenderSession::editor(int advanceMilliseconds) {
+    Output out;
+    std::unique_ptr<Companion> companion = previewModel();
+    auto controller =
+        EditorFixture::open(*companion, fixture_.value(QStringLiteral("editor")).toMap());
+    WorkloadWindow& window = controller->window();
+    if (window.status() == QQuickView::Error) {
+        for (const QQmlError& error : window.errors())
+            out.error += error.toString() + QLatin1Char('\n');
+        return out;
+    }
+    controller->show();
+    advance(advanceMilliseconds);
+    out.image = window.grabWindow();
+    const WorkloadEditorModel& model = controller->model();
+    out.dump = QVariantMap{
+        {QStringLiteral("title"), window.title()},
+        {QStringLiteral("height"), window.height()},
+        {QStringLiteral("contentHeight"), model.contentHeight()},
+        {QStringLiteral("fieldsHeight"), model.fieldsHeight()},
+        {QStringLiteral("canSave"), model.canSave()},
+    };
     return out;
 }

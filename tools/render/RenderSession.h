@@ -33,6 +33,8 @@ public:
     // The whole panel (root: qrc:/menu/MenuLayout.qml, or a view of qrc:/render/views) on the
     // preview model, its open child panels composed in.
     Output panel(const QString& root, int advanceMilliseconds, const QColor& background);
+    // The workload editor's window on the preview model, as the fixture's "editor" sets it up.
+    Output editor(int advanceMilliseconds);
 
 private:
     class PinnedClock : public Clock {

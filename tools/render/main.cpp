@@ -1,5 +1,7 @@
+#include "FixtureFlow.h"
 #include "JsonValue.h"
 #include "RenderSession.h"
+#include "graphics/GraphicsViews.h"
 #include "menu/MenuViews.h"
 #include "platform/Json.h"
 
@@ -21,6 +23,8 @@ struct View {
     const char* about;
     // The view reads the preview model.
     bool model = false;
+    // The workload editor's own window.
+    bool editor = false;
 };
 
 const std::map<QString, View>& views() {
@@ -66,6 +70,13 @@ const std::map<QString, View>& views() {
         {"settings-card",
          {"SettingsCardView.qml", false,
           "the settings side card (\"card\" pins, \"recording\" with \"keys\")", true}},
+        {"workload-editor",
+         {"", false, "the workload editor's window (\"editor\": harness, editing, draft, ...)",
+          true, true}},
+        {"progress-page",
+         {"ProgressPageView.qml", false,
+          "the onboarding progress page (\"agents\", \"ids\", \"finished\", \"setup\")"}},
+        {"spinning-logo", {"SpinningLogoView.qml", false, "the sign-in step's logo"}},
         {"model-picker",
          {"ModelPickerView.qml", false, "an agent's model list (\"harness\", \"search\", \"sort\")",
           true}},
@@ -133,11 +144,16 @@ int main(int argc, char** argv) {
     if (!background.isValid())
         return fail("not a colour: " + backgroundName);
     MenuViews::install();
+    GraphicsViews::install();
+    qmlRegisterType<FixtureFlow>("Corvane.Render", 1, 0, "FixtureFlow");
+    qmlRegisterType<FixtureLogo>("Corvane.Render", 1, 0, "FixtureLogo");
     RenderSession session(fixture);
     RenderSession::Output out;
     try {
-        out = view->second.panel ? session.panel(view->second.file, advance, background)
-                                 : session.control(view->second.file, advance, view->second.model);
+        out = view->second.editor ? session.editor(advance)
+              : view->second.panel
+                  ? session.panel(view->second.file, advance, background)
+                  : session.control(view->second.file, advance, view->second.model);
     } catch (const std::exception& error) {
         // A model reply in the fixture that does not decode.
         return fail(QString::fromUtf8(error.what()));

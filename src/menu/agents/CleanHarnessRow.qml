@@ -33,7 +33,7 @@ Item {
     visible: row.known
     width: parent ? parent.width : Metrics.menuPanelWidth
     implicitWidth: Metrics.menuPanelWidth
-    implicitHeight: visible ? Math.max(36, texts.implicitHeight) + 8 : 0
+    implicitHeight: row.known ? Math.max(36, texts.implicitHeight) + 8 : 0
 
     // The highlight reaches 4 points past the row on every side.
     Rectangle {
@@ -73,6 +73,7 @@ Item {
         onClicked: row.toggle()
         Accessible.name: root.view.tileLabel || ""
         Accessible.description: root.view.tileTooltip || ""
+        toolTip: root.view.tileTooltip || ""
         Item {
             width: 36
             height: 36
@@ -176,6 +177,7 @@ Item {
                 onClicked: row.openModels()
                 Accessible.name: "Model"
                 Accessible.description: root.view.modelTooltip || ""
+                toolTip: root.view.modelTooltip || ""
                 Row {
                     spacing: 5
                     PlainText {

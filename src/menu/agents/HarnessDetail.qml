@@ -125,12 +125,19 @@ Item {
                 valueColor: card.muted
             }
         }
-        HarnessUsageChart {
-            visible: card.view.block === 0 && implicitHeight > 0
+        // 6 points above the chart, which takes no space while the agent has none.
+        Item {
+            visible: card.view.block === 0 && chart.available
             width: card.inner
+            height: chart.implicitHeight + 6
             z: 1
-            companion: card.companion
-            client: card.harness
+            HarnessUsageChart {
+                id: chart
+                y: 6
+                width: parent.width
+                companion: card.companion
+                client: card.harness
+            }
         }
         Column {
             visible: card.view.block === 0 && (card.view.models || []).length > 0
@@ -140,6 +147,7 @@ Item {
             ModelBreakdownList {
                 width: parent.width
                 lines: card.view.models || []
+                title: card.view.modelsTitle || ""
             }
         }
         Column {
@@ -168,10 +176,19 @@ Item {
                 }
             }
             Line {
+                id: unattributed
+                objectName: "unattributed"
                 visible: card.view.unattributed !== undefined
                 title: "Other / unattributed"
                 value: card.view.unattributed || ""
                 Accessible.description: "These savings have no recorded strategy-component breakdown."
+                HoverHandler {
+                    id: unattributedHover
+                }
+                HelpTip {
+                    text: "These savings have no recorded strategy-component breakdown."
+                    hovered: unattributedHover.hovered
+                }
             }
             PlainText {
                 visible: card.view.noStrategies !== undefined

@@ -86,6 +86,7 @@ QVariantMap HarnessDetailModel::build(Companion& c) {
             {"window", d.window},
             {"caption", d.caption},
             {"models", d.models ? ModelBreakdownList::lines(*d.models, in.metric) : QVariantList()},
+            {"modelsTitle", ModelBreakdownList::title(QString(), in.metric).value_or(QString())},
             {"strategiesShown", d.strategiesShown},
             {"strategies", strategies},
             {"unattributed", optional(d.unattributed)},

@@ -55,3 +55,8 @@ void ModelCard::chooseTab(const QString& tab) {
 bool ModelCard::submit() {
     return tab() == QLatin1String("models") ? models_.submit() : workloads_.submit();
 }
+
+void ModelCard::createWorkload() {
+    if (companion_)
+        companion_->editWorkload(client(), std::nullopt);
+}

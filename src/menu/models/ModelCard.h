@@ -39,6 +39,8 @@ public:
     void setSearchText(const QString& text) { models_.setSearchText(text); }
 
     Q_INVOKABLE void chooseTab(const QString& tab);
+    // "Create a workload": the workload editor for a new workload of this agent.
+    Q_INVOKABLE void createWorkload();
     Q_INVOKABLE bool submit();
 
 signals:

@@ -1,5 +1,5 @@
 import QtQuick
-import "qrc:/charts"
+import "qrc:/ui"
 import Corvane.Menu
 
 // An agent's model card: the search bar, the Workloads and Models pills, and the tab shown.
@@ -32,6 +32,7 @@ Column {
         visible: view.card.tab === "workloads"
         width: view.width
         picker: view.card.workloads
+        onCreateWorkload: view.card.createWorkload()
     }
     ModelList {
         visible: view.card.tab === "models"

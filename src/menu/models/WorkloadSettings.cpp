@@ -146,6 +146,7 @@ void WorkloadSettings::use() {
 }
 
 void WorkloadSettings::edit() {
-    if (showsEdit())
-        emit editRequested(client_, choiceId_);
+    if (!showsEdit())
+        return;
+    companion_->editWorkload(client_, choiceId_);
 }

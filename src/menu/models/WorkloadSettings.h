@@ -61,12 +61,11 @@ public:
 
     Q_INVOKABLE void retry();
     Q_INVOKABLE void use();
-    // The editor lives with the app: it answers editRequested.
+    // Opens the workload editor on this workload (through the app, which owns the editor).
     Q_INVOKABLE void edit();
 
 signals:
     void changed();
-    void editRequested(const QString& client, const QString& workload);
 
 private:
     std::optional<StrategyChoice> choice() const;

@@ -133,8 +133,8 @@ Column layout(const Input& in) {
             e.kind = Kind::harness;
             e.group = agentGroup(*h, in);
         } else {
+            // The spend row view gives its row the 8 points below.
             e.kind = Kind::source;
-            e.bottom = 8;
         }
         out.push_back(e);
     }

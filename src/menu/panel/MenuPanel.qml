@@ -190,9 +190,7 @@ Column {
     }
     Component {
         id: otherHarnesses
-        OtherHarnesses {
-            harnessRow: panelBody.harnessRow
-        }
+        OtherHarnesses {}
     }
     Component {
         id: account

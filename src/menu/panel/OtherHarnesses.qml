@@ -9,7 +9,6 @@ Column {
     id: group
     property MenuBody body
     property var element
-    property Component harnessRow: null
     readonly property OtherHarnessesRules rules: rules
     readonly property color muted: Colors.mutedText
 
@@ -125,26 +124,24 @@ Column {
         width: group.width
         height: 8
     }
-    ListView {
+    // A column, not a list view: a list sized to its content lays rows out by estimated
+    // heights and culls those past its first guess.
+    Column {
         width: group.width
-        height: contentHeight
-        interactive: false
-        model: rules.openRows
-        delegate: SpendRowView {
-            required key
-            required property bool harness
-            width: group.width
-            body: group.body
-            isHarness: harness
-            harnessRow: group.harnessRow
-        }
-        // Rows come in from 4 points higher and fade, and leave the same way.
+        // Rows come in from 4 points higher and fade.
         add: Transition {
             NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 200 }
             NumberAnimation { property: "y"; from: ViewTransition.destination.y - 4; duration: 200 }
         }
-        remove: Transition {
-            NumberAnimation { property: "opacity"; to: 0; duration: 200 }
+        Repeater {
+            model: rules.openRows
+            delegate: SpendRowView {
+                required key
+                required property bool harness
+                width: group.width
+                body: group.body
+                isHarness: harness
+            }
         }
     }
 }

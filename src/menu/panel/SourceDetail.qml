@@ -1,6 +1,7 @@
 import QtQuick
 import "qrc:/ui"
 import Corvane.UI
+import "qrc:/charts"
 import Corvane.Menu
 
 // The hover card of one AI-spend source, beside the panel: spend for the range, how fresh it
@@ -9,9 +10,6 @@ Item {
     id: card
     property MenuBody body
     property string key
-    // The product spend chart of the source, from the charts' views (created with `companion`,
-    // `sourceID` and `sourceName`); none leaves its place empty.
-    property Component productChart: null
     readonly property bool hovered: hover.hovered
     readonly property SourceDetailRules rules: rules
     readonly property color muted: Colors.mutedText
@@ -84,20 +82,19 @@ Item {
                 color: card.muted
             }
         }
-        Loader {
+        // The maker's own products: their chart, 6 points below the window line.
+        Item {
             width: parent.width
             z: 1
-            active: rules.showsChart && card.productChart !== null
-            visible: active
-            height: active && item ? item.implicitHeight + 6 : 0
-            sourceComponent: card.productChart
-            onLoaded: {
-                item.y = 6
-                item.width = Qt.binding(() => width)
-                item.sourceID = Qt.binding(() => rules.sourceID)
-                item.sourceName = Qt.binding(() => rules.name)
-                if (card.body)
-                    item.companion = card.body.panel.companion
+            visible: rules.showsChart && chart.available
+            height: visible ? chart.implicitHeight + 6 : 0
+            ProductSpendChartView {
+                id: chart
+                y: 6
+                width: parent.width
+                companion: card.body ? card.body.panel.companion : null
+                sourceID: rules.sourceID
+                sourceName: rules.name
             }
         }
 

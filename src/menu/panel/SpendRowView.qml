@@ -1,35 +1,52 @@
 import QtQuick
+import "qrc:/ui"
+import Corvane.UI
 import Corvane.Menu
 
-// One spend row in a list of them: an agent's row (with its update row) or a source's, 6 points
-// wider than the column on each side with 8 below.
-Item {
-    id: view
+// One spend row in a list of them: a source's row, or an agent's plain row (no inline restart)
+// with its update row under it. The row is 6 points wider than the column on each side, with 8
+// below; the list adds no spacing of its own.
+Column {
+    id: spendRow
     property MenuBody body
-    // The spend row's id, and the agent row's view (built apart) for agents.
+    // The spend row's id: an agent's id, or "spend:" and a source's.
     property string key
     property bool isHarness: false
-    property Component harnessRow: null
+    readonly property QtObject companion: body && body.panel ? body.panel.companion : null
 
-    implicitHeight: loader.item ? loader.item.implicitHeight + 8 : 0
-
+    Item {
+        width: spendRow.width
+        height: loader.item ? loader.item.implicitHeight + 8 : 0
+        Loader {
+            id: loader
+            x: -6
+            width: spendRow.width + 12
+            sourceComponent: spendRow.isHarness ? agent : source
+        }
+    }
     Loader {
-        id: loader
-        x: -6
-        width: view.width + 12
-        sourceComponent: view.isHarness ? view.harnessRow : source
-        onLoaded: {
-            if (view.isHarness) {
-                item.body = Qt.binding(() => view.body)
-                item.element = Qt.binding(() => ({ key: view.key, data: {} }))
+        width: spendRow.width
+        active: spendRow.isHarness
+        sourceComponent: HarnessUpdateRow {
+            group: HarnessRowGroupModel {
+                companion: spendRow.companion
+                harness: spendRow.key
             }
+        }
+    }
+
+    Component {
+        id: agent
+        CleanHarnessRow {
+            companion: spendRow.companion
+            harness: spendRow.key
         }
     }
     Component {
         id: source
         SourceRow {
-            body: view.body
-            key: view.key
+            body: spendRow.body
+            key: spendRow.key
         }
     }
 }

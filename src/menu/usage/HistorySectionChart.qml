@@ -15,6 +15,8 @@ Item {
 
     implicitWidth: Metrics.menuPanelWidth
     implicitHeight: loader.implicitHeight
+    // What a wrapped legend adds to the line chart's usual height.
+    readonly property real legendWrap: kind === "line" && loader.item ? loader.item.legendWrap : 0
 
     HistorySectionChartRules {
         id: reader

@@ -86,7 +86,9 @@ Column {
     Item {
         id: chartArea
         width: root.width
-        height: model.chartHeight
+        // A legend that wraps onto further rows makes a line chart taller by them.
+        height: model.chartHeight + (chartLoader.item && chartLoader.item.legendWrap
+                                     ? chartLoader.item.legendWrap : 0)
 
         ChartSpinner {
             visible: model.chartKind === "spinner"
@@ -116,6 +118,7 @@ Column {
             }
         }
         Loader {
+            id: chartLoader
             anchors.fill: parent
             active: root.chart !== null && ["line", "empty", "donut"].includes(model.chartKind)
             sourceComponent: root.chart

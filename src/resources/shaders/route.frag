@@ -50,6 +50,12 @@ vec2 curvePoint(vec2 a, vec2 q, float v) {
     return vec2(a.x + (q.x - a.x) * v, a.y + (q.y - a.y) * ease(v));
 }
 
+// Nothing a line draws reaches half a step of 8-bit colour beyond `margin` points of its box.
+bool beyond(vec2 pos, vec2 a, vec2 q, float margin) {
+    return pos.x < min(a.x, q.x) - margin || pos.x > max(a.x, q.x) + margin ||
+           pos.y < min(a.y, q.y) - margin || pos.y > max(a.y, q.y) + margin;
+}
+
 uint hash(int n) {
     uint x = uint(max(n, 0));
     uint state = x * 747796405u + 2891336453u;
@@ -163,6 +169,8 @@ void main() {
 
         float slot = agents >= 2 ? (float(i) / float(agents - 1) - 0.5) * 34.0 : 0.0;
         vec2 q = vec2(inlet.x, inlet.y + slot);
+        if (beyond(pos, a, q, 16.0))
+            continue;
         vec2 dv = curve(pos, a, q);
         float rail = 0.08 * lineCover(dv.x, 1.0);
         float mask = connecting ? (dv.y <= reveal ? 1.0 : 0.0) : 1.0;
@@ -195,6 +203,12 @@ void main() {
         vec2 q = u[19 + target].xy + vec2(0.5, 0.0);
         if (s == 4 && k == 0)
             q = mix(u[19].xy, u[20].xy, released) + vec2(0.5, 0.0);
+        // The fallback's burst and the benchmark's ring reach further around the line's end, and
+        // the new model's bright head further around its line.
+        bool landing = s == 4 && k == 1;
+        bool wide = landing || (s == 2 && k == 0);
+        if (beyond(pos, outlet, q, landing ? 19.0 : 8.0) && (!wide || length(pos - q) > 46.0))
+            continue;
         vec2 dv = curve(pos, outlet, q);
         float chosen = choice == k ? 1.0 : 0.0;
         float arrival = s == 4 && k == 1 ? released : 1.0;
@@ -254,7 +268,7 @@ void main() {
         alpha += rail + traffic + extra;
     }
 
-    if (s == 4) {
+    if (s == 4 && !beyond(pos, outlet, u[20].xy + vec2(0.5, 0.0), 3.0)) {
         float d = curve(pos, outlet, u[20].xy + vec2(0.5, 0.0)).x;
         float rail = lineCover(d, 1.0) * (0.07 + 0.10 * shown) * (1.0 - S(0.5, 0.56, p));
         colour += white * rail;

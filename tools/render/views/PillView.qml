@@ -1,5 +1,5 @@
 import QtQuick
-import "qrc:/charts"
+import "qrc:/ui"
 
 // A pill control: "items", "labels", "selection", optional "disabled" and "press" (an index
 // pressed after the first frame, to show the thumb's glide with --advance).

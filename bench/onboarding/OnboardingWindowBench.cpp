@@ -1,0 +1,160 @@
+// The onboarding window on the software renderer: from showing its window (made with its model,
+// as the controller makes them before it shows) to the first frame on the screen; and the frames of
+// a step change, from the connectors grid to the menu-bar step with the panel's real preview, and
+// back (each frame timed from the scene's synchronisation to its swap). Run it with
+// QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software.
+#include "companion/Companion.h"
+#include "companion/PreviewFixture.h"
+#include "menu/MenuViews.h"
+#include "menu/panel/MenuPanelModel.h"
+#include "onboarding/OnboardingModel.h"
+#include "onboarding/OnboardingPreviewAccess.h"
+#include "onboarding/OnboardingWindow.h"
+#include "resources/Fonts.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+using Step = Onboarding::Step;
+
+void percentiles(benchmark::State& state, std::vector<double>& times) {
+    std::sort(times.begin(), times.end());
+    state.counters["p50_ms"] = times[times.size() / 2];
+    state.counters["p95_ms"] = times[std::min(times.size() - 1, times.size() * 95 / 100)];
+    state.counters["max_ms"] = times.back();
+}
+
+std::vector<CatalogConnector> catalog(int count) {
+    std::vector<CatalogConnector> list;
+    for (int i = 0; i < count; ++i) {
+        CatalogConnector c;
+        c.key = QStringLiteral("tool-%1").arg(i);
+        c.title = QStringLiteral("Tool %1").arg(i);
+        c.availability = QStringLiteral("self_service");
+        c.connected = i % 5 == 0;
+        list.push_back(c);
+    }
+    return list;
+}
+
+// A flow model that runs no CLI, on the preview companion, with its window.
+struct Flow {
+    std::shared_ptr<Companion> preview =
+        std::make_shared<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
+    MenuPanelModel panel{*preview};
+    std::unique_ptr<OnboardingModel> model;
+    std::unique_ptr<OnboardingWindow> window;
+
+    Flow() {
+        OnboardingServices services;
+        services.locate = [](const std::optional<QString>&) {
+            return std::optional<ResolvedCLI>();
+        };
+        model = std::make_unique<OnboardingModel>(LaunchOptions(), preview, false, services);
+        OnboardingPreviewAccess::setInstall(*model, OnboardingModel::Install::ready());
+    }
+    void make() {
+        window = std::make_unique<OnboardingWindow>(
+            *model, false,
+            OnboardingCanvas::MenuPreview{QUrl(QStringLiteral("qrc:/menu/MenuPreview.qml")),
+                                          &panel});
+    }
+    void open() {
+        make();
+        window->show();
+    }
+    ~Flow() {
+        window.reset();
+        model.reset();
+    }
+};
+
+void BM_ShowToFirstFrame(benchmark::State& state) {
+    std::vector<double> times;
+    for (auto _ : state) {
+        auto flow = std::make_unique<Flow>();
+        flow->make();
+        QElapsedTimer clock;
+        clock.start();
+        flow->window->show();
+        bool swapped = false;
+        QObject::connect(flow->window.get(), &QQuickWindow::frameSwapped, flow->window.get(),
+                         [&] { swapped = true; });
+        while (!swapped)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        times.push_back(seconds * 1000);
+        flow.reset();
+        QCoreApplication::processEvents();
+    }
+    percentiles(state, times);
+}
+
+void BM_StepChangeFrames(benchmark::State& state) {
+    Flow flow;
+    OnboardingPreviewAccess::setCatalog(*flow.model, catalog(18),
+                                        {OnboardingModel::CatalogCase::loaded, {}});
+    OnboardingPreviewAccess::setStep(*flow.model, Step::connectors);
+    flow.open();
+    QElapsedTimer frame;
+    std::vector<double> times;
+    QObject::connect(
+        flow.window.get(), &QQuickWindow::beforeSynchronizing, flow.window.get(),
+        [&] { frame.start(); }, Qt::DirectConnection);
+    QObject::connect(flow.window.get(), &QQuickWindow::frameSwapped, flow.window.get(), [&] {
+        if (frame.isValid())
+            times.push_back(double(frame.nsecsElapsed()) / 1e6);
+    });
+    const auto settle = [](int ms) {
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    settle(1000);
+    bool toMenuBar = true;
+    std::vector<double> all;
+    for (auto _ : state) {
+        times.clear();
+        QElapsedTimer change;
+        change.start();
+        flow.model->go(toMenuBar ? Step::menuBar : Step::connectors);
+        // The page's move and the window's resize.
+        settle(flow.window->canvas().stepDuration() + OnboardingWindow::resizeTime + 100);
+        toMenuBar = !toMenuBar;
+        state.SetIterationTime(double(change.nsecsElapsed()) / 1e9);
+        all.insert(all.end(), times.begin(), times.end());
+        if (qEnvironmentVariableIsSet("BENCH_FRAMES")) {
+            QStringList t;
+            for (double v : times)
+                t << QString::number(v, 'f', 1);
+            qInfo("%s: %s", toMenuBar ? "back" : "to menu bar", qPrintable(t.join(' ')));
+        }
+    }
+    state.counters["frames"] = double(all.size());
+    state.counters["over_16ms"] =
+        double(std::count_if(all.begin(), all.end(), [](double t) { return t > 16; }));
+    if (!all.empty())
+        percentiles(state, all);
+}
+
+BENCHMARK(BM_ShowToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StepChangeFrames)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    Fonts::install();
+    MenuViews::install();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

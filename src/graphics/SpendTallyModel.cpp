@@ -1,0 +1,38 @@
+#include "graphics/SpendTallyModel.h"
+
+#include "graphics/StrategyLoopModel.h"
+
+#include <limits>
+
+void SpendTallyModel::setDriver(ConnectDriver* driver) {
+    driver_ = driver;
+    refresh();
+    emit inputsChanged();
+}
+
+void SpendTallyModel::setScene(const QVariant& scene) {
+    scene_ = scene.value<RouteScene>();
+    refresh();
+    emit inputsChanged();
+}
+
+void SpendTallyModel::setNow(double now) {
+    now_ = now;
+    refresh();
+    emit inputsChanged();
+}
+
+QColor SpendTallyModel::leftColor() const {
+    return StrategyLoopModel::colour(frame_.left.ink);
+}
+
+QColor SpendTallyModel::rightColor() const {
+    return StrategyLoopModel::colour(frame_.right.ink);
+}
+
+void SpendTallyModel::refresh() {
+    const double startedAt =
+        driver_ ? driver_->startedAt() : std::numeric_limits<double>::infinity();
+    frame_ = SpendTally::advance(driver_ ? driver_->tally() : idle_, startedAt, scene_, now_);
+    emit frameChanged();
+}

@@ -1,0 +1,105 @@
+#include "graphics/StrategyLoopModel.h"
+
+#include "ui/Colors.h"
+
+StrategyLoopModel::StrategyLoopModel(QObject* parent) : QObject(parent) {
+    refresh();
+}
+
+QColor StrategyLoopModel::colour(StrategyLoop::Ink ink) {
+    using StrategyLoop::Ink;
+    switch (ink) {
+    case Ink::glassInk:
+        return Colors::glassInk();
+    case Ink::faint:
+        return Colors::faint();
+    case Ink::pelmYellow:
+        return Colors::pelmYellow();
+    case Ink::problem:
+        return Colors::problem();
+    case Ink::glassLine:
+        return Colors::glassLine();
+    case Ink::glassLineStrong:
+        return Colors::glassLineStrong();
+    }
+    return Colors::glassInk();
+}
+
+void StrategyLoopModel::setScene(const QVariant& scene) {
+    scene_ = scene.value<RouteScene>();
+    refresh();
+    emit inputsChanged();
+}
+
+QVariant StrategyLoopModel::focus() const {
+    return focus_ ? QVariant::fromValue(*focus_) : QVariant();
+}
+
+void StrategyLoopModel::setFocus(const QVariant& focus) {
+    if (focus.canConvert<RouteFocus>())
+        focus_ = focus.value<RouteFocus>();
+    else
+        focus_.reset();
+    refresh();
+    emit inputsChanged();
+}
+
+void StrategyLoopModel::setStrategyRect(const QRectF& rect) {
+    layout_.strategyRect = rect;
+    refresh();
+    emit inputsChanged();
+}
+
+void StrategyLoopModel::setDestinationRect(const QRectF& rect) {
+    layout_.destinationRect = rect;
+    refresh();
+    emit inputsChanged();
+}
+
+void StrategyLoopModel::setNow(double now) {
+    now_ = now;
+    refresh();
+    emit inputsChanged();
+}
+
+void StrategyLoopModel::refresh() {
+    const StrategyLoop::Frame f = StrategyLoop::frame(scene_, focus_, layout_, now_);
+    const auto& c = f.chip;
+    chip_ = {c.center.x(),    c.center.y(),    c.width,      c.height,        c.heat,
+             c.words.name,    c.words.summary, c.rolling,    c.previous.name, c.previous.summary,
+             c.previousScale, c.previousShift, c.wordsScale, c.wordsShift};
+    for (int k = 0; k < 2; ++k) {
+        const auto& d = f.cards[k];
+        cards_[k] = {d.center.x(),
+                     d.center.y(),
+                     d.size.width(),
+                     d.size.height(),
+                     d.model,
+                     d.detail,
+                     d.showDetail,
+                     d.right,
+                     colour(d.rightInk),
+                     d.modelOpacity,
+                     d.detailOpacity,
+                     d.canShrink,
+                     d.picked,
+                     d.heatOpacity,
+                     colour(d.line),
+                     d.contentOpacity,
+                     d.opacity,
+                     d.scale,
+                     d.lift};
+        cards_[k].rightColor.setAlphaF(float(d.rightOpacity));
+    }
+    const auto& a = f.alternative;
+    alternative_ = {a.shown,
+                    a.center.x(),
+                    a.center.y(),
+                    a.size.width(),
+                    a.size.height(),
+                    a.opacity,
+                    a.scale,
+                    Routing::benchmarkAlternative,
+                    Routing::benchmarkAlternativeReading};
+    emit frameChanged();
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "graphics/StrategyLoop.h"
+
+#include <QColor>
+#include <QObject>
+#include <QRectF>
+#include <QVariant>
+
+// The chip of one frame of the strategy loop, for QML.
+struct LoopChip {
+    Q_GADGET
+    Q_PROPERTY(double x MEMBER x)
+    Q_PROPERTY(double y MEMBER y)
+    Q_PROPERTY(double width MEMBER width)
+    Q_PROPERTY(double height MEMBER height)
+    Q_PROPERTY(double heat MEMBER heat)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString summary MEMBER summary)
+    Q_PROPERTY(bool rolling MEMBER rolling)
+    Q_PROPERTY(QString previousName MEMBER previousName)
+    Q_PROPERTY(QString previousSummary MEMBER previousSummary)
+    Q_PROPERTY(double previousScale MEMBER previousScale)
+    Q_PROPERTY(double previousShift MEMBER previousShift)
+    Q_PROPERTY(double wordsScale MEMBER wordsScale)
+    Q_PROPERTY(double wordsShift MEMBER wordsShift)
+
+public:
+    double x = 0, y = 0, width = 0, height = 0, heat = 0;
+    QString name, summary;
+    bool rolling = false;
+    QString previousName, previousSummary;
+    double previousScale = 1, previousShift = 0, wordsScale = 1, wordsShift = 0;
+};
+
+// A destination card of one frame, for QML; its colours are the palette's.
+struct LoopCard {
+    Q_GADGET
+    Q_PROPERTY(double x MEMBER x)
+    Q_PROPERTY(double y MEMBER y)
+    Q_PROPERTY(double width MEMBER width)
+    Q_PROPERTY(double height MEMBER height)
+    Q_PROPERTY(QString model MEMBER model)
+    Q_PROPERTY(QString detail MEMBER detail)
+    Q_PROPERTY(bool showDetail MEMBER showDetail)
+    Q_PROPERTY(QString right MEMBER right)
+    Q_PROPERTY(QColor rightColor MEMBER rightColor)
+    Q_PROPERTY(double modelOpacity MEMBER modelOpacity)
+    Q_PROPERTY(double detailOpacity MEMBER detailOpacity)
+    Q_PROPERTY(bool canShrink MEMBER canShrink)
+    Q_PROPERTY(bool picked MEMBER picked)
+    Q_PROPERTY(double heatOpacity MEMBER heatOpacity)
+    Q_PROPERTY(QColor lineColor MEMBER lineColor)
+    Q_PROPERTY(double contentOpacity MEMBER contentOpacity)
+    Q_PROPERTY(double opacity MEMBER opacity)
+    Q_PROPERTY(double scale MEMBER scale)
+    Q_PROPERTY(double lift MEMBER lift)
+
+public:
+    double x = 0, y = 0, width = 0, height = 0;
+    QString model, detail;
+    bool showDetail = false;
+    QString right;
+    QColor rightColor;
+    double modelOpacity = 0, detailOpacity = 0;
+    bool canShrink = false, picked = false;
+    double heatOpacity = 0;
+    QColor lineColor;
+    double contentOpacity = 1, opacity = 1, scale = 1, lift = 0;
+};
+
+struct LoopAlternative {
+    Q_GADGET
+    Q_PROPERTY(bool shown MEMBER shown)
+    Q_PROPERTY(double x MEMBER x)
+    Q_PROPERTY(double y MEMBER y)
+    Q_PROPERTY(double width MEMBER width)
+    Q_PROPERTY(double height MEMBER height)
+    Q_PROPERTY(double opacity MEMBER opacity)
+    Q_PROPERTY(double scale MEMBER scale)
+    Q_PROPERTY(QString model MEMBER model)
+    Q_PROPERTY(QString reading MEMBER reading)
+
+public:
+    bool shown = false;
+    double x = 0, y = 0, width = 0, height = 0, opacity = 0, scale = 1;
+    QString model, reading;
+};
+
+// The strategy loop's view model: the frame of StrategyLoop::frame at `now` over the scene, with
+// an optional focus and the layout of its chip and cards (the onboarding one by default).
+class StrategyLoopModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QVariant scene READ scene WRITE setScene NOTIFY inputsChanged)
+    Q_PROPERTY(QVariant focus READ focus WRITE setFocus NOTIFY inputsChanged)
+    Q_PROPERTY(QRectF strategyRect READ strategyRect WRITE setStrategyRect NOTIFY inputsChanged)
+    Q_PROPERTY(
+        QRectF destinationRect READ destinationRect WRITE setDestinationRect NOTIFY inputsChanged)
+    Q_PROPERTY(double now READ now WRITE setNow NOTIFY inputsChanged)
+    Q_PROPERTY(LoopChip chip READ chip NOTIFY frameChanged)
+    Q_PROPERTY(LoopCard upper READ upper NOTIFY frameChanged)
+    Q_PROPERTY(LoopCard lower READ lower NOTIFY frameChanged)
+    Q_PROPERTY(LoopAlternative alternative READ alternative NOTIFY frameChanged)
+
+public:
+    explicit StrategyLoopModel(QObject* parent = nullptr);
+
+    QVariant scene() const { return QVariant::fromValue(scene_); }
+    void setScene(const QVariant& scene);
+    // A RouteFocus, or nothing for the live loop.
+    QVariant focus() const;
+    void setFocus(const QVariant& focus);
+    QRectF strategyRect() const { return layout_.strategyRect; }
+    void setStrategyRect(const QRectF& rect);
+    QRectF destinationRect() const { return layout_.destinationRect; }
+    void setDestinationRect(const QRectF& rect);
+    double now() const { return now_; }
+    void setNow(double now);
+
+    LoopChip chip() const { return chip_; }
+    LoopCard upper() const { return cards_[0]; }
+    LoopCard lower() const { return cards_[1]; }
+    LoopAlternative alternative() const { return alternative_; }
+
+    static QColor colour(StrategyLoop::Ink ink);
+
+signals:
+    void inputsChanged();
+    void frameChanged();
+
+private:
+    void refresh();
+
+    RouteScene scene_;
+    std::optional<RouteFocus> focus_;
+    DiagramLayout layout_ = DiagramLayout::onboarding();
+    double now_ = 0;
+    LoopChip chip_;
+    LoopCard cards_[2];
+    LoopAlternative alternative_;
+};

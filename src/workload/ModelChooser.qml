@@ -1,0 +1,208 @@
+import QtQuick
+import QtQuick.Controls
+import "qrc:/ui"
+import Corvane.UI
+import Corvane.Workload
+
+// The editor's pull-down of models or benchmarks. As an add button (adds) it shows a plus and
+// the host's text; as a picker field the current choice with an up-and-down chevron. A click
+// anywhere on it opens the menu under it; while the catalog loads a spinner takes the glyph's
+// place and the control is disabled. The menu is built when it opens.
+Item {
+    id: chooser
+    // The host's chooser map (selected, selectedName, placeholder, badge, choices).
+    property var config: ({})
+    property bool adds: false
+    property bool fills: false
+    property bool boxed: false
+    property bool loading: false
+    signal pick(string id)
+
+    ModelChooserRules {
+        id: rules
+        chooser: chooser.config
+        adds: chooser.adds
+        loading: chooser.loading
+    }
+
+    implicitWidth: adds || fills ? 464 : field.implicitWidth
+    implicitHeight: adds ? 38 : (boxed ? 34 : field.implicitHeight)
+    Accessible.role: Accessible.ComboBox
+    Accessible.name: config.placeholder || ""
+    Accessible.onPressAction: chooser.open()
+
+    function open() {
+        if (!rules.enabled)
+            return
+        build()
+        menu.popup(chooser, 0, chooser.height + 4)
+    }
+    function build() {
+        while (menu.count > 0)
+            menu.takeItem(0).destroy()
+        for (const row of rules.rows)
+            menu.addItem(row.kind === "header" ? header.createObject(null, {title: row.title})
+                                               : entry.createObject(null, {title: row.title,
+                                                                           modelId: row.id,
+                                                                           checked: row.checked}))
+        if (rules.allModels.length > 0) {
+            const all = submenu.createObject(null)
+            for (const row of rules.allModels)
+                all.addItem(row.kind === "header" ? header.createObject(null, {title: row.title})
+                                                  : entry.createObject(null, {title: row.title,
+                                                                              modelId: row.id,
+                                                                              checked: row.checked}))
+            menu.addMenu(all)
+        }
+    }
+
+    // The add button: a plus and the host's text on a faint fill.
+    Rectangle {
+        visible: chooser.adds
+        anchors.fill: parent
+        radius: 8
+        color: Colors.wash(0.08)
+        opacity: rules.enabled ? 1 : 0.5
+        Row {
+            anchors.centerIn: parent
+            spacing: 8
+            Item {
+                width: 14
+                height: 14
+                anchors.verticalCenter: parent.verticalCenter
+                Symbol {
+                    visible: !chooser.loading
+                    anchors.fill: parent
+                    name: "plus"
+                    pointSize: 13
+                    color: Colors.glassInk
+                }
+                ActivityIndicator {
+                    visible: chooser.loading
+                    anchors.fill: parent
+                    scale: 0.7
+                }
+            }
+            PlainText {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, chooser.width - 60)
+                text: rules.title
+                font: Typeface.pelm(14, Font.Medium)
+                color: Colors.glassInk
+            }
+        }
+    }
+    // The picker field: the choice, an optional badge and the chevron.
+    Rectangle {
+        id: field
+        visible: !chooser.adds
+        anchors.fill: chooser.fills || chooser.boxed ? parent : undefined
+        implicitWidth: fieldRow.implicitWidth + (chooser.boxed ? 20 : 0)
+        implicitHeight: fieldRow.implicitHeight
+        radius: 7
+        color: chooser.boxed ? Colors.wash(0.07) : Colors.transparent
+        border.width: chooser.boxed ? 1 : 0
+        border.color: Colors.glassLineStrong
+        opacity: rules.enabled || chooser.loading ? 1 : 0.5
+        Row {
+            id: fieldRow
+            x: chooser.boxed ? 10 : 0
+            width: chooser.fills || chooser.boxed ? chooser.width - 2 * x : implicitWidth
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 5
+            PlainText {
+                id: title
+                anchors.verticalCenter: parent.verticalCenter
+                // A filling field shrinks the name to what is left beside the badge and chevron.
+                width: chooser.fills || chooser.boxed
+                       ? Math.min(implicitWidth, chooser.width - (chooser.boxed ? 20 : 0)
+                                  - badge.width - glyph.width - (badge.visible ? 10 : 5))
+                       : implicitWidth
+                text: rules.title
+                font: Typeface.pelm(14)
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 11
+                color: rules.chosen ? Colors.glassInk : Colors.faint
+            }
+            Item {
+                // The flexible space of a filling field.
+                visible: chooser.fills || chooser.boxed
+                width: Math.max(0, chooser.width - (chooser.boxed ? 20 : 0) - title.width
+                                - badge.width - glyph.width - (badge.visible ? 15 : 10))
+                height: 1
+            }
+            PlainText {
+                id: badge
+                visible: rules.badge.length > 0
+                width: visible ? implicitWidth : 0
+                anchors.verticalCenter: parent.verticalCenter
+                text: rules.badge
+                font: Typeface.pelm(11, Font.Medium)
+                color: Colors.faint
+            }
+            Item {
+                id: glyph
+                width: 12
+                height: 12
+                anchors.verticalCenter: parent.verticalCenter
+                Symbol {
+                    visible: !chooser.loading
+                    anchors.fill: parent
+                    name: "chevron.up.chevron.down"
+                    pointSize: 9
+                    color: Colors.faint
+                }
+                ActivityIndicator {
+                    visible: chooser.loading
+                    anchors.fill: parent
+                    scale: 0.6
+                }
+            }
+        }
+    }
+    MouseArea {
+        anchors.fill: parent
+        enabled: rules.enabled
+        cursorShape: Qt.PointingHandCursor
+        onClicked: chooser.open()
+    }
+
+    Menu {
+        id: menu
+        margins: 8
+        background: Rectangle {
+            implicitWidth: 240
+            color: Colors.glassRaised
+            border.width: 1
+            border.color: Colors.glassLineStrong
+            radius: 8
+        }
+    }
+    Component {
+        id: entry
+        ChooserMenuItem {
+            onTriggered: chooser.pick(modelId)
+        }
+    }
+    Component {
+        id: header
+        ChooserMenuItem {
+            header: true
+            enabled: false
+        }
+    }
+    Component {
+        id: submenu
+        Menu {
+            title: "All models"
+            margins: 8
+            background: Rectangle {
+                implicitWidth: 240
+                color: Colors.glassRaised
+                border.width: 1
+                border.color: Colors.glassLineStrong
+                radius: 8
+            }
+        }
+    }
+}

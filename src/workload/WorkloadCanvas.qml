@@ -1,0 +1,55 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Window
+import "qrc:/ui"
+import Corvane.UI
+import Corvane.Workload
+
+// The editor window's content: its menu bar over the page on black. A press on the background
+// that moves more than 3 points moves the window; presses on the page's controls stay theirs.
+// It reports its height, which the window takes as its own.
+Rectangle {
+    id: canvas
+    required property WorkloadEditorModel model
+    color: Colors.windowBlack
+    readonly property real measured: bar.height + page.implicitHeight
+    onMeasuredChanged: report()
+    Component.onCompleted: report()
+
+    function report() {
+        if (Math.abs(measured - model.contentHeight) > 0.5)
+            model.contentHeight = measured
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        property point start
+        property bool armed: false
+        onPressed: mouse => {
+            start = Qt.point(mouse.x, mouse.y)
+            armed = true
+        }
+        onPositionChanged: mouse => {
+            if (armed && Math.hypot(mouse.x - start.x, mouse.y - start.y) > 3) {
+                armed = false
+                canvas.Window.window.startSystemMove()
+            }
+        }
+        onReleased: armed = false
+    }
+    WorkloadMenuBar {
+        id: bar
+        width: canvas.width
+        onQuit: canvas.Window.window.quit()
+        onCloseWindow: canvas.Window.window.close()
+    }
+    WorkloadEditorPage {
+        id: page
+        y: bar.height
+        model: canvas.model
+    }
+    Shortcut {
+        sequence: "Esc"
+        onActivated: page.pageRules.cancel()
+    }
+}

@@ -1,0 +1,69 @@
+import QtQuick
+import "qrc:/ui"
+import Corvane.UI
+import Corvane.Graphics
+import "qrc:/graphics"
+import Corvane.Workload
+
+// The routing illustration of the draft: the harness's chip on the left, the strategy chip and
+// its two destinations drawn over the request packets by the route illustration. It takes no
+// clicks and no focus.
+Item {
+    id: diagram
+    required property WorkloadEditorModel model
+    width: 680
+    height: 220
+    enabled: false
+    Accessible.role: Accessible.Graphic
+    Accessible.name: rules.label
+
+    WorkloadDiagramRules {
+        id: rules
+        model: diagram.model
+    }
+
+    RouteField {
+        anchors.fill: parent
+        scene: rules.scene
+    }
+
+    // The harness: its tile and name in a raised chip.
+    Rectangle {
+        x: 32
+        y: 110 - height / 2
+        width: 164
+        height: 44
+        radius: 10
+        color: Colors.glassRaised
+        border.width: 1
+        border.color: Colors.glassLineStrong
+        Row {
+            x: 12
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 10
+            HarnessTile {
+                width: 28
+                height: 28
+                anchors.verticalCenter: parent.verticalCenter
+                size: 28
+                harness: rules.harness
+                name: rules.harnessName
+            }
+            PlainText {
+                anchors.verticalCenter: parent.verticalCenter
+                elide: Text.ElideNone
+                text: rules.harnessName
+                font: Typeface.pelm(13, Font.Medium)
+                color: Colors.glassInk
+                opacity: 0.92
+            }
+        }
+    }
+    StrategyLoop {
+        anchors.fill: parent
+        scene: rules.scene
+        focusOn: rules.focus
+        strategyRect: rules.strategyRect
+        destinationRect: rules.destinationRect
+    }
+}

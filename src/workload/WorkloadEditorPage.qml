@@ -1,0 +1,139 @@
+import QtQuick
+import "qrc:/ui"
+import Corvane.UI
+import Corvane.Workload
+
+// Everything in the editor window: the heading, the strategy's sentence, the diagram and its
+// illustrative tally, the name, the strategy pills, the strategy's fields in their scrolling
+// area, the save error and the buttons.
+Column {
+    id: page
+    required property WorkloadEditorModel model
+    readonly property WorkloadPageRules pageRules: rules
+    width: 680
+    topPadding: 52
+    bottomPadding: 52
+    WorkloadPageRules {
+        id: rules
+        model: page.model
+    }
+
+    PlainText {
+        objectName: "heading"
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(implicitWidth, 464)
+        text: rules.heading
+        font: Typeface.heading(28)
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 28 * 0.6
+        color: Colors.headingInk
+        Accessible.role: Accessible.Heading
+        Accessible.name: rules.headingLabel
+    }
+    Item {
+        width: 1
+        height: 10
+    }
+    PlainText {
+        anchors.horizontalCenter: parent.horizontalCenter
+        lines: 0
+        horizontalAlignment: Text.AlignHCenter
+        text: rules.description
+        font: Typeface.pelm(14)
+        color: Colors.hushed
+    }
+    // The diagram reaches 30 points into its neighbours above and below.
+    Item {
+        width: 680
+        height: 220 - 60
+        WorkloadDiagram {
+            y: -30
+            model: page.model
+        }
+    }
+    WorkloadTally {
+        anchors.horizontalCenter: parent.horizontalCenter
+        strategy: rules.strategy
+    }
+    Item {
+        width: 1
+        height: 28
+    }
+    NameField {
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: 464
+        model: page.model
+    }
+    Item {
+        width: 1
+        height: 14
+    }
+    PillControl {
+        objectName: "strategyPicker"
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: 464
+        z: 1
+        items: rules.strategies
+        labels: rules.strategyLabels
+        selection: rules.strategy
+        fill: true
+        pillHeight: 28
+        Accessible.name: "Routing strategy"
+        onSelected: item => rules.chooseStrategy(item)
+    }
+    Item {
+        width: 1
+        height: 14
+    }
+    FittingFields {
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: 552
+        model: page.model
+        WorkloadFields {
+            x: 44
+            model: page.model
+        }
+    }
+    Item {
+        visible: rules.error.length > 0
+        width: 464
+        height: error.height + 16
+        anchors.horizontalCenter: parent.horizontalCenter
+        PlainText {
+            id: error
+            y: 16
+            width: parent.width
+            lines: 2
+            horizontalAlignment: Text.AlignHCenter
+            lineHeight: 1.15
+            text: rules.error
+            font: Typeface.pelm(11)
+            color: Colors.problem
+        }
+    }
+    Item {
+        width: 464
+        height: 30 + Metrics.buttonHeight
+        anchors.horizontalCenter: parent.horizontalCenter
+        Row {
+            y: 30
+            width: parent.width
+            spacing: 10
+            PrimaryButton {
+                objectName: "saveButton"
+                width: parent.width - cancel.width - 10
+                title: rules.primaryTitle
+                busy: rules.busy
+                enabled: rules.canSave
+                alwaysHint: true
+                onActivated: rules.save()
+            }
+            SecondaryButton {
+                id: cancel
+                objectName: "cancelButton"
+                title: "Cancel"
+                onActivated: rules.cancel()
+            }
+        }
+    }
+}

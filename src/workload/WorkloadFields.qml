@@ -1,0 +1,262 @@
+import QtQuick
+import "qrc:/ui"
+import Corvane.UI
+import Corvane.Workload
+
+// The inputs of the draft's strategy, one section at a time: the Vivizavovo pair, the
+// classifier's cards, the benchmark weights or the fallback list, or the load error with Retry.
+// Every element is 10 points from the next.
+Column {
+    id: fields
+    required property WorkloadEditorModel model
+    readonly property WorkloadFieldsRules fieldsRules: rules
+    width: 464
+    spacing: 10
+
+    WorkloadFieldsRules {
+        id: rules
+        model: fields.model
+    }
+
+    // The catalog the strategy needs failed to load.
+    Cell {
+        visible: rules.section === "error"
+        width: fields.width
+        PlainText {
+            width: parent.width - 12 - retry.width
+            anchors.verticalCenter: parent.verticalCenter
+            lines: 2
+            text: rules.modelsNote
+            font: Typeface.pelm(13)
+            color: Colors.muted
+        }
+        PlainText {
+            id: retry
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Retry"
+            font: Typeface.pelm(13, Font.Medium)
+            color: Colors.glassInk
+            Accessible.role: Accessible.Button
+            Accessible.name: "Retry"
+            Accessible.onPressAction: rules.retry()
+            MouseArea {
+                anchors.fill: parent
+                anchors.margins: -6
+                cursorShape: Qt.PointingHandCursor
+                onClicked: rules.retry()
+            }
+        }
+    }
+
+    Loader {
+        active: rules.section === "vivizavovo"
+        visible: active
+        width: fields.width
+        sourceComponent: Row {
+            spacing: 10
+            Repeater {
+                model: [{caption: "Capable", which: "capable"}, {caption: "Efficient", which: "efficient"}]
+                Cell {
+                    id: cell
+                    required property var modelData
+                    width: (464 - 10) / 2
+                    Column {
+                        width: parent.width
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 5
+                        PlainText {
+                            text: cell.modelData.caption
+                            font: Typeface.pelm(11, Font.Medium)
+                            color: Colors.faint
+                        }
+                        ModelChooser {
+                            width: parent.width
+                            fills: true
+                            loading: rules.modelsPending
+                            config: cell.modelData.which === "capable" ? rules.capable
+                                                                        : rules.efficient
+                            onPick: id => cell.modelData.which === "capable" ? rules.pickCapable(id)
+                                                                              : rules.pickEfficient(id)
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Loader {
+        active: rules.section === "classifier"
+        visible: active
+        width: fields.width
+        sourceComponent: Column {
+            spacing: 10
+            // Cards in pairs; each element reaches 32 points past both sides of the column.
+            Repeater {
+                model: Math.ceil(rules.candidates.length / 2)
+                Item {
+                    id: pair
+                    required property int index
+                    width: 464
+                    height: cards.height
+                    Row {
+                        id: cards
+                        x: -32
+                        width: 528
+                        spacing: 10
+                        Repeater {
+                            model: Math.min(2, rules.candidates.length - 2 * pair.index)
+                            CandidateCard {
+                                id: card
+                                required property int index
+                                readonly property int position: 2 * pair.index + index
+                                readonly property var candidate: rules.candidates[position] || ({})
+                                width: (528 - 10) / 2
+                                isDefault: position === 0
+                                rule: candidate.rule || ""
+                                removeLabel: candidate.removeLabel || ""
+                                onRuleEdited: text => rules.setRule(card.position, text)
+                                onRemove: rules.removeCandidate(card.position)
+                                chooser: ModelChooser {
+                                    width: parent.width
+                                    height: 34
+                                    fills: true
+                                    boxed: true
+                                    loading: rules.modelsPending
+                                    config: card.candidate.chooser || ({})
+                                    onPick: id => rules.pickCandidate(card.position, id)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+            Item {
+                visible: rules.canAddCandidate
+                width: 464
+                height: 38
+                ModelChooser {
+                    x: -32
+                    width: 528
+                    adds: true
+                    loading: rules.modelsPending
+                    config: rules.candidateAdd
+                    onPick: id => rules.addCandidate(id)
+                }
+            }
+            Item {
+                width: 464
+                height: hint.height
+                PlainText {
+                    id: hint
+                    x: -30
+                    width: 524
+                    topPadding: 2
+                    lines: 0
+                    text: "The first model handles everything the others don't. Describe when to use each of the rest."
+                    font: Typeface.pelm(11)
+                    color: Colors.faint
+                }
+            }
+        }
+    }
+
+    Loader {
+        active: rules.section === "benchmark"
+        visible: active
+        width: fields.width
+        sourceComponent: Column {
+            spacing: 10
+            Item {
+                visible: rules.benchmarkState === "ready" && rules.weightRows.count > 0
+                width: 464
+                height: rules.weightRows.count * 62 - 10
+                Repeater {
+                    model: rules.weightRows
+                    WeightRow {
+                        required property int position
+                        y: position * 62
+                        Behavior on y {
+                            NumberAnimation {
+                                duration: 300
+                                easing.type: Easing.InOutQuad
+                            }
+                        }
+                        onAsk: v => rules.setWeight(position, v)
+                        onReleased: rules.releaseWeights()
+                        onRemove: rules.removeBenchmark(position)
+                    }
+                }
+            }
+            ModelChooser {
+                visible: rules.benchmarkState === "ready" && rules.canAddBenchmark
+                width: 464
+                adds: true
+                config: rules.benchmarkAdd
+                onPick: id => rules.addBenchmark(id)
+            }
+            Cell {
+                visible: rules.benchmarkState === "failed"
+                width: 464
+                PlainText {
+                    width: parent.width
+                    anchors.verticalCenter: parent.verticalCenter
+                    lines: 2
+                    text: rules.benchmarkError
+                    font: Typeface.pelm(12)
+                    color: Colors.problem
+                }
+            }
+            ModelChooser {
+                visible: rules.benchmarkState === "loading"
+                width: 464
+                adds: true
+                loading: true
+                config: ({placeholder: "Choose a benchmark", choices: []})
+            }
+        }
+    }
+
+    Loader {
+        active: rules.section === "model_list"
+        visible: active
+        width: fields.width
+        sourceComponent: Column {
+            spacing: 10
+            Repeater {
+                model: rules.fallbacks.length
+                GutterRow {
+                    id: fallback
+                    required property int index
+                    readonly property var entry: rules.fallbacks[index] || ({})
+                    label: entry.removeLabel || ""
+                    onRemove: rules.removeFallback(index)
+                    Item {
+                        width: 464 - 28
+                        height: 50
+                        PlainText {
+                            width: 96
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: fallback.entry.label || ""
+                            font: Typeface.pelm(13)
+                            color: Colors.muted
+                        }
+                        ModelChooser {
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            loading: rules.modelsPending
+                            config: fallback.entry.chooser || ({})
+                            onPick: id => rules.pickFallback(fallback.index, id)
+                        }
+                    }
+                }
+            }
+            ModelChooser {
+                width: 464
+                adds: true
+                loading: rules.modelsPending
+                config: rules.fallbackAdd
+                onPick: id => rules.addFallback(id)
+            }
+        }
+    }
+}

@@ -1,0 +1,54 @@
+import QtQuick
+import "qrc:/ui"
+import Corvane.UI
+import Corvane.Workload
+
+// The illustrative running figures under the diagram, counted from the animation's packets on
+// every display frame; they start again at zero when the strategy changes.
+Row {
+    id: tally
+    property string strategy
+    spacing: 24
+    topPadding: 6
+    Accessible.role: Accessible.StaticText
+    Accessible.name: "Figures are illustrative and will differ for your traffic."
+
+    WorkloadTallyRules {
+        id: rules
+        strategy: tally.strategy
+    }
+    FrameAnimation {
+        running: true
+        onTriggered: rules.frame()
+    }
+
+    component Figure: Column {
+        property string value
+        property string label
+        property color ink
+        width: Math.max(150, implicitWidth)
+        spacing: 3
+        PlainText {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: parent.value
+            font: Typeface.pelm(24, Font.Medium)
+            color: parent.ink
+        }
+        PlainText {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: parent.label
+            font: Typeface.pelm(12, Font.Medium)
+            color: Colors.faint
+        }
+    }
+    Figure {
+        value: rules.leftValue
+        label: rules.leftLabel
+        ink: Colors.glassInk
+    }
+    Figure {
+        value: rules.rightValue
+        label: rules.rightLabel
+        ink: Colors.pelmYellow
+    }
+}

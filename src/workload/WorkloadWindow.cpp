@@ -1,0 +1,194 @@
+#include "workload/WorkloadWindow.h"
+
+#include "workload/WorkloadEditorModel.h"
+#include "workload/WorkloadViews.h"
+#include "workload/WorkloadWindowLayout.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <cmath>
+
+namespace {
+
+double monotonicSeconds() {
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.nsecsElapsed() / 1e9;
+}
+
+constexpr int fadeMilliseconds = 180;
+constexpr int fallbackMilliseconds = 600;
+
+} // namespace
+
+WorkloadWindow::WorkloadWindow(WorkloadEditorModel& model, std::function<double()> now)
+    : model_(model), now_(now ? std::move(now) : monotonicSeconds), fade_(this, "opacity") {
+    WorkloadViews::install();
+    // A regular window: it can be minimised and closed, not maximised or resized by hand.
+    setFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+             Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    const auto& editing = model_.editing();
+    setTitle(editing ? QStringLiteral("Edit ") + editing->name
+                     : QStringLiteral("Create a workload"));
+    setColor(Qt::black);
+    setResizeMode(QQuickView::SizeRootObjectToView);
+    resize(int(WorkloadWindowLayout::width), 640);
+    // Platforms that draw no window opacity show the window at once.
+    const QString platform = QGuiApplication::platformName();
+    fades_ = platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+    fade_.setDuration(fadeMilliseconds);
+    fade_.setEndValue(1.0);
+
+    QPointer<WorkloadWindow> self(this);
+    model_.fieldsWantedChanged = [self] {
+        if (self)
+            self->retarget();
+    };
+    // Heights are taken on a later turn, after the page has laid itself out.
+    connect(&model_, &WorkloadEditorModel::contentHeightChanged, this,
+            &WorkloadWindow::contentMeasured, Qt::QueuedConnection);
+    QTimer::singleShot(fallbackMilliseconds, this, [this] {
+        if (!placed_)
+            place();
+    });
+    connect(this, &QWindow::screenChanged, this, [this] {
+        if (!placed_)
+            return;
+        retarget();
+        if (!ease_)
+            fit();
+    });
+    ticker_.setTimerType(Qt::PreciseTimer);
+    ticker_.setInterval(int(std::lround(WorkloadWindowSizing::tickSeconds * 1000)));
+    connect(&ticker_, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            tick();
+        else
+            ticker_.stop();
+    });
+
+    setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&model_)}});
+    setSource(QUrl(QStringLiteral("qrc:/workload/WorkloadCanvas.qml")));
+}
+
+void WorkloadWindow::quit() {
+    if (quitApplication)
+        quitApplication();
+}
+
+void WorkloadWindow::present() {
+    wanted_ = true;
+    if (placed_)
+        show();
+}
+
+std::optional<QRectF> WorkloadWindow::visibleFrame() const {
+    QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!where)
+        return std::nullopt;
+    return QRectF(where->availableGeometry());
+}
+
+double WorkloadWindow::room() const {
+    return WorkloadWindowSizing::room(visibleFrame());
+}
+
+void WorkloadWindow::contentMeasured() {
+    const double content = model_.contentHeight();
+    if (content <= 1 || content == lastContent_)
+        return;
+    lastContent_ = content;
+    // The running ease's last step and its fit cover changes meanwhile.
+    if (ease_)
+        return;
+    if (placed_)
+        fit();
+    else
+        place();
+}
+
+void WorkloadWindow::setFrame(const QRectF& frame, bool settled) {
+    const QRect whole = frame.toRect();
+    // The page decides the size; the window manager is asked not to offer a resize.
+    if (settled) {
+        setMinimumSize(whole.size());
+        setMaximumSize(whole.size());
+    } else {
+        setMinimumSize(QSize(whole.width(), 1));
+        setMaximumSize(QSize(whole.width(), (1 << 24) - 1));
+    }
+    setGeometry(whole);
+}
+
+void WorkloadWindow::place() {
+    placed_ = true;
+    const double height = WorkloadWindowSizing::targetHeight(room(), model_.contentHeight());
+    QRectF frame(0, 0, WorkloadWindowLayout::width, height);
+    if (const auto visible = visibleFrame())
+        frame.moveCenter(visible->center());
+    setFrame(frame, true);
+    if (fades_) {
+        setOpacity(0);
+        fade_.setStartValue(0.0);
+        fade_.start();
+    }
+    if (wanted_)
+        show();
+}
+
+void WorkloadWindow::retarget() {
+    const double fields = model_.fieldsHeight();
+    const double chrome = std::max(0.0, model_.contentHeight() - fields);
+    const double target = WorkloadWindowSizing::fieldsTarget(model_.fieldsWanted(), room(), chrome);
+    // Before it shows, the page settles at once.
+    if (!placed_ || !isVisible()) {
+        model_.setFieldsHeight(target);
+        return;
+    }
+    const double current = ease_ ? ease_->to : fields;
+    if (std::abs(target - current) <= 0.5)
+        return;
+    // A running ease restarts from where it is, keeping its chrome.
+    const double frozen = ease_ ? ease_->chrome : model_.contentHeight() - fields;
+    ease_ = WorkloadWindowSizing::Ease{fields, target, now_(), frozen};
+    if (!ticker_.isActive())
+        ticker_.start();
+    tick();
+}
+
+void WorkloadWindow::tick() {
+    if (!ease_) {
+        ticker_.stop();
+        return;
+    }
+    const double now = now_();
+    model_.setFieldsHeight(ease_->height(now));
+    const double height = std::min(room(), ease_->chrome + model_.fieldsHeight());
+    if (std::abs(height - this->height()) > 0.01)
+        setFrame(QRectF(x(), y(), width(), height), false);
+    if (ease_->progress(now) >= 1) {
+        ease_.reset();
+        ticker_.stop();
+        fit();
+    }
+}
+
+void WorkloadWindow::fit() {
+    if (!isVisible())
+        return;
+    const double height = WorkloadWindowSizing::targetHeight(room(), model_.contentHeight());
+    if (const auto frame = WorkloadWindowSizing::fit(QRectF(geometry()), height,
+                                                     WorkloadWindowLayout::width, visibleFrame()))
+        setFrame(*frame, true);
+}
+
+bool WorkloadWindow::event(QEvent* event) {
+    if (event->type() == QEvent::Close)
+        emit closing();
+    return QQuickView::event(event);
+}

@@ -1,0 +1,178 @@
+#include "OnboardingFixture.h"
+#include "app/OnboardingController.h"
+#include "onboarding/OnboardingModel.h"
+#include "onboarding/OnboardingWindow.h"
+#include "platform/UserDefaults.h"
+#include "support/Wait.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Step = Onboarding::Step;
+
+// A controller over the stand-in CLI on the fixture's fake time, with the app around it
+// reduced to what it is asked.
+struct Controller {
+    OnboardingFixture f;
+    bool menuBar = true;
+    bool hasMenuBar = false;
+    bool promptNeeded = true;
+    int menuBarsStarted = 0;
+    int finished = 0;
+    std::vector<bool> quits;
+    std::unique_ptr<OnboardingController> c;
+
+    explicit Controller(bool connectorsOnly = false) {
+        OnboardingController::Parts p;
+        p.startMenuBar = [this] {
+            ++menuBarsStarted;
+            hasMenuBar = menuBar;
+            return menuBar;
+        };
+        p.hasMenuBar = [this] {
+            return hasMenuBar;
+        };
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect item(screen.right() - 80, screen.top(), 60, 24);
+        p.statusItem = [item] {
+            return GenieAnimator::Item{[item] { return std::optional<QRect>(item); },
+                                       [] {
+                                           return true;
+                                       }};
+        };
+        p.promptItem = [item] {
+            return LoginPromptWindow::Item{[item] { return std::optional<QRect>(item); }, {}};
+        };
+        p.loginPromptNeeded = [this] {
+            return promptNeeded;
+        };
+        p.finished = [this] {
+            ++finished;
+        };
+        p.quit = [this](bool afterBackgroundAgent) {
+            quits.push_back(afterBackgroundAgent);
+        };
+        p.genie.clock = &f.scheduler.clock();
+        p.genie.scheduler = &f.scheduler;
+        p.genie.compositing = [] {
+            return true;
+        };
+        p.genie.reduceMotion = [] {
+            return false;
+        };
+        LaunchOptions options;
+        options.cli = TestEnvironment::pelm();
+        c = std::make_unique<OnboardingController>(options, connectorsOnly, p, f.services);
+    }
+    ~Controller() {
+        c->shutdown();
+        waitUntil([this] { return c->model().runningWorkers() == 0; }, 5s);
+    }
+    OnboardingModel& m() { return c->model(); }
+    OnboardingWindow& w() { return c->window(); }
+};
+
+TEST(OnboardingControllerGui, ShowsTheWindowAndFollowsTheSteps) {
+    Controller t;
+    t.c->show(false);
+    EXPECT_TRUE(t.w().isVisible());
+    EXPECT_FALSE(t.c->waitingForUser());
+    EXPECT_EQ(t.w().size(), QSize(360, 200));
+    EXPECT_FALSE(t.w().lightsVisible());
+    // The intro grows the window to the sign-in page and hands over to it.
+    ASSERT_TRUE(t.f.drive([&] { return t.m().step() == Step::signIn; }));
+    EXPECT_TRUE(waitUntil([&] { return t.w().size() == QSize(680, 560); }));
+    EXPECT_TRUE(t.w().lightsVisible());
+    // A step change resizes around the centre.
+    const QPoint centre = t.w().geometry().center();
+    t.m().go(Step::connectors);
+    EXPECT_TRUE(waitUntil([&] { return t.w().size() == t.w().targetSize().toSize(); }));
+    EXPECT_NE(t.w().height(), 560);
+    EXPECT_LE((t.w().geometry().center() - centre).manhattanLength(), 2);
+}
+
+TEST(OnboardingControllerGui, ASignInInTheBrowserBringsForwardOnlyAWindowTheUserHasSeen) {
+    Controller t;
+    t.c->show(true);
+    EXPECT_TRUE(t.c->waitingForUser());
+    t.w().hide();
+    t.m().onSignedIn();
+    EXPECT_FALSE(t.w().isVisible());
+    t.c->bringToFront();
+    EXPECT_FALSE(t.c->waitingForUser());
+    t.w().hide();
+    t.m().onSignedIn();
+    EXPECT_TRUE(t.w().isVisible());
+}
+
+TEST(OnboardingControllerGui, FinishingFliesIntoTheStatusItemAndAsksAboutLogin) {
+    Controller t;
+    t.c->show(false);
+    t.m().finish(true);
+    EXPECT_EQ(UserDefaults::standard().integerValue(Onboarding::completedKey), 2);
+    EXPECT_TRUE(t.m().isStopped());
+    EXPECT_EQ(t.menuBarsStarted, 1);
+    // The flight starts 0.12 s later, once the item has settled.
+    t.f.scheduler.advance(119ms);
+    EXPECT_FALSE(t.c->flight());
+    t.f.scheduler.advance(1ms);
+    ASSERT_TRUE(t.c->flight());
+    for (int i = 0; i < 300 && t.finished == 0; ++i)
+        t.f.scheduler.advance(10ms);
+    EXPECT_EQ(t.finished, 1);
+    EXPECT_FALSE(t.w().isVisible());
+    EXPECT_TRUE(t.quits.empty());
+    ASSERT_TRUE(LoginPromptWindow::popover());
+    EXPECT_EQ(LoginPromptWindow::popover()->model().askTitle(), "Start Corvane when you log in?");
+    LoginPromptWindow::popover()->model().dismiss();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(LoginPromptWindow::popover());
+}
+
+TEST(OnboardingControllerGui, WithoutAMenuBarFinishingEndsTheAppAfterTheBackgroundAgent) {
+    for (const bool addMenuBar : {true, false}) {
+        Controller t;
+        t.menuBar = false;
+        t.c->show(false);
+        t.m().finish(addMenuBar);
+        EXPECT_EQ(UserDefaults::standard().integerValue(Onboarding::completedKey), 2);
+        EXPECT_EQ(t.quits, std::vector<bool>{true});
+        EXPECT_EQ(t.finished, 0);
+        UserDefaults::standard().remove(Onboarding::completedKey);
+    }
+}
+
+TEST(OnboardingControllerGui, ClosingTheWindow) {
+    {
+        // The first run's window: the app ends, without waiting for the background agent.
+        Controller t;
+        t.c->show(false);
+        t.w().close();
+        EXPECT_TRUE(t.m().isStopped());
+        EXPECT_EQ(t.quits, std::vector<bool>{false});
+    }
+    {
+        // One reopened from the menu: back to the menu bar.
+        Controller t(true);
+        t.hasMenuBar = true;
+        t.c->show(false);
+        t.w().close();
+        EXPECT_TRUE(t.quits.empty());
+        EXPECT_EQ(t.finished, 1);
+    }
+    {
+        // Closing as part of finishing is no close by the user.
+        Controller t;
+        t.menuBar = false;
+        t.c->show(false);
+        t.m().finish(false);
+        t.w().close();
+        EXPECT_EQ(t.quits, std::vector<bool>{true});
+    }
+}
+
+} // namespace
