@@ -7,13 +7,14 @@
 #include "companion/SpendReads.h"
 #include "companion/UsageReads.h"
 #include "graphics/PelmStatusImage.h"
+#include "menu/MenuViews.h"
 #include "menu/panel/MenuPanelHost.h"
 #include "menu/panel/MenuPanelModel.h"
-#include "menu/MenuViews.h"
 #include "menu/panel/StatusAnchor.h"
 #include "platform/StatusItem.h"
 #include "platform/StatusStrip.h"
 #include "policy/PolicyAccess.h"
+#include "ui/Motion.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -38,6 +39,7 @@ MenuBar::MenuBar(LaunchOptions options, Services services, QObject* parent)
             hooks.haptic = [] {
                 Haptics::commit();
             };
+            hooks.animate = workloadMotion;
             companion->setHooks(std::move(hooks));
             return companion;
         };

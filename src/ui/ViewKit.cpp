@@ -4,6 +4,7 @@
 #include "ui/ActivityIndicator.h"
 #include "ui/CardShadow.h"
 #include "ui/Colors.h"
+#include "ui/FadedText.h"
 #include "ui/Flag.h"
 #include "ui/HarnessTile.h"
 #include "ui/HoverDelay.h"
@@ -44,6 +45,7 @@ void install() {
         qmlRegisterType<PanelMotion>(uri, 1, 0, "PanelMotion");
         qmlRegisterType<HarnessTile>(uri, 1, 0, "HarnessTile");
         qmlRegisterType<HoverDelay>(uri, 1, 0, "HoverDelay");
+        qmlRegisterType<FadedText>(uri, 1, 0, "FadedText");
         qmlRegisterType<ReturnGlyph>(uri, 1, 0, "ReturnGlyph");
         qmlRegisterUncreatableType<KeyedListModel>(uri, 1, 0, "KeyedListModel",
                                                    QStringLiteral("made by view models"));

@@ -74,7 +74,9 @@ void setWorkArea(const QRect& area) {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom->atom, XCB_ATOM_CARDINAL, 32, 4,
                         values);
     free(atom);
-    xcb_flush(c);
+    // A round trip: the server has taken the change before this client goes (it may drop what
+    // it has not read from a closed connection).
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     xcb_disconnect(c);
 }
 
@@ -190,6 +192,9 @@ TEST(CommandBarX11, PressAndTypeDriveTheBarLikeKeys) {
     CommandBarController::Services services;
     services.model.runningKeys = [] {
         return QSet<QString>();
+    };
+    // The sessions above are in no agent's store: a refresh from the stores would drop them.
+    services.model.refreshIndex = [](SessionIndex&) {
     };
     std::vector<std::pair<QString, bool>> opened;
     services.model.openSession = [&](const IndexedSession& s, bool fork, bool) {

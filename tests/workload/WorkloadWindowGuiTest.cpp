@@ -117,6 +117,30 @@ TEST_F(WorkloadWindowGuiTest, CtrlWAndCancelCloseTheWindow) {
     EXPECT_TRUE(waitUntil([&] { return closes == 2; }));
 }
 
+TEST_F(WorkloadWindowGuiTest, ReturnInARuleBreaksTheLine) {
+    companion->modelCatalogs().preset({{"codex", EditorTestKit::models({"a", "b"})}});
+    open();
+    model().changeDraft([](WorkloadDraft& d) {
+        d.slug = "Triage";
+        d.strategy = Strategy::Classifier;
+        d.candidates = {{"a", "everything", {}}, {"b", "quick", {}}};
+    });
+    window().requestActivate();
+    ASSERT_TRUE(waitUntil([&] { return window().isActive(); }));
+    QQuickItem* rule = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        rule = QuickInput::find(window().contentItem(), [](QQuickItem* i) {
+            return i->inherits("QQuickTextEdit") && i->property("text") == "quick";
+        });
+        return rule != nullptr;
+    }));
+    rule->forceActiveFocus();
+    rule->setProperty("cursorPosition", 5);
+    key(Qt::Key_Return);
+    EXPECT_EQ(model().draft().candidates[1].description, "quick\n");
+    EXPECT_EQ(closes, 0);
+}
+
 TEST(WorkloadNameField, TheHintShowsTheSlugWhenItDiffersFromTheName) {
     struct Case {
         QString typed, hint;

@@ -352,6 +352,8 @@ Item {
         interactive: true
         leading: true
         popsIn: false
+        // A workload row expanding into its settings, and those settings arriving, spring.
+        animatesLayout: true
         content: Component {
             Item {
                 implicitWidth: 290
