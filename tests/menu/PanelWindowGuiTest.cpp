@@ -344,9 +344,11 @@ TEST_F(PanelWindowTest, TheModelCardSpringsWhenAWorkloadsSettingsArriveInTheMoti
     daily.model = "daily";
     daily.harnessStrategy = "fixed";
     workloadMotion([&] { companion->workloads().setExpandedWorkload(QStringLiteral("w1")); });
+    nextTurn();
     const double waiting = settled();
     const auto arrive = [&] {
         workloadMotion([&] { companion->workloads().setWorkloadDetails({{"w1", daily}}); });
+        nextTurn();
         card->window()->grabWindow();
         env.advance(60);
     };
@@ -360,6 +362,7 @@ TEST_F(PanelWindowTest, TheModelCardSpringsWhenAWorkloadsSettingsArriveInTheMoti
 
     // A change outside the motion, and any change with less motion, moves it at once.
     companion->workloads().setWorkloadDetails({});
+    nextTurn();
     card->window()->grabWindow();
     env.advance(20);
     EXPECT_DOUBLE_EQ(card->height(), waiting);
