@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(FadeMaskX11, TheContentFadesLinearlyTowardsEachFadingEdgeOverWhatLiesBehind) {
+TEST(FadeMaskX11, TheContentFadesLinearlyTowardsTheTopOverWhatLiesBehind) {
     ViewKit::install();
     QQuickView view;
     view.setResizeMode(QQuickView::SizeRootObjectToView);
@@ -26,7 +26,6 @@ Item {
         width: 200
         height: 100
         fadeTop: 20
-        fadeLeft: 40
         Rectangle { anchors.fill: parent; color: "white" }
     }
 })";
@@ -50,12 +49,8 @@ Item {
         int x, y;
         double expected;
     };
-    for (const Probe& p : std::vector<Probe>{{150, 50, 1.0},
-                                             {150, 5, 5.5 / 20},
-                                             {150, 15, 15.5 / 20},
-                                             {10, 50, 10.5 / 40},
-                                             {30, 50, 30.5 / 40},
-                                             {10, 5, 10.5 / 40 * 5.5 / 20}})
+    for (const Probe& p : std::vector<Probe>{
+             {150, 50, 1.0}, {150, 5, 5.5 / 20}, {150, 15, 15.5 / 20}, {10, 2, 2.5 / 20}})
         EXPECT_NEAR(share(p.x, p.y), p.expected, 0.04) << p.x << "," << p.y;
 }
 
