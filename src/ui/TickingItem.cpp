@@ -16,11 +16,11 @@ void TickingItem::follow(bool on) {
         return;
     listening_ = on;
     FrameTicker& ticker = FrameTicker::every(interval_);
+    ticker_.set(on ? &ticker : nullptr);
     if (on) {
-        connect(&ticker, &FrameTicker::tick, this, [this] { update(); });
+        ticker_.on(&FrameTicker::tick, [this] { update(); });
         ticker.listen();
     } else {
-        disconnect(&ticker, nullptr, this, nullptr);
         ticker.leave();
     }
 }

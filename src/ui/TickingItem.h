@@ -1,6 +1,10 @@
 #pragma once
 
+#include "ui/Follow.h"
+
 #include <QQuickPaintedItem>
+
+class FrameTicker;
 
 // A painted item whose look is a function of the clock (shimmers, spinners): redrawn on the
 // shared ticker of its interval (0: every animation frame) while it is shown in a window.
@@ -18,4 +22,5 @@ private:
     void follow(bool on);
     int interval_;
     bool listening_ = false;
+    Follow<FrameTicker> ticker_{this};
 };
