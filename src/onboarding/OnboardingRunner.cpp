@@ -1,9 +1,9 @@
 #include "cli/CLIError.h"
 #include "cli/CLILocator.h"
+#include "cli/CLIRun.h"
 #include "cli/CLIWorker.h"
 #include "onboarding/OnboardingModel.h"
 #include "platform/Blocking.h"
-#include "policy/PolicyAccess.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -32,33 +32,27 @@ QCoro::Task<QByteArray> OnboardingModel::run(QStringList arguments, double timeo
                                              std::shared_ptr<CLIWorker> worker,
                                              std::optional<PolicySnapshot> expectedPolicy,
                                              std::function<void(const QString&)> onStandardError) {
-    if (stopped_)
-        throw CLIError::cancelled();
     QPointer<OnboardingModel> self(this);
-    const PolicySnapshot snapshot =
-        PolicyAccess::require(PolicyAccess::Operation::configure(), expectedPolicy);
-    auto locating = locate(false);
-    const ResolvedCLI cli = co_await locating;
-    if (!self || stopped_)
-        throw CLIError::cancelled();
-    PolicyAccess::require(PolicyAccess::Operation::configure(), snapshot);
-
-    workers_.push_back(worker);
-    CLIWorker::Options options;
+    CLIRun::Options options;
     options.timeout = std::chrono::milliseconds(qint64(timeout * 1000));
     options.interactive = interactive;
-    options.extraEnvironment = std::move(environment);
-    options.expectedPolicy = snapshot;
+    options.environment = std::move(environment);
+    options.expected = std::move(expectedPolicy);
     options.onStandardError = std::move(onStandardError);
-    auto job = Blocking::run(
-        [worker, cli, arguments, options]() -> std::pair<QByteArray, std::exception_ptr> {
-            try {
-                return {worker->run(cli, arguments, options), nullptr};
-            } catch (...) {
-                return {{}, std::current_exception()};
-            }
-        });
-    auto [output, error] = co_await job;
+    options.stillWanted = [self] {
+        if (!self || self->stopped_)
+            throw CLIError::cancelled();
+    };
+    options.launching = [self, worker] { self->workers_.push_back(worker); };
+    auto locating = [self] { return self->locate(false); };
+    std::exception_ptr error;
+    QByteArray output;
+    try {
+        auto running = CLIRun::run(locating, std::move(arguments), worker, std::move(options));
+        output = co_await running;
+    } catch (...) {
+        error = std::current_exception();
+    }
     if (self)
         workers_.erase(std::remove(workers_.begin(), workers_.end(), worker), workers_.end());
     if (error)
