@@ -207,9 +207,10 @@ QCoro::Task<void> CommandBarModel::deliverChat(QPointer<CommandBarModel> self, C
             link = co_await posting;
         } else {
             const QString name = sender.name;
-            auto packing = Blocking::run([session, name] {
+            const QDateTime sent = self ? self->now() : QDateTime();
+            auto packing = Blocking::run([session, name, sent] {
                 const auto [chat, transcript] = SessionShare::exportSession(
-                    session, name, QDir::homePath(), SessionSources::shellEnvironment());
+                    session, name, QDir::homePath(), SessionSources::shellEnvironment(), sent);
                 return SessionShare::packToFit(chat, transcript);
             });
             const std::pair<SharedChat, QByteArray> packed = co_await packing;

@@ -6,6 +6,8 @@
 #include "companion/Companion.h"
 #include "onboarding/ConnectorGrid.h"
 #include "onboarding/OnboardingLayout.h"
+#include "platform/Pasteboard.h"
+#include "platform/SchedulerSleep.h"
 #include "platform/ChildProcess.h"
 #include "sessions/AgentSessionScanner.h"
 #include "sessions/DesktopApps.h"
@@ -17,7 +19,6 @@
 #include "signin/HiddenWebSignIn.h"
 #include "telemetry/Telemetry.h"
 
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -25,29 +26,8 @@
 #include <QMetaEnum>
 #include <QPointer>
 #include <QScreen>
-#include <coroutine>
 
 namespace {
-
-// The clipboard of a GUI application; nothing without one.
-class ApplicationPasteboard : public Pasteboard {
-public:
-    void setText(const QString& text) override {
-        if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            gui->clipboard()->setText(text);
-    }
-};
-
-// Resumes the awaiting coroutine from the scheduler once the delay has passed.
-struct ScheduledResume {
-    Scheduler* scheduler;
-    std::chrono::milliseconds delay;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle) {
-        scheduler->after(delay, [handle] { handle.resume(); });
-    }
-    void await_resume() const noexcept {}
-};
 
 QString stepName(Onboarding::Step step) {
     switch (step) {
@@ -125,7 +105,7 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
             QDesktopServices::openUrl(url);
         };
     if (!s.pasteboard)
-        s.pasteboard = std::make_shared<ApplicationPasteboard>();
+        s.pasteboard = Pasteboard::general();
     if (!s.desktopApps)
         s.desktopApps = std::make_shared<ProcessDesktopApps>();
     if (!s.scanSessions)
@@ -237,8 +217,7 @@ QString OnboardingModel::surface() const {
 }
 
 QCoro::Task<bool> OnboardingModel::sleep(std::chrono::milliseconds duration, Work work) {
-    ScheduledResume resume{services_.scheduler, duration};
-    co_await resume;
+    co_await services_.scheduler->sleep(duration);
     co_return !*work.cancelled;
 }
 
