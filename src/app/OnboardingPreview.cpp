@@ -90,17 +90,81 @@ AccountStatus signedIn() {
     return a;
 }
 
+Harness agent(const QString& id, const QString& name, bool installed = true, bool connected = false,
+              std::optional<QString> key = std::nullopt) {
+    Harness h;
+    h.harness = id;
+    h.name = name;
+    h.installed = installed;
+    h.connected = connected;
+    h.apiKey = std::move(key);
+    return h;
+}
+
 std::vector<Harness> sampleAgents() {
-    std::vector<Harness> rows;
-    for (const auto& [id, name] : std::vector<std::pair<QString, QString>>{
-             {"claude-code", "Claude Code"}, {"codex", "Codex"}, {"opencode", "OpenCode"}}) {
-        Harness h;
-        h.harness = id;
-        h.name = name;
-        h.installed = true;
-        rows.push_back(h);
-    }
+    return {agent("claude-code", "Claude Code"), agent("codex", "Codex"),
+            agent("opencode", "OpenCode")};
+}
+
+// Claude Code with the desktop app folded in, an agent of another account, a connected one
+// with its saved key, a beta and one that is not installed.
+std::vector<Harness> mixedAgents() {
+    const QString key = QStringLiteral("sk-pelm\u2026a1b2");
+    return {agent("claude-code", "Claude Code", true, true, key),
+            agent("codex", "Codex", true, true, key),
+            agent("opencode", "OpenCode"),
+            agent("hermes", "Hermes"),
+            agent("pi", "Pi", false),
+            agent("desktop", "Claude Desktop", true, false)};
+}
+
+std::vector<Harness> manyAgents() {
+    std::vector<Harness> rows = sampleAgents();
+    for (const auto& [id, name] :
+         std::vector<std::pair<QString, QString>>{{"pi", "Pi"},
+                                                  {"hermes", "Hermes"},
+                                                  {"conductor", "Conductor"},
+                                                  {"gemini", "Gemini CLI"},
+                                                  {"cursor", "Cursor"},
+                                                  {"aider", "Aider"},
+                                                  {"goose", "Goose"},
+                                                  {"amp", "Amp"},
+                                                  {"cline", "Cline"}})
+        rows.push_back(agent(id, name, rows.size() % 4 != 3));
     return rows;
+}
+
+// Three connected agents that share one saved key, none set up yet for this account.
+std::vector<Harness> keyedAgents(int count) {
+    const QString key = QStringLiteral("sk-pelm\u20267f3c");
+    std::vector<Harness> rows{agent("claude-code", "Claude Code"), agent("codex", "Codex"),
+                              agent("opencode", "OpenCode"), agent("pi", "Pi", true, true, key)};
+    rows.erase(rows.begin() + count, rows.end() - 1);
+    return rows;
+}
+
+AgentSession session(const QString& harness, qint32 pid, std::optional<QString> terminal,
+                     std::optional<QString> tmux, std::optional<bool> busy,
+                     std::optional<QString> folder) {
+    AgentSession s;
+    s.harness = harness;
+    s.pid = pid;
+    s.started = 1767225600 + pid;
+    s.terminal = std::move(terminal);
+    s.tmux = std::move(tmux);
+    s.busy = busy;
+    s.cwd = std::move(folder);
+    return s;
+}
+
+std::vector<AgentSession> sampleSessions() {
+    const QString home = QDir::homePath();
+    return {
+        session("claude-code", 4101, QStringLiteral("gnome-terminal"), std::nullopt, false,
+                home + "/src/corvane"),
+        session("codex", 4102, QStringLiteral("kitty"), QStringLiteral("%3"), false, home),
+        session("opencode", 4103, QStringLiteral("xterm"), std::nullopt, true, home + "/work/site"),
+        session("pi", 4104, QStringLiteral("foot"), std::nullopt, std::nullopt, std::nullopt)};
 }
 
 using Apply = std::function<void(OnboardingModel&, const QDateTime&)>;
@@ -148,6 +212,46 @@ const std::vector<Page>& table() {
           {"checking",
            [](OnboardingModel& m, const QDateTime&) {
                Access::setStep(m, Step::signIn);
+           }},
+          {"installing",
+           [](OnboardingModel& m, const QDateTime&) {
+               Access::setStep(m, Step::signIn);
+               Access::setInstall(m, OnboardingModel::Install::installing(false));
+           }},
+          {"failed",
+           [](OnboardingModel& m, const QDateTime&) {
+               Access::setStep(m, Step::signIn);
+               Access::setInstall(m, OnboardingModel::Install::failed(QStringLiteral(
+                                         "The installer finished, but pelm isn't in "
+                                         "~/.local/bin. Retry, or install it in Terminal.")));
+           }},
+          {"waiting",
+           [ready](OnboardingModel& m, const QDateTime&) {
+               ready(m);
+               Access::setStep(m, Step::signIn);
+               Access::setSignIn(m, true, std::nullopt, false, false);
+           }},
+          {"confirming",
+           [ready](OnboardingModel& m, const QDateTime&) {
+               ready(m);
+               Access::setStep(m, Step::signIn);
+               Access::setSignIn(m, true, SignInProgress::Confirming, false, false);
+           }},
+          {"done",
+           [ready](OnboardingModel& m, const QDateTime&) {
+               ready(m);
+               Access::setStep(m, Step::signIn);
+               Access::setAccount(m, signedIn());
+               Access::setSignIn(m, false, std::nullopt, true, false);
+           }},
+          {"not-approved",
+           [ready](OnboardingModel& m, const QDateTime&) {
+               ready(m);
+               Access::setStep(m, Step::signIn);
+               Access::setAccount(m, signedIn());
+               Access::setConnectors(m, true, ConnectorState::authorizationRequired, 2);
+               Access::setSignInError(m, QStringLiteral("Connectors still weren't approved. Try "
+                                                        "again, or continue without them."));
            }}}},
         {QStringLiteral("agents"),
          {{"list",
@@ -156,12 +260,116 @@ const std::vector<Page>& table() {
                Access::setStep(m, Step::harnesses);
                Access::setHarnesses(m, sampleAgents(), {"claude-code", "codex"});
            }},
+          {"mixed",
+           [ready](OnboardingModel& m, const QDateTime&) {
+               ready(m);
+               Access::setStep(m, Step::harnesses);
+               Access::setHarnesses(m, mixedAgents(), {"claude-code", "desktop", "opencode"});
+               Access::setPendingMoves(m, {"codex"});
+           }},
+          {"many",
+           [ready](OnboardingModel& m, const QDateTime&) {
+               ready(m);
+               Access::setStep(m, Step::harnesses);
+               Access::setHarnesses(m, manyAgents(), {"claude-code", "pi", "hermes"});
+           }},
+          {"loading",
+           [ready](OnboardingModel& m, const QDateTime&) {
+               ready(m);
+               Access::setStep(m, Step::harnesses);
+               Access::setHarnessesLoading(m);
+           }},
+          {"none",
+           [ready](OnboardingModel& m, const QDateTime&) {
+               ready(m);
+               Access::setStep(m, Step::harnesses);
+               Access::setHarnesses(m, {agent("codex", "Codex", false)}, {});
+           }},
+          {"error",
+           [ready](OnboardingModel& m, const QDateTime&) {
+               ready(m);
+               Access::setStep(m, Step::harnesses);
+               Access::setHarnesses(m, {}, {});
+               Access::setHarnessesError(m, QStringLiteral("Couldn't look for coding agents. "
+                                                           "The CLI took too long to answer."));
+           }},
+          {"connectors",
+           [ready](OnboardingModel& m, const QDateTime&) {
+               ready(m);
+               Access::setStep(m, Step::harnesses);
+               Access::setHarnesses(m, sampleAgents(), {"claude-code"});
+               Access::setConnectors(m, false, ConnectorState::cliRequired, 0);
+               Access::setCLIUpdate(m, false,
+                                    {OnboardingModel::CLIUpdateCase::failed,
+                                     QStringLiteral("The installer's download failed.")});
+           }},
+          {"stalled",
+           [ready](OnboardingModel& m, const QDateTime&) {
+               ready(m);
+               Access::setStep(m, Step::harnesses);
+               Access::setHarnesses(m, mixedAgents(), {"claude-code", "desktop"});
+               Access::setSetup(m, {OnboardingModel::SetupCase::running, {}}, false);
+               Access::setQuitting(m, {QStringLiteral("Claude")}, true);
+           }},
+          {"failed",
+           [ready](OnboardingModel& m, const QDateTime&) {
+               ready(m);
+               Access::setStep(m, Step::harnesses);
+               Access::setHarnesses(m, sampleAgents(), {"claude-code", "codex"});
+               Access::setSetup(m,
+                                {OnboardingModel::SetupCase::failed,
+                                 QStringLiteral("Codex didn't take the new settings.")},
+                                false);
+               Access::setResults(m, {{"claude-code", true}, {"codex", false}});
+           }},
           {"progress",
            [ready](OnboardingModel& m, const QDateTime&) {
                ready(m);
                Access::setStep(m, Step::harnesses);
                Access::setHarnesses(m, sampleAgents(), {"claude-code", "codex"});
                Access::setSetup(m, {OnboardingModel::SetupCase::running, {}}, true);
+           }},
+          {"key",
+           [ready](OnboardingModel& m, const QDateTime&) {
+               ready(m);
+               Access::setStep(m, Step::harnesses);
+               Access::setHarnesses(m, keyedAgents(3), {"claude-code", "codex", "opencode", "pi"});
+               Access::setAskingKey(m, {{"codex"}, false});
+           }},
+          {"key-one",
+           [ready](OnboardingModel& m, const QDateTime&) {
+               ready(m);
+               Access::setStep(m, Step::harnesses);
+               Access::setHarnesses(m, keyedAgents(1), {"claude-code", "pi"});
+               Access::setAskingKey(m, {});
+           }},
+          {"restarts",
+           [ready](OnboardingModel& m, const QDateTime&) {
+               ready(m);
+               Access::setStep(m, Step::harnesses);
+               const std::vector<AgentSession> sessions = sampleSessions();
+               Access::setRestarts(m, sessions, sessions[0].id(), {sessions[1].id()}, std::nullopt);
+           }},
+          {"restarts-one",
+           [ready](OnboardingModel& m, const QDateTime&) {
+               ready(m);
+               Access::setStep(m, Step::harnesses);
+               Access::setRestarts(m, {sampleSessions()[0]}, std::nullopt, {}, std::nullopt);
+           }},
+          {"update",
+           [ready](OnboardingModel& m, const QDateTime&) {
+               ready(m);
+               Access::setStep(m, Step::harnesses);
+               Access::setCLIUpdate(m, true, {});
+           }},
+          {"update-failed",
+           [ready](OnboardingModel& m, const QDateTime&) {
+               ready(m);
+               Access::setStep(m, Step::harnesses);
+               Access::setCLIUpdate(
+                   m, true,
+                   {OnboardingModel::CLIUpdateCase::failed,
+                    QStringLiteral("The installer couldn't reach downloads.pelm.ai.")});
            }}}},
         {QStringLiteral("connectors"),
          {{"loaded",

@@ -4,6 +4,7 @@
 #include "cli/CLIWorker.h"
 #include "cli/InstallerProcess.h"
 #include "companion/Companion.h"
+#include "graphics/LogoSpinner.h"
 #include "onboarding/ConnectorGrid.h"
 #include "onboarding/OnboardingLayout.h"
 #include "platform/Pasteboard.h"
@@ -355,6 +356,16 @@ OnboardingServices::LoginOutcome OnboardingModel::enableLoginItem() {
 void OnboardingModel::openLoginSettings() {
     if (services_.openLoginSettings)
         services_.openLoginSettings();
+}
+
+void OnboardingModel::openLink(const QUrl& url) {
+    services_.openURL(url);
+}
+
+LogoSpinner* OnboardingModel::logo() const {
+    if (!logo_)
+        logo_ = std::make_unique<LogoSpinner>(introReduceMotion_);
+    return logo_.get();
 }
 
 void OnboardingModel::paste(const QString& text) {

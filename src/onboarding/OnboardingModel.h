@@ -38,6 +38,7 @@
 class CLIWorker;
 class Companion;
 class InstallerProcess;
+class LogoSpinner;
 
 #define ONBOARDING_COMMA ,
 
@@ -250,6 +251,7 @@ public:
     const std::optional<ResolvedCLI>& resolved() const { return resolved_; }
     const LaunchOptions& options() const { return options_; }
     const std::shared_ptr<Companion>& preview() const { return preview_; }
+    const QString& homeFolder() const { return services_.home; }
     std::size_t runningWorkers() const { return workers_.size(); }
     bool hasHeldLogin() const { return heldWorker_ != nullptr; }
     bool hasLogin() const { return loginWorker_ != nullptr; }
@@ -296,6 +298,8 @@ public:
 
     // ---- Start-up, intro and the CLI's readiness
     void start(bool reduceMotion);
+    // Finds, installs or updates the CLI (the sign-in step's Retry).
+    void prepareCLI();
     double introTime(const QDateTime& at) const;
     double startingUpProgress(const QDateTime& at);
     QString introStatus() const;
@@ -312,6 +316,13 @@ public:
     void cancelSignIn();
     void retrySignIn();
     bool signedIn() const { return account_ && account_->authenticated; }
+    // The sign-in preset as it stands now asks for a managed sign-in.
+    bool managedSignIn() const { return preset().managed; }
+    // Opens a page in the system's browser.
+    void openLink(const QUrl& url);
+    // The spinning logo every page shares, made on first use (its preparation runs in the
+    // background) with the motion setting the flow started with.
+    LogoSpinner* logo() const;
     QCoro::Task<void> loadAccount(bool checkSession);
     QCoro::Task<void> refreshAccount(bool justSignedIn);
     void continueAsAccount();
@@ -343,6 +354,8 @@ public:
     void setUpWithoutConnectors();
     void continueWithoutConnectors();
     void finishProgress();
+    // Those of progressIDs the setup disconnects.
+    const std::set<QString>& progressDisconnects() const { return progressDisconnects_; }
     void enableBackgroundAgentIfRequested();
     QCoro::Task<std::optional<QStringList>> quitBeforeSetup(QStringList names);
     void forceQuitApps();
@@ -415,7 +428,6 @@ private:
 
     // Start-up
     QCoro::Task<void> introTask(QDateTime started, bool reduceMotion);
-    void prepareCLI();
     QCoro::Task<void> readiness();
     QCoro::Task<bool> probe();
     void ready();
@@ -520,6 +532,7 @@ private:
     std::optional<QDateTime> startingUpSince_;
     double startingUpHeld_ = 0;
     bool introReduceMotion_ = false;
+    mutable std::unique_ptr<LogoSpinner> logo_;
     // Flags
     bool stopped_ = false;
     bool backgroundAgentRequested_ = false;

@@ -8,7 +8,11 @@ void OnboardingPage::setCanvas(OnboardingCanvas* canvas) {
     disconnect(follow_);
     canvas_ = canvas;
     if (OnboardingModel* m = model())
-        follow_ = connect(m, &OnboardingModel::changed, this, [this] { emit changed(); });
+        follow_ = connect(m, &OnboardingModel::changed, this, [this] {
+            ++revision_;
+            emit changed();
+        });
+    ++revision_;
     attached();
     emit canvasChanged();
     emit changed();

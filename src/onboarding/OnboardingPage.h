@@ -21,6 +21,8 @@ public:
     void setCanvas(OnboardingCanvas* canvas);
     // None before the page has its canvas.
     OnboardingModel* model() const;
+    // Moves on every change the page announces, so a page can keep what it derived until then.
+    int revision() const { return revision_; }
 
 signals:
     void canvasChanged();
@@ -33,4 +35,5 @@ protected:
 private:
     QPointer<OnboardingCanvas> canvas_;
     QMetaObject::Connection follow_;
+    int revision_ = 0;
 };

@@ -7,8 +7,9 @@ QUrl source(Onboarding::Step step) {
     switch (step) {
     case Step::intro:
     case Step::signIn:
+        return QUrl(QStringLiteral("qrc:/onboarding/SignInStepView.qml"));
     case Step::harnesses:
-        return QUrl(QStringLiteral("qrc:/onboarding/PlainStep.qml"));
+        return QUrl(QStringLiteral("qrc:/onboarding/HarnessStepView.qml"));
     case Step::connectors:
         return QUrl(QStringLiteral("qrc:/onboarding/ConnectorsStep.qml"));
     case Step::menuBar:

@@ -25,6 +25,54 @@ public:
         m.publish(Field::setup, m.setup_, std::move(setup));
         m.publish(Field::showProgress, m.showProgress_, progress);
     }
+    static void setHarnessesLoading(M& m) {
+        m.publish(Field::harnessesLoaded, m.harnessesLoaded_, false);
+    }
+    static void setHarnessesError(M& m, QString error) {
+        m.publish(Field::harnessesError, m.harnessesError_, std::move(error));
+    }
+    static void setResults(M& m, std::map<QString, bool> results) {
+        m.publish(Field::results, m.results_, std::move(results));
+    }
+    static void setPendingMoves(M& m, std::set<QString> moves) {
+        m.publish(Field::pendingMoves, m.pendingMoves_, std::move(moves));
+    }
+    static void setSignIn(M& m, bool signingIn, std::optional<SignInProgress> progress, bool done,
+                          bool signingOut) {
+        m.publish(Field::signingIn, m.signingIn_, signingIn);
+        m.publish(Field::signInProgress, m.signInProgress_, progress);
+        m.publish(Field::signInDone, m.signInDone_, done);
+        m.publish(Field::signingOut, m.signingOut_, signingOut);
+    }
+    static void setSignInError(M& m, std::optional<QString> error) {
+        m.publish(Field::signInError, m.signInError_, std::move(error));
+    }
+    static void setConnectors(M& m, bool available, ConnectorState state, int approvalFailures) {
+        m.connectorsAvailable_ = available;
+        m.publish(Field::connectorState, m.connectorState_, state);
+        m.publish(Field::connectorApprovalFailures, m.connectorApprovalFailures_, approvalFailures);
+    }
+    static void setCLIUpdate(M& m, bool outdated, M::CLIUpdate update) {
+        m.publish(Field::cliOutdated, m.cliOutdated_, outdated);
+        m.publish(Field::cliUpdate, m.cliUpdate_, std::move(update));
+    }
+    static void setAskingKey(M& m, HarnessSetup::KeyChoice choice) {
+        m.publish(Field::keyChoice, m.keyChoice_, std::move(choice));
+        m.publish(Field::askingKey, m.askingKey_, true);
+    }
+    static void setQuitting(M& m, QStringList apps, bool stalled) {
+        m.publish(Field::quittingApps, m.quittingApps_, std::move(apps));
+        m.publish(Field::quitStalled, m.quitStalled_, stalled);
+    }
+    static void setRestarts(M& m, std::vector<AgentSession> sessions,
+                            std::optional<QString> confirming, std::set<QString> restarting,
+                            std::optional<QString> notice) {
+        m.publish(Field::restartSessions, m.restartSessions_, std::move(sessions));
+        m.publish(Field::confirmingRestart, m.confirmingRestart_, std::move(confirming));
+        m.publish(Field::restartingSessions, m.restartingSessions_, std::move(restarting));
+        m.publish(Field::restartNotice, m.restartNotice_, std::move(notice));
+        m.publish(Field::showingRestarts, m.showingRestarts_, true);
+    }
     static void setCatalog(M& m, std::vector<CatalogConnector> connectors, M::CatalogLoad load) {
         m.publish(Field::catalog, m.catalog_, std::move(connectors));
         m.publish(Field::catalogLoad, m.catalogLoad_, std::move(load));

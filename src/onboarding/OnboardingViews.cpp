@@ -1,9 +1,14 @@
 #include "onboarding/OnboardingViews.h"
 
+#include "graphics/GraphicsViews.h"
 #include "onboarding/ConnectorLogo.h"
 #include "onboarding/ConnectorsPage.h"
 #include "onboarding/FinishPage.h"
+#include "onboarding/HarnessGrid.h"
+#include "onboarding/HarnessStep.h"
+#include "onboarding/HoverCard.h"
 #include "onboarding/IntroGlyph.h"
+#include "onboarding/KeyQuestion.h"
 #include "onboarding/LoginPromptModel.h"
 #include "onboarding/MenuBarPage.h"
 #include "onboarding/MenuPreviewMeasure.h"
@@ -11,7 +16,10 @@
 #include "onboarding/PelmTile.h"
 #include "onboarding/PlainStepPage.h"
 #include "onboarding/PopoverOutline.h"
+#include "onboarding/RestartSessionsPage.h"
+#include "onboarding/SignInStep.h"
 #include "onboarding/StatusGaugeImage.h"
+#include "onboarding/UpdateCLIView.h"
 #include "ui/ViewKit.h"
 
 #include <QQmlEngine>
@@ -21,6 +29,7 @@ namespace OnboardingViews {
 void install() {
     static const bool done = [] {
         ViewKit::install();
+        GraphicsViews::install();
         const char* uri = "Corvane.Onboarding";
         qmlRegisterUncreatableType<OnboardingCanvas>(uri, 1, 0, "OnboardingCanvas",
                                                      QStringLiteral("made by the window"));
@@ -29,6 +38,13 @@ void install() {
         qmlRegisterType<OnboardingPage>(uri, 1, 0, "OnboardingPage");
         qmlRegisterType<PlainStepPage>(uri, 1, 0, "PlainStepPage");
         qmlRegisterType<ConnectorsPage>(uri, 1, 0, "ConnectorsPage");
+        qmlRegisterType<SignInStep>(uri, 1, 0, "SignInStep");
+        qmlRegisterType<HarnessStep>(uri, 1, 0, "HarnessStep");
+        qmlRegisterType<HarnessGrid>(uri, 1, 0, "HarnessGrid");
+        qmlRegisterType<KeyQuestion>(uri, 1, 0, "KeyQuestion");
+        qmlRegisterType<RestartSessionsPage>(uri, 1, 0, "RestartSessionsPage");
+        qmlRegisterType<UpdateCLIView>(uri, 1, 0, "UpdateCLIView");
+        qmlRegisterType<HoverCard>(uri, 1, 0, "HoverCard");
         qmlRegisterType<MenuBarPage>(uri, 1, 0, "MenuBarPage");
         qmlRegisterType<FinishPage>(uri, 1, 0, "FinishPage");
         qmlRegisterType<MenuPreviewMeasure>(uri, 1, 0, "MenuPreviewMeasure");

@@ -10,6 +10,14 @@ PelmTile::PelmTile(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAntialiasing(true);
 }
 
+void PelmTile::setDisc(bool disc) {
+    if (disc == disc_)
+        return;
+    disc_ = disc;
+    update();
+    emit discChanged();
+}
+
 QRectF PelmTile::markBox(double size) {
     const double w = 0.5 * size;
     const double h = 0.43 * size;
@@ -20,7 +28,8 @@ void PelmTile::paint(QPainter* painter) {
     const double s = std::min(width(), height());
     painter->setRenderHint(QPainter::Antialiasing);
     QPainterPath tile;
-    tile.addRoundedRect(QRectF(0, 0, s, s), 0.25 * s, 0.25 * s);
+    const double radius = disc_ ? 0.5 * s : 0.25 * s;
+    tile.addRoundedRect(QRectF(0, 0, s, s), radius, radius);
     painter->fillPath(tile, Colors::pelmYellow());
     painter->fillPath(PelmMark::path(markBox(s)), Colors::wordmarkInk());
 }

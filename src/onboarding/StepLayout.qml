@@ -18,6 +18,8 @@ ColumnLayout {
     property real rowsTop: 0
     property Component accessory: null
     property bool centerRows: false
+    // The button row's height: a page with a line under its buttons takes more.
+    property real buttonsHeight: 48
     default property alias rows: rowStack.data
     property alias buttons: buttonSlot.data
 
@@ -111,6 +113,6 @@ ColumnLayout {
     Item {
         id: buttonSlot
         Layout.fillWidth: true
-        Layout.preferredHeight: 48
+        Layout.preferredHeight: layout.buttonsHeight
     }
 }

@@ -1,6 +1,7 @@
 #include "ui/HarnessTile.h"
 
 #include "ui/Colors.h"
+#include "ui/Greyed.h"
 #include "usage/AISpend.h"
 
 #include <QFile>
@@ -8,7 +9,9 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+#include <QQuickWindow>
 #include <QRegularExpression>
+#include <cmath>
 
 namespace {
 
@@ -50,6 +53,10 @@ void HarnessTile::setGlyphInset(double inset) {
 
 void HarnessTile::setGlyphOpacity(double opacity) {
     assign(glyphOpacity_, opacity, *this);
+}
+
+void HarnessTile::setGrey(bool grey) {
+    assign(grey_, grey, *this);
 }
 
 QString HarnessTile::lookupKey(const QString& id) {
@@ -118,6 +125,23 @@ const QImage* HarnessTile::logo(const QString& key) {
 }
 
 void HarnessTile::paint(QPainter* painter) {
+    if (!grey_) {
+        draw(painter);
+        return;
+    }
+    // Drawn off screen at the device's pixel ratio, then greyed as a whole.
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1;
+    QImage picture(QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio))),
+                   QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter offscreen(&picture);
+    draw(&offscreen);
+    offscreen.end();
+    painter->drawImage(QPointF(0, 0), greyed(picture));
+}
+
+void HarnessTile::draw(QPainter* painter) {
     const double side = size_;
     const double scale = side / 36;
     const QRectF tile((width() - side) / 2, (height() - side) / 2, side, side);

@@ -16,6 +16,8 @@ class HarnessTile : public QQuickPaintedItem {
     Q_PROPERTY(bool inset READ inset WRITE setInset NOTIFY styleChanged)
     Q_PROPERTY(double glyphInset READ glyphInset WRITE setGlyphInset NOTIFY styleChanged)
     Q_PROPERTY(double glyphOpacity READ glyphOpacity WRITE setGlyphOpacity NOTIFY styleChanged)
+    // Drawn in grey (an agent that is not installed).
+    Q_PROPERTY(bool grey READ grey WRITE setGrey NOTIFY styleChanged)
 
 public:
     explicit HarnessTile(QQuickItem* parent = nullptr);
@@ -26,12 +28,14 @@ public:
     bool inset() const { return inset_; }
     double glyphInset() const { return glyphInset_; }
     double glyphOpacity() const { return glyphOpacity_; }
+    bool grey() const { return grey_; }
     void setHarness(const QString& id);
     void setName(const QString& name);
     void setSize(double size);
     void setInset(bool inset);
     void setGlyphInset(double inset);
     void setGlyphOpacity(double opacity);
+    void setGrey(bool grey);
     void paint(QPainter* painter) override;
 
     // What the tile of an id shows: the key its logo is looked up by (both deployments of the
@@ -50,6 +54,7 @@ signals:
 
 private:
     void restyle();
+    void draw(QPainter* painter);
 
     QString harness_;
     QString name_;
@@ -57,4 +62,5 @@ private:
     bool inset_ = true;
     double glyphInset_ = 8;
     double glyphOpacity_ = 1;
+    bool grey_ = false;
 };

@@ -1,38 +1,14 @@
 #include "ui/SnappyPopover.h"
 
 #include "ui/AppEventMonitors.h"
-#include "ui/MenuPreviewMarker.h"
 #include "ui/PopoverWindow.h"
 #include "ui/ScreenGeometry.h"
 #include "ui/ViewEnvironment.h"
+#include "ui/WindowPopoverParent.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
-
-namespace {
-
-// A window of the app that knows nothing of popovers (the onboarding window, a test's window):
-// its frame and screen, the preview it shows, and whether it calls itself the onboarding window.
-class PlainParent : public PopoverParent {
-public:
-    explicit PlainParent(QQuickWindow& window) : window_(window) {}
-    bool isVisible() const override { return window_.isVisible(); }
-    QRectF frame() const override { return ScreenGeometry::frameOf(window_); }
-    QRectF frameOnScreen() const override { return QRectF(window_.geometry()); }
-    std::optional<QRectF> previewMarker() const override {
-        return MenuPreviewMarker::frame(&window_);
-    }
-    bool isOnboardingWindow() const override {
-        return window_.property("onboardingWindow").toBool();
-    }
-    std::optional<QRectF> screenVisibleFrame() const override {
-        return ScreenGeometry::visibleFrameOf(window_);
-    }
-    QQuickWindow& window_;
-};
-
-} // namespace
 
 SnappyPopoverCoordinator::Services SnappyPopover::services(QQmlEngine* engine) {
     SnappyPopoverCoordinator::Services s;
@@ -98,7 +74,7 @@ void SnappyPopover::itemChange(ItemChange change, const ItemChangeData& data) {
         return;
     plainParent_.reset();
     if (data.window && !dynamic_cast<PopoverParent*>(data.window))
-        plainParent_ = std::make_unique<PlainParent>(*data.window);
+        plainParent_ = std::make_unique<WindowPopoverParent>(*data.window);
     if (!data.window && coordinator_)
         coordinator_->dismiss(); // the anchor was taken down
     else

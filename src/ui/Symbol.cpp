@@ -281,6 +281,88 @@ std::optional<Symbol::Glyph> Symbol::glyph(const QString& name, double s) {
         p.addEllipse(QPointF(c, s * 0.3), s * 0.02, s * 0.02);
         return Glyph{p, false, s * 0.09};
     }
+    if (name == QLatin1String("arrow.up")) {
+        p.moveTo(c, s * 0.84);
+        p.lineTo(c, s * 0.18);
+        p.moveTo(s * 0.24, s * 0.44);
+        p.lineTo(c, s * 0.18);
+        p.lineTo(s * 0.76, s * 0.44);
+        return Glyph{p, false, s * 0.15};
+    }
+    if (name == QLatin1String("arrow.right")) {
+        p.moveTo(s * 0.16, c);
+        p.lineTo(s * 0.82, c);
+        p.moveTo(s * 0.56, s * 0.24);
+        p.lineTo(s * 0.82, c);
+        p.lineTo(s * 0.56, s * 0.76);
+        return Glyph{p, false, s * 0.14};
+    }
+    if (name == QLatin1String("xmark.circle.fill")) {
+        // The cross is cut out of the disc.
+        p.addEllipse(QPointF(c, c), s * 0.46, s * 0.46);
+        QPainterPath cross;
+        cross.moveTo(s * 0.34, s * 0.34);
+        cross.lineTo(s * 0.66, s * 0.66);
+        cross.moveTo(s * 0.66, s * 0.34);
+        cross.lineTo(s * 0.34, s * 0.66);
+        QPainterPathStroker stroker;
+        stroker.setWidth(s * 0.1);
+        stroker.setCapStyle(Qt::RoundCap);
+        p = p.subtracted(stroker.createStroke(cross));
+        return Glyph{p, true, 0};
+    }
+    if (name == QLatin1String("key.fill")) {
+        // A round bow with its hole, and a shaft with two teeth.
+        p.addEllipse(QPointF(s * 0.28, c), s * 0.24, s * 0.24);
+        p.addRect(QRectF(s * 0.46, c - s * 0.08, s * 0.5, s * 0.16));
+        p.addRect(QRectF(s * 0.7, c, s * 0.09, s * 0.22));
+        p.addRect(QRectF(s * 0.85, c, s * 0.09, s * 0.17));
+        p = p.simplified();
+        p.addEllipse(QPointF(s * 0.22, c), s * 0.08, s * 0.08);
+        p.setFillRule(Qt::OddEvenFill);
+        return Glyph{p, true, 0};
+    }
+    if (name == QLatin1String("doc.on.doc")) {
+        // A sheet behind another, offset to the top left.
+        p.moveTo(s * 0.22, s * 0.66);
+        p.lineTo(s * 0.22, s * 0.1);
+        p.lineTo(s * 0.6, s * 0.1);
+        p.addRoundedRect(QRectF(s * 0.36, s * 0.24, s * 0.44, s * 0.6), s * 0.06, s * 0.06);
+        return Glyph{p, false, s * 0.09};
+    }
+    if (name == QLatin1String("folder")) {
+        p.moveTo(s * 0.1, s * 0.8);
+        p.lineTo(s * 0.1, s * 0.22);
+        p.lineTo(s * 0.38, s * 0.22);
+        p.lineTo(s * 0.46, s * 0.32);
+        p.lineTo(s * 0.9, s * 0.32);
+        p.lineTo(s * 0.9, s * 0.8);
+        p.closeSubpath();
+        return Glyph{p, false, s * 0.09};
+    }
+    if (name == QLatin1String("arrow.triangle.branch")) {
+        // One stem that forks into two arrows.
+        p.moveTo(c, s * 0.9);
+        p.lineTo(c, s * 0.52);
+        p.lineTo(s * 0.24, s * 0.2);
+        p.moveTo(c, s * 0.52);
+        p.lineTo(s * 0.76, s * 0.2);
+        p.moveTo(s * 0.2, s * 0.4);
+        p.lineTo(s * 0.24, s * 0.2);
+        p.lineTo(s * 0.44, s * 0.2);
+        p.moveTo(s * 0.56, s * 0.2);
+        p.lineTo(s * 0.76, s * 0.2);
+        p.lineTo(s * 0.8, s * 0.4);
+        return Glyph{p, false, s * 0.11};
+    }
+    if (name == QLatin1String("puzzlepiece.extension.fill")) {
+        // A square piece with a knob on its top and on its right.
+        p.addRoundedRect(QRectF(s * 0.12, s * 0.3, s * 0.56, s * 0.56), s * 0.06, s * 0.06);
+        p.addEllipse(QPointF(s * 0.4, s * 0.24), s * 0.12, s * 0.12);
+        p.addEllipse(QPointF(s * 0.74, s * 0.58), s * 0.12, s * 0.12);
+        p = p.simplified();
+        return Glyph{p, true, 0};
+    }
     return std::nullopt;
 }
 
