@@ -20,8 +20,8 @@ void releaseLater(CLIGate* gate) {
 
 } // namespace
 
-QCoro::Task<QByteArray> run(Locate locate, QStringList arguments,
-                            std::shared_ptr<CLIWorker> worker, Options options) {
+QCoro::Task<QByteArray> run(Locate locate, QStringList arguments, std::shared_ptr<CLIWorker> worker,
+                            Options options) {
     const auto stillWanted = [&options] {
         if (options.stillWanted)
             options.stillWanted();
@@ -32,7 +32,8 @@ QCoro::Task<QByteArray> run(Locate locate, QStringList arguments,
     auto locating = locate();
     const ResolvedCLI cli = co_await locating;
     stillWanted();
-    const PolicySnapshot second = PolicyAccess::require(PolicyAccess::Operation::configure(), first);
+    const PolicySnapshot second =
+        PolicyAccess::require(PolicyAccess::Operation::configure(), first);
 
     CLIGate* gate = options.gate;
     if (gate) {
@@ -54,8 +55,8 @@ QCoro::Task<QByteArray> run(Locate locate, QStringList arguments,
     run.expectedPolicy = second;
     run.onStandardError = std::move(options.onStandardError);
     run.onStandardOutputLine = std::move(options.onStandardOutputLine);
-    auto job = Blocking::run(
-        [worker, cli, arguments, run]() -> std::pair<QByteArray, std::exception_ptr> {
+    auto job =
+        Blocking::run([worker, cli, arguments, run]() -> std::pair<QByteArray, std::exception_ptr> {
             try {
                 return {worker->run(cli, arguments, run), nullptr};
             } catch (...) {

@@ -39,8 +39,8 @@ struct Options {
     std::function<void()> launching;
 };
 
-QCoro::Task<QByteArray> run(Locate locate, QStringList arguments,
-                            std::shared_ptr<CLIWorker> worker, Options options);
+QCoro::Task<QByteArray> run(Locate locate, QStringList arguments, std::shared_ptr<CLIWorker> worker,
+                            Options options);
 
 // A CLI already located (a run that must not search again, tests and tools).
 Locate located(ResolvedCLI cli);

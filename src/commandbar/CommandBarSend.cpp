@@ -2,6 +2,7 @@
 #include "commandbar/SharedChats.h"
 #include "index/SessionSources.h"
 #include "platform/Blocking.h"
+#include "platform/SchedulerSleep.h"
 #include "share/SessionShare.h"
 #include "share/SlackShare.h"
 
@@ -87,16 +88,8 @@ void CommandBarModel::findPeople() {
 
 QCoro::Task<void> CommandBarModel::lookUp(QPointer<CommandBarModel> self, int generation,
                                           QString query) {
-    struct Pause {
-        Scheduler& scheduler;
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> handle) {
-            scheduler.after(typingPause, [handle] { handle.resume(); });
-        }
-        void await_resume() const noexcept {}
-    };
-    Pause pause{*self->services_.scheduler};
-    co_await pause;
+    auto pause = self->services_.scheduler->sleep(typingPause);
+    co_await std::move(pause);
     if (!self || self->peopleGeneration_ != generation)
         co_return;
     std::vector<SlackPerson> found;

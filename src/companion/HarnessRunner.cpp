@@ -41,7 +41,8 @@ QCoro::Task<QByteArray> HarnessRunner::run(QStringList arguments, Environment en
     std::exception_ptr error;
     QByteArray output;
     try {
-        auto running = CLIRun::run(settings_.locate, std::move(arguments), worker, std::move(options));
+        auto running =
+            CLIRun::run(settings_.locate, std::move(arguments), worker, std::move(options));
         output = co_await running;
     } catch (...) {
         error = std::current_exception();

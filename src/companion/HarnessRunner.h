@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cli/CLIRun.h"
-#include "policy/PolicySnapshot.h"
 #include "companion/HarnessSetup.h"
+#include "policy/PolicySnapshot.h"
 
 #include <QByteArray>
 #include <QStringList>

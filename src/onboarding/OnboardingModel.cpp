@@ -7,9 +7,9 @@
 #include "graphics/LogoSpinner.h"
 #include "onboarding/ConnectorGrid.h"
 #include "onboarding/OnboardingLayout.h"
+#include "platform/ChildProcess.h"
 #include "platform/Pasteboard.h"
 #include "platform/SchedulerSleep.h"
-#include "platform/ChildProcess.h"
 #include "sessions/AgentSessionScanner.h"
 #include "sessions/DesktopApps.h"
 #include "sessions/RestartController.h"
@@ -218,7 +218,8 @@ QString OnboardingModel::surface() const {
 }
 
 QCoro::Task<bool> OnboardingModel::sleep(std::chrono::milliseconds duration, Work work) {
-    co_await services_.scheduler->sleep(duration);
+    auto pause = services_.scheduler->sleep(duration);
+    co_await std::move(pause);
     co_return !*work.cancelled;
 }
 

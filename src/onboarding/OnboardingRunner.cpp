@@ -43,8 +43,12 @@ QCoro::Task<QByteArray> OnboardingModel::run(QStringList arguments, double timeo
         if (!self || self->stopped_)
             throw CLIError::cancelled();
     };
-    options.launching = [self, worker] { self->workers_.push_back(worker); };
-    auto locating = [self] { return self->locate(false); };
+    options.launching = [self, worker] {
+        self->workers_.push_back(worker);
+    };
+    auto locating = [self] {
+        return self->locate(false);
+    };
     std::exception_ptr error;
     QByteArray output;
     try {

@@ -43,7 +43,9 @@ SchedulerSleep::~SchedulerSleep() {
 }
 
 std::function<void()> SchedulerSleep::waker() const {
-    return [alarm = alarm_] { alarm->fire(false); };
+    return [alarm = alarm_] {
+        alarm->fire(false);
+    };
 }
 
 bool SchedulerSleep::await_ready() const noexcept {

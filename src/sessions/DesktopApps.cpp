@@ -2,8 +2,8 @@
 
 #include "platform/ChildProcess.h"
 #include "platform/Clock.h"
-#include "platform/SchedulerSleep.h"
 #include "platform/ProcessTree.h"
+#include "platform/SchedulerSleep.h"
 #include "sessions/AgentSessionScanner.h"
 #include "sessions/RestartCheck.h"
 #include "sessions/WindowOwners.h"
@@ -86,8 +86,10 @@ QCoro::Task<bool> ProcessDesktopApps::forceQuit(QString name) {
         return false;
     };
     const auto deadline = clock_->monotonic() + std::chrono::seconds(5);
-    while (alive() && clock_->monotonic() < deadline)
-        co_await scheduler_->sleep(std::chrono::milliseconds(50));
+    while (alive() && clock_->monotonic() < deadline) {
+        auto pause = scheduler_->sleep(std::chrono::milliseconds(50));
+        co_await std::move(pause);
+    }
     co_return !alive();
 }
 
@@ -106,7 +108,8 @@ QCoro::Task<bool> ProcessDesktopApps::reopen(QString name) {
         spec.outlivesApp = true;
         const QFuture<ChildProcess::Result> run =
             ChildProcess::start(std::make_shared<ChildProcess>(std::move(spec)));
-        co_await scheduler_->sleep(std::chrono::milliseconds(500));
+        auto settling = scheduler_->sleep(std::chrono::milliseconds(500));
+        co_await std::move(settling);
         // Only a failed launch is tried again; a launched app is left to come up.
         const bool failed = run.isFinished() && !run.result().launched;
         if (isRunning(name) || !failed)

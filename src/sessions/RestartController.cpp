@@ -84,7 +84,8 @@ QDateTime RestartController::now() const {
 }
 
 QCoro::Task<void> RestartController::sleep(std::chrono::milliseconds duration) {
-    co_await services_.scheduler->sleep(duration);
+    auto pause = services_.scheduler->sleep(duration);
+    co_await std::move(pause);
 }
 
 QCoro::Task<RestartController::Environment> RestartController::environment() {
@@ -552,7 +553,8 @@ QCoro::Task<void> RestartController::watch(RefusedTerminal refusal,
     for (;;) {
         if (*cancelled)
             co_return;
-        co_await scheduler->sleep(2s);
+        auto pause = scheduler->sleep(2s);
+        co_await std::move(pause);
         if (*cancelled)
             co_return;
         auto checking = check(refusal.bundleID, false);

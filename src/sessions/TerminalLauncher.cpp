@@ -133,7 +133,8 @@ QCoro::Task<void> reopen(QString script, QString app, AgentSessionScanner::Reope
     const QStringList arguments =
         method.kind == Kind::OpenScript ? QStringList{file} : method.arguments + QStringList{file};
     const QFuture<ChildProcess::Result> launch = start(program, arguments);
-    co_await Scheduler::mainThread().sleep(std::chrono::seconds(1));
+    auto settling = Scheduler::mainThread().sleep(std::chrono::seconds(1));
+    co_await std::move(settling);
     if (launch.isFinished()) {
         const ChildProcess::Result result = launch.result();
         if (!result.launched)

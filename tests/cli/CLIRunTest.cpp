@@ -25,7 +25,8 @@ ResolvedCLI standIn() {
 CLIRun::Locate searched(std::function<void()> meanwhile = {}) {
     return [meanwhile]() -> QCoro::Task<ResolvedCLI> {
         return [](std::function<void()> during) -> QCoro::Task<ResolvedCLI> {
-            co_await Scheduler::mainThread().sleep(std::chrono::milliseconds(0));
+            auto turn = Scheduler::mainThread().sleep(std::chrono::milliseconds(0));
+            co_await std::move(turn);
             if (during)
                 during();
             co_return standIn();
@@ -43,7 +44,9 @@ struct Ended {
 };
 
 QCoro::Task<> record(CLIRun::Locate locate, CLIRun::Options options, Ended& ended) {
-    options.launching = [&ended] { ended.launched = true; };
+    options.launching = [&ended] {
+        ended.launched = true;
+    };
     auto running = CLIRun::run(std::move(locate), Command::accountStatus,
                                std::make_shared<CLIWorker>(), std::move(options));
     try {

@@ -1,5 +1,4 @@
 #include "platform/SchedulerSleep.h"
-
 #include "support/FakeScheduler.h"
 #include "support/Wait.h"
 
@@ -68,7 +67,8 @@ TEST(SchedulerSleep, ResumesWhenDueOrWokenOnTheWaitersThread) {
     FakeScheduler scheduler;
     bool slept = false;
     auto sleeper = [](Scheduler& s, bool& done) -> QCoro::Task<> {
-        co_await s.sleep(100ms);
+        auto pause = s.sleep(100ms);
+        co_await std::move(pause);
         done = true;
     };
     auto napping = sleeper(scheduler, slept);
