@@ -1,83 +1,16 @@
-// Keystroke to published rows in the command bar's model over an index of 10,000 synthetic
-// sessions, for whole words and for prefixes as they are typed. The index is generated once
-// under $TMPDIR/corvane-commandbar-bench and reused. Reports p50 and p95 per keystroke.
+// Keystroke to published rows in the command bar's model over the synthetic agent homes of
+// 10,000 and 50,000 sessions, for each class of query (whole words, prefixes, several words,
+// misspellings) and for every keystroke of typing several words out, each beside the index's
+// own search for the same queries. Reports p50 and p95 per keystroke.
 #include "commandbar/CommandBarModel.h"
+#include "support/SyntheticHomes.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <random>
 
 namespace {
-
-constexpr int sessionCount = 10000;
-
-QStringList vocabulary() {
-    static const char* syllables[] = {"ka",  "lo",  "mi",  "ne",  "ru",  "sa",  "ti",  "vo",
-                                      "ber", "dan", "fel", "gor", "hul", "jin", "pra", "qui"};
-    std::mt19937 random(7);
-    std::uniform_int_distribution<int> pick(0, 15), parts(2, 4);
-    QSet<QString> seen;
-    QStringList words;
-    while (words.size() < 8000) {
-        QString word;
-        for (int i = parts(random); i > 0; --i)
-            word += syllables[pick(random)];
-        if (!seen.contains(word)) {
-            seen.insert(word);
-            words << word;
-        }
-    }
-    return words;
-}
-
-SessionIndex& largeIndex() {
-    static SessionIndex* index = [] {
-        const QString folder = QDir::tempPath() + "/corvane-commandbar-bench";
-        QDir().mkpath(folder);
-        auto* made = new SessionIndex(folder + "/sessions.db");
-        if (made->count() >= sessionCount)
-            return made;
-        const QStringList words = vocabulary();
-        std::mt19937 random(11);
-        std::uniform_real_distribution<double> u(0, 1);
-        auto word = [&] {
-            return words[int(std::pow(u(random), 3.0) * (words.size() - 1))];
-        };
-        auto sentence = [&](int n) {
-            QStringList out;
-            for (int i = 0; i < n; ++i)
-                out << word();
-            return out.join(' ');
-        };
-        std::vector<std::pair<SessionDocument, QString>> batch;
-        for (int s = 0; s < sessionCount; ++s) {
-            SessionDocument d;
-            d.harness = "claude-code";
-            d.sessionID = QStringLiteral("bench-%1").arg(s);
-            d.title = sentence(5);
-            d.cwd = "/home/dev/projects/" + word();
-            d.started = d.updated = QDateTime::fromSecsSinceEpoch(1700000000 + s * 60, Qt::UTC);
-            for (int t = 0; t < 12; ++t)
-                d.turns.push_back({t % 2 ? "assistant" : "user", sentence(t % 2 ? 60 : 20)});
-            batch.emplace_back(std::move(d), "bench");
-            if (batch.size() == 500) {
-                made->apply("claude-code", std::nullopt, batch);
-                batch.clear();
-            }
-        }
-        made->apply("claude-code", std::nullopt, batch);
-        return made;
-    }();
-    return *index;
-}
-
-// Words of middling frequency in the generated text.
-QString topicWord(const QStringList& words, int i) {
-    return words[1000 + (i * 37) % 2000];
-}
 
 CommandBarModel::Services quiet() {
     CommandBarModel::Services s;
@@ -94,19 +27,27 @@ CommandBarModel::Services quiet() {
     return s;
 }
 
-// What a person types: a word that names a topic (neither the commonest nor a rare one),
-// whole or as the prefixes from its third letter on.
-QStringList queries(bool prefixes) {
-    const QStringList words = vocabulary();
-    QStringList out;
-    for (int i = 0; out.size() < 400; ++i) {
-        const QString w = topicWord(words, i);
-        if (prefixes)
-            for (int n = 3; n < w.size(); ++n)
-                out << w.left(n);
-        else
-            out << w;
+enum class Typed { Plain, Prefix, Several, Misspelt, EveryKey };
+
+// The queries of a class, or every keystroke of typing the several-word queries out.
+QStringList queries(int size, Typed typed) {
+    const SyntheticQueries q = SyntheticQueries::of(SyntheticHome::of(size));
+    switch (typed) {
+    case Typed::Plain:
+        return q.plain;
+    case Typed::Prefix:
+        return q.prefix;
+    case Typed::Several:
+        return q.several;
+    case Typed::Misspelt:
+        return q.misspelt;
+    case Typed::EveryKey:
+        break;
     }
+    QStringList out;
+    for (const QString& query : q.several)
+        for (qsizetype n = 1; n <= query.size(); ++n)
+            out << query.left(n);
     return out;
 }
 
@@ -116,79 +57,69 @@ void percentiles(benchmark::State& state, std::vector<double> times) {
     state.counters["p95_ms"] = times[std::min(times.size() - 1, times.size() * 95 / 100)];
 }
 
-void keystrokes(benchmark::State& state, bool prefixes) {
-    SessionIndex& index = largeIndex();
+void keystrokes(benchmark::State& state, Typed typed) {
+    const int size = static_cast<int>(state.range(0));
+    SessionIndex& index = SyntheticHome::of(size).index();
     CommandBarModel model(index, false, quiet());
     bool published = false;
     QObject::connect(&model, &CommandBarModel::rowsChanged, [&] { published = true; });
-    const QStringList typed = queries(prefixes);
+    const QStringList typedQueries = queries(size, typed);
     std::vector<double> times;
-    int at = 0;
     std::size_t rows = 0;
     for (auto _ : state) {
-        QString query = typed[at++ % typed.size()];
-        if (query == model.query())
-            query += QLatin1Char(' ');
-        published = false;
-        QElapsedTimer clock;
-        clock.start();
-        model.setQuery(query);
-        while (!published)
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-        const double seconds = double(clock.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(seconds);
-        times.push_back(seconds * 1000);
-        rows += model.rows().size();
+        for (QString query : typedQueries) {
+            if (query == model.query())
+                query += QLatin1Char(' ');
+            published = false;
+            QElapsedTimer clock;
+            clock.start();
+            model.setQuery(query);
+            while (!published)
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+            times.push_back(double(clock.nsecsElapsed()) / 1e6);
+            rows += model.rows().size();
+        }
     }
     percentiles(state, times);
     state.counters["rows"] = double(rows) / double(times.size());
 }
 
-void BM_KeystrokeToRowsWholeWords(benchmark::State& s) {
-    keystrokes(s, false);
-}
-void BM_KeystrokeToRowsPrefixes(benchmark::State& s) {
-    keystrokes(s, true);
-}
-BENCHMARK(BM_KeystrokeToRowsWholeWords)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(200);
-BENCHMARK(BM_KeystrokeToRowsPrefixes)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(200);
-
 // The floor: the index's own search for the same queries, without the model.
-void indexAlone(benchmark::State& state, bool prefixes) {
-    SessionIndex& index = largeIndex();
-    const QStringList typed = queries(prefixes);
+void indexAlone(benchmark::State& state, Typed typed) {
+    const int size = static_cast<int>(state.range(0));
+    SessionIndex& index = SyntheticHome::of(size).index();
+    const QStringList typedQueries = queries(size, typed);
     std::vector<double> times;
-    int at = 0;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        benchmark::DoNotOptimize(index.search(typed[at++ % typed.size()], 40).size());
-        const double seconds = double(clock.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(seconds);
-        times.push_back(seconds * 1000);
+        for (const QString& query : typedQueries) {
+            QElapsedTimer clock;
+            clock.start();
+            benchmark::DoNotOptimize(index.search(query, 40).size());
+            times.push_back(double(clock.nsecsElapsed()) / 1e6);
+        }
     }
     percentiles(state, times);
 }
-void BM_IndexSearchAloneWholeWords(benchmark::State& s) {
-    indexAlone(s, false);
+
+void sizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 }
-void BM_IndexSearchAlonePrefixes(benchmark::State& s) {
-    indexAlone(s, true);
-}
-BENCHMARK(BM_IndexSearchAloneWholeWords)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(200);
-BENCHMARK(BM_IndexSearchAlonePrefixes)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(200);
+
+#define CLASS(name, typed)                                                                         \
+    void BM_KeystrokeToRows##name(benchmark::State& s) {                                           \
+        keystrokes(s, Typed::typed);                                                               \
+    }                                                                                              \
+    void BM_IndexSearchAlone##name(benchmark::State& s) {                                          \
+        indexAlone(s, Typed::typed);                                                               \
+    }                                                                                              \
+    BENCHMARK(BM_KeystrokeToRows##name)->Apply(sizes);                                             \
+    BENCHMARK(BM_IndexSearchAlone##name)->Apply(sizes);
+CLASS(PlainWords, Plain)
+CLASS(Prefixes, Prefix)
+CLASS(SeveralWords, Several)
+CLASS(Misspelt, Misspelt)
+CLASS(EveryKeyTyped, EveryKey)
+#undef CLASS
 
 } // namespace
 

@@ -1,6 +1,6 @@
 // Deep Search with the real agent engine on the stand-in CLI's loopback gateway: a question to
 // its first progress line and to its final answer, on a cold engine (its start counts) and on a
-// warm one, and a batch of eight session summaries. The session tool is the application itself.
+// warm one, and a batch of eight session summaries, with the application's session tools.
 #include "../../tests/deepsearch/StandInGateway.h"
 #include "deepsearch/AgentDeepSearch.h"
 #include "deepsearch/EngineSetUp.h"
@@ -93,7 +93,7 @@ std::unique_ptr<AgentDeepSearch> engine() {
     options.configuration = [&f] {
         return f.setUp->configuration();
     };
-    options.sessionTool = f.build + "/src/CorvaneMenuBar";
+    options.sessionTool = f.build + "/src/corvane-session-tool";
     return std::make_unique<AgentDeepSearch>(*f.runtime, options);
 }
 

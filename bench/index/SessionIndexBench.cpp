@@ -1,9 +1,10 @@
 // Cold build, unchanged refresh and search latency of the session index over synthetic homes
-// of about 200, 2,000 and 10,000 sessions in the four agents' formats, each beside its floor.
-// The homes are generated once under $TMPDIR/corvane-index-bench-<size> and reused.
+// of 200 to 50,000 sessions in the four agents' formats, each beside its floor. The homes are
+// generated once under $TMPDIR/corvane-index-bench-<size> and reused.
 #include "index/SessionIndex.h"
 #include "index/SessionSources.h"
 #include "index/StoredSession.h"
+#include "support/SyntheticHomes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,260 +14,18 @@
 #include <QProcess>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <random>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
 
-struct Home {
-    QString path;
-    int sessions = 0;
-    qint64 transcriptBytes = 0;
-    QStringList vocabulary; // most frequent first
-};
-
-QString jsonText(const QString& text) {
-    QString out;
-    for (QChar c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out;
-}
-
-class Generator {
-public:
-    explicit Generator(unsigned seed) : random_(seed) {
-        static const char* syllables[] = {"ka",  "lo",  "mi",  "ne",  "ru",  "sa",  "ti",  "vo",
-                                          "ber", "dan", "fel", "gor", "hul", "jin", "pra", "qui",
-                                          "str", "zed", "ox",  "ul",  "ix",  "ap",  "en",  "or"};
-        std::uniform_int_distribution<int> pick(0, 23), parts(2, 4);
-        QSet<QString> seen;
-        while (vocabulary.size() < 20000) {
-            QString word;
-            for (int i = parts(random_); i > 0; --i)
-                word += syllables[pick(random_)];
-            if (!seen.contains(word)) {
-                seen.insert(word);
-                vocabulary << word;
-            }
-        }
-    }
-
-    // Zipf-like: low ranks are far more common.
-    QString word() {
-        std::uniform_real_distribution<double> u(0, 1);
-        const double r = std::pow(u(random_), 3.0);
-        return vocabulary[static_cast<int>(r * (vocabulary.size() - 1))];
-    }
-    QString sentence(int words) {
-        QStringList out;
-        for (int i = 0; i < words; ++i)
-            out << word();
-        return out.join(' ');
-    }
-    int turns() {
-        std::geometric_distribution<int> g(0.15);
-        return 2 + std::min(g(random_), 300);
-    }
-    bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
-    int number(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-
-    QStringList vocabulary;
-
-private:
-    std::mt19937 random_;
-};
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(bytes);
-}
-
-void exec(sqlite3* db, const QString& sql) {
-    sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
-}
-
-Home generate(int size) {
-    Home home;
-    home.path = QDir::tempPath() + "/corvane-index-bench-" + QString::number(size);
-    home.sessions = size;
-    Generator g(42 + static_cast<unsigned>(size));
-    home.vocabulary = g.vocabulary;
-    const QString done = home.path + "/.generated";
-    if (QFile::exists(done)) {
-        QFile f(done);
-        f.open(QIODevice::ReadOnly);
-        home.transcriptBytes = f.readAll().toLongLong();
-        return home;
-    }
-    QDir(home.path).removeRecursively();
-    const QString big =
-        QString("tool output line with numbers 0123456789 ").repeated(25000); // ~1 MB
-
-    sqlite3* codexDb = nullptr;
-    QDir().mkpath(home.path + "/.codex");
-    sqlite3_open(QFile::encodeName(home.path + "/.codex/state_5.sqlite").constData(), &codexDb);
-    exec(codexDb,
-         "CREATE TABLE threads(id TEXT PRIMARY KEY, rollout_path TEXT, cwd TEXT, title TEXT, name "
-         "TEXT, "
-         "first_user_message TEXT, created_at INTEGER, updated_at INTEGER, git_branch TEXT, "
-         "source TEXT, thread_source TEXT); BEGIN");
-    sqlite3* openDb = nullptr;
-    QDir().mkpath(home.path + "/.local/share/opencode");
-    sqlite3_open(QFile::encodeName(home.path + "/.local/share/opencode/opencode.db").constData(),
-                 &openDb);
-    exec(openDb,
-         "CREATE TABLE session(id TEXT PRIMARY KEY, title TEXT, directory TEXT, parent_id TEXT, "
-         "time_created INTEGER, time_updated INTEGER, time_archived INTEGER);"
-         "CREATE TABLE message(id TEXT PRIMARY KEY, session_id TEXT, time_created INTEGER, data "
-         "TEXT);"
-         "CREATE TABLE part(id TEXT PRIMARY KEY, message_id TEXT, session_id TEXT, time_created "
-         "INTEGER, "
-         "data TEXT); CREATE INDEX part_session ON part(session_id); BEGIN");
-
-    for (int s = 0; s < size; ++s) {
-        const int kind = s % 20; // 8 Claude, 5 Codex, 3 OpenCode, 4 Pi in every 20
-        const QString id = QString("%1-%2").arg(s, 6, 10, QChar('0')).arg(g.number(1000, 9999));
-        const QString cwd = "/home/dev/projects/" + g.word();
-        const int turns = g.turns();
-        const bool huge = g.chance(0.01);
-        QByteArray bytes;
-        if (kind < 8) {
-            for (int t = 0; t < turns; ++t) {
-                const bool user = t % 2 == 0;
-                bytes +=
-                    QString(
-                        R"({"type":"%1","message":{"role":"%1","content":[{"type":"text","text":"%2"}]},"cwd":"%3","gitBranch":"main","timestamp":"2025-06-01T10:20:30.123Z","uuid":"u%4"})")
-                        .arg(user ? "user" : "assistant", jsonText(g.sentence(user ? 25 : 60)), cwd)
-                        .arg(t)
-                        .toUtf8() +
-                    "\n";
-                if (!user && (huge || g.chance(0.3)))
-                    bytes +=
-                        QString(
-                            R"({"type":"user","message":{"role":"user","content":[{"type":"tool_result","content":"%1"}]}})")
-                            .arg(huge && t == 1 ? big : g.sentence(200))
-                            .toUtf8() +
-                        "\n";
-            }
-            writeFile(home.path + "/.claude/projects/-home-dev-" + QString::number(s % 50) + "/" +
-                          id + ".jsonl",
-                      bytes);
-        } else if (kind < 13) {
-            const QString rollout = home.path + "/.codex/sessions/2025/06/" +
-                                    QString::number(s % 28 + 1) + "/rollout-2025-06-01T10-00-00-" +
-                                    id + ".jsonl";
-            bytes += QString(R"({"type":"session_meta","payload":{"id":"%1","cwd":"%2"}})")
-                         .arg(id, cwd)
-                         .toUtf8() +
-                     "\n";
-            QString first;
-            for (int t = 0; t < turns; ++t) {
-                const bool user = t % 2 == 0;
-                const QString text = g.sentence(user ? 25 : 60);
-                if (t == 0)
-                    first = text;
-                bytes +=
-                    QString(
-                        R"({"timestamp":"2025-06-01T10:20:30.123Z","type":"response_item","payload":{"type":"message","role":"%1","content":[{"type":"%2","text":"%3"}]}})")
-                        .arg(user ? "user" : "assistant", user ? "input_text" : "output_text",
-                             jsonText(text))
-                        .toUtf8() +
-                    "\n";
-                if (huge && t == 1)
-                    bytes +=
-                        QString(
-                            R"({"type":"response_item","payload":{"type":"function_call_output","output":"%1"}})")
-                            .arg(big)
-                            .toUtf8() +
-                        "\n";
-            }
-            QString path = rollout;
-            if (s % 10 == 3) // archived
-                path = home.path + "/.codex/archived_sessions/" + QFileInfo(rollout).fileName();
-            writeFile(path, bytes);
-            if (s % 20 == 8) { // compressed
-                QProcess::execute("zstd", {"-q", "--rm", "-f", path});
-            }
-            exec(codexDb, QString("INSERT INTO threads "
-                                  "VALUES('%1','%2','%3','%4','','%4',%5,%6,'main','cli','user')")
-                              .arg(id, rollout, cwd, first.left(60))
-                              .arg(1748770000 + s)
-                              .arg(1748780000 + s));
-        } else if (kind < 16) {
-            exec(openDb, QString("INSERT INTO session VALUES('%1','%2','%3',NULL,%4,%5,NULL)")
-                             .arg(id, g.sentence(4), cwd)
-                             .arg(1748770000000LL + s)
-                             .arg(1748780000000LL + s));
-            for (int t = 0; t < turns; ++t) {
-                const bool user = t % 2 == 0;
-                const QString m = id + "m" + QString::number(t);
-                exec(openDb, QString("INSERT INTO message VALUES('%1','%2',%3,'{\"role\":\"%4\"}')")
-                                 .arg(m, id)
-                                 .arg(t)
-                                 .arg(user ? "user" : "assistant"));
-                const QString text = g.sentence(user ? 25 : 60);
-                bytes += text.toUtf8();
-                exec(openDb,
-                     QString("INSERT INTO part "
-                             "VALUES('%1p','%1','%2',%3,'{\"type\":\"text\",\"text\":\"%4\"}')")
-                         .arg(m, id)
-                         .arg(t)
-                         .arg(text));
-            }
-        } else {
-            bytes +=
-                QString(
-                    R"({"type":"session","id":"%1","cwd":"%2","timestamp":"2025-06-01T10:20:30.123Z"})")
-                    .arg(id, cwd)
-                    .toUtf8() +
-                "\n";
-            for (int t = 0; t < turns; ++t) {
-                const bool user = t % 2 == 0;
-                bytes +=
-                    QString(
-                        R"({"type":"message","message":{"role":"%1","content":[{"type":"text","text":"%2"}]}})")
-                        .arg(user ? "user" : "assistant", jsonText(g.sentence(user ? 25 : 60)))
-                        .toUtf8() +
-                    "\n";
-                if (huge && t == 1)
-                    bytes +=
-                        QString(
-                            R"({"type":"message","message":{"role":"toolResult","content":[{"type":"text","text":"%1"}]}})")
-                            .arg(big)
-                            .toUtf8() +
-                        "\n";
-            }
-            writeFile(home.path + "/.pi/agent/sessions/--home-dev-" + QString::number(s % 40) +
-                          "--/2025-06-01T10-20-30-123Z_" + id + ".jsonl",
-                      bytes);
-        }
-        home.transcriptBytes += bytes.size();
-    }
-    exec(codexDb, "COMMIT");
-    exec(openDb, "COMMIT");
-    sqlite3_close(codexDb);
-    sqlite3_close(openDb);
-    writeFile(done, QByteArray::number(home.transcriptBytes));
-    return home;
-}
-
-const Home& homeOf(int size) {
-    static std::map<int, Home> homes;
-    auto found = homes.find(size);
-    if (found == homes.end())
-        found = homes.emplace(size, generate(size)).first;
-    return found->second;
+void exec(sqlite3* db, const char* sql) {
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
 
 QString databaseOf(int size) {
-    return homeOf(size).path + "-index/sessions.db";
+    return SyntheticHome::of(size).indexPath();
 }
 
 double processorMilliseconds() {
@@ -284,10 +43,10 @@ double peakMegabytes() {
 
 // The synthetic homes every size-dependent benchmark runs over.
 void homeSizes(benchmark::internal::Benchmark* benchmark) {
-    benchmark->Arg(200)->Arg(2000)->Arg(10000);
+    benchmark->Arg(200)->Arg(2000)->Arg(10000)->Arg(50000);
 }
 
-benchmark::Counter transcriptRate(const benchmark::State& state, const Home& home) {
+benchmark::Counter transcriptRate(const benchmark::State& state, const SyntheticHome& home) {
     return benchmark::Counter(static_cast<double>(home.transcriptBytes) / 1e6 *
                                   static_cast<double>(state.iterations()),
                               benchmark::Counter::kIsRate);
@@ -300,7 +59,7 @@ void refreshAll(SessionIndex& index, const QString& home) {
 
 // Everything read from scratch: listing, loading, storing.
 void BM_ColdBuild(benchmark::State& state) {
-    const Home& home = homeOf(static_cast<int>(state.range(0)));
+    const SyntheticHome& home = SyntheticHome::of(static_cast<int>(state.range(0)));
     double processor = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -331,8 +90,8 @@ BENCHMARK(BM_ColdBuild)
 // The floor of a cold build: the same stored text, made beforehand, bulk-inserted into the same
 // schema in one transaction with prepared statements. Preparing the rows is not timed.
 void BM_ColdBuildFloor(benchmark::State& state) {
-    const Home& home = homeOf(static_cast<int>(state.range(0)));
-    const QString path = homeOf(home.sessions).path + "-floor/sessions.db";
+    const SyntheticHome& home = SyntheticHome::of(static_cast<int>(state.range(0)));
+    const QString path = SyntheticHome::of(home.sessions).path + "-floor/sessions.db";
     double processor = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -357,16 +116,26 @@ void BM_ColdBuildFloor(benchmark::State& state) {
         sqlite3_stmt* session = prepare(
             "INSERT INTO sessions(key, harness, sid, cwd, title, branch, origin, started, updated, "
             "turns, opening, stamp) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        sqlite3_stmt* texts =
+            prepare("INSERT INTO session_texts(id, prompts, replies) VALUES(?, ?, ?)");
         sqlite3_stmt* fts = prepare("INSERT INTO sessions_fts(rowid, title, prompts, folder, "
                                     "replies) VALUES(?, ?, ?, ?, ?)");
         sqlite3_stmt* stem = prepare("INSERT INTO sessions_stem(rowid, title, prompts, folder, "
                                      "replies) VALUES(?, ?, ?, ?, ?)");
-        sqlite3_stmt* turn =
-            prepare("INSERT INTO turns(session, n, role, text) VALUES(?, ?, ?, ?)");
+        sqlite3_stmt* turn = prepare(
+            "INSERT INTO turns(session, n, role, at, length, text) VALUES(?, ?, ?, ?, ?, ?)");
         auto text = [](sqlite3_stmt* st, int i, const QString& value) {
             const QByteArray utf8 = value.toUtf8();
             sqlite3_bind_text(st, i, utf8.constData(), static_cast<int>(utf8.size()),
                               SQLITE_TRANSIENT);
+        };
+        auto bytes = [](sqlite3_stmt* st, int i, const QByteArray& value, bool blob) {
+            if (blob)
+                sqlite3_bind_blob(st, i, value.constData(), static_cast<int>(value.size()),
+                                  SQLITE_TRANSIENT);
+            else
+                sqlite3_bind_text(st, i, value.constData(), static_cast<int>(value.size()),
+                                  SQLITE_TRANSIENT);
         };
         auto run = [](sqlite3_stmt* st) {
             sqlite3_step(st);
@@ -387,23 +156,33 @@ void BM_ColdBuildFloor(benchmark::State& state) {
             text(session, 12, stamp);
             run(session);
             const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
+            sqlite3_bind_int64(texts, 1, id);
+            bytes(texts, 2, row.storedPrompts, true);
+            bytes(texts, 3, row.storedReplies, true);
+            run(texts);
             for (sqlite3_stmt* table : {fts, stem}) {
                 sqlite3_bind_int64(table, 1, id);
                 text(table, 2, row.title);
-                text(table, 3, row.prompts);
+                bytes(table, 3, row.prompts, false);
                 text(table, 4, row.cwd.value_or(QString()));
-                text(table, 5, row.replies);
+                bytes(table, 5, row.replies, false);
                 run(table);
             }
             for (std::size_t n = 0; n < row.turns.size(); ++n) {
+                const StoredSession::Turn& t = row.turns[n];
                 sqlite3_bind_int64(turn, 1, id);
                 sqlite3_bind_int64(turn, 2, static_cast<sqlite3_int64>(n));
-                text(turn, 3, row.turns[n].role);
-                text(turn, 4, row.turns[n].text);
+                text(turn, 3, t.role);
+                sqlite3_bind_int64(turn, 4, t.at);
+                sqlite3_bind_int64(turn, 5, t.length);
+                if (t.text)
+                    text(turn, 6, *t.text);
+                else
+                    sqlite3_bind_null(turn, 6);
                 run(turn);
             }
         }
-        for (sqlite3_stmt* st : {session, fts, stem, turn})
+        for (sqlite3_stmt* st : {session, texts, fts, stem, turn})
             sqlite3_finalize(st);
         exec(db, "COMMIT");
         sqlite3_close(db);
@@ -425,7 +204,7 @@ BENCHMARK(BM_ColdBuildFloor)
 
 // The reading share of a cold build: listing and loading every transcript, storing nothing.
 void BM_ListAndLoad(benchmark::State& state) {
-    const Home& home = homeOf(static_cast<int>(state.range(0)));
+    const SyntheticHome& home = SyntheticHome::of(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         int documents = 0;
         for (const auto& [harness, items] : SessionSources::all(home.path, {})) {
@@ -443,7 +222,7 @@ BENCHMARK(BM_ListAndLoad)
     ->UseRealTime();
 
 void BM_UnchangedRefresh(benchmark::State& state) {
-    const Home& home = homeOf(static_cast<int>(state.range(0)));
+    const SyntheticHome& home = SyntheticHome::of(static_cast<int>(state.range(0)));
     SessionIndex index(databaseOf(home.sessions));
     if (index.count() == 0)
         refreshAll(index, home.path);
@@ -454,7 +233,7 @@ BENCHMARK(BM_UnchangedRefresh)->Apply(homeSizes)->Unit(benchmark::kMillisecond)-
 
 // The listing share of an unchanged refresh: every source listed with its stamps, nothing read.
 void BM_Listing(benchmark::State& state) {
-    const Home& home = homeOf(static_cast<int>(state.range(0)));
+    const SyntheticHome& home = SyntheticHome::of(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         std::size_t items = 0;
         for (const auto& [harness, listed] : SessionSources::all(home.path, {}))
@@ -466,7 +245,7 @@ BENCHMARK(BM_Listing)->Apply(homeSizes)->Unit(benchmark::kMillisecond)->UseRealT
 
 // The floor for an unchanged refresh: a walk with one stat per transcript file.
 void BM_StatWalk(benchmark::State& state) {
-    const Home& home = homeOf(static_cast<int>(state.range(0)));
+    const SyntheticHome& home = SyntheticHome::of(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         int files = 0;
         QDirIterator walk(home.path, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -480,37 +259,13 @@ void BM_StatWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_StatWalk)->Apply(homeSizes)->Unit(benchmark::kMillisecond);
 
-// Queries of each class over the generated vocabulary, from common words to rare ones.
-struct Queries {
-    QStringList plain, prefix, several, misspelt;
-};
-
-Queries queriesOf(const Home& home) {
-    Queries q;
-    const QStringList& words = home.vocabulary;
-    for (int i = 1; i <= 40; ++i) {
-        const QString word = words[i * 97];
-        q.plain << word;
-        q.prefix << word.left(3);
-        q.several << words[i * 5] + " " + words[i * 23] + " " + words[i * 61];
-        QString swapped = words[i * 89 + 7];
-        std::swap(swapped[1], swapped[2]);
-        q.misspelt << swapped;
-        QString dropped = words[i * 131 + 3];
-        q.misspelt << dropped.remove(dropped.size() / 2, 1);
-        q.misspelt << words[i * 7] + words[i * 11]; // run together
-    }
-    return q;
+SessionIndex& largeIndex(int size) {
+    return SyntheticHome::of(size).index();
 }
 
-SessionIndex& largeIndex() {
-    static SessionIndex* index = [] {
-        auto* made = new SessionIndex(databaseOf(10000));
-        if (made->count() == 0)
-            refreshAll(*made, homeOf(10000).path);
-        return made;
-    }();
-    return *index;
+// The homes the searches run over.
+void searchSizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(10000)->Arg(50000);
 }
 
 // The value below which the share of the samples lies (1.0: the largest).
@@ -528,10 +283,11 @@ QStringList keysOf(const std::vector<SessionHit>& hits) {
 
 // Each query of the class in turn; the latency of every search is kept and its median and
 // 95th percentile reported.
-void searchClass(benchmark::State& state, QStringList Queries::*member,
+void searchClass(benchmark::State& state, QStringList SyntheticQueries::*member,
                  SessionIndex::Corrections corrections = SessionIndex::Corrections::Held) {
-    SessionIndex& index = largeIndex();
-    const QStringList queries = queriesOf(homeOf(10000)).*member;
+    const int size = static_cast<int>(state.range(0));
+    SessionIndex& index = largeIndex(size);
+    const QStringList queries = SyntheticQueries::of(SyntheticHome::of(size)).*member;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     std::vector<double> ms, cpu;
     std::size_t hits = 0;
@@ -555,33 +311,34 @@ void searchClass(benchmark::State& state, QStringList Queries::*member,
     state.counters["hits_per_query"] = static_cast<double>(hits) / static_cast<double>(ms.size());
 }
 void BM_SearchPlainWords(benchmark::State& s) {
-    searchClass(s, &Queries::plain);
+    searchClass(s, &SyntheticQueries::plain);
 }
 void BM_SearchPrefixes(benchmark::State& s) {
-    searchClass(s, &Queries::prefix);
+    searchClass(s, &SyntheticQueries::prefix);
 }
 void BM_SearchSeveralWords(benchmark::State& s) {
-    searchClass(s, &Queries::several);
+    searchClass(s, &SyntheticQueries::several);
 }
 void BM_SearchCorrections(benchmark::State& s) {
-    searchClass(s, &Queries::misspelt);
+    searchClass(s, &SyntheticQueries::misspelt);
 }
 // The same corrections by the vocabulary table's queries alone: the path before the held
 // vocabulary, for comparison.
 void BM_SearchCorrectionsQueried(benchmark::State& s) {
-    searchClass(s, &Queries::misspelt, SessionIndex::Corrections::Queried);
+    searchClass(s, &SyntheticQueries::misspelt, SessionIndex::Corrections::Queried);
 }
-BENCHMARK(BM_SearchPlainWords)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SearchPrefixes)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SearchSeveralWords)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SearchCorrections)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SearchCorrectionsQueried)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SearchPlainWords)->Apply(searchSizes)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SearchPrefixes)->Apply(searchSizes)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SearchSeveralWords)->Apply(searchSizes)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SearchCorrections)->Apply(searchSizes)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SearchCorrectionsQueried)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The held vocabulary must give exactly what the queries give: same sessions, same order, for
 // every corrected query of the generated corpus.
 void BM_CorrectionsAgree(benchmark::State& state) {
-    SessionIndex& index = largeIndex();
-    const Queries queries = queriesOf(homeOf(10000));
+    const int size = static_cast<int>(state.range(0));
+    SessionIndex& index = largeIndex(size);
+    const SyntheticQueries queries = SyntheticQueries::of(SyntheticHome::of(size));
     const QDateTime now = QDateTime::currentDateTimeUtc();
     int compared = 0, differing = 0;
     for (auto _ : state) {
@@ -597,19 +354,20 @@ void BM_CorrectionsAgree(benchmark::State& state) {
     state.counters["compared"] = compared;
     state.counters["differing"] = differing;
 }
-BENCHMARK(BM_CorrectionsAgree)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CorrectionsAgree)->Apply(searchSizes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The floor of each class: the statements every search of it must run, raw on the same file:
 // the all-words match (and for several words the NEAR match) on both full-text tables, best 80
 // by bm25, ids only; then the passages of the best 40: prompt snippets with marked titles, and
 // reply snippets.
-void rawMatches(benchmark::State& state, QStringList Queries::*member) {
-    largeIndex();
+void rawMatches(benchmark::State& state, QStringList SyntheticQueries::*member) {
+    const int size = static_cast<int>(state.range(0));
+    largeIndex(size);
     sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(databaseOf(10000)).constData(), &db, SQLITE_OPEN_READONLY,
+    sqlite3_open_v2(QFile::encodeName(databaseOf(size)).constData(), &db, SQLITE_OPEN_READONLY,
                     nullptr);
     std::vector<std::vector<QByteArray>> matches;
-    const QStringList queries = queriesOf(homeOf(10000)).*member;
+    const QStringList queries = SyntheticQueries::of(SyntheticHome::of(size)).*member;
     for (const QString& query : queries) {
         QStringList phrases;
         for (const QString& term : SessionIndex::searchTerms(query))
@@ -676,22 +434,25 @@ void rawMatches(benchmark::State& state, QStringList Queries::*member) {
     sqlite3_close(db);
 }
 void BM_RawMatchPlainWords(benchmark::State& s) {
-    rawMatches(s, &Queries::plain);
+    rawMatches(s, &SyntheticQueries::plain);
 }
 void BM_RawMatchPrefixes(benchmark::State& s) {
-    rawMatches(s, &Queries::prefix);
+    rawMatches(s, &SyntheticQueries::prefix);
 }
 void BM_RawMatchSeveralWords(benchmark::State& s) {
-    rawMatches(s, &Queries::several);
+    rawMatches(s, &SyntheticQueries::several);
 }
-BENCHMARK(BM_RawMatchPlainWords)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_RawMatchPrefixes)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_RawMatchSeveralWords)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RawMatchPlainWords)->Apply(searchSizes)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RawMatchPrefixes)->Apply(searchSizes)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RawMatchSeveralWords)
+    ->Apply(searchSizes)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // What a search without the index costs: grep over the raw transcripts.
 void BM_GrepRawTranscripts(benchmark::State& state) {
-    const Home& home = homeOf(10000);
-    const QString word = queriesOf(home).plain.front();
+    const SyntheticHome& home = SyntheticHome::of(10000);
+    const QString word = SyntheticQueries::of(home).plain.front();
     for (auto _ : state) {
         QProcess grep;
         grep.start("grep", {"-rl", word, home.path});

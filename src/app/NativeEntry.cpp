@@ -108,7 +108,7 @@ int run(int argc, char** argv, const Hooks& hooks) {
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
 
-    if (has(arguments, "--session-tool"))
+    if (has(arguments, "--session-tool") || has(arguments, "--session-tool-server"))
         return sessionTool(arguments);
     if (has(arguments, "--share-tool"))
         SessionShareCommand::run(arguments);

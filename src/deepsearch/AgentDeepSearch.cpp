@@ -8,6 +8,7 @@
 #include "platform/SerialQueue.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 AgentDeepSearch::AgentDeepSearch(Runtime runtime)
     : AgentDeepSearch(std::move(runtime), Options{}) {}
@@ -21,16 +22,24 @@ AgentDeepSearch::AgentDeepSearch(Runtime runtime, Options options) {
         options.configuration = [] {
             return configuration();
         };
-    if (options.sessionTool.isEmpty()) {
-        options.sessionTool = QCoreApplication::applicationFilePath();
-        if (options.sessionTool.isEmpty() && !QCoreApplication::arguments().isEmpty())
-            options.sessionTool = QCoreApplication::arguments().front();
-    }
+    if (options.sessionTool.isEmpty())
+        options.sessionTool = sessionTool();
     if (!options.scheduler)
         options.scheduler = &Scheduler::mainThread();
     if (!options.clock)
         options.clock = &Clock::system();
     worker_ = std::make_shared<DeepSearchWorker>(std::move(runtime), std::move(options));
+}
+
+QString AgentDeepSearch::sessionTool() {
+    // The tools' own executable beside this one starts without the application's libraries.
+    const QFileInfo own(QCoreApplication::applicationDirPath() + "/corvane-session-tool");
+    if (own.isFile() && own.isExecutable())
+        return own.absoluteFilePath();
+    QString self = QCoreApplication::applicationFilePath();
+    if (self.isEmpty() && !QCoreApplication::arguments().isEmpty())
+        self = QCoreApplication::arguments().front();
+    return self;
 }
 
 AgentDeepSearch::~AgentDeepSearch() {

@@ -38,7 +38,7 @@ public:
     struct Options {
         std::function<bool()> setUp;        // default: setUp(settingsFolder())
         std::function<int()> configuration; // default: configuration()
-        QString sessionTool;                // default: this executable
+        QString sessionTool;                // default: sessionTool()
         Scheduler* scheduler = nullptr;     // default: the main thread's
         const Clock* clock = nullptr;       // default: the system clock
         std::chrono::milliseconds deadline{std::chrono::seconds(60)};
@@ -80,6 +80,9 @@ public:
     static bool isBundled();
     // "deep-search/agent" beside the session index database.
     static QString settingsFolder();
+    // What the engine runs for its session tools: corvane-session-tool beside this executable,
+    // else this executable itself.
+    static QString sessionTool();
     // Only once a set-up has written the settings.
     static std::optional<Runtime> runtime(const QString& bundle = mainBundle(),
                                           const QString& home = defaultHome(),

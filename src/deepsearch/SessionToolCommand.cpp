@@ -6,10 +6,14 @@
 #include "sessions/AgentSession.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cstdio>
+#include <iostream>
 #include <memory>
+#include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -65,20 +69,28 @@ Json SessionToolCommand::describe(const SessionHit& hit) {
 }
 
 int SessionToolCommand::answer(const QStringList& arguments, QByteArray& output) {
+    std::unique_ptr<SessionIndex> opened;
+    return answer(arguments, output, [&opened] {
+        opened = std::make_unique<SessionIndex>(SessionIndex::defaultPath());
+        return opened.get();
+    });
+}
+
+int SessionToolCommand::answer(const QStringList& arguments, QByteArray& output,
+                               const Index& open) {
     const qsizetype at = arguments.indexOf(QString::fromLatin1(argument));
     if (at < 0 || at + 1 >= arguments.size())
         return misused;
     const QString command = arguments[at + 1];
     const QStringList words = arguments.mid(at + 2);
-    const QString path = SessionIndex::defaultPath();
     // This mode never creates the index.
-    if (!QFileInfo::exists(path)) {
+    if (!QFileInfo::exists(SessionIndex::defaultPath())) {
         output = "[]\n";
         return 0;
     }
     if (command != "search" && command != "recent" && command != "read")
         return misused;
-    SessionIndex index(path);
+    SessionIndex& index = *open();
     Json value;
     if (command == "search") {
         value = Json::array();
@@ -107,6 +119,42 @@ int SessionToolCommand::answer(const QStringList& arguments, QByteArray& output)
     return 0;
 }
 
+int SessionToolCommand::serve() {
+    std::unique_ptr<SessionIndex> held;
+    ino_t heldFile = 0;
+    // The file of the request's moment: a file put in place of the one held is opened anew.
+    auto open = [&]() -> SessionIndex* {
+        struct stat info {};
+        const QByteArray path = QFile::encodeName(SessionIndex::defaultPath());
+        const ino_t file = ::stat(path.constData(), &info) == 0 ? info.st_ino : 0;
+        if (!held || file != heldFile) {
+            held.reset();
+            held = std::make_unique<SessionIndex>(SessionIndex::defaultPath());
+            heldFile = file;
+        }
+        return held.get();
+    };
+    std::string request;
+    while (std::getline(std::cin, request)) {
+        QStringList words;
+        try {
+            const Json parsed = Json::parse(request);
+            for (const Json& word : parsed.toArray())
+                words << word.toQString();
+        } catch (const JsonError&) {
+            words.clear();
+        }
+        QByteArray output;
+        if (!words.isEmpty())
+            answer(QStringList{QString::fromLatin1(argument)} + words, output, open);
+        if (output.isEmpty())
+            output = "\n";
+        std::fwrite(output.constData(), 1, static_cast<size_t>(output.size()), stdout);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 int SessionToolCommand::run(const QStringList& arguments) {
     // The index's queues run event loops, which want a core application; nothing more.
     std::unique_ptr<QCoreApplication> application;
@@ -115,6 +163,9 @@ int SessionToolCommand::run(const QStringList& arguments) {
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance())
         application = std::make_unique<QCoreApplication>(argc, argv);
+    if (!arguments.contains(QLatin1String(argument)) &&
+        arguments.contains(QLatin1String(serverArgument)))
+        return serve();
     QByteArray output;
     const int status = answer(arguments, output);
     if (!output.isEmpty()) {

@@ -2,23 +2,30 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class Json;
+class SessionIndex;
 struct SessionHit;
 class QDateTime;
 
 // The session tools the Deep Search engine calls back into: "--session-tool search|recent|read
 // words…" answers one request from the index on disk with one JSON line on standard output.
+// "--session-tool-server" answers such requests one a line for as long as standard input stays
+// open, so that an engine's tool calls do not start a process each and the index stays warm:
+// each request is a JSON array of the words after "--session-tool", each answer the line the
+// single request prints, or an empty line where it would print nothing.
 class SessionToolCommand {
 public:
     static constexpr const char* argument = "--session-tool";
+    static constexpr const char* serverArgument = "--session-tool-server";
 
-    // The whole argument list; prints its answer and returns the exit status (0, or 64 when
-    // misused). Needs no GUI: a core application is made when none exists.
+    // The whole argument list, with either switch; prints its answers and returns the exit
+    // status (0, or 64 when misused). Needs no GUI: a core application is made when none exists.
     static int run(const QStringList& arguments);
 
-    // The same, writing the line into `output` instead of standard output.
+    // One request, writing the line into `output` instead of standard output.
     static int answer(const QStringList& arguments, QByteArray& output);
 
     // The JSON object of one session hit.
@@ -29,4 +36,10 @@ public:
 
     // "yyyy-MM-dd HH:mm" in the local time zone, whatever the locale.
     static QString day(const QDateTime& date);
+
+private:
+    // The index a request reads, opened when one first needs it; none when there is no file.
+    using Index = std::function<SessionIndex*()>;
+    static int answer(const QStringList& arguments, QByteArray& output, const Index& index);
+    static int serve();
 };

@@ -1,6 +1,7 @@
 #include "index/SessionIndex.h"
 
 #include "index/Graphemes.h"
+#include "index/IndexSchema.h"
 #include "index/SessionRows.h"
 #include "index/StoredSession.h"
 #include "platform/PrivateFiles.h"
@@ -16,26 +17,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-constexpr int schemaVersion = 3;
-
-const char* const createSessions = "CREATE TABLE IF NOT EXISTS sessions(\n"
-                                   "  id INTEGER PRIMARY KEY,\n"
-                                   "  key TEXT UNIQUE NOT NULL,\n"
-                                   "  harness TEXT NOT NULL,\n"
-                                   "  sid TEXT NOT NULL,\n"
-                                   "  cwd TEXT,\n"
-                                   "  title TEXT NOT NULL,\n"
-                                   "  branch TEXT,\n"
-                                   "  origin TEXT,\n"
-                                   "  started REAL NOT NULL,\n"
-                                   "  updated REAL NOT NULL,\n"
-                                   "  turns INTEGER NOT NULL,\n"
-                                   "  opening TEXT NOT NULL,\n"
-                                   "  stamp TEXT NOT NULL,\n"
-                                   "  picks INTEGER NOT NULL DEFAULT 0,\n"
-                                   "  picked REAL\n"
-                                   ")";
 
 double seconds(const QDateTime& date) {
     return date.isValid() ? static_cast<double>(date.toMSecsSinceEpoch()) / 1000.0 : 0;
@@ -124,71 +105,54 @@ bool SessionIndex::isOpen() const {
     return open_.load();
 }
 
-void SessionIndex::open() {
-    PrivateFiles::createDirectory(QFileInfo(path_).absolutePath());
+bool SessionIndex::connect() {
     const QByteArray file = QFile::encodeName(path_);
     // Created owner-only, so the copied prompts are never readable by others, not even briefly;
     // the log files take the database file's mode.
     if (!QFileInfo::exists(path_))
         PrivateFiles::createExclusive(path_);
-    forgetStamps();
     if (db_.open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX) !=
         SQLITE_OK)
-        return;
+        return false;
     open_ = true;
-    vocabularyTable_ = false;
     ::chmod(file.constData(), 0600);
     db_.setBusyTimeout(2000);
+    rank_.install(db_, {"sessions_fts", "sessions_stem"});
     // The first statement reads the schema: a file that is not a database, or whose schema is
     // malformed, is found damaged here.
     SqlStatement::exec(db_, "PRAGMA journal_mode = WAL");
     // With a write-ahead log this stays safe from corruption and spares one flush to disk per
     // stored batch; a crash can only lose the last sessions, which the next refresh reads again.
     SqlStatement::exec(db_, "PRAGMA synchronous = NORMAL");
+    return true;
+}
 
-    bool current = false;
+void SessionIndex::open() {
+    PrivateFiles::createDirectory(QFileInfo(path_).absolutePath());
+    forgetStamps();
+    vocabularyTable_ = false;
+    if (!connect() || db_.damaged())
+        return;
+    const auto version = IndexSchema::versionOf(db_);
+    bool empty = false;
     {
-        SqlStatement version(db_, "PRAGMA user_version");
-        current = version.step() && version.integer(0) == schemaVersion;
+        SqlStatement tables(db_, "SELECT count(*) FROM sqlite_schema");
+        empty = tables.step() && tables.integer(0) == 0;
     }
-    if (!current) {
-        for (const char* table : {"sessions_fts", "sessions_stem", "turns", "sessions"})
-            SqlStatement::exec(db_, QString("DROP TABLE IF EXISTS %1").arg(table).toUtf8());
-        SqlStatement::exec(db_, QString("PRAGMA user_version = %1").arg(schemaVersion).toUtf8());
-    }
-    SqlStatement::exec(db_, createSessions);
-    SqlStatement::exec(db_,
-                       "CREATE INDEX IF NOT EXISTS sessions_updated ON sessions(updated DESC)");
-    bool summaries = true;
-    {
-        SqlStatement summary(
-            db_, "SELECT count(*) FROM pragma_table_info('sessions') WHERE name = 'summary'");
-        summaries = !summary.step() || summary.integer(0) != 0;
-    }
-    if (!summaries) {
-        SqlStatement::exec(db_, "ALTER TABLE sessions ADD COLUMN summary TEXT");
-        SqlStatement::exec(
-            db_, "ALTER TABLE sessions ADD COLUMN summary_turns INTEGER NOT NULL DEFAULT 0");
-    }
-    SqlStatement::exec(
-        db_, "CREATE TABLE IF NOT EXISTS turns(session INTEGER NOT NULL, n INTEGER "
-             "NOT NULL, role TEXT NOT NULL, text TEXT NOT NULL, PRIMARY KEY(session, n))");
-    SqlStatement::exec(db_, "CREATE VIRTUAL TABLE IF NOT EXISTS sessions_fts USING fts5(title, "
-                            "prompts, folder, replies, tokenize = 'unicode61 remove_diacritics 2', "
-                            "prefix = '2 3 4')");
-    SqlStatement::exec(db_, "CREATE VIRTUAL TABLE IF NOT EXISTS sessions_stem USING fts5(title, "
-                            "prompts, folder, replies, tokenize = 'porter unicode61 "
-                            "remove_diacritics 2')");
-    // A build cut short left its tables without merging their segments: they merge again.
-    for (const char* table : {"sessions_fts", "sessions_stem"}) {
-        SqlStatement automerge(db_, QString("SELECT v FROM %1_config WHERE k = 'automerge'")
-                                        .arg(table)
-                                        .toUtf8()
-                                        .constData());
-        if (automerge.step() && automerge.integer(0) == 0)
-            SqlStatement::exec(
-                db_,
-                QString("INSERT INTO %1(%1, rank) VALUES('automerge', 4)").arg(table).toUtf8());
+    if (version != IndexSchema::version && !empty && !db_.damaged()) {
+        // Another version: a new file, so that the space of the old tables goes too.
+        const auto kept =
+            version == 3 ? IndexSchema::keptFrom(db_) : std::vector<IndexSchema::Kept>{};
+        close();
+        removeStore(path_);
+        if (!connect())
+            return;
+        IndexSchema::create(db_);
+        IndexSchema::startOver(db_, kept);
+    } else {
+        IndexSchema::create(db_);
+        if (empty)
+            IndexSchema::startOver(db_, {});
     }
 }
 
@@ -262,12 +226,34 @@ std::vector<IndexedSession> SessionIndex::recent(int limit) {
 std::vector<SessionDocument::Turn> SessionIndex::turns(const QString& key, int limit) {
     return onQueue([this, key, limit] {
         std::vector<SessionDocument::Turn> out;
+        SqlStatement session(db_,
+                             "SELECT s.id, x.prompts, x.replies FROM sessions s LEFT JOIN "
+                             "session_texts x ON x.id = s.id WHERE s.key = ?",
+                             {key});
+        if (!session.step())
+            return out;
+        const std::int64_t id = session.integer(0);
+        // Each column is unpacked when a turn first points into it.
+        std::optional<QByteArray> prompts, replies;
+        auto column = [&](std::optional<QByteArray>& unpacked, int at) -> const QByteArray& {
+            if (!unpacked)
+                unpacked = StoredSession::unpack(session.bytes(at));
+            return *unpacked;
+        };
         SqlStatement q(db_,
-                       "SELECT t.role, t.text FROM turns t JOIN sessions s ON s.id = t.session "
-                       "WHERE s.key = ? ORDER BY t.n LIMIT ?",
-                       {key, std::int64_t(limit)});
-        while (q.step())
-            out.push_back({q.text(0), q.text(1)});
+                       "SELECT role, at, length, text FROM turns WHERE session = ? ORDER BY n "
+                       "LIMIT ?",
+                       {id, std::int64_t(limit)});
+        while (q.step()) {
+            const QString role = q.text(0);
+            if (!q.isNull(3)) {
+                out.push_back({role, q.text(3)});
+                continue;
+            }
+            const bool user = role == "user";
+            const QByteArray& text = column(user ? prompts : replies, user ? 1 : 2);
+            out.push_back({role, QString::fromUtf8(text.mid(q.integer(1), q.integer(2)))});
+        }
         return out;
     });
 }
@@ -388,23 +374,29 @@ bool SessionIndex::store(const StoredSession& session, const QString& key, const
                             stamp, picks, picked, summary, summaryTurns})
                   .run();
     const std::int64_t row = db_.lastInsertRow();
+    ok = ok && SqlStatement(db_, SqlStatement::kept,
+                            "INSERT INTO session_texts(id, prompts, replies) VALUES(?, ?, ?)",
+                            {row, SqlStatement::Blob{session.storedPrompts},
+                             SqlStatement::Blob{session.storedReplies}})
+                   .run();
     const QString folder = session.cwd.value_or(QString());
-    ok = ok && SqlStatement(db_, SqlStatement::kept,
-                            "INSERT INTO sessions_fts(rowid, title, prompts, folder, replies) "
+    for (const char* sql : {"INSERT INTO sessions_fts(rowid, title, prompts, folder, replies) "
                             "VALUES(?, ?, ?, ?, ?)",
-                            {row, session.title, session.prompts, folder, session.replies})
-                   .run();
-    ok = ok && SqlStatement(db_, SqlStatement::kept,
                             "INSERT INTO sessions_stem(rowid, title, prompts, folder, replies) "
-                            "VALUES(?, ?, ?, ?, ?)",
-                            {row, session.title, session.prompts, folder, session.replies})
-                   .run();
+                            "VALUES(?, ?, ?, ?, ?)"})
+        ok = ok && SqlStatement(db_, SqlStatement::kept, sql,
+                                {row, session.title, SqlStatement::Utf8{session.prompts}, folder,
+                                 SqlStatement::Utf8{session.replies}})
+                       .run();
     if (ok) {
-        SqlStatement insert(db_, SqlStatement::kept,
-                            "INSERT INTO turns(session, n, role, text) VALUES(?, ?, ?, ?)");
-        for (std::size_t i = 0; i < session.turns.size() && ok; ++i)
-            ok = insert.runWith(
-                {row, std::int64_t(i), session.turns[i].role, session.turns[i].text});
+        SqlStatement insert(
+            db_, SqlStatement::kept,
+            "INSERT INTO turns(session, n, role, at, length, text) VALUES(?, ?, ?, ?, ?, ?)");
+        for (std::size_t i = 0; i < session.turns.size() && ok; ++i) {
+            const StoredSession::Turn& turn = session.turns[i];
+            ok = insert.runWith({row, std::int64_t(i), turn.role, std::int64_t(turn.at),
+                                 std::int64_t(turn.length), sqlOptional(turn.text)});
+        }
     }
     if (ok && stamps_)
         (*stamps_)[session.harness].insert(key, stamp);
@@ -414,16 +406,35 @@ bool SessionIndex::store(const StoredSession& session, const QString& key, const
 bool SessionIndex::remove(const QString& key) {
     std::int64_t id = 0;
     {
-        SqlStatement q(db_, SqlStatement::kept, "SELECT id FROM sessions WHERE key = ?", {key});
+        SqlStatement q(db_, SqlStatement::kept,
+                       "SELECT s.id, s.title, coalesce(s.cwd, ''), x.prompts, x.replies FROM "
+                       "sessions s LEFT JOIN session_texts x ON x.id = s.id WHERE s.key = ?",
+                       {key});
         if (!q.step())
             return !q.failed();
         id = q.integer(0);
+        ++writes_;
+        // The full-text tables keep no copy: a row leaves them given the very text it was
+        // indexed with. A placeholder has none.
+        if (!q.isNull(3)) {
+            const std::vector<SqlStatement::Value> old{
+                id, q.text(1), SqlStatement::Utf8{StoredSession::unpack(q.bytes(3))}, q.text(2),
+                SqlStatement::Utf8{StoredSession::unpack(q.bytes(4))}};
+            bool ok = true;
+            for (const char* sql :
+                 {"INSERT INTO sessions_fts(sessions_fts, rowid, title, prompts, folder, "
+                  "replies) VALUES('delete', ?, ?, ?, ?, ?)",
+                  "INSERT INTO sessions_stem(sessions_stem, rowid, title, prompts, folder, "
+                  "replies) VALUES('delete', ?, ?, ?, ?, ?)"})
+                ok = SqlStatement(db_, SqlStatement::kept, sql, old).run() && ok;
+            if (!ok)
+                return false;
+        }
     }
-    ++writes_;
     bool ok = true;
     for (const char* sql :
-         {"DELETE FROM sessions_fts WHERE rowid = ?", "DELETE FROM sessions_stem WHERE rowid = ?",
-          "DELETE FROM turns WHERE session = ?", "DELETE FROM sessions WHERE id = ?"})
+         {"DELETE FROM turns WHERE session = ?", "DELETE FROM session_texts WHERE id = ?",
+          "DELETE FROM sessions WHERE id = ?"})
         ok = SqlStatement(db_, SqlStatement::kept, sql, {id}).run() && ok;
     if (stamps_)
         for (auto& keys : *stamps_)

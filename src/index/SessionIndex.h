@@ -1,5 +1,6 @@
 #pragma once
 
+#include "index/FullTextRank.h"
 #include "index/IndexedSession.h"
 #include "index/SessionDocument.h"
 #include "index/SessionHit.h"
@@ -24,12 +25,12 @@
 #include <vector>
 
 // The local full-text index of past agent sessions: one SQLite file (write-ahead log, owner
-// only) with sessions, their turns and two full-text tables. Every database access runs on the
-// serial queue "com.pelm.corvane.session-index"; the public operations wait for it, so they may
-// be called from any thread but never from work already on that queue. Database failures are
-// never reported: reads give what they read, writes do nothing. A damaged file (malformed
-// database, or not a database) is set aside under a name with the time and rebuilt empty; the
-// next refresh fills it again.
+// only) with sessions, their text stored once and two full-text tables over it (IndexSchema).
+// Every database access runs on the serial queue "com.pelm.corvane.session-index"; the public
+// operations wait for it, so they may be called from any thread but never from work already on
+// that queue. Database failures are never reported: reads give what they read, writes do
+// nothing. A damaged file (malformed database, or not a database) is set aside under a name with
+// the time and rebuilt empty; the next refresh fills it again.
 class SessionIndex {
 public:
     struct Progress {
@@ -121,6 +122,8 @@ public:
     static QString phrase(const QString& term);
 
 private:
+    // Opens the file as the index runs it; false when it cannot be opened.
+    bool connect();
     void open();
     void close();
     // One write of a refresh or an apply: a session to store, or none for a transcript that
@@ -166,8 +169,8 @@ private:
     void startRefresh(Sources sources);
 
     struct Ranked;
-    void rank(std::map<QString, Ranked>& ranked, const QString& match, int limit, double weight,
-              const QDateTime& now);
+    void rank(std::map<QString, Ranked>& ranked, const QStringList& terms, const QString& match,
+              int limit, double weight, const QDateTime& now);
     std::optional<qint64> sessionsHardlyHaving(const QString& term, Corrections corrections);
     QStringList corrected(const QString& term, Corrections corrections);
     std::vector<SessionHit> passages(const std::vector<Ranked>& ranked);
@@ -184,6 +187,7 @@ private:
     // revision, for which the held vocabulary is valid.
     std::int64_t writes_ = 0;
     SessionVocabulary vocabulary_;
+    FullTextRank rank_;
     std::optional<Stamps> stamps_;
     std::int64_t stampsVersion_ = -1;
 

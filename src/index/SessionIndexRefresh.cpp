@@ -12,31 +12,15 @@ namespace {
 // text, in one transaction: few commits make the build fast, short visits keep searches
 // answering, and a batch held for a retry stays small in memory.
 constexpr int batchSessions = 256;
-constexpr qsizetype batchCharacters = 2'000'000;
+constexpr qsizetype batchBytes = 4'000'000;
 // How far the reading threads may run ahead of the writer, in transcripts.
 constexpr int readAhead = 64;
 
-// A read of at least this many transcripts is a build: the full-text tables do not merge their
-// segments while it runs (each batch would set off merges) and are merged into one segment at
-// its end, each table in a visit of its own.
-constexpr int buildSessions = 200;
-constexpr const char* fullText[] = {"sessions_fts", "sessions_stem"};
-
-qsizetype charactersOf(const std::optional<StoredSession>& session) {
+qsizetype bytesOf(const std::optional<StoredSession>& session) {
     if (!session)
         return 0;
-    qsizetype total = session->prompts.size() + session->replies.size();
-    for (const auto& turn : session->turns)
-        total += turn.text.size();
-    return total;
-}
-
-void setAutomerge(SqlDatabase& db, int segments) {
-    for (const char* table : fullText)
-        SqlStatement::exec(db, QString("INSERT INTO %1(%1, rank) VALUES('automerge', %2)")
-                                   .arg(table)
-                                   .arg(segments)
-                                   .toUtf8());
+    return session->prompts.size() + session->replies.size() + session->storedPrompts.size() +
+           session->storedReplies.size();
 }
 
 } // namespace
@@ -161,9 +145,6 @@ void SessionIndex::read(const SessionSources::Listings& listings) {
     const int total = static_cast<int>(pending.size());
     int stored = onQueue([this] { return storedCount(); });
     report({0, total, total > 0, stored});
-    const bool building = total >= buildSessions;
-    if (building)
-        onQueue([this] { setAutomerge(db_, 0); });
 
     const int threads = PendingLoads::defaultThreads();
     PendingLoads loads(
@@ -172,17 +153,17 @@ void SessionIndex::read(const SessionSources::Listings& listings) {
     while (done < total) {
         // Waiting for transcripts happens off the index queue; what is loaded by then goes in.
         std::vector<Write> batch;
-        qsizetype characters = 0;
+        qsizetype bytes = 0;
         while (done + static_cast<int>(batch.size()) < total) {
             const int next = done + static_cast<int>(batch.size());
             if (!batch.empty() && (static_cast<int>(batch.size()) >= batchSessions ||
-                                   characters >= batchCharacters || !loads.ready(next)))
+                                   bytes >= batchBytes || !loads.ready(next)))
                 break;
             std::optional<PendingLoads::Loaded> loaded = loads.take(next);
             if (!loaded)
                 break; // stopped before its load began
             const SessionSourceItem& item = *pending[next];
-            characters += charactersOf(*loaded);
+            bytes += bytesOf(*loaded);
             batch.push_back({item.harness, item.sessionID, item.stamp, std::move(*loaded)});
         }
         if (batch.empty())
@@ -196,14 +177,6 @@ void SessionIndex::read(const SessionSources::Listings& listings) {
             if (done % 8 == 0)
                 report({done, total, true, stored});
         }
-    }
-    if (building) {
-        onQueue([this] { setAutomerge(db_, 4); });
-        for (const char* table : fullText)
-            onQueue([this, table] {
-                SqlStatement::exec(
-                    db_, QString("INSERT INTO %1(%1) VALUES('optimize')").arg(table).toUtf8());
-            });
     }
     report({done, total, false, stored});
 }

@@ -1,4 +1,5 @@
 #include "index/Graphemes.h"
+#include "index/IndexSchema.h"
 #include "index/SessionIndex.h"
 #include "index/SessionRows.h"
 #include "platform/SqlStatement.h"
@@ -13,6 +14,7 @@ struct SessionIndex::Ranked {
     double score = 0;
     QString table;
     QString match;
+    bool lookUp = false; // its rows are found one by one cheaply
 };
 
 namespace {
@@ -23,14 +25,20 @@ struct Table {
 };
 constexpr Table tables[] = {{"sessions_fts", 1.0}, {"sessions_stem", 0.85}};
 
+int numberOf(const Table& table) {
+    return static_cast<int>(&table - tables);
+}
+
 // The statement of one pass on one table; its text never changes, so the connection keeps it.
 // The best matches are chosen inside the full-text table first, so that only they are joined
-// with their sessions' rows (a common word matches nearly every session).
+// with their sessions' rows (a common word matches nearly every session). The rank is bm25
+// with the column weights, computed with the row lengths the index holds.
 const QByteArray& rankingOf(const Table& table) {
     static const std::array<QByteArray, 2> statements = [] {
         std::array<QByteArray, 2> out;
         for (int i = 0; i < 2; ++i) {
-            const QString bm25 = QString("bm25(%1, 10.0, 4.0, 3.0, 1.0)").arg(tables[i].name);
+            const QString bm25 =
+                QString("sessionrank(%1, %2, 10.0, 4.0, 3.0, 1.0)").arg(tables[i].name).arg(i);
             out[i] = QString("SELECT %1, s.picks, m.score\nFROM (SELECT rowid, %2 AS score FROM %3 "
                              "WHERE %3 MATCH ? ORDER BY score LIMIT ?) m\nJOIN sessions s ON s.id "
                              "= m.rowid ORDER BY m.score")
@@ -39,7 +47,7 @@ const QByteArray& rankingOf(const Table& table) {
         }
         return out;
     }();
-    return statements[&table - tables];
+    return statements[numberOf(table)];
 }
 
 bool isAscii(const QString& text) {
@@ -128,11 +136,18 @@ int SessionIndex::edits(const QString& a, const QString& b, int atMost) {
     return d[n][m];
 }
 
-void SessionIndex::rank(std::map<QString, Ranked>& ranked, const QString& match, int limit,
-                        double weight, const QDateTime& now) {
+void SessionIndex::rank(std::map<QString, Ranked>& ranked, const QStringList& terms,
+                        const QString& match, int limit, double weight, const QDateTime& now) {
     const double nowSeconds = static_cast<double>(now.toMSecsSinceEpoch()) / 1000.0;
+    const bool lookUp = std::all_of(terms.begin(), terms.end(), [](const QString& term) {
+        const qsizetype length = Graphemes::count(term);
+        return std::find(std::begin(IndexSchema::indexedPrefixes),
+                         std::end(IndexSchema::indexedPrefixes),
+                         length) != std::end(IndexSchema::indexedPrefixes);
+    });
     for (const Table& table : tables) {
         const double w = table.weight * weight;
+        rank_.hold(db_, numberOf(table));
         SqlStatement q(db_, SqlStatement::kept, rankingOf(table).constData(),
                        {match, std::int64_t(2 * limit)});
         while (q.step()) {
@@ -149,6 +164,7 @@ void SessionIndex::rank(std::map<QString, Ranked>& ranked, const QString& match,
                       (0.55 + 0.45 * std::pow(2.0, -days / 21.0)) * relevance * w;
             r.table = table.name;
             r.match = match;
+            r.lookUp = lookUp;
             auto found = ranked.find(r.session.key);
             if (found != ranked.end()) {
                 if (r.score > found->second.score)
@@ -287,26 +303,31 @@ std::vector<SessionHit> SessionIndex::search(const QString& query, int limit, co
     return onQueue([&]() -> std::vector<SessionHit> {
         if (!db_.isOpen())
             return {};
+        std::pair<std::int64_t, std::int64_t> revision{writes_, -1};
+        {
+            SqlStatement version(db_, SqlStatement::kept, "PRAGMA data_version");
+            if (version.step())
+                revision.second = version.integer(0);
+        }
+        rank_.follow(revision);
         std::map<QString, Ranked> ranked;
-        rank(ranked, phrases(words, " "), limit, 1.0, now);
+        rank(ranked, words, phrases(words, " "), limit, 1.0, now);
         if (words.size() >= 2)
-            rank(ranked, nearOf(words), limit, 1.5, now);
+            rank(ranked, words, nearOf(words), limit, 1.5, now);
         if (ranked.size() <= 2) {
-            if (corrections == Corrections::Held) {
-                SqlStatement version(db_, "PRAGMA data_version");
-                vocabulary_.follow({writes_, version.step() ? version.integer(0) : -1});
-            }
+            if (corrections == Corrections::Held)
+                vocabulary_.follow(revision);
             QStringList fixed;
             for (const QString& word : words)
                 fixed << corrected(word, corrections);
             if (fixed != words) {
-                rank(ranked, phrases(fixed, " "), limit, 0.8, now);
+                rank(ranked, fixed, phrases(fixed, " "), limit, 0.8, now);
                 if (fixed.size() >= 2)
-                    rank(ranked, nearOf(fixed), limit, 0.8 * 1.5, now);
+                    rank(ranked, fixed, nearOf(fixed), limit, 0.8 * 1.5, now);
             }
         }
         if (ranked.size() < 3 && words.size() >= 2)
-            rank(ranked, phrases(words, " OR "), limit, 0.35, now);
+            rank(ranked, words, phrases(words, " OR "), limit, 0.35, now);
 
         std::vector<Ranked> order;
         order.reserve(ranked.size());
@@ -325,34 +346,34 @@ std::vector<SessionHit> SessionIndex::search(const QString& query, int limit, co
 
 std::vector<SessionHit> SessionIndex::passages(const std::vector<Ranked>& ranked) {
     QMap<std::pair<QString, QString>, QStringList> groups;
-    for (const Ranked& r : ranked)
+    QMap<std::pair<QString, QString>, bool> lookups;
+    for (const Ranked& r : ranked) {
         groups[{r.table, r.match}] << QString::number(r.session.ref);
+        lookups[{r.table, r.match}] = r.lookUp;
+    }
     std::map<qint64, QString> snippets, titles;
     const QString start(SessionHit::markStart), end(SessionHit::markEnd);
     for (auto it = groups.begin(); it != groups.end(); ++it) {
         const QString& table = it.key().first;
         const QString& match = it.key().second;
-        {
-            // The prompt snippets and the marked titles in one pass over the matches.
+        // A word of more letters than the indexed prefixes matches all the words it begins, whose
+        // lists the table merges for each row looked up: then one pass over the matches, which
+        // marks only the rows asked for, costs far less.
+        const bool lookUp = lookups.value(it.key());
+        auto select = [&](const QString& calls, const QStringList& refs, auto&& take) {
             SqlStatement q(db_,
-                           QString("SELECT rowid, snippet(%1, 1, ?, ?, '\u2026', 16), "
-                                   "highlight(%1, 0, ?, ?) FROM %1 WHERE %1 MATCH ? AND rowid IN "
-                                   "(%2)")
-                               .arg(table, it.value().join(',')),
-                           {start, end, start, end, match});
-            while (q.step()) {
-                snippets[q.integer(0)] = q.text(1);
-                titles[q.integer(0)] = q.text(2);
-            }
-        }
-        auto select = [&](const QString& call, const QStringList& refs, auto&& take) {
-            SqlStatement q(db_,
-                           QString("SELECT rowid, %1 FROM %2 WHERE %2 MATCH ? AND rowid IN (%3)")
-                               .arg(call, table, refs.join(',')),
+                           QString("SELECT rowid, %1 FROM %2 WHERE %2 MATCH ? AND %3rowid IN (%4)")
+                               .arg(calls, table, lookUp ? "" : "+", refs.join(',')),
                            {start, end, match});
             while (q.step())
-                take(q.integer(0), q.text(1));
+                take(q);
         };
+        // The prompt snippets and the marked titles in one pass over the matches.
+        select(QString("snippet(%1, 1, ?1, ?2, '\u2026', 16), highlight(%1, 0, ?1, ?2)").arg(table),
+               it.value(), [&](const SqlStatement& q) {
+                   snippets[q.integer(0)] = q.text(1);
+                   titles[q.integer(0)] = q.text(2);
+               });
         QStringList unmarked;
         for (const QString& ref : it.value()) {
             auto found = snippets.find(ref.toLongLong());
@@ -360,10 +381,11 @@ std::vector<SessionHit> SessionIndex::passages(const std::vector<Ranked>& ranked
                 unmarked << ref;
         }
         if (!unmarked.isEmpty()) {
-            select(QString("snippet(%1, 3, ?, ?, '\u2026', 16)").arg(table), unmarked,
-                   [&](qint64 row, const QString& text) {
+            select(QString("snippet(%1, 3, ?1, ?2, '\u2026', 16)").arg(table), unmarked,
+                   [&](const SqlStatement& q) {
+                       const QString text = q.text(1);
                        if (text.contains(start))
-                           snippets[row] = text;
+                           snippets[q.integer(0)] = text;
                    });
         }
     }

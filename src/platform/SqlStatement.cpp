@@ -51,6 +51,14 @@ void SqlStatement::bind(const std::vector<Value>& values) {
             const QByteArray utf8 = s->toUtf8();
             code = sqlite3_bind_text(statement_, index, utf8.constData(),
                                      static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+        } else if (const auto* t = std::get_if<Utf8>(&value)) {
+            code = sqlite3_bind_text64(statement_, index, t->bytes.constData(),
+                                       static_cast<sqlite3_uint64>(t->bytes.size()),
+                                       SQLITE_TRANSIENT, SQLITE_UTF8);
+        } else if (const auto* b = std::get_if<Blob>(&value)) {
+            code =
+                sqlite3_bind_blob64(statement_, index, b->bytes.constData(),
+                                    static_cast<sqlite3_uint64>(b->bytes.size()), SQLITE_TRANSIENT);
         } else {
             code = sqlite3_bind_null(statement_, index);
         }
@@ -112,6 +120,13 @@ std::optional<QString> SqlStatement::optionalText(int column) const {
     if (isNull(column))
         return std::nullopt;
     return text(column);
+}
+
+QByteArray SqlStatement::bytes(int column) const {
+    const void* data = sqlite3_column_blob(statement_, column);
+    if (!data)
+        return {};
+    return QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(statement_, column));
 }
 
 bool SqlStatement::isNull(int column) const {

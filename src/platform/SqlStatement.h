@@ -2,6 +2,7 @@
 
 #include "platform/SqlDatabase.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -14,7 +15,14 @@ struct sqlite3_stmt;
 // the SQL text. Failing result codes reach the connection, which notices a damaged file.
 class SqlStatement {
 public:
-    using Value = std::variant<std::monostate, std::int64_t, double, QString>;
+    // Text already in UTF-8, bound without a conversion; and bytes bound as a blob.
+    struct Utf8 {
+        QByteArray bytes;
+    };
+    struct Blob {
+        QByteArray bytes;
+    };
+    using Value = std::variant<std::monostate, std::int64_t, double, QString, Utf8, Blob>;
 
     // Asks for the connection's kept copy of a statement whose text never changes: prepared
     // once, reset after each use instead of being finalized.
@@ -44,6 +52,8 @@ public:
     double real(int column) const;
     QString text(int column) const;
     std::optional<QString> optionalText(int column) const;
+    // The column's bytes: a blob as stored, text in UTF-8.
+    QByteArray bytes(int column) const;
     bool isNull(int column) const;
 
     // Prepares, binds and runs one statement; true when it completed.

@@ -5,6 +5,7 @@
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -21,22 +22,6 @@ using namespace std::chrono_literals;
 
 const QString agent = QStringLiteral("codex");
 const QString chosen = QStringLiteral("gpt-5-mini");
-
-QQuickItem* find(QQuickItem* item, const std::function<bool(QQuickItem*)>& test) {
-    if (item->isVisible() && item->width() > 0 && test(item))
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (child->isVisible())
-            if (QQuickItem* found = find(child, test))
-                return found;
-    return nullptr;
-}
-
-std::function<bool(QQuickItem*)> text(const QString& wanted) {
-    return [wanted](QQuickItem* i) {
-        return i->inherits("QQuickText") && i->property("text").toString() == wanted;
-    };
-}
 
 // The agent's model card in its window beside the panel, once that window is shown.
 QQuickItem* modelCard(const QQuickWindow& panel) {
@@ -144,13 +129,22 @@ TEST(ModelPickX11, AModelChosenInTheRowsCardIsSetThroughTheCliAndShownInTheRow) 
     ASSERT_TRUE(clickUntil(
         [&] { return inCard(host.window(), text(QStringLiteral("Models"))); },
         [&] { return companion.workloads().modelPickerTab() == ModelPickerTab::models; }));
+    // The card follows the tab and its list in the next turn, and may grow to them: the row is
+    // clicked once it has held still for a few frames.
     QQuickItem* model = nullptr;
+    std::optional<QPoint> last;
+    QElapsedTimer still;
     ASSERT_TRUE(waitUntil(
         [&] {
             model = inCard(host.window(), [](QQuickItem* i) {
                 return i->property("modelId").toString() == chosen && i->height() > 0;
             });
-            return model != nullptr;
+            const std::optional<QPoint> at =
+                model ? std::optional(centre(model)) : std::optional<QPoint>();
+            if (!at || at != last)
+                still.start();
+            last = at;
+            return at && still.elapsed() >= 100;
         },
         30s));
 

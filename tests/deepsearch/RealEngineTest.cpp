@@ -68,7 +68,12 @@ protected:
         options.configuration = [this] {
             return setUp->configuration();
         };
-        options.sessionTool = SESSION_TOOL_STUB;
+        // The session tools, counting each time they start.
+        IndexTestKit::write(toolLog + ".sh", "#!/bin/sh\necho \"$*\" >> '" + toolLog.toUtf8() +
+                                                 "'\nexec '" + QByteArray(SESSION_TOOL) +
+                                                 "' \"$@\"\n");
+        QFile::setPermissions(toolLog + ".sh", QFile::ReadOwner | QFile::ExeOwner);
+        options.sessionTool = toolLog + ".sh";
         engine = std::make_unique<AgentDeepSearch>(*runtime, options);
     }
 
@@ -86,6 +91,7 @@ protected:
 
     QString bundle;
     QString baseURL;
+    const QString toolLog = TestEnvironment::home() + "/session-tool";
     const QString folder = AgentDeepSearch::settingsFolder();
     std::unique_ptr<StandInGateway> gateway;
     std::unique_ptr<SessionIndex> index;
@@ -118,6 +124,10 @@ TEST_F(RealEngineTest, AQuestionIsAnsweredFromTheSessionThatMentionsIt) {
     EXPECT_EQ(followUp.back().kind, DeepSearchEvent::Kind::answer);
     ASSERT_EQ(followUp.back().results.size(), 1u);
     EXPECT_EQ(followUp.back().results[0].key, "claude-code:billing");
+    // Every tool call of both questions was answered by one session tool process.
+    QFile log(toolLog);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), "--session-tool-server\n");
 }
 
 TEST_F(RealEngineTest, ConnectorsAreOfferedForLookUpsOnly) {

@@ -19,10 +19,37 @@ struct ToolRun {
 // The stand-in executable, run as the engine runs it.
 ToolRun tool(const QStringList& arguments) {
     QProcess process;
-    process.start(SESSION_TOOL_STUB, arguments);
+    process.start(SESSION_TOOL, arguments);
     process.waitForFinished(30000);
     return {process.exitCode(), process.readAllStandardOutput()};
 }
+
+// The tool held open, answering one request a line as the engine's extension asks it.
+struct HeldTool {
+    QProcess process;
+    HeldTool() {
+        process.start(SESSION_TOOL, {"--session-tool-server"});
+        EXPECT_TRUE(process.waitForStarted());
+    }
+    ~HeldTool() {
+        process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitCode(), 0);
+    }
+    QByteArray ask(const QByteArray& request) {
+        process.write(request + "\n");
+        while (!process.canReadLine())
+            if (!process.waitForReadyRead(30000))
+                return "(no answer)";
+        return process.readLine();
+    }
+    QByteArray ask(const QStringList& words) {
+        Json array = Json::array();
+        for (const QString& word : words)
+            array.push(Json(word));
+        return ask(QByteArray::fromStdString(array.write()));
+    }
+};
 
 Json parsed(const QByteArray& line) {
     EXPECT_TRUE(line.endsWith('\n'));
@@ -115,6 +142,32 @@ TEST(SessionToolCommand, Read) {
     }
 }
 
+// Held open, the tool answers each request as a single run of it would, from the index file of
+// the request's moment, and an empty line where a single run prints nothing.
+TEST(SessionToolCommand, HeldToolAnswersAsSingleRuns) {
+    HeldTool held;
+    EXPECT_EQ(held.ask(QStringList{"search", "login"}), "[]\n");
+    populate();
+    for (const QStringList& words : {QStringList{"search", "login", "page"}, QStringList{"recent"},
+                                     QStringList{"read", "1"}, QStringList{"read", "x"}})
+        EXPECT_EQ(held.ask(words), tool(QStringList{"--session-tool"} + words).output)
+            << words.join(' ').toStdString();
+    for (const QByteArray& misuse : {QByteArray("[\"delete\", \"1\"]"), QByteArray("[]"),
+                                     QByteArray("not json"), QByteArray("{\"search\": 1}")})
+        EXPECT_EQ(held.ask(misuse), "\n") << misuse.toStdString();
+    // A new file in place of the held one is read from then on.
+    SessionIndex::removeStore(SessionIndex::defaultPath());
+    EXPECT_EQ(held.ask(QStringList{"recent"}), "[]\n");
+    {
+        SessionIndex index(SessionIndex::defaultPath());
+        index.apply("pi", std::nullopt,
+                    {{IndexTestKit::document("pi", "new", {"a new login"}), "s"}});
+    }
+    const Json hits = parsed(held.ask(QStringList{"search", "login"}));
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits.toArray()[0].find("first_prompt")->toString(), "a new login");
+}
+
 TEST(SessionToolCommand, DescribeLeavesOutMatchEqualToTheOpening) {
     SessionHit hit;
     hit.session.opening = "open";
@@ -123,4 +176,32 @@ TEST(SessionToolCommand, DescribeLeavesOutMatchEqualToTheOpening) {
     EXPECT_FALSE(SessionToolCommand::describe(hit).find("match"));
     hit.snippet = SessionHit::markStart + QString("open") + SessionHit::markEnd + " more";
     EXPECT_EQ(SessionToolCommand::describe(hit).find("match")->toString(), "open more");
+}
+
+// Over the index tests' fixed corpus, every command prints what it printed when recorded,
+// byte for byte: the searches of each query class, the recent list, and reads with and
+// without words.
+TEST(SessionToolCommand, FixedCorpusPrintsAsRecorded) {
+    TestEnvironment::pinTimeZone("Europe/Berlin");
+    {
+        SessionIndex index(SessionIndex::defaultPath());
+        IndexTestKit::storeCorpus(index);
+    }
+    std::vector<QStringList> commands{{"recent"}};
+    for (const QString& query : IndexTestKit::corpusQueries())
+        commands.push_back(QStringList{"search"} + query.split(' '));
+    for (const QString& read :
+         QStringList{"1", "2 parser", "321", "321 quasar beacon", "322 nebula", "323", "324 parser",
+                     "326 caf\u00e9", "999"})
+        commands.push_back(QStringList{"read"} + read.split(' '));
+    QByteArray out, fromHeld;
+    HeldTool held;
+    for (const QStringList& command : commands) {
+        const ToolRun run = tool(QStringList{"--session-tool"} + command);
+        const QByteArray heading = command.join(' ').toUtf8() + " -> ";
+        out += heading + QByteArray::number(run.status) + "\n" + run.output;
+        fromHeld += heading + "0\n" + held.ask(command);
+    }
+    IndexTestKit::expectFixture("deepsearch/session-tool.txt", out);
+    EXPECT_EQ(fromHeld, out);
 }

@@ -1,5 +1,8 @@
 #include "IndexTestKit.h"
 
+#include "index/SessionIndex.h"
+#include "support/TestEnvironment.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,6 +49,157 @@ SessionDocument document(const QString& harness, const QString& id,
     for (qsizetype i = 0; i < userThenAssistant.size(); ++i)
         d.turns.push_back({i % 2 == 0 ? "user" : "assistant", userThenAssistant[i]});
     return d;
+}
+
+const qint64 corpusNow = 1500000000; // July 2017
+
+namespace {
+
+// A small deterministic generator, the same on every machine.
+struct Dice {
+    quint64 state;
+    quint64 next() {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    }
+    int below(int n) { return static_cast<int>(next() % static_cast<quint64>(n)); }
+};
+
+const QStringList& corpusWords() {
+    static const QStringList words =
+        QString("deploy deployed deploying deployment parse parser parsers parsing parsed token "
+                "tokens tokenizer tokenize login logins logout build builds building builder test "
+                "tests testing tested cache caching cached database databases migrate migration "
+                "migrating index indexes indexing indexed search searching searched render "
+                "renderer rendering schema query queries crash crashes crashed fix fixed fixes "
+                "error errors memory thread threads threading socket sockets timeout window "
+                "windows panel button keyboard shortcut upload download config configuration "
+                "server servers client network proxy certificate encrypt encryption compress "
+                "compression stream streaming staging release rollback branch merge commit review "
+                "lint format refactor module loader plugin widget layout font color shader texture "
+                "buffer vector matrix latency profile benchmark budget invoice payment customer "
+                "account session sessions page pages route router handler middleware the a of to "
+                "in and for with on it is was this that what how why did")
+            .split(' ');
+    return words;
+}
+
+QString sentence(Dice& dice, int words) {
+    const QStringList& vocabulary = corpusWords();
+    QStringList out;
+    for (int i = 0; i < words; ++i) {
+        // Earlier words are more common: the square of a uniform pick leans low.
+        const int a = dice.below(vocabulary.size()), b = dice.below(vocabulary.size());
+        out << vocabulary[std::min(a, b)];
+    }
+    return out.join(' ');
+}
+
+} // namespace
+
+std::vector<SessionDocument> corpus() {
+    static const QStringList harnesses{"claude-code", "codex", "opencode", "pi"};
+    Dice dice{0x9e3779b97f4a7c15ULL};
+    std::vector<SessionDocument> out;
+    for (int s = 0; s < 320; ++s) {
+        const QString harness = harnesses[s % harnesses.size()];
+        QStringList turns;
+        const int count = 2 + dice.below(13);
+        for (int t = 0; t < count; ++t)
+            turns << sentence(dice, 5 + dice.below(56));
+        SessionDocument d = document(harness, QString("s%1").arg(s, 3, 10, QChar('0')), turns,
+                                     corpusNow - dice.below(120 * 86400));
+        if (dice.below(3) == 0)
+            d.title = sentence(dice, 3 + dice.below(4));
+        if (dice.below(3) != 0)
+            d.cwd = "/home/dev/" + corpusWords()[dice.below(60)];
+        if (dice.below(5) == 0)
+            d.turns[1].role = "toolResult";
+        out.push_back(std::move(d));
+    }
+    auto add = [&](const QString& id, const QStringList& turns, const QString& title = {}) {
+        SessionDocument d = document("pi", id, turns, corpusNow - 3600 * (out.size() % 50));
+        if (!title.isEmpty())
+            d.title = title;
+        out.push_back(std::move(d));
+    };
+    // Past the 600 kept turns: the words of the last turns are still found.
+    QStringList many;
+    for (int t = 0; t < 700; ++t)
+        many << (t < 650 ? sentence(dice, 3) : "quasar beacon " + sentence(dice, 2));
+    add("many-turns", many);
+    // Past the column cap: texts cut at 4000 characters, the column at 200,000.
+    QStringList big;
+    for (int t = 0; t < 120; ++t)
+        big << (t == 110 ? "nebula " : "") + QString("filler%1 ").arg(t).repeated(700);
+    add("big-texts", big, "Large transcript");
+    // Lines, empty texts, one side only, other scripts and marks of their own.
+    add("lines", {"first line\nsecond parser line\r\nthird", "", "reply one\n\nreply two"});
+    add("empty-first", {"", "deploy notes", "", "parser"});
+    add("prompts-only", {"rollback the release", "", "rollback again"});
+    add("scripts",
+        {"caf\u00e9 r\u00e9sum\u00e9 na\u00efve Stra\u00dfe",
+         "\u65e5\u672c\u8a9e \u30c6\u30b9\u30c8", "emoji \U0001F680 launch",
+         "\u0394\u03ad\u03bb\u03c4\u03b1 greek"},
+        "Caf\u00e9 / r\u00e9sum\u00e9 notes");
+    add("marks", {QString("odd \u0001marks\u0002 inside"), "box \u2500\u2500 drawing"});
+    add("joined", {"loginpage fails after deploy", "tokenstream ok"});
+    return out;
+}
+
+QStringList corpusQueries() {
+    return {// plain words
+            "parser", "deploy", "login", "database", "timeout", "certificate", "quasar", "nebula",
+            "filler119", "caf\u00e9", "cafe", "resume", "strasse", "\u65e5\u672c\u8a9e", "delta",
+            "dev", "marks", "rendering", "Parser",
+            // prefixes, as typed
+            "p", "pa", "par", "pars", "de", "dep", "depl", "lo", "tok", "da", "ca", "r\u00e9", "qu",
+            "fil", "neb", "x",
+            // several words
+            "parser crash", "deploy staging server", "login timeout", "fix the build",
+            "network proxy certificate", "cache memory thread", "token parse fail", "quasar beacon",
+            "parser deploy tok", "widget layout font color shader", "loginpage deploy",
+            // misspelt and run together
+            "parsre", "deplyo", "databse", "certficate", "migraton", "tokenizerr", "serverclient",
+            "buildtest", "loginpage", "renderring", "shadre",
+            // stop words and stray syntax
+            "the", "fix the", "fix the ", "what did i do", "!!!", "NEAR( tokenizer",
+            "tokenizer\" OR \"deploying*", "a-b c_d"};
+}
+
+void storeCorpus(SessionIndex& index) {
+    const std::vector<SessionDocument> documents = corpus();
+    for (const QString& harness : QStringList{"claude-code", "codex", "opencode", "pi"}) {
+        std::vector<std::pair<SessionDocument, QString>> own;
+        for (const SessionDocument& d : documents)
+            if (d.harness == harness)
+                own.emplace_back(d, "s");
+        index.apply(harness, std::nullopt, own);
+    }
+    const std::pair<const char*, int> picks[] = {
+        {"claude-code:s004", 7}, {"codex:s009", 1}, {"pi:s011", 3}, {"pi:lines", 2}};
+    for (const auto& [key, times] : picks)
+        for (int i = 0; i < times; ++i)
+            index.recordPick(key);
+}
+
+void expectFixture(const QString& relative, const QByteArray& actual) {
+    const QString path = TestEnvironment::fixture(relative);
+    if (qgetenv("CORVANE_WRITE_FIXTURES") == "1") {
+        write(path, actual);
+        return;
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QList<QByteArray> expected = file.readAll().split('\n');
+    const QList<QByteArray> lines = actual.split('\n');
+    for (qsizetype i = 0; i < std::max(expected.size(), lines.size()); ++i) {
+        const QByteArray want = i < expected.size() ? expected[i] : "(nothing)";
+        const QByteArray got = i < lines.size() ? lines[i] : "(nothing)";
+        ASSERT_EQ(got.toStdString(), want.toStdString()) << relative.toStdString() << ":" << i + 1;
+    }
 }
 
 } // namespace IndexTestKit

@@ -2,9 +2,12 @@
 
 #include "index/SessionDocument.h"
 
+class SessionIndex;
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 // Small fixture homes for the index tests: files, SQLite databases and documents.
 namespace IndexTestKit {
@@ -18,5 +21,21 @@ void touch(const QString& path, qint64 millis);
 
 SessionDocument document(const QString& harness, const QString& id,
                          const QStringList& userThenAssistant, qint64 updatedSeconds = 1700000000);
+
+// A fixed corpus of a few hundred sessions over a small English vocabulary, with the shapes
+// that stress what the index stores: sessions past the kept turns and past the column cap,
+// texts of several lines or none, diacritics, other scripts. Every session was last active
+// within 120 days before `corpusNow`, long enough ago that today's date cannot change a rank.
+extern const qint64 corpusNow;
+std::vector<SessionDocument> corpus();
+// Queries of every class the command bar sees over that corpus: plain words, prefixes,
+// several words, misspellings, stop words and stray syntax.
+QStringList corpusQueries();
+// Stores the corpus in the index, each harness in one apply, and counts a few picks.
+void storeCorpus(SessionIndex& index);
+
+// Compares `actual` with a file under tests/fixtures, line by line; with
+// CORVANE_WRITE_FIXTURES=1 in the environment it writes the file instead.
+void expectFixture(const QString& relative, const QByteArray& actual);
 
 } // namespace IndexTestKit

@@ -90,20 +90,25 @@ TEST(SessionIndex, NewDatabaseHasTheExactSchema) {
         SessionIndex index(dbPath());
         EXPECT_TRUE(index.isOpen());
     }
-    EXPECT_EQ(query(dbPath(), "PRAGMA user_version"), QStringList{"3"});
+    EXPECT_EQ(query(dbPath(), "PRAGMA user_version"), QStringList{"4"});
     EXPECT_EQ(query(dbPath(), "PRAGMA journal_mode"), QStringList{"wal"});
     EXPECT_EQ(
         query(dbPath(), "SELECT group_concat(name, ',') FROM pragma_table_info('sessions')"),
         QStringList{"id,key,harness,sid,cwd,title,branch,origin,started,updated,turns,opening,"
                     "stamp,picks,picked,summary,summary_turns"});
     const QStringList schema = query(
-        dbPath(), "SELECT name, sql FROM sqlite_master WHERE name IN "
-                  "('sessions_fts','sessions_stem','turns','sessions_updated') ORDER BY name");
-    ASSERT_EQ(schema.size(), 4);
-    EXPECT_TRUE(schema[0].contains("tokenize = 'unicode61 remove_diacritics 2', prefix = '2 3 4'"));
-    EXPECT_TRUE(schema[1].contains("tokenize = 'porter unicode61 remove_diacritics 2'"));
-    EXPECT_TRUE(schema[2].contains("ON sessions(updated DESC)"));
-    EXPECT_TRUE(schema[3].contains("PRIMARY KEY(session, n)"));
+        dbPath(), "SELECT name, sql FROM sqlite_master WHERE name IN ('sessions_fts', "
+                  "'sessions_stem', 'turns', 'sessions_updated', 'session_texts') ORDER BY name");
+    ASSERT_EQ(schema.size(), 5);
+    // The full-text tables index the one stored copy of the text and keep none of their own.
+    EXPECT_TRUE(schema[0].contains("prompts BLOB NOT NULL, replies BLOB NOT NULL"));
+    EXPECT_TRUE(schema[1].contains("content = 'session_columns'"));
+    EXPECT_TRUE(schema[1].contains("tokenize = 'unicode61 remove_diacritics 2'"));
+    EXPECT_TRUE(schema[2].contains("tokenize = 'porter unicode61 remove_diacritics 2'"));
+    EXPECT_TRUE(schema[3].contains("ON sessions(updated DESC)"));
+    EXPECT_TRUE(schema[4].contains("PRIMARY KEY(session, n)"));
+    EXPECT_EQ(query(dbPath(), "SELECT count(*) FROM sqlite_master WHERE name LIKE '%_content'"),
+              QStringList{"0"});
     // Owner-only from the start, and its folder too.
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(dbPath()).constData(), &info), 0);
@@ -112,34 +117,81 @@ TEST(SessionIndex, NewDatabaseHasTheExactSchema) {
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
-TEST(SessionIndex, MigrationsWipeOldVersionsAndAddSummaries) {
+TEST(SessionIndex, OlderVersionsAreRebuiltEmpty) {
     {
         SessionIndex index(dbPath());
         index.apply("pi", std::nullopt, {{document("pi", "a", {"hello"}), "s"}});
         EXPECT_EQ(index.count(), 1);
     }
     sql(dbPath(), "PRAGMA user_version = 2");
+    SessionIndex index(dbPath());
+    EXPECT_EQ(index.count(), 0);
+    EXPECT_TRUE(index.knownStamps("pi").empty());
+    EXPECT_EQ(query(dbPath(), "PRAGMA user_version"), QStringList{"4"});
+}
+
+// A file as the index of version 3 wrote it: its text three times over, a pick and a summary.
+void writeVersionThree(const QString& path) {
+    sql(path, "PRAGMA user_version = 3;"
+              "CREATE TABLE sessions(id INTEGER PRIMARY KEY, key TEXT UNIQUE NOT NULL, harness "
+              "TEXT NOT NULL, sid TEXT NOT NULL, cwd TEXT, title TEXT NOT NULL, branch TEXT, "
+              "origin TEXT, started REAL NOT NULL, updated REAL NOT NULL, turns INTEGER NOT "
+              "NULL, opening TEXT NOT NULL, stamp TEXT NOT NULL, picks INTEGER NOT NULL DEFAULT "
+              "0, picked REAL, summary TEXT, summary_turns INTEGER NOT NULL DEFAULT 0);"
+              "CREATE INDEX sessions_updated ON sessions(updated DESC);"
+              "CREATE TABLE turns(session INTEGER NOT NULL, n INTEGER NOT NULL, role TEXT NOT "
+              "NULL, text TEXT NOT NULL, PRIMARY KEY(session, n));"
+              "CREATE VIRTUAL TABLE sessions_fts USING fts5(title, prompts, folder, replies, "
+              "tokenize = 'unicode61 remove_diacritics 2', prefix = '2 3 4');"
+              "CREATE VIRTUAL TABLE sessions_stem USING fts5(title, prompts, folder, replies, "
+              "tokenize = 'porter unicode61 remove_diacritics 2');"
+              "INSERT INTO sessions VALUES(1, 'pi:a', 'pi', 'a', NULL, 'question a', NULL, NULL, "
+              "1, 2, 2, 'question a', 'old', 4, 1700000000.5, 'Asked about a', 2);"
+              "INSERT INTO sessions VALUES(2, 'pi:b', 'pi', 'b', NULL, 'question b', NULL, NULL, "
+              "1, 2, 2, 'question b', 'old', 0, NULL, NULL, 0);"
+              "INSERT INTO turns VALUES(1, 0, 'user', 'question a'), (1, 1, 'assistant', "
+              "'answer'), (2, 0, 'user', 'question b'), (2, 1, 'assistant', 'answer');"
+              "INSERT INTO sessions_fts(rowid, title, prompts, folder, replies) VALUES(1, "
+              "'question a', 'question a', '', 'answer'), (2, 'question b', 'question b', '', "
+              "'answer');"
+              "INSERT INTO sessions_stem(rowid, title, prompts, folder, replies) VALUES(1, "
+              "'question a', 'question a', '', 'answer'), (2, 'question b', 'question b', '', "
+              "'answer');");
+}
+
+// Today's database is read again from the transcripts once, and nothing is lost: the sessions
+// come back with their picks and summaries, and the space of the old copies is gone.
+TEST(SessionIndex, VersionThreeIsRebuiltOnceKeepingPicksAndSummaries) {
+    writeVersionThree(dbPath());
+    const auto items = [] {
+        return listing("pi", {source("pi", "a", "s1"), source("pi", "b", "s1")});
+    };
     {
         SessionIndex index(dbPath());
+        EXPECT_EQ(query(dbPath(), "PRAGMA user_version"), QStringList{"4"});
+        // Until the refresh the kept sessions wait, hidden, with no stamp.
         EXPECT_EQ(index.count(), 0);
+        EXPECT_EQ(index.knownStamps("pi"), (std::map<QString, QString>{{"pi:a", ""}}));
+        const auto progress = refreshed(index, items);
+        ASSERT_FALSE(progress.empty());
+        EXPECT_EQ(progress.front().total, 2);
+        EXPECT_EQ(index.count(), 2);
+        const auto a = index.session(QString("pi:a"));
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->summary, "Asked about a");
+        EXPECT_EQ(query(dbPath(), "SELECT picks, picked, summary_turns FROM sessions WHERE key = "
+                                  "'pi:a'"),
+                  QStringList{"4|1700000000.5|2"});
+        EXPECT_EQ(index.search("question", 40).size(), 2u);
+        EXPECT_EQ(index.turns("pi:b").size(), 2u);
     }
-    // A version-3 file from before summaries gains the two columns and keeps its rows.
-    QFile::remove(dbPath());
-    sql(dbPath(), QString("PRAGMA user_version = 3;"
-                          "CREATE TABLE sessions(id INTEGER PRIMARY KEY, key TEXT UNIQUE NOT NULL, "
-                          "harness TEXT NOT NULL, "
-                          "sid TEXT NOT NULL, cwd TEXT, title TEXT NOT NULL, branch TEXT, origin "
-                          "TEXT, started REAL NOT NULL, "
-                          "updated REAL NOT NULL, turns INTEGER NOT NULL, opening TEXT NOT NULL, "
-                          "stamp TEXT NOT NULL, "
-                          "picks INTEGER NOT NULL DEFAULT 0, picked REAL);"
-                          "INSERT INTO sessions(key, harness, sid, title, started, updated, turns, "
-                          "opening, stamp) "
-                          "VALUES('pi:old','pi','old','Old',1,2,3,'o','st');"));
+    // Once: opened again, the file is kept and nothing is read again.
     SessionIndex index(dbPath());
-    ASSERT_TRUE(index.session(QString("pi:old")));
-    EXPECT_EQ(index.session(QString("pi:old"))->summary, std::nullopt);
-    EXPECT_EQ(query(dbPath(), "SELECT summary_turns FROM sessions"), QStringList{"0"});
+    EXPECT_EQ(index.count(), 2);
+    EXPECT_EQ(refreshed(index, items).front().total, 0);
+    EXPECT_EQ(
+        query(dbPath(), "SELECT count(*) FROM sqlite_master WHERE name = 'sessions_fts_content'"),
+        QStringList{"0"});
 }
 
 TEST(SessionIndex, StoringAgainKeepsPicksAndSummary) {
@@ -165,8 +217,10 @@ TEST(SessionIndex, StoringAgainKeepsPicksAndSummary) {
     EXPECT_EQ(stored->summary, "Sum");
     EXPECT_EQ(query(dbPath(), "SELECT picks, picked, summary_turns FROM sessions"),
               QStringList{"1|1760000000.0|2"});
-    EXPECT_EQ(query(dbPath(), "SELECT count(*) FROM sessions_fts"), QStringList{"1"});
-    EXPECT_EQ(query(dbPath(), "SELECT count(*) FROM sessions_stem"), QStringList{"1"});
+    EXPECT_EQ(query(dbPath(), "SELECT count(*) FROM sessions_fts_docsize"), QStringList{"1"});
+    EXPECT_EQ(query(dbPath(), "SELECT count(*) FROM sessions_stem_docsize"), QStringList{"1"});
+    EXPECT_EQ(index.search("new", 40).size(), 1u);
+    EXPECT_TRUE(index.search("first", 40).empty());
     EXPECT_EQ(index.turns("claude-code:k").size(), 3u);
     EXPECT_EQ(index.turns("claude-code:k")[0].text, "new prompt");
 }
@@ -185,14 +239,24 @@ TEST(SessionIndex, LimitsOfStoredText) {
     const auto turns = index.turns("pi:big", 1000);
     ASSERT_EQ(turns.size(), 600u);
     EXPECT_EQ(turns[0].text.size(), 4000);
-    // The prompts column stops before the text that would pass 200,000 characters.
+    EXPECT_EQ(turns[599].text, "turn 599");
+    // The prompts column stops before the text that would pass 200,000 characters; the turns
+    // past it keep their own text.
     QStringList many;
     for (int i = 0; i < 120; ++i)
-        many << QString("p").repeated(3000) << "r";
+        many << (i == 65   ? "lastkept "
+                 : i == 66 ? "nevermarked "
+                           : "") +
+                    QString("p").repeated(2990)
+             << "r";
     index.apply("pi", std::nullopt, {{document("pi", "wide", many), "s"}});
-    EXPECT_EQ(query(dbPath(), "SELECT length(prompts) FROM sessions_fts WHERE rowid = (SELECT id "
-                              "FROM sessions WHERE key = 'pi:wide')"),
-              QStringList{QString::number(66 * 3000 + 65)});
+    EXPECT_EQ(index.search("lastkept", 40).size(), 1u);
+    EXPECT_TRUE(index.search("nevermarked", 40).empty());
+    const auto wide = index.turns("pi:wide");
+    ASSERT_EQ(wide.size(), 240u);
+    EXPECT_EQ(wide[2 * 65].text, many[2 * 65]);
+    EXPECT_EQ(wide[2 * 66].text, many[2 * 66]);
+    EXPECT_EQ(wide[2 * 66 + 1].text, "r");
 }
 
 TEST(SessionIndex, ReadsHidePlaceholdersAndFindSummariesDue) {

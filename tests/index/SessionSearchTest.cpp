@@ -1,5 +1,6 @@
 #include "IndexTestKit.h"
 #include "index/SessionIndex.h"
+#include "platform/Json.h"
 #include "support/TestEnvironment.h"
 
 #include <cmath>
@@ -162,4 +163,22 @@ TEST(SessionSearch, ClosedIndexFindsNothing) {
     c.add("a", "word");
     c.index.erase();
     EXPECT_TRUE(c.keys("word").isEmpty());
+}
+
+// The fixed corpus answers every query class as recorded: the same sessions in the same order,
+// the same marked titles and passages, the same scores. How the index stores its text may
+// change; what a search gives may not.
+TEST(SessionSearch, FixedCorpusAnswersAsRecorded) {
+    SessionIndex index(TestEnvironment::home() + "/s.db");
+    storeCorpus(index);
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(corpusNow, Qt::UTC);
+    QByteArray out;
+    for (const QString& query : corpusQueries()) {
+        Json hits = Json::array();
+        for (const SessionHit& hit : index.search(query, 12, at))
+            hits.push(Json::array({Json(hit.session.key), Json(hit.markedTitle), Json(hit.snippet),
+                                   Json(QString::number(hit.score, 'g', 12))}));
+        out += Json::object({{"query", Json(query)}, {"hits", hits}}).write() + "\n";
+    }
+    expectFixture("index/search-results.jsonl", out);
 }

@@ -1,7 +1,7 @@
 // The tools of Corvane's Deep Search: "search_sessions" and "read_session" answer from the
-// person's session index through the application's own session tool mode, "report" ends the
-// turn with the answer, and the connected services of the connectors bridge are offered as
-// look-ups. The application reads the report from the tool call itself.
+// person's session index through the application's session tools, "report" ends the turn with
+// the answer, and the connected services of the connectors bridge are offered as look-ups. The
+// application reads the report from the tool call itself.
 import { execFile, spawn, type ChildProcess } from "node:child_process";
 import { writeSync } from "node:fs";
 import { Type } from "typebox";
@@ -20,16 +20,88 @@ function words(text: unknown): string[] {
     return String(text ?? "").split(/\s+/).filter((word) => word.length > 0).slice(0, wordsCap);
 }
 
+const unreadable = JSON.stringify({ error: "The session index couldn't be read." });
+
 // The words go to the session tool as arguments of their own, never through a shell.
-function askSessionTool(command: string[], signal?: AbortSignal): Promise<string> {
+function askOnce(command: string[], signal?: AbortSignal): Promise<string> {
     return new Promise((resolve) => {
-        if (!sessionTool)
-            return resolve(JSON.stringify({ error: "The session index isn't available." }));
-        execFile(sessionTool, ["--session-tool", ...command],
+        execFile(sessionTool!, ["--session-tool", ...command],
             { signal, timeout: toolTimeout, maxBuffer: 8 << 20, env: process.env },
-            (error, stdout) => resolve(error ? JSON.stringify({ error: "The session index couldn't be read." })
-                                             : String(stdout).trim()));
+            (error, stdout) => resolve(error ? unreadable : String(stdout).trim()));
     });
+}
+
+// One session tool process held for the engine's life answers every call, one JSON line each,
+// in order: no process start per call, and the index it keeps open stays warm. A call that
+// times out ends it (the next call starts another); where it cannot start, each call runs the
+// tool once.
+class HeldTool {
+    private child?: ChildProcess;
+    private buffer = "";
+    private waiting: ((line: string) => void)[] = [];
+    private failed = false;
+
+    ask(command: string[], signal?: AbortSignal): Promise<string> {
+        if (this.failed || !this.start())
+            return askOnce(command, signal);
+        return new Promise((resolve) => {
+            let done = false;
+            const finish = (line: string) => {
+                if (done)
+                    return;
+                done = true;
+                clearTimeout(timer);
+                resolve(line);
+            };
+            const timer = setTimeout(() => { finish(unreadable); this.stop(); }, toolTimeout);
+            signal?.addEventListener("abort", () => finish(unreadable), { once: true });
+            this.waiting.push((line) => finish(line.length > 0 ? line : unreadable));
+            this.child!.stdin!.write(JSON.stringify(command) + "\n");
+        });
+    }
+
+    stop() {
+        this.child?.kill("SIGTERM");
+        this.ended();
+    }
+
+    private start(): boolean {
+        if (this.child)
+            return true;
+        const child = spawn(sessionTool!, ["--session-tool-server"],
+                            { stdio: ["pipe", "pipe", "ignore"], env: process.env });
+        this.child = child;
+        child.on("error", () => { this.failed = true; this.ended(); });
+        child.on("exit", () => this.ended());
+        child.stdin!.on("error", () => {});
+        child.stdout!.setEncoding("utf8");
+        child.stdout!.on("data", (chunk: string) => {
+            this.buffer += chunk;
+            for (let end = this.buffer.indexOf("\n"); end >= 0; end = this.buffer.indexOf("\n")) {
+                const line = this.buffer.slice(0, end);
+                this.buffer = this.buffer.slice(end + 1);
+                this.waiting.shift()?.(line);
+            }
+        });
+        return true;
+    }
+
+    private ended() {
+        const waiting = this.waiting;
+        this.child = undefined;
+        this.buffer = "";
+        this.waiting = [];
+        for (const answer of waiting)
+            answer("");
+    }
+}
+
+const heldTool = new HeldTool();
+
+function askSessionTool(command: string[], signal?: AbortSignal): Promise<string> {
+    if (!sessionTool)
+        return Promise.resolve(JSON.stringify({ error: "The session index isn't available." }));
+    return heldTool.ask(command, signal);
 }
 
 // ---- The connectors bridge: one Model Context Protocol peer over standard input and output ----
@@ -206,6 +278,7 @@ export default function (pi: any) {
             });
         pi.on("session_shutdown", () => bridge.stop());
     }
+    pi.on("session_shutdown", () => heldTool.stop());
 
     // The application waits for the engine to settle: the turn is over and the engine idle again.
     pi.on("agent_end", (_event: unknown, ctx: any) => {

@@ -1,0 +1,431 @@
+#include "SyntheticHomes.h"
+
+#include "index/IndexSchema.h"
+#include "index/SessionIndex.h"
+#include "index/SessionSources.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+#include <cmath>
+#include <map>
+#include <random>
+#include <sqlite3.h>
+
+namespace {
+
+class Generator {
+public:
+    explicit Generator(unsigned seed) : random_(seed) {
+        static const char* syllables[] = {"ka",  "lo",  "mi",  "ne",  "ru",  "sa",  "ti",  "vo",
+                                          "ber", "dan", "fel", "gor", "hul", "jin", "pra", "qui",
+                                          "str", "zed", "ox",  "ul",  "ix",  "ap",  "en",  "or"};
+        std::uniform_int_distribution<int> pick(0, 23), parts(2, 4);
+        QSet<QString> seen;
+        while (vocabulary.size() < 20000) {
+            QString word;
+            for (int i = parts(random_); i > 0; --i)
+                word += syllables[pick(random_)];
+            if (!seen.contains(word)) {
+                seen.insert(word);
+                vocabulary << word;
+            }
+        }
+        for (const QString& word : vocabulary)
+            utf8_.push_back(word.toUtf8());
+        // Tool output is cut from one long text of code-like lines.
+        while (output_.size() < (4 << 20)) {
+            output_ += QByteArray::number(number(1, 9999)) + ": ";
+            for (int w = number(3, 12); w > 0; --w)
+                output_ += utf8_[number(0, static_cast<int>(utf8_.size()) - 1)] + '_' +
+                           QByteArray::number(number(0, 99)) + ' ';
+            output_ += "\\n";
+        }
+    }
+
+    // Zipf-like: low ranks are far more common.
+    const QByteArray& word() {
+        std::uniform_real_distribution<double> u(0, 1);
+        const double r = std::pow(u(random_), 3.0);
+        return utf8_[static_cast<std::size_t>(r * static_cast<double>(utf8_.size() - 1))];
+    }
+    QByteArray sentence(int words) {
+        QByteArray out;
+        for (int i = 0; i < words; ++i) {
+            if (i)
+                out += ' ';
+            out += word();
+        }
+        return out;
+    }
+    int turns() {
+        std::geometric_distribution<int> g(0.08);
+        return 2 + std::min(g(random_), 400);
+    }
+    // A tool's output as a JSON string body: mostly a few kilobytes, now and then far more.
+    QByteArray toolOutput() {
+        std::exponential_distribution<double> e(1.0 / 12000.0);
+        const int length = std::min(static_cast<int>(e(random_)) + 200, 200000);
+        const int from = number(0, static_cast<int>(output_.size()) - length - 1);
+        QByteArray out = output_.mid(from, length);
+        // Never end inside an escape.
+        while (out.endsWith('\\'))
+            out.chop(1);
+        return out;
+    }
+    bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
+    int number(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+    QByteArray id() {
+        static const char hex[] = "0123456789abcdef";
+        QByteArray out(36, '-');
+        for (int i = 0; i < 36; ++i)
+            if (i != 8 && i != 13 && i != 18 && i != 23)
+                out[i] = hex[number(0, 15)];
+        return out;
+    }
+
+    QStringList vocabulary;
+
+private:
+    std::mt19937 random_;
+    std::vector<QByteArray> utf8_;
+    QByteArray output_;
+};
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(bytes);
+}
+
+void exec(sqlite3* db, const QByteArray& sql) {
+    sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+}
+
+QByteArray quoted(const QByteArray& text) {
+    QByteArray out = text;
+    out.replace('\'', "''");
+    return "'" + out + "'";
+}
+
+QByteArray timestamp(int session, int turn) {
+    return QByteArray("2025-06-") + QByteArray::number(session % 28 + 10) +
+           "T10:" + QByteArray::number(10 + turn % 50) + ":30.123Z";
+}
+
+constexpr const char* model = "claude-sonnet-4-20250514";
+
+// One Claude Code session file: every line with the fields the agent writes, tool calls after
+// most replies with their results as user lines the index skips.
+QByteArray claude(Generator& g, int s, const QByteArray& id, const QByteArray& cwd, int turns,
+                  bool huge, const QByteArray& big) {
+    QByteArray bytes, parent = "null";
+    auto line = [&](const QByteArray& type, const QByteArray& message, int t) {
+        const QByteArray uuid = g.id();
+        bytes += R"({"parentUuid":)" + parent +
+                 R"(,"isSidechain":false,"userType":"external","cwd":")" + cwd +
+                 R"(","sessionId":")" + id + R"(","version":"1.0.51","gitBranch":"main","type":")" +
+                 type + R"(","message":)" + message + R"(,"uuid":")" + uuid + R"(","timestamp":")" +
+                 timestamp(s, t) + "\"}\n";
+        parent = "\"" + uuid + "\"";
+    };
+    for (int t = 0; t < turns; ++t) {
+        if (t % 2 == 0) {
+            line("user",
+                 R"({"role":"user","content":[{"type":"text","text":")" + g.sentence(30) + "\"}]}",
+                 t);
+            continue;
+        }
+        const QByteArray usage =
+            R"("usage":{"input_tokens":)" + QByteArray::number(g.number(4, 900)) +
+            R"(,"cache_creation_input_tokens":)" + QByteArray::number(g.number(0, 9000)) +
+            R"(,"cache_read_input_tokens":)" + QByteArray::number(g.number(0, 90000)) +
+            R"(,"output_tokens":)" + QByteArray::number(g.number(10, 2000)) +
+            R"(,"service_tier":"standard"})";
+        line("assistant",
+             R"({"id":"msg_)" + g.id() + R"(","type":"message","role":"assistant","model":")" +
+                 model + R"(","content":[{"type":"text","text":")" + g.sentence(90) +
+                 R"("}],"stop_reason":null,"stop_sequence":null,)" + usage + "}",
+             t);
+        if (huge && t == 1) {
+            line(
+                "user",
+                R"({"role":"user","content":[{"tool_use_id":"toolu_1","type":"tool_result","content":")" +
+                    big + R"(","is_error":false}]})",
+                t);
+        }
+        for (int c = g.chance(0.85) ? g.number(1, 2) : 0; c > 0; --c) {
+            line("assistant",
+                 R"({"id":"msg_)" + g.id() + R"(","type":"message","role":"assistant","model":")" +
+                     model + R"(","content":[{"type":"tool_use","id":"toolu_)" + g.id() +
+                     R"(","name":"Bash","input":{"command":"grep -rn )" + g.word() +
+                     R"( src","description":"Find the uses"}}],)" + usage + "}",
+                 t);
+            line("user",
+                 R"({"role":"user","content":[{"tool_use_id":"toolu_)" + g.id() +
+                     R"(","type":"tool_result","content":")" + g.toolOutput() +
+                     R"(","is_error":false}]})",
+                 t);
+        }
+    }
+    return bytes;
+}
+
+QByteArray codex(Generator& g, int s, const QByteArray& id, const QByteArray& cwd, int turns,
+                 bool huge, const QByteArray& big, QByteArray& first) {
+    QByteArray bytes =
+        R"({"timestamp":")" + timestamp(s, 0) + R"(","type":"session_meta","payload":{"id":")" +
+        id + R"(","timestamp":")" + timestamp(s, 0) + R"(","cwd":")" + cwd +
+        R"(","originator":"codex_cli_rs","cli_version":"0.36.0","instructions":null,"git":{"commit_hash":")" +
+        g.id() + R"(","branch":"main"}}})" + "\n";
+    for (int t = 0; t < turns; ++t) {
+        const bool user = t % 2 == 0;
+        const QByteArray text = g.sentence(user ? 30 : 90);
+        if (t == 0)
+            first = text;
+        if (user)
+            bytes +=
+                R"({"timestamp":")" + timestamp(s, t) +
+                R"(","type":"turn_context","payload":{"cwd":")" + cwd +
+                R"(","approval_policy":"on-request","sandbox_policy":{"mode":"workspace-write"},"model":"gpt-5-codex","effort":"medium","summary":"auto"}})" +
+                "\n";
+        bytes += R"({"timestamp":")" + timestamp(s, t) +
+                 R"(","type":"response_item","payload":{"type":"message","role":")" +
+                 (user ? "user" : "assistant") + R"(","content":[{"type":")" +
+                 (user ? "input_text" : "output_text") + R"(","text":")" + text + "\"}]}}\n";
+        if (user)
+            continue;
+        if (huge && t == 1)
+            bytes +=
+                R"({"timestamp":")" + timestamp(s, t) +
+                R"(","type":"response_item","payload":{"type":"function_call_output","call_id":"call_1","output":")" +
+                big + "\"}}\n";
+        for (int c = g.chance(0.85) ? g.number(1, 2) : 0; c > 0; --c) {
+            const QByteArray call = "call_" + g.id();
+            bytes +=
+                R"({"timestamp":")" + timestamp(s, t) +
+                R"(","type":"response_item","payload":{"type":"function_call","name":"shell","arguments":"{\"command\":[\"bash\",\"-lc\",\"rg )" +
+                g.word() + R"(\"],\"workdir\":\")" + cwd + R"(\"}","call_id":")" + call + "\"}}\n";
+            bytes +=
+                R"({"timestamp":")" + timestamp(s, t) +
+                R"(","type":"response_item","payload":{"type":"function_call_output","call_id":")" +
+                call + R"(","output":"{\"output\":\")" + g.toolOutput() +
+                R"(\",\"metadata\":{\"exit_code\":0,\"duration_seconds\":0.1}}"}})" + "\n";
+            bytes +=
+                R"({"timestamp":")" + timestamp(s, t) +
+                R"(","type":"event_msg","payload":{"type":"token_count","info":{"total_token_usage":{"input_tokens":)" +
+                QByteArray::number(g.number(1000, 90000)) +
+                R"(,"cached_input_tokens":0,"output_tokens":)" +
+                QByteArray::number(g.number(10, 4000)) + "}}}}\n";
+        }
+    }
+    return bytes;
+}
+
+QByteArray pi(Generator& g, int s, const QByteArray& id, const QByteArray& cwd, int turns,
+              bool huge, const QByteArray& big) {
+    QByteArray bytes = R"({"type":"session","version":3,"id":")" + id + R"(","timestamp":")" +
+                       timestamp(s, 0) + R"(","cwd":")" + cwd + "\"}\n";
+    auto message = [&](const QByteArray& role, const QByteArray& content, int t,
+                       const QByteArray& extra = {}) {
+        bytes += R"({"type":"message","id":")" + g.id().left(8) + R"(","timestamp":")" +
+                 timestamp(s, t) + R"(","message":{"role":")" + role + R"(","content":)" + content +
+                 extra + R"(,"timestamp":)" + QByteArray::number(1748770000000LL + t) + "}}\n";
+    };
+    for (int t = 0; t < turns; ++t) {
+        const bool user = t % 2 == 0;
+        message(
+            user ? "user" : "assistant",
+            R"([{"type":"text","text":")" + g.sentence(user ? 30 : 90) + "\"}]", t,
+            user ? QByteArray()
+                 : QByteArray(R"(,"api":"anthropic-messages","provider":"anthropic","model":")") +
+                       model + R"(","usage":{"input":)" + QByteArray::number(g.number(4, 900)) +
+                       R"(,"output":)" + QByteArray::number(g.number(10, 2000)) +
+                       R"(,"cacheRead":0,"cacheWrite":0},"stopReason":"toolUse")");
+        if (user)
+            continue;
+        if (huge && t == 1)
+            message("toolResult", R"([{"type":"text","text":")" + big + "\"}]", t,
+                    R"(,"toolCallId":"call_1","toolName":"bash","isError":false)");
+        for (int c = g.chance(0.85) ? g.number(1, 2) : 0; c > 0; --c) {
+            const QByteArray call = "toolu_" + g.id();
+            message("assistant",
+                    R"([{"type":"toolCall","id":")" + call +
+                        R"(","name":"bash","arguments":{"command":"grep -rn )" + g.word() +
+                        R"( ."}}])",
+                    t);
+            message("toolResult", R"([{"type":"text","text":")" + g.toolOutput() + "\"}]", t,
+                    R"(,"toolCallId":")" + call + R"(","toolName":"bash","isError":false)");
+        }
+    }
+    return bytes;
+}
+
+SyntheticHome generate(int size) {
+    SyntheticHome home;
+    home.path = QDir::tempPath() + "/corvane-index-bench-" + QString::number(size);
+    home.sessions = size;
+    Generator g(42 + static_cast<unsigned>(size));
+    home.vocabulary = g.vocabulary;
+    const QString done = home.path + "/.generated";
+    if (QFile::exists(done)) {
+        QFile f(done);
+        f.open(QIODevice::ReadOnly);
+        home.transcriptBytes = f.readAll().toLongLong();
+        return home;
+    }
+    QDir(home.path).removeRecursively();
+    const QByteArray big =
+        QByteArray("tool output line with numbers 0123456789 ").repeated(25000); // ~1 MB
+
+    sqlite3* codexDb = nullptr;
+    QDir().mkpath(home.path + "/.codex");
+    sqlite3_open(QFile::encodeName(home.path + "/.codex/state_5.sqlite").constData(), &codexDb);
+    exec(codexDb,
+         "CREATE TABLE threads(id TEXT PRIMARY KEY, rollout_path TEXT, cwd TEXT, title TEXT, name "
+         "TEXT, first_user_message TEXT, created_at INTEGER, updated_at INTEGER, git_branch TEXT, "
+         "source TEXT, thread_source TEXT); BEGIN");
+    sqlite3* openDb = nullptr;
+    QDir().mkpath(home.path + "/.local/share/opencode");
+    sqlite3_open(QFile::encodeName(home.path + "/.local/share/opencode/opencode.db").constData(),
+                 &openDb);
+    exec(openDb,
+         "CREATE TABLE session(id TEXT PRIMARY KEY, title TEXT, directory TEXT, parent_id TEXT, "
+         "time_created INTEGER, time_updated INTEGER, time_archived INTEGER);"
+         "CREATE TABLE message(id TEXT PRIMARY KEY, session_id TEXT, time_created INTEGER, data "
+         "TEXT);"
+         "CREATE TABLE part(id TEXT PRIMARY KEY, message_id TEXT, session_id TEXT, time_created "
+         "INTEGER, data TEXT); CREATE INDEX part_session ON part(session_id); BEGIN");
+
+    for (int s = 0; s < size; ++s) {
+        const int kind = s % 20; // 8 Claude, 5 Codex, 3 OpenCode, 4 Pi in every 20
+        const QByteArray id =
+            QString("%1-%2").arg(s, 6, 10, QChar('0')).arg(g.number(1000, 9999)).toUtf8();
+        const QByteArray cwd = "/home/dev/projects/" + g.word();
+        const int turns = g.turns();
+        const bool huge = g.chance(0.01);
+        QByteArray bytes;
+        if (kind < 8) {
+            bytes = claude(g, s, id, cwd, turns, huge, big);
+            writeFile(home.path + "/.claude/projects/-home-dev-" + QString::number(s % 50) + "/" +
+                          id + ".jsonl",
+                      bytes);
+        } else if (kind < 13) {
+            const QString rollout = home.path + "/.codex/sessions/2025/06/" +
+                                    QString::number(s % 28 + 1) + "/rollout-2025-06-01T10-00-00-" +
+                                    id + ".jsonl";
+            QByteArray first;
+            bytes = codex(g, s, id, cwd, turns, huge, big, first);
+            QString path = rollout;
+            if (s % 10 == 3) // archived
+                path = home.path + "/.codex/archived_sessions/" + QFileInfo(rollout).fileName();
+            writeFile(path, bytes);
+            if (s % 20 == 8) // compressed
+                QProcess::execute("zstd", {"-q", "--rm", "-f", path});
+            exec(codexDb, "INSERT INTO threads VALUES(" + quoted(id) + "," +
+                              quoted(QFile::encodeName(rollout)) + "," + quoted(cwd) + "," +
+                              quoted(first.left(60)) + ",''," + quoted(first.left(60)) + "," +
+                              QByteArray::number(1748770000 + s) + "," +
+                              QByteArray::number(1748780000 + s) + ",'main','cli','user')");
+        } else if (kind < 16) {
+            const QByteArray title = g.sentence(4);
+            exec(openDb, "INSERT INTO session VALUES(" + quoted(id) + "," + quoted(title) + "," +
+                             quoted(cwd) + ",NULL," + QByteArray::number(1748770000000LL + s) +
+                             "," + QByteArray::number(1748780000000LL + s) + ",NULL)");
+            for (int t = 0; t < turns; ++t) {
+                const bool user = t % 2 == 0;
+                const QByteArray m = id + "m" + QByteArray::number(t);
+                const QByteArray data =
+                    user ? QByteArray(R"({"role":"user","time":{"created":1748770000000}})")
+                         : R"({"role":"assistant","time":{"created":1748770000000},"modelID":")" +
+                               QByteArray(model) +
+                               R"(","providerID":"anthropic","cost":0,"tokens":{"input":)" +
+                               QByteArray::number(g.number(4, 900)) + R"(,"output":)" +
+                               QByteArray::number(g.number(10, 2000)) + "}}";
+                exec(openDb, "INSERT INTO message VALUES(" + quoted(m) + "," + quoted(id) + "," +
+                                 QByteArray::number(t) + "," + quoted(data) + ")");
+                const QByteArray text = g.sentence(user ? 30 : 90);
+                const QByteArray part = R"({"type":"text","text":")" + text + "\"}";
+                exec(openDb, "INSERT INTO part VALUES(" + quoted(m + "p") + "," + quoted(m) + "," +
+                                 quoted(id) + "," + QByteArray::number(t) + "," + quoted(part) +
+                                 ")");
+                bytes += data + part;
+                if (user)
+                    continue;
+                for (int c = g.chance(0.85) ? g.number(1, 2) : 0; c > 0; --c) {
+                    const QByteArray tool =
+                        R"({"type":"tool","tool":"bash","callID":"call_)" + g.id() +
+                        R"(","state":{"status":"completed","input":{"command":"rg )" + g.word() +
+                        R"("},"output":")" + (huge && t == 1 ? big : g.toolOutput()) + "\"}}";
+                    exec(openDb, "INSERT INTO part VALUES(" +
+                                     quoted(m + "t" + QByteArray::number(c)) + "," + quoted(m) +
+                                     "," + quoted(id) + "," + QByteArray::number(t) + "," +
+                                     quoted(tool) + ")");
+                    bytes += tool;
+                }
+            }
+        } else {
+            bytes = pi(g, s, id, cwd, turns, huge, big);
+            writeFile(home.path + "/.pi/agent/sessions/--home-dev-" + QString::number(s % 40) +
+                          "--/2025-06-01T10-20-30-123Z_" + id + ".jsonl",
+                      bytes);
+        }
+        home.transcriptBytes += bytes.size();
+    }
+    exec(codexDb, "COMMIT");
+    exec(openDb, "COMMIT");
+    sqlite3_close(codexDb);
+    sqlite3_close(openDb);
+    writeFile(done, QByteArray::number(home.transcriptBytes));
+    return home;
+}
+
+} // namespace
+
+const SyntheticHome& SyntheticHome::of(int sessions) {
+    static std::map<int, SyntheticHome> homes;
+    auto found = homes.find(sessions);
+    if (found == homes.end())
+        found = homes.emplace(sessions, generate(sessions)).first;
+    return found->second;
+}
+
+QString SyntheticHome::indexPath() const {
+    // One file per schema, so that builds of two versions can be measured side by side.
+    return path + "-index" + QString::number(IndexSchema::version) + "/sessions.db";
+}
+
+SessionIndex& SyntheticHome::index() const {
+    static std::map<QString, SessionIndex*> indexes;
+    SessionIndex*& index = indexes[path];
+    if (!index) {
+        index = new SessionIndex(indexPath());
+        if (index->count() == 0) {
+            const QString home = path;
+            index->refresh([home] { return SessionSources::all(home, {}); });
+            index->waitForRefresh();
+        }
+    }
+    return *index;
+}
+
+SyntheticQueries SyntheticQueries::of(const SyntheticHome& home) {
+    SyntheticQueries q;
+    const QStringList& words = home.vocabulary;
+    for (int i = 1; i <= 40; ++i) {
+        const QString word = words[i * 97];
+        q.plain << word;
+        q.prefix << word.left(3);
+        q.several << words[i * 5] + " " + words[i * 23] + " " + words[i * 61];
+        QString swapped = words[i * 89 + 7];
+        std::swap(swapped[1], swapped[2]);
+        q.misspelt << swapped;
+        QString dropped = words[i * 131 + 3];
+        q.misspelt << dropped.remove(dropped.size() / 2, 1);
+        q.misspelt << words[i * 7] + words[i * 11]; // run together
+    }
+    return q;
+}

@@ -1,0 +1,176 @@
+#include "index/FullTextRank.h"
+
+#include "platform/SqlStatement.h"
+
+#include <QString>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace {
+
+// What a query's rows share: the inverse document frequency of each phrase and the average
+// row length, worked out on its first row as bm25 does.
+struct Shared {
+    std::vector<double> idf;
+    std::vector<double> frequency;
+    double averageLength = 0;
+};
+
+int countRow(const Fts5ExtensionApi*, Fts5Context*, void* count) {
+    ++*static_cast<sqlite3_int64*>(count);
+    return SQLITE_OK;
+}
+
+Shared* sharedOf(const Fts5ExtensionApi* api, Fts5Context* fts, int& rc) {
+    if (auto* shared = static_cast<Shared*>(api->xGetAuxdata(fts, 0)))
+        return shared;
+    auto* shared = new Shared;
+    const int phrases = api->xPhraseCount(fts);
+    shared->idf.resize(static_cast<std::size_t>(phrases));
+    shared->frequency.resize(static_cast<std::size_t>(phrases));
+    sqlite3_int64 rows = 0, tokens = 0;
+    rc = api->xRowCount(fts, &rows);
+    if (rc == SQLITE_OK)
+        rc = api->xColumnTotalSize(fts, -1, &tokens);
+    if (rc == SQLITE_OK)
+        shared->averageLength = (double)tokens / (double)rows;
+    for (int i = 0; rc == SQLITE_OK && i < phrases; ++i) {
+        sqlite3_int64 hits = 0;
+        rc = api->xQueryPhrase(fts, i, &hits, countRow);
+        if (rc == SQLITE_OK) {
+            double idf = log((rows - hits + 0.5) / (hits + 0.5));
+            if (idf <= 0.0)
+                idf = 1e-6;
+            shared->idf[static_cast<std::size_t>(i)] = idf;
+        }
+    }
+    if (rc == SQLITE_OK)
+        rc = api->xSetAuxdata(fts, shared, [](void* p) { delete static_cast<Shared*>(p); });
+    else
+        delete shared;
+    return rc == SQLITE_OK ? shared : nullptr;
+}
+
+// The same arithmetic as FTS5's bm25, in the same order, so that equal rows get equal scores
+// and the ranking does not move.
+void rank(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* context, int count,
+          sqlite3_value** values) {
+    const double k1 = 1.2;
+    const double b = 0.75;
+    const auto* holder = static_cast<const FullTextRank*>(api->xUserData(fts));
+    int rc = SQLITE_OK;
+    Shared* shared = sharedOf(api, fts, rc);
+    if (!shared) {
+        sqlite3_result_error_code(context, rc);
+        return;
+    }
+    const int table = count > 0 ? sqlite3_value_int(values[0]) : -1;
+    const int weights = count - 1;
+    const int phrases = static_cast<int>(shared->idf.size());
+    for (int i = 0; i < phrases; ++i) {
+        double frequency = 0;
+        Fts5PhraseIter it;
+        int column = 0, offset = 0;
+        for (rc = api->xPhraseFirst(fts, i, &it, &column, &offset); rc == SQLITE_OK && column >= 0;
+             api->xPhraseNext(fts, &it, &column, &offset))
+            frequency += weights > column ? sqlite3_value_double(values[1 + column]) : 1.0;
+        if (rc != SQLITE_OK) {
+            sqlite3_result_error_code(context, rc);
+            return;
+        }
+        shared->frequency[static_cast<std::size_t>(i)] = frequency;
+    }
+    int tokens = holder->lengthOf(table, api->xRowid(fts));
+    if (tokens < 0 && (rc = api->xColumnSize(fts, -1, &tokens)) != SQLITE_OK) {
+        sqlite3_result_error_code(context, rc);
+        return;
+    }
+    const double D = (double)tokens;
+    double score = 0.0;
+    for (int i = 0; i < phrases; ++i) {
+        const double f = shared->frequency[static_cast<std::size_t>(i)];
+        score += shared->idf[static_cast<std::size_t>(i)] *
+                 ((f * (k1 + 1.0)) / (f + k1 * (1 - b + b * D / shared->averageLength)));
+    }
+    sqlite3_result_double(context, -1.0 * score);
+}
+
+// One column size of the docsize record: SQLite's variable-length integer.
+const unsigned char* varint(const unsigned char* at, const unsigned char* end,
+                            std::uint64_t& value) {
+    value = 0;
+    for (int i = 0; i < 9 && at < end; ++i) {
+        const unsigned char byte = *at++;
+        if (i == 8) {
+            value = (value << 8) | byte;
+            break;
+        }
+        value = (value << 7) | (byte & 0x7f);
+        if (!(byte & 0x80))
+            break;
+    }
+    return at;
+}
+
+} // namespace
+
+void FullTextRank::install(SqlDatabase& db, std::vector<const char*> tables) {
+    tables_ = std::move(tables);
+    lengths_.assign(tables_.size(), {});
+    held_.assign(tables_.size(), false);
+    revision_ = {-1, -1};
+    fts5_api* api = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), "SELECT fts5(?1)", -1, &statement, nullptr) == SQLITE_OK) {
+        sqlite3_bind_pointer(statement, 1, &api, "fts5_api_ptr", nullptr);
+        sqlite3_step(statement);
+    }
+    sqlite3_finalize(statement);
+    if (api)
+        api->xCreateFunction(api, "sessionrank", this, rank, nullptr);
+}
+
+void FullTextRank::follow(const std::pair<std::int64_t, std::int64_t>& revision) {
+    if (revision == revision_)
+        return;
+    revision_ = revision;
+    for (std::size_t i = 0; i < held_.size(); ++i) {
+        held_[i] = false;
+        lengths_[i].clear();
+    }
+}
+
+void FullTextRank::hold(SqlDatabase& db, int table) {
+    if (table < 0 || table >= static_cast<int>(tables_.size()) || held_[table])
+        return;
+    std::vector<std::int32_t>& lengths = lengths_[table];
+    SqlStatement q(db, QString("SELECT id, sz FROM %1_docsize").arg(tables_[table]));
+    while (q.step()) {
+        const std::int64_t row = q.integer(0);
+        if (row < 0 || row > (1 << 26))
+            continue; // such a row keeps its own lookup
+        const QByteArray record = q.bytes(1);
+        const auto* at = reinterpret_cast<const unsigned char*>(record.constData());
+        const auto* end = at + record.size();
+        std::uint64_t total = 0;
+        while (at < end) {
+            std::uint64_t size = 0;
+            at = varint(at, end, size);
+            total += size;
+        }
+        if (static_cast<std::size_t>(row) >= lengths.size())
+            lengths.resize(static_cast<std::size_t>(row) + 1, -1);
+        lengths[static_cast<std::size_t>(row)] = static_cast<std::int32_t>(total);
+    }
+    held_[table] = !q.failed();
+    if (!held_[table])
+        lengths.clear();
+}
+
+int FullTextRank::lengthOf(int table, std::int64_t row) const {
+    if (table < 0 || table >= static_cast<int>(lengths_.size()) || row < 0)
+        return -1;
+    const auto& lengths = lengths_[table];
+    return static_cast<std::size_t>(row) < lengths.size() ? lengths[static_cast<std::size_t>(row)]
+                                                          : -1;
+}

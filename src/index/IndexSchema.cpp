@@ -1,0 +1,130 @@
+#include "index/IndexSchema.h"
+
+#include "index/StoredSession.h"
+#include "platform/SqlStatement.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+const char* const createSessions = "CREATE TABLE IF NOT EXISTS sessions(\n"
+                                   "  id INTEGER PRIMARY KEY,\n"
+                                   "  key TEXT UNIQUE NOT NULL,\n"
+                                   "  harness TEXT NOT NULL,\n"
+                                   "  sid TEXT NOT NULL,\n"
+                                   "  cwd TEXT,\n"
+                                   "  title TEXT NOT NULL,\n"
+                                   "  branch TEXT,\n"
+                                   "  origin TEXT,\n"
+                                   "  started REAL NOT NULL,\n"
+                                   "  updated REAL NOT NULL,\n"
+                                   "  turns INTEGER NOT NULL,\n"
+                                   "  opening TEXT NOT NULL,\n"
+                                   "  stamp TEXT NOT NULL,\n"
+                                   "  picks INTEGER NOT NULL DEFAULT 0,\n"
+                                   "  picked REAL\n"
+                                   ")";
+
+// The columns compressed, one row per session with text.
+const char* const createTexts = "CREATE TABLE IF NOT EXISTS session_texts(id INTEGER PRIMARY KEY, "
+                                "prompts BLOB NOT NULL, replies BLOB NOT NULL)";
+
+// A turn's text is the byte range [at, at + length) of its column, or its own text.
+const char* const createTurns =
+    "CREATE TABLE IF NOT EXISTS turns(session INTEGER NOT NULL, n INTEGER NOT NULL, role TEXT "
+    "NOT NULL, at INTEGER NOT NULL, length INTEGER NOT NULL, text TEXT, PRIMARY KEY(session, n)) "
+    "WITHOUT ROWID";
+
+// What the full-text tables read their columns from, when they mark or remove a row.
+const char* const createColumns =
+    "CREATE VIEW IF NOT EXISTS session_columns(id, title, prompts, folder, replies) AS SELECT "
+    "s.id, s.title, session_text(x.prompts), coalesce(s.cwd, ''), session_text(x.replies) FROM "
+    "sessions s JOIN session_texts x ON x.id = s.id";
+
+// A prefix of a length without an index of its own is answered by merging the lists of every
+// word it begins, for each statement; two and three letters begin the most words of any prefix
+// a person types before the results settle. Each indexed length costs a sixth to a third of the
+// table; a single letter, which begins a large share of all words, would cost as much as the
+// others and is left to the merge.
+const char* const createFullText =
+    "CREATE VIRTUAL TABLE IF NOT EXISTS sessions_fts USING fts5(title, prompts, folder, replies, "
+    "content = 'session_columns', content_rowid = 'id', tokenize = 'unicode61 remove_diacritics "
+    "2', prefix = '2 3')";
+const char* const createStems =
+    "CREATE VIRTUAL TABLE IF NOT EXISTS sessions_stem USING fts5(title, prompts, folder, "
+    "replies, content = 'session_columns', content_rowid = 'id', tokenize = 'porter unicode61 "
+    "remove_diacritics 2', prefix = '2 3')";
+
+void sessionText(sqlite3_context* context, int, sqlite3_value** values) {
+    const auto* data = static_cast<const char*>(sqlite3_value_blob(values[0]));
+    const QByteArray text = StoredSession::unpack(
+        data ? QByteArray::fromRawData(data, sqlite3_value_bytes(values[0])) : QByteArray());
+    sqlite3_result_text64(context, text.constData(), static_cast<sqlite3_uint64>(text.size()),
+                          SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+} // namespace
+
+namespace IndexSchema {
+
+std::optional<std::int64_t> versionOf(SqlDatabase& db) {
+    SqlStatement q(db, "PRAGMA user_version");
+    if (!q.step())
+        return std::nullopt;
+    return q.integer(0);
+}
+
+std::vector<Kept> keptFrom(SqlDatabase& db) {
+    std::vector<Kept> out;
+    SqlStatement q(db, "SELECT key, harness, sid, picks, picked, summary, summary_turns FROM "
+                       "sessions WHERE picks > 0 OR summary IS NOT NULL");
+    while (q.step()) {
+        Kept kept;
+        kept.key = q.text(0);
+        kept.harness = q.text(1);
+        kept.sid = q.text(2);
+        kept.picks = q.integer(3);
+        if (!q.isNull(4))
+            kept.picked = q.real(4);
+        kept.summary = q.optionalText(5);
+        kept.summaryTurns = q.integer(6);
+        out.push_back(std::move(kept));
+    }
+    return out;
+}
+
+void create(SqlDatabase& db) {
+    sqlite3_create_function_v2(db.handle(), "session_text", 1,
+                               SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                               sessionText, nullptr, nullptr, nullptr);
+    SqlStatement::exec(db, createSessions);
+    SqlStatement::exec(db, "CREATE INDEX IF NOT EXISTS sessions_updated ON sessions(updated DESC)");
+    bool summaries = true;
+    {
+        SqlStatement summary(
+            db, "SELECT count(*) FROM pragma_table_info('sessions') WHERE name = 'summary'");
+        summaries = !summary.step() || summary.integer(0) != 0;
+    }
+    if (!summaries) {
+        SqlStatement::exec(db, "ALTER TABLE sessions ADD COLUMN summary TEXT");
+        SqlStatement::exec(
+            db, "ALTER TABLE sessions ADD COLUMN summary_turns INTEGER NOT NULL DEFAULT 0");
+    }
+    for (const char* sql : {createTexts, createTurns, createColumns, createFullText, createStems})
+        SqlStatement::exec(db, sql);
+}
+
+void startOver(SqlDatabase& db, const std::vector<Kept>& kept) {
+    SqlStatement::exec(db, "BEGIN");
+    SqlStatement::exec(db, QString("PRAGMA user_version = %1").arg(version).toUtf8());
+    SqlStatement insert(db, "INSERT INTO sessions(key, harness, sid, title, started, updated, "
+                            "turns, opening, stamp, picks, picked, summary, summary_turns) "
+                            "VALUES(?, ?, ?, '', 0, 0, 0, '', '', ?, ?, ?, ?)");
+    for (const Kept& k : kept)
+        insert.runWith({k.key, k.harness, k.sid, k.picks,
+                        k.picked ? SqlStatement::Value(*k.picked) : SqlStatement::Value(),
+                        sqlOptional(k.summary), k.summaryTurns});
+    SqlStatement::exec(db, "COMMIT");
+}
+
+} // namespace IndexSchema

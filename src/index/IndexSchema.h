@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class SqlDatabase;
+
+// The session index's tables. The text of a session is stored once, compressed, in
+// session_texts; each kept turn points into it; the two full-text tables index it through the
+// view session_columns without a copy of their own. The file is a cache: a file of another
+// version is rebuilt empty, keeping from version 3 what no transcript can give back (picks and
+// summaries), so the next refresh reads every transcript once.
+namespace IndexSchema {
+
+constexpr int version = 4;
+// The lengths in characters of the word prefixes the full-text tables index.
+constexpr int indexedPrefixes[] = {2, 3};
+
+// What a session keeps across a rebuild of the file.
+struct Kept {
+    QString key, harness, sid;
+    std::int64_t picks = 0;
+    std::optional<double> picked;
+    std::optional<QString> summary;
+    std::int64_t summaryTurns = 0;
+};
+
+// The version of an open file; none when it cannot be read.
+std::optional<std::int64_t> versionOf(SqlDatabase& db);
+// The picks and summaries of a file of version 3.
+std::vector<Kept> keptFrom(SqlDatabase& db);
+// Makes the connection ready for the tables (the function their view calls) and creates what is
+// missing; a file that has them all is not written.
+void create(SqlDatabase& db);
+// Stamps a new file with the version and gives each kept session a row with no text and an
+// empty stamp: hidden until the next refresh reads its transcript again.
+void startOver(SqlDatabase& db, const std::vector<Kept>& kept);
+
+} // namespace IndexSchema
