@@ -10,6 +10,8 @@ public:
     using M = OnboardingModel;
 
     static void setStep(M& m, M::Step step) { m.setStep(step); }
+    // The spinning logo if a page has made it; none otherwise.
+    static LogoSpinner* madeLogo(const M& m) { return m.logo_.get(); }
     static void setInstall(M& m, M::Install install) {
         m.publish(Field::install, m.install_, std::move(install));
     }
