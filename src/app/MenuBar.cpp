@@ -7,9 +7,9 @@
 #include "companion/SpendReads.h"
 #include "companion/UsageReads.h"
 #include "graphics/PelmStatusImage.h"
+#include "menu/MenuViews.h"
 #include "menu/panel/MenuPanelHost.h"
 #include "menu/panel/MenuPanelModel.h"
-#include "menu/MenuViews.h"
 #include "menu/panel/StatusAnchor.h"
 #include "platform/StatusItem.h"
 #include "platform/StatusStrip.h"
@@ -172,8 +172,11 @@ MenuController::Model MenuBar::model() {
     m.setLoginEnabled = [c](bool on) {
         c->settings().setLoginEnabled(on);
     };
+    // Asked every 5 s; a verdict that did not change is not announced again, so that the views
+    // following the settings (the panel's rows, hidden or not) do not rebuild on every tick.
     m.setTelemetryAllowed = [c](bool allowed) {
-        c->settings().setTelemetryAllowed(allowed);
+        if (c->settings().telemetryAllowed() != allowed)
+            c->settings().setTelemetryAllowed(allowed);
     };
     m.cancelSignIn = [c] {
         c->menuSignIn().cancelSignIn();
