@@ -58,9 +58,19 @@ function(corvane_folder_library folder)
     corvane_library(${folder} SOURCES ${sources} DEPENDS ${L_DEPENDS})
 endfunction()
 
+# corvane_test_kit(<target> SOURCES ... LIBS ...): sources shared by several test programs,
+# compiled once. An object library, so that every object (a static initializer too) still lands
+# in each program that links it.
+function(corvane_test_kit target)
+    cmake_parse_arguments(K "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${target} OBJECT ${K_SOURCES})
+    target_link_libraries(${target} PUBLIC corvane_test_support ${K_LIBS})
+endfunction()
+
 # corvane_folder_tests(<folder> LIBS ...): one test program per tests/<folder>/*Test.cpp. The name
 # tells the label: FooTest.cpp is unit, FooGuiTest.cpp gui, FooX11Test.cpp x11, FooDbusTest.cpp
-# dbus, FooDbusX11Test.cpp both. Other .cpp files of the folder are shared by all its tests.
+# dbus, FooDbusX11Test.cpp both. Other .cpp files of the folder are shared by all its tests,
+# compiled once into the kit corvane_<folder>_testkit.
 function(corvane_folder_tests folder)
     cmake_parse_arguments(F "" "" "LIBS" ${ARGN})
     set(dir ${PROJECT_SOURCE_DIR}/tests/${folder})
@@ -69,6 +79,11 @@ function(corvane_folder_tests folder)
     set(shared ${all})
     if(tests)
         list(REMOVE_ITEM shared ${tests})
+    endif()
+    set(kit)
+    if(shared)
+        set(kit corvane_${folder}_testkit)
+        corvane_test_kit(${kit} SOURCES ${shared} LIBS corvane_${folder} ${F_LIBS})
     endif()
     foreach(test IN LISTS tests)
         get_filename_component(base ${test} NAME_WE)
@@ -83,7 +98,7 @@ function(corvane_folder_tests folder)
         else()
             set(label unit)
         endif()
-        corvane_test(${folder}_${base} LABELS ${label} SOURCES ${test} ${shared}
-            LIBS corvane_${folder} ${F_LIBS})
+        corvane_test(${folder}_${base} LABELS ${label} SOURCES ${test}
+            LIBS ${kit} corvane_${folder} ${F_LIBS})
     endforeach()
 endfunction()

@@ -14,6 +14,7 @@
 #include "platform/StatusItem.h"
 #include "platform/StatusStrip.h"
 #include "policy/PolicyAccess.h"
+#include "ui/Motion.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -38,6 +39,7 @@ MenuBar::MenuBar(LaunchOptions options, Services services, QObject* parent)
             hooks.haptic = [] {
                 Haptics::commit();
             };
+            hooks.animate = workloadMotion;
             companion->setHooks(std::move(hooks));
             return companion;
         };
@@ -130,6 +132,10 @@ void MenuBar::startPanel() {
     model.resetAfterClose = [c] {
         c->resetPanelAfterClose();
     };
+    model.highlightItem = [this](bool on) {
+        if (item_)
+            item_->setHighlighted(on);
+    };
     panel_ = std::make_unique<MenuPanelHost>(
         *engine_, QVariantMap{{QStringLiteral("panel"), QVariant::fromValue(panelModel_.get())}},
         std::move(model), [this] { return anchor(); });
@@ -157,6 +163,7 @@ std::optional<MenuController::Model> MenuBar::start(const std::optional<PolicySn
     item_->setAccessibleName(QStringLiteral("Pelm Corvane spend"));
     startPanel();
     buildPipeline();
+    followPlacement();
     return model();
 }
 
@@ -278,6 +285,38 @@ void MenuBar::updateStatus() {
 
     if (changed && panelVisible())
         schedulePlace();
+}
+
+void MenuBar::followPlacement() {
+    // An open panel hangs from the strip wherever it goes, and from the tray point whatever
+    // the screens do.
+    const auto replace = [this] {
+        if (panelVisible())
+            schedulePlace();
+    };
+    const auto watchStrip = [this, replace] {
+        if (StatusStrip* strip = item_->strip())
+            for (auto moved : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged,
+                               &QWindow::heightChanged})
+                connect(strip, moved, this, replace);
+    };
+    const auto watchScreen = [this, replace](QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, replace);
+        connect(screen, &QScreen::availableGeometryChanged, this, replace);
+    };
+    watchStrip();
+    connect(item_.get(), &StatusItem::backendChanged, this, [watchStrip, replace] {
+        watchStrip();
+        replace();
+    });
+    for (QScreen* screen : QGuiApplication::screens())
+        watchScreen(screen);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, [watchScreen, replace](QScreen* s) {
+        watchScreen(s);
+        replace();
+    });
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, replace);
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, replace);
 }
 
 void MenuBar::toggle(const QRect& anchor) {

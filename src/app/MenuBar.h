@@ -74,6 +74,7 @@ public:
 private:
     void startPanel();
     void buildPipeline();
+    void followPlacement();
     int restartCount() const;
     MenuController::Model model();
 

@@ -61,6 +61,10 @@ Item {
         hoverEnabled: true
         onClicked: rules.openGroupBy()
     }
+    HelpTip {
+        text: "Group by"
+        hovered: mouse.containsMouse
+    }
     SnappyPopover {
         anchors.fill: parent
         isPresented: rules.open

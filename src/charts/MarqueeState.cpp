@@ -8,6 +8,8 @@
 #include <cmath>
 
 MarqueeState::MarqueeState(QObject* parent) : QObject(parent) {
+    connect(this, &MarqueeState::offsetChanged, this, &MarqueeState::fadesChanged);
+    connect(this, &MarqueeState::widthsChanged, this, &MarqueeState::fadesChanged);
     connect(&animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         offset_ = value.toDouble();
         emit offsetChanged();

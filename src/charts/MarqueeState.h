@@ -15,8 +15,9 @@ class MarqueeState : public QObject {
     Q_PROPERTY(double boxWidth READ boxWidth WRITE setBoxWidth NOTIFY widthsChanged)
     Q_PROPERTY(bool running READ running WRITE setRunning NOTIFY runningChanged)
     Q_PROPERTY(double offset READ offset NOTIFY offsetChanged)
-    Q_PROPERTY(bool fadesLeft READ fadesLeft NOTIFY offsetChanged)
-    Q_PROPERTY(bool fadesRight READ fadesRight NOTIFY offsetChanged)
+    // Both follow the widths as well as the offset.
+    Q_PROPERTY(bool fadesLeft READ fadesLeft NOTIFY fadesChanged)
+    Q_PROPERTY(bool fadesRight READ fadesRight NOTIFY fadesChanged)
 
 public:
     struct Move {
@@ -50,6 +51,7 @@ signals:
     void widthsChanged();
     void runningChanged();
     void offsetChanged();
+    void fadesChanged();
 
 private:
     void loop(int run, double overflow, double seconds);

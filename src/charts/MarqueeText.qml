@@ -4,7 +4,8 @@ import Corvane.UI
 import Corvane.Charts
 
 // A one-line label that scrolls sideways while `running` when its text is wider than its box;
-// the edges fade where text is hidden. Font and colour come from the caller (`label`).
+// the edges fade where text is hidden, the text itself turning transparent there. Font and
+// colour come from the caller (`label`).
 Item {
     id: marquee
     property string text
@@ -15,7 +16,6 @@ Item {
 
     implicitWidth: label.implicitWidth
     implicitHeight: label.implicitHeight
-    clip: true
 
     MarqueeState {
         id: state
@@ -23,37 +23,20 @@ Item {
         boxWidth: marquee.width
         running: marquee.running && marquee.visible
     }
-    Item {
-        id: strip
+    // The caller's font and colour, and the text's natural width.
+    PlainText {
+        id: label
+        visible: false
+        text: marquee.text
+        elide: Text.ElideNone
+    }
+    FadedText {
         anchors.fill: parent
-        layer.enabled: state.fadesLeft || state.fadesRight
-        PlainText {
-            id: label
-            x: -state.offset
-            text: marquee.text
-            elide: Text.ElideNone
-        }
-    }
-    // The fades: the panel's surface colour over the hidden ends.
-    Rectangle {
-        width: marquee.fade
-        height: parent.height
-        visible: state.fadesLeft
-        gradient: Gradient {
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: Colors.menuBackground }
-            GradientStop { position: 1; color: Colors.alpha(Colors.menuBackground, 0) }
-        }
-    }
-    Rectangle {
-        x: parent.width - width
-        width: marquee.fade
-        height: parent.height
-        visible: state.fadesRight
-        gradient: Gradient {
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: Colors.alpha(Colors.menuBackground, 0) }
-            GradientStop { position: 1; color: Colors.menuBackground }
-        }
+        text: marquee.text
+        font: label.font
+        color: label.color
+        offset: state.offset
+        leadingFade: state.fadesLeft ? marquee.fade : 0
+        trailingFade: state.fadesRight ? marquee.fade : 0
     }
 }

@@ -28,7 +28,6 @@
 #include <QQuickView>
 #include <QScreen>
 #include <QVariantAnimation>
-#include <cmath>
 
 namespace {
 
@@ -36,7 +35,17 @@ constexpr std::chrono::milliseconds fadeIn{110};
 constexpr std::chrono::milliseconds promptPoll{250};
 constexpr int openingFadeIn = 110;
 constexpr int openingFadeOut = 150;
-constexpr double openingMargin = 30;
+
+// The screens as the placement reads them, the primary one first.
+std::vector<CommandBarPlacement::Screen> screens() {
+    std::vector<CommandBarPlacement::Screen> out;
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        out.push_back({primary->geometry(), primary->availableGeometry()});
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen())
+            out.push_back({screen->geometry(), screen->availableGeometry()});
+    return out;
+}
 
 } // namespace
 
@@ -106,21 +115,20 @@ bool CommandBarController::isSystemPrompt(const QString& windowClass) {
 // ---- Installing ----
 
 void CommandBarController::install(bool hotKey) {
+    // Whatever registers a shortcut later (one recorded after it was cleared) toggles this bar.
+    QPointer<CommandBarController> self(this);
+    CommandBarHotKey::setPressed([self] {
+        if (self)
+            self->toggle();
+    });
     if (hotKey)
-        if (const auto shortcut = SearchShortcut::stored()) {
-            QPointer<CommandBarController> self(this);
-            CommandBarHotKey::setPressed([self] {
-                if (self)
-                    self->toggle();
-            });
+        if (const auto shortcut = SearchShortcut::stored())
             CommandBarHotKey::registerShortcut(*shortcut);
-        }
     services_.resumeSummaries();
     index_.reopen();
     if (!installed_) {
         installed_ = true;
         buildPanel();
-        QPointer<CommandBarController> self(this);
         model_->close = [self] {
             if (self)
                 self->hide();
@@ -202,13 +210,7 @@ void CommandBarController::buildPanel() {
 // ---- Showing and hiding ----
 
 void CommandBarController::place() {
-    std::vector<CommandBarPlacement::Screen> screens;
-    if (QScreen* primary = QGuiApplication::primaryScreen())
-        screens.push_back({primary->geometry(), primary->availableGeometry()});
-    for (QScreen* screen : QGuiApplication::screens())
-        if (screen != QGuiApplication::primaryScreen())
-            screens.push_back({screen->geometry(), screen->availableGeometry()});
-    if (const auto anchor = CommandBarPlacement::anchor(screens, QCursor::pos()))
+    if (const auto anchor = CommandBarPlacement::anchor(screens(), QCursor::pos()))
         panel_->setPosition(CommandBarPlacement::windowOrigin(*anchor, panel_->size()));
 }
 
@@ -334,14 +336,9 @@ void CommandBarController::showOpening(const std::optional<CommandBarModel::Open
         openingLine_->setInitialProperties(properties);
         openingLine_->setSource(QUrl(QStringLiteral("qrc:/commandbar/OpeningChatLine.qml")));
     }
-    std::vector<CommandBarPlacement::Screen> screens;
-    for (QScreen* screen : QGuiApplication::screens())
-        screens.push_back({screen->geometry(), screen->availableGeometry()});
-    if (const auto anchor = CommandBarPlacement::anchor(screens, QCursor::pos())) {
-        const QSize size = openingLine_->size();
-        openingLine_->setPosition(int(std::lround(anchor->x() - size.width() / 2.0)),
-                                  int(std::lround(anchor->y() + openingMargin - size.height())));
-    }
+    if (const auto anchor = CommandBarPlacement::anchor(screens(), QCursor::pos()))
+        openingLine_->setPosition(
+            CommandBarPlacement::openingOrigin(*anchor, openingLine_->size()));
     const bool shown = openingLine_->isVisible();
     openingFade_->stop();
     openingFade_->setStartValue(shown ? openingLine_->opacity() : 0.0);

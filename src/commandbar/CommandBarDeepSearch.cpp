@@ -78,12 +78,48 @@ void CommandBarModel::ask() {
     emit threadChanged();
     setQuery(QString());
     deepStarted_ = now();
+    if (deepSearchAvailable_ && dynamic_cast<LocalDeepSearch*>(engine_.get())) {
+        auto stopped = std::make_shared<bool>(false);
+        cancelDeep_ = [stopped] {
+            *stopped = true;
+        };
+        setUpThenSearch(QPointer<CommandBarModel>(this), question, std::move(history), id + 1,
+                        stopped);
+        return;
+    }
+    search(question, std::move(history), id + 1);
+}
+
+void CommandBarModel::search(const QString& question, std::vector<DeepSearchTurn> history,
+                             int messageID) {
     QPointer<CommandBarModel> self(this);
     cancelDeep_ =
-        engine_->search(question, history, index_, [self, id](const DeepSearchEvent& event) {
+        engine_->search(question, history, index_, [self, messageID](const DeepSearchEvent& event) {
             if (self)
-                self->receive(event, id + 1);
+                self->receive(event, messageID);
         });
+}
+
+QCoro::Task<void> CommandBarModel::setUpThenSearch(QPointer<CommandBarModel> self, QString question,
+                                                   std::vector<DeepSearchTurn> history,
+                                                   int messageID, std::shared_ptr<bool> stopped) {
+    // The set-up runs the CLI (up to two runs), never on the main thread.
+    std::shared_ptr<Jobs> jobs = self->jobs_;
+    jobs->begin();
+    auto work = Blocking::run([setUp = self->services_.setUpDeepSearch, jobs] {
+        const auto ended = qScopeGuard([&] { jobs->end(); });
+        return setUp();
+    });
+    ++self->publishing_;
+    const bool ready = co_await work;
+    if (!self)
+        co_return;
+    --self->publishing_;
+    if (*stopped)
+        co_return; // stopped, or a newer question took over
+    if (ready)
+        self->engine_ = self->services_.deepSearchEngine();
+    self->search(question, std::move(history), messageID);
 }
 
 void CommandBarModel::receive(const DeepSearchEvent& event, int messageID) {

@@ -109,6 +109,10 @@ CommandBarModel::CommandBarModel(SessionIndex& index, bool deepSearchAvailable, 
         };
     if (!s.deepSearchEngine)
         s.deepSearchEngine = DeepSearch::engine;
+    if (!s.setUpDeepSearch)
+        s.setUpDeepSearch = [] {
+            return AgentDeepSearch::setUp();
+        };
     engine_ = s.deepSearchEngine();
 
     sendHintKey_ = s.sendChatKeycap();

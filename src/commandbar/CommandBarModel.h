@@ -91,6 +91,9 @@ public:
         // The Deep Search engine that can run here now: the agent engine once it is set up,
         // else keyword matches.
         std::function<std::shared_ptr<DeepSearchEngine>()> deepSearchEngine;
+        // Sets the agent engine up for the signed-in account (blocking; after a failure it
+        // holds off and answers false at once).
+        std::function<bool()> setUpDeepSearch;
     };
 
     CommandBarModel(SessionIndex& index, bool deepSearchAvailable, Services services);
@@ -247,6 +250,12 @@ private:
                                           CommandBarRow row, QString query);
     static QCoro::Task<void> scanRunning(QPointer<CommandBarModel> self);
     static QCoro::Task<void> countSessions(QPointer<CommandBarModel> self);
+    // Asks the engine in hand, or first sets the agent engine up when the keyword one is in
+    // hand, so that the first question of a new install is answered by the agent engine.
+    void search(const QString& question, std::vector<DeepSearchTurn> history, int messageID);
+    static QCoro::Task<void> setUpThenSearch(QPointer<CommandBarModel> self, QString question,
+                                             std::vector<DeepSearchTurn> history, int messageID,
+                                             std::shared_ptr<bool> stopped);
     static QCoro::Task<void> showAnswer(QPointer<CommandBarModel> self, DeepSearchEvent event,
                                         int messageID);
     void answer(const DeepSearchEvent& event,

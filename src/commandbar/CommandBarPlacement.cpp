@@ -23,4 +23,9 @@ QPoint windowOrigin(const QPointF& anchor, const QSize& window) {
                   int(std::lround(anchor.y() - BarMetrics::margin / 3)));
 }
 
+QPoint openingOrigin(const QPointF& anchor, const QSize& window) {
+    return QPoint(int(std::lround(anchor.x() - window.width() / 2.0)),
+                  int(std::lround(anchor.y() - openingMargin)));
+}
+
 } // namespace CommandBarPlacement

@@ -22,5 +22,9 @@ struct Screen {
 std::optional<QPointF> anchor(const std::vector<Screen>& screens, const QPoint& pointer);
 // The window's top-left corner for that anchor: the bar sits margin / 3 below the window's top.
 QPoint windowOrigin(const QPointF& anchor, const QSize& window);
+// The opening line's window for that anchor: its card, inside the line's margin of 30 on every
+// side, has its top edge where the bar's would be.
+QPoint openingOrigin(const QPointF& anchor, const QSize& window);
+inline constexpr double openingMargin = 30;
 
 } // namespace CommandBarPlacement

@@ -156,6 +156,7 @@ void CommandBarView::change(CommandBarModel::Mode mode) {
 void CommandBarView::setStage(Stage stage, bool unfolding) {
     if (stage == Stage::list)
         draft_.reset();
+    leaving_ = stage == Stage::folded && (stage_ == Stage::conversation || leaving_);
     stage_ = stage;
     unfolding_ = unfolding;
     emit stageChanged();

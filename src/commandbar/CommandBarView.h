@@ -24,6 +24,7 @@ class CommandBarView : public QObject {
     Q_PROPERTY(int stageDuration READ stageDuration NOTIFY stageChanged)
     Q_PROPERTY(double threadHeight READ threadHeight WRITE setThreadHeight NOTIFY stageChanged)
     Q_PROPERTY(double conversationHeight READ conversationHeight NOTIFY stageChanged)
+    Q_PROPERTY(bool threadShown READ threadShown NOTIFY stageChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY changed)
     Q_PROPERTY(QString prompt READ prompt NOTIFY changed)
     Q_PROPERTY(double fieldSize READ fieldSize NOTIFY changed)
@@ -39,6 +40,8 @@ class CommandBarView : public QObject {
     Q_PROPERTY(QVariantList footerHints READ footerHints NOTIFY changed)
     Q_PROPERTY(QString countText READ countText NOTIFY changed)
     Q_PROPERTY(QVariantMap preview READ preview NOTIFY changed)
+    Q_PROPERTY(bool previewShown READ previewShown NOTIFY changed)
+    Q_PROPERTY(bool holdsDraft READ holdsDraft NOTIFY stageChanged)
     Q_PROPERTY(int leadRow READ leadRow NOTIFY changed)
     Q_PROPERTY(QVariantMap sendPane READ sendPane NOTIFY changed)
     Q_PROPERTY(QVariantMap sendPrefix READ sendPrefix NOTIFY changed)
@@ -59,6 +62,9 @@ public:
     void setThreadHeight(double height);
     const std::optional<SendDraft>& draft() const { return draft_; }
     double conversationHeight() const;
+    // The thread area takes the card's height beyond the input row and footer: in the
+    // conversation and while the card folds away from it.
+    bool threadShown() const { return stage_ == Stage::conversation || leaving_; }
 
     bool reduceMotion() const;
     QString prompt() const { return CommandBarViewRules::prompt(state_); }
@@ -75,6 +81,10 @@ public:
     QVariantList footerHints() const;
     QString countText() const { return CommandBarViewRules::countText(state_); }
     QVariantMap preview() const;
+    bool previewShown() const { return model_.preview().has_value(); }
+    // The view keeps a copy of the send draft (from a mode change to Deep Search or send mode
+    // until the list shows again): the thread gives way to the send pane meanwhile.
+    bool holdsDraft() const { return draft_.has_value(); }
 
     // The first row that is not a shared chat (else the first), and the position of a row.
     int leadRow() const;
@@ -109,6 +119,7 @@ private:
     CommandBarModel& model_;
     Stage stage_ = Stage::list;
     bool unfolding_ = false; // the step to the target runs, not the fold
+    bool leaving_ = false;   // folded on the way out of the conversation
     std::optional<SendDraft> draft_;
     double threadHeight_ = 0;
     CommandBarViewRules::State state_;

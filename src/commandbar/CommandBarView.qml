@@ -13,6 +13,30 @@ Item {
     readonly property bool conversation: view.stage === 2
     readonly property bool folded: view.stage === 1
 
+    // The session preview, opening with a slight scale from its top edge.
+    component PreviewSlot: Loader {
+        property bool shown
+        active: shown
+        sourceComponent: Component {
+            SessionPreviewPane {
+                preview: root.view.preview
+                transformOrigin: Item.Top
+                scale: root.view.reduceMotion ? 1 : 0.985
+                opacity: root.view.reduceMotion ? 1 : 0
+                Component.onCompleted: {
+                    scale = 1
+                    opacity = 1
+                }
+                Behavior on scale {
+                    NumberAnimation { duration: 140; easing.type: Easing.OutQuad }
+                }
+                Behavior on opacity {
+                    NumberAnimation { duration: 140; easing.type: Easing.OutQuad }
+                }
+            }
+        }
+    }
+
     // A click anywhere outside the card hides the bar.
     MouseArea {
         anchors.fill: parent
@@ -55,104 +79,145 @@ Item {
             spacing: 0
 
             // ---- Thread area ----
+            // Whatever of the card's moving height the input row, the footer and their lines
+            // leave over, so the input row stays inside the card in every frame of a fold or
+            // unfold. The thread gives way to a preview and to the send pane, laid over it in
+            // that order.
             Item {
                 id: threadArea
+                objectName: "threadArea"
                 width: parent.width
-                height: root.conversation ? root.view.conversationHeight - 98 : 0
+                height: root.view.threadShown ? Math.max(0, card.height - 98) : 0
                 clip: true
                 opacity: root.conversation ? 1 : 0
-                SendChatPane {
-                    objectName: "sendPane"
-                    anchors.fill: parent
-                    visible: root.bar.mode === 2
-                    pane: root.view.sendPane
-                    onChoose: (id) => root.view.choosePerson(id)
+                Behavior on opacity {
+                    enabled: !root.view.reduceMotion
+                    NumberAnimation {
+                        duration: root.view.stageDuration
+                        easing: root.view.stageEasing
+                    }
                 }
                 DeepSearchThreadView {
                     id: thread
                     bar: root.bar
                 }
-                // The conversation, its newest message just above the input row; the bar grows
-                // with it, and a selected card scrolls into sight.
-                Flickable {
-                    id: messages
+                Item {
+                    id: threadContent
+                    objectName: "thread"
                     anchors.fill: parent
-                    visible: !thread.empty
-                    readonly property real natural: messageColumn.implicitHeight + 25
-                    contentHeight: Math.max(height, natural)
-                    clip: true
-                    onNaturalChanged: root.view.threadHeight = natural
-                    onContentHeightChanged: contentY = Math.max(0, contentHeight - height)
-                    Column {
-                        id: messageColumn
-                        x: 16
-                        y: messages.contentHeight - implicitHeight - 9
-                        width: messages.width - 32
-                        spacing: 10
-                        Repeater {
-                            id: messageViews
-                            model: thread.messages
-                            delegate: MessageView {
-                                width: messageColumn.width
-                                reduceMotion: root.view.reduceMotion
-                                onPicked: (rowId) => thread.select(rowId)
-                                onResumed: (rowId) => thread.resume(rowId)
+                    opacity: root.view.previewShown || root.view.holdsDraft ? 0 : 1
+                    visible: opacity > 0
+                    Behavior on opacity {
+                        enabled: !root.view.reduceMotion
+                        NumberAnimation { duration: 160; easing.type: Easing.OutQuad }
+                    }
+                    // Content scrolled under the top edge fades out.
+                    FadeMask {
+                        id: fade
+                        anchors.fill: parent
+                        fadeTop: 22
+                        // The conversation, its newest message just above the input row; the
+                        // bar grows with it, and a selected card scrolls into sight.
+                        Flickable {
+                            id: messages
+                            objectName: "messages"
+                            anchors.fill: parent
+                            visible: !thread.empty
+                            readonly property real natural: messageColumn.implicitHeight + 25
+                            contentHeight: Math.max(height, natural)
+                            clip: true
+                            onNaturalChanged: root.view.threadHeight = natural
+                            onContentHeightChanged: contentY = Math.max(0, contentHeight - height)
+                            Column {
+                                id: messageColumn
+                                x: 16
+                                y: messages.contentHeight - implicitHeight - 9
+                                width: messages.width - 32
+                                spacing: 10
+                                Repeater {
+                                    id: messageViews
+                                    model: thread.messages
+                                    delegate: MessageView {
+                                        width: messageColumn.width
+                                        reduceMotion: root.view.reduceMotion
+                                        onPicked: (rowId) => thread.select(rowId)
+                                        onResumed: (rowId) => thread.resume(rowId)
+                                    }
+                                }
+                            }
+                            Connections {
+                                target: thread
+                                function onChanged() {
+                                    const owner = messageViews.itemAt(thread.selectionOwner)
+                                    if (!owner || thread.selectionOwner === messageViews.count - 1)
+                                        return
+                                    const top = messageColumn.y + owner.y
+                                    if (top < messages.contentY)
+                                        messages.contentY = top
+                                    else if (top + owner.height > messages.contentY + messages.height)
+                                        messages.contentY = top + owner.height - messages.height
+                                }
                             }
                         }
                     }
-                    Connections {
-                        target: thread
-                        function onChanged() {
-                            const owner = messageViews.itemAt(thread.selectionOwner)
-                            if (!owner || thread.selectionOwner === messageViews.count - 1)
-                                return
-                            const top = messageColumn.y + owner.y
-                            if (top < messages.contentY)
-                                messages.contentY = top
-                            else if (top + owner.height > messages.contentY + messages.height)
-                                messages.contentY = top + owner.height - messages.height
+                    Column {
+                        visible: thread.empty
+                        anchors.centerIn: parent
+                        spacing: 7
+                        DeepSearchMark {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: 26
+                            height: 26
+                            color: Colors.barMark
+                        }
+                        Text {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: "Ask about your sessions"
+                            textFormat: Text.PlainText
+                            font.family: "Inter"
+                            font.pixelSize: 14
+                            color: Colors.barHeading
+                        }
+                        Text {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            horizontalAlignment: Text.AlignHCenter
+                            text: "Deep Search reads them to find the one you mean.\nFollow up to narrow it down or ask what happened in it."
+                            textFormat: Text.PlainText
+                            lineHeight: 1.15
+                            font.family: "Inter"
+                            font.pixelSize: 12
+                            color: Colors.barSecondary
                         }
                     }
                 }
-                Column {
-                    visible: root.bar.mode === 1 && thread.empty
-                    anchors.centerIn: parent
-                    spacing: 7
-                    DeepSearchMark {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        width: 26
-                        height: 26
-                        color: Colors.barMark
+                PreviewSlot {
+                    objectName: "threadPreview"
+                    anchors.fill: parent
+                    shown: root.bar.mode === 1 && root.view.previewShown
+                }
+                SendChatPane {
+                    objectName: "sendPane"
+                    anchors.fill: parent
+                    pane: root.view.sendPane
+                    opacity: root.view.sendPane.content !== undefined ? 1 : 0
+                    visible: opacity > 0
+                    Behavior on opacity {
+                        enabled: !root.view.reduceMotion
+                        NumberAnimation { duration: 160; easing.type: Easing.OutQuad }
                     }
-                    Text {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        text: "Ask about your sessions"
-                        textFormat: Text.PlainText
-                        font.family: "Inter"
-                        font.pixelSize: 14
-                        color: Colors.barHeading
-                    }
-                    Text {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        horizontalAlignment: Text.AlignHCenter
-                        text: "Deep Search reads them to find the one you mean.\nFollow up to narrow it down or ask what happened in it."
-                        textFormat: Text.PlainText
-                        lineHeight: 1.15
-                        font.family: "Inter"
-                        font.pixelSize: 12
-                        color: Colors.barSecondary
-                    }
+                    onChoose: (id) => root.view.choosePerson(id)
                 }
             }
             Rectangle {
                 width: parent.width
-                height: root.conversation ? 1 : 0
+                height: threadArea.height > 0 ? 1 : 0
                 color: Colors.wash(0.09)
             }
 
             // ---- Input row ----
             Item {
                 id: input
+                objectName: "inputRow"
                 width: parent.width
                 height: 58
                 Item {
@@ -323,7 +388,7 @@ Item {
                         anchors.leftMargin: 8
                         anchors.rightMargin: 8
                         clip: true
-                        opacity: root.bar.preview ? 0 : 1
+                        opacity: root.view.previewShown ? 0 : 1
                         spacing: 1
                         boundsBehavior: Flickable.StopAtBounds
                         header: Item {
@@ -438,14 +503,10 @@ Item {
                             }
                         }
                     }
-                    Loader {
+                    PreviewSlot {
+                        objectName: "listPreview"
                         anchors.fill: parent
-                        active: root.view.preview.title !== undefined
-                        sourceComponent: SessionPreviewPane {
-                            preview: root.view.preview
-                            transformOrigin: Item.Top
-                            scale: 1
-                        }
+                        shown: root.bar.mode !== 1 && root.view.previewShown
                     }
                 }
             }

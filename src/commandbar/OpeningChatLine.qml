@@ -18,21 +18,21 @@ Item {
         card: Qt.rect(line.margin, line.margin, line.width - line.margin * 2, 46)
         radius: 14
     }
+    // The surface and its dark fill are both rounded, so no corner shows outside the border.
     Item {
         id: card
+        objectName: "openingCard"
         x: line.margin
         y: line.margin
         width: line.width - line.margin * 2
         height: 46
-        clip: true
         PanelSurface {
-            width: 680
-            height: 452
+            anchors.fill: parent
             radius: 14
         }
         Rectangle {
-            width: 680
-            height: 452
+            anchors.fill: parent
+            radius: 14
             color: Colors.shade(0.34)
         }
         Row {

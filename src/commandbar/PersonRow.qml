@@ -4,6 +4,7 @@ import Corvane.UI
 // One person or channel of the send pane's list; the whole row takes the click.
 Item {
     id: root
+    objectName: "personRow"
     property var person: ({})
     signal chosen()
     height: 42

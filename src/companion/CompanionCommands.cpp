@@ -31,8 +31,8 @@ void Companion::setLogin(bool wanted) {
             auto outcome =
                 hooks_.enableLogin ? hooks_.enableLogin() : CompanionHooks::LoginOutcome::enabled;
             if (outcome == CompanionHooks::LoginOutcome::requiresApproval) {
-                panel_->setNotice(
-                    QStringLiteral("Allow Pelm Corvane in System Settings, then turn this on."));
+                panel_->setNotice(QStringLiteral(
+                    "Allow Pelm Corvane in Startup Applications, then turn this on."));
                 if (hooks_.openLoginSettings)
                     hooks_.openLoginSettings();
             }

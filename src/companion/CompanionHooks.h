@@ -46,4 +46,7 @@ struct CompanionHooks {
 
     // Level-change feedback.
     std::function<void()> haptic;
+    // Makes a change the panel shows with the panel's spring (at once when the desktop asks for
+    // less motion). Unset: at once.
+    std::function<void(const std::function<void()>& change)> animate;
 };

@@ -74,8 +74,15 @@ void Companion::loadWorkloadDetail(const StrategyChoice& choice, bool quiet) {
             return; // another account's detail
         ValueOrError<WorkloadDetail> detail = reply.decode<WorkloadDetail>();
         if (detail.ok()) {
-            workloads_->changeWorkloadDetails(
-                [&](auto& map) { map.insert_or_assign(id, detail.value()); });
+            const auto publish = [&] {
+                workloads_->changeWorkloadDetails(
+                    [&](auto& map) { map.insert_or_assign(id, detail.value()); });
+            };
+            // The card the detail fills grows with the panel's spring.
+            if (hooks_.animate)
+                hooks_.animate(publish);
+            else
+                publish();
         } else if (!(quiet && workloads_->workloadDetails().count(id))) {
             const QString text =
                 readFailure(detail.error(),

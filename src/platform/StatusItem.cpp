@@ -61,6 +61,13 @@ void StatusItem::push() {
     setTitle(title_);
     setToolTip(toolTip_);
     setAccessibleName(accessibleName_);
+    setHighlighted(highlighted_);
+}
+
+void StatusItem::setHighlighted(bool on) {
+    highlighted_ = on;
+    if (strip_)
+        strip_->setHighlighted(on);
 }
 
 void StatusItem::setImage(Image image) {

@@ -46,6 +46,10 @@ public:
     void setTitle(const Title& title);
     void setToolTip(const QString& text);
     void setAccessibleName(const QString& text);
+    // Drawn lit, as a pressed button, while the panel hangs from it. The strip lights up; a
+    // tray draws its own state of the item.
+    void setHighlighted(bool on);
+    bool highlighted() const { return highlighted_; }
 
     bool hasImage() const { return bool(image_); }
     const Title& title() const { return title_; }
@@ -72,6 +76,7 @@ private:
     Title title_;
     QString toolTip_;
     QString accessibleName_;
+    bool highlighted_ = false;
     std::unique_ptr<StatusNotifierItem> notifier_;
     std::unique_ptr<StatusStrip> strip_;
 };

@@ -48,6 +48,17 @@ StatusStrip::StatusStrip() {
         tip_->setPosition(std::max(screen.left(), x), frame.bottom() + 1);
         tip_->show();
     });
+    // The strip stays at the top right of whichever screen is primary, at its present size.
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this,
+            &StatusStrip::followPrimaryScreen);
+    followPrimaryScreen();
+}
+
+void StatusStrip::followPrimaryScreen() {
+    for (QScreen* screen : QGuiApplication::screens())
+        disconnect(screen, nullptr, this, nullptr);
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        connect(primary, &QScreen::geometryChanged, this, &StatusStrip::relayout);
     relayout();
 }
 

@@ -50,6 +50,7 @@ protected:
 
 private:
     void relayout();
+    void followPrimaryScreen();
     QImage renderedImage() const;
 
     StatusItem::Image image_;

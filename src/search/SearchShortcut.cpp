@@ -19,11 +19,11 @@ constexpr std::array<quint32, 20> functionKeys{122, 120, 99,  118, 96,  97,  98,
 const std::map<quint32, QString>& namedKeys() {
     static const std::map<quint32, QString> names = [] {
         std::map<quint32, QString> table{
-            {49, QStringLiteral("Space")},   {36, QStringLiteral("\u21a9")},
-            {48, QStringLiteral("\u21e5")},  {51, QStringLiteral("\u232b")},
-            {117, QStringLiteral("\u2326")}, {53, QStringLiteral("\u238b")},
-            {126, QStringLiteral("\u2191")}, {125, QStringLiteral("\u2193")},
-            {123, QStringLiteral("\u2190")}, {124, QStringLiteral("\u2192")},
+            {49, KeyNames::key(Qt::Key_Space)},   {36, KeyNames::key(Qt::Key_Return)},
+            {48, KeyNames::key(Qt::Key_Tab)},     {51, KeyNames::key(Qt::Key_Backspace)},
+            {117, KeyNames::key(Qt::Key_Delete)}, {53, KeyNames::key(Qt::Key_Escape)},
+            {126, QStringLiteral("\u2191")},      {125, QStringLiteral("\u2193")},
+            {123, QStringLiteral("\u2190")},      {124, QStringLiteral("\u2192")},
         };
         for (std::size_t i = 0; i < functionKeys.size(); ++i)
             table[functionKeys[i]] = QStringLiteral("F%1").arg(i + 1);

@@ -33,7 +33,7 @@ public:
     };
 
     static inline const QString unavailable = QStringLiteral("That shortcut isn't available");
-    static inline const QString needsModifier = QStringLiteral("Add \u2318, \u2325 or \u2303");
+    static inline const QString needsModifier = QStringLiteral("Add Super, Alt or Ctrl");
 
     ShortcutRecorder();
     explicit ShortcutRecorder(Hooks hooks);

@@ -302,16 +302,13 @@ RestartController::controllable(std::vector<AgentSession> sessions) {
             TerminalControl::Access answer = co_await asking;
             if (!*alive)
                 co_return sorted;
+            // Asked again, this time allowed to ask; this desktop shows no prompt of its own,
+            // so no note sends the user looking for one.
             if (answer == TerminalControl::Access::unanswered) {
-                setRestartNote(
-                    QStringLiteral("Choose Allow in the macOS prompt so Pelm Corvane can restart "
-                                   "sessions in ") +
-                    name + QStringLiteral("."));
                 auto prompting = services_.check(*bundle, true);
                 answer = co_await prompting;
                 if (!*alive)
                     co_return sorted;
-                setRestartNote(std::nullopt);
             }
             decided[*bundle] = answer != TerminalControl::Access::denied;
         }

@@ -60,8 +60,8 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
         if (answer == TerminalControl::Access::unanswered)
             co_return RestartHandOff(
                 given,
-                QStringLiteral("macOS is asking to let Pelm Corvane control ") + terminal +
-                    QStringLiteral(". Allow it, then restart again."),
+                QStringLiteral("Pelm Corvane got no answer on whether it may control ") + terminal +
+                    QStringLiteral(", so nothing in it was quit. Restart again."),
                 false, false, *bundle, false);
     }
 

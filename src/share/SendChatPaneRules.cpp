@@ -53,12 +53,13 @@ QString explanation(const Draft& draft, const QString& name) {
                        : "They get it as a Slack message from you with a link that opens this "
                          "session in " +
                              agent + " on the web.";
-    return channel ? "Posted to " + name +
-                         " in Slack from you, with a button that opens the chat: anyone in the "
-                         "channel with Corvane on their computer can continue it."
-                   : QStringLiteral("They get it as a Slack message from you, with a button that "
-                                    "opens the chat: Corvane on their computer continues it from where "
-                                    "you left off.");
+    return channel
+               ? "Posted to " + name +
+                     " in Slack from you, with a button that opens the chat: anyone in the "
+                     "channel with Corvane on their computer can continue it."
+               : QStringLiteral("They get it as a Slack message from you, with a button that "
+                                "opens the chat: Corvane on their computer continues it from where "
+                                "you left off.");
 }
 
 } // namespace
@@ -115,7 +116,7 @@ Pane describe(const Draft& draft, bool lately) {
         pane.content = Content::outcome;
         pane.mark = Mark::failed;
         pane.title = draft.phaseText;
-        pane.detail = QStringLiteral("Nothing was sent. Press \u21b5 to try again.");
+        pane.detail = QStringLiteral("Nothing was sent. Press Enter to try again.");
         break;
     }
     return pane;

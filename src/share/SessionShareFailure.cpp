@@ -44,7 +44,7 @@ QString SessionShareFailure::message() const {
         else if (above.startsWith(home + "/"))
             above = "~" + above.mid(home.size());
         return QStringLiteral("Corvane can\u2019t write to ") + above +
-               ". Allow it in Privacy & Security settings.";
+               ". Check that folder's permissions.";
     }
     case Kind::missing:
         return QStringLiteral("This chat's transcript is no longer on this computer.");

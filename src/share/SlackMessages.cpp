@@ -145,7 +145,7 @@ Json SlackShare::message(const SharedChat& chat, const QString& note, const QStr
          {"Branch", branch(chat.branch)}}));
     children.push(Json::object({{"type", "divider"}}));
     children.push(actions("Open in " + appName(chat.harness), link(file, chat)));
-    QString words = QStringLiteral("Opens with Corvane on your Mac.");
+    QString words = QStringLiteral("Opens with Corvane on your computer.");
     if (!inChannel)
         words +=
             QStringLiteral(" It\u2019s also in Corvane\u2019s search under *Shared with you*.");

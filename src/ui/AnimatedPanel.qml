@@ -2,7 +2,8 @@ import QtQuick
 import Corvane.UI
 
 // The root of a child panel whose layout animates: the card draws its own surface, border and
-// shadow inside 24-point margins (left, right, below) and springs to its content's height.
+// shadow inside 24-point margins (left, right, below) and springs to its content's height when
+// a change made in the panel's motion moves it (otherwise, and on opening, it follows at once).
 Item {
     id: panel
     property Item content: null
@@ -22,7 +23,7 @@ Item {
         height: panel.content ? panel.content.implicitHeight : 0
         clip: true
         Behavior on height {
-            enabled: !Motion.reduceMotion
+            enabled: Motion.springing
             NumberAnimation { duration: Motion.springDuration; easing: Motion.springEasing }
         }
         PanelSurface {

@@ -34,7 +34,7 @@ public:
     // Menus that open over a card (the sort menu, the range picker's).
     Q_PROPERTY(QColor menuRaised READ menuRaised CONSTANT)
     static QColor menuRaised() { return QColor(48, 47, 46); }
-    // The small help tag beside a figure.
+    // The plate of a tool tip.
     Q_PROPERTY(QColor helpTagBackground READ helpTagBackground CONSTANT)
     static QColor helpTagBackground() { return QColor(0x2b, 0x2a, 0x29); }
     // The card of the donut's folded Other slice.

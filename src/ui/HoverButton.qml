@@ -4,7 +4,8 @@ import Corvane.UI
 // The panel's button: the label with a soft white highlight behind it that shows under the
 // pointer, darkens while pressed and marks the current choice. The highlight may reach past the
 // label (hoverExpansion) while the clickable area stays the label's. A plain button draws no
-// highlight. Tab reaches every button, Enter presses the focused one; a thin ring marks it.
+// highlight. Tab reaches every button, Enter presses the focused one; a thin ring marks it. A
+// tool tip shows its help text.
 Item {
     id: button
 
@@ -15,6 +16,8 @@ Item {
     property bool selected: false
     property bool plain: false
     property real radius: 8
+    // Shown as a tool tip while the pointer rests on the button.
+    property string toolTip
     readonly property bool hovered: mouse.containsMouse
     readonly property bool pressed: mouse.pressed
     signal clicked
@@ -64,5 +67,9 @@ Item {
         hoverEnabled: true
         enabled: button.enabled
         onClicked: button.clicked()
+    }
+    HelpTip {
+        text: button.toolTip
+        hovered: button.hovered
     }
 }

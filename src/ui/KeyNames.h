@@ -10,5 +10,8 @@ namespace KeyNames {
 
 QStringList modifiers(Qt::KeyboardModifiers held);
 QString combination(Qt::KeyboardModifiers held, const QString& key);
+// A named key's word ("Enter", "Esc", "Backspace", "Delete", "Tab", "Space"); empty for any
+// other key.
+QString key(Qt::Key key);
 
 } // namespace KeyNames

@@ -1,5 +1,6 @@
 #include "ui/Motion.h"
 
+#include "platform/Scheduler.h"
 #include "ui/Spring.h"
 #include "ui/ViewEnvironment.h"
 
@@ -13,6 +14,8 @@ struct Hub : QObject {
 
 public:
     bool springing = false;
+    // The latest change's hold: only it may end the springing.
+    int run = 0;
 signals:
     void reduceMotionChanged();
     void springingChanged();
@@ -58,15 +61,26 @@ QEasingCurve Motion::caretEasing() {
 
 void workloadMotion(const std::function<void()>& change) {
     Hub& h = hub();
-    if (Motion::reduceMotion() || h.springing) {
+    if (Motion::reduceMotion()) {
         change();
         return;
     }
-    h.springing = true;
-    emit h.springingChanged();
+    if (!h.springing) {
+        h.springing = true;
+        emit h.springingChanged();
+    }
     change();
-    h.springing = false;
-    emit h.springingChanged();
+    // What the change moves is laid out when the views next draw: the springing lasts as long
+    // as the spring, so that those layout changes spring too.
+    const int run = ++h.run;
+    ViewEnvironment::current().scheduler->after(std::chrono::milliseconds(Motion::springDuration()),
+                                                [run] {
+                                                    Hub& h = hub();
+                                                    if (run != h.run || !h.springing)
+                                                        return;
+                                                    h.springing = false;
+                                                    emit h.springingChanged();
+                                                });
 }
 
 #include "Motion.moc"

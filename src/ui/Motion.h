@@ -20,7 +20,7 @@ public:
     explicit Motion(QObject* parent = nullptr);
 
     static bool reduceMotion();
-    // A change made inside workloadMotion is under way.
+    // A change made inside workloadMotion is springing (for the spring's duration after it).
     static bool springing();
     static QEasingCurve springEasing();
     static int springDuration();

@@ -4,8 +4,10 @@
 #include "ui/ActivityIndicator.h"
 #include "ui/CardShadow.h"
 #include "ui/Colors.h"
+#include "ui/FadedText.h"
 #include "ui/Flag.h"
 #include "ui/HarnessTile.h"
+#include "ui/HoverDelay.h"
 #include "ui/HoverKit.h"
 #include "ui/KeyedListModel.h"
 #include "ui/LoadingBarItem.h"
@@ -42,6 +44,8 @@ void install() {
         qmlRegisterType<Flag>(uri, 1, 0, "Flag");
         qmlRegisterType<PanelMotion>(uri, 1, 0, "PanelMotion");
         qmlRegisterType<HarnessTile>(uri, 1, 0, "HarnessTile");
+        qmlRegisterType<HoverDelay>(uri, 1, 0, "HoverDelay");
+        qmlRegisterType<FadedText>(uri, 1, 0, "FadedText");
         qmlRegisterType<ReturnGlyph>(uri, 1, 0, "ReturnGlyph");
         qmlRegisterUncreatableType<KeyedListModel>(uri, 1, 0, "KeyedListModel",
                                                    QStringLiteral("made by view models"));

@@ -8,21 +8,6 @@ QString NameField::hint(const QString& typed) {
     return slug == typed ? QString() : slug;
 }
 
-WorkloadEditorModel* NameField::model() const {
-    return model_;
-}
-
-void NameField::setModel(WorkloadEditorModel* model) {
-    if (model == model_)
-        return;
-    if (model_)
-        disconnect(model_, nullptr, this, nullptr);
-    model_ = model;
-    if (model_)
-        connect(model_, &WorkloadEditorModel::draftChanged, this, &NameField::changed);
-    emit changed();
-}
-
 bool NameField::creating() const {
     return model_ && !model_->editing();
 }

@@ -1,30 +1,25 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
-#include <QString>
+#include "workload/EditorViewModel.h"
 
-class WorkloadEditorModel;
-Q_MOC_INCLUDE("workload/WorkloadEditorModel.h")
+#include <QObject>
+#include <QString>
 
 // The editor's first input: the new workload's name as typed, with the slug it will be saved
 // under beside it whenever that differs; an edited workload's name, which cannot change.
-class NameField : public QObject {
+class NameField : public EditorViewModel {
     Q_OBJECT
-    Q_PROPERTY(WorkloadEditorModel* model READ model WRITE setModel NOTIFY changed)
     Q_PROPERTY(bool creating READ creating NOTIFY changed)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY changed)
     Q_PROPERTY(QString hint READ hint NOTIFY changed)
     Q_PROPERTY(QString fixedName READ fixedName NOTIFY changed)
 
 public:
-    explicit NameField(QObject* parent = nullptr) : QObject(parent) {}
+    explicit NameField(QObject* parent = nullptr) : EditorViewModel(parent) {}
 
     // The slug shown beside a typed name: empty when it is empty or the same as the text.
     static QString hint(const QString& typed);
 
-    WorkloadEditorModel* model() const;
-    void setModel(WorkloadEditorModel* model);
     bool creating() const;
     QString text() const;
     void setText(const QString& text);
@@ -34,9 +29,5 @@ public:
     // Return in the field: the model decides whether the draft can be saved.
     Q_INVOKABLE void submit();
 
-signals:
-    void changed();
-
 private:
-    QPointer<WorkloadEditorModel> model_;
 };

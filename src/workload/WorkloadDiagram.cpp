@@ -34,29 +34,22 @@ QString WorkloadDiagram::label(const RouteFocus& focus) {
     return focus.strategy.name + QStringLiteral(": ") + models.join(QStringLiteral(", "));
 }
 
-WorkloadEditorModel* WorkloadDiagram::model() const {
-    return model_;
-}
-
-void WorkloadDiagram::setModel(WorkloadEditorModel* model) {
-    if (model == model_)
+void WorkloadDiagram::follow() {
+    const std::optional<RouteFocus> now = model_ ? std::optional(model_->focus()) : std::nullopt;
+    if (now == shown_)
         return;
-    if (model_)
-        disconnect(model_, nullptr, this, nullptr);
-    model_ = model;
-    if (model_) {
-        connect(model_, &WorkloadEditorModel::draftChanged, this, &WorkloadDiagram::changed);
-        connect(model_, &WorkloadEditorModel::companionChanged, this, &WorkloadDiagram::changed);
-    }
+    shown_ = now;
+    // Chip widths are measured text: only when the words change.
+    scene_ = now ? scene(*now) : RouteScene();
     emit changed();
 }
 
 QVariant WorkloadDiagram::sceneValue() const {
-    return model_ ? QVariant::fromValue(scene(model_->focus())) : QVariant();
+    return shown_ ? QVariant::fromValue(scene_) : QVariant();
 }
 
 QVariant WorkloadDiagram::focusValue() const {
-    return model_ ? QVariant::fromValue(model_->focus()) : QVariant();
+    return shown_ ? QVariant::fromValue(*shown_) : QVariant();
 }
 
 QString WorkloadDiagram::harness() const {
@@ -68,7 +61,7 @@ QString WorkloadDiagram::harnessName() const {
 }
 
 QString WorkloadDiagram::label() const {
-    return model_ ? label(model_->focus()) : QString();
+    return shown_ ? label(*shown_) : QString();
 }
 
 QRectF WorkloadDiagram::strategyRect() const {

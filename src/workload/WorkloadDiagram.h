@@ -2,21 +2,18 @@
 
 #include "graphics/RouteScene.h"
 #include "graphics/StrategyLoop.h"
+#include "workload/EditorViewModel.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariant>
-
-class WorkloadEditorModel;
-Q_MOC_INCLUDE("workload/WorkloadEditorModel.h")
+#include <optional>
 
 // The routing illustration at the top of the editor: the harness on the left, the draft's
 // strategy chip in the middle and its two destinations on the right, on a 680 x 220 stage whose
 // chips line up with the page's column. What it shows is the editor model's focus.
-class WorkloadDiagram : public QObject {
+class WorkloadDiagram : public EditorViewModel {
     Q_OBJECT
-    Q_PROPERTY(WorkloadEditorModel* model READ model WRITE setModel NOTIFY changed)
     Q_PROPERTY(QVariant scene READ sceneValue NOTIFY changed)
     Q_PROPERTY(QVariant focus READ focusValue NOTIFY changed)
     Q_PROPERTY(QString harness READ harness NOTIFY changed)
@@ -29,14 +26,12 @@ class WorkloadDiagram : public QObject {
 public:
     static constexpr double widestChip = 210;
 
-    explicit WorkloadDiagram(QObject* parent = nullptr) : QObject(parent) {}
+    explicit WorkloadDiagram(QObject* parent = nullptr) : EditorViewModel(parent) {}
 
     static RouteScene scene(const RouteFocus& focus);
     // "Benchmarks: Top scorer, Runner-up".
     static QString label(const RouteFocus& focus);
 
-    WorkloadEditorModel* model() const;
-    void setModel(WorkloadEditorModel* model);
     QVariant sceneValue() const;
     QVariant focusValue() const;
     QString harness() const;
@@ -45,9 +40,10 @@ public:
     QRectF strategyRect() const;
     QRectF destinationRect() const;
 
-signals:
-    void changed();
-
 private:
-    QPointer<WorkloadEditorModel> model_;
+    void follow() override;
+
+    // What is drawn now; a draft change that leaves it alone (a weight, a rule) redraws nothing.
+    std::optional<RouteFocus> shown_;
+    RouteScene scene_;
 };

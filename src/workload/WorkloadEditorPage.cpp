@@ -5,23 +5,6 @@
 
 #include <cstdlib>
 
-WorkloadEditorModel* WorkloadEditorPage::model() const {
-    return model_;
-}
-
-void WorkloadEditorPage::setModel(WorkloadEditorModel* model) {
-    if (model == model_)
-        return;
-    if (model_)
-        disconnect(model_, nullptr, this, nullptr);
-    model_ = model;
-    if (model_) {
-        connect(model_, &WorkloadEditorModel::draftChanged, this, &WorkloadEditorPage::changed);
-        connect(model_, &WorkloadEditorModel::companionChanged, this, &WorkloadEditorPage::changed);
-    }
-    emit changed();
-}
-
 QString WorkloadEditorPage::kindWord(WorkloadDraft::Strategy strategy) {
     switch (strategy) {
     case WorkloadDraft::Strategy::Vivizavovo:

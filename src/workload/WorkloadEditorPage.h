@@ -1,21 +1,17 @@
 #pragma once
 
 #include "cli/WorkloadDraft.h"
+#include "workload/EditorViewModel.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
-
-class WorkloadEditorModel;
-Q_MOC_INCLUDE("workload/WorkloadEditorModel.h")
 
 // The editor page's texts and states: the heading and its spoken form, the strategy's sentence
 // balanced onto two lines, the strategy pills, the save error and the buttons. Reads the editor
 // model; the pill and the buttons call it.
-class WorkloadEditorPage : public QObject {
+class WorkloadEditorPage : public EditorViewModel {
     Q_OBJECT
-    Q_PROPERTY(WorkloadEditorModel* model READ model WRITE setModel NOTIFY changed)
     Q_PROPERTY(QString heading READ heading NOTIFY changed)
     Q_PROPERTY(QString headingLabel READ headingLabel NOTIFY changed)
     Q_PROPERTY(QString description READ description NOTIFY changed)
@@ -29,10 +25,7 @@ class WorkloadEditorPage : public QObject {
     Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
 
 public:
-    explicit WorkloadEditorPage(QObject* parent = nullptr) : QObject(parent) {}
-
-    WorkloadEditorModel* model() const;
-    void setModel(WorkloadEditorModel* model);
+    explicit WorkloadEditorPage(QObject* parent = nullptr) : EditorViewModel(parent) {}
 
     QString heading() const;
     QString headingLabel() const;
@@ -54,9 +47,5 @@ public:
     // A sentence of 59 characters or more breaks at the space nearest its middle.
     static QString balanced(const QString& sentence);
 
-signals:
-    void changed();
-
 private:
-    QPointer<WorkloadEditorModel> model_;
 };

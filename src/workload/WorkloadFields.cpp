@@ -35,7 +35,7 @@ template <typename T> bool valid(const std::vector<T>& list, int position) {
 } // namespace
 
 WorkloadFields::WorkloadFields(QObject* parent)
-    : QObject(parent),
+    : EditorViewModel(parent),
       weightRows_({QStringLiteral("name"), QStringLiteral("value"), QStringLiteral("position")}) {
     connect(this, &WorkloadFields::changed, this, [this] {
         std::vector<KeyedListModel::Row> rows;
@@ -47,23 +47,6 @@ WorkloadFields::WorkloadFields(QObject* parent)
         }
         weightRows_.apply(std::move(rows));
     });
-}
-
-WorkloadEditorModel* WorkloadFields::model() const {
-    return model_;
-}
-
-void WorkloadFields::setModel(WorkloadEditorModel* model) {
-    if (model == model_)
-        return;
-    if (model_)
-        disconnect(model_, nullptr, this, nullptr);
-    model_ = model;
-    if (model_) {
-        connect(model_, &WorkloadEditorModel::draftChanged, this, &WorkloadFields::changed);
-        connect(model_, &WorkloadEditorModel::companionChanged, this, &WorkloadFields::changed);
-    }
-    emit changed();
 }
 
 bool WorkloadFields::modelsMissing() const {

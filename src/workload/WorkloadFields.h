@@ -2,16 +2,13 @@
 
 #include "cli/ModelChoice.h"
 #include "ui/KeyedListModel.h"
+#include "workload/EditorViewModel.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
 #include <vector>
-
-class WorkloadEditorModel;
-Q_MOC_INCLUDE("workload/WorkloadEditorModel.h")
 
 // The inputs of the draft's strategy: the Vivizavovo pair, the classifier's cards, the benchmark
 // weights or the fallback list, or the row with Retry when the catalog the strategy needs failed
@@ -20,9 +17,8 @@ Q_MOC_INCLUDE("workload/WorkloadEditorModel.h")
 //
 // A chooser is a map of `selected`, `selectedName`, `placeholder`, `badge` and `choices` (maps
 // of `id` and `name`, in catalog order); its presentation is the view's.
-class WorkloadFields : public QObject {
+class WorkloadFields : public EditorViewModel {
     Q_OBJECT
-    Q_PROPERTY(WorkloadEditorModel* model READ model WRITE setModel NOTIFY changed)
     // "error" or the raw name of the draft's strategy.
     Q_PROPERTY(QString section READ section NOTIFY changed)
     Q_PROPERTY(QString modelsNote READ modelsNote NOTIFY changed)
@@ -53,9 +49,6 @@ class WorkloadFields : public QObject {
 
 public:
     explicit WorkloadFields(QObject* parent = nullptr);
-
-    WorkloadEditorModel* model() const;
-    void setModel(WorkloadEditorModel* model);
 
     bool modelsMissing() const;
     QString section() const;
@@ -102,13 +95,9 @@ public:
     static constexpr int maxCandidates = 6;
     static constexpr int maxWeights = 20;
 
-signals:
-    void changed();
-
 private:
     QVariantMap chooser(const std::optional<QString>& selected, const QString& placeholder,
                         const std::vector<ModelChoice>& choices) const;
 
-    QPointer<WorkloadEditorModel> model_;
     KeyedListModel weightRows_;
 };

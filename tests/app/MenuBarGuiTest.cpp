@@ -1,9 +1,13 @@
 #include "StandInMenuBar.h"
 #include "companion/Companion.h"
+#include "menu/panel/MenuPanelHost.h"
 #include "platform/StatusItem.h"
+#include "platform/StatusStrip.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace {
@@ -117,6 +121,46 @@ TEST_F(MenuBarTest, AClickTogglesThePanelStateWithItsAnchor) {
     emit bar.item()->clicked(QRect(1500, 0, 60, 24));
     EXPECT_TRUE(waitUntil([&] { return !bar.companion()->visible(); }));
     EXPECT_FALSE(bar.panelVisible());
+    bar.companion()->shutdown();
+}
+
+TEST_F(MenuBarTest, TheOpenPanelLightsTheStripAndFollowsItAndTheScreens) {
+    MenuBar bar(options(), services());
+    ASSERT_TRUE(bar.start(std::nullopt));
+    StatusStrip* strip = bar.item()->strip();
+    ASSERT_TRUE(strip);
+    emit bar.item()->clicked(strip->frameGeometry());
+    ASSERT_TRUE(waitUntil([&] { return strip->highlighted(); })) << "lit while open";
+    MenuPanelHost& panel = *bar.panel();
+    const QRect frame = panel.window().geometry();
+    const double caret = panel.sizing().caretX();
+
+    // The strip moves, as it does when its screen changes size: the panel follows it.
+    strip->setGeometry(strip->geometry().translated(-400, 0));
+    ASSERT_TRUE(waitUntil(
+        [&] { return panel.window().geometry() != frame || panel.sizing().caretX() != caret; }));
+
+    emit bar.item()->clicked(strip->frameGeometry());
+    ASSERT_TRUE(waitUntil([&] { return !bar.panelVisible(); }));
+    EXPECT_FALSE(strip->highlighted());
+
+    // A screen's change places an open panel again, and leaves a closed one alone.
+    bool open = true;
+    int placements = 0;
+    bar.panelVisible = [&] {
+        return open;
+    };
+    bar.schedulePlace = [&] {
+        ++placements;
+    };
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QMetaObject::invokeMethod(screen, "availableGeometryChanged",
+                              Q_ARG(QRect, screen->availableGeometry()));
+    EXPECT_EQ(placements, 1);
+    open = false;
+    QMetaObject::invokeMethod(screen, "availableGeometryChanged",
+                              Q_ARG(QRect, screen->availableGeometry()));
+    EXPECT_EQ(placements, 1);
     bar.companion()->shutdown();
 }
 

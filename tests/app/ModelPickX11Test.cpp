@@ -22,22 +22,6 @@ using namespace std::chrono_literals;
 const QString agent = QStringLiteral("codex");
 const QString chosen = QStringLiteral("gpt-5-mini");
 
-QQuickItem* find(QQuickItem* item, const std::function<bool(QQuickItem*)>& test) {
-    if (item->isVisible() && item->width() > 0 && test(item))
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (child->isVisible())
-            if (QQuickItem* found = find(child, test))
-                return found;
-    return nullptr;
-}
-
-std::function<bool(QQuickItem*)> text(const QString& wanted) {
-    return [wanted](QQuickItem* i) {
-        return i->inherits("QQuickText") && i->property("text").toString() == wanted;
-    };
-}
-
 // The agent's model card in its window beside the panel, once that window is shown.
 QQuickItem* modelCard(const QQuickWindow& panel) {
     for (QWindow* w : QGuiApplication::topLevelWindows()) {

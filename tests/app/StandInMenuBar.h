@@ -9,6 +9,7 @@
 #include <QDBusConnection>
 #include <QProcess>
 #include <QQuickItem>
+#include <functional>
 
 // The app's menu bar as it runs, over the stand-in CLI: its strip status item (no bus to find a
 // tray on), the policy of an unmanaged install, no session scan, the test's own home.
@@ -42,4 +43,22 @@ inline bool click(QPoint at) {
 
 inline QPoint centre(QQuickItem* item) {
     return item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+// The first shown item (of some width) from `item` down, depth first, that passes the test.
+inline QQuickItem* find(QQuickItem* item, const std::function<bool(QQuickItem*)>& test) {
+    if (item->isVisible() && item->width() > 0 && test(item))
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (child->isVisible())
+            if (QQuickItem* found = find(child, test))
+                return found;
+    return nullptr;
+}
+
+// A text item showing exactly this text.
+inline std::function<bool(QQuickItem*)> text(const QString& wanted) {
+    return [wanted](QQuickItem* i) {
+        return i->inherits("QQuickText") && i->property("text").toString() == wanted;
+    };
 }

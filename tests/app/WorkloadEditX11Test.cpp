@@ -30,22 +30,6 @@ using namespace std::chrono_literals;
 
 const QString agent = QStringLiteral("codex");
 
-QQuickItem* find(QQuickItem* item, const std::function<bool(QQuickItem*)>& test) {
-    if (item->isVisible() && item->width() > 0 && test(item))
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (child->isVisible())
-            if (QQuickItem* found = find(child, test))
-                return found;
-    return nullptr;
-}
-
-std::function<bool(QQuickItem*)> text(const QString& wanted) {
-    return [wanted](QQuickItem* i) {
-        return i->inherits("QQuickText") && i->property("text").toString() == wanted;
-    };
-}
-
 // An item of a shown window other than the panel.
 QQuickItem* beside(const QQuickWindow& panel, const std::function<bool(QQuickItem*)>& test) {
     for (QWindow* w : QGuiApplication::topLevelWindows()) {
@@ -115,6 +99,9 @@ protected:
         ASSERT_TRUE(menuBar && menuBar->companion());
     }
     void TearDown() override {
+        // An editor a failed test left open goes with it.
+        if (WorkloadEditorController* open = WorkloadEditorWiring::current())
+            open->window().close();
         if (!menuBar || !menuBar->companion())
             return;
         Companion& companion = *menuBar->companion();
@@ -221,11 +208,18 @@ TEST_F(WorkloadEditX11Test, AWeightChangedInTheEditorIsSavedAndShownInTheModelCa
     };
     ASSERT_TRUE(waitUntil([&] { return weights() == std::vector<int>{80, 20}; }, 10s));
 
-    QQuickItem* save =
-        find(window.contentItem(), [](QQuickItem* i) { return i->objectName() == "saveButton"; });
-    ASSERT_TRUE(save);
-    ASSERT_TRUE(click(centre(save)));
-    ASSERT_TRUE(waitUntil([&] { return WorkloadEditorWiring::current() == nullptr; }, 30s));
+    Companion& companion = *menuBar->companion();
+    const auto saving = [&] {
+        return companion.workloads().savingWorkload() || !WorkloadEditorWiring::current();
+    };
+    ASSERT_TRUE(clickUntil(
+        [&] {
+            return find(window.contentItem(),
+                        [](QQuickItem* i) { return i->objectName() == "saveButton"; });
+        },
+        saving));
+    ASSERT_TRUE(waitUntil([&] { return WorkloadEditorWiring::current() == nullptr; }, 30s))
+        << edits().join('\n').toStdString();
     EXPECT_EQ(edits(), QStringList{R"(workloads edit wl_bench_weighted --json={"benchmarks":[)"
                                    R"({"benchmark_id":"swe_bench_verified","weight":80},)"
                                    R"({"benchmark_id":"terminal_bench","weight":20}]})"});

@@ -140,4 +140,41 @@ TEST(ChartPixels, HoveringTheLineChartMarksTheNearestDay) {
     EXPECT_EQ(image.pixel(150, 1), surface);
 }
 
+TEST(ChartPixels, AMarqueeFadesItsTextNotTheSurfaceBehindIt) {
+    ViewTestEnvironment env;
+    ChartViews::install();
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import "qrc:/charts"
+        MarqueeText {
+            width: 60
+            text: "A name far too long for its column"
+            label.font.pixelSize: 11
+        })",
+                      QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    ASSERT_TRUE(object) << component.errorString().toStdString();
+    auto* marquee = qobject_cast<QQuickItem*>(object.get());
+    QQuickWindow window;
+    window.setColor(Qt::red);
+    window.resize(80, 20);
+    marquee->setParentItem(window.contentItem());
+    window.show();
+    QCoreApplication::processEvents();
+    env.advance(50);
+    const QImage image = window.grabWindow().convertToFormat(QImage::Format_RGB32);
+
+    // Text in the middle; at the faded right edge the red behind it shows through.
+    bool text = false;
+    for (int y = 0; y < int(marquee->height()); ++y) {
+        text = text || qGreen(image.pixel(30, y)) > 150;
+        const QRgb edge = image.pixel(59, y);
+        EXPECT_GT(qRed(edge), 230) << y;
+        EXPECT_LT(qGreen(edge), 40) << y;
+    }
+    EXPECT_TRUE(text);
+}
+
 } // namespace

@@ -2,13 +2,17 @@
 #include "CommandBarTestKit.h"
 #include "ScriptedEngine.h"
 #include "commandbar/CommandBarModel.h"
+#include "deepsearch/AgentDeepSearch.h"
 #include "deepsearch/DeepSearch.h"
+#include "deepsearch/EngineSetUp.h"
 #include "deepsearch/LocalDeepSearch.h"
 #include "platform/UserDefaults.h"
 #include "support/FakeScheduler.h"
 #include "support/QtPrinters.h"
+#include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,7 +26,8 @@ QString key(const char* id) {
 
 struct DeepBar {
     explicit DeepBar(bool available = true,
-                     std::function<std::shared_ptr<DeepSearchEngine>()> engines = {}) {
+                     std::function<std::shared_ptr<DeepSearchEngine>()> engines = {},
+                     std::function<bool()> setUp = {}) {
         for (const char* id : {"a", "b", "c"})
             sessions.add({.id = id, .title = QString("Session ") + id});
         sessions.add({.id = "w", .title = "Fix the refund webhook", .updated = 1600000000});
@@ -48,6 +53,10 @@ struct DeepBar {
         s.deepSearchEngine = engines ? engines : [this] {
             ++engineCalls;
             return engine;
+        };
+        // No set-up succeeds unless the test runs one of its own.
+        s.setUpDeepSearch = setUp ? setUp : [] {
+            return false;
         };
         model = std::make_unique<CommandBarModel>(*sessions.index, available, s);
         // Opened once, so the running sessions are known.
@@ -240,3 +249,55 @@ TEST(CommandBarDeepSearch, TheKeywordEngineAnswersThroughTheModel) {
 }
 
 } // namespace
+
+// A new install has no engine settings yet: the first question sets the agent engine up through
+// the CLI and goes to it. Where the set-up fails the keyword engine answers, and the question
+// after it does not try again while the set-up holds off.
+TEST(CommandBarDeepSearch, TheFirstQuestionSetsTheAgentEngineUpItself) {
+    struct Case {
+        const char* name;
+        bool cli;
+    };
+    for (const Case& c : {Case{"signed in", true}, Case{"no CLI", false}}) {
+        SCOPED_TRACE(c.name);
+        const QString folder = TestEnvironment::home() + "/" + c.name + "/deep-search/agent";
+        std::atomic<int> located = 0;
+        EngineSetUp::Services services = EngineSetUp::standard();
+        services.locateCLI = [&]() -> std::optional<ResolvedCLI> {
+            ++located;
+            if (!c.cli)
+                return std::nullopt;
+            ResolvedCLI cli;
+            cli.path = TestEnvironment::pelm();
+            cli.searchPath = "/usr/bin:/bin";
+            return cli;
+        };
+        EngineSetUp setUp(services);
+        auto agent = std::make_shared<ScriptedEngine>();
+        // As the app chooses: the agent engine once its settings are written.
+        DeepBar bar(
+            true,
+            [&]() -> std::shared_ptr<DeepSearchEngine> {
+                if (AgentDeepSearch::configuredBaseURL(folder))
+                    return agent;
+                return std::make_shared<LocalDeepSearch>();
+            },
+            [&] { return setUp.setUp(folder); });
+        bar.ask("the refund webhook");
+        if (c.cli) {
+            ASSERT_TRUE(
+                waitUntil([&] { return agent->searches.size() == 1; }, std::chrono::seconds(60)));
+            EXPECT_EQ(agent->searches[0]->question, "the refund webhook");
+            EXPECT_EQ(&bar.model->engine(), agent.get());
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return !bar.model->deepWorking(); }));
+        EXPECT_TRUE(bar.model->thread()[1].footnote.startsWith(LocalDeepSearch::searched));
+        EXPECT_EQ(located, 1);
+        bar.ask("and the retries");
+        ASSERT_TRUE(waitUntil([&] { return !bar.model->deepWorking(); }));
+        EXPECT_TRUE(bar.model->thread()[3].footnote.startsWith(LocalDeepSearch::searched));
+        EXPECT_EQ(located, 1); // held off
+        EXPECT_TRUE(agent->searches.empty());
+    }
+}

@@ -1,14 +1,22 @@
+#include "commandbar/CommandBarController.h"
 #include "deepsearch/bridge/ScriptedBridgeSetup.h"
 #include "support/TestEnvironment.h"
+#include "support/Wait.h"
 
 #include <QImage>
 #include <QProcess>
+#include <QQuickView>
 #include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
 
 namespace {
 
-// The real bar in its preview mode under Xvfb, on the stand-in's Slack workspace: the person
-// typed is looked up, chosen with Return, and the chat is sent with a second Return.
+using Kind = SendDraft::Phase::Kind;
+
+// The real bar under Xvfb, on the stand-in's Slack workspace through the connectors bridge its
+// CLI configured: the person typed is looked up, chosen with Return, and the chat is sent with a
+// second Return. Each step waits for what the bar shows.
 TEST(CommandBarSendPaneX11, ThePanePicksARecipientAndSends) {
     const QString home = TestEnvironment::home();
     TestEnvironment::setEnv("PELM_STANDIN_SLACK", (home + "/slack").toStdString());
@@ -25,14 +33,35 @@ TEST(CommandBarSendPaneX11, ThePanePicksARecipientAndSends) {
         "\n"
         R"({"type":"assistant","message":{"content":"The token expired."},"sessionId":"aaaaaaaa-1111-4222-8333-444444444444"})"
         "\n");
-    const QString png = home + "/sent.png";
-    QProcess app;
-    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    app.start(qEnvironmentVariable("CORVANE_BUILD_DIR") + "/src/CorvaneMenuBar",
-              {"--command-bar-preview", "--snapshot", png, "--delay", "6", "--keys",
-               ">,type:bo,wait:1.5,return,type:have a look,return"});
-    ASSERT_TRUE(app.waitForFinished(60000));
-    ASSERT_EQ(app.exitCode(), 0);
+
+    SessionIndex index(SessionIndex::defaultPath());
+    CommandBarController::Services services;
+    services.model.runningKeys = [] {
+        return QSet<QString>();
+    };
+    CommandBarController bar(index, false, services);
+    bar.staysOpen = true;
+    bar.install(false);
+    ASSERT_TRUE(waitUntil([&] { return index.count() == 1; }, 30s));
+    bar.show();
+    CommandBarModel& model = bar.model();
+    ASSERT_TRUE(waitUntil([&] { return model.rows().size() == 1 && model.selected(); }, 30s));
+
+    ASSERT_TRUE(bar.press(">"));
+    ASSERT_EQ(model.mode(), CommandBarModel::Mode::send);
+    bar.type("bo");
+    const auto listsBo = [&] {
+        return model.send() && !model.send()->looking && model.send()->people.size() == 1 &&
+               model.send()->people[0].displayName().startsWith("Bo");
+    };
+    ASSERT_TRUE(waitUntil(listsBo, 60s));
+    ASSERT_TRUE(bar.press("return"));
+    ASSERT_EQ(model.send()->phase.kind, Kind::writing);
+    bar.type("have a look");
+    ASSERT_TRUE(waitUntil([&] { return model.query() == "have a look"; }));
+    ASSERT_TRUE(bar.press("return"));
+    ASSERT_TRUE(
+        waitUntil([&] { return model.send() && model.send()->phase.kind == Kind::sent; }, 60s));
 
     QFile calls(home + "/slack/calls.jsonl");
     ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
@@ -40,16 +69,21 @@ TEST(CommandBarSendPaneX11, ThePanePicksARecipientAndSends) {
     EXPECT_TRUE(log.contains(R"("query":"bo")"));
     EXPECT_TRUE(log.contains(R"("tool":"complete_file_upload")"));
     EXPECT_TRUE(log.contains("have a look"));
-    // The outcome shows the sent check in its green, centred above the title.
-    const QImage picture(png);
-    ASSERT_FALSE(picture.isNull());
-    bool green = false;
-    for (int y = 120; y < 175 && !green; ++y)
-        for (int x = 385; x < 415 && !green; ++x) {
-            const QColor c = picture.pixelColor(x, y);
-            green = c.green() > 180 && c.red() < 140 && c.blue() < 170;
-        }
-    EXPECT_TRUE(green);
+    // The outcome shows the sent check in its green, centred above the title, once the pane
+    // has faded in.
+    const auto green = [&] {
+        const QImage picture = bar.panel()->grabWindow();
+        for (int y = 120; y < 175; ++y)
+            for (int x = 385; x < 415; ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (c.green() > 180 && c.red() < 140 && c.blue() < 170)
+                    return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(waitUntil(green));
+    bar.hide();
+    EXPECT_TRUE(waitUntil([&] { return model.idle(); }));
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "CommandBarTestKit.h"
+#include "ScriptedEngine.h"
 #include "commandbar/CommandBarController.h"
 #include "commandbar/CommandBarView.h"
+#include "commandbar/SharedChats.h"
 #include "resources/Fonts.h"
 #include "support/FakeScheduler.h"
 #include "support/Wait.h"
+#include "ui/SteppedAnimationDriver.h"
 #include "ui/ViewEnvironment.h"
 
 #include <QKeyEvent>
@@ -25,6 +28,7 @@ struct Bar {
     bool reduce = false;
     ViewEnvironment::Override environment{
         ViewEnvironment{&time, &time.clock(), nullptr, [this] { return reduce; }, nullptr}};
+    std::shared_ptr<ScriptedEngine> engine = std::make_shared<ScriptedEngine>();
     std::unique_ptr<CommandBarController> controller;
 
     Bar() {
@@ -38,6 +42,9 @@ struct Bar {
             return true;
         };
         services.model.prepareBridge = [] {
+        };
+        services.model.deepSearchEngine = [this] {
+            return engine;
         };
         controller = std::make_unique<CommandBarController>(*sessions.index, true, services);
         controller->staysOpen = true;
@@ -58,6 +65,41 @@ struct Bar {
         ASSERT_TRUE(waitUntil([&] { return item("card") && item("card")->height() == 452; }));
     }
     QImage grab() { return controller->panel()->grabWindow(); }
+    // A question in Deep Search answered with cards of the first two sessions.
+    void converse(const QString& question = "which session") {
+        if (model().mode() != CommandBarModel::Mode::deep) {
+            model().enterDeep();
+            time.advance(190ms);
+        }
+        model().setQuery(question);
+        model().ask();
+        engine->searches.back()->onEvent(DeepSearchEvent::answer(
+            "Two of them.", {{"claude-code:s0", "the first"}, {"claude-code:s1", ""}},
+            "Searched this computer"));
+        ASSERT_TRUE(waitUntil([&] { return !model().deepWorking() && model().idle(); }));
+        ASSERT_EQ(model().thread().back().sessions.size(), 2u);
+    }
+    // The item's box in the window, when it is drawn at all.
+    static std::optional<QRectF> drawn(QQuickItem* item) {
+        double opacity = 1;
+        for (QQuickItem* up = item; up; up = up->parentItem())
+            opacity *= up->opacity();
+        if (!item->isVisible() || opacity < 0.01 || item->width() <= 0 || item->height() <= 0)
+            return std::nullopt;
+        return item->mapRectToScene(item->boundingRect());
+    }
+    std::vector<QRectF> drawnNamed(const char* name) {
+        std::vector<QRectF> out;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->objectName() == QLatin1String(name))
+                if (const auto box = drawn(item))
+                    out.push_back(*box);
+            for (QQuickItem* child : item->childItems())
+                walk(child);
+        };
+        walk(controller->panel()->rootObject());
+        return out;
+    }
     // The pointer moved to a point of the item, with no button down.
     void point(QQuickItem* item, QPointF at) {
         const QPointF local = item->mapToScene(at);
@@ -280,4 +322,120 @@ TEST(CommandBarViewGui, SendModeNamesTheChatAndRecipientAndTheBadgeShowsItsCardW
     bar.point(card, {card->width() / 2, card->height() - 5});
     EXPECT_FALSE(bar.model().chatDetailsShown());
     EXPECT_TRUE(waitUntil([&] { return !card->isVisible(); }));
+}
+
+TEST(CommandBarViewGui, SendingFromAConversationDrawsThePaneInThePlaceOfTheThread) {
+    Bar bar;
+    SharedChats::setPeople({{"U1", "Dana Scully", "dana@example.com", SlackPerson::Kind::person},
+                            {"C1", "ops-alerts", std::nullopt, SlackPerson::Kind::channel}});
+    bar.showWithRows();
+    // Two answers: a thread taller than its area, so it reaches up where the pane's rows go.
+    bar.converse();
+    bar.converse("and before that");
+    ASSERT_TRUE(waitUntil([&] { return bar.drawnNamed("sessionCard").size() == 4; }));
+    bar.model().enterSend();
+    ASSERT_EQ(bar.model().mode(), CommandBarModel::Mode::send);
+    ASSERT_TRUE(waitUntil([&] {
+        return bar.drawnNamed("personRow").size() == 2 && bar.item("sendPane")->opacity() == 1 &&
+               bar.item("card")->height() == bar.view().conversationHeight();
+    }));
+    std::vector<QRectF> thread = bar.drawnNamed("message");
+    const std::vector<QRectF> cards = bar.drawnNamed("sessionCard");
+    thread.insert(thread.end(), cards.begin(), cards.end());
+    for (const QRectF& row : bar.drawnNamed("personRow"))
+        for (const QRectF& shown : thread)
+            EXPECT_FALSE(row.intersects(shown)) << row.y() << " against " << shown.y();
+
+    // Back in the conversation the thread shows again, without the pane.
+    bar.model().leaveSend();
+    EXPECT_TRUE(waitUntil([&] {
+        return bar.drawnNamed("sessionCard").size() == 4 && bar.drawnNamed("personRow").empty();
+    }));
+}
+
+TEST(CommandBarViewGui, SpaceOnACardOfTheConversationShowsThatSessionsPreview) {
+    Bar bar;
+    bar.showWithRows();
+    bar.converse();
+    bar.key(Qt::Key_Down, ""); // the keyboard moves the selection: the preview may open
+    bar.key(Qt::Key_Space, " ");
+    ASSERT_TRUE(waitUntil([&] { return bar.model().preview() && bar.model().idle(); }));
+    const QString facts = bar.view().preview()["facts"].toString();
+    EXPECT_TRUE(facts.startsWith("Claude Code \u00b7 ")) << facts.toStdString();
+    QQuickItem* slot = bar.item("threadPreview");
+    ASSERT_TRUE(slot);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto box = Bar::drawn(slot);
+        return box && slot->childItems().size() == 1 && slot->childItems()[0]->opacity() == 1;
+    }));
+    QStringList texts;
+    for (QQuickItem* item : slot->findChildren<QQuickItem*>())
+        if (Bar::drawn(item) && item->property("text").isValid())
+            texts << item->property("text").toString();
+    EXPECT_TRUE(texts.contains("Session number 1")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains(facts)) << texts.join(" | ").toStdString();
+    // It covers the thread area, and the thread under it is not drawn.
+    EXPECT_EQ(*Bar::drawn(slot), *Bar::drawn(bar.item("threadArea")));
+    EXPECT_TRUE(waitUntil([&] { return bar.drawnNamed("sessionCard").empty(); }));
+
+    bar.key(Qt::Key_Space, " ");
+    EXPECT_TRUE(waitUntil([&] { return bar.drawnNamed("sessionCard").size() == 2; }));
+}
+
+// Every frame of a fold and unfold, on the fake clock, keeps the whole input row inside the
+// card; leaving send mode folds the pane away with the card.
+TEST(CommandBarViewGui, EveryFrameOfAStageChangeKeepsTheInputRowInsideTheCard) {
+    Bar bar;
+    SharedChats::setPeople({{"U1", "Dana Scully", "dana@example.com", SlackPerson::Kind::person}});
+    bar.showWithRows();
+    SteppedAnimationDriver frames;
+    struct Change {
+        const char* name;
+        std::function<void()> act;
+    };
+    const std::vector<Change> changes{
+        {"into Deep Search",
+         [&] {
+             bar.model().enterDeep();
+         }},
+        {"an answer grows the thread",
+         [&] {
+             bar.model().setQuery("which session");
+             bar.model().ask();
+             bar.engine->searches.back()->onEvent(DeepSearchEvent::answer(
+                 "Two of them.", {{"claude-code:s0", ""}, {"claude-code:s1", ""}}, "Searched"));
+         }},
+        {"back to the list",
+         [&] {
+             bar.model().leaveDeep();
+         }},
+        {"into send mode",
+         [&] {
+             bar.model().enterSend();
+         }},
+        {"out of send mode",
+         [&] {
+             bar.model().leaveSend();
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.act();
+        bool paneFolds = false;
+        for (int t = 0; t < 900; t += 10) {
+            bar.time.advance(10ms);
+            frames.step(10);
+            QCoreApplication::processEvents();
+            bar.grab();
+            const QRectF card = *Bar::drawn(bar.item("card"));
+            const QRectF input =
+                bar.item("inputRow")->mapRectToScene(bar.item("inputRow")->boundingRect());
+            ASSERT_GE(input.top(), card.top() - 0.01) << t << " ms";
+            ASSERT_LE(input.bottom(), card.bottom() + 0.01) << t << " ms, card " << card.height();
+            if (card.height() > 200 && !bar.drawnNamed("personRow").empty())
+                paneFolds = true;
+        }
+        if (QByteArray(change.name) == "out of send mode")
+            EXPECT_TRUE(paneFolds); // the pane stays while the card folds
+    }
 }

@@ -1,5 +1,6 @@
 #include "commandbar/CommandBarController.h"
 #include "commandbar/CommandBarHotKey.h"
+#include "commandbar/CommandBarPlacement.h"
 #include "index/SessionOpener.h"
 #include "index/SessionSyncScheduler.h"
 #include "sessions/TerminalLauncher.h"
@@ -8,9 +9,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QQuickItem>
 #include <QQuickView>
+#include <QScreen>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 using namespace std::chrono_literals;
 
@@ -55,6 +60,24 @@ bool rowsMention(CommandBarModel& model, const QString& id) {
         if (row.session.sessionID == id)
             return true;
     return false;
+}
+
+// Sets the desktop's free area as a panel-drawing desktop announces it (_NET_WORKAREA).
+void setWorkArea(const QRect& area) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const char name[] = "_NET_WORKAREA";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+    const quint32 values[] = {quint32(area.x()), quint32(area.y()), quint32(area.width()),
+                              quint32(area.height())};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom->atom, XCB_ATOM_CARDINAL, 32, 4,
+                        values);
+    free(atom);
+    // A round trip: the server has taken the change before this client goes (it may drop what
+    // it has not read from a closed connection).
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    xcb_disconnect(c);
 }
 
 } // namespace
@@ -170,6 +193,9 @@ TEST(CommandBarX11, PressAndTypeDriveTheBarLikeKeys) {
     services.model.runningKeys = [] {
         return QSet<QString>();
     };
+    // The sessions above are in no agent's store: a refresh from the stores would drop them.
+    services.model.refreshIndex = [](SessionIndex&) {
+    };
     std::vector<std::pair<QString, bool>> opened;
     services.model.openSession = [&](const IndexedSession& s, bool fork, bool) {
         opened.emplace_back(s.key, fork);
@@ -192,4 +218,51 @@ TEST(CommandBarX11, PressAndTypeDriveTheBarLikeKeys) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].first, bar.model().rows()[1].id());
     EXPECT_FALSE(bar.visible());
+}
+
+TEST(CommandBarX11, TheOpeningLinesCardTakesTheBarsTopEdgeOnScreensOfEverySize) {
+    SessionIndex index(TestEnvironment::home() + "/support/sessions.db");
+    CommandBarController::Services services;
+    services.model.runningKeys = [] {
+        return QSet<QString>();
+    };
+    CommandBarController bar(index, false, services);
+    bar.install(false);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    // Tall enough for a third of the spare height above the bar, and so short that the bar
+    // keeps only its 20 points from the top.
+    for (const QRect area : {QRect(0, 0, 1920, 1040), QRect(100, 40, 1280, 700)}) {
+        SCOPED_TRACE(area.height());
+        setWorkArea(area);
+        ASSERT_TRUE(waitUntil([&] { return screen->availableGeometry() == area; }));
+        bar.model().setOpening(CommandBarModel::OpeningChat{"codex", "Fix the login race", {}});
+        QQuickView* line = bar.openingLine();
+        ASSERT_TRUE(line);
+        const QPointF anchor(area.x() + area.width() / 2.0,
+                             area.y() + std::max(20.0, (area.height() - 640) * 0.32));
+        const QPoint origin(int(std::lround(anchor.x() - line->width() / 2.0)),
+                            int(std::lround(anchor.y() - 30)));
+        ASSERT_TRUE(waitUntil([&] { return line->isVisible() && line->position() == origin; }))
+            << line->x() << "," << line->y();
+        QQuickItem* card = line->rootObject()->findChild<QQuickItem*>("openingCard");
+        ASSERT_TRUE(card);
+        const QRectF frame = card->mapRectToScene(card->boundingRect()).translated(origin);
+        EXPECT_EQ(frame.top(), std::lround(anchor.y()));
+        EXPECT_NEAR(frame.center().x(), anchor.x(), 1);
+        EXPECT_EQ(frame.height(), 46);
+
+        // Past the rounded border the corners show the window behind, not the dark fill.
+        const QImage picture = line->grabWindow();
+        const QPoint local = card->mapToScene({0, 0}).toPoint();
+        const auto alpha = [&](int x, int y) {
+            return picture.pixelColor(local + QPoint(x, y)).alpha();
+        };
+        EXPECT_GT(alpha(int(card->width()) / 2, 23), 240);
+        for (const QPoint corner :
+             {QPoint(1, 1), QPoint(1, 44), QPoint(int(card->width()) - 2, 44)})
+            EXPECT_LT(alpha(corner.x(), corner.y()), 160) << corner.x() << "," << corner.y();
+        bar.model().setOpening(std::nullopt);
+        ASSERT_TRUE(waitUntil([&] { return !line->isVisible(); }));
+    }
+    setWorkArea(screen->geometry());
 }

@@ -273,7 +273,7 @@ TEST_F(CompanionCommandsTest, LaunchAtLogin) {
 
     c.setLogin(true);
     EXPECT_EQ(c.panel().notice().value_or(""),
-              "Allow Pelm Corvane in System Settings, then turn this on.");
+              "Allow Pelm Corvane in Startup Applications, then turn this on.");
     EXPECT_EQ(settingsOpened, 1);
     EXPECT_FALSE(c.settings().loginEnabled());
     TelemetryFields fields = fieldsOf("login_item");

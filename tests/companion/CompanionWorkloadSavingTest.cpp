@@ -102,6 +102,31 @@ TEST_F(CompanionWorkloadSavingTest, DetailReadsOfCompanyAndGlobalChoices) {
     EXPECT_EQ(runs[0].last(), "--company");
 }
 
+TEST_F(CompanionWorkloadSavingTest, ALoadedDetailIsPublishedInThePanelsMotion) {
+    Companion& c = connected();
+    // The motion the shell gives: whether the detail landed inside it.
+    int published = 0;
+    bool inside = false;
+    CompanionHooks hooks = c.hooks();
+    hooks.animate = [&](const std::function<void()>& change) {
+        inside = true;
+        change();
+        inside = false;
+    };
+    c.setHooks(std::move(hooks));
+    QObject::connect(&c.workloads(), &Workloads::changed, [&](Workloads::Field field) {
+        if (field == Workloads::Field::workloadDetails)
+            published += inside ? 1 : -100;
+    });
+    StrategyChoice triage;
+    triage.kind = "workload";
+    triage.profileID = "wl_triage";
+    c.loadWorkloadDetail(triage);
+    ASSERT_TRUE(waitUntil([&] { return !c.gateway().hasReader("workload:wl_triage"); }));
+    EXPECT_TRUE(c.workloads().workloadDetails().count("wl_triage"));
+    EXPECT_EQ(published, 1);
+}
+
 TEST_F(CompanionWorkloadSavingTest, VivizavovoOptionsAreReadOncePerCapableModel) {
     Companion& c = connected();
     c.loadVivizavovoModels(std::nullopt);

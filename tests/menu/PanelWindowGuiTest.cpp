@@ -1,11 +1,12 @@
 #include "companion/Companion.h"
+#include "menu/MenuViews.h"
 #include "menu/panel/MenuPanelHost.h"
 #include "menu/panel/MenuPanelModel.h"
-#include "menu/MenuViews.h"
-#include "menu/settings/SettingsCard.h"
 #include "menu/panel/SettingsRow.h"
+#include "menu/settings/SettingsCard.h"
 #include "support/QuickInput.h"
 #include "support/TestEnvironment.h"
+#include "ui/Motion.h"
 #include "ui/PopoverWindow.h"
 #include "ui/ScreenGeometry.h"
 #include "ui/SelectorPlacement.h"
@@ -20,6 +21,7 @@
 #include <QQuickItem>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -303,6 +305,63 @@ TEST_F(PanelWindowTest, TheSettingsRowOpensTheSettingsCardBesideThePanel) {
     env.advance(100);
     EXPECT_EQ(companion->panel().extensionMode(), std::nullopt);
     EXPECT_FALSE(cardWindow->isVisible());
+}
+
+// The card of the shown popover window that springs (the animated child panel's), if any.
+QQuickItem* springingCard() {
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (auto* popover = qobject_cast<PopoverWindow*>(w); popover && popover->isVisible())
+            if (QQuickItem* slot = QuickInput::find(popover->contentItem(), [](QQuickItem* i) {
+                    return i->objectName() == "container" && i->isVisible();
+                }))
+                return slot->parentItem();
+    return nullptr;
+}
+
+TEST_F(PanelWindowTest, TheModelCardSpringsWhenAWorkloadsSettingsArriveInTheMotion) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    host->show(true);
+    env.advance(0);
+    companion->openModels(QStringLiteral("claude-code"));
+    env.advance(100);
+    QQuickItem* card = springingCard();
+    ASSERT_NE(card, nullptr) << "the model card is not in an animated child panel";
+    const auto settled = [&] {
+        env.advance(600);
+        card->window()->grabWindow();
+        env.advance(600);
+        return card->height();
+    };
+
+    // "Daily" expanded: its settings are still being read.
+    WorkloadDetail daily;
+    daily.id = "w1";
+    daily.name = "Daily";
+    daily.model = "daily";
+    daily.harnessStrategy = "fixed";
+    workloadMotion([&] { companion->workloads().setExpandedWorkload(QStringLiteral("w1")); });
+    const double waiting = settled();
+    const auto arrive = [&] {
+        workloadMotion([&] { companion->workloads().setWorkloadDetails({{"w1", daily}}); });
+        card->window()->grabWindow();
+        env.advance(60);
+    };
+    // The settings land in the motion: the card is on its way to its new height.
+    arrive();
+    const double midway = card->height();
+    const double shown = settled();
+    EXPECT_NE(shown, waiting);
+    EXPECT_GT(std::abs(midway - waiting), 0.5);
+    EXPECT_GT(std::abs(shown - midway), 0.5);
+
+    // A change outside the motion, and any change with less motion, moves it at once.
+    companion->workloads().setWorkloadDetails({});
+    card->window()->grabWindow();
+    env.advance(20);
+    EXPECT_DOUBLE_EQ(card->height(), waiting);
+    env.reduceMotion = true;
+    arrive();
+    EXPECT_DOUBLE_EQ(card->height(), shown);
 }
 
 } // namespace

@@ -160,7 +160,7 @@ TEST_F(SettingsCardGuiTest, TheShortcutRowShowsWhatTheRecorderAndTheModelHold) {
     ASSERT_TRUE(r.recording());
     EXPECT_FALSE(r.showsReset());
     EXPECT_EQ(r.placeholder(), "Press shortcut\u2026");
-    EXPECT_EQ(r.hint(), SearchShortcutRow::idleHint);
+    EXPECT_EQ(r.hint(), "Esc to cancel \u00b7 Backspace to clear");
     EXPECT_EQ(r.frameColor(), Colors::corvaneAccent());
     EXPECT_EQ(r.accessibleValue(), "Recording");
     key(xShift, Qt::Key_Shift, Qt::NoModifier);
@@ -170,11 +170,11 @@ TEST_F(SettingsCardGuiTest, TheShortcutRowShowsWhatTheRecorderAndTheModelHold) {
     key(xK, Qt::Key_K, Qt::ShiftModifier);
     EXPECT_EQ(r.keycaps(), QStringList({"Shift", "K"}));
     EXPECT_TRUE(r.hasProblem());
-    EXPECT_EQ(r.hint(), ShortcutRecorder::needsModifier);
+    EXPECT_EQ(r.hint(), "Add Super, Alt or Ctrl");
     EXPECT_EQ(r.frameColor(), Colors::problem());
     key(xShift, Qt::Key_Shift, Qt::ShiftModifier);
     EXPECT_FALSE(r.hasProblem());
-    EXPECT_EQ(r.hint(), SearchShortcutRow::idleHint);
+    EXPECT_EQ(r.hint(), "Esc to cancel \u00b7 Backspace to clear");
 
     // Taken: saved through the model, which now shows it.
     key(xK, Qt::Key_K, Qt::MetaModifier);

@@ -36,7 +36,7 @@ TEST(SearchShortcut, OnlyAModifierOtherThanShiftOrAFunctionKeyMakesAGlobalShortc
         {{40, 0, "K"}, false},
         {{40, SearchShortcut::control, "K"}, true},
         {{40, SearchShortcut::option, "K"}, true},
-        {{51, SearchShortcut::command, "\u232b"}, true},
+        {{51, SearchShortcut::command, "Backspace"}, true},
     };
     for (const auto& [shortcut, global] : cases)
         EXPECT_EQ(shortcut.canBeGlobal(), global) << shortcut.keyLabel.toStdString();
@@ -77,8 +77,8 @@ TEST(SearchShortcut, AKeyPressGivesThePositionModifiersAndCap) {
         {press(xK, Qt::ShiftModifier | Qt::MetaModifier, "K"), SearchShortcut::standard()},
         {press(xK, Qt::ControlModifier | Qt::KeypadModifier, "\x0b"),
          SearchShortcut{40, SearchShortcut::control, "K"}},
-        {press(xDelete, Qt::MetaModifier), SearchShortcut{51, SearchShortcut::command, "\u232b"}},
-        {press(xEscape, Qt::AltModifier), SearchShortcut{53, SearchShortcut::option, "\u238b"}},
+        {press(xDelete, Qt::MetaModifier), SearchShortcut{51, SearchShortcut::command, "Backspace"}},
+        {press(xEscape, Qt::AltModifier), SearchShortcut{53, SearchShortcut::option, "Esc"}},
         {press(xF5, Qt::NoModifier), SearchShortcut{96, 0, "F5"}},
         {press(xF13, Qt::NoModifier), SearchShortcut{105, 0, "F13"}},
         {press(xPeriod, Qt::MetaModifier), SearchShortcut{47, SearchShortcut::command, "."}},

@@ -88,7 +88,7 @@ TEST_F(ShortcutRecorderTest, EscapeCancelsDeleteClearsAndAModifiedDeleteIsAShort
     start();
     key(xDelete, Qt::Key_Backspace, Qt::MetaModifier);
     ASSERT_EQ(saved.size(), 1u);
-    EXPECT_EQ(saved[0], (SearchShortcut{51, SearchShortcut::command, "\u232b"}));
+    EXPECT_EQ(saved[0], (SearchShortcut{51, SearchShortcut::command, "Backspace"}));
     EXPECT_FALSE(recorder.isRecording());
     EXPECT_EQ(window.keys, 0); // every key went to the recorder
 
@@ -103,11 +103,11 @@ TEST_F(ShortcutRecorderTest, ARefusedCombinationKeepsRecordingWithItsMessage) {
     EXPECT_EQ(recorder.keycaps(), QStringList({"Shift"}));
     key(xK, Qt::Key_K, Qt::ShiftModifier);
     EXPECT_EQ(recorder.keycaps(), QStringList({"Shift", "K"}));
-    EXPECT_EQ(recorder.problem(), "Add \u2318, \u2325 or \u2303");
+    EXPECT_EQ(recorder.problem(), "Add Super, Alt or Ctrl");
     EXPECT_TRUE(saved.empty());
     // Letting go of every modifier keeps the message; pressing one shows it instead.
     key(xShift, Qt::Key_Shift, Qt::ShiftModifier, QEvent::KeyRelease);
-    EXPECT_EQ(recorder.problem(), "Add \u2318, \u2325 or \u2303");
+    EXPECT_EQ(recorder.problem(), "Add Super, Alt or Ctrl");
     key(xMeta, Qt::Key_Meta, Qt::NoModifier);
     EXPECT_EQ(recorder.keycaps(), QStringList({"Super"}));
     EXPECT_FALSE(recorder.problem());

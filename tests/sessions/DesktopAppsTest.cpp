@@ -1,12 +1,13 @@
 #include "sessions/DesktopApps.h"
 
 #include "SessionsTestKit.h"
+#include "sessions/RestartCheck.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <vector>
 
 using namespace SessionsTestKit;
 
@@ -14,7 +15,14 @@ TEST(DesktopAppsTest, AQuitAppIsOpenedAgainOnceFromWhereItRan) {
     const QString home = TestEnvironment::home();
     const QString app = install("agent-fake", home + "/bin", "claude-desktop");
     const pid_t pid = start({app});
-    ProcessDesktopApps apps;
+    // Only this test's copies: another test program may run the same fake app meanwhile.
+    ProcessDesktopApps apps([home] {
+        std::vector<RunningApp> own;
+        for (RunningApp& running : RestartCheck::runningApps())
+            if (running.path && running.path->startsWith(home + '/'))
+                own.push_back(std::move(running));
+        return own;
+    });
     ASSERT_TRUE(waitUntil([&] { return apps.isRunning("Claude"); }));
 
     EXPECT_EQ(apps.requestQuit({"Claude", "Codex"}), QStringList{"Claude"});
@@ -27,8 +35,11 @@ TEST(DesktopAppsTest, AQuitAppIsOpenedAgainOnceFromWhereItRan) {
     TestEnvironment::setEnv("AGENT_FAKE_LOG", log.toStdString());
     TestEnvironment::setEnv("AGENT_FAKE_EXIT", "1");
     EXPECT_TRUE(runTask(apps.reopen("Claude")));
-    QFile launches(log);
-    ASSERT_TRUE(launches.open(QIODevice::ReadOnly));
-    EXPECT_EQ(launches.readAll().count('\n'), 1);
+    // The launched copy may take a while to write its line on a busy machine.
+    const auto launches = [&] {
+        return readFile(log).count('\n');
+    };
+    ASSERT_TRUE(waitUntil([&] { return launches() > 0; }));
+    EXPECT_EQ(launches(), 1);
     EXPECT_FALSE(runTask(apps.reopen("Codex"))); // never quit here: nothing remembered
 }

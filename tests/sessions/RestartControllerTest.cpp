@@ -324,16 +324,14 @@ TEST_F(RestartControllerTest, RefusedTerminalIsCheckedOnceNamedOnceAndWatched) {
     EXPECT_FALSE(controller->refusedTerminal());
 }
 
-TEST_F(RestartControllerTest, AnUnansweredCheckShowsThePromptNoteWhileAsking) {
+TEST_F(RestartControllerTest, AnUnansweredCheckAsksAgainWithoutANote) {
     access = Access::unanswered;
     promptAnswer = Access::unanswered; // still unanswered counts as allowed
     AgentSession a = itermSession(10);
     a.terminal.reset();
     controller->restartSession(a);
     settle();
-    EXPECT_EQ(noteWhileAsking,
-              QString("Choose Allow in the macOS prompt so Pelm Corvane can restart sessions in "
-                      "the terminal."));
+    EXPECT_EQ(noteWhileAsking, std::nullopt);
     EXPECT_EQ(checks, (QStringList{"com.googlecode.iterm2", "com.googlecode.iterm2?"}));
     EXPECT_EQ(restarted, QStringList{a.id()});
     EXPECT_FALSE(controller->restartNote());

@@ -94,8 +94,8 @@ TEST_F(RestartHandOffTest, PermissionIsSettledBeforeAnythingIsTouched) {
     auto unanswered = restart(s);
     ASSERT_TRUE(unanswered);
     EXPECT_EQ(unanswered->note,
-              "macOS is asking to let Pelm Corvane control its terminal. Allow it, then restart "
-              "again.");
+              "Pelm Corvane got no answer on whether it may control its terminal, so nothing in it "
+              "was quit. Restart again.");
     EXPECT_FALSE(unanswered->refused);
     EXPECT_FALSE(unanswered->paste);
     EXPECT_EQ(scans, 0);

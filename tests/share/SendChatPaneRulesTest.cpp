@@ -81,7 +81,7 @@ TEST(SendChatPaneRules, WritingAndTheOutcomeSayWhatTheRecipientGets) {
     d.phase = Phase::failed;
     d.phaseText = "Slack couldn\u2019t be reached.";
     EXPECT_EQ(describe(d, false).title, "Slack couldn\u2019t be reached.");
-    EXPECT_EQ(describe(d, false).detail, "Nothing was sent. Press \u21b5 to try again.");
+    EXPECT_EQ(describe(d, false).detail, "Nothing was sent. Press Enter to try again.");
     d.phase = Phase::sending;
     d.phaseText = "Uploading the chat";
     EXPECT_EQ(describe(d, false).mark, Mark::working);

@@ -286,8 +286,7 @@ TEST(SessionSharePack, FailuresReadAsOneSentence) {
         {Failure::tooLarge(6'340'000), "This chat is too large to send, even without its images: "
                                        "6.3 MB packed, and Slack carries 5."},
         {Failure::noFolder(home + "/Documents/Claude/2025-03-04/fix-the-login"),
-         "Corvane can\u2019t write to ~/Documents/Claude. Allow it in Privacy & Security "
-         "settings."},
+         "Corvane can\u2019t write to ~/Documents/Claude. Check that folder's permissions."},
         {Failure::missing(), "This chat's transcript is no longer on this computer."},
         {Failure::unreadable(), "That file isn't a chat sent from Corvane."},
         {Failure::newer(),

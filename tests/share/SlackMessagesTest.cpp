@@ -88,10 +88,9 @@ TEST(SlackMessages, TheShareMessageForAPersonAndForAChannel) {
     EXPECT_EQ(
         plain(*child(blocks, 3)),
         R"({"elements":[{"style":"primary","text":{"text":"Open in Claude","type":"plain_text"},"type":"button","url":"corvane://chat/F1?agent=claude-code&title=Fix%20the%20login%20page"}],"type":"actions"})");
-    EXPECT_EQ(
-        child(blocks, 4)->find("elements")->toArray()[0].find("text")->toQString(),
-        "Opens with Corvane on your Mac. It\u2019s also in Corvane\u2019s search under *Shared "
-        "with you*.");
+    EXPECT_EQ(child(blocks, 4)->find("elements")->toArray()[0].find("text")->toQString(),
+              "Opens with Corvane on your computer. It\u2019s also in Corvane\u2019s search under "
+              "*Shared with you*.");
     EXPECT_EQ(SlackShare::summary(chat(), false),
               "A&B <x> shared a Corvane chat with you: Fix the login page");
 
@@ -108,7 +107,7 @@ TEST(SlackMessages, TheShareMessageForAPersonAndForAChannel) {
               "*Someone* shared a Corvane chat");
     EXPECT_EQ(facts(*child(channel, 0)), (QStringList{"*Agent*\nClaude Code", "*Length*\n1 turn"}));
     EXPECT_EQ(child(channel, 3)->find("elements")->toArray()[0].find("text")->toQString(),
-              "Opens with Corvane on your Mac. Its images were left out to fit.");
+              "Opens with Corvane on your computer. Its images were left out to fit.");
     EXPECT_EQ(SlackShare::summary(bare, true), "Someone shared a Corvane chat: Fix the login page");
 }
 

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QUrlQuery>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -17,6 +18,20 @@ using namespace std::chrono_literals;
 namespace {
 
 const SignInDomains domains{"pelm.test", "okta.test", "team.access.test"};
+
+// The driver's log, passed on as it is written: what it has seen of the pages.
+QStringList driverLog;
+QtMessageHandler passOn = nullptr;
+void keepDriverLog(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (QLatin1String(context.category) == QLatin1String("com.pelm.corvane.signin"))
+        driverLog.append(message);
+    passOn(type, context, message);
+}
+
+bool logged(const QString& line) {
+    return std::any_of(driverLog.begin(), driverLog.end(),
+                       [&](const QString& kept) { return kept.endsWith(line); });
+}
 
 QString jwt(const QString& audience) {
     const auto part = [](const QByteArray& bytes) {
@@ -34,7 +49,10 @@ protected:
         settings.domains = domains;
         site.addSingleSignOnFlow();
         callback.page("127.0.0.1/callback", SignInSite::body("<p>Signed in</p>"));
+        driverLog.clear();
+        passOn = qInstallMessageHandler(keepDriverLog);
     }
+    ~HiddenWebSignInTest() override { qInstallMessageHandler(passOn); }
 
     // Where the sheet would start for a CLI link that names the callback.
     QUrl start() const {
@@ -83,6 +101,8 @@ TEST_F(HiddenWebSignInTest, WalksTheWholeFlowToTheCallbackWithTheAccessTokenOnIt
     auto driver = make();
     driver->start(start());
     ASSERT_TRUE(waitUntil([&] { return callback.requested("127.0.0.1"); }, 30s));
+    // The press reaches the driver after its page has gone on to the callback.
+    ASSERT_TRUE(waitUntil([&] { return logged("page state corvane-allow"); }, 30s));
     EXPECT_EQ(callback.requests().back().query, "code=c1");
     driver->stop("signed_in");
     ASSERT_EQ(summaries.size(), 1u);

@@ -1,5 +1,6 @@
 #include "workload/WorkloadEditorModel.h"
 
+#include "EditorTestKit.h"
 #include "companion/Companion.h"
 #include "graphics/RouteSchedule.h"
 #include "support/QtPrinters.h"
@@ -13,13 +14,7 @@
 namespace {
 
 using Strategy = WorkloadDraft::Strategy;
-
-std::vector<ModelChoice> models(const QStringList& ids) {
-    std::vector<ModelChoice> out;
-    for (const QString& id : ids)
-        out.push_back({id, QStringLiteral("M ") + id, std::nullopt});
-    return out;
-}
+using EditorTestKit::models;
 
 AccountStatus signedIn(const QString& user) {
     AccountStatus status;
@@ -30,13 +25,6 @@ AccountStatus signedIn(const QString& user) {
 
 class WorkloadEditorModelTest : public ::testing::Test {
 protected:
-    WorkloadEditorModelTest() {
-        PreviewFixture::Snapshot sample = PreviewFixture::load();
-        sample.modelChoices.clear();
-        sample.strategySets.clear();
-        companion = std::make_unique<Companion>(Companion::PreviewTag{}, sample);
-    }
-
     std::unique_ptr<WorkloadEditorModel> open(std::optional<WorkloadDetail> editing = {}) {
         auto model = std::make_unique<WorkloadEditorModel>(*companion, "codex", editing);
         model->close = [this] {
@@ -65,7 +53,7 @@ protected:
         turn();
     }
 
-    std::unique_ptr<Companion> companion;
+    std::unique_ptr<Companion> companion = EditorTestKit::emptyPreview();
     int closes = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "workload/WorkloadFields.h"
 
+#include "EditorTestKit.h"
 #include "companion/Companion.h"
 #include "support/QtPrinters.h"
 #include "workload/WorkloadEditorModel.h"
@@ -11,13 +12,7 @@
 namespace {
 
 using Strategy = WorkloadDraft::Strategy;
-
-std::vector<ModelChoice> models(const QStringList& ids) {
-    std::vector<ModelChoice> out;
-    for (const QString& id : ids)
-        out.push_back({id, QStringLiteral("M ") + id, std::nullopt});
-    return out;
-}
+using EditorTestKit::models;
 
 QStringList ids(const QVariantMap& chooser) {
     QStringList out;
@@ -28,12 +23,6 @@ QStringList ids(const QVariantMap& chooser) {
 
 class WorkloadFieldsTest : public ::testing::Test {
 protected:
-    WorkloadFieldsTest() {
-        PreviewFixture::Snapshot sample = PreviewFixture::load();
-        sample.modelChoices.clear();
-        sample.strategySets.clear();
-        companion = std::make_unique<Companion>(Companion::PreviewTag{}, sample);
-    }
     WorkloadEditorModel& open(Strategy strategy) {
         model = std::make_unique<WorkloadEditorModel>(*companion, "codex", std::nullopt);
         model->changeDraft([&](WorkloadDraft& d) { d.strategy = strategy; });
@@ -60,7 +49,7 @@ protected:
         companion->workloads().setBenchmarkOptions(options);
     }
 
-    std::unique_ptr<Companion> companion;
+    std::unique_ptr<Companion> companion = EditorTestKit::emptyPreview();
     std::unique_ptr<WorkloadEditorModel> model;
     WorkloadFields fields;
 };

@@ -20,6 +20,7 @@ HoverButton {
     Accessible.role: Accessible.Button
     Accessible.name: check.target.label || ""
     Accessible.description: check.target.accessibilityValue || ""
+    toolTip: check.target.tooltip || ""
 
     Row {
         spacing: 5

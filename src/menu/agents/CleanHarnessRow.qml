@@ -73,6 +73,7 @@ Item {
         onClicked: row.toggle()
         Accessible.name: root.view.tileLabel || ""
         Accessible.description: root.view.tileTooltip || ""
+        toolTip: root.view.tileTooltip || ""
         Item {
             width: 36
             height: 36
@@ -176,6 +177,7 @@ Item {
                 onClicked: row.openModels()
                 Accessible.name: "Model"
                 Accessible.description: root.view.modelTooltip || ""
+                toolTip: root.view.modelTooltip || ""
                 Row {
                     spacing: 5
                     PlainText {
@@ -350,6 +352,8 @@ Item {
         interactive: true
         leading: true
         popsIn: false
+        // A workload row expanding into its settings, and those settings arriving, spring.
+        animatesLayout: true
         content: Component {
             Item {
                 implicitWidth: 290

@@ -176,10 +176,19 @@ Item {
                 }
             }
             Line {
+                id: unattributed
+                objectName: "unattributed"
                 visible: card.view.unattributed !== undefined
                 title: "Other / unattributed"
                 value: card.view.unattributed || ""
                 Accessible.description: "These savings have no recorded strategy-component breakdown."
+                HoverHandler {
+                    id: unattributedHover
+                }
+                HelpTip {
+                    text: "These savings have no recorded strategy-component breakdown."
+                    hovered: unattributedHover.hovered
+                }
             }
             PlainText {
                 visible: card.view.noStrategies !== undefined

@@ -52,8 +52,7 @@ Column {
                     spacing: 8
                     PlainText {
                         width: parent.width
-                        wrapMode: Text.Wrap
-                        maximumLineCount: 8
+                        lines: 0
                         text: prompts.view.note || ""
                         font.pixelSize: 12
                     }

@@ -31,16 +31,14 @@ Column {
     }
     PlainText {
         width: card.width - 22
-        wrapMode: Text.Wrap
-        maximumLineCount: 8
+        lines: 0
         text: card.texts.reason || ""
         font.pixelSize: 10
         color: Colors.wash(0.82)
     }
     PlainText {
         width: card.width - 22
-        wrapMode: Text.Wrap
-        maximumLineCount: 8
+        lines: 0
         text: card.texts.effect || ""
         font.pixelSize: 10
         color: Colors.mutedText

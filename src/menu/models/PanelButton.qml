@@ -9,6 +9,8 @@ Item {
     property alias text: label.text
     property bool prime: false
     property bool wide: false
+    // Shown as a tool tip while the pointer rests on the button.
+    property string toolTip
     readonly property bool pressed: mouse.pressed
     signal clicked
 
@@ -39,7 +41,12 @@ Item {
     MouseArea {
         id: mouse
         anchors.fill: parent
+        hoverEnabled: true
         enabled: button.enabled
         onClicked: button.clicked()
+    }
+    HelpTip {
+        text: button.toolTip
+        hovered: mouse.containsMouse
     }
 }

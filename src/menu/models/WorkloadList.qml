@@ -48,11 +48,13 @@ Column {
                 }
             }
             PickerCell {
+                objectName: "createWorkload"
                 visible: tab.picker.canCreate
                 width: parent.width
                 title: "Create a workload"
                 symbol: "plus"
-                Accessible.description: "Create a coding workload of your own."
+                toolTip: "Create a coding workload of your own."
+                Accessible.description: toolTip
                 onClicked: tab.createWorkload()
             }
         }

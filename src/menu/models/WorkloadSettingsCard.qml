@@ -149,12 +149,15 @@ Rectangle {
                     onClicked: rules.edit()
                 }
                 PanelButton {
+                    objectName: "use"
                     visible: rules.showsUse
                     wide: true
                     prime: true
                     enabled: rules.useEnabled
                     width: (parent.width - (parent.shown - 1) * 6) / parent.shown
                     text: "Use"
+                    toolTip: "Use this workload as this harness's model."
+                    Accessible.description: toolTip
                     onClicked: rules.use()
                 }
             }

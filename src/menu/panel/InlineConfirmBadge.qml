@@ -16,6 +16,7 @@ HoverButton {
     implicitWidth: 24
     implicitHeight: 24
     Accessible.name: label
+    toolTip: label
     onClicked: badge.action()
 
     Rectangle {

@@ -96,6 +96,8 @@ void MenuPanelHost::show(bool fromStatusItemClick) {
         self->opening_ = false;
         self->openingFromStatusItemClick_ = false;
         self->sizing_.setAnimated(true);
+        if (self->model_.highlightItem)
+            self->model_.highlightItem(true);
         self->fade_.to(1, 100);
     });
 }
@@ -114,6 +116,8 @@ void MenuPanelHost::closeMain() {
         window_->hide();
         closing_ = false;
         sizing_.setAnimated(false);
+        if (model_.highlightItem)
+            model_.highlightItem(false);
         if (model_.resetAfterClose)
             model_.resetAfterClose();
         if (model_.panelVisible)

@@ -35,6 +35,8 @@ public:
         std::function<void()> resetForCloseAll;
         // Once the panel is out: side card and every pending confirmation and hover.
         std::function<void()> resetAfterClose;
+        // The status item is lit from the opening's first frame until the panel is out.
+        std::function<void(bool)> highlightItem;
     };
 
     // `anchor` tells where the status item is now (none: no status item); `root` is the QML

@@ -3,6 +3,7 @@
 #include "companion/Companion.h"
 #include "search/ShortcutRecorder.h"
 #include "ui/Colors.h"
+#include "ui/KeyNames.h"
 
 SearchShortcutRow::SearchShortcutRow(QObject* parent) : QObject(parent) {
     connect(&watch_, &CompanionWatch::changed, this, &SearchShortcutRow::changed);
@@ -61,7 +62,20 @@ bool SearchShortcutRow::showsReset() const {
 QString SearchShortcutRow::hint() const {
     if (!recording())
         return {};
-    return hasProblem() ? recorder_->problemText() : idleHint;
+    return hasProblem() ? recorder_->problemText() : idleHint();
+}
+
+QString SearchShortcutRow::idleHint() {
+    return KeyNames::key(Qt::Key_Escape) + QStringLiteral(" to cancel \u00b7 ") +
+           KeyNames::key(Qt::Key_Backspace) + QStringLiteral(" to clear");
+}
+
+QString SearchShortcutRow::resetTip() {
+    return QStringLiteral("Reset to ") + SearchShortcut::standard().text();
+}
+
+QString SearchShortcutRow::resetName() {
+    return QStringLiteral("Reset shortcut to ") + SearchShortcut::standard().keycaps().join(' ');
 }
 
 bool SearchShortcutRow::hasProblem() const {

@@ -13,7 +13,7 @@ Q_MOC_INCLUDE("companion/Companion.h")
 
 // The settings card's "Shortcut" row: the search shortcut as key caps, a record button that
 // records a new one through the shared recorder and saves it through the model, and a reset to
-// the standard Shift-Command-K. Everything it shows is read from the recorder and the model;
+// the standard Shift+Super+K. Everything it shows is read from the recorder and the model;
 // when the row goes away (the card closes, search is switched off) it ends any recording, so
 // the global hot key paused for it is live again. Main thread only.
 class SearchShortcutRow : public QObject {
@@ -30,9 +30,14 @@ class SearchShortcutRow : public QObject {
     Q_PROPERTY(bool problem READ hasProblem NOTIFY changed)
     Q_PROPERTY(QColor frameColor READ frameColor NOTIFY changed)
     Q_PROPERTY(QString accessibleValue READ accessibleValue NOTIFY changed)
+    // The reset button's tool tip ("Reset to Shift+Super+K") and its spoken name.
+    Q_PROPERTY(QString resetTip READ resetTip CONSTANT)
+    Q_PROPERTY(QString resetName READ resetName CONSTANT)
 
 public:
-    static inline const QString idleHint = QStringLiteral("esc to cancel \u00b7 \u232b to clear");
+    static QString idleHint();
+    static QString resetTip();
+    static QString resetName();
 
     // Starts on the shared recorder.
     explicit SearchShortcutRow(QObject* parent = nullptr);

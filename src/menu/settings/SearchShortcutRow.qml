@@ -33,13 +33,14 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 6
             Item {
+                objectName: "reset"
                 visible: rules.showsReset
                 anchors.verticalCenter: parent.verticalCenter
                 width: 20
                 height: 20
                 Accessible.role: Accessible.Button
-                Accessible.name: "Reset shortcut to Shift Command K"
-                Accessible.description: "Reset to \u21e7\u2318K"
+                Accessible.name: rules.resetName
+                Accessible.description: rules.resetTip
                 Accessible.onPressAction: rules.reset()
                 Symbol {
                     anchors.centerIn: parent
@@ -50,8 +51,14 @@ Item {
                     color: row.muted
                 }
                 MouseArea {
+                    id: resetMouse
                     anchors.fill: parent
+                    hoverEnabled: true
                     onClicked: rules.reset()
+                }
+                HelpTip {
+                    text: rules.resetTip
+                    hovered: resetMouse.containsMouse
                 }
             }
             Item {

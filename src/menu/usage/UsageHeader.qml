@@ -25,6 +25,7 @@ Column {
         // The spend.
         Item {
             id: spent
+            objectName: "spent"
             width: spentColumn.implicitWidth
             height: top.height
             Accessible.role: header.h.hasSplit ? Accessible.Button : Accessible.StaticText
@@ -68,10 +69,11 @@ Column {
                     header.figure, containsMouse && header.h.rateOnLeft)
                 onClicked: header.section.toggleSplit()
             }
-            HelpTag {
-                anchors.top: parent.bottom
+            // Under the line below the figure, which it would otherwise cover.
+            HelpTip {
                 text: header.h.tooltip
-                shown: spentMouse.containsMouse
+                hovered: spentMouse.containsMouse
+                below: top.height + secondary.height
             }
         }
 
@@ -130,6 +132,7 @@ Column {
 
     // The secondary line.
     Item {
+        id: secondary
         width: header.width
         height: 18
 
