@@ -2,12 +2,18 @@
 
 #include "charts/ChartValues.h"
 #include "companion/Companion.h"
-#include "companion/SpendReads.h"
 #include "companion/UsageCharts.h"
-#include "companion/UsageReads.h"
 
 GroupByPicker::GroupByPicker(QObject* parent)
-    : QObject(parent), groupings_({QStringLiteral("title"), QStringLiteral("current")}) {}
+    : QObject(parent), groupings_({QStringLiteral("title"), QStringLiteral("current")}) {
+    // What is offered hangs on many reads (spend, tag keys, sign-in): any change may move it.
+    // Whether the card is open is the panel's.
+    connect(&watch_, &CompanionWatch::changed, this, [this](const CompanionChanges& changes) {
+        refresh();
+        if (changes.has(PanelState::Field::extensionMode))
+            emit changed();
+    });
+}
 
 Companion* GroupByPicker::companion() const {
     return companion_;
@@ -16,27 +22,8 @@ Companion* GroupByPicker::companion() const {
 void GroupByPicker::setCompanion(Companion* companion) {
     if (companion == companion_)
         return;
-    if (companion_) {
-        disconnect(&companion_->usage(), nullptr, this, nullptr);
-        disconnect(&companion_->spend(), nullptr, this, nullptr);
-        disconnect(&companion_->selection(), nullptr, this, nullptr);
-        disconnect(&companion_->account(), nullptr, this, nullptr);
-        disconnect(&companion_->panel(), nullptr, this, nullptr);
-    }
     companion_ = companion;
-    // What is offered hangs on many reads (spend, tag keys, sign-in): any change may move it.
-    // Whether the card is open is the panel's.
-    if (companion_) {
-        connect(&companion_->usage(), &UsageReads::changed, this, &GroupByPicker::refresh);
-        connect(&companion_->spend(), &SpendReads::changed, this, &GroupByPicker::refresh);
-        connect(&companion_->account(), &Account::changed, this, &GroupByPicker::refresh);
-        connect(&companion_->selection(), &HistorySelection::changed, this,
-                &GroupByPicker::refresh);
-        connect(&companion_->panel(), &PanelState::changed, this, [this](PanelState::Field field) {
-            if (field == PanelState::Field::extensionMode)
-                emit changed();
-        });
-    }
+    watch_.watch(companion);
     refresh();
 }
 

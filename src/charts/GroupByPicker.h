@@ -1,5 +1,6 @@
 #pragma once
 
+#include "companion/CompanionWatch.h"
 #include "ui/KeyedListModel.h"
 #include "usage/UsageGrouping.h"
 
@@ -45,6 +46,7 @@ private:
     void refresh();
 
     QPointer<Companion> companion_;
+    CompanionWatch watch_{this};
     UsageGrouping inEffect_ = UsageGrouping::model();
     std::vector<UsageGrouping> offered_;
     KeyedListModel groupings_;

@@ -3,9 +3,12 @@
 #include "charts/ChartValues.h"
 #include "companion/Companion.h"
 #include "companion/PanelRows.h"
-#include "companion/SpendReads.h"
 #include "companion/UsageCharts.h"
 #include "companion/UsageReads.h"
+
+HarnessUsageChart::HarnessUsageChart(QObject* parent) : QObject(parent) {
+    connect(&watch_, &CompanionWatch::changed, this, &HarnessUsageChart::changed);
+}
 
 Companion* HarnessUsageChart::companion() const {
     return companion_;
@@ -14,20 +17,8 @@ Companion* HarnessUsageChart::companion() const {
 void HarnessUsageChart::setCompanion(Companion* companion) {
     if (companion == companion_)
         return;
-    if (companion_) {
-        disconnect(&companion_->usage(), nullptr, this, nullptr);
-        disconnect(&companion_->spend(), nullptr, this, nullptr);
-        disconnect(&companion_->selection(), nullptr, this, nullptr);
-        disconnect(&companion_->account(), nullptr, this, nullptr);
-    }
     companion_ = companion;
-    if (companion_) {
-        connect(&companion_->usage(), &UsageReads::changed, this, &HarnessUsageChart::changed);
-        connect(&companion_->spend(), &SpendReads::changed, this, &HarnessUsageChart::changed);
-        connect(&companion_->account(), &Account::changed, this, &HarnessUsageChart::changed);
-        connect(&companion_->selection(), &HistorySelection::changed, this,
-                &HarnessUsageChart::changed);
-    }
+    watch_.watch(companion);
     emit changed();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "companion/CompanionWatch.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,7 +22,7 @@ class HarnessUsageChart : public QObject {
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
 
 public:
-    explicit HarnessUsageChart(QObject* parent = nullptr) : QObject(parent) {}
+    explicit HarnessUsageChart(QObject* parent = nullptr);
 
     Companion* companion() const;
     void setCompanion(Companion* companion);
@@ -40,5 +41,6 @@ signals:
 
 private:
     QPointer<Companion> companion_;
+    CompanionWatch watch_{this};
     QString client_;
 };

@@ -11,7 +11,13 @@ HistoryLegend::HistoryLegend(QObject* parent)
     : QObject(parent),
       entries_({QStringLiteral("label"), QStringLiteral("fullLabel"), QStringLiteral("amount"),
                 QStringLiteral("color"), QStringLiteral("shown"), QStringLiteral("emphasis"),
-                QStringLiteral("accessibleName")}) {}
+                QStringLiteral("accessibleName")}) {
+    // Without a box of its own the legend shows the lines the selection hides.
+    connect(&watch_, &CompanionWatch::changed, this, [this] {
+        if (!hidden_)
+            rebuild();
+    });
+}
 
 double HistoryLegend::opacity(bool hidden, const std::optional<QString>& focus, const QString& id) {
     if (hidden)
@@ -26,15 +32,8 @@ Companion* HistoryLegend::companion() const {
 void HistoryLegend::setCompanion(Companion* companion) {
     if (companion == companion_)
         return;
-    if (companion_)
-        disconnect(&companion_->selection(), nullptr, this, nullptr);
     companion_ = companion;
-    if (companion_)
-        connect(&companion_->selection(), &HistorySelection::changed, this,
-                [this](HistorySelection::Field field) {
-                    if (field == HistorySelection::Field::hiddenGroups && !hidden_)
-                        rebuild();
-                });
+    watch_.watch(companion);
     emit inputsChanged();
     rebuild();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "charts/ChartValues.h"
+#include "companion/CompanionWatch.h"
 #include "ui/Flag.h"
 #include "ui/KeyedListModel.h"
 
@@ -57,6 +58,7 @@ private:
     void rebuild();
 
     QPointer<Companion> companion_;
+    CompanionWatch watch_{this};
     std::vector<UsageHistory::Group> groups_;
     HistoryMetric metric_ = HistoryMetric::cost;
     QPointer<Flag> focus_;

@@ -3,7 +3,6 @@
 #include "charts/Haptics.h"
 #include "charts/HoverFlags.h"
 #include "companion/Companion.h"
-#include "companion/SpendReads.h"
 #include "companion/UsageCharts.h"
 #include "ui/Flag.h"
 #include "usage/HistoryFormat.h"
@@ -12,23 +11,6 @@
 #include <algorithm>
 
 namespace {
-
-// The companion values behind the budget line (the hidden lines and the range are the
-// selection's).
-bool affectsChart(SpendReads::Field field) {
-    using F = SpendReads::Field;
-    switch (field) {
-    case F::aiSpend:
-    case F::rangeSpend:
-    case F::aiSpendFailed:
-    case F::rangeSpendFailed:
-    case F::loadingRangeSpend:
-    case F::failedRangeSpend:
-        return true;
-    default:
-        return false;
-    }
-}
 
 double highest(const std::vector<double>& values) {
     double top = 0;
@@ -66,7 +48,14 @@ int revisionOf(const UsageHistory& history, const std::vector<double>& totals,
 
 } // namespace
 
-HistoryLine::HistoryLine(QObject* parent) : QObject(parent) {}
+HistoryLine::HistoryLine(QObject* parent) : QObject(parent) {
+    // The budget line and the hidden lines are the model's; the side card's state the panel's.
+    connect(&watch_, &CompanionWatch::changed, this, [this](const CompanionChanges& changes) {
+        recompute();
+        if (changes.has(PanelState::Field::extensionMode))
+            emit sideCardChanged();
+    });
+}
 
 HistoryLine::~HistoryLine() = default;
 
@@ -203,28 +192,8 @@ Companion* HistoryLine::companion() const {
 void HistoryLine::setCompanion(Companion* companion) {
     if (companion == companion_)
         return;
-    if (companion_) {
-        disconnect(&companion_->spend(), nullptr, this, nullptr);
-        disconnect(&companion_->selection(), nullptr, this, nullptr);
-        disconnect(&companion_->panel(), nullptr, this, nullptr);
-    }
     companion_ = companion;
-    if (companion_) {
-        connect(&companion_->spend(), &SpendReads::changed, this, [this](SpendReads::Field field) {
-            if (affectsChart(field))
-                recompute();
-        });
-        connect(&companion_->selection(), &HistorySelection::changed, this,
-                [this](HistorySelection::Field field) {
-                    if (field == HistorySelection::Field::hiddenGroups ||
-                        field == HistorySelection::Field::historyRange)
-                        recompute();
-                });
-        connect(&companion_->panel(), &PanelState::changed, this, [this](PanelState::Field field) {
-            if (field == PanelState::Field::extensionMode)
-                emit sideCardChanged();
-        });
-    }
+    watch_.watch(companion);
     emit inputsChanged();
     emit sideCardChanged();
     recompute();

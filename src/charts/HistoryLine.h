@@ -4,6 +4,7 @@
 #include "charts/HistoryDayCard.h"
 #include "charts/HistoryPlotModel.h"
 #include "charts/HoverFlags.h"
+#include "companion/CompanionWatch.h"
 #include "ui/Flag.h"
 #include "ui/KeyedListModel.h"
 #include "usage/BudgetPace.h"
@@ -159,6 +160,7 @@ private:
     std::optional<int> hoveredDay() const;
 
     QPointer<Companion> companion_;
+    CompanionWatch watch_{this};
     UsageHistory history_;
     HistoryMetric metric_ = HistoryMetric::cost;
     QPointer<Flag> reveal_;

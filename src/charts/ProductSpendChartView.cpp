@@ -4,7 +4,16 @@
 #include "companion/Companion.h"
 #include "companion/SpendReads.h"
 #include "companion/UsageCharts.h"
-#include "companion/UsageReads.h"
+
+ProductSpendChartView::ProductSpendChartView(QObject* parent) : QObject(parent) {
+    connect(&watch_, &CompanionWatch::changed, this, [this](const CompanionChanges& changes) {
+        // A new range while the chart is on screen asks for its reads once.
+        if (changes.has(HistorySelection::Field::historyRange) && shownRange_ &&
+            companion_->selection().historyRange() != *shownRange_)
+            load();
+        emit changed();
+    });
+}
 
 Companion* ProductSpendChartView::companion() const {
     return companion_;
@@ -13,26 +22,8 @@ Companion* ProductSpendChartView::companion() const {
 void ProductSpendChartView::setCompanion(Companion* companion) {
     if (companion == companion_)
         return;
-    if (companion_) {
-        disconnect(&companion_->usage(), nullptr, this, nullptr);
-        disconnect(&companion_->spend(), nullptr, this, nullptr);
-        disconnect(&companion_->selection(), nullptr, this, nullptr);
-        disconnect(&companion_->account(), nullptr, this, nullptr);
-    }
     companion_ = companion;
-    if (companion_) {
-        connect(&companion_->usage(), &UsageReads::changed, this, &ProductSpendChartView::changed);
-        connect(&companion_->spend(), &SpendReads::changed, this, &ProductSpendChartView::changed);
-        connect(&companion_->account(), &Account::changed, this, &ProductSpendChartView::changed);
-        connect(&companion_->selection(), &HistorySelection::changed, this,
-                [this](HistorySelection::Field field) {
-                    // A new range while the chart is on screen asks for its reads once.
-                    if (field == HistorySelection::Field::historyRange && shownRange_ &&
-                        companion_->selection().historyRange() != *shownRange_)
-                        load();
-                    emit changed();
-                });
-    }
+    watch_.watch(companion);
     emit changed();
 }
 

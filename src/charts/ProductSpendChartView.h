@@ -1,5 +1,6 @@
 #pragma once
 
+#include "companion/CompanionWatch.h"
 #include "usage/HistoryRange.h"
 
 #include <QObject>
@@ -28,7 +29,7 @@ class ProductSpendChartView : public QObject {
     Q_PROPERTY(bool showsNote READ showsNote NOTIFY changed)
 
 public:
-    explicit ProductSpendChartView(QObject* parent = nullptr) : QObject(parent) {}
+    explicit ProductSpendChartView(QObject* parent = nullptr);
 
     Companion* companion() const;
     void setCompanion(Companion* companion);
@@ -55,6 +56,7 @@ private:
     void load();
 
     QPointer<Companion> companion_;
+    CompanionWatch watch_{this};
     QString sourceID_;
     QString sourceName_;
     std::optional<HistoryRange> shownRange_;

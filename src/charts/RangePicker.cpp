@@ -17,7 +17,18 @@ RangePicker::RangePicker(QObject* parent)
       months_({QStringLiteral("title")}),
       cells_({QStringLiteral("empty"), QStringLiteral("day"), QStringLiteral("endpoint"),
               QStringLiteral("inRange"), QStringLiteral("roundLeft"), QStringLiteral("roundRight"),
-              QStringLiteral("pickable"), QStringLiteral("isToday")}) {}
+              QStringLiteral("pickable"), QStringLiteral("isToday")}) {
+    // The picker's own clicks are reset only by a new range, or by the card opening anew.
+    connect(&watch_, &CompanionWatch::changed, this, [this](const CompanionChanges& changes) {
+        bool reload = changes.has(HistorySelection::Field::historyRange);
+        if (changes.has(PanelState::Field::extensionMode)) {
+            const auto mode = companion_->panel().extensionMode();
+            reload = reload || (mode == rangeMode && mode_ != rangeMode);
+            mode_ = mode;
+        }
+        reload ? load() : refresh();
+    });
+}
 
 Companion* RangePicker::companion() const {
     return companion_;
@@ -26,29 +37,11 @@ Companion* RangePicker::companion() const {
 void RangePicker::setCompanion(Companion* companion) {
     if (companion == companion_)
         return;
-    if (companion_) {
-        disconnect(&companion_->selection(), nullptr, this, nullptr);
-        disconnect(&companion_->panel(), nullptr, this, nullptr);
-    }
     companion_ = companion;
+    watch_.watch(companion);
     state_.reset();
     if (companion_) {
-        connect(&companion_->selection(), &HistorySelection::changed, this,
-                [this](HistorySelection::Field field) {
-                    if (field == HistorySelection::Field::historyRange)
-                        load();
-                });
-        // Every assignment of the mode is announced: only a change into "range" reloads.
         mode_ = companion_->panel().extensionMode();
-        connect(&companion_->panel(), &PanelState::changed, this, [this](PanelState::Field f) {
-            if (f != PanelState::Field::extensionMode)
-                return;
-            const auto mode = companion_->panel().extensionMode();
-            const bool opened = mode == rangeMode && mode_ != rangeMode;
-            mode_ = mode;
-            if (opened)
-                load();
-        });
         state_.emplace(companion_->selection().historyRange(), now(), calendar());
     }
     refresh();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "charts/PickerState.h"
+#include "companion/CompanionWatch.h"
 #include "ui/KeyedListModel.h"
 
 #include <QObject>
@@ -72,6 +73,7 @@ private:
     std::optional<HistoryRange> shortcut(const QString& id) const;
 
     QPointer<Companion> companion_;
+    CompanionWatch watch_{this};
     std::optional<PickerState> state_;
     std::optional<QString> mode_;
     KeyedListModel shortcuts_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menu/CompanionWatch.h"
+#include "companion/CompanionWatch.h"
 
 #include <QObject>
 #include <QVariantMap>
@@ -31,6 +31,6 @@ protected:
     virtual QVariantMap build(Companion& companion) = 0;
 
 private:
-    CompanionWatch watch_;
+    CompanionWatch watch_{this};
     QVariantMap view_;
 };

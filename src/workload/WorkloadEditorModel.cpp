@@ -66,24 +66,16 @@ WorkloadEditorModel::WorkloadEditorModel(Companion& companion, QString client,
     }
 }
 
+// Delivered after the change, so defaults see the companion's state as it now is.
 void WorkloadEditorModel::follow() {
-    const auto turn = [this] {
-        if (turnQueued_)
-            return;
-        turnQueued_ = true;
-        // Delivered after the change, so defaults see the companion's state as it now is.
-        QMetaObject::invokeMethod(this, &WorkloadEditorModel::companionTurn, Qt::QueuedConnection);
-    };
-    connect(&companion_.workloads(), &Workloads::changed, this, turn);
-    connect(&companion_.modelCatalogs(), &ModelCatalogs::changed, this, turn);
-    connect(&companion_.harnessActions(), &HarnessActions::changed, this, turn);
-    connect(&companion_.account(), &Account::changed, this, turn);
-    connect(&companion_.account(), &Account::changed, this, &WorkloadEditorModel::accountTurn,
-            Qt::QueuedConnection);
+    connect(&watch_, &CompanionWatch::changed, this, [this] {
+        companionTurn();
+        accountTurn();
+    });
+    watch_.watch(&companion_);
 }
 
 void WorkloadEditorModel::companionTurn() {
-    turnQueued_ = false;
     if (catalog_)
         applyDefaults();
     emit companionChanged();

@@ -3,6 +3,7 @@
 #include "cli/ModelChoice.h"
 #include "cli/WorkloadDetail.h"
 #include "cli/WorkloadDraft.h"
+#include "companion/CompanionWatch.h"
 #include "graphics/StrategyLoop.h"
 
 #include <QObject>
@@ -102,6 +103,7 @@ private:
     void accountTurn();
 
     Companion& companion_;
+    CompanionWatch watch_{this};
     const QString client_;
     const std::optional<WorkloadDetail> editing_;
     WorkloadDraft draft_;
@@ -110,7 +112,6 @@ private:
     double fieldsWanted_ = 0;
     // While set, every change of the companion runs applyDefaults().
     bool catalog_ = false;
-    bool turnQueued_ = false;
     // The identity the editor opened under, and the last one seen since.
     std::optional<QString> account_;
     std::optional<QString> seenAccount_;

@@ -5,6 +5,7 @@
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -128,13 +129,22 @@ TEST(ModelPickX11, AModelChosenInTheRowsCardIsSetThroughTheCliAndShownInTheRow) 
     ASSERT_TRUE(clickUntil(
         [&] { return inCard(host.window(), text(QStringLiteral("Models"))); },
         [&] { return companion.workloads().modelPickerTab() == ModelPickerTab::models; }));
+    // The card follows the tab and its list in the next turn, and may grow to them: the row is
+    // clicked once it has held still for a few frames.
     QQuickItem* model = nullptr;
+    std::optional<QPoint> last;
+    QElapsedTimer still;
     ASSERT_TRUE(waitUntil(
         [&] {
             model = inCard(host.window(), [](QQuickItem* i) {
                 return i->property("modelId").toString() == chosen && i->height() > 0;
             });
-            return model != nullptr;
+            const std::optional<QPoint> at =
+                model ? std::optional(centre(model)) : std::optional<QPoint>();
+            if (!at || at != last)
+                still.start();
+            last = at;
+            return at && still.elapsed() >= 100;
         },
         30s));
 

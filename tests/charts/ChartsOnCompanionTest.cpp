@@ -6,6 +6,7 @@
 #include "charts/ProductSpendChartView.h"
 #include "companion/Companion.h"
 #include "support/TestEnvironment.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -56,12 +57,14 @@ TEST_F(ChartsOnCompanion, TheSectionsChartTakesTheCompanionsBudgetAndHiddenLines
     HistoryLegend shared;
     shared.setCompanion(companion.get());
     shared.toggle("b");
+    nextTurn();
     EXPECT_EQ(companion->selection().hiddenGroups(), std::set<QString>{"b"});
     EXPECT_EQ(line.prepared().visible.size(), 1u);
     HistoryLegend local;
     local.setCompanion(companion.get());
     local.setHidden(&own);
     local.toggle("a");
+    nextTurn();
     EXPECT_EQ(companion->selection().hiddenGroups(), std::set<QString>{"b"});
     EXPECT_EQ(own.value().toStringList(), QStringList{"a"});
     EXPECT_EQ(agent.prepared().visible.size(), 1u);
@@ -87,13 +90,16 @@ TEST_F(ChartsOnCompanion, TheGroupByPickerFollowsTheCompanion) {
     EXPECT_TRUE(picker.open());
     // The stored choice only closes the card; the metric stays open to choose.
     picker.selectGrouping("model");
+    nextTurn();
     EXPECT_FALSE(picker.open());
     picker.openGroupBy();
     picker.selectGrouping("product");
+    nextTurn();
     EXPECT_EQ(picker.label(), "Product");
     EXPECT_EQ(picker.accessibilityValue(), "Product, cost");
     picker.openGroupBy();
     picker.selectMetric("tokens");
+    nextTurn();
     EXPECT_TRUE(picker.open());
     EXPECT_EQ(picker.label(), "Model");
     EXPECT_EQ(picker.groupings()->count(), 1);
@@ -106,6 +112,7 @@ TEST_F(ChartsOnCompanion, AgentAndProductChartsShowWhatThePreviewHolds) {
     // The sample holds the agents' usage of today only.
     EXPECT_FALSE(agent.available());
     companion->setHistoryRange(HistoryRange::today());
+    nextTurn();
     EXPECT_TRUE(agent.available());
     EXPECT_TRUE(agent.history().isValid());
     EXPECT_FALSE(agent.failed());
@@ -117,6 +124,7 @@ TEST_F(ChartsOnCompanion, AgentAndProductChartsShowWhatThePreviewHolds) {
     product.setSourceID("vistrel");
     product.setSourceName("Vistrel");
     companion->setHistoryRange(HistoryRange::week());
+    nextTurn();
     EXPECT_TRUE(product.available());
     const UsageHistory history = product.history().value<UsageHistory>();
     ASSERT_FALSE(history.groups.empty());
@@ -124,6 +132,7 @@ TEST_F(ChartsOnCompanion, AgentAndProductChartsShowWhatThePreviewHolds) {
     EXPECT_FALSE(product.legendLoading()); // the preview reads no models
     EXPECT_FALSE(product.showsNote());
     companion->selectMetric(HistoryMetric::tokens);
+    nextTurn();
     EXPECT_TRUE(product.showsNote());
 }
 

@@ -3,6 +3,7 @@
 #include "companion/Companion.h"
 #include "companion/UsageReads.h"
 #include "support/TestEnvironment.h"
+#include "support/Wait.h"
 #include "ui/ViewTestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,7 @@ TEST_F(RangePickerTest, TheSelectionReloadsOnShowingReopeningAndARangeChange) {
         picker.pick("2026-03-10");
         EXPECT_EQ(first(), "2026-03-10");
         event();
+        nextTurn();
         return first() == "2026-03-07";
     };
     EXPECT_TRUE(reloads([&] { picker.shown(); }));
@@ -65,6 +67,7 @@ TEST_F(RangePickerTest, TheSelectionReloadsOnShowingReopeningAndARangeChange) {
     EXPECT_FALSE(reloads([&] { picker.step(-1); }));
 
     companion->setHistoryRange(HistoryRange::week());
+    nextTurn();
     EXPECT_FALSE(picker.state()->first());
     EXPECT_FALSE(picker.applyEnabled());
     EXPECT_EQ(picker.applyText(), "Pick a start day");

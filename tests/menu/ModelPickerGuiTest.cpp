@@ -3,6 +3,7 @@
 #include "menu/models/ModelPicker.h"
 #include "support/QuickInput.h"
 #include "support/TestEnvironment.h"
+#include "support/Wait.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -103,6 +104,7 @@ TEST_F(ModelPickerGuiTest, TypingFiltersAtEachKeyAndReturnOnlySubmits) {
     key(Qt::Key_G, "g");
     EXPECT_EQ(companion->workloads().searchText(), "g");
     key(Qt::Key_R, "r");
+    nextTurn();
     EXPECT_EQ(companion->workloads().searchText(), "gr");
     EXPECT_EQ(picker().rows()->rows().back().modelId, "grok-4-7");
 
@@ -115,6 +117,7 @@ TEST_F(ModelPickerGuiTest, TypingFiltersAtEachKeyAndReturnOnlySubmits) {
 
     // Text from outside replaces the field's.
     companion->workloads().setSearchText(QString());
+    nextTurn();
     EXPECT_EQ(field()->property("text").toString(), "");
 }
 

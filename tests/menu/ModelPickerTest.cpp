@@ -7,6 +7,7 @@
 #include "menu/models/SelectorScrollState.h"
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
+#include "support/Wait.h"
 
 #include <QCollator>
 #include <QFile>
@@ -88,6 +89,7 @@ struct ModelPickerTest : ::testing::Test {
             if (h.harness == harness)
                 h.model = model;
         actions.setHarnesses(harnesses);
+        nextTurn();
     }
 
     std::unique_ptr<Companion> companion;
@@ -138,6 +140,7 @@ TEST_F(ModelPickerTest, TheStandInsCatalogListsEachProviderOnce) {
     const auto live = standInCatalog("opencode");
     ASSERT_FALSE(live.empty());
     companion->modelCatalogs().preset({{"opencode", live}});
+    nextTurn();
     // Each maker's first model leads, but an OpenAI model before 6 is never a latest one.
     EXPECT_EQ(lines(),
               QStringList({"# Ordered by release date", "-", "[Anthropic]", "claude-sonnet-4-5",
@@ -145,12 +148,14 @@ TEST_F(ModelPickerTest, TheStandInsCatalogListsEachProviderOnce) {
                            "qwen3-coder", "== All models", "[OpenAI]", "gpt-5-mini"}));
     EXPECT_EQ(picker.listHeight(), 256);
     picker.setSearchText("CODER qwen");
+    nextTurn();
     EXPECT_EQ(shownIds(), QStringList({"qwen3-coder"}));
 }
 
 TEST_F(ModelPickerTest, SearchKeepsModelsHoldingEveryWordOfNameAndId) {
     const QStringList all = shownIds();
     picker.setSearchText("   ");
+    nextTurn();
     EXPECT_EQ(lines()[0], "# Ordered by release date");
     EXPECT_EQ(shownIds(), all);
 
@@ -159,6 +164,7 @@ TEST_F(ModelPickerTest, SearchKeepsModelsHoldingEveryWordOfNameAndId) {
     const QString nameWord = some.name.split(' ').last().toUpper();
     const QString idWord = some.id.left(3);
     picker.setSearchText(nameWord + "  " + idWord);
+    nextTurn();
     EXPECT_EQ(lines()[0], "# Best matches by provider");
     EXPECT_TRUE(shownIds().contains(some.id));
     EXPECT_FALSE(lines().contains("== All models"));
@@ -172,6 +178,7 @@ TEST_F(ModelPickerTest, SearchKeepsModelsHoldingEveryWordOfNameAndId) {
 
     // Nothing matches: header and separator stay in a list 72 points high.
     picker.setSearchText(nameWord + " zzqx");
+    nextTurn();
     EXPECT_TRUE(picker.noMatches());
     EXPECT_EQ(lines(), QStringList({"# Best matches by provider", "-"}));
     EXPECT_EQ(picker.listHeight(), 72);
@@ -193,11 +200,13 @@ TEST_F(ModelPickerTest, WorkloadModelsAreNeverOfferedAndAWorkloadHidesTheMark) {
     StrategySet set;
     set.options = {workload};
     companion->workloads().setStrategySets({{"opencode", set}});
+    nextTurn();
     EXPECT_FALSE(shownIds().contains(other));
     EXPECT_TRUE(lines().contains(current + "*"));
     set.options.front().model = current;
     set.options.front().isCurrent = true;
     companion->workloads().setStrategySets({{"opencode", set}});
+    nextTurn();
     ASSERT_TRUE(set.currentWorkload());
     EXPECT_FALSE(shownIds().contains(current));
     for (const QString& line : lines())
@@ -217,6 +226,7 @@ TEST_F(ModelPickerTest, ChoosingSetsTheModelAndClosesTheCard) {
     companion->panel().setExtensionMode(QStringLiteral("model:opencode"));
     const QString pick = shownIds().back();
     picker.choose(pick);
+    nextTurn();
     EXPECT_FALSE(companion->panel().extensionMode());
     EXPECT_TRUE(lines().contains(pick + "*"));
 
@@ -224,6 +234,7 @@ TEST_F(ModelPickerTest, ChoosingSetsTheModelAndClosesTheCard) {
     companion->panel().setExtensionMode(QStringLiteral("model:opencode"));
     const QString first = shownIds().front();
     EXPECT_TRUE(picker.submit());
+    nextTurn();
     EXPECT_FALSE(companion->panel().extensionMode());
     EXPECT_TRUE(lines().contains(first + "*"));
 

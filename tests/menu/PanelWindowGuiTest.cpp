@@ -6,6 +6,7 @@
 #include "menu/settings/SettingsCard.h"
 #include "support/QuickInput.h"
 #include "support/TestEnvironment.h"
+#include "support/Wait.h"
 #include "ui/Motion.h"
 #include "ui/PopoverWindow.h"
 #include "ui/ScreenGeometry.h"
@@ -104,10 +105,12 @@ TEST_F(PanelWindowTest, OpensUnderTheStripAndFitsItsContent) {
 
     // Escape closes it (fading 0.08 s), unless a side card is open: then the card takes it.
     companion->panel().setExtensionMode(QStringLiteral("settings"));
+    nextTurn();
     press(host->window(), {}, Qt::Key_Escape);
     env.advance(100);
     EXPECT_TRUE(host->visible());
     companion->panel().setExtensionMode(std::nullopt);
+    nextTurn();
     press(host->window(), {}, Qt::Key_Escape);
     EXPECT_TRUE(host->closing());
     env.advance(79);
@@ -282,6 +285,7 @@ TEST_F(PanelWindowTest, TheSettingsRowOpensTheSettingsCardBesideThePanel) {
     auto* row = settings->property("rules").value<SettingsRow*>();
     ASSERT_NE(row, nullptr);
     row->clicked();
+    nextTurn();
     env.advance(0);
     ASSERT_EQ(companion->panel().extensionMode(), "settings");
 
@@ -340,9 +344,11 @@ TEST_F(PanelWindowTest, TheModelCardSpringsWhenAWorkloadsSettingsArriveInTheMoti
     daily.model = "daily";
     daily.harnessStrategy = "fixed";
     workloadMotion([&] { companion->workloads().setExpandedWorkload(QStringLiteral("w1")); });
+    nextTurn();
     const double waiting = settled();
     const auto arrive = [&] {
         workloadMotion([&] { companion->workloads().setWorkloadDetails({{"w1", daily}}); });
+        nextTurn();
         card->window()->grabWindow();
         env.advance(60);
     };
@@ -356,6 +362,7 @@ TEST_F(PanelWindowTest, TheModelCardSpringsWhenAWorkloadsSettingsArriveInTheMoti
 
     // A change outside the motion, and any change with less motion, moves it at once.
     companion->workloads().setWorkloadDetails({});
+    nextTurn();
     card->window()->grabWindow();
     env.advance(20);
     EXPECT_DOUBLE_EQ(card->height(), waiting);

@@ -1,9 +1,10 @@
 #include "companion/Companion.h"
 #include "menu/models/ModelCard.h"
-#include "menu/panel/SideCardHost.h"
 #include "menu/models/WorkloadPicker.h"
 #include "menu/models/WorkloadSettings.h"
+#include "menu/panel/SideCardHost.h"
 #include "support/TestEnvironment.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,7 @@ struct SideCardsTest : ::testing::Test {
     }
     void lists(std::map<QString, StrategySet> sets) {
         companion->workloads().setStrategySets(std::move(sets));
+        nextTurn();
     }
     StrategySet set(std::vector<StrategyChoice> options, bool companyOnly = false) {
         StrategySet s;
@@ -100,6 +102,7 @@ TEST_F(SideCardsTest, TheWorkloadsTabFiltersBorrowsAndSubmitsOnlyItsOwnList) {
 
     // Words in any order and case, name or model; a workload without a model can match.
     card.setSearchText("REVIEW deep");
+    nextTurn();
     EXPECT_EQ(titles(picker), QStringList({"Deep Review"}));
     EXPECT_EQ(card.prompt(), "Search workloads");
     // Return skips a workload without a model and leaves the card open.
@@ -107,8 +110,10 @@ TEST_F(SideCardsTest, TheWorkloadsTabFiltersBorrowsAndSubmitsOnlyItsOwnList) {
     EXPECT_FALSE(card.submit());
     EXPECT_TRUE(companion->panel().extensionMode());
     card.setSearchText("  ");
+    nextTurn();
     EXPECT_EQ(picker.shown().size(), 3u);
     card.setSearchText("grok");
+    nextTurn();
     EXPECT_TRUE(card.submit());
     EXPECT_FALSE(companion->panel().extensionMode());
     EXPECT_EQ(companion->workloadSet("codex")->first.currentWorkload()->id(), "w3");
@@ -117,6 +122,7 @@ TEST_F(SideCardsTest, TheWorkloadsTabFiltersBorrowsAndSubmitsOnlyItsOwnList) {
     // does nothing there.
     card.setSearchText("");
     card.setClient("opencode");
+    nextTurn();
     EXPECT_EQ(picker.state(), "list");
     EXPECT_FALSE(picker.confirmed());
     for (const StrategyChoice& c : picker.shown())
@@ -161,6 +167,7 @@ TEST_F(SideCardsTest, ExpandingOneRowCollapsesTheOtherAndLoadsItsSettings) {
     picker.toggle("w1");
     EXPECT_EQ(companion->workloads().expandedWorkload(), "w1");
     picker.toggle("w2");
+    nextTurn();
     EXPECT_EQ(companion->workloads().expandedWorkload(), "w2");
     EXPECT_TRUE(picker.rows()->rows()[1].fields.value("expanded").toBool());
     EXPECT_FALSE(picker.rows()->rows()[0].fields.value("expanded").toBool());

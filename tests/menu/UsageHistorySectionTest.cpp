@@ -8,6 +8,7 @@
 #include "menu/usage/HistorySectionChart.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
+#include "support/Wait.h"
 #include "ui/ViewTestEnvironment.h"
 
 #include <QFile>
@@ -61,6 +62,7 @@ TEST_F(Section, ResetsOnRangeMetricAndGroupingChanges) {
     raiseFlags();
     open(section.rateHover());
     companion->setHistoryRange(HistoryRange::month());
+    nextTurn();
     EXPECT_FALSE(flag(section.other()));
     EXPECT_FALSE(flag(section.reveal()));
     EXPECT_TRUE(flag(section.split()));
@@ -71,6 +73,7 @@ TEST_F(Section, ResetsOnRangeMetricAndGroupingChanges) {
     open(section.rightRateHover());
     open(section.budgetHover());
     companion->selectRange(HistoryRange::today());
+    nextTurn();
     EXPECT_FALSE(flag(section.other()));
     EXPECT_FALSE(flag(section.reveal()));
     EXPECT_FALSE(section.rateHover()->showing());
@@ -81,12 +84,14 @@ TEST_F(Section, ResetsOnRangeMetricAndGroupingChanges) {
     // The metric folds the donut and keeps the line chart's reveal.
     raiseFlags();
     companion->selectMetric(HistoryMetric::tokens);
+    nextTurn();
     EXPECT_FALSE(flag(section.other()));
     EXPECT_TRUE(flag(section.reveal()));
 
     // The grouping folds both.
     raiseFlags();
     companion->selectGrouping(UsageGrouping::product());
+    nextTurn();
     ASSERT_EQ(companion->charts().chartGrouping(companion->selection().historyRange()),
               UsageGrouping::product());
     EXPECT_FALSE(flag(section.other()));
@@ -95,6 +100,7 @@ TEST_F(Section, ResetsOnRangeMetricAndGroupingChanges) {
     // An unrelated change resets nothing.
     raiseFlags();
     companion->panel().setActiveHover(QStringLiteral("codex"));
+    nextTurn();
     EXPECT_TRUE(flag(section.other()));
     EXPECT_TRUE(flag(section.reveal()));
 }
@@ -122,24 +128,29 @@ TEST_F(Section, RangePills) {
 
     // The custom pill opens the picker and shows as chosen while it is open.
     section.chooseRange(slot);
+    nextTurn();
     EXPECT_EQ(companion->panel().extensionMode(), QStringLiteral("range"));
     EXPECT_EQ(section.rangeSelection(), slot);
     companion->panel().setExtensionMode(std::nullopt);
+    nextTurn();
     EXPECT_EQ(section.rangeSelection(), week);
 
     // A custom range takes the fourth pill, with its own label; choosing it again reopens the
     // picker instead of selecting.
     const HistoryRange custom = HistoryRange::customKeys("2025-06-02", "2025-06-09");
     companion->selectRange(custom);
+    nextTurn();
     EXPECT_EQ(section.rangeItems().back(), custom.id());
     EXPECT_EQ(section.rangeLabels().back(),
               custom.shortLabel(companion->currentTime(), companion->localCalendar()));
     EXPECT_EQ(section.rangeSelection(), custom.id());
     section.chooseRange(custom.id());
+    nextTurn();
     EXPECT_EQ(companion->panel().extensionMode(), QStringLiteral("range"));
     EXPECT_EQ(companion->selection().historyRange(), custom);
 
     section.chooseRange(HistoryRange::month().id());
+    nextTurn();
     EXPECT_EQ(companion->selection().historyRange(), HistoryRange::month());
     EXPECT_EQ(companion->panel().extensionMode(), std::nullopt);
 }
@@ -156,7 +167,9 @@ TEST_F(Section, TheSpendFigureFoldsTheSplitOnlyWhenThereIsOne) {
     section.disappeared();
     companion->applyLine(*SnapshotLine::parse(R"({"section":"usage","data":{"summary":{}}})"),
                          false);
+    nextTurn();
     companion->selectRange(HistoryRange::today());
+    nextTurn();
     ASSERT_FALSE(section.header().split);
     section.toggleSplit();
     EXPECT_FALSE(flag(section.split()));
@@ -222,8 +235,10 @@ TEST(SectionChart, ShowsTheWindowOfTheSection) {
     QObject::connect(&chart, &HistorySectionChart::historyChanged, [&] { ++announced; });
     companion->selectGrouping(
         companion->charts().chartGrouping(companion->selection().historyRange()));
+    nextTurn();
     EXPECT_EQ(announced, 0);
     companion->setHistoryRange(HistoryRange::today());
+    nextTurn();
     EXPECT_GE(announced, 1);
     EXPECT_EQ(chart.history().value<UsageHistory>().mode, UsageHistory::Mode::single);
     EXPECT_EQ(chart.range().value<HistoryRange>(), HistoryRange::today());

@@ -20,6 +20,11 @@ inline bool waitUntil(const std::function<bool()>& condition,
     return true;
 }
 
+// One turn of the event loop: the views follow what the model announced once per turn.
+inline void nextTurn() {
+    QCoreApplication::processEvents();
+}
+
 // Runs a main-thread task to its end, pumping events meanwhile.
 template <typename T> T runTask(QCoro::Task<T>&& task) {
     return QCoro::waitFor(std::move(task));

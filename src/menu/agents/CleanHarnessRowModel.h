@@ -1,10 +1,10 @@
 #pragma once
 
 #include "cli/Harness.h"
+#include "companion/CompanionWatch.h"
 #include "menu/agents/CleanHarnessRow.h"
-#include "menu/CompanionWatch.h"
-#include "menu/panel/HarnessHover.h"
 #include "menu/agents/HarnessIconPulse.h"
+#include "menu/panel/HarnessHover.h"
 
 #include <QObject>
 #include <QVariantMap>
@@ -80,7 +80,7 @@ private:
     void releaseHoverIfHidden();
     void restartHoverMoved();
 
-    CompanionWatch watch_;
+    CompanionWatch watch_{this};
     QString harness_;
     QString inlineApp_;
     HarnessHover hover_;

@@ -48,6 +48,6 @@ signals:
 
 private:
     QPointer<Companion> companion_;
-    ModelPicker models_;
-    WorkloadPicker workloads_;
+    ModelPicker models_{this};
+    WorkloadPicker workloads_{this};
 };

@@ -28,6 +28,7 @@ std::size_t modelCount(const std::vector<ModelProvider::Group>& groups) {
 
 ModelPicker::ModelPicker(QObject* parent) : QObject(parent) {
     sort_ = storedSort();
+    connect(&watch_, &CompanionWatch::changed, this, &ModelPicker::refresh);
 }
 
 Companion* ModelPicker::companion() const {
@@ -37,24 +38,8 @@ Companion* ModelPicker::companion() const {
 void ModelPicker::setCompanion(Companion* companion) {
     if (companion == companion_)
         return;
-    if (companion_) {
-        disconnect(&companion_->modelCatalogs(), nullptr, this, nullptr);
-        disconnect(&companion_->harnessActions(), nullptr, this, nullptr);
-        disconnect(&companion_->workloads(), nullptr, this, nullptr);
-    }
     companion_ = companion;
-    if (companion_) {
-        connect(&companion_->modelCatalogs(), &ModelCatalogs::changed, this, &ModelPicker::refresh);
-        connect(&companion_->harnessActions(), &HarnessActions::changed, this,
-                [this](HarnessActions::Field field) {
-                    if (field == HarnessActions::Field::harnesses)
-                        refresh();
-                });
-        connect(&companion_->workloads(), &Workloads::changed, this, [this](Workloads::Field f) {
-            if (f == Workloads::Field::strategySets || f == Workloads::Field::searchText)
-                refresh();
-        });
-    }
+    watch_.watch(companion);
     refresh();
     emit companionChanged();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/ModelSort.h"
+#include "companion/CompanionWatch.h"
 #include "menu/models/ModelPickerCatalog.h"
 #include "menu/models/ModelPickerRows.h"
 
@@ -86,6 +87,7 @@ private:
     void refresh();
 
     QPointer<Companion> companion_;
+    CompanionWatch watch_{this};
     QString client_;
     ModelSort sort_ = ModelSort::Release;
     ModelPickerRows rows_;

@@ -7,20 +7,9 @@
 
 ModelPickerPreparation::ModelPickerPreparation(Companion& companion, QObject* parent)
     : QObject(parent), companion_(&companion) {
-    connect(&companion.modelCatalogs(), &ModelCatalogs::changed, this,
-            [this](ModelCatalogs::Field field) {
-                if (field == ModelCatalogs::Field::modelChoices)
-                    schedule();
-            });
-    connect(&companion.harnessActions(), &HarnessActions::changed, this,
-            [this](HarnessActions::Field field) {
-                if (field == HarnessActions::Field::harnesses)
-                    schedule();
-            });
-    connect(&companion.workloads(), &Workloads::changed, this, [this](Workloads::Field field) {
-        if (field == Workloads::Field::strategySets)
-            schedule();
-    });
+    // A pass over an unchanged catalog finds its rows kept.
+    connect(&watch_, &CompanionWatch::changed, this, &ModelPickerPreparation::prepare);
+    watch_.watch(&companion);
     schedule();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "companion/CompanionWatch.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,5 +22,6 @@ private:
     void schedule();
 
     QPointer<Companion> companion_;
+    CompanionWatch watch_{this};
     bool scheduled_ = false;
 };

@@ -7,7 +7,9 @@
 WorkloadPicker::WorkloadPicker(QObject* parent)
     : QObject(parent),
       rows_({QStringLiteral("title"), QStringLiteral("company"), QStringLiteral("current"),
-             QStringLiteral("applying"), QStringLiteral("expanded")}) {}
+             QStringLiteral("applying"), QStringLiteral("expanded")}) {
+    connect(&watch_, &CompanionWatch::changed, this, &WorkloadPicker::refresh);
+}
 
 Companion* WorkloadPicker::companion() const {
     return companion_;
@@ -16,19 +18,8 @@ Companion* WorkloadPicker::companion() const {
 void WorkloadPicker::setCompanion(Companion* companion) {
     if (companion == companion_)
         return;
-    if (companion_) {
-        disconnect(&companion_->workloads(), nullptr, this, nullptr);
-        disconnect(&companion_->harnessActions(), nullptr, this, nullptr);
-    }
     companion_ = companion;
-    if (companion_) {
-        connect(&companion_->workloads(), &Workloads::changed, this, &WorkloadPicker::refresh);
-        connect(&companion_->harnessActions(), &HarnessActions::changed, this,
-                [this](HarnessActions::Field field) {
-                    if (field == HarnessActions::Field::applyingWorkloads)
-                        refresh();
-                });
-    }
+    watch_.watch(companion);
     refresh();
     emit companionChanged();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/StrategyChoice.h"
+#include "companion/CompanionWatch.h"
 #include "ui/KeyedListModel.h"
 
 #include <QObject>
@@ -63,6 +64,7 @@ private:
     void refresh();
 
     QPointer<Companion> companion_;
+    CompanionWatch watch_{this};
     QString client_;
     KeyedListModel rows_;
     std::vector<StrategyChoice> shown_;

@@ -3,7 +3,9 @@
 #include "cli/ModelLabel.h"
 #include "companion/Companion.h"
 
-WorkloadSettings::WorkloadSettings(QObject* parent) : QObject(parent) {}
+WorkloadSettings::WorkloadSettings(QObject* parent) : QObject(parent) {
+    connect(&watch_, &CompanionWatch::changed, this, &WorkloadSettings::changed);
+}
 
 Companion* WorkloadSettings::companion() const {
     return companion_;
@@ -12,19 +14,8 @@ Companion* WorkloadSettings::companion() const {
 void WorkloadSettings::setCompanion(Companion* companion) {
     if (companion == companion_)
         return;
-    if (companion_) {
-        disconnect(&companion_->workloads(), nullptr, this, nullptr);
-        disconnect(&companion_->harnessActions(), nullptr, this, nullptr);
-        disconnect(&companion_->modelCatalogs(), nullptr, this, nullptr);
-    }
     companion_ = companion;
-    if (companion_) {
-        connect(&companion_->workloads(), &Workloads::changed, this, &WorkloadSettings::changed);
-        connect(&companion_->harnessActions(), &HarnessActions::changed, this,
-                &WorkloadSettings::changed);
-        connect(&companion_->modelCatalogs(), &ModelCatalogs::changed, this,
-                &WorkloadSettings::changed);
-    }
+    watch_.watch(companion);
     emit changed();
 }
 

@@ -2,6 +2,7 @@
 
 #include "cli/StrategyChoice.h"
 #include "cli/WorkloadDetail.h"
+#include "companion/CompanionWatch.h"
 
 #include <QObject>
 #include <QPointer>
@@ -71,6 +72,7 @@ private:
     const WorkloadDetail* detail() const;
 
     QPointer<Companion> companion_;
+    CompanionWatch watch_{this};
     QString client_;
     QString choiceId_;
     bool confirmed_ = false;

@@ -156,7 +156,9 @@ void MenuBodyState::pin(const QVariantMap& v) {
     }
 }
 
-MenuBody::MenuBody(QObject* parent) : QObject(parent), elements_(roles) {}
+MenuBody::MenuBody(QObject* parent) : QObject(parent), elements_(roles) {
+    connect(&watch_, &CompanionWatch::changed, this, &MenuBody::refresh);
+}
 
 Companion* MenuBody::companion() const {
     return panel_ ? panel_->companion() : nullptr;
@@ -165,31 +167,8 @@ Companion* MenuBody::companion() const {
 void MenuBody::setPanel(MenuPanelModel* panel) {
     if (panel_ == panel)
         return;
-    if (Companion* old = companion()) {
-        disconnect(&old->usage(), nullptr, this, nullptr);
-        disconnect(&old->spend(), nullptr, this, nullptr);
-        disconnect(&old->gateway(), nullptr, this, nullptr);
-        disconnect(&old->account(), nullptr, this, nullptr);
-        disconnect(&old->selection(), nullptr, this, nullptr);
-        disconnect(&old->panel(), nullptr, this, nullptr);
-        disconnect(&old->refreshLoop(), nullptr, this, nullptr);
-        disconnect(&old->menuSignIn(), nullptr, this, nullptr);
-        disconnect(&old->restarts(), nullptr, this, nullptr);
-        disconnect(&old->harnessActions(), nullptr, this, nullptr);
-    }
     panel_ = panel;
-    if (Companion* c = companion()) {
-        connect(&c->usage(), &UsageReads::changed, this, &MenuBody::schedule);
-        connect(&c->spend(), &SpendReads::changed, this, &MenuBody::schedule);
-        connect(&c->gateway(), &CLIGateway::changed, this, &MenuBody::schedule);
-        connect(&c->account(), &Account::changed, this, &MenuBody::schedule);
-        connect(&c->selection(), &HistorySelection::changed, this, &MenuBody::schedule);
-        connect(&c->panel(), &PanelState::changed, this, &MenuBody::schedule);
-        connect(&c->refreshLoop(), &RefreshLoop::changed, this, &MenuBody::schedule);
-        connect(&c->menuSignIn(), &MenuSignIn::changed, this, &MenuBody::schedule);
-        connect(&c->restarts(), &RestartController::changed, this, &MenuBody::schedule);
-        connect(&c->harnessActions(), &HarnessActions::changed, this, &MenuBody::schedule);
-    }
+    watch_.watch(companion());
     emit panelChanged();
     refresh();
 }
@@ -199,15 +178,7 @@ void MenuBody::setPinned(const QVariantMap& values) {
     refresh();
 }
 
-void MenuBody::schedule() {
-    if (scheduled_)
-        return;
-    scheduled_ = true;
-    QMetaObject::invokeMethod(this, &MenuBody::refresh, Qt::QueuedConnection);
-}
-
 void MenuBody::refresh() {
-    scheduled_ = false;
     Companion* c = companion();
     state_ = c ? MenuBodyState::read(*c) : MenuBodyState();
     state_.pin(pinned_);

@@ -2,6 +2,7 @@
 
 #include "cli/SignInProgress.h"
 #include "companion/CLIGateway.h"
+#include "companion/CompanionWatch.h"
 #include "menu/panel/MenuBodyLayout.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "ui/KeyedListModel.h"
@@ -104,12 +105,10 @@ signals:
     void changed();
 
 private:
-    void schedule();
-
     QPointer<MenuPanelModel> panel_;
     QVariantMap pinned_;
     MenuBodyState state_;
     MenuBodyLayout::Column column_;
     KeyedListModel elements_;
-    bool scheduled_ = false;
+    CompanionWatch watch_{this};
 };

@@ -4,14 +4,16 @@
 
 MenuPanelModel::MenuPanelModel(Companion& companion, QObject* parent)
     : QObject(parent), companion_(&companion), modelPickers_(companion) {
-    connect(&companion.panel(), &PanelState::changed, this, [this](PanelState::Field field) {
-        if (field == PanelState::Field::extensionMode)
+    // Each property is announced when its own value was.
+    connect(&watch_, &CompanionWatch::changed, this, [this](const CompanionChanges& changes) {
+        if (changes.has(PanelState::Field::extensionMode))
             emit extensionModeChanged();
-        else if (field == PanelState::Field::activeHover)
+        if (changes.has(PanelState::Field::activeHover))
             emit activeHoverChanged();
+        if (changes.has(Account::Field::status) || changes.has(Account::Field::sessionExpired))
+            emit connectedChanged();
     });
-    connect(&companion.account(), &Account::connectedChanged, this,
-            &MenuPanelModel::connectedChanged);
+    watch_.watch(&companion);
 }
 
 Companion* MenuPanelModel::companion() const {

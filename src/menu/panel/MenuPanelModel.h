@@ -1,5 +1,6 @@
 #pragma once
 
+#include "companion/CompanionWatch.h"
 #include "menu/models/ModelPickerPreparation.h"
 
 #include <QObject>
@@ -46,5 +47,6 @@ signals:
 
 private:
     QPointer<Companion> companion_;
+    CompanionWatch watch_{this};
     ModelPickerPreparation modelPickers_;
 };

@@ -2,7 +2,13 @@
 
 #include "companion/Companion.h"
 
-SideCardHost::SideCardHost(QObject* parent) : QObject(parent) {}
+SideCardHost::SideCardHost(QObject* parent) : QObject(parent) {
+    // The card shown is the side card's mode alone.
+    connect(&watch_, &CompanionWatch::changed, this, [this](const CompanionChanges& changes) {
+        if (changes.has(PanelState::Field::extensionMode))
+            emit changed();
+    });
+}
 
 Companion* SideCardHost::companion() const {
     return companion_;
@@ -11,14 +17,8 @@ Companion* SideCardHost::companion() const {
 void SideCardHost::setCompanion(Companion* companion) {
     if (companion == companion_)
         return;
-    if (companion_)
-        disconnect(&companion_->panel(), nullptr, this, nullptr);
     companion_ = companion;
-    if (companion_)
-        connect(&companion_->panel(), &PanelState::changed, this, [this](PanelState::Field f) {
-            if (f == PanelState::Field::extensionMode)
-                emit changed();
-        });
+    watch_.watch(companion);
     emit changed();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "companion/CompanionWatch.h"
 
 #include <QObject>
 #include <QPointer>
@@ -46,4 +47,5 @@ signals:
 
 private:
     QPointer<Companion> companion_;
+    CompanionWatch watch_{this};
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menu/CompanionWatch.h"
+#include "companion/CompanionWatch.h"
 #include "search/ShortcutRecorder.h"
 
 #include <QColor>
@@ -65,6 +65,6 @@ signals:
     void changed();
 
 private:
-    CompanionWatch watch_;
+    CompanionWatch watch_{this};
     QPointer<ShortcutRecorder> recorder_;
 };

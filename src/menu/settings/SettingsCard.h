@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menu/CompanionWatch.h"
+#include "companion/CompanionWatch.h"
 #include "ui/KeyedListModel.h"
 #include "usage/SpendProgress.h"
 #include "usage/StatusDisplay.h"
@@ -87,7 +87,7 @@ signals:
 private:
     void rebuild();
 
-    CompanionWatch watch_;
+    CompanionWatch watch_{this};
     QVariantMap pinned_;
     KeyedListModel rows_;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menu/CompanionWatch.h"
+#include "companion/CompanionWatch.h"
 #include "platform/UserDefaults.h"
 
 #include <QObject>
@@ -36,5 +36,5 @@ signals:
     void changed();
 
 private:
-    CompanionWatch watch_;
+    CompanionWatch watch_{this};
 };

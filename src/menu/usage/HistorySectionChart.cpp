@@ -2,10 +2,12 @@
 
 #include "charts/ChartValues.h"
 #include "companion/Companion.h"
-#include "companion/SpendReads.h"
 #include "companion/UsageCharts.h"
-#include "companion/UsageReads.h"
 #include "menu/usage/UsageHistorySection.h"
+
+HistorySectionChart::HistorySectionChart(QObject* parent) : QObject(parent) {
+    connect(&watch_, &CompanionWatch::changed, this, &HistorySectionChart::refresh);
+}
 
 void HistorySectionChart::setSection(UsageHistorySection* section) {
     if (section == section_)
@@ -22,22 +24,8 @@ void HistorySectionChart::setSection(UsageHistorySection* section) {
 void HistorySectionChart::follow() {
     Companion* companion = section_ ? section_->companion() : nullptr;
     if (companion != companion_) {
-        if (companion_) {
-            disconnect(&companion_->usage(), nullptr, this, nullptr);
-            disconnect(&companion_->spend(), nullptr, this, nullptr);
-            disconnect(&companion_->selection(), nullptr, this, nullptr);
-            disconnect(&companion_->account(), nullptr, this, nullptr);
-        }
         companion_ = companion;
-        if (companion_) {
-            connect(&companion_->usage(), &UsageReads::changed, this,
-                    &HistorySectionChart::refresh);
-            connect(&companion_->spend(), &SpendReads::changed, this,
-                    &HistorySectionChart::refresh);
-            connect(&companion_->account(), &Account::changed, this, &HistorySectionChart::refresh);
-            connect(&companion_->selection(), &HistorySelection::changed, this,
-                    &HistorySectionChart::refresh);
-        }
+        watch_.watch(companion);
         emit sectionChanged();
     }
     refresh();

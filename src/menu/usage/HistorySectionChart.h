@@ -1,5 +1,6 @@
 #pragma once
 
+#include "companion/CompanionWatch.h"
 #include "usage/HistoryRange.h"
 #include "usage/UsageHistory.h"
 
@@ -25,7 +26,7 @@ class HistorySectionChart : public QObject {
     Q_PROPERTY(QString metric READ metric NOTIFY historyChanged)
 
 public:
-    explicit HistorySectionChart(QObject* parent = nullptr) : QObject(parent) {}
+    explicit HistorySectionChart(QObject* parent = nullptr);
 
     UsageHistorySection* section() const { return section_; }
     void setSection(UsageHistorySection* section);
@@ -44,6 +45,7 @@ private:
 
     QPointer<UsageHistorySection> section_;
     QPointer<Companion> companion_;
+    CompanionWatch watch_{this};
     std::optional<HistoryRange> range_;
     std::optional<UsageHistory> history_;
     QString metric_ = QStringLiteral("cost");

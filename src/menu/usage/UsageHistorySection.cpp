@@ -104,6 +104,7 @@ UsageHistorySection::UsageHistorySection(QObject* parent)
     // folds the list.
     connect(rateHover_, &HoverHold::showingChanged, this, &UsageHistorySection::refresh);
     connect(split_, &Flag::valueChanged, this, &UsageHistorySection::refresh);
+    connect(&watch_, &CompanionWatch::changed, this, &UsageHistorySection::refresh);
 }
 
 UsageHistorySection::~UsageHistorySection() = default;
@@ -129,29 +130,10 @@ void UsageHistorySection::setPanel(MenuPanelModel* panel) {
 }
 
 void UsageHistorySection::setCompanion(Companion* companion) {
-    disconnect(watch_);
-    disconnect(spendWatch_);
-    disconnect(accountWatch_);
-    disconnect(selectionWatch_);
-    disconnect(panelWatch_);
     companion_ = companion;
+    watch_.watch(companion);
     metric_.reset();
     grouping_.reset();
-    if (companion) {
-        watch_ =
-            connect(&companion->usage(), &UsageReads::changed, this, &UsageHistorySection::refresh);
-        spendWatch_ =
-            connect(&companion->spend(), &SpendReads::changed, this, &UsageHistorySection::refresh);
-        accountWatch_ =
-            connect(&companion->account(), &Account::changed, this, &UsageHistorySection::refresh);
-        selectionWatch_ = connect(&companion->selection(), &HistorySelection::changed, this,
-                                  &UsageHistorySection::refresh);
-        panelWatch_ = connect(&companion->panel(), &PanelState::changed, this,
-                              [this](PanelState::Field field) {
-                                  if (field == PanelState::Field::extensionMode)
-                                      refresh();
-                              });
-    }
     refresh();
     emit headerChanged();
     emit rangesChanged();

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "charts/HoverHold.h"
-#include "menu/usage/BudgetCard.h"
+#include "companion/CompanionWatch.h"
 #include "menu/panel/MenuPanelModel.h"
+#include "menu/usage/BudgetCard.h"
 #include "menu/usage/UsageHeader.h"
 #include "ui/Flag.h"
 #include "usage/HistoryMetric.h"
@@ -115,11 +116,7 @@ private:
 
     QPointer<MenuPanelModel> panel_;
     QPointer<Companion> companion_;
-    QMetaObject::Connection watch_;
-    QMetaObject::Connection spendWatch_;
-    QMetaObject::Connection accountWatch_;
-    QMetaObject::Connection selectionWatch_;
-    QMetaObject::Connection panelWatch_;
+    CompanionWatch watch_{this};
     Flag* other_;
     Flag* split_;
     Flag* reveal_;
