@@ -328,6 +328,7 @@ const std::vector<Page>& table() {
                Access::setStep(m, Step::harnesses);
                Access::setHarnesses(m, sampleAgents(), {"claude-code", "codex"});
                Access::setSetup(m, {OnboardingModel::SetupCase::running, {}}, true);
+               Access::setProgress(m, {"claude-code", "codex"}, {"claude-code"});
            }},
           {"key",
            [ready](OnboardingModel& m, const QDateTime&) {

@@ -103,7 +103,6 @@ Item {
                 }
                 Item {
                     id: threadContent
-                    objectName: "thread"
                     anchors.fill: parent
                     opacity: root.view.previewShown || root.view.holdsDraft ? 0 : 1
                     visible: opacity > 0
@@ -113,14 +112,12 @@ Item {
                     }
                     // Content scrolled under the top edge fades out.
                     FadeMask {
-                        id: fade
                         anchors.fill: parent
                         fadeTop: 22
                         // The conversation, its newest message just above the input row; the
                         // bar grows with it, and a selected card scrolls into sight.
                         Flickable {
                             id: messages
-                            objectName: "messages"
                             anchors.fill: parent
                             visible: !thread.empty
                             readonly property real natural: messageColumn.implicitHeight + 25

@@ -25,6 +25,11 @@ public:
         m.publish(Field::setup, m.setup_, std::move(setup));
         m.publish(Field::showProgress, m.showProgress_, progress);
     }
+    // The setup of these agents under way, those of `finished` done.
+    static void setProgress(M& m, QStringList ids, std::set<QString> finished) {
+        m.publish(Field::progressIDs, m.progressIDs_, std::move(ids));
+        m.publish(Field::finished, m.finished_, std::move(finished));
+    }
     static void setHarnessesLoading(M& m) {
         m.publish(Field::harnessesLoaded, m.harnessesLoaded_, false);
     }
