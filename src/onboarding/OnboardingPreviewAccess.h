@@ -10,6 +10,8 @@ public:
     using M = OnboardingModel;
 
     static void setStep(M& m, M::Step step) { m.setStep(step); }
+    // The spinning logo if a page has made it; none otherwise.
+    static LogoSpinner* madeLogo(const M& m) { return m.logo_.get(); }
     static void setInstall(M& m, M::Install install) {
         m.publish(Field::install, m.install_, std::move(install));
     }
@@ -24,6 +26,11 @@ public:
     static void setSetup(M& m, M::Setup setup, bool progress) {
         m.publish(Field::setup, m.setup_, std::move(setup));
         m.publish(Field::showProgress, m.showProgress_, progress);
+    }
+    // The setup of these agents under way, those of `finished` done.
+    static void setProgress(M& m, QStringList ids, std::set<QString> finished) {
+        m.publish(Field::progressIDs, m.progressIDs_, std::move(ids));
+        m.publish(Field::finished, m.finished_, std::move(finished));
     }
     static void setHarnessesLoading(M& m) {
         m.publish(Field::harnessesLoaded, m.harnessesLoaded_, false);
