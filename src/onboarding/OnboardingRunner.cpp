@@ -16,7 +16,7 @@ QCoro::Task<ResolvedCLI> OnboardingModel::locate(bool force) {
         CLILocator::isExecutable(resolved_->path))
         co_return *resolved_;
     QPointer<OnboardingModel> self(this);
-    auto finder = services_.locate;
+    auto finder = context_.services.locate;
     const std::optional<QString> override = options_.cli;
     auto job = Blocking::run([finder, override] { return finder(override); });
     const std::optional<ResolvedCLI> found = co_await job;
@@ -25,6 +25,16 @@ QCoro::Task<ResolvedCLI> OnboardingModel::locate(bool force) {
     if (self)
         resolved_ = found;
     co_return *found;
+}
+
+QCoro::Task<OnboardingModel::Environment> OnboardingModel::agentEnvironment() {
+    try {
+        auto locating = locate(false);
+        const ResolvedCLI cli = co_await locating;
+        co_return cli.harnessEnvironment();
+    } catch (...) {
+    }
+    co_return environment();
 }
 
 QCoro::Task<QByteArray> OnboardingModel::run(QStringList arguments, double timeout,
@@ -40,7 +50,7 @@ QCoro::Task<QByteArray> OnboardingModel::run(QStringList arguments, double timeo
     options.expected = std::move(expectedPolicy);
     options.onStandardError = std::move(onStandardError);
     options.stillWanted = [self] {
-        if (!self || self->stopped_)
+        if (!self || self->context_.stopped)
             throw CLIError::cancelled();
     };
     options.launching = [self, worker] {

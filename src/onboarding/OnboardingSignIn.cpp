@@ -29,12 +29,12 @@ std::optional<QString> failureText(const std::exception_ptr& error) {
 } // namespace
 
 SignInPreset OnboardingModel::preset() const {
-    return SignInPreset::current(*services_.arguments);
+    return SignInPreset::current(*context_.services.arguments);
 }
 
 void OnboardingModel::prepareAccessPass() {
     if (PolicyAccess::read().state != PolicySnapshot::State::unmanagedReady ||
-        !preset().runsHidden() || !services_.warmAccessPass)
+        !preset().runsHidden() || !context_.services.warmAccessPass)
         return;
     const std::optional<QString> origin = CorvaneTarget::origin();
     const QUrl url(origin.value_or(QString()));
@@ -43,7 +43,7 @@ void OnboardingModel::prepareAccessPass() {
     const PolicySnapshot snapshot = PolicyAccess::read();
     const std::optional<QString> searchPath =
         resolved_ ? std::optional<QString>(resolved_->searchPath) : std::nullopt;
-    auto warm = services_.warmAccessPass;
+    auto warm = context_.services.warmAccessPass;
     const QString host = url.host();
     Blocking::post([warm, host, searchPath, snapshot] {
         try {
@@ -55,7 +55,7 @@ void OnboardingModel::prepareAccessPass() {
 }
 
 void OnboardingModel::prepareSignIn() {
-    if (PolicyAccess::read().state != PolicySnapshot::State::unmanagedReady || stopped_ ||
+    if (PolicyAccess::read().state != PolicySnapshot::State::unmanagedReady || context_.stopped ||
         step_ != Step::signIn || install_.which != Install::Case::ready || !preset().runsHidden() ||
         !account_ || signedIn() || signingIn_ || heldWorker_ || checkingConnectors_ || loginWorker_)
         return;
@@ -199,7 +199,8 @@ QCoro::Task<void> OnboardingModel::loginEnded(std::shared_ptr<CLIWorker> worker,
     if (attempt != loginAttempt_)
         co_return;
     if (succeeded && signInDone_) {
-        const qint64 rest = qint64(services_.tunables.scaled(0.7) * 1000) - ended.msecsTo(now());
+        const qint64 rest =
+            qint64(context_.services.tunables.scaled(0.7) * 1000) - ended.msecsTo(now());
         if (rest > 0) {
             auto pausing = sleep(std::chrono::milliseconds(rest));
             co_await pausing;
