@@ -111,7 +111,7 @@ HarnessStep::State HarnessStep::state(const OnboardingModel& m) {
     s.showProgress = m.showProgress();
     s.cliOutdated = m.cliOutdated();
     s.askingKey = m.askingKey();
-    s.showingRestarts = m.showingRestarts();
+    s.showingRestarts = m.restarts().showing();
     s.harnessesLoaded = m.harnessesLoaded();
     s.harnessesError = m.harnessesError();
     s.harnessCount = int(m.harnesses().size());

@@ -74,11 +74,13 @@ public:
     static void setRestarts(M& m, std::vector<AgentSession> sessions,
                             std::optional<QString> confirming, std::set<QString> restarting,
                             std::optional<QString> notice) {
-        m.publish(Field::restartSessions, m.restartSessions_, std::move(sessions));
-        m.publish(Field::confirmingRestart, m.confirmingRestart_, std::move(confirming));
-        m.publish(Field::restartingSessions, m.restartingSessions_, std::move(restarting));
-        m.publish(Field::restartNotice, m.restartNotice_, std::move(notice));
-        m.publish(Field::showingRestarts, m.showingRestarts_, true);
+        using R = OnboardingRestarts::Field;
+        OnboardingRestarts& r = m.restarts_;
+        r.publish(R::sessions, r.sessions_, std::move(sessions));
+        r.publish(R::confirming, r.confirming_, std::move(confirming));
+        r.publish(R::restarting, r.restarting_, std::move(restarting));
+        r.publish(R::notice, r.notice_, std::move(notice));
+        r.publish(R::showing, r.showing_, true);
     }
     static void setCatalog(M& m, std::vector<CatalogConnector> connectors, M::CatalogLoad load) {
         m.publish(Field::catalog, m.catalog_, std::move(connectors));

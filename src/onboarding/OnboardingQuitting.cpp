@@ -15,14 +15,14 @@ constexpr qint64 windowlessLimitMs = 5000;
 
 QCoro::Task<std::optional<QStringList>> OnboardingModel::quitBeforeSetup(QStringList names) {
     QPointer<OnboardingModel> self(this);
-    const std::shared_ptr<DesktopApps> apps = services_.desktopApps;
+    const std::shared_ptr<DesktopApps> apps = context_.services.desktopApps;
     const QStringList asked = apps->requestQuit(names);
     const QDateTime deadline = now().addMSecs(stallAfterMs);
     forceQuitRequested_ = false;
     quitCancelled_ = false;
     // When each app was first seen running without a window; never renewed.
     std::map<QString, QDateTime> windowless;
-    while (!stopped_ && !quitCancelled_) {
+    while (!context_.stopped && !quitCancelled_) {
         QStringList running;
         for (const QString& name : asked)
             if (apps->isRunning(name))
@@ -61,7 +61,7 @@ QCoro::Task<std::optional<QStringList>> OnboardingModel::quitBeforeSetup(QString
     publish(Field::quittingApps, quittingApps_, QStringList{});
     publish(Field::quitStalled, quitStalled_, false);
     publish(Field::forcingQuit, forcingQuit_, false);
-    if (quitCancelled_ || stopped_) {
+    if (quitCancelled_ || context_.stopped) {
         auto reopening = reopen(asked);
         co_await reopening;
         co_return std::nullopt;

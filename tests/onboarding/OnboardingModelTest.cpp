@@ -61,7 +61,7 @@ TEST(OnboardingModel, EachRunningPieceOfWorkHoldsAnUpdateBack) {
          }},
         {"restart all",
          [](OnboardingModel& m) {
-             Access::setFlag(m, Field::restartingAll, true);
+             Access::setRestartingAll(m, true);
          }},
         {"approval",
          [](OnboardingModel& m) {
