@@ -13,6 +13,8 @@ endif()
 set(app_id com.pelm.corvane.menu-bar)
 set(desktop_files ${PROJECT_SOURCE_DIR}/src/resources/desktop)
 install(PROGRAMS $<TARGET_FILE:CorvaneMenuBar> DESTINATION bin RENAME corvane)
+# Beside the app, where Deep Search looks for the session tools' own executable.
+install(PROGRAMS $<TARGET_FILE:corvane-session-tool> DESTINATION bin)
 # The npm packages' source maps and type declarations (a third of them) are never read at run time.
 install(DIRECTORY ${PROJECT_BINARY_DIR}/src/resources/deep-search DESTINATION share/corvane
     USE_SOURCE_PERMISSIONS OPTIONAL MESSAGE_NEVER PATTERN .placed EXCLUDE

@@ -172,15 +172,18 @@ TEST(InstalledAppX11, RunsFromItsPrefixWithoutTheTreesItWasBuiltIn) {
         },
         30s));
 
-    // Its session tool answers from the index the app keeps.
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            return run("unshare",
-                       outOfReach({app, "--session-tool", "search", "flux", "capacitor"}),
-                       environment)
-                .output.contains("the flux capacitor overheats after the refactor");
-        },
-        60s));
+    // Its session tools answer from the index the app keeps, in the app and in their own
+    // executable beside it, which Deep Search runs.
+    for (const QString& tool : {app, prefix + "/bin/corvane-session-tool"})
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return run("unshare",
+                           outOfReach({tool, "--session-tool", "search", "flux", "capacitor"}),
+                           environment)
+                    .output.contains("the flux capacitor overheats after the refactor");
+            },
+            60s))
+            << tool.toStdString();
 
     // Deep Search: the installed engine answers through the stand-in gateway with the session,
     // which Return then resumes in the terminal.

@@ -227,3 +227,25 @@ TEST_F(HelpTipsGuiTest, TheCostTipLeavesTheLineUnderTheFigureInView) {
 }
 
 } // namespace
+
+TEST_F(HelpTipsGuiTest, ALongTipWrapsAndStaysOnTheSurfaceItsControlIsDrawnOn) {
+    // The panel's body sits inset in its window, clipped to its surface; past it the window is
+    // transparent, or shaped away without a compositor.
+    ASSERT_NO_FATAL_FAILURE(show("Item { x: 28; width: 290; height: 400; clip: true\n"
+                                 "CleanHarnessRow { width: 290; companion: host.companion; "
+                                 "harness: \"codex\" } }"));
+    QQuickItem* control = find(root.get(), named("modelButton"));
+    ASSERT_NE(control, nullptr);
+    move(control->mapToScene(QPointF(control->width() / 2, control->height() / 2)));
+    env.advance(HoverDelay::delay);
+    ASSERT_EQ(tip(window), "Corvane uses Frontier for this harness's requests.");
+    QQuickItem* plate = find(window.contentItem(), [](QQuickItem* i) {
+        return QString::fromUtf8(i->metaObject()->className()).startsWith("QQuickPopupItem") &&
+               shown(i);
+    });
+    ASSERT_NE(plate, nullptr);
+    const QRectF frame = plate->mapRectToScene(QRectF(0, 0, plate->width(), plate->height()));
+    EXPECT_LE(frame.width(), 256) << "not wrapped";
+    EXPECT_GE(frame.left(), 28 + 6);
+    EXPECT_LE(frame.right(), 28 + 290 - 6);
+}
