@@ -14,6 +14,7 @@
 #include "companion/HarnessSetupPlan.h"
 #include "onboarding/Onboarding.h"
 #include "onboarding/OnboardingContext.h"
+#include "onboarding/OnboardingQuitting.h"
 #include "onboarding/OnboardingRestarts.h"
 #include "onboarding/OnboardingServices.h"
 #include "policy/PolicySnapshot.h"
@@ -46,10 +47,11 @@ class LogoSpinner;
 // account, the agents and their keys, the setup with the desktop apps around it, the sessions
 // that need a restart, the connectors and their catalog, and the finish. The window observes
 // it and calls its operations; the model runs the CLI and publishes results and errors. Main
-// thread only. The steps that have a model of their own (the restarts) share the flow's
-// OnboardingContext; the model's other members live in several files by role (OnboardingModel,
-// OnboardingRunner, OnboardingStartup, OnboardingUpdate, OnboardingSignIn, OnboardingAccount,
-// OnboardingAgents, OnboardingSetup, OnboardingQuitting, OnboardingConnectors, OnboardingCatalog).
+// thread only. The parts that have a model of their own (the desktop apps' quitting, the
+// restarts) share the flow's OnboardingContext; the model's other members live in several files
+// by role (OnboardingModel, OnboardingRunner, OnboardingStartup, OnboardingUpdate,
+// OnboardingSignIn, OnboardingAccount, OnboardingAgents, OnboardingSetup, OnboardingConnectors,
+// OnboardingCatalog).
 //
 // Every published value announces each assignment through changed(Field), after its observer
 // has run; a step model's announcement is passed on as its step's field.
@@ -125,9 +127,8 @@ public:
         connectorApprovalFailures,
         connectorsSkipped,
         connectorNote,
-        quittingApps,
-        quitStalled,
-        forcingQuit,
+        // Anything of quitting().
+        quitting,
         restartAgents,
         // Anything of restarts().
         restarts,
@@ -188,9 +189,6 @@ public:
     ONBOARDING_PUBLISHED(int, connectorApprovalFailures)
     ONBOARDING_PUBLISHED(bool, connectorsSkipped)
     ONBOARDING_PUBLISHED(std::optional<QString>, connectorNote)
-    ONBOARDING_PUBLISHED(QStringList, quittingApps)
-    ONBOARDING_PUBLISHED(bool, quitStalled)
-    ONBOARDING_PUBLISHED(bool, forcingQuit)
     // The desktop apps quit for the setup that did not come back.
     ONBOARDING_PUBLISHED(QStringList, restartAgents)
     ONBOARDING_PUBLISHED(double, connectorControlsHeight)
@@ -257,8 +255,6 @@ public:
     void setNotice(std::optional<QString> notice);
     void shutdown();
     QCoro::Task<void> pause(QDateTime until);
-    // The names whose reopening failed.
-    QCoro::Task<QStringList> reopen(QStringList names);
     void finish(bool addMenuBar);
     OnboardingServices::LoginOutcome enableLoginItem();
     void openLoginSettings();
@@ -333,9 +329,8 @@ public:
     // Those of progressIDs the setup disconnects.
     const std::set<QString>& progressDisconnects() const { return progressDisconnects_; }
     void enableBackgroundAgentIfRequested();
-    QCoro::Task<std::optional<QStringList>> quitBeforeSetup(QStringList names);
-    void forceQuitApps();
-    void cancelQuit();
+    OnboardingQuitting& quitting() { return quitting_; }
+    const OnboardingQuitting& quitting() const { return quitting_; }
 
     // ---- Sessions that need a restart, and leaving the agent step
     OnboardingRestarts& restarts() { return restarts_; }
@@ -459,6 +454,7 @@ private:
     QCoro::Task<void> watchCatalogTask(Work work);
 
     OnboardingContext context_;
+    OnboardingQuitting quitting_;
     OnboardingRestarts restarts_;
     LaunchOptions options_;
     std::shared_ptr<Companion> preview_;
@@ -484,9 +480,6 @@ private:
     // Agents and setup
     bool selectionMade_ = false;
     std::set<QString> progressDisconnects_;
-    // Desktop apps
-    bool forceQuitRequested_ = false;
-    bool quitCancelled_ = false;
     // Connectors
     bool connectorsAvailable_ = false;
     std::set<QString> connectorHarnesses_;
