@@ -1,7 +1,11 @@
 #include "onboarding/OnboardingContext.h"
 
+#include "cli/CLIError.h"
 #include "cli/CLIInstaller.h"
 #include "cli/CLILocator.h"
+#include "cli/CLIRun.h"
+#include "cli/CLIWorker.h"
+#include "platform/Blocking.h"
 #include "platform/ChildProcess.h"
 #include "platform/Pasteboard.h"
 #include "platform/SchedulerSleep.h"
@@ -19,7 +23,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <algorithm>
 
 namespace {
 
@@ -34,7 +40,8 @@ std::optional<double> mainScreenHeight() {
 
 } // namespace
 
-OnboardingContext::OnboardingContext(OnboardingServices given) : services(std::move(given)) {
+OnboardingContext::OnboardingContext(OnboardingServices given, std::optional<QString> cli)
+    : services(std::move(given)), cli_(std::move(cli)) {
     auto& s = this->services;
     if (!s.clock)
         s.clock = &Clock::system();
@@ -99,11 +106,9 @@ OnboardingContext::OnboardingContext(OnboardingServices given) : services(std::m
         s.warmAccessPass = [](const QString& host, const std::optional<QString>& searchPath) {
             AccessPass::token(host, searchPath);
         };
-
-    agentEnvironment = [this]() -> QCoro::Task<Environment> {
-        co_return *services.environment;
-    };
 }
+
+OnboardingContext::~OnboardingContext() = default;
 
 QDateTime OnboardingContext::now() const {
     return services.clock->now();
@@ -140,4 +145,81 @@ QHash<QString, QString> OnboardingContext::hashed(const Environment& environment
     for (const auto& [name, value] : environment)
         hash.insert(name, value);
     return hash;
+}
+
+void OnboardingContext::stop() {
+    stopped = true;
+    for (const auto& worker : workers_)
+        worker->cancel();
+}
+
+// ---- The CLI
+
+QCoro::Task<ResolvedCLI> OnboardingContext::locate(bool force) {
+    if (!force && resolved && resolved->hasLoginShellPath &&
+        CLILocator::isExecutable(resolved->path))
+        co_return *resolved;
+    QPointer<OnboardingContext> self(this);
+    auto finder = services.locate;
+    const std::optional<QString> override = cli_;
+    auto job = Blocking::run([finder, override] { return finder(override); });
+    const std::optional<ResolvedCLI> found = co_await job;
+    if (!found)
+        throw CLIError::missing();
+    if (self)
+        resolved = found;
+    co_return *found;
+}
+
+QCoro::Task<OnboardingContext::Environment> OnboardingContext::agentEnvironment() {
+    try {
+        auto locating = locate(false);
+        const ResolvedCLI cli = co_await locating;
+        co_return cli.harnessEnvironment();
+    } catch (...) {
+    }
+    co_return *services.environment;
+}
+
+QCoro::Task<QByteArray>
+OnboardingContext::run(QStringList arguments, double timeout, bool interactive,
+                       Environment environment, std::shared_ptr<CLIWorker> worker,
+                       std::optional<PolicySnapshot> expectedPolicy,
+                       std::function<void(const QString&)> onStandardError) {
+    QPointer<OnboardingContext> self(this);
+    CLIRun::Options options;
+    options.timeout = std::chrono::milliseconds(qint64(timeout * 1000));
+    options.interactive = interactive;
+    options.environment = std::move(environment);
+    options.expected = std::move(expectedPolicy);
+    options.onStandardError = std::move(onStandardError);
+    options.stillWanted = [self] {
+        if (!self || self->stopped)
+            throw CLIError::cancelled();
+    };
+    options.launching = [self, worker] {
+        self->workers_.push_back(worker);
+    };
+    auto locating = [self] {
+        return self->locate(false);
+    };
+    std::exception_ptr error;
+    QByteArray output;
+    try {
+        auto running = CLIRun::run(locating, std::move(arguments), worker, std::move(options));
+        output = co_await running;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (self)
+        workers_.erase(std::remove(workers_.begin(), workers_.end(), worker), workers_.end());
+    if (error)
+        std::rethrow_exception(error);
+    co_return output;
+}
+
+QCoro::Task<QByteArray> OnboardingContext::read(QStringList arguments, double timeout) {
+    auto running =
+        run(std::move(arguments), timeout, false, {}, std::make_shared<CLIWorker>(), std::nullopt);
+    co_return co_await running;
 }

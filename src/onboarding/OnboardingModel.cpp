@@ -6,7 +6,6 @@
 #include "graphics/LogoSpinner.h"
 #include "onboarding/ConnectorGrid.h"
 #include "onboarding/OnboardingLayout.h"
-#include "sessions/DesktopApps.h"
 
 #include <QMetaEnum>
 #include <QPointer>
@@ -35,12 +34,12 @@ QString stepName(Onboarding::Step step) {
 
 OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companion> preview,
                                  bool connectorsOnly, OnboardingServices services, QObject* parent)
-    : QObject(parent), context_(std::move(services)), restarts_(context_),
-      options_(std::move(options)), preview_(std::move(preview)), connectorsOnly_(connectorsOnly) {
+    : QObject(parent), context_(std::move(services), options.cli), quitting_(context_),
+      restarts_(context_), options_(std::move(options)), preview_(std::move(preview)),
+      connectorsOnly_(connectorsOnly) {
     const OnboardingServices& s = context_.services;
-    context_.agentEnvironment = [this] {
-        return agentEnvironment();
-    };
+    connect(&quitting_, &OnboardingQuitting::changed, this,
+            [this] { emit changed(Field::quitting); });
     connect(&restarts_, &OnboardingRestarts::changed, this,
             [this] { emit changed(Field::restarts); });
     connect(&restarts_, &OnboardingRestarts::finished, this, &OnboardingModel::afterRestarts);
@@ -144,9 +143,9 @@ bool OnboardingModel::hasInFlightWork() const {
         return true;
     if (setup_.is(SetupCase::running))
         return true;
-    if (checkingConnectors_ || settingUpConnectors_ || waitingForConnectorCheck_ || forcingQuit_)
+    if (checkingConnectors_ || settingUpConnectors_ || waitingForConnectorCheck_)
         return true;
-    if (!quittingApps_.isEmpty() || restarts_.busy())
+    if (quitting_.busy() || restarts_.busy())
         return true;
     if (!catalogWorking_.empty() || !catalogWaiting_.empty())
         return true;
@@ -206,7 +205,7 @@ void OnboardingModel::setNotice(std::optional<QString> notice) {
 // ---- Shutdown, pauses and the finish
 
 void OnboardingModel::shutdown() {
-    context_.stopped = true;
+    context_.stop();
     if (catalogTask_)
         catalogTask_->cancel();
     if (catalogPoll_)
@@ -216,8 +215,6 @@ void OnboardingModel::shutdown() {
         installer_->cancel();
     if (loginWorker_)
         loginWorker_->cancel();
-    for (const auto& worker : workers_)
-        worker->cancel();
 }
 
 QCoro::Task<void> OnboardingModel::pause(QDateTime until) {
@@ -226,17 +223,6 @@ QCoro::Task<void> OnboardingModel::pause(QDateTime until) {
         co_return;
     auto sleeping = sleep(std::chrono::milliseconds(wait));
     co_await sleeping;
-}
-
-QCoro::Task<QStringList> OnboardingModel::reopen(QStringList names) {
-    QStringList failed;
-    const std::shared_ptr<DesktopApps> apps = context_.services.desktopApps;
-    for (const QString& name : names) {
-        auto reopening = apps->reopen(name);
-        if (!co_await reopening)
-            failed.append(name);
-    }
-    co_return failed;
 }
 
 void OnboardingModel::finish(bool addMenuBar) {

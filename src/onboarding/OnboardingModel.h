@@ -14,6 +14,7 @@
 #include "companion/HarnessSetupPlan.h"
 #include "onboarding/Onboarding.h"
 #include "onboarding/OnboardingContext.h"
+#include "onboarding/OnboardingQuitting.h"
 #include "onboarding/OnboardingRestarts.h"
 #include "onboarding/OnboardingServices.h"
 #include "policy/PolicySnapshot.h"
@@ -46,10 +47,11 @@ class LogoSpinner;
 // account, the agents and their keys, the setup with the desktop apps around it, the sessions
 // that need a restart, the connectors and their catalog, and the finish. The window observes
 // it and calls its operations; the model runs the CLI and publishes results and errors. Main
-// thread only. The steps that have a model of their own (the restarts) share the flow's
-// OnboardingContext; the model's other members live in several files by role (OnboardingModel,
-// OnboardingRunner, OnboardingStartup, OnboardingUpdate, OnboardingSignIn, OnboardingAccount,
-// OnboardingAgents, OnboardingSetup, OnboardingQuitting, OnboardingConnectors, OnboardingCatalog).
+// thread only. The parts that have a model of their own (the desktop apps' quitting, the
+// restarts) share the flow's OnboardingContext; the model's other members live in several files
+// by role (OnboardingModel, OnboardingStartup, OnboardingUpdate,
+// OnboardingSignIn, OnboardingAccount, OnboardingAgents, OnboardingSetup, OnboardingConnectors,
+// OnboardingCatalog).
 //
 // Every published value announces each assignment through changed(Field), after its observer
 // has run; a step model's announcement is passed on as its step's field.
@@ -125,9 +127,8 @@ public:
         connectorApprovalFailures,
         connectorsSkipped,
         connectorNote,
-        quittingApps,
-        quitStalled,
-        forcingQuit,
+        // Anything of quitting().
+        quitting,
         restartAgents,
         // Anything of restarts().
         restarts,
@@ -188,9 +189,6 @@ public:
     ONBOARDING_PUBLISHED(int, connectorApprovalFailures)
     ONBOARDING_PUBLISHED(bool, connectorsSkipped)
     ONBOARDING_PUBLISHED(std::optional<QString>, connectorNote)
-    ONBOARDING_PUBLISHED(QStringList, quittingApps)
-    ONBOARDING_PUBLISHED(bool, quitStalled)
-    ONBOARDING_PUBLISHED(bool, forcingQuit)
     // The desktop apps quit for the setup that did not come back.
     ONBOARDING_PUBLISHED(QStringList, restartAgents)
     ONBOARDING_PUBLISHED(double, connectorControlsHeight)
@@ -224,11 +222,11 @@ public:
     bool isFinishing() const { return finishing_; }
     bool keysLoading() const { return keysLoading_; }
     const std::set<QString>& keysMade() const { return keysMade_; }
-    const std::optional<ResolvedCLI>& resolved() const { return resolved_; }
+    const std::optional<ResolvedCLI>& resolved() const { return context_.resolved; }
     const LaunchOptions& options() const { return options_; }
     const std::shared_ptr<Companion>& preview() const { return preview_; }
     const QString& homeFolder() const { return context_.services.home; }
-    std::size_t runningWorkers() const { return workers_.size(); }
+    std::size_t runningWorkers() const { return context_.runningWorkers(); }
     bool hasHeldLogin() const { return heldWorker_ != nullptr; }
     bool hasLogin() const { return loginWorker_ != nullptr; }
     bool introRunning() const { return introRunning_; }
@@ -257,20 +255,23 @@ public:
     void setNotice(std::optional<QString> notice);
     void shutdown();
     QCoro::Task<void> pause(QDateTime until);
-    // The names whose reopening failed.
-    QCoro::Task<QStringList> reopen(QStringList names);
     void finish(bool addMenuBar);
     OnboardingServices::LoginOutcome enableLoginItem();
     void openLoginSettings();
 
-    // ---- The CLI runner
-    QCoro::Task<ResolvedCLI> locate(bool force);
+    // ---- The CLI runner, the context's
+    QCoro::Task<ResolvedCLI> locate(bool force) { return context_.locate(force); }
     QCoro::Task<QByteArray> run(QStringList arguments, double timeout, bool interactive,
                                 Environment environment, std::shared_ptr<CLIWorker> worker,
                                 std::optional<PolicySnapshot> expectedPolicy,
-                                std::function<void(const QString&)> onStandardError = {});
-    // A plain run: not interactive, no extra environment, its own worker, no expected policy.
-    QCoro::Task<QByteArray> read(QStringList arguments, double timeout);
+                                std::function<void(const QString&)> onStandardError = {}) {
+        return context_.run(std::move(arguments), timeout, interactive, std::move(environment),
+                            std::move(worker), std::move(expectedPolicy),
+                            std::move(onStandardError));
+    }
+    QCoro::Task<QByteArray> read(QStringList arguments, double timeout) {
+        return context_.read(std::move(arguments), timeout);
+    }
 
     // ---- Start-up, intro and the CLI's readiness
     void start(bool reduceMotion);
@@ -333,9 +334,8 @@ public:
     // Those of progressIDs the setup disconnects.
     const std::set<QString>& progressDisconnects() const { return progressDisconnects_; }
     void enableBackgroundAgentIfRequested();
-    QCoro::Task<std::optional<QStringList>> quitBeforeSetup(QStringList names);
-    void forceQuitApps();
-    void cancelQuit();
+    OnboardingQuitting& quitting() { return quitting_; }
+    const OnboardingQuitting& quitting() const { return quitting_; }
 
     // ---- Sessions that need a restart, and leaving the agent step
     OnboardingRestarts& restarts() { return restarts_; }
@@ -443,7 +443,6 @@ private:
     void endSetup(std::shared_ptr<Run> run);
 
     // Restarts
-    QCoro::Task<Environment> agentEnvironment();
     // The restarts page was left.
     void afterRestarts();
 
@@ -459,6 +458,7 @@ private:
     QCoro::Task<void> watchCatalogTask(Work work);
 
     OnboardingContext context_;
+    OnboardingQuitting quitting_;
     OnboardingRestarts restarts_;
     LaunchOptions options_;
     std::shared_ptr<Companion> preview_;
@@ -466,8 +466,6 @@ private:
 
     QDateTime lastInteraction_;
     // CLI
-    std::optional<ResolvedCLI> resolved_;
-    std::vector<std::shared_ptr<CLIWorker>> workers_;
     std::shared_ptr<CLIWorker> loginWorker_;
     std::shared_ptr<CLIWorker> heldWorker_;
     QDateTime heldSince_;
@@ -484,9 +482,6 @@ private:
     // Agents and setup
     bool selectionMade_ = false;
     std::set<QString> progressDisconnects_;
-    // Desktop apps
-    bool forceQuitRequested_ = false;
-    bool quitCancelled_ = false;
     // Connectors
     bool connectorsAvailable_ = false;
     std::set<QString> connectorHarnesses_;

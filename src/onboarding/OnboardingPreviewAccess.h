@@ -68,8 +68,10 @@ public:
         m.publish(Field::askingKey, m.askingKey_, true);
     }
     static void setQuitting(M& m, QStringList apps, bool stalled) {
-        m.publish(Field::quittingApps, m.quittingApps_, std::move(apps));
-        m.publish(Field::quitStalled, m.quitStalled_, stalled);
+        using Q = OnboardingQuitting::Field;
+        OnboardingQuitting& q = m.quitting_;
+        q.publish(Q::apps, q.apps_, std::move(apps));
+        q.publish(Q::stalled, q.stalled_, stalled);
     }
     static void setRestarts(M& m, std::vector<AgentSession> sessions,
                             std::optional<QString> confirming, std::set<QString> restarting,

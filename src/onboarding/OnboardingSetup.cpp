@@ -176,7 +176,7 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
         publish(Field::setup, setup_, Setup{SetupCase::failed, PolicyDenied::description()});
         co_return;
     }
-    auto quitting = quitBeforeSetup(apps);
+    auto quitting = quitting_.quit(apps);
     const std::optional<QStringList> quit = co_await quitting;
     if (!self)
         co_return;
@@ -219,7 +219,7 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
     if (changeError) {
         const auto cli = cliErrorOf(changeError);
         if (cli && cli->kind() == CLIError::Kind::outdated) {
-            auto reopening = reopen(run->quit);
+            auto reopening = quitting_.reopen(run->quit);
             co_await reopening;
             if (self)
                 sendToUpdate();
@@ -239,7 +239,7 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
     if (!self)
         co_return;
     if (const auto cli = cliErrorOf(confirmError); cli && cli->kind() == CLIError::Kind::outdated) {
-        auto reopening = reopen(run->quit);
+        auto reopening = quitting_.reopen(run->quit);
         co_await reopening;
         if (self)
             sendToUpdate();
@@ -268,7 +268,7 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
         allowed = false;
     }
     if (!allowed) {
-        auto reopening = reopen(run->quit);
+        auto reopening = quitting_.reopen(run->quit);
         co_await reopening;
         if (self)
             publish(Field::setup, setup_, Setup{SetupCase::failed, PolicyDenied::description()});
@@ -292,7 +292,7 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
         if (!self)
             co_return;
     }
-    auto reopening = reopen(run->quit);
+    auto reopening = quitting_.reopen(run->quit);
     const QStringList stayedShut = co_await reopening;
     if (!self)
         co_return;
@@ -348,7 +348,7 @@ HarnessSetup::Run OnboardingModel::setupOperation(std::shared_ptr<Run> run, bool
             PolicyAccess::require(PolicyAccess::Operation::configure(), setup->policy);
             if (connectors && words == Command::enableConnector(ClaudeDesktop::harness) &&
                 model->context_.services.desktopApps->isRunning(desktopApp)) {
-                auto quitting = model->quitBeforeSetup({desktopApp});
+                auto quitting = model->quitting_.quit({desktopApp});
                 co_await quitting;
                 if (!model)
                     throw CLIError::cancelled();
@@ -467,7 +467,7 @@ QCoro::Task<void> OnboardingModel::recordChanges(std::shared_ptr<Run> run) {
     if (changes.empty())
         co_return;
 
-    auto environmentTask = agentEnvironment();
+    auto environmentTask = context_.agentEnvironment();
     Environment agents = co_await environmentTask;
     if (!self)
         co_return;

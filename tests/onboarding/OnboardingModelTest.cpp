@@ -57,7 +57,7 @@ TEST(OnboardingModel, EachRunningPieceOfWorkHoldsAnUpdateBack) {
          }},
         {"forced quit",
          [](OnboardingModel& m) {
-             Access::setFlag(m, Field::forcingQuit, true);
+             Access::setForcingQuit(m, true);
          }},
         {"restart all",
          [](OnboardingModel& m) {

@@ -32,6 +32,9 @@ public:
     static void setShowingRestarts(OnboardingModel& m, bool on) {
         m.restarts_.publish(OnboardingRestarts::Field::showing, m.restarts_.showing_, on);
     }
+    static void setForcingQuit(OnboardingModel& m, bool on) {
+        m.quitting_.publish(OnboardingQuitting::Field::forcing, m.quitting_.forcing_, on);
+    }
     static void setRestartingAll(OnboardingModel& m, bool on) {
         m.restarts_.publish(OnboardingRestarts::Field::restartingAll, m.restarts_.restartingAll_,
                             on);
@@ -52,9 +55,6 @@ public:
             break;
         case Field::checkingConnectors:
             m.publish(field, m.checkingConnectors_, on);
-            break;
-        case Field::forcingQuit:
-            m.publish(field, m.forcingQuit_, on);
             break;
         default:
             break;

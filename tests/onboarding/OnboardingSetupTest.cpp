@@ -171,18 +171,18 @@ TEST(OnboardingSetup, ADesktopAppThatWillNotQuitCanBeForcedOrLeftAlone) {
         OnboardingModel& m = atAgents(f);
         const int before = int(OnboardingFixture::commands().size());
         m.setUpWithoutConnectors();
-        ASSERT_TRUE(f.drive([&] { return !m.quittingApps().isEmpty(); }));
-        EXPECT_EQ(m.quittingApps(), QStringList{"ChatGPT"}); // it hosts codex
+        ASSERT_TRUE(f.drive([&] { return !m.quitting().apps().isEmpty(); }));
+        EXPECT_EQ(m.quitting().apps(), QStringList{"ChatGPT"}); // it hosts codex
         f.pass(1900ms);
-        EXPECT_FALSE(m.quitStalled());
+        EXPECT_FALSE(m.quitting().stalled());
         // It shows no window; more than 5 s without one is a stall.
-        ASSERT_TRUE(f.drive([&] { return m.quitStalled(); }, 10s));
+        ASSERT_TRUE(f.drive([&] { return m.quitting().stalled(); }, 10s));
         EXPECT_TRUE(m.hasInFlightWork());
         if (!force) {
-            m.cancelQuit();
+            m.quitting().cancel();
             ASSERT_TRUE(f.drive(
-                [&] { return m.setup().is(SetupCase::idle) && m.quittingApps().isEmpty(); }));
-            EXPECT_FALSE(m.quitStalled());
+                [&] { return m.setup().is(SetupCase::idle) && m.quitting().apps().isEmpty(); }));
+            EXPECT_FALSE(m.quitting().stalled());
             EXPECT_TRUE(OnboardingFixture::commands().mid(before).isEmpty());
             EXPECT_FALSE(connected("codex"));
             EXPECT_EQ(::kill(app, 0), 0); // never forced
@@ -192,10 +192,10 @@ TEST(OnboardingSetup, ADesktopAppThatWillNotQuitCanBeForcedOrLeftAlone) {
         }
         // The app that comes back after the setup leaves again at once.
         TestEnvironment::setEnv("AGENT_FAKE_EXIT", "1");
-        m.forceQuitApps();
-        EXPECT_TRUE(m.forcingQuit());
+        m.quitting().force();
+        EXPECT_TRUE(m.quitting().forcing());
         ASSERT_TRUE(f.drive([&] { return settled(m) && !m.setup().is(SetupCase::idle); }));
-        EXPECT_FALSE(m.forcingQuit());
+        EXPECT_FALSE(m.quitting().forcing());
         EXPECT_TRUE(m.setup().is(SetupCase::done)) << m.setup().message.toStdString();
         EXPECT_TRUE(connected("codex"));
         int status = 0;
@@ -211,10 +211,10 @@ TEST(OnboardingSetup, APolicyChangeDuringTheSetupChangesNothing) {
     OnboardingModel& m = atAgents(f);
     const int before = int(OnboardingFixture::commands().size());
     m.setUpWithoutConnectors();
-    ASSERT_TRUE(f.drive([&] { return m.quitStalled(); }, 10s));
+    ASSERT_TRUE(f.drive([&] { return m.quitting().stalled(); }, 10s));
     f.managed({});
     TestEnvironment::setEnv("AGENT_FAKE_EXIT", "1");
-    m.forceQuitApps();
+    m.quitting().force();
     ASSERT_TRUE(f.drive([&] { return settled(m) && !m.setup().is(SetupCase::idle); }));
     ::waitpid(app, nullptr, 0);
     EXPECT_EQ(m.setup(), (OnboardingModel::Setup{SetupCase::failed,
