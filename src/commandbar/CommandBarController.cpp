@@ -264,7 +264,9 @@ void CommandBarController::open(const QUrl& link) {
 }
 
 void CommandBarController::focusLost() {
-    if (staysOpen)
+    // The shortcut's key grab takes the focus as it is pressed; that press closes the bar, and
+    // closing it here first would have the press open it again.
+    if (staysOpen || CommandBarHotKey::pressPending())
         return;
     if (!isSystemPrompt(services_.activeWindowClass())) {
         hide();

@@ -35,7 +35,7 @@ QCoro::Task<void> OnboardingModel::loadAccount(bool checkSession) {
     const PolicySnapshot before = PolicyAccess::read();
     publish(Field::checkingAccount, checkingAccount_, true);
     std::optional<AccountStatus> status;
-    if (!stopped_) {
+    if (!context_.stopped) {
         try {
             auto reading = read(Command::accountStatus, 55);
             const QByteArray output = co_await reading;
@@ -147,7 +147,8 @@ void OnboardingModel::continueAsAccount() {
 
 QCoro::Task<void> OnboardingModel::continueTask() {
     QPointer<OnboardingModel> self(this);
-    auto pausing = sleep(std::chrono::milliseconds(qint64(services_.tunables.scaled(0.7) * 1000)));
+    auto pausing =
+        sleep(std::chrono::milliseconds(qint64(context_.services.tunables.scaled(0.7) * 1000)));
     co_await pausing;
     if (self)
         advanceIfSignedIn();

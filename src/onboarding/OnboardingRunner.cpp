@@ -16,7 +16,7 @@ QCoro::Task<ResolvedCLI> OnboardingModel::locate(bool force) {
         CLILocator::isExecutable(resolved_->path))
         co_return *resolved_;
     QPointer<OnboardingModel> self(this);
-    auto finder = services_.locate;
+    auto finder = context_.services.locate;
     const std::optional<QString> override = options_.cli;
     auto job = Blocking::run([finder, override] { return finder(override); });
     const std::optional<ResolvedCLI> found = co_await job;
@@ -27,19 +27,29 @@ QCoro::Task<ResolvedCLI> OnboardingModel::locate(bool force) {
     co_return *found;
 }
 
+QCoro::Task<OnboardingModel::Environment> OnboardingModel::agentEnvironment() {
+    try {
+        auto locating = locate(false);
+        const ResolvedCLI cli = co_await locating;
+        co_return cli.harnessEnvironment();
+    } catch (...) {
+    }
+    co_return environment();
+}
+
 QCoro::Task<QByteArray> OnboardingModel::run(QStringList arguments, double timeout,
                                              bool interactive, Environment environment,
                                              std::shared_ptr<CLIWorker> worker,
                                              std::optional<PolicySnapshot> expectedPolicy,
                                              std::function<void(const QString&)> onStandardError) {
-    if (stopped_)
+    if (context_.stopped)
         throw CLIError::cancelled();
     QPointer<OnboardingModel> self(this);
     const PolicySnapshot snapshot =
         PolicyAccess::require(PolicyAccess::Operation::configure(), expectedPolicy);
     auto locating = locate(false);
     const ResolvedCLI cli = co_await locating;
-    if (!self || stopped_)
+    if (!self || context_.stopped)
         throw CLIError::cancelled();
     PolicyAccess::require(PolicyAccess::Operation::configure(), snapshot);
 

@@ -11,7 +11,6 @@
 #include "policy/PolicyAccess.h"
 #include "sessions/DesktopApps.h"
 #include "sessions/LaunchFiles.h"
-#include "sessions/RestartCheck.h"
 #include "sessions/SettingsChanges.h"
 #include "usage/HistoryRange.h"
 
@@ -114,9 +113,7 @@ void OnboardingModel::setUp(bool askedKey) {
     publish(Field::setup, setup_, Setup{SetupCase::running, {}});
     publish(Field::connectorNote, connectorNote_, std::nullopt);
     publish(Field::restartAgents, restartAgents_, QStringList{});
-    publish(Field::restartSessions, restartSessions_, std::vector<AgentSession>{});
-    publish(Field::restartNotice, restartNotice_, std::nullopt);
-    publish(Field::showingRestarts, showingRestarts_, false);
+    restarts_.clear();
     publish(Field::results, results_, std::map<QString, bool>{});
     publish(Field::finished, finished_, std::set<QString>{});
     progressDisconnects_ = std::set<QString>(plan.disconnects.begin(), plan.disconnects.end());
@@ -179,7 +176,7 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
         publish(Field::setup, setup_, Setup{SetupCase::failed, PolicyDenied::description()});
         co_return;
     }
-    auto quitting = quitBeforeSetup(apps);
+    auto quitting = quitting_.quit(apps);
     const std::optional<QStringList> quit = co_await quitting;
     if (!self)
         co_return;
@@ -207,7 +204,7 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
                 co_return false;
             auto sleeping = model->sleep(std::chrono::milliseconds(qint64(wait * 1000)));
             co_await sleeping;
-            co_return model && !model->stopped_;
+            co_return model && !model->context_.stopped;
         }(self, seconds);
     };
     std::exception_ptr changeError;
@@ -222,7 +219,7 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
     if (changeError) {
         const auto cli = cliErrorOf(changeError);
         if (cli && cli->kind() == CLIError::Kind::outdated) {
-            auto reopening = reopen(run->quit);
+            auto reopening = quitting_.reopen(run->quit);
             co_await reopening;
             if (self)
                 sendToUpdate();
@@ -242,7 +239,7 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
     if (!self)
         co_return;
     if (const auto cli = cliErrorOf(confirmError); cli && cli->kind() == CLIError::Kind::outdated) {
-        auto reopening = reopen(run->quit);
+        auto reopening = quitting_.reopen(run->quit);
         co_await reopening;
         if (self)
             sendToUpdate();
@@ -271,7 +268,7 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
         allowed = false;
     }
     if (!allowed) {
-        auto reopening = reopen(run->quit);
+        auto reopening = quitting_.reopen(run->quit);
         co_await reopening;
         if (self)
             publish(Field::setup, setup_, Setup{SetupCase::failed, PolicyDenied::description()});
@@ -295,7 +292,7 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
         if (!self)
             co_return;
     }
-    auto reopening = reopen(run->quit);
+    auto reopening = quitting_.reopen(run->quit);
     const QStringList stayedShut = co_await reopening;
     if (!self)
         co_return;
@@ -350,8 +347,8 @@ HarnessSetup::Run OnboardingModel::setupOperation(std::shared_ptr<Run> run, bool
                 throw CLIError::cancelled();
             PolicyAccess::require(PolicyAccess::Operation::configure(), setup->policy);
             if (connectors && words == Command::enableConnector(ClaudeDesktop::harness) &&
-                model->services_.desktopApps->isRunning(desktopApp)) {
-                auto quitting = model->quitBeforeSetup({desktopApp});
+                model->context_.services.desktopApps->isRunning(desktopApp)) {
+                auto quitting = model->quitting_.quit({desktopApp});
                 co_await quitting;
                 if (!model)
                     throw CLIError::cancelled();
@@ -482,24 +479,15 @@ QCoro::Task<void> OnboardingModel::recordChanges(std::shared_ptr<Run> run) {
     if (changes.empty())
         co_return;
 
-    Environment agents = environment();
-    try {
-        auto locating = locate(false);
-        agents = (co_await locating).harnessEnvironment();
-    } catch (...) {
-    }
+    auto environmentTask = agentEnvironment();
+    Environment agents = co_await environmentTask;
     if (!self)
         co_return;
     const QString homeFolder = home();
-    const QString ledger = services_.ledgerDirectory;
+    const QString ledger = context_.services.ledgerDirectory;
     SettingsChanges::record(changes, run->started, hashed(agents), run->before, homeFolder, ledger);
-    auto scanning = scanNeedingRestart(agents, true);
-    std::vector<AgentSession> needing = co_await scanning;
-    if (!self)
-        co_return;
-    publish(Field::restartSessions, restartSessions_, std::move(needing));
-    publish(Field::showingRestarts, showingRestarts_, !run->message && !restartSessions_.empty());
-    watchRestartSessions();
+    auto offering = restarts_.offer(std::move(agents), !run->message);
+    co_await offering;
 }
 
 void OnboardingModel::endSetup(std::shared_ptr<Run> run) {
@@ -549,10 +537,10 @@ void OnboardingModel::enableBackgroundAgentIfRequested() {
     if (!anyConnected)
         return;
     backgroundAgentRequested_ = true;
-    if (!services_.enableBackgroundAgent)
+    if (!context_.services.enableBackgroundAgent)
         return;
     QPointer<OnboardingModel> self(this);
-    services_.enableBackgroundAgent([self]() -> QCoro::Task<ResolvedCLI> {
+    context_.services.enableBackgroundAgent([self]() -> QCoro::Task<ResolvedCLI> {
         return [](QPointer<OnboardingModel> model) -> QCoro::Task<ResolvedCLI> {
             if (!model)
                 throw CLIError::cancelled();
@@ -560,4 +548,46 @@ void OnboardingModel::enableBackgroundAgentIfRequested() {
             co_return co_await locating;
         }(self);
     });
+}
+
+// ---- What the agent step leaves behind, and leaving it
+
+bool OnboardingModel::hasDoneNote() const {
+    return connectorNote_ || !restartAgents_.isEmpty() || !restarts_.sessions().empty();
+}
+
+std::optional<QString> OnboardingModel::doneNote() const {
+    QStringList sentences;
+    if (connectorNote_)
+        sentences.append(*connectorNote_);
+    if (!restartAgents_.isEmpty())
+        sentences.append(QStringLiteral("Restart ") +
+                         QLocale().createSeparatedList(restartAgents_) +
+                         QStringLiteral(" to finish."));
+    const std::vector<AgentSession>& sessions = restarts_.sessions();
+    if (!restarts_.showing() && !sessions.empty()) {
+        if (sessions.size() == 1)
+            sentences.append(QStringLiteral("A session started before the change still has the "
+                                            "old settings. Restart it from the menu bar."));
+        else
+            sentences.append(QString::number(sessions.size()) +
+                             QStringLiteral(" sessions started before the change still have the "
+                                            "old settings. Restart them from the menu bar."));
+    }
+    if (sentences.isEmpty())
+        return std::nullopt;
+    return sentences.join(QLatin1Char(' '));
+}
+
+void OnboardingModel::afterRestarts() {
+    if (setup_.is(SetupCase::failed))
+        return;
+    if (!connectorNote_ && restartAgents_.isEmpty())
+        leaveAgents();
+}
+
+void OnboardingModel::leaveAgents() {
+    enableBackgroundAgentIfRequested();
+    const bool skipConnectors = connectorsSkipped_ || catalogLoad_.is(CatalogCase::unavailable);
+    go(skipConnectors ? Step::menuBar : Step::connectors);
 }

@@ -39,12 +39,12 @@ SignInPreset OnboardingModel::preset() const {
         values.signInMethod = snapshot.policy->value(QStringLiteral("SignInMethod"));
         values.signInEmail = snapshot.policy->value(QStringLiteral("SignInEmail"));
     }
-    return SignInPreset::load(values, *services_.arguments, UserDefaults::standard());
+    return SignInPreset::load(values, *context_.services.arguments, UserDefaults::standard());
 }
 
 void OnboardingModel::prepareAccessPass() {
     if (PolicyAccess::read().state != PolicySnapshot::State::unmanagedReady ||
-        !preset().runsHidden() || !services_.warmAccessPass)
+        !preset().runsHidden() || !context_.services.warmAccessPass)
         return;
     const std::optional<QString> origin = CorvaneTarget::origin();
     const QUrl url(origin.value_or(QString()));
@@ -53,7 +53,7 @@ void OnboardingModel::prepareAccessPass() {
     const PolicySnapshot snapshot = PolicyAccess::read();
     const std::optional<QString> searchPath =
         resolved_ ? std::optional<QString>(resolved_->searchPath) : std::nullopt;
-    auto warm = services_.warmAccessPass;
+    auto warm = context_.services.warmAccessPass;
     const QString host = url.host();
     Blocking::post([warm, host, searchPath, snapshot] {
         try {
@@ -65,7 +65,7 @@ void OnboardingModel::prepareAccessPass() {
 }
 
 void OnboardingModel::prepareSignIn() {
-    if (PolicyAccess::read().state != PolicySnapshot::State::unmanagedReady || stopped_ ||
+    if (PolicyAccess::read().state != PolicySnapshot::State::unmanagedReady || context_.stopped ||
         step_ != Step::signIn || install_.which != Install::Case::ready || !preset().runsHidden() ||
         !account_ || signedIn() || signingIn_ || heldWorker_ || checkingConnectors_ || loginWorker_)
         return;
@@ -209,7 +209,8 @@ QCoro::Task<void> OnboardingModel::loginEnded(std::shared_ptr<CLIWorker> worker,
     if (attempt != loginAttempt_)
         co_return;
     if (succeeded && signInDone_) {
-        const qint64 rest = qint64(services_.tunables.scaled(0.7) * 1000) - ended.msecsTo(now());
+        const qint64 rest =
+            qint64(context_.services.tunables.scaled(0.7) * 1000) - ended.msecsTo(now());
         if (rest > 0) {
             auto pausing = sleep(std::chrono::milliseconds(rest));
             co_await pausing;

@@ -1,0 +1,163 @@
+#include "onboarding/OnboardingContext.h"
+
+#include "cli/CLIInstaller.h"
+#include "cli/CLILocator.h"
+#include "platform/ChildProcess.h"
+#include "sessions/AgentSessionScanner.h"
+#include "sessions/DesktopApps.h"
+#include "sessions/RestartController.h"
+#include "sessions/SessionRestarter.h"
+#include "sessions/SettingsChanges.h"
+#include "sessions/TerminalLauncher.h"
+#include "signin/AccessPass.h"
+#include "signin/WebSignInLibrary.h"
+#include "telemetry/Telemetry.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <coroutine>
+
+namespace {
+
+// The clipboard of a GUI application; nothing without one.
+class ApplicationPasteboard : public Pasteboard {
+public:
+    void setText(const QString& text) override {
+        if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            gui->clipboard()->setText(text);
+    }
+};
+
+// Resumes the awaiting coroutine from the scheduler once the delay has passed.
+struct ScheduledResume {
+    Scheduler* scheduler;
+    std::chrono::milliseconds delay;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) {
+        scheduler->after(delay, [handle] { handle.resume(); });
+    }
+    void await_resume() const noexcept {}
+};
+
+std::optional<double> mainScreenHeight() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return std::nullopt;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::nullopt;
+    return screen->availableGeometry().height();
+}
+
+} // namespace
+
+OnboardingContext::OnboardingContext(OnboardingServices given) : services(std::move(given)) {
+    auto& s = this->services;
+    if (!s.clock)
+        s.clock = &Clock::system();
+    if (!s.scheduler)
+        s.scheduler = &Scheduler::mainThread();
+    if (s.home.isEmpty())
+        s.home = QDir::homePath();
+    if (!s.environment)
+        s.environment = ChildProcess::currentEnvironment();
+    if (!s.arguments)
+        s.arguments = QCoreApplication::arguments();
+    if (s.ledgerDirectory.isEmpty())
+        s.ledgerDirectory = SettingsChanges::defaultDirectory();
+    if (!s.event)
+        s.event = [](const QString& name, const TelemetryFields& fields, TelemetryLevel level) {
+            Telemetry::event(name, fields, level);
+        };
+    if (!s.result)
+        s.result = [](const QString& name, const TelemetryFields& fields,
+                      const std::optional<TelemetryFailure>& error) {
+            Telemetry::result(name, fields, error);
+        };
+    if (!s.identify)
+        s.identify = [](const std::optional<AccountStatus>& status) {
+            Telemetry::identify(status);
+        };
+    if (!s.locate)
+        s.locate = [](const std::optional<QString>& override) {
+            return CLILocator::resolve(override);
+        };
+    if (!s.installerCommand)
+        s.installerCommand = [] {
+            return CLIInstaller::command();
+        };
+    if (!s.openTerminal)
+        s.openTerminal = [](const QString& command) {
+            TerminalLauncher::openCommand(command);
+        };
+    if (!s.openURL)
+        s.openURL = [](const QUrl& url) {
+            QDesktopServices::openUrl(url);
+        };
+    if (!s.pasteboard)
+        s.pasteboard = std::make_shared<ApplicationPasteboard>();
+    if (!s.desktopApps)
+        s.desktopApps = std::make_shared<ProcessDesktopApps>();
+    if (!s.scanSessions)
+        s.scanSessions = [](const QString& home, const Environment& environment, bool fresh) {
+            return AgentSessionScanner::scan(home, hashed(environment), fresh);
+        };
+    if (!s.restart)
+        s.restart = [](AgentSession session, Environment environment) {
+            return SessionRestarter::restart(std::move(session), hashed(environment));
+        };
+    if (!s.screenHeight)
+        s.screenHeight = mainScreenHeight;
+    if (!s.signInHooks.openURL)
+        s.signInHooks.openURL = s.openURL;
+    if (!s.signInHooks.makeHidden)
+        s.signInHooks.makeHidden = WebSignInLibrary::factory();
+    if (!s.warmAccessPass)
+        s.warmAccessPass = [](const QString& host, const std::optional<QString>& searchPath) {
+            AccessPass::token(host, searchPath);
+        };
+
+    agentEnvironment = [this]() -> QCoro::Task<Environment> {
+        co_return *services.environment;
+    };
+}
+
+QDateTime OnboardingContext::now() const {
+    return services.clock->now();
+}
+
+QCoro::Task<bool> OnboardingContext::sleep(std::chrono::milliseconds duration, Work work) {
+    ScheduledResume resume{services.scheduler, duration};
+    co_await resume;
+    co_return !*work.cancelled;
+}
+
+QCoro::Task<bool> OnboardingContext::sleep(std::chrono::milliseconds duration) {
+    return sleep(duration, Work());
+}
+
+void OnboardingContext::record(const QString& name, const TelemetryFields& fields,
+                               TelemetryLevel level) {
+    services.event(name, fields, level);
+}
+
+void OnboardingContext::recordResult(const QString& name, const TelemetryFields& fields,
+                                     const std::exception_ptr& error) {
+    services.result(name, fields,
+                    error ? std::optional<TelemetryFailure>(TelemetryFailure::of(error))
+                          : std::nullopt);
+}
+
+void OnboardingContext::paste(const QString& text) {
+    services.pasteboard->setText(text);
+}
+
+QHash<QString, QString> OnboardingContext::hashed(const Environment& environment) {
+    QHash<QString, QString> hash;
+    for (const auto& [name, value] : environment)
+        hash.insert(name, value);
+    return hash;
+}
