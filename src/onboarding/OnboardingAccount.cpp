@@ -195,8 +195,8 @@ QCoro::Task<void> OnboardingModel::signOutTask() {
 
 void OnboardingModel::show(std::vector<Harness> harnesses) {
     std::optional<Environment> environment;
-    if (resolved_)
-        environment = resolved_->harnessEnvironment();
+    if (context_.resolved)
+        environment = context_.resolved->harnessEnvironment();
     std::vector<Harness> rows = ClaudeDesktop::inject(std::move(harnesses), environment);
     std::set<QString> chosen;
     if (selectionMade_) {

@@ -170,7 +170,7 @@ void OnboardingModel::noteMadeKey(const QByteArray& output) {
 
 std::optional<QString> OnboardingModel::expectedBaseURL(const PolicySnapshot& policy) const {
     // The located CLI's variables win over the application's own.
-    Environment merged = resolved_ ? resolved_->environment : Environment{};
+    Environment merged = context_.resolved ? context_.resolved->environment : Environment{};
     for (const auto& [name, value] : environment())
         merged.emplace(name, value);
     return CorvaneTarget::effectiveBaseURL(policy, CorvaneTarget::origin(), merged);

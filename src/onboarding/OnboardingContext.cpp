@@ -1,8 +1,12 @@
 #include "onboarding/OnboardingContext.h"
 
+#include "cli/CLIError.h"
 #include "cli/CLIInstaller.h"
 #include "cli/CLILocator.h"
+#include "cli/CLIWorker.h"
+#include "platform/Blocking.h"
 #include "platform/ChildProcess.h"
+#include "policy/PolicyAccess.h"
 #include "sessions/AgentSessionScanner.h"
 #include "sessions/DesktopApps.h"
 #include "sessions/RestartController.h"
@@ -18,7 +22,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <algorithm>
 #include <coroutine>
 
 namespace {
@@ -54,7 +60,8 @@ std::optional<double> mainScreenHeight() {
 
 } // namespace
 
-OnboardingContext::OnboardingContext(OnboardingServices given) : services(std::move(given)) {
+OnboardingContext::OnboardingContext(OnboardingServices given, std::optional<QString> cli)
+    : services(std::move(given)), cli_(std::move(cli)) {
     auto& s = this->services;
     if (!s.clock)
         s.clock = &Clock::system();
@@ -119,11 +126,9 @@ OnboardingContext::OnboardingContext(OnboardingServices given) : services(std::m
         s.warmAccessPass = [](const QString& host, const std::optional<QString>& searchPath) {
             AccessPass::token(host, searchPath);
         };
-
-    agentEnvironment = [this]() -> QCoro::Task<Environment> {
-        co_return *services.environment;
-    };
 }
+
+OnboardingContext::~OnboardingContext() = default;
 
 QDateTime OnboardingContext::now() const {
     return services.clock->now();
@@ -160,4 +165,83 @@ QHash<QString, QString> OnboardingContext::hashed(const Environment& environment
     for (const auto& [name, value] : environment)
         hash.insert(name, value);
     return hash;
+}
+
+void OnboardingContext::stop() {
+    stopped = true;
+    for (const auto& worker : workers_)
+        worker->cancel();
+}
+
+// ---- The CLI
+
+QCoro::Task<ResolvedCLI> OnboardingContext::locate(bool force) {
+    if (!force && resolved && resolved->hasLoginShellPath &&
+        CLILocator::isExecutable(resolved->path))
+        co_return *resolved;
+    QPointer<OnboardingContext> self(this);
+    auto finder = services.locate;
+    const std::optional<QString> override = cli_;
+    auto job = Blocking::run([finder, override] { return finder(override); });
+    const std::optional<ResolvedCLI> found = co_await job;
+    if (!found)
+        throw CLIError::missing();
+    if (self)
+        resolved = found;
+    co_return *found;
+}
+
+QCoro::Task<OnboardingContext::Environment> OnboardingContext::agentEnvironment() {
+    try {
+        auto locating = locate(false);
+        const ResolvedCLI cli = co_await locating;
+        co_return cli.harnessEnvironment();
+    } catch (...) {
+    }
+    co_return *services.environment;
+}
+
+QCoro::Task<QByteArray>
+OnboardingContext::run(QStringList arguments, double timeout, bool interactive,
+                       Environment environment, std::shared_ptr<CLIWorker> worker,
+                       std::optional<PolicySnapshot> expectedPolicy,
+                       std::function<void(const QString&)> onStandardError) {
+    if (stopped)
+        throw CLIError::cancelled();
+    QPointer<OnboardingContext> self(this);
+    const PolicySnapshot snapshot =
+        PolicyAccess::require(PolicyAccess::Operation::configure(), expectedPolicy);
+    auto locating = locate(false);
+    const ResolvedCLI cli = co_await locating;
+    if (!self || stopped)
+        throw CLIError::cancelled();
+    PolicyAccess::require(PolicyAccess::Operation::configure(), snapshot);
+
+    workers_.push_back(worker);
+    CLIWorker::Options options;
+    options.timeout = std::chrono::milliseconds(qint64(timeout * 1000));
+    options.interactive = interactive;
+    options.extraEnvironment = std::move(environment);
+    options.expectedPolicy = snapshot;
+    options.onStandardError = std::move(onStandardError);
+    auto job = Blocking::run(
+        [worker, cli, arguments, options]() -> std::pair<QByteArray, std::exception_ptr> {
+            try {
+                return {worker->run(cli, arguments, options), nullptr};
+            } catch (...) {
+                return {{}, std::current_exception()};
+            }
+        });
+    auto [output, error] = co_await job;
+    if (self)
+        workers_.erase(std::remove(workers_.begin(), workers_.end(), worker), workers_.end());
+    if (error)
+        std::rethrow_exception(error);
+    co_return output;
+}
+
+QCoro::Task<QByteArray> OnboardingContext::read(QStringList arguments, double timeout) {
+    auto running =
+        run(std::move(arguments), timeout, false, {}, std::make_shared<CLIWorker>(), std::nullopt);
+    co_return co_await running;
 }

@@ -34,12 +34,10 @@ QString stepName(Onboarding::Step step) {
 
 OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companion> preview,
                                  bool connectorsOnly, OnboardingServices services, QObject* parent)
-    : QObject(parent), context_(std::move(services)), quitting_(context_), restarts_(context_),
-      options_(std::move(options)), preview_(std::move(preview)), connectorsOnly_(connectorsOnly) {
+    : QObject(parent), context_(std::move(services), options.cli), quitting_(context_),
+      restarts_(context_), options_(std::move(options)), preview_(std::move(preview)),
+      connectorsOnly_(connectorsOnly) {
     const OnboardingServices& s = context_.services;
-    context_.agentEnvironment = [this] {
-        return agentEnvironment();
-    };
     connect(&quitting_, &OnboardingQuitting::changed, this,
             [this] { emit changed(Field::quitting); });
     connect(&restarts_, &OnboardingRestarts::changed, this,
@@ -207,7 +205,7 @@ void OnboardingModel::setNotice(std::optional<QString> notice) {
 // ---- Shutdown, pauses and the finish
 
 void OnboardingModel::shutdown() {
-    context_.stopped = true;
+    context_.stop();
     if (catalogTask_)
         catalogTask_->cancel();
     if (catalogPoll_)
@@ -217,8 +215,6 @@ void OnboardingModel::shutdown() {
         installer_->cancel();
     if (loginWorker_)
         loginWorker_->cancel();
-    for (const auto& worker : workers_)
-        worker->cancel();
 }
 
 QCoro::Task<void> OnboardingModel::pause(QDateTime until) {

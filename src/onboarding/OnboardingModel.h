@@ -49,7 +49,7 @@ class LogoSpinner;
 // it and calls its operations; the model runs the CLI and publishes results and errors. Main
 // thread only. The parts that have a model of their own (the desktop apps' quitting, the
 // restarts) share the flow's OnboardingContext; the model's other members live in several files
-// by role (OnboardingModel, OnboardingRunner, OnboardingStartup, OnboardingUpdate,
+// by role (OnboardingModel, OnboardingStartup, OnboardingUpdate,
 // OnboardingSignIn, OnboardingAccount, OnboardingAgents, OnboardingSetup, OnboardingConnectors,
 // OnboardingCatalog).
 //
@@ -222,11 +222,11 @@ public:
     bool isFinishing() const { return finishing_; }
     bool keysLoading() const { return keysLoading_; }
     const std::set<QString>& keysMade() const { return keysMade_; }
-    const std::optional<ResolvedCLI>& resolved() const { return resolved_; }
+    const std::optional<ResolvedCLI>& resolved() const { return context_.resolved; }
     const LaunchOptions& options() const { return options_; }
     const std::shared_ptr<Companion>& preview() const { return preview_; }
     const QString& homeFolder() const { return context_.services.home; }
-    std::size_t runningWorkers() const { return workers_.size(); }
+    std::size_t runningWorkers() const { return context_.runningWorkers(); }
     bool hasHeldLogin() const { return heldWorker_ != nullptr; }
     bool hasLogin() const { return loginWorker_ != nullptr; }
     bool introRunning() const { return introRunning_; }
@@ -259,14 +259,19 @@ public:
     OnboardingServices::LoginOutcome enableLoginItem();
     void openLoginSettings();
 
-    // ---- The CLI runner
-    QCoro::Task<ResolvedCLI> locate(bool force);
+    // ---- The CLI runner, the context's
+    QCoro::Task<ResolvedCLI> locate(bool force) { return context_.locate(force); }
     QCoro::Task<QByteArray> run(QStringList arguments, double timeout, bool interactive,
                                 Environment environment, std::shared_ptr<CLIWorker> worker,
                                 std::optional<PolicySnapshot> expectedPolicy,
-                                std::function<void(const QString&)> onStandardError = {});
-    // A plain run: not interactive, no extra environment, its own worker, no expected policy.
-    QCoro::Task<QByteArray> read(QStringList arguments, double timeout);
+                                std::function<void(const QString&)> onStandardError = {}) {
+        return context_.run(std::move(arguments), timeout, interactive, std::move(environment),
+                            std::move(worker), std::move(expectedPolicy),
+                            std::move(onStandardError));
+    }
+    QCoro::Task<QByteArray> read(QStringList arguments, double timeout) {
+        return context_.read(std::move(arguments), timeout);
+    }
 
     // ---- Start-up, intro and the CLI's readiness
     void start(bool reduceMotion);
@@ -438,7 +443,6 @@ private:
     void endSetup(std::shared_ptr<Run> run);
 
     // Restarts
-    QCoro::Task<Environment> agentEnvironment();
     // The restarts page was left.
     void afterRestarts();
 
@@ -462,8 +466,6 @@ private:
 
     QDateTime lastInteraction_;
     // CLI
-    std::optional<ResolvedCLI> resolved_;
-    std::vector<std::shared_ptr<CLIWorker>> workers_;
     std::shared_ptr<CLIWorker> loginWorker_;
     std::shared_ptr<CLIWorker> heldWorker_;
     QDateTime heldSince_;

@@ -479,7 +479,7 @@ QCoro::Task<void> OnboardingModel::recordChanges(std::shared_ptr<Run> run) {
     if (changes.empty())
         co_return;
 
-    auto environmentTask = agentEnvironment();
+    auto environmentTask = context_.agentEnvironment();
     Environment agents = co_await environmentTask;
     if (!self)
         co_return;

@@ -52,7 +52,7 @@ void OnboardingModel::prepareAccessPass() {
         return;
     const PolicySnapshot snapshot = PolicyAccess::read();
     const std::optional<QString> searchPath =
-        resolved_ ? std::optional<QString>(resolved_->searchPath) : std::nullopt;
+        context_.resolved ? std::optional<QString>(context_.resolved->searchPath) : std::nullopt;
     auto warm = context_.services.warmAccessPass;
     const QString host = url.host();
     Blocking::post([warm, host, searchPath, snapshot] {
@@ -121,7 +121,7 @@ void OnboardingModel::startLogin(bool held) {
     const PolicySnapshot snapshot = PolicyAccess::read();
     QPointer<OnboardingModel> self(this);
     const std::optional<QString> searchPath =
-        resolved_ ? std::optional<QString>(resolved_->searchPath) : std::nullopt;
+        context_.resolved ? std::optional<QString>(context_.resolved->searchPath) : std::nullopt;
     SignInSheet::Handler handler = signInSheet_->watch(
         signInPreset, searchPath, held, {}, [self](std::optional<SignInProgress> phase) {
             if (self)
