@@ -16,7 +16,7 @@
 #include "sessions/SettingsChanges.h"
 #include "sessions/TerminalLauncher.h"
 #include "signin/AccessPass.h"
-#include "signin/HiddenWebSignIn.h"
+#include "signin/WebSignInLibrary.h"
 #include "telemetry/Telemetry.h"
 
 #include <QCoreApplication>
@@ -101,7 +101,7 @@ OnboardingContext::OnboardingContext(OnboardingServices given, std::optional<QSt
     if (!s.signInHooks.openURL)
         s.signInHooks.openURL = s.openURL;
     if (!s.signInHooks.makeHidden)
-        s.signInHooks.makeHidden = HiddenWebSignIn::factory();
+        s.signInHooks.makeHidden = WebSignInLibrary::factory();
     if (!s.warmAccessPass)
         s.warmAccessPass = [](const QString& host, const std::optional<QString>& searchPath) {
             AccessPass::token(host, searchPath);

@@ -93,7 +93,7 @@ void OnboardingModel::setUp(bool askedKey) {
         leaveAgents();
         return;
     }
-    if (keysLoading_) {
+    if (keys_.loading()) {
         setUpAfterKeys(askedKey);
         return;
     }
@@ -128,8 +128,8 @@ void OnboardingModel::setUp(bool askedKey) {
 
 QCoro::Task<void> OnboardingModel::setUpAfterKeys(bool askedKey) {
     QPointer<OnboardingModel> self(this);
-    if (keysLoading_) {
-        auto listed = qCoro(this, &OnboardingModel::keysListed);
+    if (keys_.loading()) {
+        auto listed = qCoro(&keys_, &OnboardingKeys::listed);
         co_await listed;
     }
     if (self)
@@ -255,7 +255,7 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
         }
         if (!run->plan.connects.isEmpty()) {
             // New keys then count as the account's.
-            auto keys = loadKeys(run->policy);
+            auto keys = keys_.load(run->policy);
             co_await keys;
             if (!self)
                 co_return;
@@ -358,7 +358,7 @@ HarnessSetup::Run OnboardingModel::setupOperation(std::shared_ptr<Run> run, bool
             auto running = model->setupRun(setup, words, connectors ? 60 : 180, std::move(extra));
             const QByteArray output = co_await running;
             if (creates && model)
-                model->noteMadeKey(output);
+                model->keys_.noteMade(output);
             co_return output;
         }(self, run, connectors, std::move(arguments), std::move(environment));
     };
