@@ -1,9 +1,12 @@
 // Cold build, unchanged refresh and search latency of the session index over synthetic homes
 // of 200 to 50,000 sessions in the four agents' formats, each beside its floor. The homes are
 // generated once under $TMPDIR/corvane-index-bench-<size> and reused.
+#include "index/FullTextSnippet.h"
+#include "index/IndexSchema.h"
 #include "index/SessionIndex.h"
 #include "index/SessionSources.h"
 #include "index/StoredSession.h"
+#include "platform/SqlStatement.h"
 #include "support/SyntheticHomes.h"
 
 #include <QCoreApplication>
@@ -73,6 +76,13 @@ void BM_ColdBuild(benchmark::State& state) {
         state.counters["indexed"] = index.count();
         state.ResumeTiming();
     }
+    // The database against the transcripts it was built from (target: at most 0.15).
+    qint64 stored = 0;
+    for (const char* suffix : {"", "-wal"})
+        stored += QFileInfo(databaseOf(home.sessions) + suffix).size();
+    state.counters["database_MB"] = static_cast<double>(stored) / 1e6;
+    state.counters["database_share"] =
+        static_cast<double>(stored) / static_cast<double>(home.transcriptBytes);
     // Processor time of every thread of the build: what the machine's load inflates least.
     state.counters["cpu_s"] = processor / 1000.0 / static_cast<double>(state.iterations());
     state.counters["sessions_per_s"] =
@@ -355,6 +365,48 @@ void BM_CorrectionsAgree(benchmark::State& state) {
     state.counters["differing"] = differing;
 }
 BENCHMARK(BM_CorrectionsAgree)->Apply(searchSizes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The index's passages must be FTS5's snippets to the byte: for every query of each class, on
+// both tables, the prompt and reply passages of the best 80 rows.
+void BM_SnippetsAgree(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    largeIndex(size);
+    SqlDatabase db;
+    db.open(QFile::encodeName(databaseOf(size)), SQLITE_OPEN_READONLY);
+    IndexSchema::create(db);
+    FullTextSnippet::install(db);
+    const SyntheticQueries q = SyntheticQueries::of(SyntheticHome::of(size));
+    int compared = 0, differing = 0;
+    for (auto _ : state) {
+        for (const QString& query : q.plain + q.prefix + q.several + q.misspelt) {
+            QStringList phrases;
+            for (const QString& term : SessionIndex::searchTerms(query))
+                phrases << SessionIndex::phrase(term);
+            for (const QString& match : {phrases.join(' '), "NEAR(" + phrases.join(' ') + ", 10)"})
+                for (const char* table : {"sessions_fts", "sessions_stem"})
+                    for (int column : {1, 3}) {
+                        SqlStatement rows(
+                            db,
+                            QString("SELECT snippet(%1, %2, ?2, ?3, '…', 16), sessionsnippet(%1, "
+                                    "%2, ?2, ?3, '…', 16) FROM %1 WHERE %1 MATCH ?1 ORDER BY "
+                                    "bm25(%1) LIMIT 80")
+                                .arg(table)
+                                .arg(column),
+                            {match, QString(SessionHit::markStart), QString(SessionHit::markEnd)});
+                        while (rows.step()) {
+                            ++compared;
+                            if (rows.text(0) != rows.text(1) || rows.isNull(0) != rows.isNull(1)) {
+                                ++differing;
+                                state.SkipWithError(("differs: " + match.toStdString()).c_str());
+                            }
+                        }
+                    }
+        }
+    }
+    state.counters["compared"] = compared;
+    state.counters["differing"] = differing;
+}
+BENCHMARK(BM_SnippetsAgree)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The floor of each class: the statements every search of it must run, raw on the same file:
 // the all-words match (and for several words the NEAR match) on both full-text tables, best 80

@@ -1,7 +1,9 @@
 // The onboarding window on the software renderer: from showing its window (made with its model,
 // as the controller makes them before it shows) to the first frame on the screen; and the frames of
 // a step change, from the connectors grid to the menu-bar step with the panel's real preview, and
-// back (each frame timed from the scene's synchronisation to its swap). Run it with
+// back, and of the agent step's page changes with twelve agents in its grid: from the sign-in
+// step to the grid and back, and from the grid to the key question and back (each frame timed
+// from the scene's synchronisation to its swap). Run it with
 // QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software.
 #include "companion/Companion.h"
 #include "companion/PreviewFixture.h"
@@ -16,6 +18,7 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -40,6 +43,23 @@ std::vector<CatalogConnector> catalog(int count) {
         list.push_back(c);
     }
     return list;
+}
+
+// Twelve installed agents, half of them chosen; the last has a saved key, so the key question
+// has something to offer.
+std::vector<Harness> agents() {
+    std::vector<Harness> rows;
+    for (int i = 0; i < 12; ++i) {
+        Harness h;
+        h.harness = i == 0 ? QStringLiteral("claude-code") : QStringLiteral("agent-%1").arg(i);
+        h.name = i == 0 ? QStringLiteral("Claude Code") : QStringLiteral("Agent %1").arg(i);
+        h.installed = i % 5 != 4;
+        h.connected = i == 11;
+        if (h.connected)
+            h.apiKey = QStringLiteral("sk-pelm\u20267f3c");
+        rows.push_back(h);
+    }
+    return rows;
 }
 
 // A flow model that runs no CLI, on the preview companion, with its window.
@@ -96,6 +116,36 @@ void BM_ShowToFirstFrame(benchmark::State& state) {
     percentiles(state, times);
 }
 
+// The window's frame times while `change` runs, each from synchronising to the swap.
+struct FrameTimes {
+    std::vector<double> times;
+    QElapsedTimer frame;
+    explicit FrameTimes(QQuickWindow& window) {
+        QObject::connect(
+            &window, &QQuickWindow::beforeSynchronizing, &window, [this] { frame.start(); },
+            Qt::DirectConnection);
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] {
+            if (frame.isValid())
+                times.push_back(double(frame.nsecsElapsed()) / 1e6);
+        });
+    }
+};
+
+void settle(int ms) {
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void frameCounters(benchmark::State& state, std::vector<double>& all) {
+    state.counters["frames"] = double(all.size());
+    state.counters["over_16ms"] =
+        double(std::count_if(all.begin(), all.end(), [](double t) { return t > 16; }));
+    if (!all.empty())
+        percentiles(state, all);
+}
+
 void BM_StepChangeFrames(benchmark::State& state) {
     Flow flow;
     OnboardingPreviewAccess::setCatalog(*flow.model, catalog(18),
@@ -144,8 +194,64 @@ void BM_StepChangeFrames(benchmark::State& state) {
         percentiles(state, all);
 }
 
+// Back and forth between two pages of the agent step's neighbourhood, through `change`.
+void pageChanges(benchmark::State& state, Flow& flow, const std::function<void(bool)>& change) {
+    flow.open();
+    FrameTimes frames(*flow.window);
+    settle(1000);
+    bool forth = true;
+    std::vector<double> all;
+    for (auto _ : state) {
+        frames.times.clear();
+        QElapsedTimer timer;
+        timer.start();
+        change(forth);
+        settle(flow.window->canvas().stepDuration() + OnboardingWindow::resizeTime + 100);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        all.insert(all.end(), frames.times.begin(), frames.times.end());
+        if (qEnvironmentVariableIsSet("BENCH_FRAMES")) {
+            QStringList t;
+            for (double v : frames.times)
+                t << QString::number(v, 'f', 1);
+            qInfo("%s: %s", forth ? "forth" : "back", qPrintable(t.join(' ')));
+        }
+        forth = !forth;
+    }
+    frameCounters(state, all);
+}
+
+void BM_SignInToTwelveAgentsFrames(benchmark::State& state) {
+    Flow flow;
+    OnboardingPreviewAccess::setHarnesses(*flow.model, agents(), {"claude-code", "agent-2"});
+    OnboardingPreviewAccess::setStep(*flow.model, Step::signIn);
+    pageChanges(state, flow, [&](bool forth) {
+        OnboardingPreviewAccess::setStep(*flow.model, forth ? Step::harnesses : Step::signIn);
+    });
+}
+
+void BM_TwelveAgentsToKeyQuestionFrames(benchmark::State& state) {
+    Flow flow;
+    OnboardingPreviewAccess::setHarnesses(*flow.model, agents(),
+                                          {"claude-code", "agent-1", "agent-2", "agent-11"});
+    OnboardingPreviewAccess::setStep(*flow.model, Step::harnesses);
+    pageChanges(state, flow, [&](bool forth) {
+        if (forth)
+            OnboardingPreviewAccess::setAskingKey(*flow.model, {});
+        else
+            flow.model->setAskingKey(false);
+    });
+}
+
 BENCHMARK(BM_ShowToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_StepChangeFrames)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_SignInToTwelveAgentsFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6);
+BENCHMARK(BM_TwelveAgentsToKeyQuestionFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6);
 
 } // namespace
 

@@ -179,8 +179,11 @@ MenuController::Model MenuBar::model() {
     m.setLoginEnabled = [c](bool on) {
         c->settings().setLoginEnabled(on);
     };
+    // Asked every 5 s; a verdict that did not change is not announced again, so that the views
+    // following the settings (the panel's rows, hidden or not) do not rebuild on every tick.
     m.setTelemetryAllowed = [c](bool allowed) {
-        c->settings().setTelemetryAllowed(allowed);
+        if (c->settings().telemetryAllowed() != allowed)
+            c->settings().setTelemetryAllowed(allowed);
     };
     m.cancelSignIn = [c] {
         c->menuSignIn().cancelSignIn();

@@ -2,6 +2,7 @@
 
 #include "companion/Companion.h"
 #include "companion/PreviewFixture.h"
+#include "graphics/LogoSpinner.h"
 #include "menu/MenuViews.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "onboarding/LoginPromptWindow.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <utility>
 
 namespace OnboardingPreview {
 
@@ -40,8 +42,8 @@ public:
     std::chrono::steady_clock::time_point monotonic() const override { return steady_; }
 
 private:
-    QDateTime at_ = QDateTime::currentDateTimeUtc();
-    std::chrono::steady_clock::time_point steady_ = std::chrono::steady_clock::now();
+    QDateTime at_ = Clock::system().now();
+    std::chrono::steady_clock::time_point steady_ = Clock::system().monotonic();
 };
 
 CatalogConnector connector(const QString& key, const QString& title, bool connected,
@@ -328,6 +330,7 @@ const std::vector<Page>& table() {
                Access::setStep(m, Step::harnesses);
                Access::setHarnesses(m, sampleAgents(), {"claude-code", "codex"});
                Access::setSetup(m, {OnboardingModel::SetupCase::running, {}}, true);
+               Access::setProgress(m, {"claude-code", "codex"}, {"claude-code"});
            }},
           {"key",
            [ready](OnboardingModel& m, const QDateTime&) {
@@ -573,8 +576,21 @@ int run(int argc, char** argv) {
         if (!ok || delay < 0)
             delay = 1.5;
         const QString path = QDir::current().absoluteFilePath(*snapshot);
-        QTimer::singleShot(int(delay * 1000), &app, [window, path] {
+        auto taken = std::make_shared<bool>(false);
+        auto snap = [window, path, taken] {
+            if (std::exchange(*taken, true))
+                return;
             PreviewSnapshot::finish(window ? window->grabWindow() : QImage(), path);
+        };
+        QTimer::singleShot(int(delay * 1000), &app, [&app, &model, snap] {
+            // The logo draws nothing until its environment, baked in the background, is ready;
+            // a logo that never gets ready is pictured as it is after a while.
+            LogoSpinner* logo = model ? Access::madeLogo(*model) : nullptr;
+            if (!logo || logo->prepared())
+                return snap();
+            QObject::connect(logo, &LogoSpinner::environmentReady, &app,
+                             [snap] { QTimer::singleShot(0, snap); });
+            QTimer::singleShot(10000, &app, snap);
         });
     }
     return app.exec();

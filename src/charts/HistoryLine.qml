@@ -35,7 +35,8 @@ Column {
         hover: hover
         width: plot.width
     }
-    Component.onCompleted: Qt.callLater(() => { chart.ready = true; rules.appear() })
+    // A host that switches charts may drop this one before the next turn comes.
+    Component.onCompleted: Qt.callLater(() => { if (chart) { chart.ready = true; rules.appear() } })
 
     Item {
         id: plot

@@ -254,7 +254,7 @@ void CommandBarController::toggle() {
 }
 
 void CommandBarController::open(const QUrl& link) {
-    const auto offer = SlackShare::offer(link, QDateTime::currentDateTimeUtc());
+    const auto offer = SlackShare::offer(link, model_->now());
     if (!offer)
         return;
     if (!installed_)
@@ -264,7 +264,9 @@ void CommandBarController::open(const QUrl& link) {
 }
 
 void CommandBarController::focusLost() {
-    if (staysOpen)
+    // The shortcut's key grab takes the focus as it is pressed; that press closes the bar, and
+    // closing it here first would have the press open it again.
+    if (staysOpen || CommandBarHotKey::pressPending())
         return;
     if (!isSystemPrompt(services_.activeWindowClass())) {
         hide();

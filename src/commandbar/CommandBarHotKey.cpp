@@ -72,6 +72,10 @@ void unregister() {
     state().registered.reset();
 }
 
+bool pressPending() {
+    return GlobalHotKey::pressPending();
+}
+
 std::optional<SearchShortcut> registered() {
     return state().registered;
 }

@@ -16,6 +16,9 @@ void setPressed(std::function<void()> pressed);
 bool registerShortcut(const SearchShortcut& shortcut);
 void unregister();
 
+// A press of the shortcut is on its way to the bar (its key grab has taken the focus).
+bool pressPending();
+
 // The shortcut in force, and how many grabs were asked of the X server so far.
 std::optional<SearchShortcut> registered();
 int systemRegistrations();

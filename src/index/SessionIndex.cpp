@@ -1,5 +1,6 @@
 #include "index/SessionIndex.h"
 
+#include "index/FullTextSnippet.h"
 #include "index/Graphemes.h"
 #include "index/IndexSchema.h"
 #include "index/SessionRows.h"
@@ -118,6 +119,7 @@ bool SessionIndex::connect() {
     ::chmod(file.constData(), 0600);
     db_.setBusyTimeout(2000);
     rank_.install(db_, {"sessions_fts", "sessions_stem"});
+    FullTextSnippet::install(db_);
     // The first statement reads the schema: a file that is not a database, or whose schema is
     // malformed, is found damaged here.
     SqlStatement::exec(db_, "PRAGMA journal_mode = WAL");

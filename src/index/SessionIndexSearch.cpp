@@ -369,7 +369,8 @@ std::vector<SessionHit> SessionIndex::passages(const std::vector<Ranked>& ranked
                 take(q);
         };
         // The prompt snippets and the marked titles in one pass over the matches.
-        select(QString("snippet(%1, 1, ?1, ?2, '\u2026', 16), highlight(%1, 0, ?1, ?2)").arg(table),
+        select(QString("sessionsnippet(%1, 1, ?1, ?2, '\u2026', 16), highlight(%1, 0, ?1, ?2)")
+                   .arg(table),
                it.value(), [&](const SqlStatement& q) {
                    snippets[q.integer(0)] = q.text(1);
                    titles[q.integer(0)] = q.text(2);
@@ -381,7 +382,7 @@ std::vector<SessionHit> SessionIndex::passages(const std::vector<Ranked>& ranked
                 unmarked << ref;
         }
         if (!unmarked.isEmpty()) {
-            select(QString("snippet(%1, 3, ?1, ?2, '\u2026', 16)").arg(table), unmarked,
+            select(QString("sessionsnippet(%1, 3, ?1, ?2, '\u2026', 16)").arg(table), unmarked,
                    [&](const SqlStatement& q) {
                        const QString text = q.text(1);
                        if (text.contains(start))

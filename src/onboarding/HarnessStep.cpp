@@ -111,15 +111,15 @@ HarnessStep::State HarnessStep::state(const OnboardingModel& m) {
     s.showProgress = m.showProgress();
     s.cliOutdated = m.cliOutdated();
     s.askingKey = m.askingKey();
-    s.showingRestarts = m.showingRestarts();
+    s.showingRestarts = m.restarts().showing();
     s.harnessesLoaded = m.harnessesLoaded();
     s.harnessesError = m.harnessesError();
     s.harnessCount = int(m.harnesses().size());
     s.detectedCount = int(m.detected().size());
     s.setup = m.setup();
-    s.quittingApps = m.quittingApps();
-    s.quitStalled = m.quitStalled();
-    s.forcingQuit = m.forcingQuit();
+    s.quittingApps = m.quitting().apps();
+    s.quitStalled = m.quitting().stalled();
+    s.forcingQuit = m.quitting().forcing();
     s.cliUpdate = m.cliUpdate();
     s.connectorState = m.connectorState();
     s.signInError = m.signInError();
@@ -248,10 +248,10 @@ void HarnessStep::run(const std::optional<Button>& button) {
         m->setUpWithoutConnectors();
         break;
     case Action::forceQuitApps:
-        m->forceQuitApps();
+        m->quitting().force();
         break;
     case Action::cancelQuit:
-        m->cancelQuit();
+        m->quitting().cancel();
         break;
     case Action::cancelAuthorization:
         m->cancelSignIn();

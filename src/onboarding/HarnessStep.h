@@ -40,7 +40,7 @@ class HarnessStep : public OnboardingPage {
     Q_PROPERTY(bool secondaryEnabled READ secondaryEnabled NOTIFY changed)
     Q_PROPERTY(double primaryWidth READ primaryWidth NOTIFY changed)
     // What the progress page reads of the flow.
-    Q_PROPERTY(QObject* progressFlow READ progressFlow NOTIFY canvasChanged)
+    Q_PROPERTY(ProgressFlow* progressFlow READ progressFlow NOTIFY canvasChanged)
 
 public:
     enum class Page { progress, update, key, restarts, agents };
@@ -137,7 +137,7 @@ public:
     QString secondaryTitle() const;
     bool secondaryEnabled() const;
     double primaryWidth() const { return content().primaryWidth; }
-    QObject* progressFlow() const { return progressFlow_.get(); }
+    ProgressFlow* progressFlow() const { return progressFlow_.get(); }
 
     Q_INVOKABLE void primary();
     Q_INVOKABLE void secondary();

@@ -1,6 +1,8 @@
 import QtQuick
 import Corvane.UI
+import Corvane.Graphics
 import Corvane.Onboarding
+import "qrc:/graphics"
 
 // The agent step: the page its flags choose (the progress, the CLI update, the key question,
 // the restarts) or its own agent page.
@@ -20,7 +22,7 @@ Item {
     }
     Component {
         id: progress
-        PlainStep { canvas: step.canvas }
+        ProgressPage { flow: presenter.progressFlow }
     }
     Component {
         id: update

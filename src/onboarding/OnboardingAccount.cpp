@@ -35,7 +35,7 @@ QCoro::Task<void> OnboardingModel::loadAccount(bool checkSession) {
     const PolicySnapshot before = PolicyAccess::read();
     publish(Field::checkingAccount, checkingAccount_, true);
     std::optional<AccountStatus> status;
-    if (!stopped_) {
+    if (!context_.stopped) {
         try {
             auto reading = read(Command::accountStatus, 55);
             const QByteArray output = co_await reading;
@@ -77,8 +77,8 @@ QCoro::Task<void> OnboardingModel::loadAccount(bool checkSession) {
         else if (after.policy)
             publish(Field::account, account_, std::nullopt);
         // Without a managed policy a failed read does not sign the user out on screen.
-        if (signedIn() && existingKeys_ == 0)
-            startLoadingKeys();
+        if (signedIn() && keys_.count() == 0)
+            keys_.startLoading();
     } else {
         publish(Field::account, account_, std::nullopt);
     }
@@ -147,7 +147,8 @@ void OnboardingModel::continueAsAccount() {
 
 QCoro::Task<void> OnboardingModel::continueTask() {
     QPointer<OnboardingModel> self(this);
-    auto pausing = sleep(std::chrono::milliseconds(qint64(services_.tunables.scaled(0.7) * 1000)));
+    auto pausing =
+        sleep(std::chrono::milliseconds(qint64(context_.services.tunables.scaled(0.7) * 1000)));
     co_await pausing;
     if (self)
         advanceIfSignedIn();
@@ -163,9 +164,8 @@ void OnboardingModel::notYou() {
     publish(Field::connectorsSkipped, connectorsSkipped_, false);
     publish(Field::catalog, catalog_, std::vector<CatalogConnector>{});
     publish(Field::catalogLoad, catalogLoad_, CatalogLoad{});
-    keysMade_.clear();
     publish(Field::pendingMoves, pendingMoves_, std::set<QString>{});
-    publish(Field::knownKeySuffixes, knownKeySuffixes_, std::nullopt);
+    keys_.forgetKnown();
     catalogSupported_.reset();
     publish(Field::waitingForConnectorCheck, waitingForConnectorCheck_, false);
     publish(Field::signInError, signInError_, std::nullopt);
@@ -185,7 +185,7 @@ QCoro::Task<void> OnboardingModel::signOutTask() {
     }
     if (!self)
         co_return;
-    publish(Field::existingKeys, existingKeys_, 0);
+    keys_.forgetCount();
     auto reading = refreshAccount(false);
     co_await reading;
     if (self)
@@ -194,8 +194,8 @@ QCoro::Task<void> OnboardingModel::signOutTask() {
 
 void OnboardingModel::show(std::vector<Harness> harnesses) {
     std::optional<Environment> environment;
-    if (resolved_)
-        environment = resolved_->harnessEnvironment();
+    if (context_.resolved)
+        environment = context_.resolved->harnessEnvironment();
     std::vector<Harness> rows = ClaudeDesktop::inject(std::move(harnesses), environment);
     std::set<QString> chosen;
     if (selectionMade_) {

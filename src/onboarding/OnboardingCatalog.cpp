@@ -140,7 +140,7 @@ void OnboardingModel::replace(const CatalogConnector& connector) {
 }
 
 void OnboardingModel::openInBrowser(const QString& key, const QUrl& url) {
-    services_.openURL(url);
+    context_.services.openURL(url);
     std::map<QString, QDateTime> waiting = catalogWaiting_;
     waiting[key] = now();
     publish(Field::catalogWaiting, catalogWaiting_, std::move(waiting));
@@ -157,7 +157,7 @@ void OnboardingModel::watchCatalog() {
 QCoro::Task<void> OnboardingModel::watchCatalogTask(Work work) {
     QPointer<OnboardingModel> self(this);
     const auto watching = [&] {
-        return self && !*work.cancelled && !stopped_ && step_ == Step::connectors;
+        return self && !*work.cancelled && !context_.stopped && step_ == Step::connectors;
     };
     while (watching() && !catalogWaiting_.empty()) {
         auto sleeping =

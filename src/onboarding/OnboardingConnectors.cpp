@@ -87,7 +87,7 @@ void OnboardingModel::afterConnectorCheck(std::function<void()> action) {
 
 QCoro::Task<void> OnboardingModel::waitForConnectorCheck(std::function<void()> action, Step asked) {
     QPointer<OnboardingModel> self(this);
-    while (self && !stopped_ && checkingConnectors_) {
+    while (self && !context_.stopped && checkingConnectors_) {
         auto polling = sleep(checkPoll);
         co_await polling;
     }

@@ -1,54 +1,16 @@
 #include "onboarding/OnboardingModel.h"
 
-#include "cli/CLILocator.h"
 #include "cli/CLIWorker.h"
 #include "cli/InstallerProcess.h"
 #include "companion/Companion.h"
 #include "graphics/LogoSpinner.h"
 #include "onboarding/ConnectorGrid.h"
 #include "onboarding/OnboardingLayout.h"
-#include "platform/ChildProcess.h"
-#include "sessions/AgentSessionScanner.h"
-#include "sessions/DesktopApps.h"
-#include "sessions/RestartController.h"
-#include "sessions/SessionRestarter.h"
-#include "sessions/SettingsChanges.h"
-#include "sessions/TerminalLauncher.h"
-#include "signin/AccessPass.h"
-#include "signin/HiddenWebSignIn.h"
-#include "telemetry/Telemetry.h"
 
-#include <QClipboard>
-#include <QCoreApplication>
-#include <QDesktopServices>
-#include <QDir>
-#include <QGuiApplication>
 #include <QMetaEnum>
 #include <QPointer>
-#include <QScreen>
-#include <coroutine>
 
 namespace {
-
-// The clipboard of a GUI application; nothing without one.
-class ApplicationPasteboard : public Pasteboard {
-public:
-    void setText(const QString& text) override {
-        if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            gui->clipboard()->setText(text);
-    }
-};
-
-// Resumes the awaiting coroutine from the scheduler once the delay has passed.
-struct ScheduledResume {
-    Scheduler* scheduler;
-    std::chrono::milliseconds delay;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle) {
-        scheduler->after(delay, [handle] { handle.resume(); });
-    }
-    void await_resume() const noexcept {}
-};
 
 QString stepName(Onboarding::Step step) {
     switch (step) {
@@ -68,86 +30,20 @@ QString stepName(Onboarding::Step step) {
     return {};
 }
 
-std::optional<double> mainScreenHeight() {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return std::nullopt;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return std::nullopt;
-    return screen->availableGeometry().height();
-}
-
 } // namespace
 
 OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companion> preview,
                                  bool connectorsOnly, OnboardingServices services, QObject* parent)
-    : QObject(parent), services_(std::move(services)), options_(std::move(options)),
+    : QObject(parent), context_(std::move(services), options.cli), keys_(context_),
+      quitting_(context_), restarts_(context_), options_(std::move(options)),
       preview_(std::move(preview)), connectorsOnly_(connectorsOnly) {
-    auto& s = services_;
-    if (!s.clock)
-        s.clock = &Clock::system();
-    if (!s.scheduler)
-        s.scheduler = &Scheduler::mainThread();
-    if (s.home.isEmpty())
-        s.home = QDir::homePath();
-    if (!s.environment)
-        s.environment = ChildProcess::currentEnvironment();
-    if (!s.arguments)
-        s.arguments = QCoreApplication::arguments();
-    if (s.ledgerDirectory.isEmpty())
-        s.ledgerDirectory = SettingsChanges::defaultDirectory();
-    if (!s.event)
-        s.event = [](const QString& name, const TelemetryFields& fields, TelemetryLevel level) {
-            Telemetry::event(name, fields, level);
-        };
-    if (!s.result)
-        s.result = [](const QString& name, const TelemetryFields& fields,
-                      const std::optional<TelemetryFailure>& error) {
-            Telemetry::result(name, fields, error);
-        };
-    if (!s.identify)
-        s.identify = [](const std::optional<AccountStatus>& status) {
-            Telemetry::identify(status);
-        };
-    if (!s.locate)
-        s.locate = [](const std::optional<QString>& override) {
-            return CLILocator::resolve(override);
-        };
-    if (!s.installerCommand)
-        s.installerCommand = [] {
-            return CLIInstaller::command();
-        };
-    if (!s.openTerminal)
-        s.openTerminal = [](const QString& command) {
-            TerminalLauncher::openCommand(command);
-        };
-    if (!s.openURL)
-        s.openURL = [](const QUrl& url) {
-            QDesktopServices::openUrl(url);
-        };
-    if (!s.pasteboard)
-        s.pasteboard = std::make_shared<ApplicationPasteboard>();
-    if (!s.desktopApps)
-        s.desktopApps = std::make_shared<ProcessDesktopApps>();
-    if (!s.scanSessions)
-        s.scanSessions = [](const QString& home, const Environment& environment, bool fresh) {
-            return AgentSessionScanner::scan(home, hashed(environment), fresh);
-        };
-    if (!s.restart)
-        s.restart = [](AgentSession session, Environment environment) {
-            return SessionRestarter::restart(std::move(session), hashed(environment));
-        };
-    if (!s.screenHeight)
-        s.screenHeight = mainScreenHeight;
-    if (!s.signInHooks.openURL)
-        s.signInHooks.openURL = s.openURL;
-    if (!s.signInHooks.makeHidden)
-        s.signInHooks.makeHidden = HiddenWebSignIn::factory();
-    if (!s.warmAccessPass)
-        s.warmAccessPass = [](const QString& host, const std::optional<QString>& searchPath) {
-            AccessPass::token(host, searchPath);
-        };
-
+    const OnboardingServices& s = context_.services;
+    connect(&keys_, &OnboardingKeys::changed, this, [this] { emit changed(Field::keys); });
+    connect(&quitting_, &OnboardingQuitting::changed, this,
+            [this] { emit changed(Field::quitting); });
+    connect(&restarts_, &OnboardingRestarts::changed, this,
+            [this] { emit changed(Field::restarts); });
+    connect(&restarts_, &OnboardingRestarts::finished, this, &OnboardingModel::afterRestarts);
     const QDateTime created = now();
     lastInteraction_ = created;
     heldSince_ = created;
@@ -191,18 +87,11 @@ void OnboardingModel::observe(Field field, const Setup& old) {
 }
 
 void OnboardingModel::identify() {
-    services_.identify(account_);
+    context_.services.identify(account_);
 }
 
 void OnboardingModel::setStep(Step step) {
     publish(Field::step, step_, step);
-}
-
-QHash<QString, QString> OnboardingModel::hashed(const Environment& environment) {
-    QHash<QString, QString> hash;
-    for (const auto& [name, value] : environment)
-        hash.insert(name, value);
-    return hash;
 }
 
 std::optional<CLIError> OnboardingModel::cliErrorOf(const std::exception_ptr& error) {
@@ -210,27 +99,25 @@ std::optional<CLIError> OnboardingModel::cliErrorOf(const std::exception_ptr& er
 }
 
 QDateTime OnboardingModel::now() const {
-    return services_.clock->now();
+    return context_.now();
 }
 
 QString OnboardingModel::home() const {
-    return services_.home;
+    return context_.services.home;
 }
 
 const OnboardingModel::Environment& OnboardingModel::environment() const {
-    return *services_.environment;
+    return *context_.services.environment;
 }
 
 void OnboardingModel::record(const QString& name, const TelemetryFields& fields,
                              TelemetryLevel level) {
-    services_.event(name, fields, level);
+    context_.record(name, fields, level);
 }
 
 void OnboardingModel::recordResult(const QString& name, const TelemetryFields& fields,
                                    const std::exception_ptr& error) {
-    services_.result(name, fields,
-                     error ? std::optional<TelemetryFailure>(TelemetryFailure::of(error))
-                           : std::nullopt);
+    context_.recordResult(name, fields, error);
 }
 
 QString OnboardingModel::surface() const {
@@ -238,13 +125,11 @@ QString OnboardingModel::surface() const {
 }
 
 QCoro::Task<bool> OnboardingModel::sleep(std::chrono::milliseconds duration, Work work) {
-    ScheduledResume resume{services_.scheduler, duration};
-    co_await resume;
-    co_return !*work.cancelled;
+    return context_.sleep(duration, std::move(work));
 }
 
 QCoro::Task<bool> OnboardingModel::sleep(std::chrono::milliseconds duration) {
-    return sleep(duration, Work());
+    return context_.sleep(duration);
 }
 
 // ---- Derived state
@@ -259,11 +144,11 @@ bool OnboardingModel::hasInFlightWork() const {
         return true;
     if (setup_.is(SetupCase::running))
         return true;
-    if (checkingConnectors_ || settingUpConnectors_ || waitingForConnectorCheck_ || forcingQuit_)
+    if (checkingConnectors_ || settingUpConnectors_ || waitingForConnectorCheck_)
         return true;
-    if (!quittingApps_.isEmpty() || restartingAll_)
+    if (quitting_.busy() || restarts_.busy())
         return true;
-    if (!restartingSessions_.empty() || !catalogWorking_.empty() || !catalogWaiting_.empty())
+    if (!catalogWorking_.empty() || !catalogWaiting_.empty())
         return true;
     return finishing_;
 }
@@ -291,7 +176,7 @@ double OnboardingModel::windowExtra(Step step) const {
 }
 
 int OnboardingModel::fittingConnectorRows() const {
-    return ConnectorGrid::fittingRows(services_.screenHeight());
+    return ConnectorGrid::fittingRows(context_.services.screenHeight());
 }
 
 double OnboardingModel::connectorGridGrowth() const {
@@ -300,8 +185,8 @@ double OnboardingModel::connectorGridGrowth() const {
 }
 
 void OnboardingModel::updateMenuPreviewRoom(std::optional<double> visibleHeight) {
-    const double room =
-        OnboardingLayout::menuPreviewRoom(visibleHeight ? visibleHeight : services_.screenHeight());
+    const double room = OnboardingLayout::menuPreviewRoom(
+        visibleHeight ? visibleHeight : context_.services.screenHeight());
     if (std::abs(room - menuPreviewRoom_) > 0.5)
         publish(Field::menuPreviewRoom, menuPreviewRoom_, room);
 }
@@ -321,19 +206,16 @@ void OnboardingModel::setNotice(std::optional<QString> notice) {
 // ---- Shutdown, pauses and the finish
 
 void OnboardingModel::shutdown() {
-    stopped_ = true;
+    context_.stop();
     if (catalogTask_)
         catalogTask_->cancel();
     if (catalogPoll_)
         catalogPoll_->cancel();
-    if (restartWatch_)
-        restartWatch_->cancel();
+    restarts_.stop();
     if (installer_)
         installer_->cancel();
     if (loginWorker_)
         loginWorker_->cancel();
-    for (const auto& worker : workers_)
-        worker->cancel();
 }
 
 QCoro::Task<void> OnboardingModel::pause(QDateTime until) {
@@ -342,17 +224,6 @@ QCoro::Task<void> OnboardingModel::pause(QDateTime until) {
         co_return;
     auto sleeping = sleep(std::chrono::milliseconds(wait));
     co_await sleeping;
-}
-
-QCoro::Task<QStringList> OnboardingModel::reopen(QStringList names) {
-    QStringList failed;
-    const std::shared_ptr<DesktopApps> apps = services_.desktopApps;
-    for (const QString& name : names) {
-        auto reopening = apps->reopen(name);
-        if (!co_await reopening)
-            failed.append(name);
-    }
-    co_return failed;
 }
 
 void OnboardingModel::finish(bool addMenuBar) {
@@ -369,26 +240,22 @@ void OnboardingModel::finish(bool addMenuBar) {
 }
 
 OnboardingServices::LoginOutcome OnboardingModel::enableLoginItem() {
-    if (!services_.enableLoginItem)
+    if (!context_.services.enableLoginItem)
         throw std::runtime_error("The login item is not available in this build.");
-    return services_.enableLoginItem();
+    return context_.services.enableLoginItem();
 }
 
 void OnboardingModel::openLoginSettings() {
-    if (services_.openLoginSettings)
-        services_.openLoginSettings();
+    if (context_.services.openLoginSettings)
+        context_.services.openLoginSettings();
 }
 
 void OnboardingModel::openLink(const QUrl& url) {
-    services_.openURL(url);
+    context_.services.openURL(url);
 }
 
 LogoSpinner* OnboardingModel::logo() const {
     if (!logo_)
         logo_ = std::make_unique<LogoSpinner>(introReduceMotion_);
     return logo_.get();
-}
-
-void OnboardingModel::paste(const QString& text) {
-    services_.pasteboard->setText(text);
 }

@@ -13,6 +13,10 @@
 #include "companion/HarnessSetup.h"
 #include "companion/HarnessSetupPlan.h"
 #include "onboarding/Onboarding.h"
+#include "onboarding/OnboardingContext.h"
+#include "onboarding/OnboardingKeys.h"
+#include "onboarding/OnboardingQuitting.h"
+#include "onboarding/OnboardingRestarts.h"
 #include "onboarding/OnboardingServices.h"
 #include "policy/PolicySnapshot.h"
 #include "sessions/AgentSession.h"
@@ -40,29 +44,17 @@ class Companion;
 class InstallerProcess;
 class LogoSpinner;
 
-#define ONBOARDING_COMMA ,
-
-// Getter of one published value; the value is written only through OnboardingModel::publish.
-#define ONBOARDING_PUBLISHED(Type, name)                                                           \
-public:                                                                                            \
-    const Type& name() const {                                                                     \
-        return name##_;                                                                            \
-    }                                                                                              \
-                                                                                                   \
-private:                                                                                           \
-    Type name##_{};
-
 // The one observable model of the first run: the intro and the CLI's readiness, sign-in and the
 // account, the agents and their keys, the setup with the desktop apps around it, the sessions
 // that need a restart, the connectors and their catalog, and the finish. The window observes
 // it and calls its operations; the model runs the CLI and publishes results and errors. Main
-// thread only. Members live in several files by role (OnboardingModel, OnboardingRunner,
-// OnboardingStartup, OnboardingUpdate, OnboardingSignIn, OnboardingAccount, OnboardingAgents,
-// OnboardingSetup, OnboardingQuitting, OnboardingRestarts, OnboardingConnectors,
-// OnboardingCatalog).
+// thread only. The parts that have a model of their own (the account's keys, the desktop apps'
+// quitting, the restarts) share the flow's OnboardingContext; the model's other members live in
+// several files by role (OnboardingModel, OnboardingStartup, OnboardingUpdate, OnboardingSignIn,
+// OnboardingAccount, OnboardingAgents, OnboardingSetup, OnboardingConnectors, OnboardingCatalog).
 //
 // Every published value announces each assignment through changed(Field), after its observer
-// has run.
+// has run; a step model's announcement is passed on as its step's field.
 class OnboardingModel : public QObject {
     Q_OBJECT
 
@@ -104,18 +96,15 @@ public:
         bool operator==(const SavedKey&) const = default;
     };
 
-    // A piece of work that shutdown or a newer piece may cancel; its loop checks the flag.
-    struct Work {
-        std::shared_ptr<bool> cancelled = std::make_shared<bool>(false);
-        void cancel() const { *cancelled = true; }
-    };
+    using Work = OnboardingContext::Work;
 
     enum class Field {
         step,
         install,
         account,
         checkingAccount,
-        existingKeys,
+        // Anything of keys().
+        keys,
         keyChoice,
         askingKey,
         showProgress,
@@ -139,16 +128,11 @@ public:
         connectorApprovalFailures,
         connectorsSkipped,
         connectorNote,
-        quittingApps,
-        quitStalled,
-        forcingQuit,
+        // Anything of quitting().
+        quitting,
         restartAgents,
-        restartSessions,
-        confirmingRestart,
-        restartingSessions,
-        restartNotice,
-        showingRestarts,
-        restartingAll,
+        // Anything of restarts().
+        restarts,
         connectorControlsHeight,
         menuPreviewHeight,
         menuPreviewRoom,
@@ -161,7 +145,6 @@ public:
         catalogWorking,
         catalogWaiting,
         catalogNotice,
-        knownKeySuffixes,
         pendingMoves,
         addingToMenuBar,
         closing,
@@ -182,7 +165,6 @@ public:
     ONBOARDING_PUBLISHED(Install, install)
     ONBOARDING_PUBLISHED(std::optional<AccountStatus>, account)
     ONBOARDING_PUBLISHED(bool, checkingAccount)
-    ONBOARDING_PUBLISHED(int, existingKeys)
     ONBOARDING_PUBLISHED(HarnessSetup::KeyChoice, keyChoice)
     ONBOARDING_PUBLISHED(bool, askingKey)
     ONBOARDING_PUBLISHED(bool, showProgress)
@@ -206,17 +188,8 @@ public:
     ONBOARDING_PUBLISHED(int, connectorApprovalFailures)
     ONBOARDING_PUBLISHED(bool, connectorsSkipped)
     ONBOARDING_PUBLISHED(std::optional<QString>, connectorNote)
-    ONBOARDING_PUBLISHED(QStringList, quittingApps)
-    ONBOARDING_PUBLISHED(bool, quitStalled)
-    ONBOARDING_PUBLISHED(bool, forcingQuit)
     // The desktop apps quit for the setup that did not come back.
     ONBOARDING_PUBLISHED(QStringList, restartAgents)
-    ONBOARDING_PUBLISHED(std::vector<AgentSession>, restartSessions)
-    ONBOARDING_PUBLISHED(std::optional<QString>, confirmingRestart)
-    ONBOARDING_PUBLISHED(std::set<QString>, restartingSessions)
-    ONBOARDING_PUBLISHED(std::optional<QString>, restartNotice)
-    ONBOARDING_PUBLISHED(bool, showingRestarts)
-    ONBOARDING_PUBLISHED(bool, restartingAll)
     ONBOARDING_PUBLISHED(double, connectorControlsHeight)
     ONBOARDING_PUBLISHED(double, menuPreviewHeight)
     ONBOARDING_PUBLISHED(double, menuPreviewRoom)
@@ -229,7 +202,6 @@ public:
     ONBOARDING_PUBLISHED(std::set<QString>, catalogWorking)
     ONBOARDING_PUBLISHED(std::map<QString ONBOARDING_COMMA QDateTime>, catalogWaiting)
     ONBOARDING_PUBLISHED(std::optional<QString>, catalogNotice)
-    ONBOARDING_PUBLISHED(std::optional<std::set<QString>>, knownKeySuffixes)
     ONBOARDING_PUBLISHED(std::set<QString>, pendingMoves)
     ONBOARDING_PUBLISHED(bool, addingToMenuBar)
     ONBOARDING_PUBLISHED(bool, closing)
@@ -244,15 +216,13 @@ public:
     bool connectorsAvailable() const { return connectorsAvailable_; }
     const std::set<QString>& connectorHarnesses() const { return connectorHarnesses_; }
     std::optional<bool> catalogSupported() const { return catalogSupported_; }
-    bool isStopped() const { return stopped_; }
+    bool isStopped() const { return context_.stopped; }
     bool isFinishing() const { return finishing_; }
-    bool keysLoading() const { return keysLoading_; }
-    const std::set<QString>& keysMade() const { return keysMade_; }
-    const std::optional<ResolvedCLI>& resolved() const { return resolved_; }
+    const std::optional<ResolvedCLI>& resolved() const { return context_.resolved; }
     const LaunchOptions& options() const { return options_; }
     const std::shared_ptr<Companion>& preview() const { return preview_; }
-    const QString& homeFolder() const { return services_.home; }
-    std::size_t runningWorkers() const { return workers_.size(); }
+    const QString& homeFolder() const { return context_.services.home; }
+    std::size_t runningWorkers() const { return context_.runningWorkers(); }
     bool hasHeldLogin() const { return heldWorker_ != nullptr; }
     bool hasLogin() const { return loginWorker_ != nullptr; }
     bool introRunning() const { return introRunning_; }
@@ -281,20 +251,23 @@ public:
     void setNotice(std::optional<QString> notice);
     void shutdown();
     QCoro::Task<void> pause(QDateTime until);
-    // The names whose reopening failed.
-    QCoro::Task<QStringList> reopen(QStringList names);
     void finish(bool addMenuBar);
     OnboardingServices::LoginOutcome enableLoginItem();
     void openLoginSettings();
 
-    // ---- The CLI runner
-    QCoro::Task<ResolvedCLI> locate(bool force);
+    // ---- The CLI runner, the context's
+    QCoro::Task<ResolvedCLI> locate(bool force) { return context_.locate(force); }
     QCoro::Task<QByteArray> run(QStringList arguments, double timeout, bool interactive,
                                 Environment environment, std::shared_ptr<CLIWorker> worker,
                                 std::optional<PolicySnapshot> expectedPolicy,
-                                std::function<void(const QString&)> onStandardError = {});
-    // A plain run: not interactive, no extra environment, its own worker, no expected policy.
-    QCoro::Task<QByteArray> read(QStringList arguments, double timeout);
+                                std::function<void(const QString&)> onStandardError = {}) {
+        return context_.run(std::move(arguments), timeout, interactive, std::move(environment),
+                            std::move(worker), std::move(expectedPolicy),
+                            std::move(onStandardError));
+    }
+    QCoro::Task<QByteArray> read(QStringList arguments, double timeout) {
+        return context_.read(std::move(arguments), timeout);
+    }
 
     // ---- Start-up, intro and the CLI's readiness
     void start(bool reduceMotion);
@@ -333,9 +306,8 @@ public:
     void toggle(const QString& id);
     void setKeyChoice(HarnessSetup::KeyChoice choice);
     void setAskingKey(bool asking);
-    void startLoadingKeys();
-    QCoro::Task<void> loadKeys(std::optional<PolicySnapshot> expectedPolicy);
-    void noteMadeKey(const QByteArray& output);
+    OnboardingKeys& keys() { return keys_; }
+    const OnboardingKeys& keys() const { return keys_; }
     std::optional<QString> expectedBaseURL(const PolicySnapshot& policy) const;
     std::set<QString> foreignHarnesses(const QString& expectedBaseURL) const;
     std::set<QString> foreignHarnesses() const;
@@ -357,21 +329,14 @@ public:
     // Those of progressIDs the setup disconnects.
     const std::set<QString>& progressDisconnects() const { return progressDisconnects_; }
     void enableBackgroundAgentIfRequested();
-    QCoro::Task<std::optional<QStringList>> quitBeforeSetup(QStringList names);
-    void forceQuitApps();
-    void cancelQuit();
+    OnboardingQuitting& quitting() { return quitting_; }
+    const OnboardingQuitting& quitting() const { return quitting_; }
 
-    // ---- Sessions that need a restart
-    std::vector<AgentSession> restartableSessions() const;
+    // ---- Sessions that need a restart, and leaving the agent step
+    OnboardingRestarts& restarts() { return restarts_; }
+    const OnboardingRestarts& restarts() const { return restarts_; }
     bool hasDoneNote() const;
     std::optional<QString> doneNote() const;
-    void requestRestart(const AgentSession& session);
-    void restartSession(const AgentSession& session);
-    void copyResumeCommand(const AgentSession& session);
-    void restartAllSessions();
-    QCoro::Task<void> refreshRestartSessions();
-    void watchRestartSessions();
-    void finishRestarts();
     void leaveAgents();
 
     // ---- Connectors and their catalog
@@ -390,8 +355,6 @@ public:
 
 signals:
     void changed(OnboardingModel::Field field);
-    // A key listing ended (the setup may wait for one).
-    void keysListed();
 
 private:
     friend class OnboardingModelTestAccess;
@@ -413,7 +376,9 @@ private:
     void identify();
     void setStep(Step step);
 
-    static QHash<QString, QString> hashed(const Environment& environment);
+    static QHash<QString, QString> hashed(const Environment& environment) {
+        return OnboardingContext::hashed(environment);
+    }
 
     QString home() const;
     const Environment& environment() const;
@@ -453,7 +418,6 @@ private:
 
     // Agents
     QCoro::Task<void> reloadTask();
-    QCoro::Task<void> loadKeysTask();
 
     // Setup
     struct Run;
@@ -471,12 +435,8 @@ private:
     void endSetup(std::shared_ptr<Run> run);
 
     // Restarts
-    QCoro::Task<Environment> restartEnvironment();
-    QCoro::Task<void> restartOne(AgentSession session);
-    QCoro::Task<void> restartEach(std::vector<AgentSession> sessions);
-    QCoro::Task<void> watchTask(Work work);
-    QCoro::Task<std::vector<AgentSession>> scanNeedingRestart(Environment environment, bool fresh);
-    void paste(const QString& text);
+    // The restarts page was left.
+    void afterRestarts();
 
     // Connectors and the catalog
     QCoro::Task<void> waitForConnectorCheck(std::function<void()> action, Step asked);
@@ -489,15 +449,16 @@ private:
     void watchCatalog();
     QCoro::Task<void> watchCatalogTask(Work work);
 
-    OnboardingServices services_;
+    OnboardingContext context_;
+    OnboardingKeys keys_;
+    OnboardingQuitting quitting_;
+    OnboardingRestarts restarts_;
     LaunchOptions options_;
     std::shared_ptr<Companion> preview_;
     bool connectorsOnly_ = false;
 
     QDateTime lastInteraction_;
     // CLI
-    std::optional<ResolvedCLI> resolved_;
-    std::vector<std::shared_ptr<CLIWorker>> workers_;
     std::shared_ptr<CLIWorker> loginWorker_;
     std::shared_ptr<CLIWorker> heldWorker_;
     QDateTime heldSince_;
@@ -508,17 +469,9 @@ private:
     // leaves the outcome to the newer one.
     std::uint64_t loginAttempt_ = 0;
     std::unique_ptr<SignInSheet> signInSheet_;
-    // Keys
-    bool keysLoading_ = false;
-    std::set<QString> keysMade_;
     // Agents and setup
     bool selectionMade_ = false;
     std::set<QString> progressDisconnects_;
-    // Desktop apps
-    bool forceQuitRequested_ = false;
-    bool quitCancelled_ = false;
-    // Restarts
-    std::optional<Work> restartWatch_;
     // Connectors
     bool connectorsAvailable_ = false;
     std::set<QString> connectorHarnesses_;
@@ -534,7 +487,6 @@ private:
     bool introReduceMotion_ = false;
     mutable std::unique_ptr<LogoSpinner> logo_;
     // Flags
-    bool stopped_ = false;
     bool backgroundAgentRequested_ = false;
     bool finishing_ = false;
 };

@@ -10,6 +10,8 @@ public:
     using M = OnboardingModel;
 
     static void setStep(M& m, M::Step step) { m.setStep(step); }
+    // The spinning logo if a page has made it; none otherwise.
+    static LogoSpinner* madeLogo(const M& m) { return m.logo_.get(); }
     static void setInstall(M& m, M::Install install) {
         m.publish(Field::install, m.install_, std::move(install));
     }
@@ -24,6 +26,11 @@ public:
     static void setSetup(M& m, M::Setup setup, bool progress) {
         m.publish(Field::setup, m.setup_, std::move(setup));
         m.publish(Field::showProgress, m.showProgress_, progress);
+    }
+    // The setup of these agents under way, those of `finished` done.
+    static void setProgress(M& m, QStringList ids, std::set<QString> finished) {
+        m.publish(Field::progressIDs, m.progressIDs_, std::move(ids));
+        m.publish(Field::finished, m.finished_, std::move(finished));
     }
     static void setHarnessesLoading(M& m) {
         m.publish(Field::harnessesLoaded, m.harnessesLoaded_, false);
@@ -61,17 +68,21 @@ public:
         m.publish(Field::askingKey, m.askingKey_, true);
     }
     static void setQuitting(M& m, QStringList apps, bool stalled) {
-        m.publish(Field::quittingApps, m.quittingApps_, std::move(apps));
-        m.publish(Field::quitStalled, m.quitStalled_, stalled);
+        using Q = OnboardingQuitting::Field;
+        OnboardingQuitting& q = m.quitting_;
+        q.publish(Q::apps, q.apps_, std::move(apps));
+        q.publish(Q::stalled, q.stalled_, stalled);
     }
     static void setRestarts(M& m, std::vector<AgentSession> sessions,
                             std::optional<QString> confirming, std::set<QString> restarting,
                             std::optional<QString> notice) {
-        m.publish(Field::restartSessions, m.restartSessions_, std::move(sessions));
-        m.publish(Field::confirmingRestart, m.confirmingRestart_, std::move(confirming));
-        m.publish(Field::restartingSessions, m.restartingSessions_, std::move(restarting));
-        m.publish(Field::restartNotice, m.restartNotice_, std::move(notice));
-        m.publish(Field::showingRestarts, m.showingRestarts_, true);
+        using R = OnboardingRestarts::Field;
+        OnboardingRestarts& r = m.restarts_;
+        r.publish(R::sessions, r.sessions_, std::move(sessions));
+        r.publish(R::confirming, r.confirming_, std::move(confirming));
+        r.publish(R::restarting, r.restarting_, std::move(restarting));
+        r.publish(R::notice, r.notice_, std::move(notice));
+        r.publish(R::showing, r.showing_, true);
     }
     static void setCatalog(M& m, std::vector<CatalogConnector> connectors, M::CatalogLoad load) {
         m.publish(Field::catalog, m.catalog_, std::move(connectors));

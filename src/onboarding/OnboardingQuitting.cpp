@@ -1,10 +1,9 @@
-#include "onboarding/OnboardingModel.h"
+#include "onboarding/OnboardingQuitting.h"
+
 #include "sessions/DesktopApps.h"
 
 #include <QPointer>
-
-// The desktop apps whose agents a setup changes are asked to quit and watched until they are
-// gone; the user may force an app that hangs, or give up (the apps then come back).
+#include <map>
 
 namespace {
 
@@ -13,55 +12,58 @@ constexpr qint64 windowlessLimitMs = 5000;
 
 } // namespace
 
-QCoro::Task<std::optional<QStringList>> OnboardingModel::quitBeforeSetup(QStringList names) {
-    QPointer<OnboardingModel> self(this);
-    const std::shared_ptr<DesktopApps> apps = services_.desktopApps;
-    const QStringList asked = apps->requestQuit(names);
-    const QDateTime deadline = now().addMSecs(stallAfterMs);
-    forceQuitRequested_ = false;
-    quitCancelled_ = false;
+OnboardingQuitting::OnboardingQuitting(OnboardingContext& context, QObject* parent)
+    : QObject(parent), context_(context) {}
+
+QCoro::Task<std::optional<QStringList>> OnboardingQuitting::quit(QStringList names) {
+    QPointer<OnboardingQuitting> self(this);
+    const std::shared_ptr<DesktopApps> desktop = context_.services.desktopApps;
+    const QStringList asked = desktop->requestQuit(names);
+    const QDateTime deadline = context_.now().addMSecs(stallAfterMs);
+    forceRequested_ = false;
+    cancelled_ = false;
     // When each app was first seen running without a window; never renewed.
     std::map<QString, QDateTime> windowless;
-    while (!stopped_ && !quitCancelled_) {
+    while (!context_.stopped && !cancelled_) {
         QStringList running;
         for (const QString& name : asked)
-            if (apps->isRunning(name))
+            if (desktop->isRunning(name))
                 running.append(name);
-        publish(Field::quittingApps, quittingApps_, running);
+        publish(Field::apps, apps_, running);
         if (running.isEmpty())
             break;
-        const QDateTime at = now();
+        const QDateTime at = context_.now();
         for (const QString& name : running)
-            if (!windowless.count(name) && !apps->showsWindow(name))
+            if (!windowless.count(name) && !desktop->showsWindow(name))
                 windowless[name] = at;
-        bool stalled = false;
+        bool stalling = false;
         if (at >= deadline)
             for (const QString& name : running) {
                 const auto seen = windowless.find(name);
                 if (seen == windowless.end() || seen->second.msecsTo(at) > windowlessLimitMs)
-                    stalled = true;
+                    stalling = true;
             }
-        publish(Field::quitStalled, quitStalled_, stalled);
-        if (forceQuitRequested_) {
-            forceQuitRequested_ = false;
+        publish(Field::stalled, stalled_, stalling);
+        if (forceRequested_) {
+            forceRequested_ = false;
             for (const QString& name : running) {
-                auto forcing = apps->forceQuit(name);
-                co_await forcing;
+                auto forcingQuit = desktop->forceQuit(name);
+                co_await forcingQuit;
                 if (!self)
                     co_return std::nullopt;
             }
-            publish(Field::forcingQuit, forcingQuit_, false);
+            publish(Field::forcing, forcing_, false);
         } else {
-            auto polling = sleep(std::chrono::milliseconds(100));
+            auto polling = context_.sleep(std::chrono::milliseconds(100));
             co_await polling;
             if (!self)
                 co_return std::nullopt;
         }
     }
-    publish(Field::quittingApps, quittingApps_, QStringList{});
-    publish(Field::quitStalled, quitStalled_, false);
-    publish(Field::forcingQuit, forcingQuit_, false);
-    if (quitCancelled_ || stopped_) {
+    publish(Field::apps, apps_, QStringList{});
+    publish(Field::stalled, stalled_, false);
+    publish(Field::forcing, forcing_, false);
+    if (cancelled_ || context_.stopped) {
         auto reopening = reopen(asked);
         co_await reopening;
         co_return std::nullopt;
@@ -69,11 +71,22 @@ QCoro::Task<std::optional<QStringList>> OnboardingModel::quitBeforeSetup(QString
     co_return asked;
 }
 
-void OnboardingModel::forceQuitApps() {
-    forceQuitRequested_ = true;
-    publish(Field::forcingQuit, forcingQuit_, true);
+void OnboardingQuitting::force() {
+    forceRequested_ = true;
+    publish(Field::forcing, forcing_, true);
 }
 
-void OnboardingModel::cancelQuit() {
-    quitCancelled_ = true;
+void OnboardingQuitting::cancel() {
+    cancelled_ = true;
+}
+
+QCoro::Task<QStringList> OnboardingQuitting::reopen(QStringList names) {
+    QStringList failed;
+    const std::shared_ptr<DesktopApps> desktop = context_.services.desktopApps;
+    for (const QString& name : names) {
+        auto reopening = desktop->reopen(name);
+        if (!co_await reopening)
+            failed.append(name);
+    }
+    co_return failed;
 }

@@ -1,15 +1,10 @@
-#include "onboarding/OnboardingModel.h"
+#include "onboarding/OnboardingRestarts.h"
+
 #include "platform/Blocking.h"
 #include "sessions/RestartCheck.h"
-#include "sessions/RestartController.h"
 #include "sessions/SettingsChanges.h"
 
-#include <QLocale>
 #include <QPointer>
-
-// The sessions that still run on the settings from before the setup: restarted one by one with a
-// confirming second click, or all at once, or handed to the user with their resume command; the
-// list shrinks as they end, and the agent step is left once nothing needs the user.
 
 namespace {
 
@@ -18,139 +13,122 @@ constexpr std::chrono::milliseconds watchInterval{2000};
 
 } // namespace
 
-std::vector<AgentSession> OnboardingModel::restartableSessions() const {
+OnboardingRestarts::OnboardingRestarts(OnboardingContext& context, QObject* parent)
+    : QObject(parent), context_(context) {}
+
+std::vector<AgentSession> OnboardingRestarts::restartable() const {
     std::vector<AgentSession> out;
-    for (const AgentSession& session : restartSessions_)
-        if (session.resumesOnItsOwn() && session.busy == false &&
-            !restartingSessions_.count(session.id()))
+    for (const AgentSession& session : sessions_)
+        if (session.resumesOnItsOwn() && session.busy == false && !restarting_.count(session.id()))
             out.push_back(session);
     return out;
 }
 
-bool OnboardingModel::hasDoneNote() const {
-    return connectorNote_ || !restartAgents_.isEmpty() || !restartSessions_.empty();
+void OnboardingRestarts::clear() {
+    publish(Field::sessions, sessions_, std::vector<AgentSession>{});
+    publish(Field::notice, notice_, std::nullopt);
+    publish(Field::showing, showing_, false);
 }
 
-std::optional<QString> OnboardingModel::doneNote() const {
-    QStringList sentences;
-    if (connectorNote_)
-        sentences.append(*connectorNote_);
-    if (!restartAgents_.isEmpty())
-        sentences.append(QStringLiteral("Restart ") +
-                         QLocale().createSeparatedList(restartAgents_) +
-                         QStringLiteral(" to finish."));
-    if (!showingRestarts_ && !restartSessions_.empty()) {
-        if (restartSessions_.size() == 1)
-            sentences.append(QStringLiteral("A session started before the change still has the "
-                                            "old settings. Restart it from the menu bar."));
-        else
-            sentences.append(QString::number(restartSessions_.size()) +
-                             QStringLiteral(" sessions started before the change still have the "
-                                            "old settings. Restart them from the menu bar."));
-    }
-    if (sentences.isEmpty())
-        return std::nullopt;
-    return sentences.join(QLatin1Char(' '));
+QCoro::Task<void> OnboardingRestarts::offer(Environment agents, bool show) {
+    QPointer<OnboardingRestarts> self(this);
+    auto scanning = scan(std::move(agents), true);
+    std::vector<AgentSession> needing = co_await scanning;
+    if (!self)
+        co_return;
+    publish(Field::sessions, sessions_, std::move(needing));
+    publish(Field::showing, showing_, show && !sessions_.empty());
+    watch();
 }
 
-QCoro::Task<OnboardingModel::Environment> OnboardingModel::restartEnvironment() {
-    try {
-        auto locating = locate(false);
-        const ResolvedCLI cli = co_await locating;
-        co_return cli.harnessEnvironment();
-    } catch (...) {
-    }
-    co_return *services_.environment;
-}
-
-void OnboardingModel::requestRestart(const AgentSession& session) {
+void OnboardingRestarts::request(const AgentSession& session) {
     const QString id = session.id();
-    if (confirmingRestart_ == id) {
-        restartSession(session);
+    if (confirming_ == id) {
+        restart(session);
         return;
     }
-    publish(Field::confirmingRestart, confirmingRestart_, id);
-    QPointer<OnboardingModel> self(this);
-    services_.scheduler->after(confirmationLapse, [self, id] {
-        if (self && self->confirmingRestart_ == id)
-            self->publish(Field::confirmingRestart, self->confirmingRestart_, std::nullopt);
+    publish(Field::confirming, confirming_, id);
+    QPointer<OnboardingRestarts> self(this);
+    context_.services.scheduler->after(confirmationLapse, [self, id] {
+        if (self && self->confirming_ == id)
+            self->publish(Field::confirming, self->confirming_, std::nullopt);
     });
 }
 
-void OnboardingModel::restartSession(const AgentSession& session) {
-    publish(Field::confirmingRestart, confirmingRestart_, std::nullopt);
-    if (restartingSessions_.count(session.id()))
+void OnboardingRestarts::restart(const AgentSession& session) {
+    publish(Field::confirming, confirming_, std::nullopt);
+    if (restarting_.count(session.id()))
         return;
-    std::set<QString> ids = restartingSessions_;
+    std::set<QString> ids = restarting_;
     ids.insert(session.id());
-    publish(Field::restartingSessions, restartingSessions_, std::move(ids));
-    publish(Field::restartNotice, restartNotice_, std::nullopt);
+    publish(Field::restarting, restarting_, std::move(ids));
+    publish(Field::notice, notice_, std::nullopt);
     restartOne(session);
 }
 
-QCoro::Task<void> OnboardingModel::restartOne(AgentSession session) {
-    QPointer<OnboardingModel> self(this);
-    auto environmentTask = restartEnvironment();
+QCoro::Task<void> OnboardingRestarts::restartOne(AgentSession session) {
+    QPointer<OnboardingRestarts> self(this);
+    auto environmentTask = context_.agentEnvironment();
     Environment environment = co_await environmentTask;
     if (!self)
         co_return;
-    auto restarting = services_.restart(session, environment);
+    auto restarting = context_.services.restart(session, environment);
     const std::optional<RestartHandOff> handOff = co_await restarting;
     if (!self)
         co_return;
     if (handOff) {
         QString suffix;
         if (handOff->paste) {
-            paste(handOff->session.resumeCommand());
+            context_.paste(handOff->session.resumeCommand());
             suffix = QStringLiteral(" Its resume command is copied.");
         }
-        publish(Field::restartNotice, restartNotice_, handOff->note + suffix);
+        publish(Field::notice, notice_, handOff->note + suffix);
     }
-    std::set<QString> ids = restartingSessions_;
+    std::set<QString> ids = restarting_;
     ids.erase(session.id());
-    publish(Field::restartingSessions, restartingSessions_, std::move(ids));
-    auto refreshing = refreshRestartSessions();
+    publish(Field::restarting, restarting_, std::move(ids));
+    auto refreshing = refresh();
     co_await refreshing;
 }
 
-void OnboardingModel::copyResumeCommand(const AgentSession& session) {
-    paste(session.resumeCommand());
-    publish(Field::restartNotice, restartNotice_,
+void OnboardingRestarts::copyResumeCommand(const AgentSession& session) {
+    context_.paste(session.resumeCommand());
+    publish(Field::notice, notice_,
             QStringLiteral("Copied. Quit ") + AgentSession::displayName(session.harness) +
                 QStringLiteral(" when it's done, then paste in its terminal."));
 }
 
-void OnboardingModel::restartAllSessions() {
-    const std::vector<AgentSession> sessions = restartableSessions();
-    if (sessions.empty() || restartingAll_)
+void OnboardingRestarts::restartAll() {
+    const std::vector<AgentSession> all = restartable();
+    if (all.empty() || restartingAll_)
         return;
     publish(Field::restartingAll, restartingAll_, true);
-    publish(Field::restartNotice, restartNotice_, std::nullopt);
-    std::set<QString> ids = restartingSessions_;
-    for (const AgentSession& session : sessions)
+    publish(Field::notice, notice_, std::nullopt);
+    std::set<QString> ids = restarting_;
+    for (const AgentSession& session : all)
         ids.insert(session.id());
-    publish(Field::restartingSessions, restartingSessions_, std::move(ids));
-    restartEach(sessions);
+    publish(Field::restarting, restarting_, std::move(ids));
+    restartEach(all);
 }
 
-QCoro::Task<void> OnboardingModel::restartEach(std::vector<AgentSession> sessions) {
-    QPointer<OnboardingModel> self(this);
-    auto environmentTask = restartEnvironment();
+QCoro::Task<void> OnboardingRestarts::restartEach(std::vector<AgentSession> all) {
+    QPointer<OnboardingRestarts> self(this);
+    auto environmentTask = context_.agentEnvironment();
     const Environment environment = co_await environmentTask;
     if (!self)
         co_return;
     std::vector<RestartHandOff> handOffs;
     // One after another, never at once.
-    for (const AgentSession& session : sessions) {
-        auto restarting = services_.restart(session, environment);
+    for (const AgentSession& session : all) {
+        auto restarting = context_.services.restart(session, environment);
         std::optional<RestartHandOff> handOff = co_await restarting;
         if (!self)
             co_return;
         if (handOff)
             handOffs.push_back(std::move(*handOff));
-        std::set<QString> ids = restartingSessions_;
+        std::set<QString> ids = restarting_;
         ids.erase(session.id());
-        publish(Field::restartingSessions, restartingSessions_, std::move(ids));
+        publish(Field::restarting, restarting_, std::move(ids));
     }
     publish(Field::restartingAll, restartingAll_, false);
     if (!handOffs.empty()) {
@@ -161,87 +139,82 @@ QCoro::Task<void> OnboardingModel::restartEach(std::vector<AgentSession> session
                 commands.append(handOff.session.resumeCommand());
         }
         if (!commands.isEmpty()) {
-            paste(commands.join(QLatin1Char('\n')));
+            context_.paste(commands.join(QLatin1Char('\n')));
             notes.append(commands.size() == 1
                              ? QStringLiteral("Its resume command is copied.")
                              : QStringLiteral("Their resume commands are copied, one per line."));
         }
-        publish(Field::restartNotice, restartNotice_, notes.join(QLatin1Char(' ')));
+        publish(Field::notice, notice_, notes.join(QLatin1Char(' ')));
     }
-    auto refreshing = refreshRestartSessions();
+    auto refreshing = refresh();
     co_await refreshing;
 }
 
-QCoro::Task<std::vector<AgentSession>> OnboardingModel::scanNeedingRestart(Environment environment,
-                                                                           bool fresh) {
-    auto scan = services_.scanSessions;
-    const QString homeFolder = home();
-    const QString ledger = services_.ledgerDirectory;
-    auto job = Blocking::run([scan, homeFolder, environment, fresh, ledger] {
-        return RestartCheck::sessions(scan(homeFolder, environment, fresh),
+QCoro::Task<std::vector<AgentSession>> OnboardingRestarts::scan(Environment environment,
+                                                                bool fresh) {
+    auto scanSessions = context_.services.scanSessions;
+    const QString home = context_.services.home;
+    const QString ledger = context_.services.ledgerDirectory;
+    auto job = Blocking::run([scanSessions, home, environment, fresh, ledger] {
+        return RestartCheck::sessions(scanSessions(home, environment, fresh),
                                       SettingsChanges::load(ledger));
     });
     co_return co_await job;
 }
 
-QCoro::Task<void> OnboardingModel::refreshRestartSessions() {
-    QPointer<OnboardingModel> self(this);
-    if (!restartSessions_.empty()) {
-        auto environmentTask = restartEnvironment();
+QCoro::Task<void> OnboardingRestarts::refresh() {
+    QPointer<OnboardingRestarts> self(this);
+    if (!sessions_.empty()) {
+        auto environmentTask = context_.agentEnvironment();
         const Environment environment = co_await environmentTask;
         if (!self)
             co_return;
-        auto scanning = scanNeedingRestart(environment, false);
+        auto scanning = scan(environment, false);
         const std::vector<AgentSession> needing = co_await scanning;
         if (!self)
             co_return;
         // The list only shrinks: no session joins it here.
         std::vector<AgentSession> kept;
         for (const AgentSession& session : needing)
-            for (const AgentSession& listed : restartSessions_)
+            for (const AgentSession& listed : sessions_)
                 if (listed.id() == session.id()) {
                     kept.push_back(session);
                     break;
                 }
-        if (kept != restartSessions_)
-            publish(Field::restartSessions, restartSessions_, std::move(kept));
+        if (kept != sessions_)
+            publish(Field::sessions, sessions_, std::move(kept));
     }
-    if (restartSessions_.empty() && showingRestarts_ && !restartingAll_ &&
-        restartingSessions_.empty() && !restartNotice_)
-        finishRestarts();
+    if (sessions_.empty() && showing_ && !restartingAll_ && restarting_.empty() && !notice_)
+        finish();
 }
 
-void OnboardingModel::watchRestartSessions() {
-    if (restartWatch_)
-        restartWatch_->cancel();
-    restartWatch_ = Work{};
-    watchTask(*restartWatch_);
+void OnboardingRestarts::watch() {
+    if (watch_)
+        watch_->cancel();
+    watch_ = OnboardingContext::Work{};
+    watchTask(*watch_);
 }
 
-QCoro::Task<void> OnboardingModel::watchTask(Work work) {
-    QPointer<OnboardingModel> self(this);
+QCoro::Task<void> OnboardingRestarts::watchTask(OnboardingContext::Work work) {
+    QPointer<OnboardingRestarts> self(this);
     for (;;) {
-        auto sleeping = sleep(watchInterval, work);
+        auto sleeping = context_.sleep(watchInterval, work);
         const bool going = co_await sleeping;
-        if (!going || !self || stopped_ || restartSessions_.empty())
+        if (!going || !self || context_.stopped || sessions_.empty())
             co_return;
-        auto refreshing = refreshRestartSessions();
+        auto refreshing = refresh();
         co_await refreshing;
         if (!self || *work.cancelled)
             co_return;
     }
 }
 
-void OnboardingModel::finishRestarts() {
-    publish(Field::showingRestarts, showingRestarts_, false);
-    if (setup_.is(SetupCase::failed))
-        return;
-    if (!connectorNote_ && restartAgents_.isEmpty())
-        leaveAgents();
+void OnboardingRestarts::finish() {
+    publish(Field::showing, showing_, false);
+    emit finished();
 }
 
-void OnboardingModel::leaveAgents() {
-    enableBackgroundAgentIfRequested();
-    const bool skipConnectors = connectorsSkipped_ || catalogLoad_.is(CatalogCase::unavailable);
-    go(skipConnectors ? Step::menuBar : Step::connectors);
+void OnboardingRestarts::stop() {
+    if (watch_)
+        watch_->cancel();
 }

@@ -1,5 +1,6 @@
 #include "cli/BackgroundAgentPreset.h"
 #include "cli/CLIError.h"
+#include "cli/CLIRun.h"
 #include "cli/CLIWorker.h"
 #include "cli/ClaudeDesktop.h"
 #include "cli/Command.h"
@@ -7,11 +8,9 @@
 #include "cli/Wire.h"
 #include "onboarding/OnboardingModel.h"
 #include "platform/Blocking.h"
-#include "platform/UserDefaults.h"
 #include "policy/PolicyAccess.h"
 #include "sessions/DesktopApps.h"
 #include "sessions/LaunchFiles.h"
-#include "sessions/RestartCheck.h"
 #include "sessions/SettingsChanges.h"
 #include "usage/HistoryRange.h"
 
@@ -94,7 +93,7 @@ void OnboardingModel::setUp(bool askedKey) {
         leaveAgents();
         return;
     }
-    if (keysLoading_) {
+    if (keys_.loading()) {
         setUpAfterKeys(askedKey);
         return;
     }
@@ -114,9 +113,7 @@ void OnboardingModel::setUp(bool askedKey) {
     publish(Field::setup, setup_, Setup{SetupCase::running, {}});
     publish(Field::connectorNote, connectorNote_, std::nullopt);
     publish(Field::restartAgents, restartAgents_, QStringList{});
-    publish(Field::restartSessions, restartSessions_, std::vector<AgentSession>{});
-    publish(Field::restartNotice, restartNotice_, std::nullopt);
-    publish(Field::showingRestarts, showingRestarts_, false);
+    restarts_.clear();
     publish(Field::results, results_, std::map<QString, bool>{});
     publish(Field::finished, finished_, std::set<QString>{});
     progressDisconnects_ = std::set<QString>(plan.disconnects.begin(), plan.disconnects.end());
@@ -131,8 +128,8 @@ void OnboardingModel::setUp(bool askedKey) {
 
 QCoro::Task<void> OnboardingModel::setUpAfterKeys(bool askedKey) {
     QPointer<OnboardingModel> self(this);
-    if (keysLoading_) {
-        auto listed = qCoro(this, &OnboardingModel::keysListed);
+    if (keys_.loading()) {
+        auto listed = qCoro(&keys_, &OnboardingKeys::listed);
         co_await listed;
     }
     if (self)
@@ -179,7 +176,7 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
         publish(Field::setup, setup_, Setup{SetupCase::failed, PolicyDenied::description()});
         co_return;
     }
-    auto quitting = quitBeforeSetup(apps);
+    auto quitting = quitting_.quit(apps);
     const std::optional<QStringList> quit = co_await quitting;
     if (!self)
         co_return;
@@ -207,7 +204,7 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
                 co_return false;
             auto sleeping = model->sleep(std::chrono::milliseconds(qint64(wait * 1000)));
             co_await sleeping;
-            co_return model && !model->stopped_;
+            co_return model && !model->context_.stopped;
         }(self, seconds);
     };
     std::exception_ptr changeError;
@@ -222,7 +219,7 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
     if (changeError) {
         const auto cli = cliErrorOf(changeError);
         if (cli && cli->kind() == CLIError::Kind::outdated) {
-            auto reopening = reopen(run->quit);
+            auto reopening = quitting_.reopen(run->quit);
             co_await reopening;
             if (self)
                 sendToUpdate();
@@ -242,7 +239,7 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
     if (!self)
         co_return;
     if (const auto cli = cliErrorOf(confirmError); cli && cli->kind() == CLIError::Kind::outdated) {
-        auto reopening = reopen(run->quit);
+        auto reopening = quitting_.reopen(run->quit);
         co_await reopening;
         if (self)
             sendToUpdate();
@@ -258,7 +255,7 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
         }
         if (!run->plan.connects.isEmpty()) {
             // New keys then count as the account's.
-            auto keys = loadKeys(run->policy);
+            auto keys = keys_.load(run->policy);
             co_await keys;
             if (!self)
                 co_return;
@@ -271,7 +268,7 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
         allowed = false;
     }
     if (!allowed) {
-        auto reopening = reopen(run->quit);
+        auto reopening = quitting_.reopen(run->quit);
         co_await reopening;
         if (self)
             publish(Field::setup, setup_, Setup{SetupCase::failed, PolicyDenied::description()});
@@ -295,7 +292,7 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
         if (!self)
             co_return;
     }
-    auto reopening = reopen(run->quit);
+    auto reopening = quitting_.reopen(run->quit);
     const QStringList stayedShut = co_await reopening;
     if (!self)
         co_return;
@@ -350,8 +347,8 @@ HarnessSetup::Run OnboardingModel::setupOperation(std::shared_ptr<Run> run, bool
                 throw CLIError::cancelled();
             PolicyAccess::require(PolicyAccess::Operation::configure(), setup->policy);
             if (connectors && words == Command::enableConnector(ClaudeDesktop::harness) &&
-                model->services_.desktopApps->isRunning(desktopApp)) {
-                auto quitting = model->quitBeforeSetup({desktopApp});
+                model->context_.services.desktopApps->isRunning(desktopApp)) {
+                auto quitting = model->quitting_.quit({desktopApp});
                 co_await quitting;
                 if (!model)
                     throw CLIError::cancelled();
@@ -361,7 +358,7 @@ HarnessSetup::Run OnboardingModel::setupOperation(std::shared_ptr<Run> run, bool
             auto running = model->setupRun(setup, words, connectors ? 60 : 180, std::move(extra));
             const QByteArray output = co_await running;
             if (creates && model)
-                model->noteMadeKey(output);
+                model->keys_.noteMade(output);
             co_return output;
         }(self, run, connectors, std::move(arguments), std::move(environment));
     };
@@ -375,25 +372,13 @@ HarnessSetup::Run OnboardingModel::cleanupRun(std::shared_ptr<Run> run) {
                   Environment extra) -> QCoro::Task<QByteArray> {
             if (!setup->cli)
                 throw CLIError::missing();
-            const PolicySnapshot snapshot =
-                PolicyAccess::require(PolicyAccess::Operation::configure(), setup->policy);
-            const ResolvedCLI cli = *setup->cli;
-            CLIWorker::Options options;
+            CLIRun::Options options;
             options.timeout = std::chrono::seconds(60);
-            options.extraEnvironment = std::move(extra);
-            options.expectedPolicy = snapshot;
-            auto job =
-                Blocking::run([cli, words, options]() -> std::pair<QByteArray, std::exception_ptr> {
-                    try {
-                        CLIWorker worker;
-                        return {worker.run(cli, words, options), nullptr};
-                    } catch (...) {
-                        return {{}, std::current_exception()};
-                    }
-                });
-            auto [output, error] = co_await job;
-            if (error)
-                std::rethrow_exception(error);
+            options.environment = std::move(extra);
+            options.expected = setup->policy;
+            auto running = CLIRun::run(CLIRun::located(*setup->cli), std::move(words),
+                                       std::make_shared<CLIWorker>(), std::move(options));
+            const QByteArray output = co_await running;
             co_return output;
         }(run, std::move(arguments), std::move(environment));
     };
@@ -482,24 +467,15 @@ QCoro::Task<void> OnboardingModel::recordChanges(std::shared_ptr<Run> run) {
     if (changes.empty())
         co_return;
 
-    Environment agents = environment();
-    try {
-        auto locating = locate(false);
-        agents = (co_await locating).harnessEnvironment();
-    } catch (...) {
-    }
+    auto environmentTask = context_.agentEnvironment();
+    Environment agents = co_await environmentTask;
     if (!self)
         co_return;
     const QString homeFolder = home();
-    const QString ledger = services_.ledgerDirectory;
+    const QString ledger = context_.services.ledgerDirectory;
     SettingsChanges::record(changes, run->started, hashed(agents), run->before, homeFolder, ledger);
-    auto scanning = scanNeedingRestart(agents, true);
-    std::vector<AgentSession> needing = co_await scanning;
-    if (!self)
-        co_return;
-    publish(Field::restartSessions, restartSessions_, std::move(needing));
-    publish(Field::showingRestarts, showingRestarts_, !run->message && !restartSessions_.empty());
-    watchRestartSessions();
+    auto offering = restarts_.offer(std::move(agents), !run->message);
+    co_await offering;
 }
 
 void OnboardingModel::endSetup(std::shared_ptr<Run> run) {
@@ -537,22 +513,17 @@ void OnboardingModel::finishProgress() {
 void OnboardingModel::enableBackgroundAgentIfRequested() {
     if (backgroundAgentRequested_)
         return;
-    const PolicySnapshot snapshot = PolicyAccess::read();
-    BackgroundAgentPreset::PolicyValues values;
-    values.managed = snapshot.policy.has_value();
-    values.enableBackgroundAgent = snapshot.policy && snapshot.policy->enableBackgroundAgent;
-    values.unmanagedReady = snapshot.state == PolicySnapshot::State::unmanagedReady;
-    if (!BackgroundAgentPreset::enabled(values, UserDefaults::standard()))
+    if (!BackgroundAgentPreset::enabledNow())
         return;
     const bool anyConnected = std::any_of(harnesses_.begin(), harnesses_.end(),
                                           [](const Harness& row) { return row.connected; });
     if (!anyConnected)
         return;
     backgroundAgentRequested_ = true;
-    if (!services_.enableBackgroundAgent)
+    if (!context_.services.enableBackgroundAgent)
         return;
     QPointer<OnboardingModel> self(this);
-    services_.enableBackgroundAgent([self]() -> QCoro::Task<ResolvedCLI> {
+    context_.services.enableBackgroundAgent([self]() -> QCoro::Task<ResolvedCLI> {
         return [](QPointer<OnboardingModel> model) -> QCoro::Task<ResolvedCLI> {
             if (!model)
                 throw CLIError::cancelled();
@@ -560,4 +531,46 @@ void OnboardingModel::enableBackgroundAgentIfRequested() {
             co_return co_await locating;
         }(self);
     });
+}
+
+// ---- What the agent step leaves behind, and leaving it
+
+bool OnboardingModel::hasDoneNote() const {
+    return connectorNote_ || !restartAgents_.isEmpty() || !restarts_.sessions().empty();
+}
+
+std::optional<QString> OnboardingModel::doneNote() const {
+    QStringList sentences;
+    if (connectorNote_)
+        sentences.append(*connectorNote_);
+    if (!restartAgents_.isEmpty())
+        sentences.append(QStringLiteral("Restart ") +
+                         QLocale().createSeparatedList(restartAgents_) +
+                         QStringLiteral(" to finish."));
+    const std::vector<AgentSession>& sessions = restarts_.sessions();
+    if (!restarts_.showing() && !sessions.empty()) {
+        if (sessions.size() == 1)
+            sentences.append(QStringLiteral("A session started before the change still has the "
+                                            "old settings. Restart it from the menu bar."));
+        else
+            sentences.append(QString::number(sessions.size()) +
+                             QStringLiteral(" sessions started before the change still have the "
+                                            "old settings. Restart them from the menu bar."));
+    }
+    if (sentences.isEmpty())
+        return std::nullopt;
+    return sentences.join(QLatin1Char(' '));
+}
+
+void OnboardingModel::afterRestarts() {
+    if (setup_.is(SetupCase::failed))
+        return;
+    if (!connectorNote_ && restartAgents_.isEmpty())
+        leaveAgents();
+}
+
+void OnboardingModel::leaveAgents() {
+    enableBackgroundAgentIfRequested();
+    const bool skipConnectors = connectorsSkipped_ || catalogLoad_.is(CatalogCase::unavailable);
+    go(skipConnectors ? Step::menuBar : Step::connectors);
 }

@@ -4,7 +4,6 @@
 #include "cli/CorvaneTarget.h"
 #include "onboarding/OnboardingModel.h"
 #include "platform/Blocking.h"
-#include "platform/UserDefaults.h"
 #include "policy/PolicyAccess.h"
 #include "signin/SignInLog.h"
 
@@ -30,21 +29,12 @@ std::optional<QString> failureText(const std::exception_ptr& error) {
 } // namespace
 
 SignInPreset OnboardingModel::preset() const {
-    const PolicySnapshot snapshot = PolicyAccess::read();
-    SignInPreset::PolicyValues values;
-    values.ready = snapshot.ready();
-    values.managed = snapshot.policy.has_value();
-    if (snapshot.policy) {
-        values.signInMode = snapshot.policy->value(QStringLiteral("SignInMode"));
-        values.signInMethod = snapshot.policy->value(QStringLiteral("SignInMethod"));
-        values.signInEmail = snapshot.policy->value(QStringLiteral("SignInEmail"));
-    }
-    return SignInPreset::load(values, *services_.arguments, UserDefaults::standard());
+    return SignInPreset::current(*context_.services.arguments);
 }
 
 void OnboardingModel::prepareAccessPass() {
     if (PolicyAccess::read().state != PolicySnapshot::State::unmanagedReady ||
-        !preset().runsHidden() || !services_.warmAccessPass)
+        !preset().runsHidden() || !context_.services.warmAccessPass)
         return;
     const std::optional<QString> origin = CorvaneTarget::origin();
     const QUrl url(origin.value_or(QString()));
@@ -52,8 +42,8 @@ void OnboardingModel::prepareAccessPass() {
         return;
     const PolicySnapshot snapshot = PolicyAccess::read();
     const std::optional<QString> searchPath =
-        resolved_ ? std::optional<QString>(resolved_->searchPath) : std::nullopt;
-    auto warm = services_.warmAccessPass;
+        context_.resolved ? std::optional<QString>(context_.resolved->searchPath) : std::nullopt;
+    auto warm = context_.services.warmAccessPass;
     const QString host = url.host();
     Blocking::post([warm, host, searchPath, snapshot] {
         try {
@@ -65,7 +55,7 @@ void OnboardingModel::prepareAccessPass() {
 }
 
 void OnboardingModel::prepareSignIn() {
-    if (PolicyAccess::read().state != PolicySnapshot::State::unmanagedReady || stopped_ ||
+    if (PolicyAccess::read().state != PolicySnapshot::State::unmanagedReady || context_.stopped ||
         step_ != Step::signIn || install_.which != Install::Case::ready || !preset().runsHidden() ||
         !account_ || signedIn() || signingIn_ || heldWorker_ || checkingConnectors_ || loginWorker_)
         return;
@@ -121,7 +111,7 @@ void OnboardingModel::startLogin(bool held) {
     const PolicySnapshot snapshot = PolicyAccess::read();
     QPointer<OnboardingModel> self(this);
     const std::optional<QString> searchPath =
-        resolved_ ? std::optional<QString>(resolved_->searchPath) : std::nullopt;
+        context_.resolved ? std::optional<QString>(context_.resolved->searchPath) : std::nullopt;
     SignInSheet::Handler handler = signInSheet_->watch(
         signInPreset, searchPath, held, {}, [self](std::optional<SignInProgress> phase) {
             if (self)
@@ -209,7 +199,8 @@ QCoro::Task<void> OnboardingModel::loginEnded(std::shared_ptr<CLIWorker> worker,
     if (attempt != loginAttempt_)
         co_return;
     if (succeeded && signInDone_) {
-        const qint64 rest = qint64(services_.tunables.scaled(0.7) * 1000) - ended.msecsTo(now());
+        const qint64 rest =
+            qint64(context_.services.tunables.scaled(0.7) * 1000) - ended.msecsTo(now());
         if (rest > 0) {
             auto pausing = sleep(std::chrono::milliseconds(rest));
             co_await pausing;

@@ -43,12 +43,12 @@ void OnboardingModel::start(bool reduceMotion) {
 
 QCoro::Task<void> OnboardingModel::introTask(QDateTime started, bool reduceMotion) {
     QPointer<OnboardingModel> self(this);
-    const Tunables tunables = services_.tunables;
+    const Tunables tunables = context_.services.tunables;
     const QDateTime wipePoint = plusSeconds(started, tunables.scaled(IntroTimeline::wipeStart));
     // The caps and the poll are real time, never scaled.
     const QDateTime checkDeadline = plusSeconds(started, checkCap);
     const QDateTime installDeadline = plusSeconds(started, installCap);
-    while (!stopped_) {
+    while (!context_.stopped) {
         const bool settled =
             install_.which == Install::Case::failed || install_.which == Install::Case::ready;
         if (!checkingAccount_ && settled)
@@ -69,7 +69,7 @@ QCoro::Task<void> OnboardingModel::introTask(QDateTime started, bool reduceMotio
         if (!self)
             co_return;
     }
-    if (stopped_ || step_ != Step::intro)
+    if (context_.stopped || step_ != Step::intro)
         co_return;
 
     const QDateTime release = later(wipePoint, now());
@@ -79,13 +79,13 @@ QCoro::Task<void> OnboardingModel::introTask(QDateTime started, bool reduceMotio
     introReleased_ = tunables.resizeFirst ? plusSeconds(release, resize) : release;
     auto holding = pause(release);
     co_await holding;
-    if (!self || stopped_ || step_ != Step::intro)
+    if (!self || context_.stopped || step_ != Step::intro)
         co_return;
     if (onGrow)
         onGrow(tunables.resizeFirst ? resize : wipe);
     auto wiping = pause(plusSeconds(*introReleased_, wipe));
     co_await wiping;
-    if (!self || stopped_ || step_ != Step::intro)
+    if (!self || context_.stopped || step_ != Step::intro)
         co_return;
     setStep(Step::signIn);
     prepareAccessPass();
@@ -95,7 +95,7 @@ QCoro::Task<void> OnboardingModel::introTask(QDateTime started, bool reduceMotio
 double OnboardingModel::introTime(const QDateTime& at) const {
     if (!introRunning_)
         return 0;
-    const double scale = services_.tunables.timeScale;
+    const double scale = context_.services.tunables.timeScale;
     const double t = introStarted_.msecsTo(at) / 1000.0 * scale;
     if (t <= IntroTimeline::wipeStart)
         return t;
@@ -113,7 +113,7 @@ double OnboardingModel::startingUpProgress(const QDateTime& at) {
         return 0;
     const double elapsed = startingUpSince_->msecsTo(at) / 1000.0;
     startingUpHeld_ =
-        IntroTimeline::easeInOut(elapsed / services_.tunables.scaled(startingUpDuration));
+        IntroTimeline::easeInOut(elapsed / context_.services.tunables.scaled(startingUpDuration));
     return startingUpHeld_;
 }
 
@@ -127,7 +127,7 @@ QString OnboardingModel::introStatus() const {
 // ---- The CLI's readiness
 
 void OnboardingModel::prepareCLI() {
-    if (stopped_)
+    if (context_.stopped)
         return;
     if (!PolicyAccess::read().ready()) {
         publish(Field::install, install_, Install::failed(PolicyDenied::description()));
@@ -207,7 +207,7 @@ QCoro::Task<std::optional<std::exception_ptr>> OnboardingModel::runInstaller(boo
     auto installer = std::make_shared<InstallerProcess>();
     installer_ = installer;
     const auto environment = CLIInstaller::environment(this->environment(), home());
-    const QString command = services_.installerCommand();
+    const QString command = context_.services.installerCommand();
     const auto operation =
         updating ? PolicyAccess::Operation::updateCLI() : PolicyAccess::Operation::provisionCLI();
     struct Ending {
@@ -287,7 +287,7 @@ void OnboardingModel::installInTerminal() {
     }
     record(QStringLiteral("cli_install_in_terminal"), {{QStringLiteral("surface"), "onboarding"}});
     try {
-        services_.openTerminal(services_.installerCommand());
+        context_.services.openTerminal(context_.services.installerCommand());
     } catch (const std::exception& error) {
         publish(Field::notice, notice_,
                 QStringLiteral("Cannot open Terminal: ") + QString::fromUtf8(error.what()));

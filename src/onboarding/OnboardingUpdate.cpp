@@ -72,7 +72,7 @@ QCoro::Task<void> OnboardingModel::updateTask() {
         recordResult(QStringLiteral("cli_install"), fields, *error);
         co_return;
     }
-    resolved_.reset();
+    context_.resolved.reset();
     publish(Field::cliUpdate, cliUpdate_, CLIUpdate{});
     publish(Field::cliOutdated, cliOutdated_, false);
     if (catalogTask_) {

@@ -14,7 +14,6 @@
 #include "onboarding/MenuPreviewMeasure.h"
 #include "onboarding/OnboardingCanvas.h"
 #include "onboarding/PelmTile.h"
-#include "onboarding/PlainStepPage.h"
 #include "onboarding/PopoverOutline.h"
 #include "onboarding/RestartSessionsPage.h"
 #include "onboarding/SignInStep.h"
@@ -36,7 +35,6 @@ void install() {
         qmlRegisterUncreatableType<LoginPromptModel>(uri, 1, 0, "LoginPromptModel",
                                                      QStringLiteral("made by the prompt"));
         qmlRegisterType<OnboardingPage>(uri, 1, 0, "OnboardingPage");
-        qmlRegisterType<PlainStepPage>(uri, 1, 0, "PlainStepPage");
         qmlRegisterType<ConnectorsPage>(uri, 1, 0, "ConnectorsPage");
         qmlRegisterType<SignInStep>(uri, 1, 0, "SignInStep");
         qmlRegisterType<HarnessStep>(uri, 1, 0, "HarnessStep");

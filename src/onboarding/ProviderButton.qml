@@ -153,7 +153,7 @@ Item {
     }
     Shortcut {
         sequences: ["Return", "Enter"]
-        enabled: button.pressable && button.visible
+        enabled: button.pressable && button.visible && button.enabled
         onActivated: button.activated()
     }
     // The cross that cancels a running sign-in.

@@ -84,12 +84,13 @@ RestartSessionsPage::Content RestartSessionsPage::make(const State& s) {
 
 RestartSessionsPage::State RestartSessionsPage::state(const OnboardingModel& m) {
     State s;
-    s.sessions = m.restartSessions();
-    s.restartable = m.restartableSessions();
-    s.restarting = m.restartingSessions();
-    s.confirming = m.confirmingRestart();
-    s.restartingAll = m.restartingAll();
-    s.notice = m.restartNotice();
+    const OnboardingRestarts& r = m.restarts();
+    s.sessions = r.sessions();
+    s.restartable = r.restartable();
+    s.restarting = r.restarting();
+    s.confirming = r.confirming();
+    s.restartingAll = r.restartingAll();
+    s.notice = r.notice();
     s.home = m.homeFolder();
     return s;
 }
@@ -101,7 +102,7 @@ RestartSessionsPage::Content RestartSessionsPage::content() const {
 
 QString RestartSessionsPage::note() const {
     const OnboardingModel* m = model();
-    return m ? m->restartNotice().value_or(QString()) : QString();
+    return m ? m->restarts().notice().value_or(QString()) : QString();
 }
 
 QVariantList RestartSessionsPage::rows() const {
@@ -137,22 +138,22 @@ void RestartSessionsPage::primary() {
     if (c.primaryBusy)
         return;
     if (c.primaryRestarts)
-        m->restartAllSessions();
+        m->restarts().restartAll();
     else
-        m->finishRestarts();
+        m->restarts().finish();
 }
 
 void RestartSessionsPage::secondary() {
     OnboardingModel* m = model();
     if (m && content().secondaryTitle && content().secondaryEnabled)
-        m->finishRestarts();
+        m->restarts().finish();
 }
 
 std::optional<AgentSession> RestartSessionsPage::session(const QString& id) const {
     const OnboardingModel* m = model();
     if (!m)
         return std::nullopt;
-    for (const AgentSession& s : m->restartSessions())
+    for (const AgentSession& s : m->restarts().sessions())
         if (s.id() == id)
             return s;
     return std::nullopt;
@@ -165,7 +166,7 @@ void RestartSessionsPage::pressRow(const QString& id) {
         return;
     const Row r = row(*found, state(*m));
     if (r.control == Control::copy)
-        m->copyResumeCommand(*found);
+        m->restarts().copyResumeCommand(*found);
     else if (r.control == Control::restart)
-        m->requestRestart(*found);
+        m->restarts().request(*found);
 }

@@ -11,6 +11,8 @@ ColumnLayout {
     required property OnboardingCanvas canvas
     SignInStep { id: page; canvas: step.canvas }
     spacing: 0
+    // Under the intro the page is only shown: it takes no click and no Enter yet.
+    enabled: !canvas.intro
 
     Item { Layout.fillHeight: true }
     SpinningLogo {

@@ -78,7 +78,15 @@ struct Entry {
     xcb_keycode_t key;
     std::uint16_t mask;
     std::function<void()> pressed;
+    // A held key repeats: as release and press at one time, or as presses alone.
+    bool down = false;
+    xcb_timestamp_t lastPress = 0;
+    xcb_timestamp_t releasedAt = 0;
 };
+
+// The X server's repeats come every few tens of milliseconds once a key is held; a release that
+// never reached us (another client grabbed the keyboard meanwhile) stops counting after this.
+constexpr xcb_timestamp_t heldGap = 1000;
 
 class Presses : public QAbstractNativeEventFilter {
 public:
@@ -95,20 +103,44 @@ public:
         if (type != "xcb_generic_event_t")
             return false;
         auto* event = static_cast<xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_KEY_PRESS)
+        const std::uint8_t kind = event->response_type & 0x7f;
+        if (kind == XCB_KEY_RELEASE) {
+            const auto* release = reinterpret_cast<xcb_key_release_event_t*>(event);
+            for (Entry& entry : entries)
+                if (entry.key == release->detail && entry.down) {
+                    entry.down = false;
+                    entry.releasedAt = release->time;
+                }
+            return false;
+        }
+        if (kind != XCB_KEY_PRESS)
             return false;
         auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
         const std::uint16_t state = press->state & ~(XCB_MOD_MASK_LOCK | ignored) & 0xff;
-        for (const Entry& entry : entries)
+        for (Entry& entry : entries)
             if (entry.key == press->detail && entry.mask == state) {
+                // Holding the shortcut toggles once, not at the key's repeat rate.
+                const bool repeat = entry.down
+                                        ? press->time - entry.lastPress < heldGap
+                                        : entry.releasedAt != 0 && press->time == entry.releasedAt;
+                entry.down = true;
+                entry.lastPress = press->time;
                 // The toggle runs once the event has been handled.
-                QTimer::singleShot(0, QCoreApplication::instance(), entry.pressed);
+                if (!repeat) {
+                    ++pending;
+                    QTimer::singleShot(0, QCoreApplication::instance(),
+                                       [this, pressed = entry.pressed] {
+                                           --pending;
+                                           pressed();
+                                       });
+                }
                 return true;
             }
         return false;
     }
 
     std::vector<Entry> entries;
+    int pending = 0; // presses whose callbacks have not run yet
     std::uint16_t ignored = XCB_MOD_MASK_2;
     int next = 0;
 };
@@ -181,6 +213,10 @@ Result grab(std::uint8_t keyCode, unsigned modifiers, std::function<void()> pres
     const int id = ++presses.next;
     presses.entries.push_back({id, keyCode, mask, std::move(pressed)});
     return {std::make_unique<XGrab>(c, id, keyCode, mask, made), 0};
+}
+
+bool pressPending() {
+    return Presses::shared().pending > 0;
 }
 
 } // namespace GlobalHotKey

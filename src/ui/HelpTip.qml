@@ -17,6 +17,18 @@ Item {
     width: parent ? parent.width : 0
     height: parent ? parent.height : 0
 
+    // The left and right edges of what the control is drawn on, in this item's coordinates: the
+    // outermost ancestor that clips (the panel's body, a card), else the window. Past them the
+    // window is transparent, or shaped away without a compositor.
+    function surface() {
+        let outer = null
+        for (let item = help.parent; item; item = item.parent)
+            if (item.clip)
+                outer = item
+        const left = help.mapFromItem(outer, 0, 0).x
+        return { left: left, right: left + (outer ? outer.width : (help.Window.width || 0)) }
+    }
+
     HoverDelay {
         id: rest
         hovered: help.hovered && help.text !== ""
@@ -30,14 +42,17 @@ Item {
             text: help.text
             delay: 0
             timeout: -1
-            x: Math.round((help.width - width) / 2)
+            readonly property var area: help.surface()
+            // Centred under the control, kept 6 points inside the surface.
+            x: Math.round(Math.max(area.left + 6,
+                                   Math.min((help.width - width) / 2, area.right - 6 - width)))
             y: help.below + 4
+            width: Math.min(implicitWidth, 256)
             margins: 6
             padding: 0
             enter: null
             exit: null
             contentItem: PlainText {
-                width: Math.min(implicitWidth, 240)
                 leftPadding: 8
                 rightPadding: 8
                 topPadding: 5

@@ -2,9 +2,13 @@
 
 #include "ui/FrameTicker.h"
 
+#include <QQuickWindow>
+
 TickingItem::TickingItem(int interval, QQuickItem* parent)
     : QQuickPaintedItem(parent), interval_(interval) {
     setAntialiasing(true);
+    // A parent given here put it in its window before this class could hear of it.
+    watch(window());
 }
 
 TickingItem::~TickingItem() {
@@ -25,8 +29,21 @@ void TickingItem::follow(bool on) {
     }
 }
 
+void TickingItem::followWindow(QQuickWindow* shownIn) {
+    follow(isVisible() && shownIn && shownIn->isVisible());
+}
+
+void TickingItem::watch(QQuickWindow* window) {
+    if (window_.set(window))
+        window_.on(&QWindow::visibleChanged, [this, window] { followWindow(window); });
+    followWindow(window);
+}
+
 void TickingItem::itemChange(ItemChange change, const ItemChangeData& data) {
     QQuickPaintedItem::itemChange(change, data);
-    if (change == ItemVisibleHasChanged || change == ItemSceneChange)
-        follow(isVisible() && window());
+    if (change == ItemSceneChange) {
+        watch(data.window);
+    } else if (change == ItemVisibleHasChanged) {
+        followWindow(window());
+    }
 }

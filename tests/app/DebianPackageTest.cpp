@@ -50,6 +50,8 @@ TEST(DebianPackage, HoldsTheInstalledLayoutAndNamesWhatItNeedsToRun) {
     const QString files = output("dpkg-deb", {"--contents", deb});
     for (const char* line :
          {"-rwxr-xr-x root/root .* ./usr/bin/corvane\n",
+          "-rwxr-xr-x root/root .* ./usr/bin/corvane-session-tool\n",
+          " ./usr/lib/corvane/corvane-web-signin.so\n",
           "-rwxr-xr-x root/root .* ./usr/share/corvane/deep-search/engine/bin/pi\n",
           " ./usr/share/corvane/deep-search/session-tools.ts\n",
           " ./usr/share/corvane/deep-search/engine/node_modules/@mariozechner/"

@@ -4,6 +4,7 @@
 #include "deepsearch/AgentDeepSearch.h"
 #include "deepsearch/EngineSetUp.h"
 #include "deepsearch/StandInGateway.h"
+#include "platform/InstallLayout.h"
 #include "support/ProcessProbe.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
@@ -97,6 +98,7 @@ TEST(InstalledAppX11, RunsFromItsPrefixWithoutTheTreesItWasBuiltIn) {
     for (const QString& executable : {app, engine})
         EXPECT_TRUE(QFileInfo(executable).isExecutable()) << executable.toStdString();
     EXPECT_TRUE(QFile::exists(prefix + "/share/corvane/deep-search/session-tools.ts"));
+    EXPECT_TRUE(QFile::exists(prefix + "/lib/corvane/" + InstallLayout::webSignInModule));
     EXPECT_TRUE(QFile::exists(prefix + "/share/icons/hicolor/scalable/apps/" + appId + ".svg"));
     const QString entry = prefix + "/share/applications/" + appId + ".desktop";
     EXPECT_TRUE(read(entry).contains("\nExec=" + app.toUtf8() + " %u\n"));
@@ -172,15 +174,18 @@ TEST(InstalledAppX11, RunsFromItsPrefixWithoutTheTreesItWasBuiltIn) {
         },
         30s));
 
-    // Its session tool answers from the index the app keeps.
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            return run("unshare",
-                       outOfReach({app, "--session-tool", "search", "flux", "capacitor"}),
-                       environment)
-                .output.contains("the flux capacitor overheats after the refactor");
-        },
-        60s));
+    // Its session tools answer from the index the app keeps, in the app and in their own
+    // executable beside it, which Deep Search runs.
+    for (const QString& tool : {app, prefix + "/bin/corvane-session-tool"})
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return run("unshare",
+                           outOfReach({tool, "--session-tool", "search", "flux", "capacitor"}),
+                           environment)
+                    .output.contains("the flux capacitor overheats after the refactor");
+            },
+            60s))
+            << tool.toStdString();
 
     // Deep Search: the installed engine answers through the stand-in gateway with the session,
     // which Return then resumes in the terminal.

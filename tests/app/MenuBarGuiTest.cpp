@@ -163,3 +163,23 @@ TEST_F(MenuBarTest, TheOpenPanelLightsTheStripAndFollowsItAndTheScreens) {
     EXPECT_EQ(placements, 1);
     bar.companion()->shutdown();
 }
+
+// The app shell asks the policy every 5 s; only a verdict that changed is announced, so the views
+// that follow the settings do not rebuild on every tick.
+TEST_F(MenuBarTest, AnUnchangedTelemetryVerdictIsNotAnnouncedAgain) {
+    MenuBar bar(options(), services());
+    const auto model = bar.start(std::nullopt);
+    ASSERT_TRUE(model);
+    AppSettings& settings = bar.companion()->settings();
+    int announced = 0;
+    QObject::connect(&settings, &AppSettings::changed, [&](AppSettings::Field field) {
+        announced += field == AppSettings::Field::telemetryAllowed;
+    });
+    const bool allowed = settings.telemetryAllowed();
+    model->setTelemetryAllowed(allowed);
+    EXPECT_EQ(announced, 0);
+    model->setTelemetryAllowed(!allowed);
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(settings.telemetryAllowed(), !allowed);
+    model->shutdown();
+}

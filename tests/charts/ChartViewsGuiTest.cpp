@@ -121,4 +121,18 @@ TEST_F(ChartHosts, ALegendTooLongForOneRowWrapsAndItsFrameGrows) {
     EXPECT_DOUBLE_EQ(root->height(), 162 + *rows.rbegin() - *rows.begin());
 }
 
+TEST_F(ChartHosts, ALineChartGoneBeforeItsNextTurnLeavesNoScriptError) {
+    QList<QQmlError> errors;
+    QObject::connect(&engine, &QQmlEngine::warnings,
+                     [&](const QList<QQmlError>& warnings) { errors += warnings; });
+    QQmlComponent component(&engine);
+    component.setData("import \"qrc:/charts\"\nHistoryLine { width: 300 }", QUrl());
+    // A host switching charts (or closing) drops the line chart in the turn that made it.
+    delete component.create();
+    ASSERT_TRUE(component.errorString().isEmpty()) << component.errorString().toStdString();
+    QCoreApplication::processEvents();
+    for (const QQmlError& error : errors)
+        ADD_FAILURE() << error.toString().toStdString();
+}
+
 } // namespace

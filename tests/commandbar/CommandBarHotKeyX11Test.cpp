@@ -3,6 +3,8 @@
 #include "platform/KeyPositions.h"
 #include "support/Wait.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -32,6 +34,27 @@ public:
 
 private:
     xcb_connection_t* c_;
+};
+
+// Counts the server's presses of one key. Installed after the hot key's own filter, it is asked
+// first and sees them all.
+class PressCount : public QAbstractNativeEventFilter {
+public:
+    explicit PressCount(std::uint8_t key) : key_(key) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~PressCount() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        const auto* event = static_cast<xcb_key_press_event_t*>(message);
+        if (type == "xcb_generic_event_t" && (event->response_type & 0x7f) == XCB_KEY_PRESS &&
+            event->detail == key_)
+            ++count;
+        return false;
+    }
+    int count = 0;
+
+private:
+    std::uint8_t key_;
 };
 
 } // namespace
@@ -90,4 +113,22 @@ TEST(CommandBarHotKeyX11, TheShortcutTogglesWhateverLockKeysAreOnAndARefusalKeep
 TEST(CommandBarHotKeyX11, AKeyWithoutAPlaceOnTheKeyboardIsRefused) {
     EXPECT_EQ(KeyPositions::xKeyCode(200), std::nullopt);
     EXPECT_FALSE(CommandBarHotKey::registerShortcut({200, SearchShortcut::command, "?"}));
+}
+
+TEST(CommandBarHotKeyX11, HoldingTheShortcutDownTogglesOnce) {
+    int presses = 0;
+    CommandBarHotKey::setPressed([&] { ++presses; });
+    const SearchShortcut standard = SearchShortcut::standard();
+    ASSERT_TRUE(CommandBarHotKey::registerShortcut(standard));
+    PressCount seen(*KeyPositions::xKeyCode(standard.keyCode));
+    ASSERT_TRUE(xdotool({"keydown", "shift+super+k"}));
+    // The server repeats the held key once its delay has passed.
+    EXPECT_TRUE(waitUntil([&] { return seen.count >= 4; }));
+    ASSERT_TRUE(xdotool({"keyup", "shift+super+k"}));
+    // The next press after the release is a new one.
+    ASSERT_TRUE(xdotool({"key", "shift+super+k"}));
+    EXPECT_TRUE(waitUntil([&] { return seen.count >= 5 && presses >= 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(presses, 2);
+    CommandBarHotKey::unregister();
 }

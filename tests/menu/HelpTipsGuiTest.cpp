@@ -52,12 +52,17 @@ Find typed(const char* type, const char* property = nullptr, const QString& valu
     };
 }
 
-// The text of the tool tip the window shows, empty when none shows.
-QString tip(QQuickWindow& window) {
-    QQuickItem* plate = find(window.contentItem(), [](QQuickItem* i) {
+// The tool tip the window shows, if any.
+QQuickItem* tipPlate(QQuickWindow& window) {
+    return find(window.contentItem(), [](QQuickItem* i) {
         return QString::fromUtf8(i->metaObject()->className()).startsWith("QQuickPopupItem") &&
                shown(i);
     });
+}
+
+// The text of the tool tip the window shows, empty when none shows.
+QString tip(QQuickWindow& window) {
+    QQuickItem* plate = tipPlate(window);
     if (!plate)
         return {};
     QQuickItem* text = find(plate, [](QQuickItem* i) { return i->inherits("QQuickText"); });
@@ -217,13 +222,29 @@ TEST_F(HelpTipsGuiTest, TheCostTipLeavesTheLineUnderTheFigureInView) {
     ASSERT_TRUE(spent && saved);
     move(spent->mapToScene(QPointF(spent->width() / 2, spent->height() / 2)));
     env.advance(HoverDelay::delay);
-    QQuickItem* plate = find(window.contentItem(), [](QQuickItem* i) {
-        return QString::fromUtf8(i->metaObject()->className()).startsWith("QQuickPopupItem") &&
-               shown(i);
-    });
+    QQuickItem* plate = tipPlate(window);
     ASSERT_NE(plate, nullptr);
     EXPECT_GE(plate->mapToScene(QPointF(0, 0)).y(),
               saved->mapToScene(QPointF(0, saved->height())).y());
 }
 
 } // namespace
+
+TEST_F(HelpTipsGuiTest, ALongTipWrapsAndStaysOnTheSurfaceItsControlIsDrawnOn) {
+    // The panel's body sits inset in its window, clipped to its surface; past it the window is
+    // transparent, or shaped away without a compositor.
+    ASSERT_NO_FATAL_FAILURE(show("Item { x: 28; width: 290; height: 400; clip: true\n"
+                                 "CleanHarnessRow { width: 290; companion: host.companion; "
+                                 "harness: \"codex\" } }"));
+    QQuickItem* control = find(root.get(), named("modelButton"));
+    ASSERT_NE(control, nullptr);
+    move(control->mapToScene(QPointF(control->width() / 2, control->height() / 2)));
+    env.advance(HoverDelay::delay);
+    ASSERT_EQ(tip(window), "Corvane uses Frontier for this harness's requests.");
+    QQuickItem* plate = tipPlate(window);
+    ASSERT_NE(plate, nullptr);
+    const QRectF frame = plate->mapRectToScene(QRectF(0, 0, plate->width(), plate->height()));
+    EXPECT_LE(frame.width(), 256) << "not wrapped";
+    EXPECT_GE(frame.left(), 28 + 6);
+    EXPECT_LE(frame.right(), 28 + 290 - 6);
+}

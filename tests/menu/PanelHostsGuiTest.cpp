@@ -177,9 +177,11 @@ TEST_F(PanelHostsGuiTest, RowsStandApartAndTheDetailCardsShowTheirCharts) {
         // The charts' frame: a line chart over the stand-in's week, a one-day donut over the
         // sample's day.
         double chartHeight;
+        // Whether the agent's card splits its spend by model (the sample's day has no split).
+        bool split;
     } hosts[] = {
-        {"panel window", &PanelHostsGuiTest::openPanel, 162},
-        {"onboarding preview", &PanelHostsGuiTest::openPreview, 132},
+        {"panel window", &PanelHostsGuiTest::openPanel, 162, true},
+        {"onboarding preview", &PanelHostsGuiTest::openPreview, 132, false},
     };
     for (const auto& h : hosts) {
         SCOPED_TRACE(h.host);
@@ -220,13 +222,15 @@ TEST_F(PanelHostsGuiTest, RowsStandApartAndTheDetailCardsShowTheirCharts) {
         }
         EXPECT_GE(inGroup, 2) << "the open group shows its rows";
 
-        // A first-party source's card charts its spend, an agent's card its usage.
+        // A first-party source's card charts its spend, an agent's card its usage and titles
+        // its split by model.
         const struct {
             const char* type;
             const char* property;
             QString key;
-        } cards[] = {{"SourceRow_QMLTYPE", "key", "spend:vistrel"},
-                     {"CleanHarnessRow_QMLTYPE", "harness", "claude-code"}};
+            QString modelsTitle;
+        } cards[] = {{"SourceRow_QMLTYPE", "key", "spend:vistrel", {}},
+                     {"CleanHarnessRow_QMLTYPE", "harness", "claude-code", "Spend by model"}};
         for (const auto& c : cards) {
             SCOPED_TRACE(c.type);
             std::vector<QQuickItem*> candidates;
@@ -241,6 +245,11 @@ TEST_F(PanelHostsGuiTest, RowsStandApartAndTheDetailCardsShowTheirCharts) {
             QQuickItem* chart = first(card, "UsageHistoryChart_QMLTYPE");
             ASSERT_NE(chart, nullptr) << "no chart shown";
             EXPECT_EQ(chart->height(), h.chartHeight);
+            if (!c.modelsTitle.isEmpty() && h.split) {
+                QQuickItem* models = first(card, "ModelBreakdownList_QMLTYPE");
+                ASSERT_NE(models, nullptr) << "no split by model shown";
+                EXPECT_EQ(models->property("title").toString(), c.modelsTitle);
+            }
             // Off the row: the card goes before the next one opens.
             env.pointer = QPointF(-100, -100);
             QMouseEvent away(QEvent::MouseMove, QPointF(-50, -50), QPointF(-50, -50), Qt::NoButton,

@@ -1,5 +1,6 @@
 #include "onboarding/Onboarding.h"
 #include "platform/UserDefaults.h"
+#include "support/StandInLog.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 #include "support/Xdotool.h"
@@ -10,6 +11,7 @@
 #include <QRect>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,18 +39,23 @@ public:
         process_.waitForFinished(5000);
     }
 
+    // The app answers in order; an answer that comes after its question was given up on is
+    // skipped, so it is never taken for the answer to a later one.
     QString ask(const QString& question) {
         process_.write(question.toUtf8() + "\n");
+        ++unanswered_;
         QString line;
         waitUntil(
             [&] {
-                if (!process_.canReadLine())
-                    return process_.state() == QProcess::NotRunning;
-                line = QString::fromUtf8(process_.readLine()).trimmed();
-                return true;
+                while (process_.canReadLine()) {
+                    line = QString::fromUtf8(process_.readLine()).trimmed();
+                    if (--unanswered_ == 0)
+                        return true;
+                }
+                return process_.state() == QProcess::NotRunning;
             },
-            5s);
-        return line;
+            10s);
+        return unanswered_ == 0 ? line : QString();
     }
     std::optional<QRect> frame(const QString& question) {
         const QStringList words = ask(question).split(' ');
@@ -85,7 +92,34 @@ public:
 
 private:
     QProcess process_;
+    int unanswered_ = 0;
 };
+
+// A private tmux server with one session; killed when it goes.
+class TmuxSession {
+public:
+    explicit TmuxSession(const QStringList& command, const QStringList& environment)
+        : socket_("onboarding-" + QString::number(::getpid())) {
+        QStringList words{"-L", socket_, "-f", "/dev/null", "new-session", "-d"};
+        for (const QString& variable : environment)
+            words << "-e" << variable;
+        started_ = QProcess::execute("tmux", words << "--" << command) == 0;
+    }
+    ~TmuxSession() { QProcess::execute("tmux", {"-L", socket_, "kill-server"}); }
+    bool started() const { return started_; }
+
+private:
+    QString socket_;
+    bool started_ = false;
+};
+
+// What the stand-in ran, one line per run.
+QStringList standInRuns(const QString& folder) {
+    QStringList runs;
+    for (const QStringList& words : StandInLog::commands(folder))
+        runs << words.join(' ');
+    return runs;
+}
 
 bool completed() {
     return UserDefaults::standard().integerValue(Onboarding::completedKey) == Onboarding::version;
@@ -158,6 +192,83 @@ TEST(OnboardingAppX11, TheConnectorsRowAndOnboardAgainOpenTheirWindows) {
     ASSERT_TRUE(app.clickUntil("Settings", [&] { return app.find("Onboard Again").has_value(); }));
     EXPECT_TRUE(app.clickUntil("Onboard Again", window));
     EXPECT_FALSE(completed());
+}
+
+} // namespace
+
+namespace {
+
+TEST(OnboardingAppX11, TheAgentStepSetsUpTheChosenAgentsThenOffersToRestartATmuxSession) {
+    const QString home = TestEnvironment::home();
+    const QString standIn = home + "/standin";
+    // Nothing is connected yet, so the setup connects exactly what is chosen.
+    QProcess disconnect;
+    QProcessEnvironment cli = QProcessEnvironment::systemEnvironment();
+    cli.insert("PELM_STANDIN_HOME", standIn);
+    disconnect.setProcessEnvironment(cli);
+    disconnect.start(TestEnvironment::pelm(),
+                     {"--quiet", "--output", "json", "corvane", "configure", "disconnect",
+                      "claude-code", "codex", "opencode"});
+    ASSERT_TRUE(disconnect.waitForFinished(20000) && disconnect.exitCode() == 0);
+    // A Claude Code session running in tmux since before the setup.
+    const QString agent = home + "/bin/claude";
+    QDir().mkpath(home + "/bin");
+    ASSERT_TRUE(QFile::copy(TestEnvironment::fake("agent-fake"), agent));
+    QFile(agent).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    TmuxSession tmux({agent, "--session-id", "abc"},
+                     {"AGENT_FAKE_CLAUDE_DIR=" + home + "/.claude"});
+    ASSERT_TRUE(tmux.started());
+
+    App app(false);
+    ASSERT_TRUE(waitUntil([&] { return app.onboarding().has_value(); }, 20s));
+    // Enter takes the signed-in account on to the agent step; it is pressed only while the
+    // account waits to be taken, so no press is left over for the agent step.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (app.find("Choose your agents"))
+                return true;
+            if (app.find("Not you?")) {
+                xdotool({"key", "Return"});
+                waitUntil([&] { return !app.find("Not you?"); }, 3s);
+            }
+            return false;
+        },
+        60s));
+    ASSERT_TRUE(waitUntil([&] { return app.find("Hermes").has_value(); }, 60s));
+    // Every installed agent starts chosen; three clicks leave two.
+    for (const char* name : {"OpenCode", "Pi", "Hermes"}) {
+        const auto tile = app.find(name);
+        ASSERT_TRUE(tile) << name;
+        app.click(*tile);
+    }
+    ASSERT_TRUE(waitUntil([&] { return app.find("Connect 2 agents").has_value(); }, 20s));
+    // The button waits for a connector check still running; it is pressed again until the
+    // progress page takes its place.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto button = app.find("Connect 2 agents");
+            if (!button)
+                return true;
+            app.click(*button);
+            return waitUntil([&] { return !app.find("Connect 2 agents"); }, 3s);
+        },
+        60s));
+
+    // The progress page's Continue shows once both are done; it leads to the restart page.
+    ASSERT_TRUE(waitUntil([&] { return app.find("Continue").has_value(); }, 90s))
+        << standInRuns(standIn).join('\n').toStdString();
+    ASSERT_TRUE(
+        app.clickUntil("Continue", [&] { return app.find("Restart your session").has_value(); }));
+    EXPECT_TRUE(waitUntil([&] { return app.find("Claude Code in tmux").has_value(); }, 10s));
+
+    QStringList connects;
+    for (const QString& run : standInRuns(standIn))
+        if (run.startsWith("configure connect"))
+            connects << run;
+    EXPECT_EQ(connects.filter("claude-code").size(), 1) << connects.join('\n').toStdString();
+    EXPECT_EQ(connects.filter("codex").size(), 1) << connects.join('\n').toStdString();
+    for (const char* other : {"opencode", "pi", "hermes"})
+        EXPECT_TRUE(connects.filter(other).isEmpty()) << connects.join('\n').toStdString();
 }
 
 } // namespace

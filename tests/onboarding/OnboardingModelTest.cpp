@@ -57,11 +57,11 @@ TEST(OnboardingModel, EachRunningPieceOfWorkHoldsAnUpdateBack) {
          }},
         {"forced quit",
          [](OnboardingModel& m) {
-             Access::setFlag(m, Field::forcingQuit, true);
+             Access::setForcingQuit(m, true);
          }},
         {"restart all",
          [](OnboardingModel& m) {
-             Access::setFlag(m, Field::restartingAll, true);
+             Access::setRestartingAll(m, true);
          }},
         {"approval",
          [](OnboardingModel& m) {

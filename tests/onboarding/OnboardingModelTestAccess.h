@@ -14,7 +14,7 @@ public:
         m.publish(Field::selected, m.selected_, std::move(ids));
     }
     static void setKnownKeySuffixes(OnboardingModel& m, std::optional<std::set<QString>> s) {
-        m.publish(Field::knownKeySuffixes, m.knownKeySuffixes_, std::move(s));
+        m.keys_.publish(OnboardingKeys::Field::knownSuffixes, m.keys_.knownSuffixes_, std::move(s));
     }
     static void setSetup(OnboardingModel& m, OnboardingModel::Setup setup) {
         m.publish(Field::setup, m.setup_, std::move(setup));
@@ -26,10 +26,18 @@ public:
         m.publish(Field::catalog, m.catalog_, std::move(connectors));
     }
     static void setRestartSessions(OnboardingModel& m, std::vector<AgentSession> sessions) {
-        m.publish(Field::restartSessions, m.restartSessions_, std::move(sessions));
+        m.restarts_.publish(OnboardingRestarts::Field::sessions, m.restarts_.sessions_,
+                            std::move(sessions));
     }
     static void setShowingRestarts(OnboardingModel& m, bool on) {
-        m.publish(Field::showingRestarts, m.showingRestarts_, on);
+        m.restarts_.publish(OnboardingRestarts::Field::showing, m.restarts_.showing_, on);
+    }
+    static void setForcingQuit(OnboardingModel& m, bool on) {
+        m.quitting_.publish(OnboardingQuitting::Field::forcing, m.quitting_.forcing_, on);
+    }
+    static void setRestartingAll(OnboardingModel& m, bool on) {
+        m.restarts_.publish(OnboardingRestarts::Field::restartingAll, m.restarts_.restartingAll_,
+                            on);
     }
     static void setConnectorNote(OnboardingModel& m, std::optional<QString> note) {
         m.publish(Field::connectorNote, m.connectorNote_, std::move(note));
@@ -47,12 +55,6 @@ public:
             break;
         case Field::checkingConnectors:
             m.publish(field, m.checkingConnectors_, on);
-            break;
-        case Field::forcingQuit:
-            m.publish(field, m.forcingQuit_, on);
-            break;
-        case Field::restartingAll:
-            m.publish(field, m.restartingAll_, on);
             break;
         default:
             break;

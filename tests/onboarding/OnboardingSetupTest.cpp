@@ -27,7 +27,7 @@ OnboardingModel& atAgents(OnboardingFixture& f) {
     // The agent step's reload ends with the catalog's early load.
     EXPECT_TRUE(f.drive([&] {
         const auto catalog = m.catalogLoad().which;
-        return m.step() == Step::harnesses && !m.checkingConnectors() && !m.keysLoading() &&
+        return m.step() == Step::harnesses && !m.checkingConnectors() && !m.keys().loading() &&
                catalog != OnboardingModel::CatalogCase::idle &&
                catalog != OnboardingModel::CatalogCase::loading && m.runningWorkers() == 0;
     }));
@@ -114,11 +114,11 @@ TEST(OnboardingSetup, OneSavedKeyAsksWhetherToReuseItOrMakeNewKeys) {
             EXPECT_TRUE(ran.contains(row.reused)) << row.name;
         else
             EXPECT_TRUE(ran.filter("--reuse-existing-key").isEmpty()) << row.name;
-        EXPECT_EQ(int(m.keysMade().size()), row.created) << row.name;
+        EXPECT_EQ(int(m.keys().made().size()), row.created) << row.name;
         // The keys made here count as the account's from now on.
-        ASSERT_TRUE(m.knownKeySuffixes());
-        for (const QString& made : m.keysMade())
-            EXPECT_TRUE(m.knownKeySuffixes()->count(made));
+        ASSERT_TRUE(m.keys().knownSuffixes());
+        for (const QString& made : m.keys().made())
+            EXPECT_TRUE(m.keys().knownSuffixes()->count(made));
         for (const QString id : {"codex", "opencode", "pi", "hermes"}) {
             EXPECT_TRUE(m.results().at(id)) << row.name;
             EXPECT_TRUE(connected(id)) << row.name;
@@ -171,18 +171,18 @@ TEST(OnboardingSetup, ADesktopAppThatWillNotQuitCanBeForcedOrLeftAlone) {
         OnboardingModel& m = atAgents(f);
         const int before = int(OnboardingFixture::commands().size());
         m.setUpWithoutConnectors();
-        ASSERT_TRUE(f.drive([&] { return !m.quittingApps().isEmpty(); }));
-        EXPECT_EQ(m.quittingApps(), QStringList{"ChatGPT"}); // it hosts codex
+        ASSERT_TRUE(f.drive([&] { return !m.quitting().apps().isEmpty(); }));
+        EXPECT_EQ(m.quitting().apps(), QStringList{"ChatGPT"}); // it hosts codex
         f.pass(1900ms);
-        EXPECT_FALSE(m.quitStalled());
+        EXPECT_FALSE(m.quitting().stalled());
         // It shows no window; more than 5 s without one is a stall.
-        ASSERT_TRUE(f.drive([&] { return m.quitStalled(); }, 10s));
+        ASSERT_TRUE(f.drive([&] { return m.quitting().stalled(); }, 10s));
         EXPECT_TRUE(m.hasInFlightWork());
         if (!force) {
-            m.cancelQuit();
+            m.quitting().cancel();
             ASSERT_TRUE(f.drive(
-                [&] { return m.setup().is(SetupCase::idle) && m.quittingApps().isEmpty(); }));
-            EXPECT_FALSE(m.quitStalled());
+                [&] { return m.setup().is(SetupCase::idle) && m.quitting().apps().isEmpty(); }));
+            EXPECT_FALSE(m.quitting().stalled());
             EXPECT_TRUE(OnboardingFixture::commands().mid(before).isEmpty());
             EXPECT_FALSE(connected("codex"));
             EXPECT_EQ(::kill(app, 0), 0); // never forced
@@ -192,10 +192,10 @@ TEST(OnboardingSetup, ADesktopAppThatWillNotQuitCanBeForcedOrLeftAlone) {
         }
         // The app that comes back after the setup leaves again at once.
         TestEnvironment::setEnv("AGENT_FAKE_EXIT", "1");
-        m.forceQuitApps();
-        EXPECT_TRUE(m.forcingQuit());
+        m.quitting().force();
+        EXPECT_TRUE(m.quitting().forcing());
         ASSERT_TRUE(f.drive([&] { return settled(m) && !m.setup().is(SetupCase::idle); }));
-        EXPECT_FALSE(m.forcingQuit());
+        EXPECT_FALSE(m.quitting().forcing());
         EXPECT_TRUE(m.setup().is(SetupCase::done)) << m.setup().message.toStdString();
         EXPECT_TRUE(connected("codex"));
         int status = 0;
@@ -211,10 +211,10 @@ TEST(OnboardingSetup, APolicyChangeDuringTheSetupChangesNothing) {
     OnboardingModel& m = atAgents(f);
     const int before = int(OnboardingFixture::commands().size());
     m.setUpWithoutConnectors();
-    ASSERT_TRUE(f.drive([&] { return m.quitStalled(); }, 10s));
+    ASSERT_TRUE(f.drive([&] { return m.quitting().stalled(); }, 10s));
     f.managed({});
     TestEnvironment::setEnv("AGENT_FAKE_EXIT", "1");
-    m.forceQuitApps();
+    m.quitting().force();
     ASSERT_TRUE(f.drive([&] { return settled(m) && !m.setup().is(SetupCase::idle); }));
     ::waitpid(app, nullptr, 0);
     EXPECT_EQ(m.setup(), (OnboardingModel::Setup{SetupCase::failed,
@@ -295,34 +295,35 @@ TEST(OnboardingSetup, SessionsStartedBeforeTheChangeAreOfferedARestart) {
     m.setUpWithoutConnectors();
     ASSERT_TRUE(f.drive([&] { return settled(m); }));
     ASSERT_TRUE(m.setup().is(SetupCase::done));
-    ASSERT_EQ(m.restartSessions().size(), 2u);
-    EXPECT_TRUE(m.showingRestarts());
+    ASSERT_EQ(m.restarts().sessions().size(), 2u);
+    EXPECT_TRUE(m.restarts().showing());
     EXPECT_FALSE(m.doneNote()); // the page says it
-    EXPECT_EQ(m.restartableSessions().size(), 2u);
+    EXPECT_EQ(m.restarts().restartable().size(), 2u);
 
     // The first click arms the restart for 5 s, the second restarts.
-    m.requestRestart(session);
+    m.restarts().request(session);
     f.pass(6s);
-    EXPECT_FALSE(m.confirmingRestart());
-    m.requestRestart(session);
-    m.requestRestart(session);
-    ASSERT_TRUE(f.drive([&] { return m.restartingSessions().empty() && m.restartNotice(); }));
+    EXPECT_FALSE(m.restarts().confirming());
+    m.restarts().request(session);
+    m.restarts().request(session);
+    ASSERT_TRUE(
+        f.drive([&] { return m.restarts().restarting().empty() && m.restarts().notice(); }));
     EXPECT_EQ(restarted, std::vector<QString>{session.id()});
-    EXPECT_EQ(m.restartNotice(),
+    EXPECT_EQ(m.restarts().notice(),
               "Codex was busy, so it was left running. Its resume command is copied.");
     EXPECT_EQ(f.pasteboard->texts, QStringList{session.resumeCommand()});
 
-    m.restartAllSessions();
-    ASSERT_TRUE(f.drive([&] { return !m.restartingAll(); }));
+    m.restarts().restartAll();
+    ASSERT_TRUE(f.drive([&] { return !m.restarts().restartingAll(); }));
     EXPECT_EQ(restarted.size(), 3u);
     EXPECT_EQ(f.pasteboard->texts.last(), session.resumeCommand() + "\n" + other.resumeCommand());
-    EXPECT_TRUE(m.restartNotice()->endsWith("Their resume commands are copied, one per line."));
+    EXPECT_TRUE(m.restarts().notice()->endsWith("Their resume commands are copied, one per line."));
 
     // Once the sessions end, the list empties; the notice keeps the page until the user goes on.
     running.clear();
-    ASSERT_TRUE(f.drive([&] { return m.restartSessions().empty(); }, 5s));
-    EXPECT_TRUE(m.showingRestarts());
-    m.finishRestarts();
+    ASSERT_TRUE(f.drive([&] { return m.restarts().sessions().empty(); }, 5s));
+    EXPECT_TRUE(m.restarts().showing());
+    m.restarts().finish();
     EXPECT_EQ(m.step(), Step::menuBar);
 }
 

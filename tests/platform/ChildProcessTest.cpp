@@ -278,7 +278,9 @@ TEST(ChildProcess, GrandchildHoldingStdoutCannotHangTheRun) {
 }
 
 TEST(ChildProcess, TimedOutChildIgnoringSigtermIsKilledAfterTheGrace) {
-    Spec spec = shell(QStringLiteral("trap '' TERM; sleep 30"));
+    // One process: a shell waiting on its own child would exit by itself once the child is
+    // killed, before the kill reaches it.
+    Spec spec = shell(QStringLiteral("trap '' TERM; exec sleep 30"));
     // Long enough for the shell to set its trap on a loaded machine: the test is of the grace.
     spec.timeout = 1s;
     const auto started = std::chrono::steady_clock::now();

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "cli/ResolvedCLI.h"
+#include "onboarding/OnboardingServices.h"
+#include "policy/PolicySnapshot.h"
+#include "telemetry/TelemetryValue.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcorotask.h>
+#include <vector>
+
+class CLIWorker;
+
+#define ONBOARDING_COMMA ,
+
+// Getter of one published value; the value is written only through its model's publish.
+#define ONBOARDING_PUBLISHED(Type, name)                                                           \
+public:                                                                                            \
+    const Type& name() const {                                                                     \
+        return name##_;                                                                            \
+    }                                                                                              \
+                                                                                                   \
+private:                                                                                           \
+    Type name##_{};
+
+// What the first run's step models share: the services with their defaults filled in, the
+// clock, pauses that shutdown cancels, telemetry, the clipboard, and the one way to find the CLI
+// and run its commands: gated by the managed policy before and after locating it (against the
+// same snapshot), on a worker that shutdown cancels. Main thread only.
+class OnboardingContext : public QObject {
+    Q_OBJECT
+
+public:
+    using Environment = OnboardingServices::Environment;
+
+    // A piece of work that shutdown or a newer piece may cancel; its loop checks the flag.
+    struct Work {
+        std::shared_ptr<bool> cancelled = std::make_shared<bool>(false);
+        void cancel() const { *cancelled = true; }
+    };
+
+    // `cli`: the CLI named at launch; none to find one.
+    OnboardingContext(OnboardingServices services, std::optional<QString> cli);
+    ~OnboardingContext() override;
+
+    OnboardingServices services;
+    // Set once the flow shuts down: no step starts new work after it.
+    bool stopped = false;
+    // The CLI as last located; an update drops it.
+    std::optional<ResolvedCLI> resolved;
+    std::size_t runningWorkers() const { return workers_.size(); }
+
+    // The last CLI found while it is still there, unless `force`.
+    QCoro::Task<ResolvedCLI> locate(bool force);
+    QCoro::Task<QByteArray> run(QStringList arguments, double timeout, bool interactive,
+                                Environment environment, std::shared_ptr<CLIWorker> worker,
+                                std::optional<PolicySnapshot> expectedPolicy,
+                                std::function<void(const QString&)> onStandardError = {});
+    // A plain run: not interactive, no extra environment, its own worker, no expected policy.
+    QCoro::Task<QByteArray> read(QStringList arguments, double timeout);
+    // The environment agents run in: the located CLI's, else the process's.
+    QCoro::Task<Environment> agentEnvironment();
+    // Stops the flow: running commands are cancelled.
+    void stop();
+
+    QDateTime now() const;
+    // False when the work was cancelled meanwhile.
+    QCoro::Task<bool> sleep(std::chrono::milliseconds duration, Work work);
+    QCoro::Task<bool> sleep(std::chrono::milliseconds duration);
+    void record(const QString& name, const TelemetryFields& fields,
+                TelemetryLevel level = TelemetryLevel::info);
+    void recordResult(const QString& name, const TelemetryFields& fields,
+                      const std::exception_ptr& error);
+    void paste(const QString& text);
+
+    static QHash<QString, QString> hashed(const Environment& environment);
+
+private:
+    std::optional<QString> cli_;
+    std::vector<std::shared_ptr<CLIWorker>> workers_;
+};

@@ -1,0 +1,63 @@
+#include "StandInMenuBar.h"
+#include "menu/panel/MenuPanelHost.h"
+#include "platform/StatusStrip.h"
+#include "support/TestEnvironment.h"
+#include "support/Wait.h"
+#include "ui/FrameTicker.h"
+#include "ui/LoadingBar.h"
+#include "ui/TickingItem.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+void collect(QQuickItem* item, std::vector<TickingItem*>& out) {
+    if (auto* ticking = qobject_cast<TickingItem*>(item))
+        out.push_back(ticking);
+    for (QQuickItem* child : item->childItems())
+        collect(child, out);
+}
+
+int ticking(QQuickItem* root) {
+    std::vector<TickingItem*> items;
+    collect(root, items);
+    return static_cast<int>(std::count_if(items.begin(), items.end(),
+                                          [](TickingItem* item) { return item->isTicking(); }));
+}
+
+} // namespace
+
+// The panel closed while its loading views still show: the window is hidden, its items stay
+// visible in it, and no frame ticker may run for them.
+TEST(IdlePanelX11, AClosedPanelTicksNothing) {
+    TestEnvironment::pinLocale("en_US");
+    TestEnvironment::setEnv("PELM_STANDIN_HOME",
+                            (TestEnvironment::home() + "/standin").toStdString());
+    // The snapshot never ends while the test runs: the panel keeps showing that it loads.
+    TestEnvironment::setEnv("PELM_STANDIN_SCENARIO", R"({"snapshot_pause_ms": 600000})");
+    LaunchOptions options;
+    options.cli = TestEnvironment::pelm();
+    MenuBar bar(options, standInMenuBar());
+    const auto model = bar.start(std::nullopt);
+    ASSERT_TRUE(model);
+    StatusStrip* strip = bar.item()->strip();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return strip->isExposed(); }, 5s));
+
+    ASSERT_TRUE(click(strip->frameGeometry().center()));
+    MenuPanelHost& host = *bar.panel();
+    ASSERT_TRUE(waitUntil([&] { return host.visible() && host.window().isExposed(); }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return ticking(host.root()) > 0; }, 10s))
+        << "the loading panel shows a spinner or a shimmer";
+
+    ASSERT_TRUE(click(strip->frameGeometry().center()));
+    ASSERT_TRUE(waitUntil([&] { return !host.window().isVisible(); }, 5s));
+    EXPECT_EQ(ticking(host.root()), 0);
+    for (int interval : {0, LoadingBar::frameInterval})
+        EXPECT_NE(FrameTicker::every(interval).state(), QAbstractAnimation::Running) << interval;
+    model->shutdown();
+}
