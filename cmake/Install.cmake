@@ -15,6 +15,8 @@ set(desktop_files ${PROJECT_SOURCE_DIR}/src/resources/desktop)
 install(PROGRAMS $<TARGET_FILE:CorvaneMenuBar> DESTINATION bin RENAME corvane)
 # Beside the app, where Deep Search looks for the session tools' own executable.
 install(PROGRAMS $<TARGET_FILE:corvane-session-tool> DESTINATION bin)
+# The web sign-in module the app loads when a hidden sign-in runs (InstallLayout::webSignIn).
+install(TARGETS corvane-web-signin LIBRARY DESTINATION lib/corvane)
 # The npm packages' source maps and type declarations (a third of them) are never read at run time.
 install(DIRECTORY ${PROJECT_BINARY_DIR}/src/resources/deep-search DESTINATION share/corvane
     USE_SOURCE_PERMISSIONS OPTIONAL MESSAGE_NEVER PATTERN .placed EXCLUDE
@@ -42,10 +44,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Pelm <corvane@pelm.ai>")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://corvane.pelm.ai)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_COMPRESSION_TYPE zstd)
-# The libraries the executable links come from dpkg-shlibdeps (cmake/PackageDepends.cmake); what
-# it loads at run time is named here.
+# The libraries the executable and the web sign-in module link come from dpkg-shlibdeps
+# (cmake/PackageDepends.cmake); what the app loads at run time otherwise is named here.
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/PackageDepends.cmake CONTENT
-    "set(CORVANE_EXECUTABLE \"$<TARGET_FILE:CorvaneMenuBar>\")\ninclude(\"${PROJECT_SOURCE_DIR}/cmake/PackageDepends.cmake\")\n")
+    "set(CORVANE_EXECUTABLES \"$<TARGET_FILE:CorvaneMenuBar>;$<TARGET_FILE:corvane-web-signin>\")\ninclude(\"${PROJECT_SOURCE_DIR}/cmake/PackageDepends.cmake\")\n")
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/PackageDepends.cmake)
 string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS
     qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-controls

@@ -1,17 +1,18 @@
-# Read by cpack: adds the shared libraries the executable links, as dpkg-shlibdeps names their
-# packages, to the package's Depends. Only the executable is looked at: the rest is data and the
-# engine's plain JavaScript, and CPack's own scan runs `file` on each of its thousands of files.
+# Read by cpack: adds the shared libraries the executable and the web sign-in module link, as
+# dpkg-shlibdeps names their packages, to the package's Depends. Only those two are looked at: the
+# rest is data and the engine's plain JavaScript, and CPack's own scan runs `file` on each of its
+# thousands of files. (The module's symbols from the executable are not any package's.)
 if(NOT CPACK_GENERATOR STREQUAL "DEB" OR CORVANE_SHLIBS_ADDED)
     return()
 endif()
 set(work "${CPACK_PACKAGE_DIRECTORY}/_CPack_Packages/shlibdeps")
 file(MAKE_DIRECTORY "${work}/debian")
 file(WRITE "${work}/debian/control" "")
-execute_process(COMMAND dpkg-shlibdeps -O "${CORVANE_EXECUTABLE}" WORKING_DIRECTORY "${work}"
+execute_process(COMMAND dpkg-shlibdeps -O ${CORVANE_EXECUTABLES} WORKING_DIRECTORY "${work}"
     OUTPUT_VARIABLE shlibs ERROR_VARIABLE errors RESULT_VARIABLE status
     OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(NOT status EQUAL 0 OR NOT shlibs MATCHES "^shlibs:Depends=")
-    message(FATAL_ERROR "dpkg-shlibdeps failed on ${CORVANE_EXECUTABLE}: ${errors}")
+    message(FATAL_ERROR "dpkg-shlibdeps failed on ${CORVANE_EXECUTABLES}: ${errors}")
 endif()
 string(REGEX REPLACE "^shlibs:Depends=" "" shlibs "${shlibs}")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${shlibs}, ${CPACK_DEBIAN_PACKAGE_DEPENDS}")

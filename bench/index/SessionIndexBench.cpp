@@ -76,6 +76,13 @@ void BM_ColdBuild(benchmark::State& state) {
         state.counters["indexed"] = index.count();
         state.ResumeTiming();
     }
+    // The database against the transcripts it was built from (target: at most 0.15).
+    qint64 stored = 0;
+    for (const char* suffix : {"", "-wal"})
+        stored += QFileInfo(databaseOf(home.sessions) + suffix).size();
+    state.counters["database_MB"] = static_cast<double>(stored) / 1e6;
+    state.counters["database_share"] =
+        static_cast<double>(stored) / static_cast<double>(home.transcriptBytes);
     // Processor time of every thread of the build: what the machine's load inflates least.
     state.counters["cpu_s"] = processor / 1000.0 / static_cast<double>(state.iterations());
     state.counters["sessions_per_s"] =

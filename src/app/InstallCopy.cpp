@@ -116,6 +116,12 @@ QString into(const QString& executable, const InstallLayout& layout) {
             !error.isEmpty())
             return fail(error);
     staged.push_back({path, layout.resources()});
+    // The web sign-in module goes with it; without one the copy signs in through the browser.
+    path.clear();
+    if (const QString module = InstallLayout::webSignInOf(executable); QFileInfo::exists(module))
+        if (const QString error = copyFile(module, layout.webSignIn(), &path); !error.isEmpty())
+            return fail(error);
+    staged.push_back({path, layout.webSignIn()});
 
     // The entry and icon name fixed paths, so they can be written before the swap.
     const QString entry = writeFromResource(

@@ -22,6 +22,10 @@ QString InstallLayout::icon() const {
            QStringLiteral(".svg");
 }
 
+QString InstallLayout::webSignIn() const {
+    return prefix + QStringLiteral("/lib/corvane/") + webSignInModule;
+}
+
 InstallLayout InstallLayout::user(const QString& home) {
     return {QDir::cleanPath(home + QStringLiteral("/.local"))};
 }
@@ -44,4 +48,10 @@ QString InstallLayout::resourcesOf(const QString& executable) {
 
 QString InstallLayout::appResources() {
     return resourcesOf(QCoreApplication::applicationFilePath());
+}
+
+QString InstallLayout::webSignInOf(const QString& executable) {
+    if (const auto layout = of(executable))
+        return layout->webSignIn();
+    return QFileInfo(executable).absolutePath() + QLatin1Char('/') + webSignInModule;
 }

@@ -11,6 +11,8 @@
 // "resources" folder beside the executable.
 struct InstallLayout {
     static inline const QString executableName = QStringLiteral("corvane");
+    // The module that carries the web engine, loaded only when a hidden sign-in runs.
+    static inline const QString webSignInModule = QStringLiteral("corvane-web-signin.so");
 
     QString prefix;
 
@@ -18,6 +20,7 @@ struct InstallLayout {
     QString resources() const;    // <prefix>/share/corvane
     QString desktopEntry() const; // <prefix>/share/applications/<app id>.desktop
     QString icon() const;         // <prefix>/share/icons/hicolor/scalable/apps/<app id>.svg
+    QString webSignIn() const;    // <prefix>/lib/corvane/<webSignInModule>
 
     // The user's own prefix, ~/.local.
     static InstallLayout user(const QString& home);
@@ -31,4 +34,7 @@ struct InstallLayout {
 
     // This copy's resources folder, where everything the app reads from its resources is found.
     static QString appResources();
+
+    // The web sign-in module an executable loads: its installed layout's, else the one beside it.
+    static QString webSignInOf(const QString& executable);
 };

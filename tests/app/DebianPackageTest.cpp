@@ -51,6 +51,7 @@ TEST(DebianPackage, HoldsTheInstalledLayoutAndNamesWhatItNeedsToRun) {
     for (const char* line :
          {"-rwxr-xr-x root/root .* ./usr/bin/corvane\n",
           "-rwxr-xr-x root/root .* ./usr/bin/corvane-session-tool\n",
+          " ./usr/lib/corvane/corvane-web-signin.so\n",
           "-rwxr-xr-x root/root .* ./usr/share/corvane/deep-search/engine/bin/pi\n",
           " ./usr/share/corvane/deep-search/session-tools.ts\n",
           " ./usr/share/corvane/deep-search/engine/node_modules/@mariozechner/"

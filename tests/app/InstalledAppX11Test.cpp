@@ -4,6 +4,7 @@
 #include "deepsearch/AgentDeepSearch.h"
 #include "deepsearch/EngineSetUp.h"
 #include "deepsearch/StandInGateway.h"
+#include "platform/InstallLayout.h"
 #include "support/ProcessProbe.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
@@ -97,6 +98,7 @@ TEST(InstalledAppX11, RunsFromItsPrefixWithoutTheTreesItWasBuiltIn) {
     for (const QString& executable : {app, engine})
         EXPECT_TRUE(QFileInfo(executable).isExecutable()) << executable.toStdString();
     EXPECT_TRUE(QFile::exists(prefix + "/share/corvane/deep-search/session-tools.ts"));
+    EXPECT_TRUE(QFile::exists(prefix + "/lib/corvane/" + InstallLayout::webSignInModule));
     EXPECT_TRUE(QFile::exists(prefix + "/share/icons/hicolor/scalable/apps/" + appId + ".svg"));
     const QString entry = prefix + "/share/applications/" + appId + ".desktop";
     EXPECT_TRUE(read(entry).contains("\nExec=" + app.toUtf8() + " %u\n"));

@@ -72,8 +72,8 @@ QByteArray contents(const QString& path) {
     return file.readAll();
 }
 
-// A copy as downloaded: the executable beside its resources, the engine's launcher and a link
-// of its npm packages among them.
+// A copy as downloaded: the executable beside its resources and its web sign-in module, the
+// engine's launcher and a link of its npm packages among the resources.
 QString downloadedCopy() {
     const QString folder = TestEnvironment::home() + "/Downloads/corvane";
     const QString engine = folder + "/resources/deep-search/engine";
@@ -83,6 +83,7 @@ QString downloadedCopy() {
     makeApp(engine + "/node_modules/pkg", "cli", "cli.js");
     QDir().mkpath(engine + "/node_modules/.bin");
     QFile::link("../pkg/cli.js", engine + "/node_modules/.bin/pkg");
+    makeApp(folder, "module", InstallLayout::webSignInModule);
     return makeApp(folder, "new");
 }
 
@@ -111,6 +112,8 @@ TEST(MoveToApplications, InstallsTheCopyWithItsResourcesIntoTheUsersPrefixAndSta
     EXPECT_EQ(QFileInfo(engine + "/node_modules/.bin/pkg").symLinkTarget(),
               engine + "/node_modules/pkg/cli.js");
     EXPECT_FALSE(QFile::exists(layout.resources() + "/stale"));
+    EXPECT_EQ(InstallLayout::webSignInOf(layout.executable()), layout.webSignIn());
+    EXPECT_EQ(contents(layout.webSignIn()), "module");
     // The older copy is in the Trash, and nothing half-made is left beside the new one.
     const QStringList trashed = QDir(qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/files")
                                     .entryList(QDir::NoDotAndDotDot | QDir::AllEntries);

@@ -1,7 +1,7 @@
 #include "SignInSite.h"
 #include "cli/SignInLink.h"
 #include "platform/Json.h"
-#include "signin/HiddenWebSignIn.h"
+#include "signin/web/HiddenWebSignIn.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"

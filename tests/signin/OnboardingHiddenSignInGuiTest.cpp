@@ -1,6 +1,6 @@
 #include "OnboardingFixture.h"
 #include "SignInSite.h"
-#include "signin/HiddenWebSignIn.h"
+#include "signin/WebSignInLibrary.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -18,9 +18,12 @@ struct HiddenOnboarding {
         TestEnvironment::setEnv("PELM_CORVANE_UI_URL", site.origin("corvane.test").toStdString());
         f.services.arguments = QStringList{"corvane", "--managed-sign-in", "--sign-in-method",
                                            "sso",     "--sign-in-email",   "ada@example.test"};
-        HiddenWebSignIn::Settings settings;
+        HiddenWebSignInSettings settings;
         settings.domains = {"pelm.test", "okta.test", "team.access.test"};
-        f.services.signInHooks.makeHidden = HiddenWebSignIn::factory(settings);
+        // The pages come from the module the app loads, as in the app.
+        f.services.signInHooks.makeHidden = WebSignInLibrary::factory(
+            QString::fromLocal8Bit(qgetenv("CORVANE_BUILD_DIR")) + "/src/corvane-web-signin.so",
+            settings);
     }
 
     OnboardingModel& atSignIn() {

@@ -1,4 +1,4 @@
-#include "signin/SignInWebPage.h"
+#include "signin/web/SignInWebPage.h"
 
 SignInWebPage::SignInWebPage(QWebEngineProfile* profile, Owner owner)
     : QWebEnginePage(profile), owner_(std::move(owner)) {}

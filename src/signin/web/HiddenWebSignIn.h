@@ -1,10 +1,8 @@
 #pragma once
 
-#include "cli/SignInLink.h"
-#include "signin/AccessPass.h"
 #include "signin/HiddenSignIn.h"
+#include "signin/HiddenWebSignInSettings.h"
 #include "signin/SignInAttempt.h"
-#include "signin/SignInDomains.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,17 +17,6 @@ class QWebEngineLoadingInfo;
 class QWebEnginePage;
 class QWebEngineProfile;
 class SignInWebPage;
-
-// The settings of a hidden web sign-in; the defaults are the deployment's.
-struct HiddenWebSignInSettings {
-    SignInDomains domains = SignInDomains::standard();
-    SignInAttempt::Timing timing;
-    AccessPass::Options accessPass;
-    // The product's internal host, where the maker's sign-in takes the maker's business.
-    QString internalHost = SignInLink::internalCorvaneHost;
-    QString business = SignInLink::pelmBusiness;
-    Clock* clock = nullptr; // none: the system clock
-};
 
 // The hidden web sign-in: walks a single-sign-on flow in web pages that are never shown, in an
 // empty off-the-record profile of its own, with the page scripts reading each page ten times a

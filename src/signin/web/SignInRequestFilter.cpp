@@ -1,4 +1,4 @@
-#include "signin/SignInRequestFilter.h"
+#include "signin/web/SignInRequestFilter.h"
 
 SignInRequestFilter::SignInRequestFilter(SignInDomains domains, QString productHost,
                                          QObject* parent)

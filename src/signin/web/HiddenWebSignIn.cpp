@@ -1,11 +1,11 @@
-#include "signin/HiddenWebSignIn.h"
+#include "signin/web/HiddenWebSignIn.h"
 
 #include "platform/Blocking.h"
 #include "platform/Clock.h"
 #include "signin/SignInLog.h"
 #include "signin/SignInPageClassifier.h"
-#include "signin/SignInRequestFilter.h"
-#include "signin/SignInWebPage.h"
+#include "signin/web/SignInRequestFilter.h"
+#include "signin/web/SignInWebPage.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -93,8 +93,8 @@ void HiddenWebSignIn::start(const QUrl& url) {
     log(QStringLiteral("hidden sign-in starting"));
     productHost_ = url.host();
     auto* filter = new SignInRequestFilter(settings_.domains, productHost_, profile_);
-    connect(filter, &SignInRequestFilter::mainFrameBlocked, this,
-            &HiddenWebSignIn::leaveFlowLater, Qt::QueuedConnection);
+    connect(filter, &SignInRequestFilter::mainFrameBlocked, this, &HiddenWebSignIn::leaveFlowLater,
+            Qt::QueuedConnection);
     profile_->setUrlRequestInterceptor(filter);
     if (!settings_.internalHost.isEmpty() &&
         url.host().compare(settings_.internalHost, Qt::CaseInsensitive) == 0)
