@@ -77,8 +77,8 @@ QCoro::Task<void> OnboardingModel::loadAccount(bool checkSession) {
         else if (after.policy)
             publish(Field::account, account_, std::nullopt);
         // Without a managed policy a failed read does not sign the user out on screen.
-        if (signedIn() && existingKeys_ == 0)
-            startLoadingKeys();
+        if (signedIn() && keys_.count() == 0)
+            keys_.startLoading();
     } else {
         publish(Field::account, account_, std::nullopt);
     }
@@ -164,9 +164,8 @@ void OnboardingModel::notYou() {
     publish(Field::connectorsSkipped, connectorsSkipped_, false);
     publish(Field::catalog, catalog_, std::vector<CatalogConnector>{});
     publish(Field::catalogLoad, catalogLoad_, CatalogLoad{});
-    keysMade_.clear();
     publish(Field::pendingMoves, pendingMoves_, std::set<QString>{});
-    publish(Field::knownKeySuffixes, knownKeySuffixes_, std::nullopt);
+    keys_.forgetKnown();
     catalogSupported_.reset();
     publish(Field::waitingForConnectorCheck, waitingForConnectorCheck_, false);
     publish(Field::signInError, signInError_, std::nullopt);
@@ -186,7 +185,7 @@ QCoro::Task<void> OnboardingModel::signOutTask() {
     }
     if (!self)
         co_return;
-    publish(Field::existingKeys, existingKeys_, 0);
+    keys_.forgetCount();
     auto reading = refreshAccount(false);
     co_await reading;
     if (self)

@@ -1,9 +1,6 @@
 #include "cli/CLIError.h"
-#include "cli/CLIWorker.h"
 #include "cli/Command.h"
 #include "cli/CorvaneTarget.h"
-#include "cli/CreatedKey.h"
-#include "cli/KeyList.h"
 #include "cli/Wire.h"
 #include "companion/CorvaneAccount.h"
 #include "onboarding/OnboardingModel.h"
@@ -11,8 +8,8 @@
 
 #include <QPointer>
 
-// The agent step: the agents the CLI finds, the selection, the account's keys, the agents set up
-// for another account or endpoint, the plan, the key question and the button's title.
+// The agent step: the agents the CLI finds, the selection, the agents set up for another account
+// or endpoint, the plan, the key question and the button's title.
 
 namespace {
 
@@ -32,8 +29,8 @@ std::optional<QString> visibleEnd(const std::optional<QString>& masked) {
 void OnboardingModel::reloadHarnesses() {
     if (setup_.is(SetupCase::running))
         return;
-    if (existingKeys_ == 0)
-        startLoadingKeys();
+    if (keys_.count() == 0)
+        keys_.startLoading();
     publish(Field::harnessesError, harnessesError_, std::nullopt);
     reloadTask();
 }
@@ -107,65 +104,6 @@ void OnboardingModel::setAskingKey(bool asking) {
     publish(Field::askingKey, askingKey_, asking);
 }
 
-// ---- The account's keys
-
-void OnboardingModel::startLoadingKeys() {
-    if (keysLoading_)
-        return;
-    keysLoading_ = true;
-    loadKeysTask();
-}
-
-QCoro::Task<void> OnboardingModel::loadKeysTask() {
-    auto loading = loadKeys(std::nullopt);
-    co_await loading;
-}
-
-QCoro::Task<void> OnboardingModel::loadKeys(std::optional<PolicySnapshot> expectedPolicy) {
-    QPointer<OnboardingModel> self(this);
-    std::optional<KeyList> list;
-    try {
-        auto listing =
-            run(Command::listKeys, 55, false, {}, std::make_shared<CLIWorker>(), expectedPolicy);
-        const QByteArray output = co_await listing;
-        list = Wire::decode<KeyList>(output.toStdString());
-    } catch (...) {
-    }
-    if (!self)
-        co_return;
-    if (list) {
-        publish(Field::existingKeys, existingKeys_, int(list->data.size()));
-        // Only a whole list can prove that a key is not the account's.
-        std::optional<std::set<QString>> suffixes;
-        if (list->hasMore == false) {
-            suffixes.emplace();
-            for (const KeyList::Item& item : list->data) {
-                if (!item.lastFour) {
-                    suffixes.reset();
-                    break;
-                }
-                suffixes->insert(*item.lastFour);
-            }
-        }
-        publish(Field::knownKeySuffixes, knownKeySuffixes_, std::move(suffixes));
-    } else if (knownKeySuffixes_) {
-        std::set<QString> grown = *knownKeySuffixes_;
-        grown.insert(keysMade_.begin(), keysMade_.end());
-        publish(Field::knownKeySuffixes, knownKeySuffixes_, std::move(grown));
-    }
-    keysLoading_ = false;
-    emit keysListed();
-}
-
-void OnboardingModel::noteMadeKey(const QByteArray& output) {
-    try {
-        const CreatedKey key = Wire::decode<CreatedKey>(output.toStdString());
-        if (const auto lastFour = key.lastFour())
-            keysMade_.insert(*lastFour);
-    } catch (...) {
-    }
-}
-
 // ---- Agents of another account or endpoint
 
 std::optional<QString> OnboardingModel::expectedBaseURL(const PolicySnapshot& policy) const {
@@ -180,7 +118,7 @@ std::set<QString> OnboardingModel::foreignHarnesses(const QString& expectedBaseU
     std::set<QString> foreign = pendingMoves_;
     for (const Harness& row : harnesses_)
         if (CorvaneAccount::isForeign(row.connected, row.endpoint, row.apiKey, expectedBaseURL,
-                                      knownKeySuffixes_))
+                                      keys_.knownSuffixes()))
             foreign.insert(row.harness);
     return foreign;
 }
@@ -198,7 +136,7 @@ std::set<QString> OnboardingModel::unconfirmedMoves(const std::set<QString>& mov
                                       [&](const Harness& h) { return h.harness == id; });
         if (row == harnesses_.end() ||
             !CorvaneAccount::isConfirmed(row->connected, row->endpoint, row->apiKey,
-                                         expectedBaseURL, knownKeySuffixes_))
+                                         expectedBaseURL, keys_.knownSuffixes()))
             pending.insert(id);
     }
     return pending;

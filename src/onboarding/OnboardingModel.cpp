@@ -34,10 +34,11 @@ QString stepName(Onboarding::Step step) {
 
 OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companion> preview,
                                  bool connectorsOnly, OnboardingServices services, QObject* parent)
-    : QObject(parent), context_(std::move(services), options.cli), quitting_(context_),
-      restarts_(context_), options_(std::move(options)), preview_(std::move(preview)),
-      connectorsOnly_(connectorsOnly) {
+    : QObject(parent), context_(std::move(services), options.cli), keys_(context_),
+      quitting_(context_), restarts_(context_), options_(std::move(options)),
+      preview_(std::move(preview)), connectorsOnly_(connectorsOnly) {
     const OnboardingServices& s = context_.services;
+    connect(&keys_, &OnboardingKeys::changed, this, [this] { emit changed(Field::keys); });
     connect(&quitting_, &OnboardingQuitting::changed, this,
             [this] { emit changed(Field::quitting); });
     connect(&restarts_, &OnboardingRestarts::changed, this,

@@ -14,6 +14,7 @@
 #include "companion/HarnessSetupPlan.h"
 #include "onboarding/Onboarding.h"
 #include "onboarding/OnboardingContext.h"
+#include "onboarding/OnboardingKeys.h"
 #include "onboarding/OnboardingQuitting.h"
 #include "onboarding/OnboardingRestarts.h"
 #include "onboarding/OnboardingServices.h"
@@ -47,11 +48,10 @@ class LogoSpinner;
 // account, the agents and their keys, the setup with the desktop apps around it, the sessions
 // that need a restart, the connectors and their catalog, and the finish. The window observes
 // it and calls its operations; the model runs the CLI and publishes results and errors. Main
-// thread only. The parts that have a model of their own (the desktop apps' quitting, the
-// restarts) share the flow's OnboardingContext; the model's other members live in several files
-// by role (OnboardingModel, OnboardingStartup, OnboardingUpdate,
-// OnboardingSignIn, OnboardingAccount, OnboardingAgents, OnboardingSetup, OnboardingConnectors,
-// OnboardingCatalog).
+// thread only. The parts that have a model of their own (the account's keys, the desktop apps'
+// quitting, the restarts) share the flow's OnboardingContext; the model's other members live in
+// several files by role (OnboardingModel, OnboardingStartup, OnboardingUpdate, OnboardingSignIn,
+// OnboardingAccount, OnboardingAgents, OnboardingSetup, OnboardingConnectors, OnboardingCatalog).
 //
 // Every published value announces each assignment through changed(Field), after its observer
 // has run; a step model's announcement is passed on as its step's field.
@@ -103,7 +103,8 @@ public:
         install,
         account,
         checkingAccount,
-        existingKeys,
+        // Anything of keys().
+        keys,
         keyChoice,
         askingKey,
         showProgress,
@@ -144,7 +145,6 @@ public:
         catalogWorking,
         catalogWaiting,
         catalogNotice,
-        knownKeySuffixes,
         pendingMoves,
         addingToMenuBar,
         closing,
@@ -165,7 +165,6 @@ public:
     ONBOARDING_PUBLISHED(Install, install)
     ONBOARDING_PUBLISHED(std::optional<AccountStatus>, account)
     ONBOARDING_PUBLISHED(bool, checkingAccount)
-    ONBOARDING_PUBLISHED(int, existingKeys)
     ONBOARDING_PUBLISHED(HarnessSetup::KeyChoice, keyChoice)
     ONBOARDING_PUBLISHED(bool, askingKey)
     ONBOARDING_PUBLISHED(bool, showProgress)
@@ -203,7 +202,6 @@ public:
     ONBOARDING_PUBLISHED(std::set<QString>, catalogWorking)
     ONBOARDING_PUBLISHED(std::map<QString ONBOARDING_COMMA QDateTime>, catalogWaiting)
     ONBOARDING_PUBLISHED(std::optional<QString>, catalogNotice)
-    ONBOARDING_PUBLISHED(std::optional<std::set<QString>>, knownKeySuffixes)
     ONBOARDING_PUBLISHED(std::set<QString>, pendingMoves)
     ONBOARDING_PUBLISHED(bool, addingToMenuBar)
     ONBOARDING_PUBLISHED(bool, closing)
@@ -220,8 +218,6 @@ public:
     std::optional<bool> catalogSupported() const { return catalogSupported_; }
     bool isStopped() const { return context_.stopped; }
     bool isFinishing() const { return finishing_; }
-    bool keysLoading() const { return keysLoading_; }
-    const std::set<QString>& keysMade() const { return keysMade_; }
     const std::optional<ResolvedCLI>& resolved() const { return context_.resolved; }
     const LaunchOptions& options() const { return options_; }
     const std::shared_ptr<Companion>& preview() const { return preview_; }
@@ -310,9 +306,8 @@ public:
     void toggle(const QString& id);
     void setKeyChoice(HarnessSetup::KeyChoice choice);
     void setAskingKey(bool asking);
-    void startLoadingKeys();
-    QCoro::Task<void> loadKeys(std::optional<PolicySnapshot> expectedPolicy);
-    void noteMadeKey(const QByteArray& output);
+    OnboardingKeys& keys() { return keys_; }
+    const OnboardingKeys& keys() const { return keys_; }
     std::optional<QString> expectedBaseURL(const PolicySnapshot& policy) const;
     std::set<QString> foreignHarnesses(const QString& expectedBaseURL) const;
     std::set<QString> foreignHarnesses() const;
@@ -360,8 +355,6 @@ public:
 
 signals:
     void changed(OnboardingModel::Field field);
-    // A key listing ended (the setup may wait for one).
-    void keysListed();
 
 private:
     friend class OnboardingModelTestAccess;
@@ -425,7 +418,6 @@ private:
 
     // Agents
     QCoro::Task<void> reloadTask();
-    QCoro::Task<void> loadKeysTask();
 
     // Setup
     struct Run;
@@ -458,6 +450,7 @@ private:
     QCoro::Task<void> watchCatalogTask(Work work);
 
     OnboardingContext context_;
+    OnboardingKeys keys_;
     OnboardingQuitting quitting_;
     OnboardingRestarts restarts_;
     LaunchOptions options_;
@@ -476,9 +469,6 @@ private:
     // leaves the outcome to the newer one.
     std::uint64_t loginAttempt_ = 0;
     std::unique_ptr<SignInSheet> signInSheet_;
-    // Keys
-    bool keysLoading_ = false;
-    std::set<QString> keysMade_;
     // Agents and setup
     bool selectionMade_ = false;
     std::set<QString> progressDisconnects_;

@@ -1,5 +1,6 @@
 #include "cli/BackgroundAgentPreset.h"
 #include "cli/CLIError.h"
+#include "cli/CLIRun.h"
 #include "cli/CLIWorker.h"
 #include "cli/ClaudeDesktop.h"
 #include "cli/Command.h"
@@ -7,7 +8,6 @@
 #include "cli/Wire.h"
 #include "onboarding/OnboardingModel.h"
 #include "platform/Blocking.h"
-#include "platform/UserDefaults.h"
 #include "policy/PolicyAccess.h"
 #include "sessions/DesktopApps.h"
 #include "sessions/LaunchFiles.h"
@@ -93,7 +93,7 @@ void OnboardingModel::setUp(bool askedKey) {
         leaveAgents();
         return;
     }
-    if (keysLoading_) {
+    if (keys_.loading()) {
         setUpAfterKeys(askedKey);
         return;
     }
@@ -128,8 +128,8 @@ void OnboardingModel::setUp(bool askedKey) {
 
 QCoro::Task<void> OnboardingModel::setUpAfterKeys(bool askedKey) {
     QPointer<OnboardingModel> self(this);
-    if (keysLoading_) {
-        auto listed = qCoro(this, &OnboardingModel::keysListed);
+    if (keys_.loading()) {
+        auto listed = qCoro(&keys_, &OnboardingKeys::listed);
         co_await listed;
     }
     if (self)
@@ -255,7 +255,7 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
         }
         if (!run->plan.connects.isEmpty()) {
             // New keys then count as the account's.
-            auto keys = loadKeys(run->policy);
+            auto keys = keys_.load(run->policy);
             co_await keys;
             if (!self)
                 co_return;
@@ -358,7 +358,7 @@ HarnessSetup::Run OnboardingModel::setupOperation(std::shared_ptr<Run> run, bool
             auto running = model->setupRun(setup, words, connectors ? 60 : 180, std::move(extra));
             const QByteArray output = co_await running;
             if (creates && model)
-                model->noteMadeKey(output);
+                model->keys_.noteMade(output);
             co_return output;
         }(self, run, connectors, std::move(arguments), std::move(environment));
     };
@@ -372,25 +372,13 @@ HarnessSetup::Run OnboardingModel::cleanupRun(std::shared_ptr<Run> run) {
                   Environment extra) -> QCoro::Task<QByteArray> {
             if (!setup->cli)
                 throw CLIError::missing();
-            const PolicySnapshot snapshot =
-                PolicyAccess::require(PolicyAccess::Operation::configure(), setup->policy);
-            const ResolvedCLI cli = *setup->cli;
-            CLIWorker::Options options;
+            CLIRun::Options options;
             options.timeout = std::chrono::seconds(60);
-            options.extraEnvironment = std::move(extra);
-            options.expectedPolicy = snapshot;
-            auto job =
-                Blocking::run([cli, words, options]() -> std::pair<QByteArray, std::exception_ptr> {
-                    try {
-                        CLIWorker worker;
-                        return {worker.run(cli, words, options), nullptr};
-                    } catch (...) {
-                        return {{}, std::current_exception()};
-                    }
-                });
-            auto [output, error] = co_await job;
-            if (error)
-                std::rethrow_exception(error);
+            options.environment = std::move(extra);
+            options.expected = setup->policy;
+            auto running = CLIRun::run(CLIRun::located(*setup->cli), std::move(words),
+                                       std::make_shared<CLIWorker>(), std::move(options));
+            const QByteArray output = co_await running;
             co_return output;
         }(run, std::move(arguments), std::move(environment));
     };
@@ -525,12 +513,7 @@ void OnboardingModel::finishProgress() {
 void OnboardingModel::enableBackgroundAgentIfRequested() {
     if (backgroundAgentRequested_)
         return;
-    const PolicySnapshot snapshot = PolicyAccess::read();
-    BackgroundAgentPreset::PolicyValues values;
-    values.managed = snapshot.policy.has_value();
-    values.enableBackgroundAgent = snapshot.policy && snapshot.policy->enableBackgroundAgent;
-    values.unmanagedReady = snapshot.state == PolicySnapshot::State::unmanagedReady;
-    if (!BackgroundAgentPreset::enabled(values, UserDefaults::standard()))
+    if (!BackgroundAgentPreset::enabledNow())
         return;
     const bool anyConnected = std::any_of(harnesses_.begin(), harnesses_.end(),
                                           [](const Harness& row) { return row.connected; });

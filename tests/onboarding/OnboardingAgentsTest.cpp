@@ -115,13 +115,13 @@ TEST(OnboardingAgents, OnlyAWholeKeyListTellsTheAccountsKeys) {
     for (const Row& row : rows) {
         OnboardingFixture f;
         OnboardingModel& m = f.make(cannedCLI());
-        m.noteMadeKey(R"({"id":"k9","name":"n","secret":"sk_new_123ZZZZ"})");
+        m.keys().noteMade(R"({"id":"k9","name":"n","secret":"sk_new_123ZZZZ"})");
         Access::setKnownKeySuffixes(m, row.before);
         reply(row.reply, row.status);
-        f.failure(m.loadKeys(std::nullopt));
-        EXPECT_EQ(m.existingKeys(), row.keys) << row.reply;
-        EXPECT_EQ(m.knownKeySuffixes(), row.after) << row.reply;
-        EXPECT_FALSE(m.keysLoading());
+        f.failure(m.keys().load(std::nullopt));
+        EXPECT_EQ(m.keys().count(), row.keys) << row.reply;
+        EXPECT_EQ(m.keys().knownSuffixes(), row.after) << row.reply;
+        EXPECT_FALSE(m.keys().loading());
     }
 }
 
@@ -130,7 +130,7 @@ TEST(OnboardingAgents, ACLIThatLacksCommandsShowsTheUpdatePage) {
     OnboardingFixture::scenario(R"({"missing_commands": ["configure models"]})");
     OnboardingModel& m = f.make();
     m.reloadHarnesses();
-    ASSERT_TRUE(f.drive([&] { return m.harnessesLoaded() && !m.keysLoading(); }));
+    ASSERT_TRUE(f.drive([&] { return m.harnessesLoaded() && !m.keys().loading(); }));
     EXPECT_TRUE(m.cliOutdated());
     EXPECT_TRUE(m.harnesses().empty());
     EXPECT_FALSE(m.harnessesError());

@@ -84,7 +84,7 @@ TEST(OnboardingFirstRun, ANewUserWalksFromTheIntroToTheMenuBarAndIsNotAskedAgain
     m.signIn();
     ASSERT_TRUE(f.drive([&] { return m.step() == Step::harnesses && m.harnessesLoaded(); }));
     ASSERT_TRUE(f.drive([&] {
-        return !m.checkingConnectors() && !m.keysLoading() &&
+        return !m.checkingConnectors() && !m.keys().loading() &&
                m.catalogLoad().is(OnboardingModel::CatalogCase::loaded) && m.runningWorkers() == 0;
     }));
     EXPECT_EQ(m.plan().connects.size(), 5);

@@ -14,7 +14,7 @@ public:
         m.publish(Field::selected, m.selected_, std::move(ids));
     }
     static void setKnownKeySuffixes(OnboardingModel& m, std::optional<std::set<QString>> s) {
-        m.publish(Field::knownKeySuffixes, m.knownKeySuffixes_, std::move(s));
+        m.keys_.publish(OnboardingKeys::Field::knownSuffixes, m.keys_.knownSuffixes_, std::move(s));
     }
     static void setSetup(OnboardingModel& m, OnboardingModel::Setup setup) {
         m.publish(Field::setup, m.setup_, std::move(setup));

@@ -27,7 +27,7 @@ OnboardingModel& atAgents(OnboardingFixture& f) {
     // The agent step's reload ends with the catalog's early load.
     EXPECT_TRUE(f.drive([&] {
         const auto catalog = m.catalogLoad().which;
-        return m.step() == Step::harnesses && !m.checkingConnectors() && !m.keysLoading() &&
+        return m.step() == Step::harnesses && !m.checkingConnectors() && !m.keys().loading() &&
                catalog != OnboardingModel::CatalogCase::idle &&
                catalog != OnboardingModel::CatalogCase::loading && m.runningWorkers() == 0;
     }));
@@ -114,11 +114,11 @@ TEST(OnboardingSetup, OneSavedKeyAsksWhetherToReuseItOrMakeNewKeys) {
             EXPECT_TRUE(ran.contains(row.reused)) << row.name;
         else
             EXPECT_TRUE(ran.filter("--reuse-existing-key").isEmpty()) << row.name;
-        EXPECT_EQ(int(m.keysMade().size()), row.created) << row.name;
+        EXPECT_EQ(int(m.keys().made().size()), row.created) << row.name;
         // The keys made here count as the account's from now on.
-        ASSERT_TRUE(m.knownKeySuffixes());
-        for (const QString& made : m.keysMade())
-            EXPECT_TRUE(m.knownKeySuffixes()->count(made));
+        ASSERT_TRUE(m.keys().knownSuffixes());
+        for (const QString& made : m.keys().made())
+            EXPECT_TRUE(m.keys().knownSuffixes()->count(made));
         for (const QString id : {"codex", "opencode", "pi", "hermes"}) {
             EXPECT_TRUE(m.results().at(id)) << row.name;
             EXPECT_TRUE(connected(id)) << row.name;

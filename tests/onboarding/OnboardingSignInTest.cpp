@@ -193,7 +193,7 @@ TEST(OnboardingSignIn, NotYouSignsOutAndReadsTheAccountAgain) {
         m.notYou();
         EXPECT_TRUE(m.signingOut());
         EXPECT_EQ(m.connectorState(), ConnectorState::checking);
-        EXPECT_FALSE(m.knownKeySuffixes());
+        EXPECT_FALSE(m.keys().knownSuffixes());
         m.notYou(); // while signing out: nothing more
         ASSERT_TRUE(f.drive([&] { return !m.signingOut(); }));
         EXPECT_EQ(OnboardingFixture::commands().filter("account logout").size(), logouts + 1);
