@@ -2,12 +2,12 @@
 
 #include "cli/ResolvedCLI.h"
 #include "onboarding/OnboardingServices.h"
+#include "platform/Environment.h"
 #include "policy/PolicySnapshot.h"
 #include "telemetry/TelemetryValue.h"
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QHash>
 #include <QObject>
 #include <QString>
 #include <chrono>
@@ -40,8 +40,6 @@ class OnboardingContext : public QObject {
     Q_OBJECT
 
 public:
-    using Environment = OnboardingServices::Environment;
-
     // A piece of work that shutdown or a newer piece may cancel; its loop checks the flag.
     struct Work {
         std::shared_ptr<bool> cancelled = std::make_shared<bool>(false);
@@ -81,8 +79,6 @@ public:
     void recordResult(const QString& name, const TelemetryFields& fields,
                       const std::exception_ptr& error);
     void paste(const QString& text);
-
-    static QHash<QString, QString> hashed(const Environment& environment);
 
 private:
     std::optional<QString> cli_;

@@ -18,13 +18,13 @@
 #include "onboarding/OnboardingQuitting.h"
 #include "onboarding/OnboardingRestarts.h"
 #include "onboarding/OnboardingServices.h"
+#include "platform/Environment.h"
 #include "policy/PolicySnapshot.h"
 #include "sessions/AgentSession.h"
 #include "signin/SignInSheet.h"
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -59,7 +59,6 @@ class OnboardingModel : public QObject {
     Q_OBJECT
 
 public:
-    using Environment = OnboardingServices::Environment;
     using Step = Onboarding::Step;
 
     struct Install {
@@ -375,10 +374,6 @@ private:
     }
     void identify();
     void setStep(Step step);
-
-    static QHash<QString, QString> hashed(const Environment& environment) {
-        return OnboardingContext::hashed(environment);
-    }
 
     QString home() const;
     const Environment& environment() const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "onboarding/OnboardingContext.h"
+#include "platform/Environment.h"
 #include "sessions/AgentSession.h"
 
 #include <QObject>
@@ -18,8 +19,6 @@ class OnboardingRestarts : public QObject {
     Q_OBJECT
 
 public:
-    using Environment = OnboardingContext::Environment;
-
     enum class Field { sessions, confirming, restarting, notice, showing, restartingAll };
     Q_ENUM(Field)
 
