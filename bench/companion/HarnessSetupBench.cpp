@@ -23,8 +23,7 @@ void Provisioning(benchmark::State& state) {
     ResolvedCLI cli;
     cli.path = QString::fromUtf8(pelm);
     cli.searchPath = "/usr/bin:/bin";
-    auto runner =
-        HarnessRunner::make({HarnessRunner::located(cli), {}, std::chrono::seconds(30), {}});
+    auto runner = HarnessRunner::make({CLIRun::located(cli), {}, std::chrono::seconds(30), {}});
     HarnessSetup::newKeySettleDelay = 0;
     std::vector<HarnessSetup::KeyJob> jobs;
     for (int i = 0; i < state.range(0); ++i) {

@@ -42,8 +42,8 @@ public:
     std::chrono::steady_clock::time_point monotonic() const override { return steady_; }
 
 private:
-    QDateTime at_ = QDateTime::currentDateTimeUtc();
-    std::chrono::steady_clock::time_point steady_ = std::chrono::steady_clock::now();
+    QDateTime at_ = Clock::system().now();
+    std::chrono::steady_clock::time_point steady_ = Clock::system().monotonic();
 };
 
 CatalogConnector connector(const QString& key, const QString& title, bool connected,

@@ -10,12 +10,12 @@ const QString SharedChatLinks::alertInformative =
                    "Corvane\u2019s settings, then "
                    "press the button in Slack again.");
 
-SharedChatLinks::SharedChatLinks(Hooks hooks, Scheduler& scheduler)
-    : hooks_(std::move(hooks)), scheduler_(scheduler) {}
+SharedChatLinks::SharedChatLinks(Hooks hooks, Scheduler& scheduler, Clock& clock)
+    : hooks_(std::move(hooks)), scheduler_(scheduler), clock_(clock) {}
 
 void SharedChatLinks::open(const QList<QUrl>& urls) {
     for (const QUrl& url : urls) {
-        if (SlackShare::offer(url, QDateTime::currentDateTimeUtc())) {
+        if (SlackShare::offer(url, clock_.now())) {
             check(url, 0);
             return;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "platform/Scheduler.h"
 
 #include <QList>
@@ -24,7 +25,7 @@ public:
     static const QString alertMessage;
     static const QString alertInformative;
 
-    SharedChatLinks(Hooks hooks, Scheduler& scheduler);
+    SharedChatLinks(Hooks hooks, Scheduler& scheduler, Clock& clock = Clock::system());
 
     // The delegate's open-URLs callback; returns at once.
     void open(const QList<QUrl>& urls);
@@ -34,6 +35,7 @@ private:
 
     Hooks hooks_;
     Scheduler& scheduler_;
+    Clock& clock_;
     // Pending checks hold only a weak reference, so they stop once this object is gone.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

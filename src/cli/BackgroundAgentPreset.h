@@ -3,6 +3,7 @@
 #include <QString>
 
 class UserDefaults;
+struct PolicySnapshot;
 
 // Whether the CLI's background agent should be switched on: a managed policy decides when one is
 // in force, else the user's choice once the policy is known to be absent.
@@ -18,8 +19,12 @@ struct PolicyValues {
     bool enableBackgroundAgent = false;
     // The snapshot is ready and holds no managed policy.
     bool unmanagedReady = false;
+
+    static PolicyValues of(const PolicySnapshot& snapshot);
 };
 
 bool enabled(const PolicyValues& policy, const UserDefaults& defaults);
+// The decision now: the managed policy read afresh and the standard user defaults.
+bool enabledNow();
 
 } // namespace BackgroundAgentPreset

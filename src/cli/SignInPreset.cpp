@@ -3,6 +3,7 @@
 #include "cli/SignInLink.h"
 #include "platform/TextTrim.h"
 #include "platform/UserDefaults.h"
+#include "policy/PolicyAccess.h"
 
 namespace {
 
@@ -61,4 +62,20 @@ SignInPreset SignInPreset::load(const PolicyValues& policy, const QStringList& a
     preset.hiddenFirst =
         !arguments.contains(visibleArgument) && !defaults.boolValue(visibleKey).value_or(false);
     return preset;
+}
+
+SignInPreset::PolicyValues SignInPreset::PolicyValues::of(const PolicySnapshot& snapshot) {
+    PolicyValues values;
+    values.ready = snapshot.ready();
+    values.managed = snapshot.policy.has_value();
+    if (snapshot.policy) {
+        values.signInMode = snapshot.policy->value(QStringLiteral("SignInMode"));
+        values.signInMethod = snapshot.policy->value(QStringLiteral("SignInMethod"));
+        values.signInEmail = snapshot.policy->value(QStringLiteral("SignInEmail"));
+    }
+    return values;
+}
+
+SignInPreset SignInPreset::current(const QStringList& arguments) {
+    return load(PolicyValues::of(PolicyAccess::read()), arguments, UserDefaults::standard());
 }

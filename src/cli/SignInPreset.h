@@ -5,6 +5,7 @@
 #include <optional>
 
 class UserDefaults;
+struct PolicySnapshot;
 
 // How a sign-in starts. Loaded afresh for every sign-in: a managed policy alone decides when one
 // is in force; otherwise the launch arguments, then the user defaults.
@@ -19,6 +20,8 @@ struct SignInPreset {
         std::optional<QString> signInMode;
         std::optional<QString> signInMethod;
         std::optional<QString> signInEmail;
+
+        static PolicyValues of(const PolicySnapshot& snapshot);
     };
 
     bool managed = false;
@@ -48,4 +51,7 @@ struct SignInPreset {
 
     static SignInPreset load(const PolicyValues& policy, const QStringList& arguments,
                              const UserDefaults& defaults);
+    // The preset in force now: the managed policy read afresh, the launch arguments and the
+    // standard user defaults.
+    static SignInPreset current(const QStringList& arguments);
 };

@@ -254,7 +254,7 @@ void CommandBarController::toggle() {
 }
 
 void CommandBarController::open(const QUrl& link) {
-    const auto offer = SlackShare::offer(link, QDateTime::currentDateTimeUtc());
+    const auto offer = SlackShare::offer(link, model_->now());
     if (!offer)
         return;
     if (!installed_)

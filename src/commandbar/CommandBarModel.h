@@ -133,6 +133,7 @@ public:
     Mode sendOrigin() const { return sendOrigin_; }
     const std::optional<OpeningChat>& opening() const { return opening_; }
     void setOpening(const std::optional<OpeningChat>& chat);
+    QDateTime now() const;
     // False only while the preview mode renders pictures: rows then only say what they would do.
     bool opensSessions = true;
     std::function<void()> close = [] {
@@ -241,7 +242,6 @@ private:
     void markRunning();
     void prepareDeepSearch();
     void record(const QString& action, const TelemetryFields& fields = {});
-    QDateTime now() const;
 
     static QCoro::Task<void> runSearch(QPointer<CommandBarModel> self, int generation,
                                        QString query, QSet<QString> running,

@@ -128,12 +128,12 @@ QCoro::Task<void> CommandBarModel::receiveChat(QPointer<CommandBarModel> self,
         if (!self)
             co_return;
         const QString home = QDir::homePath();
-        auto unpacking = Blocking::run([file, index, home] {
+        const QDateTime now = self->now();
+        auto unpacking = Blocking::run([file, index, home, now] {
             auto [chat, transcript] = SessionShare::unpack(file);
             const QString folder = SessionShare::folder(chat, home, index->folders())
                                        .value_or(SessionShare::ownFolder(
-                                           chat, home, SessionSources::shellEnvironment(),
-                                           QDateTime::currentDateTimeUtc()));
+                                           chat, home, SessionSources::shellEnvironment(), now));
             return std::tuple(chat, transcript, folder);
         });
         const auto [chat, transcript, folder] = co_await unpacking;
@@ -149,10 +149,10 @@ QCoro::Task<void> CommandBarModel::receiveChat(QPointer<CommandBarModel> self,
             self->receiving_ = false;
             co_return;
         }
-        auto installing = Blocking::run([chat, transcript, folder, home] {
+        auto installing = Blocking::run([chat, transcript, folder, home, now = self->now()] {
             const auto environment = SessionSources::shellEnvironment();
-            IndexedSession session = SessionShare::install(
-                chat, transcript, folder, home, environment, QDateTime::currentDateTimeUtc());
+            IndexedSession session =
+                SessionShare::install(chat, transcript, folder, home, environment, now);
             SessionShare::nameInCodex(session, environment);
             return session;
         });

@@ -2,6 +2,7 @@
 #include "commandbar/SharedChats.h"
 #include "index/SessionSources.h"
 #include "platform/Blocking.h"
+#include "platform/SchedulerSleep.h"
 #include "share/SessionShare.h"
 #include "share/SlackShare.h"
 
@@ -87,16 +88,8 @@ void CommandBarModel::findPeople() {
 
 QCoro::Task<void> CommandBarModel::lookUp(QPointer<CommandBarModel> self, int generation,
                                           QString query) {
-    struct Pause {
-        Scheduler& scheduler;
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> handle) {
-            scheduler.after(typingPause, [handle] { handle.resume(); });
-        }
-        void await_resume() const noexcept {}
-    };
-    Pause pause{*self->services_.scheduler};
-    co_await pause;
+    auto pause = self->services_.scheduler->sleep(typingPause);
+    co_await std::move(pause);
     if (!self || self->peopleGeneration_ != generation)
         co_return;
     std::vector<SlackPerson> found;
@@ -207,9 +200,10 @@ QCoro::Task<void> CommandBarModel::deliverChat(QPointer<CommandBarModel> self, C
             link = co_await posting;
         } else {
             const QString name = sender.name;
-            auto packing = Blocking::run([session, name] {
+            const QDateTime sent = self ? self->now() : QDateTime();
+            auto packing = Blocking::run([session, name, sent] {
                 const auto [chat, transcript] = SessionShare::exportSession(
-                    session, name, QDir::homePath(), SessionSources::shellEnvironment());
+                    session, name, QDir::homePath(), SessionSources::shellEnvironment(), sent);
                 return SessionShare::packToFit(chat, transcript);
             });
             const std::pair<SharedChat, QByteArray> packed = co_await packing;

@@ -4,6 +4,7 @@
 #include "cli/CLIGate.h"
 #include "cli/CLIInstaller.h"
 #include "cli/CLILocator.h"
+#include "cli/CLIRun.h"
 #include "cli/CLIWorker.h"
 #include "cli/InstallerProcess.h"
 #include "companion/CompanionServices.h"
@@ -14,7 +15,6 @@
 #include "policy/PolicyAccess.h"
 #include "usage/RefreshSchedule.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <coroutine>
 
@@ -43,11 +43,6 @@ struct CLIGateway::Search {
 };
 
 namespace {
-
-void releaseGateLater() {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [] { CLIGate::shared().release(); }, Qt::QueuedConnection);
-}
 
 template <typename Test> bool cliErrorIs(const std::exception_ptr& error, Test test) {
     const std::optional<CLIError> e = HarnessSetup::cliError(error);
@@ -121,51 +116,37 @@ QCoro::Task<ResolvedCLI> CLIGateway::cli() {
 QCoro::Task<QByteArray> CLIGateway::run(QStringList arguments, std::shared_ptr<CLIWorker> worker,
                                         RunOptions options) {
     QPointer<CLIGateway> self(this);
-    PolicySnapshot first = PolicyAccess::require(PolicyAccess::Operation::configure());
-
-    auto locating = cli();
-    ResolvedCLI found = co_await locating;
-    if (!self)
-        throw CLIError::cancelled();
-
-    // A policy that changed while the CLI was being located stops the run here.
-    PolicySnapshot second = PolicyAccess::require(PolicyAccess::Operation::configure(), first);
-
-    const bool background = options.background;
-    if (background) {
-        auto acquire = CLIGate::shared().acquire();
-        co_await acquire;
-        if (!self) {
-            releaseGateLater();
-            throw CLIError::cancelled();
-        }
-    }
-
-    CLIWorker::Options run;
+    CLIRun::Options run;
     run.timeout = std::chrono::milliseconds(qint64(options.timeout * 1000));
     run.interactive = options.interactive;
-    run.extraEnvironment = std::move(options.environment);
-    run.expectedPolicy = second;
+    run.environment = std::move(options.environment);
+    run.gate = options.background ? &CLIGate::shared() : nullptr;
     run.onStandardError = std::move(options.onStandardError);
     run.onStandardOutputLine = std::move(options.onStandardOutputLine);
-    ++*inFlight_;
-    auto running = Blocking::run([worker, found, arguments, run, inFlight = inFlight_] {
-        struct Done {
-            std::atomic<int>& count;
-            ~Done() { --count; }
-        } done{*inFlight};
-        return worker->run(found, arguments, run);
-    });
+    run.stillWanted = [self] {
+        if (!self)
+            throw CLIError::cancelled();
+    };
+    // Counted until the run is back here, so a waiter for none in flight never races its end.
+    bool launched = false;
+    std::shared_ptr<std::atomic<int>> inFlight = inFlight_;
+    run.launching = [&launched, inFlight] {
+        launched = true;
+        ++*inFlight;
+    };
+    std::exception_ptr error;
     QByteArray output;
     try {
+        auto running = CLIRun::run([self] { return self->cli(); }, std::move(arguments),
+                                   std::move(worker), std::move(run));
         output = co_await running;
     } catch (...) {
-        if (background)
-            releaseGateLater();
-        throw;
+        error = std::current_exception();
     }
-    if (background)
-        releaseGateLater();
+    if (launched)
+        --*inFlight;
+    if (error)
+        std::rethrow_exception(error);
     if (self)
         self->setCLIProblem(std::nullopt);
     co_return output;

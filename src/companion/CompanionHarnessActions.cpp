@@ -4,7 +4,6 @@
 #include "cli/SignInPreset.h"
 #include "companion/Companion.h"
 #include "companion/HarnessActions.h"
-#include "platform/UserDefaults.h"
 #include "policy/PolicyAccess.h"
 #include "signin/SignInSheet.h"
 
@@ -110,16 +109,7 @@ void Companion::makeMenuSignIn() {
     MenuSignIn::Services s;
     shareWithEngine(s);
     s.preset = [] {
-        const PolicySnapshot snapshot = PolicyAccess::read();
-        SignInPreset::PolicyValues values;
-        values.ready = snapshot.ready();
-        values.managed = snapshot.policy.has_value();
-        if (snapshot.policy) {
-            values.signInMode = snapshot.policy->value(QStringLiteral("SignInMode"));
-            values.signInMethod = snapshot.policy->value(QStringLiteral("SignInMethod"));
-            values.signInEmail = snapshot.policy->value(QStringLiteral("SignInEmail"));
-        }
-        return SignInPreset::load(values, QCoreApplication::arguments(), UserDefaults::standard());
+        return SignInPreset::current(QCoreApplication::arguments());
     };
     s.started = [self] {
         if (!self)
@@ -131,14 +121,7 @@ void Companion::makeMenuSignIn() {
         if (self)
             self->refresh();
     };
-    s.backgroundAgentWanted = [] {
-        const PolicySnapshot snapshot = PolicyAccess::read();
-        BackgroundAgentPreset::PolicyValues values;
-        values.managed = snapshot.policy.has_value();
-        values.enableBackgroundAgent = snapshot.policy && snapshot.policy->enableBackgroundAgent;
-        values.unmanagedReady = snapshot.state == PolicySnapshot::State::unmanagedReady;
-        return BackgroundAgentPreset::enabled(values, UserDefaults::standard());
-    };
+    s.backgroundAgentWanted = &BackgroundAgentPreset::enabledNow;
     s.queueBackgroundAgent = [self] {
         if (self)
             self->queueBackgroundAgent();

@@ -1,26 +1,11 @@
 #include "companion/Companion.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QUrl>
 
 // The restart controller the model owns, its services taken from the model; it publishes its
 // own state.
 
 namespace {
-
-// The system clipboard; without a GUI application (a headless run) there is none to fill.
-class ClipboardPasteboard : public Pasteboard {
-public:
-    void setText(const QString& text) override {
-        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            return;
-        if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-            clipboard->clear();
-            clipboard->setText(text);
-        }
-    }
-};
 
 AgentSessionScanner::Environment hashed(const Companion::Environment& environment) {
     AgentSessionScanner::Environment hash;
@@ -51,7 +36,6 @@ void Companion::makeRestartController() {
     s.scan = [scanner](const QString& home, const RestartController::Environment& environment) {
         return scanner(home, mapped(environment));
     };
-    s.pasteboard = std::make_shared<ClipboardPasteboard>();
     s.haptic = [this] {
         if (hooks_.haptic)
             hooks_.haptic();

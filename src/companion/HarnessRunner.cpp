@@ -1,20 +1,9 @@
 #include "companion/HarnessRunner.h"
 
-#include "cli/CLIGate.h"
 #include "cli/CLIWorker.h"
-#include "policy/PolicyAccess.h"
-#include "platform/Blocking.h"
 
 std::shared_ptr<HarnessRunner> HarnessRunner::make(Settings settings) {
     return std::shared_ptr<HarnessRunner>(new HarnessRunner(std::move(settings)));
-}
-
-HarnessRunner::Locate HarnessRunner::located(ResolvedCLI cli) {
-    return [cli]() -> QCoro::Task<ResolvedCLI> {
-        return [](ResolvedCLI found) -> QCoro::Task<ResolvedCLI> {
-            co_return found;
-        }(cli);
-    };
 }
 
 HarnessSetup::Run HarnessRunner::operation() {
@@ -35,46 +24,33 @@ QCoro::Task<QByteArray> HarnessRunner::run(QStringList arguments, Environment en
                                            bool interactive,
                                            std::function<void(const QString&)> onStandardError) {
     auto self = shared_from_this();
-    const std::optional<PolicySnapshot> expected =
-        settings_.expected ? settings_.expected() : std::nullopt;
-    PolicyAccess::require(PolicyAccess::Operation::configure(), expected);
-    auto locating = settings_.locate();
-    const ResolvedCLI cli = co_await locating;
-    const PolicySnapshot fresh =
-        PolicyAccess::require(PolicyAccess::Operation::configure(), expected);
-
-    if (settings_.gate) {
-        auto slot = settings_.gate->acquire();
-        co_await slot;
-    }
     auto worker = std::make_shared<CLIWorker>();
-    {
-        std::lock_guard lock(mutex_);
-        if (cancelled_)
-            worker->cancel();
-        live_.insert(worker);
-    }
-    CLIWorker::Options options;
+    CLIRun::Options options;
     options.timeout = timeout.value_or(settings_.timeout);
     options.interactive = interactive;
+    options.environment = std::move(environment);
+    options.expected = settings_.expected ? settings_.expected() : std::nullopt;
+    options.gate = settings_.gate;
     options.onStandardError = std::move(onStandardError);
-    options.extraEnvironment = std::move(environment);
-    options.expectedPolicy = fresh;
-    auto job = Blocking::run(
-        [worker, cli, arguments, options]() -> std::pair<QByteArray, std::exception_ptr> {
-            try {
-                return {worker->run(cli, arguments, options), nullptr};
-            } catch (...) {
-                return {{}, std::current_exception()};
-            }
-        });
-    auto [output, error] = co_await job;
+    options.launching = [self, worker] {
+        std::lock_guard lock(self->mutex_);
+        if (self->cancelled_)
+            worker->cancel();
+        self->live_.insert(worker);
+    };
+    std::exception_ptr error;
+    QByteArray output;
+    try {
+        auto running =
+            CLIRun::run(settings_.locate, std::move(arguments), worker, std::move(options));
+        output = co_await running;
+    } catch (...) {
+        error = std::current_exception();
+    }
     {
         std::lock_guard lock(mutex_);
         live_.erase(worker);
     }
-    if (settings_.gate)
-        settings_.gate->release();
     if (error)
         std::rethrow_exception(error);
     if (settings_.succeeded)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "policy/PolicySnapshot.h"
-#include "cli/ResolvedCLI.h"
+#include "cli/CLIRun.h"
 #include "companion/HarnessSetup.h"
+#include "policy/PolicySnapshot.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -17,14 +17,13 @@
 class CLIGate;
 class CLIWorker;
 
-// The run operation of the harness actions: the configure gate against the expected policy,
-// the CLI located, the gate again, then one non-interactive run on a blocking thread. Every run
+// The run operation of the harness actions: CLIRun's runs under the expected policy. Every run
 // gets a worker of its own, so runs may overlap and cancel() ends each of them (and every later
 // one).
 class HarnessRunner : public std::enable_shared_from_this<HarnessRunner> {
 public:
     using Environment = HarnessSetup::Environment;
-    using Locate = std::function<QCoro::Task<ResolvedCLI>()>;
+    using Locate = CLIRun::Locate;
     using Expected = std::function<std::optional<PolicySnapshot>()>;
 
     struct Settings {
@@ -37,8 +36,6 @@ public:
     };
 
     static std::shared_ptr<HarnessRunner> make(Settings settings);
-    // A fixed CLI (tests, tools).
-    static Locate located(ResolvedCLI cli);
 
     QCoro::Task<QByteArray> run(QStringList arguments, Environment environment,
                                 std::optional<std::chrono::milliseconds> timeout = std::nullopt,

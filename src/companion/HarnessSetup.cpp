@@ -7,12 +7,10 @@
 #include "cli/Harness.h"
 #include "cli/Wire.h"
 #include "companion/CorvaneAccount.h"
-#include "platform/Scheduler.h"
-#include "platform/ThreadHop.h"
+#include "platform/SchedulerSleep.h"
 
 #include <algorithm>
 #include <chrono>
-#include <coroutine>
 
 namespace HarnessSetup {
 namespace {
@@ -154,53 +152,14 @@ void Cancellation::onCancel(std::function<void()> wake) {
 
 namespace {
 
-// Resumes its one waiter at the first fire(), from any thread, on the waiter's own thread.
-struct Alarm {
-    std::mutex mutex;
-    bool fired = false;
-    std::coroutine_handle<> waiter;
-    ThreadHop::Origin origin;
-
-    void fire() {
-        std::coroutine_handle<> handle;
-        {
-            const std::lock_guard lock(mutex);
-            if (fired)
-                return;
-            fired = true;
-            handle = std::exchange(waiter, {});
-        }
-        if (handle)
-            origin.resume(handle);
-    }
-
-    struct Awaiter {
-        std::shared_ptr<Alarm> alarm;
-        bool await_ready() const noexcept { return false; }
-        bool await_suspend(std::coroutine_handle<> handle) {
-            const std::lock_guard lock(alarm->mutex);
-            if (alarm->fired)
-                return false;
-            alarm->waiter = handle;
-            alarm->origin = ThreadHop::Origin::current();
-            return true;
-        }
-        void await_resume() const noexcept {}
-    };
-};
-
 QCoro::Task<bool> sleepFor(std::shared_ptr<Cancellation> token, Scheduler* scheduler,
                            double seconds) {
     if (token && token->isCancelled())
         co_return false;
-    auto alarm = std::make_shared<Alarm>();
-    Scheduler::Handle timer = scheduler->after(std::chrono::milliseconds(qint64(seconds * 1000)),
-                                               [alarm] { alarm->fire(); });
+    SchedulerSleep pause = scheduler->sleep(std::chrono::milliseconds(qint64(seconds * 1000)));
     if (token)
-        token->onCancel([alarm] { alarm->fire(); });
-    Alarm::Awaiter ringing{alarm};
-    co_await ringing;
-    timer.cancel();
+        token->onCancel(pause.waker());
+    co_await std::move(pause);
     co_return !(token && token->isCancelled());
 }
 

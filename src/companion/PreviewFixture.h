@@ -4,6 +4,7 @@
 #include "cli/Harness.h"
 #include "cli/ModelChoice.h"
 #include "cli/StrategySet.h"
+#include "platform/Clock.h"
 #include "usage/AISpend.h"
 #include "usage/Usage.h"
 
@@ -31,7 +32,7 @@ struct Snapshot {
 };
 
 // Decodes every document; throws the first decoder error.
-Snapshot load(const QDateTime& now = QDateTime::currentDateTimeUtc());
+Snapshot load(const QDateTime& now = Clock::system().now());
 
 // Usage of `days` days ending on `last`, dates in the local time zone.
 QByteArray rangeUsage(int days, QDate last);

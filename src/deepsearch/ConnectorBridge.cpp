@@ -3,7 +3,7 @@
 #include "deepsearch/AgentDeepSearch.h"
 #include "platform/Blocking.h"
 #include "platform/ChildProcess.h"
-#include "platform/Scheduler.h"
+#include "platform/SchedulerSleep.h"
 #include "platform/SerialQueue.h"
 #include "platform/ThreadHop.h"
 
@@ -253,7 +253,7 @@ struct ConnectorBridge::State : std::enable_shared_from_this<State> {
                  double timeoutSeconds, const QString& label, Completion done) {
         if (!start()) {
             done(AgentDeepSearch::connectorsBridge(home) ? ConnectorBridgeFailure::unavailable()
-                                                          : ConnectorBridgeFailure::notSetUp());
+                                                         : ConnectorBridgeFailure::notSetUp());
             return;
         }
         const qint64 id = ++last;
@@ -347,18 +347,8 @@ QCoro::Task<QByteArray> ConnectorBridge::rpc(QByteArray method, std::optional<QB
 }
 
 QCoro::Task<void> ConnectorBridge::pause(std::chrono::milliseconds delay) {
-    struct Delay {
-        Scheduler& scheduler;
-        std::chrono::milliseconds delay;
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> handle) {
-            const ThreadHop::Origin origin = ThreadHop::Origin::current();
-            scheduler.after(delay, [handle, origin] { origin.resume(handle); });
-        }
-        void await_resume() const noexcept {}
-    };
-    Delay wait{state_->scheduler, delay};
-    co_await wait;
+    auto wait = state_->scheduler.sleep(delay);
+    co_await std::move(wait);
 }
 
 QCoro::Task<ConnectorBridge::Reply> ConnectorBridge::call(QString service, QString tool,

@@ -1,6 +1,7 @@
 #include "onboarding/LogoCache.h"
 
 #include "companion/ConnectorCatalog.h"
+#include "platform/NetworkManager.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -25,9 +26,11 @@ QHash<QString, QImage>& images() {
     return table;
 }
 
+// Logo hosts may redirect to a CDN; never down to http.
 QNetworkAccessManager& network() {
-    static QNetworkAccessManager shared;
-    return shared;
+    static const auto shared =
+        NetworkManager::make({.redirects = NetworkManager::Redirects::sameOrSafer});
+    return *shared;
 }
 
 } // namespace

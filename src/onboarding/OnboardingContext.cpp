@@ -3,10 +3,12 @@
 #include "cli/CLIError.h"
 #include "cli/CLIInstaller.h"
 #include "cli/CLILocator.h"
+#include "cli/CLIRun.h"
 #include "cli/CLIWorker.h"
 #include "platform/Blocking.h"
 #include "platform/ChildProcess.h"
-#include "policy/PolicyAccess.h"
+#include "platform/Pasteboard.h"
+#include "platform/SchedulerSleep.h"
 #include "sessions/AgentSessionScanner.h"
 #include "sessions/DesktopApps.h"
 #include "sessions/RestartController.h"
@@ -17,7 +19,6 @@
 #include "signin/WebSignInLibrary.h"
 #include "telemetry/Telemetry.h"
 
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -25,29 +26,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <algorithm>
-#include <coroutine>
 
 namespace {
-
-// The clipboard of a GUI application; nothing without one.
-class ApplicationPasteboard : public Pasteboard {
-public:
-    void setText(const QString& text) override {
-        if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            gui->clipboard()->setText(text);
-    }
-};
-
-// Resumes the awaiting coroutine from the scheduler once the delay has passed.
-struct ScheduledResume {
-    Scheduler* scheduler;
-    std::chrono::milliseconds delay;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle) {
-        scheduler->after(delay, [handle] { handle.resume(); });
-    }
-    void await_resume() const noexcept {}
-};
 
 std::optional<double> mainScreenHeight() {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -105,7 +85,7 @@ OnboardingContext::OnboardingContext(OnboardingServices given, std::optional<QSt
             QDesktopServices::openUrl(url);
         };
     if (!s.pasteboard)
-        s.pasteboard = std::make_shared<ApplicationPasteboard>();
+        s.pasteboard = Pasteboard::general();
     if (!s.desktopApps)
         s.desktopApps = std::make_shared<ProcessDesktopApps>();
     if (!s.scanSessions)
@@ -135,8 +115,8 @@ QDateTime OnboardingContext::now() const {
 }
 
 QCoro::Task<bool> OnboardingContext::sleep(std::chrono::milliseconds duration, Work work) {
-    ScheduledResume resume{services.scheduler, duration};
-    co_await resume;
+    auto pause = services.scheduler->sleep(duration);
+    co_await std::move(pause);
     co_return !*work.cancelled;
 }
 
@@ -206,33 +186,31 @@ OnboardingContext::run(QStringList arguments, double timeout, bool interactive,
                        Environment environment, std::shared_ptr<CLIWorker> worker,
                        std::optional<PolicySnapshot> expectedPolicy,
                        std::function<void(const QString&)> onStandardError) {
-    if (stopped)
-        throw CLIError::cancelled();
     QPointer<OnboardingContext> self(this);
-    const PolicySnapshot snapshot =
-        PolicyAccess::require(PolicyAccess::Operation::configure(), expectedPolicy);
-    auto locating = locate(false);
-    const ResolvedCLI cli = co_await locating;
-    if (!self || stopped)
-        throw CLIError::cancelled();
-    PolicyAccess::require(PolicyAccess::Operation::configure(), snapshot);
-
-    workers_.push_back(worker);
-    CLIWorker::Options options;
+    CLIRun::Options options;
     options.timeout = std::chrono::milliseconds(qint64(timeout * 1000));
     options.interactive = interactive;
-    options.extraEnvironment = std::move(environment);
-    options.expectedPolicy = snapshot;
+    options.environment = std::move(environment);
+    options.expected = std::move(expectedPolicy);
     options.onStandardError = std::move(onStandardError);
-    auto job = Blocking::run(
-        [worker, cli, arguments, options]() -> std::pair<QByteArray, std::exception_ptr> {
-            try {
-                return {worker->run(cli, arguments, options), nullptr};
-            } catch (...) {
-                return {{}, std::current_exception()};
-            }
-        });
-    auto [output, error] = co_await job;
+    options.stillWanted = [self] {
+        if (!self || self->stopped)
+            throw CLIError::cancelled();
+    };
+    options.launching = [self, worker] {
+        self->workers_.push_back(worker);
+    };
+    auto locating = [self] {
+        return self->locate(false);
+    };
+    std::exception_ptr error;
+    QByteArray output;
+    try {
+        auto running = CLIRun::run(locating, std::move(arguments), worker, std::move(options));
+        output = co_await running;
+    } catch (...) {
+        error = std::current_exception();
+    }
     if (self)
         workers_.erase(std::remove(workers_.begin(), workers_.end(), worker), workers_.end());
     if (error)

@@ -1,5 +1,6 @@
 #include "cli/BackgroundAgentPreset.h"
 #include "cli/CLIError.h"
+#include "cli/CLIRun.h"
 #include "cli/CLIWorker.h"
 #include "cli/ClaudeDesktop.h"
 #include "cli/Command.h"
@@ -7,7 +8,6 @@
 #include "cli/Wire.h"
 #include "onboarding/OnboardingModel.h"
 #include "platform/Blocking.h"
-#include "platform/UserDefaults.h"
 #include "policy/PolicyAccess.h"
 #include "sessions/DesktopApps.h"
 #include "sessions/LaunchFiles.h"
@@ -372,25 +372,13 @@ HarnessSetup::Run OnboardingModel::cleanupRun(std::shared_ptr<Run> run) {
                   Environment extra) -> QCoro::Task<QByteArray> {
             if (!setup->cli)
                 throw CLIError::missing();
-            const PolicySnapshot snapshot =
-                PolicyAccess::require(PolicyAccess::Operation::configure(), setup->policy);
-            const ResolvedCLI cli = *setup->cli;
-            CLIWorker::Options options;
+            CLIRun::Options options;
             options.timeout = std::chrono::seconds(60);
-            options.extraEnvironment = std::move(extra);
-            options.expectedPolicy = snapshot;
-            auto job =
-                Blocking::run([cli, words, options]() -> std::pair<QByteArray, std::exception_ptr> {
-                    try {
-                        CLIWorker worker;
-                        return {worker.run(cli, words, options), nullptr};
-                    } catch (...) {
-                        return {{}, std::current_exception()};
-                    }
-                });
-            auto [output, error] = co_await job;
-            if (error)
-                std::rethrow_exception(error);
+            options.environment = std::move(extra);
+            options.expected = setup->policy;
+            auto running = CLIRun::run(CLIRun::located(*setup->cli), std::move(words),
+                                       std::make_shared<CLIWorker>(), std::move(options));
+            const QByteArray output = co_await running;
             co_return output;
         }(run, std::move(arguments), std::move(environment));
     };
@@ -525,12 +513,7 @@ void OnboardingModel::finishProgress() {
 void OnboardingModel::enableBackgroundAgentIfRequested() {
     if (backgroundAgentRequested_)
         return;
-    const PolicySnapshot snapshot = PolicyAccess::read();
-    BackgroundAgentPreset::PolicyValues values;
-    values.managed = snapshot.policy.has_value();
-    values.enableBackgroundAgent = snapshot.policy && snapshot.policy->enableBackgroundAgent;
-    values.unmanagedReady = snapshot.state == PolicySnapshot::State::unmanagedReady;
-    if (!BackgroundAgentPreset::enabled(values, UserDefaults::standard()))
+    if (!BackgroundAgentPreset::enabledNow())
         return;
     const bool anyConnected = std::any_of(harnesses_.begin(), harnesses_.end(),
                                           [](const Harness& row) { return row.connected; });

@@ -4,7 +4,6 @@
 #include "cli/CorvaneTarget.h"
 #include "onboarding/OnboardingModel.h"
 #include "platform/Blocking.h"
-#include "platform/UserDefaults.h"
 #include "policy/PolicyAccess.h"
 #include "signin/SignInLog.h"
 
@@ -30,16 +29,7 @@ std::optional<QString> failureText(const std::exception_ptr& error) {
 } // namespace
 
 SignInPreset OnboardingModel::preset() const {
-    const PolicySnapshot snapshot = PolicyAccess::read();
-    SignInPreset::PolicyValues values;
-    values.ready = snapshot.ready();
-    values.managed = snapshot.policy.has_value();
-    if (snapshot.policy) {
-        values.signInMode = snapshot.policy->value(QStringLiteral("SignInMode"));
-        values.signInMethod = snapshot.policy->value(QStringLiteral("SignInMethod"));
-        values.signInEmail = snapshot.policy->value(QStringLiteral("SignInEmail"));
-    }
-    return SignInPreset::load(values, *context_.services.arguments, UserDefaults::standard());
+    return SignInPreset::current(*context_.services.arguments);
 }
 
 void OnboardingModel::prepareAccessPass() {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 
+class SchedulerSleep;
+
 // Delayed calls, injected into every model with timers so tests step time instead of sleeping.
 class Scheduler {
 public:
@@ -36,6 +38,8 @@ public:
 
     // Calls `call` once the delay has passed, on the scheduler's thread.
     virtual Handle after(std::chrono::milliseconds delay, std::function<void()> call) = 0;
+    // A wait for a coroutine (platform/SchedulerSleep.h).
+    SchedulerSleep sleep(std::chrono::milliseconds delay);
 
     // Calls on the main thread, through Qt timers; after() may be called from any thread.
     static Scheduler& mainThread();

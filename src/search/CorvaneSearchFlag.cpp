@@ -1,6 +1,7 @@
 #include "search/CorvaneSearchFlag.h"
 
 #include "platform/Clock.h"
+#include "platform/NetworkManager.h"
 #include "platform/SerialQueue.h"
 #include "policy/PolicyAccess.h"
 #include "telemetry/TelemetryGate.h"
@@ -148,11 +149,8 @@ void CorvaneSearchFlag::identify(const std::optional<AccountStatus>& status) {
 }
 
 QNetworkAccessManager& CorvaneSearchFlag::network() {
-    if (!network_) {
-        network_ = std::make_unique<QNetworkAccessManager>();
-        network_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-        network_->setTransferTimeout(10000);
-    }
+    if (!network_)
+        network_ = NetworkManager::make({.stall = std::chrono::seconds(10)});
     return *network_;
 }
 

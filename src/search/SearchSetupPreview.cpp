@@ -1,5 +1,6 @@
 #include "search/SearchSetupPreview.h"
 
+#include "platform/SchedulerSleep.h"
 #include "resources/Fonts.h"
 #include "search/SearchSetupController.h"
 #include "search/SearchSetupWindow.h"
@@ -10,7 +11,6 @@
 #include <QQuickItem>
 #include <QTimer>
 #include <cstdio>
-#include <qcorotimer.h>
 
 namespace SearchSetupPreview {
 
@@ -19,7 +19,8 @@ namespace {
 constexpr double defaultDelay = 1.5;
 
 QCoro::Task<std::optional<VistrelFailure>> fakeCheck(QString key, VistrelSource) {
-    co_await QCoro::sleepFor(std::chrono::milliseconds(600));
+    auto pause = Scheduler::mainThread().sleep(std::chrono::milliseconds(600));
+    co_await std::move(pause);
     if (key.endsWith(QLatin1Char('x')))
         co_return VistrelFailure::rejected();
     co_return std::nullopt;

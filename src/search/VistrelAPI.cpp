@@ -1,5 +1,6 @@
 #include "search/VistrelAPI.h"
 
+#include "platform/NetworkManager.h"
 #include "platform/SerialQueue.h"
 #include "platform/ThreadHop.h"
 #include "search/VistrelSettings.h"
@@ -18,12 +19,8 @@ SerialQueue& networkQueue() {
 
 // Lives on the network queue's thread for the whole process; touched only there.
 QNetworkAccessManager& network() {
-    static QNetworkAccessManager* manager = [] {
-        auto* made = new QNetworkAccessManager(networkQueue().context());
-        made->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-        made->setCookieJar(nullptr);
-        return made;
-    }();
+    static QNetworkAccessManager* manager =
+        NetworkManager::make({.cookies = false}, networkQueue().context()).release();
     return *manager;
 }
 

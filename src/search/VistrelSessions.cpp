@@ -2,6 +2,7 @@
 
 #include "index/SessionIndex.h"
 #include "platform/Blocking.h"
+#include "platform/Clock.h"
 
 #include <QSet>
 #include <map>
@@ -143,7 +144,7 @@ QCoro::Task<bool> sync(SessionIndex& index, Options options) {
             VistrelKeys::markRejected(source, defaults);
         };
     Walk walk{index, options, defaults, options.api.value_or(VistrelAPI::live()),
-              options.now.value_or(QDateTime::currentDateTimeUtc())};
+              options.now.value_or(Clock::system().now())};
 
     bool changed = false;
     if (defaults.boolValue(refiledKey) != true) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "index/SessionDocument.h"
+#include "platform/Clock.h"
 #include "platform/Json.h"
 #include "platform/UserDefaults.h"
 #include "search/VistrelAPI.h"
@@ -74,6 +75,6 @@ void forgetWholeLists(UserDefaults defaults = UserDefaults::standard());
 // The document of one listed session from its message rows; none without any text to index.
 std::optional<SessionDocument> document(const Listed& listed, VistrelSource source,
                                         const std::vector<Json>& messages,
-                                        const QDateTime& now = QDateTime::currentDateTimeUtc());
+                                        const QDateTime& now = Clock::system().now());
 
 } // namespace VistrelSessions

@@ -1,16 +1,16 @@
 #include "sessions/DesktopApps.h"
 
 #include "platform/ChildProcess.h"
+#include "platform/Clock.h"
 #include "platform/ProcessTree.h"
+#include "platform/SchedulerSleep.h"
 #include "sessions/AgentSessionScanner.h"
 #include "sessions/RestartCheck.h"
 #include "sessions/WindowOwners.h"
 
-#include <QTimer>
 #include <chrono>
 #include <csignal>
 #include <memory>
-#include <qcorotimer.h>
 #include <set>
 #include <utility>
 #include <vector>
@@ -19,7 +19,9 @@ QCoro::Task<bool> DesktopApps::forceQuit(QString name) {
     co_return !isRunning(name);
 }
 
-ProcessDesktopApps::ProcessDesktopApps(Listing listing) : listing_(std::move(listing)) {
+ProcessDesktopApps::ProcessDesktopApps(Listing listing, Clock* clock, Scheduler* scheduler)
+    : listing_(std::move(listing)), clock_(clock ? clock : &Clock::system()),
+      scheduler_(scheduler ? scheduler : &Scheduler::mainThread()) {
     if (!listing_)
         listing_ = RestartCheck::runningApps;
 }
@@ -83,12 +85,10 @@ QCoro::Task<bool> ProcessDesktopApps::forceQuit(QString name) {
                 return true;
         return false;
     };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (alive() && std::chrono::steady_clock::now() < deadline) {
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.start(50);
-        co_await timer;
+    const auto deadline = clock_->monotonic() + std::chrono::seconds(5);
+    while (alive() && clock_->monotonic() < deadline) {
+        auto pause = scheduler_->sleep(std::chrono::milliseconds(50));
+        co_await std::move(pause);
     }
     co_return !alive();
 }
@@ -108,10 +108,8 @@ QCoro::Task<bool> ProcessDesktopApps::reopen(QString name) {
         spec.outlivesApp = true;
         const QFuture<ChildProcess::Result> run =
             ChildProcess::start(std::make_shared<ChildProcess>(std::move(spec)));
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.start(500);
-        co_await timer;
+        auto settling = scheduler_->sleep(std::chrono::milliseconds(500));
+        co_await std::move(settling);
         // Only a failed launch is tried again; a launched app is left to come up.
         const bool failed = run.isFinished() && !run.result().launched;
         if (isRunning(name) || !failed)

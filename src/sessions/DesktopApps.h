@@ -7,6 +7,8 @@
 #include <qcorotask.h>
 #include <vector>
 
+class Clock;
+class Scheduler;
 struct RunningApp;
 
 // Quitting and reopening the desktop apps that host harnesses, known by their display names.
@@ -36,8 +38,9 @@ class ProcessDesktopApps : public DesktopApps {
 public:
     using Listing = std::function<std::vector<RunningApp>()>;
     // The running apps come from the listing (tests narrow it to their own processes). Default:
-    // RestartCheck::runningApps.
-    explicit ProcessDesktopApps(Listing listing = {});
+    // RestartCheck::runningApps; the machine's clock and the main thread's scheduler.
+    explicit ProcessDesktopApps(Listing listing = {}, Clock* clock = nullptr,
+                                Scheduler* scheduler = nullptr);
 
     QStringList requestQuit(const QStringList& names) override;
     bool isRunning(const QString& name) override;
@@ -47,5 +50,7 @@ public:
 
 private:
     Listing listing_;
+    Clock* clock_;
+    Scheduler* scheduler_;
     std::map<QString, QString> remembered_;
 };

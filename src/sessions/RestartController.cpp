@@ -1,28 +1,17 @@
 #include "sessions/RestartController.h"
 
 #include "platform/Blocking.h"
+#include "platform/SchedulerSleep.h"
 #include "sessions/MachineRestarts.h"
 #include "sessions/RestartNotice.h"
 #include "sessions/SessionRestarter.h"
 
 #include <QDir>
-#include <coroutine>
 #include <tuple>
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Resumes the awaiting coroutine when the scheduler fires.
-struct SchedulerSleep {
-    Scheduler* scheduler;
-    std::chrono::milliseconds duration;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle) {
-        scheduler->after(duration, [handle] { handle.resume(); });
-    }
-    void await_resume() const noexcept {}
-};
 
 QString terminalName(const AgentSession& session) {
     return session.terminal.value_or(QStringLiteral("the terminal"));
@@ -72,6 +61,8 @@ RestartController::RestartController(Services services, QObject* parent)
         services_.desktopApps = std::make_shared<ProcessDesktopApps>();
     if (!services_.source)
         services_.source = std::make_shared<MachineRestarts>();
+    if (!services_.pasteboard)
+        services_.pasteboard = Pasteboard::general();
 }
 
 RestartController::~RestartController() {
@@ -93,8 +84,8 @@ QDateTime RestartController::now() const {
 }
 
 QCoro::Task<void> RestartController::sleep(std::chrono::milliseconds duration) {
-    SchedulerSleep pause{services_.scheduler, duration};
-    co_await pause;
+    auto pause = services_.scheduler->sleep(duration);
+    co_await std::move(pause);
 }
 
 QCoro::Task<RestartController::Environment> RestartController::environment() {
@@ -562,8 +553,8 @@ QCoro::Task<void> RestartController::watch(RefusedTerminal refusal,
     for (;;) {
         if (*cancelled)
             co_return;
-        SchedulerSleep pause{scheduler, 2s};
-        co_await pause;
+        auto pause = scheduler->sleep(2s);
+        co_await std::move(pause);
         if (*cancelled)
             co_return;
         auto checking = check(refusal.bundleID, false);

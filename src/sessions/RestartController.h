@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "platform/Pasteboard.h"
 #include "platform/Scheduler.h"
 #include "sessions/AgentSessionScanner.h"
 #include "sessions/DesktopApps.h"
@@ -19,14 +20,6 @@
 #include <qcorotask.h>
 #include <set>
 #include <vector>
-
-// The clipboard, behind an interface so models can be tested without a display.
-class Pasteboard {
-public:
-    virtual ~Pasteboard() = default;
-    // Clears it and puts the text on it as plain text.
-    virtual void setText(const QString& text) = 0;
-};
 
 // The restart actions of the central model: the body of every session scan, the two-click
 // confirmation, restarting one session, one desktop app or all sessions in a queue, and the

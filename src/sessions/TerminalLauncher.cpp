@@ -3,16 +3,15 @@
 #include "cli/TerminalCommand.h"
 #include "platform/ChildProcess.h"
 #include "platform/PrivateFiles.h"
+#include "platform/SchedulerSleep.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 #include <QUuid>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <qcorotimer.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,10 +133,8 @@ QCoro::Task<void> reopen(QString script, QString app, AgentSessionScanner::Reope
     const QStringList arguments =
         method.kind == Kind::OpenScript ? QStringList{file} : method.arguments + QStringList{file};
     const QFuture<ChildProcess::Result> launch = start(program, arguments);
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(1000);
-    co_await timer;
+    auto settling = Scheduler::mainThread().sleep(std::chrono::seconds(1));
+    co_await std::move(settling);
     if (launch.isFinished()) {
         const ChildProcess::Result result = launch.result();
         if (!result.launched)

@@ -54,11 +54,12 @@ struct Repository {
     bool operator==(const Repository&) const = default;
 };
 
-// The header and raw transcript of an indexed session; throws unsupported or missing.
+// The header and raw transcript of an indexed session, sent at `now`; throws unsupported or
+// missing.
 std::pair<SharedChat, QByteArray> exportSession(const IndexedSession& session,
                                                 const std::optional<QString>& sender,
-                                                const QString& home,
-                                                const Environment& environment);
+                                                const QString& home, const Environment& environment,
+                                                const QDateTime& now);
 // The git repository holding a folder, read from its files: the nearest folder at or above it
 // with a readable origin remote. None when the nearest ".git" has no origin.
 std::optional<Repository> repository(const QString& path);

@@ -3,6 +3,7 @@
 #include "deepsearch/SessionToolCommand.h"
 #include "index/SessionIndex.h"
 #include "platform/ChildProcess.h"
+#include "platform/Clock.h"
 #include "sessions/AgentSession.h"
 #include "share/SessionShare.h"
 #include "share/SlackShare.h"
@@ -43,8 +44,9 @@ QCoro::Task<std::optional<std::string>> send(QStringList words) {
     SlackShare& slack = SlackShare::shared();
     auto asking = slack.me();
     const SlackPerson sender = co_await asking;
-    const auto [chat, transcript] = SessionShare::exportSession(
-        *session, sender.name, QDir::homePath(), SessionSources::shellEnvironment());
+    const auto [chat, transcript] =
+        SessionShare::exportSession(*session, sender.name, QDir::homePath(),
+                                    SessionSources::shellEnvironment(), Clock::system().now());
     const auto [packed, file] = SessionShare::packToFit(chat, transcript);
     const QString id = words[1];
     const bool channel = id.startsWith(QLatin1Char('C')) || id.startsWith(QLatin1Char('G'));
@@ -62,7 +64,7 @@ QCoro::Task<std::optional<std::string>> send(QStringList words) {
 QCoro::Task<std::optional<std::string>> receive(QStringList words) {
     if (words.isEmpty())
         co_return std::nullopt;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = Clock::system().now();
     auto downloading = SlackShare::shared().download(SharedChatOffer{words[0], {}, {}, {}, now});
     const QByteArray bytes = co_await downloading;
     const auto [chat, transcript] = SessionShare::unpack(bytes);

@@ -136,8 +136,8 @@ std::optional<Repository> repository(const QString& path) {
 
 std::pair<SharedChat, QByteArray> exportSession(const IndexedSession& session,
                                                 const std::optional<QString>& sender,
-                                                const QString& home,
-                                                const Environment& environment) {
+                                                const QString& home, const Environment& environment,
+                                                const QDateTime& now) {
     if (!harnesses().contains(session.harness))
         throw Failure::unsupported(session.harness);
     const auto transcript =
@@ -154,7 +154,7 @@ std::pair<SharedChat, QByteArray> exportSession(const IndexedSession& session,
     chat.summary = session.summary;
     chat.home = home;
     chat.sender = sender;
-    chat.sent = QDateTime::currentDateTimeUtc();
+    chat.sent = now;
     if (session.cwd) {
         if (auto found = repository(*session.cwd)) {
             chat.remote = found->remote;

@@ -1,6 +1,7 @@
 #include "share/SlackShare.h"
 
 #include "platform/Clock.h"
+#include "platform/NetworkManager.h"
 #include "share/SessionShare.h"
 
 #include <QCoroNetworkReply>
@@ -42,9 +43,7 @@ SlackShare::SlackShare(ConnectorBridge& bridge) : SlackShare(bridge, Clock::syst
 
 SlackShare::SlackShare(ConnectorBridge& bridge, Clock& clock) : bridge_(bridge), clock_(clock) {}
 
-SlackShare::~SlackShare() {
-    delete network_;
-}
+SlackShare::~SlackShare() = default;
 
 QCoro::Task<ConnectorBridge::Reply> SlackShare::tool(QString name, Json arguments, double timeout,
                                                      bool again) {
@@ -102,13 +101,11 @@ QCoro::Task<QString> SlackShare::upload(QByteArray bytes, QString name) {
     if (!id || !address || !acceptableUpload(url))
         throw ConnectorBridgeFailure::unavailable();
     if (!network_)
-        network_ = new QNetworkAccessManager;
+        network_ = NetworkManager::make();
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QStringLiteral("application/octet-stream"));
     request.setTransferTimeout(60000);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply* posted = network_->post(request, bytes);
     co_await posted;
     const QVariant status = posted->attribute(QNetworkRequest::HttpStatusCodeAttribute);

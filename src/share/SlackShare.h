@@ -12,6 +12,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <qcorotask.h>
 #include <utility>
@@ -123,5 +124,5 @@ private:
     std::optional<SlackPerson> person_;
     std::optional<QString> notesToSelf_;
     std::map<QString, std::optional<SharedChatOffer>> looked_;
-    QNetworkAccessManager* network_ = nullptr;
+    std::unique_ptr<QNetworkAccessManager> network_;
 };

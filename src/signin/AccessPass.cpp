@@ -1,6 +1,7 @@
 #include "signin/AccessPass.h"
 
 #include "platform/ChildProcess.h"
+#include "platform/Clock.h"
 #include "platform/Json.h"
 #include "signin/SignInDomains.h"
 
@@ -42,7 +43,7 @@ std::optional<Json> claims(const QString& token) {
 }
 
 double now() {
-    return QDateTime::currentMSecsSinceEpoch() / 1000.0;
+    return Clock::system().now().toMSecsSinceEpoch() / 1000.0;
 }
 
 QString readToken(const QString& path) {

@@ -1,6 +1,7 @@
 #include "telemetry/TelemetryRecorder.h"
 
 #include "platform/Clock.h"
+#include "platform/NetworkManager.h"
 #include "platform/Scheduler.h"
 #include "telemetry/SegmentTelemetry.h"
 #include "telemetry/TelemetryGate.h"
@@ -73,11 +74,8 @@ void TelemetryRecorder::later(milliseconds delay, std::function<void()> job) {
 }
 
 QNetworkAccessManager& TelemetryRecorder::network() {
-    if (!network_) {
-        network_ = std::make_unique<QNetworkAccessManager>();
-        network_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-        network_->setTransferTimeout(10000);
-    }
+    if (!network_)
+        network_ = NetworkManager::make({.stall = std::chrono::seconds(10)});
     return *network_;
 }
 
@@ -162,7 +160,8 @@ void TelemetryRecorder::refreshPolicy() {
 }
 
 void TelemetryRecorder::shutdown(milliseconds timeout) {
-    const steady_clock::time_point deadline = steady_clock::now() + timeout;
+    // A real wait on other threads: the machine's clock, whatever the recorder was given.
+    const steady_clock::time_point deadline = Clock::system().monotonic() + timeout;
     auto done = std::make_shared<Signal>();
     auto flush = [this, done] {
         if (!started_) {

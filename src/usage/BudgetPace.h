@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "usage/AISpend.h"
 #include "usage/Calendar.h"
 #include "usage/SpendProgress.h"
@@ -32,7 +33,7 @@ struct BudgetPace {
     // None for a limit without a known unit or a period the calendar cannot compute.
     static std::optional<BudgetPace> make(const SpendProgress& limit,
                                           const std::vector<AISpend>& reads, bool includesWeekends,
-                                          const QDateTime& now = QDateTime::currentDateTimeUtc(),
+                                          const QDateTime& now = Clock::system().now(),
                                           const Calendar& calendar = Calendar::local());
 
     bool countsDay(const QDateTime& date) const;

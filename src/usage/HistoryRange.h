@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "usage/Calendar.h"
 
 #include <QDateTime>
@@ -57,7 +58,7 @@ public:
     // A custom range of two empty keys: the placeholder of the custom pill (it stands for today).
     static HistoryRange customSlot();
 
-    static QDateTime currentMoment() { return QDateTime::currentDateTimeUtc(); }
+    static QDateTime currentMoment() { return Clock::system().now(); }
 
     // The day key of an instant; the start of the day of a key (none when it is not a key).
     static QString day(const QDateTime& instant, const Calendar& calendar);

@@ -1,10 +1,10 @@
 #include "workload/WorkloadWindow.h"
 
+#include "platform/Clock.h"
 #include "workload/WorkloadEditorModel.h"
 #include "workload/WorkloadViews.h"
 #include "workload/WorkloadWindowLayout.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -13,12 +13,8 @@
 namespace {
 
 double monotonicSeconds() {
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return clock.nsecsElapsed() / 1e9;
+    static const auto epoch = Clock::system().monotonic();
+    return std::chrono::duration<double>(Clock::system().monotonic() - epoch).count();
 }
 
 constexpr int fadeMilliseconds = 180;

@@ -119,7 +119,7 @@ TEST(ConnectorSetup, EnablesThroughTheStandIn) {
     if (TestEnvironment::pelm().isEmpty())
         GTEST_SKIP();
     auto runner = HarnessRunner::make(
-        {HarnessRunner::located(HarnessStandIn::cli()), {}, std::chrono::seconds(20), {}});
+        {CLIRun::located(HarnessStandIn::cli()), {}, std::chrono::seconds(20), {}});
     // Not yet authorised: exit 4 for every harness, and no retry.
     HarnessStandIn::scenario(R"({"connectors_authorization": "authorization_required"})");
     auto states = HarnessStandIn::run(

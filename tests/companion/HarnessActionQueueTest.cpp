@@ -29,7 +29,7 @@ struct Rig {
 
     explicit Rig(bool preview) {
         HarnessActions::Services s;
-        s.locate = HarnessRunner::located(ResolvedCLI{"/nonexistent/pelm", "/usr/bin", {}, false});
+        s.locate = CLIRun::located(ResolvedCLI{"/nonexistent/pelm", "/usr/bin", {}, false});
         if (preview)
             s.changes = std::make_shared<PreviewHarnessChanges>();
         s.quitting = [this] {

@@ -48,7 +48,7 @@ struct Rig {
 
     explicit Rig(ResolvedCLI located = HarnessStandIn::cli()) {
         HarnessActions::Services s;
-        s.locate = HarnessRunner::located(located);
+        s.locate = CLIRun::located(located);
         s.ledgerDirectory = ledger();
         s.refresh = [this] {
             ++refreshes;

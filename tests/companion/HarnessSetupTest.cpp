@@ -44,7 +44,7 @@ struct Rig {
 
     explicit Rig(ResolvedCLI located = HarnessStandIn::cli()) {
         HarnessRunner::Settings settings;
-        settings.locate = HarnessRunner::located(located);
+        settings.locate = CLIRun::located(located);
         runner = HarnessRunner::make(settings);
     }
 

@@ -22,7 +22,7 @@ struct Rig {
 
     Rig() {
         MenuSignIn::Services s;
-        s.locate = HarnessRunner::located(HarnessStandIn::cli());
+        s.locate = CLIRun::located(HarnessStandIn::cli());
         s.signedIn = [this] {
             return signedIn;
         };

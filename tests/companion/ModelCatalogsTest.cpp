@@ -24,7 +24,7 @@ struct Rig {
 
     Rig() {
         ModelCatalogs::Services s;
-        s.locate = HarnessRunner::located(HarnessStandIn::cli());
+        s.locate = CLIRun::located(HarnessStandIn::cli());
         s.harnesses = [this] {
             return rows;
         };

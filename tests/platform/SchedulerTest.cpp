@@ -1,11 +1,11 @@
-#include "platform/Scheduler.h"
-
+#include "platform/SchedulerSleep.h"
 #include "support/FakeScheduler.h"
 #include "support/Wait.h"
 
 #include <QCoreApplication>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -59,6 +59,35 @@ TEST(MainThreadScheduler, CallsOnTheMainThreadUnlessCancelled) {
     EXPECT_EQ(cancelledRuns, 0);
     EXPECT_FALSE(kept.isPending());
     EXPECT_FALSE(kept.cancel());
+}
+
+// A sleep resumes in place when its delay falls due on the waiter's thread, as a timer would; a
+// wake from another thread ends it early on the waiter's own thread and drops the delay.
+TEST(SchedulerSleep, ResumesWhenDueOrWokenOnTheWaitersThread) {
+    FakeScheduler scheduler;
+    bool slept = false;
+    auto sleeper = [](Scheduler& s, bool& done) -> QCoro::Task<> {
+        auto pause = s.sleep(100ms);
+        co_await std::move(pause);
+        done = true;
+    };
+    auto napping = sleeper(scheduler, slept);
+    scheduler.advance(99ms);
+    EXPECT_FALSE(slept);
+    scheduler.advance(1ms);
+    EXPECT_TRUE(slept); // within the step, without an event-loop turn
+
+    QThread* resumedOn = nullptr;
+    auto woken = [](Scheduler& s, QThread*& on) -> QCoro::Task<> {
+        SchedulerSleep pause = s.sleep(1h);
+        std::thread([wake = pause.waker()] { wake(); }).join();
+        co_await std::move(pause);
+        on = QThread::currentThread();
+    };
+    auto waking = woken(scheduler, resumedOn);
+    EXPECT_TRUE(waitUntil([&] { return resumedOn != nullptr; }));
+    EXPECT_EQ(resumedOn, QCoreApplication::instance()->thread());
+    EXPECT_EQ(scheduler.pending(), 0u);
 }
 
 } // namespace

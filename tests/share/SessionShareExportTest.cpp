@@ -3,6 +3,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 using namespace ShareTestKit;
@@ -87,8 +88,8 @@ TEST(SessionShareExport, AnIndexedSessionBecomesAHeaderAndItsRawTranscript) {
     session.branch = "main";
     session.turns = 2;
     session.summary = "Renewed the token.";
-    const auto before = QDateTime::currentDateTimeUtc();
-    const auto [chat, bytes] = SessionShare::exportSession(session, QString("Ana"), home, {});
+    const QDateTime sent = QDateTime::fromSecsSinceEpoch(1'750'000'000, QTimeZone::utc());
+    const auto [chat, bytes] = SessionShare::exportSession(session, QString("Ana"), home, {}, sent);
     EXPECT_EQ(bytes, transcript);
     EXPECT_EQ(chat.remote, "github.com/acme/app");
     EXPECT_EQ(chat.subpath, "web");
@@ -97,15 +98,15 @@ TEST(SessionShareExport, AnIndexedSessionBecomesAHeaderAndItsRawTranscript) {
     EXPECT_EQ(chat.summary, "Renewed the token.");
     EXPECT_EQ(chat.version, 1);
     EXPECT_FALSE(chat.imagesLeftOut);
-    EXPECT_GE(chat.sent, before.addMSecs(-1));
+    EXPECT_EQ(chat.sent, sent);
 
     session.cwd.reset();
-    const auto loose = SessionShare::exportSession(session, std::nullopt, home, {}).first;
+    const auto loose = SessionShare::exportSession(session, std::nullopt, home, {}, sent).first;
     EXPECT_FALSE(loose.remote || loose.subpath || loose.sender);
 
     const auto failure = [&](IndexedSession s) -> std::optional<SessionShareFailure> {
         try {
-            SessionShare::exportSession(s, std::nullopt, home, {});
+            SessionShare::exportSession(s, std::nullopt, home, {}, sent);
         } catch (const SessionShareFailure& f) {
             return f;
         }

@@ -40,8 +40,8 @@ struct Machine {
 
     // Export on this machine, then pack, unpack and install on the other, as the share tool does.
     IndexedSession sendTo(Machine& other, const IndexedSession& session) {
-        auto [chat, transcript] =
-            SessionShare::exportSession(session, QString("Ana"), home, environment);
+        auto [chat, transcript] = SessionShare::exportSession(
+            session, QString("Ana"), home, environment, QDateTime::currentDateTimeUtc());
         const auto [packed, file] = SessionShare::packToFit(chat, transcript);
         const auto [received, bytes] = SessionShare::unpack(file);
         EXPECT_EQ(received, packed);
