@@ -27,7 +27,9 @@
 namespace AppMain {
 
 int run(int argc, char** argv, const Customize& customize) {
-    // The hidden sign-in's web engine shares GL contexts with the app; set before the app exists.
+    // The hidden sign-in's web engine, loaded later from its module, needs shared GL contexts
+    // set before the app exists: without them it crashes as it starts. (Qt makes the shared
+    // context as the app starts, the start's largest single cost under a software rasteriser.)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);

@@ -54,7 +54,8 @@ class LogoSpinner;
 // OnboardingAccount, OnboardingAgents, OnboardingSetup, OnboardingConnectors, OnboardingCatalog).
 //
 // Every published value announces each assignment through changed(Field), after its observer
-// has run; a step model's announcement is passed on as its step's field.
+// has run; a part model's announcements are passed on as its one field (keys, quitting,
+// restarts).
 class OnboardingModel : public QObject {
     Q_OBJECT
 

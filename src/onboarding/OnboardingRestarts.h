@@ -60,10 +60,7 @@ private:
     friend class OnboardingPreviewAccess;
     friend class OnboardingModelTestAccess;
 
-    template <typename T, typename V> void publish(Field field, T& slot, V&& value) {
-        slot = std::forward<V>(value);
-        emit changed(field);
-    }
+    ONBOARDING_PUBLISH
     QCoro::Task<std::vector<AgentSession>> scan(Environment environment, bool fresh);
     QCoro::Task<void> restartOne(AgentSession session);
     QCoro::Task<void> restartEach(std::vector<AgentSession> sessions);

@@ -44,11 +44,13 @@ QQuickItem* inCard(const QQuickWindow& panel, const std::function<bool(QQuickIte
 }
 
 // Clicks the item until the click has taken: a panel that is still growing to its content can
-// move the item away under the pointer.
+// move the item away under the pointer. The item is looked up for every click, since a change of
+// the model may have made it anew, or (once the click took) dropped it.
 bool clickUntil(const std::function<QQuickItem*()>& item, const std::function<bool()>& taken) {
     for (int attempt = 0; attempt < 5; ++attempt) {
-        QQuickItem* target = item();
-        if (target && click(centre(target)) && waitUntil(taken, 10s))
+        if (QQuickItem* target = item())
+            click(centre(target));
+        if (waitUntil(taken, 10s))
             return true;
     }
     return taken();
@@ -108,22 +110,27 @@ TEST(ModelPickX11, AModelChosenInTheRowsCardIsSetThroughTheCliAndShownInTheRow) 
     ASSERT_TRUE(click(strip->frameGeometry().center()));
     MenuPanelHost& host = *bar.panel();
     ASSERT_TRUE(waitUntil([&] { return host.visible() && host.window().isExposed(); }, 30s));
-    QQuickItem* row = nullptr;
-    QQuickItem* button = nullptr;
+    // The agent's row and its model button, found anew each time: a refresh may remake them.
+    const auto row = [&] {
+        return find(host.root(), [](QQuickItem* i) {
+            return i->objectName() == "agentRow" && i->property("harness").toString() == agent;
+        });
+    };
+    const auto button = [&]() -> QQuickItem* {
+        QQuickItem* r = row();
+        return r ? find(r, [](QQuickItem* i) { return i->objectName() == "modelButton"; })
+                 : nullptr;
+    };
     ASSERT_TRUE(waitUntil(
         [&] {
-            row = find(host.root(), [](QQuickItem* i) {
-                return i->objectName() == "agentRow" && i->property("harness").toString() == agent;
-            });
-            button = row ? find(row, [](QQuickItem* i) { return i->objectName() == "modelButton"; })
-                         : nullptr;
-            return button && !host.opening() && host.window().geometry().contains(centre(button));
+            QQuickItem* b = button();
+            return b && !host.opening() && host.window().geometry().contains(centre(b));
         },
         30s));
 
     // The row's model button opens the agent's card beside the panel, on its Workloads tab.
-    ASSERT_TRUE(clickUntil([&] { return button; },
-                           [&] { return companion.panel().extensionMode() == "model:" + agent; }));
+    ASSERT_TRUE(
+        clickUntil(button, [&] { return companion.panel().extensionMode() == "model:" + agent; }));
     ASSERT_TRUE(
         waitUntil([&] { return inCard(host.window(), text(QStringLiteral("Models"))); }, 30s));
     ASSERT_TRUE(clickUntil(
@@ -131,16 +138,17 @@ TEST(ModelPickX11, AModelChosenInTheRowsCardIsSetThroughTheCliAndShownInTheRow) 
         [&] { return companion.workloads().modelPickerTab() == ModelPickerTab::models; }));
     // The card follows the tab and its list in the next turn, and may grow to them: the row is
     // clicked once it has held still for a few frames.
-    QQuickItem* model = nullptr;
+    const auto model = [&] {
+        return inCard(host.window(), [](QQuickItem* i) {
+            return i->property("modelId").toString() == chosen && i->height() > 0;
+        });
+    };
     std::optional<QPoint> last;
     QElapsedTimer still;
     ASSERT_TRUE(waitUntil(
         [&] {
-            model = inCard(host.window(), [](QQuickItem* i) {
-                return i->property("modelId").toString() == chosen && i->height() > 0;
-            });
-            const std::optional<QPoint> at =
-                model ? std::optional(centre(model)) : std::optional<QPoint>();
+            QQuickItem* m = model();
+            const std::optional<QPoint> at = m ? std::optional(centre(m)) : std::optional<QPoint>();
             if (!at || at != last)
                 still.start();
             last = at;
@@ -149,14 +157,14 @@ TEST(ModelPickX11, AModelChosenInTheRowsCardIsSetThroughTheCliAndShownInTheRow) 
         30s));
 
     // A click on it sets it through the CLI and closes the card; the row then names it.
-    ASSERT_TRUE(
-        clickUntil([&] { return model; }, [&] { return !companion.panel().extensionMode(); }));
+    ASSERT_TRUE(clickUntil(model, [&] { return !companion.panel().extensionMode(); }));
     EXPECT_TRUE(waitUntil([&] { return modelsSet(standIn) == QStringList{chosen}; }, 30s))
         << modelsSet(standIn).join(' ').toStdString();
     EXPECT_TRUE(waitUntil(
         [&] {
-            return agentModel() == chosen && !companion.harnessActions().busy() &&
-                   find(row, text(QStringLiteral("GPT-5 mini")));
+            QQuickItem* r = row();
+            return agentModel() == chosen && !companion.harnessActions().busy() && r &&
+                   find(r, text(QStringLiteral("GPT-5 mini")));
         },
         30s));
     companion.shutdown();
