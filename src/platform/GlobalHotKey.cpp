@@ -78,15 +78,9 @@ struct Entry {
     xcb_keycode_t key;
     std::uint16_t mask;
     std::function<void()> pressed;
-    // A held key repeats: as release and press at one time, or as presses alone.
-    bool down = false;
-    xcb_timestamp_t lastPress = 0;
+    // The server repeats a held key as a release and a press at one time.
     xcb_timestamp_t releasedAt = 0;
 };
-
-// The X server's repeats come every few tens of milliseconds once a key is held; a release that
-// never reached us (another client grabbed the keyboard meanwhile) stops counting after this.
-constexpr xcb_timestamp_t heldGap = 1000;
 
 int pendingPresses = 0; // presses whose callbacks have not run yet
 
@@ -109,10 +103,8 @@ public:
         if (kind == XCB_KEY_RELEASE) {
             const auto* release = reinterpret_cast<xcb_key_release_event_t*>(event);
             for (Entry& entry : entries)
-                if (entry.key == release->detail && entry.down) {
-                    entry.down = false;
+                if (entry.key == release->detail)
                     entry.releasedAt = release->time;
-                }
             return false;
         }
         if (kind != XCB_KEY_PRESS)
@@ -122,11 +114,7 @@ public:
         for (Entry& entry : entries)
             if (entry.key == press->detail && entry.mask == state) {
                 // Holding the shortcut toggles once, not at the key's repeat rate.
-                const bool repeat = entry.down
-                                        ? press->time - entry.lastPress < heldGap
-                                        : entry.releasedAt != 0 && press->time == entry.releasedAt;
-                entry.down = true;
-                entry.lastPress = press->time;
+                const bool repeat = entry.releasedAt != 0 && press->time == entry.releasedAt;
                 // The toggle runs once the event has been handled.
                 if (!repeat) {
                     ++pendingPresses;
