@@ -19,7 +19,7 @@ inline std::unique_ptr<Companion> quietCompanion(const QTemporaryDir& state) {
     services.locate = [](const std::optional<QString>&) {
         return std::nullopt;
     };
-    services.scanSessions = [](const QString&, const Companion::Environment&) {
+    services.scanSessions = [](const QString&, const Environment&) {
         return std::vector<AgentSession>{};
     };
     return std::make_unique<Companion>(LaunchOptions{}, services);

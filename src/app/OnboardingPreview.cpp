@@ -227,6 +227,14 @@ const std::vector<Page>& table() {
                                          "The installer finished, but pelm isn't in "
                                          "~/.local/bin. Retry, or install it in Terminal.")));
            }},
+          {"failed-managed",
+           [](OnboardingModel& m, const QDateTime&) {
+               Access::setStep(m, Step::signIn);
+               Access::setInstall(m, OnboardingModel::Install::failed(QStringLiteral(
+                                         "The installer couldn't reach downloads.pelm.ai.")));
+               m.setNotice(
+                   QStringLiteral("Use the policy-checked in-app installer, or contact IT."));
+           }},
           {"waiting",
            [ready](OnboardingModel& m, const QDateTime&) {
                ready(m);

@@ -22,13 +22,9 @@ DonutRing::DonutRing(QQuickItem* parent) : QQuickPaintedItem(parent) {
 }
 
 void DonutRing::setRules(HistoryDonut* rules) {
-    if (rules == rules_)
+    if (!rules_.set(rules))
         return;
-    if (rules_)
-        disconnect(rules_, nullptr, this, nullptr);
-    rules_ = rules;
-    if (rules_)
-        connect(rules_, &HistoryDonut::focusChanged, this, &DonutRing::refocus);
+    rules_.on(&HistoryDonut::focusChanged, &DonutRing::refocus);
     emit rulesChanged();
     shown_ = to_ = targets();
     update();

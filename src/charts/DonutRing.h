@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QPointer>
+#include "ui/Follow.h"
+
 #include <QQuickPaintedItem>
 #include <QVariantAnimation>
 #include <vector>
@@ -31,7 +32,7 @@ private:
     std::vector<double> targets() const;
     void refocus();
 
-    QPointer<HistoryDonut> rules_;
+    Follow<HistoryDonut> rules_{this};
     std::vector<double> from_;
     std::vector<double> to_;
     std::vector<double> shown_;

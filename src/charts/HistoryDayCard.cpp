@@ -63,11 +63,8 @@ HistoryDayCard::content(const UsageHistory& history, const std::vector<UsageHist
 }
 
 void HistoryDayCard::follow(Flag* index) {
-    if (index_)
-        disconnect(index_, nullptr, this, nullptr);
-    index_ = index;
-    if (index_)
-        connect(index_, &Flag::valueChanged, this, &HistoryDayCard::rebuild);
+    if (index_.set(index))
+        index_.on(&Flag::valueChanged, &HistoryDayCard::rebuild);
     rebuild();
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "ui/Flag.h"
+#include "ui/Follow.h"
 #include "usage/BudgetPace.h"
 #include "usage/HistoryMetric.h"
 #include "usage/UsageHistory.h"
 
 #include <QColor>
 #include <QObject>
-#include <QPointer>
 #include <QVariantList>
 #include <optional>
 #include <vector>
@@ -73,7 +73,7 @@ signals:
 private:
     void rebuild();
 
-    QPointer<Flag> index_;
+    Follow<Flag> index_{this};
     UsageHistory history_;
     std::vector<UsageHistory::Group> lines_;
     HistoryMetric metric_ = HistoryMetric::cost;

@@ -28,27 +28,18 @@ HistoryHoverMarks::HistoryHoverMarks(QQuickItem* parent) : QQuickPaintedItem(par
 }
 
 void HistoryHoverMarks::setChart(HistoryLine* chart) {
-    if (chart == chart_)
+    if (!chart_.set(chart))
         return;
-    if (chart_)
-        disconnect(chart_, nullptr, this, nullptr);
-    chart_ = chart;
-    if (chart_) {
-        connect(chart_, &HistoryLine::contentChanged, this, [this] { update(); });
-        connect(chart_, &HistoryLine::widthChanged, this, [this] { update(); });
-    }
+    chart_.on(&HistoryLine::contentChanged, [this] { update(); });
+    chart_.on(&HistoryLine::widthChanged, [this] { update(); });
     emit chartChanged();
     update();
 }
 
 void HistoryHoverMarks::setHover(::Flag* hover) {
-    if (hover == hover_)
+    if (!hover_.set(hover))
         return;
-    if (hover_)
-        disconnect(hover_, nullptr, this, nullptr);
-    hover_ = hover;
-    if (hover_)
-        connect(hover_, &::Flag::valueChanged, this, [this] { update(); });
+    hover_.on(&::Flag::valueChanged, [this] { update(); });
     emit hoverChanged();
     update();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ui/Flag.h"
+#include "ui/Follow.h"
 
-#include <QPointer>
 #include <QQuickPaintedItem>
 
 class HistoryLine;
@@ -31,6 +31,6 @@ signals:
     void hoverChanged();
 
 private:
-    QPointer<HistoryLine> chart_;
-    QPointer<::Flag> hover_;
+    Follow<HistoryLine> chart_{this};
+    Follow<::Flag> hover_{this};
 };

@@ -60,25 +60,17 @@ void HistoryLegend::setMetricName(const QString& name) {
 }
 
 void HistoryLegend::setFocus(Flag* flag) {
-    if (flag == focus_)
+    if (!focus_.set(flag))
         return;
-    if (focus_)
-        disconnect(focus_, nullptr, this, nullptr);
-    focus_ = flag;
-    if (focus_)
-        connect(focus_, &Flag::valueChanged, this, &HistoryLegend::rebuild);
+    focus_.on(&Flag::valueChanged, &HistoryLegend::rebuild);
     emit inputsChanged();
     rebuild();
 }
 
 void HistoryLegend::setHidden(Flag* flag) {
-    if (flag == hidden_)
+    if (!hidden_.set(flag))
         return;
-    if (hidden_)
-        disconnect(hidden_, nullptr, this, nullptr);
-    hidden_ = flag;
-    if (hidden_)
-        connect(hidden_, &Flag::valueChanged, this, &HistoryLegend::rebuild);
+    hidden_.on(&Flag::valueChanged, &HistoryLegend::rebuild);
     emit inputsChanged();
     rebuild();
 }

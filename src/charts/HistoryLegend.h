@@ -3,6 +3,7 @@
 #include "charts/ChartValues.h"
 #include "companion/CompanionWatch.h"
 #include "ui/Flag.h"
+#include "ui/Follow.h"
 #include "ui/KeyedListModel.h"
 
 #include <QObject>
@@ -61,7 +62,7 @@ private:
     CompanionWatch watch_{this};
     std::vector<UsageHistory::Group> groups_;
     HistoryMetric metric_ = HistoryMetric::cost;
-    QPointer<Flag> focus_;
-    QPointer<Flag> hidden_;
+    Follow<Flag> focus_{this};
+    Follow<Flag> hidden_{this};
     KeyedListModel entries_;
 };

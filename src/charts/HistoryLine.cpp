@@ -230,25 +230,17 @@ void HistoryLine::setReveal(Flag* flag) {
 }
 
 void HistoryLine::setHidden(Flag* flag) {
-    if (flag == hidden_)
+    if (!hidden_.set(flag))
         return;
-    if (hidden_)
-        disconnect(hidden_, nullptr, this, nullptr);
-    hidden_ = flag;
-    if (hidden_)
-        connect(hidden_, &Flag::valueChanged, this, &HistoryLine::recompute);
+    hidden_.on(&Flag::valueChanged, &HistoryLine::recompute);
     emit inputsChanged();
     recompute();
 }
 
 void HistoryLine::setFocus(Flag* flag) {
-    if (flag == focus_)
+    if (!focus_.set(flag))
         return;
-    if (focus_)
-        disconnect(focus_, nullptr, this, nullptr);
-    focus_ = flag;
-    if (focus_)
-        connect(focus_, &Flag::valueChanged, this, &HistoryLine::recompute);
+    focus_.on(&Flag::valueChanged, &HistoryLine::recompute);
     emit inputsChanged();
     recompute();
 }

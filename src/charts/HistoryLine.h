@@ -6,6 +6,7 @@
 #include "charts/HoverFlags.h"
 #include "companion/CompanionWatch.h"
 #include "ui/Flag.h"
+#include "ui/Follow.h"
 #include "ui/KeyedListModel.h"
 #include "usage/BudgetPace.h"
 #include "usage/ChartScale.h"
@@ -164,8 +165,8 @@ private:
     UsageHistory history_;
     HistoryMetric metric_ = HistoryMetric::cost;
     QPointer<Flag> reveal_;
-    QPointer<Flag> hidden_;
-    QPointer<Flag> focus_;
+    Follow<Flag> hidden_{this};
+    Follow<Flag> focus_{this};
     QPointer<HoverFlags> hover_;
     double width_ = 0;
     bool complete_ = false;

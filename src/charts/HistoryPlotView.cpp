@@ -177,11 +177,11 @@ void HistoryPlotView::follow() {
         return;
     ticking_ = wanted;
     FrameTicker& ticker = FrameTicker::every(0);
+    ticker_.set(wanted ? &ticker : nullptr);
     if (wanted) {
-        connect(&ticker, &FrameTicker::tick, this, &HistoryPlotView::follow);
+        ticker_.on(&FrameTicker::tick, &HistoryPlotView::follow);
         ticker.listen();
     } else {
-        disconnect(&ticker, nullptr, this, nullptr);
         ticker.leave();
     }
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "charts/HistoryPlotLayers.h"
+#include "ui/Follow.h"
 
 #include <QQuickPaintedItem>
 #include <memory>
 
+class FrameTicker;
 class QPainter;
 
 // The history plot on screen: its layers (HistoryPlotLayers) painted with QPainter on the views'
@@ -62,4 +64,5 @@ private:
     bool totalDotHidden_ = false;
     std::unique_ptr<HistoryPlotLayers> layers_;
     bool ticking_ = false;
+    Follow<FrameTicker> ticker_{this};
 };

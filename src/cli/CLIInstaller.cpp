@@ -55,7 +55,7 @@ QStringList CLIInstaller::arguments(const QString& command) {
     return {QStringLiteral("-c"), command};
 }
 
-CLIInstaller::Environment CLIInstaller::environment(const Environment& base, const QString& home) {
+Environment CLIInstaller::environment(const Environment& base, const QString& home) {
     Environment result = base;
     auto path = base.find(QStringLiteral("PATH"));
     result[QStringLiteral("PATH")] = CLILocator::mergedPath(

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Environment.h"
+
 #include <QString>
 #include <QStringList>
 #include <chrono>
@@ -17,8 +19,6 @@
 
 // Installing or updating the CLI by running the maker's install script.
 namespace CLIInstaller {
-
-using Environment = std::map<QString, QString>;
 
 const QString& installerURL();
 const QString& installerDigest();

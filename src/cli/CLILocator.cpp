@@ -11,7 +11,7 @@
 
 namespace {
 
-std::optional<QString> lookup(const CLILocator::Environment& environment, const char* name) {
+std::optional<QString> lookup(const Environment& environment, const char* name) {
     auto found = environment.find(QString::fromLatin1(name));
     if (found == environment.end())
         return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/ResolvedCLI.h"
+#include "platform/Environment.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,8 +10,6 @@
 
 // Finds the maker's CLI and the login shell's PATH and configuration variables.
 namespace CLILocator {
-
-using Environment = std::map<QString, QString>;
 
 inline const QString marker = QStringLiteral("__PELM_CORVANE_APP__");
 const QString& probeScript();

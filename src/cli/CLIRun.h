@@ -27,7 +27,7 @@ using Locate = std::function<QCoro::Task<ResolvedCLI>()>;
 struct Options {
     std::chrono::milliseconds timeout = std::chrono::seconds(55);
     bool interactive = false;
-    CLIWorker::Environment environment;
+    Environment environment;
     std::optional<PolicySnapshot> expected;
     CLIGate* gate = nullptr;
     std::function<void(const QString&)> onStandardError;

@@ -8,7 +8,7 @@
 
 namespace {
 
-void overlay(CLIWorker::Environment& environment, const CLIWorker::Environment& added) {
+void overlay(Environment& environment, const Environment& added) {
     for (const auto& [name, value] : added)
         environment[name] = value;
 }
@@ -25,8 +25,8 @@ PolicyAccess::Operation CLIWorker::policyOperation(const QStringList& command) {
     return PolicyAccess::Operation::configure();
 }
 
-CLIWorker::Environment CLIWorker::environment(const ResolvedCLI& cli, const Environment& extra,
-                                              const PolicySnapshot& snapshot, Environment base) {
+Environment CLIWorker::environment(const ResolvedCLI& cli, const Environment& extra,
+                                   const PolicySnapshot& snapshot, Environment base) {
     Environment environment = std::move(base);
     // The new key's hand-over reaches only the child it is meant for, through `extra`, never
     // every child of an application that happened to be started with it set.

@@ -2,8 +2,9 @@
 
 #include "cli/CLIError.h"
 #include "cli/GatedChild.h"
-#include "policy/PolicyAccess.h"
 #include "cli/ResolvedCLI.h"
+#include "platform/Environment.h"
+#include "policy/PolicyAccess.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -16,8 +17,6 @@
 // block: call run() through Blocking::run, never on the main thread.
 class CLIWorker {
 public:
-    using Environment = std::map<QString, QString>;
-
     struct Options {
         std::chrono::milliseconds timeout = std::chrono::seconds(55);
         bool interactive = false;

@@ -192,7 +192,7 @@ std::vector<Harness> ClaudeDesktop::inject(std::vector<Harness> rows,
     return rows;
 }
 
-ClaudeDesktop::Environment ClaudeDesktop::disconnectEnvironment(const QStringList& harnesses) {
+Environment ClaudeDesktop::disconnectEnvironment(const QStringList& harnesses) {
     if (harnesses.contains(QStringLiteral("claude-code")) && !harnesses.contains(harness))
         return {{QStringLiteral("PELM_CLAUDE_DESKTOP_APP_SUPPORT"), QStringLiteral("/dev/null")}};
     return {};

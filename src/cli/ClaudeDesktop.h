@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/Harness.h"
+#include "platform/Environment.h"
 
 #include <QString>
 #include <functional>
@@ -10,8 +11,6 @@
 
 // The Claude desktop app as one more harness row, read from its own gateway configuration files.
 namespace ClaudeDesktop {
-
-using Environment = std::map<QString, QString>;
 
 inline const QString harness = QStringLiteral("desktop");
 inline const QString name = QStringLiteral("Claude Desktop");

@@ -18,7 +18,7 @@ std::optional<QString>& storedOrigin() {
     return value;
 }
 
-bool isSet(const CorvaneTarget::Environment& environment, const QString& name) {
+bool isSet(const Environment& environment, const QString& name) {
     auto found = environment.find(name);
     return found != environment.end() && !trimmedOfSpacesAndTabs(found->second).isEmpty();
 }
@@ -88,8 +88,8 @@ std::optional<QString> CorvaneTarget::effectiveBaseURL(const PolicySnapshot& pol
     return baseURL(origin.value_or(production()));
 }
 
-CorvaneTarget::Environment CorvaneTarget::environment(const std::optional<QString>& origin,
-                                                      const Environment& existing) {
+Environment CorvaneTarget::environment(const std::optional<QString>& origin,
+                                       const Environment& existing) {
     if (!origin)
         return {};
     const QString value = normalized(*origin);

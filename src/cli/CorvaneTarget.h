@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Environment.h"
 #include "policy/PolicySnapshot.h"
 
 #include <QString>
@@ -10,8 +11,6 @@
 // The web UI origin of the account the application works with (process-wide), the API base URL
 // in effect, and the variables that point a CLI child at a deployment other than production.
 namespace CorvaneTarget {
-
-using Environment = std::map<QString, QString>;
 
 // Stored normalised; absent at start. Safe from any thread.
 std::optional<QString> origin();

@@ -2,6 +2,7 @@
 
 #include "cli/CLIInstaller.h"
 #include "cli/GatedChild.h"
+#include "platform/Environment.h"
 #include "policy/PolicyAccess.h"
 
 #include <QString>
@@ -11,8 +12,6 @@
 // One run of the CLI installer, under the same policy checks, time-out and cancel as a CLI run.
 class InstallerProcess {
 public:
-    using Environment = std::map<QString, QString>;
-
     InstallerProcess() = default;
     InstallerProcess(const InstallerProcess&) = delete;
     InstallerProcess& operator=(const InstallerProcess&) = delete;

@@ -3,7 +3,7 @@
 #include "cli/CreatedKey.h"
 #include "platform/ChildProcess.h"
 
-ResolvedCLI::Environment ResolvedCLI::harnessEnvironment() const {
+Environment ResolvedCLI::harnessEnvironment() const {
     Environment result = ChildProcess::currentEnvironment();
     for (const auto& [name, value] : environment)
         result[name] = value;

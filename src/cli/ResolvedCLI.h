@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/Environment.h"
+
 #include <QString>
 #include <map>
 
 // The located CLI and the environment every CLI child and every coding agent runs in.
 struct ResolvedCLI {
-    using Environment = std::map<QString, QString>;
 
     QString path;            // the executable
     QString searchPath;      // the PATH of every CLI child

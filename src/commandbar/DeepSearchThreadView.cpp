@@ -21,15 +21,10 @@ DeepSearchThreadView::DeepSearchThreadView(QObject* parent)
           {"person", "text", "textColor", "fill", "icon", "cards", "footnote"}, this)) {}
 
 void DeepSearchThreadView::setBar(CommandBarModel* bar) {
-    if (bar == bar_)
+    if (!bar_.set(bar))
         return;
-    if (bar_)
-        disconnect(bar_, nullptr, this, nullptr);
-    bar_ = bar;
-    if (bar_) {
-        connect(bar_, &CommandBarModel::threadChanged, this, &DeepSearchThreadView::refresh);
-        connect(bar_, &CommandBarModel::selectionChanged, this, &DeepSearchThreadView::refresh);
-    }
+    bar_.on(&CommandBarModel::threadChanged, &DeepSearchThreadView::refresh);
+    bar_.on(&CommandBarModel::selectionChanged, &DeepSearchThreadView::refresh);
     emit barChanged();
     refresh();
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "commandbar/CommandBarModel.h"
+#include "ui/Follow.h"
 #include "ui/KeyedListModel.h"
 
 #include <QColor>
 #include <QObject>
-#include <QPointer>
 #include <QVariantMap>
 #include <map>
 
@@ -53,7 +53,7 @@ signals:
 private:
     void refresh();
 
-    QPointer<CommandBarModel> bar_;
+    Follow<CommandBarModel> bar_{this};
     KeyedListModel* messages_;
     // One list of cards per message id, kept while the message is, so a new selection updates
     // the cards in place instead of making them anew.

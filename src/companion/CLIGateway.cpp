@@ -167,7 +167,7 @@ QCoro::Task<ValueOrError<QByteArray>> CLIGateway::attempt(QStringList arguments,
     co_return ValueOrError<QByteArray>(error);
 }
 
-QCoro::Task<CLIGateway::Environment> CLIGateway::harnessEnvironment() {
+QCoro::Task<Environment> CLIGateway::harnessEnvironment() {
     if (resolved_)
         co_return resolved_->harnessEnvironment();
     Environment fallback = services_.environment;

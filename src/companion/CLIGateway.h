@@ -3,6 +3,7 @@
 #include "cli/ResolvedCLI.h"
 #include "cli/Wire.h"
 #include "companion/CLIProblem.h"
+#include "platform/Environment.h"
 #include "platform/ValueOrError.h"
 
 #include <QByteArray>
@@ -32,8 +33,6 @@ class CLIGateway : public QObject {
     Q_OBJECT
 
 public:
-    using Environment = std::map<QString, QString>;
-
     enum class Field { cliProblem, cliInstall };
     Q_ENUM(Field)
 

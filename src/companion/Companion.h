@@ -21,6 +21,7 @@
 #include "companion/RefreshLoop.h"
 #include "companion/SignInFolderWatch.h"
 #include "companion/Workloads.h"
+#include "platform/Environment.h"
 #include "sessions/RestartController.h"
 #include "usage/Calendar.h"
 #include "usage/HistoryMetric.h"
@@ -63,8 +64,6 @@ class Companion : public QObject {
     Q_PROPERTY(AppSettings* settings READ settingsObject CONSTANT)
 
 public:
-    using Environment = CompanionServices::Environment;
-
     // ===== Life
     // The application's instance: reads the stored settings, starts the tick, the sign-in
     // watch, puts back the day's caches and starts the first refresh and session scan.

@@ -150,7 +150,7 @@ void Companion::rollOverDay() {
 }
 
 std::vector<Harness> Companion::withDesktop(std::vector<Harness> list) const {
-    std::optional<ClaudeDesktop::Environment> environment;
+    std::optional<Environment> environment;
     if (gateway_->resolved())
         environment = gateway_->resolved()->harnessEnvironment();
     return ClaudeDesktop::inject(std::move(list), environment);

@@ -64,15 +64,15 @@ void Companion::makeHarnessActions() {
     QPointer<Companion> self(this);
     HarnessActions::Services s;
     shareWithEngine(s);
-    s.harnessEnvironment = [self]() -> QCoro::Task<HarnessActions::Environment> {
-        return [](QPointer<Companion> owner) -> QCoro::Task<HarnessActions::Environment> {
+    s.harnessEnvironment = [self]() -> QCoro::Task<Environment> {
+        return [](QPointer<Companion> owner) -> QCoro::Task<Environment> {
             if (!owner)
-                co_return HarnessActions::Environment{};
+                co_return Environment{};
             auto reading = owner->gateway().harnessEnvironment();
             co_return co_await reading;
         }(self);
     };
-    s.desktopEnvironment = [self]() -> std::optional<HarnessActions::Environment> {
+    s.desktopEnvironment = [self]() -> std::optional<Environment> {
         if (!self || !self->gateway_->resolved())
             return std::nullopt;
         return self->gateway_->resolved()->harnessEnvironment();

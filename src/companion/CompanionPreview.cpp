@@ -53,7 +53,7 @@ CompanionServices previewServices(CompanionServices services) {
     if (services.home.isEmpty())
         services.home = QDir::homePath();
     if (!services.environment)
-        services.environment = CompanionServices::Environment{};
+        services.environment = Environment{};
     services.withoutCLI = true;
     services.searchNeedsSetup = [] {
         return false;

@@ -4,6 +4,7 @@
 #include "companion/CompanionHooks.h"
 #include "companion/SleepWatcher.h"
 #include "platform/Clock.h"
+#include "platform/Environment.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 #include "search/CorvaneSearch.h"
@@ -42,7 +43,6 @@ public:
 // What the model takes from the machine. Every member has a working default; tests replace the
 // clock, the scheduler, the sleep notifications and the few neighbours that are not here yet.
 struct CompanionServices {
-    using Environment = std::map<QString, QString>;
 
     Clock* clock = &Clock::system();
     Scheduler* scheduler = &Scheduler::mainThread();

@@ -29,10 +29,7 @@ Companion::Companion(LaunchOptions options, CompanionServices services, QObject*
         services_.environment = ChildProcess::currentEnvironment();
     if (!services_.scanSessions)
         services_.scanSessions = [](const QString& home, const Environment& environment) {
-            AgentSessionScanner::Environment hash;
-            for (const auto& [name, value] : environment)
-                hash.insert(name, value);
-            return AgentSessionScanner::scan(home, hash, true);
+            return AgentSessionScanner::scan(home, environment, true);
         };
     startUp();
 }
@@ -250,7 +247,7 @@ void Companion::makeSignInWatch() {
     s.home = services_.home;
     s.environment = *services_.environment;
     CLIGateway* gateway = gateway_.get();
-    s.cliEnvironment = [gateway]() -> const SignInFolderWatch::Environment* {
+    s.cliEnvironment = [gateway]() -> const Environment* {
         return gateway->resolved() ? &gateway->resolved()->environment : nullptr;
     };
     s.signedOut = [this] {

@@ -8,6 +8,7 @@
 #include "companion/HarnessChanges.h"
 #include "companion/HarnessRunner.h"
 #include "companion/HarnessSetup.h"
+#include "platform/Environment.h"
 #include "platform/Scheduler.h"
 #include "policy/PolicySnapshot.h"
 #include "sessions/SettingsChanges.h"
@@ -45,7 +46,6 @@ class HarnessActions : public QObject {
     Q_OBJECT
 
 public:
-    using Environment = HarnessSetup::Environment;
     using Fingerprints = std::map<QString, QString>;
 
     enum class Field {

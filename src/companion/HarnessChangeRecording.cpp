@@ -6,19 +6,7 @@
 #include "platform/Blocking.h"
 #include "sessions/LaunchFiles.h"
 
-#include <QHash>
 #include <QPointer>
-
-namespace {
-
-QHash<QString, QString> hashed(const std::map<QString, QString>& environment) {
-    QHash<QString, QString> out;
-    for (const auto& [name, value] : environment)
-        out.insert(name, value);
-    return out;
-}
-
-} // namespace
 
 QCoro::Task<HarnessActions::Fingerprints> HarnessActions::launchFiles(QStringList harnesses) {
     auto environment = services_.harnessEnvironment();
@@ -26,7 +14,7 @@ QCoro::Task<HarnessActions::Fingerprints> HarnessActions::launchFiles(QStringLis
     const QString home = services_.home;
     // Hashing reads the agents' files: never on the main thread.
     auto hashing = Blocking::run(
-        [harnesses, env, home] { return LaunchFiles::fingerprints(harnesses, hashed(env), home); });
+        [harnesses, env, home] { return LaunchFiles::fingerprints(harnesses, env, home); });
     co_return co_await hashing;
 }
 
@@ -43,7 +31,7 @@ QCoro::Task<void> HarnessActions::settingsChanged(QStringList harnesses, Setting
     const QString home = services_.home;
     const QString directory = services_.ledgerDirectory;
     auto recording = Blocking::run([changes, started, env, before, home, directory] {
-        SettingsChanges::record(changes, started, hashed(env), before, home, directory);
+        SettingsChanges::record(changes, started, env, before, home, directory);
         return true;
     });
     co_await recording;

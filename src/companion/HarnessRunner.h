@@ -2,6 +2,7 @@
 
 #include "cli/CLIRun.h"
 #include "companion/HarnessSetup.h"
+#include "platform/Environment.h"
 #include "policy/PolicySnapshot.h"
 
 #include <QByteArray>
@@ -22,7 +23,6 @@ class CLIWorker;
 // one).
 class HarnessRunner : public std::enable_shared_from_this<HarnessRunner> {
 public:
-    using Environment = HarnessSetup::Environment;
     using Locate = CLIRun::Locate;
     using Expected = std::function<std::optional<PolicySnapshot>()>;
 

@@ -3,6 +3,7 @@
 #include "cli/CLIError.h"
 #include "cli/CreatedKey.h"
 #include "companion/HarnessSetupPlan.h"
+#include "platform/Environment.h"
 
 #include <QByteArray>
 #include <QString>
@@ -27,7 +28,6 @@ class Scheduler;
 // here carry "•••" in its place.
 namespace HarnessSetup {
 
-using Environment = std::map<QString, QString>;
 // Arguments (without the common prefix) and extra child environment; the run's standard output.
 // Throws CLIError for CLI failures. Called concurrently.
 using Run = std::function<QCoro::Task<QByteArray>(QStringList, Environment)>;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Environment.h"
 #include "platform/Scheduler.h"
 
 #include <QDateTime>
@@ -18,8 +19,6 @@ class SignInFolderWatch : public QObject {
     Q_OBJECT
 
 public:
-    using Environment = std::map<QString, QString>;
-
     struct Services {
         Scheduler* scheduler = &Scheduler::mainThread();
         QString home;

@@ -2,6 +2,7 @@
 
 #include "deepsearch/DeepSearchEngine.h"
 #include "index/SessionSummaries.h"
+#include "platform/Environment.h"
 #include "platform/PrivateFiles.h"
 #include "policy/PolicySnapshot.h"
 
@@ -23,8 +24,6 @@ class Scheduler;
 // matched to the signed-in account and the managed policy.
 class AgentDeepSearch final : public DeepSearchEngine {
 public:
-    using Environment = std::map<QString, QString>;
-
     // Where an engine's files are.
     struct Runtime {
         QString executable;

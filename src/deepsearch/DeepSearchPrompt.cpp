@@ -58,8 +58,8 @@ QString turnText(const DeepSearchTurn& turn, SessionIndex& index) {
 const QString& instructions() {
     static const QString text = QStringLiteral(
         "You are the search behind a command bar. The person typed a question to find one of their "
-        "past sessions with a coding agent (Claude Code, Codex, OpenCode or Pi) on this Mac. Find "
-        "the session or sessions they mean.\n\n"
+        "past sessions with a coding agent (Claude Code, Codex, OpenCode or Pi) on this computer. "
+        "Find the session or sessions they mean.\n\n"
         "- The message includes a first batch of keyword matches. They match words, not meaning, "
         "so the right session may be missing: search again with words the person or the agent "
         "would have typed (synonyms, file names, error text, tool, ticket or product names).\n"

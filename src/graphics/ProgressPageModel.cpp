@@ -22,13 +22,9 @@ ProgressPageModel::~ProgressPageModel() {
 }
 
 void ProgressPageModel::setFlow(ProgressFlow* flow) {
-    if (flow == flow_)
+    if (!flow_.set(flow))
         return;
-    if (flow_)
-        disconnect(flow_, nullptr, this, nullptr);
-    flow_ = flow;
-    if (flow_)
-        connect(flow_, &ProgressFlow::changed, this, &ProgressPageModel::changed);
+    flow_.on(&ProgressFlow::changed, &ProgressPageModel::changed);
     if (shown_ && flow_)
         driver_.run(flow_);
     emit flowChanged();

@@ -2,10 +2,10 @@
 
 #include "graphics/ConnectDriver.h"
 #include "graphics/ProgressFlow.h"
+#include "ui/Follow.h"
 #include "ui/KeyedListModel.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QVariant>
 
 class Scheduler;
@@ -58,7 +58,7 @@ signals:
 private:
     void refreshRows();
 
-    QPointer<ProgressFlow> flow_;
+    Follow<ProgressFlow> flow_{this};
     ConnectDriver driver_;
     KeyedListModel* rows_;
     bool shown_ = false;

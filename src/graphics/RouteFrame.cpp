@@ -28,7 +28,8 @@ void RouteFrame::listen() {
     now_ = RouteClock::now();
     if (!still_) {
         FrameTicker& ticker = FrameTicker::every(interval);
-        connect(&ticker, &FrameTicker::tick, this, &RouteFrame::sample);
+        ticker_.set(&ticker);
+        ticker_.on(&FrameTicker::tick, &RouteFrame::sample);
         ticker.listen();
     }
 }
@@ -37,9 +38,8 @@ void RouteFrame::leave() {
     if (listeners_ == 0 || --listeners_ > 0)
         return;
     if (!still_) {
-        FrameTicker& ticker = FrameTicker::every(interval);
-        disconnect(&ticker, nullptr, this, nullptr);
-        ticker.leave();
+        ticker_.set(nullptr);
+        FrameTicker::every(interval).leave();
     }
 }
 

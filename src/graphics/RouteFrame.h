@@ -1,6 +1,10 @@
 #pragma once
 
+#include "ui/Follow.h"
+
 #include <QObject>
+
+class FrameTicker;
 
 // The one frame clock of the routing illustration and the spinning logo: RouteClock read once
 // per display frame (at most 60 a second) while any view listens, so that every layer of a frame
@@ -30,6 +34,7 @@ private:
     int listeners_ = 0;
     bool still_ = false;
     double now_ = 0;
+    Follow<FrameTicker> ticker_{this};
 };
 
 // A view's hold on the frame clock while it is shown.

@@ -63,15 +63,11 @@ SpinningLogo::SpinningLogo(QQuickItem* parent) : QQuickFramebufferObject(parent)
 }
 
 void SpinningLogo::setSpinner(LogoSpinner* spinner) {
-    if (spinner == spinner_)
+    if (!spinner_.set(spinner))
         return;
-    if (spinner_)
-        disconnect(spinner_, nullptr, this, nullptr);
-    spinner_ = spinner;
-    if (spinner_) {
-        connect(spinner_, &LogoSpinner::environmentReady, this, [this] { update(); });
-        spinner_->prepare();
-    }
+    spinner_.on(&LogoSpinner::environmentReady, [this] { update(); });
+    if (spinner)
+        spinner->prepare();
     follow();
     update();
     emit spinnerChanged();

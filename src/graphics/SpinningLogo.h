@@ -2,8 +2,8 @@
 
 #include "graphics/LogoSpinner.h"
 #include "graphics/RouteFrame.h"
+#include "ui/Follow.h"
 
-#include <QPointer>
 #include <QQuickFramebufferObject>
 
 // The logo turning slowly about its vertical axis on a transparent background, drawn from its
@@ -32,6 +32,6 @@ protected:
 private:
     void follow();
 
-    QPointer<LogoSpinner> spinner_;
+    Follow<LogoSpinner> spinner_{this};
     RouteFrameListener frame_;
 };

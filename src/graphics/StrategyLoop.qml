@@ -48,7 +48,7 @@ Item {
     // A 1-point line inside a rounded rectangle.
     component Border: Rectangle {
         anchors.fill: parent
-        color: "transparent"
+        color: Colors.transparent
         border.width: 1
     }
 

@@ -42,7 +42,7 @@ transcriptFiles(const QString& root, const QString& harness,
 } // namespace
 
 QString claudeProjects(const QString& home, const Environment& environment) {
-    const QString configured = environment.value("CLAUDE_CONFIG_DIR");
+    const QString configured = EnvironmentValue::of(environment, "CLAUDE_CONFIG_DIR");
     return (configured.isEmpty() ? home + "/.claude" : configured) + "/projects";
 }
 

@@ -60,16 +60,10 @@ Environment shellEnvironment() {
     const QStringList arguments =
         QCoreApplication::instance() ? QCoreApplication::arguments() : QStringList();
     const LaunchOptions options = LaunchOptions::parse(arguments);
-    CLILocator::Environment map;
-    for (auto it = process.begin(); it != process.end(); ++it)
-        map[it.key()] = it.value();
-    auto cli = CLILocator::resolve(options.cli, QDir::homePath(), map, QStringList{});
+    auto cli = CLILocator::resolve(options.cli, QDir::homePath(), process, QStringList{});
     if (cli && cli->hasLoginShellPath) {
-        Environment forwarded;
-        for (const auto& [name, value] : cli->harnessEnvironment())
-            forwarded.insert(name, value);
-        resolved = forwarded;
-        return forwarded;
+        resolved = cli->harnessEnvironment();
+        return *resolved;
     }
     return process;
 }

@@ -2,6 +2,7 @@
 
 #include "index/SessionDocument.h"
 #include "index/TranscriptLines.h"
+#include "platform/Environment.h"
 #include "sessions/AgentSessionScanner.h"
 
 #include <QByteArray>
@@ -21,7 +22,6 @@ class Json;
 // readers, and the shared parsing routines. Reading other programs' data never reports errors.
 namespace SessionSources {
 
-using Environment = AgentSessionScanner::Environment;
 // Absent items: the source could not be listed this time, so the index keeps what it stored.
 using Listing = std::pair<QString, std::optional<std::vector<SessionSourceItem>>>;
 using Listings = std::vector<Listing>;

@@ -90,11 +90,11 @@ OnboardingContext::OnboardingContext(OnboardingServices given, std::optional<QSt
         s.desktopApps = std::make_shared<ProcessDesktopApps>();
     if (!s.scanSessions)
         s.scanSessions = [](const QString& home, const Environment& environment, bool fresh) {
-            return AgentSessionScanner::scan(home, hashed(environment), fresh);
+            return AgentSessionScanner::scan(home, environment, fresh);
         };
     if (!s.restart)
         s.restart = [](AgentSession session, Environment environment) {
-            return SessionRestarter::restart(std::move(session), hashed(environment));
+            return SessionRestarter::restart(std::move(session), std::move(environment));
         };
     if (!s.screenHeight)
         s.screenHeight = mainScreenHeight;
@@ -140,13 +140,6 @@ void OnboardingContext::paste(const QString& text) {
     services.pasteboard->setText(text);
 }
 
-QHash<QString, QString> OnboardingContext::hashed(const Environment& environment) {
-    QHash<QString, QString> hash;
-    for (const auto& [name, value] : environment)
-        hash.insert(name, value);
-    return hash;
-}
-
 void OnboardingContext::stop() {
     stopped = true;
     for (const auto& worker : workers_)
@@ -171,7 +164,7 @@ QCoro::Task<ResolvedCLI> OnboardingContext::locate(bool force) {
     co_return *found;
 }
 
-QCoro::Task<OnboardingContext::Environment> OnboardingContext::agentEnvironment() {
+QCoro::Task<Environment> OnboardingContext::agentEnvironment() {
     try {
         auto locating = locate(false);
         const ResolvedCLI cli = co_await locating;

@@ -2,12 +2,12 @@
 
 #include "cli/ResolvedCLI.h"
 #include "onboarding/OnboardingServices.h"
+#include "platform/Environment.h"
 #include "policy/PolicySnapshot.h"
 #include "telemetry/TelemetryValue.h"
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QHash>
 #include <QObject>
 #include <QString>
 #include <chrono>
@@ -32,6 +32,13 @@ public:                                                                         
 private:                                                                                           \
     Type name##_{};
 
+// The publish of a part model: assigns a published value and announces it through changed().
+#define ONBOARDING_PUBLISH                                                                         \
+    template <typename T, typename V> void publish(Field field, T& slot, V&& value) {              \
+        slot = std::forward<V>(value);                                                             \
+        emit changed(field);                                                                       \
+    }
+
 // What the first run's step models share: the services with their defaults filled in, the
 // clock, pauses that shutdown cancels, telemetry, the clipboard, and the one way to find the CLI
 // and run its commands: gated by the managed policy before and after locating it (against the
@@ -40,8 +47,6 @@ class OnboardingContext : public QObject {
     Q_OBJECT
 
 public:
-    using Environment = OnboardingServices::Environment;
-
     // A piece of work that shutdown or a newer piece may cancel; its loop checks the flag.
     struct Work {
         std::shared_ptr<bool> cancelled = std::make_shared<bool>(false);
@@ -81,8 +86,6 @@ public:
     void recordResult(const QString& name, const TelemetryFields& fields,
                       const std::exception_ptr& error);
     void paste(const QString& text);
-
-    static QHash<QString, QString> hashed(const Environment& environment);
 
 private:
     std::optional<QString> cli_;

@@ -50,10 +50,7 @@ signals:
 private:
     friend class OnboardingModelTestAccess;
 
-    template <typename T, typename V> void publish(Field field, T& slot, V&& value) {
-        slot = std::forward<V>(value);
-        emit changed(field);
-    }
+    ONBOARDING_PUBLISH
     QCoro::Task<void> loadTask();
 
     OnboardingContext& context_;

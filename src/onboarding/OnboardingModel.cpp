@@ -106,7 +106,7 @@ QString OnboardingModel::home() const {
     return context_.services.home;
 }
 
-const OnboardingModel::Environment& OnboardingModel::environment() const {
+const Environment& OnboardingModel::environment() const {
     return *context_.services.environment;
 }
 

@@ -18,13 +18,13 @@
 #include "onboarding/OnboardingQuitting.h"
 #include "onboarding/OnboardingRestarts.h"
 #include "onboarding/OnboardingServices.h"
+#include "platform/Environment.h"
 #include "policy/PolicySnapshot.h"
 #include "sessions/AgentSession.h"
 #include "signin/SignInSheet.h"
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -54,12 +54,12 @@ class LogoSpinner;
 // OnboardingAccount, OnboardingAgents, OnboardingSetup, OnboardingConnectors, OnboardingCatalog).
 //
 // Every published value announces each assignment through changed(Field), after its observer
-// has run; a step model's announcement is passed on as its step's field.
+// has run; a part model's announcements are passed on as its one field (keys, quitting,
+// restarts).
 class OnboardingModel : public QObject {
     Q_OBJECT
 
 public:
-    using Environment = OnboardingServices::Environment;
     using Step = Onboarding::Step;
 
     struct Install {
@@ -375,10 +375,6 @@ private:
     }
     void identify();
     void setStep(Step step);
-
-    static QHash<QString, QString> hashed(const Environment& environment) {
-        return OnboardingContext::hashed(environment);
-    }
 
     QString home() const;
     const Environment& environment() const;

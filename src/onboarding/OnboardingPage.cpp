@@ -3,15 +3,12 @@
 #include "onboarding/OnboardingModel.h"
 
 void OnboardingPage::setCanvas(OnboardingCanvas* canvas) {
-    if (canvas == canvas_)
+    if (!canvas_.set(canvas))
         return;
-    disconnect(follow_);
-    canvas_ = canvas;
-    if (OnboardingModel* m = model())
-        follow_ = connect(m, &OnboardingModel::changed, this, [this] {
-            ++revision_;
-            emit changed();
-        });
+    canvas_.on(model(), &OnboardingModel::changed, [this] {
+        ++revision_;
+        emit changed();
+    });
     ++revision_;
     attached();
     emit canvasChanged();

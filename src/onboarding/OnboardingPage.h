@@ -1,9 +1,9 @@
 #pragma once
 
 #include "onboarding/OnboardingCanvas.h"
+#include "ui/Follow.h"
 
 #include <QObject>
-#include <QPointer>
 
 class OnboardingModel;
 
@@ -33,7 +33,6 @@ protected:
     virtual void attached() {}
 
 private:
-    QPointer<OnboardingCanvas> canvas_;
-    QMetaObject::Connection follow_;
+    Follow<OnboardingCanvas> canvas_{this};
     int revision_ = 0;
 };

@@ -43,10 +43,7 @@ private:
     friend class OnboardingPreviewAccess;
     friend class OnboardingModelTestAccess;
 
-    template <typename T, typename V> void publish(Field field, T& slot, V&& value) {
-        slot = std::forward<V>(value);
-        emit changed(field);
-    }
+    ONBOARDING_PUBLISH
 
     OnboardingContext& context_;
     bool forceRequested_ = false;

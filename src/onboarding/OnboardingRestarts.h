@@ -1,6 +1,7 @@
 #pragma once
 
 #include "onboarding/OnboardingContext.h"
+#include "platform/Environment.h"
 #include "sessions/AgentSession.h"
 
 #include <QObject>
@@ -18,8 +19,6 @@ class OnboardingRestarts : public QObject {
     Q_OBJECT
 
 public:
-    using Environment = OnboardingContext::Environment;
-
     enum class Field { sessions, confirming, restarting, notice, showing, restartingAll };
     Q_ENUM(Field)
 
@@ -61,10 +60,7 @@ private:
     friend class OnboardingPreviewAccess;
     friend class OnboardingModelTestAccess;
 
-    template <typename T, typename V> void publish(Field field, T& slot, V&& value) {
-        slot = std::forward<V>(value);
-        emit changed(field);
-    }
+    ONBOARDING_PUBLISH
     QCoro::Task<std::vector<AgentSession>> scan(Environment environment, bool fresh);
     QCoro::Task<void> restartOne(AgentSession session);
     QCoro::Task<void> restartEach(std::vector<AgentSession> sessions);

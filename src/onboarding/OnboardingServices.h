@@ -4,6 +4,7 @@
 #include "cli/ResolvedCLI.h"
 #include "onboarding/Tunables.h"
 #include "platform/Clock.h"
+#include "platform/Environment.h"
 #include "platform/Scheduler.h"
 #include "sessions/AgentSession.h"
 #include "sessions/RestartHandOff.h"
@@ -28,7 +29,6 @@ class Pasteboard;
 // member has a working default (see OnboardingModel's constructor); tests replace the clock, the
 // scheduler, the telemetry and the few neighbours a test cannot run for real.
 struct OnboardingServices {
-    using Environment = std::map<QString, QString>;
 
     Clock* clock = nullptr;
     Scheduler* scheduler = nullptr;

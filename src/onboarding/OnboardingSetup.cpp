@@ -159,10 +159,10 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
     }
     if (!self)
         co_return;
-    const auto hash = hashed(run->environment);
+    const Environment environment = run->environment;
     const QString homeFolder = home();
-    auto fingerprinting = Blocking::run([touched, hash, homeFolder] {
-        return LaunchFiles::fingerprints(touched, hash, homeFolder);
+    auto fingerprinting = Blocking::run([touched, environment, homeFolder] {
+        return LaunchFiles::fingerprints(touched, environment, homeFolder);
     });
     run->before = co_await fingerprinting;
     if (!self)
@@ -473,7 +473,7 @@ QCoro::Task<void> OnboardingModel::recordChanges(std::shared_ptr<Run> run) {
         co_return;
     const QString homeFolder = home();
     const QString ledger = context_.services.ledgerDirectory;
-    SettingsChanges::record(changes, run->started, hashed(agents), run->before, homeFolder, ledger);
+    SettingsChanges::record(changes, run->started, agents, run->before, homeFolder, ledger);
     auto offering = restarts_.offer(std::move(agents), !run->message);
     co_await offering;
 }

@@ -82,10 +82,9 @@ void OnboardingWindow::follow() {
         },
         Qt::QueuedConnection);
     const auto watchScreen = [this] {
-        disconnect(screenWatch_);
-        if (QScreen* s = screen())
-            screenWatch_ = connect(s, &QScreen::availableGeometryChanged, this,
-                                   &OnboardingWindow::previewRoomChanged, Qt::QueuedConnection);
+        if (screen_.set(screen()))
+            screen_.on(&QScreen::availableGeometryChanged, &OnboardingWindow::previewRoomChanged,
+                       Qt::QueuedConnection);
     };
     watchScreen();
     connect(this, &QWindow::screenChanged, this, [this, watchScreen] {

@@ -2,6 +2,7 @@
 
 #include "onboarding/Onboarding.h"
 #include "onboarding/OnboardingCanvas.h"
+#include "ui/Follow.h"
 
 #include <QPointF>
 #include <QPointer>
@@ -13,6 +14,7 @@
 
 class OnboardingModel;
 class QQuickItem;
+class QScreen;
 
 // The one dark, title-less window of the onboarding flow, its page edge to edge. It never decides a
 // step: it follows the model and resizes for each step and state (centred on itself, within the
@@ -63,5 +65,5 @@ private:
     std::optional<QPointF> dragOffset_;
     // The last value each watch saw; a repeat of it is no change.
     std::optional<int> lastRows_;
-    QMetaObject::Connection screenWatch_;
+    Follow<QScreen> screen_{this};
 };

@@ -28,6 +28,9 @@ SignInStep::Content SignInStep::make(const State& s) {
         c.mark = false;
         c.enabled = true;
         c.action = Action::prepareCLI;
+        // What "Install in Terminal" answered: a managed install refuses it, or no terminal
+        // opened. Hidden, the press would seem to do nothing.
+        c.message = s.notice;
         return c;
     }
     const bool canResume = resumable(s);

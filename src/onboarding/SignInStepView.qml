@@ -109,7 +109,7 @@ ColumnLayout {
         }
         Text {
             objectName: "message"
-            visible: !page.failed && page.message.length > 0
+            visible: page.message.length > 0
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: page.message

@@ -121,7 +121,7 @@ void ChildProcess::closeInput() {
     wake();
 }
 
-ChildProcess::Environment ChildProcess::currentEnvironment() {
+Environment ChildProcess::currentEnvironment() {
     Environment environment;
     for (char** entry = environ; entry && *entry; ++entry) {
         const char* text = *entry;

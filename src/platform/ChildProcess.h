@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Environment.h"
+
 #include <QByteArray>
 #include <QFuture>
 #include <QString>
@@ -21,8 +23,6 @@
 // during the launch. When run() returns the child has been reaped.
 class ChildProcess {
 public:
-    using Environment = std::map<QString, QString>;
-
     static constexpr qsizetype defaultOutputCap = qsizetype(64) << 20;
 
     enum class Input {

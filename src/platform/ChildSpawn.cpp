@@ -19,8 +19,7 @@ bool isExecutableFile(const std::string& path) {
 
 } // namespace
 
-std::optional<std::string> resolveProgram(const QString& program,
-                                          const ChildProcess::Environment& environment) {
+std::optional<std::string> resolveProgram(const QString& program, const Environment& environment) {
     const std::string name = program.toStdString();
     if (name.empty())
         return std::nullopt;
@@ -37,8 +36,8 @@ std::optional<std::string> resolveProgram(const QString& program,
     return std::nullopt;
 }
 
-ChildProcess::Environment environmentOf(const ChildProcess::Spec& spec) {
-    ChildProcess::Environment environment = *spec.environment;
+Environment environmentOf(const ChildProcess::Spec& spec) {
+    Environment environment = *spec.environment;
     for (const auto& [name, value] : spec.environmentChanges) {
         if (value)
             environment[name] = *value;
@@ -56,8 +55,7 @@ std::vector<char*> CommandLine::pointers(std::vector<std::string>& texts) {
     return out;
 }
 
-CommandLine CommandLine::of(const ChildProcess::Spec& spec,
-                            const ChildProcess::Environment& environment) {
+CommandLine CommandLine::of(const ChildProcess::Spec& spec, const Environment& environment) {
     CommandLine line;
     line.arguments.push_back(spec.program.toStdString());
     for (const QString& argument : spec.arguments)

@@ -32,19 +32,17 @@ private:
 };
 
 // The spec's environment with its changes applied.
-ChildProcess::Environment environmentOf(const ChildProcess::Spec& spec);
+Environment environmentOf(const ChildProcess::Spec& spec);
 
 // A bare name is looked up on the child's own PATH, not the application's.
-std::optional<std::string> resolveProgram(const QString& program,
-                                          const ChildProcess::Environment& environment);
+std::optional<std::string> resolveProgram(const QString& program, const Environment& environment);
 
 // argv and envp for the spawn; the texts stay put while the pointers are in use.
 struct CommandLine {
     std::vector<std::string> arguments;
     std::vector<std::string> environment;
 
-    static CommandLine of(const ChildProcess::Spec& spec,
-                          const ChildProcess::Environment& environment);
+    static CommandLine of(const ChildProcess::Spec& spec, const Environment& environment);
     static std::vector<char*> pointers(std::vector<std::string>& texts);
 };
 

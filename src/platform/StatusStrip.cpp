@@ -55,10 +55,10 @@ StatusStrip::StatusStrip() {
 }
 
 void StatusStrip::followPrimaryScreen() {
-    for (QScreen* screen : QGuiApplication::screens())
-        disconnect(screen, nullptr, this, nullptr);
+    // Only our own watch: the window's own links to its screens stay.
+    disconnect(primaryWatch_);
     if (QScreen* primary = QGuiApplication::primaryScreen())
-        connect(primary, &QScreen::geometryChanged, this, &StatusStrip::relayout);
+        primaryWatch_ = connect(primary, &QScreen::geometryChanged, this, &StatusStrip::relayout);
     relayout();
 }
 

@@ -59,6 +59,7 @@ private:
     bool pressed_ = false;
     bool highlighted_ = false;
     QTimer hover_;
+    QMetaObject::Connection primaryWatch_;
     class ToolTipWindow;
     std::unique_ptr<ToolTipWindow> tip_;
 };

@@ -95,8 +95,7 @@ PolicySnapshot PolicyAccess::require(const Operation& operation,
     throw PolicyDenied();
 }
 
-PolicyAccess::Environment PolicyAccess::environment(Environment environment,
-                                                    const PolicySnapshot& snapshot) {
+Environment PolicyAccess::environment(Environment environment, const PolicySnapshot& snapshot) {
     if (!snapshot.policy)
         return environment;
     for (const char* name : {"PELM_CORVANE_BASE_URL", "LLM_GATEWAY_BASE_URL", "PELM_CORVANE_UI_URL",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AppIdentity.h"
+#include "platform/Environment.h"
 #include "policy/EnrollmentMarker.h"
 #include "policy/PolicyDenied.h"
 #include "policy/PolicyFiles.h"
@@ -16,8 +17,6 @@ class PropertyList;
 // the policy may change at any moment.
 class PolicyAccess {
 public:
-    using Environment = std::map<QString, QString>;
-
     static inline const QString domain = AppIdentity::bundleID;
     static inline const QString key = QStringLiteral("ManagedPolicy");
 

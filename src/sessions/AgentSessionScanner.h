@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Environment.h"
 #include "sessions/AgentSession.h"
 
 #include <QHash>
@@ -14,8 +15,6 @@
 // Finding running coding-agent sessions: the process table (from /proc), agent
 // recognition, the scan, and the resume lines written back for them.
 namespace AgentSessionScanner {
-
-using Environment = QHash<QString, QString>;
 
 // This process's environment as a map.
 Environment processEnvironment();

@@ -13,7 +13,7 @@ const QString codexConversation =
     "COALESCE(thread_source, 'user') = 'user' AND COALESCE(source, '') <> 'exec'";
 
 QString codexHome(const QString& home, const Environment& environment) {
-    const QString value = environment.value("CODEX_HOME");
+    const QString value = EnvironmentValue::of(environment, "CODEX_HOME");
     return value.isEmpty() ? home + "/.codex" : value;
 }
 

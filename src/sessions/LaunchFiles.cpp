@@ -14,7 +14,7 @@ namespace {
 
 QString folder(const Environment& environment, const char* variable, const QString& home,
                const QString& suffix) {
-    const QString value = environment.value(QString::fromLatin1(variable));
+    const QString value = EnvironmentValue::of(environment, QString::fromLatin1(variable));
     return !value.isEmpty() ? expandTilde(value, home) : home + suffix;
 }
 
@@ -66,7 +66,8 @@ std::vector<Entry> paths(const QString& harness, const QString& home,
     if (harness == QStringLiteral("claude-code")) {
         add(folder(environment, "CLAUDE_CONFIG_DIR", home, "/.claude"),
             {"settings.json", "pelm-corvane-statusline"});
-        const QString moved = environment.value(QStringLiteral("CLAUDE_CONFIG_DIR"));
+        const QString moved =
+            EnvironmentValue::of(environment, QStringLiteral("CLAUDE_CONFIG_DIR"));
         out.push_back({(moved.isEmpty() ? home : expandTilde(moved, home)) + "/.claude.json",
                        QStringLiteral("mcpServers")});
     } else if (harness == QStringLiteral("codex")) {
@@ -77,7 +78,7 @@ std::vector<Entry> paths(const QString& harness, const QString& home,
         add(folder(environment, "XDG_CONFIG_HOME", home, "/.config") + "/opencode",
             {"opencode.json", "opencode.jsonc", "tui.json", "cli.json"});
         for (const char* variable : {"OPENCODE_CONFIG", "OPENCODE_TUI_CONFIG"}) {
-            const QString value = environment.value(QString::fromLatin1(variable));
+            const QString value = EnvironmentValue::of(environment, QString::fromLatin1(variable));
             if (!value.isEmpty())
                 out.push_back({expandTilde(value, home), std::nullopt});
         }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/Environment.h"
+
 #include <QDateTime>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -11,8 +12,6 @@
 // The files that decide what a newly started session of a harness loads, and fingerprints of
 // them (SHA-256 over paths, "absent" markers and contents; JSON files by their parsed value).
 namespace LaunchFiles {
-
-using Environment = QHash<QString, QString>;
 
 struct Entry {
     QString path;
@@ -33,8 +32,6 @@ QString expandTilde(const QString& path, const QString& home);
 
 // The desktop apps that host harnesses: their configuration files and tables.
 namespace DesktopHosts {
-
-using Environment = QHash<QString, QString>;
 
 QStringList configFiles(const QString& harness, const QString& home,
                         const Environment& environment);

@@ -67,7 +67,7 @@ std::optional<std::pair<double, QString>> piStart(const QString& fileName) {
 namespace SessionIDs {
 
 QString piHome(const QString& home, const Environment& environment) {
-    const QString value = environment.value("PI_CODING_AGENT_DIR");
+    const QString value = EnvironmentValue::of(environment, "PI_CODING_AGENT_DIR");
     return value.isEmpty() ? home + "/.pi/agent" : value;
 }
 

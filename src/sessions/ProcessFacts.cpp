@@ -41,7 +41,7 @@ Environment processEnvironment() {
         const QString text = QString::fromLocal8Bit(*entry);
         const int equals = text.indexOf('=');
         if (equals > 0)
-            environment.insert(text.left(equals), text.mid(equals + 1));
+            environment.insert_or_assign(text.left(equals), text.mid(equals + 1));
     }
     return environment;
 }
@@ -186,7 +186,8 @@ bool toldFolderUncertain(const std::optional<QString>& told,
 }
 
 bool onPath(const QString& command, const Environment& environment) {
-    for (const QString& entry : environment.value("PATH").split(':', Qt::SkipEmptyParts)) {
+    for (const QString& entry :
+         EnvironmentValue::of(environment, "PATH").split(':', Qt::SkipEmptyParts)) {
         QFileInfo info(entry + "/" + command);
         if (info.isFile() && info.isExecutable())
             return true;

@@ -88,7 +88,7 @@ QCoro::Task<void> RestartController::sleep(std::chrono::milliseconds duration) {
     co_await std::move(pause);
 }
 
-QCoro::Task<RestartController::Environment> RestartController::environment() {
+QCoro::Task<Environment> RestartController::environment() {
     return services_.harnessEnvironment();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "platform/Environment.h"
 #include "platform/Pasteboard.h"
 #include "platform/Scheduler.h"
 #include "sessions/AgentSessionScanner.h"
@@ -30,8 +31,6 @@ class RestartController : public QObject {
     Q_OBJECT
 
 public:
-    using Environment = AgentSessionScanner::Environment;
-
     struct RefusedTerminal {
         QString bundleID;
         QString name;

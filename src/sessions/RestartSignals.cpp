@@ -37,7 +37,7 @@ const QStringList& signalHarnesses() {
 }
 
 QString signalsDirectory(const Environment& environment, const QString& home) {
-    QString config = environment.value(QStringLiteral("XDG_CONFIG_HOME"));
+    QString config = EnvironmentValue::of(environment, QStringLiteral("XDG_CONFIG_HOME"));
     if (config.isEmpty())
         config = home + QStringLiteral("/.config");
     return config + QStringLiteral("/pelm/restart-required");

@@ -48,11 +48,11 @@ std::optional<QByteArray> readAll(const QString& path) {
 
 } // namespace
 
-QString defaultDirectory(const QString& home, const AgentSessionScanner::Environment& environment) {
-    const QString state = environment.value("PELM_CORVANE_STATE_DIR");
+QString defaultDirectory(const QString& home, const Environment& environment) {
+    const QString state = EnvironmentValue::of(environment, "PELM_CORVANE_STATE_DIR");
     if (state.startsWith('/'))
         return state;
-    QString data = environment.value("XDG_DATA_HOME");
+    QString data = EnvironmentValue::of(environment, "XDG_DATA_HOME");
     if (!data.startsWith('/'))
         data = home + "/.local/share";
     return data + "/Pelm/Corvane/App";

@@ -22,7 +22,7 @@ struct Entry {
 
 // The application's state folder: $PELM_CORVANE_STATE_DIR when absolute, else
 // $XDG_DATA_HOME (or ~/.local/share) + "/Pelm/Corvane/App".
-QString defaultDirectory(const QString& home, const AgentSessionScanner::Environment& environment);
+QString defaultDirectory(const QString& home, const Environment& environment);
 QString defaultDirectory();
 QString file(const QString& directory);
 std::vector<Entry> load(const QString& directory);

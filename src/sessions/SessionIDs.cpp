@@ -22,7 +22,7 @@ namespace {
 // them to when it is set.
 QStringList claudeFolders(const QString& home, const Environment& environment) {
     QStringList folders{home + "/.claude"};
-    const QString moved = environment.value("CLAUDE_CONFIG_DIR");
+    const QString moved = EnvironmentValue::of(environment, "CLAUDE_CONFIG_DIR");
     if (!moved.isEmpty() && moved != folders.front())
         folders << moved;
     return folders;

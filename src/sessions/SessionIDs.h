@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Environment.h"
 #include "sessions/AgentSession.h"
 #include "sessions/AgentSessionScanner.h"
 
@@ -13,7 +14,6 @@
 // holds, the model to name when resuming it, and whether it is working.
 namespace SessionIDs {
 
-using Environment = AgentSessionScanner::Environment;
 using Pair = std::pair<AgentSession, AgentSessionScanner::Match>;
 using Rows = std::vector<QStringList>;
 

@@ -194,8 +194,9 @@ bool resumeInTmux(const AgentSession& session, const QString& pane,
     pause(timing().beforeTmux);
     const QString folder = session.cwd.value_or(QDir::homePath());
     QStringList environmentWords;
-    if (!environment.isEmpty() && environment.contains(QStringLiteral("PATH")))
-        environmentWords = {"-e", QStringLiteral("PATH=") + environment.value("PATH")};
+    if (environment.contains(QStringLiteral("PATH")))
+        environmentWords = {"-e",
+                            QStringLiteral("PATH=") + EnvironmentValue::of(environment, "PATH")};
     const QString command = tmuxShellCommand(line);
     const QString state =
         trimmed(tmux(session, {"display-message", "-p", "-t", pane, "#{pane_id} #{pane_dead}"}));

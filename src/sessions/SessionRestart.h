@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Environment.h"
 #include "sessions/AgentSession.h"
 #include "sessions/AgentSessionScanner.h"
 
@@ -14,8 +15,6 @@
 // is down, and start the same conversation again in the pane or in its terminal tab. Every
 // operation blocks its thread; none may run on the main thread.
 namespace SessionRestart {
-
-using Environment = QHash<QString, QString>;
 
 // Where the outside tools are; settings, so other places and tests can point elsewhere.
 struct Tools {

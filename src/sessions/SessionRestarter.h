@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "platform/Environment.h"
 #include "sessions/AgentSessionScanner.h"
 #include "sessions/RestartHandOff.h"
 
@@ -13,8 +14,6 @@
 // Restarts one running agent session in place: permission, rescan, busy check, quit, resume in
 // its tmux pane or terminal tab, or reopen its terminal app; otherwise a hand-off for the user.
 namespace SessionRestarter {
-
-using Environment = AgentSessionScanner::Environment;
 
 // Replaceable parts (tests): the rescan, the home folder and the resume log's folder.
 struct Hooks {

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "platform/Environment.h"
 #include "sessions/AgentSession.h"
 #include "sessions/SettingsChange.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -17,8 +17,6 @@ struct DesktopAppRestart;
 // The settings-change ledger ("settings-changes.json" in the state directory), the restart
 // signals the CLI leaves, and the queries the restart rows ask of them.
 namespace SettingsChanges {
-
-using Environment = QHash<QString, QString>;
 
 struct Stamp {
     double at = 0;

@@ -2,6 +2,7 @@
 
 #include "index/IndexedSession.h"
 #include "index/SessionSources.h"
+#include "platform/Environment.h"
 #include "share/SessionShareFailure.h"
 #include "share/SharedChat.h"
 
@@ -19,7 +20,6 @@
 // function is synchronous and keeps no state; those that touch files run off the main thread.
 namespace SessionShare {
 
-using Environment = SessionSources::Environment;
 using Failure = SessionShareFailure;
 
 // The agents whose sessions can be shared and received.

@@ -37,16 +37,13 @@ void nameInCodex(const IndexedSession& session, const Environment& environment) 
     } catch (const JsonError&) {
         return;
     }
-    ChildProcess::Environment exact;
-    for (auto it = environment.cbegin(); it != environment.cend(); ++it)
-        exact[it.key()] = it.value();
     // Codex is found the way the user's own shell finds it.
     ChildProcess::Spec spec;
-    spec.program = CLILocator::loginShell(exact);
+    spec.program = CLILocator::loginShell(environment);
     spec.arguments = {QStringLiteral("-lic"), QStringLiteral("exec codex app-server")};
-    const auto home = exact.find(QStringLiteral("HOME"));
-    spec.workingDirectory = home != exact.end() ? home->second : QDir::homePath();
-    spec.environment = exact;
+    const auto home = environment.find(QStringLiteral("HOME"));
+    spec.workingDirectory = home != environment.end() ? home->second : QDir::homePath();
+    spec.environment = environment;
     spec.input = ChildProcess::Input::Pipe;
     spec.discardStderr = true;
     spec.keepOutput = false;

@@ -144,8 +144,8 @@ std::optional<QString> token(const QString& host, const std::optional<QString>& 
     spec.program = *tool;
     spec.arguments = {QStringLiteral("access"), QStringLiteral("login"), QStringLiteral("--quiet"),
                       QStringLiteral("https://") + host};
-    spec.environment = ChildProcess::Environment{{QStringLiteral("HOME"), home},
-                                                 {QStringLiteral("PATH"), QString()}};
+    spec.environment =
+        Environment{{QStringLiteral("HOME"), home}, {QStringLiteral("PATH"), QString()}};
     spec.discardStderr = true;
     spec.keepOutput = false;
     spec.timeout = options.limit;

@@ -20,11 +20,11 @@ void TickingItem::follow(bool on) {
         return;
     listening_ = on;
     FrameTicker& ticker = FrameTicker::every(interval_);
+    ticker_.set(on ? &ticker : nullptr);
     if (on) {
-        connect(&ticker, &FrameTicker::tick, this, [this] { update(); });
+        ticker_.on(&FrameTicker::tick, [this] { update(); });
         ticker.listen();
     } else {
-        disconnect(&ticker, nullptr, this, nullptr);
         ticker.leave();
     }
 }
@@ -34,10 +34,8 @@ void TickingItem::followWindow(QQuickWindow* shownIn) {
 }
 
 void TickingItem::watch(QQuickWindow* window) {
-    disconnect(windowShown_);
-    if (window)
-        windowShown_ = connect(window, &QWindow::visibleChanged, this,
-                               [this, window] { followWindow(window); });
+    if (window_.set(window))
+        window_.on(&QWindow::visibleChanged, [this, window] { followWindow(window); });
     followWindow(window);
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
-#include <QMetaObject>
+#include "ui/Follow.h"
+
 #include <QQuickPaintedItem>
+
+class FrameTicker;
 
 // A painted item whose look is a function of the clock (shimmers, spinners): redrawn on the
 // shared ticker of its interval (0: every animation frame) while it is shown in a window that
@@ -26,5 +29,6 @@ private:
     void followWindow(QQuickWindow* window);
     int interval_;
     bool listening_ = false;
-    QMetaObject::Connection windowShown_;
+    Follow<FrameTicker> ticker_{this};
+    Follow<QQuickWindow> window_{this};
 };

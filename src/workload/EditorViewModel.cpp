@@ -7,15 +7,10 @@ WorkloadEditorModel* EditorViewModel::model() const {
 }
 
 void EditorViewModel::setModel(WorkloadEditorModel* model) {
-    if (model == model_)
+    if (!model_.set(model))
         return;
-    if (model_)
-        disconnect(model_, nullptr, this, nullptr);
-    model_ = model;
-    if (model_) {
-        connect(model_, &WorkloadEditorModel::draftChanged, this, [this] { follow(); });
-        connect(model_, &WorkloadEditorModel::companionChanged, this, [this] { follow(); });
-    }
+    model_.on(&WorkloadEditorModel::draftChanged, [this] { follow(); });
+    model_.on(&WorkloadEditorModel::companionChanged, [this] { follow(); });
     follow();
     emit changed();
 }

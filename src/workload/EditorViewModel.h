@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/Follow.h"
+
 #include <QObject>
-#include <QPointer>
 
 class WorkloadEditorModel;
 Q_MOC_INCLUDE("workload/WorkloadEditorModel.h")
@@ -25,5 +26,5 @@ protected:
     // On each change of the draft or the companion; by default every value may have moved.
     virtual void follow() { emit changed(); }
 
-    QPointer<WorkloadEditorModel> model_;
+    Follow<WorkloadEditorModel> model_{this};
 };

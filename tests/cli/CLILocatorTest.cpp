@@ -53,7 +53,7 @@ TEST(CLILocator, ParseProbe) {
                                               "CLI=/a/pelm\n" + m + "ENV=PELM_PROFILE=x=y\n");
     EXPECT_EQ(probe.path, "/a:/b");
     EXPECT_EQ(probe.cli, "/a/pelm");
-    EXPECT_EQ(probe.environment, (CLILocator::Environment{{"PELM_PROFILE", "x=y"}}));
+    EXPECT_EQ(probe.environment, (Environment{{"PELM_PROFILE", "x=y"}}));
 
     EXPECT_FALSE(CLILocator::parseProbe(m + "CLI=pelm").cli);
     EXPECT_FALSE(CLILocator::parseProbe(m + "CLI=").cli);
@@ -64,8 +64,7 @@ TEST(CLILocator, ParseProbe) {
     const auto breaks =
         CLILocator::parseProbe(m + "ENV=CODEX_HOME=/c\u2028" + m + "ENV=HERMES_HOME\x0b" + m +
                                "PATH=/p\u0085" + m + "ENV=PELM_API_URL=u");
-    EXPECT_EQ(breaks.environment,
-              (CLILocator::Environment{{"CODEX_HOME", "/c"}, {"PELM_API_URL", "u"}}));
+    EXPECT_EQ(breaks.environment, (Environment{{"CODEX_HOME", "/c"}, {"PELM_API_URL", "u"}}));
     EXPECT_EQ(breaks.path, "/p");
 }
 
@@ -164,7 +163,7 @@ TEST(CLILocator, ResolveOrder) {
     const QString home = TestEnvironment::home();
     const QString probed = executable(home + "/tools/pelm");
     writeFile(home + "/.profile", "PATH=\"" + home.toUtf8() + "/tools:$PATH\"; export PATH\n");
-    const CLILocator::Environment environment{{"SHELL", "/bin/dash"}, {"PATH", "/usr/bin:/bin"}};
+    const Environment environment{{"SHELL", "/bin/dash"}, {"PATH", "/usr/bin:/bin"}};
     const QString fallback = home + "/fallback";
 
     auto resolved = CLILocator::resolve(std::nullopt, home, environment, QStringList{fallback});

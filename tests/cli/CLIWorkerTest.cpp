@@ -77,11 +77,11 @@ TEST(CLIWorker, PassesThePrefixAndTheCommand) {
 TEST(CLIWorker, EnvironmentOrder) {
     ResolvedCLI cli = fakeCLI();
     cli.environment = {{"PELM_PROFILE", "from-shell"}, {"CODEX_HOME", "/shell/codex"}};
-    const CLIWorker::Environment base{{"PELM_PROFILE", "from-app"},
-                                      {"PATH", "/app/bin"},
-                                      {"HOME", "/home/u"},
-                                      {"LANG", "POSIX"},
-                                      {"PELM_CORVANE_CONFIGURE_API_KEY", "sk-app"}};
+    const Environment base{{"PELM_PROFILE", "from-app"},
+                           {"PATH", "/app/bin"},
+                           {"HOME", "/home/u"},
+                           {"LANG", "POSIX"},
+                           {"PELM_CORVANE_CONFIGURE_API_KEY", "sk-app"}};
     const PolicySnapshot unmanaged{PolicySnapshot::State::unmanagedReady};
 
     auto environment = CLIWorker::environment(cli, {}, unmanaged, base);
@@ -94,11 +94,10 @@ TEST(CLIWorker, EnvironmentOrder) {
     EXPECT_FALSE(environment.count("PELM_CORVANE_CONFIGURE_API_KEY"));
     EXPECT_FALSE(environment.count("PELM_CORVANE_BASE_URL"));
 
-    const CLIWorker::Environment extra{
-        {"PATH", "/extra"},
-        {"PELM_NO_TOOL_AVAILABILITY", "0"},
-        {"PELM_CORVANE_CONFIGURE_API_KEY", "sk-meant-for-this-child"},
-        {"PELM_API_URL", "https://extra.test"}};
+    const Environment extra{{"PATH", "/extra"},
+                            {"PELM_NO_TOOL_AVAILABILITY", "0"},
+                            {"PELM_CORVANE_CONFIGURE_API_KEY", "sk-meant-for-this-child"},
+                            {"PELM_API_URL", "https://extra.test"}};
     CorvaneTarget::setOrigin(ManagedPolicy::endpoints().at("qa").uiBaseURL);
     environment = CLIWorker::environment(cli, extra, unmanaged, base);
     EXPECT_EQ(environment["PATH"], "/extra");

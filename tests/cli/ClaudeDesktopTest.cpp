@@ -165,11 +165,10 @@ TEST(ClaudeDesktop, TheEnvironmentNamesAnotherSupportFolder) {
     file.close();
     support.connected("{}");
     EXPECT_TRUE(ClaudeDesktop::currentHarness().connected);
-    EXPECT_FALSE(ClaudeDesktop::currentHarness(
-                     ClaudeDesktop::Environment{{"PELM_CLAUDE_DESKTOP_APP_SUPPORT", other}})
-                     .connected);
-    EXPECT_TRUE(ClaudeDesktop::currentHarness(
-                    ClaudeDesktop::Environment{{"PELM_CLAUDE_DESKTOP_APP_SUPPORT", ""}})
+    EXPECT_FALSE(
+        ClaudeDesktop::currentHarness(Environment{{"PELM_CLAUDE_DESKTOP_APP_SUPPORT", other}})
+            .connected);
+    EXPECT_TRUE(ClaudeDesktop::currentHarness(Environment{{"PELM_CLAUDE_DESKTOP_APP_SUPPORT", ""}})
                     .connected);
 }
 
@@ -212,7 +211,7 @@ TEST(ClaudeDesktop, InjectAndDisconnect) {
     EXPECT_EQ(ClaudeDesktop::inject({codex, desktop}), (std::vector<Harness>{codex, desktop}));
 
     EXPECT_EQ(ClaudeDesktop::disconnectEnvironment({"claude-code"}),
-              (ClaudeDesktop::Environment{{"PELM_CLAUDE_DESKTOP_APP_SUPPORT", "/dev/null"}}));
+              (Environment{{"PELM_CLAUDE_DESKTOP_APP_SUPPORT", "/dev/null"}}));
     EXPECT_TRUE(ClaudeDesktop::disconnectEnvironment({"claude-code", "desktop"}).empty());
     EXPECT_TRUE(ClaudeDesktop::disconnectEnvironment({"codex"}).empty());
 }

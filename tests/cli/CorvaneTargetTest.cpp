@@ -29,7 +29,7 @@ TEST(CorvaneTarget, BaseURL) {
 }
 
 TEST(CorvaneTarget, EnvironmentForAChild) {
-    using E = CorvaneTarget::Environment;
+    using E = Environment;
     EXPECT_EQ(CorvaneTarget::environment(std::nullopt, {}), E{});
     EXPECT_EQ(CorvaneTarget::environment(CorvaneTarget::production() + "/", {}), E{});
     EXPECT_EQ(CorvaneTarget::environment(qa, {}),

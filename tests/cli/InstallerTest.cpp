@@ -41,7 +41,7 @@ QString digestOf(QByteArray body) {
         QCryptographicHash::hash(body + "\n", QCryptographicHash::Sha256).toHex());
 }
 
-InstallerProcess::Environment environment() {
+Environment environment() {
     return CLIInstaller::environment(ChildProcess::currentEnvironment(), TestEnvironment::home());
 }
 

@@ -139,8 +139,7 @@ TEST(CommandBarShareRoundTrip, AChatGoesToAnotherHomeAndOneComesBack) {
     {
         SessionIndex index(bo.home + "/.local/share/Pelm/Corvane/sessions.db");
         const QString folder = bo.home;
-        index.refresh(
-            [folder] { return SessionSources::all(folder, SessionSources::Environment{}); });
+        index.refresh([folder] { return SessionSources::all(folder, Environment{}); });
         index.waitForRefresh();
         const auto session = index.session("claude-code:" + boSession);
         ASSERT_TRUE(session);

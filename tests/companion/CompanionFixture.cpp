@@ -4,7 +4,6 @@
 #include "platform/PrivateFiles.h"
 #include "support/StandInLog.h"
 
-
 int RecordingTelemetry::countOf(const QString& kind, const QString& name) const {
     int n = 0;
     for (const Record& r : records)
@@ -27,8 +26,12 @@ void CompanionFixture::TearDown() {
         return;
     companion->shutdown();
     // Cancelled runs end at their next check; the model goes once none is left.
-    waitUntil([&] { return !companion->refreshLoop().refreshing() && companion->gateway().runsInFlight() == 0; },
-              std::chrono::seconds(10));
+    waitUntil(
+        [&] {
+            return !companion->refreshLoop().refreshing() &&
+                   companion->gateway().runsInFlight() == 0;
+        },
+        std::chrono::seconds(10));
     companion.reset();
 }
 
@@ -37,8 +40,8 @@ void CompanionFixture::TearDown() {
 void CompanionFixture::scenario(const std::string& json) {
     const QString folder = TestEnvironment::home() + "/standin";
     ASSERT_TRUE(PrivateFiles::createDirectory(folder));
-    ASSERT_TRUE(PrivateFiles::writeAtomically(folder + "/scenario.json",
-                                              QByteArray::fromStdString(json)));
+    ASSERT_TRUE(
+        PrivateFiles::writeAtomically(folder + "/scenario.json", QByteArray::fromStdString(json)));
 }
 
 CompanionServices CompanionFixture::services() {
@@ -63,7 +66,7 @@ CompanionServices CompanionFixture::services() {
         return cli;
     };
     auto scanCounter = scans;
-    s.scanSessions = [scanCounter](const QString&, const Companion::Environment&) {
+    s.scanSessions = [scanCounter](const QString&, const Environment&) {
         ++*scanCounter;
         return std::vector<AgentSession>{};
     };

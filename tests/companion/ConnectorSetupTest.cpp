@@ -28,7 +28,7 @@ struct Script {
 };
 
 HarnessSetup::Run scripted(std::shared_ptr<Script> script) {
-    return [script](QStringList args, HarnessSetup::Environment) -> QCoro::Task<QByteArray> {
+    return [script](QStringList args, Environment) -> QCoro::Task<QByteArray> {
         return [](std::shared_ptr<Script> s, QStringList a) -> QCoro::Task<QByteArray> {
             const QString id = a.last();
             s->ran.append(id);

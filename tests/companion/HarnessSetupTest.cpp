@@ -24,9 +24,9 @@ using namespace HarnessStandIn;
 using Change = std::function<QByteArray(const QStringList& arguments, QByteArray reply)>;
 
 HarnessSetup::Run changing(HarnessSetup::Run inner, Change change) {
-    return [inner, change](QStringList a, HarnessSetup::Environment e) -> QCoro::Task<QByteArray> {
+    return [inner, change](QStringList a, Environment e) -> QCoro::Task<QByteArray> {
         return [](HarnessSetup::Run run, Change edit, QStringList args,
-                  HarnessSetup::Environment env) -> QCoro::Task<QByteArray> {
+                  Environment env) -> QCoro::Task<QByteArray> {
             auto running = run(args, env);
             QByteArray out = co_await running;
             co_return edit(args, std::move(out));
@@ -178,7 +178,7 @@ TEST_F(HarnessSetupTest, AFailedConnectLocksOnlyTheKeysNoAgentShowsAndHidesTheSe
     Rig plain;
     auto plainRun = plain.options().run;
     auto echoRun = options.run;
-    options.run = [plainRun, echoRun](QStringList a, HarnessSetup::Environment e) {
+    options.run = [plainRun, echoRun](QStringList a, Environment e) {
         return a.contains("hermes") && a.contains("connect") ? echoRun(a, e) : plainRun(a, e);
     };
     const HarnessSetupPlan plan(listed(), {"claude-code", "codex", "opencode", "pi", "hermes"}, {});
@@ -312,7 +312,7 @@ TEST(HarnessSetupLostReply, KeysLeftByATimedOutCreationAreLocked) {
             co_return true;
         }();
     };
-    options.run = [account](QStringList a, HarnessSetup::Environment) -> QCoro::Task<QByteArray> {
+    options.run = [account](QStringList a, Environment) -> QCoro::Task<QByteArray> {
         return [](std::shared_ptr<Account> acc, QStringList args) -> QCoro::Task<QByteArray> {
             const QString words = args.join(' ');
             if (words.startsWith("keys create")) {

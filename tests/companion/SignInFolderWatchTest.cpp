@@ -16,15 +16,15 @@ struct Watched {
     bool signedOut = true;
     bool refreshing = false;
     int refreshes = 0;
-    SignInFolderWatch::Environment cli;
+    Environment cli;
     bool located = false;
 
-    SignInFolderWatch::Services services(SignInFolderWatch::Environment environment = {}) {
+    SignInFolderWatch::Services services(Environment environment = {}) {
         SignInFolderWatch::Services s;
         s.scheduler = &scheduler;
         s.home = home.path();
         s.environment = std::move(environment);
-        s.cliEnvironment = [this]() -> const SignInFolderWatch::Environment* {
+        s.cliEnvironment = [this]() -> const Environment* {
             return located ? &cli : nullptr;
         };
         s.signedOut = [this] {

@@ -1,7 +1,7 @@
 #include "cli/AppFiles.h"
 #include "companion/Companion.h"
-#include "menu/agents/HarnessIconPulse.h"
 #include "menu/MenuViews.h"
+#include "menu/agents/HarnessIconPulse.h"
 #include "platform/ChildProcess.h"
 #include "sessions/AgentSessionScanner.h"
 #include "sessions/SettingsChanges.h"
@@ -88,12 +88,9 @@ protected:
         };
         // Only the agents this test started: other agents on the machine come and go.
         services.scanSessions = [home = home](const QString& folder,
-                                              const Companion::Environment& environment) {
-            AgentSessionScanner::Environment hash;
-            for (const auto& [name, value] : environment)
-                hash.insert(name, value);
+                                              const Environment& environment) {
             std::vector<AgentSession> own;
-            for (const AgentSession& s : AgentSessionScanner::scan(folder, hash, true))
+            for (const AgentSession& s : AgentSessionScanner::scan(folder, environment, true))
                 if (AgentSessionScanner::executable(s.pid).value_or("").startsWith(home))
                     own.push_back(s);
             return own;

@@ -2,6 +2,7 @@
 
 #include "companion/Companion.h"
 #include "menu/panel/MenuPanelModel.h"
+#include "support/Wait.h"
 #include "ui/CursorGate.h"
 #include "ui/ViewTestEnvironment.h"
 
@@ -127,6 +128,26 @@ TEST_F(SettingsRowTest, AnArmedCursorGateKeepsARestingPointerFromOpeningTheCard)
     // The first movement of more than 2 points counts.
     env.pointer = {43, 40};
     hoverIn();
+    EXPECT_TRUE(row.presented());
+}
+
+TEST_F(SettingsRowTest, PointedAtAnotherPanelItHearsOnlyThatOne) {
+    Companion other{Companion::PreviewTag{}, PreviewFixture::load()};
+    MenuPanelModel otherPanel{other};
+    row.setPanel(&otherPanel);
+    int presented = 0;
+    QObject::connect(&row, &SettingsRow::presentedChanged, [&] { ++presented; });
+
+    // The first panel still announces its card, but no longer to the row.
+    bool firstAnnounced = false;
+    QObject::connect(&panel, &MenuPanelModel::extensionModeChanged, [&] { firstAnnounced = true; });
+    companion.panel().setExtensionMode(SettingsRow::mode);
+    ASSERT_TRUE(waitUntil([&] { return firstAnnounced; }));
+    EXPECT_EQ(presented, 0);
+    EXPECT_FALSE(row.presented());
+
+    other.panel().setExtensionMode(SettingsRow::mode);
+    ASSERT_TRUE(waitUntil([&] { return presented > 0; }));
     EXPECT_TRUE(row.presented());
 }
 

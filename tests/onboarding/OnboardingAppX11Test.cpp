@@ -257,9 +257,10 @@ TEST(OnboardingAppX11, TheAgentStepSetsUpTheChosenAgentsThenOffersToRestartATmux
     // The progress page's Continue shows once both are done; it leads to the restart page.
     ASSERT_TRUE(waitUntil([&] { return app.find("Continue").has_value(); }, 90s))
         << standInRuns(standIn).join('\n').toStdString();
+    // Sessions other programs run on this computer may join the list (its title then speaks of
+    // sessions); the one started here must be on it.
     ASSERT_TRUE(
-        app.clickUntil("Continue", [&] { return app.find("Restart your session").has_value(); }));
-    EXPECT_TRUE(waitUntil([&] { return app.find("Claude Code in tmux").has_value(); }, 10s));
+        app.clickUntil("Continue", [&] { return app.find("Claude Code in tmux").has_value(); }));
 
     QStringList connects;
     for (const QString& run : standInRuns(standIn))

@@ -93,7 +93,7 @@ OnboardingFixture::OnboardingFixture() {
         return found;
     };
     // Agents of the machine the tests run on are none of theirs.
-    services.scanSessions = [](const QString&, const OnboardingServices::Environment&, bool) {
+    services.scanSessions = [](const QString&, const Environment&, bool) {
         return std::vector<AgentSession>{};
     };
 }

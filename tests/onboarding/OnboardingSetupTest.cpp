@@ -281,13 +281,12 @@ TEST(OnboardingSetup, SessionsStartedBeforeTheChangeAreOfferedARestart) {
     AgentSession other = session;
     other.pid = 4243;
     std::vector<AgentSession> running{session, other};
-    f.services.scanSessions = [&running](const QString&, const OnboardingServices::Environment&,
-                                         bool) {
+    f.services.scanSessions = [&running](const QString&, const Environment&, bool) {
         return running;
     };
     std::vector<QString> restarted;
-    f.services.restart = [&restarted](AgentSession s, OnboardingServices::Environment)
-        -> QCoro::Task<std::optional<RestartHandOff>> {
+    f.services.restart = [&restarted](AgentSession s,
+                                      Environment) -> QCoro::Task<std::optional<RestartHandOff>> {
         restarted.push_back(s.id());
         co_return RestartHandOff(s, "Codex was busy, so it was left running.");
     };

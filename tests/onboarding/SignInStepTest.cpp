@@ -129,7 +129,7 @@ TEST(SignInStep, RowsUnderTheButtonShowOnlyWhenTheyApply) {
     EXPECT_EQ(SignInStep::make(both).message, both.signInError);
 }
 
-TEST(SignInStep, AFailedInstallOffersRetryAndTheTerminalButHidesTheNotice) {
+TEST(SignInStep, AFailedInstallOffersRetryAndTheTerminalAndShowsWhatTheTerminalAnswered) {
     State s;
     s.install = Install::failed(QStringLiteral("pelm isn't in ~/.local/bin."));
     s.notice = QStringLiteral("Use the policy-checked in-app installer, or contact IT.");
@@ -140,10 +140,9 @@ TEST(SignInStep, AFailedInstallOffersRetryAndTheTerminalButHidesTheNotice) {
     EXPECT_FALSE(c.mark);
     EXPECT_TRUE(c.enabled);
     EXPECT_EQ(c.action, Action::prepareCLI);
-    EXPECT_EQ(c.message, std::nullopt);
-    // Once the install is no longer failed the notice shows.
-    s.install = Install::ready();
-    EXPECT_EQ(SignInStep::make(s).message, s.notice);
+    EXPECT_EQ(c.message, s.notice);
+    s.notice.reset();
+    EXPECT_EQ(SignInStep::make(s).message, std::nullopt);
 }
 
 TEST(SignInStep, SettingUpDotsStepEveryFourTenthsOfASecond) {

@@ -153,9 +153,8 @@ TEST(ChildProcess, ReportsStatusOutputAndLaunchFailures) {
 
 TEST(ChildProcess, PassesEnvironmentDirectoryAndInput) {
     Spec spec = shell(QStringLiteral("pwd; echo \"$ONE|${GONE-unset}|$PATH\"; cat"));
-    spec.environment =
-        ChildProcess::Environment{{QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin")},
-                                  {QStringLiteral("GONE"), QStringLiteral("x")}};
+    spec.environment = Environment{{QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin")},
+                                   {QStringLiteral("GONE"), QStringLiteral("x")}};
     spec.environmentChanges = {{QStringLiteral("ONE"), QStringLiteral("1")},
                                {QStringLiteral("GONE"), std::nullopt}};
     spec.workingDirectory = TestEnvironment::home();

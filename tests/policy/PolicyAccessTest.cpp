@@ -274,20 +274,19 @@ TEST(PolicyAccess, RequireRefusesAStaleSnapshot) {
 }
 
 TEST(PolicyAccess, EnvironmentGivesThePolicyTheLastWord) {
-    const PolicyAccess::Environment input{{"PELM_PROFILE", "work"},
-                                          {"LLM_GATEWAY_BASE_URL", "https://mine.test/v1"},
-                                          {"PELM_API_URL", "https://api.mine.test"},
-                                          {"HOME", "/home/u"}};
+    const Environment input{{"PELM_PROFILE", "work"},
+                            {"LLM_GATEWAY_BASE_URL", "https://mine.test/v1"},
+                            {"PELM_API_URL", "https://api.mine.test"},
+                            {"HOME", "/home/u"}};
     EXPECT_EQ(PolicyAccess::environment(input, PolicySnapshot{State::unmanagedReady}), input);
     const PolicySnapshot qa = managed({{"Environment", PL::string("qa")}});
     const auto adjusted = PolicyAccess::environment(input, qa);
     const QString api = ManagedPolicy::endpoints().at("qa").apiBaseURL;
-    EXPECT_EQ(adjusted,
-              (PolicyAccess::Environment{
-                  {"HOME", "/home/u"},
-                  {"LLM_GATEWAY_BASE_URL", api},
-                  {"PELM_CORVANE_BASE_URL", api},
-                  {"PELM_CORVANE_UI_URL", ManagedPolicy::endpoints().at("qa").uiBaseURL}}));
+    EXPECT_EQ(adjusted, (Environment{{"HOME", "/home/u"},
+                                     {"LLM_GATEWAY_BASE_URL", api},
+                                     {"PELM_CORVANE_BASE_URL", api},
+                                     {"PELM_CORVANE_UI_URL",
+                                      ManagedPolicy::endpoints().at("qa").uiBaseURL}}));
 }
 
 TEST(PolicySnapshot, ReportBytes) {

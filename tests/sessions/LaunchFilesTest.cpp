@@ -22,7 +22,7 @@ void setModified(const QString& path, const QDateTime& when) {
 class LaunchFilesTest : public ::testing::Test {
 protected:
     QString home = TestEnvironment::home() + "/h";
-    LaunchFiles::Environment environment;
+    Environment environment;
     std::optional<QString> print(const QString& harness) {
         return LaunchFiles::fingerprint(harness, home, environment);
     }

@@ -38,8 +38,8 @@ protected:
         // The agents' own folder first, as a user's shell would find them by name.
         path = bin + ":/usr/local/bin:/usr/bin:/bin";
         environment = Scanner::processEnvironment();
-        environment.insert("HOME", home);
-        environment.insert("PATH", path);
+        environment["HOME"] = home;
+        environment["PATH"] = path;
     }
 
     // The sessions in our tmux server, once every pane's agent is listed.
@@ -64,7 +64,7 @@ protected:
     }
 
     QString bin, home, work, path;
-    Scanner::Environment environment;
+    Environment environment;
 };
 
 TEST_F(RealAgentsTest, ClaudeCodeAndCodexFromNpmAreEachListedOnce) {

@@ -86,18 +86,17 @@ protected:
     // This fixture's fakes of the machine.
     RestartController::Services services() {
         RestartController::Services s;
-        s.harnessEnvironment = []() -> QCoro::Task<RestartController::Environment> {
-            co_return RestartController::Environment{};
+        s.harnessEnvironment = []() -> QCoro::Task<Environment> {
+            co_return Environment{};
         };
-        s.scan = [this](const QString&, const RestartController::Environment&) {
+        s.scan = [this](const QString&, const Environment&) {
             return scanned;
         };
         s.runningApps = [] {
             return std::vector<RunningApp>{};
         };
-        s.restart =
-            [this](AgentSession session,
-                   RestartController::Environment) -> QCoro::Task<std::optional<RestartHandOff>> {
+        s.restart = [this](AgentSession session,
+                           Environment) -> QCoro::Task<std::optional<RestartHandOff>> {
             restarted << session.id();
             if (restartTakes.count() > 0) {
                 Sleep pause{&scheduler, restartTakes};

@@ -25,8 +25,7 @@ protected:
         SessionRestarter::hooks() = {};
         SessionRestarter::hooks().home = home;
         SessionRestarter::hooks().resumeLogDirectory = home + "/state";
-        SessionRestarter::hooks().scan = [this](const QString&,
-                                                const SessionRestarter::Environment&) {
+        SessionRestarter::hooks().scan = [this](const QString&, const Environment&) {
             ++scans;
             return rescanned;
         };

@@ -30,7 +30,7 @@ protected:
         bin = home + "/bin";
         log = home + "/agent.log";
         environment = Scanner::processEnvironment();
-        environment.insert("HOME", home);
+        environment["HOME"] = home;
         TestEnvironment::setEnv("AGENT_FAKE_LOG", QString(log).toStdString());
         TestEnvironment::setEnv("AGENT_FAKE_CLAUDE_DIR", QString(home + "/.claude").toStdString());
         QDir().mkpath(home + "/.claude/projects/p");
@@ -79,7 +79,7 @@ protected:
     }
 
     QString home, bin, log, claude;
-    Scanner::Environment environment;
+    Environment environment;
     SessionRestart::Timing savedTiming;
 };
 
@@ -193,7 +193,7 @@ TEST_F(RestartTmuxTest, AgentThatIgnoresTerminationIsHandedToTheUser) {
     services.pasteboard = pasteboard;
     services.home = home;
     services.ledgerDirectory = home + "/state";
-    services.harnessEnvironment = [this]() -> QCoro::Task<Scanner::Environment> {
+    services.harnessEnvironment = [this]() -> QCoro::Task<Environment> {
         co_return environment;
     };
     RestartController controller(services);
@@ -226,7 +226,7 @@ TEST_F(RestartTmuxTest, ALedgerChangeListsTheAgentAndTwoClicksRestartItInPlace) 
     RestartController::Services services;
     services.home = home;
     services.ledgerDirectory = home + "/state";
-    services.harnessEnvironment = [this]() -> QCoro::Task<Scanner::Environment> {
+    services.harnessEnvironment = [this]() -> QCoro::Task<Environment> {
         co_return environment;
     };
     services.connectionUpdate = [](const QString&, double) {

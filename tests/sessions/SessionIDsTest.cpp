@@ -68,7 +68,7 @@ protected:
     }
 
     QString home, codexDb;
-    SessionIDs::Environment environment;
+    Environment environment;
 };
 
 TEST_F(SessionIDsTest, ClaudeRecordsWinOverTheCommandLine) {
@@ -100,7 +100,7 @@ TEST_F(SessionIDsTest, ClaudeRecordsWinOverTheCommandLine) {
 
 TEST_F(SessionIDsTest, ClaudeFilesMovedByItsConfigFolder) {
     const QString moved = home + "/claude-config";
-    environment.insert("CLAUDE_CONFIG_DIR", moved);
+    environment["CLAUDE_CONFIG_DIR"] = moved;
     writeFile(moved + "/sessions/7.json", R"({"pid":7,"sessionId":"m1"})");
     writeFile(moved + "/projects/-w/m1.jsonl");
     EXPECT_EQ(resolve({pair("claude-code", 7, t0)})[0].resume, Resume::session("m1"));

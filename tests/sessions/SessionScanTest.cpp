@@ -21,7 +21,7 @@ protected:
         home = TestEnvironment::home();
         bin = home + "/bin";
         environment = Scanner::processEnvironment();
-        environment.insert("HOME", home);
+        environment["HOME"] = home;
     }
     void TearDown() override {
         for (pid_t pid : started)
@@ -50,7 +50,7 @@ protected:
     }
 
     QString home, bin;
-    Scanner::Environment environment;
+    Environment environment;
     std::vector<pid_t> started;
 };
 
@@ -168,12 +168,12 @@ TEST_F(SessionScanTest, ProgramIsKeptOnlyWhenThePlainCommandIsNotOnThePath) {
     const QString claude = install("agent-fake", bin, "claude");
     started.push_back(start({kitty, claude}));
 
-    environment.insert("PATH", "/usr/bin:/bin");
+    environment["PATH"] = "/usr/bin:/bin";
     auto sessions = waitFor(1);
     ASSERT_EQ(sessions.size(), 1u);
     EXPECT_EQ(sessions[0].program, QStringList{claude});
 
-    environment.insert("PATH", bin + ":/usr/bin");
+    environment["PATH"] = bin + ":/usr/bin";
     sessions = waitFor(1);
     ASSERT_EQ(sessions.size(), 1u);
     EXPECT_FALSE(sessions[0].program);

@@ -90,7 +90,7 @@ TEST(SessionShareReceive, ANewFolderIsDatedAndNamedAfterTheTitle) {
             .hasMatch());
 
     header = chat("codex");
-    const SessionShare::Environment codexHome{{"CODEX_HOME", home + "/cx"}};
+    const Environment codexHome{{"CODEX_HOME", home + "/cx"}};
     EXPECT_EQ(SessionShare::ownFolder(header, home, codexHome, now),
               home + "/Documents/Codex/2025-06-15/fix-the-login");
     write(home + "/cx/config.toml", "[desktop]\nprojectlessWorkspaceRoot = \"~/Work\"\n");
@@ -239,7 +239,7 @@ TEST(SessionShareReceive, AReceivedCodexThreadIsNamedThroughTheAppServer) {
     QFile::setPermissions(home + "/bin/codex",
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     write(home + "/.bash_profile", "export PATH=\"$HOME/bin:$PATH\"\n");
-    const SessionShare::Environment environment{
+    const Environment environment{
         {"HOME", home}, {"SHELL", "/bin/bash"}, {"PATH", "/usr/bin:/bin"}};
     IndexedSession session;
     session.harness = "claude-code";

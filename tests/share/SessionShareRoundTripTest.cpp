@@ -15,7 +15,7 @@ namespace {
 // One user's machine: a home folder and the index built from its agents' transcripts.
 struct Machine {
     QString home;
-    SessionShare::Environment environment;
+    Environment environment;
     std::unique_ptr<SessionIndex> index;
 
     explicit Machine(const QString& name) : home(TestEnvironment::home() + "/" + name) {
@@ -117,8 +117,8 @@ TEST(SessionShareRoundTrip, ACodexSessionIsNamedAndReadableByCodexOnTheOtherMach
 
     QProcess codex;
     QProcessEnvironment environment;
-    for (auto it = bo.environment.cbegin(); it != bo.environment.cend(); ++it)
-        environment.insert(it.key(), it.value());
+    for (const auto& [name, value] : bo.environment)
+        environment.insert(name, value);
     environment.insert("PATH", npm + ":/usr/bin:/bin");
     codex.setProcessEnvironment(environment);
     codex.setWorkingDirectory(bo.home);

@@ -76,8 +76,7 @@ struct Machine {
     void reindex() const {
         SessionIndex index(indexPath());
         const QString folder = home;
-        index.refresh(
-            [folder] { return SessionSources::all(folder, SessionSources::Environment{}); });
+        index.refresh([folder] { return SessionSources::all(folder, Environment{}); });
         index.waitForRefresh();
     }
     std::optional<IndexedSession> session(const QString& key) const {

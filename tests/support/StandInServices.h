@@ -11,7 +11,7 @@ inline CompanionServices standInServices() {
     CompanionServices services;
     services.watchSleep = false;
     services.home = TestEnvironment::home();
-    services.scanSessions = [](const QString&, const CompanionServices::Environment&) {
+    services.scanSessions = [](const QString&, const Environment&) {
         return std::vector<AgentSession>();
     };
     return services;

@@ -4,7 +4,10 @@
 #include "menu/panel/MenuBody.h"
 
 void AccountRow::setBody(MenuBody* body) {
-    MenuBody::follow(this, body_, body, &AccountRow::changed);
+    if (!body_.set(body))
+        return;
+    body_.on(&MenuBody::changed, &AccountRow::changed);
+    emit changed();
 }
 
 QString AccountRow::label() const {

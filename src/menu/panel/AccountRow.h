@@ -1,9 +1,9 @@
 #pragma once
 
 #include "menu/panel/MenuBody.h"
+#include "ui/Follow.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 // The account row: the signed-in account (or "Disconnected"), and the only way to sign out, by
@@ -40,5 +40,5 @@ signals:
     void changed();
 
 private:
-    QPointer<MenuBody> body_;
+    Follow<MenuBody> body_{this};
 };

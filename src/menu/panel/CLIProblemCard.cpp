@@ -29,7 +29,10 @@ CLIProblemCard::Content CLIProblemCard::content(CLIProblem problem,
 }
 
 void CLIProblemCard::setBody(MenuBody* body) {
-    MenuBody::follow(this, body_, body, &CLIProblemCard::read);
+    if (!body_.set(body))
+        return;
+    body_.on(&MenuBody::changed, &CLIProblemCard::read);
+    read();
 }
 
 void CLIProblemCard::read() {

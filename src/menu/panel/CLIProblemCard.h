@@ -3,9 +3,9 @@
 #include "companion/CLIGateway.h"
 #include "companion/CLIProblem.h"
 #include "menu/panel/MenuBody.h"
+#include "ui/Follow.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 // The card that stands in for the usage section while the CLI is missing or too old: what it
@@ -60,7 +60,7 @@ signals:
 private:
     void read();
 
-    QPointer<MenuBody> body_;
+    Follow<MenuBody> body_{this};
     CLIProblem problem_ = CLIProblem::missing;
     Content content_ = content(CLIProblem::missing, {});
     QString terminalNote_;

@@ -58,20 +58,6 @@ class MenuBody : public QObject {
 public:
     explicit MenuBody(QObject* parent = nullptr);
 
-    // Points a row's view model at a body (none: nothing): it follows that body's changes only
-    // and reads it once.
-    template <typename Row>
-    static void follow(Row* row, QPointer<MenuBody>& slot, MenuBody* body, void (Row::*read)()) {
-        if (slot == body)
-            return;
-        if (slot)
-            disconnect(slot, nullptr, row, nullptr);
-        slot = body;
-        if (slot)
-            connect(slot, &MenuBody::changed, row, read);
-        (row->*read)();
-    }
-
     MenuPanelModel* panel() const { return panel_; }
     void setPanel(MenuPanelModel* panel);
     Companion* companion() const;

@@ -55,7 +55,10 @@ OtherHarnesses::OtherHarnesses(QObject* parent)
     : QObject(parent), openRows_(QStringList{"harness"}) {}
 
 void OtherHarnesses::setBody(MenuBody* body) {
-    MenuBody::follow(this, body_, body, &OtherHarnesses::read);
+    if (!body_.set(body))
+        return;
+    body_.on(&MenuBody::changed, &OtherHarnesses::read);
+    read();
 }
 
 void OtherHarnesses::read() {

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "menu/panel/MenuBody.h"
+#include "ui/Follow.h"
 #include "ui/KeyedListModel.h"
 #include "usage/AISpend.h"
 #include "usage/SpendRow.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <optional>
@@ -80,6 +80,6 @@ private:
     const std::vector<Row>& folded() const;
     void read();
 
-    QPointer<MenuBody> body_;
+    Follow<MenuBody> body_{this};
     KeyedListModel openRows_;
 };

@@ -14,16 +14,10 @@ SettingsRow::SettingsRow(QObject* parent) : QObject(parent) {
 }
 
 void SettingsRow::setPanel(MenuPanelModel* panel) {
-    if (panel_ == panel)
+    if (!panel_.set(panel))
         return;
-    if (panel_)
-        disconnect(panel_, nullptr, this, nullptr);
-    panel_ = panel;
-    if (panel_) {
-        connect(panel_, &MenuPanelModel::extensionModeChanged, this,
-                &SettingsRow::presentedChanged);
-        connect(panel_, &MenuPanelModel::activeHoverChanged, this, &SettingsRow::presentedChanged);
-    }
+    panel_.on(&MenuPanelModel::extensionModeChanged, &SettingsRow::presentedChanged);
+    panel_.on(&MenuPanelModel::activeHoverChanged, &SettingsRow::presentedChanged);
     emit panelChanged();
     emit presentedChanged();
 }

@@ -2,9 +2,9 @@
 
 #include "menu/panel/HarnessHover.h"
 #include "menu/panel/MenuPanelModel.h"
+#include "ui/Follow.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 class Companion;
@@ -54,7 +54,7 @@ private:
     bool sideCardOpen() const;
     void showingChanged();
 
-    QPointer<MenuPanelModel> panel_;
+    Follow<MenuPanelModel> panel_{this};
     HarnessHover hover_;
     bool recording_ = false;
     bool pinnedForRecording_ = false;

@@ -11,7 +11,10 @@ SigningInRow::Texts SigningInRow::texts(const std::optional<SignInProgress>& pro
 }
 
 void SigningInRow::setBody(MenuBody* body) {
-    MenuBody::follow(this, body_, body, &SigningInRow::read);
+    if (!body_.set(body))
+        return;
+    body_.on(&MenuBody::changed, &SigningInRow::read);
+    read();
 }
 
 void SigningInRow::read() {

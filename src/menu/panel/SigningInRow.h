@@ -2,9 +2,9 @@
 
 #include "cli/SignInProgress.h"
 #include "menu/panel/MenuBody.h"
+#include "ui/Follow.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <optional>
 
@@ -43,6 +43,6 @@ signals:
 private:
     void read();
 
-    QPointer<MenuBody> body_;
+    Follow<MenuBody> body_{this};
     std::optional<SignInProgress> progress_;
 };

@@ -65,7 +65,10 @@ SourceDetail::Content SourceDetail::content(const Input& in) {
 }
 
 void SourceDetail::setBody(MenuBody* body) {
-    MenuBody::follow(this, body_, body, &SourceDetail::read);
+    if (!body_.set(body))
+        return;
+    body_.on(&MenuBody::changed, &SourceDetail::read);
+    read();
 }
 
 void SourceDetail::setKey(const QString& key) {

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "menu/panel/MenuBody.h"
+#include "ui/Follow.h"
 #include "usage/AISpend.h"
 #include "usage/HarnessModelBreakdown.h"
 #include "usage/UsageHistory.h"
 
 #include <QDateTime>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <optional>
@@ -100,7 +100,7 @@ signals:
 private:
     void read();
 
-    QPointer<MenuBody> body_;
+    Follow<MenuBody> body_{this};
     QString key_;
     QString sourceID_;
     Content content_;

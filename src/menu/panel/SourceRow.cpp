@@ -39,21 +39,13 @@ SourceRow::SourceRow(QObject* parent) : QObject(parent) {
 }
 
 void SourceRow::setBody(MenuBody* body) {
-    if (body_ == body)
+    if (!body_.set(body))
         return;
-    if (body_) {
-        disconnect(body_, nullptr, this, nullptr);
-        if (body_->panel())
-            disconnect(body_->panel(), nullptr, this, nullptr);
-    }
-    body_ = body;
-    if (body_) {
-        connect(body_, &MenuBody::changed, this, &SourceRow::changed);
-        if (MenuPanelModel* panel = body_->panel()) {
-            connect(panel, &MenuPanelModel::activeHoverChanged, this, &SourceRow::presentedChanged);
-            connect(panel, &MenuPanelModel::extensionModeChanged, this,
-                    &SourceRow::presentedChanged);
-        }
+    body_.on(&MenuBody::changed, &SourceRow::changed);
+    if (body) {
+        body_.on(body->panel(), &MenuPanelModel::activeHoverChanged, &SourceRow::presentedChanged);
+        body_.on(body->panel(), &MenuPanelModel::extensionModeChanged,
+                 &SourceRow::presentedChanged);
     }
     emit changed();
     emit presentedChanged();

@@ -2,11 +2,11 @@
 
 #include "menu/panel/HarnessHover.h"
 #include "menu/panel/MenuBody.h"
+#include "ui/Follow.h"
 #include "usage/AISpend.h"
 #include "usage/UsageHistory.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -68,7 +68,7 @@ private:
     void release();
     bool isRest() const;
 
-    QPointer<MenuBody> body_;
+    Follow<MenuBody> body_{this};
     QString key_;
     HarnessHover hover_;
 };

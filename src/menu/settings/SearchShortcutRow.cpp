@@ -23,15 +23,13 @@ void SearchShortcutRow::setCompanion(Companion* companion) {
 }
 
 void SearchShortcutRow::setRecorder(ShortcutRecorder* recorder) {
-    if (recorder == recorder_)
+    const QPointer<ShortcutRecorder> old = recorder_.get();
+    if (!recorder_.set(recorder))
         return;
-    if (recorder_) {
-        disconnect(recorder_, nullptr, this, nullptr);
-        recorder_->stop();
-    }
-    recorder_ = recorder;
-    if (recorder_)
-        connect(recorder_, &ShortcutRecorder::changed, this, &SearchShortcutRow::changed);
+    // Unheard: the row no longer shows the old recorder.
+    if (old)
+        old->stop();
+    recorder_.on(&ShortcutRecorder::changed, &SearchShortcutRow::changed);
     emit changed();
 }
 

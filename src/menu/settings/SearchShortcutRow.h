@@ -2,10 +2,10 @@
 
 #include "companion/CompanionWatch.h"
 #include "search/ShortcutRecorder.h"
+#include "ui/Follow.h"
 
 #include <QColor>
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 
 class Companion;
@@ -66,5 +66,5 @@ signals:
 
 private:
     CompanionWatch watch_{this};
-    QPointer<ShortcutRecorder> recorder_;
+    Follow<ShortcutRecorder> recorder_{this};
 };

@@ -10,14 +10,10 @@ HistorySectionChart::HistorySectionChart(QObject* parent) : QObject(parent) {
 }
 
 void HistorySectionChart::setSection(UsageHistorySection* section) {
-    if (section == section_)
+    if (!section_.set(section))
         return;
-    if (section_)
-        disconnect(section_, nullptr, this, nullptr);
-    section_ = section;
     // The section follows its panel's model; the chart follows the section's.
-    if (section_)
-        connect(section_, &UsageHistorySection::chartChanged, this, &HistorySectionChart::follow);
+    section_.on(&UsageHistorySection::chartChanged, &HistorySectionChart::follow);
     follow();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "companion/CompanionWatch.h"
+#include "ui/Follow.h"
 #include "usage/HistoryRange.h"
 #include "usage/UsageHistory.h"
 
@@ -43,7 +44,7 @@ private:
     void follow();
     void refresh();
 
-    QPointer<UsageHistorySection> section_;
+    Follow<UsageHistorySection> section_{this};
     QPointer<Companion> companion_;
     CompanionWatch watch_{this};
     std::optional<HistoryRange> range_;

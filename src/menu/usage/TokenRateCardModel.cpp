@@ -17,10 +17,8 @@ const QColor uncachedColor = QColor::fromRgbF(0.72f, 0.72f, 0.72f);
 TokenRateCardModel::TokenRateCardModel(QObject* parent) : QObject(parent) {}
 
 void TokenRateCardModel::setSection(UsageHistorySection* section) {
-    if (section_ == section)
+    if (!section_.set(section))
         return;
-    disconnect(watch_);
-    section_ = section;
     const auto take = [this] {
         if (!section_)
             return;
@@ -31,8 +29,7 @@ void TokenRateCardModel::setSection(UsageHistorySection* section) {
         loading_ = header.rateLoading;
         rebuild();
     };
-    if (section)
-        watch_ = connect(section, &UsageHistorySection::headerChanged, this, take);
+    section_.on(&UsageHistorySection::headerChanged, take);
     take();
 }
 

@@ -3,10 +3,10 @@
 #include "menu/usage/TokenRateCard.h"
 #include "menu/usage/TokenRatePlot.h"
 #include "menu/usage/UsageHistorySection.h"
+#include "ui/Follow.h"
 #include "usage/UsageHistory.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <QVariantList>
 #include <optional>
@@ -102,8 +102,7 @@ signals:
 private:
     void rebuild();
 
-    QPointer<UsageHistorySection> section_;
-    QMetaObject::Connection watch_;
+    Follow<UsageHistorySection> section_{this};
     std::optional<QString> rate_;
     std::optional<Usage> usage_;
     HistoryRange range_;

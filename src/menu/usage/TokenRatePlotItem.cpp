@@ -32,12 +32,9 @@ TokenRatePlotItem::TokenRatePlotItem(QQuickItem* parent) : QQuickPaintedItem(par
 }
 
 void TokenRatePlotItem::setCard(TokenRateCardModel* card) {
-    if (card_ == card)
+    if (!card_.set(card))
         return;
-    disconnect(watch_);
-    card_ = card;
-    if (card)
-        watch_ = connect(card, &TokenRateCardModel::changed, this, [this] { update(); });
+    card_.on(&TokenRateCardModel::changed, [this] { update(); });
     update();
     emit cardChanged();
 }

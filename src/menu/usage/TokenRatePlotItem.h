@@ -1,8 +1,8 @@
 #pragma once
 
 #include "menu/usage/TokenRateCardModel.h"
+#include "ui/Follow.h"
 
-#include <QPointer>
 #include <QQuickPaintedItem>
 
 // Draws around the token-rate card's lines (the history plot draws those) from its card model:
@@ -38,8 +38,7 @@ private:
     void paintFrame(QPainter& p);
     void paintMarks(QPainter& p);
 
-    QPointer<TokenRateCardModel> card_;
-    QMetaObject::Connection watch_;
+    Follow<TokenRateCardModel> card_{this};
     double fade_ = 0;
     bool marks_ = false;
 };
