@@ -88,6 +88,8 @@ struct Entry {
 // never reached us (another client grabbed the keyboard meanwhile) stops counting after this.
 constexpr xcb_timestamp_t heldGap = 1000;
 
+int pendingPresses = 0; // presses whose callbacks have not run yet
+
 class Presses : public QAbstractNativeEventFilter {
 public:
     static Presses& shared() {
@@ -127,12 +129,11 @@ public:
                 entry.lastPress = press->time;
                 // The toggle runs once the event has been handled.
                 if (!repeat) {
-                    ++pending;
-                    QTimer::singleShot(0, QCoreApplication::instance(),
-                                       [this, pressed = entry.pressed] {
-                                           --pending;
-                                           pressed();
-                                       });
+                    ++pendingPresses;
+                    QTimer::singleShot(0, QCoreApplication::instance(), [pressed = entry.pressed] {
+                        --pendingPresses;
+                        pressed();
+                    });
                 }
                 return true;
             }
@@ -140,7 +141,6 @@ public:
     }
 
     std::vector<Entry> entries;
-    int pending = 0; // presses whose callbacks have not run yet
     std::uint16_t ignored = XCB_MOD_MASK_2;
     int next = 0;
 };
@@ -216,7 +216,7 @@ Result grab(std::uint8_t keyCode, unsigned modifiers, std::function<void()> pres
 }
 
 bool pressPending() {
-    return Presses::shared().pending > 0;
+    return pendingPresses > 0;
 }
 
 } // namespace GlobalHotKey

@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <future>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -347,13 +348,18 @@ TEST(Entry, TheMoveFromDownloadsInstallsTheAppWithItsEngineAndStartsIt) {
     for (const char* file : {"/engine/bin/pi", "/session-tools.ts"})
         ASSERT_TRUE(QFile::copy(built + "/deep-search" + file, resources + file)) << file;
 
+    const QString installed = home + "/.local/bin/corvane";
+    // The installed copy lives on by itself: whatever fails below, it ends with the test.
+    const auto ending = qScopeGuard([&] {
+        for (const pid_t left : processesWith(installed.toUtf8()))
+            ::kill(left, SIGKILL);
+    });
     RunningApp downloaded({}, env, folder + "/CorvaneMenuBar");
     ASSERT_TRUE(downloaded.says("ask Install Pelm Corvane on this computer?"));
     int status = -1;
     ASSERT_TRUE(downloaded.finished(&status));
     EXPECT_EQ(status, 0);
 
-    const QString installed = home + "/.local/bin/corvane";
     ASSERT_TRUE(
         waitUntil([&] { return readFile(log).contains(" engine "); }, std::chrono::seconds(20)))
         << readFile(log).constData();

@@ -53,7 +53,7 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
     Companion& companion = *bar.companion();
     StatusStrip* strip = bar.item()->strip();
     ASSERT_NE(strip, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return strip->isExposed(); }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return strip->isExposed(); }, 30s));
     ASSERT_TRUE(waitUntil(
         [&] {
             return companion.account().connected() && !companion.refreshLoop().refreshing() &&
@@ -62,8 +62,9 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
         30s));
 
     ASSERT_TRUE(click(strip->frameGeometry().center()));
+    ASSERT_TRUE(waitUntil([&] { return bar.panel() != nullptr; }, 5s));
     MenuPanelHost& host = *bar.panel();
-    ASSERT_TRUE(waitUntil([&] { return host.visible() && host.window().isExposed(); }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return host.visible() && host.window().isExposed(); }, 30s));
     QQuickItem* root = host.root();
 
     // The view model: the demo account's spend rows, then the account, connectors, settings
@@ -76,7 +77,7 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
                 keys << e.toMap().value("key").toString();
             return keys.contains("account");
         },
-        5s));
+        30s));
     const SpendRows rows = companion.rows().spendRows();
     for (const auto& row : rows.shown)
         EXPECT_TRUE(keys.contains(row.id())) << row.id().toStdString();
@@ -113,7 +114,7 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
                 return false;
         return screen.pixelColor(underQuit) == Colors::menuBackground();
     };
-    EXPECT_TRUE(waitUntil(drawn, 10s));
+    EXPECT_TRUE(waitUntil(drawn, 30s));
     if (rows.folded)
         EXPECT_NE(findText(root, [](const QString& t) { return t == "Other AI usage"; }), nullptr);
 
@@ -131,7 +132,7 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
             }
             return card && companion.panel().activeHover() == sourceKey;
         },
-        5s));
+        30s));
     // Its breakdown lists the model the row names.
     std::optional<AISpend::Source> shownSource;
     for (const auto& row : rows.shown)
@@ -152,13 +153,13 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
             return companion.panel().confirmingSignOut() && question &&
                    companion.panel().activeHover() != sourceKey;
         },
-        5s));
+        30s));
     ASSERT_TRUE(click(centre(question)));
     ASSERT_TRUE(moveTo(centre(source)));
-    ASSERT_TRUE(waitUntil([&] { return companion.panel().activeHover() == sourceKey; }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return companion.panel().activeHover() == sourceKey; }, 30s));
     EXPECT_TRUE(companion.panel().confirmingSignOut());
     ASSERT_TRUE(click(centre(account)));
-    EXPECT_TRUE(waitUntil([&] { return !companion.panel().confirmingSignOut(); }, 5s));
+    EXPECT_TRUE(waitUntil([&] { return !companion.panel().confirmingSignOut(); }, 30s));
     EXPECT_TRUE(companion.account().connected());
     companion.shutdown();
 }

@@ -7,10 +7,12 @@
 #include <clocale>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <linux/close_range.h>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -92,6 +94,9 @@ QString buildDir() {
 namespace TestEnvironment {
 
 void install() {
+    // The programs a test starts keep none of the descriptors the runner left open (a landing's
+    // lock, a log): one that outlived its test would hold them for good.
+    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
     setenv("TZ", "UTC", 1);
     setenv("LANG", "C.UTF-8", 1);
     unsetenv("LC_ALL");
