@@ -27,10 +27,8 @@
 namespace AppMain {
 
 int run(int argc, char** argv, const Customize& customize) {
-    // The hidden sign-in's web engine, loaded later from its module, needs shared GL contexts
-    // set before the app exists: without them it crashes as it starts. (Qt makes the shared
-    // context as the app starts, the start's largest single cost under a software rasteriser.)
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No shared GL contexts asked of Qt, which would make their context as the app starts; the
+    // hidden sign-in makes it when it first loads the web engine (WebSignInLibrary).
     QGuiApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     app.setApplicationName(QStringLiteral("Pelm Corvane"));

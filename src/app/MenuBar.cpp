@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -84,7 +85,10 @@ void MenuBar::wirePanel(MenuController::Parts& parts, std::unique_ptr<MenuBar>& 
         return holder && holder->panel_ && holder->panel_->visible();
     };
     parts.showPanel = [&holder] {
-        if (holder && holder->panel_)
+        if (!holder)
+            return;
+        holder->ensurePanel();
+        if (holder->panel_)
             holder->panel_->show(false);
     };
     parts.closePanel = [&holder] {
@@ -106,6 +110,11 @@ std::optional<StatusAnchor> MenuBar::anchor() const {
     if (const StatusStrip* strip = item_->strip())
         reported = strip->frameGeometry();
     return StatusAnchor::from(reported, screens);
+}
+
+void MenuBar::ensurePanel() {
+    if (!panel_ && companion_)
+        startPanel();
 }
 
 void MenuBar::startPanel() {
@@ -161,7 +170,8 @@ std::optional<MenuController::Model> MenuBar::start(const std::optional<PolicySn
     item_ = services_.makeItem();
     connect(item_.get(), &StatusItem::clicked, this, &MenuBar::toggle);
     item_->setAccessibleName(QStringLiteral("Pelm Corvane spend"));
-    startPanel();
+    QTimer::singleShot(services_.panelLatest.value_or(std::chrono::seconds(2)), this,
+                       &MenuBar::ensurePanel);
     buildPipeline();
     followPlacement();
     return model();
@@ -281,6 +291,9 @@ void MenuBar::updateStatus() {
     item_->setTitle({next.title, next.tint, next.tint ? QFont::DemiBold : QFont::Medium});
     item_->setAccessibleName(next.accessibilityLabel);
     item_->setToolTip(next.toolTip);
+    // The first title with the account's figures is drawn before the panel is made.
+    if (!panel_ && (inputs.usage || next.signInWarning))
+        QTimer::singleShot(0, this, &MenuBar::ensurePanel);
     presentation_ = std::move(next);
 
     if (changed && panelVisible())
@@ -321,6 +334,7 @@ void MenuBar::followPlacement() {
 
 void MenuBar::toggle(const QRect& anchor) {
     lastAnchor_ = anchor;
+    ensurePanel();
     if (panel_)
         panel_->toggle();
 }

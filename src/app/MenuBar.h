@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QRect>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,6 +37,8 @@ public:
         std::function<Calendar()> calendar;
         // The development tint; by default the one of the environment.
         std::optional<std::optional<QColor>> tint;
+        // How long after the start the panel is made when no figures came; by default 2 s.
+        std::optional<std::chrono::milliseconds> panelLatest;
     };
 
     explicit MenuBar(LaunchOptions options, Services services = {}, QObject* parent = nullptr);
@@ -55,7 +58,9 @@ public:
     // The status item's click: opens the panel under it, or closes the open panel.
     void toggle(const QRect& anchor);
     const std::optional<QRect>& lastAnchor() const { return lastAnchor_; }
-    // The panel's window and views; none before the menu bar starts.
+    // The panel's window and views. Made once the first title shows, at the first click or
+    // request to open, or a moment after the start, whichever comes first: making them takes
+    // longer than everything else the start does, and the title should not wait for them.
     MenuPanelHost* panel() const { return panel_.get(); }
     // Where the panel hangs from now: the strip's frame, or the point a tray reported.
     std::optional<StatusAnchor> anchor() const;
@@ -73,6 +78,7 @@ public:
 
 private:
     void startPanel();
+    void ensurePanel();
     void buildPipeline();
     void followPlacement();
     int restartCount() const;

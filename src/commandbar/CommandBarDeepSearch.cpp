@@ -1,14 +1,14 @@
-// The Deep Search conversation of the command bar: entering the mode, asking, applying the
-// engine's events to the thread, stopping, and the thread's session cards as the bar's rows.
+#include "commandbar/CommandBarDeepSearch.h"
+
 #include "commandbar/CommandBarModel.h"
 #include "deepsearch/DeepSearch.h"
 #include "deepsearch/LocalDeepSearch.h"
 #include "platform/Blocking.h"
-#include "platform/Clock.h"
 #include "platform/UserDefaults.h"
 
 #include <QScopeGuard>
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -21,40 +21,48 @@ TelemetryFields outcome(const char* value) {
 
 } // namespace
 
-void CommandBarModel::prepareDeepSearch() {
+CommandBarDeepSearch::CommandBarDeepSearch(CommandBarModel& bar)
+    : bar_(bar), engine_(bar.services_.deepSearchEngine()) {}
+
+bool CommandBarDeepSearch::working() const {
+    return !thread_.empty() && thread_.back().role == DeepSearchMessage::Role::agent &&
+           thread_.back().phase == DeepSearchMessage::Phase::working;
+}
+
+void CommandBarDeepSearch::prepare() {
     // The agent engine is taken up as soon as it can run here.
     if (dynamic_cast<LocalDeepSearch*>(engine_.get()))
-        engine_ = services_.deepSearchEngine();
+        engine_ = bar_.services_.deepSearchEngine();
     if (UserDefaults::standard().boolValue(usedDeepSearchKey).value_or(false))
         engine_->prepare();
 }
 
-void CommandBarModel::enterDeep() {
-    if (!deepSearchAvailable_ || mode_ != Mode::quick)
+void CommandBarDeepSearch::enter() {
+    if (!bar_.deepSearchAvailable_ || bar_.mode_ != CommandBarModel::Mode::quick)
         return;
-    ++previewGeneration_;
-    setPreview(std::nullopt);
-    setCanPreview(false);
-    setMode(Mode::deep);
+    ++bar_.previewGeneration_;
+    bar_.setPreview(std::nullopt);
+    bar_.setCanPreview(false);
+    bar_.setMode(CommandBarModel::Mode::deep);
     UserDefaults::standard().setBool(usedDeepSearchKey, true);
-    record(QStringLiteral("deep_search_entered"));
-    if (query_.trimmed().isEmpty()) {
+    bar_.record(QStringLiteral("deep_search_entered"));
+    if (bar_.query_.trimmed().isEmpty()) {
         showCards(std::nullopt); // an earlier conversation shows its cards again
         return;
     }
     // A typed question starts a new conversation.
     thread_.clear();
-    emit threadChanged();
+    emit bar_.threadChanged();
     showCards(std::nullopt);
     ask();
 }
 
-void CommandBarModel::ask() {
-    const QString question = query_.trimmed();
-    if (mode_ != Mode::deep || question.isEmpty())
+void CommandBarDeepSearch::ask() {
+    const QString question = bar_.query_.trimmed();
+    if (bar_.mode_ != CommandBarModel::Mode::deep || question.isEmpty())
         return;
-    stopDeep();
-    record(QStringLiteral("deep_search_submitted"));
+    stop();
+    bar_.record(QStringLiteral("deep_search_submitted"));
     std::vector<DeepSearchTurn> history;
     for (std::size_t i = 1; i < thread_.size(); ++i) {
         const DeepSearchMessage& message = thread_[i];
@@ -75,54 +83,57 @@ void CommandBarModel::ask() {
                        DeepSearchMessage::Phase::working,
                        {},
                        {}});
-    emit threadChanged();
-    setQuery(QString());
-    deepStarted_ = now();
-    if (deepSearchAvailable_ && dynamic_cast<LocalDeepSearch*>(engine_.get())) {
+    emit bar_.threadChanged();
+    bar_.setQuery(QString());
+    started_ = bar_.now();
+    if (bar_.deepSearchAvailable_ && dynamic_cast<LocalDeepSearch*>(engine_.get())) {
         auto stopped = std::make_shared<bool>(false);
-        cancelDeep_ = [stopped] {
+        cancel_ = [stopped] {
             *stopped = true;
         };
-        setUpThenSearch(QPointer<CommandBarModel>(this), question, std::move(history), id + 1,
+        setUpThenSearch(QPointer<CommandBarModel>(&bar_), question, std::move(history), id + 1,
                         stopped);
         return;
     }
     search(question, std::move(history), id + 1);
 }
 
-void CommandBarModel::search(const QString& question, std::vector<DeepSearchTurn> history,
-                             int messageID) {
-    QPointer<CommandBarModel> self(this);
-    cancelDeep_ =
-        engine_->search(question, history, index_, [self, messageID](const DeepSearchEvent& event) {
-            if (self)
-                self->receive(event, messageID);
-        });
+void CommandBarDeepSearch::search(const QString& question, std::vector<DeepSearchTurn> history,
+                                  int messageID) {
+    QPointer<CommandBarModel> bar(&bar_);
+    cancel_ = engine_->search(question, history, bar_.index_,
+                              [bar, messageID](const DeepSearchEvent& event) {
+                                  if (bar)
+                                      bar->deep_->receive(event, messageID);
+                              });
 }
 
-QCoro::Task<void> CommandBarModel::setUpThenSearch(QPointer<CommandBarModel> self, QString question,
-                                                   std::vector<DeepSearchTurn> history,
-                                                   int messageID, std::shared_ptr<bool> stopped) {
+QCoro::Task<void> CommandBarDeepSearch::setUpThenSearch(QPointer<CommandBarModel> bar,
+                                                        QString question,
+                                                        std::vector<DeepSearchTurn> history,
+                                                        int messageID,
+                                                        std::shared_ptr<bool> stopped) {
     // The set-up runs the CLI (up to two runs), never on the main thread.
-    std::shared_ptr<Jobs> jobs = self->jobs_;
+    std::shared_ptr<CommandBarModel::Jobs> jobs = bar->jobs_;
     jobs->begin();
-    auto work = Blocking::run([setUp = self->services_.setUpDeepSearch, jobs] {
+    auto work = Blocking::run([setUp = bar->services_.setUpDeepSearch, jobs] {
         const auto ended = qScopeGuard([&] { jobs->end(); });
         return setUp();
     });
-    ++self->publishing_;
+    ++bar->publishing_;
     const bool ready = co_await work;
-    if (!self)
+    if (!bar)
         co_return;
-    --self->publishing_;
+    --bar->publishing_;
     if (*stopped)
         co_return; // stopped, or a newer question took over
+    CommandBarDeepSearch& self = *bar->deep_;
     if (ready)
-        self->engine_ = self->services_.deepSearchEngine();
-    self->search(question, std::move(history), messageID);
+        self.engine_ = bar->services_.deepSearchEngine();
+    self.search(question, std::move(history), messageID);
 }
 
-void CommandBarModel::receive(const DeepSearchEvent& event, int messageID) {
+void CommandBarDeepSearch::receive(const DeepSearchEvent& event, int messageID) {
     auto message = std::find_if(thread_.begin(), thread_.end(),
                                 [&](const DeepSearchMessage& m) { return m.id == messageID; });
     if (message == thread_.end() || message->phase != DeepSearchMessage::Phase::working)
@@ -130,26 +141,26 @@ void CommandBarModel::receive(const DeepSearchEvent& event, int messageID) {
     switch (event.kind) {
     case DeepSearchEvent::Kind::status:
         message->text = event.text;
-        emit threadChanged();
+        emit bar_.threadChanged();
         return;
     case DeepSearchEvent::Kind::failed:
         message->text = event.text;
         message->phase = DeepSearchMessage::Phase::failed;
-        emit threadChanged();
-        record(deepSearchAction, outcome("failed"));
+        emit bar_.threadChanged();
+        bar_.record(deepSearchAction, outcome("failed"));
         return;
     case DeepSearchEvent::Kind::answer:
         break;
     }
-    showAnswer(QPointer<CommandBarModel>(this), event, messageID);
+    showAnswer(QPointer<CommandBarModel>(&bar_), event, messageID);
 }
 
-QCoro::Task<void> CommandBarModel::showAnswer(QPointer<CommandBarModel> self, DeepSearchEvent event,
-                                              int messageID) {
+QCoro::Task<void> CommandBarDeepSearch::showAnswer(QPointer<CommandBarModel> bar,
+                                                   DeepSearchEvent event, int messageID) {
     // The named sessions are looked up off the main thread, which never waits on the index's
     // queue; sessions gone from the index drop out.
-    SessionIndex* index = &self->index_;
-    std::shared_ptr<Jobs> jobs = self->jobs_;
+    SessionIndex* index = &bar->index_;
+    std::shared_ptr<CommandBarModel::Jobs> jobs = bar->jobs_;
     QStringList keys;
     for (const DeepSearchResult& result : event.results)
         keys << result.key;
@@ -161,17 +172,17 @@ QCoro::Task<void> CommandBarModel::showAnswer(QPointer<CommandBarModel> self, De
             found.push_back(index->session(key));
         return found;
     });
-    ++self->publishing_;
+    ++bar->publishing_;
     const std::vector<std::optional<IndexedSession>> found = co_await lookUp;
-    if (!self)
+    if (!bar)
         co_return;
-    --self->publishing_;
-    self->answer(event, found, messageID);
+    --bar->publishing_;
+    bar->deep_->answer(event, found, messageID);
 }
 
-void CommandBarModel::answer(const DeepSearchEvent& event,
-                             const std::vector<std::optional<IndexedSession>>& sessions,
-                             int messageID) {
+void CommandBarDeepSearch::answer(const DeepSearchEvent& event,
+                                  const std::vector<std::optional<IndexedSession>>& sessions,
+                                  int messageID) {
     auto message = std::find_if(thread_.begin(), thread_.end(),
                                 [&](const DeepSearchMessage& m) { return m.id == messageID; });
     if (message == thread_.end() || message->phase != DeepSearchMessage::Phase::working)
@@ -180,32 +191,51 @@ void CommandBarModel::answer(const DeepSearchEvent& event,
     for (std::size_t i = 0; i < event.results.size() && i < sessions.size(); ++i) {
         const DeepSearchResult& result = event.results[i];
         if (const auto& session = sessions[i])
-            cards.push_back({*session, session->title, result.why, running_.contains(result.key),
-                             std::nullopt});
+            cards.push_back({*session, session->title, result.why,
+                             bar_.running_.contains(result.key), std::nullopt});
     }
     message->text = event.text.isEmpty() ? DeepSearch::wordless(!cards.empty()) : event.text;
     message->sessions = cards;
-    const double seconds = double(deepStarted_.msecsTo(now())) / 1000.0;
+    const double seconds = double(started_.msecsTo(bar_.now())) / 1000.0;
     message->footnote = event.searched + QString::asprintf(" \u00B7 %.1fs", seconds);
     message->phase = DeepSearchMessage::Phase::done;
-    emit threadChanged();
-    record(deepSearchAction, outcome("answered"));
+    emit bar_.threadChanged();
+    bar_.record(deepSearchAction, outcome("answered"));
     showCards(cards.empty() ? std::nullopt : std::optional<QString>(cards.front().id()));
 }
 
-void CommandBarModel::stopDeep() {
-    if (cancelDeep_)
-        cancelDeep_();
-    cancelDeep_ = nullptr;
-    if (!deepWorking())
+void CommandBarDeepSearch::stop() {
+    if (cancel_)
+        cancel_();
+    cancel_ = nullptr;
+    if (!working())
         return;
     thread_.back().text = QStringLiteral("Stopped.");
     thread_.back().phase = DeepSearchMessage::Phase::stopped;
-    emit threadChanged();
-    record(deepSearchAction, outcome("stopped"));
+    emit bar_.threadChanged();
+    bar_.record(deepSearchAction, outcome("stopped"));
 }
 
-void CommandBarModel::showCards(const std::optional<QString>& selecting) {
+void CommandBarDeepSearch::leave() {
+    stop();
+    if (bar_.mode_ != CommandBarModel::Mode::deep)
+        return;
+    ++bar_.previewGeneration_;
+    bar_.setPreview(std::nullopt);
+    bar_.setCanPreview(false);
+    bar_.setMode(CommandBarModel::Mode::quick);
+    bar_.show(bar_.quickRows_, false);
+    bar_.startSearch(true);
+}
+
+void CommandBarDeepSearch::forget() {
+    if (thread_.empty())
+        return;
+    thread_.clear();
+    emit bar_.threadChanged();
+}
+
+void CommandBarDeepSearch::showCards(const std::optional<QString>& selecting) {
     std::vector<CommandBarRow> gathered;
     for (const DeepSearchMessage& message : thread_)
         gathered.insert(gathered.end(), message.sessions.begin(), message.sessions.end());
@@ -217,12 +247,13 @@ void CommandBarModel::showCards(const std::optional<QString>& selecting) {
             seen.insert(card->id());
             cards.insert(cards.begin(), *card);
         }
-    const bool kept = selection_ && seen.contains(*selection_);
+    const std::optional<QString>& selection = bar_.selection_;
+    const bool kept = selection && seen.contains(*selection);
     const std::optional<QString> last =
         cards.empty() ? std::nullopt : std::optional<QString>(cards.back().id());
-    show(std::move(cards), true);
+    bar_.show(std::move(cards), true);
     if (selecting)
-        setSelection(selecting);
+        bar_.setSelection(selecting);
     else if (!kept)
-        setSelection(last);
+        bar_.setSelection(last);
 }

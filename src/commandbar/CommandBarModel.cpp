@@ -1,5 +1,7 @@
 #include "commandbar/CommandBarModel.h"
 
+#include "commandbar/CommandBarDeepSearch.h"
+#include "commandbar/CommandBarSendMode.h"
 #include "commandbar/SharedChats.h"
 #include "deepsearch/AgentDeepSearch.h"
 #include "deepsearch/DeepSearch.h"
@@ -113,7 +115,8 @@ CommandBarModel::CommandBarModel(SessionIndex& index, bool deepSearchAvailable, 
         s.setUpDeepSearch = [] {
             return AgentDeepSearch::setUp();
         };
-    engine_ = s.deepSearchEngine();
+    deep_ = std::make_unique<CommandBarDeepSearch>(*this);
+    sendMode_ = std::make_unique<CommandBarSendMode>(*this);
 
     sendHintKey_ = s.sendChatKeycap();
     closedAt_ = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
@@ -252,8 +255,7 @@ void CommandBarModel::setOpening(const std::optional<OpeningChat>& chat) {
 // ---- Derived ----
 
 bool CommandBarModel::deepWorking() const {
-    return !thread_.empty() && thread_.back().role == DeepSearchMessage::Role::agent &&
-           thread_.back().phase == DeepSearchMessage::Phase::working;
+    return deep_->working();
 }
 
 bool CommandBarModel::canSend() const {
@@ -270,7 +272,7 @@ bool CommandBarModel::canSendSelected() const {
 }
 
 bool CommandBarModel::isSending() const {
-    return send_ && send_->phase.kind == SendDraft::Phase::Kind::sending;
+    return sendMode_->sending();
 }
 
 // ---- Showing and hiding ----
@@ -285,10 +287,7 @@ void CommandBarModel::open() {
         closedAt_.msecsTo(now()) < std::chrono::milliseconds(deepResumeWindow).count();
     if (!resumed) {
         leaveDeep();
-        if (!thread_.empty()) {
-            thread_.clear();
-            emit threadChanged();
-        }
+        deep_->forget();
         setQuery(QString());
     }
     refreshSendHintKey();
@@ -303,7 +302,7 @@ void CommandBarModel::open() {
     refreshVistrel(false);
     refreshOffers(false);
     markRunning();
-    prepareDeepSearch();
+    deep_->prepare();
 }
 
 void CommandBarModel::closed() {
@@ -336,34 +335,86 @@ QCoro::Task<void> CommandBarModel::scanRunning(QPointer<CommandBarModel> self) {
     self->startSearch(true);
 }
 
-// ---- Deep Search (asking and the thread are in CommandBarDeepSearch.cpp) ----
+// ---- The modes ----
 
-void CommandBarModel::leaveDeep() {
-    stopDeep();
-    if (mode_ != Mode::deep)
-        return;
-    ++previewGeneration_;
-    setPreview(std::nullopt);
-    setCanPreview(false);
-    setMode(Mode::quick);
-    show(quickRows_, false);
-    startSearch(true);
+const std::vector<DeepSearchMessage>& CommandBarModel::thread() const {
+    return deep_->thread();
 }
 
-// ---- Sending ----
+DeepSearchEngine& CommandBarModel::engine() const {
+    return deep_->engine();
+}
+
+void CommandBarModel::enterDeep() {
+    deep_->enter();
+}
+
+void CommandBarModel::ask() {
+    deep_->ask();
+}
+
+void CommandBarModel::stopDeep() {
+    deep_->stop();
+}
+
+void CommandBarModel::leaveDeep() {
+    deep_->leave();
+}
+
+void CommandBarModel::receive(const DeepSearchEvent& event, int messageID) {
+    deep_->receive(event, messageID);
+}
+
+void CommandBarModel::showCards(const std::optional<QString>& selecting) {
+    deep_->showCards(selecting);
+}
+
+const std::optional<SendDraft>& CommandBarModel::send() const {
+    return sendMode_->draft();
+}
+
+bool CommandBarModel::chatDetailsShown() const {
+    return sendMode_->detailsShown();
+}
+
+CommandBarModel::Mode CommandBarModel::sendOrigin() const {
+    return sendMode_->origin();
+}
+
+void CommandBarModel::enterSend() {
+    sendMode_->enter();
+}
+
+void CommandBarModel::findPeople() {
+    sendMode_->findPeople();
+}
+
+void CommandBarModel::movePerson(int step) {
+    sendMode_->movePerson(step);
+}
+
+void CommandBarModel::choose(const std::optional<SlackPerson>& person) {
+    sendMode_->choose(person);
+}
+
+void CommandBarModel::changePerson() {
+    sendMode_->changePerson();
+}
+
+void CommandBarModel::deliver() {
+    sendMode_->deliver();
+}
+
+void CommandBarModel::openInSlack() {
+    sendMode_->openInSlack();
+}
 
 void CommandBarModel::leaveSend() {
-    if (mode_ != Mode::send)
-        return;
-    ++peopleGeneration_;
-    ++chatHovers_;
-    chatDetailsShown_ = false;
-    send_.reset();
-    emit sendChanged();
-    setMode(sendOrigin_);
-    setQuery(searchBeforeSend_);
-    if (mode_ == Mode::quick)
-        startSearch(true);
+    sendMode_->leave();
+}
+
+void CommandBarModel::hoverChat(bool over, std::chrono::milliseconds after) {
+    sendMode_->hoverChat(over, after);
 }
 
 // ---- Refreshes ----

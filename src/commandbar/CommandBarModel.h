@@ -24,14 +24,16 @@
 #include <vector>
 
 class Clock;
+class CommandBarDeepSearch;
+class CommandBarSendMode;
 class SlackShare;
 
 // The one model behind the command bar: quick search over the session index as the person
 // types, the selection and preview, opening a session, and the refreshes it schedules. Deep
-// Search and sending a chat are further modes of the same model. Main thread only; searches,
-// previews, counts, look-ups and the running-session scan run on blocking threads (the main
-// thread never waits on the index's queue) and publish only while the counter they took is
-// still current.
+// Search and sending a chat are modes it owns (CommandBarDeepSearch, CommandBarSendMode). Main
+// thread only; searches, previews, counts, look-ups and the running-session scan run on blocking
+// threads (the main thread never waits on the index's queue) and publish only while the counter
+// they took is still current.
 class CommandBarModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
@@ -114,9 +116,9 @@ public:
     int progressTotal() const { return progress_.total; }
     bool indexing() const { return progress_.indexing; }
     int total() const { return total_; }
-    const std::vector<DeepSearchMessage>& thread() const { return thread_; }
-    const std::optional<SendDraft>& send() const { return send_; }
-    bool chatDetailsShown() const { return chatDetailsShown_; }
+    const std::vector<DeepSearchMessage>& thread() const;
+    const std::optional<SendDraft>& send() const;
+    bool chatDetailsShown() const;
     const std::vector<SharedChatOffer>& offers() const { return offers_; }
     void setOffers(std::vector<SharedChatOffer> offers);
     const std::optional<QString>& notice() const { return notice_; }
@@ -130,7 +132,7 @@ public:
     // ---- Other state ----
     SessionIndex& index() const { return index_; }
     bool deepSearchAvailable() const { return deepSearchAvailable_; }
-    Mode sendOrigin() const { return sendOrigin_; }
+    Mode sendOrigin() const;
     const std::optional<OpeningChat>& opening() const { return opening_; }
     void setOpening(const std::optional<OpeningChat>& chat);
     QDateTime now() const;
@@ -161,7 +163,7 @@ public:
     void resume(qsizetype position);
     void openFolder();
 
-    // ---- Deep Search and sending: the modes' own code fills these in ----
+    // ---- Deep Search and sending, handed to the modes ----
     void enterDeep();
     void ask();
     void stopDeep();
@@ -170,7 +172,7 @@ public:
     void receive(const DeepSearchEvent& event, int messageID);
     // The rows become the cards of the whole thread, each once, where it was named last.
     void showCards(const std::optional<QString>& selecting);
-    DeepSearchEngine& engine() const { return *engine_; }
+    DeepSearchEngine& engine() const;
     void enterSend();
     // The candidates for the query while choosing; run on every query change in send mode.
     void findPeople();
@@ -217,6 +219,9 @@ signals:
     void offersChanged();
 
 private:
+    friend class CommandBarDeepSearch;
+    friend class CommandBarSendMode;
+
     // Background work that reads the index. The model waits for it when it goes, so no job
     // outlives the index it was given.
     struct Jobs {
@@ -240,7 +245,6 @@ private:
     void recount();
     void scheduleSummaries(std::chrono::seconds delay);
     void markRunning();
-    void prepareDeepSearch();
     void record(const QString& action, const TelemetryFields& fields = {});
 
     static QCoro::Task<void> runSearch(QPointer<CommandBarModel> self, int generation,
@@ -250,27 +254,13 @@ private:
                                           CommandBarRow row, QString query);
     static QCoro::Task<void> scanRunning(QPointer<CommandBarModel> self);
     static QCoro::Task<void> countSessions(QPointer<CommandBarModel> self);
-    // Asks the engine in hand, or first sets the agent engine up when the keyword one is in
-    // hand, so that the first question of a new install is answered by the agent engine.
-    void search(const QString& question, std::vector<DeepSearchTurn> history, int messageID);
-    static QCoro::Task<void> setUpThenSearch(QPointer<CommandBarModel> self, QString question,
-                                             std::vector<DeepSearchTurn> history, int messageID,
-                                             std::shared_ptr<bool> stopped);
-    static QCoro::Task<void> showAnswer(QPointer<CommandBarModel> self, DeepSearchEvent event,
-                                        int messageID);
-    void answer(const DeepSearchEvent& event,
-                const std::vector<std::optional<IndexedSession>>& sessions, int messageID);
     static QCoro::Task<void> reopenReceived(QPointer<CommandBarModel> self, SharedChatOffer offer,
                                             QString key);
     void fetch(const SharedChatOffer& offer, bool inApp);
     static QCoro::Task<void> syncVistrel(QPointer<CommandBarModel> self);
-    static QCoro::Task<void> lookUp(QPointer<CommandBarModel> self, int generation, QString query);
-    static QCoro::Task<void> deliverChat(QPointer<CommandBarModel> self, CommandBarRow row,
-                                         SlackPerson to, QString note);
     static QCoro::Task<void> fetchInbox(QPointer<CommandBarModel> self);
     static QCoro::Task<void> receiveChat(QPointer<CommandBarModel> self, SharedChatOffer offer,
                                          QString source, bool inApp);
-    void setChatDetailsShown(bool shown);
 
     SessionIndex& index_;
     bool deepSearchAvailable_;
@@ -285,9 +275,6 @@ private:
     std::optional<QString> selection_;
     SessionIndex::Progress progress_;
     int total_ = 0;
-    std::vector<DeepSearchMessage> thread_;
-    std::optional<SendDraft> send_;
-    bool chatDetailsShown_ = false;
     std::vector<SharedChatOffer> offers_;
     std::optional<QString> notice_;
     std::optional<SessionPreview> preview_;
@@ -297,7 +284,6 @@ private:
     std::vector<CommandBarRow> quickRows_;
 
     std::optional<OpeningChat> opening_;
-    Mode sendOrigin_ = Mode::quick;
     int generation_ = 0;
     int previewGeneration_ = 0;
     int countGeneration_ = 0;
@@ -305,16 +291,12 @@ private:
     QSet<QString> running_;
     QDateTime closedAt_;
     int noticeGeneration_ = 0;
-    QString searchBeforeSend_;
-    int peopleGeneration_ = 0;
-    int chatHovers_ = 0;
     Scheduler::Handle summaryWork_;
     QDateTime askedVistrel_;
     bool vistrelSyncing_ = false;
     int vistrelEpoch_ = 0;
     QDateTime askedSlack_;
     bool receiving_ = false;
-    std::shared_ptr<DeepSearchEngine> engine_;
-    DeepSearchEngine::Cancel cancelDeep_;
-    QDateTime deepStarted_;
+    std::unique_ptr<CommandBarDeepSearch> deep_;
+    std::unique_ptr<CommandBarSendMode> sendMode_;
 };

@@ -5,12 +5,32 @@
 
 #include <QCoreApplication>
 #include <QLibrary>
+#include <QOpenGLContext>
+
+QT_BEGIN_NAMESPACE
+// Qt's own, which the web engine sets itself when it is linked into the program.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
+QT_END_NAMESPACE
 
 namespace {
 
 using Entry = void (*)(const HiddenWebSignInSettings&, HiddenSignIn::Factory&);
 
+// The web engine starts only with a GL context for its pages to share (without one it crashes).
+// Qt makes one as the app starts when asked to share contexts, a tenth of a second under a
+// software rasteriser; the app does not ask, and the context is made here, before the engine
+// is loaded, as the engine makes it when it is linked into the program.
+void shareGLContexts() {
+    if (qt_gl_global_share_context())
+        return;
+    auto* context = new QOpenGLContext(QCoreApplication::instance());
+    context->create();
+    qt_gl_set_global_share_context(context);
+}
+
 HiddenSignIn::Factory load(const QString& path, const HiddenWebSignInSettings& settings) {
+    shareGLContexts();
     QLibrary library(path);
     // Every symbol now: one missing must fail here, not halfway through a sign-in.
     library.setLoadHints(QLibrary::ResolveAllSymbolsHint);

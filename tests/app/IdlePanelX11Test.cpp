@@ -49,6 +49,7 @@ TEST(IdlePanelX11, AClosedPanelTicksNothing) {
     ASSERT_TRUE(waitUntil([&] { return strip->isExposed(); }, 5s));
 
     ASSERT_TRUE(click(strip->frameGeometry().center()));
+    ASSERT_TRUE(waitUntil([&] { return bar.panel() != nullptr; }, 5s)) << "made at the click";
     MenuPanelHost& host = *bar.panel();
     ASSERT_TRUE(waitUntil([&] { return host.visible() && host.window().isExposed(); }, 5s));
     ASSERT_TRUE(waitUntil([&] { return ticking(host.root()) > 0; }, 10s))

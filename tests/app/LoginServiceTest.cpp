@@ -4,9 +4,9 @@
 #include "app/AutostartService.h"
 #include "app/LoginError.h"
 #include "app/LoginItem.h"
+#include "platform/UserDefaults.h"
 #include "policy/PolicyAccess.h"
 #include "policy/PolicyTestRoot.h"
-#include "platform/UserDefaults.h"
 #include "support/QtPrinters.h"
 
 #include <QFile>

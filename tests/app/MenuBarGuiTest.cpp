@@ -68,6 +68,38 @@ TEST_F(MenuBarTest, StartsOnceAndShowsTheDaysSpend) {
     model->shutdown();
 }
 
+// The panel's views are made after the first title with figures is drawn, so that the start
+// shows the day's spend sooner; without figures a click, a request to open or a moment after
+// the start makes them.
+TEST_F(MenuBarTest, ThePanelIsMadeAfterTheFirstTitle) {
+    MenuBar::Services s = services();
+    s.panelLatest = std::chrono::hours(1);
+    {
+        MenuBar bar(options(), s);
+        ASSERT_TRUE(bar.start(std::nullopt));
+        EXPECT_EQ(bar.panel(), nullptr);
+        ASSERT_TRUE(waitUntil([&] { return bar.panel() != nullptr; }, 30s));
+        EXPECT_TRUE(bar.item()->title().text.startsWith('$')) << "the title came first";
+        bar.companion()->shutdown();
+    }
+    // The snapshot never ends: no figures.
+    TestEnvironment::setEnv("PELM_STANDIN_SCENARIO", R"({"snapshot_pause_ms": 600000})");
+    {
+        MenuBar bar(options(), s);
+        ASSERT_TRUE(bar.start(std::nullopt));
+        emit bar.item()->clicked(QRect(1500, 0, 60, 24));
+        ASSERT_NE(bar.panel(), nullptr) << "made at the click";
+        EXPECT_TRUE(waitUntil([&] { return bar.panelVisible(); }));
+        bar.companion()->shutdown();
+    }
+    s.panelLatest = std::chrono::milliseconds(100);
+    MenuBar bar(options(), s);
+    ASSERT_TRUE(bar.start(std::nullopt));
+    EXPECT_TRUE(waitUntil([&] { return bar.panel() != nullptr; }, 10s)) << "made a moment later";
+    EXPECT_EQ(bar.item()->title().text, "—");
+    bar.companion()->shutdown();
+}
+
 TEST_F(MenuBarTest, EveryChangeRunsOneUpdateAndMayReplaceTheOpenPanel) {
     MenuBar bar(options(), services());
     ASSERT_TRUE(bar.start(std::nullopt));

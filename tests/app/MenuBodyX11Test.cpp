@@ -62,6 +62,7 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
         30s));
 
     ASSERT_TRUE(click(strip->frameGeometry().center()));
+    ASSERT_TRUE(waitUntil([&] { return bar.panel() != nullptr; }, 5s));
     MenuPanelHost& host = *bar.panel();
     ASSERT_TRUE(waitUntil([&] { return host.visible() && host.window().isExposed(); }, 30s));
     QQuickItem* root = host.root();

@@ -108,6 +108,7 @@ TEST(ModelPickX11, AModelChosenInTheRowsCardIsSetThroughTheCliAndShownInTheRow) 
     ASSERT_NE(agentModel(), chosen);
 
     ASSERT_TRUE(click(strip->frameGeometry().center()));
+    ASSERT_TRUE(waitUntil([&] { return bar.panel() != nullptr; }, 5s));
     MenuPanelHost& host = *bar.panel();
     ASSERT_TRUE(waitUntil([&] { return host.visible() && host.window().isExposed(); }, 30s));
     // The agent's row and its model button, found anew each time: a refresh may remake them.

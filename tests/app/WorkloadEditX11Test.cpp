@@ -128,8 +128,9 @@ protected:
     void openCard() {
         Companion& companion = *menuBar->companion();
         StatusStrip* strip = menuBar->item()->strip();
-        MenuPanelHost& host = *menuBar->panel();
         EXPECT_TRUE(click(strip->frameGeometry().center()));
+        EXPECT_TRUE(waitUntil([&] { return menuBar->panel() != nullptr; }, 30s));
+        MenuPanelHost& host = *menuBar->panel();
         EXPECT_TRUE(waitUntil([&] { return host.visible() && host.window().isExposed(); }, 30s));
         QQuickItem* button = nullptr;
         EXPECT_TRUE(waitUntil(

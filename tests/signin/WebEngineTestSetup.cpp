@@ -1,6 +1,5 @@
 // Runs before the test main makes its application: the web engine takes its switches from the
-// environment when it starts, and needs shared GL contexts set before any application exists.
-#include <QCoreApplication>
+// environment when it starts. No shared GL contexts are asked for, as the app asks for none.
 #include <cstdlib>
 #include <unistd.h>
 
@@ -15,7 +14,6 @@ const bool prepared = [] {
     // The engine's sandbox refuses to run as root, as CI does; only the tests turn it off there.
     if (::geteuid() == 0)
         ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     return true;
 }();
 
