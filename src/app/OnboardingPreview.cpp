@@ -310,7 +310,7 @@ const std::vector<Page>& table() {
                Access::setHarnesses(m, sampleAgents(), {"claude-code"});
                Access::setConnectors(m, false, ConnectorState::cliRequired, 0);
                Access::setCLIUpdate(m, false,
-                                    {OnboardingModel::CLIUpdateCase::failed,
+                                    {OnboardingCLIUpdate::Case::failed,
                                      QStringLiteral("The installer's download failed.")});
            }},
           {"stalled",
@@ -379,7 +379,7 @@ const std::vector<Page>& table() {
                Access::setStep(m, Step::harnesses);
                Access::setCLIUpdate(
                    m, true,
-                   {OnboardingModel::CLIUpdateCase::failed,
+                   {OnboardingCLIUpdate::Case::failed,
                     QStringLiteral("The installer couldn't reach downloads.pelm.ai.")});
            }}}},
         {QStringLiteral("connectors"),

@@ -3,7 +3,7 @@
 #include <QLocale>
 
 using SetupCase = OnboardingModel::SetupCase;
-using UpdateCase = OnboardingModel::CLIUpdateCase;
+using UpdateCase = OnboardingCLIUpdate::Case;
 
 namespace {
 
@@ -109,7 +109,7 @@ HarnessStep::Content HarnessStep::make(const State& s) {
 HarnessStep::State HarnessStep::state(const OnboardingModel& m) {
     State s;
     s.showProgress = m.showProgress();
-    s.cliOutdated = m.cliOutdated();
+    s.cliOutdated = m.cliUpdate().outdated();
     s.askingKey = m.askingKey();
     s.showingRestarts = m.restarts().showing();
     s.harnessesLoaded = m.harnessesLoaded();
@@ -120,7 +120,7 @@ HarnessStep::State HarnessStep::state(const OnboardingModel& m) {
     s.quittingApps = m.quitting().apps();
     s.quitStalled = m.quitting().stalled();
     s.forcingQuit = m.quitting().forcing();
-    s.cliUpdate = m.cliUpdate();
+    s.cliUpdate = m.cliUpdate().state();
     s.connectorState = m.connectorState();
     s.signInError = m.signInError();
     s.signingIn = m.signingIn();

@@ -72,7 +72,7 @@ public:
         QStringList quittingApps;
         bool quitStalled = false;
         bool forcingQuit = false;
-        OnboardingModel::CLIUpdate cliUpdate;
+        OnboardingCLIUpdate::State cliUpdate;
         ConnectorState connectorState = ConnectorState::checking;
         std::optional<QString> signInError;
         bool signingIn = false;

@@ -103,7 +103,7 @@ KeyQuestion::State KeyQuestion::state(const OnboardingModel& m) {
             s.agents.push_back(h);
     s.savedKeys = m.savedKeys();
     s.choice = m.keyChoice();
-    s.updatingCLI = m.cliUpdate().is(OnboardingModel::CLIUpdateCase::working);
+    s.updatingCLI = m.cliUpdate().working();
     return s;
 }
 
@@ -175,6 +175,6 @@ void KeyQuestion::back() {
 
 void KeyQuestion::proceed() {
     OnboardingModel* m = model();
-    if (m && !m->cliUpdate().is(OnboardingModel::CLIUpdateCase::working))
+    if (m && !m->cliUpdate().working())
         m->continueWithKeys();
 }

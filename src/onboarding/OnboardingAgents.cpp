@@ -37,7 +37,7 @@ void OnboardingModel::reloadHarnesses() {
 
 QCoro::Task<void> OnboardingModel::reloadTask() {
     QPointer<OnboardingModel> self(this);
-    auto checking = missingCommands();
+    auto checking = cliUpdate_.missingCommands();
     std::exception_ptr error;
     QByteArray output;
     try {
@@ -52,11 +52,11 @@ QCoro::Task<void> OnboardingModel::reloadTask() {
     std::vector<Harness> rows;
     if (!error) {
         if (!missing.isEmpty()) {
-            publish(Field::cliOutdated, cliOutdated_, true);
+            cliUpdate_.setOutdated(true);
             publish(Field::harnessesLoaded, harnessesLoaded_, true);
             co_return;
         }
-        publish(Field::cliOutdated, cliOutdated_, false);
+        cliUpdate_.setOutdated(false);
         try {
             rows = Wire::decode<std::vector<Harness>>(output.toStdString());
         } catch (...) {
@@ -67,7 +67,7 @@ QCoro::Task<void> OnboardingModel::reloadTask() {
         const auto cli = cliErrorOf(error);
         publish(Field::harnessesLoaded, harnessesLoaded_, true);
         if (cli && cli->kind() == CLIError::Kind::outdated)
-            publish(Field::cliOutdated, cliOutdated_, true);
+            cliUpdate_.setOutdated(true);
         else
             publish(Field::harnessesError, harnessesError_,
                     QStringLiteral("Couldn't look for coding agents. ") +
@@ -79,6 +79,31 @@ QCoro::Task<void> OnboardingModel::reloadTask() {
     co_await connectors;
     if (self && catalogLoad_.is(CatalogCase::idle))
         loadCatalog(false);
+}
+
+void OnboardingModel::updateCLI() {
+    if (cliUpdate_.working() || setup_.is(SetupCase::running) || settingUpConnectors_)
+        return;
+    updateTask();
+}
+
+QCoro::Task<void> OnboardingModel::updateTask() {
+    QPointer<OnboardingModel> self(this);
+    auto updating = cliUpdate_.run();
+    if (!co_await updating || !self)
+        co_return;
+    // The new CLI may offer other agents and connectors.
+    if (catalogTask_) {
+        catalogTask_->cancel();
+        catalogTask_.reset();
+    }
+    publish(Field::catalog, catalog_, std::vector<CatalogConnector>{});
+    publish(Field::catalogLoad, catalogLoad_, CatalogLoad{});
+    catalogSupported_.reset();
+    publish(Field::harnessesLoaded, harnessesLoaded_, false);
+    publish(Field::setup, setup_, Setup{});
+    publish(Field::results, results_, std::map<QString, bool>{});
+    reloadHarnesses();
 }
 
 void OnboardingModel::toggle(const QString& id) {

@@ -5,10 +5,12 @@
 #include "cli/CLILocator.h"
 #include "cli/CLIRun.h"
 #include "cli/CLIWorker.h"
+#include "cli/InstallerProcess.h"
 #include "platform/Blocking.h"
 #include "platform/ChildProcess.h"
 #include "platform/Pasteboard.h"
 #include "platform/SchedulerSleep.h"
+#include "policy/PolicyAccess.h"
 #include "sessions/AgentSessionScanner.h"
 #include "sessions/DesktopApps.h"
 #include "sessions/RestartController.h"
@@ -144,6 +146,32 @@ void OnboardingContext::stop() {
     stopped = true;
     for (const auto& worker : workers_)
         worker->cancel();
+    if (installer_)
+        installer_->cancel();
+}
+
+QCoro::Task<std::optional<std::exception_ptr>> OnboardingContext::runInstaller(bool updating) {
+    auto installer = std::make_shared<InstallerProcess>();
+    installer_ = installer;
+    const auto environment = CLIInstaller::environment(*services.environment, services.home);
+    const QString command = services.installerCommand();
+    const auto operation =
+        updating ? PolicyAccess::Operation::updateCLI() : PolicyAccess::Operation::provisionCLI();
+    struct Ending {
+        std::exception_ptr error;
+    };
+    auto job = Blocking::run([installer, command, environment, operation]() -> Ending {
+        try {
+            installer->run(command, environment, CLIInstaller::timeout, operation);
+            return {};
+        } catch (...) {
+            return {std::current_exception()};
+        }
+    });
+    const Ending ending = co_await job;
+    if (!ending.error)
+        co_return std::nullopt;
+    co_return ending.error;
 }
 
 // ---- The CLI

@@ -19,6 +19,7 @@
 #include <vector>
 
 class CLIWorker;
+class InstallerProcess;
 
 #define ONBOARDING_COMMA ,
 
@@ -74,7 +75,10 @@ public:
     QCoro::Task<QByteArray> read(QStringList arguments, double timeout);
     // The environment agents run in: the located CLI's, else the process's.
     QCoro::Task<Environment> agentEnvironment();
-    // Stops the flow: running commands are cancelled.
+    // One run of the in-app installer, which stop cancels: none when it succeeded, else what it
+    // threw.
+    QCoro::Task<std::optional<std::exception_ptr>> runInstaller(bool updating);
+    // Stops the flow: running commands and the installer are cancelled.
     void stop();
 
     QDateTime now() const;
@@ -90,4 +94,5 @@ public:
 private:
     std::optional<QString> cli_;
     std::vector<std::shared_ptr<CLIWorker>> workers_;
+    std::shared_ptr<InstallerProcess> installer_;
 };

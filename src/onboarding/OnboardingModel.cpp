@@ -1,7 +1,6 @@
 #include "onboarding/OnboardingModel.h"
 
 #include "cli/CLIWorker.h"
-#include "cli/InstallerProcess.h"
 #include "companion/Companion.h"
 #include "graphics/LogoSpinner.h"
 #include "onboarding/ConnectorGrid.h"
@@ -35,10 +34,12 @@ QString stepName(Onboarding::Step step) {
 OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companion> preview,
                                  bool connectorsOnly, OnboardingServices services, QObject* parent)
     : QObject(parent), context_(std::move(services), options.cli), keys_(context_),
-      quitting_(context_), restarts_(context_), options_(std::move(options)),
+      cliUpdate_(context_), quitting_(context_), restarts_(context_), options_(std::move(options)),
       preview_(std::move(preview)), connectorsOnly_(connectorsOnly) {
     const OnboardingServices& s = context_.services;
     connect(&keys_, &OnboardingKeys::changed, this, [this] { emit changed(Field::keys); });
+    connect(&cliUpdate_, &OnboardingCLIUpdate::changed, this,
+            [this] { emit changed(Field::cliUpdate); });
     connect(&quitting_, &OnboardingQuitting::changed, this,
             [this] { emit changed(Field::quitting); });
     connect(&restarts_, &OnboardingRestarts::changed, this,
@@ -138,7 +139,7 @@ bool OnboardingModel::hasInFlightWork() const {
     if (!connectorsOnly_ &&
         (install_.which == Install::Case::checking || install_.which == Install::Case::installing))
         return true;
-    if (cliUpdate_.is(CLIUpdateCase::working))
+    if (cliUpdate_.working())
         return true;
     if (checkingAccount_ || signingIn_ || signingOut_)
         return true;
@@ -212,8 +213,6 @@ void OnboardingModel::shutdown() {
     if (catalogPoll_)
         catalogPoll_->cancel();
     restarts_.stop();
-    if (installer_)
-        installer_->cancel();
     if (loginWorker_)
         loginWorker_->cancel();
 }

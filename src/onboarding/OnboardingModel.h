@@ -13,11 +13,13 @@
 #include "companion/HarnessSetup.h"
 #include "companion/HarnessSetupPlan.h"
 #include "onboarding/Onboarding.h"
+#include "onboarding/OnboardingCLIUpdate.h"
 #include "onboarding/OnboardingContext.h"
 #include "onboarding/OnboardingKeys.h"
 #include "onboarding/OnboardingQuitting.h"
 #include "onboarding/OnboardingRestarts.h"
 #include "onboarding/OnboardingServices.h"
+#include "onboarding/OnboardingStage.h"
 #include "platform/Environment.h"
 #include "policy/PolicySnapshot.h"
 #include "sessions/AgentSession.h"
@@ -41,21 +43,20 @@
 
 class CLIWorker;
 class Companion;
-class InstallerProcess;
 class LogoSpinner;
 
 // The one observable model of the first run: the intro and the CLI's readiness, sign-in and the
 // account, the agents and their keys, the setup with the desktop apps around it, the sessions
 // that need a restart, the connectors and their catalog, and the finish. The window observes
 // it and calls its operations; the model runs the CLI and publishes results and errors. Main
-// thread only. The parts that have a model of their own (the account's keys, the desktop apps'
-// quitting, the restarts) share the flow's OnboardingContext; the model's other members live in
-// several files by role (OnboardingModel, OnboardingStartup, OnboardingUpdate, OnboardingSignIn,
+// thread only. The parts that have a model of their own (the account's keys, the CLI update, the
+// desktop apps' quitting, the restarts) share the flow's OnboardingContext; the model's other
+// members live in several files by role (OnboardingModel, OnboardingStartup, OnboardingSignIn,
 // OnboardingAccount, OnboardingAgents, OnboardingSetup, OnboardingConnectors, OnboardingCatalog).
 //
 // Every published value announces each assignment through changed(Field), after its observer
-// has run; a part model's announcements are passed on as its one field (keys, quitting,
-// restarts).
+// has run; a part model's announcements are passed on as its one field (keys, cliUpdate,
+// quitting, restarts).
 class OnboardingModel : public QObject {
     Q_OBJECT
 
@@ -74,19 +75,10 @@ public:
         bool operator==(const Install&) const = default;
     };
 
-    // A state with an optional failure sentence: Setup, CLIUpdate and CatalogLoad.
-    template <typename E> struct Stage {
-        E which{};
-        QString message; // failed only
-        bool is(E e) const { return which == e; }
-        bool operator==(const Stage&) const = default;
-    };
     enum class SetupCase { idle, running, done, failed };
-    enum class CLIUpdateCase { idle, working, failed };
     enum class CatalogCase { idle, loading, loaded, unavailable, failed };
-    using Setup = Stage<SetupCase>;
-    using CLIUpdate = Stage<CLIUpdateCase>;
-    using CatalogLoad = Stage<CatalogCase>;
+    using Setup = OnboardingStage<SetupCase>;
+    using CatalogLoad = OnboardingStage<CatalogCase>;
 
     // A saved API key with the agents that use it, for the key question.
     struct SavedKey {
@@ -118,7 +110,7 @@ public:
         harnesses,
         harnessesLoaded,
         harnessesError,
-        cliOutdated,
+        // Anything of cliUpdate().
         cliUpdate,
         selected,
         setup,
@@ -178,8 +170,6 @@ public:
     ONBOARDING_PUBLISHED(std::vector<Harness>, harnesses)
     ONBOARDING_PUBLISHED(bool, harnessesLoaded)
     ONBOARDING_PUBLISHED(std::optional<QString>, harnessesError)
-    ONBOARDING_PUBLISHED(bool, cliOutdated)
-    ONBOARDING_PUBLISHED(CLIUpdate, cliUpdate)
     ONBOARDING_PUBLISHED(std::set<QString>, selected)
     ONBOARDING_PUBLISHED(Setup, setup)
     ONBOARDING_PUBLISHED(std::map<QString ONBOARDING_COMMA bool>, results)
@@ -279,7 +269,8 @@ public:
     void installInTerminal();
 
     // ---- The CLI update of the agent step
-    QCoro::Task<QStringList> missingCommands();
+    OnboardingCLIUpdate& cliUpdate() { return cliUpdate_; }
+    const OnboardingCLIUpdate& cliUpdate() const { return cliUpdate_; }
     void updateCLI();
 
     // ---- Sign-in, the account and "Not you?"
@@ -394,7 +385,6 @@ private:
     void ready();
     QCoro::Task<void> afterReady(bool readAccount);
     QCoro::Task<void> installCLI(bool updating);
-    QCoro::Task<std::optional<std::exception_ptr>> runInstaller(bool updating);
     QCoro::Task<void> updateTask();
     void sendToUpdate();
 
@@ -447,6 +437,7 @@ private:
 
     OnboardingContext context_;
     OnboardingKeys keys_;
+    OnboardingCLIUpdate cliUpdate_;
     OnboardingQuitting quitting_;
     OnboardingRestarts restarts_;
     LaunchOptions options_;
@@ -459,7 +450,6 @@ private:
     std::shared_ptr<CLIWorker> heldWorker_;
     QDateTime heldSince_;
     std::shared_ptr<CLIWorker> droppedWorker_;
-    std::shared_ptr<InstallerProcess> installer_;
     bool restartSignIn_ = false;
     // Counts logins started, so the account read of an attempt that a newer one replaced
     // leaves the outcome to the newer one.

@@ -59,9 +59,10 @@ public:
         m.publish(Field::connectorState, m.connectorState_, state);
         m.publish(Field::connectorApprovalFailures, m.connectorApprovalFailures_, approvalFailures);
     }
-    static void setCLIUpdate(M& m, bool outdated, M::CLIUpdate update) {
-        m.publish(Field::cliOutdated, m.cliOutdated_, outdated);
-        m.publish(Field::cliUpdate, m.cliUpdate_, std::move(update));
+    static void setCLIUpdate(M& m, bool outdated, OnboardingCLIUpdate::State update) {
+        OnboardingCLIUpdate& u = m.cliUpdate_;
+        u.publish(OnboardingCLIUpdate::Field::outdated, u.outdated_, outdated);
+        u.publish(OnboardingCLIUpdate::Field::state, u.state_, std::move(update));
     }
     static void setAskingKey(M& m, HarnessSetup::KeyChoice choice) {
         m.publish(Field::keyChoice, m.keyChoice_, std::move(choice));

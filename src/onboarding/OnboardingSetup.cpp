@@ -64,8 +64,7 @@ QString connectorOutcome(ConnectorState state) {
 } // namespace
 
 void OnboardingModel::setUp(bool askedKey) {
-    if (cliUpdate_.is(CLIUpdateCase::working) || setup_.is(SetupCase::running) ||
-        settingUpConnectors_)
+    if (cliUpdate_.working() || setup_.is(SetupCase::running) || settingUpConnectors_)
         return;
     const PolicySnapshot policy = PolicyAccess::read();
     const std::optional<QString> expected = expectedBaseURL(policy);
@@ -488,6 +487,13 @@ void OnboardingModel::endSetup(std::shared_ptr<Run> run) {
     publish(Field::setup, setup_, Setup{SetupCase::done, {}});
     if (run->plan.isEmpty() && !hasDoneNote())
         leaveAgents();
+}
+
+void OnboardingModel::sendToUpdate() {
+    publish(Field::setup, setup_, Setup{});
+    cliUpdate_.setOutdated(true);
+    publish(Field::showProgress, showProgress_, false);
+    publish(Field::askingKey, askingKey_, false);
 }
 
 void OnboardingModel::setUpWithoutConnectors() {

@@ -1,12 +1,9 @@
 #include "cli/CLIError.h"
-#include "cli/CLIInstaller.h"
 #include "cli/CLIWorker.h"
 #include "cli/Command.h"
-#include "cli/InstallerProcess.h"
 #include "cli/Wire.h"
 #include "onboarding/IntroTimeline.h"
 #include "onboarding/OnboardingModel.h"
-#include "platform/Blocking.h"
 #include "policy/PolicyAccess.h"
 
 #include <QPointer>
@@ -202,37 +199,12 @@ QCoro::Task<void> OnboardingModel::afterReady(bool readAccount) {
         prepareSignIn();
 }
 
-// One run of the in-app installer: none when it succeeded, else what it threw.
-QCoro::Task<std::optional<std::exception_ptr>> OnboardingModel::runInstaller(bool updating) {
-    auto installer = std::make_shared<InstallerProcess>();
-    installer_ = installer;
-    const auto environment = CLIInstaller::environment(this->environment(), home());
-    const QString command = context_.services.installerCommand();
-    const auto operation =
-        updating ? PolicyAccess::Operation::updateCLI() : PolicyAccess::Operation::provisionCLI();
-    struct Ending {
-        std::exception_ptr error;
-    };
-    auto job = Blocking::run([installer, command, environment, operation]() -> Ending {
-        try {
-            installer->run(command, environment, CLIInstaller::timeout, operation);
-            return {};
-        } catch (...) {
-            return {std::current_exception()};
-        }
-    });
-    const Ending ending = co_await job;
-    if (!ending.error)
-        co_return std::nullopt;
-    co_return ending.error;
-}
-
 QCoro::Task<void> OnboardingModel::installCLI(bool updating) {
     QPointer<OnboardingModel> self(this);
     publish(Field::install, install_, Install::installing(updating));
     TelemetryFields fields{{QStringLiteral("surface"), "onboarding"},
                            {QStringLiteral("updating"), updating}};
-    auto installing = runInstaller(updating);
+    auto installing = context_.runInstaller(updating);
     const std::optional<std::exception_ptr> error = co_await installing;
     if (!self)
         co_return;

@@ -1,8 +1,8 @@
 #include "onboarding/UpdateCLIView.h"
 
-using UpdateCase = OnboardingModel::CLIUpdateCase;
+using UpdateCase = OnboardingCLIUpdate::Case;
 
-UpdateCLIView::Content UpdateCLIView::make(const OnboardingModel::CLIUpdate& update) {
+UpdateCLIView::Content UpdateCLIView::make(const OnboardingCLIUpdate::State& update) {
     Content c;
     const bool working = update.is(UpdateCase::working);
     c.subtitle = working
@@ -18,7 +18,7 @@ UpdateCLIView::Content UpdateCLIView::make(const OnboardingModel::CLIUpdate& upd
 
 UpdateCLIView::Content UpdateCLIView::content() const {
     const OnboardingModel* m = model();
-    return make(m ? m->cliUpdate() : OnboardingModel::CLIUpdate());
+    return make(m ? m->cliUpdate().state() : OnboardingCLIUpdate::State());
 }
 
 QString UpdateCLIView::notice() const {

@@ -28,7 +28,7 @@ public:
         bool skipEnabled = true;
         bool operator==(const Content&) const = default;
     };
-    static Content make(const OnboardingModel::CLIUpdate& update);
+    static Content make(const OnboardingCLIUpdate::State& update);
 
     using OnboardingPage::OnboardingPage;
 

@@ -13,7 +13,7 @@ using Page = HarnessStep::Page;
 using Action = HarnessStep::Action;
 using Button = HarnessStep::Button;
 using SetupCase = OnboardingModel::SetupCase;
-using UpdateCase = OnboardingModel::CLIUpdateCase;
+using UpdateCase = OnboardingCLIUpdate::Case;
 
 State loaded(int agents = 3) {
     State s;
@@ -186,7 +186,7 @@ TEST(HarnessStep, ConnectorControlsShowWhatTheConnectorsNeed) {
 
 TEST(UpdateCLIView, EachUpdateStateShowsItsTexts) {
     using C = UpdateCLIView::Content;
-    const std::pair<OnboardingModel::CLIUpdate, C> cases[] = {
+    const std::pair<OnboardingCLIUpdate::State, C> cases[] = {
         {{UpdateCase::idle, {}},
          {"Corvane needs a newer one to set up your coding agents.", "Update CLI", false,
           std::nullopt, true}},

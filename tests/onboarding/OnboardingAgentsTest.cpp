@@ -131,7 +131,7 @@ TEST(OnboardingAgents, ACLIThatLacksCommandsShowsTheUpdatePage) {
     OnboardingModel& m = f.make();
     m.reloadHarnesses();
     ASSERT_TRUE(f.drive([&] { return m.harnessesLoaded() && !m.keys().loading(); }));
-    EXPECT_TRUE(m.cliOutdated());
+    EXPECT_TRUE(m.cliUpdate().outdated());
     EXPECT_TRUE(m.harnesses().empty());
     EXPECT_FALSE(m.harnessesError());
     EXPECT_TRUE(OnboardingFixture::commands().contains("keys list --limit 100"));
@@ -142,13 +142,14 @@ TEST(OnboardingAgents, ACLIThatLacksCommandsShowsTheUpdatePage) {
     };
     OnboardingModel& updated = f.make();
     updated.reloadHarnesses();
-    ASSERT_TRUE(f.drive([&] { return updated.cliOutdated(); }));
+    ASSERT_TRUE(f.drive([&] { return updated.cliUpdate().outdated(); }));
     updated.updateCLI();
     updated.updateCLI(); // once at a time
-    EXPECT_TRUE(updated.cliUpdate().is(OnboardingModel::CLIUpdateCase::working));
-    ASSERT_TRUE(f.drive([&] { return !updated.cliOutdated() && updated.harnessesLoaded(); }));
+    EXPECT_TRUE(updated.cliUpdate().working());
+    ASSERT_TRUE(
+        f.drive([&] { return !updated.cliUpdate().outdated() && updated.harnessesLoaded(); }));
     EXPECT_FALSE(updated.harnesses().empty());
-    EXPECT_TRUE(updated.cliUpdate().is(OnboardingModel::CLIUpdateCase::idle));
+    EXPECT_TRUE(updated.cliUpdate().state().is(OnboardingCLIUpdate::Case::idle));
     const auto installs = f.named("cli_install");
     ASSERT_EQ(installs.size(), 1u);
     EXPECT_EQ(installs[0].text("requested"), "true");
