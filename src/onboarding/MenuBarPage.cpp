@@ -11,7 +11,7 @@
 namespace {
 
 MenuPreviewFit fit(const OnboardingModel* m) {
-    return m ? MenuPreviewFit::make(m->menuPreviewRoom(), m->menuPreviewHeight())
+    return m ? MenuPreviewFit::make(m->menuBar().previewRoom(), m->menuBar().previewHeight())
              : MenuPreviewFit::make(0, MenuPreviewPane::nominalHeight);
 }
 

@@ -91,7 +91,7 @@ QVariantMap OnboardingCanvas::introFrame() const {
 }
 
 void OnboardingCanvas::reportMenuPreviewHeight(double height) {
-    model_->setMenuPreviewHeight(height);
+    model_->menuBar().setPreviewHeight(height);
 }
 
 QSizeF OnboardingCanvas::introGlyphSize() const {

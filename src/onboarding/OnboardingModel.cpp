@@ -34,8 +34,8 @@ QString stepName(Onboarding::Step step) {
 OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companion> preview,
                                  bool connectorsOnly, OnboardingServices services, QObject* parent)
     : QObject(parent), context_(std::move(services), options.cli), keys_(context_),
-      cliUpdate_(context_), quitting_(context_), restarts_(context_), options_(std::move(options)),
-      preview_(std::move(preview)), connectorsOnly_(connectorsOnly) {
+      cliUpdate_(context_), quitting_(context_), restarts_(context_), menuBar_(context_),
+      options_(std::move(options)), preview_(std::move(preview)), connectorsOnly_(connectorsOnly) {
     const OnboardingServices& s = context_.services;
     connect(&keys_, &OnboardingKeys::changed, this, [this] { emit changed(Field::keys); });
     connect(&cliUpdate_, &OnboardingCLIUpdate::changed, this,
@@ -44,6 +44,7 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
             [this] { emit changed(Field::quitting); });
     connect(&restarts_, &OnboardingRestarts::changed, this,
             [this] { emit changed(Field::restarts); });
+    connect(&menuBar_, &OnboardingMenuBar::changed, this, [this] { emit changed(Field::menuBar); });
     connect(&restarts_, &OnboardingRestarts::finished, this, &OnboardingModel::afterRestarts);
     const QDateTime created = now();
     lastInteraction_ = created;
@@ -53,8 +54,6 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
     install_ = Install::checking();
     connectorState_ = ConnectorState::checking;
     keyChoice_ = HarnessSetup::KeyChoice::createNew();
-    menuPreviewHeight_ = OnboardingLayout::menuPreviewBaseHeight;
-    menuPreviewRoom_ = OnboardingLayout::menuPreviewRoom(s.screenHeight());
     signInSheet_ = std::make_unique<SignInSheet>(*s.clock, *s.scheduler, s.signInHooks);
     if (connectorsOnly_)
         setStep(Step::connectors);
@@ -170,7 +169,7 @@ void OnboardingModel::go(Step step) {
 
 double OnboardingModel::windowExtra(Step step) const {
     if (step == Step::menuBar)
-        return menuPreviewHeight_ - OnboardingLayout::menuPreviewBaseHeight;
+        return menuBar_.windowExtra();
     if (step == Step::connectors)
         return connectorGridGrowth();
     return connectorControlsHeight_;
@@ -185,19 +184,8 @@ double OnboardingModel::connectorGridGrowth() const {
     return ConnectorGrid::height(visible) - ConnectorGrid::height(ConnectorCatalog::baseRows);
 }
 
-void OnboardingModel::updateMenuPreviewRoom(std::optional<double> visibleHeight) {
-    const double room = OnboardingLayout::menuPreviewRoom(
-        visibleHeight ? visibleHeight : context_.services.screenHeight());
-    if (std::abs(room - menuPreviewRoom_) > 0.5)
-        publish(Field::menuPreviewRoom, menuPreviewRoom_, room);
-}
-
 void OnboardingModel::setConnectorControlsHeight(double height) {
     publish(Field::connectorControlsHeight, connectorControlsHeight_, height);
-}
-
-void OnboardingModel::setMenuPreviewHeight(double height) {
-    publish(Field::menuPreviewHeight, menuPreviewHeight_, height);
 }
 
 void OnboardingModel::setNotice(std::optional<QString> notice) {

@@ -16,6 +16,7 @@
 #include "onboarding/OnboardingCLIUpdate.h"
 #include "onboarding/OnboardingContext.h"
 #include "onboarding/OnboardingKeys.h"
+#include "onboarding/OnboardingMenuBar.h"
 #include "onboarding/OnboardingQuitting.h"
 #include "onboarding/OnboardingRestarts.h"
 #include "onboarding/OnboardingServices.h"
@@ -50,13 +51,14 @@ class LogoSpinner;
 // that need a restart, the connectors and their catalog, and the finish. The window observes
 // it and calls its operations; the model runs the CLI and publishes results and errors. Main
 // thread only. The parts that have a model of their own (the account's keys, the CLI update, the
-// desktop apps' quitting, the restarts) share the flow's OnboardingContext; the model's other
-// members live in several files by role (OnboardingModel, OnboardingStartup, OnboardingSignIn,
-// OnboardingAccount, OnboardingAgents, OnboardingSetup, OnboardingConnectors, OnboardingCatalog).
+// desktop apps' quitting, the restarts, the menu-bar step's preview) share the flow's
+// OnboardingContext; the model's other members live in several files by role (OnboardingModel,
+// OnboardingStartup, OnboardingSignIn, OnboardingAccount, OnboardingAgents, OnboardingSetup,
+// OnboardingConnectors, OnboardingCatalog).
 //
 // Every published value announces each assignment through changed(Field), after its observer
 // has run; a part model's announcements are passed on as its one field (keys, cliUpdate,
-// quitting, restarts).
+// quitting, restarts, menuBar).
 class OnboardingModel : public QObject {
     Q_OBJECT
 
@@ -126,8 +128,8 @@ public:
         // Anything of restarts().
         restarts,
         connectorControlsHeight,
-        menuPreviewHeight,
-        menuPreviewRoom,
+        // Anything of menuBar().
+        menuBar,
         waitingForConnectorCheck,
         connectorStates,
         checkingConnectors,
@@ -181,8 +183,6 @@ public:
     // The desktop apps quit for the setup that did not come back.
     ONBOARDING_PUBLISHED(QStringList, restartAgents)
     ONBOARDING_PUBLISHED(double, connectorControlsHeight)
-    ONBOARDING_PUBLISHED(double, menuPreviewHeight)
-    ONBOARDING_PUBLISHED(double, menuPreviewRoom)
     ONBOARDING_PUBLISHED(bool, waitingForConnectorCheck)
     ONBOARDING_PUBLISHED(ConnectorSetup::States, connectorStates)
     ONBOARDING_PUBLISHED(bool, checkingConnectors)
@@ -234,9 +234,7 @@ public:
     double connectorGridGrowth() const;
     // How many rows of connector tiles fit on the main screen.
     int fittingConnectorRows() const;
-    void updateMenuPreviewRoom(std::optional<double> visibleHeight = std::nullopt);
     void setConnectorControlsHeight(double height);
-    void setMenuPreviewHeight(double height);
     // The delegate's notice (a policy refusal or a login-item approval) shown by the pages.
     void setNotice(std::optional<QString> notice);
     void shutdown();
@@ -329,6 +327,10 @@ public:
     bool hasDoneNote() const;
     std::optional<QString> doneNote() const;
     void leaveAgents();
+
+    // ---- The menu-bar step
+    OnboardingMenuBar& menuBar() { return menuBar_; }
+    const OnboardingMenuBar& menuBar() const { return menuBar_; }
 
     // ---- Connectors and their catalog
     QCoro::Task<void> refreshConnectors();
@@ -440,6 +442,7 @@ private:
     OnboardingCLIUpdate cliUpdate_;
     OnboardingQuitting quitting_;
     OnboardingRestarts restarts_;
+    OnboardingMenuBar menuBar_;
     LaunchOptions options_;
     std::shared_ptr<Companion> preview_;
     bool connectorsOnly_ = false;

@@ -56,7 +56,7 @@ void OnboardingWindow::follow() {
             OnboardingModel& m = *model_;
             switch (field) {
             case Field::step:
-                m.updateMenuPreviewRoom(visibleHeight());
+                m.menuBar().updatePreviewRoom(visibleHeight());
                 resizeFor(m.step(), false, false, false, m.windowExtra(m.step()));
                 break;
             case Field::catalog: {
@@ -73,12 +73,16 @@ void OnboardingWindow::follow() {
             case Field::connectorControlsHeight:
                 resizeNow();
                 break;
-            case Field::menuPreviewHeight:
-                previewRoomChanged();
-                break;
             default:
                 break;
             }
+        },
+        Qt::QueuedConnection);
+    connect(
+        &model_->menuBar(), &OnboardingMenuBar::changed, this,
+        [this](OnboardingMenuBar::Field field) {
+            if (field == OnboardingMenuBar::Field::previewHeight)
+                previewRoomChanged();
         },
         Qt::QueuedConnection);
     const auto watchScreen = [this] {
@@ -97,7 +101,7 @@ void OnboardingWindow::follow() {
 void OnboardingWindow::previewRoomChanged() {
     if (!model_)
         return;
-    model_->updateMenuPreviewRoom(visibleHeight());
+    model_->menuBar().updatePreviewRoom(visibleHeight());
     if (model_->step() == Step::menuBar)
         resizeFor(Step::menuBar, false, false, false, model_->windowExtra(Step::menuBar));
 }

@@ -20,7 +20,7 @@ TEST(OnboardingModel, AFreshModelWaitsOnItsFirstPageAndRecordsNothing) {
     EXPECT_EQ(m.step(), Step::intro);
     EXPECT_EQ(m.install(), OnboardingModel::Install::checking());
     EXPECT_EQ(m.keyChoice(), HarnessSetup::KeyChoice::createNew());
-    EXPECT_EQ(m.menuPreviewHeight(), 608);
+    EXPECT_EQ(m.menuBar().previewHeight(), 608);
     EXPECT_EQ(m.connectorState(), ConnectorState::checking);
     EXPECT_TRUE(m.harnesses().empty() && m.catalog().empty() && !m.account());
     EXPECT_TRUE(f.events.empty());
@@ -128,12 +128,12 @@ TEST(OnboardingModel, WindowRoomFollowsTheScreenAndTheCatalog) {
         return std::optional<double>(height);
     };
     OnboardingModel& m = f.make();
-    EXPECT_EQ(m.menuPreviewRoom(), 618);
-    m.updateMenuPreviewRoom(250);
-    EXPECT_EQ(m.menuPreviewRoom(), 0);
-    m.updateMenuPreviewRoom(282.4); // 0.4 from the stored room: kept
-    EXPECT_EQ(m.menuPreviewRoom(), 0);
-    m.setMenuPreviewHeight(500);
+    EXPECT_EQ(m.menuBar().previewRoom(), 618);
+    m.menuBar().updatePreviewRoom(250);
+    EXPECT_EQ(m.menuBar().previewRoom(), 0);
+    m.menuBar().updatePreviewRoom(282.4); // 0.4 from the stored room: kept
+    EXPECT_EQ(m.menuBar().previewRoom(), 0);
+    m.menuBar().setPreviewHeight(500);
     EXPECT_EQ(m.windowExtra(Step::menuBar), -108);
 
     // 40 connectors on a tall screen show five rows; one connector shows one.
