@@ -1,5 +1,6 @@
 #include "index/FullTextRank.h"
 
+#include "index/FullTextApi.h"
 #include "platform/SqlStatement.h"
 
 #include <QString>
@@ -119,14 +120,7 @@ void FullTextRank::install(SqlDatabase& db, std::vector<const char*> tables) {
     lengths_.assign(tables_.size(), {});
     held_.assign(tables_.size(), false);
     revision_ = {-1, -1};
-    fts5_api* api = nullptr;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db.handle(), "SELECT fts5(?1)", -1, &statement, nullptr) == SQLITE_OK) {
-        sqlite3_bind_pointer(statement, 1, &api, "fts5_api_ptr", nullptr);
-        sqlite3_step(statement);
-    }
-    sqlite3_finalize(statement);
-    if (api)
+    if (fts5_api* api = FullTextApi::of(db))
         api->xCreateFunction(api, "sessionrank", this, rank, nullptr);
 }
 

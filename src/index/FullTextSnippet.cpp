@@ -1,5 +1,6 @@
 #include "index/FullTextSnippet.h"
 
+#include "index/FullTextApi.h"
 #include "platform/SqlDatabase.h"
 
 #include <algorithm>
@@ -304,14 +305,7 @@ void snippet(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* con
 namespace FullTextSnippet {
 
 void install(SqlDatabase& db) {
-    fts5_api* api = nullptr;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db.handle(), "SELECT fts5(?1)", -1, &statement, nullptr) == SQLITE_OK) {
-        sqlite3_bind_pointer(statement, 1, &api, "fts5_api_ptr", nullptr);
-        sqlite3_step(statement);
-    }
-    sqlite3_finalize(statement);
-    if (api)
+    if (fts5_api* api = FullTextApi::of(db))
         api->xCreateFunction(api, "sessionsnippet", nullptr, snippet, nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "cli/CLIRun.h"
 
+#include "StandInCLI.h"
 #include "cli/CLIGate.h"
 #include "cli/Command.h"
 #include "platform/SchedulerSleep.h"
@@ -12,13 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-ResolvedCLI standIn() {
-    ResolvedCLI cli;
-    cli.path = TestEnvironment::pelm();
-    cli.searchPath = "/usr/bin:/bin";
-    return cli;
-}
 
 // The stand-in, found a turn of the event loop later, as a search would be; `meanwhile` runs
 // during the search.

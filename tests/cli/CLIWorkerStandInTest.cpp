@@ -1,3 +1,4 @@
+#include "StandInCLI.h"
 #include "cli/CLIWorker.h"
 #include "cli/Command.h"
 #include "platform/Json.h"
@@ -7,13 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-ResolvedCLI standIn() {
-    ResolvedCLI cli;
-    cli.path = TestEnvironment::pelm();
-    cli.searchPath = "/usr/bin:/bin";
-    return cli;
-}
 
 // The stand-in's record of what it was started with.
 Json lastStart() {
