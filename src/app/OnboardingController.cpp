@@ -159,7 +159,7 @@ OnboardingController::promptModel(std::optional<Genie::Notice> notice, bool asks
 }
 
 void OnboardingController::windowClosed() {
-    if (model_->isFinishing())
+    if (model_->finishStep().finishing())
         return;
     model_->shutdown();
     if (parts_.hasMenuBar && parts_.hasMenuBar()) {

@@ -8,7 +8,7 @@ QString FinishPage::primaryTitle() const {
 
 bool FinishPage::busy() const {
     const OnboardingModel* m = model();
-    return m && m->closing();
+    return m && m->finishStep().closing();
 }
 
 void FinishPage::close() {

@@ -23,7 +23,7 @@ QString MenuBarPage::primaryTitle() const {
 
 bool MenuBarPage::busy() const {
     const OnboardingModel* m = model();
-    return m && m->addingToMenuBar();
+    return m && m->finishStep().addingToMenuBar();
 }
 
 double MenuBarPage::scale() const {
@@ -63,6 +63,6 @@ void MenuBarPage::addToMenuBar() {
 
 void MenuBarPage::notNow() {
     OnboardingModel* m = model();
-    if (m && !m->addingToMenuBar())
+    if (m && !m->finishStep().addingToMenuBar())
         m->go(Onboarding::Step::finish);
 }

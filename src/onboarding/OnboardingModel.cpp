@@ -35,7 +35,8 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
                                  bool connectorsOnly, OnboardingServices services, QObject* parent)
     : QObject(parent), context_(std::move(services), options.cli), keys_(context_),
       cliUpdate_(context_), quitting_(context_), restarts_(context_), menuBar_(context_),
-      options_(std::move(options)), preview_(std::move(preview)), connectorsOnly_(connectorsOnly) {
+      finish_(context_, connectorsOnly), options_(std::move(options)), preview_(std::move(preview)),
+      connectorsOnly_(connectorsOnly) {
     const OnboardingServices& s = context_.services;
     connect(&keys_, &OnboardingKeys::changed, this, [this] { emit changed(Field::keys); });
     connect(&cliUpdate_, &OnboardingCLIUpdate::changed, this,
@@ -45,6 +46,8 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
     connect(&restarts_, &OnboardingRestarts::changed, this,
             [this] { emit changed(Field::restarts); });
     connect(&menuBar_, &OnboardingMenuBar::changed, this, [this] { emit changed(Field::menuBar); });
+    connect(&finish_, &OnboardingFinish::changed, this,
+            [this] { emit changed(Field::finishStep); });
     connect(&restarts_, &OnboardingRestarts::finished, this, &OnboardingModel::afterRestarts);
     const QDateTime created = now();
     lastInteraction_ = created;
@@ -150,7 +153,7 @@ bool OnboardingModel::hasInFlightWork() const {
         return true;
     if (!catalogWorking_.empty() || !catalogWaiting_.empty())
         return true;
-    return finishing_;
+    return finish_.finishing();
 }
 
 bool OnboardingModel::blocksUpdate() const {
@@ -214,14 +217,8 @@ QCoro::Task<void> OnboardingModel::pause(QDateTime until) {
 }
 
 void OnboardingModel::finish(bool addMenuBar) {
-    if (finishing_)
+    if (!finish_.start(addMenuBar))
         return;
-    finishing_ = true;
-    publish(Field::addingToMenuBar, addingToMenuBar_, addMenuBar);
-    publish(Field::closing, closing_, !addMenuBar);
-    record(QStringLiteral("onboarding_finished"),
-           {{QStringLiteral("menu_bar"), addMenuBar},
-            {QStringLiteral("connectors_only"), connectorsOnly_}});
     if (onFinish)
         onFinish(addMenuBar);
 }

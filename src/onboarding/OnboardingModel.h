@@ -15,6 +15,7 @@
 #include "onboarding/Onboarding.h"
 #include "onboarding/OnboardingCLIUpdate.h"
 #include "onboarding/OnboardingContext.h"
+#include "onboarding/OnboardingFinish.h"
 #include "onboarding/OnboardingKeys.h"
 #include "onboarding/OnboardingMenuBar.h"
 #include "onboarding/OnboardingQuitting.h"
@@ -51,14 +52,14 @@ class LogoSpinner;
 // that need a restart, the connectors and their catalog, and the finish. The window observes
 // it and calls its operations; the model runs the CLI and publishes results and errors. Main
 // thread only. The parts that have a model of their own (the account's keys, the CLI update, the
-// desktop apps' quitting, the restarts, the menu-bar step's preview) share the flow's
+// desktop apps' quitting, the restarts, the menu-bar step's preview, the finish) share the flow's
 // OnboardingContext; the model's other members live in several files by role (OnboardingModel,
 // OnboardingStartup, OnboardingSignIn, OnboardingAccount, OnboardingAgents, OnboardingSetup,
 // OnboardingConnectors, OnboardingCatalog).
 //
 // Every published value announces each assignment through changed(Field), after its observer
 // has run; a part model's announcements are passed on as its one field (keys, cliUpdate,
-// quitting, restarts, menuBar).
+// quitting, restarts, menuBar, finishStep).
 class OnboardingModel : public QObject {
     Q_OBJECT
 
@@ -140,8 +141,8 @@ public:
         catalogWaiting,
         catalogNotice,
         pendingMoves,
-        addingToMenuBar,
-        closing,
+        // Anything of finishStep().
+        finishStep,
     };
     Q_ENUM(Field)
 
@@ -193,8 +194,6 @@ public:
     ONBOARDING_PUBLISHED(std::map<QString ONBOARDING_COMMA QDateTime>, catalogWaiting)
     ONBOARDING_PUBLISHED(std::optional<QString>, catalogNotice)
     ONBOARDING_PUBLISHED(std::set<QString>, pendingMoves)
-    ONBOARDING_PUBLISHED(bool, addingToMenuBar)
-    ONBOARDING_PUBLISHED(bool, closing)
 
 public:
     // ---- Plain state the window and the tests read
@@ -207,7 +206,6 @@ public:
     const std::set<QString>& connectorHarnesses() const { return connectorHarnesses_; }
     std::optional<bool> catalogSupported() const { return catalogSupported_; }
     bool isStopped() const { return context_.stopped; }
-    bool isFinishing() const { return finishing_; }
     const std::optional<ResolvedCLI>& resolved() const { return context_.resolved; }
     const LaunchOptions& options() const { return options_; }
     const std::shared_ptr<Companion>& preview() const { return preview_; }
@@ -239,7 +237,6 @@ public:
     void setNotice(std::optional<QString> notice);
     void shutdown();
     QCoro::Task<void> pause(QDateTime until);
-    void finish(bool addMenuBar);
     OnboardingServices::LoginOutcome enableLoginItem();
     void openLoginSettings();
 
@@ -331,6 +328,12 @@ public:
     // ---- The menu-bar step
     OnboardingMenuBar& menuBar() { return menuBar_; }
     const OnboardingMenuBar& menuBar() const { return menuBar_; }
+
+    // ---- The finish
+    OnboardingFinish& finishStep() { return finish_; }
+    const OnboardingFinish& finishStep() const { return finish_; }
+    // Ends the flow once, with the menu bar or without it.
+    void finish(bool addMenuBar);
 
     // ---- Connectors and their catalog
     QCoro::Task<void> refreshConnectors();
@@ -443,6 +446,7 @@ private:
     OnboardingQuitting quitting_;
     OnboardingRestarts restarts_;
     OnboardingMenuBar menuBar_;
+    OnboardingFinish finish_;
     LaunchOptions options_;
     std::shared_ptr<Companion> preview_;
     bool connectorsOnly_ = false;
@@ -477,5 +481,4 @@ private:
     mutable std::unique_ptr<LogoSpinner> logo_;
     // Flags
     bool backgroundAgentRequested_ = false;
-    bool finishing_ = false;
 };

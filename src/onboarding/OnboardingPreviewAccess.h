@@ -99,9 +99,10 @@ public:
         m.publish(Field::catalogNotice, m.catalogNotice_, std::move(notice));
     }
     static void setFinishing(M& m, bool addMenuBar) {
-        m.finishing_ = true;
-        m.publish(Field::addingToMenuBar, m.addingToMenuBar_, addMenuBar);
-        m.publish(Field::closing, m.closing_, !addMenuBar);
+        OnboardingFinish& f = m.finish_;
+        f.finishing_ = true;
+        f.publish(OnboardingFinish::Field::addingToMenuBar, f.addingToMenuBar_, addMenuBar);
+        f.publish(OnboardingFinish::Field::closing, f.closing_, !addMenuBar);
     }
     // The intro as it stands `seconds` after it started (held at the wipe unless released), and
     // how long it has waited for the flow to start up.

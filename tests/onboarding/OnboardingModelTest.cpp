@@ -194,8 +194,8 @@ TEST(OnboardingModel, AStoppedModelStartsNothingAndFinishesOnce) {
     m.finish(true);
     m.finish(false);
     EXPECT_EQ(finishes, std::vector<bool>{true});
-    EXPECT_TRUE(m.addingToMenuBar());
-    EXPECT_FALSE(m.closing());
+    EXPECT_TRUE(m.finishStep().addingToMenuBar());
+    EXPECT_FALSE(m.finishStep().closing());
     ASSERT_EQ(f.named("onboarding_finished").size(), 1u);
     EXPECT_EQ(f.named("onboarding_finished")[0].text("menu_bar"), "true");
     EXPECT_TRUE(m.hasInFlightWork());

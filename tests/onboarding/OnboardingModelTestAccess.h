@@ -63,5 +63,5 @@ public:
     static void setCatalogWaiting(OnboardingModel& m, std::map<QString, QDateTime> waiting) {
         m.publish(Field::catalogWaiting, m.catalogWaiting_, std::move(waiting));
     }
-    static void setFinishing(OnboardingModel& m) { m.finishing_ = true; }
+    static void setFinishing(OnboardingModel& m) { m.finish_.finishing_ = true; }
 };
