@@ -76,7 +76,7 @@ struct Flow {
             return std::optional<ResolvedCLI>();
         };
         model = std::make_unique<OnboardingModel>(LaunchOptions(), preview, false, services);
-        OnboardingPreviewAccess::setInstall(*model, OnboardingModel::Install::ready());
+        OnboardingPreviewAccess::setInstall(*model, OnboardingInstall::State::ready());
     }
     void make() {
         window = std::make_unique<OnboardingWindow>(

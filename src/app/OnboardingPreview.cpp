@@ -179,7 +179,7 @@ struct Page {
 
 const std::vector<Page>& table() {
     const auto ready = [](OnboardingModel& m) {
-        Access::setInstall(m, OnboardingModel::Install::ready());
+        Access::setInstall(m, OnboardingInstall::State::ready());
     };
     static const std::vector<Page> pages{
         {QStringLiteral("intro"),
@@ -218,19 +218,19 @@ const std::vector<Page>& table() {
           {"installing",
            [](OnboardingModel& m, const QDateTime&) {
                Access::setStep(m, Step::signIn);
-               Access::setInstall(m, OnboardingModel::Install::installing(false));
+               Access::setInstall(m, OnboardingInstall::State::installing(false));
            }},
           {"failed",
            [](OnboardingModel& m, const QDateTime&) {
                Access::setStep(m, Step::signIn);
-               Access::setInstall(m, OnboardingModel::Install::failed(QStringLiteral(
+               Access::setInstall(m, OnboardingInstall::State::failed(QStringLiteral(
                                          "The installer finished, but pelm isn't in "
                                          "~/.local/bin. Retry, or install it in Terminal.")));
            }},
           {"failed-managed",
            [](OnboardingModel& m, const QDateTime&) {
                Access::setStep(m, Step::signIn);
-               Access::setInstall(m, OnboardingModel::Install::failed(QStringLiteral(
+               Access::setInstall(m, OnboardingInstall::State::failed(QStringLiteral(
                                          "The installer couldn't reach downloads.pelm.ai.")));
                m.setNotice(
                    QStringLiteral("Use the policy-checked in-app installer, or contact IT."));

@@ -118,14 +118,14 @@ QCoro::Task<void> OnboardingModel::refreshAccount(bool justSignedIn) {
 }
 
 void OnboardingModel::advanceIfSignedIn() {
-    if (step_ != Step::signIn || !signedIn() || install_.which != Install::Case::ready)
+    if (step_ != Step::signIn || !signedIn() || !install_.is(OnboardingInstall::Case::ready))
         return;
     qCInfo(signInLog) << "agents step shown";
     go(Step::harnesses);
 }
 
 void OnboardingModel::continueAsAccount() {
-    if (install_.which != Install::Case::ready || !signedIn() || signInDone_)
+    if (!install_.is(OnboardingInstall::Case::ready) || !signedIn() || signInDone_)
         return;
     dropPreparedLogin();
     if (checkingConnectors_) {

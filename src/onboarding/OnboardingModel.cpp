@@ -33,11 +33,12 @@ QString stepName(Onboarding::Step step) {
 
 OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companion> preview,
                                  bool connectorsOnly, OnboardingServices services, QObject* parent)
-    : QObject(parent), context_(std::move(services), options.cli), keys_(context_),
-      cliUpdate_(context_), quitting_(context_), restarts_(context_), menuBar_(context_),
-      finish_(context_, connectorsOnly), options_(std::move(options)), preview_(std::move(preview)),
-      connectorsOnly_(connectorsOnly) {
+    : QObject(parent), context_(std::move(services), options.cli), install_(context_),
+      keys_(context_), cliUpdate_(context_), quitting_(context_), restarts_(context_),
+      menuBar_(context_), finish_(context_, connectorsOnly), options_(std::move(options)),
+      preview_(std::move(preview)), connectorsOnly_(connectorsOnly) {
     const OnboardingServices& s = context_.services;
+    connect(&install_, &OnboardingInstall::changed, this, [this] { emit changed(Field::install); });
     connect(&keys_, &OnboardingKeys::changed, this, [this] { emit changed(Field::keys); });
     connect(&cliUpdate_, &OnboardingCLIUpdate::changed, this,
             [this] { emit changed(Field::cliUpdate); });
@@ -54,7 +55,6 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
     heldSince_ = created;
     introStarted_ = created;
     step_ = Step::intro;
-    install_ = Install::checking();
     connectorState_ = ConnectorState::checking;
     keyChoice_ = HarnessSetup::KeyChoice::createNew();
     signInSheet_ = std::make_unique<SignInSheet>(*s.clock, *s.scheduler, s.signInHooks);
@@ -138,8 +138,7 @@ QCoro::Task<bool> OnboardingModel::sleep(std::chrono::milliseconds duration) {
 // ---- Derived state
 
 bool OnboardingModel::hasInFlightWork() const {
-    if (!connectorsOnly_ &&
-        (install_.which == Install::Case::checking || install_.which == Install::Case::installing))
+    if (!connectorsOnly_ && install_.busy())
         return true;
     if (cliUpdate_.working())
         return true;

@@ -16,6 +16,7 @@
 #include "onboarding/OnboardingCLIUpdate.h"
 #include "onboarding/OnboardingContext.h"
 #include "onboarding/OnboardingFinish.h"
+#include "onboarding/OnboardingInstall.h"
 #include "onboarding/OnboardingKeys.h"
 #include "onboarding/OnboardingMenuBar.h"
 #include "onboarding/OnboardingQuitting.h"
@@ -51,32 +52,21 @@ class LogoSpinner;
 // account, the agents and their keys, the setup with the desktop apps around it, the sessions
 // that need a restart, the connectors and their catalog, and the finish. The window observes
 // it and calls its operations; the model runs the CLI and publishes results and errors. Main
-// thread only. The parts that have a model of their own (the account's keys, the CLI update, the
+// thread only. The parts that have a model of their own (the CLI's install, the account's keys,
+// the CLI update, the
 // desktop apps' quitting, the restarts, the menu-bar step's preview, the finish) share the flow's
 // OnboardingContext; the model's other members live in several files by role (OnboardingModel,
 // OnboardingStartup, OnboardingSignIn, OnboardingAccount, OnboardingAgents, OnboardingSetup,
 // OnboardingConnectors, OnboardingCatalog).
 //
 // Every published value announces each assignment through changed(Field), after its observer
-// has run; a part model's announcements are passed on as its one field (keys, cliUpdate,
+// has run; a part model's announcements are passed on as its one field (install, keys, cliUpdate,
 // quitting, restarts, menuBar, finishStep).
 class OnboardingModel : public QObject {
     Q_OBJECT
 
 public:
     using Step = Onboarding::Step;
-
-    struct Install {
-        enum class Case { checking, installing, failed, ready };
-        Case which = Case::checking;
-        bool updating = false; // installing only
-        QString message;       // failed only
-        static Install checking() { return {}; }
-        static Install installing(bool updating) { return {Case::installing, updating, {}}; }
-        static Install failed(QString message) { return {Case::failed, false, std::move(message)}; }
-        static Install ready() { return {Case::ready, false, {}}; }
-        bool operator==(const Install&) const = default;
-    };
 
     enum class SetupCase { idle, running, done, failed };
     enum class CatalogCase { idle, loading, loaded, unavailable, failed };
@@ -95,6 +85,7 @@ public:
 
     enum class Field {
         step,
+        // Anything of install().
         install,
         account,
         checkingAccount,
@@ -157,7 +148,6 @@ public:
 
     // ---- Published state
     ONBOARDING_PUBLISHED(Step, step)
-    ONBOARDING_PUBLISHED(Install, install)
     ONBOARDING_PUBLISHED(std::optional<AccountStatus>, account)
     ONBOARDING_PUBLISHED(bool, checkingAccount)
     ONBOARDING_PUBLISHED(HarnessSetup::KeyChoice, keyChoice)
@@ -255,6 +245,8 @@ public:
     }
 
     // ---- Start-up, intro and the CLI's readiness
+    OnboardingInstall& install() { return install_; }
+    const OnboardingInstall& install() const { return install_; }
     void start(bool reduceMotion);
     // Finds, installs or updates the CLI (the sign-in step's Retry).
     void prepareCLI();
@@ -441,6 +433,7 @@ private:
     QCoro::Task<void> watchCatalogTask(Work work);
 
     OnboardingContext context_;
+    OnboardingInstall install_;
     OnboardingKeys keys_;
     OnboardingCLIUpdate cliUpdate_;
     OnboardingQuitting quitting_;

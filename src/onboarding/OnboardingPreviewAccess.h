@@ -12,8 +12,8 @@ public:
     static void setStep(M& m, M::Step step) { m.setStep(step); }
     // The spinning logo if a page has made it; none otherwise.
     static LogoSpinner* madeLogo(const M& m) { return m.logo_.get(); }
-    static void setInstall(M& m, M::Install install) {
-        m.publish(Field::install, m.install_, std::move(install));
+    static void setInstall(M& m, OnboardingInstall::State install) {
+        m.install_.publish(OnboardingInstall::Field::state, m.install_.state_, std::move(install));
     }
     static void setAccount(M& m, std::optional<AccountStatus> account) {
         m.publish(Field::account, m.account_, std::move(account));

@@ -56,8 +56,9 @@ void OnboardingModel::prepareAccessPass() {
 
 void OnboardingModel::prepareSignIn() {
     if (PolicyAccess::read().state != PolicySnapshot::State::unmanagedReady || context_.stopped ||
-        step_ != Step::signIn || install_.which != Install::Case::ready || !preset().runsHidden() ||
-        !account_ || signedIn() || signingIn_ || heldWorker_ || checkingConnectors_ || loginWorker_)
+        step_ != Step::signIn || !install_.is(OnboardingInstall::Case::ready) ||
+        !preset().runsHidden() || !account_ || signedIn() || signingIn_ || heldWorker_ ||
+        checkingConnectors_ || loginWorker_)
         return;
     prepareAccessPass();
     qCInfo(signInLog) << "preparing sign-in";
@@ -65,7 +66,7 @@ void OnboardingModel::prepareSignIn() {
 }
 
 void OnboardingModel::signIn() {
-    if (install_.which != Install::Case::ready || signingIn_)
+    if (!install_.is(OnboardingInstall::Case::ready) || signingIn_)
         return;
     if (!PolicyAccess::read().ready()) {
         publish(Field::signInError, signInError_, PolicyDenied::description());

@@ -46,13 +46,11 @@ QCoro::Task<void> OnboardingModel::introTask(QDateTime started, bool reduceMotio
     const QDateTime checkDeadline = plusSeconds(started, checkCap);
     const QDateTime installDeadline = plusSeconds(started, installCap);
     while (!context_.stopped) {
-        const bool settled =
-            install_.which == Install::Case::failed || install_.which == Install::Case::ready;
-        if (!checkingAccount_ && settled)
+        if (!checkingAccount_ && install_.settled())
             break;
         const QDateTime at = now();
         QDateTime deadline = checkDeadline;
-        if (install_.which == Install::Case::installing) {
+        if (install_.is(OnboardingInstall::Case::installing)) {
             if (!startingUpSince_)
                 startingUpSince_ = later(wipePoint, at);
             deadline = installDeadline;
@@ -115,10 +113,10 @@ double OnboardingModel::startingUpProgress(const QDateTime& at) {
 }
 
 QString OnboardingModel::introStatus() const {
-    if (install_.which != Install::Case::installing)
+    if (!install_.is(OnboardingInstall::Case::installing))
         return Onboarding::waitingStatus(std::nullopt);
-    return Onboarding::waitingStatus(install_.updating ? Onboarding::Install::update
-                                                       : Onboarding::Install::fresh);
+    return Onboarding::waitingStatus(install_.state().updating ? Onboarding::Install::update
+                                                               : Onboarding::Install::fresh);
 }
 
 // ---- The CLI's readiness
@@ -126,12 +124,8 @@ QString OnboardingModel::introStatus() const {
 void OnboardingModel::prepareCLI() {
     if (context_.stopped)
         return;
-    if (!PolicyAccess::read().ready()) {
-        publish(Field::install, install_, Install::failed(PolicyDenied::description()));
-        return;
-    }
-    publish(Field::install, install_, Install::checking());
-    readiness();
+    if (install_.begin())
+        readiness();
 }
 
 QCoro::Task<void> OnboardingModel::readiness() {
@@ -183,7 +177,7 @@ QCoro::Task<bool> OnboardingModel::probe() {
 }
 
 void OnboardingModel::ready() {
-    publish(Field::install, install_, Install::ready());
+    install_.setReady();
     publish(Field::checkingConnectors, checkingConnectors_, true);
     const bool readAccount = !account_;
     if (readAccount)
@@ -201,54 +195,9 @@ QCoro::Task<void> OnboardingModel::afterReady(bool readAccount) {
 
 QCoro::Task<void> OnboardingModel::installCLI(bool updating) {
     QPointer<OnboardingModel> self(this);
-    publish(Field::install, install_, Install::installing(updating));
-    TelemetryFields fields{{QStringLiteral("surface"), "onboarding"},
-                           {QStringLiteral("updating"), updating}};
-    auto installing = context_.runInstaller(updating);
-    const std::optional<std::exception_ptr> error = co_await installing;
-    if (!self)
-        co_return;
-    if (error) {
-        const auto cli = cliErrorOf(*error);
-        if (cli && cli->kind() == CLIError::Kind::cancelled)
-            co_return;
-        recordResult(QStringLiteral("cli_install"), fields, *error);
-        publish(Field::install, install_, Install::failed(CLIError::describe(*error)));
-        co_return;
-    }
-    std::optional<ResolvedCLI> found;
-    try {
-        auto locating = locate(true);
-        found = co_await locating;
-    } catch (...) {
-    }
-    if (!self)
-        co_return;
-    if (!found) {
-        fields.insert_or_assign(QStringLiteral("reason"), "not_found");
-        recordResult(QStringLiteral("cli_install"), fields,
-                     std::make_exception_ptr(CLIError::missing()));
-        publish(Field::install, install_,
-                Install::failed(QStringLiteral("The installer finished, but pelm isn't in "
-                                               "~/.local/bin. Retry, or install it in Terminal.")));
-        co_return;
-    }
-    auto probing = probe();
-    const bool usable = co_await probing;
-    if (!self)
-        co_return;
-    if (usable) {
-        recordResult(QStringLiteral("cli_install"), fields, nullptr);
+    auto installing = install_.run(updating, [this] { return probe(); });
+    if (co_await installing && self)
         ready();
-        co_return;
-    }
-    fields.insert_or_assign(QStringLiteral("reason"), "still_outdated");
-    recordResult(QStringLiteral("cli_install"), fields,
-                 std::make_exception_ptr(CLIError::outdated()));
-    publish(Field::install, install_,
-            Install::failed(QStringLiteral("The Pelm CLI at ") + found->path +
-                            QStringLiteral(" is still too old for this app. Run `pelm update`, "
-                                           "then retry.")));
 }
 
 void OnboardingModel::installInTerminal() {

@@ -6,7 +6,7 @@
 #include <QVariantMap>
 #include <cmath>
 
-using Case = OnboardingModel::Install::Case;
+using Case = OnboardingInstall::Case;
 
 namespace {
 
@@ -71,7 +71,7 @@ SignInStep::Content SignInStep::make(const State& s) {
 
 SignInStep::State SignInStep::state(const OnboardingModel& m) {
     State s;
-    s.install = m.install();
+    s.install = m.install().state();
     s.accountKnown = m.account().has_value();
     s.signedIn = m.signedIn();
     s.checkingAccount = m.checkingAccount();

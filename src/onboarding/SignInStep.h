@@ -37,7 +37,7 @@ class SignInStep : public OnboardingPage {
 public:
     // What the page reads of the flow.
     struct State {
-        OnboardingModel::Install install;
+        OnboardingInstall::State install;
         bool accountKnown = false;
         bool signedIn = false;
         bool checkingAccount = false;

@@ -18,7 +18,7 @@ TEST(OnboardingModel, AFreshModelWaitsOnItsFirstPageAndRecordsNothing) {
     OnboardingFixture f;
     OnboardingModel& m = f.make();
     EXPECT_EQ(m.step(), Step::intro);
-    EXPECT_EQ(m.install(), OnboardingModel::Install::checking());
+    EXPECT_EQ(m.install().state(), OnboardingInstall::State::checking());
     EXPECT_EQ(m.keyChoice(), HarnessSetup::KeyChoice::createNew());
     EXPECT_EQ(m.menuBar().previewHeight(), 608);
     EXPECT_EQ(m.connectorState(), ConnectorState::checking);
@@ -75,7 +75,7 @@ TEST(OnboardingModel, EachRunningPieceOfWorkHoldsAnUpdateBack) {
     for (const auto& [name, set] : cases) {
         OnboardingFixture f;
         OnboardingModel& m = f.make();
-        Access::setInstall(m, OnboardingModel::Install::ready());
+        Access::setInstall(m, OnboardingInstall::State::ready());
         Access::setCatalogWaiting(m, {});
         EXPECT_FALSE(m.hasInFlightWork()) << name;
         set(m);
@@ -90,7 +90,7 @@ TEST(OnboardingModel, EachRunningPieceOfWorkHoldsAnUpdateBack) {
 TEST(OnboardingModel, AStepChangeIsRecordedOnceAndHoldsUpdatesForAMinute) {
     OnboardingFixture f;
     OnboardingModel& m = f.make();
-    Access::setInstall(m, OnboardingModel::Install::ready());
+    Access::setInstall(m, OnboardingInstall::State::ready());
     f.pass(120s);
     EXPECT_FALSE(m.blocksUpdate());
     m.go(Step::menuBar);

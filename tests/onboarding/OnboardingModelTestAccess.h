@@ -19,8 +19,8 @@ public:
     static void setSetup(OnboardingModel& m, OnboardingModel::Setup setup) {
         m.publish(Field::setup, m.setup_, std::move(setup));
     }
-    static void setInstall(OnboardingModel& m, OnboardingModel::Install install) {
-        m.publish(Field::install, m.install_, std::move(install));
+    static void setInstall(OnboardingModel& m, OnboardingInstall::State install) {
+        m.install_.publish(OnboardingInstall::Field::state, m.install_.state_, std::move(install));
     }
     static void setCatalog(OnboardingModel& m, std::vector<CatalogConnector> connectors) {
         m.publish(Field::catalog, m.catalog_, std::move(connectors));

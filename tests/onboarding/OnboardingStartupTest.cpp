@@ -9,7 +9,7 @@
 namespace {
 
 using Step = Onboarding::Step;
-using Case = OnboardingModel::Install::Case;
+using Case = OnboardingInstall::Case;
 using namespace std::chrono_literals;
 
 QDateTime after(const QDateTime& start, double seconds) {
@@ -50,7 +50,7 @@ TEST(OnboardingStartup, AReadyCLIReleasesTheIntroAtItsWipePoint) {
     EXPECT_EQ(m.introStatus(), "Checking sign-in\u2026");
     ASSERT_TRUE(f.drive([&] { return m.step() == Step::signIn; }));
 
-    EXPECT_EQ(m.install(), OnboardingModel::Install::ready());
+    EXPECT_EQ(m.install().state(), OnboardingInstall::State::ready());
     ASSERT_TRUE(m.account() && m.account()->authenticated);
     EXPECT_FALSE(m.startingUpSince()); // nothing to wait for: no starting-up bar
     ASSERT_TRUE(m.introReleased());
@@ -69,8 +69,8 @@ TEST(OnboardingStartup, AMissingCLIIsInstalledWhileTheIntroHolds) {
     OnboardingModel& m = withoutCLI(f);
     const QDateTime started = f.scheduler.clock().now();
     m.start(false);
-    ASSERT_TRUE(f.drive([&] { return m.install().which == Case::installing; }));
-    EXPECT_FALSE(m.install().updating);
+    ASSERT_TRUE(f.drive([&] { return m.install().state().which == Case::installing; }));
+    EXPECT_FALSE(m.install().state().updating);
     EXPECT_EQ(m.introStatus(), "Installing CLI\u2026");
 
     // The bar starts at the wipe point and rises over 0.55 s; the timeline holds there.
@@ -85,7 +85,7 @@ TEST(OnboardingStartup, AMissingCLIIsInstalledWhileTheIntroHolds) {
 
     letInstallerFinish();
     ASSERT_TRUE(f.drive([&] { return m.step() == Step::signIn; }));
-    EXPECT_EQ(m.install(), OnboardingModel::Install::ready());
+    EXPECT_EQ(m.install().state(), OnboardingInstall::State::ready());
     // Released later than the wipe point, the timeline resumes from it; the bar stays full.
     const QDateTime released = *m.introReleased();
     EXPECT_NEAR(m.introTime(after(released, 0.3)), IntroTimeline::wipeStart + 0.3, 1e-9);
@@ -104,9 +104,9 @@ TEST(OnboardingStartup, AnInstallThatNeverEndsReleasesTheIntroAfter150Seconds) {
     ASSERT_TRUE(f.drive([&] { return m.step() == Step::signIn; }, 200s, 40ms));
     EXPECT_GE(started.msecsTo(*m.introReleased()), 150'000);
     EXPECT_LT(started.msecsTo(*m.introReleased()), 150'100);
-    EXPECT_EQ(m.install().which, Case::installing);
+    EXPECT_EQ(m.install().state().which, Case::installing);
     letInstallerFinish();
-    ASSERT_TRUE(f.drive([&] { return m.install().which == Case::ready; }));
+    ASSERT_TRUE(f.drive([&] { return m.install().state().which == Case::ready; }));
 }
 
 TEST(OnboardingStartup, AnOutdatedCLIIsUpdatedOrExplained) {
@@ -125,14 +125,14 @@ TEST(OnboardingStartup, AnOutdatedCLIIsUpdatedOrExplained) {
         };
         OnboardingModel& m = f.make();
         m.start(false);
-        ASSERT_TRUE(f.drive([&] { return m.install().which == row.end; })) << row.name;
+        ASSERT_TRUE(f.drive([&] { return m.install().state().which == row.end; })) << row.name;
         const auto installs = f.named("cli_install");
         ASSERT_EQ(installs.size(), 1u) << row.name;
         EXPECT_EQ(installs[0].text("updating"), "true") << row.name;
         if (!row.fixes) {
-            EXPECT_EQ(m.install().message, "The Pelm CLI at " + TestEnvironment::pelm() +
-                                               " is still too old for this app. Run `pelm "
-                                               "update`, then retry.");
+            EXPECT_EQ(m.install().state().message, "The Pelm CLI at " + TestEnvironment::pelm() +
+                                                       " is still too old for this app. Run `pelm "
+                                                       "update`, then retry.");
             EXPECT_EQ(installs[0].text("reason"), "still_outdated");
             ASSERT_TRUE(installs[0].failure);
             EXPECT_EQ(installs[0].failure->kind, TelemetryFailure::Kind::cliOutdated);
@@ -150,9 +150,10 @@ TEST(OnboardingStartup, FailuresOfTheCLIStepsAreShownOnTheSignInStep) {
         OnboardingModel& m = f.make(TestEnvironment::home() + "/.local/bin/pelm");
         m.start(false);
         ASSERT_TRUE(f.drive([&] { return m.step() == Step::signIn; }));
-        EXPECT_EQ(m.install(), OnboardingModel::Install::failed(
-                                   "The installer finished, but pelm isn't in ~/.local/bin. Retry, "
-                                   "or install it in Terminal."));
+        EXPECT_EQ(m.install().state(),
+                  OnboardingInstall::State::failed(
+                      "The installer finished, but pelm isn't in ~/.local/bin. Retry, "
+                      "or install it in Terminal."));
         EXPECT_EQ(f.named("cli_install").at(0).text("reason"), "not_found");
     }
     {
@@ -162,9 +163,10 @@ TEST(OnboardingStartup, FailuresOfTheCLIStepsAreShownOnTheSignInStep) {
         OnboardingModel& m = f.make();
         m.start(false);
         ASSERT_TRUE(f.drive([&] { return m.step() == Step::signIn; }));
-        EXPECT_EQ(m.install(), OnboardingModel::Install::failed(
-                                   "Your organization's Corvane policy is unavailable or does not "
-                                   "allow this action. Contact IT."));
+        EXPECT_EQ(m.install().state(),
+                  OnboardingInstall::State::failed(
+                      "Your organization's Corvane policy is unavailable or does not "
+                      "allow this action. Contact IT."));
         EXPECT_TRUE(OnboardingFixture::commands().isEmpty());
     }
 }

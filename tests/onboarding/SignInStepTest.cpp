@@ -6,7 +6,7 @@
 
 namespace {
 
-using Install = OnboardingModel::Install;
+using Install = OnboardingInstall::State;
 using State = SignInStep::State;
 using Action = SignInStep::Action;
 
