@@ -4,7 +4,6 @@
 #include "companion/Companion.h"
 #include "graphics/LogoSpinner.h"
 #include "onboarding/ConnectorGrid.h"
-#include "onboarding/OnboardingLayout.h"
 
 #include <QMetaEnum>
 #include <QPointer>

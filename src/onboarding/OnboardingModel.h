@@ -53,11 +53,10 @@ class LogoSpinner;
 // that need a restart, the connectors and their catalog, and the finish. The window observes
 // it and calls its operations; the model runs the CLI and publishes results and errors. Main
 // thread only. The parts that have a model of their own (the CLI's install, the account's keys,
-// the CLI update, the
-// desktop apps' quitting, the restarts, the menu-bar step's preview, the finish) share the flow's
-// OnboardingContext; the model's other members live in several files by role (OnboardingModel,
-// OnboardingStartup, OnboardingSignIn, OnboardingAccount, OnboardingAgents, OnboardingSetup,
-// OnboardingConnectors, OnboardingCatalog).
+// the CLI update, the desktop apps' quitting, the restarts, the menu-bar step's preview, the
+// finish) share the flow's OnboardingContext; the model's other members live in several files by
+// role (OnboardingModel, OnboardingStartup, OnboardingSignIn, OnboardingAccount, OnboardingAgents,
+// OnboardingSetup, OnboardingConnectors, OnboardingCatalog).
 //
 // Every published value announces each assignment through changed(Field), after its observer
 // has run; a part model's announcements are passed on as its one field (install, keys, cliUpdate,
