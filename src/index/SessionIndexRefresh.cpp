@@ -13,8 +13,10 @@ namespace {
 // answering, and a batch held for a retry stays small in memory.
 constexpr int batchSessions = 256;
 constexpr qsizetype batchBytes = 4'000'000;
-// How far the reading threads may run ahead of the writer, in transcripts.
-constexpr int readAhead = 64;
+// How far the reading threads may run ahead of the writer, in transcripts: a whole batch, so
+// that a visit ends at the limits above and not at what happens to be loaded (smaller batches
+// mean more commits, each flushing and merging the full-text tables).
+constexpr int readAhead = batchSessions;
 
 qsizetype bytesOf(const std::optional<StoredSession>& session) {
     if (!session)
