@@ -2,6 +2,7 @@
 #include "companion/Companion.h"
 #include "menu/MenuViews.h"
 #include "menu/panel/MenuPanelModel.h"
+#include "support/QuickInput.h"
 #include "support/TestEnvironment.h"
 #include "ui/HoverDelay.h"
 #include "ui/ViewTestEnvironment.h"
@@ -22,14 +23,7 @@ namespace {
 
 using Find = std::function<bool(QQuickItem*)>;
 
-QQuickItem* find(QQuickItem* from, const Find& test) {
-    if (test(from))
-        return from;
-    for (QQuickItem* child : from->childItems())
-        if (QQuickItem* found = find(child, test))
-            return found;
-    return nullptr;
-}
+using QuickInput::find;
 
 bool shown(QQuickItem* item) {
     for (QQuickItem* i = item; i; i = i->parentItem())

@@ -1,28 +1,15 @@
 #include "app/OnboardingPreview.h"
+#include "support/AppRun.h"
 #include "support/TestEnvironment.h"
 
 #include <QImage>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Ended {
-    int status = -1;
-    QByteArray output;
-};
-
-Ended preview(const QStringList& options) {
-    QProcess app;
-    app.setProcessChannelMode(QProcess::MergedChannels);
-    app.start(qEnvironmentVariable("CORVANE_BUILD_DIR") + "/src/CorvaneMenuBar",
-              QStringList{"--onboarding-preview"} + options);
-    if (!app.waitForFinished(60000)) {
-        app.kill();
-        app.waitForFinished();
-        return {};
-    }
-    return {app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1, app.readAll()};
+// The app in its preview mode, run to its end.
+AppEnded preview(const QStringList& options) {
+    return runApp(QStringList{"--onboarding-preview"} + options);
 }
 
 // The share of pixels in the brand yellow.
@@ -53,7 +40,7 @@ TEST(OnboardingPreviewGui, EachPageIsPicturedAtItsSize) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
         const QString png = TestEnvironment::home() + "/" + c.page + ".png";
-        const Ended ended = preview({"--page", c.page, "--state", c.state, "--snapshot", png});
+        const AppEnded ended = preview({"--page", c.page, "--state", c.state, "--snapshot", png});
         ASSERT_EQ(ended.status, 0) << ended.output.constData();
         const QImage picture(png);
         ASSERT_FALSE(picture.isNull());
@@ -65,13 +52,13 @@ TEST(OnboardingPreviewGui, EachPageIsPicturedAtItsSize) {
 }
 
 TEST(OnboardingPreviewGui, AnUnknownPageOrAnUnwritablePictureEndsWith1) {
-    const Ended page = preview({"--page", "nowhere"});
+    const AppEnded page = preview({"--page", "nowhere"});
     EXPECT_EQ(page.status, 1);
     EXPECT_TRUE(page.output.contains(OnboardingPreview::pages().join(", ").toUtf8()));
-    const Ended state = preview({"--page", "finish", "--state", "sideways"});
+    const AppEnded state = preview({"--page", "finish", "--state", "sideways"});
     EXPECT_EQ(state.status, 1);
     EXPECT_TRUE(state.output.contains("default, closing"));
-    const Ended write = preview({"--page", "finish", "--snapshot", "/nonexistent/finish.png"});
+    const AppEnded write = preview({"--page", "finish", "--snapshot", "/nonexistent/finish.png"});
     EXPECT_EQ(write.status, 1);
     EXPECT_TRUE(write.output.contains("Could not write /nonexistent/finish.png"));
 }

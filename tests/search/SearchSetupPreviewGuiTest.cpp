@@ -1,28 +1,14 @@
+#include "support/AppRun.h"
 #include "support/TestEnvironment.h"
 
 #include <QImage>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Ended {
-    int status = -1;
-    QByteArray output;
-};
-
 // The app in its preview mode, run to its end.
-Ended preview(const QStringList& options) {
-    QProcess app;
-    app.setProcessChannelMode(QProcess::MergedChannels);
-    app.start(qEnvironmentVariable("CORVANE_BUILD_DIR") + "/src/CorvaneMenuBar",
-              QStringList{"--search-setup-preview"} + options);
-    if (!app.waitForFinished(60000)) {
-        app.kill();
-        app.waitForFinished();
-        return {};
-    }
-    return {app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1, app.readAll()};
+AppEnded preview(const QStringList& options) {
+    return runApp(QStringList{"--search-setup-preview"} + options);
 }
 
 // The share of the picture's pixels in the warm red of a row's message line.
@@ -48,7 +34,7 @@ TEST(SearchSetupPreviewGui, EachStateIsPicturedAfterItsChecksHaveRun) {
                           Case{"stopped", true}}) {
         SCOPED_TRACE(c.state);
         const QString png = TestEnvironment::home() + "/" + c.state + ".png";
-        const Ended ended = preview({"--state", c.state, "--snapshot", png});
+        const AppEnded ended = preview({"--state", c.state, "--snapshot", png});
         ASSERT_EQ(ended.status, 0) << ended.output.constData();
         const QImage picture(png);
         ASSERT_FALSE(picture.isNull());
@@ -65,7 +51,7 @@ TEST(SearchSetupPreviewGui, AnAcceptedKeyCompletesTheEnablingWindowAndAFailedPic
             .status,
         0);
     // A picture that cannot be written is a failure, not a silent success.
-    const Ended unwritable = preview({"--snapshot", "/nonexistent/x.png", "--delay", "0"});
+    const AppEnded unwritable = preview({"--snapshot", "/nonexistent/x.png", "--delay", "0"});
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_TRUE(unwritable.output.contains("Could not write /nonexistent/x.png"));
 }
