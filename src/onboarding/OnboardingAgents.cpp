@@ -1,4 +1,5 @@
 #include "cli/CLIError.h"
+#include "cli/ClaudeDesktop.h"
 #include "cli/Command.h"
 #include "cli/CorvaneTarget.h"
 #include "cli/Wire.h"
@@ -79,6 +80,25 @@ QCoro::Task<void> OnboardingModel::reloadTask() {
     co_await connectors;
     if (self && catalogLoad_.is(CatalogCase::idle))
         loadCatalog(false);
+}
+
+void OnboardingModel::show(std::vector<Harness> harnesses) {
+    std::optional<Environment> environment;
+    if (context_.resolved)
+        environment = context_.resolved->harnessEnvironment();
+    std::vector<Harness> rows = ClaudeDesktop::inject(std::move(harnesses), environment);
+    std::set<QString> chosen;
+    if (selectionMade_) {
+        for (const Harness& row : rows)
+            if (selected_.count(row.harness))
+                chosen.insert(row.harness);
+    } else {
+        chosen = HarnessSetupPlan::defaultSelection(rows);
+    }
+    publish(Field::harnesses, harnesses_, std::move(rows));
+    publish(Field::harnessesLoaded, harnessesLoaded_, true);
+    publish(Field::harnessesError, harnessesError_, std::nullopt);
+    publish(Field::selected, selected_, std::move(chosen));
 }
 
 void OnboardingModel::updateCLI() {

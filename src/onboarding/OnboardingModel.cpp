@@ -33,11 +33,12 @@ QString stepName(Onboarding::Step step) {
 OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companion> preview,
                                  bool connectorsOnly, OnboardingServices services, QObject* parent)
     : QObject(parent), context_(std::move(services), options.cli), install_(context_),
-      keys_(context_), cliUpdate_(context_), quitting_(context_), restarts_(context_),
-      menuBar_(context_), finish_(context_, connectorsOnly), options_(std::move(options)),
-      preview_(std::move(preview)), connectorsOnly_(connectorsOnly) {
-    const OnboardingServices& s = context_.services;
+      keys_(context_), signIn_(context_, install_, keys_, signInFlow()), cliUpdate_(context_),
+      quitting_(context_), restarts_(context_), menuBar_(context_),
+      finish_(context_, connectorsOnly), options_(std::move(options)), preview_(std::move(preview)),
+      connectorsOnly_(connectorsOnly) {
     connect(&install_, &OnboardingInstall::changed, this, [this] { emit changed(Field::install); });
+    connect(&signIn_, &OnboardingSignIn::changed, this, [this] { emit changed(Field::signIn); });
     connect(&keys_, &OnboardingKeys::changed, this, [this] { emit changed(Field::keys); });
     connect(&cliUpdate_, &OnboardingCLIUpdate::changed, this,
             [this] { emit changed(Field::cliUpdate); });
@@ -51,17 +52,76 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
     connect(&restarts_, &OnboardingRestarts::finished, this, &OnboardingModel::afterRestarts);
     const QDateTime created = now();
     lastInteraction_ = created;
-    heldSince_ = created;
     introStarted_ = created;
     step_ = Step::intro;
     connectorState_ = ConnectorState::checking;
     keyChoice_ = HarnessSetup::KeyChoice::createNew();
-    signInSheet_ = std::make_unique<SignInSheet>(*s.clock, *s.scheduler, s.signInHooks);
     if (connectorsOnly_)
         setStep(Step::connectors);
 }
 
 OnboardingModel::~OnboardingModel() = default;
+
+OnboardingSignIn::Flow OnboardingModel::signInFlow() {
+    OnboardingSignIn::Flow flow;
+    flow.onStep = [this] {
+        return step_ == Step::signIn;
+    };
+    flow.advance = [this] {
+        go(Step::harnesses);
+    };
+    flow.signedIn = [this] {
+        if (onSignedIn)
+            onSignedIn();
+    };
+    flow.connectorLogin = [this] {
+        return connectorsAvailable_ && !connectorsSkipped_;
+    };
+    flow.approvalPending = [this] {
+        return connectorsAvailable_ && !connectorsSkipped_ &&
+               connectorState_ == ConnectorState::authorizationRequired;
+    };
+    flow.checkingConnectors = [this] {
+        return checkingConnectors_;
+    };
+    flow.afterConnectorCheck = [this](std::function<void()> action) {
+        afterConnectorCheck(std::move(action));
+    };
+    // The connector check that follows clears it.
+    flow.expectConnectorCheck = [this] {
+        publish(Field::checkingConnectors, checkingConnectors_, true);
+    };
+    flow.approvalMissing = [this] {
+        return connectorState_ != ConnectorState::authorized &&
+               connectorState_ != ConnectorState::failed;
+    };
+    flow.noteUnapproved = [this] {
+        publish(Field::connectorApprovalFailures, connectorApprovalFailures_,
+                connectorApprovalFailures_ + 1);
+        record(QStringLiteral("connectors_not_approved"),
+               {{QStringLiteral("attempt"), connectorApprovalFailures_}}, TelemetryLevel::warn);
+        return connectorApprovalFailures_ < 2
+                   ? QStringLiteral("Connectors weren't approved. Try again.")
+                   : QStringLiteral("Connectors still weren't approved. Try again, or continue "
+                                    "without them.");
+    };
+    flow.refreshConnectors = [this] {
+        return refreshConnectors();
+    };
+    flow.forgetAccount = [this] {
+        publish(Field::connectorState, connectorState_, ConnectorState::checking);
+        publish(Field::connectorStates, connectorStates_, ConnectorSetup::States{});
+        publish(Field::connectorApprovalFailures, connectorApprovalFailures_, 0);
+        publish(Field::connectorsSkipped, connectorsSkipped_, false);
+        publish(Field::catalog, catalog_, std::vector<CatalogConnector>{});
+        publish(Field::catalogLoad, catalogLoad_, CatalogLoad{});
+        publish(Field::pendingMoves, pendingMoves_, std::set<QString>{});
+        keys_.forgetKnown();
+        catalogSupported_.reset();
+        publish(Field::waitingForConnectorCheck, waitingForConnectorCheck_, false);
+    };
+    return flow;
+}
 
 // ---- Publishing and its observers
 
@@ -86,10 +146,6 @@ void OnboardingModel::observe(Field field, const Setup& old) {
             {QStringLiteral("connectors"), !connectorsSkipped_},
             {QStringLiteral("outcome"), done ? "ok" : "failed"}},
            done ? TelemetryLevel::info : TelemetryLevel::error);
-}
-
-void OnboardingModel::identify() {
-    context_.services.identify(account_);
 }
 
 void OnboardingModel::setStep(Step step) {
@@ -141,7 +197,7 @@ bool OnboardingModel::hasInFlightWork() const {
         return true;
     if (cliUpdate_.working())
         return true;
-    if (checkingAccount_ || signingIn_ || signingOut_)
+    if (signIn_.busy())
         return true;
     if (setup_.is(SetupCase::running))
         return true;
@@ -202,8 +258,7 @@ void OnboardingModel::shutdown() {
     if (catalogPoll_)
         catalogPoll_->cancel();
     restarts_.stop();
-    if (loginWorker_)
-        loginWorker_->cancel();
+    signIn_.stop();
 }
 
 QCoro::Task<void> OnboardingModel::pause(QDateTime until) {
@@ -230,10 +285,6 @@ OnboardingServices::LoginOutcome OnboardingModel::enableLoginItem() {
 void OnboardingModel::openLoginSettings() {
     if (context_.services.openLoginSettings)
         context_.services.openLoginSettings();
-}
-
-void OnboardingModel::openLink(const QUrl& url) {
-    context_.services.openURL(url);
 }
 
 LogoSpinner* OnboardingModel::logo() const {

@@ -82,7 +82,7 @@ void OnboardingModel::setUp(bool askedKey) {
     }
     const HarnessSetupPlan plan(harnesses_, selected_, foreignHarnesses(*expected));
     if (connectorAuthorizationNeeded()) {
-        signIn();
+        signIn_.signIn();
         return;
     }
     const QStringList targets = connectorsSkipped_ || connectorState_ != ConnectorState::authorized
@@ -498,7 +498,7 @@ void OnboardingModel::sendToUpdate() {
 
 void OnboardingModel::setUpWithoutConnectors() {
     publish(Field::connectorsSkipped, connectorsSkipped_, true);
-    publish(Field::signInError, signInError_, std::nullopt);
+    signIn_.clearError();
     if (setup_.is(SetupCase::failed))
         publish(Field::setup, setup_, Setup{});
     setUp(false);
@@ -506,8 +506,8 @@ void OnboardingModel::setUpWithoutConnectors() {
 
 void OnboardingModel::continueWithoutConnectors() {
     publish(Field::connectorsSkipped, connectorsSkipped_, true);
-    publish(Field::signInError, signInError_, std::nullopt);
-    continueAsAccount();
+    signIn_.clearError();
+    signIn_.continueAsAccount();
 }
 
 void OnboardingModel::finishProgress() {

@@ -45,14 +45,14 @@ public:
     static void setRestartAgents(OnboardingModel& m, QStringList names) {
         m.publish(Field::restartAgents, m.restartAgents_, std::move(names));
     }
+    static void setCheckingAccount(OnboardingModel& m, bool on) {
+        m.signIn_.publish(OnboardingSignIn::Field::checkingAccount, m.signIn_.checkingAccount_, on);
+    }
+    static void setSigningIn(OnboardingModel& m, bool on) {
+        m.signIn_.publish(OnboardingSignIn::Field::signingIn, m.signIn_.signingIn_, on);
+    }
     static void setFlag(OnboardingModel& m, Field field, bool on) {
         switch (field) {
-        case Field::checkingAccount:
-            m.publish(field, m.checkingAccount_, on);
-            break;
-        case Field::signingIn:
-            m.publish(field, m.signingIn_, on);
-            break;
         case Field::checkingConnectors:
             m.publish(field, m.checkingConnectors_, on);
             break;
