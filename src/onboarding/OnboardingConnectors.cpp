@@ -100,7 +100,7 @@ QCoro::Task<void> OnboardingModel::waitForConnectorCheck(std::function<void()> a
 }
 
 QStringList OnboardingModel::connectorTargets() const {
-    return ConnectorSetup::targets(harnesses_, selected_, connectorStates_);
+    return ConnectorSetup::targets(agents_.harnesses(), agents_.selected(), connectorStates_);
 }
 
 std::optional<bool> OnboardingModel::connectorsConfigured(const QString& id) const {
@@ -114,7 +114,7 @@ bool OnboardingModel::connectorAuthorizationNeeded() const {
     if (!connectorsAvailable_ || connectorsSkipped_ ||
         connectorState_ != ConnectorState::authorizationRequired)
         return false;
-    for (const QString& id : selected_)
+    for (const QString& id : agents_.selected())
         if (connectorHarnesses_.count(id))
             return true;
     return false;

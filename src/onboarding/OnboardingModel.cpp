@@ -34,14 +34,18 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
                                  bool connectorsOnly, OnboardingServices services, QObject* parent)
     : QObject(parent), context_(std::move(services), options.cli), install_(context_),
       keys_(context_), signIn_(context_, install_, keys_, signInFlow()), cliUpdate_(context_),
-      quitting_(context_), restarts_(context_), menuBar_(context_),
-      finish_(context_, connectorsOnly), options_(std::move(options)), preview_(std::move(preview)),
-      connectorsOnly_(connectorsOnly) {
+      agents_(context_, keys_, cliUpdate_), quitting_(context_), restarts_(context_),
+      menuBar_(context_), finish_(context_, connectorsOnly), options_(std::move(options)),
+      preview_(std::move(preview)), connectorsOnly_(connectorsOnly) {
     connect(&install_, &OnboardingInstall::changed, this, [this] { emit changed(Field::install); });
     connect(&signIn_, &OnboardingSignIn::changed, this, [this] { emit changed(Field::signIn); });
     connect(&keys_, &OnboardingKeys::changed, this, [this] { emit changed(Field::keys); });
     connect(&cliUpdate_, &OnboardingCLIUpdate::changed, this,
             [this] { emit changed(Field::cliUpdate); });
+    connect(&agents_, &OnboardingAgents::changed, this, [this] { emit changed(Field::agents); });
+    agents_.pendingMoves = [this] {
+        return pendingMoves_;
+    };
     connect(&quitting_, &OnboardingQuitting::changed, this,
             [this] { emit changed(Field::quitting); });
     connect(&restarts_, &OnboardingRestarts::changed, this,
@@ -55,7 +59,6 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
     introStarted_ = created;
     step_ = Step::intro;
     connectorState_ = ConnectorState::checking;
-    keyChoice_ = HarnessSetup::KeyChoice::createNew();
     if (connectorsOnly_)
         setStep(Step::connectors);
 }
@@ -142,7 +145,7 @@ void OnboardingModel::observe(Field field, const Setup& old) {
         return;
     const bool done = setup_.is(SetupCase::done);
     record(QStringLiteral("onboarding_setup"),
-           {{QStringLiteral("agents"), int(selected_.size())},
+           {{QStringLiteral("agents"), int(agents_.selected().size())},
             {QStringLiteral("connectors"), !connectorsSkipped_},
             {QStringLiteral("outcome"), done ? "ok" : "failed"}},
            done ? TelemetryLevel::info : TelemetryLevel::error);

@@ -10,6 +10,7 @@
 #include "companion/HarnessSetup.h"
 #include "companion/HarnessSetupPlan.h"
 #include "onboarding/Onboarding.h"
+#include "onboarding/OnboardingAgents.h"
 #include "onboarding/OnboardingCLIUpdate.h"
 #include "onboarding/OnboardingContext.h"
 #include "onboarding/OnboardingFinish.h"
@@ -49,14 +50,14 @@ class LogoSpinner;
 // that need a restart, the connectors and their catalog, and the finish. The window observes
 // it and calls its operations; the model runs the CLI and publishes results and errors. Main
 // thread only. The parts that have a model of their own (the CLI's install, sign-in and the
-// account, the account's keys, the CLI update, the desktop apps' quitting, the restarts, the
-// menu-bar step's preview, the finish) share the flow's OnboardingContext; the model's other
-// members live in several files by role (OnboardingModel, OnboardingStartup, OnboardingAgents,
-// OnboardingSetup, OnboardingConnectors, OnboardingCatalog).
+// account, the account's keys, the CLI update, the agents and the key question, the desktop
+// apps' quitting, the restarts, the menu-bar step's preview, the finish) share the flow's
+// OnboardingContext; the model's other members live in several files by role (OnboardingModel,
+// OnboardingStartup, OnboardingSetup, OnboardingConnectors, OnboardingCatalog).
 //
 // Every published value announces each assignment through changed(Field), after its observer
 // has run; a part model's announcements are passed on as its one field (install, signIn, keys,
-// cliUpdate, quitting, restarts, menuBar, finishStep).
+// cliUpdate, agents, quitting, restarts, menuBar, finishStep).
 class OnboardingModel : public QObject {
     Q_OBJECT
 
@@ -68,14 +69,6 @@ public:
     using Setup = OnboardingStage<SetupCase>;
     using CatalogLoad = OnboardingStage<CatalogCase>;
 
-    // A saved API key with the agents that use it, for the key question.
-    struct SavedKey {
-        QString masked;
-        QString suffix;
-        QStringList agents; // display names
-        bool operator==(const SavedKey&) const = default;
-    };
-
     using Work = OnboardingContext::Work;
 
     enum class Field {
@@ -86,17 +79,13 @@ public:
         signIn,
         // Anything of keys().
         keys,
-        keyChoice,
-        askingKey,
         showProgress,
         progressIDs,
         finished,
-        harnesses,
-        harnessesLoaded,
-        harnessesError,
+        // Anything of agents().
+        agents,
         // Anything of cliUpdate().
         cliUpdate,
-        selected,
         setup,
         results,
         notice,
@@ -138,15 +127,9 @@ public:
 
     // ---- Published state
     ONBOARDING_PUBLISHED(Step, step)
-    ONBOARDING_PUBLISHED(HarnessSetup::KeyChoice, keyChoice)
-    ONBOARDING_PUBLISHED(bool, askingKey)
     ONBOARDING_PUBLISHED(bool, showProgress)
     ONBOARDING_PUBLISHED(QStringList, progressIDs)
     ONBOARDING_PUBLISHED(std::set<QString>, finished)
-    ONBOARDING_PUBLISHED(std::vector<Harness>, harnesses)
-    ONBOARDING_PUBLISHED(bool, harnessesLoaded)
-    ONBOARDING_PUBLISHED(std::optional<QString>, harnessesError)
-    ONBOARDING_PUBLISHED(std::set<QString>, selected)
     ONBOARDING_PUBLISHED(Setup, setup)
     ONBOARDING_PUBLISHED(std::map<QString ONBOARDING_COMMA bool>, results)
     ONBOARDING_PUBLISHED(std::optional<QString>, notice)
@@ -250,21 +233,14 @@ public:
     LogoSpinner* logo() const;
 
     // ---- The agents and the key question
+    OnboardingAgents& agents() { return agents_; }
+    const OnboardingAgents& agents() const { return agents_; }
+    // Looks for the agents again, then for their connectors; not while a setup runs.
     void reloadHarnesses();
+    // Not while the agents or their connectors are being set up; a failed setup starts over.
     void toggle(const QString& id);
-    void setKeyChoice(HarnessSetup::KeyChoice choice);
-    void setAskingKey(bool asking);
     OnboardingKeys& keys() { return keys_; }
     const OnboardingKeys& keys() const { return keys_; }
-    std::optional<QString> expectedBaseURL(const PolicySnapshot& policy) const;
-    std::set<QString> foreignHarnesses(const QString& expectedBaseURL) const;
-    std::set<QString> foreignHarnesses() const;
-    std::set<QString> unconfirmedMoves(const std::set<QString>& moves,
-                                       const QString& expectedBaseURL) const;
-    HarnessSetupPlan plan() const;
-    std::vector<Harness> detected() const;
-    std::vector<SavedKey> savedKeys() const;
-    bool canReuseSavedKey() const { return savedKeys().size() == 1; }
     bool needsKeyChoice() const;
     void continueWithKeys();
     QString setupTitle() const;
@@ -353,7 +329,6 @@ private:
 
     // Sign-in: what it needs of the other steps.
     OnboardingSignIn::Flow signInFlow();
-    void show(std::vector<Harness> harnesses);
 
     // Agents
     QCoro::Task<void> reloadTask();
@@ -393,6 +368,7 @@ private:
     OnboardingKeys keys_;
     OnboardingSignIn signIn_;
     OnboardingCLIUpdate cliUpdate_;
+    OnboardingAgents agents_;
     OnboardingQuitting quitting_;
     OnboardingRestarts restarts_;
     OnboardingMenuBar menuBar_;
@@ -403,7 +379,6 @@ private:
 
     QDateTime lastInteraction_;
     // Agents and setup
-    bool selectionMade_ = false;
     std::set<QString> progressDisconnects_;
     // Connectors
     bool connectorsAvailable_ = false;

@@ -68,7 +68,6 @@ void OnboardingWindow::follow() {
                     resizeFor(Step::connectors, false, false, false, m.connectorGridGrowth());
                 break;
             }
-            case Field::askingKey:
             case Field::showProgress:
             case Field::connectorControlsHeight:
                 resizeNow();
@@ -76,6 +75,13 @@ void OnboardingWindow::follow() {
             default:
                 break;
             }
+        },
+        Qt::QueuedConnection);
+    connect(
+        &model_->agents(), &OnboardingAgents::changed, this,
+        [this](OnboardingAgents::Field field) {
+            if (model_ && field == OnboardingAgents::Field::askingKey)
+                resizeNow();
         },
         Qt::QueuedConnection);
     connect(
@@ -108,8 +114,8 @@ void OnboardingWindow::previewRoomChanged() {
 
 void OnboardingWindow::resizeNow() {
     const OnboardingModel& m = *model_;
-    resizeFor(m.step(), m.askingKey(), m.plan().connects.size() == 1, m.showProgress(),
-              m.windowExtra(m.step()));
+    resizeFor(m.step(), m.agents().askingKey(), m.agents().plan().connects.size() == 1,
+              m.showProgress(), m.windowExtra(m.step()));
 }
 
 std::optional<double> OnboardingWindow::visibleHeight() const {
@@ -121,8 +127,9 @@ std::optional<double> OnboardingWindow::visibleHeight() const {
 
 QSizeF OnboardingWindow::targetSize() const {
     const OnboardingModel& m = *model_;
-    QSizeF size = OnboardingLayout::size(m.step(), m.askingKey(), m.plan().connects.size() == 1,
-                                         m.showProgress(), m.windowExtra(m.step()));
+    QSizeF size = OnboardingLayout::size(m.step(), m.agents().askingKey(),
+                                         m.agents().plan().connects.size() == 1, m.showProgress(),
+                                         m.windowExtra(m.step()));
     if (m.connectorsOnly() && m.step() == Step::connectors)
         size.setHeight(size.height() - OnboardingLayout::connectorsOnlyTrim);
     if (const auto limit = visibleHeight())

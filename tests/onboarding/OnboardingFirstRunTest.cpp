@@ -82,17 +82,18 @@ TEST(OnboardingFirstRun, ANewUserWalksFromTheIntroToTheMenuBarAndIsNotAskedAgain
     ASSERT_TRUE(f.drive([&] { return m.step() == Step::signIn && !m.checkingConnectors(); }));
     EXPECT_FALSE(m.signIn().signedIn());
     m.signIn().signIn();
-    ASSERT_TRUE(f.drive([&] { return m.step() == Step::harnesses && m.harnessesLoaded(); }));
+    ASSERT_TRUE(
+        f.drive([&] { return m.step() == Step::harnesses && m.agents().harnessesLoaded(); }));
     ASSERT_TRUE(f.drive([&] {
         return !m.checkingConnectors() && !m.keys().loading() &&
                m.catalogLoad().is(OnboardingModel::CatalogCase::loaded) && m.runningWorkers() == 0;
     }));
-    EXPECT_EQ(m.plan().connects.size(), 5);
-    EXPECT_TRUE(m.savedKeys().empty());
+    EXPECT_EQ(m.agents().plan().connects.size(), 5);
+    EXPECT_TRUE(m.agents().savedKeys().empty());
 
     m.setUp(false);
     ASSERT_TRUE(f.drive([&] { return m.setup().is(SetupCase::done) && !m.settingUpConnectors(); }));
-    for (const Harness& row : m.detected())
+    for (const Harness& row : m.agents().detected())
         EXPECT_TRUE(row.connected) << row.harness.toStdString();
     EXPECT_EQ(m.connectorStates().at("opencode"), ConnectorState::configured);
     m.finishProgress();
