@@ -75,14 +75,14 @@ QCoro::Task<void> OnboardingModel::reloadTask() {
         co_return;
     }
     show(std::move(rows));
-    auto connectors = refreshConnectors();
+    auto connectors = connectors_.refresh();
     co_await connectors;
-    if (self && catalogLoad_.is(CatalogCase::idle))
-        loadCatalog(false);
+    if (self && catalog_.load().is(OnboardingCatalog::Case::idle))
+        catalog_.refresh(false);
 }
 
 void OnboardingModel::updateCLI() {
-    if (cliUpdate_.working() || setup_.is(SetupCase::running) || settingUpConnectors_)
+    if (cliUpdate_.working() || setup_.is(SetupCase::running) || connectors_.settingUp())
         return;
     updateTask();
 }
@@ -93,13 +93,9 @@ QCoro::Task<void> OnboardingModel::updateTask() {
     if (!co_await updating || !self)
         co_return;
     // The new CLI may offer other agents and connectors.
-    if (catalogTask_) {
-        catalogTask_->cancel();
-        catalogTask_.reset();
-    }
-    publish(Field::catalog, catalog_, std::vector<CatalogConnector>{});
-    publish(Field::catalogLoad, catalogLoad_, CatalogLoad{});
-    catalogSupported_.reset();
+    catalog_.cancelLoad();
+    catalog_.clear();
+    connectors_.forgetCatalogSupport();
     publish(Field::harnessesLoaded, harnessesLoaded_, false);
     publish(Field::setup, setup_, Setup{});
     publish(Field::results, results_, std::map<QString, bool>{});
@@ -107,7 +103,7 @@ QCoro::Task<void> OnboardingModel::updateTask() {
 }
 
 void OnboardingModel::toggle(const QString& id) {
-    if (setup_.is(SetupCase::running) || setup_.is(SetupCase::done) || settingUpConnectors_)
+    if (setup_.is(SetupCase::running) || setup_.is(SetupCase::done) || connectors_.settingUp())
         return;
     selectionMade_ = true;
     std::set<QString> chosen = selected_;
@@ -210,7 +206,7 @@ void OnboardingModel::continueWithKeys() {
 
 QString OnboardingModel::setupTitle() const {
     const QStringList targets =
-        connectorsSkipped_ || !connectorsAvailable_ ? QStringList() : connectorTargets();
+        connectors_.skipped() || !connectors_.available() ? QStringList() : connectorTargets();
     std::map<QString, QString> names;
     for (const Harness& row : harnesses_)
         names.emplace(row.harness, row.name);

@@ -6,9 +6,14 @@ OnboardingProgressFlow::OnboardingProgressFlow(OnboardingModel& model, QObject* 
     : ProgressFlow(parent), model_(&model) {
     connect(&model, &OnboardingModel::changed, this, [this](Field field) {
         if (field == Field::harnesses || field == Field::progressIDs || field == Field::finished ||
-            field == Field::setup || field == Field::settingUpConnectors)
+            field == Field::setup)
             emit changed();
     });
+    connect(&model.connectors(), &OnboardingConnectors::changed, this,
+            [this](OnboardingConnectors::Field field) {
+                if (field == OnboardingConnectors::Field::settingUp)
+                    emit changed();
+            });
 }
 
 std::vector<Harness> OnboardingProgressFlow::harnesses() const {
@@ -44,7 +49,7 @@ ProgressFlow::Setup OnboardingProgressFlow::setup() const {
 }
 
 bool OnboardingProgressFlow::settingUpConnectors() const {
-    return model_ && model_->settingUpConnectors();
+    return model_ && model_->connectors().settingUp();
 }
 
 void OnboardingProgressFlow::finishProgress() {

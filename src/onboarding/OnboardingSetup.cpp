@@ -64,7 +64,7 @@ QString connectorOutcome(ConnectorState state) {
 } // namespace
 
 void OnboardingModel::setUp(bool askedKey) {
-    if (cliUpdate_.working() || setup_.is(SetupCase::running) || settingUpConnectors_)
+    if (cliUpdate_.working() || setup_.is(SetupCase::running) || connectors_.settingUp())
         return;
     const PolicySnapshot policy = PolicyAccess::read();
     const std::optional<QString> expected = expectedBaseURL(policy);
@@ -73,7 +73,7 @@ void OnboardingModel::setUp(bool askedKey) {
         return;
     }
     QPointer<OnboardingModel> self(this);
-    if (checkingConnectors_) {
+    if (connectors_.checking()) {
         afterConnectorCheck([self, askedKey] {
             if (self)
                 self->setUp(askedKey);
@@ -85,9 +85,10 @@ void OnboardingModel::setUp(bool askedKey) {
         signIn();
         return;
     }
-    const QStringList targets = connectorsSkipped_ || connectorState_ != ConnectorState::authorized
-                                    ? QStringList()
-                                    : connectorTargets();
+    const QStringList targets =
+        connectors_.skipped() || connectors_.state() != ConnectorState::authorized
+            ? QStringList()
+            : connectorTargets();
     if (plan.isEmpty() && targets.isEmpty()) {
         leaveAgents();
         return;
@@ -110,7 +111,7 @@ void OnboardingModel::setUp(bool askedKey) {
         savedKeys().size() == 1 && !plan.connects.isEmpty() && plan.reconnect.empty();
     run->keys = oneSavedKey ? keyChoice_ : HarnessSetup::KeyChoice::createNew();
     publish(Field::setup, setup_, Setup{SetupCase::running, {}});
-    publish(Field::connectorNote, connectorNote_, std::nullopt);
+    connectors_.setNote(std::nullopt);
     publish(Field::restartAgents, restartAgents_, QStringList{});
     restarts_.clear();
     publish(Field::results, results_, std::map<QString, bool>{});
@@ -385,15 +386,12 @@ HarnessSetup::Run OnboardingModel::cleanupRun(std::shared_ptr<Run> run) {
 
 QCoro::Task<void> OnboardingModel::connectorStep(std::shared_ptr<Run> run) {
     QPointer<OnboardingModel> self(this);
-    publish(Field::settingUpConnectors, settingUpConnectors_, true);
+    connectors_.setSettingUp(true);
     auto enabling = ConnectorSetup::applyRetryingOnce(run->targets, setupOperation(run, true));
     const ConnectorSetup::States states = co_await enabling;
     if (!self)
         co_return;
-    ConnectorSetup::States merged = connectorStates_;
-    for (const auto& [id, state] : states)
-        merged[id] = state;
-    publish(Field::connectorStates, connectorStates_, std::move(merged));
+    connectors_.merge(states);
 
     QStringList failedNames;
     int failed = 0;
@@ -428,23 +426,21 @@ QCoro::Task<void> OnboardingModel::connectorStep(std::shared_ptr<Run> run) {
             run->configured.insert(id);
 
     if (approval) {
-        publish(Field::connectorState, connectorState_, ConnectorState::authorizationRequired);
+        connectors_.setState(ConnectorState::authorizationRequired);
         run->message =
             QStringLiteral("Connectors need your approval. Try again to approve them in your "
                            "browser.");
     } else if (newerCLI) {
-        publish(Field::connectorState, connectorState_, ConnectorState::cliRequired);
-        connectorsAvailable_ = false;
+        connectors_.noteCLIRequired();
         run->message = QStringLiteral("This CLI can't set up connectors. Update it to add them.");
     } else if (failed > 0 && failed == int(run->targets.size())) {
         run->message = QStringLiteral("Connectors couldn't be set up for ") +
                        joinedNames(failedNames) + QStringLiteral(". Try again.");
     } else if (failed > 0) {
-        publish(Field::connectorNote, connectorNote_,
-                QStringLiteral("Connectors couldn't be set up for ") + joinedNames(failedNames) +
-                    QStringLiteral("."));
+        connectors_.setNote(QStringLiteral("Connectors couldn't be set up for ") +
+                            joinedNames(failedNames) + QStringLiteral("."));
     }
-    publish(Field::settingUpConnectors, settingUpConnectors_, false);
+    connectors_.setSettingUp(false);
 }
 
 QCoro::Task<void> OnboardingModel::recordChanges(std::shared_ptr<Run> run) {
@@ -497,7 +493,7 @@ void OnboardingModel::sendToUpdate() {
 }
 
 void OnboardingModel::setUpWithoutConnectors() {
-    publish(Field::connectorsSkipped, connectorsSkipped_, true);
+    connectors_.skip();
     publish(Field::signInError, signInError_, std::nullopt);
     if (setup_.is(SetupCase::failed))
         publish(Field::setup, setup_, Setup{});
@@ -505,7 +501,7 @@ void OnboardingModel::setUpWithoutConnectors() {
 }
 
 void OnboardingModel::continueWithoutConnectors() {
-    publish(Field::connectorsSkipped, connectorsSkipped_, true);
+    connectors_.skip();
     publish(Field::signInError, signInError_, std::nullopt);
     continueAsAccount();
 }
@@ -542,13 +538,13 @@ void OnboardingModel::enableBackgroundAgentIfRequested() {
 // ---- What the agent step leaves behind, and leaving it
 
 bool OnboardingModel::hasDoneNote() const {
-    return connectorNote_ || !restartAgents_.isEmpty() || !restarts_.sessions().empty();
+    return connectors_.note() || !restartAgents_.isEmpty() || !restarts_.sessions().empty();
 }
 
 std::optional<QString> OnboardingModel::doneNote() const {
     QStringList sentences;
-    if (connectorNote_)
-        sentences.append(*connectorNote_);
+    if (connectors_.note())
+        sentences.append(*connectors_.note());
     if (!restartAgents_.isEmpty())
         sentences.append(QStringLiteral("Restart ") +
                          QLocale().createSeparatedList(restartAgents_) +
@@ -571,12 +567,13 @@ std::optional<QString> OnboardingModel::doneNote() const {
 void OnboardingModel::afterRestarts() {
     if (setup_.is(SetupCase::failed))
         return;
-    if (!connectorNote_ && restartAgents_.isEmpty())
+    if (!connectors_.note() && restartAgents_.isEmpty())
         leaveAgents();
 }
 
 void OnboardingModel::leaveAgents() {
     enableBackgroundAgentIfRequested();
-    const bool skipConnectors = connectorsSkipped_ || catalogLoad_.is(CatalogCase::unavailable);
+    const bool skipConnectors =
+        connectors_.skipped() || catalog_.load().is(OnboardingCatalog::Case::unavailable);
     go(skipConnectors ? Step::menuBar : Step::connectors);
 }
