@@ -238,7 +238,7 @@ void BM_TwelveAgentsToKeyQuestionFrames(benchmark::State& state) {
         if (forth)
             OnboardingPreviewAccess::setAskingKey(*flow.model, {});
         else
-            flow.model->setAskingKey(false);
+            flow.model->agents().setAskingKey(false);
     });
 }
 

@@ -110,12 +110,12 @@ HarnessStep::State HarnessStep::state(const OnboardingModel& m) {
     State s;
     s.showProgress = m.showProgress();
     s.cliOutdated = m.cliUpdate().outdated();
-    s.askingKey = m.askingKey();
+    s.askingKey = m.agents().askingKey();
     s.showingRestarts = m.restarts().showing();
-    s.harnessesLoaded = m.harnessesLoaded();
-    s.harnessesError = m.harnessesError();
-    s.harnessCount = int(m.harnesses().size());
-    s.detectedCount = int(m.detected().size());
+    s.harnessesLoaded = m.agents().harnessesLoaded();
+    s.harnessesError = m.agents().harnessesError();
+    s.harnessCount = int(m.agents().harnesses().size());
+    s.detectedCount = int(m.agents().detected().size());
     s.setup = m.setup();
     s.quittingApps = m.quitting().apps();
     s.quitStalled = m.quitting().stalled();
@@ -173,7 +173,7 @@ QString HarnessStep::rows() const {
 
 QString HarnessStep::error() const {
     const OnboardingModel* m = model();
-    return m ? m->harnessesError().value_or(QString()) : QString();
+    return m ? m->agents().harnessesError().value_or(QString()) : QString();
 }
 
 QString HarnessStep::signInError() const {

@@ -1,6 +1,5 @@
 #include "cli/CLIError.h"
 #include "cli/CLIWorker.h"
-#include "cli/ClaudeDesktop.h"
 #include "cli/Command.h"
 #include "cli/CorvaneTarget.h"
 #include "cli/Wire.h"
@@ -184,23 +183,4 @@ QCoro::Task<void> OnboardingModel::signOutTask() {
     co_await reading;
     if (self)
         publish(Field::signingOut, signingOut_, false);
-}
-
-void OnboardingModel::show(std::vector<Harness> harnesses) {
-    std::optional<Environment> environment;
-    if (context_.resolved)
-        environment = context_.resolved->harnessEnvironment();
-    std::vector<Harness> rows = ClaudeDesktop::inject(std::move(harnesses), environment);
-    std::set<QString> chosen;
-    if (selectionMade_) {
-        for (const Harness& row : rows)
-            if (selected_.count(row.harness))
-                chosen.insert(row.harness);
-    } else {
-        chosen = HarnessSetupPlan::defaultSelection(rows);
-    }
-    publish(Field::harnesses, harnesses_, std::move(rows));
-    publish(Field::harnessesLoaded, harnessesLoaded_, true);
-    publish(Field::harnessesError, harnessesError_, std::nullopt);
-    publish(Field::selected, selected_, std::move(chosen));
 }

@@ -32,8 +32,9 @@ QString stepName(Onboarding::Step step) {
 OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companion> preview,
                                  bool connectorsOnly, OnboardingServices services, QObject* parent)
     : QObject(parent), context_(std::move(services), options.cli), install_(context_),
-      keys_(context_), cliUpdate_(context_), quitting_(context_), restarts_(context_),
-      menuBar_(context_), finish_(context_, connectorsOnly), connectors_(context_),
+      keys_(context_), cliUpdate_(context_), agents_(context_, keys_, cliUpdate_),
+      quitting_(context_), restarts_(context_), menuBar_(context_),
+      finish_(context_, connectorsOnly), connectors_(context_),
       catalog_(context_, connectors_, connectorsOnly, [this] { return step_ == Step::connectors; }),
       options_(std::move(options)), preview_(std::move(preview)), connectorsOnly_(connectorsOnly) {
     const OnboardingServices& s = context_.services;
@@ -41,6 +42,10 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
     connect(&keys_, &OnboardingKeys::changed, this, [this] { emit changed(Field::keys); });
     connect(&cliUpdate_, &OnboardingCLIUpdate::changed, this,
             [this] { emit changed(Field::cliUpdate); });
+    connect(&agents_, &OnboardingAgents::changed, this, [this] { emit changed(Field::agents); });
+    agents_.pendingMoves = [this] {
+        return pendingMoves_;
+    };
     connect(&quitting_, &OnboardingQuitting::changed, this,
             [this] { emit changed(Field::quitting); });
     connect(&restarts_, &OnboardingRestarts::changed, this,
@@ -62,7 +67,6 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
     heldSince_ = created;
     introStarted_ = created;
     step_ = Step::intro;
-    keyChoice_ = HarnessSetup::KeyChoice::createNew();
     signInSheet_ = std::make_unique<SignInSheet>(*s.clock, *s.scheduler, s.signInHooks);
     if (connectorsOnly_)
         setStep(Step::connectors);
@@ -89,7 +93,7 @@ void OnboardingModel::observe(Field field, const Setup& old) {
         return;
     const bool done = setup_.is(SetupCase::done);
     record(QStringLiteral("onboarding_setup"),
-           {{QStringLiteral("agents"), int(selected_.size())},
+           {{QStringLiteral("agents"), int(agents_.selected().size())},
             {QStringLiteral("connectors"), !connectors_.skipped()},
             {QStringLiteral("outcome"), done ? "ok" : "failed"}},
            done ? TelemetryLevel::info : TelemetryLevel::error);
@@ -246,11 +250,11 @@ void OnboardingModel::afterConnectorCheck(std::function<void()> action) {
 }
 
 QStringList OnboardingModel::connectorTargets() const {
-    return connectors_.targets(harnesses_, selected_);
+    return connectors_.targets(agents_.harnesses(), agents_.selected());
 }
 
 bool OnboardingModel::connectorAuthorizationNeeded() const {
-    return connectors_.authorizationNeeded(selected_);
+    return connectors_.authorizationNeeded(agents_.selected());
 }
 
 void OnboardingModel::leaveConnectors() {

@@ -13,6 +13,7 @@
 #include "companion/HarnessSetup.h"
 #include "companion/HarnessSetupPlan.h"
 #include "onboarding/Onboarding.h"
+#include "onboarding/OnboardingAgents.h"
 #include "onboarding/OnboardingCLIUpdate.h"
 #include "onboarding/OnboardingCatalog.h"
 #include "onboarding/OnboardingConnectors.h"
@@ -55,14 +56,14 @@ class LogoSpinner;
 // that need a restart, the connectors and their catalog, and the finish. The window observes
 // it and calls its operations; the model runs the CLI and publishes results and errors. Main
 // thread only. The parts that have a model of their own (the CLI's install, the account's keys,
-// the CLI update, the desktop apps' quitting, the restarts, the connector check, the connectors'
-// catalog, the menu-bar step's preview, the finish) share the flow's OnboardingContext; the
-// model's other members live in several files by role (OnboardingModel, OnboardingStartup,
-// OnboardingSignIn, OnboardingAccount, OnboardingAgents, OnboardingSetup).
+// the CLI update, the agents and the key question, the desktop apps' quitting, the restarts, the
+// connector check, the connectors' catalog, the menu-bar step's preview, the finish) share the
+// flow's OnboardingContext; the model's other members live in several files by role
+// (OnboardingModel, OnboardingStartup, OnboardingSignIn, OnboardingAccount, OnboardingSetup).
 //
 // Every published value announces each assignment through changed(Field), after its observer
 // has run; a part model's announcements are passed on as its one field (install, keys, cliUpdate,
-// quitting, restarts, connectors, catalog, menuBar, finishStep).
+// agents, quitting, restarts, connectors, catalog, menuBar, finishStep).
 class OnboardingModel : public QObject {
     Q_OBJECT
 
@@ -71,14 +72,6 @@ public:
 
     enum class SetupCase { idle, running, done, failed };
     using Setup = OnboardingStage<SetupCase>;
-
-    // A saved API key with the agents that use it, for the key question.
-    struct SavedKey {
-        QString masked;
-        QString suffix;
-        QStringList agents; // display names
-        bool operator==(const SavedKey&) const = default;
-    };
 
     using Work = OnboardingContext::Work;
 
@@ -90,8 +83,6 @@ public:
         checkingAccount,
         // Anything of keys().
         keys,
-        keyChoice,
-        askingKey,
         showProgress,
         progressIDs,
         finished,
@@ -100,12 +91,10 @@ public:
         signInDone,
         signingOut,
         signInError,
-        harnesses,
-        harnessesLoaded,
-        harnessesError,
+        // Anything of agents().
+        agents,
         // Anything of cliUpdate().
         cliUpdate,
-        selected,
         setup,
         results,
         notice,
@@ -139,8 +128,6 @@ public:
     ONBOARDING_PUBLISHED(Step, step)
     ONBOARDING_PUBLISHED(std::optional<AccountStatus>, account)
     ONBOARDING_PUBLISHED(bool, checkingAccount)
-    ONBOARDING_PUBLISHED(HarnessSetup::KeyChoice, keyChoice)
-    ONBOARDING_PUBLISHED(bool, askingKey)
     ONBOARDING_PUBLISHED(bool, showProgress)
     ONBOARDING_PUBLISHED(QStringList, progressIDs)
     ONBOARDING_PUBLISHED(std::set<QString>, finished)
@@ -149,10 +136,6 @@ public:
     ONBOARDING_PUBLISHED(bool, signInDone)
     ONBOARDING_PUBLISHED(bool, signingOut)
     ONBOARDING_PUBLISHED(std::optional<QString>, signInError)
-    ONBOARDING_PUBLISHED(std::vector<Harness>, harnesses)
-    ONBOARDING_PUBLISHED(bool, harnessesLoaded)
-    ONBOARDING_PUBLISHED(std::optional<QString>, harnessesError)
-    ONBOARDING_PUBLISHED(std::set<QString>, selected)
     ONBOARDING_PUBLISHED(Setup, setup)
     ONBOARDING_PUBLISHED(std::map<QString ONBOARDING_COMMA bool>, results)
     ONBOARDING_PUBLISHED(std::optional<QString>, notice)
@@ -248,21 +231,14 @@ public:
     void notYou();
 
     // ---- The agents and the key question
+    OnboardingAgents& agents() { return agents_; }
+    const OnboardingAgents& agents() const { return agents_; }
+    // Looks for the agents again, then for their connectors; not while a setup runs.
     void reloadHarnesses();
+    // Not while the agents or their connectors are being set up; a failed setup starts over.
     void toggle(const QString& id);
-    void setKeyChoice(HarnessSetup::KeyChoice choice);
-    void setAskingKey(bool asking);
     OnboardingKeys& keys() { return keys_; }
     const OnboardingKeys& keys() const { return keys_; }
-    std::optional<QString> expectedBaseURL(const PolicySnapshot& policy) const;
-    std::set<QString> foreignHarnesses(const QString& expectedBaseURL) const;
-    std::set<QString> foreignHarnesses() const;
-    std::set<QString> unconfirmedMoves(const std::set<QString>& moves,
-                                       const QString& expectedBaseURL) const;
-    HarnessSetupPlan plan() const;
-    std::vector<Harness> detected() const;
-    std::vector<SavedKey> savedKeys() const;
-    bool canReuseSavedKey() const { return savedKeys().size() == 1; }
     bool needsKeyChoice() const;
     void continueWithKeys();
     QString setupTitle() const;
@@ -367,7 +343,6 @@ private:
     QCoro::Task<bool> sessionRejected();
     QCoro::Task<void> continueTask();
     QCoro::Task<void> signOutTask();
-    void show(std::vector<Harness> harnesses);
 
     // Agents
     QCoro::Task<void> reloadTask();
@@ -395,6 +370,7 @@ private:
     OnboardingInstall install_;
     OnboardingKeys keys_;
     OnboardingCLIUpdate cliUpdate_;
+    OnboardingAgents agents_;
     OnboardingQuitting quitting_;
     OnboardingRestarts restarts_;
     OnboardingMenuBar menuBar_;
@@ -417,7 +393,6 @@ private:
     std::uint64_t loginAttempt_ = 0;
     std::unique_ptr<SignInSheet> signInSheet_;
     // Agents and setup
-    bool selectionMade_ = false;
     std::set<QString> progressDisconnects_;
     // Intro
     QDateTime introStarted_;

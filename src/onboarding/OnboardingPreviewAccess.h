@@ -19,9 +19,11 @@ public:
         m.publish(Field::account, m.account_, std::move(account));
     }
     static void setHarnesses(M& m, std::vector<Harness> rows, std::set<QString> selected) {
-        m.publish(Field::harnesses, m.harnesses_, std::move(rows));
-        m.publish(Field::selected, m.selected_, std::move(selected));
-        m.publish(Field::harnessesLoaded, m.harnessesLoaded_, true);
+        using A = OnboardingAgents::Field;
+        OnboardingAgents& a = m.agents_;
+        a.publish(A::harnesses, a.harnesses_, std::move(rows));
+        a.publish(A::selected, a.selected_, std::move(selected));
+        a.publish(A::harnessesLoaded, a.harnessesLoaded_, true);
     }
     static void setSetup(M& m, M::Setup setup, bool progress) {
         m.publish(Field::setup, m.setup_, std::move(setup));
@@ -33,10 +35,12 @@ public:
         m.publish(Field::finished, m.finished_, std::move(finished));
     }
     static void setHarnessesLoading(M& m) {
-        m.publish(Field::harnessesLoaded, m.harnessesLoaded_, false);
+        m.agents_.publish(OnboardingAgents::Field::harnessesLoaded, m.agents_.harnessesLoaded_,
+                          false);
     }
     static void setHarnessesError(M& m, QString error) {
-        m.publish(Field::harnessesError, m.harnessesError_, std::move(error));
+        m.agents_.publish(OnboardingAgents::Field::harnessesError, m.agents_.harnessesError_,
+                          std::move(error));
     }
     static void setResults(M& m, std::map<QString, bool> results) {
         m.publish(Field::results, m.results_, std::move(results));
@@ -67,8 +71,10 @@ public:
         u.publish(OnboardingCLIUpdate::Field::state, u.state_, std::move(update));
     }
     static void setAskingKey(M& m, HarnessSetup::KeyChoice choice) {
-        m.publish(Field::keyChoice, m.keyChoice_, std::move(choice));
-        m.publish(Field::askingKey, m.askingKey_, true);
+        using A = OnboardingAgents::Field;
+        OnboardingAgents& a = m.agents_;
+        a.publish(A::keyChoice, a.keyChoice_, std::move(choice));
+        a.publish(A::askingKey, a.askingKey_, true);
     }
     static void setQuitting(M& m, QStringList apps, bool stalled) {
         using Q = OnboardingQuitting::Field;

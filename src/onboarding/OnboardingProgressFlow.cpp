@@ -5,8 +5,7 @@ using Field = OnboardingModel::Field;
 OnboardingProgressFlow::OnboardingProgressFlow(OnboardingModel& model, QObject* parent)
     : ProgressFlow(parent), model_(&model) {
     connect(&model, &OnboardingModel::changed, this, [this](Field field) {
-        if (field == Field::harnesses || field == Field::progressIDs || field == Field::finished ||
-            field == Field::setup)
+        if (field == Field::progressIDs || field == Field::finished || field == Field::setup)
             emit changed();
     });
     connect(&model.connectors(), &OnboardingConnectors::changed, this,
@@ -14,10 +13,15 @@ OnboardingProgressFlow::OnboardingProgressFlow(OnboardingModel& model, QObject* 
                 if (field == OnboardingConnectors::Field::settingUp)
                     emit changed();
             });
+    connect(&model.agents(), &OnboardingAgents::changed, this,
+            [this](OnboardingAgents::Field field) {
+                if (field == OnboardingAgents::Field::harnesses)
+                    emit changed();
+            });
 }
 
 std::vector<Harness> OnboardingProgressFlow::harnesses() const {
-    return model_ ? model_->harnesses() : std::vector<Harness>();
+    return model_ ? model_->agents().harnesses() : std::vector<Harness>();
 }
 
 QStringList OnboardingProgressFlow::progressIDs() const {

@@ -63,11 +63,78 @@ QString connectorOutcome(ConnectorState state) {
 
 } // namespace
 
+// ---- The agent step across its parts
+
+void OnboardingModel::reloadHarnesses() {
+    if (setup_.is(SetupCase::running))
+        return;
+    reloadTask();
+}
+
+QCoro::Task<void> OnboardingModel::reloadTask() {
+    QPointer<OnboardingModel> self(this);
+    auto listing = agents_.reload();
+    if (!co_await listing || !self)
+        co_return;
+    auto connectors = connectors_.refresh();
+    co_await connectors;
+    if (self && catalog_.load().is(OnboardingCatalog::Case::idle))
+        catalog_.refresh(false);
+}
+
+void OnboardingModel::updateCLI() {
+    if (cliUpdate_.working() || setup_.is(SetupCase::running) || connectors_.settingUp())
+        return;
+    updateTask();
+}
+
+QCoro::Task<void> OnboardingModel::updateTask() {
+    QPointer<OnboardingModel> self(this);
+    auto updating = cliUpdate_.run();
+    if (!co_await updating || !self)
+        co_return;
+    // The new CLI may offer other agents and connectors.
+    catalog_.cancelLoad();
+    catalog_.clear();
+    connectors_.forgetCatalogSupport();
+    agents_.forget();
+    publish(Field::setup, setup_, Setup{});
+    publish(Field::results, results_, std::map<QString, bool>{});
+    reloadHarnesses();
+}
+
+void OnboardingModel::toggle(const QString& id) {
+    if (setup_.is(SetupCase::running) || setup_.is(SetupCase::done) || connectors_.settingUp())
+        return;
+    agents_.toggle(id);
+    if (setup_.is(SetupCase::failed)) {
+        publish(Field::setup, setup_, Setup{});
+        publish(Field::results, results_, std::map<QString, bool>{});
+        publish(Field::showProgress, showProgress_, false);
+    }
+}
+
+bool OnboardingModel::needsKeyChoice() const {
+    return agents_.offersSavedKey(agents_.plan()) && setup_.is(SetupCase::idle);
+}
+
+void OnboardingModel::continueWithKeys() {
+    agents_.setAskingKey(false);
+    setUp(true);
+}
+
+QString OnboardingModel::setupTitle() const {
+    return agents_.setupTitle(
+        connectors_.skipped() || !connectors_.available() ? QStringList() : connectorTargets());
+}
+
+// ---- The setup sequence
+
 void OnboardingModel::setUp(bool askedKey) {
     if (cliUpdate_.working() || setup_.is(SetupCase::running) || connectors_.settingUp())
         return;
     const PolicySnapshot policy = PolicyAccess::read();
-    const std::optional<QString> expected = expectedBaseURL(policy);
+    const std::optional<QString> expected = agents_.expectedBaseURL(policy);
     if (!expected) {
         publish(Field::setup, setup_, Setup{SetupCase::failed, PolicyDenied::description()});
         return;
@@ -80,7 +147,8 @@ void OnboardingModel::setUp(bool askedKey) {
         });
         return;
     }
-    const HarnessSetupPlan plan(harnesses_, selected_, foreignHarnesses(*expected));
+    const HarnessSetupPlan plan(agents_.harnesses(), agents_.selected(),
+                                agents_.foreignHarnesses(*expected));
     if (connectorAuthorizationNeeded()) {
         signIn();
         return;
@@ -98,7 +166,7 @@ void OnboardingModel::setUp(bool askedKey) {
         return;
     }
     if (needsKeyChoice() && !askedKey) {
-        publish(Field::askingKey, askingKey_, true);
+        agents_.setAskingKey(true);
         return;
     }
 
@@ -107,9 +175,8 @@ void OnboardingModel::setUp(bool askedKey) {
     run->expected = *expected;
     run->plan = plan;
     run->targets = targets;
-    const bool oneSavedKey =
-        savedKeys().size() == 1 && !plan.connects.isEmpty() && plan.reconnect.empty();
-    run->keys = oneSavedKey ? keyChoice_ : HarnessSetup::KeyChoice::createNew();
+    run->keys =
+        agents_.offersSavedKey(plan) ? agents_.keyChoice() : HarnessSetup::KeyChoice::createNew();
     publish(Field::setup, setup_, Setup{SetupCase::running, {}});
     connectors_.setNote(std::nullopt);
     publish(Field::restartAgents, restartAgents_, QStringList{});
@@ -118,11 +185,11 @@ void OnboardingModel::setUp(bool askedKey) {
     publish(Field::finished, finished_, std::set<QString>{});
     progressDisconnects_ = std::set<QString>(plan.disconnects.begin(), plan.disconnects.end());
     QStringList ids;
-    for (const Harness& row : HarnessSetupPlan::detected(harnesses_))
+    for (const Harness& row : agents_.detected())
         if (plan.connects.contains(row.harness) || plan.disconnects.contains(row.harness))
             ids.append(row.harness);
     publish(Field::progressIDs, progressIDs_, ids);
-    publish(Field::askingKey, askingKey_, false);
+    agents_.setAskingKey(false);
     setupTask(run);
 }
 
@@ -248,8 +315,7 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
     if (listed) {
         try {
             auto rows = Wire::decode<std::vector<Harness>>(listed->toStdString());
-            publish(Field::harnesses, harnesses_,
-                    ClaudeDesktop::inject(std::move(rows), run->environment));
+            agents_.replace(ClaudeDesktop::inject(std::move(rows), run->environment));
             run->confirmed = true;
         } catch (...) {
         }
@@ -277,8 +343,8 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
 
     std::set<QString> moves = pendingMoves_;
     moves.insert(run->plan.reconnect.begin(), run->plan.reconnect.end());
-    publish(Field::pendingMoves, pendingMoves_, unconfirmedMoves(moves, run->expected));
-    publish(Field::results, results_, run->plan.results(harnesses_, pendingMoves_));
+    publish(Field::pendingMoves, pendingMoves_, agents_.unconfirmedMoves(moves, run->expected));
+    publish(Field::results, results_, run->plan.results(agents_.harnesses(), pendingMoves_));
     bool allTook = true;
     for (const auto& [id, took] : results_)
         allTook = allTook && took;
@@ -413,7 +479,7 @@ QCoro::Task<void> OnboardingModel::connectorStep(std::shared_ptr<Run> run) {
         if (state->second == ConnectorState::failed) {
             ++failed;
             QString name = id;
-            for (const Harness& row : harnesses_)
+            for (const Harness& row : agents_.harnesses())
                 if (row.harness == id) {
                     name = row.name;
                     break;
@@ -489,7 +555,7 @@ void OnboardingModel::sendToUpdate() {
     publish(Field::setup, setup_, Setup{});
     cliUpdate_.setOutdated(true);
     publish(Field::showProgress, showProgress_, false);
-    publish(Field::askingKey, askingKey_, false);
+    agents_.setAskingKey(false);
 }
 
 void OnboardingModel::setUpWithoutConnectors() {
@@ -517,8 +583,9 @@ void OnboardingModel::enableBackgroundAgentIfRequested() {
         return;
     if (!BackgroundAgentPreset::enabledNow())
         return;
-    const bool anyConnected = std::any_of(harnesses_.begin(), harnesses_.end(),
-                                          [](const Harness& row) { return row.connected; });
+    const std::vector<Harness>& rows = agents_.harnesses();
+    const bool anyConnected =
+        std::any_of(rows.begin(), rows.end(), [](const Harness& row) { return row.connected; });
     if (!anyConnected)
         return;
     backgroundAgentRequested_ = true;

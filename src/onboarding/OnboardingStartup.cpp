@@ -166,7 +166,7 @@ QCoro::Task<bool> OnboardingModel::probe() {
         const QByteArray output = co_await listing;
         auto rows = Wire::decode<std::vector<Harness>>(output.toStdString());
         if (self)
-            show(std::move(rows));
+            agents_.show(std::move(rows));
     } catch (const CLIError& error) {
         // Every other failure counts as usable: the later steps report their own.
         if (error.kind() == CLIError::Kind::outdated)

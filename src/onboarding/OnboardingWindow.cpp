@@ -59,7 +59,6 @@ void OnboardingWindow::follow() {
                 m.menuBar().updatePreviewRoom(visibleHeight());
                 resizeFor(m.step(), false, false, false, m.windowExtra(m.step()));
                 break;
-            case Field::askingKey:
             case Field::showProgress:
                 resizeNow();
                 break;
@@ -86,6 +85,13 @@ void OnboardingWindow::follow() {
         &model_->connectors(), &OnboardingConnectors::changed, this,
         [this](OnboardingConnectors::Field field) {
             if (model_ && field == OnboardingConnectors::Field::controlsHeight)
+                resizeNow();
+        },
+        Qt::QueuedConnection);
+    connect(
+        &model_->agents(), &OnboardingAgents::changed, this,
+        [this](OnboardingAgents::Field field) {
+            if (model_ && field == OnboardingAgents::Field::askingKey)
                 resizeNow();
         },
         Qt::QueuedConnection);
@@ -119,8 +125,8 @@ void OnboardingWindow::previewRoomChanged() {
 
 void OnboardingWindow::resizeNow() {
     const OnboardingModel& m = *model_;
-    resizeFor(m.step(), m.askingKey(), m.plan().connects.size() == 1, m.showProgress(),
-              m.windowExtra(m.step()));
+    resizeFor(m.step(), m.agents().askingKey(), m.agents().plan().connects.size() == 1,
+              m.showProgress(), m.windowExtra(m.step()));
 }
 
 std::optional<double> OnboardingWindow::visibleHeight() const {
@@ -132,8 +138,9 @@ std::optional<double> OnboardingWindow::visibleHeight() const {
 
 QSizeF OnboardingWindow::targetSize() const {
     const OnboardingModel& m = *model_;
-    QSizeF size = OnboardingLayout::size(m.step(), m.askingKey(), m.plan().connects.size() == 1,
-                                         m.showProgress(), m.windowExtra(m.step()));
+    QSizeF size = OnboardingLayout::size(m.step(), m.agents().askingKey(),
+                                         m.agents().plan().connects.size() == 1, m.showProgress(),
+                                         m.windowExtra(m.step()));
     if (m.connectorsOnly() && m.step() == Step::connectors)
         size.setHeight(size.height() - OnboardingLayout::connectorsOnlyTrim);
     if (const auto limit = visibleHeight())

@@ -82,18 +82,19 @@ TEST(OnboardingFirstRun, ANewUserWalksFromTheIntroToTheMenuBarAndIsNotAskedAgain
     ASSERT_TRUE(f.drive([&] { return m.step() == Step::signIn && !m.connectors().checking(); }));
     EXPECT_FALSE(m.signedIn());
     m.signIn();
-    ASSERT_TRUE(f.drive([&] { return m.step() == Step::harnesses && m.harnessesLoaded(); }));
+    ASSERT_TRUE(
+        f.drive([&] { return m.step() == Step::harnesses && m.agents().harnessesLoaded(); }));
     ASSERT_TRUE(f.drive([&] {
         return !m.connectors().checking() && !m.keys().loading() &&
                m.catalog().load().is(OnboardingCatalog::Case::loaded) && m.runningWorkers() == 0;
     }));
-    EXPECT_EQ(m.plan().connects.size(), 5);
-    EXPECT_TRUE(m.savedKeys().empty());
+    EXPECT_EQ(m.agents().plan().connects.size(), 5);
+    EXPECT_TRUE(m.agents().savedKeys().empty());
 
     m.setUp(false);
     ASSERT_TRUE(
         f.drive([&] { return m.setup().is(SetupCase::done) && !m.connectors().settingUp(); }));
-    for (const Harness& row : m.detected())
+    for (const Harness& row : m.agents().detected())
         EXPECT_TRUE(row.connected) << row.harness.toStdString();
     EXPECT_EQ(m.connectors().states().at("opencode"), ConnectorState::configured);
     m.finishProgress();

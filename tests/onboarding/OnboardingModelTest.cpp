@@ -19,10 +19,10 @@ TEST(OnboardingModel, AFreshModelWaitsOnItsFirstPageAndRecordsNothing) {
     OnboardingModel& m = f.make();
     EXPECT_EQ(m.step(), Step::intro);
     EXPECT_EQ(m.install().state(), OnboardingInstall::State::checking());
-    EXPECT_EQ(m.keyChoice(), HarnessSetup::KeyChoice::createNew());
+    EXPECT_EQ(m.agents().keyChoice(), HarnessSetup::KeyChoice::createNew());
     EXPECT_EQ(m.menuBar().previewHeight(), 608);
     EXPECT_EQ(m.connectors().state(), ConnectorState::checking);
-    EXPECT_TRUE(m.harnesses().empty() && m.catalog().connectors().empty() && !m.account());
+    EXPECT_TRUE(m.agents().harnesses().empty() && m.catalog().connectors().empty() && !m.account());
     EXPECT_TRUE(f.events.empty());
     EXPECT_EQ(m.windowExtra(Step::menuBar), 0);
     EXPECT_EQ(m.windowExtra(Step::signIn), m.connectors().controlsHeight());

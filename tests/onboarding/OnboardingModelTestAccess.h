@@ -8,10 +8,11 @@ public:
     using Field = OnboardingModel::Field;
 
     static void setHarnesses(OnboardingModel& m, std::vector<Harness> rows) {
-        m.publish(Field::harnesses, m.harnesses_, std::move(rows));
+        m.agents_.publish(OnboardingAgents::Field::harnesses, m.agents_.harnesses_,
+                          std::move(rows));
     }
     static void setSelected(OnboardingModel& m, std::set<QString> ids) {
-        m.publish(Field::selected, m.selected_, std::move(ids));
+        m.agents_.publish(OnboardingAgents::Field::selected, m.agents_.selected_, std::move(ids));
     }
     static void setKnownKeySuffixes(OnboardingModel& m, std::optional<std::set<QString>> s) {
         m.keys_.publish(OnboardingKeys::Field::knownSuffixes, m.keys_.knownSuffixes_, std::move(s));

@@ -94,15 +94,15 @@ TEST(OnboardingSetup, OneSavedKeyAsksWhetherToReuseItOrMakeNewKeys) {
         OnboardingFixture f;
         OnboardingModel& m = atAgents(f);
         const int before = int(OnboardingFixture::commands().size());
-        ASSERT_EQ(m.savedKeys().size(), 1u) << row.name;
-        EXPECT_EQ(m.savedKeys()[0].agents, QStringList{"Claude Code"});
+        ASSERT_EQ(m.agents().savedKeys().size(), 1u) << row.name;
+        EXPECT_EQ(m.agents().savedKeys()[0].agents, QStringList{"Claude Code"});
 
         m.setUpWithoutConnectors();
-        EXPECT_TRUE(m.askingKey()) << row.name;
+        EXPECT_TRUE(m.agents().askingKey()) << row.name;
         EXPECT_TRUE(m.setup().is(SetupCase::idle));
-        m.setKeyChoice(row.choice);
+        m.agents().setKeyChoice(row.choice);
         m.continueWithKeys();
-        EXPECT_FALSE(m.askingKey());
+        EXPECT_FALSE(m.agents().askingKey());
         EXPECT_EQ(m.progressIDs(), (QStringList{"codex", "opencode", "pi", "hermes"}));
         ASSERT_TRUE(f.drive([&] { return settled(m); })) << row.name;
         EXPECT_TRUE(m.showProgress());
@@ -139,7 +139,7 @@ TEST(OnboardingSetup, AFailedConnectLeavesNoKeyConnectedToNothing) {
     OnboardingFixture f;
     OnboardingModel& m = atAgents(f);
     m.setUpWithoutConnectors();
-    m.setKeyChoice(HarnessSetup::KeyChoice::createNew());
+    m.agents().setKeyChoice(HarnessSetup::KeyChoice::createNew());
     m.continueWithKeys();
     ASSERT_TRUE(f.drive([&] { return settled(m); }));
 

@@ -60,7 +60,7 @@ TEST(OnboardingStartup, AReadyCLIReleasesTheIntroAtItsWipePoint) {
     EXPECT_DOUBLE_EQ(m.introTime(after(started, 1.95)), 1.95);
     EXPECT_EQ(m.startingUpProgress(after(started, 9)), 0);
     // The configure list of the probe found the agents.
-    EXPECT_FALSE(m.harnesses().empty());
+    EXPECT_FALSE(m.agents().harnesses().empty());
     EXPECT_EQ(f.named("onboarding_step").back().text("step"), "signIn");
 }
 
