@@ -3,7 +3,6 @@
 #include "cli/CLIWorker.h"
 #include "companion/Companion.h"
 #include "graphics/LogoSpinner.h"
-#include "onboarding/ConnectorGrid.h"
 
 #include <QMetaEnum>
 #include <QPointer>
@@ -33,10 +32,12 @@ QString stepName(Onboarding::Step step) {
 OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companion> preview,
                                  bool connectorsOnly, OnboardingServices services, QObject* parent)
     : QObject(parent), context_(std::move(services), options.cli), install_(context_),
-      keys_(context_), signIn_(context_, install_, keys_, signInFlow()), cliUpdate_(context_),
-      agents_(context_, keys_, cliUpdate_), quitting_(context_), restarts_(context_),
-      menuBar_(context_), finish_(context_, connectorsOnly), options_(std::move(options)),
-      preview_(std::move(preview)), connectorsOnly_(connectorsOnly) {
+      keys_(context_), cliUpdate_(context_), agents_(context_, keys_, cliUpdate_),
+      quitting_(context_), restarts_(context_), menuBar_(context_),
+      finish_(context_, connectorsOnly), connectors_(context_),
+      signIn_(context_, install_, keys_, connectors_, signInFlow()),
+      catalog_(context_, connectors_, connectorsOnly, [this] { return step_ == Step::connectors; }),
+      options_(std::move(options)), preview_(std::move(preview)), connectorsOnly_(connectorsOnly) {
     connect(&install_, &OnboardingInstall::changed, this, [this] { emit changed(Field::install); });
     connect(&signIn_, &OnboardingSignIn::changed, this, [this] { emit changed(Field::signIn); });
     connect(&keys_, &OnboardingKeys::changed, this, [this] { emit changed(Field::keys); });
@@ -54,11 +55,18 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
     connect(&finish_, &OnboardingFinish::changed, this,
             [this] { emit changed(Field::finishStep); });
     connect(&restarts_, &OnboardingRestarts::finished, this, &OnboardingModel::afterRestarts);
+    connect(&connectors_, &OnboardingConnectors::changed, this,
+            [this] { emit changed(Field::connectors); });
+    connect(&catalog_, &OnboardingCatalog::changed, this, [this] { emit changed(Field::catalog); });
+    connect(&catalog_, &OnboardingCatalog::skipped, this, &OnboardingModel::leaveConnectors);
+    connect(&catalog_, &OnboardingCatalog::connected, this, [this] {
+        if (onSignedIn)
+            onSignedIn();
+    });
     const QDateTime created = now();
     lastInteraction_ = created;
     introStarted_ = created;
     step_ = Step::intro;
-    connectorState_ = ConnectorState::checking;
     if (connectorsOnly_)
         setStep(Step::connectors);
 }
@@ -77,51 +85,14 @@ OnboardingSignIn::Flow OnboardingModel::signInFlow() {
         if (onSignedIn)
             onSignedIn();
     };
-    flow.connectorLogin = [this] {
-        return connectorsAvailable_ && !connectorsSkipped_;
-    };
-    flow.approvalPending = [this] {
-        return connectorsAvailable_ && !connectorsSkipped_ &&
-               connectorState_ == ConnectorState::authorizationRequired;
-    };
-    flow.checkingConnectors = [this] {
-        return checkingConnectors_;
-    };
     flow.afterConnectorCheck = [this](std::function<void()> action) {
         afterConnectorCheck(std::move(action));
     };
-    // The connector check that follows clears it.
-    flow.expectConnectorCheck = [this] {
-        publish(Field::checkingConnectors, checkingConnectors_, true);
-    };
-    flow.approvalMissing = [this] {
-        return connectorState_ != ConnectorState::authorized &&
-               connectorState_ != ConnectorState::failed;
-    };
-    flow.noteUnapproved = [this] {
-        publish(Field::connectorApprovalFailures, connectorApprovalFailures_,
-                connectorApprovalFailures_ + 1);
-        record(QStringLiteral("connectors_not_approved"),
-               {{QStringLiteral("attempt"), connectorApprovalFailures_}}, TelemetryLevel::warn);
-        return connectorApprovalFailures_ < 2
-                   ? QStringLiteral("Connectors weren't approved. Try again.")
-                   : QStringLiteral("Connectors still weren't approved. Try again, or continue "
-                                    "without them.");
-    };
-    flow.refreshConnectors = [this] {
-        return refreshConnectors();
-    };
     flow.forgetAccount = [this] {
-        publish(Field::connectorState, connectorState_, ConnectorState::checking);
-        publish(Field::connectorStates, connectorStates_, ConnectorSetup::States{});
-        publish(Field::connectorApprovalFailures, connectorApprovalFailures_, 0);
-        publish(Field::connectorsSkipped, connectorsSkipped_, false);
-        publish(Field::catalog, catalog_, std::vector<CatalogConnector>{});
-        publish(Field::catalogLoad, catalogLoad_, CatalogLoad{});
+        connectors_.reset();
+        catalog_.clear();
         publish(Field::pendingMoves, pendingMoves_, std::set<QString>{});
         keys_.forgetKnown();
-        catalogSupported_.reset();
-        publish(Field::waitingForConnectorCheck, waitingForConnectorCheck_, false);
     };
     return flow;
 }
@@ -146,7 +117,7 @@ void OnboardingModel::observe(Field field, const Setup& old) {
     const bool done = setup_.is(SetupCase::done);
     record(QStringLiteral("onboarding_setup"),
            {{QStringLiteral("agents"), int(agents_.selected().size())},
-            {QStringLiteral("connectors"), !connectorsSkipped_},
+            {QStringLiteral("connectors"), !connectors_.skipped()},
             {QStringLiteral("outcome"), done ? "ok" : "failed"}},
            done ? TelemetryLevel::info : TelemetryLevel::error);
 }
@@ -204,11 +175,11 @@ bool OnboardingModel::hasInFlightWork() const {
         return true;
     if (setup_.is(SetupCase::running))
         return true;
-    if (checkingConnectors_ || settingUpConnectors_ || waitingForConnectorCheck_)
+    if (connectors_.checking() || connectors_.settingUp() || connectors_.waitingForCheck())
         return true;
     if (quitting_.busy() || restarts_.busy())
         return true;
-    if (!catalogWorking_.empty() || !catalogWaiting_.empty())
+    if (catalog_.busy())
         return true;
     return finish_.finishing();
 }
@@ -218,34 +189,21 @@ bool OnboardingModel::blocksUpdate() const {
 }
 
 void OnboardingModel::go(Step step) {
-    publish(Field::waitingForConnectorCheck, waitingForConnectorCheck_, false);
+    connectors_.stopWaiting();
     // The window animates the change itself (0.4 s at the tunables' scale).
     setStep(step);
     if (step == Step::harnesses)
         reloadHarnesses();
     if (step == Step::connectors)
-        openCatalog();
+        catalog_.open();
 }
 
 double OnboardingModel::windowExtra(Step step) const {
     if (step == Step::menuBar)
         return menuBar_.windowExtra();
     if (step == Step::connectors)
-        return connectorGridGrowth();
-    return connectorControlsHeight_;
-}
-
-int OnboardingModel::fittingConnectorRows() const {
-    return ConnectorGrid::fittingRows(context_.services.screenHeight());
-}
-
-double OnboardingModel::connectorGridGrowth() const {
-    const int visible = ConnectorCatalog::visibleRows(int(catalog_.size()), fittingConnectorRows());
-    return ConnectorGrid::height(visible) - ConnectorGrid::height(ConnectorCatalog::baseRows);
-}
-
-void OnboardingModel::setConnectorControlsHeight(double height) {
-    publish(Field::connectorControlsHeight, connectorControlsHeight_, height);
+        return catalog_.gridGrowth();
+    return connectors_.controlsHeight();
 }
 
 void OnboardingModel::setNotice(std::optional<QString> notice) {
@@ -256,10 +214,7 @@ void OnboardingModel::setNotice(std::optional<QString> notice) {
 
 void OnboardingModel::shutdown() {
     context_.stop();
-    if (catalogTask_)
-        catalogTask_->cancel();
-    if (catalogPoll_)
-        catalogPoll_->cancel();
+    catalog_.stop();
     restarts_.stop();
     signIn_.stop();
 }
@@ -294,4 +249,31 @@ LogoSpinner* OnboardingModel::logo() const {
     if (!logo_)
         logo_ = std::make_unique<LogoSpinner>(introReduceMotion_);
     return logo_.get();
+}
+
+// ---- Connectors and their catalog
+
+void OnboardingModel::afterConnectorCheck(std::function<void()> action) {
+    const auto shown = [this] {
+        return step_ == Step::intro ? Step::signIn : step_;
+    };
+    connectors_.afterCheck([this, shown, asked = shown(), action = std::move(action)] {
+        if (shown() == asked)
+            action();
+    });
+}
+
+QStringList OnboardingModel::connectorTargets() const {
+    return connectors_.targets(agents_.harnesses(), agents_.selected());
+}
+
+bool OnboardingModel::connectorAuthorizationNeeded() const {
+    return connectors_.authorizationNeeded(agents_.selected());
+}
+
+void OnboardingModel::leaveConnectors() {
+    if (connectorsOnly_)
+        closeWindow();
+    else
+        go(Step::menuBar);
 }

@@ -12,6 +12,8 @@
 #include "onboarding/Onboarding.h"
 #include "onboarding/OnboardingAgents.h"
 #include "onboarding/OnboardingCLIUpdate.h"
+#include "onboarding/OnboardingCatalog.h"
+#include "onboarding/OnboardingConnectors.h"
 #include "onboarding/OnboardingContext.h"
 #include "onboarding/OnboardingFinish.h"
 #include "onboarding/OnboardingInstall.h"
@@ -51,13 +53,13 @@ class LogoSpinner;
 // it and calls its operations; the model runs the CLI and publishes results and errors. Main
 // thread only. The parts that have a model of their own (the CLI's install, sign-in and the
 // account, the account's keys, the CLI update, the agents and the key question, the desktop
-// apps' quitting, the restarts, the menu-bar step's preview, the finish) share the flow's
-// OnboardingContext; the model's other members live in several files by role (OnboardingModel,
-// OnboardingStartup, OnboardingSetup, OnboardingConnectors, OnboardingCatalog).
+// apps' quitting, the restarts, the connector check, the connectors' catalog, the menu-bar step's
+// preview, the finish) share the flow's OnboardingContext; the model's other members live in
+// several files by role (OnboardingModel, OnboardingStartup, OnboardingSetup).
 //
 // Every published value announces each assignment through changed(Field), after its observer
 // has run; a part model's announcements are passed on as its one field (install, signIn, keys,
-// cliUpdate, agents, quitting, restarts, menuBar, finishStep).
+// cliUpdate, agents, quitting, restarts, connectors, catalog, menuBar, finishStep).
 class OnboardingModel : public QObject {
     Q_OBJECT
 
@@ -65,9 +67,7 @@ public:
     using Step = Onboarding::Step;
 
     enum class SetupCase { idle, running, done, failed };
-    enum class CatalogCase { idle, loading, loaded, unavailable, failed };
     using Setup = OnboardingStage<SetupCase>;
-    using CatalogLoad = OnboardingStage<CatalogCase>;
 
     using Work = OnboardingContext::Work;
 
@@ -89,27 +89,17 @@ public:
         setup,
         results,
         notice,
-        connectorState,
-        connectorApprovalFailures,
-        connectorsSkipped,
-        connectorNote,
         // Anything of quitting().
         quitting,
         restartAgents,
         // Anything of restarts().
         restarts,
-        connectorControlsHeight,
         // Anything of menuBar().
         menuBar,
-        waitingForConnectorCheck,
-        connectorStates,
-        checkingConnectors,
-        settingUpConnectors,
+        // Anything of connectors().
+        connectors,
+        // Anything of catalog().
         catalog,
-        catalogLoad,
-        catalogWorking,
-        catalogWaiting,
-        catalogNotice,
         pendingMoves,
         // Anything of finishStep().
         finishStep,
@@ -133,22 +123,8 @@ public:
     ONBOARDING_PUBLISHED(Setup, setup)
     ONBOARDING_PUBLISHED(std::map<QString ONBOARDING_COMMA bool>, results)
     ONBOARDING_PUBLISHED(std::optional<QString>, notice)
-    ONBOARDING_PUBLISHED(ConnectorState, connectorState)
-    ONBOARDING_PUBLISHED(int, connectorApprovalFailures)
-    ONBOARDING_PUBLISHED(bool, connectorsSkipped)
-    ONBOARDING_PUBLISHED(std::optional<QString>, connectorNote)
     // The desktop apps quit for the setup that did not come back.
     ONBOARDING_PUBLISHED(QStringList, restartAgents)
-    ONBOARDING_PUBLISHED(double, connectorControlsHeight)
-    ONBOARDING_PUBLISHED(bool, waitingForConnectorCheck)
-    ONBOARDING_PUBLISHED(ConnectorSetup::States, connectorStates)
-    ONBOARDING_PUBLISHED(bool, checkingConnectors)
-    ONBOARDING_PUBLISHED(bool, settingUpConnectors)
-    ONBOARDING_PUBLISHED(std::vector<CatalogConnector>, catalog)
-    ONBOARDING_PUBLISHED(CatalogLoad, catalogLoad)
-    ONBOARDING_PUBLISHED(std::set<QString>, catalogWorking)
-    ONBOARDING_PUBLISHED(std::map<QString ONBOARDING_COMMA QDateTime>, catalogWaiting)
-    ONBOARDING_PUBLISHED(std::optional<QString>, catalogNotice)
     ONBOARDING_PUBLISHED(std::set<QString>, pendingMoves)
 
 public:
@@ -158,9 +134,6 @@ public:
     const QDateTime& lastInteraction() const { return lastInteraction_; }
     void noteInteraction() { lastInteraction_ = now(); }
     bool connectorsOnly() const { return connectorsOnly_; }
-    bool connectorsAvailable() const { return connectorsAvailable_; }
-    const std::set<QString>& connectorHarnesses() const { return connectorHarnesses_; }
-    std::optional<bool> catalogSupported() const { return catalogSupported_; }
     bool isStopped() const { return context_.stopped; }
     const std::optional<ResolvedCLI>& resolved() const { return context_.resolved; }
     const LaunchOptions& options() const { return options_; }
@@ -183,10 +156,6 @@ public:
     bool blocksUpdate() const;
     void go(Step step);
     double windowExtra(Step step) const;
-    double connectorGridGrowth() const;
-    // How many rows of connector tiles fit on the main screen.
-    int fittingConnectorRows() const;
-    void setConnectorControlsHeight(double height);
     // The delegate's notice (a policy refusal or a login-item approval) shown by the pages.
     void setNotice(std::optional<QString> notice);
     void shutdown();
@@ -274,15 +243,17 @@ public:
     void finish(bool addMenuBar);
 
     // ---- Connectors and their catalog
-    QCoro::Task<void> refreshConnectors();
+    OnboardingConnectors& connectors() { return connectors_; }
+    const OnboardingConnectors& connectors() const { return connectors_; }
+    OnboardingCatalog& catalog() { return catalog_; }
+    const OnboardingCatalog& catalog() const { return catalog_; }
+    // Runs `action` once the running connector check ends, if the flow is still on the step
+    // that asked.
     void afterConnectorCheck(std::function<void()> action);
+    // The chosen agents the setup adds connectors to.
     QStringList connectorTargets() const;
-    std::optional<bool> connectorsConfigured(const QString& id) const;
     bool connectorAuthorizationNeeded() const;
-    void openCatalog();
-    void loadCatalog(bool quietly);
     void leaveConnectors();
-    void toggleConnector(const QString& key);
 
     // The CLI error a run threw; none for no error and for any other error.
     static std::optional<CLIError> cliErrorOf(const std::exception_ptr& error);
@@ -352,27 +323,18 @@ private:
     // The restarts page was left.
     void afterRestarts();
 
-    // Connectors and the catalog
-    QCoro::Task<void> waitForConnectorCheck(std::function<void()> action, Step asked);
-    QCoro::Task<void> catalogTask(bool quietly, Work work);
-    void settleCatalog();
-    QCoro::Task<void> toggleTask(QString key, ConnectorCatalog::Tile tile,
-                                 CatalogConnector connector);
-    void replace(const CatalogConnector& connector);
-    void openInBrowser(const QString& key, const QUrl& url);
-    void watchCatalog();
-    QCoro::Task<void> watchCatalogTask(Work work);
-
     OnboardingContext context_;
     OnboardingInstall install_;
     OnboardingKeys keys_;
-    OnboardingSignIn signIn_;
     OnboardingCLIUpdate cliUpdate_;
     OnboardingAgents agents_;
     OnboardingQuitting quitting_;
     OnboardingRestarts restarts_;
     OnboardingMenuBar menuBar_;
     OnboardingFinish finish_;
+    OnboardingConnectors connectors_;
+    OnboardingSignIn signIn_;
+    OnboardingCatalog catalog_;
     LaunchOptions options_;
     std::shared_ptr<Companion> preview_;
     bool connectorsOnly_ = false;
@@ -380,12 +342,6 @@ private:
     QDateTime lastInteraction_;
     // Agents and setup
     std::set<QString> progressDisconnects_;
-    // Connectors
-    bool connectorsAvailable_ = false;
-    std::set<QString> connectorHarnesses_;
-    std::optional<bool> catalogSupported_;
-    std::optional<Work> catalogTask_;
-    std::optional<Work> catalogPoll_;
     // Intro
     QDateTime introStarted_;
     bool introRunning_ = false;

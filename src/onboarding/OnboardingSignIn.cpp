@@ -6,6 +6,7 @@
 #include "cli/CorvaneTarget.h"
 #include "cli/Wire.h"
 #include "companion/HarnessSetup.h"
+#include "onboarding/OnboardingConnectors.h"
 #include "onboarding/OnboardingInstall.h"
 #include "onboarding/OnboardingKeys.h"
 #include "platform/Blocking.h"
@@ -47,9 +48,10 @@ std::optional<AccountStatus> demoted(const AccountStatus& status) {
 } // namespace
 
 OnboardingSignIn::OnboardingSignIn(OnboardingContext& context, const OnboardingInstall& install,
-                                   OnboardingKeys& keys, Flow flow, QObject* parent)
-    : QObject(parent), context_(context), install_(install), keys_(keys), flow_(std::move(flow)),
-      heldSince_(context.now()),
+                                   OnboardingKeys& keys, OnboardingConnectors& connectors,
+                                   Flow flow, QObject* parent)
+    : QObject(parent), context_(context), install_(install), keys_(keys), connectors_(connectors),
+      flow_(std::move(flow)), heldSince_(context.now()),
       signInSheet_(std::make_unique<SignInSheet>(
           *context.services.clock, *context.services.scheduler, context.services.signInHooks)) {}
 
@@ -99,7 +101,7 @@ void OnboardingSignIn::prepareAccessPass() {
 void OnboardingSignIn::prepareSignIn() {
     if (PolicyAccess::read().state != PolicySnapshot::State::unmanagedReady || context_.stopped ||
         !flow_.onStep() || !install_.is(OnboardingInstall::Case::ready) || !preset().runsHidden() ||
-        !account_ || signedIn() || signingIn_ || heldWorker_ || flow_.checkingConnectors() ||
+        !account_ || signedIn() || signingIn_ || heldWorker_ || connectors_.checking() ||
         loginWorker_)
         return;
     prepareAccessPass();
@@ -127,7 +129,7 @@ void OnboardingSignIn::signIn() {
             return;
         }
     }
-    if (flow_.checkingConnectors()) {
+    if (connectors_.checking()) {
         QPointer<OnboardingSignIn> self(this);
         flow_.afterConnectorCheck([self] {
             if (self)
@@ -167,7 +169,7 @@ QCoro::Task<void> OnboardingSignIn::loginTask(std::shared_ptr<CLIWorker> worker,
                                               SignInPreset signInPreset, PolicySnapshot policy,
                                               SignInSheet::Handler handler) {
     QPointer<OnboardingSignIn> self(this);
-    const bool connectorLogin = flow_.connectorLogin();
+    const bool connectorLogin = connectors_.available() && !connectors_.skipped();
     QStringList command = connectorLogin ? Command::connectorLogin : Command::login;
     if (signInPreset.managed)
         command = Command::managed(command);
@@ -229,7 +231,8 @@ QCoro::Task<void> OnboardingSignIn::loginEnded(std::shared_ptr<CLIWorker> worker
 
     const QDateTime ended = context_.now();
     if (succeeded && flow_.onStep()) {
-        flow_.expectConnectorCheck();
+        // The connector check that follows clears it.
+        connectors_.beginCheck();
         flow_.signedIn();
     }
     auto refreshing = refreshAccount(succeeded);
@@ -251,9 +254,16 @@ QCoro::Task<void> OnboardingSignIn::loginEnded(std::shared_ptr<CLIWorker> worker
     }
     if (!signedIn())
         publish(Field::signInDone, signInDone_, false);
-    if (succeeded && connectorLogin && flow_.approvalMissing()) {
+    if (succeeded && connectorLogin && connectors_.state() != ConnectorState::authorized &&
+        connectors_.state() != ConnectorState::failed) {
         publish(Field::signInDone, signInDone_, false);
-        publish(Field::signInError, signInError_, flow_.noteUnapproved());
+        const int failures = connectors_.noteApprovalFailure();
+        context_.record(QStringLiteral("connectors_not_approved"),
+                        {{QStringLiteral("attempt"), failures}}, TelemetryLevel::warn);
+        publish(Field::signInError, signInError_,
+                failures < 2 ? QStringLiteral("Connectors weren't approved. Try again.")
+                             : QStringLiteral("Connectors still weren't approved. Try again, or "
+                                              "continue without them."));
     }
     if (signedIn()) {
         flow_.signedIn();
@@ -363,7 +373,7 @@ QCoro::Task<void> OnboardingSignIn::refreshAccount(bool justSignedIn) {
     QPointer<OnboardingSignIn> self(this);
     if (justSignedIn) {
         auto reading = loadAccount(false);
-        auto checking = flow_.refreshConnectors();
+        auto checking = connectors_.refresh();
         co_await reading;
         co_await checking;
         co_return;
@@ -372,7 +382,7 @@ QCoro::Task<void> OnboardingSignIn::refreshAccount(bool justSignedIn) {
     co_await reading;
     if (!self)
         co_return;
-    auto checking = flow_.refreshConnectors();
+    auto checking = connectors_.refresh();
     co_await checking;
 }
 
@@ -387,7 +397,7 @@ void OnboardingSignIn::continueAsAccount() {
     if (!install_.is(OnboardingInstall::Case::ready) || !signedIn() || signInDone_)
         return;
     dropPreparedLogin();
-    if (flow_.checkingConnectors()) {
+    if (connectors_.checking()) {
         QPointer<OnboardingSignIn> self(this);
         flow_.afterConnectorCheck([self] {
             if (self)
@@ -395,7 +405,8 @@ void OnboardingSignIn::continueAsAccount() {
         });
         return;
     }
-    if (flow_.approvalPending()) {
+    if (connectors_.available() && !connectors_.skipped() &&
+        connectors_.state() == ConnectorState::authorizationRequired) {
         signIn();
         return;
     }

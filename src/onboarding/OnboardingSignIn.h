@@ -19,6 +19,7 @@
 #include <qcorotask.h>
 
 class CLIWorker;
+class OnboardingConnectors;
 class OnboardingInstall;
 class OnboardingKeys;
 
@@ -50,25 +51,15 @@ public:
         std::function<void()> advance;
         // The account changed: the app around the flow reads its own state again.
         std::function<void()> signedIn;
-        // A login also approves the connectors; they still wait for that approval.
-        std::function<bool()> connectorLogin;
-        std::function<bool()> approvalPending;
-        // Actions that depend on a running connector check wait for its answer.
-        std::function<bool()> checkingConnectors;
+        // Runs the action once the connector check answered, if the step is still the same.
         std::function<void(std::function<void()>)> afterConnectorCheck;
-        // A login went through: its connector check follows.
-        std::function<void()> expectConnectorCheck;
-        // After a connector login: the account did not approve them; noting that counts the
-        // failure and gives the sentence to show.
-        std::function<bool()> approvalMissing;
-        std::function<QString()> noteUnapproved;
-        std::function<QCoro::Task<void>()> refreshConnectors;
         // Signing out: what the flow knew of the old account goes.
         std::function<void()> forgetAccount;
     };
 
     OnboardingSignIn(OnboardingContext& context, const OnboardingInstall& install,
-                     OnboardingKeys& keys, Flow flow, QObject* parent = nullptr);
+                     OnboardingKeys& keys, OnboardingConnectors& connectors, Flow flow,
+                     QObject* parent = nullptr);
     ~OnboardingSignIn() override;
 
     ONBOARDING_PUBLISHED(std::optional<AccountStatus>, account)
@@ -128,6 +119,7 @@ private:
     OnboardingContext& context_;
     const OnboardingInstall& install_;
     OnboardingKeys& keys_;
+    OnboardingConnectors& connectors_;
     Flow flow_;
     std::shared_ptr<CLIWorker> loginWorker_;
     std::shared_ptr<CLIWorker> heldWorker_;

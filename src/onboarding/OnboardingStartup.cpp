@@ -26,7 +26,7 @@ QDateTime plusSeconds(const QDateTime& date, double seconds) {
 
 void OnboardingModel::start(bool reduceMotion) {
     if (connectorsOnly_) {
-        openCatalog();
+        catalog_.open();
         return;
     }
     introStarted_ = now();
@@ -178,13 +178,13 @@ QCoro::Task<bool> OnboardingModel::probe() {
 
 void OnboardingModel::ready() {
     install_.setReady();
-    publish(Field::checkingConnectors, checkingConnectors_, true);
+    connectors_.beginCheck();
     afterReady(!signIn_.account());
 }
 
 QCoro::Task<void> OnboardingModel::afterReady(bool readAccount) {
     QPointer<OnboardingModel> self(this);
-    auto checking = readAccount ? signIn_.refreshAccount(false) : refreshConnectors();
+    auto checking = readAccount ? signIn_.refreshAccount(false) : connectors_.refresh();
     co_await checking;
     if (self)
         signIn_.prepareSignIn();
