@@ -76,14 +76,14 @@ QCoro::Task<void> OnboardingModel::reloadTask() {
     auto listing = agents_.reload();
     if (!co_await listing || !self)
         co_return;
-    auto connectors = refreshConnectors();
+    auto connectors = connectors_.refresh();
     co_await connectors;
-    if (self && catalogLoad_.is(CatalogCase::idle))
-        loadCatalog(false);
+    if (self && catalog_.load().is(OnboardingCatalog::Case::idle))
+        catalog_.refresh(false);
 }
 
 void OnboardingModel::updateCLI() {
-    if (cliUpdate_.working() || setup_.is(SetupCase::running) || settingUpConnectors_)
+    if (cliUpdate_.working() || setup_.is(SetupCase::running) || connectors_.settingUp())
         return;
     updateTask();
 }
@@ -94,13 +94,9 @@ QCoro::Task<void> OnboardingModel::updateTask() {
     if (!co_await updating || !self)
         co_return;
     // The new CLI may offer other agents and connectors.
-    if (catalogTask_) {
-        catalogTask_->cancel();
-        catalogTask_.reset();
-    }
-    publish(Field::catalog, catalog_, std::vector<CatalogConnector>{});
-    publish(Field::catalogLoad, catalogLoad_, CatalogLoad{});
-    catalogSupported_.reset();
+    catalog_.cancelLoad();
+    catalog_.clear();
+    connectors_.forgetCatalogSupport();
     agents_.forget();
     publish(Field::setup, setup_, Setup{});
     publish(Field::results, results_, std::map<QString, bool>{});
@@ -108,7 +104,7 @@ QCoro::Task<void> OnboardingModel::updateTask() {
 }
 
 void OnboardingModel::toggle(const QString& id) {
-    if (setup_.is(SetupCase::running) || setup_.is(SetupCase::done) || settingUpConnectors_)
+    if (setup_.is(SetupCase::running) || setup_.is(SetupCase::done) || connectors_.settingUp())
         return;
     agents_.toggle(id);
     if (setup_.is(SetupCase::failed)) {
@@ -128,14 +124,14 @@ void OnboardingModel::continueWithKeys() {
 }
 
 QString OnboardingModel::setupTitle() const {
-    return agents_.setupTitle(connectorsSkipped_ || !connectorsAvailable_ ? QStringList()
-                                                                          : connectorTargets());
+    return agents_.setupTitle(
+        connectors_.skipped() || !connectors_.available() ? QStringList() : connectorTargets());
 }
 
 // ---- The setup sequence
 
 void OnboardingModel::setUp(bool askedKey) {
-    if (cliUpdate_.working() || setup_.is(SetupCase::running) || settingUpConnectors_)
+    if (cliUpdate_.working() || setup_.is(SetupCase::running) || connectors_.settingUp())
         return;
     const PolicySnapshot policy = PolicyAccess::read();
     const std::optional<QString> expected = agents_.expectedBaseURL(policy);
@@ -144,7 +140,7 @@ void OnboardingModel::setUp(bool askedKey) {
         return;
     }
     QPointer<OnboardingModel> self(this);
-    if (checkingConnectors_) {
+    if (connectors_.checking()) {
         afterConnectorCheck([self, askedKey] {
             if (self)
                 self->setUp(askedKey);
@@ -154,12 +150,13 @@ void OnboardingModel::setUp(bool askedKey) {
     const HarnessSetupPlan plan(agents_.harnesses(), agents_.selected(),
                                 agents_.foreignHarnesses(*expected));
     if (connectorAuthorizationNeeded()) {
-        signIn();
+        signIn_.signIn();
         return;
     }
-    const QStringList targets = connectorsSkipped_ || connectorState_ != ConnectorState::authorized
-                                    ? QStringList()
-                                    : connectorTargets();
+    const QStringList targets =
+        connectors_.skipped() || connectors_.state() != ConnectorState::authorized
+            ? QStringList()
+            : connectorTargets();
     if (plan.isEmpty() && targets.isEmpty()) {
         leaveAgents();
         return;
@@ -181,7 +178,7 @@ void OnboardingModel::setUp(bool askedKey) {
     run->keys =
         agents_.offersSavedKey(plan) ? agents_.keyChoice() : HarnessSetup::KeyChoice::createNew();
     publish(Field::setup, setup_, Setup{SetupCase::running, {}});
-    publish(Field::connectorNote, connectorNote_, std::nullopt);
+    connectors_.setNote(std::nullopt);
     publish(Field::restartAgents, restartAgents_, QStringList{});
     restarts_.clear();
     publish(Field::results, results_, std::map<QString, bool>{});
@@ -455,15 +452,12 @@ HarnessSetup::Run OnboardingModel::cleanupRun(std::shared_ptr<Run> run) {
 
 QCoro::Task<void> OnboardingModel::connectorStep(std::shared_ptr<Run> run) {
     QPointer<OnboardingModel> self(this);
-    publish(Field::settingUpConnectors, settingUpConnectors_, true);
+    connectors_.setSettingUp(true);
     auto enabling = ConnectorSetup::applyRetryingOnce(run->targets, setupOperation(run, true));
     const ConnectorSetup::States states = co_await enabling;
     if (!self)
         co_return;
-    ConnectorSetup::States merged = connectorStates_;
-    for (const auto& [id, state] : states)
-        merged[id] = state;
-    publish(Field::connectorStates, connectorStates_, std::move(merged));
+    connectors_.merge(states);
 
     QStringList failedNames;
     int failed = 0;
@@ -498,23 +492,21 @@ QCoro::Task<void> OnboardingModel::connectorStep(std::shared_ptr<Run> run) {
             run->configured.insert(id);
 
     if (approval) {
-        publish(Field::connectorState, connectorState_, ConnectorState::authorizationRequired);
+        connectors_.setState(ConnectorState::authorizationRequired);
         run->message =
             QStringLiteral("Connectors need your approval. Try again to approve them in your "
                            "browser.");
     } else if (newerCLI) {
-        publish(Field::connectorState, connectorState_, ConnectorState::cliRequired);
-        connectorsAvailable_ = false;
+        connectors_.noteCLIRequired();
         run->message = QStringLiteral("This CLI can't set up connectors. Update it to add them.");
     } else if (failed > 0 && failed == int(run->targets.size())) {
         run->message = QStringLiteral("Connectors couldn't be set up for ") +
                        joinedNames(failedNames) + QStringLiteral(". Try again.");
     } else if (failed > 0) {
-        publish(Field::connectorNote, connectorNote_,
-                QStringLiteral("Connectors couldn't be set up for ") + joinedNames(failedNames) +
-                    QStringLiteral("."));
+        connectors_.setNote(QStringLiteral("Connectors couldn't be set up for ") +
+                            joinedNames(failedNames) + QStringLiteral("."));
     }
-    publish(Field::settingUpConnectors, settingUpConnectors_, false);
+    connectors_.setSettingUp(false);
 }
 
 QCoro::Task<void> OnboardingModel::recordChanges(std::shared_ptr<Run> run) {
@@ -567,17 +559,17 @@ void OnboardingModel::sendToUpdate() {
 }
 
 void OnboardingModel::setUpWithoutConnectors() {
-    publish(Field::connectorsSkipped, connectorsSkipped_, true);
-    publish(Field::signInError, signInError_, std::nullopt);
+    connectors_.skip();
+    signIn_.clearError();
     if (setup_.is(SetupCase::failed))
         publish(Field::setup, setup_, Setup{});
     setUp(false);
 }
 
 void OnboardingModel::continueWithoutConnectors() {
-    publish(Field::connectorsSkipped, connectorsSkipped_, true);
-    publish(Field::signInError, signInError_, std::nullopt);
-    continueAsAccount();
+    connectors_.skip();
+    signIn_.clearError();
+    signIn_.continueAsAccount();
 }
 
 void OnboardingModel::finishProgress() {
@@ -613,13 +605,13 @@ void OnboardingModel::enableBackgroundAgentIfRequested() {
 // ---- What the agent step leaves behind, and leaving it
 
 bool OnboardingModel::hasDoneNote() const {
-    return connectorNote_ || !restartAgents_.isEmpty() || !restarts_.sessions().empty();
+    return connectors_.note() || !restartAgents_.isEmpty() || !restarts_.sessions().empty();
 }
 
 std::optional<QString> OnboardingModel::doneNote() const {
     QStringList sentences;
-    if (connectorNote_)
-        sentences.append(*connectorNote_);
+    if (connectors_.note())
+        sentences.append(*connectors_.note());
     if (!restartAgents_.isEmpty())
         sentences.append(QStringLiteral("Restart ") +
                          QLocale().createSeparatedList(restartAgents_) +
@@ -642,12 +634,13 @@ std::optional<QString> OnboardingModel::doneNote() const {
 void OnboardingModel::afterRestarts() {
     if (setup_.is(SetupCase::failed))
         return;
-    if (!connectorNote_ && restartAgents_.isEmpty())
+    if (!connectors_.note() && restartAgents_.isEmpty())
         leaveAgents();
 }
 
 void OnboardingModel::leaveAgents() {
     enableBackgroundAgentIfRequested();
-    const bool skipConnectors = connectorsSkipped_ || catalogLoad_.is(CatalogCase::unavailable);
+    const bool skipConnectors =
+        connectors_.skipped() || catalog_.load().is(OnboardingCatalog::Case::unavailable);
     go(skipConnectors ? Step::menuBar : Step::connectors);
 }
