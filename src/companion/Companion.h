@@ -2,10 +2,6 @@
 
 #include "cli/Harness.h"
 #include "cli/LaunchOptions.h"
-#include "cli/StrategyChoice.h"
-#include "cli/StrategySet.h"
-#include "cli/WorkloadDetail.h"
-#include "cli/WorkloadDraft.h"
 #include "companion/Account.h"
 #include "companion/AppSettings.h"
 #include "companion/CLIGateway.h"
@@ -40,23 +36,25 @@
 #include <vector>
 
 class CLIWorker;
+class HistoryReads;
 class PanelRows;
 class PreviewSource;
 class SignInSheet;
 class SpendReads;
 class UsageCharts;
 class UsageReads;
+class WorkloadReads;
 struct SnapshotLine;
 struct Usage;
-template <typename Key> class KeyedRead;
 template <typename T> class ValueOrError;
 
 // The one central model of the menu bar, main thread only: the facade the views and the app
 // observe. It owns the sub-models, each holding and announcing its own state through its own
-// changed(Field). What stays here is the model's life, the refresh's wiring (what a refresh
-// reads and where it lands), the sign-out and the commands, in files by role:
-// CompanionStartup, CompanionRefresh, CompanionSnapshot, CompanionApply, CompanionRange,
-// CompanionHistory, CompanionCommands and the sub-models' set-up.
+// changed(Field); the history's commands and reads are HistoryReads', the workloads' reads
+// WorkloadReads'. What stays here is the model's life (Companion.cpp), the sub-models' set-up
+// with the refresh's wiring (CompanionSubModels.cpp), what a refresh reads and where it lands
+// (CompanionRefresh, CompanionSnapshot, CompanionApply), the sign-out and the commands, most of
+// them forwards (CompanionCommands.cpp).
 class Companion : public QObject {
     Q_OBJECT
     Q_PROPERTY(Account* account READ accountObject CONSTANT)
@@ -102,8 +100,10 @@ public:
     HistorySelection& selection() const { return *selection_; }
     // The message, the notice and the panel's transient state.
     PanelState& panel() const { return *panel_; }
-    // The workload choices, details and editor options; the model catalogs, pickers' errors.
+    // The workload choices, details and editor options, and their reads and save; the model
+    // catalogs, pickers' errors.
     Workloads& workloads() const { return *workloads_; }
+    WorkloadReads& workloadReads() const { return *workloadReads_; }
     ModelCatalogs& modelCatalogs() const { return *modelCatalogs_; }
     // The agents' rows and the queue of changes to them.
     HarnessActions& harnessActions() const { return *harnessActions_; }
@@ -148,7 +148,6 @@ public:
     // ===== The app's commands and the reads they start
     void refresh() { refreshLoop_->refresh(); }
     void scanSessions();
-    static bool choosesWorkloads(const QString& harness);
     void prefetchModelCatalogs();
     // The history range, its pre-load in the picker, the chart's grouping, metric and lines.
     void openRangePicker();
@@ -160,20 +159,8 @@ public:
     void toggleGroup(const QString& id);
     void retryChart();
     void retryProductChart(const HistoryRange& range, const QString& sourceID);
-    // Workloads and models.
+    // The model picker of a harness, opened or closed.
     void openModels(const QString& harness);
-    std::optional<std::pair<StrategySet, bool>> workloadSet(const QString& harness) const;
-    void loadWorkloadDetail(const StrategyChoice& choice, bool quiet = false);
-    // Reads a harness's workload choices; quiet keeps what is shown while it runs.
-    void loadStrategies(const QString& harness, bool quiet);
-    void loadVivizavovoModels(const std::optional<QString>& capable);
-    void loadBenchmarks();
-    void saveWorkload(const QString& harness, const WorkloadDraft& draft,
-                      const std::optional<WorkloadDetail>& editing,
-                      std::function<void()> saved = {});
-    QString modelName(const Harness& harness) const;
-    QString modelHelp(const Harness& harness) const;
-    std::optional<QString> routingName(const Harness& harness) const;
     // The CLI, the web app, the delegate's windows.
     void installCLI();
     void updateCLI();
@@ -196,8 +183,7 @@ public:
 private:
     friend struct CompanionTestAccess;
 
-    // ===== Start-up and the sub-models (CompanionStartup, CompanionHarnessActions,
-    // CompanionModelCatalogs, CompanionRestarts)
+    // ===== Start-up and the sub-models (CompanionSubModels.cpp)
     void startUp();
     void makeSubModels();
     void makeGateway();
@@ -218,7 +204,7 @@ private:
     QString dayKey() const;
 
     // ===== What a refresh reads and applies (CompanionRefresh, CompanionSnapshot,
-    // CompanionApply, CompanionRange, CompanionHistory); the loop is RefreshLoop's
+    // CompanionApply); the loop is RefreshLoop's
     void refreshOnOpen();
     QCoro::Task<bool> separateReads(int captured, std::vector<std::shared_ptr<CLIWorker>> workers);
     QCoro::Task<void> streamSnapshot(int captured, std::shared_ptr<CLIWorker> worker,
@@ -231,17 +217,6 @@ private:
     std::vector<Harness> withDesktop(std::vector<Harness> list) const;
     // The settings-change ledger the session scan reads.
     QString ledgerPath() const;
-    void decideDefaultRange(const std::optional<Usage>& month, const std::optional<Usage>& week);
-    void loadSideData();
-    void loadReadsBesideSnapshot(bool force);
-    void loadGroupingReads(const HistoryRange& range, bool prefetch);
-    void loadSpendSideData();
-    void loadWindow(std::int64_t days);
-    QCoro::Task<void> windowRead(std::int64_t days, int revision,
-                                 std::shared_ptr<CLIWorker> worker);
-    void loadPreviewRange(const HistoryRange& range);
-    void prefetchWorkloadDetails(const StrategySet& set);
-    QString readFailure(const std::exception_ptr& error, const QString& outdated);
 
     // The commands' own steps (CompanionCommands).
     void openInTerminal(const QString& command);
@@ -263,14 +238,6 @@ private:
     bool quitting_ = false;
     bool sleeping_ = false;
     CompanionHooks hooks_;
-    // The range pre-loaded while the pointer rests on it in the picker; the range commands
-    // start and cancel it.
-    struct Prefetch {
-        std::int64_t key = 0;
-        Scheduler::Handle work;
-    };
-    std::optional<Prefetch> prefetch_;
-
     // What the reads share, filled as the sub-models are made (makeSubModels). Each sub-model
     // ends before those it calls: the reads before the gateway they run through.
     ReadScope scope_;
@@ -292,7 +259,6 @@ private:
     std::unique_ptr<SpendReads> spend_;
     std::unique_ptr<UsageCharts> charts_;
     std::unique_ptr<PanelRows> rows_;
-    // The workload lists by harness; the editor's options and the workload details by reader.
-    std::unique_ptr<KeyedRead<QString>> strategyReads_;
-    std::unique_ptr<KeyedRead<QString>> optionReads_;
+    std::unique_ptr<HistoryReads> history_;
+    std::unique_ptr<WorkloadReads> workloadReads_;
 };

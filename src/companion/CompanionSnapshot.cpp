@@ -3,8 +3,10 @@
 #include "cli/CLIWorker.h"
 #include "cli/Command.h"
 #include "companion/Companion.h"
+#include "companion/HistoryReads.h"
 #include "companion/LineStream.h"
 #include "companion/UsageReads.h"
+#include "companion/WorkloadReads.h"
 #include "usage/RefreshSchedule.h"
 #include "usage/SnapshotCache.h"
 #include "usage/SpendCache.h"
@@ -67,7 +69,7 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
     rollOverDay();
     bool probing = false;
     if (!windows) {
-        loadReadsBesideSnapshot(true);
+        history_->loadReadsBesideSnapshot(true);
         probing = !usage_->state().checkedDefaultRange && !selection_->pickedRange();
     }
 
@@ -100,22 +102,9 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
     if (probing)
         U.insert(30);
 
-    bool workloads = false;
-    if (!windows) {
-        if (harnessActions_->harnesses().empty()) {
-            workloads = true;
-        } else {
-            for (const Harness& h : displayHarnesses()) {
-                if (!h.connected || !choosesWorkloads(h.harness))
-                    continue;
-                auto last = workloads_->lastStrategies().find(h.harness);
-                if (!workloads_->strategySets().count(h.harness) ||
-                    last == workloads_->lastStrategies().end() ||
-                    scope_.secondsSince(last->second) > RefreshSchedule::slowData())
-                    workloads = true;
-            }
-        }
-    }
+    // A first refresh knows no harness yet: the workloads come along.
+    const bool workloads = !windows && (harnessActions_->harnesses().empty() ||
+                                        workloadReads_->due(displayHarnesses()));
 
     QList<int> windowList = listOf(W);
     QStringList command = Command::snapshot(
@@ -191,7 +180,7 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
         }
         if (probing && !decided && monthReceived && weekReceived) {
             if (scope_.connected()) {
-                decideDefaultRange(monthUsage, weekUsage);
+                history_->decideDefaultRange(monthUsage, weekUsage);
                 decided = true;
             }
         }
@@ -226,15 +215,15 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
             CLIError::failed(0, statusError.value_or(CLIError::genericMessage)));
     if (end->error) {
         if (probing && !decided && harnessActions_->revision() == captured)
-            decideDefaultRange(monthUsage, weekUsage);
+            history_->decideDefaultRange(monthUsage, weekUsage);
         cleanUp();
         std::rethrow_exception(end->error);
     }
     if (!windows && harnessActions_->revision() == captured) {
         if (scope_.connected()) {
             if (probing && !decided)
-                decideDefaultRange(monthUsage, weekUsage);
-            loadReadsBesideSnapshot(false);
+                history_->decideDefaultRange(monthUsage, weekUsage);
+            history_->loadReadsBesideSnapshot(false);
             std::vector<SnapshotLine> lines;
             for (const QString& key : order)
                 lines.push_back(kept.at(key));
