@@ -2,13 +2,11 @@
 
 #include "cli/AccountStatus.h"
 #include "cli/CLIError.h"
-#include "cli/CatalogConnector.h"
 #include "cli/Harness.h"
 #include "cli/LaunchOptions.h"
 #include "cli/ResolvedCLI.h"
 #include "cli/SignInPreset.h"
 #include "cli/SignInProgress.h"
-#include "companion/ConnectorCatalog.h"
 #include "companion/ConnectorSetup.h"
 #include "companion/HarnessSetup.h"
 #include "companion/HarnessSetupPlan.h"
