@@ -35,10 +35,11 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
       keys_(context_), cliUpdate_(context_), agents_(context_, keys_, cliUpdate_),
       quitting_(context_), restarts_(context_), menuBar_(context_),
       finish_(context_, connectorsOnly), connectors_(context_),
+      signIn_(context_, install_, keys_, connectors_, signInFlow()),
       catalog_(context_, connectors_, connectorsOnly, [this] { return step_ == Step::connectors; }),
       options_(std::move(options)), preview_(std::move(preview)), connectorsOnly_(connectorsOnly) {
-    const OnboardingServices& s = context_.services;
     connect(&install_, &OnboardingInstall::changed, this, [this] { emit changed(Field::install); });
+    connect(&signIn_, &OnboardingSignIn::changed, this, [this] { emit changed(Field::signIn); });
     connect(&keys_, &OnboardingKeys::changed, this, [this] { emit changed(Field::keys); });
     connect(&cliUpdate_, &OnboardingCLIUpdate::changed, this,
             [this] { emit changed(Field::cliUpdate); });
@@ -64,15 +65,37 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
     });
     const QDateTime created = now();
     lastInteraction_ = created;
-    heldSince_ = created;
     introStarted_ = created;
     step_ = Step::intro;
-    signInSheet_ = std::make_unique<SignInSheet>(*s.clock, *s.scheduler, s.signInHooks);
     if (connectorsOnly_)
         setStep(Step::connectors);
 }
 
 OnboardingModel::~OnboardingModel() = default;
+
+OnboardingSignIn::Flow OnboardingModel::signInFlow() {
+    OnboardingSignIn::Flow flow;
+    flow.onStep = [this] {
+        return step_ == Step::signIn;
+    };
+    flow.advance = [this] {
+        go(Step::harnesses);
+    };
+    flow.signedIn = [this] {
+        if (onSignedIn)
+            onSignedIn();
+    };
+    flow.afterConnectorCheck = [this](std::function<void()> action) {
+        afterConnectorCheck(std::move(action));
+    };
+    flow.forgetAccount = [this] {
+        connectors_.reset();
+        catalog_.clear();
+        publish(Field::pendingMoves, pendingMoves_, std::set<QString>{});
+        keys_.forgetKnown();
+    };
+    return flow;
+}
 
 // ---- Publishing and its observers
 
@@ -97,10 +120,6 @@ void OnboardingModel::observe(Field field, const Setup& old) {
             {QStringLiteral("connectors"), !connectors_.skipped()},
             {QStringLiteral("outcome"), done ? "ok" : "failed"}},
            done ? TelemetryLevel::info : TelemetryLevel::error);
-}
-
-void OnboardingModel::identify() {
-    context_.services.identify(account_);
 }
 
 void OnboardingModel::setStep(Step step) {
@@ -152,7 +171,7 @@ bool OnboardingModel::hasInFlightWork() const {
         return true;
     if (cliUpdate_.working())
         return true;
-    if (checkingAccount_ || signingIn_ || signingOut_)
+    if (signIn_.busy())
         return true;
     if (setup_.is(SetupCase::running))
         return true;
@@ -197,8 +216,7 @@ void OnboardingModel::shutdown() {
     context_.stop();
     catalog_.stop();
     restarts_.stop();
-    if (loginWorker_)
-        loginWorker_->cancel();
+    signIn_.stop();
 }
 
 QCoro::Task<void> OnboardingModel::pause(QDateTime until) {
@@ -225,10 +243,6 @@ OnboardingServices::LoginOutcome OnboardingModel::enableLoginItem() {
 void OnboardingModel::openLoginSettings() {
     if (context_.services.openLoginSettings)
         context_.services.openLoginSettings();
-}
-
-void OnboardingModel::openLink(const QUrl& url) {
-    context_.services.openURL(url);
 }
 
 LogoSpinner* OnboardingModel::logo() const {

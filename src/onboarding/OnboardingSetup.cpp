@@ -150,7 +150,7 @@ void OnboardingModel::setUp(bool askedKey) {
     const HarnessSetupPlan plan(agents_.harnesses(), agents_.selected(),
                                 agents_.foreignHarnesses(*expected));
     if (connectorAuthorizationNeeded()) {
-        signIn();
+        signIn_.signIn();
         return;
     }
     const QStringList targets =
@@ -560,7 +560,7 @@ void OnboardingModel::sendToUpdate() {
 
 void OnboardingModel::setUpWithoutConnectors() {
     connectors_.skip();
-    publish(Field::signInError, signInError_, std::nullopt);
+    signIn_.clearError();
     if (setup_.is(SetupCase::failed))
         publish(Field::setup, setup_, Setup{});
     setUp(false);
@@ -568,8 +568,8 @@ void OnboardingModel::setUpWithoutConnectors() {
 
 void OnboardingModel::continueWithoutConnectors() {
     connectors_.skip();
-    publish(Field::signInError, signInError_, std::nullopt);
-    continueAsAccount();
+    signIn_.clearError();
+    signIn_.continueAsAccount();
 }
 
 void OnboardingModel::finishProgress() {
