@@ -1,6 +1,5 @@
 #include "onboarding/OnboardingModel.h"
 
-#include "cli/CLIWorker.h"
 #include "companion/Companion.h"
 #include "graphics/LogoSpinner.h"
 
@@ -81,7 +80,7 @@ OnboardingSignIn::Flow OnboardingModel::signInFlow() {
     flow.advance = [this] {
         go(Step::harnesses);
     };
-    flow.signedIn = [this] {
+    flow.onSignedIn = [this] {
         if (onSignedIn)
             onSignedIn();
     };
