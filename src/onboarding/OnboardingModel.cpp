@@ -57,7 +57,7 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
     connect(&connectors_, &OnboardingConnectors::changed, this,
             [this] { emit changed(Field::connectors); });
     connect(&catalog_, &OnboardingCatalog::changed, this, [this] { emit changed(Field::catalog); });
-    connect(&catalog_, &OnboardingCatalog::skipped, this, &OnboardingModel::leaveConnectors);
+    connect(&catalog_, &OnboardingCatalog::unavailable, this, &OnboardingModel::leaveConnectors);
     connect(&catalog_, &OnboardingCatalog::connected, this, [this] {
         if (onSignedIn)
             onSignedIn();
