@@ -2,10 +2,6 @@
 
 #include "cli/Harness.h"
 #include "cli/LaunchOptions.h"
-#include "cli/StrategyChoice.h"
-#include "cli/StrategySet.h"
-#include "cli/WorkloadDetail.h"
-#include "cli/WorkloadDraft.h"
 #include "companion/Account.h"
 #include "companion/AppSettings.h"
 #include "companion/CLIGateway.h"
@@ -21,7 +17,6 @@
 #include "companion/RefreshLoop.h"
 #include "companion/SignInFolderWatch.h"
 #include "companion/Workloads.h"
-#include "platform/Environment.h"
 #include "sessions/RestartController.h"
 #include "usage/Calendar.h"
 #include "usage/HistoryMetric.h"
@@ -35,28 +30,28 @@
 #include <memory>
 #include <optional>
 #include <qcorotask.h>
-#include <set>
-#include <utility>
 #include <vector>
 
 class CLIWorker;
+class HistoryReads;
 class PanelRows;
 class PreviewSource;
+class RefreshReads;
 class SignInSheet;
 class SpendReads;
 class UsageCharts;
 class UsageReads;
+class WorkloadReads;
 struct SnapshotLine;
-struct Usage;
-template <typename Key> class KeyedRead;
-template <typename T> class ValueOrError;
 
 // The one central model of the menu bar, main thread only: the facade the views and the app
 // observe. It owns the sub-models, each holding and announcing its own state through its own
-// changed(Field). What stays here is the model's life, the refresh's wiring (what a refresh
-// reads and where it lands), the sign-out and the commands, in files by role:
-// CompanionStartup, CompanionRefresh, CompanionSnapshot, CompanionApply, CompanionRange,
-// CompanionHistory, CompanionCommands and the sub-models' set-up.
+// changed(Field), and the reads that write into them without publishing anything of their own:
+// WorkloadReads (the workloads' lists, details, options and save), HistoryReads (the history's
+// commands and the reads they start) and RefreshReads (what a refresh reads and where it lands).
+// What stays here is the model's life (Companion.cpp), the sub-models' set-up with the refresh's
+// wiring (CompanionSubModels.cpp), the sign-out and the commands, the history's as forwards
+// (CompanionCommands.cpp).
 class Companion : public QObject {
     Q_OBJECT
     Q_PROPERTY(Account* account READ accountObject CONSTANT)
@@ -102,8 +97,10 @@ public:
     HistorySelection& selection() const { return *selection_; }
     // The message, the notice and the panel's transient state.
     PanelState& panel() const { return *panel_; }
-    // The workload choices, details and editor options; the model catalogs, pickers' errors.
+    // The workload choices, details and editor options, and their reads and save; the model
+    // catalogs, pickers' errors.
     Workloads& workloads() const { return *workloads_; }
+    WorkloadReads& workloadReads() const { return *workloadReads_; }
     ModelCatalogs& modelCatalogs() const { return *modelCatalogs_; }
     // The agents' rows and the queue of changes to them.
     HarnessActions& harnessActions() const { return *harnessActions_; }
@@ -141,14 +138,13 @@ public:
     // read, one snapshot line as the stream or the day's cache would write it, and what the
     // commands reach outside the model, as the services take them.
     void setHistoryRange(const HistoryRange& range);
-    bool applyLine(const SnapshotLine& line, bool cached) { return apply(line, cached); }
+    bool applyLine(const SnapshotLine& line, bool cached);
     void setHooks(CompanionHooks hooks);
     const CompanionHooks& hooks() const { return hooks_; }
 
     // ===== The app's commands and the reads they start
     void refresh() { refreshLoop_->refresh(); }
     void scanSessions();
-    static bool choosesWorkloads(const QString& harness);
     void prefetchModelCatalogs();
     // The history range, its pre-load in the picker, the chart's grouping, metric and lines.
     void openRangePicker();
@@ -160,20 +156,8 @@ public:
     void toggleGroup(const QString& id);
     void retryChart();
     void retryProductChart(const HistoryRange& range, const QString& sourceID);
-    // Workloads and models.
+    // The model picker of a harness, opened or closed.
     void openModels(const QString& harness);
-    std::optional<std::pair<StrategySet, bool>> workloadSet(const QString& harness) const;
-    void loadWorkloadDetail(const StrategyChoice& choice, bool quiet = false);
-    // Reads a harness's workload choices; quiet keeps what is shown while it runs.
-    void loadStrategies(const QString& harness, bool quiet);
-    void loadVivizavovoModels(const std::optional<QString>& capable);
-    void loadBenchmarks();
-    void saveWorkload(const QString& harness, const WorkloadDraft& draft,
-                      const std::optional<WorkloadDetail>& editing,
-                      std::function<void()> saved = {});
-    QString modelName(const Harness& harness) const;
-    QString modelHelp(const Harness& harness) const;
-    std::optional<QString> routingName(const Harness& harness) const;
     // The CLI, the web app, the delegate's windows.
     void installCLI();
     void updateCLI();
@@ -196,8 +180,7 @@ public:
 private:
     friend struct CompanionTestAccess;
 
-    // ===== Start-up and the sub-models (CompanionStartup, CompanionHarnessActions,
-    // CompanionModelCatalogs, CompanionRestarts)
+    // ===== Start-up and the sub-models (CompanionSubModels.cpp)
     void startUp();
     void makeSubModels();
     void makeGateway();
@@ -215,33 +198,10 @@ private:
     // The menu sign-in's background agent: queued as it is, under the policy of this moment.
     void queueBackgroundAgent();
 
-    QString dayKey() const;
-
-    // ===== What a refresh reads and applies (CompanionRefresh, CompanionSnapshot,
-    // CompanionApply, CompanionRange, CompanionHistory); the loop is RefreshLoop's
+    // ===== The panel shown and the tick's scan (Companion.cpp)
     void refreshOnOpen();
-    QCoro::Task<bool> separateReads(int captured, std::vector<std::shared_ptr<CLIWorker>> workers);
-    QCoro::Task<void> streamSnapshot(int captured, std::shared_ptr<CLIWorker> worker,
-                                     std::optional<std::set<std::int64_t>> windows);
-    bool apply(const SnapshotLine& line, bool cached);
-    void applyStatus(const AccountStatus& status);
-    bool applyUsage(const ValueOrError<Usage>& outcome);
-    void clearAccountData();
-    void rollOverDay();
-    std::vector<Harness> withDesktop(std::vector<Harness> list) const;
     // The settings-change ledger the session scan reads.
     QString ledgerPath() const;
-    void decideDefaultRange(const std::optional<Usage>& month, const std::optional<Usage>& week);
-    void loadSideData();
-    void loadReadsBesideSnapshot(bool force);
-    void loadGroupingReads(const HistoryRange& range, bool prefetch);
-    void loadSpendSideData();
-    void loadWindow(std::int64_t days);
-    QCoro::Task<void> windowRead(std::int64_t days, int revision,
-                                 std::shared_ptr<CLIWorker> worker);
-    void loadPreviewRange(const HistoryRange& range);
-    void prefetchWorkloadDetails(const StrategySet& set);
-    QString readFailure(const std::exception_ptr& error, const QString& outdated);
 
     // The commands' own steps (CompanionCommands).
     void openInTerminal(const QString& command);
@@ -263,14 +223,6 @@ private:
     bool quitting_ = false;
     bool sleeping_ = false;
     CompanionHooks hooks_;
-    // The range pre-loaded while the pointer rests on it in the picker; the range commands
-    // start and cancel it.
-    struct Prefetch {
-        std::int64_t key = 0;
-        Scheduler::Handle work;
-    };
-    std::optional<Prefetch> prefetch_;
-
     // What the reads share, filled as the sub-models are made (makeSubModels). Each sub-model
     // ends before those it calls: the reads before the gateway they run through.
     ReadScope scope_;
@@ -292,7 +244,7 @@ private:
     std::unique_ptr<SpendReads> spend_;
     std::unique_ptr<UsageCharts> charts_;
     std::unique_ptr<PanelRows> rows_;
-    // The workload lists by harness; the editor's options and the workload details by reader.
-    std::unique_ptr<KeyedRead<QString>> strategyReads_;
-    std::unique_ptr<KeyedRead<QString>> optionReads_;
+    std::unique_ptr<HistoryReads> history_;
+    std::unique_ptr<RefreshReads> refreshReads_;
+    std::unique_ptr<WorkloadReads> workloadReads_;
 };

@@ -5,6 +5,8 @@
 #include "cli/TerminalCommand.h"
 #include "cli/Wire.h"
 #include "companion/Companion.h"
+#include "companion/HistoryReads.h"
+#include "companion/WorkloadReads.h"
 #include "policy/PolicyAccess.h"
 #include "sessions/TerminalLauncher.h"
 #include "usage/SnapshotCache.h"
@@ -131,6 +133,25 @@ void Companion::resetOnboarding() {
         hooks_.resetOnboarding();
 }
 
+void Companion::openModels(const QString& harness) {
+    harnessActions_->dismissConfirmation();
+    const QString mode = QStringLiteral("model:") + harness;
+    if (panel_->extensionMode() == mode) {
+        panel_->setExtensionMode(std::nullopt);
+        return;
+    }
+    panel_->setExtensionMode(mode);
+    services_.telemetry->count(QStringLiteral("models_opened"));
+    workloads_->setSearchText(QString());
+    workloads_->setModelPickerTab(ModelPickerTab::workloads);
+    workloads_->setExpandedWorkload(std::nullopt);
+    if (modelCatalogs_->pickerErrors().count(harness))
+        modelCatalogs_->setPickerError(harness, std::nullopt);
+    modelCatalogs_->loadModels(harness, false);
+    if (WorkloadReads::choosesWorkloads(harness))
+        workloadReads_->loadStrategies(harness, true);
+}
+
 void Companion::editWorkload(const QString& harness, const std::optional<QString>& workload) {
     if (!hooks_.editWorkload)
         return;
@@ -184,4 +205,41 @@ QCoro::Task<void> Companion::signOutTask(std::shared_ptr<CLIWorker> worker) {
     account_->setSigningOut(false);
     gateway_->endReader(QStringLiteral("account-logout"), worker);
     refresh();
+}
+
+// The history's commands are its reads' own.
+void Companion::openRangePicker() {
+    history_->openRangePicker();
+}
+
+void Companion::selectRange(const HistoryRange& range) {
+    history_->selectRange(range);
+}
+
+void Companion::prefetchRange(const HistoryRange& range) {
+    history_->prefetchRange(range);
+}
+
+void Companion::selectGrouping(const UsageGrouping& grouping) {
+    history_->selectGrouping(grouping);
+}
+
+void Companion::selectMetric(HistoryMetric metric) {
+    history_->selectMetric(metric);
+}
+
+void Companion::openGroupBy() {
+    history_->openGroupBy();
+}
+
+void Companion::toggleGroup(const QString& id) {
+    history_->toggleGroup(id);
+}
+
+void Companion::retryChart() {
+    history_->retryChart();
+}
+
+void Companion::retryProductChart(const HistoryRange& range, const QString& sourceID) {
+    history_->retryProductChart(range, sourceID);
 }

@@ -79,7 +79,7 @@ std::vector<HarnessTileCell> HarnessGrid::tiles(const std::vector<Harness>& harn
 const std::vector<HarnessTileCell>& HarnessGrid::cells() const {
     if (!cache_ || cache_->first != revision()) {
         const OnboardingModel* m = model();
-        cache_.emplace(revision(), m ? tiles(m->harnesses(), HarnessTileCell::Flow::of(*m))
+        cache_.emplace(revision(), m ? tiles(m->agents().harnesses(), HarnessTileCell::Flow::of(*m))
                                      : std::vector<HarnessTileCell>());
     }
     return cache_->second;

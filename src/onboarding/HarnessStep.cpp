@@ -110,25 +110,25 @@ HarnessStep::State HarnessStep::state(const OnboardingModel& m) {
     State s;
     s.showProgress = m.showProgress();
     s.cliOutdated = m.cliUpdate().outdated();
-    s.askingKey = m.askingKey();
+    s.askingKey = m.agents().askingKey();
     s.showingRestarts = m.restarts().showing();
-    s.harnessesLoaded = m.harnessesLoaded();
-    s.harnessesError = m.harnessesError();
-    s.harnessCount = int(m.harnesses().size());
-    s.detectedCount = int(m.detected().size());
+    s.harnessesLoaded = m.agents().harnessesLoaded();
+    s.harnessesError = m.agents().harnessesError();
+    s.harnessCount = int(m.agents().harnesses().size());
+    s.detectedCount = int(m.agents().detected().size());
     s.setup = m.setup();
     s.quittingApps = m.quitting().apps();
     s.quitStalled = m.quitting().stalled();
     s.forcingQuit = m.quitting().forcing();
     s.cliUpdate = m.cliUpdate().state();
-    s.connectorState = m.connectorState();
-    s.signInError = m.signInError();
-    s.signingIn = m.signingIn();
-    s.checkingConnectors = m.checkingConnectors();
-    s.waitingForConnectorCheck = m.waitingForConnectorCheck();
-    s.connectorApprovalFailures = m.connectorApprovalFailures();
-    s.connectorsSkipped = m.connectorsSkipped();
-    s.settingUpConnectors = m.settingUpConnectors();
+    s.connectorState = m.connectors().state();
+    s.signInError = m.signIn().signInError();
+    s.signingIn = m.signIn().signingIn();
+    s.checkingConnectors = m.connectors().checking();
+    s.waitingForConnectorCheck = m.connectors().waitingForCheck();
+    s.connectorApprovalFailures = m.connectors().approvalFailures();
+    s.connectorsSkipped = m.connectors().skipped();
+    s.settingUpConnectors = m.connectors().settingUp();
     s.connectorAuthorizationNeeded = m.connectorAuthorizationNeeded();
     s.setupTitle = m.setupTitle();
     s.doneNote = m.doneNote();
@@ -173,12 +173,12 @@ QString HarnessStep::rows() const {
 
 QString HarnessStep::error() const {
     const OnboardingModel* m = model();
-    return m ? m->harnessesError().value_or(QString()) : QString();
+    return m ? m->agents().harnessesError().value_or(QString()) : QString();
 }
 
 QString HarnessStep::signInError() const {
     const OnboardingModel* m = model();
-    return m ? m->signInError().value_or(QString()) : QString();
+    return m ? m->signIn().signInError().value_or(QString()) : QString();
 }
 
 QString HarnessStep::firstSlot() const {
@@ -227,7 +227,7 @@ void HarnessStep::run(const std::optional<Button>& button) {
     case Action::none:
         break;
     case Action::signIn:
-        m->signIn();
+        m->signIn().signIn();
         break;
     case Action::leaveAgents:
         m->leaveAgents();
@@ -242,7 +242,7 @@ void HarnessStep::run(const std::optional<Button>& button) {
         m->updateCLI();
         break;
     case Action::refreshConnectors:
-        m->refreshConnectors();
+        m->connectors().refresh();
         break;
     case Action::setUpWithoutConnectors:
         m->setUpWithoutConnectors();
@@ -254,7 +254,7 @@ void HarnessStep::run(const std::optional<Button>& button) {
         m->quitting().cancel();
         break;
     case Action::cancelAuthorization:
-        m->cancelSignIn();
+        m->signIn().cancelSignIn();
         break;
     }
 }
@@ -265,6 +265,6 @@ void HarnessStep::attached() {
 }
 
 void HarnessStep::reportConnectorControls(double height) {
-    if (OnboardingModel* m = model(); m && m->connectorControlsHeight() != height)
-        m->setConnectorControlsHeight(height);
+    if (OnboardingModel* m = model(); m && m->connectors().controlsHeight() != height)
+        m->connectors().setControlsHeight(height);
 }

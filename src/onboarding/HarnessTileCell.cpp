@@ -16,18 +16,19 @@ template <typename Set> bool has(const Set& set, const QString& id) {
 
 HarnessTileCell::Flow HarnessTileCell::Flow::of(const OnboardingModel& m) {
     Flow f;
-    f.selected = m.selected();
+    const OnboardingAgents& agents = m.agents();
+    f.selected = agents.selected();
     f.results = m.results();
-    f.foreign = m.foreignHarnesses();
-    const HarnessSetupPlan plan(m.harnesses(), f.selected, f.foreign);
+    f.foreign = agents.foreignHarnesses();
+    const HarnessSetupPlan plan(agents.harnesses(), f.selected, f.foreign);
     f.connects = plan.connects;
     f.disconnects = plan.disconnects;
     f.setup = m.setup().which;
-    if (m.connectorsAvailable() && !m.connectorsSkipped())
+    if (m.connectors().available() && !m.connectors().skipped())
         for (const QString& id : m.connectorTargets())
             f.connectorsPending.insert(id);
-    for (const Harness& row : m.harnesses())
-        f.connectorsConfigured[row.harness] = m.connectorsConfigured(row.harness);
+    for (const Harness& row : agents.harnesses())
+        f.connectorsConfigured[row.harness] = m.connectors().configured(row.harness);
     return f;
 }
 

@@ -97,12 +97,13 @@ std::optional<HarnessSetup::KeyChoice> KeyQuestion::toggled(const State& s, cons
 
 KeyQuestion::State KeyQuestion::state(const OnboardingModel& m) {
     State s;
-    const HarnessSetupPlan plan = m.plan();
-    for (const Harness& h : m.detected())
+    const OnboardingAgents& agents = m.agents();
+    const HarnessSetupPlan plan = agents.plan();
+    for (const Harness& h : agents.detected())
         if (plan.connects.contains(h.harness))
             s.agents.push_back(h);
-    s.savedKeys = m.savedKeys();
-    s.choice = m.keyChoice();
+    s.savedKeys = agents.savedKeys();
+    s.choice = agents.keyChoice();
     s.updatingCLI = m.cliUpdate().working();
     return s;
 }
@@ -157,7 +158,7 @@ void KeyQuestion::choose(int row) {
     // One agent shows no "One new key for all": its saved-key row is the second.
     const int index = s.agents.size() == 1 && row == 1 ? 2 : row;
     if (const auto next = choice(s, index))
-        m->setKeyChoice(*next);
+        m->agents().setKeyChoice(*next);
 }
 
 void KeyQuestion::toggleKey(const QString& id) {
@@ -165,12 +166,12 @@ void KeyQuestion::toggleKey(const QString& id) {
     if (!m)
         return;
     if (const auto next = toggled(state(*m), id))
-        m->setKeyChoice(*next);
+        m->agents().setKeyChoice(*next);
 }
 
 void KeyQuestion::back() {
     if (OnboardingModel* m = model())
-        m->setAskingKey(false);
+        m->agents().setAskingKey(false);
 }
 
 void KeyQuestion::proceed() {

@@ -30,7 +30,7 @@ class KeyQuestion : public OnboardingPage {
 public:
     struct State {
         std::vector<Harness> agents; // installed, in the CLI's order, that the plan connects
-        std::vector<OnboardingModel::SavedKey> savedKeys;
+        std::vector<OnboardingAgents::SavedKey> savedKeys;
         HarnessSetup::KeyChoice choice;
         bool updatingCLI = false;
     };

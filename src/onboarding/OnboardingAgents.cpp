@@ -1,15 +1,18 @@
+#include "onboarding/OnboardingAgents.h"
+
 #include "cli/CLIError.h"
+#include "cli/ClaudeDesktop.h"
 #include "cli/Command.h"
 #include "cli/CorvaneTarget.h"
 #include "cli/Wire.h"
 #include "companion/CorvaneAccount.h"
-#include "onboarding/OnboardingModel.h"
+#include "onboarding/OnboardingCLIUpdate.h"
+#include "onboarding/OnboardingKeys.h"
 #include "policy/PolicyAccess.h"
 
 #include <QPointer>
-
-// The agent step: the agents the CLI finds, the selection, the agents set up for another account
-// or endpoint, the plan, the key question and the button's title.
+#include <algorithm>
+#include <map>
 
 namespace {
 
@@ -26,35 +29,35 @@ std::optional<QString> visibleEnd(const std::optional<QString>& masked) {
 
 } // namespace
 
-void OnboardingModel::reloadHarnesses() {
-    if (setup_.is(SetupCase::running))
-        return;
+OnboardingAgents::OnboardingAgents(OnboardingContext& context, OnboardingKeys& keys,
+                                   OnboardingCLIUpdate& cliUpdate, QObject* parent)
+    : QObject(parent), context_(context), keys_(keys), cliUpdate_(cliUpdate) {
+    keyChoice_ = HarnessSetup::KeyChoice::createNew();
+}
+
+QCoro::Task<bool> OnboardingAgents::reload() {
+    QPointer<OnboardingAgents> self(this);
     if (keys_.count() == 0)
         keys_.startLoading();
     publish(Field::harnessesError, harnessesError_, std::nullopt);
-    reloadTask();
-}
-
-QCoro::Task<void> OnboardingModel::reloadTask() {
-    QPointer<OnboardingModel> self(this);
     auto checking = cliUpdate_.missingCommands();
     std::exception_ptr error;
     QByteArray output;
     try {
-        auto listing = read(Command::configureList, 55);
+        auto listing = context_.read(Command::configureList, 55);
         output = co_await listing;
     } catch (...) {
         error = std::current_exception();
     }
     const QStringList missing = co_await checking;
     if (!self)
-        co_return;
+        co_return false;
     std::vector<Harness> rows;
     if (!error) {
         if (!missing.isEmpty()) {
             cliUpdate_.setOutdated(true);
             publish(Field::harnessesLoaded, harnessesLoaded_, true);
-            co_return;
+            co_return false;
         }
         cliUpdate_.setOutdated(false);
         try {
@@ -64,7 +67,7 @@ QCoro::Task<void> OnboardingModel::reloadTask() {
         }
     }
     if (error) {
-        const auto cli = cliErrorOf(error);
+        const auto cli = HarnessSetup::cliError(error);
         publish(Field::harnessesLoaded, harnessesLoaded_, true);
         if (cli && cli->kind() == CLIError::Kind::outdated)
             cliUpdate_.setOutdated(true);
@@ -72,75 +75,67 @@ QCoro::Task<void> OnboardingModel::reloadTask() {
             publish(Field::harnessesError, harnessesError_,
                     QStringLiteral("Couldn't look for coding agents. ") +
                         CLIError::describe(error));
-        co_return;
+        co_return false;
     }
     show(std::move(rows));
-    auto connectors = refreshConnectors();
-    co_await connectors;
-    if (self && catalogLoad_.is(CatalogCase::idle))
-        loadCatalog(false);
+    co_return true;
 }
 
-void OnboardingModel::updateCLI() {
-    if (cliUpdate_.working() || setup_.is(SetupCase::running) || settingUpConnectors_)
-        return;
-    updateTask();
-}
-
-QCoro::Task<void> OnboardingModel::updateTask() {
-    QPointer<OnboardingModel> self(this);
-    auto updating = cliUpdate_.run();
-    if (!co_await updating || !self)
-        co_return;
-    // The new CLI may offer other agents and connectors.
-    if (catalogTask_) {
-        catalogTask_->cancel();
-        catalogTask_.reset();
+void OnboardingAgents::show(std::vector<Harness> harnesses) {
+    std::optional<Environment> environment;
+    if (context_.resolved)
+        environment = context_.resolved->harnessEnvironment();
+    std::vector<Harness> rows = ClaudeDesktop::inject(std::move(harnesses), environment);
+    std::set<QString> chosen;
+    if (selectionMade_) {
+        for (const Harness& row : rows)
+            if (selected_.count(row.harness))
+                chosen.insert(row.harness);
+    } else {
+        chosen = HarnessSetupPlan::defaultSelection(rows);
     }
-    publish(Field::catalog, catalog_, std::vector<CatalogConnector>{});
-    publish(Field::catalogLoad, catalogLoad_, CatalogLoad{});
-    catalogSupported_.reset();
-    publish(Field::harnessesLoaded, harnessesLoaded_, false);
-    publish(Field::setup, setup_, Setup{});
-    publish(Field::results, results_, std::map<QString, bool>{});
-    reloadHarnesses();
+    publish(Field::harnesses, harnesses_, std::move(rows));
+    publish(Field::harnessesLoaded, harnessesLoaded_, true);
+    publish(Field::harnessesError, harnessesError_, std::nullopt);
+    publish(Field::selected, selected_, std::move(chosen));
 }
 
-void OnboardingModel::toggle(const QString& id) {
-    if (setup_.is(SetupCase::running) || setup_.is(SetupCase::done) || settingUpConnectors_)
-        return;
+void OnboardingAgents::replace(std::vector<Harness> rows) {
+    publish(Field::harnesses, harnesses_, std::move(rows));
+}
+
+void OnboardingAgents::forget() {
+    publish(Field::harnessesLoaded, harnessesLoaded_, false);
+}
+
+void OnboardingAgents::toggle(const QString& id) {
     selectionMade_ = true;
     std::set<QString> chosen = selected_;
     if (!chosen.erase(id))
         chosen.insert(id);
     publish(Field::selected, selected_, std::move(chosen));
-    if (setup_.is(SetupCase::failed)) {
-        publish(Field::setup, setup_, Setup{});
-        publish(Field::results, results_, std::map<QString, bool>{});
-        publish(Field::showProgress, showProgress_, false);
-    }
 }
 
-void OnboardingModel::setKeyChoice(HarnessSetup::KeyChoice choice) {
+void OnboardingAgents::setKeyChoice(HarnessSetup::KeyChoice choice) {
     publish(Field::keyChoice, keyChoice_, std::move(choice));
 }
 
-void OnboardingModel::setAskingKey(bool asking) {
+void OnboardingAgents::setAskingKey(bool asking) {
     publish(Field::askingKey, askingKey_, asking);
 }
 
 // ---- Agents of another account or endpoint
 
-std::optional<QString> OnboardingModel::expectedBaseURL(const PolicySnapshot& policy) const {
+std::optional<QString> OnboardingAgents::expectedBaseURL(const PolicySnapshot& policy) const {
     // The located CLI's variables win over the application's own.
     Environment merged = context_.resolved ? context_.resolved->environment : Environment{};
-    for (const auto& [name, value] : environment())
+    for (const auto& [name, value] : *context_.services.environment)
         merged.emplace(name, value);
     return CorvaneTarget::effectiveBaseURL(policy, CorvaneTarget::origin(), merged);
 }
 
-std::set<QString> OnboardingModel::foreignHarnesses(const QString& expectedBaseURL) const {
-    std::set<QString> foreign = pendingMoves_;
+std::set<QString> OnboardingAgents::foreignHarnesses(const QString& expectedBaseURL) const {
+    std::set<QString> foreign = pendingMoves();
     for (const Harness& row : harnesses_)
         if (CorvaneAccount::isForeign(row.connected, row.endpoint, row.apiKey, expectedBaseURL,
                                       keys_.knownSuffixes()))
@@ -148,13 +143,13 @@ std::set<QString> OnboardingModel::foreignHarnesses(const QString& expectedBaseU
     return foreign;
 }
 
-std::set<QString> OnboardingModel::foreignHarnesses() const {
+std::set<QString> OnboardingAgents::foreignHarnesses() const {
     const auto expected = expectedBaseURL(PolicyAccess::read());
-    return expected ? foreignHarnesses(*expected) : pendingMoves_;
+    return expected ? foreignHarnesses(*expected) : pendingMoves();
 }
 
-std::set<QString> OnboardingModel::unconfirmedMoves(const std::set<QString>& moves,
-                                                    const QString& expectedBaseURL) const {
+std::set<QString> OnboardingAgents::unconfirmedMoves(const std::set<QString>& moves,
+                                                     const QString& expectedBaseURL) const {
     std::set<QString> pending;
     for (const QString& id : moves) {
         const auto row = std::find_if(harnesses_.begin(), harnesses_.end(),
@@ -167,17 +162,17 @@ std::set<QString> OnboardingModel::unconfirmedMoves(const std::set<QString>& mov
     return pending;
 }
 
-HarnessSetupPlan OnboardingModel::plan() const {
+HarnessSetupPlan OnboardingAgents::plan() const {
     return HarnessSetupPlan(harnesses_, selected_, foreignHarnesses());
 }
 
-std::vector<Harness> OnboardingModel::detected() const {
+std::vector<Harness> OnboardingAgents::detected() const {
     return HarnessSetupPlan::detected(harnesses_);
 }
 
 // ---- The key question
 
-std::vector<OnboardingModel::SavedKey> OnboardingModel::savedKeys() const {
+std::vector<OnboardingAgents::SavedKey> OnboardingAgents::savedKeys() const {
     const std::set<QString> foreign = foreignHarnesses();
     std::vector<SavedKey> keys;
     for (const Harness& row : harnesses_) {
@@ -197,22 +192,13 @@ std::vector<OnboardingModel::SavedKey> OnboardingModel::savedKeys() const {
     return keys;
 }
 
-bool OnboardingModel::needsKeyChoice() const {
-    const HarnessSetupPlan current = plan();
-    return savedKeys().size() == 1 && !current.connects.isEmpty() && current.reconnect.empty() &&
-           setup_.is(SetupCase::idle);
+bool OnboardingAgents::offersSavedKey(const HarnessSetupPlan& plan) const {
+    return savedKeys().size() == 1 && !plan.connects.isEmpty() && plan.reconnect.empty();
 }
 
-void OnboardingModel::continueWithKeys() {
-    publish(Field::askingKey, askingKey_, false);
-    setUp(true);
-}
-
-QString OnboardingModel::setupTitle() const {
-    const QStringList targets =
-        connectorsSkipped_ || !connectorsAvailable_ ? QStringList() : connectorTargets();
+QString OnboardingAgents::setupTitle(const QStringList& connectorTargets) const {
     std::map<QString, QString> names;
     for (const Harness& row : harnesses_)
         names.emplace(row.harness, row.name);
-    return plan().buttonTitle(targets, names);
+    return plan().buttonTitle(connectorTargets, names);
 }

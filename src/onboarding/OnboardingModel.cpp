@@ -1,9 +1,7 @@
 #include "onboarding/OnboardingModel.h"
 
-#include "cli/CLIWorker.h"
 #include "companion/Companion.h"
 #include "graphics/LogoSpinner.h"
-#include "onboarding/ConnectorGrid.h"
 
 #include <QMetaEnum>
 #include <QPointer>
@@ -33,14 +31,21 @@ QString stepName(Onboarding::Step step) {
 OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companion> preview,
                                  bool connectorsOnly, OnboardingServices services, QObject* parent)
     : QObject(parent), context_(std::move(services), options.cli), install_(context_),
-      keys_(context_), cliUpdate_(context_), quitting_(context_), restarts_(context_),
-      menuBar_(context_), finish_(context_, connectorsOnly), options_(std::move(options)),
-      preview_(std::move(preview)), connectorsOnly_(connectorsOnly) {
-    const OnboardingServices& s = context_.services;
+      keys_(context_), cliUpdate_(context_), agents_(context_, keys_, cliUpdate_),
+      quitting_(context_), restarts_(context_), menuBar_(context_),
+      finish_(context_, connectorsOnly), connectors_(context_),
+      signIn_(context_, install_, keys_, connectors_, signInFlow()),
+      catalog_(context_, connectors_, connectorsOnly, [this] { return step_ == Step::connectors; }),
+      options_(std::move(options)), preview_(std::move(preview)), connectorsOnly_(connectorsOnly) {
     connect(&install_, &OnboardingInstall::changed, this, [this] { emit changed(Field::install); });
+    connect(&signIn_, &OnboardingSignIn::changed, this, [this] { emit changed(Field::signIn); });
     connect(&keys_, &OnboardingKeys::changed, this, [this] { emit changed(Field::keys); });
     connect(&cliUpdate_, &OnboardingCLIUpdate::changed, this,
             [this] { emit changed(Field::cliUpdate); });
+    connect(&agents_, &OnboardingAgents::changed, this, [this] { emit changed(Field::agents); });
+    agents_.pendingMoves = [this] {
+        return pendingMoves_;
+    };
     connect(&quitting_, &OnboardingQuitting::changed, this,
             [this] { emit changed(Field::quitting); });
     connect(&restarts_, &OnboardingRestarts::changed, this,
@@ -49,19 +54,47 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
     connect(&finish_, &OnboardingFinish::changed, this,
             [this] { emit changed(Field::finishStep); });
     connect(&restarts_, &OnboardingRestarts::finished, this, &OnboardingModel::afterRestarts);
+    connect(&connectors_, &OnboardingConnectors::changed, this,
+            [this] { emit changed(Field::connectors); });
+    connect(&catalog_, &OnboardingCatalog::changed, this, [this] { emit changed(Field::catalog); });
+    connect(&catalog_, &OnboardingCatalog::unavailable, this, &OnboardingModel::leaveConnectors);
+    connect(&catalog_, &OnboardingCatalog::connected, this, [this] {
+        if (onSignedIn)
+            onSignedIn();
+    });
     const QDateTime created = now();
     lastInteraction_ = created;
-    heldSince_ = created;
     introStarted_ = created;
     step_ = Step::intro;
-    connectorState_ = ConnectorState::checking;
-    keyChoice_ = HarnessSetup::KeyChoice::createNew();
-    signInSheet_ = std::make_unique<SignInSheet>(*s.clock, *s.scheduler, s.signInHooks);
     if (connectorsOnly_)
         setStep(Step::connectors);
 }
 
 OnboardingModel::~OnboardingModel() = default;
+
+OnboardingSignIn::Flow OnboardingModel::signInFlow() {
+    OnboardingSignIn::Flow flow;
+    flow.onStep = [this] {
+        return step_ == Step::signIn;
+    };
+    flow.advance = [this] {
+        go(Step::harnesses);
+    };
+    flow.onSignedIn = [this] {
+        if (onSignedIn)
+            onSignedIn();
+    };
+    flow.afterConnectorCheck = [this](std::function<void()> action) {
+        afterConnectorCheck(std::move(action));
+    };
+    flow.forgetAccount = [this] {
+        connectors_.reset();
+        catalog_.clear();
+        publish(Field::pendingMoves, pendingMoves_, std::set<QString>{});
+        keys_.forgetKnown();
+    };
+    return flow;
+}
 
 // ---- Publishing and its observers
 
@@ -82,14 +115,10 @@ void OnboardingModel::observe(Field field, const Setup& old) {
         return;
     const bool done = setup_.is(SetupCase::done);
     record(QStringLiteral("onboarding_setup"),
-           {{QStringLiteral("agents"), int(selected_.size())},
-            {QStringLiteral("connectors"), !connectorsSkipped_},
+           {{QStringLiteral("agents"), int(agents_.selected().size())},
+            {QStringLiteral("connectors"), !connectors_.skipped()},
             {QStringLiteral("outcome"), done ? "ok" : "failed"}},
            done ? TelemetryLevel::info : TelemetryLevel::error);
-}
-
-void OnboardingModel::identify() {
-    context_.services.identify(account_);
 }
 
 void OnboardingModel::setStep(Step step) {
@@ -141,15 +170,15 @@ bool OnboardingModel::hasInFlightWork() const {
         return true;
     if (cliUpdate_.working())
         return true;
-    if (checkingAccount_ || signingIn_ || signingOut_)
+    if (signIn_.busy())
         return true;
     if (setup_.is(SetupCase::running))
         return true;
-    if (checkingConnectors_ || settingUpConnectors_ || waitingForConnectorCheck_)
+    if (connectors_.checking() || connectors_.settingUp() || connectors_.waitingForCheck())
         return true;
     if (quitting_.busy() || restarts_.busy())
         return true;
-    if (!catalogWorking_.empty() || !catalogWaiting_.empty())
+    if (catalog_.busy())
         return true;
     return finish_.finishing();
 }
@@ -159,34 +188,21 @@ bool OnboardingModel::blocksUpdate() const {
 }
 
 void OnboardingModel::go(Step step) {
-    publish(Field::waitingForConnectorCheck, waitingForConnectorCheck_, false);
+    connectors_.stopWaiting();
     // The window animates the change itself (0.4 s at the tunables' scale).
     setStep(step);
     if (step == Step::harnesses)
         reloadHarnesses();
     if (step == Step::connectors)
-        openCatalog();
+        catalog_.open();
 }
 
 double OnboardingModel::windowExtra(Step step) const {
     if (step == Step::menuBar)
         return menuBar_.windowExtra();
     if (step == Step::connectors)
-        return connectorGridGrowth();
-    return connectorControlsHeight_;
-}
-
-int OnboardingModel::fittingConnectorRows() const {
-    return ConnectorGrid::fittingRows(context_.services.screenHeight());
-}
-
-double OnboardingModel::connectorGridGrowth() const {
-    const int visible = ConnectorCatalog::visibleRows(int(catalog_.size()), fittingConnectorRows());
-    return ConnectorGrid::height(visible) - ConnectorGrid::height(ConnectorCatalog::baseRows);
-}
-
-void OnboardingModel::setConnectorControlsHeight(double height) {
-    publish(Field::connectorControlsHeight, connectorControlsHeight_, height);
+        return catalog_.gridGrowth();
+    return connectors_.controlsHeight();
 }
 
 void OnboardingModel::setNotice(std::optional<QString> notice) {
@@ -197,13 +213,9 @@ void OnboardingModel::setNotice(std::optional<QString> notice) {
 
 void OnboardingModel::shutdown() {
     context_.stop();
-    if (catalogTask_)
-        catalogTask_->cancel();
-    if (catalogPoll_)
-        catalogPoll_->cancel();
+    catalog_.stop();
     restarts_.stop();
-    if (loginWorker_)
-        loginWorker_->cancel();
+    signIn_.stop();
 }
 
 QCoro::Task<void> OnboardingModel::pause(QDateTime until) {
@@ -232,12 +244,35 @@ void OnboardingModel::openLoginSettings() {
         context_.services.openLoginSettings();
 }
 
-void OnboardingModel::openLink(const QUrl& url) {
-    context_.services.openURL(url);
-}
-
 LogoSpinner* OnboardingModel::logo() const {
     if (!logo_)
         logo_ = std::make_unique<LogoSpinner>(introReduceMotion_);
     return logo_.get();
+}
+
+// ---- Connectors and their catalog
+
+void OnboardingModel::afterConnectorCheck(std::function<void()> action) {
+    const auto shown = [this] {
+        return step_ == Step::intro ? Step::signIn : step_;
+    };
+    connectors_.afterCheck([this, shown, asked = shown(), action = std::move(action)] {
+        if (shown() == asked)
+            action();
+    });
+}
+
+QStringList OnboardingModel::connectorTargets() const {
+    return connectors_.targets(agents_.harnesses(), agents_.selected());
+}
+
+bool OnboardingModel::connectorAuthorizationNeeded() const {
+    return connectors_.authorizationNeeded(agents_.selected());
+}
+
+void OnboardingModel::leaveConnectors() {
+    if (connectorsOnly_)
+        closeWindow();
+    else
+        go(Step::menuBar);
 }

@@ -1,19 +1,17 @@
 #pragma once
 
-#include "cli/AccountStatus.h"
 #include "cli/CLIError.h"
-#include "cli/CatalogConnector.h"
 #include "cli/Harness.h"
 #include "cli/LaunchOptions.h"
 #include "cli/ResolvedCLI.h"
-#include "cli/SignInPreset.h"
-#include "cli/SignInProgress.h"
-#include "companion/ConnectorCatalog.h"
 #include "companion/ConnectorSetup.h"
 #include "companion/HarnessSetup.h"
 #include "companion/HarnessSetupPlan.h"
 #include "onboarding/Onboarding.h"
+#include "onboarding/OnboardingAgents.h"
 #include "onboarding/OnboardingCLIUpdate.h"
+#include "onboarding/OnboardingCatalog.h"
+#include "onboarding/OnboardingConnectors.h"
 #include "onboarding/OnboardingContext.h"
 #include "onboarding/OnboardingFinish.h"
 #include "onboarding/OnboardingInstall.h"
@@ -22,11 +20,11 @@
 #include "onboarding/OnboardingQuitting.h"
 #include "onboarding/OnboardingRestarts.h"
 #include "onboarding/OnboardingServices.h"
+#include "onboarding/OnboardingSignIn.h"
 #include "onboarding/OnboardingStage.h"
 #include "platform/Environment.h"
 #include "policy/PolicySnapshot.h"
 #include "sessions/AgentSession.h"
-#include "signin/SignInSheet.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -34,7 +32,6 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
-#include <cstdint>
 #include <exception>
 #include <functional>
 #include <map>
@@ -52,15 +49,15 @@ class LogoSpinner;
 // account, the agents and their keys, the setup with the desktop apps around it, the sessions
 // that need a restart, the connectors and their catalog, and the finish. The window observes
 // it and calls its operations; the model runs the CLI and publishes results and errors. Main
-// thread only. The parts that have a model of their own (the CLI's install, the account's keys,
-// the CLI update, the desktop apps' quitting, the restarts, the menu-bar step's preview, the
-// finish) share the flow's OnboardingContext; the model's other members live in several files by
-// role (OnboardingModel, OnboardingStartup, OnboardingSignIn, OnboardingAccount, OnboardingAgents,
-// OnboardingSetup, OnboardingConnectors, OnboardingCatalog).
+// thread only. The parts that have a model of their own (the CLI's install, sign-in and the
+// account, the account's keys, the CLI update, the agents and the key question, the desktop
+// apps' quitting, the restarts, the connector check, the connectors' catalog, the menu-bar step's
+// preview, the finish) share the flow's OnboardingContext; the model's other members live in
+// several files by role (OnboardingModel, OnboardingStartup, OnboardingSetup).
 //
 // Every published value announces each assignment through changed(Field), after its observer
-// has run; a part model's announcements are passed on as its one field (install, keys, cliUpdate,
-// quitting, restarts, menuBar, finishStep).
+// has run; a part model's announcements are passed on as its one field (install, signIn, keys,
+// cliUpdate, agents, quitting, restarts, connectors, catalog, menuBar, finishStep).
 class OnboardingModel : public QObject {
     Q_OBJECT
 
@@ -68,17 +65,7 @@ public:
     using Step = Onboarding::Step;
 
     enum class SetupCase { idle, running, done, failed };
-    enum class CatalogCase { idle, loading, loaded, unavailable, failed };
     using Setup = OnboardingStage<SetupCase>;
-    using CatalogLoad = OnboardingStage<CatalogCase>;
-
-    // A saved API key with the agents that use it, for the key question.
-    struct SavedKey {
-        QString masked;
-        QString suffix;
-        QStringList agents; // display names
-        bool operator==(const SavedKey&) const = default;
-    };
 
     using Work = OnboardingContext::Work;
 
@@ -86,50 +73,31 @@ public:
         step,
         // Anything of install().
         install,
-        account,
-        checkingAccount,
+        // Anything of signIn().
+        signIn,
         // Anything of keys().
         keys,
-        keyChoice,
-        askingKey,
         showProgress,
         progressIDs,
         finished,
-        signingIn,
-        signInProgress,
-        signInDone,
-        signingOut,
-        signInError,
-        harnesses,
-        harnessesLoaded,
-        harnessesError,
+        // Anything of agents().
+        agents,
         // Anything of cliUpdate().
         cliUpdate,
-        selected,
         setup,
         results,
         notice,
-        connectorState,
-        connectorApprovalFailures,
-        connectorsSkipped,
-        connectorNote,
         // Anything of quitting().
         quitting,
         restartAgents,
         // Anything of restarts().
         restarts,
-        connectorControlsHeight,
         // Anything of menuBar().
         menuBar,
-        waitingForConnectorCheck,
-        connectorStates,
-        checkingConnectors,
-        settingUpConnectors,
+        // Anything of connectors().
+        connectors,
+        // Anything of catalog().
         catalog,
-        catalogLoad,
-        catalogWorking,
-        catalogWaiting,
-        catalogNotice,
         pendingMoves,
         // Anything of finishStep().
         finishStep,
@@ -147,41 +115,14 @@ public:
 
     // ---- Published state
     ONBOARDING_PUBLISHED(Step, step)
-    ONBOARDING_PUBLISHED(std::optional<AccountStatus>, account)
-    ONBOARDING_PUBLISHED(bool, checkingAccount)
-    ONBOARDING_PUBLISHED(HarnessSetup::KeyChoice, keyChoice)
-    ONBOARDING_PUBLISHED(bool, askingKey)
     ONBOARDING_PUBLISHED(bool, showProgress)
     ONBOARDING_PUBLISHED(QStringList, progressIDs)
     ONBOARDING_PUBLISHED(std::set<QString>, finished)
-    ONBOARDING_PUBLISHED(bool, signingIn)
-    ONBOARDING_PUBLISHED(std::optional<SignInProgress>, signInProgress)
-    ONBOARDING_PUBLISHED(bool, signInDone)
-    ONBOARDING_PUBLISHED(bool, signingOut)
-    ONBOARDING_PUBLISHED(std::optional<QString>, signInError)
-    ONBOARDING_PUBLISHED(std::vector<Harness>, harnesses)
-    ONBOARDING_PUBLISHED(bool, harnessesLoaded)
-    ONBOARDING_PUBLISHED(std::optional<QString>, harnessesError)
-    ONBOARDING_PUBLISHED(std::set<QString>, selected)
     ONBOARDING_PUBLISHED(Setup, setup)
     ONBOARDING_PUBLISHED(std::map<QString ONBOARDING_COMMA bool>, results)
     ONBOARDING_PUBLISHED(std::optional<QString>, notice)
-    ONBOARDING_PUBLISHED(ConnectorState, connectorState)
-    ONBOARDING_PUBLISHED(int, connectorApprovalFailures)
-    ONBOARDING_PUBLISHED(bool, connectorsSkipped)
-    ONBOARDING_PUBLISHED(std::optional<QString>, connectorNote)
     // The desktop apps quit for the setup that did not come back.
     ONBOARDING_PUBLISHED(QStringList, restartAgents)
-    ONBOARDING_PUBLISHED(double, connectorControlsHeight)
-    ONBOARDING_PUBLISHED(bool, waitingForConnectorCheck)
-    ONBOARDING_PUBLISHED(ConnectorSetup::States, connectorStates)
-    ONBOARDING_PUBLISHED(bool, checkingConnectors)
-    ONBOARDING_PUBLISHED(bool, settingUpConnectors)
-    ONBOARDING_PUBLISHED(std::vector<CatalogConnector>, catalog)
-    ONBOARDING_PUBLISHED(CatalogLoad, catalogLoad)
-    ONBOARDING_PUBLISHED(std::set<QString>, catalogWorking)
-    ONBOARDING_PUBLISHED(std::map<QString ONBOARDING_COMMA QDateTime>, catalogWaiting)
-    ONBOARDING_PUBLISHED(std::optional<QString>, catalogNotice)
     ONBOARDING_PUBLISHED(std::set<QString>, pendingMoves)
 
 public:
@@ -191,17 +132,12 @@ public:
     const QDateTime& lastInteraction() const { return lastInteraction_; }
     void noteInteraction() { lastInteraction_ = now(); }
     bool connectorsOnly() const { return connectorsOnly_; }
-    bool connectorsAvailable() const { return connectorsAvailable_; }
-    const std::set<QString>& connectorHarnesses() const { return connectorHarnesses_; }
-    std::optional<bool> catalogSupported() const { return catalogSupported_; }
     bool isStopped() const { return context_.stopped; }
     const std::optional<ResolvedCLI>& resolved() const { return context_.resolved; }
     const LaunchOptions& options() const { return options_; }
     const std::shared_ptr<Companion>& preview() const { return preview_; }
     const QString& homeFolder() const { return context_.services.home; }
     std::size_t runningWorkers() const { return context_.runningWorkers(); }
-    bool hasHeldLogin() const { return heldWorker_ != nullptr; }
-    bool hasLogin() const { return loginWorker_ != nullptr; }
     bool introRunning() const { return introRunning_; }
     const std::optional<QDateTime>& introReleased() const { return introReleased_; }
     const std::optional<QDateTime>& startingUpSince() const { return startingUpSince_; }
@@ -218,10 +154,6 @@ public:
     bool blocksUpdate() const;
     void go(Step step);
     double windowExtra(Step step) const;
-    double connectorGridGrowth() const;
-    // How many rows of connector tiles fit on the main screen.
-    int fittingConnectorRows() const;
-    void setConnectorControlsHeight(double height);
     // The delegate's notice (a policy refusal or a login-item approval) shown by the pages.
     void setNotice(std::optional<QString> notice);
     void shutdown();
@@ -260,40 +192,22 @@ public:
     void updateCLI();
 
     // ---- Sign-in, the account and "Not you?"
-    void prepareAccessPass();
-    void prepareSignIn();
-    void signIn();
-    void cancelSignIn();
-    void retrySignIn();
-    bool signedIn() const { return account_ && account_->authenticated; }
-    // The sign-in preset as it stands now asks for a managed sign-in.
-    bool managedSignIn() const { return preset().managed; }
-    // Opens a page in the system's browser.
-    void openLink(const QUrl& url);
+    OnboardingSignIn& signIn() { return signIn_; }
+    // The other steps read the account here.
+    const OnboardingSignIn& signIn() const { return signIn_; }
     // The spinning logo every page shares, made on first use (its preparation runs in the
     // background) with the motion setting the flow started with.
     LogoSpinner* logo() const;
-    QCoro::Task<void> loadAccount(bool checkSession);
-    QCoro::Task<void> refreshAccount(bool justSignedIn);
-    void continueAsAccount();
-    void notYou();
 
     // ---- The agents and the key question
+    OnboardingAgents& agents() { return agents_; }
+    const OnboardingAgents& agents() const { return agents_; }
+    // Looks for the agents again, then for their connectors; not while a setup runs.
     void reloadHarnesses();
+    // Not while the agents or their connectors are being set up; a failed setup starts over.
     void toggle(const QString& id);
-    void setKeyChoice(HarnessSetup::KeyChoice choice);
-    void setAskingKey(bool asking);
     OnboardingKeys& keys() { return keys_; }
     const OnboardingKeys& keys() const { return keys_; }
-    std::optional<QString> expectedBaseURL(const PolicySnapshot& policy) const;
-    std::set<QString> foreignHarnesses(const QString& expectedBaseURL) const;
-    std::set<QString> foreignHarnesses() const;
-    std::set<QString> unconfirmedMoves(const std::set<QString>& moves,
-                                       const QString& expectedBaseURL) const;
-    HarnessSetupPlan plan() const;
-    std::vector<Harness> detected() const;
-    std::vector<SavedKey> savedKeys() const;
-    bool canReuseSavedKey() const { return savedKeys().size() == 1; }
     bool needsKeyChoice() const;
     void continueWithKeys();
     QString setupTitle() const;
@@ -327,15 +241,17 @@ public:
     void finish(bool addMenuBar);
 
     // ---- Connectors and their catalog
-    QCoro::Task<void> refreshConnectors();
+    OnboardingConnectors& connectors() { return connectors_; }
+    const OnboardingConnectors& connectors() const { return connectors_; }
+    OnboardingCatalog& catalog() { return catalog_; }
+    const OnboardingCatalog& catalog() const { return catalog_; }
+    // Runs `action` once the running connector check ends, if the flow is still on the step
+    // that asked.
     void afterConnectorCheck(std::function<void()> action);
+    // The chosen agents the setup adds connectors to.
     QStringList connectorTargets() const;
-    std::optional<bool> connectorsConfigured(const QString& id) const;
     bool connectorAuthorizationNeeded() const;
-    void openCatalog();
-    void loadCatalog(bool quietly);
     void leaveConnectors();
-    void toggleConnector(const QString& key);
 
     // The CLI error a run threw; none for no error and for any other error.
     static std::optional<CLIError> cliErrorOf(const std::exception_ptr& error);
@@ -356,11 +272,7 @@ private:
     }
     void observe(Field field, const Step& old);
     void observe(Field field, const Setup& old);
-    template <typename T> void observe(Field field, const T&) {
-        if (field == Field::account)
-            identify();
-    }
-    void identify();
+    template <typename T> void observe(Field, const T&) {}
     void setStep(Step step);
 
     QString home() const;
@@ -384,19 +296,8 @@ private:
     QCoro::Task<void> updateTask();
     void sendToUpdate();
 
-    // Sign-in
-    SignInPreset preset() const;
-    void startLogin(bool held);
-    QCoro::Task<void> loginTask(std::shared_ptr<CLIWorker> worker, SignInPreset preset,
-                                PolicySnapshot policy, SignInSheet::Handler handler);
-    QCoro::Task<void> loginEnded(std::shared_ptr<CLIWorker> worker, bool connectorLogin,
-                                 SignInPreset preset, std::exception_ptr error);
-    void dropPreparedLogin();
-    void advanceIfSignedIn();
-    QCoro::Task<bool> sessionRejected();
-    QCoro::Task<void> continueTask();
-    QCoro::Task<void> signOutTask();
-    void show(std::vector<Harness> harnesses);
+    // Sign-in: what it needs of the other steps.
+    OnboardingSignIn::Flow signInFlow();
 
     // Agents
     QCoro::Task<void> reloadTask();
@@ -420,49 +321,25 @@ private:
     // The restarts page was left.
     void afterRestarts();
 
-    // Connectors and the catalog
-    QCoro::Task<void> waitForConnectorCheck(std::function<void()> action, Step asked);
-    QCoro::Task<void> catalogTask(bool quietly, Work work);
-    void settleCatalog();
-    QCoro::Task<void> toggleTask(QString key, ConnectorCatalog::Tile tile,
-                                 CatalogConnector connector);
-    void replace(const CatalogConnector& connector);
-    void openInBrowser(const QString& key, const QUrl& url);
-    void watchCatalog();
-    QCoro::Task<void> watchCatalogTask(Work work);
-
     OnboardingContext context_;
     OnboardingInstall install_;
     OnboardingKeys keys_;
     OnboardingCLIUpdate cliUpdate_;
+    OnboardingAgents agents_;
     OnboardingQuitting quitting_;
     OnboardingRestarts restarts_;
     OnboardingMenuBar menuBar_;
     OnboardingFinish finish_;
+    OnboardingConnectors connectors_;
+    OnboardingSignIn signIn_;
+    OnboardingCatalog catalog_;
     LaunchOptions options_;
     std::shared_ptr<Companion> preview_;
     bool connectorsOnly_ = false;
 
     QDateTime lastInteraction_;
-    // CLI
-    std::shared_ptr<CLIWorker> loginWorker_;
-    std::shared_ptr<CLIWorker> heldWorker_;
-    QDateTime heldSince_;
-    std::shared_ptr<CLIWorker> droppedWorker_;
-    bool restartSignIn_ = false;
-    // Counts logins started, so the account read of an attempt that a newer one replaced
-    // leaves the outcome to the newer one.
-    std::uint64_t loginAttempt_ = 0;
-    std::unique_ptr<SignInSheet> signInSheet_;
     // Agents and setup
-    bool selectionMade_ = false;
     std::set<QString> progressDisconnects_;
-    // Connectors
-    bool connectorsAvailable_ = false;
-    std::set<QString> connectorHarnesses_;
-    std::optional<bool> catalogSupported_;
-    std::optional<Work> catalogTask_;
-    std::optional<Work> catalogPoll_;
     // Intro
     QDateTime introStarted_;
     bool introRunning_ = false;

@@ -16,12 +16,14 @@ public:
         m.install_.publish(OnboardingInstall::Field::state, m.install_.state_, std::move(install));
     }
     static void setAccount(M& m, std::optional<AccountStatus> account) {
-        m.publish(Field::account, m.account_, std::move(account));
+        m.signIn_.setAccount(std::move(account));
     }
     static void setHarnesses(M& m, std::vector<Harness> rows, std::set<QString> selected) {
-        m.publish(Field::harnesses, m.harnesses_, std::move(rows));
-        m.publish(Field::selected, m.selected_, std::move(selected));
-        m.publish(Field::harnessesLoaded, m.harnessesLoaded_, true);
+        using A = OnboardingAgents::Field;
+        OnboardingAgents& a = m.agents_;
+        a.publish(A::harnesses, a.harnesses_, std::move(rows));
+        a.publish(A::selected, a.selected_, std::move(selected));
+        a.publish(A::harnessesLoaded, a.harnessesLoaded_, true);
     }
     static void setSetup(M& m, M::Setup setup, bool progress) {
         m.publish(Field::setup, m.setup_, std::move(setup));
@@ -33,10 +35,12 @@ public:
         m.publish(Field::finished, m.finished_, std::move(finished));
     }
     static void setHarnessesLoading(M& m) {
-        m.publish(Field::harnessesLoaded, m.harnessesLoaded_, false);
+        m.agents_.publish(OnboardingAgents::Field::harnessesLoaded, m.agents_.harnessesLoaded_,
+                          false);
     }
     static void setHarnessesError(M& m, QString error) {
-        m.publish(Field::harnessesError, m.harnessesError_, std::move(error));
+        m.agents_.publish(OnboardingAgents::Field::harnessesError, m.agents_.harnessesError_,
+                          std::move(error));
     }
     static void setResults(M& m, std::map<QString, bool> results) {
         m.publish(Field::results, m.results_, std::move(results));
@@ -46,18 +50,23 @@ public:
     }
     static void setSignIn(M& m, bool signingIn, std::optional<SignInProgress> progress, bool done,
                           bool signingOut) {
-        m.publish(Field::signingIn, m.signingIn_, signingIn);
-        m.publish(Field::signInProgress, m.signInProgress_, progress);
-        m.publish(Field::signInDone, m.signInDone_, done);
-        m.publish(Field::signingOut, m.signingOut_, signingOut);
+        using S = OnboardingSignIn::Field;
+        OnboardingSignIn& s = m.signIn_;
+        s.publish(S::signingIn, s.signingIn_, signingIn);
+        s.publish(S::signInProgress, s.signInProgress_, progress);
+        s.publish(S::signInDone, s.signInDone_, done);
+        s.publish(S::signingOut, s.signingOut_, signingOut);
     }
     static void setSignInError(M& m, std::optional<QString> error) {
-        m.publish(Field::signInError, m.signInError_, std::move(error));
+        m.signIn_.publish(OnboardingSignIn::Field::signInError, m.signIn_.signInError_,
+                          std::move(error));
     }
     static void setConnectors(M& m, bool available, ConnectorState state, int approvalFailures) {
-        m.connectorsAvailable_ = available;
-        m.publish(Field::connectorState, m.connectorState_, state);
-        m.publish(Field::connectorApprovalFailures, m.connectorApprovalFailures_, approvalFailures);
+        using C = OnboardingConnectors::Field;
+        OnboardingConnectors& c = m.connectors_;
+        c.available_ = available;
+        c.publish(C::state, c.state_, state);
+        c.publish(C::approvalFailures, c.approvalFailures_, approvalFailures);
     }
     static void setCLIUpdate(M& m, bool outdated, OnboardingCLIUpdate::State update) {
         OnboardingCLIUpdate& u = m.cliUpdate_;
@@ -65,8 +74,10 @@ public:
         u.publish(OnboardingCLIUpdate::Field::state, u.state_, std::move(update));
     }
     static void setAskingKey(M& m, HarnessSetup::KeyChoice choice) {
-        m.publish(Field::keyChoice, m.keyChoice_, std::move(choice));
-        m.publish(Field::askingKey, m.askingKey_, true);
+        using A = OnboardingAgents::Field;
+        OnboardingAgents& a = m.agents_;
+        a.publish(A::keyChoice, a.keyChoice_, std::move(choice));
+        a.publish(A::askingKey, a.askingKey_, true);
     }
     static void setQuitting(M& m, QStringList apps, bool stalled) {
         using Q = OnboardingQuitting::Field;
@@ -85,18 +96,23 @@ public:
         r.publish(R::notice, r.notice_, std::move(notice));
         r.publish(R::showing, r.showing_, true);
     }
-    static void setCatalog(M& m, std::vector<CatalogConnector> connectors, M::CatalogLoad load) {
-        m.publish(Field::catalog, m.catalog_, std::move(connectors));
-        m.publish(Field::catalogLoad, m.catalogLoad_, std::move(load));
+    static void setCatalog(M& m, std::vector<CatalogConnector> connectors,
+                           OnboardingCatalog::Load load) {
+        OnboardingCatalog& c = m.catalog_;
+        c.publish(OnboardingCatalog::Field::connectors, c.connectors_, std::move(connectors));
+        c.publish(OnboardingCatalog::Field::load, c.load_, std::move(load));
     }
     static void setCatalogWaiting(M& m, std::map<QString, QDateTime> waiting) {
-        m.publish(Field::catalogWaiting, m.catalogWaiting_, std::move(waiting));
+        OnboardingCatalog& c = m.catalog_;
+        c.publish(OnboardingCatalog::Field::waiting, c.waiting_, std::move(waiting));
     }
     static void setCatalogWorking(M& m, std::set<QString> working) {
-        m.publish(Field::catalogWorking, m.catalogWorking_, std::move(working));
+        OnboardingCatalog& c = m.catalog_;
+        c.publish(OnboardingCatalog::Field::working, c.working_, std::move(working));
     }
     static void setCatalogNotice(M& m, std::optional<QString> notice) {
-        m.publish(Field::catalogNotice, m.catalogNotice_, std::move(notice));
+        OnboardingCatalog& c = m.catalog_;
+        c.publish(OnboardingCatalog::Field::notice, c.notice_, std::move(notice));
     }
     static void setFinishing(M& m, bool addMenuBar) {
         OnboardingFinish& f = m.finish_;

@@ -5,14 +5,23 @@ using Field = OnboardingModel::Field;
 OnboardingProgressFlow::OnboardingProgressFlow(OnboardingModel& model, QObject* parent)
     : ProgressFlow(parent), model_(&model) {
     connect(&model, &OnboardingModel::changed, this, [this](Field field) {
-        if (field == Field::harnesses || field == Field::progressIDs || field == Field::finished ||
-            field == Field::setup || field == Field::settingUpConnectors)
+        if (field == Field::progressIDs || field == Field::finished || field == Field::setup)
             emit changed();
     });
+    connect(&model.connectors(), &OnboardingConnectors::changed, this,
+            [this](OnboardingConnectors::Field field) {
+                if (field == OnboardingConnectors::Field::settingUp)
+                    emit changed();
+            });
+    connect(&model.agents(), &OnboardingAgents::changed, this,
+            [this](OnboardingAgents::Field field) {
+                if (field == OnboardingAgents::Field::harnesses)
+                    emit changed();
+            });
 }
 
 std::vector<Harness> OnboardingProgressFlow::harnesses() const {
-    return model_ ? model_->harnesses() : std::vector<Harness>();
+    return model_ ? model_->agents().harnesses() : std::vector<Harness>();
 }
 
 QStringList OnboardingProgressFlow::progressIDs() const {
@@ -44,7 +53,7 @@ ProgressFlow::Setup OnboardingProgressFlow::setup() const {
 }
 
 bool OnboardingProgressFlow::settingUpConnectors() const {
-    return model_ && model_->settingUpConnectors();
+    return model_ && model_->connectors().settingUp();
 }
 
 void OnboardingProgressFlow::finishProgress() {

@@ -63,31 +63,100 @@ QString connectorOutcome(ConnectorState state) {
 
 } // namespace
 
+// ---- The agent step across its parts
+
+void OnboardingModel::reloadHarnesses() {
+    if (setup_.is(SetupCase::running))
+        return;
+    reloadTask();
+}
+
+QCoro::Task<void> OnboardingModel::reloadTask() {
+    QPointer<OnboardingModel> self(this);
+    auto listing = agents_.reload();
+    if (!co_await listing || !self)
+        co_return;
+    auto connectors = connectors_.refresh();
+    co_await connectors;
+    if (self && catalog_.load().is(OnboardingCatalog::Case::idle))
+        catalog_.refresh(false);
+}
+
+void OnboardingModel::updateCLI() {
+    if (cliUpdate_.working() || setup_.is(SetupCase::running) || connectors_.settingUp())
+        return;
+    updateTask();
+}
+
+QCoro::Task<void> OnboardingModel::updateTask() {
+    QPointer<OnboardingModel> self(this);
+    auto updating = cliUpdate_.run();
+    if (!co_await updating || !self)
+        co_return;
+    // The new CLI may offer other agents and connectors.
+    catalog_.cancelLoad();
+    catalog_.clear();
+    connectors_.forgetCatalogSupport();
+    agents_.forget();
+    publish(Field::setup, setup_, Setup{});
+    publish(Field::results, results_, std::map<QString, bool>{});
+    reloadHarnesses();
+}
+
+void OnboardingModel::toggle(const QString& id) {
+    if (setup_.is(SetupCase::running) || setup_.is(SetupCase::done) || connectors_.settingUp())
+        return;
+    agents_.toggle(id);
+    if (setup_.is(SetupCase::failed)) {
+        publish(Field::setup, setup_, Setup{});
+        publish(Field::results, results_, std::map<QString, bool>{});
+        publish(Field::showProgress, showProgress_, false);
+    }
+}
+
+bool OnboardingModel::needsKeyChoice() const {
+    return agents_.offersSavedKey(agents_.plan()) && setup_.is(SetupCase::idle);
+}
+
+void OnboardingModel::continueWithKeys() {
+    agents_.setAskingKey(false);
+    setUp(true);
+}
+
+QString OnboardingModel::setupTitle() const {
+    return agents_.setupTitle(
+        connectors_.skipped() || !connectors_.available() ? QStringList() : connectorTargets());
+}
+
+// ---- The setup sequence
+
 void OnboardingModel::setUp(bool askedKey) {
-    if (cliUpdate_.working() || setup_.is(SetupCase::running) || settingUpConnectors_)
+    if (cliUpdate_.working() || setup_.is(SetupCase::running) || connectors_.settingUp())
         return;
     const PolicySnapshot policy = PolicyAccess::read();
-    const std::optional<QString> expected = expectedBaseURL(policy);
+    const std::optional<QString> expected = agents_.expectedBaseURL(policy);
     if (!expected) {
         publish(Field::setup, setup_, Setup{SetupCase::failed, PolicyDenied::description()});
         return;
     }
     QPointer<OnboardingModel> self(this);
-    if (checkingConnectors_) {
+    if (connectors_.checking()) {
         afterConnectorCheck([self, askedKey] {
             if (self)
                 self->setUp(askedKey);
         });
         return;
     }
-    const HarnessSetupPlan plan(harnesses_, selected_, foreignHarnesses(*expected));
+    const HarnessSetupPlan plan(agents_.harnesses(), agents_.selected(),
+                                agents_.foreignHarnesses(*expected));
     if (connectorAuthorizationNeeded()) {
-        signIn();
+        signIn_.signIn();
         return;
     }
-    const QStringList targets = connectorsSkipped_ || connectorState_ != ConnectorState::authorized
-                                    ? QStringList()
-                                    : connectorTargets();
+    const QStringList targets =
+        connectors_.skipped() || connectors_.state() != ConnectorState::authorized
+            ? QStringList()
+            : connectorTargets();
     if (plan.isEmpty() && targets.isEmpty()) {
         leaveAgents();
         return;
@@ -97,7 +166,7 @@ void OnboardingModel::setUp(bool askedKey) {
         return;
     }
     if (needsKeyChoice() && !askedKey) {
-        publish(Field::askingKey, askingKey_, true);
+        agents_.setAskingKey(true);
         return;
     }
 
@@ -106,22 +175,21 @@ void OnboardingModel::setUp(bool askedKey) {
     run->expected = *expected;
     run->plan = plan;
     run->targets = targets;
-    const bool oneSavedKey =
-        savedKeys().size() == 1 && !plan.connects.isEmpty() && plan.reconnect.empty();
-    run->keys = oneSavedKey ? keyChoice_ : HarnessSetup::KeyChoice::createNew();
+    run->keys =
+        agents_.offersSavedKey(plan) ? agents_.keyChoice() : HarnessSetup::KeyChoice::createNew();
     publish(Field::setup, setup_, Setup{SetupCase::running, {}});
-    publish(Field::connectorNote, connectorNote_, std::nullopt);
+    connectors_.setNote(std::nullopt);
     publish(Field::restartAgents, restartAgents_, QStringList{});
     restarts_.clear();
     publish(Field::results, results_, std::map<QString, bool>{});
     publish(Field::finished, finished_, std::set<QString>{});
     progressDisconnects_ = std::set<QString>(plan.disconnects.begin(), plan.disconnects.end());
     QStringList ids;
-    for (const Harness& row : HarnessSetupPlan::detected(harnesses_))
+    for (const Harness& row : agents_.detected())
         if (plan.connects.contains(row.harness) || plan.disconnects.contains(row.harness))
             ids.append(row.harness);
     publish(Field::progressIDs, progressIDs_, ids);
-    publish(Field::askingKey, askingKey_, false);
+    agents_.setAskingKey(false);
     setupTask(run);
 }
 
@@ -247,8 +315,7 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
     if (listed) {
         try {
             auto rows = Wire::decode<std::vector<Harness>>(listed->toStdString());
-            publish(Field::harnesses, harnesses_,
-                    ClaudeDesktop::inject(std::move(rows), run->environment));
+            agents_.replace(ClaudeDesktop::inject(std::move(rows), run->environment));
             run->confirmed = true;
         } catch (...) {
         }
@@ -276,8 +343,8 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
 
     std::set<QString> moves = pendingMoves_;
     moves.insert(run->plan.reconnect.begin(), run->plan.reconnect.end());
-    publish(Field::pendingMoves, pendingMoves_, unconfirmedMoves(moves, run->expected));
-    publish(Field::results, results_, run->plan.results(harnesses_, pendingMoves_));
+    publish(Field::pendingMoves, pendingMoves_, agents_.unconfirmedMoves(moves, run->expected));
+    publish(Field::results, results_, run->plan.results(agents_.harnesses(), pendingMoves_));
     bool allTook = true;
     for (const auto& [id, took] : results_)
         allTook = allTook && took;
@@ -385,15 +452,12 @@ HarnessSetup::Run OnboardingModel::cleanupRun(std::shared_ptr<Run> run) {
 
 QCoro::Task<void> OnboardingModel::connectorStep(std::shared_ptr<Run> run) {
     QPointer<OnboardingModel> self(this);
-    publish(Field::settingUpConnectors, settingUpConnectors_, true);
+    connectors_.setSettingUp(true);
     auto enabling = ConnectorSetup::applyRetryingOnce(run->targets, setupOperation(run, true));
     const ConnectorSetup::States states = co_await enabling;
     if (!self)
         co_return;
-    ConnectorSetup::States merged = connectorStates_;
-    for (const auto& [id, state] : states)
-        merged[id] = state;
-    publish(Field::connectorStates, connectorStates_, std::move(merged));
+    connectors_.merge(states);
 
     QStringList failedNames;
     int failed = 0;
@@ -415,7 +479,7 @@ QCoro::Task<void> OnboardingModel::connectorStep(std::shared_ptr<Run> run) {
         if (state->second == ConnectorState::failed) {
             ++failed;
             QString name = id;
-            for (const Harness& row : harnesses_)
+            for (const Harness& row : agents_.harnesses())
                 if (row.harness == id) {
                     name = row.name;
                     break;
@@ -428,23 +492,21 @@ QCoro::Task<void> OnboardingModel::connectorStep(std::shared_ptr<Run> run) {
             run->configured.insert(id);
 
     if (approval) {
-        publish(Field::connectorState, connectorState_, ConnectorState::authorizationRequired);
+        connectors_.setState(ConnectorState::authorizationRequired);
         run->message =
             QStringLiteral("Connectors need your approval. Try again to approve them in your "
                            "browser.");
     } else if (newerCLI) {
-        publish(Field::connectorState, connectorState_, ConnectorState::cliRequired);
-        connectorsAvailable_ = false;
+        connectors_.noteCLIRequired();
         run->message = QStringLiteral("This CLI can't set up connectors. Update it to add them.");
     } else if (failed > 0 && failed == int(run->targets.size())) {
         run->message = QStringLiteral("Connectors couldn't be set up for ") +
                        joinedNames(failedNames) + QStringLiteral(". Try again.");
     } else if (failed > 0) {
-        publish(Field::connectorNote, connectorNote_,
-                QStringLiteral("Connectors couldn't be set up for ") + joinedNames(failedNames) +
-                    QStringLiteral("."));
+        connectors_.setNote(QStringLiteral("Connectors couldn't be set up for ") +
+                            joinedNames(failedNames) + QStringLiteral("."));
     }
-    publish(Field::settingUpConnectors, settingUpConnectors_, false);
+    connectors_.setSettingUp(false);
 }
 
 QCoro::Task<void> OnboardingModel::recordChanges(std::shared_ptr<Run> run) {
@@ -493,21 +555,21 @@ void OnboardingModel::sendToUpdate() {
     publish(Field::setup, setup_, Setup{});
     cliUpdate_.setOutdated(true);
     publish(Field::showProgress, showProgress_, false);
-    publish(Field::askingKey, askingKey_, false);
+    agents_.setAskingKey(false);
 }
 
 void OnboardingModel::setUpWithoutConnectors() {
-    publish(Field::connectorsSkipped, connectorsSkipped_, true);
-    publish(Field::signInError, signInError_, std::nullopt);
+    connectors_.skip();
+    signIn_.clearError();
     if (setup_.is(SetupCase::failed))
         publish(Field::setup, setup_, Setup{});
     setUp(false);
 }
 
 void OnboardingModel::continueWithoutConnectors() {
-    publish(Field::connectorsSkipped, connectorsSkipped_, true);
-    publish(Field::signInError, signInError_, std::nullopt);
-    continueAsAccount();
+    connectors_.skip();
+    signIn_.clearError();
+    signIn_.continueAsAccount();
 }
 
 void OnboardingModel::finishProgress() {
@@ -521,8 +583,9 @@ void OnboardingModel::enableBackgroundAgentIfRequested() {
         return;
     if (!BackgroundAgentPreset::enabledNow())
         return;
-    const bool anyConnected = std::any_of(harnesses_.begin(), harnesses_.end(),
-                                          [](const Harness& row) { return row.connected; });
+    const std::vector<Harness>& rows = agents_.harnesses();
+    const bool anyConnected =
+        std::any_of(rows.begin(), rows.end(), [](const Harness& row) { return row.connected; });
     if (!anyConnected)
         return;
     backgroundAgentRequested_ = true;
@@ -542,13 +605,13 @@ void OnboardingModel::enableBackgroundAgentIfRequested() {
 // ---- What the agent step leaves behind, and leaving it
 
 bool OnboardingModel::hasDoneNote() const {
-    return connectorNote_ || !restartAgents_.isEmpty() || !restarts_.sessions().empty();
+    return connectors_.note() || !restartAgents_.isEmpty() || !restarts_.sessions().empty();
 }
 
 std::optional<QString> OnboardingModel::doneNote() const {
     QStringList sentences;
-    if (connectorNote_)
-        sentences.append(*connectorNote_);
+    if (connectors_.note())
+        sentences.append(*connectors_.note());
     if (!restartAgents_.isEmpty())
         sentences.append(QStringLiteral("Restart ") +
                          QLocale().createSeparatedList(restartAgents_) +
@@ -571,12 +634,13 @@ std::optional<QString> OnboardingModel::doneNote() const {
 void OnboardingModel::afterRestarts() {
     if (setup_.is(SetupCase::failed))
         return;
-    if (!connectorNote_ && restartAgents_.isEmpty())
+    if (!connectors_.note() && restartAgents_.isEmpty())
         leaveAgents();
 }
 
 void OnboardingModel::leaveAgents() {
     enableBackgroundAgentIfRequested();
-    const bool skipConnectors = connectorsSkipped_ || catalogLoad_.is(CatalogCase::unavailable);
+    const bool skipConnectors =
+        connectors_.skipped() || catalog_.load().is(OnboardingCatalog::Case::unavailable);
     go(skipConnectors ? Step::menuBar : Step::connectors);
 }

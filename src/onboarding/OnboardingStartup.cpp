@@ -26,7 +26,7 @@ QDateTime plusSeconds(const QDateTime& date, double seconds) {
 
 void OnboardingModel::start(bool reduceMotion) {
     if (connectorsOnly_) {
-        openCatalog();
+        catalog_.open();
         return;
     }
     introStarted_ = now();
@@ -46,7 +46,7 @@ QCoro::Task<void> OnboardingModel::introTask(QDateTime started, bool reduceMotio
     const QDateTime checkDeadline = plusSeconds(started, checkCap);
     const QDateTime installDeadline = plusSeconds(started, installCap);
     while (!context_.stopped) {
-        if (!checkingAccount_ && install_.settled())
+        if (!signIn_.checkingAccount() && install_.settled())
             break;
         const QDateTime at = now();
         QDateTime deadline = checkDeadline;
@@ -83,8 +83,8 @@ QCoro::Task<void> OnboardingModel::introTask(QDateTime started, bool reduceMotio
     if (!self || context_.stopped || step_ != Step::intro)
         co_return;
     setStep(Step::signIn);
-    prepareAccessPass();
-    prepareSignIn();
+    signIn_.prepareAccessPass();
+    signIn_.prepareSignIn();
 }
 
 double OnboardingModel::introTime(const QDateTime& at) const {
@@ -145,7 +145,7 @@ QCoro::Task<void> OnboardingModel::readiness() {
         co_return;
     }
     // The account is read while the CLI is probed; both end before the decision.
-    auto account = loadAccount(true);
+    auto account = signIn_.loadAccount(true);
     auto probing = probe();
     const bool usable = co_await probing;
     co_await account;
@@ -166,7 +166,7 @@ QCoro::Task<bool> OnboardingModel::probe() {
         const QByteArray output = co_await listing;
         auto rows = Wire::decode<std::vector<Harness>>(output.toStdString());
         if (self)
-            show(std::move(rows));
+            agents_.show(std::move(rows));
     } catch (const CLIError& error) {
         // Every other failure counts as usable: the later steps report their own.
         if (error.kind() == CLIError::Kind::outdated)
@@ -178,19 +178,16 @@ QCoro::Task<bool> OnboardingModel::probe() {
 
 void OnboardingModel::ready() {
     install_.setReady();
-    publish(Field::checkingConnectors, checkingConnectors_, true);
-    const bool readAccount = !account_;
-    if (readAccount)
-        publish(Field::checkingAccount, checkingAccount_, true);
-    afterReady(readAccount);
+    connectors_.beginCheck();
+    afterReady(!signIn_.account());
 }
 
 QCoro::Task<void> OnboardingModel::afterReady(bool readAccount) {
     QPointer<OnboardingModel> self(this);
-    auto checking = readAccount ? refreshAccount(false) : refreshConnectors();
+    auto checking = readAccount ? signIn_.refreshAccount(false) : connectors_.refresh();
     co_await checking;
     if (self)
-        prepareSignIn();
+        signIn_.prepareSignIn();
 }
 
 QCoro::Task<void> OnboardingModel::installCLI(bool updating) {

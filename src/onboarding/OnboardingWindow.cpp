@@ -59,23 +59,40 @@ void OnboardingWindow::follow() {
                 m.menuBar().updatePreviewRoom(visibleHeight());
                 resizeFor(m.step(), false, false, false, m.windowExtra(m.step()));
                 break;
-            case Field::catalog: {
-                const int rows = ConnectorCatalog::visibleRows(int(m.catalog().size()),
-                                                               m.fittingConnectorRows());
-                const bool repeat = lastRows_ == rows;
-                lastRows_ = rows;
-                if (!repeat && m.step() == Step::connectors)
-                    resizeFor(Step::connectors, false, false, false, m.connectorGridGrowth());
-                break;
-            }
-            case Field::askingKey:
             case Field::showProgress:
-            case Field::connectorControlsHeight:
                 resizeNow();
                 break;
             default:
                 break;
             }
+        },
+        Qt::QueuedConnection);
+    connect(
+        &model_->catalog(), &OnboardingCatalog::changed, this,
+        [this](OnboardingCatalog::Field field) {
+            if (!model_ || field != OnboardingCatalog::Field::connectors)
+                return;
+            const OnboardingCatalog& catalog = model_->catalog();
+            const int rows = ConnectorCatalog::visibleRows(int(catalog.connectors().size()),
+                                                           catalog.fittingRows());
+            const bool repeat = lastRows_ == rows;
+            lastRows_ = rows;
+            if (!repeat && model_->step() == Step::connectors)
+                resizeFor(Step::connectors, false, false, false, catalog.gridGrowth());
+        },
+        Qt::QueuedConnection);
+    connect(
+        &model_->connectors(), &OnboardingConnectors::changed, this,
+        [this](OnboardingConnectors::Field field) {
+            if (model_ && field == OnboardingConnectors::Field::controlsHeight)
+                resizeNow();
+        },
+        Qt::QueuedConnection);
+    connect(
+        &model_->agents(), &OnboardingAgents::changed, this,
+        [this](OnboardingAgents::Field field) {
+            if (model_ && field == OnboardingAgents::Field::askingKey)
+                resizeNow();
         },
         Qt::QueuedConnection);
     connect(
@@ -108,8 +125,8 @@ void OnboardingWindow::previewRoomChanged() {
 
 void OnboardingWindow::resizeNow() {
     const OnboardingModel& m = *model_;
-    resizeFor(m.step(), m.askingKey(), m.plan().connects.size() == 1, m.showProgress(),
-              m.windowExtra(m.step()));
+    resizeFor(m.step(), m.agents().askingKey(), m.agents().plan().connects.size() == 1,
+              m.showProgress(), m.windowExtra(m.step()));
 }
 
 std::optional<double> OnboardingWindow::visibleHeight() const {
@@ -121,8 +138,9 @@ std::optional<double> OnboardingWindow::visibleHeight() const {
 
 QSizeF OnboardingWindow::targetSize() const {
     const OnboardingModel& m = *model_;
-    QSizeF size = OnboardingLayout::size(m.step(), m.askingKey(), m.plan().connects.size() == 1,
-                                         m.showProgress(), m.windowExtra(m.step()));
+    QSizeF size = OnboardingLayout::size(m.step(), m.agents().askingKey(),
+                                         m.agents().plan().connects.size() == 1, m.showProgress(),
+                                         m.windowExtra(m.step()));
     if (m.connectorsOnly() && m.step() == Step::connectors)
         size.setHeight(size.height() - OnboardingLayout::connectorsOnlyTrim);
     if (const auto limit = visibleHeight())

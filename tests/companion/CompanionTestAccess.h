@@ -1,10 +1,12 @@
 #pragma once
 
 #include "companion/Companion.h"
+#include "companion/HistoryReads.h"
 #include "companion/PanelRows.h"
 #include "companion/SpendReads.h"
 #include "companion/UsageCharts.h"
 #include "companion/UsageReads.h"
+#include "companion/WorkloadReads.h"
 
 // Reaches the model's private reads and state for its tests.
 struct CompanionTestAccess {
@@ -60,12 +62,14 @@ struct CompanionTestAccess {
         c.usage().loadHarnessDetails(r);
     }
     static void loadStrategies(Companion& c, const QString& h, bool quiet) {
-        c.loadStrategies(h, quiet);
+        c.workloadReads().loadStrategies(h, quiet);
     }
     static void prefetchWorkloadDetails(Companion& c, const StrategySet& set) {
-        c.prefetchWorkloadDetails(set);
+        c.workloadReads().prefetchWorkloadDetails(set);
     }
-    static void loadPreviewRange(Companion& c, const HistoryRange& r) { c.loadPreviewRange(r); }
+    static void loadPreviewRange(Companion& c, const HistoryRange& r) {
+        c.history_->loadPreviewRange(r);
+    }
     // The keys of the chart models kept for the groupings.
     static std::vector<QString> groupedMemoKeys(const Companion& c) {
         std::vector<QString> keys;

@@ -79,14 +79,14 @@ TEST(KeyQuestion, OneAgentChoosesBetweenANewKeyAndTheSavedOne) {
 
     // Tapping the key moves it to the saved one, and the saved row follows.
     q.page.toggleKey("claude-code");
-    EXPECT_EQ(q.m.keyChoice(), (KeyChoice{{"claude-code"}, false}));
+    EXPECT_EQ(q.m.agents().keyChoice(), (KeyChoice{{"claude-code"}, false}));
     EXPECT_EQ(q.selected(), 1);
     EXPECT_EQ(q.detail(1), "Key ending in 7f3c");
     EXPECT_EQ(q.saved(), (QList<bool>{true}));
     // The second row of one agent is the saved key's, not "One new key for all".
     q.page.choose(0);
     q.page.choose(1);
-    EXPECT_EQ(q.m.keyChoice(), (KeyChoice{{"claude-code"}, false}));
+    EXPECT_EQ(q.m.agents().keyChoice(), (KeyChoice{{"claude-code"}, false}));
 }
 
 TEST(KeyQuestion, ThreeAgentsMoveBetweenOwnSharedAndSavedKeys) {
@@ -106,7 +106,7 @@ TEST(KeyQuestion, ThreeAgentsMoveBetweenOwnSharedAndSavedKeys) {
 
     // A tap leaves the shared key: that agent on the saved key, the others each a new one.
     q.page.toggleKey("codex");
-    EXPECT_EQ(q.m.keyChoice(), (KeyChoice{{"codex"}, false}));
+    EXPECT_EQ(q.m.agents().keyChoice(), (KeyChoice{{"codex"}, false}));
     EXPECT_FALSE(q.page.sharedKey());
     EXPECT_EQ(q.selected(), std::nullopt);
     EXPECT_EQ(q.saved(), (QList<bool>{false, true, false}));
@@ -121,10 +121,10 @@ TEST(KeyQuestion, ThreeAgentsMoveBetweenOwnSharedAndSavedKeys) {
 
     // Back keeps the choice for the next time the question is asked.
     q.page.choose(1);
-    q.m.setAskingKey(true);
+    q.m.agents().setAskingKey(true);
     q.page.back();
-    EXPECT_FALSE(q.m.askingKey());
-    EXPECT_EQ(q.m.keyChoice(), (KeyChoice{{}, true}));
+    EXPECT_FALSE(q.m.agents().askingKey());
+    EXPECT_EQ(q.m.agents().keyChoice(), (KeyChoice{{}, true}));
 }
 
 TEST(KeyQuestion, WithoutOneSavedKeyTheSavedRowExplainsAndNothingMovesToIt) {

@@ -1,5 +1,7 @@
 #include "OnboardingFixture.h"
 #include "OnboardingModelTestAccess.h"
+#include "onboarding/HarnessStep.h"
+#include "onboarding/OnboardingCanvas.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -53,13 +55,13 @@ TEST(OnboardingAgents, SavedKeysGroupTheAccountsAgentsByTheVisibleEndOfTheirKey)
             agent("c", true, "sk\u2026LMNOP"),
             // another of the gateway's deployments: moved, never offered
             agent("qa", true, "sk\u2026WXYZ", "https://api.corvane.qa.pelm.ai/v1")});
-    const auto keys = m.savedKeys();
+    const auto keys = m.agents().savedKeys();
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_EQ(keys[0].suffix, "WXYZ");
     EXPECT_EQ(keys[0].masked, "sk_live\u2026WXYZ");
     EXPECT_EQ(keys[0].agents, (QStringList{"A", "B"}));
     EXPECT_EQ(keys[1].suffix, "LMNOP");
-    EXPECT_EQ(m.foreignHarnesses(), std::set<QString>{"qa"});
+    EXPECT_EQ(m.agents().foreignHarnesses(), std::set<QString>{"qa"});
 }
 
 TEST(OnboardingAgents, AnAgentIsForeignByItsEndpointOrByAKeyTheAccountDoesNotHave) {
@@ -70,9 +72,9 @@ TEST(OnboardingAgents, AnAgentIsForeignByItsEndpointOrByAKeyTheAccountDoesNotHav
             agent("unknown-url", true, "sk\u2026AAAA", "https://gateway.example/v1"),
             agent("off", false)});
     // Without the whole key list only the endpoint can tell.
-    EXPECT_TRUE(m.foreignHarnesses().empty());
+    EXPECT_TRUE(m.agents().foreignHarnesses().empty());
     Access::setKnownKeySuffixes(m, std::set<QString>{"AAAA"});
-    EXPECT_EQ(m.foreignHarnesses(), std::set<QString>{"other-key"});
+    EXPECT_EQ(m.agents().foreignHarnesses(), std::set<QString>{"other-key"});
 }
 
 TEST(OnboardingAgents, TheKeyQuestionComesOnlyForOneSavedKeyAndNothingToMove) {
@@ -81,7 +83,7 @@ TEST(OnboardingAgents, TheKeyQuestionComesOnlyForOneSavedKeyAndNothingToMove) {
     Access::setHarnesses(m,
                          {agent("a", true, "sk\u2026AAAA"), agent("b", false), agent("c", false)});
     Access::setSelected(m, {"a", "b", "c"});
-    EXPECT_TRUE(m.canReuseSavedKey());
+    EXPECT_TRUE(m.agents().canReuseSavedKey());
     EXPECT_TRUE(m.needsKeyChoice());
     Access::setSetup(m, {OnboardingModel::SetupCase::failed, "x"});
     EXPECT_FALSE(m.needsKeyChoice());
@@ -90,7 +92,7 @@ TEST(OnboardingAgents, TheKeyQuestionComesOnlyForOneSavedKeyAndNothingToMove) {
                          {agent("a", true, "sk\u2026AAAA"), agent("b", false),
                           agent("qa", true, "sk\u2026CCCC", "https://api.corvane.qa.pelm.ai/v1")});
     Access::setSelected(m, {"a", "b", "qa"});
-    EXPECT_EQ(m.plan().connects, (QStringList{"b", "qa"}));
+    EXPECT_EQ(m.agents().plan().connects, (QStringList{"b", "qa"}));
     EXPECT_FALSE(m.needsKeyChoice());
 }
 
@@ -130,10 +132,10 @@ TEST(OnboardingAgents, ACLIThatLacksCommandsShowsTheUpdatePage) {
     OnboardingFixture::scenario(R"({"missing_commands": ["configure models"]})");
     OnboardingModel& m = f.make();
     m.reloadHarnesses();
-    ASSERT_TRUE(f.drive([&] { return m.harnessesLoaded() && !m.keys().loading(); }));
+    ASSERT_TRUE(f.drive([&] { return m.agents().harnessesLoaded() && !m.keys().loading(); }));
     EXPECT_TRUE(m.cliUpdate().outdated());
-    EXPECT_TRUE(m.harnesses().empty());
-    EXPECT_FALSE(m.harnessesError());
+    EXPECT_TRUE(m.agents().harnesses().empty());
+    EXPECT_FALSE(m.agents().harnessesError());
     EXPECT_TRUE(OnboardingFixture::commands().contains("keys list --limit 100"));
 
     // The update replaces the CLI and lists the agents again.
@@ -146,9 +148,9 @@ TEST(OnboardingAgents, ACLIThatLacksCommandsShowsTheUpdatePage) {
     updated.updateCLI();
     updated.updateCLI(); // once at a time
     EXPECT_TRUE(updated.cliUpdate().working());
-    ASSERT_TRUE(
-        f.drive([&] { return !updated.cliUpdate().outdated() && updated.harnessesLoaded(); }));
-    EXPECT_FALSE(updated.harnesses().empty());
+    ASSERT_TRUE(f.drive(
+        [&] { return !updated.cliUpdate().outdated() && updated.agents().harnessesLoaded(); }));
+    EXPECT_FALSE(updated.agents().harnesses().empty());
     EXPECT_TRUE(updated.cliUpdate().state().is(OnboardingCLIUpdate::Case::idle));
     const auto installs = f.named("cli_install");
     ASSERT_EQ(installs.size(), 1u);
@@ -162,12 +164,38 @@ TEST(OnboardingAgents, ChangingTheSelectionAfterAFailedSetupStartsOver) {
     Access::setSelected(m, {"a", "b"});
     Access::setSetup(m, {OnboardingModel::SetupCase::running, {}});
     m.toggle("a");
-    EXPECT_EQ(m.selected().size(), 2u); // not while it runs
+    EXPECT_EQ(m.agents().selected().size(), 2u); // not while it runs
     Access::setSetup(m, {OnboardingModel::SetupCase::failed, "No."});
     m.toggle("a");
-    EXPECT_EQ(m.selected(), std::set<QString>{"b"});
+    EXPECT_EQ(m.agents().selected(), std::set<QString>{"b"});
     EXPECT_TRUE(m.setup().is(OnboardingModel::SetupCase::idle));
     EXPECT_TRUE(m.results().empty());
+}
+
+// The agent page and the progress feed read the agents through the flow; each change of the
+// agents model must reach them.
+TEST(OnboardingAgents, TheAgentPageAndTheProgressFeedFollowTheAgents) {
+    OnboardingFixture f;
+    OnboardingModel& m = f.make();
+    OnboardingCanvas canvas{m, false, {}};
+    HarnessStep page;
+    page.setCanvas(&canvas);
+    int pageChanges = 0, feedChanges = 0;
+    QObject::connect(&page, &HarnessStep::changed, [&] { ++pageChanges; });
+    QObject::connect(page.progressFlow(), &ProgressFlow::changed, [&] { ++feedChanges; });
+    EXPECT_EQ(page.rows(), "waiting");
+
+    m.agents().show({agent("a", false), agent("b", false)});
+    EXPECT_EQ(page.rows(), "grid");
+    EXPECT_EQ(page.subtitle(), "Corvane works inside the coding agents you already use.");
+    EXPECT_EQ(page.progressFlow()->harnesses(), m.agents().harnesses());
+    EXPECT_GT(feedChanges, 0);
+
+    pageChanges = feedChanges = 0;
+    m.agents().setAskingKey(true);
+    EXPECT_EQ(page.page(), "key");
+    EXPECT_GT(pageChanges, 0);
+    EXPECT_EQ(feedChanges, 0); // the feed shows no key question
 }
 
 } // namespace

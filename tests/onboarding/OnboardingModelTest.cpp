@@ -3,6 +3,7 @@
 #include "cli/CLIError.h"
 #include "cli/CLIWorker.h"
 #include "cli/Command.h"
+#include "onboarding/ConnectorsPage.h"
 #include "policy/PolicyDenied.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +20,14 @@ TEST(OnboardingModel, AFreshModelWaitsOnItsFirstPageAndRecordsNothing) {
     OnboardingModel& m = f.make();
     EXPECT_EQ(m.step(), Step::intro);
     EXPECT_EQ(m.install().state(), OnboardingInstall::State::checking());
-    EXPECT_EQ(m.keyChoice(), HarnessSetup::KeyChoice::createNew());
+    EXPECT_EQ(m.agents().keyChoice(), HarnessSetup::KeyChoice::createNew());
     EXPECT_EQ(m.menuBar().previewHeight(), 608);
-    EXPECT_EQ(m.connectorState(), ConnectorState::checking);
-    EXPECT_TRUE(m.harnesses().empty() && m.catalog().empty() && !m.account());
+    EXPECT_EQ(m.connectors().state(), ConnectorState::checking);
+    EXPECT_TRUE(m.agents().harnesses().empty() && m.catalog().connectors().empty() &&
+                !m.signIn().account());
     EXPECT_TRUE(f.events.empty());
     EXPECT_EQ(m.windowExtra(Step::menuBar), 0);
-    EXPECT_EQ(m.windowExtra(Step::signIn), m.connectorControlsHeight());
+    EXPECT_EQ(m.windowExtra(Step::signIn), m.connectors().controlsHeight());
 
     OnboardingFixture connectors;
     OnboardingModel& c = connectors.make(TestEnvironment::pelm(), true);
@@ -41,11 +43,11 @@ TEST(OnboardingModel, EachRunningPieceOfWorkHoldsAnUpdateBack) {
     const std::vector<std::pair<const char*, std::function<void(OnboardingModel&)>>> cases{
         {"account check",
          [](OnboardingModel& m) {
-             Access::setFlag(m, Field::checkingAccount, true);
+             Access::setCheckingAccount(m, true);
          }},
         {"sign-in",
          [](OnboardingModel& m) {
-             Access::setFlag(m, Field::signingIn, true);
+             Access::setSigningIn(m, true);
          }},
         {"setup",
          [](OnboardingModel& m) {
@@ -53,7 +55,7 @@ TEST(OnboardingModel, EachRunningPieceOfWorkHoldsAnUpdateBack) {
          }},
         {"connector check",
          [](OnboardingModel& m) {
-             Access::setFlag(m, Field::checkingConnectors, true);
+             Access::setCheckingConnectors(m, true);
          }},
         {"forced quit",
          [](OnboardingModel& m) {
@@ -139,10 +141,40 @@ TEST(OnboardingModel, WindowRoomFollowsTheScreenAndTheCatalog) {
     // 40 connectors on a tall screen show five rows; one connector shows one.
     height = 2000;
     Access::setCatalog(m, std::vector<CatalogConnector>(40));
-    EXPECT_EQ(m.connectorGridGrowth(), 232);
+    EXPECT_EQ(m.catalog().gridGrowth(), 232);
     EXPECT_EQ(m.windowExtra(Step::connectors), 232);
     Access::setCatalog(m, std::vector<CatalogConnector>(1));
-    EXPECT_EQ(m.connectorGridGrowth(), -232);
+    EXPECT_EQ(m.catalog().gridGrowth(), -232);
+}
+
+// A part model's announcement reaches the pages as the flow's one field.
+TEST(OnboardingModel, TheConnectorCheckAndTheCatalogAnnounceThroughTheFlow) {
+    OnboardingFixture f;
+    OnboardingModel& m = f.make();
+    OnboardingCanvas canvas(m, true, {});
+    ConnectorsPage page;
+    page.setCanvas(&canvas);
+    const std::vector<std::tuple<const char*, Field, std::function<void()>>> cases{
+        {"catalog", Field::catalog,
+         [&m] {
+             Access::setCatalog(m, std::vector<CatalogConnector>(3));
+         }},
+        {"connector check", Field::connectors,
+         [&m] {
+             m.connectors().setControlsHeight(24);
+         }},
+    };
+    for (const auto& [name, field, change] : cases) {
+        std::vector<Field> announced;
+        const auto watch = QObject::connect(&m, &OnboardingModel::changed,
+                                            [&announced](Field f) { announced.push_back(f); });
+        const int before = page.revision();
+        change();
+        QObject::disconnect(watch);
+        EXPECT_EQ(announced, std::vector<Field>{field}) << name;
+        EXPECT_GT(page.revision(), before) << name;
+    }
+    EXPECT_EQ(page.count(), 3);
 }
 
 TEST(OnboardingModel, TheRunnerGatesEveryRunAndForgetsItsWorkers) {
@@ -188,7 +220,7 @@ TEST(OnboardingModel, AStoppedModelStartsNothingAndFinishesOnce) {
         f.failure(m.run(Command::configureList, 55, false, {}, std::make_shared<CLIWorker>(), {}));
     ASSERT_TRUE(HarnessSetup::cliError(stopped));
     EXPECT_EQ(HarnessSetup::cliError(stopped)->kind(), CLIError::Kind::cancelled);
-    f.failure(m.loadAccount(true));
+    f.failure(m.signIn().loadAccount(true));
     EXPECT_TRUE(OnboardingFixture::commands().isEmpty());
 
     m.finish(true);

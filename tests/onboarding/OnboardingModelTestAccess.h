@@ -8,10 +8,11 @@ public:
     using Field = OnboardingModel::Field;
 
     static void setHarnesses(OnboardingModel& m, std::vector<Harness> rows) {
-        m.publish(Field::harnesses, m.harnesses_, std::move(rows));
+        m.agents_.publish(OnboardingAgents::Field::harnesses, m.agents_.harnesses_,
+                          std::move(rows));
     }
     static void setSelected(OnboardingModel& m, std::set<QString> ids) {
-        m.publish(Field::selected, m.selected_, std::move(ids));
+        m.agents_.publish(OnboardingAgents::Field::selected, m.agents_.selected_, std::move(ids));
     }
     static void setKnownKeySuffixes(OnboardingModel& m, std::optional<std::set<QString>> s) {
         m.keys_.publish(OnboardingKeys::Field::knownSuffixes, m.keys_.knownSuffixes_, std::move(s));
@@ -23,7 +24,8 @@ public:
         m.install_.publish(OnboardingInstall::Field::state, m.install_.state_, std::move(install));
     }
     static void setCatalog(OnboardingModel& m, std::vector<CatalogConnector> connectors) {
-        m.publish(Field::catalog, m.catalog_, std::move(connectors));
+        m.catalog_.publish(OnboardingCatalog::Field::connectors, m.catalog_.connectors_,
+                           std::move(connectors));
     }
     static void setRestartSessions(OnboardingModel& m, std::vector<AgentSession> sessions) {
         m.restarts_.publish(OnboardingRestarts::Field::sessions, m.restarts_.sessions_,
@@ -40,28 +42,24 @@ public:
                             on);
     }
     static void setConnectorNote(OnboardingModel& m, std::optional<QString> note) {
-        m.publish(Field::connectorNote, m.connectorNote_, std::move(note));
+        m.connectors_.publish(OnboardingConnectors::Field::note, m.connectors_.note_,
+                              std::move(note));
     }
     static void setRestartAgents(OnboardingModel& m, QStringList names) {
         m.publish(Field::restartAgents, m.restartAgents_, std::move(names));
     }
-    static void setFlag(OnboardingModel& m, Field field, bool on) {
-        switch (field) {
-        case Field::checkingAccount:
-            m.publish(field, m.checkingAccount_, on);
-            break;
-        case Field::signingIn:
-            m.publish(field, m.signingIn_, on);
-            break;
-        case Field::checkingConnectors:
-            m.publish(field, m.checkingConnectors_, on);
-            break;
-        default:
-            break;
-        }
+    static void setCheckingAccount(OnboardingModel& m, bool on) {
+        m.signIn_.publish(OnboardingSignIn::Field::checkingAccount, m.signIn_.checkingAccount_, on);
+    }
+    static void setSigningIn(OnboardingModel& m, bool on) {
+        m.signIn_.publish(OnboardingSignIn::Field::signingIn, m.signIn_.signingIn_, on);
     }
     static void setCatalogWaiting(OnboardingModel& m, std::map<QString, QDateTime> waiting) {
-        m.publish(Field::catalogWaiting, m.catalogWaiting_, std::move(waiting));
+        m.catalog_.publish(OnboardingCatalog::Field::waiting, m.catalog_.waiting_,
+                           std::move(waiting));
+    }
+    static void setCheckingConnectors(OnboardingModel& m, bool on) {
+        m.connectors_.publish(OnboardingConnectors::Field::checking, m.connectors_.checking_, on);
     }
     static void setFinishing(OnboardingModel& m) { m.finish_.finishing_ = true; }
 };

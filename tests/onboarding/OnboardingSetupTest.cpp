@@ -22,20 +22,20 @@ using namespace std::chrono_literals;
 OnboardingModel& atAgents(OnboardingFixture& f) {
     OnboardingModel& m = f.make();
     m.start(false);
-    EXPECT_TRUE(f.drive([&] { return m.step() == Step::signIn && !m.checkingConnectors(); }));
-    m.continueAsAccount();
+    EXPECT_TRUE(f.drive([&] { return m.step() == Step::signIn && !m.connectors().checking(); }));
+    m.signIn().continueAsAccount();
     // The agent step's reload ends with the catalog's early load.
     EXPECT_TRUE(f.drive([&] {
-        const auto catalog = m.catalogLoad().which;
-        return m.step() == Step::harnesses && !m.checkingConnectors() && !m.keys().loading() &&
-               catalog != OnboardingModel::CatalogCase::idle &&
-               catalog != OnboardingModel::CatalogCase::loading && m.runningWorkers() == 0;
+        const auto catalog = m.catalog().load().which;
+        return m.step() == Step::harnesses && !m.connectors().checking() && !m.keys().loading() &&
+               catalog != OnboardingCatalog::Case::idle &&
+               catalog != OnboardingCatalog::Case::loading && m.runningWorkers() == 0;
     }));
     return m;
 }
 
 bool settled(const OnboardingModel& m) {
-    return !m.setup().is(SetupCase::running) && !m.settingUpConnectors();
+    return !m.setup().is(SetupCase::running) && !m.connectors().settingUp();
 }
 
 std::vector<Harness> listed() {
@@ -94,15 +94,15 @@ TEST(OnboardingSetup, OneSavedKeyAsksWhetherToReuseItOrMakeNewKeys) {
         OnboardingFixture f;
         OnboardingModel& m = atAgents(f);
         const int before = int(OnboardingFixture::commands().size());
-        ASSERT_EQ(m.savedKeys().size(), 1u) << row.name;
-        EXPECT_EQ(m.savedKeys()[0].agents, QStringList{"Claude Code"});
+        ASSERT_EQ(m.agents().savedKeys().size(), 1u) << row.name;
+        EXPECT_EQ(m.agents().savedKeys()[0].agents, QStringList{"Claude Code"});
 
         m.setUpWithoutConnectors();
-        EXPECT_TRUE(m.askingKey()) << row.name;
+        EXPECT_TRUE(m.agents().askingKey()) << row.name;
         EXPECT_TRUE(m.setup().is(SetupCase::idle));
-        m.setKeyChoice(row.choice);
+        m.agents().setKeyChoice(row.choice);
         m.continueWithKeys();
-        EXPECT_FALSE(m.askingKey());
+        EXPECT_FALSE(m.agents().askingKey());
         EXPECT_EQ(m.progressIDs(), (QStringList{"codex", "opencode", "pi", "hermes"}));
         ASSERT_TRUE(f.drive([&] { return settled(m); })) << row.name;
         EXPECT_TRUE(m.showProgress());
@@ -139,7 +139,7 @@ TEST(OnboardingSetup, AFailedConnectLeavesNoKeyConnectedToNothing) {
     OnboardingFixture f;
     OnboardingModel& m = atAgents(f);
     m.setUpWithoutConnectors();
-    m.setKeyChoice(HarnessSetup::KeyChoice::createNew());
+    m.agents().setKeyChoice(HarnessSetup::KeyChoice::createNew());
     m.continueWithKeys();
     ASSERT_TRUE(f.drive([&] { return settled(m); }));
 
@@ -249,8 +249,8 @@ TEST(OnboardingSetup, ConnectorsAreEnabledForTheSelectedAgentsThatLackThem) {
         m.setUp(false);
         ASSERT_TRUE(f.drive([&] { return settled(m); })) << row.name;
         EXPECT_EQ(m.setup().which, row.end) << row.name << m.setup().message.toStdString();
-        EXPECT_EQ(m.connectorNote(), row.note) << row.name;
-        EXPECT_EQ(m.connectorStates().at("opencode"), ConnectorState::configured);
+        EXPECT_EQ(m.connectors().note(), row.note) << row.name;
+        EXPECT_EQ(m.connectors().states().at("opencode"), ConnectorState::configured);
         EXPECT_EQ(recorded("opencode"), "Pelm connectors were added") << row.name;
         EXPECT_EQ(recorded("pi"),
                   row.note ? "Corvane was set up" : "Corvane and Pelm connectors were set up")

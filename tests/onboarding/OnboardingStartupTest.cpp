@@ -51,7 +51,7 @@ TEST(OnboardingStartup, AReadyCLIReleasesTheIntroAtItsWipePoint) {
     ASSERT_TRUE(f.drive([&] { return m.step() == Step::signIn; }));
 
     EXPECT_EQ(m.install().state(), OnboardingInstall::State::ready());
-    ASSERT_TRUE(m.account() && m.account()->authenticated);
+    ASSERT_TRUE(m.signIn().account() && m.signIn().account()->authenticated);
     EXPECT_FALSE(m.startingUpSince()); // nothing to wait for: no starting-up bar
     ASSERT_TRUE(m.introReleased());
     EXPECT_EQ(started.msecsTo(*m.introReleased()), 1650);
@@ -60,7 +60,7 @@ TEST(OnboardingStartup, AReadyCLIReleasesTheIntroAtItsWipePoint) {
     EXPECT_DOUBLE_EQ(m.introTime(after(started, 1.95)), 1.95);
     EXPECT_EQ(m.startingUpProgress(after(started, 9)), 0);
     // The configure list of the probe found the agents.
-    EXPECT_FALSE(m.harnesses().empty());
+    EXPECT_FALSE(m.agents().harnesses().empty());
     EXPECT_EQ(f.named("onboarding_step").back().text("step"), "signIn");
 }
 
