@@ -446,10 +446,14 @@ std::vector<SessionHit> SessionIndex::passages(const std::vector<Ranked>& ranked
             else
                 asked << ref;
         }
+        // A group whose rows are found one by one is shared out; one that is marked in a pass
+        // over all its matches is not, since each share would pass over them all again.
+        const bool lookUp = lookups.value(it.key());
         const qsizetype size =
-            std::max<qsizetype>(8, (asked.size() + connections - 1) / connections);
+            lookUp ? std::max<qsizetype>(8, (asked.size() + connections - 1) / connections)
+                   : std::max<qsizetype>(1, asked.size());
         for (qsizetype at = 0; at < asked.size(); at += size)
-            shares.push_back({table, match, lookups.value(it.key()), asked.mid(at, size)});
+            shares.push_back({table, match, lookUp, asked.mid(at, size)});
     }
     using Passages = std::map<qint64, SearchPasses::Passage>;
     std::vector<std::pair<std::size_t, std::future<std::optional<Passages>>>> aside;
