@@ -94,7 +94,6 @@ QCoro::Task<void> OnboardingModel::updateTask() {
     if (!co_await updating || !self)
         co_return;
     // The new CLI may offer other agents and connectors.
-    catalog_.cancelLoad();
     catalog_.clear();
     connectors_.forgetCatalogSupport();
     agents_.forget();
