@@ -163,7 +163,7 @@ void OnboardingModel::notYou() {
     publish(Field::connectorsSkipped, connectorsSkipped_, false);
     publish(Field::catalog, catalog_, std::vector<CatalogConnector>{});
     publish(Field::catalogLoad, catalogLoad_, CatalogLoad{});
-    publish(Field::pendingMoves, pendingMoves_, std::set<QString>{});
+    setup_.forgetMoves();
     keys_.forgetKnown();
     catalogSupported_.reset();
     publish(Field::waitingForConnectorCheck, waitingForConnectorCheck_, false);

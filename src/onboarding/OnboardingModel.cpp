@@ -1,12 +1,18 @@
 #include "onboarding/OnboardingModel.h"
 
 #include "cli/CLIWorker.h"
+#include "cli/ClaudeDesktop.h"
 #include "companion/Companion.h"
 #include "graphics/LogoSpinner.h"
 #include "onboarding/ConnectorGrid.h"
+#include "policy/PolicyAccess.h"
 
+#include <QLocale>
 #include <QMetaEnum>
 #include <QPointer>
+#include <qcorosignal.h>
+
+using SetupCase = OnboardingSetup::Case;
 
 namespace {
 
@@ -28,13 +34,31 @@ QString stepName(Onboarding::Step step) {
     return {};
 }
 
+QString joinedNames(const QStringList& names) {
+    return QLocale().createSeparatedList(names);
+}
+
+QString connectorOutcome(ConnectorState state) {
+    switch (state) {
+    case ConnectorState::configured:
+        return QStringLiteral("ok");
+    case ConnectorState::cliRequired:
+        return QStringLiteral("cli_required");
+    case ConnectorState::authorizationRequired:
+        return QStringLiteral("authorization_required");
+    default:
+        return QStringLiteral("failed");
+    }
+}
+
 } // namespace
 
 OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companion> preview,
                                  bool connectorsOnly, OnboardingServices services, QObject* parent)
     : QObject(parent), context_(std::move(services), options.cli), install_(context_),
       keys_(context_), cliUpdate_(context_), agents_(context_, keys_, cliUpdate_),
-      quitting_(context_), restarts_(context_), menuBar_(context_),
+      quitting_(context_), restarts_(context_),
+      setup_(context_, agents_, keys_, cliUpdate_, quitting_, restarts_), menuBar_(context_),
       finish_(context_, connectorsOnly), options_(std::move(options)), preview_(std::move(preview)),
       connectorsOnly_(connectorsOnly) {
     const OnboardingServices& s = context_.services;
@@ -44,12 +68,27 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
             [this] { emit changed(Field::cliUpdate); });
     connect(&agents_, &OnboardingAgents::changed, this, [this] { emit changed(Field::agents); });
     agents_.pendingMoves = [this] {
-        return pendingMoves_;
+        return setup_.pendingMoves();
     };
     connect(&quitting_, &OnboardingQuitting::changed, this,
             [this] { emit changed(Field::quitting); });
     connect(&restarts_, &OnboardingRestarts::changed, this,
             [this] { emit changed(Field::restarts); });
+    connect(&setup_, &OnboardingSetup::changed, this, [this] { emit changed(Field::setup); });
+    setup_.enableConnectors = [this](QStringList targets, HarnessSetup::Run run) {
+        return enableConnectors(std::move(targets), std::move(run));
+    };
+    setup_.connectorsSkipped = [this] {
+        return connectorsSkipped_;
+    };
+    setup_.appsQuitEnded = [this] {
+        if (onSignedIn)
+            onSignedIn();
+    };
+    setup_.connectorsOnlyDone = [this] {
+        if (!hasDoneNote())
+            leaveAgents();
+    };
     connect(&menuBar_, &OnboardingMenuBar::changed, this, [this] { emit changed(Field::menuBar); });
     connect(&finish_, &OnboardingFinish::changed, this,
             [this] { emit changed(Field::finishStep); });
@@ -77,19 +116,6 @@ void OnboardingModel::observe(Field field, const Step& old) {
            {{QStringLiteral("step"), stepName(step_)},
             {QStringLiteral("from"), stepName(old)},
             {QStringLiteral("connectors_only"), connectorsOnly_}});
-}
-
-void OnboardingModel::observe(Field field, const Setup& old) {
-    if (field != Field::setup || setup_ == old)
-        return;
-    if (!setup_.is(SetupCase::done) && !setup_.is(SetupCase::failed))
-        return;
-    const bool done = setup_.is(SetupCase::done);
-    record(QStringLiteral("onboarding_setup"),
-           {{QStringLiteral("agents"), int(agents_.selected().size())},
-            {QStringLiteral("connectors"), !connectorsSkipped_},
-            {QStringLiteral("outcome"), done ? "ok" : "failed"}},
-           done ? TelemetryLevel::info : TelemetryLevel::error);
 }
 
 void OnboardingModel::identify() {
@@ -147,7 +173,7 @@ bool OnboardingModel::hasInFlightWork() const {
         return true;
     if (checkingAccount_ || signingIn_ || signingOut_)
         return true;
-    if (setup_.is(SetupCase::running))
+    if (setup_.running())
         return true;
     if (checkingConnectors_ || settingUpConnectors_ || waitingForConnectorCheck_)
         return true;
@@ -195,6 +221,257 @@ void OnboardingModel::setConnectorControlsHeight(double height) {
 
 void OnboardingModel::setNotice(std::optional<QString> notice) {
     publish(Field::notice, notice_, std::move(notice));
+}
+
+// ---- The agent step across its parts
+
+void OnboardingModel::reloadHarnesses() {
+    if (setup_.running())
+        return;
+    reloadTask();
+}
+
+QCoro::Task<void> OnboardingModel::reloadTask() {
+    QPointer<OnboardingModel> self(this);
+    auto listing = agents_.reload();
+    if (!co_await listing || !self)
+        co_return;
+    auto connectors = refreshConnectors();
+    co_await connectors;
+    if (self && catalogLoad_.is(CatalogCase::idle))
+        loadCatalog(false);
+}
+
+void OnboardingModel::updateCLI() {
+    if (cliUpdate_.working() || setup_.running() || settingUpConnectors_)
+        return;
+    updateTask();
+}
+
+QCoro::Task<void> OnboardingModel::updateTask() {
+    QPointer<OnboardingModel> self(this);
+    auto updating = cliUpdate_.run();
+    if (!co_await updating || !self)
+        co_return;
+    // The new CLI may offer other agents and connectors.
+    if (catalogTask_) {
+        catalogTask_->cancel();
+        catalogTask_.reset();
+    }
+    publish(Field::catalog, catalog_, std::vector<CatalogConnector>{});
+    publish(Field::catalogLoad, catalogLoad_, CatalogLoad{});
+    catalogSupported_.reset();
+    agents_.forget();
+    setup_.startOver();
+    reloadHarnesses();
+}
+
+void OnboardingModel::toggle(const QString& id) {
+    if (setup_.running() || setup_.state().is(SetupCase::done) || settingUpConnectors_)
+        return;
+    agents_.toggle(id);
+    if (setup_.state().is(SetupCase::failed)) {
+        setup_.startOver();
+        setup_.hideProgress();
+    }
+}
+
+bool OnboardingModel::needsKeyChoice() const {
+    return agents_.offersSavedKey(agents_.plan()) && setup_.state().is(SetupCase::idle);
+}
+
+void OnboardingModel::continueWithKeys() {
+    agents_.setAskingKey(false);
+    setUp(true);
+}
+
+QString OnboardingModel::setupTitle() const {
+    return agents_.setupTitle(connectorsSkipped_ || !connectorsAvailable_ ? QStringList()
+                                                                          : connectorTargets());
+}
+
+void OnboardingModel::setUp(bool askedKey) {
+    if (cliUpdate_.working() || setup_.running() || settingUpConnectors_)
+        return;
+    const PolicySnapshot policy = PolicyAccess::read();
+    const std::optional<QString> expected = agents_.expectedBaseURL(policy);
+    if (!expected) {
+        setup_.fail(PolicyDenied::description());
+        return;
+    }
+    QPointer<OnboardingModel> self(this);
+    if (checkingConnectors_) {
+        afterConnectorCheck([self, askedKey] {
+            if (self)
+                self->setUp(askedKey);
+        });
+        return;
+    }
+    const HarnessSetupPlan plan(agents_.harnesses(), agents_.selected(),
+                                agents_.foreignHarnesses(*expected));
+    if (connectorAuthorizationNeeded()) {
+        signIn();
+        return;
+    }
+    const QStringList targets = connectorsSkipped_ || connectorState_ != ConnectorState::authorized
+                                    ? QStringList()
+                                    : connectorTargets();
+    if (plan.isEmpty() && targets.isEmpty()) {
+        leaveAgents();
+        return;
+    }
+    if (keys_.loading()) {
+        setUpAfterKeys(askedKey);
+        return;
+    }
+    if (needsKeyChoice() && !askedKey) {
+        agents_.setAskingKey(true);
+        return;
+    }
+
+    publish(Field::connectorNote, connectorNote_, std::nullopt);
+    setup_.start(policy, *expected, plan, targets,
+                 agents_.offersSavedKey(plan) ? agents_.keyChoice()
+                                              : HarnessSetup::KeyChoice::createNew());
+}
+
+QCoro::Task<void> OnboardingModel::setUpAfterKeys(bool askedKey) {
+    QPointer<OnboardingModel> self(this);
+    if (keys_.loading()) {
+        auto listed = qCoro(&keys_, &OnboardingKeys::listed);
+        co_await listed;
+    }
+    if (self)
+        setUp(askedKey);
+}
+
+QCoro::Task<OnboardingSetup::ConnectorsDone>
+OnboardingModel::enableConnectors(QStringList targets, HarnessSetup::Run run) {
+    QPointer<OnboardingModel> self(this);
+    publish(Field::settingUpConnectors, settingUpConnectors_, true);
+    auto enabling = ConnectorSetup::applyRetryingOnce(targets, std::move(run));
+    const ConnectorSetup::States states = co_await enabling;
+    OnboardingSetup::ConnectorsDone done;
+    if (!self)
+        co_return done;
+    ConnectorSetup::States merged = connectorStates_;
+    for (const auto& [id, state] : states)
+        merged[id] = state;
+    publish(Field::connectorStates, connectorStates_, std::move(merged));
+
+    QStringList failedNames;
+    int failed = 0;
+    bool approval = false, newerCLI = false;
+    for (const QString& id : targets) {
+        const auto state = states.find(id);
+        if (state == states.end())
+            continue;
+        const QString outcome = connectorOutcome(state->second);
+        record(QStringLiteral("connector_change"),
+               {{QStringLiteral("action"), "enable_harness"},
+                {QStringLiteral("harness"), id},
+                {QStringLiteral("outcome"), outcome}},
+               outcome == QLatin1String("ok")       ? TelemetryLevel::info
+               : outcome == QLatin1String("failed") ? TelemetryLevel::error
+                                                    : TelemetryLevel::warn);
+        approval = approval || state->second == ConnectorState::authorizationRequired;
+        newerCLI = newerCLI || state->second == ConnectorState::cliRequired;
+        if (state->second == ConnectorState::failed) {
+            ++failed;
+            QString name = id;
+            for (const Harness& row : agents_.harnesses())
+                if (row.harness == id) {
+                    name = row.name;
+                    break;
+                }
+            failedNames.append(name);
+        }
+    }
+    for (const auto& [id, state] : states)
+        if (state == ConnectorState::configured && id != ClaudeDesktop::harness)
+            done.configured.insert(id);
+
+    if (approval) {
+        publish(Field::connectorState, connectorState_, ConnectorState::authorizationRequired);
+        done.message =
+            QStringLiteral("Connectors need your approval. Try again to approve them in your "
+                           "browser.");
+    } else if (newerCLI) {
+        publish(Field::connectorState, connectorState_, ConnectorState::cliRequired);
+        connectorsAvailable_ = false;
+        done.message = QStringLiteral("This CLI can't set up connectors. Update it to add them.");
+    } else if (failed > 0 && failed == int(targets.size())) {
+        done.message = QStringLiteral("Connectors couldn't be set up for ") +
+                       joinedNames(failedNames) + QStringLiteral(". Try again.");
+    } else if (failed > 0) {
+        publish(Field::connectorNote, connectorNote_,
+                QStringLiteral("Connectors couldn't be set up for ") + joinedNames(failedNames) +
+                    QStringLiteral("."));
+    }
+    publish(Field::settingUpConnectors, settingUpConnectors_, false);
+    co_return done;
+}
+
+void OnboardingModel::setUpWithoutConnectors() {
+    publish(Field::connectorsSkipped, connectorsSkipped_, true);
+    publish(Field::signInError, signInError_, std::nullopt);
+    if (setup_.state().is(SetupCase::failed))
+        setup_.reset();
+    setUp(false);
+}
+
+void OnboardingModel::continueWithoutConnectors() {
+    publish(Field::connectorsSkipped, connectorsSkipped_, true);
+    publish(Field::signInError, signInError_, std::nullopt);
+    continueAsAccount();
+}
+
+void OnboardingModel::finishProgress() {
+    if (setup_.state().is(SetupCase::done) && !hasDoneNote())
+        leaveAgents();
+    setup_.hideProgress();
+}
+
+// ---- What the agent step leaves behind, and leaving it
+
+bool OnboardingModel::hasDoneNote() const {
+    return connectorNote_ || !setup_.restartAgents().isEmpty() || !restarts_.sessions().empty();
+}
+
+std::optional<QString> OnboardingModel::doneNote() const {
+    QStringList sentences;
+    if (connectorNote_)
+        sentences.append(*connectorNote_);
+    if (!setup_.restartAgents().isEmpty())
+        sentences.append(QStringLiteral("Restart ") +
+                         QLocale().createSeparatedList(setup_.restartAgents()) +
+                         QStringLiteral(" to finish."));
+    const std::vector<AgentSession>& sessions = restarts_.sessions();
+    if (!restarts_.showing() && !sessions.empty()) {
+        if (sessions.size() == 1)
+            sentences.append(QStringLiteral("A session started before the change still has the "
+                                            "old settings. Restart it from the menu bar."));
+        else
+            sentences.append(QString::number(sessions.size()) +
+                             QStringLiteral(" sessions started before the change still have the "
+                                            "old settings. Restart them from the menu bar."));
+    }
+    if (sentences.isEmpty())
+        return std::nullopt;
+    return sentences.join(QLatin1Char(' '));
+}
+
+void OnboardingModel::afterRestarts() {
+    if (setup_.state().is(SetupCase::failed))
+        return;
+    if (!connectorNote_ && setup_.restartAgents().isEmpty())
+        leaveAgents();
+}
+
+void OnboardingModel::leaveAgents() {
+    setup_.enableBackgroundAgentIfRequested();
+    const bool skipConnectors = connectorsSkipped_ || catalogLoad_.is(CatalogCase::unavailable);
+    go(skipConnectors ? Step::menuBar : Step::connectors);
 }
 
 // ---- Shutdown, pauses and the finish

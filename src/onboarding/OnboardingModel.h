@@ -23,6 +23,7 @@
 #include "onboarding/OnboardingQuitting.h"
 #include "onboarding/OnboardingRestarts.h"
 #include "onboarding/OnboardingServices.h"
+#include "onboarding/OnboardingSetup.h"
 #include "onboarding/OnboardingStage.h"
 #include "platform/Environment.h"
 #include "policy/PolicySnapshot.h"
@@ -54,23 +55,21 @@ class LogoSpinner;
 // that need a restart, the connectors and their catalog, and the finish. The window observes
 // it and calls its operations; the model runs the CLI and publishes results and errors. Main
 // thread only. The parts that have a model of their own (the CLI's install, the account's keys,
-// the CLI update, the agents and the key question, the desktop apps' quitting, the restarts, the
-// menu-bar step's preview, the finish) share the flow's OnboardingContext; the model's other
-// members live in several files by role (OnboardingModel, OnboardingStartup, OnboardingSignIn,
-// OnboardingAccount, OnboardingSetup, OnboardingConnectors, OnboardingCatalog).
+// the CLI update, the agents and the key question, the setup, the desktop apps' quitting, the
+// restarts, the menu-bar step's preview, the finish) share the flow's OnboardingContext; the
+// model's other members live in several files by role (OnboardingModel, OnboardingStartup,
+// OnboardingSignIn, OnboardingAccount, OnboardingConnectors, OnboardingCatalog).
 //
 // Every published value announces each assignment through changed(Field), after its observer
 // has run; a part model's announcements are passed on as its one field (install, keys, cliUpdate,
-// agents, quitting, restarts, menuBar, finishStep).
+// agents, setup, quitting, restarts, menuBar, finishStep).
 class OnboardingModel : public QObject {
     Q_OBJECT
 
 public:
     using Step = Onboarding::Step;
 
-    enum class SetupCase { idle, running, done, failed };
     enum class CatalogCase { idle, loading, loaded, unavailable, failed };
-    using Setup = OnboardingStage<SetupCase>;
     using CatalogLoad = OnboardingStage<CatalogCase>;
 
     using Work = OnboardingContext::Work;
@@ -83,9 +82,6 @@ public:
         checkingAccount,
         // Anything of keys().
         keys,
-        showProgress,
-        progressIDs,
-        finished,
         signingIn,
         signInProgress,
         signInDone,
@@ -95,8 +91,8 @@ public:
         agents,
         // Anything of cliUpdate().
         cliUpdate,
+        // Anything of setup().
         setup,
-        results,
         notice,
         connectorState,
         connectorApprovalFailures,
@@ -104,7 +100,6 @@ public:
         connectorNote,
         // Anything of quitting().
         quitting,
-        restartAgents,
         // Anything of restarts().
         restarts,
         connectorControlsHeight,
@@ -119,7 +114,6 @@ public:
         catalogWorking,
         catalogWaiting,
         catalogNotice,
-        pendingMoves,
         // Anything of finishStep().
         finishStep,
     };
@@ -138,23 +132,16 @@ public:
     ONBOARDING_PUBLISHED(Step, step)
     ONBOARDING_PUBLISHED(std::optional<AccountStatus>, account)
     ONBOARDING_PUBLISHED(bool, checkingAccount)
-    ONBOARDING_PUBLISHED(bool, showProgress)
-    ONBOARDING_PUBLISHED(QStringList, progressIDs)
-    ONBOARDING_PUBLISHED(std::set<QString>, finished)
     ONBOARDING_PUBLISHED(bool, signingIn)
     ONBOARDING_PUBLISHED(std::optional<SignInProgress>, signInProgress)
     ONBOARDING_PUBLISHED(bool, signInDone)
     ONBOARDING_PUBLISHED(bool, signingOut)
     ONBOARDING_PUBLISHED(std::optional<QString>, signInError)
-    ONBOARDING_PUBLISHED(Setup, setup)
-    ONBOARDING_PUBLISHED(std::map<QString ONBOARDING_COMMA bool>, results)
     ONBOARDING_PUBLISHED(std::optional<QString>, notice)
     ONBOARDING_PUBLISHED(ConnectorState, connectorState)
     ONBOARDING_PUBLISHED(int, connectorApprovalFailures)
     ONBOARDING_PUBLISHED(bool, connectorsSkipped)
     ONBOARDING_PUBLISHED(std::optional<QString>, connectorNote)
-    // The desktop apps quit for the setup that did not come back.
-    ONBOARDING_PUBLISHED(QStringList, restartAgents)
     ONBOARDING_PUBLISHED(double, connectorControlsHeight)
     ONBOARDING_PUBLISHED(bool, waitingForConnectorCheck)
     ONBOARDING_PUBLISHED(ConnectorSetup::States, connectorStates)
@@ -165,7 +152,6 @@ public:
     ONBOARDING_PUBLISHED(std::set<QString>, catalogWorking)
     ONBOARDING_PUBLISHED(std::map<QString ONBOARDING_COMMA QDateTime>, catalogWaiting)
     ONBOARDING_PUBLISHED(std::optional<QString>, catalogNotice)
-    ONBOARDING_PUBLISHED(std::set<QString>, pendingMoves)
 
 public:
     // ---- Plain state the window and the tests read
@@ -274,14 +260,16 @@ public:
     void continueWithKeys();
     QString setupTitle() const;
 
-    // ---- The setup sequence and the desktop apps around it
+    // ---- The setup and the desktop apps around it
+    OnboardingSetup& setup() { return setup_; }
+    const OnboardingSetup& setup() const { return setup_; }
+    // Sets the chosen agents and their connectors up, once the connectors' check, the sign-in
+    // their approval needs and the key question allow it.
     void setUp(bool askedKey);
     void setUpWithoutConnectors();
     void continueWithoutConnectors();
+    // Leaves the progress page, and the agent step when the setup is done with nothing to tell.
     void finishProgress();
-    // Those of progressIDs the setup disconnects.
-    const std::set<QString>& progressDisconnects() const { return progressDisconnects_; }
-    void enableBackgroundAgentIfRequested();
     OnboardingQuitting& quitting() { return quitting_; }
     const OnboardingQuitting& quitting() const { return quitting_; }
 
@@ -331,7 +319,6 @@ private:
         emit changed(field);
     }
     void observe(Field field, const Step& old);
-    void observe(Field field, const Setup& old);
     template <typename T> void observe(Field field, const T&) {
         if (field == Field::account)
             identify();
@@ -358,7 +345,6 @@ private:
     QCoro::Task<void> afterReady(bool readAccount);
     QCoro::Task<void> installCLI(bool updating);
     QCoro::Task<void> updateTask();
-    void sendToUpdate();
 
     // Sign-in
     SignInPreset preset() const;
@@ -377,19 +363,10 @@ private:
     QCoro::Task<void> reloadTask();
 
     // Setup
-    struct Run;
     QCoro::Task<void> setUpAfterKeys(bool askedKey);
-    QCoro::Task<void> setupTask(std::shared_ptr<Run> run);
-    QCoro::Task<bool> managedAccountCheck(std::shared_ptr<Run> run);
-    QCoro::Task<void> connectorStep(std::shared_ptr<Run> run);
-    // One CLI run of a setup, gated against its snapshot.
-    QCoro::Task<QByteArray> setupRun(std::shared_ptr<Run> run, QStringList arguments,
-                                     double timeout, Environment environment = {});
-    // The run operation of the agents' change (180 s a run) or of the connectors (60 s).
-    HarnessSetup::Run setupOperation(std::shared_ptr<Run> run, bool connectors);
-    HarnessSetup::Run cleanupRun(std::shared_ptr<Run> run);
-    QCoro::Task<void> recordChanges(std::shared_ptr<Run> run);
-    void endSetup(std::shared_ptr<Run> run);
+    // The connectors' part of a setup.
+    QCoro::Task<OnboardingSetup::ConnectorsDone> enableConnectors(QStringList targets,
+                                                                  HarnessSetup::Run run);
 
     // Restarts
     // The restarts page was left.
@@ -413,6 +390,7 @@ private:
     OnboardingAgents agents_;
     OnboardingQuitting quitting_;
     OnboardingRestarts restarts_;
+    OnboardingSetup setup_;
     OnboardingMenuBar menuBar_;
     OnboardingFinish finish_;
     LaunchOptions options_;
@@ -430,8 +408,6 @@ private:
     // leaves the outcome to the newer one.
     std::uint64_t loginAttempt_ = 0;
     std::unique_ptr<SignInSheet> signInSheet_;
-    // Agents and setup
-    std::set<QString> progressDisconnects_;
     // Connectors
     bool connectorsAvailable_ = false;
     std::set<QString> connectorHarnesses_;
@@ -446,6 +422,4 @@ private:
     double startingUpHeld_ = 0;
     bool introReduceMotion_ = false;
     mutable std::unique_ptr<LogoSpinner> logo_;
-    // Flags
-    bool backgroundAgentRequested_ = false;
 };

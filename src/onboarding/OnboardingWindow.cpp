@@ -68,7 +68,6 @@ void OnboardingWindow::follow() {
                     resizeFor(Step::connectors, false, false, false, m.connectorGridGrowth());
                 break;
             }
-            case Field::showProgress:
             case Field::connectorControlsHeight:
                 resizeNow();
                 break;
@@ -81,6 +80,13 @@ void OnboardingWindow::follow() {
         &model_->agents(), &OnboardingAgents::changed, this,
         [this](OnboardingAgents::Field field) {
             if (model_ && field == OnboardingAgents::Field::askingKey)
+                resizeNow();
+        },
+        Qt::QueuedConnection);
+    connect(
+        &model_->setup(), &OnboardingSetup::changed, this,
+        [this](OnboardingSetup::Field field) {
+            if (model_ && field == OnboardingSetup::Field::showProgress)
                 resizeNow();
         },
         Qt::QueuedConnection);
@@ -115,7 +121,7 @@ void OnboardingWindow::previewRoomChanged() {
 void OnboardingWindow::resizeNow() {
     const OnboardingModel& m = *model_;
     resizeFor(m.step(), m.agents().askingKey(), m.agents().plan().connects.size() == 1,
-              m.showProgress(), m.windowExtra(m.step()));
+              m.setup().showProgress(), m.windowExtra(m.step()));
 }
 
 std::optional<double> OnboardingWindow::visibleHeight() const {
@@ -128,8 +134,8 @@ std::optional<double> OnboardingWindow::visibleHeight() const {
 QSizeF OnboardingWindow::targetSize() const {
     const OnboardingModel& m = *model_;
     QSizeF size = OnboardingLayout::size(m.step(), m.agents().askingKey(),
-                                         m.agents().plan().connects.size() == 1, m.showProgress(),
-                                         m.windowExtra(m.step()));
+                                         m.agents().plan().connects.size() == 1,
+                                         m.setup().showProgress(), m.windowExtra(m.step()));
     if (m.connectorsOnly() && m.step() == Step::connectors)
         size.setHeight(size.height() - OnboardingLayout::connectorsOnlyTrim);
     if (const auto limit = visibleHeight())
