@@ -149,7 +149,7 @@ void frameCounters(benchmark::State& state, std::vector<double>& all) {
 void BM_StepChangeFrames(benchmark::State& state) {
     Flow flow;
     OnboardingPreviewAccess::setCatalog(*flow.model, catalog(18),
-                                        {OnboardingModel::CatalogCase::loaded, {}});
+                                        {OnboardingCatalog::Case::loaded, {}});
     OnboardingPreviewAccess::setStep(*flow.model, Step::connectors);
     flow.open();
     QElapsedTimer frame;

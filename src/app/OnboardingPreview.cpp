@@ -33,7 +33,7 @@ using SearchSetupPreview::value;
 
 using Access = OnboardingPreviewAccess;
 using Step = Onboarding::Step;
-using CatalogCase = OnboardingModel::CatalogCase;
+using CatalogCase = OnboardingCatalog::Case;
 
 // The preview's time stands still, so the intro shows one moment.
 class PinnedClock : public Clock {

@@ -2,10 +2,6 @@
 
 #include "cli/Harness.h"
 #include "cli/LaunchOptions.h"
-#include "cli/StrategyChoice.h"
-#include "cli/StrategySet.h"
-#include "cli/WorkloadDetail.h"
-#include "cli/WorkloadDraft.h"
 #include "companion/Account.h"
 #include "companion/AppSettings.h"
 #include "companion/CLIGateway.h"
@@ -46,9 +42,9 @@ class SignInSheet;
 class SpendReads;
 class UsageCharts;
 class UsageReads;
+class WorkloadReads;
 struct SnapshotLine;
 struct Usage;
-template <typename Key> class KeyedRead;
 template <typename T> class ValueOrError;
 
 // The one central model of the menu bar, main thread only: the facade the views and the app
@@ -102,8 +98,10 @@ public:
     HistorySelection& selection() const { return *selection_; }
     // The message, the notice and the panel's transient state.
     PanelState& panel() const { return *panel_; }
-    // The workload choices, details and editor options; the model catalogs, pickers' errors.
+    // The workload choices, details and editor options, and their reads and save; the model
+    // catalogs, pickers' errors.
     Workloads& workloads() const { return *workloads_; }
+    WorkloadReads& workloadReads() const { return *workloadReads_; }
     ModelCatalogs& modelCatalogs() const { return *modelCatalogs_; }
     // The agents' rows and the queue of changes to them.
     HarnessActions& harnessActions() const { return *harnessActions_; }
@@ -148,7 +146,6 @@ public:
     // ===== The app's commands and the reads they start
     void refresh() { refreshLoop_->refresh(); }
     void scanSessions();
-    static bool choosesWorkloads(const QString& harness);
     void prefetchModelCatalogs();
     // The history range, its pre-load in the picker, the chart's grouping, metric and lines.
     void openRangePicker();
@@ -160,20 +157,8 @@ public:
     void toggleGroup(const QString& id);
     void retryChart();
     void retryProductChart(const HistoryRange& range, const QString& sourceID);
-    // Workloads and models.
+    // The model picker of a harness, opened or closed.
     void openModels(const QString& harness);
-    std::optional<std::pair<StrategySet, bool>> workloadSet(const QString& harness) const;
-    void loadWorkloadDetail(const StrategyChoice& choice, bool quiet = false);
-    // Reads a harness's workload choices; quiet keeps what is shown while it runs.
-    void loadStrategies(const QString& harness, bool quiet);
-    void loadVivizavovoModels(const std::optional<QString>& capable);
-    void loadBenchmarks();
-    void saveWorkload(const QString& harness, const WorkloadDraft& draft,
-                      const std::optional<WorkloadDetail>& editing,
-                      std::function<void()> saved = {});
-    QString modelName(const Harness& harness) const;
-    QString modelHelp(const Harness& harness) const;
-    std::optional<QString> routingName(const Harness& harness) const;
     // The CLI, the web app, the delegate's windows.
     void installCLI();
     void updateCLI();
@@ -240,8 +225,6 @@ private:
     QCoro::Task<void> windowRead(std::int64_t days, int revision,
                                  std::shared_ptr<CLIWorker> worker);
     void loadPreviewRange(const HistoryRange& range);
-    void prefetchWorkloadDetails(const StrategySet& set);
-    QString readFailure(const std::exception_ptr& error, const QString& outdated);
 
     // The commands' own steps (CompanionCommands).
     void openInTerminal(const QString& command);
@@ -292,7 +275,5 @@ private:
     std::unique_ptr<SpendReads> spend_;
     std::unique_ptr<UsageCharts> charts_;
     std::unique_ptr<PanelRows> rows_;
-    // The workload lists by harness; the editor's options and the workload details by reader.
-    std::unique_ptr<KeyedRead<QString>> strategyReads_;
-    std::unique_ptr<KeyedRead<QString>> optionReads_;
+    std::unique_ptr<WorkloadReads> workloadReads_;
 };

@@ -4,6 +4,7 @@
 #include "companion/Companion.h"
 #include "companion/SpendReads.h"
 #include "companion/UsageReads.h"
+#include "companion/WorkloadReads.h"
 #include "usage/SnapshotCache.h"
 #include "usage/SpendCache.h"
 
@@ -58,35 +59,8 @@ bool Companion::apply(const SnapshotLine& line, bool cached) {
         section == QLatin1String("harness_usage")) {
         return usage_->apply(line, cached);
     }
-    if (section == QLatin1String("workloads")) {
-        if (!line.harness)
-            return false;
-        const QString h = *line.harness;
-        auto outcome = decodeLine<StrategySet>(line);
-        if (auto* set = outcome.get()) {
-            workloads_->changeStrategySets([&](auto& map) { map.insert_or_assign(h, *set); });
-            workloads_->changeWorkloadListErrors([&](auto& map) { map.erase(h); });
-            if (!cached)
-                workloads_->lastStrategies()[h] = scope_.now();
-            return true;
-        }
-        if (cached || workloads_->strategySets().count(h))
-            return false;
-        QString text = line.error.value_or(QStringLiteral("Workloads are unavailable."));
-        workloads_->changeWorkloadListErrors([&](auto& map) { map.insert_or_assign(h, text); });
-        return false;
-    }
-    if (section == QLatin1String("workload")) {
-        if (!line.id)
-            return false;
-        auto outcome = decodeLine<WorkloadDetail>(line);
-        if (auto* detail = outcome.get()) {
-            workloads_->changeWorkloadDetails(
-                [&](auto& map) { map.insert_or_assign(*line.id, *detail); });
-            return true;
-        }
-        return false;
-    }
+    if (section == QLatin1String("workloads") || section == QLatin1String("workload"))
+        return workloadReads_->apply(line, cached);
     return false;
 }
 

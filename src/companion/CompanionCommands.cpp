@@ -5,6 +5,7 @@
 #include "cli/TerminalCommand.h"
 #include "cli/Wire.h"
 #include "companion/Companion.h"
+#include "companion/WorkloadReads.h"
 #include "policy/PolicyAccess.h"
 #include "sessions/TerminalLauncher.h"
 #include "usage/SnapshotCache.h"
@@ -129,6 +130,25 @@ void Companion::resetOnboarding() {
     services_.telemetry->event(QStringLiteral("onboarding_reopened"), {}, TelemetryLevel::info);
     if (hooks_.resetOnboarding)
         hooks_.resetOnboarding();
+}
+
+void Companion::openModels(const QString& harness) {
+    harnessActions_->dismissConfirmation();
+    const QString mode = QStringLiteral("model:") + harness;
+    if (panel_->extensionMode() == mode) {
+        panel_->setExtensionMode(std::nullopt);
+        return;
+    }
+    panel_->setExtensionMode(mode);
+    services_.telemetry->count(QStringLiteral("models_opened"));
+    workloads_->setSearchText(QString());
+    workloads_->setModelPickerTab(ModelPickerTab::workloads);
+    workloads_->setExpandedWorkload(std::nullopt);
+    if (modelCatalogs_->pickerErrors().count(harness))
+        modelCatalogs_->setPickerError(harness, std::nullopt);
+    modelCatalogs_->loadModels(harness, false);
+    if (WorkloadReads::choosesWorkloads(harness))
+        workloadReads_->loadStrategies(harness, true);
 }
 
 void Companion::editWorkload(const QString& harness, const std::optional<QString>& workload) {

@@ -8,6 +8,7 @@
 #include "companion/SpendReads.h"
 #include "companion/UsageCharts.h"
 #include "companion/UsageReads.h"
+#include "companion/WorkloadReads.h"
 #include "sessions/SampleRestarts.h"
 #include "signin/SignInSheet.h"
 #include "usage/RefreshSchedule.h"

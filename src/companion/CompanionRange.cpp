@@ -1,6 +1,7 @@
 #include "companion/Companion.h"
 #include "companion/SpendReads.h"
 #include "companion/UsageReads.h"
+#include "companion/WorkloadReads.h"
 #include "usage/RefreshSchedule.h"
 #include "usage/UsageHistory.h"
 
@@ -39,15 +40,7 @@ void Companion::loadSideData() {
     for (const HistoryRange& r : ranges)
         usage_->loadHarnessReads(r);
     loadSpendSideData();
-    for (const Harness& h : displayHarnesses()) {
-        if (!h.connected || !choosesWorkloads(h.harness))
-            continue;
-        auto last = workloads_->lastStrategies().find(h.harness);
-        bool quiet = !workloads_->strategySets().count(h.harness) ||
-                     last == workloads_->lastStrategies().end() ||
-                     scope_.secondsSince(last->second) > RefreshSchedule::slowData();
-        loadStrategies(h.harness, quiet);
-    }
+    workloadReads_->loadDue(displayHarnesses());
     prefetchModelCatalogs();
 }
 

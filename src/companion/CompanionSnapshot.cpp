@@ -5,6 +5,7 @@
 #include "companion/Companion.h"
 #include "companion/LineStream.h"
 #include "companion/UsageReads.h"
+#include "companion/WorkloadReads.h"
 #include "usage/RefreshSchedule.h"
 #include "usage/SnapshotCache.h"
 #include "usage/SpendCache.h"
@@ -100,22 +101,9 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
     if (probing)
         U.insert(30);
 
-    bool workloads = false;
-    if (!windows) {
-        if (harnessActions_->harnesses().empty()) {
-            workloads = true;
-        } else {
-            for (const Harness& h : displayHarnesses()) {
-                if (!h.connected || !choosesWorkloads(h.harness))
-                    continue;
-                auto last = workloads_->lastStrategies().find(h.harness);
-                if (!workloads_->strategySets().count(h.harness) ||
-                    last == workloads_->lastStrategies().end() ||
-                    scope_.secondsSince(last->second) > RefreshSchedule::slowData())
-                    workloads = true;
-            }
-        }
-    }
+    // A first refresh knows no harness yet: the workloads come along.
+    const bool workloads = !windows && (harnessActions_->harnesses().empty() ||
+                                        workloadReads_->due(displayHarnesses()));
 
     QList<int> windowList = listOf(W);
     QStringList command = Command::snapshot(

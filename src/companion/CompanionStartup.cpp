@@ -2,12 +2,12 @@
 #include "cli/CLIInstaller.h"
 #include "cli/CLIWorker.h"
 #include "companion/Companion.h"
-#include "companion/KeyedRead.h"
 #include "companion/PanelRows.h"
 #include "companion/PreviewSource.h"
 #include "companion/SpendReads.h"
 #include "companion/UsageCharts.h"
 #include "companion/UsageReads.h"
+#include "companion/WorkloadReads.h"
 #include "platform/ChildProcess.h"
 #include "sessions/AgentSessionScanner.h"
 #include "signin/SignInSheet.h"
@@ -184,32 +184,20 @@ void Companion::makeReads() {
     };
     rows_ = std::make_unique<PanelRows>(std::move(r));
 
-    // A harness's workload list: its loading set and stamps are the workloads' own.
-    Workloads* workloads = workloads_.get();
-    KeyedRead<QString>::Book book;
-    book.running = [workloads](const QString& harness) {
-        return workloads->loadingStrategies().count(harness) > 0;
+    WorkloadReads::Services w;
+    w.scope = &scope_;
+    w.workloads = workloads_.get();
+    w.catalogs = modelCatalogs_.get();
+    w.actions = harnessActions_.get();
+    w.telemetry = services_.telemetry;
+    w.quitting = quitting;
+    w.animate = [this](const std::function<void()>& change) {
+        if (hooks_.animate)
+            hooks_.animate(change);
+        else
+            change();
     };
-    book.mark = [workloads](const std::vector<QString>& harnesses, bool loading) {
-        workloads->changeLoadingStrategies([&](std::set<QString>& set) {
-            for (const QString& h : harnesses)
-                loading ? void(set.insert(h)) : void(set.erase(h));
-        });
-    };
-    book.last = &workloads_->lastStrategies();
-    strategyReads_ = std::make_unique<KeyedRead<QString>>(
-        &scope_, [](const QString& harness) { return QStringLiteral("strategy:") + harness; },
-        std::move(book));
-    // Their reader is their key, and one running is enough.
-    CLIGateway* gateway = gateway_.get();
-    KeyedRead<QString>::Book readers;
-    readers.running = [gateway](const QString& reader) {
-        return gateway->hasReader(reader);
-    };
-    readers.mark = [](const std::vector<QString>&, bool) {
-    };
-    optionReads_ = std::make_unique<KeyedRead<QString>>(
-        &scope_, [](const QString& reader) { return reader; }, std::move(readers));
+    workloadReads_ = std::make_unique<WorkloadReads>(std::move(w));
 }
 
 void Companion::makeGateway() {

@@ -28,13 +28,6 @@ void Companion::setHistoryRange(const HistoryRange& range) {
     selection_->setHistoryRange(range);
 }
 
-bool Companion::choosesWorkloads(const QString& harness) {
-    static const QStringList ids{QStringLiteral("claude-code"), QStringLiteral("codex"),
-                                 QStringLiteral("opencode"), QStringLiteral("pi"),
-                                 QStringLiteral("hermes")};
-    return ids.contains(harness);
-}
-
 void CompanionTelemetry::event(const QString& name, const TelemetryFields& fields,
                                TelemetryLevel level) {
     Telemetry::event(name, fields, level);

@@ -6,9 +6,9 @@
 #include <QVariantList>
 #include <algorithm>
 
-using CatalogCase = OnboardingModel::CatalogCase;
+using CatalogCase = OnboardingCatalog::Case;
 
-ConnectorsPage::Content ConnectorsPage::Content::make(const OnboardingModel::CatalogLoad& load,
+ConnectorsPage::Content ConnectorsPage::Content::make(const OnboardingCatalog::Load& load,
                                                       bool connectorsOnly,
                                                       const std::vector<CatalogConnector>& catalog,
                                                       const std::optional<QString>& notice,
@@ -54,34 +54,35 @@ ConnectorsPage::Content ConnectorsPage::content() const {
     const OnboardingModel* m = model();
     if (!m)
         return {};
-    return Content::make(m->catalogLoad(), m->connectorsOnly(), m->catalog(), m->catalogNotice(),
-                         !m->catalogWaiting().empty());
+    return Content::make(m->catalog().load(), m->connectorsOnly(), m->catalog().connectors(),
+                         m->catalog().notice(), !m->catalog().waiting().empty());
 }
 
 QString ConnectorsPage::load() const {
     const OnboardingModel* m = model();
     if (!m)
         return QStringLiteral("loading");
-    if (m->catalogLoad().is(CatalogCase::loaded))
+    if (m->catalog().load().is(CatalogCase::loaded))
         return QStringLiteral("loaded");
-    if (m->catalogLoad().is(CatalogCase::failed))
+    if (m->catalog().load().is(CatalogCase::failed))
         return QStringLiteral("failed");
     return QStringLiteral("loading");
 }
 
 QString ConnectorsPage::failure() const {
     const OnboardingModel* m = model();
-    return m ? m->catalogLoad().message : QString();
+    return m ? m->catalog().load().message : QString();
 }
 
 std::vector<CatalogConnector> ConnectorsPage::ordered() const {
     const OnboardingModel* m = model();
-    return m ? ConnectorCatalog::ordered(m->catalog()) : std::vector<CatalogConnector>();
+    return m ? ConnectorCatalog::ordered(m->catalog().connectors())
+             : std::vector<CatalogConnector>();
 }
 
 int ConnectorsPage::count() const {
     const OnboardingModel* m = model();
-    return m ? int(m->catalog().size()) : 0;
+    return m ? int(m->catalog().connectors().size()) : 0;
 }
 
 int ConnectorsPage::rowCount() const {
@@ -91,7 +92,7 @@ int ConnectorsPage::rowCount() const {
 int ConnectorsPage::visibleRows() const {
     // The window sizes this step by the same rule (the model's grid growth).
     const OnboardingModel* m = model();
-    const int fitting = m ? m->fittingConnectorRows() : ConnectorCatalog::maxVisibleRows;
+    const int fitting = m ? m->catalog().fittingRows() : ConnectorCatalog::maxVisibleRows;
     return ConnectorCatalog::visibleRows(count(), fitting);
 }
 
@@ -131,8 +132,8 @@ QVariantMap ConnectorsPage::tile(int index) const {
     if (!m || index < 0 || index >= int(connectors.size()))
         return {};
     const CatalogConnector& c = connectors[std::size_t(index)];
-    const ConnectorTileLook look = ConnectorTileLook::make(c, m->catalogWorking().count(c.key) > 0,
-                                                           m->catalogWaiting().count(c.key) > 0);
+    const ConnectorTileLook look = ConnectorTileLook::make(
+        c, m->catalog().working().count(c.key) > 0, m->catalog().waiting().count(c.key) > 0);
     const int row = index / ConnectorCatalog::columns;
     const int column = index - rowStart(row);
     return {
@@ -169,7 +170,7 @@ void ConnectorsPage::primary() {
     if (!m)
         return;
     if (content().primaryReloads)
-        m->loadCatalog(false);
+        m->catalog().refresh(false);
     else
         leave();
 }
@@ -181,5 +182,5 @@ void ConnectorsPage::secondary() {
 
 void ConnectorsPage::toggle(const QString& key) {
     if (OnboardingModel* m = model())
-        m->toggleConnector(key);
+        m->catalog().toggle(key);
 }

@@ -38,7 +38,7 @@ public:
         std::optional<QString> secondaryTitle;
         bool operator==(const Content&) const = default;
 
-        static Content make(const OnboardingModel::CatalogLoad& load, bool connectorsOnly,
+        static Content make(const OnboardingCatalog::Load& load, bool connectorsOnly,
                             const std::vector<CatalogConnector>& catalog,
                             const std::optional<QString>& notice, bool waiting);
     };

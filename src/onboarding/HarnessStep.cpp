@@ -121,14 +121,14 @@ HarnessStep::State HarnessStep::state(const OnboardingModel& m) {
     s.quitStalled = m.quitting().stalled();
     s.forcingQuit = m.quitting().forcing();
     s.cliUpdate = m.cliUpdate().state();
-    s.connectorState = m.connectorState();
+    s.connectorState = m.connectors().state();
     s.signInError = m.signInError();
     s.signingIn = m.signingIn();
-    s.checkingConnectors = m.checkingConnectors();
-    s.waitingForConnectorCheck = m.waitingForConnectorCheck();
-    s.connectorApprovalFailures = m.connectorApprovalFailures();
-    s.connectorsSkipped = m.connectorsSkipped();
-    s.settingUpConnectors = m.settingUpConnectors();
+    s.checkingConnectors = m.connectors().checking();
+    s.waitingForConnectorCheck = m.connectors().waitingForCheck();
+    s.connectorApprovalFailures = m.connectors().approvalFailures();
+    s.connectorsSkipped = m.connectors().skipped();
+    s.settingUpConnectors = m.connectors().settingUp();
     s.connectorAuthorizationNeeded = m.connectorAuthorizationNeeded();
     s.setupTitle = m.setupTitle();
     s.doneNote = m.doneNote();
@@ -242,7 +242,7 @@ void HarnessStep::run(const std::optional<Button>& button) {
         m->updateCLI();
         break;
     case Action::refreshConnectors:
-        m->refreshConnectors();
+        m->connectors().refresh();
         break;
     case Action::setUpWithoutConnectors:
         m->setUpWithoutConnectors();
@@ -265,6 +265,6 @@ void HarnessStep::attached() {
 }
 
 void HarnessStep::reportConnectorControls(double height) {
-    if (OnboardingModel* m = model(); m && m->connectorControlsHeight() != height)
-        m->setConnectorControlsHeight(height);
+    if (OnboardingModel* m = model(); m && m->connectors().controlsHeight() != height)
+        m->connectors().setControlsHeight(height);
 }

@@ -24,11 +24,11 @@ HarnessTileCell::Flow HarnessTileCell::Flow::of(const OnboardingModel& m) {
     f.connects = plan.connects;
     f.disconnects = plan.disconnects;
     f.setup = m.setup().state().which;
-    if (m.connectorsAvailable() && !m.connectorsSkipped())
+    if (m.connectors().available() && !m.connectors().skipped())
         for (const QString& id : m.connectorTargets())
             f.connectorsPending.insert(id);
     for (const Harness& row : agents.harnesses())
-        f.connectorsConfigured[row.harness] = m.connectorsConfigured(row.harness);
+        f.connectorsConfigured[row.harness] = m.connectors().configured(row.harness);
     return f;
 }
 

@@ -103,7 +103,7 @@ QCoro::Task<void> OnboardingModel::refreshAccount(bool justSignedIn) {
     QPointer<OnboardingModel> self(this);
     if (justSignedIn) {
         auto reading = loadAccount(false);
-        auto checking = refreshConnectors();
+        auto checking = connectors_.refresh();
         co_await reading;
         co_await checking;
         co_return;
@@ -112,7 +112,7 @@ QCoro::Task<void> OnboardingModel::refreshAccount(bool justSignedIn) {
     co_await reading;
     if (!self)
         co_return;
-    auto checking = refreshConnectors();
+    auto checking = connectors_.refresh();
     co_await checking;
 }
 
@@ -127,7 +127,7 @@ void OnboardingModel::continueAsAccount() {
     if (!install_.is(OnboardingInstall::Case::ready) || !signedIn() || signInDone_)
         return;
     dropPreparedLogin();
-    if (checkingConnectors_) {
+    if (connectors_.checking()) {
         QPointer<OnboardingModel> self(this);
         afterConnectorCheck([self] {
             if (self)
@@ -135,8 +135,8 @@ void OnboardingModel::continueAsAccount() {
         });
         return;
     }
-    if (connectorsAvailable_ && !connectorsSkipped_ &&
-        connectorState_ == ConnectorState::authorizationRequired) {
+    if (connectors_.available() && !connectors_.skipped() &&
+        connectors_.state() == ConnectorState::authorizationRequired) {
         signIn();
         return;
     }
@@ -157,16 +157,10 @@ void OnboardingModel::notYou() {
     if (!signedIn() || signingOut_)
         return;
     publish(Field::signingOut, signingOut_, true);
-    publish(Field::connectorState, connectorState_, ConnectorState::checking);
-    publish(Field::connectorStates, connectorStates_, ConnectorSetup::States{});
-    publish(Field::connectorApprovalFailures, connectorApprovalFailures_, 0);
-    publish(Field::connectorsSkipped, connectorsSkipped_, false);
-    publish(Field::catalog, catalog_, std::vector<CatalogConnector>{});
-    publish(Field::catalogLoad, catalogLoad_, CatalogLoad{});
+    connectors_.reset();
+    catalog_.clear();
     setup_.forgetMoves();
     keys_.forgetKnown();
-    catalogSupported_.reset();
-    publish(Field::waitingForConnectorCheck, waitingForConnectorCheck_, false);
     publish(Field::signInError, signInError_, std::nullopt);
     signOutTask();
 }

@@ -1,90 +1,122 @@
+#include "onboarding/OnboardingCatalog.h"
+
 #include "cli/CLIError.h"
-#include "cli/CLIWorker.h"
 #include "cli/Command.h"
 #include "cli/ConnectorCatalogList.h"
 #include "cli/ConnectorLink.h"
 #include "cli/ConnectorRemoval.h"
 #include "cli/Wire.h"
+#include "companion/HarnessSetup.h"
+#include "onboarding/ConnectorGrid.h"
 #include "onboarding/DecodedReply.h"
-#include "onboarding/OnboardingModel.h"
+#include "onboarding/OnboardingConnectors.h"
 
 #include <QPointer>
 #include <algorithm>
 
-// The connectors step: the catalog listed through the CLI, connecting a connector by handing its
-// authorization page to the browser, disconnecting one, and watching pending connects until the
-// catalog shows them connected or their wait expires.
+OnboardingCatalog::OnboardingCatalog(OnboardingContext& context, const OnboardingConnectors& check,
+                                     bool connectorsOnly, std::function<bool()> showing,
+                                     QObject* parent)
+    : QObject(parent), context_(context), check_(check), connectorsOnly_(connectorsOnly),
+      showing_(std::move(showing)) {}
 
-void OnboardingModel::loadCatalog(bool quietly) {
-    if (connectorsSkipped_ || catalogSupported_ == false) {
-        settleCatalog();
-        return;
-    }
-    if (catalogTask_)
-        return;
-    if (!quietly)
-        publish(Field::catalogLoad, catalogLoad_, CatalogLoad{CatalogCase::loading, {}});
-    catalogTask_ = Work{};
-    catalogTask(quietly, *catalogTask_);
+int OnboardingCatalog::fittingRows() const {
+    return ConnectorGrid::fittingRows(context_.services.screenHeight());
 }
 
-QCoro::Task<void> OnboardingModel::catalogTask(bool quietly, Work work) {
-    QPointer<OnboardingModel> self(this);
-    auto listing = DecodedReply<ConnectorCatalogList>::of(read(Command::connectorCatalog, 30));
+double OnboardingCatalog::gridGrowth() const {
+    const int visible = ConnectorCatalog::visibleRows(int(connectors_.size()), fittingRows());
+    return ConnectorGrid::height(visible) - ConnectorGrid::height(ConnectorCatalog::baseRows);
+}
+
+QString OnboardingCatalog::surface() const {
+    return connectorsOnly_ ? QStringLiteral("menu") : QStringLiteral("onboarding");
+}
+
+void OnboardingCatalog::open() {
+    publish(Field::notice, notice_, std::nullopt);
+    switch (load_.which) {
+    case Case::loading:
+        return;
+    case Case::loaded:
+        refresh(true);
+        return;
+    case Case::unavailable:
+        emit skipped();
+        return;
+    case Case::idle:
+    case Case::failed:
+        refresh(false);
+        return;
+    }
+}
+
+void OnboardingCatalog::refresh(bool quietly) {
+    if (check_.skipped() || check_.catalogSupported() == false) {
+        settle();
+        return;
+    }
+    if (loading_)
+        return;
+    if (!quietly)
+        publish(Field::load, load_, Load{Case::loading, {}});
+    loading_ = OnboardingContext::Work{};
+    loadTask(quietly, *loading_);
+}
+
+QCoro::Task<void> OnboardingCatalog::loadTask(bool quietly, OnboardingContext::Work work) {
+    QPointer<OnboardingCatalog> self(this);
+    auto listing =
+        DecodedReply<ConnectorCatalogList>::of(context_.read(Command::connectorCatalog, 30));
     const auto [list, error] = co_await listing;
     if (!self)
         co_return;
     // Only this load's own handle is cleared: a newer load may have taken its place.
-    if (catalogTask_ && catalogTask_->cancelled == work.cancelled)
-        catalogTask_.reset();
-    const auto cli = cliErrorOf(error);
+    if (loading_ && loading_->cancelled == work.cancelled)
+        loading_.reset();
+    const auto cli = HarnessSetup::cliError(error);
     if (*work.cancelled || (cli && cli->kind() == CLIError::Kind::cancelled))
         co_return;
     if (error) {
         if (cli && cli->rejectsArguments())
-            settleCatalog();
-        else if (!(quietly && catalogLoad_.is(CatalogCase::loaded)))
-            publish(Field::catalogLoad, catalogLoad_,
-                    CatalogLoad{CatalogCase::failed, CLIError::describe(error)});
+            settle();
+        else if (!(quietly && load_.is(Case::loaded)))
+            publish(Field::load, load_, Load{Case::failed, CLIError::describe(error)});
         co_return;
     }
     if (!ConnectorCatalog::shows(list)) {
-        settleCatalog();
+        settle();
         co_return;
     }
-    publish(Field::catalog, catalog_, ConnectorCatalog::listed(list->connectors));
-    publish(Field::catalogLoad, catalogLoad_, CatalogLoad{CatalogCase::loaded, {}});
+    publish(Field::connectors, connectors_, ConnectorCatalog::listed(list->connectors));
+    publish(Field::load, load_, Load{Case::loaded, {}});
 }
 
-void OnboardingModel::settleCatalog() {
-    publish(Field::catalogLoad, catalogLoad_, CatalogLoad{CatalogCase::unavailable, {}});
-    if (step_ != Step::connectors)
-        return;
-    if (connectorsOnly_)
-        closeWindow();
-    else
-        go(Step::menuBar);
+void OnboardingCatalog::settle() {
+    publish(Field::load, load_, Load{Case::unavailable, {}});
+    if (showing_())
+        emit skipped();
 }
 
-void OnboardingModel::toggleConnector(const QString& key) {
-    const auto found = std::find_if(catalog_.begin(), catalog_.end(),
+void OnboardingCatalog::toggle(const QString& key) {
+    const auto found = std::find_if(connectors_.begin(), connectors_.end(),
                                     [&](const CatalogConnector& c) { return c.key == key; });
-    if (found == catalog_.end())
+    if (found == connectors_.end())
         return;
-    const ConnectorCatalog::Tile tile = ConnectorCatalog::tile(
-        *found, catalogWorking_.count(key) > 0, catalogWaiting_.count(key) > 0);
+    const ConnectorCatalog::Tile tile =
+        ConnectorCatalog::tile(*found, working_.count(key) > 0, waiting_.count(key) > 0);
     if (!ConnectorCatalog::clickable(tile))
         return;
-    publish(Field::catalogNotice, catalogNotice_, std::nullopt);
-    std::set<QString> working = catalogWorking_;
+    publish(Field::notice, notice_, std::nullopt);
+    std::set<QString> working = working_;
     working.insert(key);
-    publish(Field::catalogWorking, catalogWorking_, std::move(working));
+    publish(Field::working, working_, std::move(working));
     toggleTask(key, tile, *found);
 }
 
-QCoro::Task<void> OnboardingModel::toggleTask(QString key, ConnectorCatalog::Tile tile,
-                                              CatalogConnector connector) {
-    QPointer<OnboardingModel> self(this);
+QCoro::Task<void> OnboardingCatalog::toggleTask(QString key, ConnectorCatalog::Tile tile,
+                                                CatalogConnector connector) {
+    QPointer<OnboardingCatalog> self(this);
     const bool disconnecting = tile == ConnectorCatalog::Tile::connected;
     const TelemetryFields fields{
         {QStringLiteral("action"), disconnecting ? "disconnect" : "connect_started"},
@@ -95,11 +127,11 @@ QCoro::Task<void> OnboardingModel::toggleTask(QString key, ConnectorCatalog::Til
     std::optional<QUrl> page;
     try {
         if (disconnecting) {
-            auto removing = read(Command::disconnectService(key), 40);
+            auto removing = context_.read(Command::disconnectService(key), 40);
             const QByteArray output = co_await removing;
             removal = Wire::decode<ConnectorRemoval>(output.toStdString());
         } else {
-            auto connecting = read(Command::connectService(key), 40);
+            auto connecting = context_.read(Command::connectService(key), 40);
             const QByteArray output = co_await connecting;
             page = Wire::decode<ConnectorLink>(output.toStdString()).openableURL();
             if (!page)
@@ -115,83 +147,104 @@ QCoro::Task<void> OnboardingModel::toggleTask(QString key, ConnectorCatalog::Til
             replace(removal->connector);
         else
             openInBrowser(key, *page);
-        recordResult(QStringLiteral("connector_change"), fields, nullptr);
-    } else if (const auto cli = cliErrorOf(error);
+        context_.recordResult(QStringLiteral("connector_change"), fields, nullptr);
+    } else if (const auto cli = HarnessSetup::cliError(error);
                !cli || cli->kind() != CLIError::Kind::cancelled) {
-        recordResult(QStringLiteral("connector_change"), fields, error);
-        publish(Field::catalogNotice, catalogNotice_,
+        context_.recordResult(QStringLiteral("connector_change"), fields, error);
+        publish(Field::notice, notice_,
                 (disconnecting ? QStringLiteral("Couldn't disconnect ")
                                : QStringLiteral("Couldn't connect ")) +
                     connector.title + QStringLiteral(". ") + CLIError::describe(error));
     }
-    std::set<QString> working = catalogWorking_;
+    std::set<QString> working = working_;
     working.erase(key);
-    publish(Field::catalogWorking, catalogWorking_, std::move(working));
+    publish(Field::working, working_, std::move(working));
 }
 
-void OnboardingModel::replace(const CatalogConnector& connector) {
-    std::vector<CatalogConnector> connectors = catalog_;
+void OnboardingCatalog::replace(const CatalogConnector& connector) {
+    std::vector<CatalogConnector> connectors = connectors_;
     for (CatalogConnector& entry : connectors)
         if (entry.key == connector.key) {
             entry = connector;
-            publish(Field::catalog, catalog_, std::move(connectors));
+            publish(Field::connectors, connectors_, std::move(connectors));
             return;
         }
 }
 
-void OnboardingModel::openInBrowser(const QString& key, const QUrl& url) {
+void OnboardingCatalog::openInBrowser(const QString& key, const QUrl& url) {
     context_.services.openURL(url);
-    std::map<QString, QDateTime> waiting = catalogWaiting_;
-    waiting[key] = now();
-    publish(Field::catalogWaiting, catalogWaiting_, std::move(waiting));
-    watchCatalog();
+    std::map<QString, QDateTime> waiting = waiting_;
+    waiting[key] = context_.now();
+    publish(Field::waiting, waiting_, std::move(waiting));
+    watch();
 }
 
-void OnboardingModel::watchCatalog() {
-    if (catalogPoll_)
+void OnboardingCatalog::watch() {
+    if (polling_)
         return;
-    catalogPoll_ = Work{};
-    watchCatalogTask(*catalogPoll_);
+    polling_ = OnboardingContext::Work{};
+    watchTask(*polling_);
 }
 
-QCoro::Task<void> OnboardingModel::watchCatalogTask(Work work) {
-    QPointer<OnboardingModel> self(this);
+QCoro::Task<void> OnboardingCatalog::watchTask(OnboardingContext::Work work) {
+    QPointer<OnboardingCatalog> self(this);
     const auto watching = [&] {
-        return self && !*work.cancelled && !context_.stopped && step_ == Step::connectors;
+        return self && !*work.cancelled && !context_.stopped && showing_();
     };
-    while (watching() && !catalogWaiting_.empty()) {
-        auto sleeping =
-            sleep(std::chrono::milliseconds(qint64(ConnectorCatalog::pollInterval * 1000)));
+    while (watching() && !waiting_.empty()) {
+        auto sleeping = context_.sleep(
+            std::chrono::milliseconds(qint64(ConnectorCatalog::pollInterval * 1000)));
         co_await sleeping;
         if (!watching())
             break;
-        loadCatalog(true);
-        while (self && !*work.cancelled && catalogTask_) {
-            auto polling = sleep(std::chrono::milliseconds(100));
+        refresh(true);
+        while (self && !*work.cancelled && loading_) {
+            auto polling = context_.sleep(std::chrono::milliseconds(100));
             co_await polling;
         }
         if (!watching())
             break;
         const ConnectorCatalog::Settled settled =
-            ConnectorCatalog::settled(catalogWaiting_, catalog_, now());
-        std::map<QString, QDateTime> waiting = catalogWaiting_;
+            ConnectorCatalog::settled(waiting_, connectors_, context_.now());
+        std::map<QString, QDateTime> waiting = waiting_;
         for (const QString& key : settled.connected + settled.expired)
             waiting.erase(key);
-        publish(Field::catalogWaiting, catalogWaiting_, std::move(waiting));
+        publish(Field::waiting, waiting_, std::move(waiting));
         for (const QString& key : settled.connected)
-            record(QStringLiteral("connector_connected"),
-                   {{QStringLiteral("connector"), key}, {QStringLiteral("surface"), surface()}});
+            context_.record(
+                QStringLiteral("connector_connected"),
+                {{QStringLiteral("connector"), key}, {QStringLiteral("surface"), surface()}});
         for (const QString& key : settled.expired)
-            record(QStringLiteral("connector_connect_expired"),
-                   {{QStringLiteral("connector"), key}, {QStringLiteral("surface"), surface()}},
-                   TelemetryLevel::warn);
-        if (!settled.connected.isEmpty() && onSignedIn)
-            onSignedIn();
+            context_.record(
+                QStringLiteral("connector_connect_expired"),
+                {{QStringLiteral("connector"), key}, {QStringLiteral("surface"), surface()}},
+                TelemetryLevel::warn);
+        if (!settled.connected.isEmpty())
+            emit connected();
     }
     if (!self)
         co_return;
-    if (catalogPoll_ && catalogPoll_->cancelled == work.cancelled)
-        catalogPoll_.reset();
-    if (step_ != Step::connectors)
-        publish(Field::catalogWaiting, catalogWaiting_, std::map<QString, QDateTime>{});
+    if (polling_ && polling_->cancelled == work.cancelled)
+        polling_.reset();
+    if (!showing_())
+        publish(Field::waiting, waiting_, std::map<QString, QDateTime>{});
+}
+
+void OnboardingCatalog::clear() {
+    publish(Field::connectors, connectors_, std::vector<CatalogConnector>{});
+    publish(Field::load, load_, Load{});
+}
+
+void OnboardingCatalog::cancelLoad() {
+    if (!loading_)
+        return;
+    loading_->cancel();
+    loading_.reset();
+}
+
+void OnboardingCatalog::stop() {
+    if (loading_)
+        loading_->cancel();
+    if (polling_)
+        polling_->cancel();
 }

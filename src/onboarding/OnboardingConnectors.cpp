@@ -1,16 +1,13 @@
+#include "onboarding/OnboardingConnectors.h"
+
 #include "cli/CLIError.h"
-#include "cli/CLIWorker.h"
 #include "cli/Command.h"
 #include "cli/ConnectorCapabilities.h"
 #include "cli/ConnectorStatus.h"
-#include "cli/Wire.h"
+#include "companion/HarnessSetup.h"
 #include "onboarding/DecodedReply.h"
-#include "onboarding/OnboardingModel.h"
 
 #include <QPointer>
-
-// What the CLI can do with connectors, whether the account approved them and which agents have
-// them; actions that depend on the answer wait for a running check.
 
 namespace {
 
@@ -18,30 +15,35 @@ constexpr std::chrono::milliseconds checkPoll{100};
 
 } // namespace
 
-QCoro::Task<void> OnboardingModel::refreshConnectors() {
-    QPointer<OnboardingModel> self(this);
-    publish(Field::checkingConnectors, checkingConnectors_, true);
+OnboardingConnectors::OnboardingConnectors(OnboardingContext& context, QObject* parent)
+    : QObject(parent), context_(context) {
+    state_ = ConnectorState::checking;
+}
+
+QCoro::Task<void> OnboardingConnectors::refresh() {
+    QPointer<OnboardingConnectors> self(this);
+    publish(Field::checking, checking_, true);
     const auto lacking = [this] {
-        connectorsAvailable_ = false;
-        connectorHarnesses_.clear();
-        publish(Field::connectorStates, connectorStates_, ConnectorSetup::States{});
-        publish(Field::connectorState, connectorState_, ConnectorState::cliRequired);
+        available_ = false;
+        harnesses_.clear();
+        publish(Field::states, states_, ConnectorSetup::States{});
+        publish(Field::state, state_, ConnectorState::cliRequired);
     };
     // An outdated CLI lacks connectors; any other failure leaves what is known and reads as
     // failed.
     const auto failed = [this, &lacking](const std::exception_ptr& error) {
-        const auto cli = cliErrorOf(error);
+        const auto cli = HarnessSetup::cliError(error);
         if (cli && cli->kind() == CLIError::Kind::outdated) {
             lacking();
         } else {
-            publish(Field::connectorStates, connectorStates_, ConnectorSetup::States{});
-            publish(Field::connectorState, connectorState_, ConnectorState::failed);
+            publish(Field::states, states_, ConnectorSetup::States{});
+            publish(Field::state, state_, ConnectorState::failed);
         }
-        publish(Field::checkingConnectors, checkingConnectors_, false);
+        publish(Field::checking, checking_, false);
     };
 
     auto reading =
-        DecodedReply<ConnectorCapabilities>::of(read(Command::connectorCapabilities, 20));
+        DecodedReply<ConnectorCapabilities>::of(context_.read(Command::connectorCapabilities, 20));
     const auto capabilities = co_await reading;
     if (!self)
         co_return;
@@ -52,17 +54,18 @@ QCoro::Task<void> OnboardingModel::refreshConnectors() {
     if (!capabilities.value->supported()) {
         catalogSupported_ = false;
         lacking();
-        publish(Field::checkingConnectors, checkingConnectors_, false);
+        publish(Field::checking, checking_, false);
         co_return;
     }
-    connectorsAvailable_ = true;
+    available_ = true;
     catalogSupported_ = capabilities.value->catalog();
-    connectorHarnesses_.clear();
+    harnesses_.clear();
     for (const QString& id : capabilities.value->harnesses)
         if (ConnectorSetup::supportedHarnesses().count(id))
-            connectorHarnesses_.insert(id);
+            harnesses_.insert(id);
 
-    auto statusRead = DecodedReply<ConnectorStatus>::of(read(Command::connectorStatus, 20));
+    auto statusRead =
+        DecodedReply<ConnectorStatus>::of(context_.read(Command::connectorStatus, 20));
     const auto status = co_await statusRead;
     if (!self)
         co_return;
@@ -70,80 +73,106 @@ QCoro::Task<void> OnboardingModel::refreshConnectors() {
         failed(status.error);
         co_return;
     }
-    publish(Field::connectorState, connectorState_, ConnectorSetup::authorization(*status.value));
-    ConnectorSetup::States states =
-        ConnectorSetup::registrations(*status.value, connectorHarnesses_);
-    for (const QString& id : connectorHarnesses_)
+    publish(Field::state, state_, ConnectorSetup::authorization(*status.value));
+    ConnectorSetup::States states = ConnectorSetup::registrations(*status.value, harnesses_);
+    for (const QString& id : harnesses_)
         states.emplace(id, ConnectorState::failed); // not listed: failed
-    publish(Field::connectorStates, connectorStates_, std::move(states));
-    publish(Field::checkingConnectors, checkingConnectors_, false);
+    publish(Field::states, states_, std::move(states));
+    publish(Field::checking, checking_, false);
 }
 
-void OnboardingModel::afterConnectorCheck(std::function<void()> action) {
-    publish(Field::waitingForConnectorCheck, waitingForConnectorCheck_, true);
-    const Step asked = step_ == Step::intro ? Step::signIn : step_;
-    waitForConnectorCheck(std::move(action), asked);
+void OnboardingConnectors::afterCheck(std::function<void()> action) {
+    publish(Field::waitingForCheck, waitingForCheck_, true);
+    waitForCheck(std::move(action));
 }
 
-QCoro::Task<void> OnboardingModel::waitForConnectorCheck(std::function<void()> action, Step asked) {
-    QPointer<OnboardingModel> self(this);
-    while (self && !context_.stopped && checkingConnectors_) {
-        auto polling = sleep(checkPoll);
+QCoro::Task<void> OnboardingConnectors::waitForCheck(std::function<void()> action) {
+    QPointer<OnboardingConnectors> self(this);
+    while (self && !context_.stopped && checking_) {
+        auto polling = context_.sleep(checkPoll);
         co_await polling;
     }
-    if (!self || !waitingForConnectorCheck_)
+    if (!self || !waitingForCheck_)
         co_return;
-    publish(Field::waitingForConnectorCheck, waitingForConnectorCheck_, false);
-    const Step current = step_ == Step::intro ? Step::signIn : step_;
-    if (current == asked)
-        action();
+    publish(Field::waitingForCheck, waitingForCheck_, false);
+    action();
 }
 
-QStringList OnboardingModel::connectorTargets() const {
-    return ConnectorSetup::targets(agents_.harnesses(), agents_.selected(), connectorStates_);
+void OnboardingConnectors::stopWaiting() {
+    publish(Field::waitingForCheck, waitingForCheck_, false);
 }
 
-std::optional<bool> OnboardingModel::connectorsConfigured(const QString& id) const {
-    if (!connectorsAvailable_ || connectorsSkipped_ || !connectorHarnesses_.count(id))
+QStringList OnboardingConnectors::targets(const std::vector<Harness>& harnesses,
+                                          const std::set<QString>& selected) const {
+    return ConnectorSetup::targets(harnesses, selected, states_);
+}
+
+std::optional<bool> OnboardingConnectors::configured(const QString& id) const {
+    if (!available_ || skipped_ || !harnesses_.count(id))
         return std::nullopt;
-    const auto state = connectorStates_.find(id);
-    return state != connectorStates_.end() && state->second == ConnectorState::configured;
+    const auto state = states_.find(id);
+    return state != states_.end() && state->second == ConnectorState::configured;
 }
 
-bool OnboardingModel::connectorAuthorizationNeeded() const {
-    if (!connectorsAvailable_ || connectorsSkipped_ ||
-        connectorState_ != ConnectorState::authorizationRequired)
+bool OnboardingConnectors::authorizationNeeded(const std::set<QString>& selected) const {
+    if (!available_ || skipped_ || state_ != ConnectorState::authorizationRequired)
         return false;
-    for (const QString& id : agents_.selected())
-        if (connectorHarnesses_.count(id))
+    for (const QString& id : selected)
+        if (harnesses_.count(id))
             return true;
     return false;
 }
 
-void OnboardingModel::openCatalog() {
-    publish(Field::catalogNotice, catalogNotice_, std::nullopt);
-    switch (catalogLoad_.which) {
-    case CatalogCase::loading:
-        return;
-    case CatalogCase::loaded:
-        loadCatalog(true);
-        return;
-    case CatalogCase::unavailable:
-        if (connectorsOnly_)
-            closeWindow();
-        else
-            go(Step::menuBar);
-        return;
-    case CatalogCase::idle:
-    case CatalogCase::failed:
-        loadCatalog(false);
-        return;
-    }
+void OnboardingConnectors::beginCheck() {
+    publish(Field::checking, checking_, true);
 }
 
-void OnboardingModel::leaveConnectors() {
-    if (connectorsOnly_)
-        closeWindow();
-    else
-        go(Step::menuBar);
+int OnboardingConnectors::noteApprovalFailure() {
+    publish(Field::approvalFailures, approvalFailures_, approvalFailures_ + 1);
+    return approvalFailures_;
+}
+
+void OnboardingConnectors::skip() {
+    publish(Field::skipped, skipped_, true);
+}
+
+void OnboardingConnectors::reset() {
+    publish(Field::state, state_, ConnectorState::checking);
+    publish(Field::states, states_, ConnectorSetup::States{});
+    publish(Field::approvalFailures, approvalFailures_, 0);
+    publish(Field::skipped, skipped_, false);
+    catalogSupported_.reset();
+    publish(Field::waitingForCheck, waitingForCheck_, false);
+}
+
+void OnboardingConnectors::forgetCatalogSupport() {
+    catalogSupported_.reset();
+}
+
+void OnboardingConnectors::setControlsHeight(double height) {
+    publish(Field::controlsHeight, controlsHeight_, height);
+}
+
+void OnboardingConnectors::setSettingUp(bool on) {
+    publish(Field::settingUp, settingUp_, on);
+}
+
+void OnboardingConnectors::merge(const ConnectorSetup::States& states) {
+    ConnectorSetup::States merged = states_;
+    for (const auto& [id, state] : states)
+        merged[id] = state;
+    publish(Field::states, states_, std::move(merged));
+}
+
+void OnboardingConnectors::setState(ConnectorState state) {
+    publish(Field::state, state_, state);
+}
+
+void OnboardingConnectors::noteCLIRequired() {
+    publish(Field::state, state_, ConnectorState::cliRequired);
+    available_ = false;
+}
+
+void OnboardingConnectors::setNote(std::optional<QString> note) {
+    publish(Field::note, note_, std::move(note));
 }

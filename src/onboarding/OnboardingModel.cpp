@@ -4,7 +4,6 @@
 #include "cli/ClaudeDesktop.h"
 #include "companion/Companion.h"
 #include "graphics/LogoSpinner.h"
-#include "onboarding/ConnectorGrid.h"
 #include "policy/PolicyAccess.h"
 
 #include <QLocale>
@@ -59,8 +58,9 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
       keys_(context_), cliUpdate_(context_), agents_(context_, keys_, cliUpdate_),
       quitting_(context_), restarts_(context_),
       setup_(context_, agents_, keys_, cliUpdate_, quitting_, restarts_), menuBar_(context_),
-      finish_(context_, connectorsOnly), options_(std::move(options)), preview_(std::move(preview)),
-      connectorsOnly_(connectorsOnly) {
+      finish_(context_, connectorsOnly), connectors_(context_),
+      catalog_(context_, connectors_, connectorsOnly, [this] { return step_ == Step::connectors; }),
+      options_(std::move(options)), preview_(std::move(preview)), connectorsOnly_(connectorsOnly) {
     const OnboardingServices& s = context_.services;
     connect(&install_, &OnboardingInstall::changed, this, [this] { emit changed(Field::install); });
     connect(&keys_, &OnboardingKeys::changed, this, [this] { emit changed(Field::keys); });
@@ -79,7 +79,7 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
         return enableConnectors(std::move(targets), std::move(run));
     };
     setup_.connectorsSkipped = [this] {
-        return connectorsSkipped_;
+        return connectors_.skipped();
     };
     setup_.appsQuitEnded = [this] {
         if (onSignedIn)
@@ -93,12 +93,19 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
     connect(&finish_, &OnboardingFinish::changed, this,
             [this] { emit changed(Field::finishStep); });
     connect(&restarts_, &OnboardingRestarts::finished, this, &OnboardingModel::afterRestarts);
+    connect(&connectors_, &OnboardingConnectors::changed, this,
+            [this] { emit changed(Field::connectors); });
+    connect(&catalog_, &OnboardingCatalog::changed, this, [this] { emit changed(Field::catalog); });
+    connect(&catalog_, &OnboardingCatalog::skipped, this, &OnboardingModel::leaveConnectors);
+    connect(&catalog_, &OnboardingCatalog::connected, this, [this] {
+        if (onSignedIn)
+            onSignedIn();
+    });
     const QDateTime created = now();
     lastInteraction_ = created;
     heldSince_ = created;
     introStarted_ = created;
     step_ = Step::intro;
-    connectorState_ = ConnectorState::checking;
     signInSheet_ = std::make_unique<SignInSheet>(*s.clock, *s.scheduler, s.signInHooks);
     if (connectorsOnly_)
         setStep(Step::connectors);
@@ -175,11 +182,11 @@ bool OnboardingModel::hasInFlightWork() const {
         return true;
     if (setup_.running())
         return true;
-    if (checkingConnectors_ || settingUpConnectors_ || waitingForConnectorCheck_)
+    if (connectors_.checking() || connectors_.settingUp() || connectors_.waitingForCheck())
         return true;
     if (quitting_.busy() || restarts_.busy())
         return true;
-    if (!catalogWorking_.empty() || !catalogWaiting_.empty())
+    if (catalog_.busy())
         return true;
     return finish_.finishing();
 }
@@ -189,34 +196,21 @@ bool OnboardingModel::blocksUpdate() const {
 }
 
 void OnboardingModel::go(Step step) {
-    publish(Field::waitingForConnectorCheck, waitingForConnectorCheck_, false);
+    connectors_.stopWaiting();
     // The window animates the change itself (0.4 s at the tunables' scale).
     setStep(step);
     if (step == Step::harnesses)
         reloadHarnesses();
     if (step == Step::connectors)
-        openCatalog();
+        catalog_.open();
 }
 
 double OnboardingModel::windowExtra(Step step) const {
     if (step == Step::menuBar)
         return menuBar_.windowExtra();
     if (step == Step::connectors)
-        return connectorGridGrowth();
-    return connectorControlsHeight_;
-}
-
-int OnboardingModel::fittingConnectorRows() const {
-    return ConnectorGrid::fittingRows(context_.services.screenHeight());
-}
-
-double OnboardingModel::connectorGridGrowth() const {
-    const int visible = ConnectorCatalog::visibleRows(int(catalog_.size()), fittingConnectorRows());
-    return ConnectorGrid::height(visible) - ConnectorGrid::height(ConnectorCatalog::baseRows);
-}
-
-void OnboardingModel::setConnectorControlsHeight(double height) {
-    publish(Field::connectorControlsHeight, connectorControlsHeight_, height);
+        return catalog_.gridGrowth();
+    return connectors_.controlsHeight();
 }
 
 void OnboardingModel::setNotice(std::optional<QString> notice) {
@@ -236,14 +230,14 @@ QCoro::Task<void> OnboardingModel::reloadTask() {
     auto listing = agents_.reload();
     if (!co_await listing || !self)
         co_return;
-    auto connectors = refreshConnectors();
+    auto connectors = connectors_.refresh();
     co_await connectors;
-    if (self && catalogLoad_.is(CatalogCase::idle))
-        loadCatalog(false);
+    if (self && catalog_.load().is(OnboardingCatalog::Case::idle))
+        catalog_.refresh(false);
 }
 
 void OnboardingModel::updateCLI() {
-    if (cliUpdate_.working() || setup_.running() || settingUpConnectors_)
+    if (cliUpdate_.working() || setup_.running() || connectors_.settingUp())
         return;
     updateTask();
 }
@@ -254,20 +248,16 @@ QCoro::Task<void> OnboardingModel::updateTask() {
     if (!co_await updating || !self)
         co_return;
     // The new CLI may offer other agents and connectors.
-    if (catalogTask_) {
-        catalogTask_->cancel();
-        catalogTask_.reset();
-    }
-    publish(Field::catalog, catalog_, std::vector<CatalogConnector>{});
-    publish(Field::catalogLoad, catalogLoad_, CatalogLoad{});
-    catalogSupported_.reset();
+    catalog_.cancelLoad();
+    catalog_.clear();
+    connectors_.forgetCatalogSupport();
     agents_.forget();
     setup_.startOver();
     reloadHarnesses();
 }
 
 void OnboardingModel::toggle(const QString& id) {
-    if (setup_.running() || setup_.state().is(SetupCase::done) || settingUpConnectors_)
+    if (setup_.running() || setup_.state().is(SetupCase::done) || connectors_.settingUp())
         return;
     agents_.toggle(id);
     if (setup_.state().is(SetupCase::failed)) {
@@ -286,12 +276,12 @@ void OnboardingModel::continueWithKeys() {
 }
 
 QString OnboardingModel::setupTitle() const {
-    return agents_.setupTitle(connectorsSkipped_ || !connectorsAvailable_ ? QStringList()
-                                                                          : connectorTargets());
+    return agents_.setupTitle(
+        connectors_.skipped() || !connectors_.available() ? QStringList() : connectorTargets());
 }
 
 void OnboardingModel::setUp(bool askedKey) {
-    if (cliUpdate_.working() || setup_.running() || settingUpConnectors_)
+    if (cliUpdate_.working() || setup_.running() || connectors_.settingUp())
         return;
     const PolicySnapshot policy = PolicyAccess::read();
     const std::optional<QString> expected = agents_.expectedBaseURL(policy);
@@ -300,7 +290,7 @@ void OnboardingModel::setUp(bool askedKey) {
         return;
     }
     QPointer<OnboardingModel> self(this);
-    if (checkingConnectors_) {
+    if (connectors_.checking()) {
         afterConnectorCheck([self, askedKey] {
             if (self)
                 self->setUp(askedKey);
@@ -313,9 +303,10 @@ void OnboardingModel::setUp(bool askedKey) {
         signIn();
         return;
     }
-    const QStringList targets = connectorsSkipped_ || connectorState_ != ConnectorState::authorized
-                                    ? QStringList()
-                                    : connectorTargets();
+    const QStringList targets =
+        connectors_.skipped() || connectors_.state() != ConnectorState::authorized
+            ? QStringList()
+            : connectorTargets();
     if (plan.isEmpty() && targets.isEmpty()) {
         leaveAgents();
         return;
@@ -329,7 +320,7 @@ void OnboardingModel::setUp(bool askedKey) {
         return;
     }
 
-    publish(Field::connectorNote, connectorNote_, std::nullopt);
+    connectors_.setNote(std::nullopt);
     setup_.start(policy, *expected, plan, targets,
                  agents_.offersSavedKey(plan) ? agents_.keyChoice()
                                               : HarnessSetup::KeyChoice::createNew());
@@ -348,16 +339,13 @@ QCoro::Task<void> OnboardingModel::setUpAfterKeys(bool askedKey) {
 QCoro::Task<OnboardingSetup::ConnectorsDone>
 OnboardingModel::enableConnectors(QStringList targets, HarnessSetup::Run run) {
     QPointer<OnboardingModel> self(this);
-    publish(Field::settingUpConnectors, settingUpConnectors_, true);
+    connectors_.setSettingUp(true);
     auto enabling = ConnectorSetup::applyRetryingOnce(targets, std::move(run));
     const ConnectorSetup::States states = co_await enabling;
     OnboardingSetup::ConnectorsDone done;
     if (!self)
         co_return done;
-    ConnectorSetup::States merged = connectorStates_;
-    for (const auto& [id, state] : states)
-        merged[id] = state;
-    publish(Field::connectorStates, connectorStates_, std::move(merged));
+    connectors_.merge(states);
 
     QStringList failedNames;
     int failed = 0;
@@ -392,28 +380,26 @@ OnboardingModel::enableConnectors(QStringList targets, HarnessSetup::Run run) {
             done.configured.insert(id);
 
     if (approval) {
-        publish(Field::connectorState, connectorState_, ConnectorState::authorizationRequired);
+        connectors_.setState(ConnectorState::authorizationRequired);
         done.message =
             QStringLiteral("Connectors need your approval. Try again to approve them in your "
                            "browser.");
     } else if (newerCLI) {
-        publish(Field::connectorState, connectorState_, ConnectorState::cliRequired);
-        connectorsAvailable_ = false;
+        connectors_.noteCLIRequired();
         done.message = QStringLiteral("This CLI can't set up connectors. Update it to add them.");
     } else if (failed > 0 && failed == int(targets.size())) {
         done.message = QStringLiteral("Connectors couldn't be set up for ") +
                        joinedNames(failedNames) + QStringLiteral(". Try again.");
     } else if (failed > 0) {
-        publish(Field::connectorNote, connectorNote_,
-                QStringLiteral("Connectors couldn't be set up for ") + joinedNames(failedNames) +
-                    QStringLiteral("."));
+        connectors_.setNote(QStringLiteral("Connectors couldn't be set up for ") +
+                            joinedNames(failedNames) + QStringLiteral("."));
     }
-    publish(Field::settingUpConnectors, settingUpConnectors_, false);
+    connectors_.setSettingUp(false);
     co_return done;
 }
 
 void OnboardingModel::setUpWithoutConnectors() {
-    publish(Field::connectorsSkipped, connectorsSkipped_, true);
+    connectors_.skip();
     publish(Field::signInError, signInError_, std::nullopt);
     if (setup_.state().is(SetupCase::failed))
         setup_.reset();
@@ -421,7 +407,7 @@ void OnboardingModel::setUpWithoutConnectors() {
 }
 
 void OnboardingModel::continueWithoutConnectors() {
-    publish(Field::connectorsSkipped, connectorsSkipped_, true);
+    connectors_.skip();
     publish(Field::signInError, signInError_, std::nullopt);
     continueAsAccount();
 }
@@ -435,13 +421,13 @@ void OnboardingModel::finishProgress() {
 // ---- What the agent step leaves behind, and leaving it
 
 bool OnboardingModel::hasDoneNote() const {
-    return connectorNote_ || !setup_.restartAgents().isEmpty() || !restarts_.sessions().empty();
+    return connectors_.note() || !setup_.restartAgents().isEmpty() || !restarts_.sessions().empty();
 }
 
 std::optional<QString> OnboardingModel::doneNote() const {
     QStringList sentences;
-    if (connectorNote_)
-        sentences.append(*connectorNote_);
+    if (connectors_.note())
+        sentences.append(*connectors_.note());
     if (!setup_.restartAgents().isEmpty())
         sentences.append(QStringLiteral("Restart ") +
                          QLocale().createSeparatedList(setup_.restartAgents()) +
@@ -464,13 +450,14 @@ std::optional<QString> OnboardingModel::doneNote() const {
 void OnboardingModel::afterRestarts() {
     if (setup_.state().is(SetupCase::failed))
         return;
-    if (!connectorNote_ && setup_.restartAgents().isEmpty())
+    if (!connectors_.note() && setup_.restartAgents().isEmpty())
         leaveAgents();
 }
 
 void OnboardingModel::leaveAgents() {
     setup_.enableBackgroundAgentIfRequested();
-    const bool skipConnectors = connectorsSkipped_ || catalogLoad_.is(CatalogCase::unavailable);
+    const bool skipConnectors =
+        connectors_.skipped() || catalog_.load().is(OnboardingCatalog::Case::unavailable);
     go(skipConnectors ? Step::menuBar : Step::connectors);
 }
 
@@ -478,10 +465,7 @@ void OnboardingModel::leaveAgents() {
 
 void OnboardingModel::shutdown() {
     context_.stop();
-    if (catalogTask_)
-        catalogTask_->cancel();
-    if (catalogPoll_)
-        catalogPoll_->cancel();
+    catalog_.stop();
     restarts_.stop();
     if (loginWorker_)
         loginWorker_->cancel();
@@ -521,4 +505,31 @@ LogoSpinner* OnboardingModel::logo() const {
     if (!logo_)
         logo_ = std::make_unique<LogoSpinner>(introReduceMotion_);
     return logo_.get();
+}
+
+// ---- Connectors and their catalog
+
+void OnboardingModel::afterConnectorCheck(std::function<void()> action) {
+    const auto shown = [this] {
+        return step_ == Step::intro ? Step::signIn : step_;
+    };
+    connectors_.afterCheck([this, shown, asked = shown(), action = std::move(action)] {
+        if (shown() == asked)
+            action();
+    });
+}
+
+QStringList OnboardingModel::connectorTargets() const {
+    return connectors_.targets(agents_.harnesses(), agents_.selected());
+}
+
+bool OnboardingModel::connectorAuthorizationNeeded() const {
+    return connectors_.authorizationNeeded(agents_.selected());
+}
+
+void OnboardingModel::leaveConnectors() {
+    if (connectorsOnly_)
+        closeWindow();
+    else
+        go(Step::menuBar);
 }

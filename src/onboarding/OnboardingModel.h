@@ -15,6 +15,8 @@
 #include "onboarding/Onboarding.h"
 #include "onboarding/OnboardingAgents.h"
 #include "onboarding/OnboardingCLIUpdate.h"
+#include "onboarding/OnboardingCatalog.h"
+#include "onboarding/OnboardingConnectors.h"
 #include "onboarding/OnboardingContext.h"
 #include "onboarding/OnboardingFinish.h"
 #include "onboarding/OnboardingInstall.h"
@@ -56,22 +58,18 @@ class LogoSpinner;
 // it and calls its operations; the model runs the CLI and publishes results and errors. Main
 // thread only. The parts that have a model of their own (the CLI's install, the account's keys,
 // the CLI update, the agents and the key question, the setup, the desktop apps' quitting, the
-// restarts, the menu-bar step's preview, the finish) share the flow's OnboardingContext; the
-// model's other members live in several files by role (OnboardingModel, OnboardingStartup,
-// OnboardingSignIn, OnboardingAccount, OnboardingConnectors, OnboardingCatalog).
+// restarts, the connector check, the connectors' catalog, the menu-bar step's preview, the
+// finish) share the flow's OnboardingContext; the model's other members live in several files by
+// role (OnboardingModel, OnboardingStartup, OnboardingSignIn, OnboardingAccount).
 //
 // Every published value announces each assignment through changed(Field), after its observer
 // has run; a part model's announcements are passed on as its one field (install, keys, cliUpdate,
-// agents, setup, quitting, restarts, menuBar, finishStep).
+// agents, setup, quitting, restarts, connectors, catalog, menuBar, finishStep).
 class OnboardingModel : public QObject {
     Q_OBJECT
 
 public:
     using Step = Onboarding::Step;
-
-    enum class CatalogCase { idle, loading, loaded, unavailable, failed };
-    using CatalogLoad = OnboardingStage<CatalogCase>;
-
     using Work = OnboardingContext::Work;
 
     enum class Field {
@@ -94,26 +92,16 @@ public:
         // Anything of setup().
         setup,
         notice,
-        connectorState,
-        connectorApprovalFailures,
-        connectorsSkipped,
-        connectorNote,
         // Anything of quitting().
         quitting,
         // Anything of restarts().
         restarts,
-        connectorControlsHeight,
         // Anything of menuBar().
         menuBar,
-        waitingForConnectorCheck,
-        connectorStates,
-        checkingConnectors,
-        settingUpConnectors,
+        // Anything of connectors().
+        connectors,
+        // Anything of catalog().
         catalog,
-        catalogLoad,
-        catalogWorking,
-        catalogWaiting,
-        catalogNotice,
         // Anything of finishStep().
         finishStep,
     };
@@ -138,20 +126,6 @@ public:
     ONBOARDING_PUBLISHED(bool, signingOut)
     ONBOARDING_PUBLISHED(std::optional<QString>, signInError)
     ONBOARDING_PUBLISHED(std::optional<QString>, notice)
-    ONBOARDING_PUBLISHED(ConnectorState, connectorState)
-    ONBOARDING_PUBLISHED(int, connectorApprovalFailures)
-    ONBOARDING_PUBLISHED(bool, connectorsSkipped)
-    ONBOARDING_PUBLISHED(std::optional<QString>, connectorNote)
-    ONBOARDING_PUBLISHED(double, connectorControlsHeight)
-    ONBOARDING_PUBLISHED(bool, waitingForConnectorCheck)
-    ONBOARDING_PUBLISHED(ConnectorSetup::States, connectorStates)
-    ONBOARDING_PUBLISHED(bool, checkingConnectors)
-    ONBOARDING_PUBLISHED(bool, settingUpConnectors)
-    ONBOARDING_PUBLISHED(std::vector<CatalogConnector>, catalog)
-    ONBOARDING_PUBLISHED(CatalogLoad, catalogLoad)
-    ONBOARDING_PUBLISHED(std::set<QString>, catalogWorking)
-    ONBOARDING_PUBLISHED(std::map<QString ONBOARDING_COMMA QDateTime>, catalogWaiting)
-    ONBOARDING_PUBLISHED(std::optional<QString>, catalogNotice)
 
 public:
     // ---- Plain state the window and the tests read
@@ -160,9 +134,6 @@ public:
     const QDateTime& lastInteraction() const { return lastInteraction_; }
     void noteInteraction() { lastInteraction_ = now(); }
     bool connectorsOnly() const { return connectorsOnly_; }
-    bool connectorsAvailable() const { return connectorsAvailable_; }
-    const std::set<QString>& connectorHarnesses() const { return connectorHarnesses_; }
-    std::optional<bool> catalogSupported() const { return catalogSupported_; }
     bool isStopped() const { return context_.stopped; }
     const std::optional<ResolvedCLI>& resolved() const { return context_.resolved; }
     const LaunchOptions& options() const { return options_; }
@@ -187,10 +158,6 @@ public:
     bool blocksUpdate() const;
     void go(Step step);
     double windowExtra(Step step) const;
-    double connectorGridGrowth() const;
-    // How many rows of connector tiles fit on the main screen.
-    int fittingConnectorRows() const;
-    void setConnectorControlsHeight(double height);
     // The delegate's notice (a policy refusal or a login-item approval) shown by the pages.
     void setNotice(std::optional<QString> notice);
     void shutdown();
@@ -291,15 +258,17 @@ public:
     void finish(bool addMenuBar);
 
     // ---- Connectors and their catalog
-    QCoro::Task<void> refreshConnectors();
+    OnboardingConnectors& connectors() { return connectors_; }
+    const OnboardingConnectors& connectors() const { return connectors_; }
+    OnboardingCatalog& catalog() { return catalog_; }
+    const OnboardingCatalog& catalog() const { return catalog_; }
+    // Runs `action` once the running connector check ends, if the flow is still on the step
+    // that asked.
     void afterConnectorCheck(std::function<void()> action);
+    // The chosen agents the setup adds connectors to.
     QStringList connectorTargets() const;
-    std::optional<bool> connectorsConfigured(const QString& id) const;
     bool connectorAuthorizationNeeded() const;
-    void openCatalog();
-    void loadCatalog(bool quietly);
     void leaveConnectors();
-    void toggleConnector(const QString& key);
 
     // The CLI error a run threw; none for no error and for any other error.
     static std::optional<CLIError> cliErrorOf(const std::exception_ptr& error);
@@ -372,17 +341,6 @@ private:
     // The restarts page was left.
     void afterRestarts();
 
-    // Connectors and the catalog
-    QCoro::Task<void> waitForConnectorCheck(std::function<void()> action, Step asked);
-    QCoro::Task<void> catalogTask(bool quietly, Work work);
-    void settleCatalog();
-    QCoro::Task<void> toggleTask(QString key, ConnectorCatalog::Tile tile,
-                                 CatalogConnector connector);
-    void replace(const CatalogConnector& connector);
-    void openInBrowser(const QString& key, const QUrl& url);
-    void watchCatalog();
-    QCoro::Task<void> watchCatalogTask(Work work);
-
     OnboardingContext context_;
     OnboardingInstall install_;
     OnboardingKeys keys_;
@@ -393,6 +351,8 @@ private:
     OnboardingSetup setup_;
     OnboardingMenuBar menuBar_;
     OnboardingFinish finish_;
+    OnboardingConnectors connectors_;
+    OnboardingCatalog catalog_;
     LaunchOptions options_;
     std::shared_ptr<Companion> preview_;
     bool connectorsOnly_ = false;
@@ -408,12 +368,6 @@ private:
     // leaves the outcome to the newer one.
     std::uint64_t loginAttempt_ = 0;
     std::unique_ptr<SignInSheet> signInSheet_;
-    // Connectors
-    bool connectorsAvailable_ = false;
-    std::set<QString> connectorHarnesses_;
-    std::optional<bool> catalogSupported_;
-    std::optional<Work> catalogTask_;
-    std::optional<Work> catalogPoll_;
     // Intro
     QDateTime introStarted_;
     bool introRunning_ = false;

@@ -62,9 +62,11 @@ public:
         m.publish(Field::signInError, m.signInError_, std::move(error));
     }
     static void setConnectors(M& m, bool available, ConnectorState state, int approvalFailures) {
-        m.connectorsAvailable_ = available;
-        m.publish(Field::connectorState, m.connectorState_, state);
-        m.publish(Field::connectorApprovalFailures, m.connectorApprovalFailures_, approvalFailures);
+        using C = OnboardingConnectors::Field;
+        OnboardingConnectors& c = m.connectors_;
+        c.available_ = available;
+        c.publish(C::state, c.state_, state);
+        c.publish(C::approvalFailures, c.approvalFailures_, approvalFailures);
     }
     static void setCLIUpdate(M& m, bool outdated, OnboardingCLIUpdate::State update) {
         OnboardingCLIUpdate& u = m.cliUpdate_;
@@ -94,18 +96,23 @@ public:
         r.publish(R::notice, r.notice_, std::move(notice));
         r.publish(R::showing, r.showing_, true);
     }
-    static void setCatalog(M& m, std::vector<CatalogConnector> connectors, M::CatalogLoad load) {
-        m.publish(Field::catalog, m.catalog_, std::move(connectors));
-        m.publish(Field::catalogLoad, m.catalogLoad_, std::move(load));
+    static void setCatalog(M& m, std::vector<CatalogConnector> connectors,
+                           OnboardingCatalog::Load load) {
+        OnboardingCatalog& c = m.catalog_;
+        c.publish(OnboardingCatalog::Field::connectors, c.connectors_, std::move(connectors));
+        c.publish(OnboardingCatalog::Field::load, c.load_, std::move(load));
     }
     static void setCatalogWaiting(M& m, std::map<QString, QDateTime> waiting) {
-        m.publish(Field::catalogWaiting, m.catalogWaiting_, std::move(waiting));
+        OnboardingCatalog& c = m.catalog_;
+        c.publish(OnboardingCatalog::Field::waiting, c.waiting_, std::move(waiting));
     }
     static void setCatalogWorking(M& m, std::set<QString> working) {
-        m.publish(Field::catalogWorking, m.catalogWorking_, std::move(working));
+        OnboardingCatalog& c = m.catalog_;
+        c.publish(OnboardingCatalog::Field::working, c.working_, std::move(working));
     }
     static void setCatalogNotice(M& m, std::optional<QString> notice) {
-        m.publish(Field::catalogNotice, m.catalogNotice_, std::move(notice));
+        OnboardingCatalog& c = m.catalog_;
+        c.publish(OnboardingCatalog::Field::notice, c.notice_, std::move(notice));
     }
     static void setFinishing(M& m, bool addMenuBar) {
         OnboardingFinish& f = m.finish_;

@@ -1,18 +1,17 @@
 #include "onboarding/OnboardingProgressFlow.h"
 
-using Field = OnboardingModel::Field;
-
 OnboardingProgressFlow::OnboardingProgressFlow(OnboardingModel& model, QObject* parent)
     : ProgressFlow(parent), model_(&model) {
-    connect(&model, &OnboardingModel::changed, this, [this](Field field) {
-        if (field == Field::settingUpConnectors)
-            emit changed();
-    });
     connect(&model.setup(), &OnboardingSetup::changed, this, [this](OnboardingSetup::Field field) {
         using F = OnboardingSetup::Field;
         if (field == F::progressIDs || field == F::finished || field == F::state)
             emit changed();
     });
+    connect(&model.connectors(), &OnboardingConnectors::changed, this,
+            [this](OnboardingConnectors::Field field) {
+                if (field == OnboardingConnectors::Field::settingUp)
+                    emit changed();
+            });
     connect(&model.agents(), &OnboardingAgents::changed, this,
             [this](OnboardingAgents::Field field) {
                 if (field == OnboardingAgents::Field::harnesses)
@@ -53,7 +52,7 @@ ProgressFlow::Setup OnboardingProgressFlow::setup() const {
 }
 
 bool OnboardingProgressFlow::settingUpConnectors() const {
-    return model_ && model_->settingUpConnectors();
+    return model_ && model_->connectors().settingUp();
 }
 
 void OnboardingProgressFlow::finishProgress() {

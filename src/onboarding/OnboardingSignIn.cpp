@@ -58,7 +58,7 @@ void OnboardingModel::prepareSignIn() {
     if (PolicyAccess::read().state != PolicySnapshot::State::unmanagedReady || context_.stopped ||
         step_ != Step::signIn || !install_.is(OnboardingInstall::Case::ready) ||
         !preset().runsHidden() || !account_ || signedIn() || signingIn_ || heldWorker_ ||
-        checkingConnectors_ || loginWorker_)
+        connectors_.checking() || loginWorker_)
         return;
     prepareAccessPass();
     qCInfo(signInLog) << "preparing sign-in";
@@ -85,7 +85,7 @@ void OnboardingModel::signIn() {
             return;
         }
     }
-    if (checkingConnectors_) {
+    if (connectors_.checking()) {
         QPointer<OnboardingModel> self(this);
         afterConnectorCheck([self] {
             if (self)
@@ -125,7 +125,7 @@ QCoro::Task<void> OnboardingModel::loginTask(std::shared_ptr<CLIWorker> worker,
                                              SignInPreset signInPreset, PolicySnapshot policy,
                                              SignInSheet::Handler handler) {
     QPointer<OnboardingModel> self(this);
-    const bool connectorLogin = connectorsAvailable_ && !connectorsSkipped_;
+    const bool connectorLogin = connectors_.available() && !connectors_.skipped();
     QStringList command = connectorLogin ? Command::connectorLogin : Command::login;
     if (signInPreset.managed)
         command = Command::managed(command);
@@ -188,7 +188,7 @@ QCoro::Task<void> OnboardingModel::loginEnded(std::shared_ptr<CLIWorker> worker,
     const QDateTime ended = now();
     if (succeeded && step_ == Step::signIn) {
         // The connector check that follows clears it.
-        publish(Field::checkingConnectors, checkingConnectors_, true);
+        connectors_.beginCheck();
         if (onSignedIn)
             onSignedIn();
     }
@@ -211,15 +211,14 @@ QCoro::Task<void> OnboardingModel::loginEnded(std::shared_ptr<CLIWorker> worker,
     }
     if (!signedIn())
         publish(Field::signInDone, signInDone_, false);
-    if (succeeded && connectorLogin && connectorState_ != ConnectorState::authorized &&
-        connectorState_ != ConnectorState::failed) {
+    if (succeeded && connectorLogin && connectors_.state() != ConnectorState::authorized &&
+        connectors_.state() != ConnectorState::failed) {
         publish(Field::signInDone, signInDone_, false);
-        publish(Field::connectorApprovalFailures, connectorApprovalFailures_,
-                connectorApprovalFailures_ + 1);
-        record(QStringLiteral("connectors_not_approved"),
-               {{QStringLiteral("attempt"), connectorApprovalFailures_}}, TelemetryLevel::warn);
+        const int failures = connectors_.noteApprovalFailure();
+        record(QStringLiteral("connectors_not_approved"), {{QStringLiteral("attempt"), failures}},
+               TelemetryLevel::warn);
         publish(Field::signInError, signInError_,
-                connectorApprovalFailures_ < 2
+                failures < 2
                     ? QStringLiteral("Connectors weren't approved. Try again.")
                     : QStringLiteral("Connectors still weren't approved. Try again, or continue "
                                      "without them."));

@@ -26,7 +26,7 @@ QDateTime plusSeconds(const QDateTime& date, double seconds) {
 
 void OnboardingModel::start(bool reduceMotion) {
     if (connectorsOnly_) {
-        openCatalog();
+        catalog_.open();
         return;
     }
     introStarted_ = now();
@@ -178,7 +178,7 @@ QCoro::Task<bool> OnboardingModel::probe() {
 
 void OnboardingModel::ready() {
     install_.setReady();
-    publish(Field::checkingConnectors, checkingConnectors_, true);
+    connectors_.beginCheck();
     const bool readAccount = !account_;
     if (readAccount)
         publish(Field::checkingAccount, checkingAccount_, true);
@@ -187,7 +187,7 @@ void OnboardingModel::ready() {
 
 QCoro::Task<void> OnboardingModel::afterReady(bool readAccount) {
     QPointer<OnboardingModel> self(this);
-    auto checking = readAccount ? refreshAccount(false) : refreshConnectors();
+    auto checking = readAccount ? refreshAccount(false) : connectors_.refresh();
     co_await checking;
     if (self)
         prepareSignIn();

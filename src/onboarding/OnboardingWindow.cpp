@@ -59,21 +59,32 @@ void OnboardingWindow::follow() {
                 m.menuBar().updatePreviewRoom(visibleHeight());
                 resizeFor(m.step(), false, false, false, m.windowExtra(m.step()));
                 break;
-            case Field::catalog: {
-                const int rows = ConnectorCatalog::visibleRows(int(m.catalog().size()),
-                                                               m.fittingConnectorRows());
-                const bool repeat = lastRows_ == rows;
-                lastRows_ = rows;
-                if (!repeat && m.step() == Step::connectors)
-                    resizeFor(Step::connectors, false, false, false, m.connectorGridGrowth());
-                break;
-            }
-            case Field::connectorControlsHeight:
                 resizeNow();
                 break;
             default:
                 break;
             }
+        },
+        Qt::QueuedConnection);
+    connect(
+        &model_->catalog(), &OnboardingCatalog::changed, this,
+        [this](OnboardingCatalog::Field field) {
+            if (!model_ || field != OnboardingCatalog::Field::connectors)
+                return;
+            const OnboardingCatalog& catalog = model_->catalog();
+            const int rows = ConnectorCatalog::visibleRows(int(catalog.connectors().size()),
+                                                           catalog.fittingRows());
+            const bool repeat = lastRows_ == rows;
+            lastRows_ = rows;
+            if (!repeat && model_->step() == Step::connectors)
+                resizeFor(Step::connectors, false, false, false, catalog.gridGrowth());
+        },
+        Qt::QueuedConnection);
+    connect(
+        &model_->connectors(), &OnboardingConnectors::changed, this,
+        [this](OnboardingConnectors::Field field) {
+            if (model_ && field == OnboardingConnectors::Field::controlsHeight)
+                resizeNow();
         },
         Qt::QueuedConnection);
     connect(

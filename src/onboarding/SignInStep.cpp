@@ -82,10 +82,10 @@ SignInStep::State SignInStep::state(const OnboardingModel& m) {
     s.email = m.account() ? m.account()->email() : std::nullopt;
     s.signInError = m.signInError();
     s.notice = m.notice();
-    s.waitingForConnectorCheck = m.waitingForConnectorCheck();
-    s.connectorsAvailable = m.connectorsAvailable();
-    s.connectorState = m.connectorState();
-    s.connectorApprovalFailures = m.connectorApprovalFailures();
+    s.waitingForConnectorCheck = m.connectors().waitingForCheck();
+    s.connectorsAvailable = m.connectors().available();
+    s.connectorState = m.connectors().state();
+    s.connectorApprovalFailures = m.connectors().approvalFailures();
     // Read afresh: the preset follows the policy and the defaults as they are now.
     if (s.signingIn && !s.progress)
         s.managed = m.managedSignIn();

@@ -2,6 +2,7 @@
 
 #include "cli/ModelLabel.h"
 #include "companion/Companion.h"
+#include "companion/WorkloadReads.h"
 #include "graphics/RouteSchedule.h"
 #include "workload/WeightSplit.h"
 
@@ -58,7 +59,7 @@ WorkloadEditorModel::WorkloadEditorModel(Companion& companion, QString client,
     });
     strategyChanged();
     companion_.modelCatalogs().loadModels(client_, false);
-    companion_.loadVivizavovoModels(draft_.capable);
+    companion_.workloadReads().loadVivizavovoModels(draft_.capable);
     follow();
     if (!editing_) {
         catalog_ = true;
@@ -122,11 +123,11 @@ void WorkloadEditorModel::strategyChanged() {
     // The illustration holds the strategy's pattern while the editor shows it.
     RouteSchedule::setPinned(focus().animation);
     if (draft_.strategy == WorkloadDraft::Strategy::Benchmark)
-        companion_.loadBenchmarks();
+        companion_.workloadReads().loadBenchmarks();
 }
 
 void WorkloadEditorModel::capableChanged() {
-    companion_.loadVivizavovoModels(draft_.capable);
+    companion_.workloadReads().loadVivizavovoModels(draft_.capable);
     if (!draft_.efficient)
         return;
     const auto& lists = companion_.workloads().vivizavovoEfficient();
@@ -337,7 +338,7 @@ void WorkloadEditorModel::save() {
     WorkloadDraft sent = draft_;
     if (!editing_)
         sent.slug = WorkloadDraft::slugFrom(draft_.slug);
-    companion_.saveWorkload(client_, sent, editing_, [self = QPointer(this)] {
+    companion_.workloadReads().saveWorkload(client_, sent, editing_, [self = QPointer(this)] {
         if (self && self->close)
             self->close();
     });

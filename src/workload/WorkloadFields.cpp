@@ -1,6 +1,7 @@
 #include "workload/WorkloadFields.h"
 
 #include "companion/Companion.h"
+#include "companion/WorkloadReads.h"
 #include "workload/WeightSplit.h"
 #include "workload/WorkloadEditorModel.h"
 
@@ -260,7 +261,7 @@ void WorkloadFields::retry() {
         if (c.workloads().workloadErrors().count(QStringLiteral("vivizavovo")))
             c.workloads().changeWorkloadErrors(
                 [](auto& map) { map.erase(QStringLiteral("vivizavovo")); });
-        c.loadVivizavovoModels(model_->draft().capable);
+        c.workloadReads().loadVivizavovoModels(model_->draft().capable);
         return;
     }
     c.modelCatalogs().loadModels(model_->client(), true);

@@ -5,6 +5,7 @@
 #include "companion/SpendReads.h"
 #include "companion/UsageCharts.h"
 #include "companion/UsageReads.h"
+#include "companion/WorkloadReads.h"
 
 // Reaches the model's private reads and state for its tests.
 struct CompanionTestAccess {
@@ -60,10 +61,10 @@ struct CompanionTestAccess {
         c.usage().loadHarnessDetails(r);
     }
     static void loadStrategies(Companion& c, const QString& h, bool quiet) {
-        c.loadStrategies(h, quiet);
+        c.workloadReads().loadStrategies(h, quiet);
     }
     static void prefetchWorkloadDetails(Companion& c, const StrategySet& set) {
-        c.prefetchWorkloadDetails(set);
+        c.workloadReads().prefetchWorkloadDetails(set);
     }
     static void loadPreviewRange(Companion& c, const HistoryRange& r) { c.loadPreviewRange(r); }
     // The keys of the chart models kept for the groupings.

@@ -51,10 +51,10 @@ TEST_F(CompanionWorkloadSavingTest, PickerOpensOnceAndSharesAnotherHarnessesList
     ASSERT_TRUE(idle(c));
     EXPECT_EQ(int(runsStarting({"keys", "workloads"}).size()), lists + 1);
 
-    auto own = c.workloadSet("codex");
+    auto own = c.workloadReads().workloadSet("codex");
     ASSERT_TRUE(own);
     EXPECT_TRUE(own->second);
-    auto shared = c.workloadSet("pi-not-read");
+    auto shared = c.workloadReads().workloadSet("pi-not-read");
     ASSERT_TRUE(shared);
     EXPECT_FALSE(shared->second);
     EXPECT_EQ(shared->first.applied.source, "loading");
@@ -88,14 +88,14 @@ TEST_F(CompanionWorkloadSavingTest, DetailReadsOfCompanyAndGlobalChoices) {
     Companion& c = connected();
     StrategyChoice global;
     global.kind = "global_settings";
-    c.loadWorkloadDetail(global);
+    c.workloadReads().loadWorkloadDetail(global);
     EXPECT_FALSE(c.gateway().hasReader("workload:global_settings"));
 
     StrategyChoice company;
     company.kind = "company_workload";
     company.profileID = "wl_company";
-    c.loadWorkloadDetail(company);
-    c.loadWorkloadDetail(company); // one in flight: nothing more
+    c.workloadReads().loadWorkloadDetail(company);
+    c.workloadReads().loadWorkloadDetail(company); // one in flight: nothing more
     ASSERT_TRUE(waitUntil([&] { return !c.gateway().hasReader("workload:wl_company"); }));
     auto runs = runsStarting({"workloads", "show", "wl_company"});
     ASSERT_EQ(runs.size(), 1u);
@@ -121,7 +121,7 @@ TEST_F(CompanionWorkloadSavingTest, ALoadedDetailIsPublishedInThePanelsMotion) {
     StrategyChoice triage;
     triage.kind = "workload";
     triage.profileID = "wl_triage";
-    c.loadWorkloadDetail(triage);
+    c.workloadReads().loadWorkloadDetail(triage);
     ASSERT_TRUE(waitUntil([&] { return !c.gateway().hasReader("workload:wl_triage"); }));
     EXPECT_TRUE(c.workloads().workloadDetails().count("wl_triage"));
     EXPECT_EQ(published, 1);
@@ -129,14 +129,14 @@ TEST_F(CompanionWorkloadSavingTest, ALoadedDetailIsPublishedInThePanelsMotion) {
 
 TEST_F(CompanionWorkloadSavingTest, VivizavovoOptionsAreReadOncePerCapableModel) {
     Companion& c = connected();
-    c.loadVivizavovoModels(std::nullopt);
-    c.loadVivizavovoModels(std::nullopt);
+    c.workloadReads().loadVivizavovoModels(std::nullopt);
+    c.workloadReads().loadVivizavovoModels(std::nullopt);
     ASSERT_TRUE(idle(c));
     ASSERT_TRUE(c.workloads().vivizavovoCapable());
     const auto capable = *c.workloads().vivizavovoCapable();
     EXPECT_TRUE(c.workloads().vivizavovoEfficient().count(""));
-    c.loadVivizavovoModels(std::nullopt);
-    c.loadVivizavovoModels(QStringLiteral("gpt-5"));
+    c.workloadReads().loadVivizavovoModels(std::nullopt);
+    c.workloadReads().loadVivizavovoModels(QStringLiteral("gpt-5"));
     ASSERT_TRUE(waitUntil([&] { return !c.gateway().hasReader("vivizavovo:gpt-5"); }));
     auto runs = runsStarting({"workloads", "vivizavovo-models"});
     ASSERT_EQ(runs.size(), 2u);
@@ -149,12 +149,12 @@ TEST_F(CompanionWorkloadSavingTest, OutdatedCLIGivesEachFeatureItsOwnText) {
     scenario(R"({"missing_commands":["workloads benchmarks","workloads vivizavovo-models",)"
              R"("workloads create"]})");
     Companion& c = connected();
-    c.loadBenchmarks();
-    c.loadVivizavovoModels(std::nullopt);
+    c.workloadReads().loadBenchmarks();
+    c.workloadReads().loadVivizavovoModels(std::nullopt);
     WorkloadDraft draft;
     draft.slug = "flow";
     bool saved = false;
-    c.saveWorkload("codex", draft, std::nullopt, [&] { saved = true; });
+    c.workloadReads().saveWorkload("codex", draft, std::nullopt, [&] { saved = true; });
     ASSERT_TRUE(idle(c));
     EXPECT_EQ(c.workloads().workloadErrors().at("benchmarks"),
               "Update the Pelm CLI to choose benchmarks here.");
@@ -174,11 +174,11 @@ TEST_F(CompanionWorkloadSavingTest, SavingANewWorkloadPutsItToUse) {
     draft.capable = "gpt-5";
     draft.efficient = "gpt-5-mini";
     int saved = 0;
-    c.saveWorkload("codex", draft, std::nullopt, [&] {
+    c.workloadReads().saveWorkload("codex", draft, std::nullopt, [&] {
         EXPECT_TRUE(c.workloads().savingWorkload()); // still set while the callback runs
         ++saved;
     });
-    c.saveWorkload("codex", draft, std::nullopt, [&] { ++saved; }); // one save at a time
+    c.workloadReads().saveWorkload("codex", draft, std::nullopt, [&] { ++saved; }); // one save at a time
     ASSERT_TRUE(idle(c));
     EXPECT_EQ(saved, 1);
     EXPECT_TRUE(c.workloads().workloadDetails().count("wl_my_flow"));
@@ -206,13 +206,13 @@ TEST_F(CompanionWorkloadSavingTest, RowNamesFollowTheListAndCatalog) {
     Harness codex;
     codex.harness = "codex";
     codex.model = "gpt-5";
-    EXPECT_FALSE(c.routingName(codex)); // global settings applied
-    EXPECT_EQ(c.modelHelp(codex), c.modelName(codex) + " (gpt-5)");
+    EXPECT_FALSE(c.workloadReads().routingName(codex)); // global settings applied
+    EXPECT_EQ(c.workloadReads().modelHelp(codex), c.workloadReads().modelName(codex) + " (gpt-5)");
     codex.model = std::nullopt;
-    EXPECT_EQ(c.modelHelp(codex), c.modelName(codex));
+    EXPECT_EQ(c.workloadReads().modelHelp(codex), c.workloadReads().modelName(codex));
     Harness unknown;
     unknown.harness = "nothing-read";
-    EXPECT_FALSE(c.routingName(unknown));
+    EXPECT_FALSE(c.workloadReads().routingName(unknown));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "companion/Companion.h"
+#include "companion/WorkloadReads.h"
 #include "menu/models/ModelCard.h"
 #include "menu/models/WorkloadPicker.h"
 #include "menu/models/WorkloadSettings.h"
@@ -116,7 +117,7 @@ TEST_F(SideCardsTest, TheWorkloadsTabFiltersBorrowsAndSubmitsOnlyItsOwnList) {
     nextTurn();
     EXPECT_TRUE(card.submit());
     EXPECT_FALSE(companion->panel().extensionMode());
-    EXPECT_EQ(companion->workloadSet("codex")->first.currentWorkload()->id(), "w3");
+    EXPECT_EQ(companion->workloadReads().workloadSet("codex")->first.currentWorkload()->id(), "w3");
 
     // Another agent without a list of its own borrows this one, nothing current, and Return
     // does nothing there.
@@ -221,7 +222,7 @@ TEST_F(SideCardsTest, TheSettingsCardShowsEditAndUseByItsRules) {
     companion->panel().setExtensionMode(QStringLiteral("model:codex"));
     fast->use();
     EXPECT_FALSE(companion->panel().extensionMode());
-    EXPECT_EQ(companion->workloadSet("codex")->first.currentWorkload()->id(), "w1");
+    EXPECT_EQ(companion->workloadReads().workloadSet("codex")->first.currentWorkload()->id(), "w1");
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 namespace {
 
 using Step = Onboarding::Step;
-using CatalogCase = OnboardingModel::CatalogCase;
+using CatalogCase = OnboardingCatalog::Case;
 using namespace std::chrono_literals;
 
 OnboardingModel& atConnectors(OnboardingFixture& f, bool connectorsOnly = false) {
@@ -14,12 +14,12 @@ OnboardingModel& atConnectors(OnboardingFixture& f, bool connectorsOnly = false)
         m.start(false);
     else
         m.go(Step::connectors);
-    EXPECT_TRUE(f.drive([&] { return !m.catalogLoad().is(CatalogCase::loading); }));
+    EXPECT_TRUE(f.drive([&] { return !m.catalog().load().is(CatalogCase::loading); }));
     return m;
 }
 
 const CatalogConnector* entry(const OnboardingModel& m, const QString& key) {
-    for (const CatalogConnector& connector : m.catalog())
+    for (const CatalogConnector& connector : m.catalog().connectors())
         if (connector.key == key)
             return &connector;
     return nullptr;
@@ -32,21 +32,21 @@ TEST(OnboardingCatalog, AConnectorIsApprovedInTheBrowserAndWatchedUntilItIsConne
     m.onSignedIn = [&broughtBack] {
         ++broughtBack;
     };
-    ASSERT_TRUE(m.catalogLoad().is(CatalogCase::loaded));
+    ASSERT_TRUE(m.catalog().load().is(CatalogCase::loaded));
     ASSERT_TRUE(entry(m, "github"));
     EXPECT_FALSE(entry(m, "github")->connected);
 
-    m.toggleConnector("github");
-    EXPECT_EQ(m.catalogWorking(), std::set<QString>{"github"});
-    m.toggleConnector("github"); // a click while it works is ignored
-    ASSERT_TRUE(f.drive([&] { return m.catalogWorking().empty(); }));
+    m.catalog().toggle("github");
+    EXPECT_EQ(m.catalog().working(), std::set<QString>{"github"});
+    m.catalog().toggle("github"); // a click while it works is ignored
+    ASSERT_TRUE(f.drive([&] { return m.catalog().working().empty(); }));
     ASSERT_EQ(f.opened.size(), 1u);
     EXPECT_TRUE(f.opened[0].toString().startsWith(
         "https://corvane.pelm.test/connectors/github/authorize?state="));
-    EXPECT_EQ(m.catalogWaiting().count("github"), 1u);
+    EXPECT_EQ(m.catalog().waiting().count("github"), 1u);
     EXPECT_TRUE(m.hasInFlightWork());
 
-    ASSERT_TRUE(f.drive([&] { return m.catalogWaiting().empty(); }, 10s));
+    ASSERT_TRUE(f.drive([&] { return m.catalog().waiting().empty(); }, 10s));
     EXPECT_TRUE(entry(m, "github")->connected);
     EXPECT_EQ(broughtBack, 1);
     ASSERT_EQ(f.named("connector_connected").size(), 1u);
@@ -56,29 +56,29 @@ TEST(OnboardingCatalog, AConnectorIsApprovedInTheBrowserAndWatchedUntilItIsConne
     EXPECT_EQ(changes[0].text("action"), "connect_started");
 
     // Disconnecting takes the connector's new state from the reply; other tiles ignore clicks.
-    m.toggleConnector("slack");
-    ASSERT_TRUE(f.drive([&] { return m.catalogWorking().empty(); }));
+    m.catalog().toggle("slack");
+    ASSERT_TRUE(f.drive([&] { return m.catalog().working().empty(); }));
     EXPECT_FALSE(entry(m, "slack")->connected);
     const QStringList before = OnboardingFixture::commands();
-    m.toggleConnector("linear");  // the company sets it up
-    m.toggleConnector("no-such"); // not in the catalog
-    EXPECT_TRUE(m.catalogWorking().empty());
+    m.catalog().toggle("linear");  // the company sets it up
+    m.catalog().toggle("no-such"); // not in the catalog
+    EXPECT_TRUE(m.catalog().working().empty());
     EXPECT_EQ(OnboardingFixture::commands(), before);
 }
 
 TEST(OnboardingCatalog, AnApprovalThatNeverComesExpiresAfterTenMinutes) {
     OnboardingFixture f;
     OnboardingModel& m = atConnectors(f);
-    m.toggleConnector("gmail");
-    ASSERT_TRUE(f.drive([&] { return m.catalogWaiting().count("gmail"); }));
+    m.catalog().toggle("gmail");
+    ASSERT_TRUE(f.drive([&] { return m.catalog().waiting().count("gmail"); }));
     // The user never approves it.
     OnboardingFixture::standIn({"connectors", "disconnect", "gmail"});
     f.pass(599s);
-    EXPECT_EQ(m.catalogWaiting().count("gmail"), 1u);
-    ASSERT_TRUE(f.drive([&] { return m.catalogWaiting().empty(); }, 10s, 100ms));
+    EXPECT_EQ(m.catalog().waiting().count("gmail"), 1u);
+    ASSERT_TRUE(f.drive([&] { return m.catalog().waiting().empty(); }, 10s, 100ms));
     ASSERT_EQ(f.named("connector_connect_expired").size(), 1u);
     EXPECT_EQ(f.named("connector_connect_expired")[0].level, TelemetryLevel::warn);
-    EXPECT_FALSE(m.catalogNotice());
+    EXPECT_FALSE(m.catalog().notice());
 }
 
 TEST(OnboardingCatalog, ALinkThatIsNotHttpsIsNeverOpened) {
@@ -88,11 +88,11 @@ TEST(OnboardingCatalog, ALinkThatIsNotHttpsIsNeverOpened) {
     OnboardingFixture::standIn({"account", "login", "--timeout", "10"});
     TestEnvironment::setEnv("PELM_CORVANE_UI_URL", std::nullopt);
     OnboardingModel& m = atConnectors(f);
-    m.toggleConnector("github");
-    ASSERT_TRUE(f.drive([&] { return m.catalogWorking().empty(); }));
+    m.catalog().toggle("github");
+    ASSERT_TRUE(f.drive([&] { return m.catalog().working().empty(); }));
     EXPECT_TRUE(f.opened.empty());
-    EXPECT_EQ(m.catalogNotice(), "Couldn't connect GitHub. Corvane returned no link.");
-    EXPECT_TRUE(m.catalogWaiting().empty());
+    EXPECT_EQ(m.catalog().notice(), "Couldn't connect GitHub. Corvane returned no link.");
+    EXPECT_TRUE(m.catalog().waiting().empty());
     ASSERT_EQ(f.named("connector_change").size(), 1u);
     EXPECT_TRUE(f.named("connector_change")[0].failure);
 }
@@ -102,7 +102,7 @@ TEST(OnboardingCatalog, AnUnavailableCatalogSkipsTheStepOrClosesTheWindow) {
     {
         OnboardingFixture f;
         OnboardingModel& m = atConnectors(f);
-        EXPECT_TRUE(m.catalogLoad().is(CatalogCase::unavailable));
+        EXPECT_TRUE(m.catalog().load().is(CatalogCase::unavailable));
         EXPECT_EQ(m.step(), Step::menuBar);
     }
     {
@@ -113,7 +113,7 @@ TEST(OnboardingCatalog, AnUnavailableCatalogSkipsTheStepOrClosesTheWindow) {
             ++closed;
         };
         m.start(false);
-        ASSERT_TRUE(f.drive([&] { return m.catalogLoad().is(CatalogCase::unavailable); }));
+        ASSERT_TRUE(f.drive([&] { return m.catalog().load().is(CatalogCase::unavailable); }));
         EXPECT_EQ(closed, 1);
         EXPECT_EQ(m.step(), Step::connectors);
         EXPECT_FALSE(m.introRunning());

@@ -1,5 +1,7 @@
 #include "OnboardingFixture.h"
+#include "OnboardingModelTestAccess.h"
 #include "app/OnboardingController.h"
+#include "onboarding/OnboardingLayout.h"
 #include "onboarding/OnboardingModel.h"
 #include "onboarding/OnboardingWindow.h"
 #include "platform/UserDefaults.h"
@@ -93,6 +95,21 @@ TEST(OnboardingControllerGui, ShowsTheWindowAndFollowsTheSteps) {
     EXPECT_TRUE(waitUntil([&] { return t.w().size() == t.w().targetSize().toSize(); }));
     EXPECT_NE(t.w().height(), 560);
     EXPECT_LE((t.w().geometry().center() - centre).manhattanLength(), 2);
+}
+
+// The catalog announces its listing through its own model; the window follows its rows.
+TEST(OnboardingControllerGui, TheConnectorsStepFitsTheCatalogsRows) {
+    Controller t;
+    t.c->show(false);
+    ASSERT_TRUE(t.f.drive([&] { return t.m().step() == Step::signIn; }));
+    t.m().go(Step::connectors);
+    ASSERT_TRUE(
+        t.f.drive([&] { return t.m().catalog().load().is(OnboardingCatalog::Case::loaded); }));
+    // The stand-in lists one row; thirteen connectors take the page's three base rows.
+    EXPECT_TRUE(waitUntil([&] { return t.w().height() == 360; }));
+    OnboardingModelTestAccess::setCatalog(t.m(), std::vector<CatalogConnector>(13));
+    EXPECT_TRUE(
+        waitUntil([&] { return t.w().height() == int(OnboardingLayout::connectorsHeight); }));
 }
 
 TEST(OnboardingControllerGui, ASignInInTheBrowserBringsForwardOnlyAWindowTheUserHasSeen) {

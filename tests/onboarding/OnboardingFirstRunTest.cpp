@@ -79,24 +79,24 @@ TEST(OnboardingFirstRun, ANewUserWalksFromTheIntroToTheMenuBarAndIsNotAskedAgain
         m.shutdown();
     };
     m.start(false);
-    ASSERT_TRUE(f.drive([&] { return m.step() == Step::signIn && !m.checkingConnectors(); }));
+    ASSERT_TRUE(f.drive([&] { return m.step() == Step::signIn && !m.connectors().checking(); }));
     EXPECT_FALSE(m.signedIn());
     m.signIn();
     ASSERT_TRUE(
         f.drive([&] { return m.step() == Step::harnesses && m.agents().harnessesLoaded(); }));
     ASSERT_TRUE(f.drive([&] {
-        return !m.checkingConnectors() && !m.keys().loading() &&
-               m.catalogLoad().is(OnboardingModel::CatalogCase::loaded) && m.runningWorkers() == 0;
+        return !m.connectors().checking() && !m.keys().loading() &&
+               m.catalog().load().is(OnboardingCatalog::Case::loaded) && m.runningWorkers() == 0;
     }));
     EXPECT_EQ(m.agents().plan().connects.size(), 5);
     EXPECT_TRUE(m.agents().savedKeys().empty());
 
     m.setUp(false);
-    ASSERT_TRUE(
-        f.drive([&] { return m.setup().state().is(SetupCase::done) && !m.settingUpConnectors(); }));
+    ASSERT_TRUE(f.drive(
+        [&] { return m.setup().state().is(SetupCase::done) && !m.connectors().settingUp(); }));
     for (const Harness& row : m.agents().detected())
         EXPECT_TRUE(row.connected) << row.harness.toStdString();
-    EXPECT_EQ(m.connectorStates().at("opencode"), ConnectorState::configured);
+    EXPECT_EQ(m.connectors().states().at("opencode"), ConnectorState::configured);
     m.finishProgress();
     ASSERT_EQ(m.step(), Step::connectors);
     m.leaveConnectors();

@@ -21,11 +21,11 @@ TEST(OnboardingModel, AFreshModelWaitsOnItsFirstPageAndRecordsNothing) {
     EXPECT_EQ(m.install().state(), OnboardingInstall::State::checking());
     EXPECT_EQ(m.agents().keyChoice(), HarnessSetup::KeyChoice::createNew());
     EXPECT_EQ(m.menuBar().previewHeight(), 608);
-    EXPECT_EQ(m.connectorState(), ConnectorState::checking);
-    EXPECT_TRUE(m.agents().harnesses().empty() && m.catalog().empty() && !m.account());
+    EXPECT_EQ(m.connectors().state(), ConnectorState::checking);
+    EXPECT_TRUE(m.agents().harnesses().empty() && m.catalog().connectors().empty() && !m.account());
     EXPECT_TRUE(f.events.empty());
     EXPECT_EQ(m.windowExtra(Step::menuBar), 0);
-    EXPECT_EQ(m.windowExtra(Step::signIn), m.connectorControlsHeight());
+    EXPECT_EQ(m.windowExtra(Step::signIn), m.connectors().controlsHeight());
 
     OnboardingFixture connectors;
     OnboardingModel& c = connectors.make(TestEnvironment::pelm(), true);
@@ -53,7 +53,7 @@ TEST(OnboardingModel, EachRunningPieceOfWorkHoldsAnUpdateBack) {
          }},
         {"connector check",
          [](OnboardingModel& m) {
-             Access::setFlag(m, Field::checkingConnectors, true);
+             Access::setCheckingConnectors(m, true);
          }},
         {"forced quit",
          [](OnboardingModel& m) {
@@ -139,10 +139,10 @@ TEST(OnboardingModel, WindowRoomFollowsTheScreenAndTheCatalog) {
     // 40 connectors on a tall screen show five rows; one connector shows one.
     height = 2000;
     Access::setCatalog(m, std::vector<CatalogConnector>(40));
-    EXPECT_EQ(m.connectorGridGrowth(), 232);
+    EXPECT_EQ(m.catalog().gridGrowth(), 232);
     EXPECT_EQ(m.windowExtra(Step::connectors), 232);
     Access::setCatalog(m, std::vector<CatalogConnector>(1));
-    EXPECT_EQ(m.connectorGridGrowth(), -232);
+    EXPECT_EQ(m.catalog().gridGrowth(), -232);
 }
 
 TEST(OnboardingModel, TheRunnerGatesEveryRunAndForgetsItsWorkers) {

@@ -30,7 +30,8 @@ public:
         m.install_.publish(OnboardingInstall::Field::state, m.install_.state_, std::move(install));
     }
     static void setCatalog(OnboardingModel& m, std::vector<CatalogConnector> connectors) {
-        m.publish(Field::catalog, m.catalog_, std::move(connectors));
+        m.catalog_.publish(OnboardingCatalog::Field::connectors, m.catalog_.connectors_,
+                           std::move(connectors));
     }
     static void setRestartSessions(OnboardingModel& m, std::vector<AgentSession> sessions) {
         m.restarts_.publish(OnboardingRestarts::Field::sessions, m.restarts_.sessions_,
@@ -47,7 +48,8 @@ public:
                             on);
     }
     static void setConnectorNote(OnboardingModel& m, std::optional<QString> note) {
-        m.publish(Field::connectorNote, m.connectorNote_, std::move(note));
+        m.connectors_.publish(OnboardingConnectors::Field::note, m.connectors_.note_,
+                              std::move(note));
     }
     static void setRestartAgents(OnboardingModel& m, QStringList names) {
         m.setup_.publish(OnboardingSetup::Field::restartAgents, m.setup_.restartAgents_,
@@ -61,15 +63,16 @@ public:
         case Field::signingIn:
             m.publish(field, m.signingIn_, on);
             break;
-        case Field::checkingConnectors:
-            m.publish(field, m.checkingConnectors_, on);
-            break;
         default:
             break;
         }
     }
     static void setCatalogWaiting(OnboardingModel& m, std::map<QString, QDateTime> waiting) {
-        m.publish(Field::catalogWaiting, m.catalogWaiting_, std::move(waiting));
+        m.catalog_.publish(OnboardingCatalog::Field::waiting, m.catalog_.waiting_,
+                           std::move(waiting));
+    }
+    static void setCheckingConnectors(OnboardingModel& m, bool on) {
+        m.connectors_.publish(OnboardingConnectors::Field::checking, m.connectors_.checking_, on);
     }
     static void setFinishing(OnboardingModel& m) { m.finish_.finishing_ = true; }
 };

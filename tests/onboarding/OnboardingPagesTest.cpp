@@ -9,7 +9,7 @@
 
 namespace {
 
-using CatalogCase = OnboardingModel::CatalogCase;
+using CatalogCase = OnboardingCatalog::Case;
 using Badge = ConnectorTileLook::Badge;
 using Kind = Badge::Kind;
 
@@ -37,15 +37,38 @@ TEST(ConnectorsPage, SubtitleNoteAndButtonsByLoadState) {
     const QString loaded = "Sign in once, and they work in all your agents.";
     const QString failed = "We couldn't read your connectors.";
     const Case cases[] = {
-        {CatalogCase::loading, false, {}, {}, false, {finding, {}, false, "Continue", false, "Skip for now"}},
+        {CatalogCase::loading,
+         false,
+         {},
+         {},
+         false,
+         {finding, {}, false, "Continue", false, "Skip for now"}},
         {CatalogCase::unavailable, true, {}, {}, false, {finding, {}, false, "Done", false, {}}},
-        {CatalogCase::loaded, false, none, {}, true,
+        {CatalogCase::loaded,
+         false,
+         none,
+         {},
+         true,
          {loaded, "Finish in your browser.", false, "Continue", false, "Skip for now"}},
         // A connected connector hides "Skip for now"; a notice replaces the browser note.
-        {CatalogCase::loaded, false, one, "Slack didn't connect.", true,
+        {CatalogCase::loaded,
+         false,
+         one,
+         "Slack didn't connect.",
+         true,
          {loaded, "Slack didn't connect.", true, "Continue", false, {}}},
-        {CatalogCase::failed, false, one, {}, false, {failed, {}, false, "Try again", true, "Skip for now"}},
-        {CatalogCase::failed, true, none, {}, false, {failed, {}, false, "Try again", true, "Close"}},
+        {CatalogCase::failed,
+         false,
+         one,
+         {},
+         false,
+         {failed, {}, false, "Try again", true, "Skip for now"}},
+        {CatalogCase::failed,
+         true,
+         none,
+         {},
+         false,
+         {failed, {}, false, "Try again", true, "Close"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ConnectorsPage::Content::make({c.load, {}}, c.connectorsOnly, c.catalog, c.notice,
@@ -69,14 +92,22 @@ TEST(ConnectorTileLook, EachStateShowsItsBadgeTooltipAndColour) {
         bool lit, clickable;
     };
     const Case cases[] = {
-        {connector(true), false, false, Kind::symbol, Kind::symbol, "Connected. Click to disconnect.", true, true},
-        {connector(false), false, false, Kind::none, Kind::symbol, "Click to connect.", false, true},
-        {connector(false), false, true, Kind::spinner, Kind::spinner, "Finish in your browser. Click to open it again.", false, true},
-        {connector(true), true, false, Kind::spinner, Kind::spinner, "Disconnecting\u2026", true, false},
-        {connector(false), true, false, Kind::spinner, Kind::spinner, "Connecting\u2026", false, false},
-        {connector(false, "admin"), false, false, Kind::symbol, Kind::symbol, "Ask your admin to connect it.", false, false},
-        {managed, false, false, Kind::symbol, Kind::symbol, "Provided by your company.", true, false},
-        {setup, false, false, Kind::symbol, Kind::symbol, "Your admin needs to set it up first.", false, false},
+        {connector(true), false, false, Kind::symbol, Kind::symbol,
+         "Connected. Click to disconnect.", true, true},
+        {connector(false), false, false, Kind::none, Kind::symbol, "Click to connect.", false,
+         true},
+        {connector(false), false, true, Kind::spinner, Kind::spinner,
+         "Finish in your browser. Click to open it again.", false, true},
+        {connector(true), true, false, Kind::spinner, Kind::spinner, "Disconnecting\u2026", true,
+         false},
+        {connector(false), true, false, Kind::spinner, Kind::spinner, "Connecting\u2026", false,
+         false},
+        {connector(false, "admin"), false, false, Kind::symbol, Kind::symbol,
+         "Ask your admin to connect it.", false, false},
+        {managed, false, false, Kind::symbol, Kind::symbol, "Provided by your company.", true,
+         false},
+        {setup, false, false, Kind::symbol, Kind::symbol, "Your admin needs to set it up first.",
+         false, false},
     };
     for (const Case& c : cases) {
         const ConnectorTileLook look = ConnectorTileLook::make(c.connector, c.working, c.waiting);
@@ -107,10 +138,8 @@ TEST(MenuPreviewFit, ScalesToTheRoomThenScrolls) {
         MenuPreviewFit fit;
     };
     const Case cases[] = {
-        {900, 700, {1, 700, false, 900}},
-        {600, 700, {600.0 / 700, 600, false, 600}},
-        {600, 1000, {0.75, 750, true, 600}},
-        {-5, 0, {0.75, 1, true, 0}},
+        {900, 700, {1, 700, false, 900}},    {600, 700, {600.0 / 700, 600, false, 600}},
+        {600, 1000, {0.75, 750, true, 600}}, {-5, 0, {0.75, 1, true, 0}},
         {500, 1, {1, 1, false, 500}},
     };
     for (const Case& c : cases)

@@ -22,20 +22,20 @@ using namespace std::chrono_literals;
 OnboardingModel& atAgents(OnboardingFixture& f) {
     OnboardingModel& m = f.make();
     m.start(false);
-    EXPECT_TRUE(f.drive([&] { return m.step() == Step::signIn && !m.checkingConnectors(); }));
+    EXPECT_TRUE(f.drive([&] { return m.step() == Step::signIn && !m.connectors().checking(); }));
     m.continueAsAccount();
     // The agent step's reload ends with the catalog's early load.
     EXPECT_TRUE(f.drive([&] {
-        const auto catalog = m.catalogLoad().which;
-        return m.step() == Step::harnesses && !m.checkingConnectors() && !m.keys().loading() &&
-               catalog != OnboardingModel::CatalogCase::idle &&
-               catalog != OnboardingModel::CatalogCase::loading && m.runningWorkers() == 0;
+        const auto catalog = m.catalog().load().which;
+        return m.step() == Step::harnesses && !m.connectors().checking() && !m.keys().loading() &&
+               catalog != OnboardingCatalog::Case::idle &&
+               catalog != OnboardingCatalog::Case::loading && m.runningWorkers() == 0;
     }));
     return m;
 }
 
 bool settled(const OnboardingModel& m) {
-    return !m.setup().state().is(SetupCase::running) && !m.settingUpConnectors();
+    return !m.setup().state().is(SetupCase::running) && !m.connectors().settingUp();
 }
 
 std::vector<Harness> listed() {
@@ -255,8 +255,8 @@ TEST(OnboardingSetup, ConnectorsAreEnabledForTheSelectedAgentsThatLackThem) {
         ASSERT_TRUE(f.drive([&] { return settled(m); })) << row.name;
         EXPECT_EQ(m.setup().state().which, row.end)
             << row.name << m.setup().state().message.toStdString();
-        EXPECT_EQ(m.connectorNote(), row.note) << row.name;
-        EXPECT_EQ(m.connectorStates().at("opencode"), ConnectorState::configured);
+        EXPECT_EQ(m.connectors().note(), row.note) << row.name;
+        EXPECT_EQ(m.connectors().states().at("opencode"), ConnectorState::configured);
         EXPECT_EQ(recorded("opencode"), "Pelm connectors were added") << row.name;
         EXPECT_EQ(recorded("pi"),
                   row.note ? "Corvane was set up" : "Corvane and Pelm connectors were set up")

@@ -13,7 +13,7 @@ using namespace std::chrono_literals;
 OnboardingModel& atSignIn(OnboardingFixture& f) {
     OnboardingModel& m = f.make();
     m.start(false);
-    EXPECT_TRUE(f.drive([&] { return m.step() == Step::signIn && !m.checkingConnectors(); }));
+    EXPECT_TRUE(f.drive([&] { return m.step() == Step::signIn && !m.connectors().checking(); }));
     return m;
 }
 
@@ -58,7 +58,7 @@ TEST(OnboardingSignIn, ASignedOutUserSignsInAndMeetsTheAgentsAfterAShortPause) {
     EXPECT_FALSE(signIns[0].failure);
     EXPECT_EQ(signIns[0].text("connectors"), "true");
     EXPECT_EQ(signIns[0].text("managed"), "false");
-    EXPECT_EQ(m.connectorState(), ConnectorState::authorized);
+    EXPECT_EQ(m.connectors().state(), ConnectorState::authorized);
     ASSERT_FALSE(f.identities.empty());
     EXPECT_TRUE(f.identities.back() && f.identities.back()->authenticated);
 }
@@ -140,7 +140,7 @@ TEST(OnboardingSignIn, AFailedOrUnapprovedSignInSaysWhatToDo) {
                                 "without them."};
         for (int attempt = 1; attempt <= 2; ++attempt) {
             m.signIn();
-            ASSERT_TRUE(f.drive([&] { return m.connectorApprovalFailures() == attempt; }));
+            ASSERT_TRUE(f.drive([&] { return m.connectors().approvalFailures() == attempt; }));
             EXPECT_EQ(m.signInError(), texts[attempt - 1]);
             EXPECT_FALSE(m.signInDone());
             EXPECT_EQ(m.step(), Step::signIn);
@@ -192,7 +192,7 @@ TEST(OnboardingSignIn, NotYouSignsOutAndReadsTheAccountAgain) {
         const auto logouts = OnboardingFixture::commands().filter("account logout").size();
         m.notYou();
         EXPECT_TRUE(m.signingOut());
-        EXPECT_EQ(m.connectorState(), ConnectorState::checking);
+        EXPECT_EQ(m.connectors().state(), ConnectorState::checking);
         EXPECT_FALSE(m.keys().knownSuffixes());
         m.notYou(); // while signing out: nothing more
         ASSERT_TRUE(f.drive([&] { return !m.signingOut(); }));

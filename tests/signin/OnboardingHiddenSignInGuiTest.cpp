@@ -29,7 +29,8 @@ struct HiddenOnboarding {
     OnboardingModel& atSignIn() {
         OnboardingModel& m = f.make();
         m.start(false);
-        EXPECT_TRUE(f.drive([&] { return m.step() == Step::signIn && !m.checkingConnectors(); }));
+        EXPECT_TRUE(
+            f.drive([&] { return m.step() == Step::signIn && !m.connectors().checking(); }));
         EXPECT_TRUE(f.drive([&] { return m.hasHeldLogin(); })) << "the hidden sign-in is prepared";
         return m;
     }

@@ -1,4 +1,5 @@
 #include "companion/Companion.h"
+#include "companion/WorkloadReads.h"
 #include "support/QtPrinters.h"
 #include "support/StandInLog.h"
 #include "support/StandInServices.h"
@@ -72,7 +73,7 @@ protected:
         choice.kind = "workload";
         choice.profileID = id;
         companion->workloads().changeWorkloadDetails([&](auto& map) { map.erase(id); });
-        companion->loadWorkloadDetail(choice);
+        companion->workloadReads().loadWorkloadDetail(choice);
         EXPECT_TRUE(waitUntil([&] { return companion->workloads().workloadDetails().count(id); }));
         return companion->workloads().workloadDetails().at(id);
     }

@@ -1,6 +1,7 @@
 #include "menu/agents/CleanHarnessRowModel.h"
 
 #include "companion/Companion.h"
+#include "companion/WorkloadReads.h"
 #include "companion/PanelRows.h"
 #include "menu/agents/ClaudeCheckRow.h"
 
@@ -148,9 +149,9 @@ void CleanHarnessRowModel::rebuild() {
     in.loading = c->rows().harnessesLoading();
     in.spend = c->rows().rowSpend(h.harness);
     in.tokens = c->rows().rowTokens(h.harness);
-    in.modelName = c->modelName(h);
-    in.modelHelp = c->modelHelp(h);
-    in.routingName = c->routingName(h);
+    in.modelName = c->workloadReads().modelName(h);
+    in.modelHelp = c->workloadReads().modelHelp(h);
+    in.routingName = c->workloadReads().routingName(h);
     for (const DesktopAppRestart& app : c->restarts().restartApps())
         in.hasInlineRestart = in.hasInlineRestart || app.id() == inlineApp_;
     row_ = CleanHarnessRow::make(in);

@@ -1,6 +1,7 @@
 #include "menu/models/WorkloadPicker.h"
 
 #include "companion/Companion.h"
+#include "companion/WorkloadReads.h"
 #include "menu/models/ModelPickerCatalog.h"
 #include "ui/Motion.h"
 
@@ -60,7 +61,7 @@ void WorkloadPicker::refresh() {
     hasSet_ = confirmed_ = canCreate_ = false;
     std::vector<KeyedListModel::Row> rows;
     if (companion_) {
-        if (const auto set = companion_->workloadSet(client_)) {
+        if (const auto set = companion_->workloadReads().workloadSet(client_)) {
             hasSet_ = true;
             confirmed_ = set->second;
             canCreate_ = set->first.canCreateWorkload();
@@ -99,12 +100,12 @@ void WorkloadPicker::toggle(const QString& id) {
     workloadMotion(
         [&] { workloads.setExpandedWorkload(wasExpanded ? std::nullopt : std::optional(id)); });
     if (!wasExpanded)
-        companion_->loadWorkloadDetail(*c, workloads.workloadDetails().count(id) > 0);
+        companion_->workloadReads().loadWorkloadDetail(*c, workloads.workloadDetails().count(id) > 0);
 }
 
 void WorkloadPicker::retry() {
     if (companion_ && !client_.isEmpty())
-        companion_->loadStrategies(client_, false);
+        companion_->workloadReads().loadStrategies(client_, false);
 }
 
 bool WorkloadPicker::submit() {

@@ -2,6 +2,7 @@
 
 #include "cli/ModelLabel.h"
 #include "companion/Companion.h"
+#include "companion/WorkloadReads.h"
 
 WorkloadSettings::WorkloadSettings(QObject* parent) : QObject(parent) {
     connect(&watch_, &CompanionWatch::changed, this, &WorkloadSettings::changed);
@@ -43,7 +44,7 @@ void WorkloadSettings::setConfirmed(bool confirmed) {
 std::optional<StrategyChoice> WorkloadSettings::choice() const {
     if (!companion_)
         return std::nullopt;
-    if (const auto set = companion_->workloadSet(client_))
+    if (const auto set = companion_->workloadReads().workloadSet(client_))
         for (const StrategyChoice& c : set->first.workloads())
             if (c.id() == choiceId_)
                 return c;
@@ -132,7 +133,7 @@ bool WorkloadSettings::useEnabled() const {
 
 void WorkloadSettings::retry() {
     if (const auto c = choice(); c && companion_)
-        companion_->loadWorkloadDetail(*c, false);
+        companion_->workloadReads().loadWorkloadDetail(*c, false);
 }
 
 void WorkloadSettings::use() {

@@ -1,0 +1,345 @@
+#include "companion/WorkloadReads.h"
+
+#include "cli/BenchmarkOptions.h"
+#include "cli/CLIWorker.h"
+#include "cli/Command.h"
+#include "cli/ModelLabel.h"
+#include "cli/VivizavovoOptions.h"
+#include "cli/Wire.h"
+#include "companion/CompanionServices.h"
+#include "companion/HarnessActions.h"
+#include "companion/KeyedRead.h"
+#include "companion/ModelCatalogs.h"
+#include "companion/Workloads.h"
+#include "usage/RefreshSchedule.h"
+#include "usage/SnapshotLine.h"
+
+#include <QPointer>
+
+namespace {
+const QString globalSettings = QStringLiteral("global_settings");
+constexpr std::size_t prefetchLimit = 8;
+} // namespace
+
+WorkloadReads::WorkloadReads(Services services) : services_(std::move(services)) {
+    // A harness's workload list: its loading set and stamps are the workloads' own.
+    Workloads* workloads = services_.workloads;
+    KeyedRead<QString>::Book book;
+    book.running = [workloads](const QString& harness) {
+        return workloads->loadingStrategies().count(harness) > 0;
+    };
+    book.mark = [workloads](const std::vector<QString>& harnesses, bool loading) {
+        workloads->changeLoadingStrategies([&](std::set<QString>& set) {
+            for (const QString& h : harnesses)
+                loading ? void(set.insert(h)) : void(set.erase(h));
+        });
+    };
+    book.last = &workloads->lastStrategies();
+    strategyReads_ = std::make_unique<KeyedRead<QString>>(
+        services_.scope,
+        [](const QString& harness) { return QStringLiteral("strategy:") + harness; },
+        std::move(book));
+    // Their reader is their key, and one running is enough.
+    CLIGateway* gateway = services_.scope->gateway;
+    KeyedRead<QString>::Book readers;
+    readers.running = [gateway](const QString& reader) {
+        return gateway->hasReader(reader);
+    };
+    readers.mark = [](const std::vector<QString>&, bool) {
+    };
+    optionReads_ = std::make_unique<KeyedRead<QString>>(
+        services_.scope, [](const QString& reader) { return reader; }, std::move(readers));
+}
+
+WorkloadReads::~WorkloadReads() = default;
+
+bool WorkloadReads::choosesWorkloads(const QString& harness) {
+    static const QStringList ids{QStringLiteral("claude-code"), QStringLiteral("codex"),
+                                 QStringLiteral("opencode"), QStringLiteral("pi"),
+                                 QStringLiteral("hermes")};
+    return ids.contains(harness);
+}
+
+void WorkloadReads::loadStrategies(const QString& harness, bool quiet) {
+    CLIGateway* gateway = services_.scope->gateway;
+    if (!gateway->canRun() || !choosesWorkloads(harness))
+        return;
+    // Another account's or an older revision's list is dropped; its failure is still shown.
+    ReadRun run{
+        .arguments = Command::workloads(harness), .background = quiet, .sameRevision = true};
+    strategyReads_->start(
+        this, harness, std::move(run), [this, gateway, harness, quiet](const ReadReply& reply) {
+            const bool dropped = reply.bytes() && !reply.current;
+            if (dropped)
+                return;
+            Workloads* workloads = services_.workloads;
+            std::exception_ptr error = reply.error();
+            if (reply.bytes()) {
+                try {
+                    StrategySet set = CLIGateway::decodeReply<StrategySet>(*reply.bytes());
+                    workloads->changeStrategySets(
+                        [&](auto& map) { map.insert_or_assign(harness, set); });
+                    if (workloads->workloadListErrors().count(harness))
+                        workloads->changeWorkloadListErrors([&](auto& map) { map.erase(harness); });
+                    prefetchWorkloadDetails(set);
+                } catch (...) {
+                    error = std::current_exception();
+                }
+            }
+            if (!error)
+                return;
+            QString text =
+                CLIGateway::isOutdated(error)
+                    ? QStringLiteral("Update the Pelm CLI to choose a coding workload here.")
+                    : gateway->note(error);
+            workloads->changeWorkloadListErrors(
+                [&](auto& map) { map.insert_or_assign(harness, text); });
+            if (!quiet)
+                services_.catalogs->setPickerError(harness, text);
+        });
+}
+
+bool WorkloadReads::fresh(const QString& harness) const {
+    const Workloads& workloads = *services_.workloads;
+    auto last = workloads.lastStrategies().find(harness);
+    return workloads.strategySets().count(harness) && last != workloads.lastStrategies().end() &&
+           services_.scope->secondsSince(last->second) <= RefreshSchedule::slowData();
+}
+
+bool WorkloadReads::due(const std::vector<Harness>& shown) const {
+    return std::any_of(shown.begin(), shown.end(), [this](const Harness& h) {
+        return h.connected && choosesWorkloads(h.harness) && !fresh(h.harness);
+    });
+}
+
+void WorkloadReads::loadDue(const std::vector<Harness>& shown) {
+    for (const Harness& h : shown)
+        if (h.connected && choosesWorkloads(h.harness))
+            loadStrategies(h.harness, !fresh(h.harness));
+}
+
+bool WorkloadReads::apply(const SnapshotLine& line, bool cached) {
+    Workloads& workloads = *services_.workloads;
+    if (line.section == QLatin1String("workloads")) {
+        if (!line.harness)
+            return false;
+        const QString h = *line.harness;
+        auto outcome = ValueOrError<StrategySet>::of([&] { return line.decode<StrategySet>(); });
+        if (auto* set = outcome.get()) {
+            workloads.changeStrategySets([&](auto& map) { map.insert_or_assign(h, *set); });
+            workloads.changeWorkloadListErrors([&](auto& map) { map.erase(h); });
+            if (!cached)
+                workloads.lastStrategies()[h] = services_.scope->now();
+            return true;
+        }
+        if (cached || workloads.strategySets().count(h))
+            return false;
+        QString text = line.error.value_or(QStringLiteral("Workloads are unavailable."));
+        workloads.changeWorkloadListErrors([&](auto& map) { map.insert_or_assign(h, text); });
+        return false;
+    }
+    if (line.section == QLatin1String("workload")) {
+        if (!line.id)
+            return false;
+        auto outcome =
+            ValueOrError<WorkloadDetail>::of([&] { return line.decode<WorkloadDetail>(); });
+        if (auto* detail = outcome.get()) {
+            workloads.changeWorkloadDetails(
+                [&](auto& map) { map.insert_or_assign(*line.id, *detail); });
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<std::pair<StrategySet, bool>>
+WorkloadReads::workloadSet(const QString& harness) const {
+    const auto& sets = services_.workloads->strategySets();
+    if (auto own = sets.find(harness); own != sets.end())
+        return std::pair{own->second, true};
+    if (!sets.empty())
+        return std::pair{sets.begin()->second.unconfirmed(), false};
+    return std::nullopt;
+}
+
+void WorkloadReads::prefetchWorkloadDetails(const StrategySet& set) {
+    const std::vector<StrategyChoice> workloads = set.workloads();
+    for (std::size_t i = 0; i < workloads.size() && i < prefetchLimit; ++i) {
+        const StrategyChoice& choice = workloads[i];
+        if (!choice.isCompany() && !services_.workloads->workloadDetails().count(choice.id()))
+            loadWorkloadDetail(choice, true);
+    }
+}
+
+QString WorkloadReads::readFailure(const std::exception_ptr& error, const QString& outdated) const {
+    return CLIGateway::isOutdated(error) ? outdated : services_.scope->gateway->note(error);
+}
+
+void WorkloadReads::loadWorkloadDetail(const StrategyChoice& choice, bool quiet) {
+    Workloads* workloads = services_.workloads;
+    if (!services_.scope->gateway->canRun() || choice.kind == globalSettings)
+        return;
+    const QString id = choice.id();
+    const QString reader = QStringLiteral("workload:") + id;
+    if (optionReads_->running(reader))
+        return;
+    if (!quiet && workloads->workloadErrors().count(id))
+        workloads->changeWorkloadErrors([&](auto& map) { map.erase(id); });
+    ReadRun run{.arguments = Command::workload(id, choice.isCompany()), .background = quiet};
+    optionReads_->start(
+        this, reader, std::move(run), [this, workloads, id, quiet](const ReadReply& reply) {
+            if (reply.bytes() && !reply.current)
+                return; // another account's detail
+            ValueOrError<WorkloadDetail> detail = reply.decode<WorkloadDetail>();
+            if (detail.ok()) {
+                const auto publish = [&] {
+                    workloads->changeWorkloadDetails(
+                        [&](auto& map) { map.insert_or_assign(id, detail.value()); });
+                };
+                // The card the detail fills grows with the panel's spring.
+                if (services_.animate)
+                    services_.animate(publish);
+                else
+                    publish();
+            } else if (!(quiet && workloads->workloadDetails().count(id))) {
+                const QString text = readFailure(
+                    detail.error(),
+                    QStringLiteral("Update the Pelm CLI to see workload settings here."));
+                workloads->changeWorkloadErrors([&](auto& map) { map.insert_or_assign(id, text); });
+            }
+        });
+}
+
+void WorkloadReads::loadVivizavovoModels(const std::optional<QString>& capable) {
+    Workloads* workloads = services_.workloads;
+    const QString key = capable.value_or(QString());
+    const QString reader = QStringLiteral("vivizavovo:") + key;
+    if (!services_.scope->gateway->canRun() || workloads->vivizavovoEfficient().count(key) ||
+        optionReads_->running(reader))
+        return;
+    ReadRun run{.arguments = Command::vivizavovoModels(key)};
+    optionReads_->start(
+        this, reader, std::move(run), [this, workloads, key](const ReadReply& reply) {
+            const QString errorKey = QStringLiteral("vivizavovo");
+            ValueOrError<VivizavovoOptions> options = reply.decode<VivizavovoOptions>();
+            if (!options.ok()) {
+                const QString text = readFailure(
+                    options.error(),
+                    QStringLiteral("Update the Pelm CLI to choose Vivizavovo models here."));
+                workloads->changeWorkloadErrors(
+                    [&](auto& map) { map.insert_or_assign(errorKey, text); });
+                return;
+            }
+            if (!workloads->vivizavovoCapable())
+                workloads->setVivizavovoCapable(std::optional(options.value().capable()));
+            workloads->changeVivizavovoEfficient(
+                [&](auto& map) { map.insert_or_assign(key, options.value().efficient()); });
+            if (workloads->workloadErrors().count(errorKey))
+                workloads->changeWorkloadErrors([&](auto& map) { map.erase(errorKey); });
+        });
+}
+
+void WorkloadReads::loadBenchmarks() {
+    Workloads* workloads = services_.workloads;
+    const QString reader = QStringLiteral("benchmarks");
+    if (!services_.scope->gateway->canRun() || workloads->benchmarkOptions() ||
+        optionReads_->running(reader))
+        return;
+    ReadRun run{.arguments = Command::workloadBenchmarks};
+    optionReads_->start(this, reader, std::move(run), [this, workloads](const ReadReply& reply) {
+        ValueOrError<BenchmarkOptions> options = reply.decode<BenchmarkOptions>();
+        if (options.ok()) {
+            workloads->setBenchmarkOptions(std::optional(options.value()));
+            return;
+        }
+        const QString text = readFailure(
+            options.error(), QStringLiteral("Update the Pelm CLI to choose benchmarks here."));
+        workloads->changeWorkloadErrors(
+            [&](auto& map) { map.insert_or_assign(QStringLiteral("benchmarks"), text); });
+    });
+}
+
+void WorkloadReads::saveWorkload(const QString& harness, const WorkloadDraft& draft,
+                                 const std::optional<WorkloadDetail>& editing,
+                                 std::function<void()> saved) {
+    CLIGateway* gateway = services_.scope->gateway;
+    Workloads* workloads = services_.workloads;
+    if (!gateway->canRun() || services_.quitting() || workloads->savingWorkload())
+        return;
+    const QString errorKey = editing ? editing->id : QStringLiteral("new");
+    workloads->setSavingWorkload(true);
+    if (workloads->workloadErrors().count(errorKey))
+        workloads->changeWorkloadErrors([&](auto& map) { map.erase(errorKey); });
+    auto worker = gateway->newReader(QStringLiteral("workload-save"));
+    QStringList command =
+        editing ? Command::editWorkload(editing->id, draft) : Command::createWorkload(draft);
+    auto save = [](QPointer<WorkloadReads> self, QString harness, QStringList command, bool created,
+                   QString errorKey, std::function<void()> saved,
+                   std::shared_ptr<CLIWorker> worker) -> QCoro::Task<void> {
+        CLIGateway* gateway = self->services_.scope->gateway;
+        Workloads* workloads = self->services_.workloads;
+        auto run = gateway->attempt(command, worker, 60);
+        ValueOrError<QByteArray> ran = co_await run;
+        std::exception_ptr error = ran.error();
+        if (!self)
+            co_return;
+        if (ran.ok()) {
+            try {
+                WorkloadDetail detail = CLIGateway::decodeReply<WorkloadDetail>(ran.value());
+                workloads->changeWorkloadDetails(
+                    [&](auto& map) { map.insert_or_assign(detail.id, detail); });
+                workloads->setExpandedWorkload(std::optional(detail.id));
+                if (saved)
+                    saved();
+                if (self && created && detail.model) {
+                    self->services_.telemetry->count(QStringLiteral("workload_created"));
+                    self->services_.actions->setModel(harness, *detail.model);
+                } else if (self) {
+                    self->loadStrategies(harness, true);
+                }
+            } catch (...) {
+                error = std::current_exception();
+            }
+        }
+        if (!self)
+            co_return;
+        if (error) {
+            QString text = CLIGateway::isOutdated(error)
+                               ? QStringLiteral("Update the Pelm CLI to save workloads here.")
+                               : gateway->note(error);
+            workloads->changeWorkloadErrors(
+                [&](auto& map) { map.insert_or_assign(errorKey, text); });
+        }
+        workloads->setSavingWorkload(false);
+        gateway->endReader(QStringLiteral("workload-save"), worker);
+    };
+    save(QPointer<WorkloadReads>(this), harness, std::move(command), !editing, errorKey,
+         std::move(saved), worker);
+}
+
+QString WorkloadReads::modelName(const Harness& harness) const {
+    const auto& sets = services_.workloads->strategySets();
+    if (auto set = sets.find(harness.harness); set != sets.end())
+        if (auto current = set->second.currentWorkload())
+            return current->name;
+    std::optional<std::vector<ModelChoice>> catalog;
+    const auto& choices = services_.catalogs->modelChoices();
+    if (auto it = choices.find(harness.harness); it != choices.end())
+        catalog = it->second;
+    return ModelLabel::display(harness.model, catalog);
+}
+
+QString WorkloadReads::modelHelp(const Harness& harness) const {
+    const QString name = modelName(harness);
+    if (!harness.model || harness.model->isEmpty() || *harness.model == name)
+        return name;
+    return name + QStringLiteral(" (") + *harness.model + QLatin1Char(')');
+}
+
+std::optional<QString> WorkloadReads::routingName(const Harness& harness) const {
+    const auto& sets = services_.workloads->strategySets();
+    auto set = sets.find(harness.harness);
+    if (set == sets.end() || set->second.applied.source == globalSettings)
+        return std::nullopt;
+    return set->second.currentName();
+}

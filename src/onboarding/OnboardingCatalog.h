@@ -1,0 +1,94 @@
+#pragma once
+
+#include "cli/CatalogConnector.h"
+#include "companion/ConnectorCatalog.h"
+#include "onboarding/OnboardingContext.h"
+#include "onboarding/OnboardingStage.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <map>
+#include <optional>
+#include <qcorotask.h>
+#include <set>
+#include <vector>
+
+class OnboardingConnectors;
+
+// The connectors step's catalog: listed through the CLI, a connector connected by handing its
+// authorization page to the browser or disconnected, and pending connects watched until the
+// catalog shows them connected or their wait expires. Every published value announces each
+// assignment through changed(Field).
+class OnboardingCatalog : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Case { idle, loading, loaded, unavailable, failed };
+    using Load = OnboardingStage<Case>;
+
+    enum class Field { connectors, load, working, waiting, notice };
+    Q_ENUM(Field)
+
+    // `check`: the connector check, which says whether a catalog applies at all; `showing`:
+    // whether the flow is on the connectors step.
+    OnboardingCatalog(OnboardingContext& context, const OnboardingConnectors& check,
+                      bool connectorsOnly, std::function<bool()> showing,
+                      QObject* parent = nullptr);
+
+    ONBOARDING_PUBLISHED(std::vector<CatalogConnector>, connectors)
+    ONBOARDING_PUBLISHED(Load, load)
+    // Connectors whose connect or disconnect runs.
+    ONBOARDING_PUBLISHED(std::set<QString>, working)
+    // Connectors whose authorization page was opened, since when.
+    ONBOARDING_PUBLISHED(std::map<QString ONBOARDING_COMMA QDateTime>, waiting)
+    ONBOARDING_PUBLISHED(std::optional<QString>, notice)
+
+public:
+    bool busy() const { return !working_.empty() || !waiting_.empty(); }
+    // How many rows of tiles fit on the main screen.
+    int fittingRows() const;
+    // What the grid adds to the window's height over its base rows.
+    double gridGrowth() const;
+
+    // The step is shown: lists the catalog, or moves on when there is none.
+    void open();
+    // `quietly` keeps what is shown while it loads, and a failure then keeps a loaded list.
+    void refresh(bool quietly);
+    void toggle(const QString& key);
+    // The account or the CLI changed: nothing is listed until the next load.
+    void clear();
+    void cancelLoad();
+    void stop();
+
+signals:
+    void changed(OnboardingCatalog::Field field);
+    // There is nothing to show on the step: the flow moves past it.
+    void skipped();
+    // A pending connect went through.
+    void connected();
+
+private:
+    friend class OnboardingPreviewAccess;
+    friend class OnboardingModelTestAccess;
+
+    ONBOARDING_PUBLISH
+    QCoro::Task<void> loadTask(bool quietly, OnboardingContext::Work work);
+    void settle();
+    QCoro::Task<void> toggleTask(QString key, ConnectorCatalog::Tile tile,
+                                 CatalogConnector connector);
+    void replace(const CatalogConnector& connector);
+    void openInBrowser(const QString& key, const QUrl& url);
+    void watch();
+    QCoro::Task<void> watchTask(OnboardingContext::Work work);
+    QString surface() const;
+
+    OnboardingContext& context_;
+    const OnboardingConnectors& check_;
+    bool connectorsOnly_ = false;
+    std::function<bool()> showing_;
+    std::optional<OnboardingContext::Work> loading_;
+    std::optional<OnboardingContext::Work> polling_;
+};
