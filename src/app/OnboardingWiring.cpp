@@ -158,7 +158,7 @@ void wire(MenuController::Parts& parts, std::unique_ptr<MenuBar>& menuBar) {
     };
     parts.onboardingPolicyChanged = [](const std::optional<QString>& notice) {
         if (OnboardingController* open = held()) {
-            open->model().cancelSignIn();
+            open->model().signIn().cancelSignIn();
             open->model().setNotice(notice);
         }
     };

@@ -36,6 +36,7 @@
 #include <vector>
 
 class CLIWorker;
+class HistoryReads;
 class PanelRows;
 class PreviewSource;
 class SignInSheet;
@@ -49,10 +50,11 @@ template <typename T> class ValueOrError;
 
 // The one central model of the menu bar, main thread only: the facade the views and the app
 // observe. It owns the sub-models, each holding and announcing its own state through its own
-// changed(Field). What stays here is the model's life, the refresh's wiring (what a refresh
-// reads and where it lands), the sign-out and the commands, in files by role:
-// CompanionStartup, CompanionRefresh, CompanionSnapshot, CompanionApply, CompanionRange,
-// CompanionHistory, CompanionCommands and the sub-models' set-up.
+// changed(Field); the history's commands and reads are HistoryReads', the workloads' reads
+// WorkloadReads'. What stays here is the model's life (Companion.cpp), the sub-models' set-up
+// with the refresh's wiring (CompanionSubModels.cpp), what a refresh reads and where it lands
+// (CompanionRefresh, CompanionSnapshot, CompanionApply), the sign-out and the commands, most of
+// them forwards (CompanionCommands.cpp).
 class Companion : public QObject {
     Q_OBJECT
     Q_PROPERTY(Account* account READ accountObject CONSTANT)
@@ -181,8 +183,7 @@ public:
 private:
     friend struct CompanionTestAccess;
 
-    // ===== Start-up and the sub-models (CompanionStartup, CompanionHarnessActions,
-    // CompanionModelCatalogs, CompanionRestarts)
+    // ===== Start-up and the sub-models (CompanionSubModels.cpp)
     void startUp();
     void makeSubModels();
     void makeGateway();
@@ -203,7 +204,7 @@ private:
     QString dayKey() const;
 
     // ===== What a refresh reads and applies (CompanionRefresh, CompanionSnapshot,
-    // CompanionApply, CompanionRange, CompanionHistory); the loop is RefreshLoop's
+    // CompanionApply); the loop is RefreshLoop's
     void refreshOnOpen();
     QCoro::Task<bool> separateReads(int captured, std::vector<std::shared_ptr<CLIWorker>> workers);
     QCoro::Task<void> streamSnapshot(int captured, std::shared_ptr<CLIWorker> worker,
@@ -216,15 +217,6 @@ private:
     std::vector<Harness> withDesktop(std::vector<Harness> list) const;
     // The settings-change ledger the session scan reads.
     QString ledgerPath() const;
-    void decideDefaultRange(const std::optional<Usage>& month, const std::optional<Usage>& week);
-    void loadSideData();
-    void loadReadsBesideSnapshot(bool force);
-    void loadGroupingReads(const HistoryRange& range, bool prefetch);
-    void loadSpendSideData();
-    void loadWindow(std::int64_t days);
-    QCoro::Task<void> windowRead(std::int64_t days, int revision,
-                                 std::shared_ptr<CLIWorker> worker);
-    void loadPreviewRange(const HistoryRange& range);
 
     // The commands' own steps (CompanionCommands).
     void openInTerminal(const QString& command);
@@ -246,14 +238,6 @@ private:
     bool quitting_ = false;
     bool sleeping_ = false;
     CompanionHooks hooks_;
-    // The range pre-loaded while the pointer rests on it in the picker; the range commands
-    // start and cancel it.
-    struct Prefetch {
-        std::int64_t key = 0;
-        Scheduler::Handle work;
-    };
-    std::optional<Prefetch> prefetch_;
-
     // What the reads share, filled as the sub-models are made (makeSubModels). Each sub-model
     // ends before those it calls: the reads before the gateway they run through.
     ReadScope scope_;
@@ -275,5 +259,6 @@ private:
     std::unique_ptr<SpendReads> spend_;
     std::unique_ptr<UsageCharts> charts_;
     std::unique_ptr<PanelRows> rows_;
+    std::unique_ptr<HistoryReads> history_;
     std::unique_ptr<WorkloadReads> workloadReads_;
 };

@@ -3,66 +3,13 @@
 #include "cli/CorvaneTarget.h"
 #include "cli/Wire.h"
 #include "companion/Companion.h"
+#include "companion/HistoryReads.h"
 #include "companion/UsageReads.h"
 
 #include <QPointer>
 
 // The refresh loop's owner side: what a refresh of the model reads and where it writes it. The
 // loop itself (RefreshLoop) keeps when and how often.
-
-void Companion::makeRefreshLoop() {
-    QPointer<Companion> self(this);
-    RefreshLoop::Services s;
-    s.gateway = gateway_.get();
-    s.panel = panel_.get();
-    s.clock = services_.clock;
-    s.scheduler = services_.scheduler;
-    s.revision = [self] {
-        return self ? self->harnessActions_->revision() : 0;
-    };
-    s.held = [self] {
-        return !self || self->harnessActions_->busy() || self->menuSignIn_->signingIn() ||
-               self->account_->signingOut() || self->quitting_;
-    };
-    s.visible = [self] {
-        return self && self->visible_;
-    };
-    s.sleeping = [self] {
-        return self && self->sleeping_;
-    };
-    s.syncWanted = [self] {
-        if (!self || !self->scope_.connected())
-            return false;
-        const auto& rows = self->harnessActions_->harnesses();
-        return std::any_of(rows.begin(), rows.end(), [](const Harness& h) { return h.connected; });
-    };
-    // Without a CLI the loop has nothing to refresh from.
-    if (gateway_->canRun()) {
-        s.snapshot = [self](int captured, std::shared_ptr<CLIWorker> worker) {
-            return self->streamSnapshot(captured, std::move(worker), std::nullopt);
-        };
-        s.separateReads = [self](int captured, std::vector<std::shared_ptr<CLIWorker>> workers) {
-            return self->separateReads(captured, std::move(workers));
-        };
-    }
-    s.dropCached = [self] {
-        if (self)
-            self->usage_->change(UsageReads::Field::cachedUsage,
-                                 [](UsageState& usage) { usage.cachedUsage.clear(); });
-    };
-    // The controller decides whether a scan is due: the panel, listed rows, the ledger or the
-    // signal folder.
-    s.ticked = [self] {
-        if (self && self->restarts_->scanIsDue(self->visible_))
-            self->scanSessions();
-    };
-    CompanionTelemetry* telemetry = services_.telemetry;
-    s.telemetry = [telemetry](const QString& name, const TelemetryFields& fields,
-                              const std::optional<TelemetryFailure>& error) {
-        telemetry->result(name, fields, error);
-    };
-    refreshLoop_ = std::make_unique<RefreshLoop>(std::move(s));
-}
 
 QCoro::Task<bool> Companion::separateReads(int captured,
                                            std::vector<std::shared_ptr<CLIWorker>> workers) {
@@ -132,7 +79,7 @@ QCoro::Task<bool> Companion::separateReads(int captured,
         outcome = std::current_exception(); // counted whatever the revision
     }
     if (outcome && applyUsage(*outcome)) {
-        loadSideData();
+        history_->loadSideData();
         usage_->loadRange(selection_->historyRange(), true);
     }
     co_return outdated;

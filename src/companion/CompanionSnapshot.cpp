@@ -3,6 +3,7 @@
 #include "cli/CLIWorker.h"
 #include "cli/Command.h"
 #include "companion/Companion.h"
+#include "companion/HistoryReads.h"
 #include "companion/LineStream.h"
 #include "companion/UsageReads.h"
 #include "companion/WorkloadReads.h"
@@ -68,7 +69,7 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
     rollOverDay();
     bool probing = false;
     if (!windows) {
-        loadReadsBesideSnapshot(true);
+        history_->loadReadsBesideSnapshot(true);
         probing = !usage_->state().checkedDefaultRange && !selection_->pickedRange();
     }
 
@@ -179,7 +180,7 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
         }
         if (probing && !decided && monthReceived && weekReceived) {
             if (scope_.connected()) {
-                decideDefaultRange(monthUsage, weekUsage);
+                history_->decideDefaultRange(monthUsage, weekUsage);
                 decided = true;
             }
         }
@@ -214,15 +215,15 @@ QCoro::Task<void> Companion::streamSnapshot(int captured, std::shared_ptr<CLIWor
             CLIError::failed(0, statusError.value_or(CLIError::genericMessage)));
     if (end->error) {
         if (probing && !decided && harnessActions_->revision() == captured)
-            decideDefaultRange(monthUsage, weekUsage);
+            history_->decideDefaultRange(monthUsage, weekUsage);
         cleanUp();
         std::rethrow_exception(end->error);
     }
     if (!windows && harnessActions_->revision() == captured) {
         if (scope_.connected()) {
             if (probing && !decided)
-                decideDefaultRange(monthUsage, weekUsage);
-            loadReadsBesideSnapshot(false);
+                history_->decideDefaultRange(monthUsage, weekUsage);
+            history_->loadReadsBesideSnapshot(false);
             std::vector<SnapshotLine> lines;
             for (const QString& key : order)
                 lines.push_back(kept.at(key));

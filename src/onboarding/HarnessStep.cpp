@@ -122,8 +122,8 @@ HarnessStep::State HarnessStep::state(const OnboardingModel& m) {
     s.forcingQuit = m.quitting().forcing();
     s.cliUpdate = m.cliUpdate().state();
     s.connectorState = m.connectors().state();
-    s.signInError = m.signInError();
-    s.signingIn = m.signingIn();
+    s.signInError = m.signIn().signInError();
+    s.signingIn = m.signIn().signingIn();
     s.checkingConnectors = m.connectors().checking();
     s.waitingForConnectorCheck = m.connectors().waitingForCheck();
     s.connectorApprovalFailures = m.connectors().approvalFailures();
@@ -178,7 +178,7 @@ QString HarnessStep::error() const {
 
 QString HarnessStep::signInError() const {
     const OnboardingModel* m = model();
-    return m ? m->signInError().value_or(QString()) : QString();
+    return m ? m->signIn().signInError().value_or(QString()) : QString();
 }
 
 QString HarnessStep::firstSlot() const {
@@ -227,7 +227,7 @@ void HarnessStep::run(const std::optional<Button>& button) {
     case Action::none:
         break;
     case Action::signIn:
-        m->signIn();
+        m->signIn().signIn();
         break;
     case Action::leaveAgents:
         m->leaveAgents();
@@ -254,7 +254,7 @@ void HarnessStep::run(const std::optional<Button>& button) {
         m->quitting().cancel();
         break;
     case Action::cancelAuthorization:
-        m->cancelSignIn();
+        m->signIn().cancelSignIn();
         break;
     }
 }

@@ -59,10 +59,11 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
       quitting_(context_), restarts_(context_),
       setup_(context_, agents_, keys_, cliUpdate_, quitting_, restarts_), menuBar_(context_),
       finish_(context_, connectorsOnly), connectors_(context_),
+      signIn_(context_, install_, keys_, connectors_, signInFlow()),
       catalog_(context_, connectors_, connectorsOnly, [this] { return step_ == Step::connectors; }),
       options_(std::move(options)), preview_(std::move(preview)), connectorsOnly_(connectorsOnly) {
-    const OnboardingServices& s = context_.services;
     connect(&install_, &OnboardingInstall::changed, this, [this] { emit changed(Field::install); });
+    connect(&signIn_, &OnboardingSignIn::changed, this, [this] { emit changed(Field::signIn); });
     connect(&keys_, &OnboardingKeys::changed, this, [this] { emit changed(Field::keys); });
     connect(&cliUpdate_, &OnboardingCLIUpdate::changed, this,
             [this] { emit changed(Field::cliUpdate); });
@@ -103,15 +104,37 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
     });
     const QDateTime created = now();
     lastInteraction_ = created;
-    heldSince_ = created;
     introStarted_ = created;
     step_ = Step::intro;
-    signInSheet_ = std::make_unique<SignInSheet>(*s.clock, *s.scheduler, s.signInHooks);
     if (connectorsOnly_)
         setStep(Step::connectors);
 }
 
 OnboardingModel::~OnboardingModel() = default;
+
+OnboardingSignIn::Flow OnboardingModel::signInFlow() {
+    OnboardingSignIn::Flow flow;
+    flow.onStep = [this] {
+        return step_ == Step::signIn;
+    };
+    flow.advance = [this] {
+        go(Step::harnesses);
+    };
+    flow.signedIn = [this] {
+        if (onSignedIn)
+            onSignedIn();
+    };
+    flow.afterConnectorCheck = [this](std::function<void()> action) {
+        afterConnectorCheck(std::move(action));
+    };
+    flow.forgetAccount = [this] {
+        connectors_.reset();
+        catalog_.clear();
+        setup_.forgetMoves();
+        keys_.forgetKnown();
+    };
+    return flow;
+}
 
 // ---- Publishing and its observers
 
@@ -123,10 +146,6 @@ void OnboardingModel::observe(Field field, const Step& old) {
            {{QStringLiteral("step"), stepName(step_)},
             {QStringLiteral("from"), stepName(old)},
             {QStringLiteral("connectors_only"), connectorsOnly_}});
-}
-
-void OnboardingModel::identify() {
-    context_.services.identify(account_);
 }
 
 void OnboardingModel::setStep(Step step) {
@@ -178,7 +197,7 @@ bool OnboardingModel::hasInFlightWork() const {
         return true;
     if (cliUpdate_.working())
         return true;
-    if (checkingAccount_ || signingIn_ || signingOut_)
+    if (signIn_.busy())
         return true;
     if (setup_.running())
         return true;
@@ -300,7 +319,7 @@ void OnboardingModel::setUp(bool askedKey) {
     const HarnessSetupPlan plan(agents_.harnesses(), agents_.selected(),
                                 agents_.foreignHarnesses(*expected));
     if (connectorAuthorizationNeeded()) {
-        signIn();
+        signIn_.signIn();
         return;
     }
     const QStringList targets =
@@ -400,7 +419,7 @@ OnboardingModel::enableConnectors(QStringList targets, HarnessSetup::Run run) {
 
 void OnboardingModel::setUpWithoutConnectors() {
     connectors_.skip();
-    publish(Field::signInError, signInError_, std::nullopt);
+    signIn_.clearError();
     if (setup_.state().is(SetupCase::failed))
         setup_.reset();
     setUp(false);
@@ -408,8 +427,8 @@ void OnboardingModel::setUpWithoutConnectors() {
 
 void OnboardingModel::continueWithoutConnectors() {
     connectors_.skip();
-    publish(Field::signInError, signInError_, std::nullopt);
-    continueAsAccount();
+    signIn_.clearError();
+    signIn_.continueAsAccount();
 }
 
 void OnboardingModel::finishProgress() {
@@ -467,8 +486,7 @@ void OnboardingModel::shutdown() {
     context_.stop();
     catalog_.stop();
     restarts_.stop();
-    if (loginWorker_)
-        loginWorker_->cancel();
+    signIn_.stop();
 }
 
 QCoro::Task<void> OnboardingModel::pause(QDateTime until) {
@@ -495,10 +513,6 @@ OnboardingServices::LoginOutcome OnboardingModel::enableLoginItem() {
 void OnboardingModel::openLoginSettings() {
     if (context_.services.openLoginSettings)
         context_.services.openLoginSettings();
-}
-
-void OnboardingModel::openLink(const QUrl& url) {
-    context_.services.openURL(url);
 }
 
 LogoSpinner* OnboardingModel::logo() const {

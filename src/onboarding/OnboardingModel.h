@@ -1,13 +1,10 @@
 #pragma once
 
-#include "cli/AccountStatus.h"
 #include "cli/CLIError.h"
 #include "cli/CatalogConnector.h"
 #include "cli/Harness.h"
 #include "cli/LaunchOptions.h"
 #include "cli/ResolvedCLI.h"
-#include "cli/SignInPreset.h"
-#include "cli/SignInProgress.h"
 #include "companion/ConnectorCatalog.h"
 #include "companion/ConnectorSetup.h"
 #include "companion/HarnessSetup.h"
@@ -26,11 +23,11 @@
 #include "onboarding/OnboardingRestarts.h"
 #include "onboarding/OnboardingServices.h"
 #include "onboarding/OnboardingSetup.h"
+#include "onboarding/OnboardingSignIn.h"
 #include "onboarding/OnboardingStage.h"
 #include "platform/Environment.h"
 #include "policy/PolicySnapshot.h"
 #include "sessions/AgentSession.h"
-#include "signin/SignInSheet.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -38,7 +35,6 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
-#include <cstdint>
 #include <exception>
 #include <functional>
 #include <map>
@@ -56,15 +52,15 @@ class LogoSpinner;
 // account, the agents and their keys, the setup with the desktop apps around it, the sessions
 // that need a restart, the connectors and their catalog, and the finish. The window observes
 // it and calls its operations; the model runs the CLI and publishes results and errors. Main
-// thread only. The parts that have a model of their own (the CLI's install, the account's keys,
-// the CLI update, the agents and the key question, the setup, the desktop apps' quitting, the
-// restarts, the connector check, the connectors' catalog, the menu-bar step's preview, the
-// finish) share the flow's OnboardingContext; the model's other members live in several files by
-// role (OnboardingModel, OnboardingStartup, OnboardingSignIn, OnboardingAccount).
+// thread only. The parts that have a model of their own (the CLI's install, sign-in and the
+// account, the account's keys, the CLI update, the agents and the key question, the setup, the
+// desktop apps' quitting, the restarts, the connector check, the connectors' catalog, the
+// menu-bar step's preview, the finish) share the flow's OnboardingContext; the model's other
+// members live in several files by role (OnboardingModel, OnboardingStartup).
 //
 // Every published value announces each assignment through changed(Field), after its observer
-// has run; a part model's announcements are passed on as its one field (install, keys, cliUpdate,
-// agents, setup, quitting, restarts, connectors, catalog, menuBar, finishStep).
+// has run; a part model's announcements are passed on as its one field (install, signIn, keys,
+// cliUpdate, agents, setup, quitting, restarts, connectors, catalog, menuBar, finishStep).
 class OnboardingModel : public QObject {
     Q_OBJECT
 
@@ -76,15 +72,10 @@ public:
         step,
         // Anything of install().
         install,
-        account,
-        checkingAccount,
+        // Anything of signIn().
+        signIn,
         // Anything of keys().
         keys,
-        signingIn,
-        signInProgress,
-        signInDone,
-        signingOut,
-        signInError,
         // Anything of agents().
         agents,
         // Anything of cliUpdate().
@@ -118,13 +109,6 @@ public:
 
     // ---- Published state
     ONBOARDING_PUBLISHED(Step, step)
-    ONBOARDING_PUBLISHED(std::optional<AccountStatus>, account)
-    ONBOARDING_PUBLISHED(bool, checkingAccount)
-    ONBOARDING_PUBLISHED(bool, signingIn)
-    ONBOARDING_PUBLISHED(std::optional<SignInProgress>, signInProgress)
-    ONBOARDING_PUBLISHED(bool, signInDone)
-    ONBOARDING_PUBLISHED(bool, signingOut)
-    ONBOARDING_PUBLISHED(std::optional<QString>, signInError)
     ONBOARDING_PUBLISHED(std::optional<QString>, notice)
 
 public:
@@ -140,8 +124,6 @@ public:
     const std::shared_ptr<Companion>& preview() const { return preview_; }
     const QString& homeFolder() const { return context_.services.home; }
     std::size_t runningWorkers() const { return context_.runningWorkers(); }
-    bool hasHeldLogin() const { return heldWorker_ != nullptr; }
-    bool hasLogin() const { return loginWorker_ != nullptr; }
     bool introRunning() const { return introRunning_; }
     const std::optional<QDateTime>& introReleased() const { return introReleased_; }
     const std::optional<QDateTime>& startingUpSince() const { return startingUpSince_; }
@@ -196,23 +178,12 @@ public:
     void updateCLI();
 
     // ---- Sign-in, the account and "Not you?"
-    void prepareAccessPass();
-    void prepareSignIn();
-    void signIn();
-    void cancelSignIn();
-    void retrySignIn();
-    bool signedIn() const { return account_ && account_->authenticated; }
-    // The sign-in preset as it stands now asks for a managed sign-in.
-    bool managedSignIn() const { return preset().managed; }
-    // Opens a page in the system's browser.
-    void openLink(const QUrl& url);
+    OnboardingSignIn& signIn() { return signIn_; }
+    // The other steps read the account here.
+    const OnboardingSignIn& signIn() const { return signIn_; }
     // The spinning logo every page shares, made on first use (its preparation runs in the
     // background) with the motion setting the flow started with.
     LogoSpinner* logo() const;
-    QCoro::Task<void> loadAccount(bool checkSession);
-    QCoro::Task<void> refreshAccount(bool justSignedIn);
-    void continueAsAccount();
-    void notYou();
 
     // ---- The agents and the key question
     OnboardingAgents& agents() { return agents_; }
@@ -288,11 +259,7 @@ private:
         emit changed(field);
     }
     void observe(Field field, const Step& old);
-    template <typename T> void observe(Field field, const T&) {
-        if (field == Field::account)
-            identify();
-    }
-    void identify();
+    template <typename T> void observe(Field, const T&) {}
     void setStep(Step step);
 
     QString home() const;
@@ -315,18 +282,8 @@ private:
     QCoro::Task<void> installCLI(bool updating);
     QCoro::Task<void> updateTask();
 
-    // Sign-in
-    SignInPreset preset() const;
-    void startLogin(bool held);
-    QCoro::Task<void> loginTask(std::shared_ptr<CLIWorker> worker, SignInPreset preset,
-                                PolicySnapshot policy, SignInSheet::Handler handler);
-    QCoro::Task<void> loginEnded(std::shared_ptr<CLIWorker> worker, bool connectorLogin,
-                                 SignInPreset preset, std::exception_ptr error);
-    void dropPreparedLogin();
-    void advanceIfSignedIn();
-    QCoro::Task<bool> sessionRejected();
-    QCoro::Task<void> continueTask();
-    QCoro::Task<void> signOutTask();
+    // Sign-in: what it needs of the other steps.
+    OnboardingSignIn::Flow signInFlow();
 
     // Agents
     QCoro::Task<void> reloadTask();
@@ -352,22 +309,13 @@ private:
     OnboardingMenuBar menuBar_;
     OnboardingFinish finish_;
     OnboardingConnectors connectors_;
+    OnboardingSignIn signIn_;
     OnboardingCatalog catalog_;
     LaunchOptions options_;
     std::shared_ptr<Companion> preview_;
     bool connectorsOnly_ = false;
 
     QDateTime lastInteraction_;
-    // CLI
-    std::shared_ptr<CLIWorker> loginWorker_;
-    std::shared_ptr<CLIWorker> heldWorker_;
-    QDateTime heldSince_;
-    std::shared_ptr<CLIWorker> droppedWorker_;
-    bool restartSignIn_ = false;
-    // Counts logins started, so the account read of an attempt that a newer one replaced
-    // leaves the outcome to the newer one.
-    std::uint64_t loginAttempt_ = 0;
-    std::unique_ptr<SignInSheet> signInSheet_;
     // Intro
     QDateTime introStarted_;
     bool introRunning_ = false;

@@ -16,7 +16,7 @@ public:
         m.install_.publish(OnboardingInstall::Field::state, m.install_.state_, std::move(install));
     }
     static void setAccount(M& m, std::optional<AccountStatus> account) {
-        m.publish(Field::account, m.account_, std::move(account));
+        m.signIn_.setAccount(std::move(account));
     }
     static void setHarnesses(M& m, std::vector<Harness> rows, std::set<QString> selected) {
         using A = OnboardingAgents::Field;
@@ -53,13 +53,16 @@ public:
     }
     static void setSignIn(M& m, bool signingIn, std::optional<SignInProgress> progress, bool done,
                           bool signingOut) {
-        m.publish(Field::signingIn, m.signingIn_, signingIn);
-        m.publish(Field::signInProgress, m.signInProgress_, progress);
-        m.publish(Field::signInDone, m.signInDone_, done);
-        m.publish(Field::signingOut, m.signingOut_, signingOut);
+        using S = OnboardingSignIn::Field;
+        OnboardingSignIn& s = m.signIn_;
+        s.publish(S::signingIn, s.signingIn_, signingIn);
+        s.publish(S::signInProgress, s.signInProgress_, progress);
+        s.publish(S::signInDone, s.signInDone_, done);
+        s.publish(S::signingOut, s.signingOut_, signingOut);
     }
     static void setSignInError(M& m, std::optional<QString> error) {
-        m.publish(Field::signInError, m.signInError_, std::move(error));
+        m.signIn_.publish(OnboardingSignIn::Field::signInError, m.signIn_.signInError_,
+                          std::move(error));
     }
     static void setConnectors(M& m, bool available, ConnectorState state, int approvalFailures) {
         using C = OnboardingConnectors::Field;

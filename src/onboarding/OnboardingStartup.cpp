@@ -46,7 +46,7 @@ QCoro::Task<void> OnboardingModel::introTask(QDateTime started, bool reduceMotio
     const QDateTime checkDeadline = plusSeconds(started, checkCap);
     const QDateTime installDeadline = plusSeconds(started, installCap);
     while (!context_.stopped) {
-        if (!checkingAccount_ && install_.settled())
+        if (!signIn_.checkingAccount() && install_.settled())
             break;
         const QDateTime at = now();
         QDateTime deadline = checkDeadline;
@@ -83,8 +83,8 @@ QCoro::Task<void> OnboardingModel::introTask(QDateTime started, bool reduceMotio
     if (!self || context_.stopped || step_ != Step::intro)
         co_return;
     setStep(Step::signIn);
-    prepareAccessPass();
-    prepareSignIn();
+    signIn_.prepareAccessPass();
+    signIn_.prepareSignIn();
 }
 
 double OnboardingModel::introTime(const QDateTime& at) const {
@@ -145,7 +145,7 @@ QCoro::Task<void> OnboardingModel::readiness() {
         co_return;
     }
     // The account is read while the CLI is probed; both end before the decision.
-    auto account = loadAccount(true);
+    auto account = signIn_.loadAccount(true);
     auto probing = probe();
     const bool usable = co_await probing;
     co_await account;
@@ -179,18 +179,15 @@ QCoro::Task<bool> OnboardingModel::probe() {
 void OnboardingModel::ready() {
     install_.setReady();
     connectors_.beginCheck();
-    const bool readAccount = !account_;
-    if (readAccount)
-        publish(Field::checkingAccount, checkingAccount_, true);
-    afterReady(readAccount);
+    afterReady(!signIn_.account());
 }
 
 QCoro::Task<void> OnboardingModel::afterReady(bool readAccount) {
     QPointer<OnboardingModel> self(this);
-    auto checking = readAccount ? refreshAccount(false) : connectors_.refresh();
+    auto checking = readAccount ? signIn_.refreshAccount(false) : connectors_.refresh();
     co_await checking;
     if (self)
-        prepareSignIn();
+        signIn_.prepareSignIn();
 }
 
 QCoro::Task<void> OnboardingModel::installCLI(bool updating) {

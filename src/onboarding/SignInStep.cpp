@@ -72,15 +72,16 @@ SignInStep::Content SignInStep::make(const State& s) {
 SignInStep::State SignInStep::state(const OnboardingModel& m) {
     State s;
     s.install = m.install().state();
-    s.accountKnown = m.account().has_value();
-    s.signedIn = m.signedIn();
-    s.checkingAccount = m.checkingAccount();
-    s.signingIn = m.signingIn();
-    s.progress = m.signInProgress();
-    s.signInDone = m.signInDone();
-    s.signingOut = m.signingOut();
-    s.email = m.account() ? m.account()->email() : std::nullopt;
-    s.signInError = m.signInError();
+    const OnboardingSignIn& signIn = m.signIn();
+    s.accountKnown = signIn.account().has_value();
+    s.signedIn = signIn.signedIn();
+    s.checkingAccount = signIn.checkingAccount();
+    s.signingIn = signIn.signingIn();
+    s.progress = signIn.signInProgress();
+    s.signInDone = signIn.signInDone();
+    s.signingOut = signIn.signingOut();
+    s.email = signIn.account() ? signIn.account()->email() : std::nullopt;
+    s.signInError = signIn.signInError();
     s.notice = m.notice();
     s.waitingForConnectorCheck = m.connectors().waitingForCheck();
     s.connectorsAvailable = m.connectors().available();
@@ -88,7 +89,7 @@ SignInStep::State SignInStep::state(const OnboardingModel& m) {
     s.connectorApprovalFailures = m.connectors().approvalFailures();
     // Read afresh: the preset follows the policy and the defaults as they are now.
     if (s.signingIn && !s.progress)
-        s.managed = m.managedSignIn();
+        s.managed = signIn.managedSignIn();
     return s;
 }
 
@@ -161,10 +162,10 @@ void SignInStep::provider() {
         m->prepareCLI();
         break;
     case Action::continueAsAccount:
-        m->continueAsAccount();
+        m->signIn().continueAsAccount();
         break;
     case Action::signIn:
-        m->signIn();
+        m->signIn().signIn();
         break;
     }
 }
@@ -176,12 +177,12 @@ void SignInStep::installInTerminal() {
 
 void SignInStep::cancel() {
     if (OnboardingModel* m = model())
-        m->cancelSignIn();
+        m->signIn().cancelSignIn();
 }
 
 void SignInStep::reopenSignIn() {
     if (OnboardingModel* m = model())
-        m->retrySignIn();
+        m->signIn().retrySignIn();
 }
 
 void SignInStep::continueWithoutConnectors() {
@@ -191,7 +192,7 @@ void SignInStep::continueWithoutConnectors() {
 
 void SignInStep::signOut() {
     if (OnboardingModel* m = model())
-        m->notYou();
+        m->signIn().notYou();
 }
 
 void SignInStep::openLink(const QString& url) {
@@ -202,7 +203,7 @@ void SignInStep::openLink(const QString& url) {
     const QString origin = websiteOrigin();
     for (const Link& link : linkTable())
         if (const auto known = linkURL(origin, link.path); known && known->toString() == url) {
-            m->openLink(*known);
+            m->signIn().openLink(*known);
             return;
         }
 }

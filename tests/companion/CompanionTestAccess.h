@@ -1,6 +1,7 @@
 #pragma once
 
 #include "companion/Companion.h"
+#include "companion/HistoryReads.h"
 #include "companion/PanelRows.h"
 #include "companion/SpendReads.h"
 #include "companion/UsageCharts.h"
@@ -66,7 +67,9 @@ struct CompanionTestAccess {
     static void prefetchWorkloadDetails(Companion& c, const StrategySet& set) {
         c.workloadReads().prefetchWorkloadDetails(set);
     }
-    static void loadPreviewRange(Companion& c, const HistoryRange& r) { c.loadPreviewRange(r); }
+    static void loadPreviewRange(Companion& c, const HistoryRange& r) {
+        c.history_->loadPreviewRange(r);
+    }
     // The keys of the chart models kept for the groupings.
     static std::vector<QString> groupedMemoKeys(const Companion& c) {
         std::vector<QString> keys;

@@ -80,8 +80,8 @@ TEST(OnboardingFirstRun, ANewUserWalksFromTheIntroToTheMenuBarAndIsNotAskedAgain
     };
     m.start(false);
     ASSERT_TRUE(f.drive([&] { return m.step() == Step::signIn && !m.connectors().checking(); }));
-    EXPECT_FALSE(m.signedIn());
-    m.signIn();
+    EXPECT_FALSE(m.signIn().signedIn());
+    m.signIn().signIn();
     ASSERT_TRUE(
         f.drive([&] { return m.step() == Step::harnesses && m.agents().harnessesLoaded(); }));
     ASSERT_TRUE(f.drive([&] {

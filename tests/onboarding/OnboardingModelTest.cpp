@@ -22,7 +22,8 @@ TEST(OnboardingModel, AFreshModelWaitsOnItsFirstPageAndRecordsNothing) {
     EXPECT_EQ(m.agents().keyChoice(), HarnessSetup::KeyChoice::createNew());
     EXPECT_EQ(m.menuBar().previewHeight(), 608);
     EXPECT_EQ(m.connectors().state(), ConnectorState::checking);
-    EXPECT_TRUE(m.agents().harnesses().empty() && m.catalog().connectors().empty() && !m.account());
+    EXPECT_TRUE(m.agents().harnesses().empty() && m.catalog().connectors().empty() &&
+                !m.signIn().account());
     EXPECT_TRUE(f.events.empty());
     EXPECT_EQ(m.windowExtra(Step::menuBar), 0);
     EXPECT_EQ(m.windowExtra(Step::signIn), m.connectors().controlsHeight());
@@ -41,11 +42,11 @@ TEST(OnboardingModel, EachRunningPieceOfWorkHoldsAnUpdateBack) {
     const std::vector<std::pair<const char*, std::function<void(OnboardingModel&)>>> cases{
         {"account check",
          [](OnboardingModel& m) {
-             Access::setFlag(m, Field::checkingAccount, true);
+             Access::setCheckingAccount(m, true);
          }},
         {"sign-in",
          [](OnboardingModel& m) {
-             Access::setFlag(m, Field::signingIn, true);
+             Access::setSigningIn(m, true);
          }},
         {"setup",
          [](OnboardingModel& m) {
@@ -188,7 +189,7 @@ TEST(OnboardingModel, AStoppedModelStartsNothingAndFinishesOnce) {
         f.failure(m.run(Command::configureList, 55, false, {}, std::make_shared<CLIWorker>(), {}));
     ASSERT_TRUE(HarnessSetup::cliError(stopped));
     EXPECT_EQ(HarnessSetup::cliError(stopped)->kind(), CLIError::Kind::cancelled);
-    f.failure(m.loadAccount(true));
+    f.failure(m.signIn().loadAccount(true));
     EXPECT_TRUE(OnboardingFixture::commands().isEmpty());
 
     m.finish(true);

@@ -55,17 +55,11 @@ public:
         m.setup_.publish(OnboardingSetup::Field::restartAgents, m.setup_.restartAgents_,
                          std::move(names));
     }
-    static void setFlag(OnboardingModel& m, Field field, bool on) {
-        switch (field) {
-        case Field::checkingAccount:
-            m.publish(field, m.checkingAccount_, on);
-            break;
-        case Field::signingIn:
-            m.publish(field, m.signingIn_, on);
-            break;
-        default:
-            break;
-        }
+    static void setCheckingAccount(OnboardingModel& m, bool on) {
+        m.signIn_.publish(OnboardingSignIn::Field::checkingAccount, m.signIn_.checkingAccount_, on);
+    }
+    static void setSigningIn(OnboardingModel& m, bool on) {
+        m.signIn_.publish(OnboardingSignIn::Field::signingIn, m.signIn_.signingIn_, on);
     }
     static void setCatalogWaiting(OnboardingModel& m, std::map<QString, QDateTime> waiting) {
         m.catalog_.publish(OnboardingCatalog::Field::waiting, m.catalog_.waiting_,

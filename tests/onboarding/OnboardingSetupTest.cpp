@@ -23,7 +23,7 @@ OnboardingModel& atAgents(OnboardingFixture& f) {
     OnboardingModel& m = f.make();
     m.start(false);
     EXPECT_TRUE(f.drive([&] { return m.step() == Step::signIn && !m.connectors().checking(); }));
-    m.continueAsAccount();
+    m.signIn().continueAsAccount();
     // The agent step's reload ends with the catalog's early load.
     EXPECT_TRUE(f.drive([&] {
         const auto catalog = m.catalog().load().which;

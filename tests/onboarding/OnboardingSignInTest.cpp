@@ -30,22 +30,22 @@ TEST(OnboardingSignIn, ASignedOutUserSignsInAndMeetsTheAgentsAfterAShortPause) {
     OnboardingFixture f;
     OnboardingFixture::standIn({"account", "logout"});
     OnboardingModel& m = atSignIn(f);
-    ASSERT_TRUE(m.account());
-    EXPECT_FALSE(m.signedIn());
-    EXPECT_FALSE(m.hasHeldLogin()); // a held login is only for a hidden managed sign-in
+    ASSERT_TRUE(m.signIn().account());
+    EXPECT_FALSE(m.signIn().signedIn());
+    EXPECT_FALSE(m.signIn().hasHeldLogin()); // a held login is only for a hidden managed sign-in
 
     std::optional<QDateTime> done, shown;
     QObject::connect(&m, &OnboardingModel::changed, [&](OnboardingModel::Field field) {
-        if (field == OnboardingModel::Field::signInDone && m.signInDone() && !done)
+        if (field == OnboardingModel::Field::signIn && m.signIn().signInDone() && !done)
             done = f.scheduler.clock().now();
         if (field == OnboardingModel::Field::step && m.step() == Step::harnesses)
             shown = f.scheduler.clock().now();
     });
-    m.signIn();
-    EXPECT_TRUE(m.signingIn());
-    m.signIn(); // a second click while it runs does nothing
+    m.signIn().signIn();
+    EXPECT_TRUE(m.signIn().signingIn());
+    m.signIn().signIn(); // a second click while it runs does nothing
     ASSERT_TRUE(f.drive([&] { return m.step() == Step::harnesses; }));
-    EXPECT_TRUE(m.signedIn());
+    EXPECT_TRUE(m.signIn().signedIn());
     EXPECT_EQ(logins(), 1);
     // The CLI can approve connectors too, so the sign-in asks for them; the browser is the
     // CLI's own.
@@ -69,19 +69,19 @@ TEST(OnboardingSignIn, AManagedSignInToAnotherDeploymentOpensTheLinkTheCLIPrints
     // The stand-in is signed in to its own deployment, not the policy's: that is another
     // account, shown as signed out.
     OnboardingModel& m = atSignIn(f);
-    ASSERT_TRUE(m.account());
-    EXPECT_FALSE(m.account()->authenticated);
-    EXPECT_EQ(m.account()->origin, "https://corvane.pelm.test");
-    EXPECT_FALSE(m.account()->user);
+    ASSERT_TRUE(m.signIn().account());
+    EXPECT_FALSE(m.signIn().account()->authenticated);
+    EXPECT_EQ(m.signIn().account()->origin, "https://corvane.pelm.test");
+    EXPECT_FALSE(m.signIn().account()->user);
 
-    m.signIn();
+    m.signIn().signIn();
     ASSERT_TRUE(f.drive([&] { return m.step() == Step::harnesses; }));
     EXPECT_TRUE(
         OnboardingFixture::commands().contains("login --connectors --timeout 180 --no-browser"));
     ASSERT_EQ(f.opened.size(), 1u);
     EXPECT_TRUE(
         f.opened[0].toString().startsWith("https://corvane.pelm.ai/api/auth/cli/authorize?code="));
-    EXPECT_EQ(m.account()->origin, "https://corvane.pelm.ai");
+    EXPECT_EQ(m.signIn().account()->origin, "https://corvane.pelm.ai");
     EXPECT_EQ(f.named("sign_in").at(0).text("managed"), "true");
 }
 
@@ -90,28 +90,28 @@ TEST(OnboardingSignIn, ACancelledOrRetriedSignInShowsNoError) {
     OnboardingFixture::standIn({"account", "logout"});
     OnboardingFixture::scenario(R"({"login": "manual"})");
     OnboardingModel& m = atSignIn(f);
-    m.signIn();
+    m.signIn().signIn();
     ASSERT_TRUE(f.drive([&] { return logins() == 1; }));
-    m.cancelSignIn();
-    ASSERT_TRUE(f.drive([&] { return !m.signingIn(); }));
-    EXPECT_FALSE(m.signInError());
+    m.signIn().cancelSignIn();
+    ASSERT_TRUE(f.drive([&] { return !m.signIn().signingIn(); }));
+    EXPECT_FALSE(m.signIn().signInError());
     ASSERT_EQ(f.named("sign_in").size(), 1u);
     ASSERT_TRUE(f.named("sign_in")[0].failure);
     EXPECT_EQ(f.named("sign_in")[0].failure->kind, TelemetryFailure::Kind::cancelled);
 
     // Retry while a login waits: that one ends and exactly one new one starts.
-    m.signIn();
+    m.signIn().signIn();
     ASSERT_TRUE(f.drive([&] { return logins() == 2; }));
     std::vector<std::optional<QString>> errors;
     QObject::connect(&m, &OnboardingModel::changed, [&](OnboardingModel::Field field) {
-        if (field == OnboardingModel::Field::signInError)
-            errors.push_back(m.signInError());
+        if (field == OnboardingModel::Field::signIn)
+            errors.push_back(m.signIn().signInError());
     });
-    m.retrySignIn();
+    m.signIn().retrySignIn();
     ASSERT_TRUE(f.drive([&] { return logins() == 3; }));
     for (const auto& error : errors)
         EXPECT_FALSE(error);
-    EXPECT_TRUE(m.signingIn());
+    EXPECT_TRUE(m.signIn().signingIn());
     approveLogin();
     ASSERT_TRUE(f.drive([&] { return m.step() == Step::harnesses; }));
     EXPECT_EQ(logins(), 3);
@@ -123,11 +123,12 @@ TEST(OnboardingSignIn, AFailedOrUnapprovedSignInSaysWhatToDo) {
         OnboardingFixture::standIn({"account", "logout"});
         OnboardingFixture::scenario(R"({"login": "deny"})");
         OnboardingModel& m = atSignIn(f);
-        m.signIn();
-        ASSERT_TRUE(f.drive([&] { return !m.signingIn() && !m.checkingAccount(); }));
-        EXPECT_EQ(m.signInError(), "Sign-in was denied in the browser.");
+        m.signIn().signIn();
+        ASSERT_TRUE(
+            f.drive([&] { return !m.signIn().signingIn() && !m.signIn().checkingAccount(); }));
+        EXPECT_EQ(m.signIn().signInError(), "Sign-in was denied in the browser.");
         EXPECT_EQ(m.step(), Step::signIn);
-        EXPECT_FALSE(m.signInDone());
+        EXPECT_FALSE(m.signIn().signInDone());
     }
     {
         // The CLI signs in but the account never approves the connectors.
@@ -139,10 +140,10 @@ TEST(OnboardingSignIn, AFailedOrUnapprovedSignInSaysWhatToDo) {
                                 "Connectors still weren't approved. Try again, or continue "
                                 "without them."};
         for (int attempt = 1; attempt <= 2; ++attempt) {
-            m.signIn();
+            m.signIn().signIn();
             ASSERT_TRUE(f.drive([&] { return m.connectors().approvalFailures() == attempt; }));
-            EXPECT_EQ(m.signInError(), texts[attempt - 1]);
-            EXPECT_FALSE(m.signInDone());
+            EXPECT_EQ(m.signIn().signInError(), texts[attempt - 1]);
+            EXPECT_FALSE(m.signIn().signInDone());
             EXPECT_EQ(m.step(), Step::signIn);
         }
         const auto unapproved = f.named("connectors_not_approved");
@@ -152,7 +153,7 @@ TEST(OnboardingSignIn, AFailedOrUnapprovedSignInSaysWhatToDo) {
 
         // Going on without connectors continues with the signed-in account.
         m.continueWithoutConnectors();
-        EXPECT_FALSE(m.signInError());
+        EXPECT_FALSE(m.signIn().signInError());
         ASSERT_TRUE(f.drive([&] { return m.step() == Step::harnesses; }));
     }
 }
@@ -161,20 +162,20 @@ TEST(OnboardingSignIn, AnAccountWhoseSessionLapsedShowsAsSignedOut) {
     OnboardingFixture f;
     OnboardingFixture::scenario(R"({"lapsed": true})");
     OnboardingModel& m = atSignIn(f);
-    ASSERT_TRUE(m.account());
-    EXPECT_FALSE(m.account()->authenticated);
-    EXPECT_EQ(m.account()->origin, "https://corvane.pelm.test");
-    EXPECT_FALSE(m.account()->user);
+    ASSERT_TRUE(m.signIn().account());
+    EXPECT_FALSE(m.signIn().account()->authenticated);
+    EXPECT_EQ(m.signIn().account()->origin, "https://corvane.pelm.test");
+    EXPECT_FALSE(m.signIn().account()->user);
     EXPECT_TRUE(OnboardingFixture::commands().filter("account usage").size() >= 1);
 }
 
 TEST(OnboardingSignIn, ContinuingWithTheAccountFoundAdvancesOnce) {
     OnboardingFixture f;
     OnboardingModel& m = atSignIn(f);
-    ASSERT_TRUE(m.signedIn());
-    m.continueAsAccount();
-    m.continueAsAccount();
-    EXPECT_TRUE(m.signInDone());
+    ASSERT_TRUE(m.signIn().signedIn());
+    m.signIn().continueAsAccount();
+    m.signIn().continueAsAccount();
+    EXPECT_TRUE(m.signIn().signInDone());
     f.pass(690ms);
     EXPECT_EQ(m.step(), Step::signIn);
     ASSERT_TRUE(f.drive([&] { return m.step() == Step::harnesses; }));
@@ -188,21 +189,22 @@ TEST(OnboardingSignIn, NotYouSignsOutAndReadsTheAccountAgain) {
         if (!logoutWorks)
             OnboardingFixture::scenario(R"({"missing_commands": ["account logout"]})");
         OnboardingModel& m = atSignIn(f);
-        ASSERT_TRUE(m.signedIn());
+        ASSERT_TRUE(m.signIn().signedIn());
         const auto logouts = OnboardingFixture::commands().filter("account logout").size();
-        m.notYou();
-        EXPECT_TRUE(m.signingOut());
+        m.signIn().notYou();
+        EXPECT_TRUE(m.signIn().signingOut());
         EXPECT_EQ(m.connectors().state(), ConnectorState::checking);
         EXPECT_FALSE(m.keys().knownSuffixes());
-        m.notYou(); // while signing out: nothing more
-        ASSERT_TRUE(f.drive([&] { return !m.signingOut(); }));
+        m.signIn().notYou(); // while signing out: nothing more
+        ASSERT_TRUE(f.drive([&] { return !m.signIn().signingOut(); }));
         EXPECT_EQ(OnboardingFixture::commands().filter("account logout").size(), logouts + 1);
         if (logoutWorks) {
-            EXPECT_FALSE(m.signedIn());
-            EXPECT_FALSE(m.signInError());
+            EXPECT_FALSE(m.signIn().signedIn());
+            EXPECT_FALSE(m.signIn().signInError());
         } else {
-            EXPECT_TRUE(m.signedIn()); // read again: still signed in
-            EXPECT_EQ(m.signInError(), "Couldn't sign out: This Pelm CLI is too old for the app.");
+            EXPECT_TRUE(m.signIn().signedIn()); // read again: still signed in
+            EXPECT_EQ(m.signIn().signInError(),
+                      "Couldn't sign out: This Pelm CLI is too old for the app.");
         }
     }
 }

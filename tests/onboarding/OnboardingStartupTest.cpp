@@ -51,7 +51,7 @@ TEST(OnboardingStartup, AReadyCLIReleasesTheIntroAtItsWipePoint) {
     ASSERT_TRUE(f.drive([&] { return m.step() == Step::signIn; }));
 
     EXPECT_EQ(m.install().state(), OnboardingInstall::State::ready());
-    ASSERT_TRUE(m.account() && m.account()->authenticated);
+    ASSERT_TRUE(m.signIn().account() && m.signIn().account()->authenticated);
     EXPECT_FALSE(m.startingUpSince()); // nothing to wait for: no starting-up bar
     ASSERT_TRUE(m.introReleased());
     EXPECT_EQ(started.msecsTo(*m.introReleased()), 1650);

@@ -31,7 +31,8 @@ struct HiddenOnboarding {
         m.start(false);
         EXPECT_TRUE(
             f.drive([&] { return m.step() == Step::signIn && !m.connectors().checking(); }));
-        EXPECT_TRUE(f.drive([&] { return m.hasHeldLogin(); })) << "the hidden sign-in is prepared";
+        EXPECT_TRUE(f.drive([&] { return m.signIn().hasHeldLogin(); }))
+            << "the hidden sign-in is prepared";
         return m;
     }
 
@@ -46,9 +47,9 @@ TEST(OnboardingHiddenSignIn, AManagedSignInCompletesThroughTheHiddenView) {
     site.addSingleSignOnFlow();
     HiddenOnboarding onboarding(site);
     OnboardingModel& m = onboarding.atSignIn();
-    m.signIn();
-    ASSERT_TRUE(onboarding.f.drive([&] { return m.signedIn(); }));
-    EXPECT_FALSE(m.signInError());
+    m.signIn().signIn();
+    ASSERT_TRUE(onboarding.f.drive([&] { return m.signIn().signedIn(); }));
+    EXPECT_FALSE(m.signIn().signInError());
     EXPECT_TRUE(onboarding.f.opened.empty()) << "no browser";
     EXPECT_TRUE(site.requested("corp.okta.test"));
     EXPECT_TRUE(site.requested("login.pelm.test"));
@@ -62,16 +63,16 @@ TEST(OnboardingHiddenSignIn, APageThatNeedsThePersonOpensTheSameSignInInTheBrows
     site.page("corp.okta.test/app/sso", SignInSite::body("<form><input type=password></form>"));
     HiddenOnboarding onboarding(site);
     OnboardingModel& m = onboarding.atSignIn();
-    m.signIn();
+    m.signIn().signIn();
     ASSERT_TRUE(onboarding.f.drive([&] { return !onboarding.f.opened.empty(); }));
     ASSERT_EQ(onboarding.f.opened.size(), 1u);
     const QUrl browser = onboarding.f.opened[0];
     EXPECT_EQ(browser.host(), "corvane.test");
     EXPECT_EQ(browser.path(), "/api/auth/sign-in/pelm/start");
-    EXPECT_TRUE(m.signingIn()) << "the login waits for the browser";
-    EXPECT_FALSE(m.signedIn());
-    m.cancelSignIn();
-    ASSERT_TRUE(onboarding.f.drive([&] { return !m.signingIn(); }));
+    EXPECT_TRUE(m.signIn().signingIn()) << "the login waits for the browser";
+    EXPECT_FALSE(m.signIn().signedIn());
+    m.signIn().cancelSignIn();
+    ASSERT_TRUE(onboarding.f.drive([&] { return !m.signIn().signingIn(); }));
     EXPECT_EQ(onboarding.f.opened.size(), 1u);
 }
 

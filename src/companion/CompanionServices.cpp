@@ -1,32 +1,6 @@
-#include "cli/CLIWorker.h"
-#include "cli/LiquidGlass.h"
-#include "companion/Companion.h"
-#include "companion/UsageReads.h"
+#include "companion/CompanionServices.h"
+
 #include "telemetry/Telemetry.h"
-
-// The values derived from the sub-models.
-
-std::vector<Harness> Companion::displayHarnesses() const {
-    std::vector<Harness> shown;
-    for (const Harness& h : harnessActions_->harnesses())
-        if (h.installed || h.connected)
-            shown.push_back(h);
-    return shown;
-}
-
-bool Companion::rangeSettled() const {
-    // Settled once there is no default-range probe to wait for.
-    return selection_->pickedRange() || usage_->state().defaultRangeDecided || !scope_.canRead();
-}
-
-bool Companion::useLiquidGlass() const {
-    return LiquidGlass::isActive(settings_->glassEnabled(), LiquidGlass::osSupported(),
-                                 LiquidGlass::compiledIn);
-}
-
-void Companion::setHistoryRange(const HistoryRange& range) {
-    selection_->setHistoryRange(range);
-}
 
 void CompanionTelemetry::event(const QString& name, const TelemetryFields& fields,
                                TelemetryLevel level) {

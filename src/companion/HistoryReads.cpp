@@ -1,0 +1,304 @@
+#include "companion/HistoryReads.h"
+
+#include "cli/CLIWorker.h"
+#include "companion/CompanionServices.h"
+#include "companion/HistorySelection.h"
+#include "companion/PanelRows.h"
+#include "companion/PanelState.h"
+#include "companion/PreviewSource.h"
+#include "companion/ReadScope.h"
+#include "companion/RefreshLoop.h"
+#include "companion/SpendReads.h"
+#include "companion/UsageCharts.h"
+#include "companion/UsageReads.h"
+#include "usage/RefreshSchedule.h"
+#include "usage/UsageHistory.h"
+
+#include <QPointer>
+
+HistoryReads::HistoryReads(Services services) : services_(std::move(services)) {}
+
+HistoryReads::~HistoryReads() = default;
+
+void HistoryReads::openRangePicker() {
+    services_.panel->setExtensionMode(QStringLiteral("range"));
+}
+
+void HistoryReads::selectRange(const HistoryRange& range) {
+    const ReadScope& scope = *services_.scope;
+    HistorySelection& selection = *scope.selection;
+    PanelRows& rows = *services_.rows;
+    if (services_.panel->extensionMode() == QStringLiteral("range"))
+        services_.panel->setExtensionMode(std::nullopt);
+    if (range == selection.historyRange())
+        return;
+    selection.setPickedRange(true);
+    rows.layouts().hold(rows.spendLayout());
+    selection.setHistoryRange(range);
+    services_.telemetry->count(QStringLiteral("range_selected"));
+    // The preview's source makes the range; the live model reads it.
+    if (scope.preview) {
+        loadPreviewRange(range);
+    } else {
+        const Key key = scope.keyOf(range);
+        if (key != 1) {
+            if (range.endsToday(scope.now(), scope.days())) {
+                loadWindow(key);
+            } else {
+                services_.usage->loadRange(selection.historyRange(), false);
+                loadSideData();
+            }
+        }
+        services_.spend->loadRange(range);
+        loadGroupingReads(range, false);
+    }
+    if (!rows.harnessesLoading())
+        rows.layouts().release();
+}
+
+void HistoryReads::loadWindow(Key days) {
+    const ReadScope& scope = *services_.scope;
+    if (services_.refreshLoop->snapshotUnsupported() || !scope.connected()) {
+        services_.usage->loadRange(scope.shown(), false);
+        loadSideData();
+        return;
+    }
+    const UsageState& usage = services_.usage->state();
+    if (auto it = usage.snapshotWindows.find(days);
+        it != usage.snapshotWindows.end() && it->second != 0)
+        return;
+    auto last = usage.lastRangeLoad.find(days);
+    const bool fresh =
+        usage.rangeUsage.count(days) &&
+        scope.secondsSince(last == usage.lastRangeLoad.end() ? QDateTime() : last->second) <
+            RefreshSchedule::aiSpend();
+    if (usage.loadingRange.count(days) || fresh) {
+        if (scope.shownKey() == days)
+            services_.usage->loadHarnessReads(scope.shown());
+        return;
+    }
+    windowRead(days, scope.revision(),
+               scope.gateway->newReader(QStringLiteral("window:") + QString::number(days)));
+}
+
+QCoro::Task<void> HistoryReads::windowRead(Key days, int revision,
+                                           std::shared_ptr<CLIWorker> worker) {
+    QPointer<HistoryReads> self(this);
+    std::exception_ptr error;
+    try {
+        auto stream = services_.streamWindows(revision, worker, std::set<Key>{days});
+        co_await stream;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    const ReadScope& scope = *services_.scope;
+    const QString reader = QStringLiteral("window:") + QString::number(days);
+    if (error) {
+        if (CLIGateway::isOutdated(error)) {
+            services_.refreshLoop->setSnapshotUnsupported();
+            services_.usage->loadRange(scope.shown(), false);
+            loadSideData();
+        } else if (scope.revision() == revision && !worker->isCancelled()) {
+            services_.usage->write([days](UsageState& state) { return state.failRange(days); });
+        }
+    }
+    scope.gateway->endReader(reader, worker);
+}
+
+void HistoryReads::prefetchRange(const HistoryRange& range) {
+    const ReadScope& scope = *services_.scope;
+    if (scope.preview) {
+        loadPreviewRange(range);
+        return;
+    }
+    const Key key = scope.keyOf(range);
+    if (prefetch_) {
+        prefetch_->work.cancel();
+        const Key old = prefetch_->key;
+        if (old != key && old != scope.shownKey()) {
+            const QString oldKey = QString::number(old);
+            const QString tags = QStringLiteral("tag:") + oldKey + QLatin1Char('|');
+            scope.gateway->cancelReaders([&](const QString& reader) {
+                return reader == QStringLiteral("range:") + oldKey ||
+                       reader == QStringLiteral("spend:") + oldKey || reader.startsWith(tags);
+            });
+        }
+    }
+    QPointer<HistoryReads> self(this);
+    auto work = services_.scheduler->after(std::chrono::milliseconds(300), [self, range] {
+        if (self)
+            self->services_.usage->loadRange(range, false);
+        if (self)
+            self->services_.spend->loadRange(range);
+        if (self)
+            self->loadGroupingReads(range, true);
+    });
+    prefetch_ = Prefetch{key, work};
+}
+
+void HistoryReads::selectGrouping(const UsageGrouping& grouping) {
+    HistorySelection& selection = *services_.scope->selection;
+    if (services_.panel->extensionMode() == QStringLiteral("groupby"))
+        services_.panel->setExtensionMode(std::nullopt);
+    if (grouping == selection.historyGrouping())
+        return;
+    selection.setHistoryGrouping(grouping);
+    if (!grouping.tokensAvailable())
+        selection.setHistoryMetric(HistoryMetric::cost);
+    services_.telemetry->count(QStringLiteral("grouping_selected"));
+    loadGroupingReads(selection.historyRange(), false);
+}
+
+void HistoryReads::selectMetric(HistoryMetric metric) {
+    HistorySelection& selection = *services_.scope->selection;
+    if (metric == selection.historyMetric())
+        return;
+    selection.setHistoryMetric(metric);
+    if (metric == HistoryMetric::tokens && !selection.historyGrouping().tokensAvailable()) {
+        selection.setHistoryGrouping(UsageGrouping::model());
+        loadGroupingReads(selection.historyRange(), false);
+    }
+}
+
+void HistoryReads::openGroupBy() {
+    PanelState& panel = *services_.panel;
+    panel.setExtensionMode(panel.extensionMode() == QStringLiteral("groupby")
+                               ? std::nullopt
+                               : std::optional(QStringLiteral("groupby")));
+}
+
+void HistoryReads::toggleGroup(const QString& id) {
+    services_.scope->selection->toggleGroup(id);
+}
+
+void HistoryReads::retryChart() {
+    UsageReads& usage = *services_.usage;
+    SpendReads& spend = *services_.spend;
+    const HistoryRange range = services_.scope->shown();
+    const UsageGrouping grouping = services_.charts->chartGrouping(range);
+    switch (grouping.which()) {
+    case UsageGrouping::Case::model:
+    case UsageGrouping::Case::harness:
+        usage.loadRange(range, true);
+        break;
+    case UsageGrouping::Case::product:
+    case UsageGrouping::Case::provider: {
+        if (!usage.of(range))
+            usage.loadRange(range, true);
+        const std::optional<AISpend>& base = spend.state().aiSpend;
+        if (!base || !base->isAvailable())
+            spend.loadBase(true);
+        const ChartSpend chart = spend.chartSpend(range);
+        if (chart.kind != ChartSpend::Kind::use || !chart.read->isAvailable())
+            spend.loadRange(range, true);
+        break;
+    }
+    case UsageGrouping::Case::tag:
+        spend.loadTagSpend(grouping.tagKey(), range, true);
+        break;
+    }
+}
+
+void HistoryReads::retryProductChart(const HistoryRange& range, const QString& sourceID) {
+    SpendReads& spend = *services_.spend;
+    const std::optional<AISpend>& base = spend.state().aiSpend;
+    if (!base || !base->isAvailable())
+        spend.loadBase(true);
+    spend.loadRange(range, true);
+    spend.loadModelSpend(range, sourceID);
+}
+
+void HistoryReads::decideDefaultRange(const std::optional<Usage>& month,
+                                      const std::optional<Usage>& week) {
+    UsageReads& usage = *services_.usage;
+    HistorySelection& selection = *services_.scope->selection;
+    auto decided = [&usage] {
+        usage.change(UsageReads::Field::defaultRangeDecided,
+                     [](UsageState& state) { state.defaultRangeDecided = true; });
+    };
+    if (!month) {
+        decided();
+        return;
+    }
+    usage.bookkeeping().checkedDefaultRange = true;
+    if (!week) {
+        decided();
+        return;
+    }
+    if (!selection.pickedRange() &&
+        HistoryRange::initial(UsageHistory::historyDays(*month)) == HistoryRange::week()) {
+        selection.setHistoryRange(HistoryRange::week());
+        services_.spend->loadRange(HistoryRange::week());
+        loadGroupingReads(HistoryRange::week(), false);
+    }
+    decided();
+}
+
+void HistoryReads::loadSideData() {
+    const ReadScope& scope = *services_.scope;
+    services_.rollOverDay();
+    services_.spend->loadBase();
+    std::vector<HistoryRange> ranges{HistoryRange::today()};
+    if (scope.shownKey() != 1)
+        ranges.push_back(scope.shown());
+    for (const HistoryRange& r : ranges)
+        services_.usage->loadHarnessReads(r);
+    loadSpendSideData();
+    services_.agentReads();
+}
+
+void HistoryReads::loadReadsBesideSnapshot(bool force) {
+    const ReadScope& scope = *services_.scope;
+    if (!scope.canRead())
+        return;
+    services_.spend->loadBase();
+    if (!scope.shown().endsToday(scope.now(), scope.days())) {
+        services_.usage->loadRange(scope.shown(), force);
+        services_.usage->loadHarnessReads(scope.shown());
+    }
+    loadSpendSideData();
+}
+
+void HistoryReads::loadGroupingReads(const HistoryRange& range, bool prefetch) {
+    const ReadScope& scope = *services_.scope;
+    if (!scope.canRead())
+        return;
+    services_.spend->loadTagKeys(range);
+    const UsageGrouping grouping = scope.selection->historyGrouping();
+    if (grouping.which() == UsageGrouping::Case::tag)
+        services_.spend->loadTagSpend(grouping.tagKey(), range, false);
+    if (grouping == UsageGrouping::harness() || grouping == UsageGrouping::product()) {
+        const Key key = scope.keyOf(range);
+        const UsageState& usage = services_.usage->state();
+        if (usage.harnessGroupUsage.count(key) || usage.harnessTotalsUnsupported)
+            return;
+        if (!prefetch && key != scope.shownKey())
+            return;
+        services_.usage->loadHarnessTotals(range);
+    }
+}
+
+void HistoryReads::loadSpendSideData() {
+    const ReadScope& scope = *services_.scope;
+    loadGroupingReads(HistoryRange::today(), false);
+    if (scope.shownKey() != 1)
+        loadGroupingReads(scope.shown(), false);
+    services_.spend->loadModelSpend(scope.shown(), std::nullopt);
+}
+
+void HistoryReads::loadPreviewRange(const HistoryRange& range) {
+    const ReadScope& scope = *services_.scope;
+    const Key key = scope.keyOf(range);
+    UsageReads& usage = *services_.usage;
+    if (!scope.preview || key == 1 || usage.state().rangeUsage.count(key))
+        return;
+    std::optional<Usage> made = scope.preview->rangeUsage(range, scope.now(), scope.days());
+    usage.change(UsageReads::Field::rangeUsage, [&](UsageState& s) {
+        if (made)
+            s.rangeUsage.insert_or_assign(key, *made);
+        else
+            s.rangeUsage.erase(key);
+    });
+}
