@@ -8,6 +8,7 @@
 #include "companion/PanelRows.h"
 #include "companion/PreviewHarnessChanges.h"
 #include "companion/PreviewSource.h"
+#include "companion/RefreshReads.h"
 #include "companion/SpendReads.h"
 #include "companion/UsageCharts.h"
 #include "companion/UsageReads.h"
@@ -79,7 +80,7 @@ void Companion::startUp() {
         SameDayFile::removeTemporaries(snapshotDirectory_, name);
     for (const SnapshotLine& line :
          SnapshotCache::load(snapshotDirectory_, scope_.now(), scope_.days()))
-        apply(line, true);
+        refreshReads_->apply(line, true);
 
     // 8. Restored recently: saved less than the AI-spend interval before launch.
     auto savedAt = SnapshotCache::savedAt(snapshotDirectory_);
@@ -91,7 +92,7 @@ void Companion::startUp() {
 
     // 10. The day key of the restored account.
     if (scope_.user())
-        account_->setUsageDay(dayKey());
+        account_->setUsageDay(refreshReads_->dayKey());
 
     // 11. First work.
     refresh();
@@ -205,10 +206,8 @@ void Companion::shutdown() {
     modelCatalogs_->cancel();
 }
 
-QString Companion::dayKey() const {
-    QString user = scope_.user().value_or(QString());
-    QDateTime start = scope_.days().startOfDay(scope_.now()).toUTC();
-    return user + start.toString(Qt::ISODate);
+bool Companion::applyLine(const SnapshotLine& line, bool cached) {
+    return refreshReads_->apply(line, cached);
 }
 
 QString Companion::ledgerPath() const {
@@ -315,41 +314,4 @@ void Companion::resetPanelAfterClose() {
     harnessActions_->dismissConfirmation();
     restarts_->dismissConfirmations();
     panel_->setConfirmingSignOut(false);
-}
-
-// The history's commands are its reads' own.
-void Companion::openRangePicker() {
-    history_->openRangePicker();
-}
-
-void Companion::selectRange(const HistoryRange& range) {
-    history_->selectRange(range);
-}
-
-void Companion::prefetchRange(const HistoryRange& range) {
-    history_->prefetchRange(range);
-}
-
-void Companion::selectGrouping(const UsageGrouping& grouping) {
-    history_->selectGrouping(grouping);
-}
-
-void Companion::selectMetric(HistoryMetric metric) {
-    history_->selectMetric(metric);
-}
-
-void Companion::openGroupBy() {
-    history_->openGroupBy();
-}
-
-void Companion::toggleGroup(const QString& id) {
-    history_->toggleGroup(id);
-}
-
-void Companion::retryChart() {
-    history_->retryChart();
-}
-
-void Companion::retryProductChart(const HistoryRange& range, const QString& sourceID) {
-    history_->retryProductChart(range, sourceID);
 }

@@ -4,6 +4,7 @@
 #include "platform/SqlStatement.h"
 
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -22,14 +23,15 @@ int countRow(const Fts5ExtensionApi*, Fts5Context*, void* count) {
     return SQLITE_OK;
 }
 
-Shared* sharedOf(const Fts5ExtensionApi* api, Fts5Context* fts, int& rc) {
+Shared* sharedOf(const Fts5ExtensionApi* api, Fts5Context* fts, FullTextRank& holder, int table,
+                 int& rc) {
     if (auto* shared = static_cast<Shared*>(api->xGetAuxdata(fts, 0)))
         return shared;
     auto* shared = new Shared;
     const int phrases = api->xPhraseCount(fts);
     shared->idf.resize(static_cast<std::size_t>(phrases));
     shared->frequency.resize(static_cast<std::size_t>(phrases));
-    sqlite3_int64 rows = 0, tokens = 0;
+    sqlite3_int64 rows = 0, tokens = 0, fewest = -1;
     rc = api->xRowCount(fts, &rows);
     if (rc == SQLITE_OK)
         rc = api->xColumnTotalSize(fts, -1, &tokens);
@@ -39,6 +41,7 @@ Shared* sharedOf(const Fts5ExtensionApi* api, Fts5Context* fts, int& rc) {
         sqlite3_int64 hits = 0;
         rc = api->xQueryPhrase(fts, i, &hits, countRow);
         if (rc == SQLITE_OK) {
+            fewest = fewest < 0 ? hits : std::min(fewest, hits);
             double idf = log((rows - hits + 0.5) / (hits + 0.5));
             if (idf <= 0.0)
                 idf = 1e-6;
@@ -49,6 +52,9 @@ Shared* sharedOf(const Fts5ExtensionApi* api, Fts5Context* fts, int& rc) {
         rc = api->xSetAuxdata(fts, shared, [](void* p) { delete static_cast<Shared*>(p); });
     else
         delete shared;
+    // A row matches every phrase of the query, or one at least: the rarest bounds the rows.
+    if (rc == SQLITE_OK)
+        holder.expect(table, fewest < 0 ? rows : fewest, rows);
     return rc == SQLITE_OK ? shared : nullptr;
 }
 
@@ -58,14 +64,14 @@ void rank(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* contex
           sqlite3_value** values) {
     const double k1 = 1.2;
     const double b = 0.75;
-    const auto* holder = static_cast<const FullTextRank*>(api->xUserData(fts));
+    auto* holder = static_cast<FullTextRank*>(api->xUserData(fts));
+    const int table = count > 0 ? sqlite3_value_int(values[0]) : -1;
     int rc = SQLITE_OK;
-    Shared* shared = sharedOf(api, fts, rc);
+    Shared* shared = sharedOf(api, fts, *holder, table, rc);
     if (!shared) {
         sqlite3_result_error_code(context, rc);
         return;
     }
-    const int table = count > 0 ? sqlite3_value_int(values[0]) : -1;
     const int weights = count - 1;
     const int phrases = static_cast<int>(shared->idf.size());
     for (int i = 0; i < phrases; ++i) {
@@ -116,9 +122,11 @@ const unsigned char* varint(const unsigned char* at, const unsigned char* end,
 } // namespace
 
 void FullTextRank::install(SqlDatabase& db, std::vector<const char*> tables) {
+    db_ = &db;
     tables_ = std::move(tables);
     lengths_.assign(tables_.size(), {});
     held_.assign(tables_.size(), false);
+    looked_.assign(tables_.size(), 0);
     revision_ = {-1, -1};
     if (fts5_api* api = FullTextApi::of(db))
         api->xCreateFunction(api, "sessionrank", this, rank, nullptr);
@@ -131,20 +139,33 @@ void FullTextRank::follow(const std::pair<std::int64_t, std::int64_t>& revision)
     for (std::size_t i = 0; i < held_.size(); ++i) {
         held_[i] = false;
         lengths_[i].clear();
+        looked_[i] = 0;
     }
 }
 
-void FullTextRank::hold(SqlDatabase& db, int table) {
+void FullTextRank::expect(int table, std::int64_t matches, std::int64_t rows) {
     if (table < 0 || table >= static_cast<int>(tables_.size()) || held_[table])
         return;
+    looked_[table] += matches;
+    if (3 * looked_[table] >= rows)
+        hold(table);
+}
+
+void FullTextRank::hold(int table) {
     std::vector<std::int32_t>& lengths = lengths_[table];
-    SqlStatement q(db, QString("SELECT id, sz FROM %1_docsize").arg(tables_[table]));
+    // Run from inside a ranking statement of the same connection, which is allowed.
+    {
+        SqlStatement last(*db_, QString("SELECT max(id) FROM %1_docsize").arg(tables_[table]));
+        if (last.step() && last.integer(0) >= 0 && last.integer(0) <= (1 << 26))
+            lengths.assign(static_cast<std::size_t>(last.integer(0)) + 1, -1);
+    }
+    SqlStatement q(*db_, QString("SELECT id, sz FROM %1_docsize").arg(tables_[table]));
     while (q.step()) {
         const std::int64_t row = q.integer(0);
         if (row < 0 || row > (1 << 26))
             continue; // such a row keeps its own lookup
-        const QByteArray record = q.bytes(1);
-        const auto* at = reinterpret_cast<const unsigned char*>(record.constData());
+        const QByteArrayView record = q.view(1);
+        const auto* at = reinterpret_cast<const unsigned char*>(record.data());
         const auto* end = at + record.size();
         std::uint64_t total = 0;
         while (at < end) {

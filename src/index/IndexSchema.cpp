@@ -93,10 +93,14 @@ std::vector<Kept> keptFrom(SqlDatabase& db) {
     return out;
 }
 
-void create(SqlDatabase& db) {
+void prepare(SqlDatabase& db) {
     sqlite3_create_function_v2(db.handle(), "session_text", 1,
                                SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                sessionText, nullptr, nullptr, nullptr);
+}
+
+void create(SqlDatabase& db) {
+    prepare(db);
     SqlStatement::exec(db, createSessions);
     SqlStatement::exec(db, "CREATE INDEX IF NOT EXISTS sessions_updated ON sessions(updated DESC)");
     bool summaries = true;

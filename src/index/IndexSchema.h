@@ -31,8 +31,9 @@ struct Kept {
 std::optional<std::int64_t> versionOf(SqlDatabase& db);
 // The picks and summaries of a file of version 3.
 std::vector<Kept> keptFrom(SqlDatabase& db);
-// Makes the connection ready for the tables (the function their view calls) and creates what is
-// missing; a file that has them all is not written.
+// Makes the connection ready to read the tables: the function their view calls.
+void prepare(SqlDatabase& db);
+// Prepares the connection and creates what is missing; a file that has them all is not written.
 void create(SqlDatabase& db);
 // Stamps a new file with the version and gives each kept session a row with no text and an
 // empty stamp: hidden until the next refresh reads its transcript again.

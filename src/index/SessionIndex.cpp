@@ -75,6 +75,8 @@ std::optional<IndexedSession> first(std::vector<IndexedSession> sessions) {
 SessionIndex::SessionIndex(const QString& path, const Clock& clock)
     : path_(path), clock_(clock), queue_(SerialQueue::named("session-index")),
       refreshQueue_(SerialQueue::named("session-index.refresh")) {
+    for (int i = 1; i <= 3; ++i)
+        readers_.push_back(std::make_unique<IndexReader>(i));
     onQueue([this] { open(); });
 }
 
@@ -159,6 +161,8 @@ void SessionIndex::open() {
 }
 
 void SessionIndex::close() {
+    for (auto& reader : readers_)
+        reader->close();
     db_.close();
     open_ = false;
     forgetStamps();

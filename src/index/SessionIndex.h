@@ -1,7 +1,9 @@
 #pragma once
 
 #include "index/FullTextRank.h"
+#include "index/IndexReader.h"
 #include "index/IndexedSession.h"
+#include "index/SearchPasses.h"
 #include "index/SessionDocument.h"
 #include "index/SessionHit.h"
 #include "index/SessionSources.h"
@@ -20,6 +22,7 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -169,11 +172,24 @@ private:
     void startRefresh(Sources sources);
 
     struct Ranked;
-    void rank(std::map<QString, Ranked>& ranked, const QStringList& terms, const QString& match,
-              int limit, double weight, const QDateTime& now);
+    // One statement of a search on each full-text table: its words, match and weight.
+    struct Pass {
+        QStringList terms;
+        QString match;
+        double weight = 1;
+    };
+    void rank(std::map<QString, Ranked>& ranked, const std::vector<Pass>& passes, int limit,
+              const QDateTime& now);
+    // The best rows of a table for a match, best first; none when the statement fails.
+    static std::optional<std::vector<SearchPasses::Row>> rowsOf(SqlDatabase& db, int table,
+                                                                const QString& match, int limit);
     std::optional<qint64> sessionsHardlyHaving(const QString& term, Corrections corrections);
     QStringList corrected(const QString& term, Corrections corrections);
     std::vector<SessionHit> passages(const std::vector<Ranked>& ranked);
+    // The marked titles and passages of these rows of a table for a match.
+    static std::map<qint64, SearchPasses::Passage> passagesOf(SqlDatabase& db, const QString& table,
+                                                              const QString& match, bool lookUp,
+                                                              const QStringList& refs);
     bool ensureVocabularyTable();
 
     QString path_;
@@ -188,6 +204,11 @@ private:
     std::int64_t writes_ = 0;
     SessionVocabulary vocabulary_;
     FullTextRank rank_;
+    SearchPasses passes_;
+    // The revision of the search that runs, for the readers' held lengths.
+    std::pair<std::int64_t, std::int64_t> revision_{-1, -1};
+    // Run a search's further statements beside this connection's.
+    std::vector<std::unique_ptr<IndexReader>> readers_;
     std::optional<Stamps> stamps_;
     std::int64_t stampsVersion_ = -1;
 

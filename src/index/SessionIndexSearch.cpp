@@ -7,6 +7,7 @@
 #include <QMap>
 #include <array>
 #include <cmath>
+#include <future>
 #include <sqlite3.h>
 
 struct SessionIndex::Ranked {
@@ -32,7 +33,8 @@ int numberOf(const Table& table) {
 // The statement of one pass on one table; its text never changes, so the connection keeps it.
 // The best matches are chosen inside the full-text table first, so that only they are joined
 // with their sessions' rows (a common word matches nearly every session). The rank is bm25
-// with the column weights, computed with the row lengths the index holds.
+// with the column weights, computed with the row lengths the index holds. Ties keep the row
+// order in which the limit chose them, so a smaller limit gives the first rows of a larger one.
 const QByteArray& rankingOf(const Table& table) {
     static const std::array<QByteArray, 2> statements = [] {
         std::array<QByteArray, 2> out;
@@ -41,7 +43,7 @@ const QByteArray& rankingOf(const Table& table) {
                 QString("sessionrank(%1, %2, 10.0, 4.0, 3.0, 1.0)").arg(tables[i].name).arg(i);
             out[i] = QString("SELECT %1, s.picks, m.score\nFROM (SELECT rowid, %2 AS score FROM %3 "
                              "WHERE %3 MATCH ? ORDER BY score LIMIT ?) m\nJOIN sessions s ON s.id "
-                             "= m.rowid ORDER BY m.score")
+                             "= m.rowid ORDER BY m.score, m.rowid")
                          .arg(sessionColumns, bm25, tables[i].name)
                          .toUtf8();
         }
@@ -136,25 +138,76 @@ int SessionIndex::edits(const QString& a, const QString& b, int atMost) {
     return d[n][m];
 }
 
-void SessionIndex::rank(std::map<QString, Ranked>& ranked, const QStringList& terms,
-                        const QString& match, int limit, double weight, const QDateTime& now) {
+std::optional<std::vector<SearchPasses::Row>>
+SessionIndex::rowsOf(SqlDatabase& db, int table, const QString& match, int limit) {
+    std::vector<SearchPasses::Row> rows;
+    SqlStatement q(db, SqlStatement::kept, rankingOf(tables[table]).constData(),
+                   {match, std::int64_t(limit)});
+    while (q.step())
+        rows.push_back({readSession(q), q.integer(13), q.real(14)});
+    if (q.failed())
+        return std::nullopt;
+    return rows;
+}
+
+void SessionIndex::rank(std::map<QString, Ranked>& ranked, const std::vector<Pass>& passes,
+                        int limit, const QDateTime& now) {
     const double nowSeconds = static_cast<double>(now.toMSecsSinceEpoch()) / 1000.0;
-    const bool lookUp = std::all_of(terms.begin(), terms.end(), [](const QString& term) {
-        const qsizetype length = Graphemes::count(term);
-        return std::find(std::begin(IndexSchema::indexedPrefixes),
-                         std::end(IndexSchema::indexedPrefixes),
-                         length) != std::end(IndexSchema::indexedPrefixes);
-    });
-    for (const Table& table : tables) {
-        const double w = table.weight * weight;
-        rank_.hold(db_, numberOf(table));
-        SqlStatement q(db_, SqlStatement::kept, rankingOf(table).constData(),
-                       {match, std::int64_t(2 * limit)});
-        while (q.step()) {
+    constexpr int tableCount = static_cast<int>(std::size(tables));
+    // Each pass on each table; those not held run side by side, one on this connection and the
+    // others on the readers, and are then taken in order as if they had run one after another.
+    std::vector<std::optional<std::vector<SearchPasses::Row>>> rows(passes.size() * tableCount);
+    std::vector<std::pair<
+        std::size_t, std::future<std::optional<std::optional<std::vector<SearchPasses::Row>>>>>>
+        aside;
+    std::vector<std::size_t> here;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Pass& pass = passes[i / tableCount];
+        const int table = static_cast<int>(i % tableCount);
+        rows[i] = passes_.rows(table, pass.match, 2 * limit);
+        if (rows[i])
+            continue;
+        if (here.empty() || aside.size() >= readers_.size()) {
+            here.push_back(i);
+            continue;
+        }
+        const auto revision = revision_;
+        aside.emplace_back(
+            i, readers_[aside.size()]->start(path_, [table, match = pass.match, limit, revision](
+                                                        SqlDatabase& db, FullTextRank& rank) {
+                rank.follow(revision);
+                return rowsOf(db, table, match, 2 * limit);
+            }));
+    }
+    for (std::size_t i : here)
+        rows[i] =
+            rowsOf(db_, static_cast<int>(i % tableCount), passes[i / tableCount].match, 2 * limit);
+    for (auto& [i, future] : aside) {
+        auto read = future.get();
+        // A reader that cannot open the file leaves its statement to this connection.
+        rows[i] = read ? std::move(*read)
+                       : rowsOf(db_, static_cast<int>(i % tableCount), passes[i / tableCount].match,
+                                2 * limit);
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Pass& pass = passes[i / tableCount];
+        const Table& table = tables[i % tableCount];
+        if (!rows[i])
+            continue;
+        passes_.keep(numberOf(table), pass.match, 2 * limit, *rows[i]);
+        const bool lookUp =
+            std::all_of(pass.terms.begin(), pass.terms.end(), [](const QString& term) {
+                const qsizetype length = Graphemes::count(term);
+                return std::find(std::begin(IndexSchema::indexedPrefixes),
+                                 std::end(IndexSchema::indexedPrefixes),
+                                 length) != std::end(IndexSchema::indexedPrefixes);
+            });
+        const double w = table.weight * pass.weight;
+        for (SearchPasses::Row& row : *rows[i]) {
             Ranked r;
-            r.session = readSession(q);
-            const std::int64_t picks = q.integer(13);
-            const double relevance = -q.real(14);
+            r.session = std::move(row.session);
+            const std::int64_t picks = row.picks;
+            const double relevance = -row.rank;
             const double days =
                 std::max(0.0,
                          nowSeconds -
@@ -163,7 +216,7 @@ void SessionIndex::rank(std::map<QString, Ranked>& ranked, const QStringList& te
             r.score = (1 + 0.12 * static_cast<double>(std::min<std::int64_t>(picks, 5))) *
                       (0.55 + 0.45 * std::pow(2.0, -days / 21.0)) * relevance * w;
             r.table = table.name;
-            r.match = match;
+            r.match = pass.match;
             r.lookUp = lookUp;
             auto found = ranked.find(r.session.key);
             if (found != ranked.end()) {
@@ -310,10 +363,13 @@ std::vector<SessionHit> SessionIndex::search(const QString& query, int limit, co
                 revision.second = version.integer(0);
         }
         rank_.follow(revision);
+        passes_.follow(revision);
+        revision_ = revision;
         std::map<QString, Ranked> ranked;
-        rank(ranked, words, phrases(words, " "), limit, 1.0, now);
+        std::vector<Pass> first{{words, phrases(words, " "), 1.0}};
         if (words.size() >= 2)
-            rank(ranked, words, nearOf(words), limit, 1.5, now);
+            first.push_back({words, nearOf(words), 1.5});
+        rank(ranked, first, limit, now);
         if (ranked.size() <= 2) {
             if (corrections == Corrections::Held)
                 vocabulary_.follow(revision);
@@ -321,13 +377,14 @@ std::vector<SessionHit> SessionIndex::search(const QString& query, int limit, co
             for (const QString& word : words)
                 fixed << corrected(word, corrections);
             if (fixed != words) {
-                rank(ranked, fixed, phrases(fixed, " "), limit, 0.8, now);
+                std::vector<Pass> again{{fixed, phrases(fixed, " "), 0.8}};
                 if (fixed.size() >= 2)
-                    rank(ranked, fixed, nearOf(fixed), limit, 0.8 * 1.5, now);
+                    again.push_back({fixed, nearOf(fixed), 0.8 * 1.5});
+                rank(ranked, again, limit, now);
             }
         }
         if (ranked.size() < 3 && words.size() >= 2)
-            rank(ranked, words, phrases(words, " OR "), limit, 0.35, now);
+            rank(ranked, {{words, phrases(words, " OR "), 0.35}}, limit, now);
 
         std::vector<Ranked> order;
         order.reserve(ranked.size());
@@ -344,6 +401,46 @@ std::vector<SessionHit> SessionIndex::search(const QString& query, int limit, co
     });
 }
 
+std::map<qint64, SearchPasses::Passage> SessionIndex::passagesOf(SqlDatabase& db,
+                                                                 const QString& table,
+                                                                 const QString& match, bool lookUp,
+                                                                 const QStringList& refs) {
+    std::map<qint64, SearchPasses::Passage> out;
+    const QString start(SessionHit::markStart), end(SessionHit::markEnd);
+    // A word of more letters than the indexed prefixes matches all the words it begins, whose
+    // lists the table merges for each row looked up: then one pass over the matches, which
+    // marks only the rows asked for, costs far less.
+    auto select = [&](const QString& calls, const QStringList& rows, auto&& take) {
+        SqlStatement q(db,
+                       QString("SELECT rowid, %1 FROM %2 WHERE %2 MATCH ? AND %3rowid IN (%4)")
+                           .arg(calls, table, lookUp ? "" : "+", rows.join(',')),
+                       {start, end, match});
+        while (q.step())
+            take(q);
+    };
+    // The prompt snippets and the marked titles in one pass over the matches.
+    select(
+        QString("sessionsnippet(%1, 1, ?1, ?2, '\u2026', 16), highlight(%1, 0, ?1, ?2)").arg(table),
+        refs, [&](const SqlStatement& q) {
+            out[q.integer(0)] = {q.text(1), q.text(2)};
+        });
+    QStringList unmarked;
+    for (const QString& ref : refs) {
+        auto found = out.find(ref.toLongLong());
+        if (found == out.end() || !found->second.snippet->contains(start))
+            unmarked << ref;
+    }
+    if (!unmarked.isEmpty()) {
+        select(QString("sessionsnippet(%1, 3, ?1, ?2, '\u2026', 16)").arg(table), unmarked,
+               [&](const SqlStatement& q) {
+                   const QString text = q.text(1);
+                   if (text.contains(start))
+                       out[q.integer(0)].snippet = text;
+               });
+    }
+    return out;
+}
+
 std::vector<SessionHit> SessionIndex::passages(const std::vector<Ranked>& ranked) {
     QMap<std::pair<QString, QString>, QStringList> groups;
     QMap<std::pair<QString, QString>, bool> lookups;
@@ -351,58 +448,78 @@ std::vector<SessionHit> SessionIndex::passages(const std::vector<Ranked>& ranked
         groups[{r.table, r.match}] << QString::number(r.session.ref);
         lookups[{r.table, r.match}] = r.lookUp;
     }
-    std::map<qint64, QString> snippets, titles;
-    const QString start(SessionHit::markStart), end(SessionHit::markEnd);
+    std::map<qint64, SearchPasses::Passage> found;
+    // The rows not held, a share of each group on each connection: a row's passage depends on
+    // nothing but the row and its match.
+    struct Share {
+        QString table, match;
+        bool lookUp = false;
+        QStringList refs;
+    };
+    std::vector<Share> shares;
+    const qsizetype connections = static_cast<qsizetype>(readers_.size()) + 1;
     for (auto it = groups.begin(); it != groups.end(); ++it) {
-        const QString& table = it.key().first;
-        const QString& match = it.key().second;
-        // A word of more letters than the indexed prefixes matches all the words it begins, whose
-        // lists the table merges for each row looked up: then one pass over the matches, which
-        // marks only the rows asked for, costs far less.
-        const bool lookUp = lookups.value(it.key());
-        auto select = [&](const QString& calls, const QStringList& refs, auto&& take) {
-            SqlStatement q(db_,
-                           QString("SELECT rowid, %1 FROM %2 WHERE %2 MATCH ? AND %3rowid IN (%4)")
-                               .arg(calls, table, lookUp ? "" : "+", refs.join(',')),
-                           {start, end, match});
-            while (q.step())
-                take(q);
-        };
-        // The prompt snippets and the marked titles in one pass over the matches.
-        select(QString("sessionsnippet(%1, 1, ?1, ?2, '\u2026', 16), highlight(%1, 0, ?1, ?2)")
-                   .arg(table),
-               it.value(), [&](const SqlStatement& q) {
-                   snippets[q.integer(0)] = q.text(1);
-                   titles[q.integer(0)] = q.text(2);
-               });
-        QStringList unmarked;
+        const auto& [table, match] = it.key();
+        QStringList asked;
         for (const QString& ref : it.value()) {
-            auto found = snippets.find(ref.toLongLong());
-            if (found == snippets.end() || !found->second.contains(start))
-                unmarked << ref;
+            if (const SearchPasses::Passage* held = passes_.passage(table, match, ref.toLongLong()))
+                found[ref.toLongLong()] = *held;
+            else
+                asked << ref;
         }
-        if (!unmarked.isEmpty()) {
-            select(QString("sessionsnippet(%1, 3, ?1, ?2, '\u2026', 16)").arg(table), unmarked,
-                   [&](const SqlStatement& q) {
-                       const QString text = q.text(1);
-                       if (text.contains(start))
-                           snippets[q.integer(0)] = text;
-                   });
+        const qsizetype size =
+            std::max<qsizetype>(8, (asked.size() + connections - 1) / connections);
+        for (qsizetype at = 0; at < asked.size(); at += size)
+            shares.push_back({table, match, lookups.value(it.key()), asked.mid(at, size)});
+    }
+    using Passages = std::map<qint64, SearchPasses::Passage>;
+    std::vector<std::pair<std::size_t, std::future<std::optional<Passages>>>> aside;
+    std::vector<std::size_t> here;
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+        if (i % connections == 0) {
+            here.push_back(i);
+            continue;
+        }
+        const Share& share = shares[i];
+        aside.emplace_back(
+            i, readers_[i % connections - 1]->start(path_, [share](SqlDatabase& db, FullTextRank&) {
+                return passagesOf(db, share.table, share.match, share.lookUp, share.refs);
+            }));
+    }
+    std::vector<Passages> read(shares.size());
+    for (std::size_t i : here)
+        read[i] =
+            passagesOf(db_, shares[i].table, shares[i].match, shares[i].lookUp, shares[i].refs);
+    for (auto& [i, future] : aside) {
+        auto passages = future.get();
+        read[i] = passages ? std::move(*passages)
+                           : passagesOf(db_, shares[i].table, shares[i].match, shares[i].lookUp,
+                                        shares[i].refs);
+    }
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+        for (const QString& ref : shares[i].refs) {
+            const qint64 row = ref.toLongLong();
+            auto at = read[i].find(row);
+            SearchPasses::Passage passage =
+                at != read[i].end() ? at->second : SearchPasses::Passage{};
+            passes_.keep(shares[i].table, shares[i].match, row, passage);
+            found[row] = std::move(passage);
         }
     }
+    const QString start(SessionHit::markStart);
     std::vector<SessionHit> hits;
     hits.reserve(ranked.size());
     for (const Ranked& r : ranked) {
         SessionHit hit;
         hit.session = r.session;
-        auto title = titles.find(r.session.ref);
-        hit.markedTitle = title != titles.end() ? title->second : r.session.title;
-        auto snippet = snippets.find(r.session.ref);
-        QString passage = snippet != snippets.end() && snippet->second.contains(start)
-                              ? snippet->second
-                              : r.session.opening;
-        passage.replace('\n', ' ');
-        hit.snippet = oneLine(passage, 400);
+        const auto passage = found.find(r.session.ref);
+        const bool held = passage != found.end();
+        hit.markedTitle = held && passage->second.title ? *passage->second.title : r.session.title;
+        QString text = held && passage->second.snippet && passage->second.snippet->contains(start)
+                           ? *passage->second.snippet
+                           : r.session.opening;
+        text.replace('\n', ' ');
+        hit.snippet = oneLine(text, 400);
         hit.score = r.score;
         hits.push_back(std::move(hit));
     }

@@ -57,7 +57,6 @@ public:
     int rowCount() const;
     int visibleRows() const;
     bool scrolls() const { return visibleRows() < rowCount(); }
-    int revision() const { return revision_; }
 
     // The tiles of a row: their first index and count.
     Q_INVOKABLE int rowStart(int row) const;
@@ -75,6 +74,4 @@ private:
     Content content() const;
     std::vector<CatalogConnector> ordered() const;
     void leave();
-
-    int revision_ = 0;
 };

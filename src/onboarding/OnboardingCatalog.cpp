@@ -42,7 +42,7 @@ void OnboardingCatalog::open() {
         refresh(true);
         return;
     case Case::unavailable:
-        emit skipped();
+        emit unavailable();
         return;
     case Case::idle:
     case Case::failed:
@@ -95,7 +95,7 @@ QCoro::Task<void> OnboardingCatalog::loadTask(bool quietly, OnboardingContext::W
 void OnboardingCatalog::settle() {
     publish(Field::load, load_, Load{Case::unavailable, {}});
     if (showing_())
-        emit skipped();
+        emit unavailable();
 }
 
 void OnboardingCatalog::toggle(const QString& key) {

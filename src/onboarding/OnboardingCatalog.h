@@ -66,7 +66,7 @@ public:
 signals:
     void changed(OnboardingCatalog::Field field);
     // There is nothing to show on the step: the flow moves past it.
-    void skipped();
+    void unavailable();
     // A pending connect went through.
     void connected();
 

@@ -1,6 +1,5 @@
 #include "onboarding/OnboardingModel.h"
 
-#include "cli/CLIWorker.h"
 #include "cli/ClaudeDesktop.h"
 #include "companion/Companion.h"
 #include "graphics/LogoSpinner.h"
@@ -97,7 +96,7 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
     connect(&connectors_, &OnboardingConnectors::changed, this,
             [this] { emit changed(Field::connectors); });
     connect(&catalog_, &OnboardingCatalog::changed, this, [this] { emit changed(Field::catalog); });
-    connect(&catalog_, &OnboardingCatalog::skipped, this, &OnboardingModel::leaveConnectors);
+    connect(&catalog_, &OnboardingCatalog::unavailable, this, &OnboardingModel::leaveConnectors);
     connect(&catalog_, &OnboardingCatalog::connected, this, [this] {
         if (onSignedIn)
             onSignedIn();
@@ -120,7 +119,7 @@ OnboardingSignIn::Flow OnboardingModel::signInFlow() {
     flow.advance = [this] {
         go(Step::harnesses);
     };
-    flow.signedIn = [this] {
+    flow.onSignedIn = [this] {
         if (onSignedIn)
             onSignedIn();
     };

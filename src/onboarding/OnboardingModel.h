@@ -1,11 +1,9 @@
 #pragma once
 
 #include "cli/CLIError.h"
-#include "cli/CatalogConnector.h"
 #include "cli/Harness.h"
 #include "cli/LaunchOptions.h"
 #include "cli/ResolvedCLI.h"
-#include "companion/ConnectorCatalog.h"
 #include "companion/ConnectorSetup.h"
 #include "companion/HarnessSetup.h"
 #include "companion/HarnessSetupPlan.h"

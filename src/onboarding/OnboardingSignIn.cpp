@@ -233,7 +233,7 @@ QCoro::Task<void> OnboardingSignIn::loginEnded(std::shared_ptr<CLIWorker> worker
     if (succeeded && flow_.onStep()) {
         // The connector check that follows clears it.
         connectors_.beginCheck();
-        flow_.signedIn();
+        flow_.onSignedIn();
     }
     auto refreshing = refreshAccount(succeeded);
     co_await refreshing;
@@ -266,7 +266,7 @@ QCoro::Task<void> OnboardingSignIn::loginEnded(std::shared_ptr<CLIWorker> worker
                                               "continue without them."));
     }
     if (signedIn()) {
-        flow_.signedIn();
+        flow_.onSignedIn();
         if (signInDone_)
             advanceIfSignedIn();
     }

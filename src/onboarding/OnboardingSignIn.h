@@ -50,7 +50,7 @@ public:
         // On to the agent step.
         std::function<void()> advance;
         // The account changed: the app around the flow reads its own state again.
-        std::function<void()> signedIn;
+        std::function<void()> onSignedIn;
         // Runs the action once the connector check answered, if the step is still the same.
         std::function<void(std::function<void()>)> afterConnectorCheck;
         // Signing out: what the flow knew of the old account goes.

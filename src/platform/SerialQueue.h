@@ -43,14 +43,19 @@ public:
     // Runs `work` on the queue and waits for it; for blocking callers off the main thread. Called
     // on the queue itself it runs inline, since waiting for its own turn would never end.
     template <typename F> auto sync(F work) -> ThreadHop::ResultOf<F> {
-        using R = ThreadHop::ResultOf<F>;
         if (isCurrent())
             return work();
-        std::packaged_task<R()> task(std::move(work));
-        std::future<R> result = task.get_future();
-        auto shared = std::make_shared<std::packaged_task<R()>>(std::move(task));
-        postUnguarded([shared] { (*shared)(); });
-        return result.get();
+        return start(std::move(work)).get();
+    }
+
+    // Queues `work` and gives its future value (or exception), for a caller that waits for
+    // several queues at once; never waited for from the queue itself.
+    template <typename F> auto start(F work) -> std::future<ThreadHop::ResultOf<F>> {
+        using R = ThreadHop::ResultOf<F>;
+        auto task = std::make_shared<std::packaged_task<R()>>(std::move(work));
+        std::future<R> result = task->get_future();
+        postUnguarded([task] { (*task)(); });
+        return result;
     }
 
     SerialQueue(const SerialQueue&) = delete;

@@ -129,6 +129,13 @@ QByteArray SqlStatement::bytes(int column) const {
     return QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(statement_, column));
 }
 
+QByteArrayView SqlStatement::view(int column) const {
+    const void* data = sqlite3_column_blob(statement_, column);
+    if (!data)
+        return {};
+    return QByteArrayView(static_cast<const char*>(data), sqlite3_column_bytes(statement_, column));
+}
+
 bool SqlStatement::isNull(int column) const {
     return sqlite3_column_type(statement_, column) == SQLITE_NULL;
 }

@@ -3,6 +3,7 @@
 #include "platform/SqlDatabase.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -54,6 +55,8 @@ public:
     std::optional<QString> optionalText(int column) const;
     // The column's bytes: a blob as stored, text in UTF-8.
     QByteArray bytes(int column) const;
+    // The same bytes without a copy, valid until the next step.
+    QByteArrayView view(int column) const;
     bool isNull(int column) const;
 
     // Prepares, binds and runs one statement; true when it completed.

@@ -158,6 +158,31 @@ TEST(SessionSearch, PassagesAndTitles) {
     }
 }
 
+// A search asked again, for fewer rows or after a write, answers as a first search would: the
+// rows and passages it holds last only as long as the index is unchanged, by this connection
+// or another one (the session tool reading while the app writes).
+TEST(SessionSearch, RepeatedSearchFollowsWrites) {
+    Corpus c;
+    for (int i = 0; i < 30; ++i)
+        c.add("p" + QString::number(i), "parser " + QString("filler ").repeated(i % 7), "ok",
+              nowSeconds - i * 3600);
+    const QStringList thirty = c.keys("parser", 30);
+    ASSERT_EQ(thirty.size(), 30);
+    EXPECT_EQ(c.keys("parser", 20), thirty.mid(0, 20));
+
+    c.add("own", "parser parser parser");
+    EXPECT_EQ(c.keys("parser", 20).front(), "own");
+
+    SessionIndex other(TestEnvironment::home() + "/s.db");
+    SessionDocument d = document("pi", "p0", {"the parser works now", "ok"}, nowSeconds);
+    other.apply("pi", std::nullopt, {{d, "changed"}});
+    const auto hits = c.index.search("parser", 40, now);
+    const auto p0 = std::find_if(hits.begin(), hits.end(),
+                                 [](const SessionHit& h) { return h.session.sessionID == "p0"; });
+    ASSERT_NE(p0, hits.end());
+    EXPECT_TRUE(p0->snippet.contains("works now")) << p0->snippet.toStdString();
+}
+
 TEST(SessionSearch, ClosedIndexFindsNothing) {
     Corpus c;
     c.add("a", "word");

@@ -3,6 +3,7 @@
 #include "cli/CLIError.h"
 #include "cli/CLIWorker.h"
 #include "cli/Command.h"
+#include "onboarding/ConnectorsPage.h"
 #include "policy/PolicyDenied.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,36 @@ TEST(OnboardingModel, WindowRoomFollowsTheScreenAndTheCatalog) {
     EXPECT_EQ(m.windowExtra(Step::connectors), 232);
     Access::setCatalog(m, std::vector<CatalogConnector>(1));
     EXPECT_EQ(m.catalog().gridGrowth(), -232);
+}
+
+// A part model's announcement reaches the pages as the flow's one field.
+TEST(OnboardingModel, TheConnectorCheckAndTheCatalogAnnounceThroughTheFlow) {
+    OnboardingFixture f;
+    OnboardingModel& m = f.make();
+    OnboardingCanvas canvas(m, true, {});
+    ConnectorsPage page;
+    page.setCanvas(&canvas);
+    const std::vector<std::tuple<const char*, Field, std::function<void()>>> cases{
+        {"catalog", Field::catalog,
+         [&m] {
+             Access::setCatalog(m, std::vector<CatalogConnector>(3));
+         }},
+        {"connector check", Field::connectors,
+         [&m] {
+             m.connectors().setControlsHeight(24);
+         }},
+    };
+    for (const auto& [name, field, change] : cases) {
+        std::vector<Field> announced;
+        const auto watch = QObject::connect(&m, &OnboardingModel::changed,
+                                            [&announced](Field f) { announced.push_back(f); });
+        const int before = page.revision();
+        change();
+        QObject::disconnect(watch);
+        EXPECT_EQ(announced, std::vector<Field>{field}) << name;
+        EXPECT_GT(page.revision(), before) << name;
+    }
+    EXPECT_EQ(page.count(), 3);
 }
 
 TEST(OnboardingModel, TheRunnerGatesEveryRunAndForgetsItsWorkers) {
