@@ -6,6 +6,7 @@
 #include "index/SessionIndex.h"
 #include "index/SessionSources.h"
 #include "index/StoredSession.h"
+#include "platform/SerialQueue.h"
 #include "platform/SqlStatement.h"
 #include "support/SyntheticHomes.h"
 
@@ -38,6 +39,17 @@ double processorMilliseconds() {
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
+// Processor time of the index's writer thread so far: on a loaded machine, the share of a cold
+// build that its floor (one thread doing the same inserts) is fairly compared with.
+double writerMilliseconds() {
+    return SerialQueue::named("session-index").sync([] {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    });
+}
+
 double peakMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -63,16 +75,18 @@ void refreshAll(SessionIndex& index, const QString& home) {
 // Everything read from scratch: listing, loading, storing.
 void BM_ColdBuild(benchmark::State& state) {
     const SyntheticHome& home = SyntheticHome::of(static_cast<int>(state.range(0)));
-    double processor = 0;
+    double processor = 0, writer = 0;
     for (auto _ : state) {
         state.PauseTiming();
         SessionIndex::removeStore(databaseOf(home.sessions));
         const double before = processorMilliseconds();
+        const double writerBefore = writerMilliseconds();
         state.ResumeTiming();
         SessionIndex index(databaseOf(home.sessions));
         refreshAll(index, home.path);
         state.PauseTiming();
         processor += processorMilliseconds() - before;
+        writer += writerMilliseconds() - writerBefore;
         state.counters["indexed"] = index.count();
         state.ResumeTiming();
     }
@@ -85,6 +99,7 @@ void BM_ColdBuild(benchmark::State& state) {
         static_cast<double>(stored) / static_cast<double>(home.transcriptBytes);
     // Processor time of every thread of the build: what the machine's load inflates least.
     state.counters["cpu_s"] = processor / 1000.0 / static_cast<double>(state.iterations());
+    state.counters["writer_cpu_s"] = writer / 1000.0 / static_cast<double>(state.iterations());
     state.counters["sessions_per_s"] =
         benchmark::Counter(home.sessions * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["transcript_MB_per_s"] = transcriptRate(state, home);

@@ -1,13 +1,13 @@
 #include "companion/Companion.h"
 
 #include "cli/AppFiles.h"
-#include "cli/CLIWorker.h"
 #include "cli/ClaudeDesktop.h"
 #include "cli/LiquidGlass.h"
 #include "companion/HistoryReads.h"
 #include "companion/PanelRows.h"
 #include "companion/PreviewHarnessChanges.h"
 #include "companion/PreviewSource.h"
+#include "companion/RefreshReads.h"
 #include "companion/SpendReads.h"
 #include "companion/UsageCharts.h"
 #include "companion/UsageReads.h"
@@ -79,7 +79,7 @@ void Companion::startUp() {
         SameDayFile::removeTemporaries(snapshotDirectory_, name);
     for (const SnapshotLine& line :
          SnapshotCache::load(snapshotDirectory_, scope_.now(), scope_.days()))
-        apply(line, true);
+        refreshReads_->apply(line, true);
 
     // 8. Restored recently: saved less than the AI-spend interval before launch.
     auto savedAt = SnapshotCache::savedAt(snapshotDirectory_);
@@ -91,7 +91,7 @@ void Companion::startUp() {
 
     // 10. The day key of the restored account.
     if (scope_.user())
-        account_->setUsageDay(dayKey());
+        account_->setUsageDay(refreshReads_->dayKey());
 
     // 11. First work.
     refresh();
@@ -161,6 +161,8 @@ CompanionServices previewServices(CompanionServices services) {
 
 } // namespace
 
+// The onboarding's preview model: the sample account in memory, clicks simulated, nothing run,
+// watched, timed or stored.
 Companion::Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot,
                      CompanionServices services, QObject* parent)
     : QObject(parent), services_(previewServices(std::move(services))) {
@@ -205,10 +207,8 @@ void Companion::shutdown() {
     modelCatalogs_->cancel();
 }
 
-QString Companion::dayKey() const {
-    QString user = scope_.user().value_or(QString());
-    QDateTime start = scope_.days().startOfDay(scope_.now()).toUTC();
-    return user + start.toString(Qt::ISODate);
+bool Companion::applyLine(const SnapshotLine& line, bool cached) {
+    return refreshReads_->apply(line, cached);
 }
 
 QString Companion::ledgerPath() const {
@@ -303,6 +303,8 @@ void Companion::setSearch(bool wanted) {
         TelemetryLevel::info);
 }
 
+// The panel's close reaches several owners of its transient state: the panel state, the agent
+// switch's confirmation and the restart confirmations.
 void Companion::resetPanelForCloseAll() {
     panel_->setExtensionMode(std::nullopt);
     harnessActions_->dismissConfirmation();
@@ -315,41 +317,4 @@ void Companion::resetPanelAfterClose() {
     harnessActions_->dismissConfirmation();
     restarts_->dismissConfirmations();
     panel_->setConfirmingSignOut(false);
-}
-
-// The history's commands are its reads' own.
-void Companion::openRangePicker() {
-    history_->openRangePicker();
-}
-
-void Companion::selectRange(const HistoryRange& range) {
-    history_->selectRange(range);
-}
-
-void Companion::prefetchRange(const HistoryRange& range) {
-    history_->prefetchRange(range);
-}
-
-void Companion::selectGrouping(const UsageGrouping& grouping) {
-    history_->selectGrouping(grouping);
-}
-
-void Companion::selectMetric(HistoryMetric metric) {
-    history_->selectMetric(metric);
-}
-
-void Companion::openGroupBy() {
-    history_->openGroupBy();
-}
-
-void Companion::toggleGroup(const QString& id) {
-    history_->toggleGroup(id);
-}
-
-void Companion::retryChart() {
-    history_->retryChart();
-}
-
-void Companion::retryProductChart(const HistoryRange& range, const QString& sourceID) {
-    history_->retryProductChart(range, sourceID);
 }

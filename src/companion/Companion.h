@@ -17,7 +17,6 @@
 #include "companion/RefreshLoop.h"
 #include "companion/SignInFolderWatch.h"
 #include "companion/Workloads.h"
-#include "platform/Environment.h"
 #include "sessions/RestartController.h"
 #include "usage/Calendar.h"
 #include "usage/HistoryMetric.h"
@@ -31,30 +30,28 @@
 #include <memory>
 #include <optional>
 #include <qcorotask.h>
-#include <set>
-#include <utility>
 #include <vector>
 
 class CLIWorker;
 class HistoryReads;
 class PanelRows;
 class PreviewSource;
+class RefreshReads;
 class SignInSheet;
 class SpendReads;
 class UsageCharts;
 class UsageReads;
 class WorkloadReads;
 struct SnapshotLine;
-struct Usage;
-template <typename T> class ValueOrError;
 
 // The one central model of the menu bar, main thread only: the facade the views and the app
 // observe. It owns the sub-models, each holding and announcing its own state through its own
-// changed(Field); the history's commands and reads are HistoryReads', the workloads' reads
-// WorkloadReads'. What stays here is the model's life (Companion.cpp), the sub-models' set-up
-// with the refresh's wiring (CompanionSubModels.cpp), what a refresh reads and where it lands
-// (CompanionRefresh, CompanionSnapshot, CompanionApply), the sign-out and the commands, most of
-// them forwards (CompanionCommands.cpp).
+// changed(Field), and the reads that write into them without publishing anything of their own:
+// WorkloadReads (the workloads' lists, details, options and save), HistoryReads (the history's
+// commands and the reads they start) and RefreshReads (what a refresh reads and where it lands).
+// What stays here is the model's life (Companion.cpp), the sub-models' set-up with the refresh's
+// wiring (CompanionSubModels.cpp), the sign-out and the commands, the history's as forwards
+// (CompanionCommands.cpp).
 class Companion : public QObject {
     Q_OBJECT
     Q_PROPERTY(Account* account READ accountObject CONSTANT)
@@ -141,7 +138,7 @@ public:
     // read, one snapshot line as the stream or the day's cache would write it, and what the
     // commands reach outside the model, as the services take them.
     void setHistoryRange(const HistoryRange& range);
-    bool applyLine(const SnapshotLine& line, bool cached) { return apply(line, cached); }
+    bool applyLine(const SnapshotLine& line, bool cached);
     void setHooks(CompanionHooks hooks);
     const CompanionHooks& hooks() const { return hooks_; }
 
@@ -149,7 +146,8 @@ public:
     void refresh() { refreshLoop_->refresh(); }
     void scanSessions();
     void prefetchModelCatalogs();
-    // The history range, its pre-load in the picker, the chart's grouping, metric and lines.
+    // The history range, its pre-load in the picker, the chart's grouping, metric and lines,
+    // forwarded to HistoryReads.
     void openRangePicker();
     void selectRange(const HistoryRange& range);
     void prefetchRange(const HistoryRange& range);
@@ -183,7 +181,7 @@ public:
 private:
     friend struct CompanionTestAccess;
 
-    // ===== Start-up and the sub-models (CompanionSubModels.cpp)
+    // ===== Start-up (Companion.cpp) and the sub-models (CompanionSubModels.cpp)
     void startUp();
     void makeSubModels();
     void makeGateway();
@@ -201,20 +199,8 @@ private:
     // The menu sign-in's background agent: queued as it is, under the policy of this moment.
     void queueBackgroundAgent();
 
-    QString dayKey() const;
-
-    // ===== What a refresh reads and applies (CompanionRefresh, CompanionSnapshot,
-    // CompanionApply); the loop is RefreshLoop's
+    // ===== The panel shown and the tick's scan (Companion.cpp)
     void refreshOnOpen();
-    QCoro::Task<bool> separateReads(int captured, std::vector<std::shared_ptr<CLIWorker>> workers);
-    QCoro::Task<void> streamSnapshot(int captured, std::shared_ptr<CLIWorker> worker,
-                                     std::optional<std::set<std::int64_t>> windows);
-    bool apply(const SnapshotLine& line, bool cached);
-    void applyStatus(const AccountStatus& status);
-    bool applyUsage(const ValueOrError<Usage>& outcome);
-    void clearAccountData();
-    void rollOverDay();
-    std::vector<Harness> withDesktop(std::vector<Harness> list) const;
     // The settings-change ledger the session scan reads.
     QString ledgerPath() const;
 
@@ -260,5 +246,6 @@ private:
     std::unique_ptr<UsageCharts> charts_;
     std::unique_ptr<PanelRows> rows_;
     std::unique_ptr<HistoryReads> history_;
+    std::unique_ptr<RefreshReads> refreshReads_;
     std::unique_ptr<WorkloadReads> workloadReads_;
 };

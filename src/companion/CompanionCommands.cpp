@@ -5,6 +5,7 @@
 #include "cli/TerminalCommand.h"
 #include "cli/Wire.h"
 #include "companion/Companion.h"
+#include "companion/HistoryReads.h"
 #include "companion/WorkloadReads.h"
 #include "policy/PolicyAccess.h"
 #include "sessions/TerminalLauncher.h"
@@ -204,4 +205,41 @@ QCoro::Task<void> Companion::signOutTask(std::shared_ptr<CLIWorker> worker) {
     account_->setSigningOut(false);
     gateway_->endReader(QStringLiteral("account-logout"), worker);
     refresh();
+}
+
+// The history's commands are its reads' own.
+void Companion::openRangePicker() {
+    history_->openRangePicker();
+}
+
+void Companion::selectRange(const HistoryRange& range) {
+    history_->selectRange(range);
+}
+
+void Companion::prefetchRange(const HistoryRange& range) {
+    history_->prefetchRange(range);
+}
+
+void Companion::selectGrouping(const UsageGrouping& grouping) {
+    history_->selectGrouping(grouping);
+}
+
+void Companion::selectMetric(HistoryMetric metric) {
+    history_->selectMetric(metric);
+}
+
+void Companion::openGroupBy() {
+    history_->openGroupBy();
+}
+
+void Companion::toggleGroup(const QString& id) {
+    history_->toggleGroup(id);
+}
+
+void Companion::retryChart() {
+    history_->retryChart();
+}
+
+void Companion::retryProductChart(const HistoryRange& range, const QString& sourceID) {
+    history_->retryProductChart(range, sourceID);
 }

@@ -7,6 +7,7 @@
 #include "companion/HarnessActions.h"
 #include "companion/HistoryReads.h"
 #include "companion/PanelRows.h"
+#include "companion/RefreshReads.h"
 #include "companion/SpendReads.h"
 #include "companion/UsageCharts.h"
 #include "companion/UsageReads.h"
@@ -127,10 +128,10 @@ void Companion::makeRefreshLoop() {
     // Without a CLI the loop has nothing to refresh from.
     if (gateway_->canRun()) {
         s.snapshot = [self](int captured, std::shared_ptr<CLIWorker> worker) {
-            return self->streamSnapshot(captured, std::move(worker), std::nullopt);
+            return self->refreshReads_->streamSnapshot(captured, std::move(worker), std::nullopt);
         };
         s.separateReads = [self](int captured, std::vector<std::shared_ptr<CLIWorker>> workers) {
-            return self->separateReads(captured, std::move(workers));
+            return self->refreshReads_->separateReads(captured, std::move(workers));
         };
     }
     s.dropCached = [self] {
@@ -212,7 +213,7 @@ void Companion::makeReads() {
     h.telemetry = services_.telemetry;
     h.scheduler = services_.scheduler;
     h.rollOverDay = [this] {
-        rollOverDay();
+        refreshReads_->rollOverDay();
     };
     h.agentReads = [this] {
         workloadReads_->loadDue(displayHarnesses());
@@ -220,7 +221,7 @@ void Companion::makeReads() {
     };
     h.streamWindows = [this](int revision, std::shared_ptr<CLIWorker> worker,
                              std::set<std::int64_t> windows) {
-        return streamSnapshot(revision, std::move(worker), std::move(windows));
+        return refreshReads_->streamSnapshot(revision, std::move(worker), std::move(windows));
     };
     history_ = std::make_unique<HistoryReads>(std::move(h));
 
@@ -238,6 +239,26 @@ void Companion::makeReads() {
             change();
     };
     workloadReads_ = std::make_unique<WorkloadReads>(std::move(w));
+
+    RefreshReads::Services f;
+    f.scope = &scope_;
+    f.usage = usage_.get();
+    f.spend = spend_.get();
+    f.workloads = workloads_.get();
+    f.workloadReads = workloadReads_.get();
+    f.catalogs = modelCatalogs_.get();
+    f.actions = harnessActions_.get();
+    f.refreshLoop = refreshLoop_.get();
+    f.history = history_.get();
+    f.telemetry = services_.telemetry;
+    f.directory = snapshotDirectory_;
+    f.harnesses = [this] {
+        return displayHarnesses();
+    };
+    f.prefetchCatalogs = [this] {
+        prefetchModelCatalogs();
+    };
+    refreshReads_ = std::make_unique<RefreshReads>(std::move(f));
 }
 
 void Companion::makeSignInWatch() {

@@ -55,6 +55,9 @@ const char* const createStems =
     "replies, content = 'session_columns', content_rowid = 'id', tokenize = 'porter unicode61 "
     "remove_diacritics 2', prefix = '2 3')";
 
+// A row while a build writes without flushing (UnsyncedBuild).
+const char* const createUnsynced = "CREATE TABLE IF NOT EXISTS unsynced_build(boot TEXT NOT NULL)";
+
 void sessionText(sqlite3_context* context, int, sqlite3_value** values) {
     const auto* data = static_cast<const char*>(sqlite3_value_blob(values[0]));
     const QByteArray text = StoredSession::unpack(
@@ -103,6 +106,10 @@ void create(SqlDatabase& db) {
     prepare(db);
     SqlStatement::exec(db, createSessions);
     SqlStatement::exec(db, "CREATE INDEX IF NOT EXISTS sessions_updated ON sessions(updated DESC)");
+    // The stored sessions are counted after every batch a build writes: from this small index,
+    // not by reading the whole table each time.
+    SqlStatement::exec(
+        db, "CREATE INDEX IF NOT EXISTS sessions_stored ON sessions(turns) WHERE turns > 0");
     bool summaries = true;
     {
         SqlStatement summary(
@@ -114,7 +121,8 @@ void create(SqlDatabase& db) {
         SqlStatement::exec(
             db, "ALTER TABLE sessions ADD COLUMN summary_turns INTEGER NOT NULL DEFAULT 0");
     }
-    for (const char* sql : {createTexts, createTurns, createColumns, createFullText, createStems})
+    for (const char* sql :
+         {createTexts, createTurns, createColumns, createFullText, createStems, createUnsynced})
         SqlStatement::exec(db, sql);
 }
 

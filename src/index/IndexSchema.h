@@ -29,7 +29,7 @@ struct Kept {
 
 // The version of an open file; none when it cannot be read.
 std::optional<std::int64_t> versionOf(SqlDatabase& db);
-// The picks and summaries of a file of version 3.
+// The picks and summaries of a file of version 3 or of this one.
 std::vector<Kept> keptFrom(SqlDatabase& db);
 // Makes the connection ready to read the tables: the function their view calls.
 void prepare(SqlDatabase& db);

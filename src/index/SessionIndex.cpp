@@ -5,6 +5,7 @@
 #include "index/IndexSchema.h"
 #include "index/SessionRows.h"
 #include "index/StoredSession.h"
+#include "index/UnsyncedBuild.h"
 #include "platform/PrivateFiles.h"
 #include "platform/SqlStatement.h"
 
@@ -143,10 +144,12 @@ void SessionIndex::open() {
         SqlStatement tables(db_, "SELECT count(*) FROM sqlite_schema");
         empty = tables.step() && tables.integer(0) == 0;
     }
-    if (version != IndexSchema::version && !empty && !db_.damaged()) {
-        // Another version: a new file, so that the space of the old tables goes too.
+    const bool torn = version == IndexSchema::version && UnsyncedBuild::interrupted(db_);
+    if ((version != IndexSchema::version && !empty && !db_.damaged()) || torn) {
+        // Another version, or a build cut short by the computer's stop while its writes were
+        // not flushed: a new file, so that the space of the old tables goes too.
         const auto kept =
-            version == 3 ? IndexSchema::keptFrom(db_) : std::vector<IndexSchema::Kept>{};
+            version == 3 || torn ? IndexSchema::keptFrom(db_) : std::vector<IndexSchema::Kept>{};
         close();
         removeStore(path_);
         if (!connect())
@@ -155,6 +158,7 @@ void SessionIndex::open() {
         IndexSchema::startOver(db_, kept);
     } else {
         IndexSchema::create(db_);
+        UnsyncedBuild::settle(db_, path_);
         if (empty)
             IndexSchema::startOver(db_, {});
     }

@@ -1,5 +1,6 @@
 #include "index/PendingLoads.h"
 #include "index/SessionIndex.h"
+#include "index/UnsyncedBuild.h"
 #include "platform/SqlStatement.h"
 
 #include <QCoreApplication>
@@ -147,6 +148,10 @@ void SessionIndex::read(const SessionSources::Listings& listings) {
     const int total = static_cast<int>(pending.size());
     int stored = onQueue([this] { return storedCount(); });
     report({0, total, total > 0, stored});
+    // A build from nothing writes without flushing; a refresh of a few sessions into a full
+    // index keeps flushing, so that a power cut never costs it the whole index.
+    const bool unsynced = stored == 0 && total > batchSessions &&
+                          onQueue([this] { return UnsyncedBuild::begin(db_, path_); });
 
     const int threads = PendingLoads::defaultThreads();
     PendingLoads loads(
@@ -180,6 +185,8 @@ void SessionIndex::read(const SessionSources::Listings& listings) {
                 report({done, total, true, stored});
         }
     }
+    if (unsynced)
+        onQueue([this] { UnsyncedBuild::end(db_, path_); });
     report({done, total, false, stored});
 }
 

@@ -15,7 +15,11 @@ OnboardingCanvas::OnboardingCanvas(OnboardingModel& model, bool reduceMotion, Me
     : QObject(parent), model_(&model), reduceMotion_(reduceMotion), preview_(std::move(preview)) {
     connect(&model, &OnboardingModel::changed, this, [this](OnboardingModel::Field field) {
         using F = OnboardingModel::Field;
-        if (field == F::step || field == F::showProgress || field == F::install)
+        if (field == F::step || field == F::install)
+            emit changed();
+    });
+    connect(&model.setup(), &OnboardingSetup::changed, this, [this](OnboardingSetup::Field field) {
+        if (field == OnboardingSetup::Field::showProgress)
             emit changed();
     });
 }
@@ -41,14 +45,14 @@ bool OnboardingCanvas::connectorsOnly() const {
 }
 
 bool OnboardingCanvas::showProgress() const {
-    return model_->showProgress();
+    return model_->setup().showProgress();
 }
 
 bool OnboardingCanvas::dotsShown() const {
     const Step s = model_->step();
     if (connectorsOnly() || s == Step::intro || s == Step::signIn)
         return false;
-    return !(s == Step::harnesses && model_->showProgress());
+    return !(s == Step::harnesses && model_->setup().showProgress());
 }
 
 int OnboardingCanvas::currentDot(double progress) {

@@ -20,6 +20,7 @@
 #include "onboarding/OnboardingQuitting.h"
 #include "onboarding/OnboardingRestarts.h"
 #include "onboarding/OnboardingServices.h"
+#include "onboarding/OnboardingSetup.h"
 #include "onboarding/OnboardingSignIn.h"
 #include "onboarding/OnboardingStage.h"
 #include "platform/Environment.h"
@@ -50,23 +51,19 @@ class LogoSpinner;
 // that need a restart, the connectors and their catalog, and the finish. The window observes
 // it and calls its operations; the model runs the CLI and publishes results and errors. Main
 // thread only. The parts that have a model of their own (the CLI's install, sign-in and the
-// account, the account's keys, the CLI update, the agents and the key question, the desktop
-// apps' quitting, the restarts, the connector check, the connectors' catalog, the menu-bar step's
-// preview, the finish) share the flow's OnboardingContext; the model's other members live in
-// several files by role (OnboardingModel, OnboardingStartup, OnboardingSetup).
+// account, the account's keys, the CLI update, the agents and the key question, the setup, the
+// desktop apps' quitting, the restarts, the connector check, the connectors' catalog, the
+// menu-bar step's preview, the finish) share the flow's OnboardingContext; the model's other
+// members live in several files by role (OnboardingModel, OnboardingStartup).
 //
 // Every published value announces each assignment through changed(Field), after its observer
 // has run; a part model's announcements are passed on as its one field (install, signIn, keys,
-// cliUpdate, agents, quitting, restarts, connectors, catalog, menuBar, finishStep).
+// cliUpdate, agents, setup, quitting, restarts, connectors, catalog, menuBar, finishStep).
 class OnboardingModel : public QObject {
     Q_OBJECT
 
 public:
     using Step = Onboarding::Step;
-
-    enum class SetupCase { idle, running, done, failed };
-    using Setup = OnboardingStage<SetupCase>;
-
     using Work = OnboardingContext::Work;
 
     enum class Field {
@@ -77,19 +74,15 @@ public:
         signIn,
         // Anything of keys().
         keys,
-        showProgress,
-        progressIDs,
-        finished,
         // Anything of agents().
         agents,
         // Anything of cliUpdate().
         cliUpdate,
+        // Anything of setup().
         setup,
-        results,
         notice,
         // Anything of quitting().
         quitting,
-        restartAgents,
         // Anything of restarts().
         restarts,
         // Anything of menuBar().
@@ -98,7 +91,6 @@ public:
         connectors,
         // Anything of catalog().
         catalog,
-        pendingMoves,
         // Anything of finishStep().
         finishStep,
     };
@@ -115,15 +107,7 @@ public:
 
     // ---- Published state
     ONBOARDING_PUBLISHED(Step, step)
-    ONBOARDING_PUBLISHED(bool, showProgress)
-    ONBOARDING_PUBLISHED(QStringList, progressIDs)
-    ONBOARDING_PUBLISHED(std::set<QString>, finished)
-    ONBOARDING_PUBLISHED(Setup, setup)
-    ONBOARDING_PUBLISHED(std::map<QString ONBOARDING_COMMA bool>, results)
     ONBOARDING_PUBLISHED(std::optional<QString>, notice)
-    // The desktop apps quit for the setup that did not come back.
-    ONBOARDING_PUBLISHED(QStringList, restartAgents)
-    ONBOARDING_PUBLISHED(std::set<QString>, pendingMoves)
 
 public:
     // ---- Plain state the window and the tests read
@@ -212,14 +196,16 @@ public:
     void continueWithKeys();
     QString setupTitle() const;
 
-    // ---- The setup sequence and the desktop apps around it
+    // ---- The setup and the desktop apps around it
+    OnboardingSetup& setup() { return setup_; }
+    const OnboardingSetup& setup() const { return setup_; }
+    // Sets the chosen agents and their connectors up, once the connectors' check, the sign-in
+    // their approval needs and the key question allow it.
     void setUp(bool askedKey);
     void setUpWithoutConnectors();
     void continueWithoutConnectors();
+    // Leaves the progress page, and the agent step when the setup is done with nothing to tell.
     void finishProgress();
-    // Those of progressIDs the setup disconnects.
-    const std::set<QString>& progressDisconnects() const { return progressDisconnects_; }
-    void enableBackgroundAgentIfRequested();
     OnboardingQuitting& quitting() { return quitting_; }
     const OnboardingQuitting& quitting() const { return quitting_; }
 
@@ -271,7 +257,6 @@ private:
         emit changed(field);
     }
     void observe(Field field, const Step& old);
-    void observe(Field field, const Setup& old);
     template <typename T> void observe(Field, const T&) {}
     void setStep(Step step);
 
@@ -294,7 +279,6 @@ private:
     QCoro::Task<void> afterReady(bool readAccount);
     QCoro::Task<void> installCLI(bool updating);
     QCoro::Task<void> updateTask();
-    void sendToUpdate();
 
     // Sign-in: what it needs of the other steps.
     OnboardingSignIn::Flow signInFlow();
@@ -303,19 +287,10 @@ private:
     QCoro::Task<void> reloadTask();
 
     // Setup
-    struct Run;
     QCoro::Task<void> setUpAfterKeys(bool askedKey);
-    QCoro::Task<void> setupTask(std::shared_ptr<Run> run);
-    QCoro::Task<bool> managedAccountCheck(std::shared_ptr<Run> run);
-    QCoro::Task<void> connectorStep(std::shared_ptr<Run> run);
-    // One CLI run of a setup, gated against its snapshot.
-    QCoro::Task<QByteArray> setupRun(std::shared_ptr<Run> run, QStringList arguments,
-                                     double timeout, Environment environment = {});
-    // The run operation of the agents' change (180 s a run) or of the connectors (60 s).
-    HarnessSetup::Run setupOperation(std::shared_ptr<Run> run, bool connectors);
-    HarnessSetup::Run cleanupRun(std::shared_ptr<Run> run);
-    QCoro::Task<void> recordChanges(std::shared_ptr<Run> run);
-    void endSetup(std::shared_ptr<Run> run);
+    // The connectors' part of a setup.
+    QCoro::Task<OnboardingSetup::ConnectorsDone> enableConnectors(QStringList targets,
+                                                                  HarnessSetup::Run run);
 
     // Restarts
     // The restarts page was left.
@@ -328,6 +303,7 @@ private:
     OnboardingAgents agents_;
     OnboardingQuitting quitting_;
     OnboardingRestarts restarts_;
+    OnboardingSetup setup_;
     OnboardingMenuBar menuBar_;
     OnboardingFinish finish_;
     OnboardingConnectors connectors_;
@@ -338,8 +314,6 @@ private:
     bool connectorsOnly_ = false;
 
     QDateTime lastInteraction_;
-    // Agents and setup
-    std::set<QString> progressDisconnects_;
     // Intro
     QDateTime introStarted_;
     bool introRunning_ = false;
@@ -348,6 +322,4 @@ private:
     double startingUpHeld_ = 0;
     bool introReduceMotion_ = false;
     mutable std::unique_ptr<LogoSpinner> logo_;
-    // Flags
-    bool backgroundAgentRequested_ = false;
 };

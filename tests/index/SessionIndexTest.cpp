@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimeZone>
+#include <atomic>
 #include <future>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -500,4 +501,66 @@ TEST(SessionIndex, ADamagedFileIsSetAsideUnderItsTimeAndRebuilt) {
     EXPECT_EQ(asides().size(), 2);
     EXPECT_EQ(index.count(), 60);
     EXPECT_EQ(index.search("common").size(), 40u);
+}
+
+// A build from nothing writes unflushed behind a mark on the file, which it clears at the end;
+// a refresh of a few sessions into a full index never marks it.
+TEST(SessionIndex, OnlyABuildFromNothingWritesUnflushed) {
+    auto marks = [] {
+        return query(dbPath(), "SELECT count(*) FROM unsynced_build").value(0);
+    };
+    std::atomic<int> seen{-1};
+    std::vector<SessionSourceItem> items;
+    for (int i = 0; i < 300; ++i)
+        items.push_back(source("pi", QString::number(i), "s", [&, i] {
+            if (i == 299)
+                seen = marks().toInt();
+            return document("pi", QString::number(i), {"question", "answer"});
+        }));
+    SessionIndex index(dbPath());
+    refreshed(index, [items] { return listing("pi", items); });
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(marks(), "0");
+    EXPECT_EQ(index.count(), 300);
+
+    seen = -1;
+    items.push_back(source("pi", "300", "s", [&] {
+        seen = marks().toInt();
+        return document("pi", "300", {"question", "answer"});
+    }));
+    refreshed(index, [items] { return listing("pi", items); });
+    EXPECT_EQ(seen, 0);
+    EXPECT_EQ(index.count(), 301);
+}
+
+// A mark still there on open: left by this boot, the app stopped but the computer did not, and
+// every write is whole; left by an earlier boot, writes may be lost half made, and the file is
+// made again, keeping the picks.
+TEST(SessionIndex, AMarkLeftByAnUnflushedBuild) {
+    QFile bootFile("/proc/sys/kernel/random/boot_id");
+    ASSERT_TRUE(bootFile.open(QIODevice::ReadOnly));
+    const QString thisBoot = QString::fromLatin1(bootFile.readAll().trimmed());
+    struct Case {
+        QString boot;
+        QStringList rows;
+        int count;
+    };
+    for (const Case& c :
+         {Case{thisBoot, {"pi:a|1|s", "pi:b|0|s"}, 2}, Case{"an earlier boot", {"pi:a|1|"}, 0}}) {
+        SCOPED_TRACE(c.boot.toStdString());
+        SessionIndex::removeStore(dbPath());
+        {
+            SessionIndex index(dbPath());
+            index.apply(
+                "pi", std::nullopt,
+                {{document("pi", "a", {"hello"}), "s"}, {document("pi", "b", {"bye"}), "s"}});
+            index.recordPick("pi:a");
+            EXPECT_EQ(index.count(), 2);
+        }
+        sql(dbPath(), "INSERT INTO unsynced_build(boot) VALUES('" + c.boot + "')");
+        SessionIndex index(dbPath());
+        EXPECT_EQ(index.count(), c.count);
+        EXPECT_EQ(query(dbPath(), "SELECT key, picks, stamp FROM sessions ORDER BY key"), c.rows);
+        EXPECT_EQ(query(dbPath(), "SELECT count(*) FROM unsynced_build"), QStringList{"0"});
+    }
 }

@@ -1,0 +1,458 @@
+#include "companion/RefreshReads.h"
+
+#include "cli/AccountStatus.h"
+#include "cli/CLIError.h"
+#include "cli/CLIWorker.h"
+#include "cli/ClaudeDesktop.h"
+#include "cli/Command.h"
+#include "cli/CorvaneTarget.h"
+#include "companion/Account.h"
+#include "companion/CompanionServices.h"
+#include "companion/HarnessActions.h"
+#include "companion/HistoryReads.h"
+#include "companion/HistorySelection.h"
+#include "companion/LineStream.h"
+#include "companion/ModelCatalogs.h"
+#include "companion/ReadScope.h"
+#include "companion/RefreshLoop.h"
+#include "companion/SpendReads.h"
+#include "companion/UsageReads.h"
+#include "companion/WorkloadReads.h"
+#include "companion/Workloads.h"
+#include "usage/RefreshSchedule.h"
+#include "usage/SnapshotCache.h"
+#include "usage/SpendCache.h"
+
+#include <QPointer>
+
+namespace {
+
+using Key = RefreshReads::Key;
+
+struct RunEnd {
+    std::exception_ptr error;
+};
+
+// Runs the command and feeds its lines into the stream; finishes the stream however it ends.
+QCoro::Task<void> pump(QPointer<QObject> self, CLIGateway* gateway, QStringList command,
+                       std::shared_ptr<CLIWorker> worker, std::shared_ptr<LineStream> stream,
+                       std::shared_ptr<RunEnd> end) {
+    try {
+        if (!self)
+            throw CLIError::cancelled();
+        auto running = gateway->run(command, worker,
+                                    {.onStandardOutputLine = [stream](const QByteArray& line) {
+                                        stream->push(line);
+                                    }});
+        co_await running;
+    } catch (...) {
+        end->error = std::current_exception();
+    }
+    stream->finish();
+}
+
+// Whether the status line reads as an account status; the error it carries instead, if any.
+bool tells(const SnapshotLine& line, std::optional<QString>* error) {
+    try {
+        line.decode<AccountStatus>();
+        return true;
+    } catch (...) {
+        if (line.error)
+            *error = line.error;
+        return false;
+    }
+}
+
+QList<int> listOf(const std::set<Key>& keys) {
+    QList<int> list;
+    for (Key k : keys)
+        list.append(int(k));
+    return list;
+}
+
+template <typename T> ValueOrError<T> decodeLine(const SnapshotLine& line) {
+    return ValueOrError<T>::of([&] { return line.template decode<T>(); });
+}
+
+// The texts that show a lapsed sign-in, in the order they are tested.
+bool showsLapse(const QString& text) {
+    for (const char* marker :
+         {"Not signed in to Corvane", "Cloudflare Access", "pelm corvane login"})
+        if (text.contains(QLatin1String(marker)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+RefreshReads::RefreshReads(Services services) : services_(std::move(services)) {}
+
+RefreshReads::~RefreshReads() = default;
+
+QCoro::Task<void> RefreshReads::streamSnapshot(int captured, std::shared_ptr<CLIWorker> worker,
+                                               std::optional<std::set<Key>> windows) {
+    const ReadScope& scope = *services_.scope;
+    QPointer<RefreshReads> self(this);
+    rollOverDay();
+    bool probing = false;
+    if (!windows) {
+        services_.history->loadReadsBesideSnapshot(true);
+        probing = !services_.usage->state().checkedDefaultRange && !scope.selection->pickedRange();
+    }
+
+    const QDateTime moment = scope.now();
+    const Calendar days = scope.days();
+    const Key week = HistoryRange::week().key(moment, days);
+    const Key month = HistoryRange::month().key(moment, days);
+
+    std::set<Key> W;
+    if (windows) {
+        W = *windows;
+    } else {
+        W.insert(1);
+        if (scope.selection->historyRange().endsToday(moment, days))
+            W.insert(scope.selection->historyRange().key(moment, days));
+        if (probing)
+            W.insert(week);
+        for (Key k : {week, month}) {
+            if (k < 2)
+                continue;
+            auto last = services_.usage->state().lastRangeLoad.find(k);
+            double age = last == services_.usage->state().lastRangeLoad.end()
+                             ? 1e18
+                             : scope.secondsSince(last->second);
+            if (age > RefreshSchedule::aiSpend())
+                W.insert(k);
+        }
+    }
+    std::set<Key> U = W;
+    if (probing)
+        U.insert(30);
+
+    // A first refresh knows no harness yet: the workloads come along.
+    const bool workloads = !windows && (services_.actions->harnesses().empty() ||
+                                        services_.workloadReads->due(services_.harnesses()));
+
+    QList<int> windowList = listOf(W);
+    QStringList command = Command::snapshot(
+        listOf(U), services_.usage->state().harnessTotalsUnsupported ? QList<int>{} : windowList,
+        windowList, workloads);
+
+    std::set<Key> R = W;
+    R.erase(1);
+    const std::vector<Key> ranges(R.begin(), R.end());
+    services_.usage->markLoading(ranges, true);
+    std::set<QString> H;
+    if (workloads)
+        for (const Harness& h : services_.harnesses())
+            if (h.connected)
+                H.insert(h.harness);
+    services_.workloads->changeLoadingStrategies(
+        [&](auto& set) { set.insert(H.begin(), H.end()); });
+    for (Key k : W)
+        ++services_.usage->bookkeeping().snapshotWindows[k];
+
+    auto stream = std::make_shared<LineStream>();
+    auto end = std::make_shared<RunEnd>();
+    pump(this, scope.gateway, command, worker, stream, end);
+
+    bool expired = false;
+    std::optional<Usage> monthUsage, weekUsage;
+    bool monthReceived = false, weekReceived = false, decided = false;
+    std::vector<QString> order;
+    std::map<QString, SnapshotLine> kept;
+    bool anyLine = false;
+    bool told = false; // a status line read as the account's status
+    std::optional<QString> statusError;
+
+    while (true) {
+        auto next = stream->next();
+        std::optional<QByteArray> bytes = co_await next;
+        if (!self)
+            co_return;
+        if (!bytes)
+            break;
+        std::optional<SnapshotLine> line = SnapshotLine::parse(*bytes);
+        anyLine = anyLine || line;
+        if (line && line->section == QLatin1String("status") && !told)
+            told = tells(*line, &statusError);
+        if (services_.actions->revision() != captured || !line)
+            continue;
+        if (expired && line->section != QLatin1String("status"))
+            continue;
+        const bool isUsage = line->section == QLatin1String("usage") && line->days;
+        if (isUsage && (*line->days == 30 || *line->days == week)) {
+            std::optional<Usage> decoded;
+            try {
+                decoded = line->decode<Usage>();
+            } catch (...) {
+            }
+            if (*line->days == 30) {
+                monthUsage = decoded;
+                monthReceived = true;
+            }
+            if (*line->days == week) {
+                weekUsage = decoded;
+                weekReceived = true;
+            }
+        }
+        bool applied = apply(*line, false);
+        if (isUsage) {
+            if (*line->days == 1 && scope.account->sessionExpired())
+                expired = true;
+            services_.usage->markLoading({*line->days}, false);
+        }
+        if (line->section == QLatin1String("workloads") && line->harness) {
+            QString h = *line->harness;
+            services_.workloads->changeLoadingStrategies([h](auto& set) { set.erase(h); });
+        }
+        if (probing && !decided && monthReceived && weekReceived) {
+            if (scope.connected()) {
+                services_.history->decideDefaultRange(monthUsage, weekUsage);
+                decided = true;
+            }
+        }
+        if (applied && line->data) {
+            QString key = line->key();
+            if (!kept.count(key))
+                order.push_back(key);
+            kept.insert_or_assign(key, *line);
+        }
+    }
+
+    // Clean-up, also after a failed run.
+    auto cleanUp = [&] {
+        services_.usage->markLoading(ranges, false);
+        services_.workloads->changeLoadingStrategies([&](auto& set) {
+            for (const QString& h : H)
+                set.erase(h);
+        });
+        auto& streamed = services_.usage->bookkeeping().snapshotWindows;
+        for (Key k : W) {
+            auto it = streamed.find(k);
+            int count = it == streamed.end() ? 1 : it->second;
+            streamed[k] = std::max(0, count - 1);
+        }
+    };
+
+    // A stream without a single snapshot line (garbage, a cut line, nothing) failed, whatever
+    // the CLI's status: the day's cache stays as it is. So did a full one that never told the
+    // account's status: garbage is a failed read, never a signed-out account.
+    if (!end->error && (!anyLine || (!windows && !told)))
+        end->error = std::make_exception_ptr(
+            CLIError::failed(0, statusError.value_or(CLIError::genericMessage)));
+    if (end->error) {
+        if (probing && !decided && services_.actions->revision() == captured)
+            services_.history->decideDefaultRange(monthUsage, weekUsage);
+        cleanUp();
+        std::rethrow_exception(end->error);
+    }
+    if (!windows && services_.actions->revision() == captured) {
+        if (scope.connected()) {
+            if (probing && !decided)
+                services_.history->decideDefaultRange(monthUsage, weekUsage);
+            services_.history->loadReadsBesideSnapshot(false);
+            std::vector<SnapshotLine> lines;
+            for (const QString& key : order)
+                lines.push_back(kept.at(key));
+            SnapshotCache::saveInBackground(std::move(lines), services_.directory);
+            services_.prefetchCatalogs();
+        } else {
+            SnapshotCache::clearInBackground(services_.directory);
+            SpendCache::clear(services_.directory);
+            // A lapsed sign-in keeps its state.
+            if (!(scope.account->status() && scope.account->status()->authenticated))
+                services_.refreshLoop->succeeded();
+        }
+    }
+    cleanUp();
+}
+
+QCoro::Task<bool> RefreshReads::separateReads(int captured,
+                                              std::vector<std::shared_ptr<CLIWorker>> workers) {
+    const ReadScope& scope = *services_.scope;
+    QPointer<RefreshReads> self(this);
+    bool outdated = false;
+    // Status and harness list run together; the usage run waits for both.
+    auto statusRun = scope.gateway->run(Command::accountStatus, workers[0], {});
+    auto harnessRun = scope.gateway->run(Command::configureList, workers[1], {});
+
+    std::optional<AccountStatus> status;
+    std::exception_ptr statusError;
+    try {
+        QByteArray bytes = co_await statusRun;
+        status = CLIGateway::decodeReply<AccountStatus>(bytes);
+    } catch (...) {
+        statusError = std::current_exception();
+    }
+    if (!self)
+        co_return false;
+    if (statusError) {
+        if (services_.actions->revision() == captured)
+            services_.usage->change(UsageReads::Field::cachedUsage,
+                                    [](UsageState& usage) { usage.cachedUsage.clear(); });
+        services_.refreshLoop->failed(statusError, QStringLiteral("account"));
+        co_return false;
+    }
+    CorvaneTarget::setOrigin(status->origin);
+
+    std::optional<std::vector<Harness>> list;
+    try {
+        QByteArray bytes = co_await harnessRun;
+        list = CLIGateway::decodeReply<std::vector<Harness>>(bytes);
+    } catch (...) {
+        std::exception_ptr error = std::current_exception();
+        if (!self)
+            co_return false;
+        services_.refreshLoop->partFailed(scope.gateway->note(error));
+        outdated = CLIGateway::isOutdated(error);
+    }
+    if (!self || services_.actions->revision() != captured)
+        co_return outdated;
+
+    applyStatus(*status);
+    if (list)
+        services_.actions->setHarnesses(withDesktop(std::move(*list)));
+    if (!status->authenticated) {
+        services_.refreshLoop->succeeded();
+        co_return outdated;
+    }
+
+    services_.usage->chooseDefaultRange();
+    auto usageRun = scope.gateway->run(
+        Command::usage(HistoryRange::today().usageArguments(scope.now(), scope.days())), workers[2],
+        {});
+    std::optional<ValueOrError<Usage>> outcome;
+    try {
+        QByteArray bytes = co_await usageRun;
+        if (!self)
+            co_return false;
+        if (services_.actions->revision() == captured) {
+            outcome =
+                ValueOrError<Usage>::of([&] { return CLIGateway::decodeReply<Usage>(bytes); });
+        }
+    } catch (...) {
+        if (!self)
+            co_return false;
+        outcome = std::current_exception(); // counted whatever the revision
+    }
+    if (outcome && applyUsage(*outcome)) {
+        services_.history->loadSideData();
+        services_.usage->loadRange(scope.selection->historyRange(), true);
+    }
+    co_return outdated;
+}
+
+bool RefreshReads::apply(const SnapshotLine& line, bool cached) {
+    const QString& section = line.section;
+    const std::int64_t days = line.days.value_or(1);
+
+    if (section == QLatin1String("status")) {
+        auto outcome = decodeLine<AccountStatus>(line);
+        if (auto* status = outcome.get()) {
+            applyStatus(*status);
+            return true;
+        }
+        return false;
+    }
+    if (section == QLatin1String("harnesses")) {
+        auto outcome = decodeLine<std::vector<Harness>>(line);
+        if (auto* list = outcome.get()) {
+            services_.actions->setHarnesses(withDesktop(*list));
+            return true;
+        }
+        if (!cached && line.error)
+            services_.refreshLoop->partFailed(*line.error);
+        return false;
+    }
+    if (section == QLatin1String("usage") && !cached && days == 1) {
+        auto outcome = decodeLine<Usage>(line);
+        applyUsage(outcome);
+        return outcome.ok();
+    }
+    if (section == QLatin1String("usage") || section == QLatin1String("harness_totals") ||
+        section == QLatin1String("harness_usage")) {
+        return services_.usage->apply(line, cached);
+    }
+    if (section == QLatin1String("workloads") || section == QLatin1String("workload"))
+        return services_.workloadReads->apply(line, cached);
+    return false;
+}
+
+void RefreshReads::applyStatus(const AccountStatus& status) {
+    const ReadScope& scope = *services_.scope;
+    CorvaneTarget::setOrigin(status.origin);
+    std::optional<QString> newID = status.user ? status.user->id : std::nullopt;
+    bool changed = newID != scope.user() || !status.authenticated;
+    scope.account->setStatus(status);
+    services_.telemetry->identify(newID, status.email(), status.origin, status.authenticated);
+    if (changed) {
+        clearAccountData();
+        scope.account->setSessionExpired(false);
+    }
+}
+
+bool RefreshReads::applyUsage(const ValueOrError<Usage>& outcome) {
+    const ReadScope& scope = *services_.scope;
+    if (const Usage* usage = outcome.get()) {
+        services_.usage->write([&](UsageState& state) { return state.storeToday(*usage); });
+        scope.account->setSessionExpired(false);
+        services_.refreshLoop->succeeded();
+        return true;
+    }
+    const std::exception_ptr& error = outcome.error();
+    if (showsLapse(CLIGateway::describe(error))) {
+        clearAccountData();
+        SnapshotCache::clearInBackground(services_.directory);
+        SpendCache::clear(services_.directory);
+        if (!scope.account->sessionExpired())
+            services_.telemetry->event(QStringLiteral("session_expired"), {}, TelemetryLevel::warn);
+        scope.account->setSessionExpired(true);
+        services_.usage->change(UsageReads::Field::usageUnavailable,
+                                [](UsageState& state) { state.usageUnavailable = false; });
+        services_.refreshLoop->succeeded();
+        return false;
+    }
+    services_.usage->write([](UsageState& state) { return state.failToday(); });
+    services_.refreshLoop->failed(error, QStringLiteral("usage"));
+    return true;
+}
+
+void RefreshReads::clearAccountData() {
+    services_.usage->write([](UsageState& state) { return state.reset(); });
+    services_.spend->write([](SpendState& state) { return state.reset(); });
+
+    services_.catalogs->clear();
+    services_.workloads->reset();
+
+    services_.refreshLoop->resetBackground();
+}
+
+void RefreshReads::rollOverDay() {
+    const ReadScope& scope = *services_.scope;
+    QString key = dayKey();
+    if (key == scope.account->usageDay())
+        return;
+    bool sameAccount = scope.account->usageAccount() == scope.user();
+    scope.account->setUsageDay(key);
+
+    services_.usage->write([](UsageState& state) { return state.clearReads(); });
+    services_.spend->write(
+        [sameAccount](SpendState& state) { return state.rollOver(sameAccount); });
+    services_.spend->loadBase();
+}
+
+std::vector<Harness> RefreshReads::withDesktop(std::vector<Harness> list) const {
+    const ReadScope& scope = *services_.scope;
+    std::optional<Environment> environment;
+    if (scope.gateway->resolved())
+        environment = scope.gateway->resolved()->harnessEnvironment();
+    return ClaudeDesktop::inject(std::move(list), environment);
+}
+
+QString RefreshReads::dayKey() const {
+    const ReadScope& scope = *services_.scope;
+    QString user = scope.user().value_or(QString());
+    QDateTime start = scope.days().startOfDay(scope.now()).toUTC();
+    return user + start.toString(Qt::ISODate);
+}

@@ -1,0 +1,78 @@
+#include "index/UnsyncedBuild.h"
+
+#include "platform/SqlStatement.h"
+
+#include <QFile>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+QString bootID() {
+    QFile file("/proc/sys/kernel/random/boot_id");
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(file.readAll().trimmed());
+}
+
+// The boots whose marks the file carries.
+QStringList marks(SqlDatabase& db) {
+    QStringList out;
+    SqlStatement q(db, "SELECT boot FROM unsynced_build");
+    while (q.step())
+        out << q.text(0);
+    return out;
+}
+
+void flush(const QString& path) {
+    for (const char* suffix : {"-wal", ""}) {
+        const int fd = ::open(QFile::encodeName(path + suffix).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ::fdatasync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+namespace UnsyncedBuild {
+
+bool begin(SqlDatabase& db, const QString& path) {
+    const QString boot = bootID();
+    if (boot.isEmpty() ||
+        !SqlStatement::exec(db, "INSERT INTO unsynced_build(boot) VALUES(?)", {boot}))
+        return false;
+    // Out of the log and into the file, flushed: a later checkpoint without a flush may restart
+    // the log over a mark that only the log held.
+    bool whole = false;
+    {
+        SqlStatement checkpoint(db, "PRAGMA wal_checkpoint(PASSIVE)");
+        whole = checkpoint.step() && checkpoint.integer(0) == 0 &&
+                checkpoint.integer(1) == checkpoint.integer(2);
+    }
+    if (!whole) {
+        SqlStatement::exec(db, "DELETE FROM unsynced_build");
+        return false;
+    }
+    flush(path);
+    return SqlStatement::exec(db, "PRAGMA synchronous = OFF");
+}
+
+void end(SqlDatabase& db, const QString& path) {
+    SqlStatement::exec(db, "PRAGMA synchronous = NORMAL");
+    flush(path);
+    SqlStatement::exec(db, "DELETE FROM unsynced_build");
+}
+
+bool interrupted(SqlDatabase& db) {
+    const QStringList boots = marks(db);
+    return !boots.isEmpty() && boots != QStringList{bootID()};
+}
+
+void settle(SqlDatabase& db, const QString& path) {
+    if (!marks(db).isEmpty())
+        end(db, path);
+}
+
+} // namespace UnsyncedBuild
