@@ -73,10 +73,10 @@ std::optional<IndexedSession> first(std::vector<IndexedSession> sessions) {
 
 } // namespace
 
-SessionIndex::SessionIndex(const QString& path, const Clock& clock)
+SessionIndex::SessionIndex(const QString& path, const Clock& clock, int readers)
     : path_(path), clock_(clock), queue_(SerialQueue::named("session-index")),
       refreshQueue_(SerialQueue::named("session-index.refresh")) {
-    for (int i = 1; i <= 3; ++i)
+    for (int i = 1; i <= readers; ++i)
         readers_.push_back(std::make_unique<IndexReader>(i));
     onQueue([this] { open(); });
 }
