@@ -161,11 +161,13 @@ void SessionIndex::rank(std::map<QString, Ranked>& ranked, const std::vector<Pas
         std::size_t, std::future<std::optional<std::optional<std::vector<SearchPasses::Row>>>>>>
         aside;
     std::vector<std::size_t> here;
+    std::vector<bool> held(rows.size(), false);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Pass& pass = passes[i / tableCount];
         const int table = static_cast<int>(i % tableCount);
         rows[i] = passes_.rows(table, pass.match, 2 * limit);
-        if (rows[i])
+        held[i] = rows[i].has_value();
+        if (held[i])
             continue;
         if (here.empty() || aside.size() >= readers_.size()) {
             here.push_back(i);
@@ -194,7 +196,8 @@ void SessionIndex::rank(std::map<QString, Ranked>& ranked, const std::vector<Pas
         const Table& table = tables[i % tableCount];
         if (!rows[i])
             continue;
-        passes_.keep(numberOf(table), pass.match, 2 * limit, *rows[i]);
+        if (!held[i])
+            passes_.keep(numberOf(table), pass.match, 2 * limit, *rows[i]);
         const bool lookUp =
             std::all_of(pass.terms.begin(), pass.terms.end(), [](const QString& term) {
                 const qsizetype length = Graphemes::count(term);
