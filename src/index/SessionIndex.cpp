@@ -121,7 +121,7 @@ bool SessionIndex::connect() {
     open_ = true;
     ::chmod(file.constData(), 0600);
     db_.setBusyTimeout(2000);
-    rank_.install(db_, {"sessions_fts", "sessions_stem"});
+    rank_.install(db_, "sessions_fts");
     FullTextSnippet::install(db_);
     // The first statement reads the schema: a file that is not a database, or whose schema is
     // malformed, is found damaged here.

@@ -40,7 +40,7 @@ const QByteArray& rankingOf(const Table& table) {
         std::array<QByteArray, 2> out;
         for (int i = 0; i < 2; ++i) {
             const QString bm25 =
-                QString("sessionrank(%1, %2, 10.0, 4.0, 3.0, 1.0)").arg(tables[i].name).arg(i);
+                QString("sessionrank(%1, 10.0, 4.0, 3.0, 1.0)").arg(tables[i].name);
             out[i] = QString("SELECT %1, s.picks, m.score\nFROM (SELECT rowid, %2 AS score FROM %3 "
                              "WHERE %3 MATCH ? ORDER BY score LIMIT ?) m\nJOIN sessions s ON s.id "
                              "= m.rowid ORDER BY m.score, m.rowid")
@@ -406,38 +406,17 @@ std::map<qint64, SearchPasses::Passage> SessionIndex::passagesOf(SqlDatabase& db
                                                                  const QString& match, bool lookUp,
                                                                  const QStringList& refs) {
     std::map<qint64, SearchPasses::Passage> out;
-    const QString start(SessionHit::markStart), end(SessionHit::markEnd);
     // A word of more letters than the indexed prefixes matches all the words it begins, whose
     // lists the table merges for each row looked up: then one pass over the matches, which
-    // marks only the rows asked for, costs far less.
-    auto select = [&](const QString& calls, const QStringList& rows, auto&& take) {
-        SqlStatement q(db,
-                       QString("SELECT rowid, %1 FROM %2 WHERE %2 MATCH ? AND %3rowid IN (%4)")
-                           .arg(calls, table, lookUp ? "" : "+", rows.join(',')),
-                       {start, end, match});
-        while (q.step())
-            take(q);
-    };
-    // The prompt snippets and the marked titles in one pass over the matches.
-    select(
-        QString("sessionsnippet(%1, 1, ?1, ?2, '\u2026', 16), highlight(%1, 0, ?1, ?2)").arg(table),
-        refs, [&](const SqlStatement& q) {
-            out[q.integer(0)] = {q.text(1), q.text(2)};
-        });
-    QStringList unmarked;
-    for (const QString& ref : refs) {
-        auto found = out.find(ref.toLongLong());
-        if (found == out.end() || !found->second.snippet->contains(start))
-            unmarked << ref;
-    }
-    if (!unmarked.isEmpty()) {
-        select(QString("sessionsnippet(%1, 3, ?1, ?2, '\u2026', 16)").arg(table), unmarked,
-               [&](const SqlStatement& q) {
-                   const QString text = q.text(1);
-                   if (text.contains(start))
-                       out[q.integer(0)].snippet = text;
-               });
-    }
+    // marks only the rows asked for, costs far less. The prompt passages, or the reply passages
+    // where the prompts mark nothing, come with the marked titles.
+    SqlStatement q(db,
+                   QString("SELECT rowid, sessionsnippet(%1, 1, ?1, ?2, '\u2026', 16, 3), "
+                           "highlight(%1, 0, ?1, ?2) FROM %1 WHERE %1 MATCH ?3 AND %2rowid IN (%3)")
+                       .arg(table, lookUp ? "" : "+", refs.join(',')),
+                   {QString(SessionHit::markStart), QString(SessionHit::markEnd), match});
+    while (q.step())
+        out[q.integer(0)] = {q.text(1), q.text(2)};
     return out;
 }
 
@@ -467,10 +446,14 @@ std::vector<SessionHit> SessionIndex::passages(const std::vector<Ranked>& ranked
             else
                 asked << ref;
         }
+        // A group whose rows are found one by one is shared out; one that is marked in a pass
+        // over all its matches is not, since each share would pass over them all again.
+        const bool lookUp = lookups.value(it.key());
         const qsizetype size =
-            std::max<qsizetype>(8, (asked.size() + connections - 1) / connections);
+            lookUp ? std::max<qsizetype>(8, (asked.size() + connections - 1) / connections)
+                   : std::max<qsizetype>(1, asked.size());
         for (qsizetype at = 0; at < asked.size(); at += size)
-            shares.push_back({table, match, lookups.value(it.key()), asked.mid(at, size)});
+            shares.push_back({table, match, lookUp, asked.mid(at, size)});
     }
     using Passages = std::map<qint64, SearchPasses::Passage>;
     std::vector<std::pair<std::size_t, std::future<std::optional<Passages>>>> aside;
