@@ -77,7 +77,7 @@ QUrl OnboardingCanvas::pageSource() const {
 }
 
 QString OnboardingCanvas::introStatus() const {
-    return model_->introStatus();
+    return model_->intro().status();
 }
 
 int OnboardingCanvas::stepDuration() const {
@@ -86,8 +86,8 @@ int OnboardingCanvas::stepDuration() const {
 
 QVariantMap OnboardingCanvas::introFrame() const {
     const QDateTime now = model_->now();
-    IntroTimeline::Frame f = IntroTimeline::frame(model_->introTime(now), reduceMotion_);
-    f.waiting = model_->startingUpProgress(now);
+    IntroTimeline::Frame f = IntroTimeline::frame(model_->intro().time(now), reduceMotion_);
+    f.waiting = model_->intro().startingUpProgress(now);
     return {{QStringLiteral("reveal"), f.reveal},
             {QStringLiteral("wipe"), f.wipe},
             {QStringLiteral("wordmarkOpacity"), f.wordmarkOpacity},

@@ -1,14 +1,20 @@
 #include "onboarding/OnboardingModel.h"
 
 #include "cli/ClaudeDesktop.h"
+#include "cli/Command.h"
+#include "cli/Harness.h"
+#include "cli/Wire.h"
 #include "companion/Companion.h"
+#include "companion/ConnectorSetup.h"
+#include "companion/HarnessSetupPlan.h"
 #include "graphics/LogoSpinner.h"
 #include "policy/PolicyAccess.h"
+#include "sessions/AgentSession.h"
 
 #include <QLocale>
-#include <QMetaEnum>
 #include <QPointer>
 #include <qcorosignal.h>
+#include <vector>
 
 using SetupCase = OnboardingSetup::Case;
 
@@ -60,6 +66,7 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
       finish_(context_, connectorsOnly), connectors_(context_),
       signIn_(context_, install_, keys_, connectors_, signInFlow()),
       catalog_(context_, connectors_, connectorsOnly, [this] { return step_ == Step::connectors; }),
+      intro_(context_, install_, signIn_, [this] { return step_ == Step::intro; }),
       options_(std::move(options)), preview_(std::move(preview)), connectorsOnly_(connectorsOnly) {
     connect(&install_, &OnboardingInstall::changed, this, [this] { emit changed(Field::install); });
     connect(&signIn_, &OnboardingSignIn::changed, this, [this] { emit changed(Field::signIn); });
@@ -101,9 +108,8 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
         if (onSignedIn)
             onSignedIn();
     });
-    const QDateTime created = now();
-    lastInteraction_ = created;
-    introStarted_ = created;
+    connect(&intro_, &OnboardingIntro::ended, this, &OnboardingModel::afterIntro);
+    lastInteraction_ = now();
     step_ = Step::intro;
     if (connectorsOnly_)
         setStep(Step::connectors);
@@ -159,34 +165,119 @@ QDateTime OnboardingModel::now() const {
     return context_.now();
 }
 
-QString OnboardingModel::home() const {
-    return context_.services.home;
-}
-
-const Environment& OnboardingModel::environment() const {
-    return *context_.services.environment;
-}
-
 void OnboardingModel::record(const QString& name, const TelemetryFields& fields,
                              TelemetryLevel level) {
     context_.record(name, fields, level);
 }
 
-void OnboardingModel::recordResult(const QString& name, const TelemetryFields& fields,
-                                   const std::exception_ptr& error) {
-    context_.recordResult(name, fields, error);
+// ---- Start-up: the intro holds while the CLI is found, installed or updated and probed and the
+// account is read, then hands over to the sign-in step.
+
+void OnboardingModel::start(bool reduceMotion) {
+    if (connectorsOnly_) {
+        catalog_.open();
+        return;
+    }
+    intro_.begin(reduceMotion);
+    prepareCLI();
+    intro_.hold();
 }
 
-QString OnboardingModel::surface() const {
-    return connectorsOnly_ ? QStringLiteral("menu") : QStringLiteral("onboarding");
+void OnboardingModel::afterIntro() {
+    setStep(Step::signIn);
+    signIn_.prepareAccessPass();
+    signIn_.prepareSignIn();
 }
 
-QCoro::Task<bool> OnboardingModel::sleep(std::chrono::milliseconds duration, Work work) {
-    return context_.sleep(duration, std::move(work));
+void OnboardingModel::prepareCLI() {
+    if (context_.stopped)
+        return;
+    if (install_.begin())
+        readiness();
 }
 
-QCoro::Task<bool> OnboardingModel::sleep(std::chrono::milliseconds duration) {
-    return context_.sleep(duration);
+QCoro::Task<void> OnboardingModel::readiness() {
+    QPointer<OnboardingModel> self(this);
+    bool found = true;
+    try {
+        auto locating = locate(true);
+        co_await locating;
+    } catch (...) {
+        found = false;
+    }
+    if (!self)
+        co_return;
+    if (!found) {
+        auto installing = installCLI(false);
+        co_await installing;
+        co_return;
+    }
+    // The account is read while the CLI is probed; both end before the decision.
+    auto account = signIn_.loadAccount(true);
+    auto probing = probe();
+    const bool usable = co_await probing;
+    co_await account;
+    if (!self)
+        co_return;
+    if (usable) {
+        ready();
+        co_return;
+    }
+    auto updating = installCLI(true);
+    co_await updating;
+}
+
+QCoro::Task<bool> OnboardingModel::probe() {
+    QPointer<OnboardingModel> self(this);
+    try {
+        auto listing = read(Command::configureList, 55);
+        const QByteArray output = co_await listing;
+        auto rows = Wire::decode<std::vector<Harness>>(output.toStdString());
+        if (self)
+            agents_.show(std::move(rows));
+    } catch (const CLIError& error) {
+        // Every other failure counts as usable: the later steps report their own.
+        if (error.kind() == CLIError::Kind::outdated)
+            co_return false;
+    } catch (...) {
+    }
+    co_return true;
+}
+
+void OnboardingModel::ready() {
+    install_.setReady();
+    connectors_.beginCheck();
+    afterReady(!signIn_.account());
+}
+
+QCoro::Task<void> OnboardingModel::afterReady(bool readAccount) {
+    QPointer<OnboardingModel> self(this);
+    auto checking = readAccount ? signIn_.refreshAccount(false) : connectors_.refresh();
+    co_await checking;
+    if (self)
+        signIn_.prepareSignIn();
+}
+
+QCoro::Task<void> OnboardingModel::installCLI(bool updating) {
+    QPointer<OnboardingModel> self(this);
+    auto installing = install_.run(updating, [this] { return probe(); });
+    if (co_await installing && self)
+        ready();
+}
+
+void OnboardingModel::installInTerminal() {
+    if (PolicyAccess::read().state != PolicySnapshot::State::unmanagedReady) {
+        publish(Field::notice, notice_,
+                QStringLiteral("Use the policy-checked in-app installer, or contact IT."));
+        return;
+    }
+    record(QStringLiteral("cli_install_in_terminal"), {{QStringLiteral("surface"), "onboarding"}});
+    try {
+        context_.services.openTerminal(context_.services.installerCommand());
+    } catch (const std::exception& error) {
+        publish(Field::notice, notice_,
+                QStringLiteral("Cannot open Terminal: ") + QString::fromUtf8(error.what()));
+    }
 }
 
 // ---- Derived state
@@ -478,21 +569,13 @@ void OnboardingModel::leaveAgents() {
     go(skipConnectors ? Step::menuBar : Step::connectors);
 }
 
-// ---- Shutdown, pauses and the finish
+// ---- Shutdown and the finish
 
 void OnboardingModel::shutdown() {
     context_.stop();
     catalog_.stop();
     restarts_.stop();
     signIn_.stop();
-}
-
-QCoro::Task<void> OnboardingModel::pause(QDateTime until) {
-    const qint64 wait = now().msecsTo(until);
-    if (wait <= 0)
-        co_return;
-    auto sleeping = sleep(std::chrono::milliseconds(wait));
-    co_await sleeping;
 }
 
 void OnboardingModel::finish(bool addMenuBar) {
@@ -515,7 +598,7 @@ void OnboardingModel::openLoginSettings() {
 
 LogoSpinner* OnboardingModel::logo() const {
     if (!logo_)
-        logo_ = std::make_unique<LogoSpinner>(introReduceMotion_);
+        logo_ = std::make_unique<LogoSpinner>(intro_.reduceMotion());
     return logo_.get();
 }
 

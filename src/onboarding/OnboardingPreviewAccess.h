@@ -127,10 +127,11 @@ public:
     // how long it has waited for the flow to start up.
     static void setIntro(M& m, const QDateTime& now, double seconds, bool released,
                          std::optional<double> waiting) {
-        m.introRunning_ = true;
-        m.introStarted_ = now.addMSecs(-qint64(seconds * 1000));
-        m.introReleased_ = released ? std::optional<QDateTime>(m.introStarted_) : std::nullopt;
-        m.startingUpSince_ = waiting
+        OnboardingIntro& i = m.intro_;
+        i.running_ = true;
+        i.started_ = now.addMSecs(-qint64(seconds * 1000));
+        i.released_ = released ? std::optional<QDateTime>(i.started_) : std::nullopt;
+        i.startingUpSince_ = waiting
                                  ? std::optional<QDateTime>(now.addMSecs(-qint64(*waiting * 1000)))
                                  : std::nullopt;
     }

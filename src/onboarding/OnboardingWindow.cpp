@@ -33,7 +33,7 @@ OnboardingWindow::OnboardingWindow(OnboardingModel& model, bool reduceMotion,
     connect(&frame_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { setGeometry(value.toRectF().toRect()); });
 
-    model.onGrow = [self = QPointer<OnboardingWindow>(this)](double seconds) {
+    model.intro().onGrow = [self = QPointer<OnboardingWindow>(this)](double seconds) {
         if (self)
             self->grow(seconds);
     };
