@@ -318,7 +318,7 @@ const std::vector<Page>& table() {
                ready(m);
                Access::setStep(m, Step::harnesses);
                Access::setHarnesses(m, mixedAgents(), {"claude-code", "desktop"});
-               Access::setSetup(m, {OnboardingModel::SetupCase::running, {}}, false);
+               Access::setSetup(m, {OnboardingSetup::Case::running, {}}, false);
                Access::setQuitting(m, {QStringLiteral("Claude")}, true);
            }},
           {"failed",
@@ -327,7 +327,7 @@ const std::vector<Page>& table() {
                Access::setStep(m, Step::harnesses);
                Access::setHarnesses(m, sampleAgents(), {"claude-code", "codex"});
                Access::setSetup(m,
-                                {OnboardingModel::SetupCase::failed,
+                                {OnboardingSetup::Case::failed,
                                  QStringLiteral("Codex didn't take the new settings.")},
                                 false);
                Access::setResults(m, {{"claude-code", true}, {"codex", false}});
@@ -337,7 +337,7 @@ const std::vector<Page>& table() {
                ready(m);
                Access::setStep(m, Step::harnesses);
                Access::setHarnesses(m, sampleAgents(), {"claude-code", "codex"});
-               Access::setSetup(m, {OnboardingModel::SetupCase::running, {}}, true);
+               Access::setSetup(m, {OnboardingSetup::Case::running, {}}, true);
                Access::setProgress(m, {"claude-code", "codex"}, {"claude-code"});
            }},
           {"key",

@@ -1,7 +1,6 @@
 #include "companion/Companion.h"
 
 #include "cli/AppFiles.h"
-#include "cli/CLIWorker.h"
 #include "cli/ClaudeDesktop.h"
 #include "cli/LiquidGlass.h"
 #include "companion/HistoryReads.h"
@@ -162,6 +161,8 @@ CompanionServices previewServices(CompanionServices services) {
 
 } // namespace
 
+// The onboarding's preview model: the sample account in memory, clicks simulated, nothing run,
+// watched, timed or stored.
 Companion::Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot,
                      CompanionServices services, QObject* parent)
     : QObject(parent), services_(previewServices(std::move(services))) {
@@ -302,6 +303,8 @@ void Companion::setSearch(bool wanted) {
         TelemetryLevel::info);
 }
 
+// The panel's close reaches several owners of its transient state: the panel state, the agent
+// switch's confirmation and the restart confirmations.
 void Companion::resetPanelForCloseAll() {
     panel_->setExtensionMode(std::nullopt);
     harnessActions_->dismissConfirmation();

@@ -146,7 +146,8 @@ public:
     void refresh() { refreshLoop_->refresh(); }
     void scanSessions();
     void prefetchModelCatalogs();
-    // The history range, its pre-load in the picker, the chart's grouping, metric and lines.
+    // The history range, its pre-load in the picker, the chart's grouping, metric and lines,
+    // forwarded to HistoryReads.
     void openRangePicker();
     void selectRange(const HistoryRange& range);
     void prefetchRange(const HistoryRange& range);
@@ -180,7 +181,7 @@ public:
 private:
     friend struct CompanionTestAccess;
 
-    // ===== Start-up and the sub-models (CompanionSubModels.cpp)
+    // ===== Start-up (Companion.cpp) and the sub-models (CompanionSubModels.cpp)
     void startUp();
     void makeSubModels();
     void makeGateway();

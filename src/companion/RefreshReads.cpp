@@ -6,7 +6,6 @@
 #include "cli/ClaudeDesktop.h"
 #include "cli/Command.h"
 #include "cli/CorvaneTarget.h"
-#include "cli/Wire.h"
 #include "companion/Account.h"
 #include "companion/CompanionServices.h"
 #include "companion/HarnessActions.h"

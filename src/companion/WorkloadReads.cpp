@@ -5,7 +5,6 @@
 #include "cli/Command.h"
 #include "cli/ModelLabel.h"
 #include "cli/VivizavovoOptions.h"
-#include "cli/Wire.h"
 #include "companion/CompanionServices.h"
 #include "companion/HarnessActions.h"
 #include "companion/KeyedRead.h"

@@ -71,7 +71,7 @@ Json SessionToolCommand::describe(const SessionHit& hit) {
 int SessionToolCommand::answer(const QStringList& arguments, QByteArray& output) {
     std::unique_ptr<SessionIndex> opened;
     return answer(arguments, output, [&opened] {
-        opened = std::make_unique<SessionIndex>(SessionIndex::defaultPath());
+        opened = std::make_unique<SessionIndex>(SessionIndex::defaultPath(), Clock::system(), 0);
         return opened.get();
     });
 }

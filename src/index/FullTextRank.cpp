@@ -23,8 +23,7 @@ int countRow(const Fts5ExtensionApi*, Fts5Context*, void* count) {
     return SQLITE_OK;
 }
 
-Shared* sharedOf(const Fts5ExtensionApi* api, Fts5Context* fts, FullTextRank& holder, int table,
-                 int& rc) {
+Shared* sharedOf(const Fts5ExtensionApi* api, Fts5Context* fts, FullTextRank& holder, int& rc) {
     if (auto* shared = static_cast<Shared*>(api->xGetAuxdata(fts, 0)))
         return shared;
     auto* shared = new Shared;
@@ -54,7 +53,7 @@ Shared* sharedOf(const Fts5ExtensionApi* api, Fts5Context* fts, FullTextRank& ho
         delete shared;
     // A row matches every phrase of the query, or one at least: the rarest bounds the rows.
     if (rc == SQLITE_OK)
-        holder.expect(table, fewest < 0 ? rows : fewest, rows);
+        holder.expect(fewest < 0 ? rows : fewest, rows);
     return rc == SQLITE_OK ? shared : nullptr;
 }
 
@@ -65,14 +64,13 @@ void rank(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* contex
     const double k1 = 1.2;
     const double b = 0.75;
     auto* holder = static_cast<FullTextRank*>(api->xUserData(fts));
-    const int table = count > 0 ? sqlite3_value_int(values[0]) : -1;
     int rc = SQLITE_OK;
-    Shared* shared = sharedOf(api, fts, *holder, table, rc);
+    Shared* shared = sharedOf(api, fts, *holder, rc);
     if (!shared) {
         sqlite3_result_error_code(context, rc);
         return;
     }
-    const int weights = count - 1;
+    const int weights = count;
     const int phrases = static_cast<int>(shared->idf.size());
     for (int i = 0; i < phrases; ++i) {
         double frequency = 0;
@@ -80,14 +78,14 @@ void rank(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* contex
         int column = 0, offset = 0;
         for (rc = api->xPhraseFirst(fts, i, &it, &column, &offset); rc == SQLITE_OK && column >= 0;
              api->xPhraseNext(fts, &it, &column, &offset))
-            frequency += weights > column ? sqlite3_value_double(values[1 + column]) : 1.0;
+            frequency += weights > column ? sqlite3_value_double(values[column]) : 1.0;
         if (rc != SQLITE_OK) {
             sqlite3_result_error_code(context, rc);
             return;
         }
         shared->frequency[static_cast<std::size_t>(i)] = frequency;
     }
-    int tokens = holder->lengthOf(table, api->xRowid(fts));
+    int tokens = holder->lengthOf(api->xRowid(fts));
     if (tokens < 0 && (rc = api->xColumnSize(fts, -1, &tokens)) != SQLITE_OK) {
         sqlite3_result_error_code(context, rc);
         return;
@@ -121,12 +119,12 @@ const unsigned char* varint(const unsigned char* at, const unsigned char* end,
 
 } // namespace
 
-void FullTextRank::install(SqlDatabase& db, std::vector<const char*> tables) {
+void FullTextRank::install(SqlDatabase& db, const char* lengths) {
     db_ = &db;
-    tables_ = std::move(tables);
-    lengths_.assign(tables_.size(), {});
-    held_.assign(tables_.size(), false);
-    looked_.assign(tables_.size(), 0);
+    table_ = lengths;
+    lengths_.clear();
+    held_ = false;
+    looked_ = 0;
     revision_ = {-1, -1};
     if (fts5_api* api = FullTextApi::of(db))
         api->xCreateFunction(api, "sessionrank", this, rank, nullptr);
@@ -136,30 +134,27 @@ void FullTextRank::follow(const std::pair<std::int64_t, std::int64_t>& revision)
     if (revision == revision_)
         return;
     revision_ = revision;
-    for (std::size_t i = 0; i < held_.size(); ++i) {
-        held_[i] = false;
-        lengths_[i].clear();
-        looked_[i] = 0;
-    }
+    held_ = false;
+    lengths_.clear();
+    looked_ = 0;
 }
 
-void FullTextRank::expect(int table, std::int64_t matches, std::int64_t rows) {
-    if (table < 0 || table >= static_cast<int>(tables_.size()) || held_[table])
+void FullTextRank::expect(std::int64_t matches, std::int64_t rows) {
+    if (held_)
         return;
-    looked_[table] += matches;
-    if (3 * looked_[table] >= rows)
-        hold(table);
+    looked_ += matches;
+    if (3 * looked_ >= rows)
+        hold();
 }
 
-void FullTextRank::hold(int table) {
-    std::vector<std::int32_t>& lengths = lengths_[table];
+void FullTextRank::hold() {
     // Run from inside a ranking statement of the same connection, which is allowed.
     {
-        SqlStatement last(*db_, QString("SELECT max(id) FROM %1_docsize").arg(tables_[table]));
+        SqlStatement last(*db_, QString("SELECT max(id) FROM %1_docsize").arg(table_));
         if (last.step() && last.integer(0) >= 0 && last.integer(0) <= (1 << 26))
-            lengths.assign(static_cast<std::size_t>(last.integer(0)) + 1, -1);
+            lengths_.assign(static_cast<std::size_t>(last.integer(0)) + 1, -1);
     }
-    SqlStatement q(*db_, QString("SELECT id, sz FROM %1_docsize").arg(tables_[table]));
+    SqlStatement q(*db_, QString("SELECT id, sz FROM %1_docsize").arg(table_));
     while (q.step()) {
         const std::int64_t row = q.integer(0);
         if (row < 0 || row > (1 << 26))
@@ -173,19 +168,17 @@ void FullTextRank::hold(int table) {
             at = varint(at, end, size);
             total += size;
         }
-        if (static_cast<std::size_t>(row) >= lengths.size())
-            lengths.resize(static_cast<std::size_t>(row) + 1, -1);
-        lengths[static_cast<std::size_t>(row)] = static_cast<std::int32_t>(total);
+        if (static_cast<std::size_t>(row) >= lengths_.size())
+            lengths_.resize(static_cast<std::size_t>(row) + 1, -1);
+        lengths_[static_cast<std::size_t>(row)] = static_cast<std::int32_t>(total);
     }
-    held_[table] = !q.failed();
-    if (!held_[table])
-        lengths.clear();
+    held_ = !q.failed();
+    if (!held_)
+        lengths_.clear();
 }
 
-int FullTextRank::lengthOf(int table, std::int64_t row) const {
-    if (table < 0 || table >= static_cast<int>(lengths_.size()) || row < 0)
-        return -1;
-    const auto& lengths = lengths_[table];
-    return static_cast<std::size_t>(row) < lengths.size() ? lengths[static_cast<std::size_t>(row)]
-                                                          : -1;
+int FullTextRank::lengthOf(std::int64_t row) const {
+    return row >= 0 && static_cast<std::size_t>(row) < lengths_.size()
+               ? lengths_[static_cast<std::size_t>(row)]
+               : -1;
 }

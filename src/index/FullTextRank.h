@@ -10,32 +10,34 @@ class SqlDatabase;
 // needs held in memory for one revision of the index. FTS5 reads each matching row's length
 // from its docsize table, one lookup per row, which costs more than the rest of the score; a
 // prefix a person has just typed matches nearly every row. Reading every length costs about as
-// much as looking up a third of them, so a table's lengths are read only once the rows its
-// statements have matched in this revision come to a third of the table: a process that asks one
-// question about a rare word never reads them. Only the connection's own thread uses it.
+// much as looking up a third of them, so the lengths are read only once the rows the statements
+// have matched in this revision come to a third of the table: a process that asks one question
+// about a rare word never reads them. The index's two tables hold the same text, and the stem
+// table's tokenizer gives one token for each of the exact one's, so a row has one length in
+// both: it is read from one table for every table. Only the connection's own thread uses it.
 //
-// The SQL function is sessionrank(<table>, <table number>, <column weights>…), the table number
-// being the order of `tables` given to install().
+// The SQL function is sessionrank(<table>, <column weights>…), as bm25.
 class FullTextRank {
 public:
-    // Registers the function on the connection, for these tables; kept as long as it is open.
-    void install(SqlDatabase& db, std::vector<const char*> tables);
+    // Registers the function on the connection; `lengths` names the table whose docsize gives
+    // every table's row lengths. Kept as long as the connection is open.
+    void install(SqlDatabase& db, const char* lengths);
     // Forgets the lengths when the index has changed since they were read.
     void follow(const std::pair<std::int64_t, std::int64_t>& revision);
 
-    // A statement on the table is about to rank at most `matches` of its `rows` rows: reads the
+    // A statement is about to rank at most `matches` of the table's `rows` rows: reads the
     // lengths when the lookups of this revision would then cost more than reading them.
-    void expect(int table, std::int64_t matches, std::int64_t rows);
+    void expect(std::int64_t matches, std::int64_t rows);
     // The row's length in tokens, every column together; -1 when it is not held.
-    int lengthOf(int table, std::int64_t row) const;
+    int lengthOf(std::int64_t row) const;
 
 private:
-    void hold(int table);
+    void hold();
 
     SqlDatabase* db_ = nullptr;
-    std::vector<const char*> tables_;
-    std::vector<std::vector<std::int32_t>> lengths_; // by table, by row id
-    std::vector<bool> held_;
-    std::vector<std::int64_t> looked_; // rows ranked without held lengths, by table
+    const char* table_ = "";
+    std::vector<std::int32_t> lengths_; // by row id
+    bool held_ = false;
+    std::int64_t looked_ = 0; // rows ranked without held lengths
     std::pair<std::int64_t, std::int64_t> revision_{-1, -1};
 };

@@ -4,6 +4,7 @@
 #include "platform/SqlDatabase.h"
 
 #include <algorithm>
+#include <optional>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -180,35 +181,13 @@ const char* textOf(sqlite3_value* value) {
     return text ? text : "";
 }
 
-void snippet(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* context, int count,
-             sqlite3_value** values) {
-    if (count != 5) {
-        sqlite3_result_error(context, "wrong number of arguments to function snippet()", -1);
-        return;
-    }
-    const int columns = api->xColumnCount(fts);
-    const int column = sqlite3_value_int(values[0]);
-    const char* open = textOf(values[1]);
-    const char* close = textOf(values[2]);
-    const char* ellipsis = textOf(values[3]);
-    const int tokens = sqlite3_value_int(values[4]);
-
-    const int phrases = api->xPhraseCount(fts);
-    int rc = SQLITE_OK, total = 0;
-    rc = api->xInstCount(fts, &total);
-    std::vector<Matches> byColumn(static_cast<std::size_t>(std::max(columns, 0)));
-    std::vector<int> sizes(static_cast<std::size_t>(phrases));
-    for (int p = 0; p < phrases; ++p)
-        sizes[static_cast<std::size_t>(p)] = api->xPhraseSize(fts, p);
-    for (int i = 0; rc == SQLITE_OK && i < total; ++i) {
-        int phrase = 0, at = 0, offset = 0;
-        rc = api->xInst(fts, i, &phrase, &at, &offset);
-        if (rc == SQLITE_OK && at >= 0 && at < columns)
-            byColumn[static_cast<std::size_t>(at)].instances.push_back({phrase, offset});
-    }
-    for (Matches& m : byColumn)
-        m.sizes = sizes;
-
+// snippet()'s text of one column, or of the best column when it is negative; none when the
+// column has no text.
+std::optional<std::string> written(const Fts5ExtensionApi* api, Fts5Context* fts,
+                                   const std::vector<Matches>& byColumn, int column,
+                                   const char* open, const char* close, const char* ellipsis,
+                                   int tokens, int& rc) {
+    const int columns = static_cast<int>(byColumn.size());
     int bestColumn = column >= 0 ? column : 0;
     int bestStart = 0, bestScore = 0, bestColumnSize = 0;
     for (int i = 0; rc == SQLITE_OK && i < columns; ++i) {
@@ -269,9 +248,7 @@ void snippet(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* con
         rc = api->xColumnText(fts, bestColumn, &h.text, &length);
     if (rc == SQLITE_OK && bestColumnSize == 0)
         rc = api->xColumnSize(fts, bestColumn, &bestColumnSize);
-    bool written = false;
     if (rc == SQLITE_OK && h.text) {
-        written = true;
         h.open = open;
         h.close = close;
         h.matches.matches = &byColumn[static_cast<std::size_t>(bestColumn)];
@@ -292,10 +269,57 @@ void snippet(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* con
         else
             h.out += ellipsis;
     }
+    if (rc != SQLITE_OK || !h.text)
+        return std::nullopt;
+    return std::move(h.out);
+}
+
+void snippet(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* context, int count,
+             sqlite3_value** values) {
+    if (count != 5 && count != 6) {
+        sqlite3_result_error(context, "wrong number of arguments to function snippet()", -1);
+        return;
+    }
+    const int columns = api->xColumnCount(fts);
+    const int column = sqlite3_value_int(values[0]);
+    const char* open = textOf(values[1]);
+    const char* close = textOf(values[2]);
+    const char* ellipsis = textOf(values[3]);
+    const int tokens = sqlite3_value_int(values[4]);
+
+    const int phrases = api->xPhraseCount(fts);
+    int rc = SQLITE_OK, total = 0;
+    rc = api->xInstCount(fts, &total);
+    std::vector<Matches> byColumn(static_cast<std::size_t>(std::max(columns, 0)));
+    std::vector<int> sizes(static_cast<std::size_t>(phrases));
+    for (int p = 0; p < phrases; ++p)
+        sizes[static_cast<std::size_t>(p)] = api->xPhraseSize(fts, p);
+    for (int i = 0; rc == SQLITE_OK && i < total; ++i) {
+        int phrase = 0, at = 0, offset = 0;
+        rc = api->xInst(fts, i, &phrase, &at, &offset);
+        if (rc == SQLITE_OK && at >= 0 && at < columns)
+            byColumn[static_cast<std::size_t>(at)].instances.push_back({phrase, offset});
+    }
+    for (Matches& m : byColumn)
+        m.sizes = sizes;
+
+    std::optional<std::string> text =
+        written(api, fts, byColumn, column, open, close, ellipsis, tokens, rc);
+    // A sixth argument names the column to mark instead when this one has nothing to mark: what
+    // a second statement over the same rows would give, for one read of each row.
+    const int fallback = count == 6 ? sqlite3_value_int(values[5]) : -1;
+    if (rc == SQLITE_OK && fallback >= 0 && fallback < columns &&
+        (!text || text->find(open) == std::string::npos) &&
+        !byColumn[static_cast<std::size_t>(fallback)].instances.empty()) {
+        std::optional<std::string> other =
+            written(api, fts, byColumn, fallback, open, close, ellipsis, tokens, rc);
+        if (rc == SQLITE_OK && other && other->find(open) != std::string::npos)
+            text = std::move(other);
+    }
     if (rc != SQLITE_OK)
         sqlite3_result_error_code(context, rc);
-    else if (written)
-        sqlite3_result_text64(context, h.out.data(), h.out.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    else if (text)
+        sqlite3_result_text64(context, text->data(), text->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     else
         sqlite3_result_null(context);
 }

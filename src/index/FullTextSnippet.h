@@ -7,8 +7,9 @@ class SqlDatabase;
 // prefix that begins thousands of words of one long session takes seconds. The best window is
 // the same, and so is the text around it; the column is read only as far as the window.
 //
-// The SQL function is sessionsnippet(<table>, <column>, <open>, <close>, <ellipsis>, <tokens>),
-// the arguments of snippet().
+// The SQL function is sessionsnippet(<table>, <column>, <open>, <close>, <ellipsis>, <tokens>
+// [, <other column>]), the arguments of snippet(); with the other column, a passage that marks
+// nothing gives way to that column's when it marks something.
 namespace FullTextSnippet {
 
 // Registers the function on the connection.

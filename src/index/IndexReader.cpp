@@ -36,7 +36,7 @@ bool IndexReader::connect(const QString& path) {
     }
     db_.setBusyTimeout(2000);
     IndexSchema::prepare(db_);
-    rank_.install(db_, {"sessions_fts", "sessions_stem"});
+    rank_.install(db_, "sessions_fts");
     FullTextSnippet::install(db_);
     path_ = path;
     return true;

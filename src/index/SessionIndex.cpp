@@ -73,10 +73,10 @@ std::optional<IndexedSession> first(std::vector<IndexedSession> sessions) {
 
 } // namespace
 
-SessionIndex::SessionIndex(const QString& path, const Clock& clock)
+SessionIndex::SessionIndex(const QString& path, const Clock& clock, int readers)
     : path_(path), clock_(clock), queue_(SerialQueue::named("session-index")),
       refreshQueue_(SerialQueue::named("session-index.refresh")) {
-    for (int i = 1; i <= 3; ++i)
+    for (int i = 1; i <= readers; ++i)
         readers_.push_back(std::make_unique<IndexReader>(i));
     onQueue([this] { open(); });
 }
@@ -121,7 +121,7 @@ bool SessionIndex::connect() {
     open_ = true;
     ::chmod(file.constData(), 0600);
     db_.setBusyTimeout(2000);
-    rank_.install(db_, {"sessions_fts", "sessions_stem"});
+    rank_.install(db_, "sessions_fts");
     FullTextSnippet::install(db_);
     // The first statement reads the schema: a file that is not a database, or whose schema is
     // malformed, is found damaged here.

@@ -57,7 +57,10 @@ public:
 
     using Sources = std::function<SessionSources::Listings()>;
 
-    explicit SessionIndex(const QString& path, const Clock& clock = Clock::system());
+    // `readers`: the further connections a search runs its statements on side by side; a process
+    // that asks one question pays more to open them than they save.
+    explicit SessionIndex(const QString& path, const Clock& clock = Clock::system(),
+                          int readers = 3);
     ~SessionIndex();
     SessionIndex(const SessionIndex&) = delete;
     SessionIndex& operator=(const SessionIndex&) = delete;

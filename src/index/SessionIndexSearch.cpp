@@ -40,7 +40,7 @@ const QByteArray& rankingOf(const Table& table) {
         std::array<QByteArray, 2> out;
         for (int i = 0; i < 2; ++i) {
             const QString bm25 =
-                QString("sessionrank(%1, %2, 10.0, 4.0, 3.0, 1.0)").arg(tables[i].name).arg(i);
+                QString("sessionrank(%1, 10.0, 4.0, 3.0, 1.0)").arg(tables[i].name);
             out[i] = QString("SELECT %1, s.picks, m.score\nFROM (SELECT rowid, %2 AS score FROM %3 "
                              "WHERE %3 MATCH ? ORDER BY score LIMIT ?) m\nJOIN sessions s ON s.id "
                              "= m.rowid ORDER BY m.score, m.rowid")
@@ -161,11 +161,13 @@ void SessionIndex::rank(std::map<QString, Ranked>& ranked, const std::vector<Pas
         std::size_t, std::future<std::optional<std::optional<std::vector<SearchPasses::Row>>>>>>
         aside;
     std::vector<std::size_t> here;
+    std::vector<bool> held(rows.size(), false);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Pass& pass = passes[i / tableCount];
         const int table = static_cast<int>(i % tableCount);
         rows[i] = passes_.rows(table, pass.match, 2 * limit);
-        if (rows[i])
+        held[i] = rows[i].has_value();
+        if (held[i])
             continue;
         if (here.empty() || aside.size() >= readers_.size()) {
             here.push_back(i);
@@ -194,7 +196,8 @@ void SessionIndex::rank(std::map<QString, Ranked>& ranked, const std::vector<Pas
         const Table& table = tables[i % tableCount];
         if (!rows[i])
             continue;
-        passes_.keep(numberOf(table), pass.match, 2 * limit, *rows[i]);
+        if (!held[i])
+            passes_.keep(numberOf(table), pass.match, 2 * limit, *rows[i]);
         const bool lookUp =
             std::all_of(pass.terms.begin(), pass.terms.end(), [](const QString& term) {
                 const qsizetype length = Graphemes::count(term);
@@ -406,38 +409,17 @@ std::map<qint64, SearchPasses::Passage> SessionIndex::passagesOf(SqlDatabase& db
                                                                  const QString& match, bool lookUp,
                                                                  const QStringList& refs) {
     std::map<qint64, SearchPasses::Passage> out;
-    const QString start(SessionHit::markStart), end(SessionHit::markEnd);
     // A word of more letters than the indexed prefixes matches all the words it begins, whose
     // lists the table merges for each row looked up: then one pass over the matches, which
-    // marks only the rows asked for, costs far less.
-    auto select = [&](const QString& calls, const QStringList& rows, auto&& take) {
-        SqlStatement q(db,
-                       QString("SELECT rowid, %1 FROM %2 WHERE %2 MATCH ? AND %3rowid IN (%4)")
-                           .arg(calls, table, lookUp ? "" : "+", rows.join(',')),
-                       {start, end, match});
-        while (q.step())
-            take(q);
-    };
-    // The prompt snippets and the marked titles in one pass over the matches.
-    select(
-        QString("sessionsnippet(%1, 1, ?1, ?2, '\u2026', 16), highlight(%1, 0, ?1, ?2)").arg(table),
-        refs, [&](const SqlStatement& q) {
-            out[q.integer(0)] = {q.text(1), q.text(2)};
-        });
-    QStringList unmarked;
-    for (const QString& ref : refs) {
-        auto found = out.find(ref.toLongLong());
-        if (found == out.end() || !found->second.snippet->contains(start))
-            unmarked << ref;
-    }
-    if (!unmarked.isEmpty()) {
-        select(QString("sessionsnippet(%1, 3, ?1, ?2, '\u2026', 16)").arg(table), unmarked,
-               [&](const SqlStatement& q) {
-                   const QString text = q.text(1);
-                   if (text.contains(start))
-                       out[q.integer(0)].snippet = text;
-               });
-    }
+    // marks only the rows asked for, costs far less. The prompt passages, or the reply passages
+    // where the prompts mark nothing, come with the marked titles.
+    SqlStatement q(db,
+                   QString("SELECT rowid, sessionsnippet(%1, 1, ?1, ?2, '\u2026', 16, 3), "
+                           "highlight(%1, 0, ?1, ?2) FROM %1 WHERE %1 MATCH ?3 AND %2rowid IN (%3)")
+                       .arg(table, lookUp ? "" : "+", refs.join(',')),
+                   {QString(SessionHit::markStart), QString(SessionHit::markEnd), match});
+    while (q.step())
+        out[q.integer(0)] = {q.text(1), q.text(2)};
     return out;
 }
 
@@ -467,10 +449,14 @@ std::vector<SessionHit> SessionIndex::passages(const std::vector<Ranked>& ranked
             else
                 asked << ref;
         }
+        // A group whose rows are found one by one is shared out; one that is marked in a pass
+        // over all its matches is not, since each share would pass over them all again.
+        const bool lookUp = lookups.value(it.key());
         const qsizetype size =
-            std::max<qsizetype>(8, (asked.size() + connections - 1) / connections);
+            lookUp ? std::max<qsizetype>(8, (asked.size() + connections - 1) / connections)
+                   : std::max<qsizetype>(1, asked.size());
         for (qsizetype at = 0; at < asked.size(); at += size)
-            shares.push_back({table, match, lookups.value(it.key()), asked.mid(at, size)});
+            shares.push_back({table, match, lookUp, asked.mid(at, size)});
     }
     using Passages = std::map<qint64, SearchPasses::Passage>;
     std::vector<std::pair<std::size_t, std::future<std::optional<Passages>>>> aside;

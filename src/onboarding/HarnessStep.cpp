@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-using SetupCase = OnboardingModel::SetupCase;
+using SetupCase = OnboardingSetup::Case;
 using UpdateCase = OnboardingCLIUpdate::Case;
 
 namespace {
@@ -108,7 +108,7 @@ HarnessStep::Content HarnessStep::make(const State& s) {
 
 HarnessStep::State HarnessStep::state(const OnboardingModel& m) {
     State s;
-    s.showProgress = m.showProgress();
+    s.showProgress = m.setup().showProgress();
     s.cliOutdated = m.cliUpdate().outdated();
     s.askingKey = m.agents().askingKey();
     s.showingRestarts = m.restarts().showing();
@@ -116,7 +116,7 @@ HarnessStep::State HarnessStep::state(const OnboardingModel& m) {
     s.harnessesError = m.agents().harnessesError();
     s.harnessCount = int(m.agents().harnesses().size());
     s.detectedCount = int(m.agents().detected().size());
-    s.setup = m.setup();
+    s.setup = m.setup().state();
     s.quittingApps = m.quitting().apps();
     s.quitStalled = m.quitting().stalled();
     s.forcingQuit = m.quitting().forcing();

@@ -68,7 +68,7 @@ public:
         std::optional<QString> harnessesError;
         int harnessCount = 0;
         int detectedCount = 0;
-        OnboardingModel::Setup setup;
+        OnboardingSetup::State setup;
         QStringList quittingApps;
         bool quitStalled = false;
         bool forcingQuit = false;

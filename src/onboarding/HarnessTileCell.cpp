@@ -2,7 +2,7 @@
 
 #include "ui/Colors.h"
 
-using SetupCase = OnboardingModel::SetupCase;
+using SetupCase = OnboardingSetup::Case;
 
 namespace {
 
@@ -18,12 +18,12 @@ HarnessTileCell::Flow HarnessTileCell::Flow::of(const OnboardingModel& m) {
     Flow f;
     const OnboardingAgents& agents = m.agents();
     f.selected = agents.selected();
-    f.results = m.results();
+    f.results = m.setup().results();
     f.foreign = agents.foreignHarnesses();
     const HarnessSetupPlan plan(agents.harnesses(), f.selected, f.foreign);
     f.connects = plan.connects;
     f.disconnects = plan.disconnects;
-    f.setup = m.setup().which;
+    f.setup = m.setup().state().which;
     if (m.connectors().available() && !m.connectors().skipped())
         for (const QString& id : m.connectorTargets())
             f.connectorsPending.insert(id);

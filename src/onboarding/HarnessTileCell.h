@@ -23,7 +23,7 @@ struct HarnessTileCell {
         std::set<QString> foreign;
         QStringList connects;
         QStringList disconnects;
-        OnboardingModel::SetupCase setup = OnboardingModel::SetupCase::idle;
+        OnboardingSetup::Case setup = OnboardingSetup::Case::idle;
         // Connectors pending: available, not skipped and among the setup's targets.
         std::set<QString> connectorsPending;
         // Per agent id: its connectors are configured (none: nothing to show).

@@ -15,7 +15,11 @@ OnboardingCanvas::OnboardingCanvas(OnboardingModel& model, bool reduceMotion, Me
     : QObject(parent), model_(&model), reduceMotion_(reduceMotion), preview_(std::move(preview)) {
     connect(&model, &OnboardingModel::changed, this, [this](OnboardingModel::Field field) {
         using F = OnboardingModel::Field;
-        if (field == F::step || field == F::showProgress || field == F::install)
+        if (field == F::step || field == F::install)
+            emit changed();
+    });
+    connect(&model.setup(), &OnboardingSetup::changed, this, [this](OnboardingSetup::Field field) {
+        if (field == OnboardingSetup::Field::showProgress)
             emit changed();
     });
 }
@@ -41,14 +45,14 @@ bool OnboardingCanvas::connectorsOnly() const {
 }
 
 bool OnboardingCanvas::showProgress() const {
-    return model_->showProgress();
+    return model_->setup().showProgress();
 }
 
 bool OnboardingCanvas::dotsShown() const {
     const Step s = model_->step();
     if (connectorsOnly() || s == Step::intro || s == Step::signIn)
         return false;
-    return !(s == Step::harnesses && model_->showProgress());
+    return !(s == Step::harnesses && model_->setup().showProgress());
 }
 
 int OnboardingCanvas::currentDot(double progress) {
@@ -73,7 +77,7 @@ QUrl OnboardingCanvas::pageSource() const {
 }
 
 QString OnboardingCanvas::introStatus() const {
-    return model_->introStatus();
+    return model_->intro().status();
 }
 
 int OnboardingCanvas::stepDuration() const {
@@ -82,8 +86,8 @@ int OnboardingCanvas::stepDuration() const {
 
 QVariantMap OnboardingCanvas::introFrame() const {
     const QDateTime now = model_->now();
-    IntroTimeline::Frame f = IntroTimeline::frame(model_->introTime(now), reduceMotion_);
-    f.waiting = model_->startingUpProgress(now);
+    IntroTimeline::Frame f = IntroTimeline::frame(model_->intro().time(now), reduceMotion_);
+    f.waiting = model_->intro().startingUpProgress(now);
     return {{QStringLiteral("reveal"), f.reveal},
             {QStringLiteral("wipe"), f.wipe},
             {QStringLiteral("wordmarkOpacity"), f.wordmarkOpacity},

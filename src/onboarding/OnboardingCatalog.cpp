@@ -231,15 +231,13 @@ QCoro::Task<void> OnboardingCatalog::watchTask(OnboardingContext::Work work) {
 }
 
 void OnboardingCatalog::clear() {
+    // A listing still on its way is the old account's or the old CLI's.
+    if (loading_) {
+        loading_->cancel();
+        loading_.reset();
+    }
     publish(Field::connectors, connectors_, std::vector<CatalogConnector>{});
     publish(Field::load, load_, Load{});
-}
-
-void OnboardingCatalog::cancelLoad() {
-    if (!loading_)
-        return;
-    loading_->cancel();
-    loading_.reset();
 }
 
 void OnboardingCatalog::stop() {

@@ -58,9 +58,9 @@ public:
     // `quietly` keeps what is shown while it loads, and a failure then keeps a loaded list.
     void refresh(bool quietly);
     void toggle(const QString& key);
-    // The account or the CLI changed: nothing is listed until the next load.
+    // The account or the CLI changed: nothing is listed until the next load, and a load still
+    // running never lands.
     void clear();
-    void cancelLoad();
     void stop();
 
 signals:

@@ -1,10 +1,22 @@
 #include "onboarding/OnboardingModel.h"
 
+#include "cli/ClaudeDesktop.h"
+#include "cli/Command.h"
+#include "cli/Harness.h"
+#include "cli/Wire.h"
 #include "companion/Companion.h"
+#include "companion/ConnectorSetup.h"
+#include "companion/HarnessSetupPlan.h"
 #include "graphics/LogoSpinner.h"
+#include "policy/PolicyAccess.h"
+#include "sessions/AgentSession.h"
 
-#include <QMetaEnum>
+#include <QLocale>
 #include <QPointer>
+#include <qcorosignal.h>
+#include <vector>
+
+using SetupCase = OnboardingSetup::Case;
 
 namespace {
 
@@ -26,16 +38,35 @@ QString stepName(Onboarding::Step step) {
     return {};
 }
 
+QString joinedNames(const QStringList& names) {
+    return QLocale().createSeparatedList(names);
+}
+
+QString connectorOutcome(ConnectorState state) {
+    switch (state) {
+    case ConnectorState::configured:
+        return QStringLiteral("ok");
+    case ConnectorState::cliRequired:
+        return QStringLiteral("cli_required");
+    case ConnectorState::authorizationRequired:
+        return QStringLiteral("authorization_required");
+    default:
+        return QStringLiteral("failed");
+    }
+}
+
 } // namespace
 
 OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companion> preview,
                                  bool connectorsOnly, OnboardingServices services, QObject* parent)
     : QObject(parent), context_(std::move(services), options.cli), install_(context_),
       keys_(context_), cliUpdate_(context_), agents_(context_, keys_, cliUpdate_),
-      quitting_(context_), restarts_(context_), menuBar_(context_),
+      quitting_(context_), restarts_(context_),
+      setup_(context_, agents_, keys_, cliUpdate_, quitting_, restarts_), menuBar_(context_),
       finish_(context_, connectorsOnly), connectors_(context_),
       signIn_(context_, install_, keys_, connectors_, signInFlow()),
       catalog_(context_, connectors_, connectorsOnly, [this] { return step_ == Step::connectors; }),
+      intro_(context_, install_, signIn_, [this] { return step_ == Step::intro; }),
       options_(std::move(options)), preview_(std::move(preview)), connectorsOnly_(connectorsOnly) {
     connect(&install_, &OnboardingInstall::changed, this, [this] { emit changed(Field::install); });
     connect(&signIn_, &OnboardingSignIn::changed, this, [this] { emit changed(Field::signIn); });
@@ -44,12 +75,27 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
             [this] { emit changed(Field::cliUpdate); });
     connect(&agents_, &OnboardingAgents::changed, this, [this] { emit changed(Field::agents); });
     agents_.pendingMoves = [this] {
-        return pendingMoves_;
+        return setup_.pendingMoves();
     };
     connect(&quitting_, &OnboardingQuitting::changed, this,
             [this] { emit changed(Field::quitting); });
     connect(&restarts_, &OnboardingRestarts::changed, this,
             [this] { emit changed(Field::restarts); });
+    connect(&setup_, &OnboardingSetup::changed, this, [this] { emit changed(Field::setup); });
+    setup_.enableConnectors = [this](QStringList targets, HarnessSetup::Run run) {
+        return enableConnectors(std::move(targets), std::move(run));
+    };
+    setup_.connectorsSkipped = [this] {
+        return connectors_.skipped();
+    };
+    setup_.appsQuitEnded = [this] {
+        if (onSignedIn)
+            onSignedIn();
+    };
+    setup_.connectorsOnlyDone = [this] {
+        if (!hasDoneNote())
+            leaveAgents();
+    };
     connect(&menuBar_, &OnboardingMenuBar::changed, this, [this] { emit changed(Field::menuBar); });
     connect(&finish_, &OnboardingFinish::changed, this,
             [this] { emit changed(Field::finishStep); });
@@ -62,9 +108,8 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
         if (onSignedIn)
             onSignedIn();
     });
-    const QDateTime created = now();
-    lastInteraction_ = created;
-    introStarted_ = created;
+    connect(&intro_, &OnboardingIntro::ended, this, &OnboardingModel::afterIntro);
+    lastInteraction_ = now();
     step_ = Step::intro;
     if (connectorsOnly_)
         setStep(Step::connectors);
@@ -90,7 +135,7 @@ OnboardingSignIn::Flow OnboardingModel::signInFlow() {
     flow.forgetAccount = [this] {
         connectors_.reset();
         catalog_.clear();
-        publish(Field::pendingMoves, pendingMoves_, std::set<QString>{});
+        setup_.forgetMoves();
         keys_.forgetKnown();
     };
     return flow;
@@ -108,19 +153,6 @@ void OnboardingModel::observe(Field field, const Step& old) {
             {QStringLiteral("connectors_only"), connectorsOnly_}});
 }
 
-void OnboardingModel::observe(Field field, const Setup& old) {
-    if (field != Field::setup || setup_ == old)
-        return;
-    if (!setup_.is(SetupCase::done) && !setup_.is(SetupCase::failed))
-        return;
-    const bool done = setup_.is(SetupCase::done);
-    record(QStringLiteral("onboarding_setup"),
-           {{QStringLiteral("agents"), int(agents_.selected().size())},
-            {QStringLiteral("connectors"), !connectors_.skipped()},
-            {QStringLiteral("outcome"), done ? "ok" : "failed"}},
-           done ? TelemetryLevel::info : TelemetryLevel::error);
-}
-
 void OnboardingModel::setStep(Step step) {
     publish(Field::step, step_, step);
 }
@@ -133,34 +165,119 @@ QDateTime OnboardingModel::now() const {
     return context_.now();
 }
 
-QString OnboardingModel::home() const {
-    return context_.services.home;
-}
-
-const Environment& OnboardingModel::environment() const {
-    return *context_.services.environment;
-}
-
 void OnboardingModel::record(const QString& name, const TelemetryFields& fields,
                              TelemetryLevel level) {
     context_.record(name, fields, level);
 }
 
-void OnboardingModel::recordResult(const QString& name, const TelemetryFields& fields,
-                                   const std::exception_ptr& error) {
-    context_.recordResult(name, fields, error);
+// ---- Start-up: the intro holds while the CLI is found, installed or updated and probed and the
+// account is read, then hands over to the sign-in step.
+
+void OnboardingModel::start(bool reduceMotion) {
+    if (connectorsOnly_) {
+        catalog_.open();
+        return;
+    }
+    intro_.begin(reduceMotion);
+    prepareCLI();
+    intro_.hold();
 }
 
-QString OnboardingModel::surface() const {
-    return connectorsOnly_ ? QStringLiteral("menu") : QStringLiteral("onboarding");
+void OnboardingModel::afterIntro() {
+    setStep(Step::signIn);
+    signIn_.prepareAccessPass();
+    signIn_.prepareSignIn();
 }
 
-QCoro::Task<bool> OnboardingModel::sleep(std::chrono::milliseconds duration, Work work) {
-    return context_.sleep(duration, std::move(work));
+void OnboardingModel::prepareCLI() {
+    if (context_.stopped)
+        return;
+    if (install_.begin())
+        readiness();
 }
 
-QCoro::Task<bool> OnboardingModel::sleep(std::chrono::milliseconds duration) {
-    return context_.sleep(duration);
+QCoro::Task<void> OnboardingModel::readiness() {
+    QPointer<OnboardingModel> self(this);
+    bool found = true;
+    try {
+        auto locating = locate(true);
+        co_await locating;
+    } catch (...) {
+        found = false;
+    }
+    if (!self)
+        co_return;
+    if (!found) {
+        auto installing = installCLI(false);
+        co_await installing;
+        co_return;
+    }
+    // The account is read while the CLI is probed; both end before the decision.
+    auto account = signIn_.loadAccount(true);
+    auto probing = probe();
+    const bool usable = co_await probing;
+    co_await account;
+    if (!self)
+        co_return;
+    if (usable) {
+        ready();
+        co_return;
+    }
+    auto updating = installCLI(true);
+    co_await updating;
+}
+
+QCoro::Task<bool> OnboardingModel::probe() {
+    QPointer<OnboardingModel> self(this);
+    try {
+        auto listing = read(Command::configureList, 55);
+        const QByteArray output = co_await listing;
+        auto rows = Wire::decode<std::vector<Harness>>(output.toStdString());
+        if (self)
+            agents_.show(std::move(rows));
+    } catch (const CLIError& error) {
+        // Every other failure counts as usable: the later steps report their own.
+        if (error.kind() == CLIError::Kind::outdated)
+            co_return false;
+    } catch (...) {
+    }
+    co_return true;
+}
+
+void OnboardingModel::ready() {
+    install_.setReady();
+    connectors_.beginCheck();
+    afterReady(!signIn_.account());
+}
+
+QCoro::Task<void> OnboardingModel::afterReady(bool readAccount) {
+    QPointer<OnboardingModel> self(this);
+    auto checking = readAccount ? signIn_.refreshAccount(false) : connectors_.refresh();
+    co_await checking;
+    if (self)
+        signIn_.prepareSignIn();
+}
+
+QCoro::Task<void> OnboardingModel::installCLI(bool updating) {
+    QPointer<OnboardingModel> self(this);
+    auto installing = install_.run(updating, [this] { return probe(); });
+    if (co_await installing && self)
+        ready();
+}
+
+void OnboardingModel::installInTerminal() {
+    if (PolicyAccess::read().state != PolicySnapshot::State::unmanagedReady) {
+        publish(Field::notice, notice_,
+                QStringLiteral("Use the policy-checked in-app installer, or contact IT."));
+        return;
+    }
+    record(QStringLiteral("cli_install_in_terminal"), {{QStringLiteral("surface"), "onboarding"}});
+    try {
+        context_.services.openTerminal(context_.services.installerCommand());
+    } catch (const std::exception& error) {
+        publish(Field::notice, notice_,
+                QStringLiteral("Cannot open Terminal: ") + QString::fromUtf8(error.what()));
+    }
 }
 
 // ---- Derived state
@@ -172,7 +289,7 @@ bool OnboardingModel::hasInFlightWork() const {
         return true;
     if (signIn_.busy())
         return true;
-    if (setup_.is(SetupCase::running))
+    if (setup_.running())
         return true;
     if (connectors_.checking() || connectors_.settingUp() || connectors_.waitingForCheck())
         return true;
@@ -209,21 +326,256 @@ void OnboardingModel::setNotice(std::optional<QString> notice) {
     publish(Field::notice, notice_, std::move(notice));
 }
 
-// ---- Shutdown, pauses and the finish
+// ---- The agent step across its parts
+
+void OnboardingModel::reloadHarnesses() {
+    if (setup_.running())
+        return;
+    reloadTask();
+}
+
+QCoro::Task<void> OnboardingModel::reloadTask() {
+    QPointer<OnboardingModel> self(this);
+    auto listing = agents_.reload();
+    if (!co_await listing || !self)
+        co_return;
+    auto connectors = connectors_.refresh();
+    co_await connectors;
+    if (self && catalog_.load().is(OnboardingCatalog::Case::idle))
+        catalog_.refresh(false);
+}
+
+void OnboardingModel::updateCLI() {
+    if (cliUpdate_.working() || setup_.running() || connectors_.settingUp())
+        return;
+    updateTask();
+}
+
+QCoro::Task<void> OnboardingModel::updateTask() {
+    QPointer<OnboardingModel> self(this);
+    auto updating = cliUpdate_.run();
+    if (!co_await updating || !self)
+        co_return;
+    // The new CLI may offer other agents and connectors.
+    catalog_.clear();
+    connectors_.forgetCatalogSupport();
+    agents_.forget();
+    setup_.startOver();
+    reloadHarnesses();
+}
+
+void OnboardingModel::toggle(const QString& id) {
+    if (setup_.running() || setup_.state().is(SetupCase::done) || connectors_.settingUp())
+        return;
+    agents_.toggle(id);
+    if (setup_.state().is(SetupCase::failed)) {
+        setup_.startOver();
+        setup_.hideProgress();
+    }
+}
+
+bool OnboardingModel::needsKeyChoice() const {
+    return agents_.offersSavedKey(agents_.plan()) && setup_.state().is(SetupCase::idle);
+}
+
+void OnboardingModel::continueWithKeys() {
+    agents_.setAskingKey(false);
+    setUp(true);
+}
+
+QString OnboardingModel::setupTitle() const {
+    return agents_.setupTitle(
+        connectors_.skipped() || !connectors_.available() ? QStringList() : connectorTargets());
+}
+
+void OnboardingModel::setUp(bool askedKey) {
+    if (cliUpdate_.working() || setup_.running() || connectors_.settingUp())
+        return;
+    const PolicySnapshot policy = PolicyAccess::read();
+    const std::optional<QString> expected = agents_.expectedBaseURL(policy);
+    if (!expected) {
+        setup_.fail(PolicyDenied::description());
+        return;
+    }
+    QPointer<OnboardingModel> self(this);
+    if (connectors_.checking()) {
+        afterConnectorCheck([self, askedKey] {
+            if (self)
+                self->setUp(askedKey);
+        });
+        return;
+    }
+    const HarnessSetupPlan plan(agents_.harnesses(), agents_.selected(),
+                                agents_.foreignHarnesses(*expected));
+    if (connectorAuthorizationNeeded()) {
+        signIn_.signIn();
+        return;
+    }
+    const QStringList targets =
+        connectors_.skipped() || connectors_.state() != ConnectorState::authorized
+            ? QStringList()
+            : connectorTargets();
+    if (plan.isEmpty() && targets.isEmpty()) {
+        leaveAgents();
+        return;
+    }
+    if (keys_.loading()) {
+        setUpAfterKeys(askedKey);
+        return;
+    }
+    if (needsKeyChoice() && !askedKey) {
+        agents_.setAskingKey(true);
+        return;
+    }
+
+    connectors_.setNote(std::nullopt);
+    setup_.start(policy, *expected, plan, targets,
+                 agents_.offersSavedKey(plan) ? agents_.keyChoice()
+                                              : HarnessSetup::KeyChoice::createNew());
+}
+
+QCoro::Task<void> OnboardingModel::setUpAfterKeys(bool askedKey) {
+    QPointer<OnboardingModel> self(this);
+    if (keys_.loading()) {
+        auto listed = qCoro(&keys_, &OnboardingKeys::listed);
+        co_await listed;
+    }
+    if (self)
+        setUp(askedKey);
+}
+
+QCoro::Task<OnboardingSetup::ConnectorsDone>
+OnboardingModel::enableConnectors(QStringList targets, HarnessSetup::Run run) {
+    QPointer<OnboardingModel> self(this);
+    connectors_.setSettingUp(true);
+    auto enabling = ConnectorSetup::applyRetryingOnce(targets, std::move(run));
+    const ConnectorSetup::States states = co_await enabling;
+    OnboardingSetup::ConnectorsDone done;
+    if (!self)
+        co_return done;
+    connectors_.merge(states);
+
+    QStringList failedNames;
+    int failed = 0;
+    bool approval = false, newerCLI = false;
+    for (const QString& id : targets) {
+        const auto state = states.find(id);
+        if (state == states.end())
+            continue;
+        const QString outcome = connectorOutcome(state->second);
+        record(QStringLiteral("connector_change"),
+               {{QStringLiteral("action"), "enable_harness"},
+                {QStringLiteral("harness"), id},
+                {QStringLiteral("outcome"), outcome}},
+               outcome == QLatin1String("ok")       ? TelemetryLevel::info
+               : outcome == QLatin1String("failed") ? TelemetryLevel::error
+                                                    : TelemetryLevel::warn);
+        approval = approval || state->second == ConnectorState::authorizationRequired;
+        newerCLI = newerCLI || state->second == ConnectorState::cliRequired;
+        if (state->second == ConnectorState::failed) {
+            ++failed;
+            QString name = id;
+            for (const Harness& row : agents_.harnesses())
+                if (row.harness == id) {
+                    name = row.name;
+                    break;
+                }
+            failedNames.append(name);
+        }
+    }
+    for (const auto& [id, state] : states)
+        if (state == ConnectorState::configured && id != ClaudeDesktop::harness)
+            done.configured.insert(id);
+
+    if (approval) {
+        connectors_.setState(ConnectorState::authorizationRequired);
+        done.message =
+            QStringLiteral("Connectors need your approval. Try again to approve them in your "
+                           "browser.");
+    } else if (newerCLI) {
+        connectors_.noteCLIRequired();
+        done.message = QStringLiteral("This CLI can't set up connectors. Update it to add them.");
+    } else if (failed > 0 && failed == int(targets.size())) {
+        done.message = QStringLiteral("Connectors couldn't be set up for ") +
+                       joinedNames(failedNames) + QStringLiteral(". Try again.");
+    } else if (failed > 0) {
+        connectors_.setNote(QStringLiteral("Connectors couldn't be set up for ") +
+                            joinedNames(failedNames) + QStringLiteral("."));
+    }
+    connectors_.setSettingUp(false);
+    co_return done;
+}
+
+void OnboardingModel::setUpWithoutConnectors() {
+    connectors_.skip();
+    signIn_.clearError();
+    if (setup_.state().is(SetupCase::failed))
+        setup_.reset();
+    setUp(false);
+}
+
+void OnboardingModel::continueWithoutConnectors() {
+    connectors_.skip();
+    signIn_.clearError();
+    signIn_.continueAsAccount();
+}
+
+void OnboardingModel::finishProgress() {
+    if (setup_.state().is(SetupCase::done) && !hasDoneNote())
+        leaveAgents();
+    setup_.hideProgress();
+}
+
+// ---- What the agent step leaves behind, and leaving it
+
+bool OnboardingModel::hasDoneNote() const {
+    return connectors_.note() || !setup_.restartAgents().isEmpty() || !restarts_.sessions().empty();
+}
+
+std::optional<QString> OnboardingModel::doneNote() const {
+    QStringList sentences;
+    if (connectors_.note())
+        sentences.append(*connectors_.note());
+    if (!setup_.restartAgents().isEmpty())
+        sentences.append(QStringLiteral("Restart ") +
+                         QLocale().createSeparatedList(setup_.restartAgents()) +
+                         QStringLiteral(" to finish."));
+    const std::vector<AgentSession>& sessions = restarts_.sessions();
+    if (!restarts_.showing() && !sessions.empty()) {
+        if (sessions.size() == 1)
+            sentences.append(QStringLiteral("A session started before the change still has the "
+                                            "old settings. Restart it from the menu bar."));
+        else
+            sentences.append(QString::number(sessions.size()) +
+                             QStringLiteral(" sessions started before the change still have the "
+                                            "old settings. Restart them from the menu bar."));
+    }
+    if (sentences.isEmpty())
+        return std::nullopt;
+    return sentences.join(QLatin1Char(' '));
+}
+
+void OnboardingModel::afterRestarts() {
+    if (setup_.state().is(SetupCase::failed))
+        return;
+    if (!connectors_.note() && setup_.restartAgents().isEmpty())
+        leaveAgents();
+}
+
+void OnboardingModel::leaveAgents() {
+    setup_.enableBackgroundAgentIfRequested();
+    const bool skipConnectors =
+        connectors_.skipped() || catalog_.load().is(OnboardingCatalog::Case::unavailable);
+    go(skipConnectors ? Step::menuBar : Step::connectors);
+}
+
+// ---- Shutdown and the finish
 
 void OnboardingModel::shutdown() {
     context_.stop();
     catalog_.stop();
     restarts_.stop();
     signIn_.stop();
-}
-
-QCoro::Task<void> OnboardingModel::pause(QDateTime until) {
-    const qint64 wait = now().msecsTo(until);
-    if (wait <= 0)
-        co_return;
-    auto sleeping = sleep(std::chrono::milliseconds(wait));
-    co_await sleeping;
 }
 
 void OnboardingModel::finish(bool addMenuBar) {
@@ -246,7 +598,7 @@ void OnboardingModel::openLoginSettings() {
 
 LogoSpinner* OnboardingModel::logo() const {
     if (!logo_)
-        logo_ = std::make_unique<LogoSpinner>(introReduceMotion_);
+        logo_ = std::make_unique<LogoSpinner>(intro_.reduceMotion());
     return logo_.get();
 }
 

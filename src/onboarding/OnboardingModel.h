@@ -1,12 +1,9 @@
 #pragma once
 
 #include "cli/CLIError.h"
-#include "cli/Harness.h"
 #include "cli/LaunchOptions.h"
 #include "cli/ResolvedCLI.h"
-#include "companion/ConnectorSetup.h"
 #include "companion/HarnessSetup.h"
-#include "companion/HarnessSetupPlan.h"
 #include "onboarding/Onboarding.h"
 #include "onboarding/OnboardingAgents.h"
 #include "onboarding/OnboardingCLIUpdate.h"
@@ -15,59 +12,50 @@
 #include "onboarding/OnboardingContext.h"
 #include "onboarding/OnboardingFinish.h"
 #include "onboarding/OnboardingInstall.h"
+#include "onboarding/OnboardingIntro.h"
 #include "onboarding/OnboardingKeys.h"
 #include "onboarding/OnboardingMenuBar.h"
 #include "onboarding/OnboardingQuitting.h"
 #include "onboarding/OnboardingRestarts.h"
 #include "onboarding/OnboardingServices.h"
+#include "onboarding/OnboardingSetup.h"
 #include "onboarding/OnboardingSignIn.h"
-#include "onboarding/OnboardingStage.h"
 #include "platform/Environment.h"
 #include "policy/PolicySnapshot.h"
-#include "sessions/AgentSession.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <chrono>
 #include <exception>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <qcorotask.h>
-#include <set>
-#include <vector>
 
 class CLIWorker;
 class Companion;
 class LogoSpinner;
 
-// The one observable model of the first run: the intro and the CLI's readiness, sign-in and the
-// account, the agents and their keys, the setup with the desktop apps around it, the sessions
-// that need a restart, the connectors and their catalog, and the finish. The window observes
-// it and calls its operations; the model runs the CLI and publishes results and errors. Main
-// thread only. The parts that have a model of their own (the CLI's install, sign-in and the
-// account, the account's keys, the CLI update, the agents and the key question, the desktop
-// apps' quitting, the restarts, the connector check, the connectors' catalog, the menu-bar step's
-// preview, the finish) share the flow's OnboardingContext; the model's other members live in
-// several files by role (OnboardingModel, OnboardingStartup, OnboardingSetup).
+// The one observable model of the first run: the steps and what crosses them. Each part has a
+// model of its own over the flow's OnboardingContext: the intro's timing, the CLI's install,
+// sign-in and the account, the account's keys, the CLI update, the agents and the key question,
+// the setup, the desktop apps' quitting, the restarts, the connector check, the connectors'
+// catalog, the menu-bar step's preview and the finish. The flow model holds the step and the
+// notice and runs what spans parts: the CLI's readiness handing over to sign-in, the agent
+// step's setup with its connectors, and leaving each step. The window observes it and calls its
+// operations. Main thread only.
 //
 // Every published value announces each assignment through changed(Field), after its observer
 // has run; a part model's announcements are passed on as its one field (install, signIn, keys,
-// cliUpdate, agents, quitting, restarts, connectors, catalog, menuBar, finishStep).
+// cliUpdate, agents, setup, quitting, restarts, connectors, catalog, menuBar, finishStep). The
+// intro publishes nothing: the window reads its time on each frame.
 class OnboardingModel : public QObject {
     Q_OBJECT
 
 public:
     using Step = Onboarding::Step;
-
-    enum class SetupCase { idle, running, done, failed };
-    using Setup = OnboardingStage<SetupCase>;
-
-    using Work = OnboardingContext::Work;
 
     enum class Field {
         step,
@@ -77,19 +65,15 @@ public:
         signIn,
         // Anything of keys().
         keys,
-        showProgress,
-        progressIDs,
-        finished,
         // Anything of agents().
         agents,
         // Anything of cliUpdate().
         cliUpdate,
+        // Anything of setup().
         setup,
-        results,
         notice,
         // Anything of quitting().
         quitting,
-        restartAgents,
         // Anything of restarts().
         restarts,
         // Anything of menuBar().
@@ -98,16 +82,10 @@ public:
         connectors,
         // Anything of catalog().
         catalog,
-        pendingMoves,
         // Anything of finishStep().
         finishStep,
     };
     Q_ENUM(Field)
-
-    // The longest holds of the intro, from its start: while checking, while installing.
-    static constexpr double startingUpDuration = 0.55;
-    static constexpr double checkCap = 45;
-    static constexpr double installCap = 150;
 
     OnboardingModel(LaunchOptions options, std::shared_ptr<Companion> preview, bool connectorsOnly,
                     OnboardingServices services = {}, QObject* parent = nullptr);
@@ -115,15 +93,7 @@ public:
 
     // ---- Published state
     ONBOARDING_PUBLISHED(Step, step)
-    ONBOARDING_PUBLISHED(bool, showProgress)
-    ONBOARDING_PUBLISHED(QStringList, progressIDs)
-    ONBOARDING_PUBLISHED(std::set<QString>, finished)
-    ONBOARDING_PUBLISHED(Setup, setup)
-    ONBOARDING_PUBLISHED(std::map<QString ONBOARDING_COMMA bool>, results)
     ONBOARDING_PUBLISHED(std::optional<QString>, notice)
-    // The desktop apps quit for the setup that did not come back.
-    ONBOARDING_PUBLISHED(QStringList, restartAgents)
-    ONBOARDING_PUBLISHED(std::set<QString>, pendingMoves)
 
 public:
     // ---- Plain state the window and the tests read
@@ -138,12 +108,8 @@ public:
     const std::shared_ptr<Companion>& preview() const { return preview_; }
     const QString& homeFolder() const { return context_.services.home; }
     std::size_t runningWorkers() const { return context_.runningWorkers(); }
-    bool introRunning() const { return introRunning_; }
-    const std::optional<QDateTime>& introReleased() const { return introReleased_; }
-    const std::optional<QDateTime>& startingUpSince() const { return startingUpSince_; }
 
     // ---- Hooks set by the window and its controller; they hold their owner weakly.
-    std::function<void(double seconds)> onGrow;
     std::function<void()> onSignedIn;
     std::function<void()> closeWindow = [] {
     };
@@ -157,7 +123,6 @@ public:
     // The delegate's notice (a policy refusal or a login-item approval) shown by the pages.
     void setNotice(std::optional<QString> notice);
     void shutdown();
-    QCoro::Task<void> pause(QDateTime until);
     OnboardingServices::LoginOutcome enableLoginItem();
     void openLoginSettings();
 
@@ -175,15 +140,16 @@ public:
         return context_.read(std::move(arguments), timeout);
     }
 
-    // ---- Start-up, intro and the CLI's readiness
+    // ---- Start-up: the intro and the CLI's readiness
+    OnboardingIntro& intro() { return intro_; }
+    const OnboardingIntro& intro() const { return intro_; }
     OnboardingInstall& install() { return install_; }
     const OnboardingInstall& install() const { return install_; }
+    // Plays the intro while the CLI is made ready and the account read, then hands over to
+    // sign-in; a connectors-only flow opens its catalog instead.
     void start(bool reduceMotion);
     // Finds, installs or updates the CLI (the sign-in step's Retry).
     void prepareCLI();
-    double introTime(const QDateTime& at) const;
-    double startingUpProgress(const QDateTime& at);
-    QString introStatus() const;
     void installInTerminal();
 
     // ---- The CLI update of the agent step
@@ -212,14 +178,16 @@ public:
     void continueWithKeys();
     QString setupTitle() const;
 
-    // ---- The setup sequence and the desktop apps around it
+    // ---- The setup and the desktop apps around it
+    OnboardingSetup& setup() { return setup_; }
+    const OnboardingSetup& setup() const { return setup_; }
+    // Sets the chosen agents and their connectors up, once the connectors' check, the sign-in
+    // their approval needs and the key question allow it.
     void setUp(bool askedKey);
     void setUpWithoutConnectors();
     void continueWithoutConnectors();
+    // Leaves the progress page, and the agent step when the setup is done with nothing to tell.
     void finishProgress();
-    // Those of progressIDs the setup disconnects.
-    const std::set<QString>& progressDisconnects() const { return progressDisconnects_; }
-    void enableBackgroundAgentIfRequested();
     OnboardingQuitting& quitting() { return quitting_; }
     const OnboardingQuitting& quitting() const { return quitting_; }
 
@@ -271,30 +239,20 @@ private:
         emit changed(field);
     }
     void observe(Field field, const Step& old);
-    void observe(Field field, const Setup& old);
     template <typename T> void observe(Field, const T&) {}
     void setStep(Step step);
 
-    QString home() const;
-    const Environment& environment() const;
     void record(const QString& name, const TelemetryFields& fields,
                 TelemetryLevel level = TelemetryLevel::info);
-    void recordResult(const QString& name, const TelemetryFields& fields,
-                      const std::exception_ptr& error);
-    // False when the work was cancelled meanwhile.
-    QCoro::Task<bool> sleep(std::chrono::milliseconds duration, Work work);
-    QCoro::Task<bool> sleep(std::chrono::milliseconds duration);
-    QString surface() const;
 
     // Start-up
-    QCoro::Task<void> introTask(QDateTime started, bool reduceMotion);
+    void afterIntro();
     QCoro::Task<void> readiness();
     QCoro::Task<bool> probe();
     void ready();
     QCoro::Task<void> afterReady(bool readAccount);
     QCoro::Task<void> installCLI(bool updating);
     QCoro::Task<void> updateTask();
-    void sendToUpdate();
 
     // Sign-in: what it needs of the other steps.
     OnboardingSignIn::Flow signInFlow();
@@ -303,19 +261,10 @@ private:
     QCoro::Task<void> reloadTask();
 
     // Setup
-    struct Run;
     QCoro::Task<void> setUpAfterKeys(bool askedKey);
-    QCoro::Task<void> setupTask(std::shared_ptr<Run> run);
-    QCoro::Task<bool> managedAccountCheck(std::shared_ptr<Run> run);
-    QCoro::Task<void> connectorStep(std::shared_ptr<Run> run);
-    // One CLI run of a setup, gated against its snapshot.
-    QCoro::Task<QByteArray> setupRun(std::shared_ptr<Run> run, QStringList arguments,
-                                     double timeout, Environment environment = {});
-    // The run operation of the agents' change (180 s a run) or of the connectors (60 s).
-    HarnessSetup::Run setupOperation(std::shared_ptr<Run> run, bool connectors);
-    HarnessSetup::Run cleanupRun(std::shared_ptr<Run> run);
-    QCoro::Task<void> recordChanges(std::shared_ptr<Run> run);
-    void endSetup(std::shared_ptr<Run> run);
+    // The connectors' part of a setup.
+    QCoro::Task<OnboardingSetup::ConnectorsDone> enableConnectors(QStringList targets,
+                                                                  HarnessSetup::Run run);
 
     // Restarts
     // The restarts page was left.
@@ -328,26 +277,17 @@ private:
     OnboardingAgents agents_;
     OnboardingQuitting quitting_;
     OnboardingRestarts restarts_;
+    OnboardingSetup setup_;
     OnboardingMenuBar menuBar_;
     OnboardingFinish finish_;
     OnboardingConnectors connectors_;
     OnboardingSignIn signIn_;
     OnboardingCatalog catalog_;
+    OnboardingIntro intro_;
     LaunchOptions options_;
     std::shared_ptr<Companion> preview_;
     bool connectorsOnly_ = false;
 
     QDateTime lastInteraction_;
-    // Agents and setup
-    std::set<QString> progressDisconnects_;
-    // Intro
-    QDateTime introStarted_;
-    bool introRunning_ = false;
-    std::optional<QDateTime> introReleased_;
-    std::optional<QDateTime> startingUpSince_;
-    double startingUpHeld_ = 0;
-    bool introReduceMotion_ = false;
     mutable std::unique_ptr<LogoSpinner> logo_;
-    // Flags
-    bool backgroundAgentRequested_ = false;
 };

@@ -25,14 +25,16 @@ public:
         a.publish(A::selected, a.selected_, std::move(selected));
         a.publish(A::harnessesLoaded, a.harnessesLoaded_, true);
     }
-    static void setSetup(M& m, M::Setup setup, bool progress) {
-        m.publish(Field::setup, m.setup_, std::move(setup));
-        m.publish(Field::showProgress, m.showProgress_, progress);
+    static void setSetup(M& m, OnboardingSetup::State setup, bool progress) {
+        OnboardingSetup& s = m.setup_;
+        s.setState(std::move(setup));
+        s.publish(OnboardingSetup::Field::showProgress, s.showProgress_, progress);
     }
     // The setup of these agents under way, those of `finished` done.
     static void setProgress(M& m, QStringList ids, std::set<QString> finished) {
-        m.publish(Field::progressIDs, m.progressIDs_, std::move(ids));
-        m.publish(Field::finished, m.finished_, std::move(finished));
+        OnboardingSetup& s = m.setup_;
+        s.publish(OnboardingSetup::Field::progressIDs, s.progressIDs_, std::move(ids));
+        s.publish(OnboardingSetup::Field::finished, s.finished_, std::move(finished));
     }
     static void setHarnessesLoading(M& m) {
         m.agents_.publish(OnboardingAgents::Field::harnessesLoaded, m.agents_.harnessesLoaded_,
@@ -43,10 +45,11 @@ public:
                           std::move(error));
     }
     static void setResults(M& m, std::map<QString, bool> results) {
-        m.publish(Field::results, m.results_, std::move(results));
+        m.setup_.publish(OnboardingSetup::Field::results, m.setup_.results_, std::move(results));
     }
     static void setPendingMoves(M& m, std::set<QString> moves) {
-        m.publish(Field::pendingMoves, m.pendingMoves_, std::move(moves));
+        m.setup_.publish(OnboardingSetup::Field::pendingMoves, m.setup_.pendingMoves_,
+                         std::move(moves));
     }
     static void setSignIn(M& m, bool signingIn, std::optional<SignInProgress> progress, bool done,
                           bool signingOut) {
@@ -124,10 +127,11 @@ public:
     // how long it has waited for the flow to start up.
     static void setIntro(M& m, const QDateTime& now, double seconds, bool released,
                          std::optional<double> waiting) {
-        m.introRunning_ = true;
-        m.introStarted_ = now.addMSecs(-qint64(seconds * 1000));
-        m.introReleased_ = released ? std::optional<QDateTime>(m.introStarted_) : std::nullopt;
-        m.startingUpSince_ = waiting
+        OnboardingIntro& i = m.intro_;
+        i.running_ = true;
+        i.started_ = now.addMSecs(-qint64(seconds * 1000));
+        i.released_ = released ? std::optional<QDateTime>(i.started_) : std::nullopt;
+        i.startingUpSince_ = waiting
                                  ? std::optional<QDateTime>(now.addMSecs(-qint64(*waiting * 1000)))
                                  : std::nullopt;
     }

@@ -1,11 +1,10 @@
 #include "onboarding/OnboardingProgressFlow.h"
 
-using Field = OnboardingModel::Field;
-
 OnboardingProgressFlow::OnboardingProgressFlow(OnboardingModel& model, QObject* parent)
     : ProgressFlow(parent), model_(&model) {
-    connect(&model, &OnboardingModel::changed, this, [this](Field field) {
-        if (field == Field::progressIDs || field == Field::finished || field == Field::setup)
+    connect(&model.setup(), &OnboardingSetup::changed, this, [this](OnboardingSetup::Field field) {
+        using F = OnboardingSetup::Field;
+        if (field == F::progressIDs || field == F::finished || field == F::state)
             emit changed();
     });
     connect(&model.connectors(), &OnboardingConnectors::changed, this,
@@ -25,28 +24,28 @@ std::vector<Harness> OnboardingProgressFlow::harnesses() const {
 }
 
 QStringList OnboardingProgressFlow::progressIDs() const {
-    return model_ ? model_->progressIDs() : QStringList();
+    return model_ ? model_->setup().progressIDs() : QStringList();
 }
 
 std::set<QString> OnboardingProgressFlow::progressDisconnects() const {
-    return model_ ? model_->progressDisconnects() : std::set<QString>();
+    return model_ ? model_->setup().progressDisconnects() : std::set<QString>();
 }
 
 std::set<QString> OnboardingProgressFlow::finished() const {
-    return model_ ? model_->finished() : std::set<QString>();
+    return model_ ? model_->setup().finished() : std::set<QString>();
 }
 
 ProgressFlow::Setup OnboardingProgressFlow::setup() const {
     if (!model_)
         return Setup::idle;
-    switch (model_->setup().which) {
-    case OnboardingModel::SetupCase::running:
+    switch (model_->setup().state().which) {
+    case OnboardingSetup::Case::running:
         return Setup::running;
-    case OnboardingModel::SetupCase::done:
+    case OnboardingSetup::Case::done:
         return Setup::done;
-    case OnboardingModel::SetupCase::failed:
+    case OnboardingSetup::Case::failed:
         return Setup::failed;
-    case OnboardingModel::SetupCase::idle:
+    case OnboardingSetup::Case::idle:
         break;
     }
     return Setup::idle;

@@ -1,3 +1,5 @@
+#include "onboarding/OnboardingSetup.h"
+
 #include "cli/BackgroundAgentPreset.h"
 #include "cli/CLIError.h"
 #include "cli/CLIRun.h"
@@ -6,7 +8,11 @@
 #include "cli/Command.h"
 #include "cli/CorvaneTarget.h"
 #include "cli/Wire.h"
-#include "onboarding/OnboardingModel.h"
+#include "onboarding/OnboardingAgents.h"
+#include "onboarding/OnboardingCLIUpdate.h"
+#include "onboarding/OnboardingKeys.h"
+#include "onboarding/OnboardingQuitting.h"
+#include "onboarding/OnboardingRestarts.h"
 #include "platform/Blocking.h"
 #include "policy/PolicyAccess.h"
 #include "sessions/DesktopApps.h"
@@ -14,17 +20,10 @@
 #include "sessions/SettingsChanges.h"
 #include "usage/HistoryRange.h"
 
-#include <QLocale>
 #include <QPointer>
 #include <algorithm>
-#include <qcorosignal.h>
 
-// The setup sequence: the desktop apps that host changed agents are quit, the plan is applied
-// with the chosen keys, the result is checked against a fresh agent list, connectors are enabled,
-// the apps reopened, and the change recorded so that older sessions are offered a restart. Every
-// CLI run of one setup expects the policy snapshot taken when it started.
-
-struct OnboardingModel::Run {
+struct OnboardingSetup::Run {
     PolicySnapshot policy;
     QString expected;
     HarnessSetupPlan plan;
@@ -44,168 +43,83 @@ namespace {
 
 const QString desktopApp = QStringLiteral("Claude");
 
-QString joinedNames(const QStringList& names) {
-    return QLocale().createSeparatedList(names);
-}
-
-QString connectorOutcome(ConnectorState state) {
-    switch (state) {
-    case ConnectorState::configured:
-        return QStringLiteral("ok");
-    case ConnectorState::cliRequired:
-        return QStringLiteral("cli_required");
-    case ConnectorState::authorizationRequired:
-        return QStringLiteral("authorization_required");
-    default:
-        return QStringLiteral("failed");
-    }
+std::optional<CLIError> cliErrorOf(const std::exception_ptr& error) {
+    return error ? HarnessSetup::cliError(error) : std::nullopt;
 }
 
 } // namespace
 
-// ---- The agent step across its parts
+OnboardingSetup::OnboardingSetup(OnboardingContext& context, OnboardingAgents& agents,
+                                 OnboardingKeys& keys, OnboardingCLIUpdate& cliUpdate,
+                                 OnboardingQuitting& quitting, OnboardingRestarts& restarts,
+                                 QObject* parent)
+    : QObject(parent), context_(context), agents_(agents), keys_(keys), cliUpdate_(cliUpdate),
+      quitting_(quitting), restarts_(restarts) {}
 
-void OnboardingModel::reloadHarnesses() {
-    if (setup_.is(SetupCase::running))
-        return;
-    reloadTask();
+OnboardingSetup::~OnboardingSetup() = default;
+
+void OnboardingSetup::setState(State state) {
+    const bool ends = state != state_ && (state.is(Case::done) || state.is(Case::failed));
+    state_ = std::move(state);
+    if (ends) {
+        const bool done = state_.is(Case::done);
+        context_.record(QStringLiteral("onboarding_setup"),
+                        {{QStringLiteral("agents"), int(agents_.selected().size())},
+                         {QStringLiteral("connectors"), !connectorsSkipped()},
+                         {QStringLiteral("outcome"), done ? "ok" : "failed"}},
+                        done ? TelemetryLevel::info : TelemetryLevel::error);
+    }
+    emit changed(Field::state);
 }
 
-QCoro::Task<void> OnboardingModel::reloadTask() {
-    QPointer<OnboardingModel> self(this);
-    auto listing = agents_.reload();
-    if (!co_await listing || !self)
-        co_return;
-    auto connectors = connectors_.refresh();
-    co_await connectors;
-    if (self && catalog_.load().is(OnboardingCatalog::Case::idle))
-        catalog_.refresh(false);
+void OnboardingSetup::fail(QString message) {
+    setState(State{Case::failed, std::move(message)});
 }
 
-void OnboardingModel::updateCLI() {
-    if (cliUpdate_.working() || setup_.is(SetupCase::running) || connectors_.settingUp())
-        return;
-    updateTask();
+void OnboardingSetup::reset() {
+    setState(State{});
 }
 
-QCoro::Task<void> OnboardingModel::updateTask() {
-    QPointer<OnboardingModel> self(this);
-    auto updating = cliUpdate_.run();
-    if (!co_await updating || !self)
-        co_return;
-    // The new CLI may offer other agents and connectors.
-    catalog_.cancelLoad();
-    catalog_.clear();
-    connectors_.forgetCatalogSupport();
-    agents_.forget();
-    publish(Field::setup, setup_, Setup{});
+void OnboardingSetup::startOver() {
+    reset();
     publish(Field::results, results_, std::map<QString, bool>{});
-    reloadHarnesses();
 }
 
-void OnboardingModel::toggle(const QString& id) {
-    if (setup_.is(SetupCase::running) || setup_.is(SetupCase::done) || connectors_.settingUp())
-        return;
-    agents_.toggle(id);
-    if (setup_.is(SetupCase::failed)) {
-        publish(Field::setup, setup_, Setup{});
-        publish(Field::results, results_, std::map<QString, bool>{});
-        publish(Field::showProgress, showProgress_, false);
-    }
+void OnboardingSetup::hideProgress() {
+    publish(Field::showProgress, showProgress_, false);
 }
 
-bool OnboardingModel::needsKeyChoice() const {
-    return agents_.offersSavedKey(agents_.plan()) && setup_.is(SetupCase::idle);
+void OnboardingSetup::forgetMoves() {
+    publish(Field::pendingMoves, pendingMoves_, std::set<QString>{});
 }
 
-void OnboardingModel::continueWithKeys() {
-    agents_.setAskingKey(false);
-    setUp(true);
-}
-
-QString OnboardingModel::setupTitle() const {
-    return agents_.setupTitle(
-        connectors_.skipped() || !connectors_.available() ? QStringList() : connectorTargets());
-}
-
-// ---- The setup sequence
-
-void OnboardingModel::setUp(bool askedKey) {
-    if (cliUpdate_.working() || setup_.is(SetupCase::running) || connectors_.settingUp())
-        return;
-    const PolicySnapshot policy = PolicyAccess::read();
-    const std::optional<QString> expected = agents_.expectedBaseURL(policy);
-    if (!expected) {
-        publish(Field::setup, setup_, Setup{SetupCase::failed, PolicyDenied::description()});
-        return;
-    }
-    QPointer<OnboardingModel> self(this);
-    if (connectors_.checking()) {
-        afterConnectorCheck([self, askedKey] {
-            if (self)
-                self->setUp(askedKey);
-        });
-        return;
-    }
-    const HarnessSetupPlan plan(agents_.harnesses(), agents_.selected(),
-                                agents_.foreignHarnesses(*expected));
-    if (connectorAuthorizationNeeded()) {
-        signIn_.signIn();
-        return;
-    }
-    const QStringList targets =
-        connectors_.skipped() || connectors_.state() != ConnectorState::authorized
-            ? QStringList()
-            : connectorTargets();
-    if (plan.isEmpty() && targets.isEmpty()) {
-        leaveAgents();
-        return;
-    }
-    if (keys_.loading()) {
-        setUpAfterKeys(askedKey);
-        return;
-    }
-    if (needsKeyChoice() && !askedKey) {
-        agents_.setAskingKey(true);
-        return;
-    }
-
+void OnboardingSetup::start(PolicySnapshot policy, QString expectedBaseURL, HarnessSetupPlan plan,
+                            QStringList targets, HarnessSetup::KeyChoice keys) {
     auto run = std::make_shared<Run>();
-    run->policy = policy;
-    run->expected = *expected;
-    run->plan = plan;
-    run->targets = targets;
-    run->keys =
-        agents_.offersSavedKey(plan) ? agents_.keyChoice() : HarnessSetup::KeyChoice::createNew();
-    publish(Field::setup, setup_, Setup{SetupCase::running, {}});
-    connectors_.setNote(std::nullopt);
+    run->policy = std::move(policy);
+    run->expected = std::move(expectedBaseURL);
+    run->plan = std::move(plan);
+    run->targets = std::move(targets);
+    run->keys = std::move(keys);
+    setState(State{Case::running, {}});
     publish(Field::restartAgents, restartAgents_, QStringList{});
     restarts_.clear();
     publish(Field::results, results_, std::map<QString, bool>{});
     publish(Field::finished, finished_, std::set<QString>{});
-    progressDisconnects_ = std::set<QString>(plan.disconnects.begin(), plan.disconnects.end());
+    progressDisconnects_ =
+        std::set<QString>(run->plan.disconnects.begin(), run->plan.disconnects.end());
     QStringList ids;
     for (const Harness& row : agents_.detected())
-        if (plan.connects.contains(row.harness) || plan.disconnects.contains(row.harness))
+        if (run->plan.connects.contains(row.harness) || run->plan.disconnects.contains(row.harness))
             ids.append(row.harness);
     publish(Field::progressIDs, progressIDs_, ids);
     agents_.setAskingKey(false);
     setupTask(run);
 }
 
-QCoro::Task<void> OnboardingModel::setUpAfterKeys(bool askedKey) {
-    QPointer<OnboardingModel> self(this);
-    if (keys_.loading()) {
-        auto listed = qCoro(&keys_, &OnboardingKeys::listed);
-        co_await listed;
-    }
-    if (self)
-        setUp(askedKey);
-}
-
-QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
-    QPointer<OnboardingModel> self(this);
-    run->started = now();
+QCoro::Task<void> OnboardingSetup::setupTask(std::shared_ptr<Run> run) {
+    QPointer<OnboardingSetup> self(this);
+    run->started = context_.now();
     if (run->policy.policy) {
         auto checking = managedAccountCheck(run);
         const bool allowed = co_await checking;
@@ -217,9 +131,9 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
     for (const QString& id : run->targets)
         if (!touched.contains(id))
             touched.append(id);
-    run->environment = environment();
+    run->environment = *context_.services.environment;
     try {
-        auto locating = locate(false);
+        auto locating = context_.locate(false);
         run->cli = co_await locating;
         run->environment = run->cli->harnessEnvironment();
     } catch (...) {
@@ -227,7 +141,7 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
     if (!self)
         co_return;
     const Environment environment = run->environment;
-    const QString homeFolder = home();
+    const QString homeFolder = context_.services.home;
     auto fingerprinting = Blocking::run([touched, environment, homeFolder] {
         return LaunchFiles::fingerprints(touched, environment, homeFolder);
     });
@@ -240,7 +154,7 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
     try {
         PolicyAccess::require(PolicyAccess::Operation::configure(), run->policy);
     } catch (...) {
-        publish(Field::setup, setup_, Setup{SetupCase::failed, PolicyDenied::description()});
+        fail(PolicyDenied::description());
         co_return;
     }
     auto quitting = quitting_.quit(apps);
@@ -248,7 +162,7 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
     if (!self)
         co_return;
     if (!quit) {
-        publish(Field::setup, setup_, Setup{});
+        setState(State{});
         co_return;
     }
     run->quit = *quit;
@@ -266,10 +180,10 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
     options.run = setupOperation(run, false);
     options.cleanup = cleanupRun(run);
     options.wait = [self](double seconds) -> QCoro::Task<bool> {
-        return [](QPointer<OnboardingModel> model, double wait) -> QCoro::Task<bool> {
+        return [](QPointer<OnboardingSetup> model, double wait) -> QCoro::Task<bool> {
             if (!model)
                 co_return false;
-            auto sleeping = model->sleep(std::chrono::milliseconds(qint64(wait * 1000)));
+            auto sleeping = model->context_.sleep(std::chrono::milliseconds(qint64(wait * 1000)));
             co_await sleeping;
             co_return model && !model->context_.stopped;
         }(self, seconds);
@@ -337,7 +251,7 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
         auto reopening = quitting_.reopen(run->quit);
         co_await reopening;
         if (self)
-            publish(Field::setup, setup_, Setup{SetupCase::failed, PolicyDenied::description()});
+            fail(PolicyDenied::description());
         co_return;
     }
 
@@ -353,10 +267,13 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
             "Some agents didn't change. Try again, or change them later from the menu bar.");
 
     if (!run->targets.isEmpty()) {
-        auto enabling = connectorStep(run);
-        co_await enabling;
+        auto enabling = enableConnectors(run->targets, setupOperation(run, true));
+        ConnectorsDone connectors = co_await enabling;
         if (!self)
             co_return;
+        if (connectors.message)
+            run->message = std::move(connectors.message);
+        run->configured = std::move(connectors.configured);
     }
     auto reopening = quitting_.reopen(run->quit);
     const QStringList stayedShut = co_await reopening;
@@ -371,8 +288,8 @@ QCoro::Task<void> OnboardingModel::setupTask(std::shared_ptr<Run> run) {
         endSetup(run);
 }
 
-QCoro::Task<bool> OnboardingModel::managedAccountCheck(std::shared_ptr<Run> run) {
-    QPointer<OnboardingModel> self(this);
+QCoro::Task<bool> OnboardingSetup::managedAccountCheck(std::shared_ptr<Run> run) {
+    QPointer<OnboardingSetup> self(this);
     try {
         auto reading = setupRun(run, Command::accountStatus, 55);
         const QByteArray output = co_await reading;
@@ -381,33 +298,33 @@ QCoro::Task<bool> OnboardingModel::managedAccountCheck(std::shared_ptr<Run> run)
         if (!status.authenticated || !status.origin || !expected ||
             CorvaneTarget::normalized(*status.origin) != CorvaneTarget::normalized(*expected))
             throw PolicyDenied();
-        auto usage = setupRun(run, Command::usage(HistoryRange::today().usageArguments(now())), 30);
+        auto usage =
+            setupRun(run, Command::usage(HistoryRange::today().usageArguments(context_.now())), 30);
         co_await usage;
         PolicyAccess::require(PolicyAccess::Operation::configure(), run->policy);
         co_return true;
     } catch (...) {
         if (self)
-            publish(Field::setup, setup_,
-                    Setup{SetupCase::failed, CLIError::describe(std::current_exception())});
+            fail(CLIError::describe(std::current_exception()));
         co_return false;
     }
 }
 
-QCoro::Task<QByteArray> OnboardingModel::setupRun(std::shared_ptr<Run> run, QStringList arguments,
+QCoro::Task<QByteArray> OnboardingSetup::setupRun(std::shared_ptr<Run> run, QStringList arguments,
                                                   double timeout, Environment environment) {
     PolicyAccess::require(PolicyAccess::Operation::configure(), run->policy);
-    auto running = this->run(std::move(arguments), timeout, false, std::move(environment),
-                             std::make_shared<CLIWorker>(), run->policy);
+    auto running = context_.run(std::move(arguments), timeout, false, std::move(environment),
+                                std::make_shared<CLIWorker>(), run->policy);
     co_return co_await running;
 }
 
 // Every command is gated against the setup's snapshot. A key the change creates is noted by
 // its last four; enabling the desktop app's connectors first quits the app if it runs again.
-HarnessSetup::Run OnboardingModel::setupOperation(std::shared_ptr<Run> run, bool connectors) {
-    QPointer<OnboardingModel> self(this);
+HarnessSetup::Run OnboardingSetup::setupOperation(std::shared_ptr<Run> run, bool connectors) {
+    QPointer<OnboardingSetup> self(this);
     return [self, run, connectors](QStringList arguments,
                                    Environment environment) -> QCoro::Task<QByteArray> {
-        return [](QPointer<OnboardingModel> model, std::shared_ptr<Run> setup, bool connectors,
+        return [](QPointer<OnboardingSetup> model, std::shared_ptr<Run> setup, bool connectors,
                   QStringList words, Environment extra) -> QCoro::Task<QByteArray> {
             if (!model)
                 throw CLIError::cancelled();
@@ -432,7 +349,7 @@ HarnessSetup::Run OnboardingModel::setupOperation(std::shared_ptr<Run> run, bool
 
 // Locking a key that no agent took must not stop with the model: it runs on the CLI the setup
 // located, under the setup's policy, on a worker that shutdown does not cancel.
-HarnessSetup::Run OnboardingModel::cleanupRun(std::shared_ptr<Run> run) {
+HarnessSetup::Run OnboardingSetup::cleanupRun(std::shared_ptr<Run> run) {
     return [run](QStringList arguments, Environment environment) -> QCoro::Task<QByteArray> {
         return [](std::shared_ptr<Run> setup, QStringList words,
                   Environment extra) -> QCoro::Task<QByteArray> {
@@ -450,67 +367,8 @@ HarnessSetup::Run OnboardingModel::cleanupRun(std::shared_ptr<Run> run) {
     };
 }
 
-QCoro::Task<void> OnboardingModel::connectorStep(std::shared_ptr<Run> run) {
-    QPointer<OnboardingModel> self(this);
-    connectors_.setSettingUp(true);
-    auto enabling = ConnectorSetup::applyRetryingOnce(run->targets, setupOperation(run, true));
-    const ConnectorSetup::States states = co_await enabling;
-    if (!self)
-        co_return;
-    connectors_.merge(states);
-
-    QStringList failedNames;
-    int failed = 0;
-    bool approval = false, newerCLI = false;
-    for (const QString& id : run->targets) {
-        const auto state = states.find(id);
-        if (state == states.end())
-            continue;
-        const QString outcome = connectorOutcome(state->second);
-        record(QStringLiteral("connector_change"),
-               {{QStringLiteral("action"), "enable_harness"},
-                {QStringLiteral("harness"), id},
-                {QStringLiteral("outcome"), outcome}},
-               outcome == QLatin1String("ok")       ? TelemetryLevel::info
-               : outcome == QLatin1String("failed") ? TelemetryLevel::error
-                                                    : TelemetryLevel::warn);
-        approval = approval || state->second == ConnectorState::authorizationRequired;
-        newerCLI = newerCLI || state->second == ConnectorState::cliRequired;
-        if (state->second == ConnectorState::failed) {
-            ++failed;
-            QString name = id;
-            for (const Harness& row : agents_.harnesses())
-                if (row.harness == id) {
-                    name = row.name;
-                    break;
-                }
-            failedNames.append(name);
-        }
-    }
-    for (const auto& [id, state] : states)
-        if (state == ConnectorState::configured && id != ClaudeDesktop::harness)
-            run->configured.insert(id);
-
-    if (approval) {
-        connectors_.setState(ConnectorState::authorizationRequired);
-        run->message =
-            QStringLiteral("Connectors need your approval. Try again to approve them in your "
-                           "browser.");
-    } else if (newerCLI) {
-        connectors_.noteCLIRequired();
-        run->message = QStringLiteral("This CLI can't set up connectors. Update it to add them.");
-    } else if (failed > 0 && failed == int(run->targets.size())) {
-        run->message = QStringLiteral("Connectors couldn't be set up for ") +
-                       joinedNames(failedNames) + QStringLiteral(". Try again.");
-    } else if (failed > 0) {
-        connectors_.setNote(QStringLiteral("Connectors couldn't be set up for ") +
-                            joinedNames(failedNames) + QStringLiteral("."));
-    }
-    connectors_.setSettingUp(false);
-}
-
-QCoro::Task<void> OnboardingModel::recordChanges(std::shared_ptr<Run> run) {
-    QPointer<OnboardingModel> self(this);
+QCoro::Task<void> OnboardingSetup::recordChanges(std::shared_ptr<Run> run) {
+    QPointer<OnboardingSetup> self(this);
     const std::set<QString> written = HarnessSetupPlan::written(
         run->confirmed ? std::optional<std::map<QString, bool>>(results_) : std::nullopt,
         finished_);
@@ -532,53 +390,33 @@ QCoro::Task<void> OnboardingModel::recordChanges(std::shared_ptr<Run> run) {
     Environment agents = co_await environmentTask;
     if (!self)
         co_return;
-    const QString homeFolder = home();
+    const QString homeFolder = context_.services.home;
     const QString ledger = context_.services.ledgerDirectory;
     SettingsChanges::record(changes, run->started, agents, run->before, homeFolder, ledger);
     auto offering = restarts_.offer(std::move(agents), !run->message);
     co_await offering;
 }
 
-void OnboardingModel::endSetup(std::shared_ptr<Run> run) {
-    if (!run->quit.isEmpty() && onSignedIn)
-        onSignedIn();
+void OnboardingSetup::endSetup(std::shared_ptr<Run> run) {
+    if (!run->quit.isEmpty())
+        appsQuitEnded();
     if (run->message) {
-        publish(Field::setup, setup_, Setup{SetupCase::failed, *run->message});
+        fail(*run->message);
         return;
     }
-    publish(Field::setup, setup_, Setup{SetupCase::done, {}});
-    if (run->plan.isEmpty() && !hasDoneNote())
-        leaveAgents();
+    setState(State{Case::done, {}});
+    if (run->plan.isEmpty())
+        connectorsOnlyDone();
 }
 
-void OnboardingModel::sendToUpdate() {
-    publish(Field::setup, setup_, Setup{});
+void OnboardingSetup::sendToUpdate() {
+    setState(State{});
     cliUpdate_.setOutdated(true);
-    publish(Field::showProgress, showProgress_, false);
+    hideProgress();
     agents_.setAskingKey(false);
 }
 
-void OnboardingModel::setUpWithoutConnectors() {
-    connectors_.skip();
-    signIn_.clearError();
-    if (setup_.is(SetupCase::failed))
-        publish(Field::setup, setup_, Setup{});
-    setUp(false);
-}
-
-void OnboardingModel::continueWithoutConnectors() {
-    connectors_.skip();
-    signIn_.clearError();
-    signIn_.continueAsAccount();
-}
-
-void OnboardingModel::finishProgress() {
-    if (setup_.is(SetupCase::done) && !hasDoneNote())
-        leaveAgents();
-    publish(Field::showProgress, showProgress_, false);
-}
-
-void OnboardingModel::enableBackgroundAgentIfRequested() {
+void OnboardingSetup::enableBackgroundAgentIfRequested() {
     if (backgroundAgentRequested_)
         return;
     if (!BackgroundAgentPreset::enabledNow())
@@ -591,56 +429,13 @@ void OnboardingModel::enableBackgroundAgentIfRequested() {
     backgroundAgentRequested_ = true;
     if (!context_.services.enableBackgroundAgent)
         return;
-    QPointer<OnboardingModel> self(this);
+    QPointer<OnboardingSetup> self(this);
     context_.services.enableBackgroundAgent([self]() -> QCoro::Task<ResolvedCLI> {
-        return [](QPointer<OnboardingModel> model) -> QCoro::Task<ResolvedCLI> {
+        return [](QPointer<OnboardingSetup> model) -> QCoro::Task<ResolvedCLI> {
             if (!model)
                 throw CLIError::cancelled();
-            auto locating = model->locate(false);
+            auto locating = model->context_.locate(false);
             co_return co_await locating;
         }(self);
     });
-}
-
-// ---- What the agent step leaves behind, and leaving it
-
-bool OnboardingModel::hasDoneNote() const {
-    return connectors_.note() || !restartAgents_.isEmpty() || !restarts_.sessions().empty();
-}
-
-std::optional<QString> OnboardingModel::doneNote() const {
-    QStringList sentences;
-    if (connectors_.note())
-        sentences.append(*connectors_.note());
-    if (!restartAgents_.isEmpty())
-        sentences.append(QStringLiteral("Restart ") +
-                         QLocale().createSeparatedList(restartAgents_) +
-                         QStringLiteral(" to finish."));
-    const std::vector<AgentSession>& sessions = restarts_.sessions();
-    if (!restarts_.showing() && !sessions.empty()) {
-        if (sessions.size() == 1)
-            sentences.append(QStringLiteral("A session started before the change still has the "
-                                            "old settings. Restart it from the menu bar."));
-        else
-            sentences.append(QString::number(sessions.size()) +
-                             QStringLiteral(" sessions started before the change still have the "
-                                            "old settings. Restart them from the menu bar."));
-    }
-    if (sentences.isEmpty())
-        return std::nullopt;
-    return sentences.join(QLatin1Char(' '));
-}
-
-void OnboardingModel::afterRestarts() {
-    if (setup_.is(SetupCase::failed))
-        return;
-    if (!connectors_.note() && restartAgents_.isEmpty())
-        leaveAgents();
-}
-
-void OnboardingModel::leaveAgents() {
-    enableBackgroundAgentIfRequested();
-    const bool skipConnectors =
-        connectors_.skipped() || catalog_.load().is(OnboardingCatalog::Case::unavailable);
-    go(skipConnectors ? Step::menuBar : Step::connectors);
 }

@@ -33,7 +33,7 @@ OnboardingWindow::OnboardingWindow(OnboardingModel& model, bool reduceMotion,
     connect(&frame_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { setGeometry(value.toRectF().toRect()); });
 
-    model.onGrow = [self = QPointer<OnboardingWindow>(this)](double seconds) {
+    model.intro().onGrow = [self = QPointer<OnboardingWindow>(this)](double seconds) {
         if (self)
             self->grow(seconds);
     };
@@ -59,7 +59,6 @@ void OnboardingWindow::follow() {
                 m.menuBar().updatePreviewRoom(visibleHeight());
                 resizeFor(m.step(), false, false, false, m.windowExtra(m.step()));
                 break;
-            case Field::showProgress:
                 resizeNow();
                 break;
             default:
@@ -96,6 +95,13 @@ void OnboardingWindow::follow() {
         },
         Qt::QueuedConnection);
     connect(
+        &model_->setup(), &OnboardingSetup::changed, this,
+        [this](OnboardingSetup::Field field) {
+            if (model_ && field == OnboardingSetup::Field::showProgress)
+                resizeNow();
+        },
+        Qt::QueuedConnection);
+    connect(
         &model_->menuBar(), &OnboardingMenuBar::changed, this,
         [this](OnboardingMenuBar::Field field) {
             if (field == OnboardingMenuBar::Field::previewHeight)
@@ -126,7 +132,7 @@ void OnboardingWindow::previewRoomChanged() {
 void OnboardingWindow::resizeNow() {
     const OnboardingModel& m = *model_;
     resizeFor(m.step(), m.agents().askingKey(), m.agents().plan().connects.size() == 1,
-              m.showProgress(), m.windowExtra(m.step()));
+              m.setup().showProgress(), m.windowExtra(m.step()));
 }
 
 std::optional<double> OnboardingWindow::visibleHeight() const {
@@ -139,8 +145,8 @@ std::optional<double> OnboardingWindow::visibleHeight() const {
 QSizeF OnboardingWindow::targetSize() const {
     const OnboardingModel& m = *model_;
     QSizeF size = OnboardingLayout::size(m.step(), m.agents().askingKey(),
-                                         m.agents().plan().connects.size() == 1, m.showProgress(),
-                                         m.windowExtra(m.step()));
+                                         m.agents().plan().connects.size() == 1,
+                                         m.setup().showProgress(), m.windowExtra(m.step()));
     if (m.connectorsOnly() && m.step() == Step::connectors)
         size.setHeight(size.height() - OnboardingLayout::connectorsOnlyTrim);
     if (const auto limit = visibleHeight())

@@ -86,16 +86,24 @@ Item {
                 height: shown.implicitHeight
                 anchors.verticalCenter: parent.verticalCenter
                 property string current: button.title
+                property bool made: false
+                // shown.text is only ever set here, so it still holds the old title when a new
+                // one comes; the titles the button is made with are just set, not slid in.
                 onCurrentChanged: {
+                    if (!made)
+                        return
                     leaving.text = shown.text
                     shown.text = current
                     swap.restart()
+                }
+                Component.onCompleted: {
+                    shown.text = current
+                    made = true
                 }
                 Text {
                     id: shown
                     objectName: "providerTitle"
                     width: parent.width
-                    text: button.title
                     textFormat: Text.PlainText
                     font: Typeface.pelm(14)
                     color: Colors.glassHeading
@@ -104,6 +112,7 @@ Item {
                 }
                 Text {
                     id: leaving
+                    objectName: "leavingTitle"
                     width: parent.width
                     opacity: 0
                     textFormat: Text.PlainText

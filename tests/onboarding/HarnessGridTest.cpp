@@ -9,7 +9,7 @@ namespace {
 
 using Flow = HarnessTileCell::Flow;
 using Badge = HarnessTileCell::Badge;
-using SetupCase = OnboardingModel::SetupCase;
+using SetupCase = OnboardingSetup::Case;
 
 Harness agent(const QString& id, bool installed = true, bool connected = false) {
     Harness h;

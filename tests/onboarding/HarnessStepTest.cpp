@@ -12,7 +12,7 @@ using State = HarnessStep::State;
 using Page = HarnessStep::Page;
 using Action = HarnessStep::Action;
 using Button = HarnessStep::Button;
-using SetupCase = OnboardingModel::SetupCase;
+using SetupCase = OnboardingSetup::Case;
 using UpdateCase = OnboardingCLIUpdate::Case;
 
 State loaded(int agents = 3) {

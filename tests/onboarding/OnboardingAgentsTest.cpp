@@ -85,7 +85,7 @@ TEST(OnboardingAgents, TheKeyQuestionComesOnlyForOneSavedKeyAndNothingToMove) {
     Access::setSelected(m, {"a", "b", "c"});
     EXPECT_TRUE(m.agents().canReuseSavedKey());
     EXPECT_TRUE(m.needsKeyChoice());
-    Access::setSetup(m, {OnboardingModel::SetupCase::failed, "x"});
+    Access::setSetup(m, {OnboardingSetup::Case::failed, "x"});
     EXPECT_FALSE(m.needsKeyChoice());
     Access::setSetup(m, {});
     Access::setHarnesses(m,
@@ -162,40 +162,70 @@ TEST(OnboardingAgents, ChangingTheSelectionAfterAFailedSetupStartsOver) {
     OnboardingModel& m = f.make();
     Access::setHarnesses(m, {agent("a", false), agent("b", false)});
     Access::setSelected(m, {"a", "b"});
-    Access::setSetup(m, {OnboardingModel::SetupCase::running, {}});
+    Access::setSetup(m, {OnboardingSetup::Case::running, {}});
     m.toggle("a");
     EXPECT_EQ(m.agents().selected().size(), 2u); // not while it runs
-    Access::setSetup(m, {OnboardingModel::SetupCase::failed, "No."});
+    Access::setSetup(m, {OnboardingSetup::Case::failed, "No."});
     m.toggle("a");
     EXPECT_EQ(m.agents().selected(), std::set<QString>{"b"});
-    EXPECT_TRUE(m.setup().is(OnboardingModel::SetupCase::idle));
-    EXPECT_TRUE(m.results().empty());
+    EXPECT_TRUE(m.setup().state().is(OnboardingSetup::Case::idle));
+    EXPECT_TRUE(m.setup().results().empty());
 }
 
-// The agent page and the progress feed read the agents through the flow; each change of the
-// agents model must reach them.
-TEST(OnboardingAgents, TheAgentPageAndTheProgressFeedFollowTheAgents) {
+// The agent page, the progress feed and the canvas read the agents and the setup through the
+// flow; each change of those models must reach the views that show it.
+TEST(OnboardingAgents, TheAgentPageTheProgressFeedAndTheCanvasFollowTheAgentsAndTheSetup) {
     OnboardingFixture f;
     OnboardingModel& m = f.make();
     OnboardingCanvas canvas{m, false, {}};
     HarnessStep page;
     page.setCanvas(&canvas);
-    int pageChanges = 0, feedChanges = 0;
+    int pageChanges = 0, feedChanges = 0, canvasChanges = 0;
     QObject::connect(&page, &HarnessStep::changed, [&] { ++pageChanges; });
     QObject::connect(page.progressFlow(), &ProgressFlow::changed, [&] { ++feedChanges; });
+    QObject::connect(&canvas, &OnboardingCanvas::changed, [&] { ++canvasChanges; });
     EXPECT_EQ(page.rows(), "waiting");
 
-    m.agents().show({agent("a", false), agent("b", false)});
-    EXPECT_EQ(page.rows(), "grid");
-    EXPECT_EQ(page.subtitle(), "Corvane works inside the coding agents you already use.");
-    EXPECT_EQ(page.progressFlow()->harnesses(), m.agents().harnesses());
-    EXPECT_GT(feedChanges, 0);
-
-    pageChanges = feedChanges = 0;
-    m.agents().setAskingKey(true);
-    EXPECT_EQ(page.page(), "key");
-    EXPECT_GT(pageChanges, 0);
-    EXPECT_EQ(feedChanges, 0); // the feed shows no key question
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::function<bool()> shown;
+        bool feed, canvas;
+    };
+    const std::vector<Case> cases{
+        {"agents listed",
+         [&] {
+             m.agents().show({agent("a", false), agent("b", false)});
+         },
+         [&] {
+             return page.rows() == "grid" &&
+                    page.progressFlow()->harnesses() == m.agents().harnesses();
+         },
+         true, false},
+        {"key question", [&] { m.agents().setAskingKey(true); },
+         [&] { return page.page() == "key"; }, false, false},
+        {"setup running",
+         [&] {
+             Access::setSetup(m, {OnboardingSetup::Case::running, {}});
+         },
+         [&] {
+             return page.primaryBusy() &&
+                    page.progressFlow()->setup() == ProgressFlow::Setup::running;
+         },
+         true, false},
+        {"progress shown", [&] { Access::setShowProgress(m, true); },
+         [&] { return page.page() == "progress" && canvas.showProgress(); }, false, true},
+        {"agents finished", [&] { Access::setFinished(m, {"a"}); },
+         [&] { return page.progressFlow()->finished() == std::set<QString>{"a"}; }, true, false},
+    };
+    for (const Case& c : cases) {
+        pageChanges = feedChanges = canvasChanges = 0;
+        c.change();
+        EXPECT_TRUE(c.shown()) << c.name;
+        EXPECT_GT(pageChanges, 0) << c.name;
+        EXPECT_EQ(feedChanges > 0, c.feed) << c.name;
+        EXPECT_EQ(canvasChanges > 0, c.canvas) << c.name;
+    }
 }
 
 } // namespace

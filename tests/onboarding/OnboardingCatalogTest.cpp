@@ -116,7 +116,7 @@ TEST(OnboardingCatalog, AnUnavailableCatalogSkipsTheStepOrClosesTheWindow) {
         ASSERT_TRUE(f.drive([&] { return m.catalog().load().is(CatalogCase::unavailable); }));
         EXPECT_EQ(closed, 1);
         EXPECT_EQ(m.step(), Step::connectors);
-        EXPECT_FALSE(m.introRunning());
+        EXPECT_FALSE(m.intro().running());
     }
 }
 

@@ -10,7 +10,7 @@
 namespace {
 
 using Step = Onboarding::Step;
-using SetupCase = OnboardingModel::SetupCase;
+using SetupCase = OnboardingSetup::Case;
 
 // A launch of the application: how often it opened onboarding and started the menu bar.
 struct Launch {
@@ -92,8 +92,8 @@ TEST(OnboardingFirstRun, ANewUserWalksFromTheIntroToTheMenuBarAndIsNotAskedAgain
     EXPECT_TRUE(m.agents().savedKeys().empty());
 
     m.setUp(false);
-    ASSERT_TRUE(
-        f.drive([&] { return m.setup().is(SetupCase::done) && !m.connectors().settingUp(); }));
+    ASSERT_TRUE(f.drive(
+        [&] { return m.setup().state().is(SetupCase::done) && !m.connectors().settingUp(); }));
     for (const Harness& row : m.agents().detected())
         EXPECT_TRUE(row.connected) << row.harness.toStdString();
     EXPECT_EQ(m.connectors().states().at("opencode"), ConnectorState::configured);

@@ -51,7 +51,7 @@ TEST(OnboardingModel, EachRunningPieceOfWorkHoldsAnUpdateBack) {
          }},
         {"setup",
          [](OnboardingModel& m) {
-             Access::setSetup(m, {OnboardingModel::SetupCase::running, {}});
+             Access::setSetup(m, {OnboardingSetup::Case::running, {}});
          }},
         {"connector check",
          [](OnboardingModel& m) {
@@ -109,10 +109,10 @@ TEST(OnboardingModel, OnlyASetupThatEndsIsRecorded) {
     OnboardingFixture f;
     OnboardingModel& m = f.make();
     Access::setSelected(m, {"codex", "pi"});
-    Access::setSetup(m, {OnboardingModel::SetupCase::running, {}});
-    Access::setSetup(m, {OnboardingModel::SetupCase::done, {}});
-    Access::setSetup(m, {OnboardingModel::SetupCase::done, {}});
-    Access::setSetup(m, {OnboardingModel::SetupCase::failed, "It broke."});
+    Access::setSetup(m, {OnboardingSetup::Case::running, {}});
+    Access::setSetup(m, {OnboardingSetup::Case::done, {}});
+    Access::setSetup(m, {OnboardingSetup::Case::done, {}});
+    Access::setSetup(m, {OnboardingSetup::Case::failed, "It broke."});
     const auto setups = f.named("onboarding_setup");
     ASSERT_EQ(setups.size(), 2u);
     EXPECT_EQ(setups[0].text("outcome"), "ok");

@@ -17,8 +17,14 @@ public:
     static void setKnownKeySuffixes(OnboardingModel& m, std::optional<std::set<QString>> s) {
         m.keys_.publish(OnboardingKeys::Field::knownSuffixes, m.keys_.knownSuffixes_, std::move(s));
     }
-    static void setSetup(OnboardingModel& m, OnboardingModel::Setup setup) {
-        m.publish(Field::setup, m.setup_, std::move(setup));
+    static void setSetup(OnboardingModel& m, OnboardingSetup::State setup) {
+        m.setup_.setState(std::move(setup));
+    }
+    static void setShowProgress(OnboardingModel& m, bool on) {
+        m.setup_.publish(OnboardingSetup::Field::showProgress, m.setup_.showProgress_, on);
+    }
+    static void setFinished(OnboardingModel& m, std::set<QString> ids) {
+        m.setup_.publish(OnboardingSetup::Field::finished, m.setup_.finished_, std::move(ids));
     }
     static void setInstall(OnboardingModel& m, OnboardingInstall::State install) {
         m.install_.publish(OnboardingInstall::Field::state, m.install_.state_, std::move(install));
@@ -46,7 +52,8 @@ public:
                               std::move(note));
     }
     static void setRestartAgents(OnboardingModel& m, QStringList names) {
-        m.publish(Field::restartAgents, m.restartAgents_, std::move(names));
+        m.setup_.publish(OnboardingSetup::Field::restartAgents, m.setup_.restartAgents_,
+                         std::move(names));
     }
     static void setCheckingAccount(OnboardingModel& m, bool on) {
         m.signIn_.publish(OnboardingSignIn::Field::checkingAccount, m.signIn_.checkingAccount_, on);

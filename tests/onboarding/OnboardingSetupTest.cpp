@@ -15,7 +15,7 @@
 namespace {
 
 using Step = Onboarding::Step;
-using SetupCase = OnboardingModel::SetupCase;
+using SetupCase = OnboardingSetup::Case;
 using namespace std::chrono_literals;
 
 // A model on the agent step, with the agents, keys and connectors read.
@@ -35,7 +35,7 @@ OnboardingModel& atAgents(OnboardingFixture& f) {
 }
 
 bool settled(const OnboardingModel& m) {
-    return !m.setup().is(SetupCase::running) && !m.connectors().settingUp();
+    return !m.setup().state().is(SetupCase::running) && !m.connectors().settingUp();
 }
 
 std::vector<Harness> listed() {
@@ -99,14 +99,15 @@ TEST(OnboardingSetup, OneSavedKeyAsksWhetherToReuseItOrMakeNewKeys) {
 
         m.setUpWithoutConnectors();
         EXPECT_TRUE(m.agents().askingKey()) << row.name;
-        EXPECT_TRUE(m.setup().is(SetupCase::idle));
+        EXPECT_TRUE(m.setup().state().is(SetupCase::idle));
         m.agents().setKeyChoice(row.choice);
         m.continueWithKeys();
         EXPECT_FALSE(m.agents().askingKey());
-        EXPECT_EQ(m.progressIDs(), (QStringList{"codex", "opencode", "pi", "hermes"}));
+        EXPECT_EQ(m.setup().progressIDs(), (QStringList{"codex", "opencode", "pi", "hermes"}));
         ASSERT_TRUE(f.drive([&] { return settled(m); })) << row.name;
-        EXPECT_TRUE(m.showProgress());
-        EXPECT_TRUE(m.setup().is(SetupCase::done)) << row.name << m.setup().message.toStdString();
+        EXPECT_TRUE(m.setup().showProgress());
+        EXPECT_TRUE(m.setup().state().is(SetupCase::done))
+            << row.name << m.setup().state().message.toStdString();
 
         const QStringList ran = OnboardingFixture::commands().mid(before);
         EXPECT_EQ(ran.filter("keys create").size(), row.created) << row.name;
@@ -120,14 +121,14 @@ TEST(OnboardingSetup, OneSavedKeyAsksWhetherToReuseItOrMakeNewKeys) {
         for (const QString& made : m.keys().made())
             EXPECT_TRUE(m.keys().knownSuffixes()->count(made));
         for (const QString id : {"codex", "opencode", "pi", "hermes"}) {
-            EXPECT_TRUE(m.results().at(id)) << row.name;
+            EXPECT_TRUE(m.setup().results().at(id)) << row.name;
             EXPECT_TRUE(connected(id)) << row.name;
             EXPECT_EQ(recorded(id), "Corvane was set up") << row.name;
         }
         EXPECT_FALSE(recorded("claude-code"));
         EXPECT_EQ(f.named("onboarding_setup").size(), 1u);
         m.finishProgress();
-        EXPECT_FALSE(m.showProgress());
+        EXPECT_FALSE(m.setup().showProgress());
         EXPECT_EQ(m.step(), Step::menuBar); // connectors were skipped
     }
 }
@@ -143,9 +144,10 @@ TEST(OnboardingSetup, AFailedConnectLeavesNoKeyConnectedToNothing) {
     m.continueWithKeys();
     ASSERT_TRUE(f.drive([&] { return settled(m); }));
 
-    EXPECT_EQ(m.setup(), (OnboardingModel::Setup{SetupCase::failed, "The gateway is down."}));
-    EXPECT_FALSE(m.results().at("pi"));
-    EXPECT_TRUE(m.results().at("codex"));
+    EXPECT_EQ(m.setup().state(),
+              (OnboardingSetup::State{SetupCase::failed, "The gateway is down."}));
+    EXPECT_FALSE(m.setup().results().at("pi"));
+    EXPECT_TRUE(m.setup().results().at("codex"));
     EXPECT_FALSE(connected("pi"));
     EXPECT_FALSE(recorded("pi"));
     EXPECT_EQ(recorded("codex"), "Corvane was set up");
@@ -180,8 +182,9 @@ TEST(OnboardingSetup, ADesktopAppThatWillNotQuitCanBeForcedOrLeftAlone) {
         EXPECT_TRUE(m.hasInFlightWork());
         if (!force) {
             m.quitting().cancel();
-            ASSERT_TRUE(f.drive(
-                [&] { return m.setup().is(SetupCase::idle) && m.quitting().apps().isEmpty(); }));
+            ASSERT_TRUE(f.drive([&] {
+                return m.setup().state().is(SetupCase::idle) && m.quitting().apps().isEmpty();
+            }));
             EXPECT_FALSE(m.quitting().stalled());
             EXPECT_TRUE(OnboardingFixture::commands().mid(before).isEmpty());
             EXPECT_FALSE(connected("codex"));
@@ -194,9 +197,10 @@ TEST(OnboardingSetup, ADesktopAppThatWillNotQuitCanBeForcedOrLeftAlone) {
         TestEnvironment::setEnv("AGENT_FAKE_EXIT", "1");
         m.quitting().force();
         EXPECT_TRUE(m.quitting().forcing());
-        ASSERT_TRUE(f.drive([&] { return settled(m) && !m.setup().is(SetupCase::idle); }));
+        ASSERT_TRUE(f.drive([&] { return settled(m) && !m.setup().state().is(SetupCase::idle); }));
         EXPECT_FALSE(m.quitting().forcing());
-        EXPECT_TRUE(m.setup().is(SetupCase::done)) << m.setup().message.toStdString();
+        EXPECT_TRUE(m.setup().state().is(SetupCase::done))
+            << m.setup().state().message.toStdString();
         EXPECT_TRUE(connected("codex"));
         int status = 0;
         EXPECT_EQ(::waitpid(app, &status, 0), app);
@@ -215,12 +219,13 @@ TEST(OnboardingSetup, APolicyChangeDuringTheSetupChangesNothing) {
     f.managed({});
     TestEnvironment::setEnv("AGENT_FAKE_EXIT", "1");
     m.quitting().force();
-    ASSERT_TRUE(f.drive([&] { return settled(m) && !m.setup().is(SetupCase::idle); }));
+    ASSERT_TRUE(f.drive([&] { return settled(m) && !m.setup().state().is(SetupCase::idle); }));
     ::waitpid(app, nullptr, 0);
-    EXPECT_EQ(m.setup(), (OnboardingModel::Setup{SetupCase::failed,
-                                                 "Your organization's Corvane policy is "
-                                                 "unavailable or does not allow this action. "
-                                                 "Contact IT."}));
+    EXPECT_EQ(
+        m.setup().state(),
+        (OnboardingSetup::State{SetupCase::failed, "Your organization's Corvane policy is "
+                                                   "unavailable or does not allow this action. "
+                                                   "Contact IT."}));
     EXPECT_TRUE(OnboardingFixture::commands().mid(before).isEmpty());
     EXPECT_FALSE(connected("codex"));
     EXPECT_FALSE(recorded("codex"));
@@ -248,7 +253,8 @@ TEST(OnboardingSetup, ConnectorsAreEnabledForTheSelectedAgentsThatLackThem) {
         EXPECT_EQ(m.connectorTargets(), (QStringList{"opencode", "pi"})) << row.name;
         m.setUp(false);
         ASSERT_TRUE(f.drive([&] { return settled(m); })) << row.name;
-        EXPECT_EQ(m.setup().which, row.end) << row.name << m.setup().message.toStdString();
+        EXPECT_EQ(m.setup().state().which, row.end)
+            << row.name << m.setup().state().message.toStdString();
         EXPECT_EQ(m.connectors().note(), row.note) << row.name;
         EXPECT_EQ(m.connectors().states().at("opencode"), ConnectorState::configured);
         EXPECT_EQ(recorded("opencode"), "Pelm connectors were added") << row.name;
@@ -293,7 +299,7 @@ TEST(OnboardingSetup, SessionsStartedBeforeTheChangeAreOfferedARestart) {
     OnboardingModel& m = atAgents(f);
     m.setUpWithoutConnectors();
     ASSERT_TRUE(f.drive([&] { return settled(m); }));
-    ASSERT_TRUE(m.setup().is(SetupCase::done));
+    ASSERT_TRUE(m.setup().state().is(SetupCase::done));
     ASSERT_EQ(m.restarts().sessions().size(), 2u);
     EXPECT_TRUE(m.restarts().showing());
     EXPECT_FALSE(m.doneNote()); // the page says it
@@ -333,8 +339,9 @@ TEST(OnboardingSetup, AManagedSetupNeedsTheAccountOfThePolicysDeployment) {
     m.toggle("claude-code");
     m.setUpWithoutConnectors();
     ASSERT_TRUE(f.drive([&] { return settled(m); }));
-    EXPECT_EQ(m.setup().message, "Your organization's Corvane policy is unavailable or does not "
-                                 "allow this action. Contact IT.");
+    EXPECT_EQ(m.setup().state().message,
+              "Your organization's Corvane policy is unavailable or does not "
+              "allow this action. Contact IT.");
     EXPECT_TRUE(connected("claude-code"));
 }
 

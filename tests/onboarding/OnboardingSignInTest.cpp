@@ -1,6 +1,7 @@
 #include "OnboardingFixture.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -10,8 +11,8 @@ using PL = PropertyList;
 using namespace std::chrono_literals;
 
 // A model on the sign-in step with the CLI ready.
-OnboardingModel& atSignIn(OnboardingFixture& f) {
-    OnboardingModel& m = f.make();
+OnboardingModel& atSignIn(OnboardingFixture& f, const QString& cli = TestEnvironment::pelm()) {
+    OnboardingModel& m = f.make(cli);
     m.start(false);
     EXPECT_TRUE(f.drive([&] { return m.step() == Step::signIn && !m.connectors().checking(); }));
     return m;
@@ -207,6 +208,27 @@ TEST(OnboardingSignIn, NotYouSignsOutAndReadsTheAccountAgain) {
                       "Couldn't sign out: This Pelm CLI is too old for the app.");
         }
     }
+}
+
+TEST(OnboardingSignIn, NotYouDropsTheOldAccountsCatalogStillOnItsWay) {
+    QTemporaryDir gates;
+    const QString release = gates.filePath("release");
+    TestEnvironment::setEnv("PELM_RELEASE_CATALOG", release.toStdString());
+    OnboardingFixture f;
+    OnboardingModel& m = atSignIn(f, TestEnvironment::fake("pelm-holding-catalog"));
+    ASSERT_TRUE(m.signIn().signedIn());
+
+    // The catalog has been read for this account, but its reply is held back ...
+    m.catalog().refresh(false);
+    ASSERT_TRUE(f.drive([&] { return QFile::exists(release + ".held"); }));
+    // ... until the user has signed out.
+    m.signIn().notYou();
+    ASSERT_TRUE(QFile(release).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.drive([&] { return !m.signIn().signingOut() && m.runningWorkers() == 0; }));
+    EXPECT_FALSE(m.signIn().signedIn());
+    EXPECT_TRUE(m.catalog().connectors().empty());
+    EXPECT_TRUE(m.catalog().load().is(OnboardingCatalog::Case::idle));
+    TestEnvironment::setEnv("PELM_RELEASE_CATALOG", std::nullopt);
 }
 
 } // namespace

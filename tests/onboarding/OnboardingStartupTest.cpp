@@ -42,23 +42,23 @@ TEST(OnboardingStartup, AReadyCLIReleasesTheIntroAtItsWipePoint) {
     OnboardingFixture f;
     OnboardingModel& m = f.make();
     std::vector<double> grows;
-    m.onGrow = [&grows](double seconds) {
+    m.intro().onGrow = [&grows](double seconds) {
         grows.push_back(seconds);
     };
     const QDateTime started = f.scheduler.clock().now();
     m.start(false);
-    EXPECT_EQ(m.introStatus(), "Checking sign-in\u2026");
+    EXPECT_EQ(m.intro().status(), "Checking sign-in\u2026");
     ASSERT_TRUE(f.drive([&] { return m.step() == Step::signIn; }));
 
     EXPECT_EQ(m.install().state(), OnboardingInstall::State::ready());
     ASSERT_TRUE(m.signIn().account() && m.signIn().account()->authenticated);
-    EXPECT_FALSE(m.startingUpSince()); // nothing to wait for: no starting-up bar
-    ASSERT_TRUE(m.introReleased());
-    EXPECT_EQ(started.msecsTo(*m.introReleased()), 1650);
+    EXPECT_FALSE(m.intro().startingUpSince()); // nothing to wait for: no starting-up bar
+    ASSERT_TRUE(m.intro().released());
+    EXPECT_EQ(started.msecsTo(*m.intro().released()), 1650);
     EXPECT_EQ(grows, std::vector<double>{0.6});
-    EXPECT_DOUBLE_EQ(m.introTime(after(started, 1.0)), 1.0);
-    EXPECT_DOUBLE_EQ(m.introTime(after(started, 1.95)), 1.95);
-    EXPECT_EQ(m.startingUpProgress(after(started, 9)), 0);
+    EXPECT_DOUBLE_EQ(m.intro().time(after(started, 1.0)), 1.0);
+    EXPECT_DOUBLE_EQ(m.intro().time(after(started, 1.95)), 1.95);
+    EXPECT_EQ(m.intro().startingUpProgress(after(started, 9)), 0);
     // The configure list of the probe found the agents.
     EXPECT_FALSE(m.agents().harnesses().empty());
     EXPECT_EQ(f.named("onboarding_step").back().text("step"), "signIn");
@@ -71,25 +71,25 @@ TEST(OnboardingStartup, AMissingCLIIsInstalledWhileTheIntroHolds) {
     m.start(false);
     ASSERT_TRUE(f.drive([&] { return m.install().state().which == Case::installing; }));
     EXPECT_FALSE(m.install().state().updating);
-    EXPECT_EQ(m.introStatus(), "Installing CLI\u2026");
+    EXPECT_EQ(m.intro().status(), "Installing CLI\u2026");
 
     // The bar starts at the wipe point and rises over 0.55 s; the timeline holds there.
     f.pass(3s);
-    ASSERT_TRUE(m.startingUpSince());
-    EXPECT_EQ(started.msecsTo(*m.startingUpSince()), 1650);
-    EXPECT_NEAR(m.startingUpProgress(after(started, 1.65 + 0.275)), 0.5, 1e-9);
-    EXPECT_DOUBLE_EQ(m.introTime(after(started, 3)), IntroTimeline::wipeStart);
+    ASSERT_TRUE(m.intro().startingUpSince());
+    EXPECT_EQ(started.msecsTo(*m.intro().startingUpSince()), 1650);
+    EXPECT_NEAR(m.intro().startingUpProgress(after(started, 1.65 + 0.275)), 0.5, 1e-9);
+    EXPECT_DOUBLE_EQ(m.intro().time(after(started, 3)), IntroTimeline::wipeStart);
     EXPECT_EQ(m.step(), Step::intro);
 
-    EXPECT_EQ(m.startingUpProgress(f.scheduler.clock().now()), 1);
+    EXPECT_EQ(m.intro().startingUpProgress(f.scheduler.clock().now()), 1);
 
     letInstallerFinish();
     ASSERT_TRUE(f.drive([&] { return m.step() == Step::signIn; }));
     EXPECT_EQ(m.install().state(), OnboardingInstall::State::ready());
     // Released later than the wipe point, the timeline resumes from it; the bar stays full.
-    const QDateTime released = *m.introReleased();
-    EXPECT_NEAR(m.introTime(after(released, 0.3)), IntroTimeline::wipeStart + 0.3, 1e-9);
-    EXPECT_EQ(m.startingUpProgress(after(released, 30)), 1);
+    const QDateTime released = *m.intro().released();
+    EXPECT_NEAR(m.intro().time(after(released, 0.3)), IntroTimeline::wipeStart + 0.3, 1e-9);
+    EXPECT_EQ(m.intro().startingUpProgress(after(released, 30)), 1);
     const auto installs = f.named("cli_install");
     ASSERT_EQ(installs.size(), 1u);
     EXPECT_FALSE(installs[0].failure);
@@ -102,8 +102,8 @@ TEST(OnboardingStartup, AnInstallThatNeverEndsReleasesTheIntroAfter150Seconds) {
     const QDateTime started = f.scheduler.clock().now();
     m.start(true);
     ASSERT_TRUE(f.drive([&] { return m.step() == Step::signIn; }, 200s, 40ms));
-    EXPECT_GE(started.msecsTo(*m.introReleased()), 150'000);
-    EXPECT_LT(started.msecsTo(*m.introReleased()), 150'100);
+    EXPECT_GE(started.msecsTo(*m.intro().released()), 150'000);
+    EXPECT_LT(started.msecsTo(*m.intro().released()), 150'100);
     EXPECT_EQ(m.install().state().which, Case::installing);
     letInstallerFinish();
     ASSERT_TRUE(f.drive([&] { return m.install().state().which == Case::ready; }));
