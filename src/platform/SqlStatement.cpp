@@ -123,10 +123,7 @@ std::optional<QString> SqlStatement::optionalText(int column) const {
 }
 
 QByteArray SqlStatement::bytes(int column) const {
-    const void* data = sqlite3_column_blob(statement_, column);
-    if (!data)
-        return {};
-    return QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(statement_, column));
+    return view(column).toByteArray();
 }
 
 QByteArrayView SqlStatement::view(int column) const {
