@@ -4,14 +4,13 @@
 
 #include <QDir>
 
-QString AppFiles::directory(const QString& home, const std::map<QString, QString>& environment) {
-    auto state = environment.find(QStringLiteral("PELM_CORVANE_STATE_DIR"));
-    if (state != environment.end() && state->second.startsWith(QLatin1Char('/')))
-        return QDir::cleanPath(state->second);
-    auto data = environment.find(QStringLiteral("XDG_DATA_HOME"));
-    const QString base = data != environment.end() && data->second.startsWith(QLatin1Char('/'))
-                             ? data->second
-                             : home + QStringLiteral("/.local/share");
+QString AppFiles::directory(const QString& home, const Environment& environment) {
+    const QString state = EnvironmentValue::of(environment, "PELM_CORVANE_STATE_DIR");
+    if (state.startsWith(QLatin1Char('/')))
+        return QDir::cleanPath(state);
+    const QString data = EnvironmentValue::of(environment, "XDG_DATA_HOME");
+    const QString base =
+        data.startsWith(QLatin1Char('/')) ? data : home + QStringLiteral("/.local/share");
     return QDir::cleanPath(base + QStringLiteral("/Pelm/Corvane/App"));
 }
 

@@ -19,8 +19,7 @@ std::optional<QString>& storedOrigin() {
 }
 
 bool isSet(const Environment& environment, const QString& name) {
-    auto found = environment.find(name);
-    return found != environment.end() && !trimmedOfSpacesAndTabs(found->second).isEmpty();
+    return !trimmedOfSpacesAndTabs(EnvironmentValue::of(environment, name)).isEmpty();
 }
 
 } // namespace

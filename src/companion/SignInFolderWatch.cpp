@@ -19,13 +19,11 @@ void SignInFolderWatch::start() {
 QString SignInFolderWatch::configHome() const {
     const QString name = QStringLiteral("XDG_CONFIG_HOME");
     if (const Environment* cli = services_.cliEnvironment ? services_.cliEnvironment() : nullptr) {
-        auto it = cli->find(name);
-        if (it != cli->end() && !it->second.isEmpty())
-            return it->second;
+        if (QString value = EnvironmentValue::of(*cli, name); !value.isEmpty())
+            return value;
     }
-    auto it = services_.environment.find(name);
-    if (it != services_.environment.end() && !it->second.isEmpty())
-        return it->second;
+    if (QString value = EnvironmentValue::of(services_.environment, name); !value.isEmpty())
+        return value;
     return services_.home + QStringLiteral("/.config");
 }
 
