@@ -11,6 +11,7 @@
 #include "companion/HarnessActions.h"
 #include "companion/HistoryReads.h"
 #include "companion/HistorySelection.h"
+#include "companion/LineDecode.h"
 #include "companion/LineStream.h"
 #include "companion/ModelCatalogs.h"
 #include "companion/ReadScope.h"
@@ -68,10 +69,6 @@ QList<int> listOf(const std::set<Key>& keys) {
     for (Key k : keys)
         list.append(int(k));
     return list;
-}
-
-template <typename T> ValueOrError<T> decodeLine(const SnapshotLine& line) {
-    return ValueOrError<T>::of([&] { return line.template decode<T>(); });
 }
 
 // The texts that show a lapsed sign-in, in the order they are tested.

@@ -1,10 +1,6 @@
 #include "companion/UsageState.h"
 
-namespace {
-template <typename T> ValueOrError<T> decodeLine(const SnapshotLine& line) {
-    return ValueOrError<T>::of([&] { return line.template decode<T>(); });
-}
-} // namespace
+#include "companion/LineDecode.h"
 
 QString UsageState::usageKey(const QString& harness, Key key) {
     return key == 1 ? harness : harness + QLatin1Char('#') + QString::number(key);

@@ -8,6 +8,7 @@
 #include "companion/CompanionServices.h"
 #include "companion/HarnessActions.h"
 #include "companion/KeyedRead.h"
+#include "companion/LineDecode.h"
 #include "companion/ModelCatalogs.h"
 #include "companion/Workloads.h"
 #include "usage/RefreshSchedule.h"
@@ -123,7 +124,7 @@ bool WorkloadReads::apply(const SnapshotLine& line, bool cached) {
         if (!line.harness)
             return false;
         const QString h = *line.harness;
-        auto outcome = ValueOrError<StrategySet>::of([&] { return line.decode<StrategySet>(); });
+        auto outcome = decodeLine<StrategySet>(line);
         if (auto* set = outcome.get()) {
             workloads.changeStrategySets([&](auto& map) { map.insert_or_assign(h, *set); });
             workloads.changeWorkloadListErrors([&](auto& map) { map.erase(h); });
@@ -140,8 +141,7 @@ bool WorkloadReads::apply(const SnapshotLine& line, bool cached) {
     if (line.section == QLatin1String("workload")) {
         if (!line.id)
             return false;
-        auto outcome =
-            ValueOrError<WorkloadDetail>::of([&] { return line.decode<WorkloadDetail>(); });
+        auto outcome = decodeLine<WorkloadDetail>(line);
         if (auto* detail = outcome.get()) {
             workloads.changeWorkloadDetails(
                 [&](auto& map) { map.insert_or_assign(*line.id, *detail); });
