@@ -132,7 +132,6 @@ public:
     bool setSearchShortcut(const std::optional<SearchShortcut>& shortcut);
     void setSearch(bool wanted);
     void setLogin(bool wanted);
-    void syncLoginItem();
 
     // ===== Writes of the fixtures (the render tool, the benchmark): the range shown without a
     // read, one snapshot line as the stream or the day's cache would write it, and what the

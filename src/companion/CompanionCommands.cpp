@@ -51,10 +51,6 @@ void Companion::setLogin(bool wanted) {
                                TelemetryLevel::info);
 }
 
-void Companion::syncLoginItem() {
-    settings_->setLoginEnabled(services_.loginEnabled());
-}
-
 void Companion::installCLI() {
     gateway_->install(false);
 }

@@ -165,7 +165,6 @@ public:
     void cancel();
     // A fresh worker (after sign-out or a cancel); runners made earlier check without a snapshot.
     void replaceWorker();
-    const std::optional<PolicySnapshot>& actionPolicy() const { return actionPolicy_; }
 
 signals:
     void changed(HarnessActions::Field field);

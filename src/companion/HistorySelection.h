@@ -28,9 +28,6 @@ public:
     UsageGrouping historyGrouping() const {
         return historyGroupingValue_.value_or(UsageGrouping::model());
     }
-    const std::optional<UsageGrouping>& historyGroupingValue() const {
-        return historyGroupingValue_;
-    }
     void setHistoryGrouping(UsageGrouping grouping) {
         historyGroupingValue_ = std::move(grouping);
         emit changed(Field::historyGrouping);

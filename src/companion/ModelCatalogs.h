@@ -51,7 +51,6 @@ public:
     const std::map<QString, std::vector<ModelChoice>>& modelChoices() const { return choices_; }
     const std::set<QString>& loadingModels() const { return loading_; }
     const std::map<QString, QString>& pickerErrors() const { return errors_; }
-    const std::map<QString, QDateTime>& lastModelLoad() const { return lastLoad_; }
     bool prefetching() const { return prefetching_; }
     // The pickers' errors, also of the workload reads and actions; none clears the harness's.
     void setPickerError(const QString& harness, std::optional<QString> text);
