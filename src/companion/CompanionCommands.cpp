@@ -6,11 +6,10 @@
 #include "cli/Wire.h"
 #include "companion/Companion.h"
 #include "companion/HistoryReads.h"
+#include "companion/RefreshReads.h"
 #include "companion/WorkloadReads.h"
 #include "policy/PolicyAccess.h"
 #include "sessions/TerminalLauncher.h"
-#include "usage/SnapshotCache.h"
-#include "usage/SpendCache.h"
 
 #include <QPointer>
 
@@ -191,10 +190,8 @@ QCoro::Task<void> Companion::signOutTask(std::shared_ptr<CLIWorker> worker) {
     if (error)
         account_->setSignOutError(QStringLiteral("Couldn't sign out: ") + gateway_->note(error));
     const bool failed = account_->signOutError().has_value();
-    if (!failed) {
-        SnapshotCache::clearInBackground(snapshotDirectory_);
-        SpendCache::clear(snapshotDirectory_);
-    }
+    if (!failed)
+        refreshReads_->dropDayCaches();
     services_.telemetry->event(QStringLiteral("sign_out"),
                                {{QStringLiteral("outcome"), failed ? "failed" : "ok"}},
                                failed ? TelemetryLevel::error : TelemetryLevel::info);

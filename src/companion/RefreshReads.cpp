@@ -255,8 +255,7 @@ QCoro::Task<void> RefreshReads::streamSnapshot(int captured, std::shared_ptr<CLI
             SnapshotCache::saveInBackground(std::move(lines), services_.directory);
             services_.prefetchCatalogs();
         } else {
-            SnapshotCache::clearInBackground(services_.directory);
-            SpendCache::clear(services_.directory);
+            dropDayCaches();
             // A lapsed sign-in keeps its state.
             if (!(scope.account->status() && scope.account->status()->authenticated))
                 services_.refreshLoop->succeeded();
@@ -400,8 +399,7 @@ bool RefreshReads::applyUsage(const ValueOrError<Usage>& outcome) {
     const std::exception_ptr& error = outcome.error();
     if (showsLapse(CLIGateway::describe(error))) {
         clearAccountData();
-        SnapshotCache::clearInBackground(services_.directory);
-        SpendCache::clear(services_.directory);
+        dropDayCaches();
         if (!scope.account->sessionExpired())
             services_.telemetry->event(QStringLiteral("session_expired"), {}, TelemetryLevel::warn);
         scope.account->setSessionExpired(true);
@@ -423,6 +421,11 @@ void RefreshReads::clearAccountData() {
     services_.workloads->reset();
 
     services_.refreshLoop->resetBackground();
+}
+
+void RefreshReads::dropDayCaches() {
+    SnapshotCache::clearInBackground(services_.directory);
+    SpendCache::clear(services_.directory);
 }
 
 void RefreshReads::rollOverDay() {

@@ -69,6 +69,8 @@ public:
     void rollOverDay();
     // The signed-in user and the start of their day.
     QString dayKey() const;
+    // Forgets the day's snapshot and spend kept on disk: the account signed out or lapsed.
+    void dropDayCaches();
 
 private:
     void applyStatus(const AccountStatus& status);
