@@ -157,10 +157,6 @@ void OnboardingModel::setStep(Step step) {
     publish(Field::step, step_, step);
 }
 
-std::optional<CLIError> OnboardingModel::cliErrorOf(const std::exception_ptr& error) {
-    return error ? HarnessSetup::cliError(error) : std::nullopt;
-}
-
 QDateTime OnboardingModel::now() const {
     return context_.now();
 }
