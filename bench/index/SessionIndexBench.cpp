@@ -32,9 +32,10 @@ QString databaseOf(int size) {
     return SyntheticHome::of(size).indexPath();
 }
 
-double processorMilliseconds() {
+// Processor time so far of the process (RUSAGE_SELF) or of the calling thread (RUSAGE_THREAD).
+double processorMilliseconds(int who = RUSAGE_SELF) {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
@@ -43,10 +44,7 @@ double processorMilliseconds() {
 // build that its floor (one thread doing the same inserts) is fairly compared with.
 double writerMilliseconds() {
     return SerialQueue::named("session-index").sync([] {
-        rusage usage{};
-        getrusage(RUSAGE_THREAD, &usage);
-        return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+        return processorMilliseconds(RUSAGE_THREAD);
     });
 }
 

@@ -193,6 +193,11 @@ private:
     static std::map<qint64, SearchPasses::Passage> passagesOf(SqlDatabase& db, const QString& table,
                                                               const QString& match, bool lookUp,
                                                               const QStringList& refs);
+    // Runs work(i, db, rank) for each i below `count`, on the reader readerOf(i) names beside
+    // this connection, or on this connection where it names none or the reader cannot open the
+    // file; the results come in the order of i.
+    template <typename Where, typename F>
+    auto sideBySide(std::size_t count, Where readerOf, F work);
     bool ensureVocabularyTable();
 
     QString path_;

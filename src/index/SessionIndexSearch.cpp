@@ -150,6 +150,32 @@ SessionIndex::rowsOf(SqlDatabase& db, int table, const QString& match, int limit
     return rows;
 }
 
+template <typename Where, typename F>
+auto SessionIndex::sideBySide(std::size_t count, Where readerOf, F work) {
+    using R = decltype(work(std::size_t{}, db_, rank_));
+    // One copy for every reader's job, kept until the last of them has run.
+    const auto shared = std::make_shared<const F>(std::move(work));
+    std::vector<R> out(count);
+    std::vector<std::pair<std::size_t, std::future<std::optional<R>>>> aside;
+    std::vector<std::size_t> here;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (const std::optional<std::size_t> reader = readerOf(i))
+            aside.emplace_back(i, readers_[*reader]->start(
+                                      path_, [shared, i](SqlDatabase& db, FullTextRank& rank) {
+                                          return (*shared)(i, db, rank);
+                                      }));
+        else
+            here.push_back(i);
+    }
+    for (std::size_t i : here)
+        out[i] = (*shared)(i, db_, rank_);
+    for (auto& [i, future] : aside) {
+        auto read = future.get();
+        out[i] = read ? std::move(*read) : (*shared)(i, db_, rank_);
+    }
+    return out;
+}
+
 void SessionIndex::rank(std::map<QString, Ranked>& ranked, const std::vector<Pass>& passes,
                         int limit, const QDateTime& now) {
     const double nowSeconds = static_cast<double>(now.toMSecsSinceEpoch()) / 1000.0;
@@ -157,39 +183,30 @@ void SessionIndex::rank(std::map<QString, Ranked>& ranked, const std::vector<Pas
     // Each pass on each table; those not held run side by side, one on this connection and the
     // others on the readers, and are then taken in order as if they had run one after another.
     std::vector<std::optional<std::vector<SearchPasses::Row>>> rows(passes.size() * tableCount);
-    std::vector<std::pair<
-        std::size_t, std::future<std::optional<std::optional<std::vector<SearchPasses::Row>>>>>>
-        aside;
-    std::vector<std::size_t> here;
-    std::vector<bool> held(rows.size(), false);
+    std::vector<std::size_t> asked;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const Pass& pass = passes[i / tableCount];
-        const int table = static_cast<int>(i % tableCount);
-        rows[i] = passes_.rows(table, pass.match, 2 * limit);
-        held[i] = rows[i].has_value();
-        if (held[i])
-            continue;
-        if (here.empty() || aside.size() >= readers_.size()) {
-            here.push_back(i);
-            continue;
-        }
-        const auto revision = revision_;
-        aside.emplace_back(
-            i, readers_[aside.size()]->start(path_, [table, match = pass.match, limit, revision](
-                                                        SqlDatabase& db, FullTextRank& rank) {
-                rank.follow(revision);
-                return rowsOf(db, table, match, 2 * limit);
-            }));
-    }
-    for (std::size_t i : here)
         rows[i] =
-            rowsOf(db_, static_cast<int>(i % tableCount), passes[i / tableCount].match, 2 * limit);
-    for (auto& [i, future] : aside) {
-        auto read = future.get();
-        // A reader that cannot open the file leaves its statement to this connection.
-        rows[i] = read ? std::move(*read)
-                       : rowsOf(db_, static_cast<int>(i % tableCount), passes[i / tableCount].match,
-                                2 * limit);
+            passes_.rows(static_cast<int>(i % tableCount), passes[i / tableCount].match, 2 * limit);
+        if (!rows[i])
+            asked.push_back(i);
+    }
+    const std::size_t readers = readers_.size();
+    auto read = sideBySide(
+        asked.size(),
+        [readers](std::size_t at) {
+            return at == 0 || at > readers ? std::nullopt : std::optional<std::size_t>(at - 1);
+        },
+        [asked, passes, limit, revision = revision_](std::size_t at, SqlDatabase& db,
+                                                     FullTextRank& rank) {
+            const std::size_t i = asked[at];
+            rank.follow(revision);
+            return rowsOf(db, static_cast<int>(i % tableCount), passes[i / tableCount].match,
+                          2 * limit);
+        });
+    std::vector<bool> held(rows.size(), true);
+    for (std::size_t at = 0; at < asked.size(); ++at) {
+        rows[asked[at]] = std::move(read[at]);
+        held[asked[at]] = false;
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Pass& pass = passes[i / tableCount];
@@ -458,30 +475,16 @@ std::vector<SessionHit> SessionIndex::passages(const std::vector<Ranked>& ranked
         for (qsizetype at = 0; at < asked.size(); at += size)
             shares.push_back({table, match, lookUp, asked.mid(at, size)});
     }
-    using Passages = std::map<qint64, SearchPasses::Passage>;
-    std::vector<std::pair<std::size_t, std::future<std::optional<Passages>>>> aside;
-    std::vector<std::size_t> here;
-    for (std::size_t i = 0; i < shares.size(); ++i) {
-        if (i % connections == 0) {
-            here.push_back(i);
-            continue;
-        }
-        const Share& share = shares[i];
-        aside.emplace_back(
-            i, readers_[i % connections - 1]->start(path_, [share](SqlDatabase& db, FullTextRank&) {
-                return passagesOf(db, share.table, share.match, share.lookUp, share.refs);
-            }));
-    }
-    std::vector<Passages> read(shares.size());
-    for (std::size_t i : here)
-        read[i] =
-            passagesOf(db_, shares[i].table, shares[i].match, shares[i].lookUp, shares[i].refs);
-    for (auto& [i, future] : aside) {
-        auto passages = future.get();
-        read[i] = passages ? std::move(*passages)
-                           : passagesOf(db_, shares[i].table, shares[i].match, shares[i].lookUp,
-                                        shares[i].refs);
-    }
+    const auto read = sideBySide(
+        shares.size(),
+        [connections](std::size_t i) {
+            return i % connections == 0 ? std::nullopt
+                                        : std::optional<std::size_t>(i % connections - 1);
+        },
+        [shares](std::size_t i, SqlDatabase& db, FullTextRank&) {
+            return passagesOf(db, shares[i].table, shares[i].match, shares[i].lookUp,
+                              shares[i].refs);
+        });
     for (std::size_t i = 0; i < shares.size(); ++i) {
         for (const QString& ref : shares[i].refs) {
             const qint64 row = ref.toLongLong();

@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <qcorosignal.h>
+#include <type_traits>
 #include <vector>
 
 using SetupCase = OnboardingSetup::Case;
@@ -68,20 +69,26 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
       catalog_(context_, connectors_, connectorsOnly, [this] { return step_ == Step::connectors; }),
       intro_(context_, install_, signIn_, [this] { return step_ == Step::intro; }),
       options_(std::move(options)), preview_(std::move(preview)), connectorsOnly_(connectorsOnly) {
-    connect(&install_, &OnboardingInstall::changed, this, [this] { emit changed(Field::install); });
-    connect(&signIn_, &OnboardingSignIn::changed, this, [this] { emit changed(Field::signIn); });
-    connect(&keys_, &OnboardingKeys::changed, this, [this] { emit changed(Field::keys); });
-    connect(&cliUpdate_, &OnboardingCLIUpdate::changed, this,
-            [this] { emit changed(Field::cliUpdate); });
-    connect(&agents_, &OnboardingAgents::changed, this, [this] { emit changed(Field::agents); });
+    // A part model's announcements reach the pages as its one field.
+    const auto passOn = [this](auto& part, Field field) {
+        using Part = std::remove_reference_t<decltype(part)>;
+        connect(&part, &Part::changed, this, [this, field] { emit changed(field); });
+    };
+    passOn(install_, Field::install);
+    passOn(signIn_, Field::signIn);
+    passOn(keys_, Field::keys);
+    passOn(cliUpdate_, Field::cliUpdate);
+    passOn(agents_, Field::agents);
+    passOn(quitting_, Field::quitting);
+    passOn(restarts_, Field::restarts);
+    passOn(setup_, Field::setup);
+    passOn(menuBar_, Field::menuBar);
+    passOn(finish_, Field::finishStep);
+    passOn(connectors_, Field::connectors);
+    passOn(catalog_, Field::catalog);
     agents_.pendingMoves = [this] {
         return setup_.pendingMoves();
     };
-    connect(&quitting_, &OnboardingQuitting::changed, this,
-            [this] { emit changed(Field::quitting); });
-    connect(&restarts_, &OnboardingRestarts::changed, this,
-            [this] { emit changed(Field::restarts); });
-    connect(&setup_, &OnboardingSetup::changed, this, [this] { emit changed(Field::setup); });
     setup_.enableConnectors = [this](QStringList targets, HarnessSetup::Run run) {
         return enableConnectors(std::move(targets), std::move(run));
     };
@@ -96,13 +103,7 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
         if (!hasDoneNote())
             leaveAgents();
     };
-    connect(&menuBar_, &OnboardingMenuBar::changed, this, [this] { emit changed(Field::menuBar); });
-    connect(&finish_, &OnboardingFinish::changed, this,
-            [this] { emit changed(Field::finishStep); });
     connect(&restarts_, &OnboardingRestarts::finished, this, &OnboardingModel::afterRestarts);
-    connect(&connectors_, &OnboardingConnectors::changed, this,
-            [this] { emit changed(Field::connectors); });
-    connect(&catalog_, &OnboardingCatalog::changed, this, [this] { emit changed(Field::catalog); });
     connect(&catalog_, &OnboardingCatalog::unavailable, this, &OnboardingModel::leaveConnectors);
     connect(&catalog_, &OnboardingCatalog::connected, this, [this] {
         if (onSignedIn)
@@ -155,10 +156,6 @@ void OnboardingModel::observe(Field field, const Step& old) {
 
 void OnboardingModel::setStep(Step step) {
     publish(Field::step, step_, step);
-}
-
-std::optional<CLIError> OnboardingModel::cliErrorOf(const std::exception_ptr& error) {
-    return error ? HarnessSetup::cliError(error) : std::nullopt;
 }
 
 QDateTime OnboardingModel::now() const {

@@ -221,9 +221,6 @@ public:
     bool connectorAuthorizationNeeded() const;
     void leaveConnectors();
 
-    // The CLI error a run threw; none for no error and for any other error.
-    static std::optional<CLIError> cliErrorOf(const std::exception_ptr& error);
-
 signals:
     void changed(OnboardingModel::Field field);
 

@@ -43,10 +43,6 @@ namespace {
 
 const QString desktopApp = QStringLiteral("Claude");
 
-std::optional<CLIError> cliErrorOf(const std::exception_ptr& error) {
-    return error ? HarnessSetup::cliError(error) : std::nullopt;
-}
-
 } // namespace
 
 OnboardingSetup::OnboardingSetup(OnboardingContext& context, OnboardingAgents& agents,
@@ -198,7 +194,7 @@ QCoro::Task<void> OnboardingSetup::setupTask(std::shared_ptr<Run> run) {
     if (!self)
         co_return;
     if (changeError) {
-        const auto cli = cliErrorOf(changeError);
+        const auto cli = HarnessSetup::cliError(changeError);
         if (cli && cli->kind() == CLIError::Kind::outdated) {
             auto reopening = quitting_.reopen(run->quit);
             co_await reopening;
@@ -219,7 +215,8 @@ QCoro::Task<void> OnboardingSetup::setupTask(std::shared_ptr<Run> run) {
     }
     if (!self)
         co_return;
-    if (const auto cli = cliErrorOf(confirmError); cli && cli->kind() == CLIError::Kind::outdated) {
+    if (const auto cli = HarnessSetup::cliError(confirmError);
+        cli && cli->kind() == CLIError::Kind::outdated) {
         auto reopening = quitting_.reopen(run->quit);
         co_await reopening;
         if (self)

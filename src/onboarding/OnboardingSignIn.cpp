@@ -21,14 +21,10 @@ namespace {
 
 constexpr qint64 heldLoginLifetimeMs = 120'000;
 
-// The CLI error a run threw; none for no error and for any other error.
-std::optional<CLIError> cliErrorOf(const std::exception_ptr& error) {
-    return error ? HarnessSetup::cliError(error) : std::nullopt;
-}
-
 // The sentence of a failed login; none for a cancel.
 std::optional<QString> failureText(const std::exception_ptr& error) {
-    if (const auto cli = cliErrorOf(error); cli && cli->kind() == CLIError::Kind::cancelled)
+    if (const auto cli = HarnessSetup::cliError(error);
+        cli && cli->kind() == CLIError::Kind::cancelled)
         return std::nullopt;
     return CLIError::describe(error);
 }
@@ -204,7 +200,7 @@ QCoro::Task<void> OnboardingSignIn::loginEnded(std::shared_ptr<CLIWorker> worker
     if (heldWorker_ == worker) {
         heldWorker_.reset();
         signInSheet_->finish(false);
-        const auto cli = cliErrorOf(error);
+        const auto cli = HarnessSetup::cliError(error);
         if (cli && cli->kind() == CLIError::Kind::timedOut)
             prepareSignIn();
         co_return;

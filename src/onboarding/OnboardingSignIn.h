@@ -75,7 +75,6 @@ public:
     // The sign-in preset as it stands now asks for a managed sign-in.
     bool managedSignIn() const { return preset().managed; }
     bool hasHeldLogin() const { return heldWorker_ != nullptr; }
-    bool hasLogin() const { return loginWorker_ != nullptr; }
     bool busy() const { return checkingAccount_ || signingIn_ || signingOut_; }
 
     void prepareAccessPass();

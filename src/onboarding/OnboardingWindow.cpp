@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QScreen>
+#include <type_traits>
 
 using Step = Onboarding::Step;
 using Field = OnboardingModel::Field;
@@ -51,19 +52,11 @@ void OnboardingWindow::follow() {
     connect(
         model_, &OnboardingModel::changed, this,
         [this](Field field) {
-            if (!model_)
+            if (!model_ || field != Field::step)
                 return;
             OnboardingModel& m = *model_;
-            switch (field) {
-            case Field::step:
-                m.menuBar().updatePreviewRoom(visibleHeight());
-                resizeFor(m.step(), false, false, false, m.windowExtra(m.step()));
-                break;
-                resizeNow();
-                break;
-            default:
-                break;
-            }
+            m.menuBar().updatePreviewRoom(visibleHeight());
+            resizeFor(m.step(), false, false, false, m.windowExtra(m.step()));
         },
         Qt::QueuedConnection);
     connect(
@@ -80,27 +73,20 @@ void OnboardingWindow::follow() {
                 resizeFor(Step::connectors, false, false, false, catalog.gridGrowth());
         },
         Qt::QueuedConnection);
-    connect(
-        &model_->connectors(), &OnboardingConnectors::changed, this,
-        [this](OnboardingConnectors::Field field) {
-            if (model_ && field == OnboardingConnectors::Field::controlsHeight)
-                resizeNow();
-        },
-        Qt::QueuedConnection);
-    connect(
-        &model_->agents(), &OnboardingAgents::changed, this,
-        [this](OnboardingAgents::Field field) {
-            if (model_ && field == OnboardingAgents::Field::askingKey)
-                resizeNow();
-        },
-        Qt::QueuedConnection);
-    connect(
-        &model_->setup(), &OnboardingSetup::changed, this,
-        [this](OnboardingSetup::Field field) {
-            if (model_ && field == OnboardingSetup::Field::showProgress)
-                resizeNow();
-        },
-        Qt::QueuedConnection);
+    // The values the window's size is made of, besides the step.
+    const auto resizeOn = [this](auto& part, auto watched) {
+        using Part = std::remove_reference_t<decltype(part)>;
+        connect(
+            &part, &Part::changed, this,
+            [this, watched](decltype(watched) field) {
+                if (model_ && field == watched)
+                    resizeNow();
+            },
+            Qt::QueuedConnection);
+    };
+    resizeOn(model_->connectors(), OnboardingConnectors::Field::controlsHeight);
+    resizeOn(model_->agents(), OnboardingAgents::Field::askingKey);
+    resizeOn(model_->setup(), OnboardingSetup::Field::showProgress);
     connect(
         &model_->menuBar(), &OnboardingMenuBar::changed, this,
         [this](OnboardingMenuBar::Field field) {
