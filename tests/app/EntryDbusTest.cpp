@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
+#include <csignal>
 #include <future>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -268,7 +269,10 @@ TEST(Entry, NoChildOrGrandchildOutlivesTheApp) {
     const struct {
         const char* name;
         int signal; // 0: --quit from another copy
-    } cases[] = {{"--quit", 0}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}};
+    } cases[] = {{"--quit", 0}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+    // The copy inherits what this process ignores: a runner started under nohup must not hide
+    // the SIGHUP case.
+    std::signal(SIGHUP, SIG_DFL);
     for (const auto& c : cases) {
         const QByteArray marker =
             "corvane-quit-" + QByteArray::number(::getpid()) + QByteArray(c.name).toLower();
