@@ -1,5 +1,6 @@
 #include "app/LinkHandler.h"
 
+#include "platform/PrivateFiles.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 
@@ -26,7 +27,12 @@ TEST(LinkHandler, RegistersOnceAndKeepsOtherDefaults) {
     const QString config = TestEnvironment::home() + "/config";
     write(config + "/mimeapps.list",
           "[Default Applications]\ntext/html=browser.desktop\n\n[Added Associations]\nx=y;\n");
+    // The list is the desktop's, not ours: it keeps its mode.
+    const auto shared = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(config + "/mimeapps.list", shared));
     ASSERT_TRUE(LinkHandler::ensureRegistered("/opt/Pelm Corvane/CorvaneMenuBar", data, config));
+    EXPECT_EQ(PrivateFiles::modeOf(config + "/mimeapps.list"), mode_t(0644));
     ASSERT_TRUE(LinkHandler::ensureRegistered("/opt/Pelm Corvane/CorvaneMenuBar", data, config));
     EXPECT_EQ(readAll(config + "/mimeapps.list"),
               "[Default Applications]\nx-scheme-handler/corvane=com.pelm.corvane.menu-bar.desktop\n"
