@@ -36,10 +36,17 @@ int run(int argc, char** argv, const Customize& customize) {
     Fonts::install();
 
     bool forwarded = true;
-    auto instance = AppInstance::acquire(AppFiles::directory(QDir::homePath()), app.arguments(),
-                                         [&forwarded](const QStringList& arguments) {
-                                             forwarded = AppInstance::forwardOverBus(arguments);
-                                         });
+    QString refusal;
+    auto instance = AppInstance::acquire(
+        AppFiles::directory(QDir::homePath()), app.arguments(),
+        [&forwarded](const QStringList& arguments) {
+            forwarded = AppInstance::forwardOverBus(arguments);
+        },
+        &refusal);
+    if (!refusal.isEmpty()) {
+        std::fprintf(stderr, "%s\n", refusal.toUtf8().constData());
+        return 1;
+    }
     if (!instance)
         return forwarded ? 0 : 1;
     LinkHandler::ensureRegistered(
