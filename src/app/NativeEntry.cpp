@@ -2,6 +2,7 @@
 
 #include "app/AppMain.h"
 #include "app/AutostartService.h"
+#include "app/HomeCheck.h"
 #include "app/LoginError.h"
 #include "app/LoginService.h"
 #include "app/OnboardingPreview.h"
@@ -108,6 +109,12 @@ int run(int argc, char** argv, const Hooks& hooks) {
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
 
+    // Reading the policy writes nothing; every other mode keeps files under the home folder.
+    if (!has(arguments, "--read-policy"))
+        if (const std::optional<QString> refusal = HomeCheck::refusal()) {
+            std::fprintf(stderr, "%s\n", refusal->toUtf8().constData());
+            return failure;
+        }
     if (has(arguments, "--session-tool") || has(arguments, "--session-tool-server"))
         return sessionTool(arguments);
     if (has(arguments, "--share-tool"))

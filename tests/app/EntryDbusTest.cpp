@@ -263,6 +263,26 @@ TEST(Entry, AKilledCopyFreesTheLock) {
     EXPECT_TRUE(next.finished(&status));
 }
 
+// Without HOME the settings, caches and state would go under "/": only reading the policy,
+// which writes nothing, goes on.
+TEST(Entry, WithoutAHomeFolderOnlyThePolicyIsRead) {
+    PolicyTestRoot root;
+    for (const bool empty : {false, true}) {
+        auto env = childEnvironment(root.root());
+        env.remove("HOME");
+        if (empty)
+            env.insert("HOME", "");
+        for (const QStringList& arguments :
+             {QStringList{}, QStringList{"--unregister"}, QStringList{"--session-tool", "x"}}) {
+            const Finished run = runOnce(arguments, env);
+            EXPECT_EQ(run.status, 1) << arguments.join(' ').toStdString();
+            EXPECT_EQ(run.err, "Corvane needs a home folder: HOME is not set.\n");
+            EXPECT_EQ(run.out, "");
+        }
+        EXPECT_EQ(runOnce({"--read-policy"}, env).status, 0);
+    }
+}
+
 // A lock that cannot be taken guards nothing: the copy says so in one line and never runs.
 TEST(Entry, ALockFileThatCannotBeOpenedStopsTheStart) {
     PolicyTestRoot root;
