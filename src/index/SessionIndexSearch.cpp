@@ -295,6 +295,10 @@ std::optional<qint64> SessionIndex::sessionsHardlyHaving(const QString& term,
 }
 
 QStringList SessionIndex::corrected(const QString& term, Corrections corrections) {
+    // Each split reads two words and each edit scan compares the whole term: a word longer than
+    // any a person misspells (a model may send a megabyte of it) is searched as it is.
+    if (Graphemes::count(term) > longestCorrected)
+        return {term};
     const auto hardly = sessionsHardlyHaving(term, corrections);
     if (!hardly)
         return {term};
