@@ -216,6 +216,7 @@ void SessionIndex::rank(std::map<QString, Ranked>& ranked, const std::vector<Pas
         if (!held[i])
             passes_.keep(numberOf(table), pass.match, 2 * limit, *rows[i]);
         const bool lookUp =
+            numberOf(table) == 0 &&
             std::all_of(pass.terms.begin(), pass.terms.end(), [](const QString& term) {
                 const qsizetype length = Graphemes::count(term);
                 return std::find(std::begin(IndexSchema::indexedPrefixes),
