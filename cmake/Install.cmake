@@ -44,16 +44,16 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Pelm <corvane@pelm.ai>")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://corvane.pelm.ai)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_COMPRESSION_TYPE zstd)
-# The libraries the executable and the web sign-in module link come from dpkg-shlibdeps
-# (cmake/PackageDepends.cmake); what the app loads at run time otherwise is named here.
+# The libraries the executable and the web sign-in module link come from dpkg-shlibdeps, the QML
+# modules the views import from the views themselves (cmake/PackageDepends.cmake), both when cpack
+# runs, so a new import cannot miss its package.
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/PackageDepends.cmake CONTENT
-    "set(CORVANE_EXECUTABLES \"$<TARGET_FILE:CorvaneMenuBar>;$<TARGET_FILE:corvane-web-signin>\")\ninclude(\"${PROJECT_SOURCE_DIR}/cmake/PackageDepends.cmake\")\n")
+    "set(CORVANE_EXECUTABLES \"$<TARGET_FILE:CorvaneMenuBar>;$<TARGET_FILE:corvane-web-signin>\")
+set(CORVANE_VIEWS \"${PROJECT_SOURCE_DIR}/src\")
+set(CORVANE_QML_DIR \"${QT6_INSTALL_PREFIX}/${QT6_INSTALL_QML}\")
+include(\"${PROJECT_SOURCE_DIR}/cmake/PackageDepends.cmake\")\n")
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/PackageDepends.cmake)
-string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS
-    qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-controls
-    qml6-module-qtquick-templates qml6-module-qtquick-shapes qml6-module-qtqml
-    qml6-module-qtqml-models qml6-module-qtqml-workerscript)
-# Deep Search's engine runs on node 20.6 or newer; without it Deep Search keeps to keyword
-# matches, so the package still installs where the system's node is older.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "nodejs (>= 20.6), xdg-utils, zstd, tmux")
+# Deep Search's engine carries its own Node.js runtime for a system whose node is older than it
+# needs (its launcher picks one), so the package asks for no node.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, zstd, tmux")
 include(CPack)
