@@ -25,7 +25,7 @@ struct InstallLayout {
     // The user's own prefix, ~/.local.
     static InstallLayout user(const QString& home);
 
-    // The layout an executable runs in: it sits in <prefix>/bin next to <prefix>/share/corvane.
+    // The layout an executable runs in: it sits in <prefix>/bin, whatever the prefix holds.
     static std::optional<InstallLayout> of(const QString& executable);
 
     // The folder an executable reads its resources from: its installed layout's, else
