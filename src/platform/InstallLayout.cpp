@@ -8,6 +8,15 @@ QString InstallLayout::executable() const {
     return prefix + QStringLiteral("/bin/") + executableName;
 }
 
+QString InstallLayout::sessionTool() const {
+    return prefix + QStringLiteral("/bin/") + sessionToolName;
+}
+
+QString InstallLayout::metainfo() const {
+    return prefix + QStringLiteral("/share/metainfo/") + AppIdentity::bundleID +
+           QStringLiteral(".metainfo.xml");
+}
+
 QString InstallLayout::resources() const {
     return prefix + QStringLiteral("/share/corvane");
 }

@@ -16,7 +16,11 @@ struct InstallLayout {
 
     QString prefix;
 
+    static inline const QString sessionToolName = QStringLiteral("corvane-session-tool");
+
     QString executable() const;   // <prefix>/bin/corvane
+    QString sessionTool() const;  // <prefix>/bin/corvane-session-tool, the engine's session tools
+    QString metainfo() const;     // <prefix>/share/metainfo/<app id>.metainfo.xml
     QString resources() const;    // <prefix>/share/corvane
     QString desktopEntry() const; // <prefix>/share/applications/<app id>.desktop
     QString icon() const;         // <prefix>/share/icons/hicolor/scalable/apps/<app id>.svg
