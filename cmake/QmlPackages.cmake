@@ -3,6 +3,9 @@
 # turn (the `import` and `depends` lines of each module's qmldir under <qml dir>, the optional
 # ones left out), as dpkg names the owner of each module's qmldir. A view importing a module that
 # is not installed here stops the package.
+# cpack reads this under its old policies; the function keeps the project's (IN_LIST among them).
+cmake_policy(PUSH)
+cmake_policy(VERSION 3.25)
 function(corvane_qml_packages sources qml_dir out)
     file(GLOB_RECURSE views "${sources}/*.qml")
     set(wanted)
@@ -52,3 +55,4 @@ function(corvane_qml_packages sources qml_dir out)
     list(SORT packages)
     set(${out} "${packages}" PARENT_SCOPE)
 endfunction()
+cmake_policy(POP)
