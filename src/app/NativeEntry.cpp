@@ -43,6 +43,25 @@ int sessionTool(const QStringList& arguments) {
 #endif
 }
 
+const char* const usageText =
+    "Usage: corvane [--cli PATH] [--background] [--onboarding] [--corvane-search on|off]\n"
+    "       corvane --quit | --unregister | --read-policy | --help | --version\n"
+    "\n"
+    "Shows the day's AI spend, budget and usage of Pelm's model gateway in the menu bar and\n"
+    "keeps the coding agents on this computer connected to it. Without a mode it starts the\n"
+    "app (or brings a running copy forward).\n"
+    "\n"
+    "  --cli PATH            use this pelm command-line tool instead of looking for one\n"
+    "  --background          start without opening the panel (as at login)\n"
+    "  --onboarding          walk through the first launch's set-up again\n"
+    "  --corvane-search on|off\n"
+    "                        turn the search feature on or off for this run\n"
+    "  --quit                quit the running copy\n"
+    "  --unregister          stop opening at login, then quit the running copy\n"
+    "  --read-policy         print the managed policy as the app reads it\n"
+    "  --help                print this help\n"
+    "  --version             print the version\n";
+
 // The checks before a managed set-up goes on into the app; a status ends the process.
 std::optional<int> managedBootstrapChecks(const Hooks& hooks) {
     if (hooks.realUid == 0)
@@ -109,6 +128,15 @@ int run(int argc, char** argv, const Hooks& hooks) {
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
 
+    // What a terminal asks first: answered without starting anything.
+    if (has(arguments, "--help") || has(arguments, "-h")) {
+        std::fputs(usageText, stdout);
+        return success;
+    }
+    if (has(arguments, "--version")) {
+        std::printf("corvane %s\n", QCoreApplication::applicationVersion().toUtf8().constData());
+        return success;
+    }
     // Reading the policy writes nothing; every other mode keeps files under the home folder.
     if (!has(arguments, "--read-policy"))
         if (const std::optional<QString> refusal = HomeCheck::refusal()) {

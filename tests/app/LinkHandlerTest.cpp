@@ -66,12 +66,12 @@ TEST(LinkHandler, CreatesTheListWhenThereIsNone) {
 }
 
 // Installed on the desktop's data path, the app's own entry answers the links: ours would hide it.
+// So it is with an install that carries no resources folder (a build without the engine).
 TEST(LinkHandler, AnInstalledCopyKeepsToItsOwnEntry) {
     const QString data = TestEnvironment::home() + "/data";
     const QString config = TestEnvironment::home() + "/config";
     const QString prefix = TestEnvironment::home() + "/usr";
     TestEnvironment::setEnv("XDG_DATA_DIRS", (prefix + "/share").toStdString());
-    QDir().mkpath(prefix + "/share/corvane");
     const QString installed = prefix + "/share/applications/com.pelm.corvane.menu-bar.desktop";
     write(installed, "[Desktop Entry]\nExec=" + prefix.toUtf8() + "/bin/corvane %u\n");
     const QString leftover = data + "/applications/com.pelm.corvane.menu-bar.desktop";
