@@ -1,0 +1,131 @@
+#include "companion/Companion.h"
+#include "menu/MenuViews.h"
+#include "menu/TextLayoutCheck.h"
+#include "menu/panel/MenuPanelHost.h"
+#include "menu/panel/MenuPanelModel.h"
+#include "support/TestEnvironment.h"
+#include "support/Wait.h"
+#include "ui/PopoverWindow.h"
+#include "ui/ViewTestEnvironment.h"
+#include "usage/SnapshotLine.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QScreen>
+#include <functional>
+#include <gtest/gtest.h>
+
+// The panel walked through its states: in each, every text it draws can be read whole, lies in
+// its window and its card or row, and every figure reads as the model's value.
+
+namespace {
+
+struct Panel {
+    ViewTestEnvironment& env;
+    QQmlEngine engine;
+    std::unique_ptr<Companion> companion;
+    std::unique_ptr<MenuPanelModel> model;
+    std::unique_ptr<MenuPanelHost> host;
+
+    explicit Panel(ViewTestEnvironment& e) : env(e) {
+        MenuViews::install();
+        companion = std::make_unique<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
+        model = std::make_unique<MenuPanelModel>(*companion);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect strip(screen.right() - 99, screen.top(), 100, 24);
+        host = std::make_unique<MenuPanelHost>(
+            engine, QVariantMap{{"panel", QVariant::fromValue(model.get())}},
+            MenuPanelHost::Model{},
+            [strip] {
+                return StatusAnchor{strip, strip, false};
+            },
+            QUrl(QStringLiteral("qrc:/menu/MenuLayout.qml")));
+    }
+
+    void line(const QByteArray& json) {
+        auto parsed = SnapshotLine::parse(json);
+        ASSERT_TRUE(parsed) << json.toStdString();
+        companion->applyLine(*parsed, false);
+    }
+    void settle(int ms = 1500) {
+        for (int i = 0; i < ms / 50; ++i) {
+            nextTurn();
+            env.advance(50);
+        }
+        host->window().grabWindow();
+    }
+    std::vector<QQuickWindow*> windows() {
+        std::vector<QQuickWindow*> shown{&host->window()};
+        for (QWindow* w : QGuiApplication::topLevelWindows())
+            if (auto* popover = dynamic_cast<PopoverWindow*>(w); popover && popover->isVisible())
+                shown.push_back(popover);
+        return shown;
+    }
+};
+
+const QByteArray signedOut = R"({"section":"status","data":{"authenticated":false}})";
+const QByteArray signedIn =
+    R"({"section":"status","data":{"authenticated":true,"user":{"id":"u1","email":"a@example.com"}}})";
+
+struct State {
+    const char* name;
+    std::function<void(Panel&)> reach;
+};
+
+HistoryRange range(const char* name) {
+    const QString n = QString::fromUtf8(name);
+    if (n == "today")
+        return HistoryRange::today();
+    if (n == "week")
+        return HistoryRange::week();
+    if (n == "month")
+        return HistoryRange::month();
+    if (n == "recent14")
+        return HistoryRange::recent(14);
+    return HistoryRange::lastMonth();
+}
+
+std::vector<State> states() {
+    std::vector<State> all;
+    for (const char* r : {"today", "week", "month", "recent14", "lastMonth"})
+        for (const char* g : {"model", "product", "provider", "harness"})
+            all.push_back({nullptr, [r, g](Panel& p) {
+                               p.companion->selectRange(range(r));
+                               const QString id = QString::fromUtf8(g);
+                               p.companion->selectGrouping(
+                                   id == "product"    ? UsageGrouping::product()
+                                   : id == "provider" ? UsageGrouping::provider()
+                                   : id == "harness"  ? UsageGrouping::harness()
+                                                      : UsageGrouping::model());
+                           }});
+    all.push_back({"signed out", [](Panel& p) {
+                       p.line(signedOut);
+                   }});
+    all.push_back({"signed in again", [](Panel& p) {
+                       p.line(signedOut);
+                       p.settle(100);
+                       p.line(signedIn);
+                   }});
+    return all;
+}
+
+TEST(PanelLayout, EveryStateReadsWhole) {
+    TestEnvironment::pinLocale("en_US");
+    ViewTestEnvironment env;
+    for (const State& state : states()) {
+        Panel panel(env);
+        ASSERT_NE(panel.host->root(), nullptr);
+        panel.host->show(true);
+        panel.settle(200);
+        state.reach(panel);
+        panel.settle();
+        const QStringList faults = TextLayoutCheck::faults(panel.windows());
+        EXPECT_TRUE(faults.isEmpty()) << (state.name ? state.name : "a range and grouping")
+                                      << ":\n  " << faults.join("\n  ").toStdString();
+        panel.host->closeAll();
+        panel.settle(200);
+    }
+}
+
+} // namespace
