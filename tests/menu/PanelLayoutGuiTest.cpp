@@ -1,8 +1,10 @@
+#include "companion/CLIGateway.h"
 #include "companion/Companion.h"
 #include "menu/MenuViews.h"
 #include "menu/TextLayoutCheck.h"
 #include "menu/panel/MenuPanelHost.h"
 #include "menu/panel/MenuPanelModel.h"
+#include "support/QuickInput.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 #include "ui/PopoverWindow.h"
@@ -28,9 +30,13 @@ struct Panel {
     std::unique_ptr<MenuPanelModel> model;
     std::unique_ptr<MenuPanelHost> host;
 
-    explicit Panel(ViewTestEnvironment& e) : env(e) {
+    Panel(ViewTestEnvironment& e, const std::function<void(PreviewFixture::Snapshot&)>& sample)
+        : env(e) {
         MenuViews::install();
-        companion = std::make_unique<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
+        PreviewFixture::Snapshot snapshot = PreviewFixture::load();
+        if (sample)
+            sample(snapshot);
+        companion = std::make_unique<Companion>(Companion::PreviewTag{}, snapshot);
         model = std::make_unique<MenuPanelModel>(*companion);
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         const QRect strip(screen.right() - 99, screen.top(), 100, 24);
@@ -55,6 +61,20 @@ struct Panel {
         }
         host->window().grabWindow();
     }
+    // The first item of a QML type in the panel.
+    QQuickItem* find(const char* type) {
+        return QuickInput::find(host->root(), [type](QQuickItem* i) {
+            return QString::fromUtf8(i->metaObject()->className())
+                .startsWith(QString::fromUtf8(type) + "_QMLTYPE");
+        });
+    }
+    void invoke(const char* type, const char* rules, const char* method) {
+        QQuickItem* item = find(type);
+        ASSERT_NE(item, nullptr) << type;
+        QObject* object = item->property(rules).value<QObject*>();
+        ASSERT_NE(object, nullptr) << rules;
+        ASSERT_TRUE(QMetaObject::invokeMethod(object, method)) << method;
+    }
     std::vector<QQuickWindow*> windows() {
         std::vector<QQuickWindow*> shown{&host->window()};
         for (QWindow* w : QGuiApplication::topLevelWindows())
@@ -71,7 +91,36 @@ const QByteArray signedIn =
 struct State {
     const char* name;
     std::function<void(Panel&)> reach;
+    // What the sample account holds in place of its own.
+    std::function<void(PreviewFixture::Snapshot&)> sample = {};
 };
+
+// Today's usage with `count` models, named and spent as given.
+std::function<void(PreviewFixture::Snapshot&)> todayModels(int count, QString name = {},
+                                                           double spend = 0) {
+    return [=](PreviewFixture::Snapshot& s) {
+        QByteArray models;
+        double total = 0;
+        for (int i = 0; i < count; ++i) {
+            const double each = spend > 0 ? spend / count : 9.0 - i * 0.8;
+            total += each;
+            models += QStringLiteral(R"(%1{"id":"model-%2","label":"%3","spend_usd":"%4",)"
+                                     R"("request_count":10,"total_tokens":1000000})")
+                          .arg(i ? "," : "")
+                          .arg(i)
+                          .arg(name.isEmpty() ? QStringLiteral("Model %1").arg(i)
+                                              : name + QString::number(i))
+                          .arg(each, 0, 'f', 2)
+                          .toUtf8();
+        }
+        s.usage = CLIGateway::decodeReply<Usage>(
+            QStringLiteral(R"({"days":1,"summary":{"spend_usd":"%1","total_tokens":"9000000",)"
+                           R"("request_count":"90"},"models":[)")
+                .arg(total, 0, 'f', 2)
+                .toUtf8() +
+            models + "]}");
+    };
+}
 
 HistoryRange range(const char* name) {
     const QString n = QString::fromUtf8(name);
@@ -99,6 +148,13 @@ std::vector<State> states() {
                                    : id == "harness"  ? UsageGrouping::harness()
                                                       : UsageGrouping::model());
                            }});
+    all.push_back({"Today with the Other card open",
+                   [](Panel& p) {
+                       p.companion->selectRange(HistoryRange::today());
+                       p.settle();
+                       p.invoke("HistoryDonut", "rules", "toggleOther");
+                   },
+                   todayModels(9)});
     all.push_back({"signed out", [](Panel& p) {
                        p.line(signedOut);
                    }});
@@ -114,13 +170,16 @@ TEST(PanelLayout, EveryStateReadsWhole) {
     TestEnvironment::pinLocale("en_US");
     ViewTestEnvironment env;
     for (const State& state : states()) {
-        Panel panel(env);
+        Panel panel(env, state.sample);
         ASSERT_NE(panel.host->root(), nullptr);
         panel.host->show(true);
         panel.settle(200);
         state.reach(panel);
         panel.settle();
         const QStringList faults = TextLayoutCheck::faults(panel.windows());
+        if (qEnvironmentVariableIsSet("LAYOUT_PNG") && state.name)
+            panel.host->window().grabWindow().save(qEnvironmentVariable("LAYOUT_PNG") + "/" +
+                                                   QString::fromUtf8(state.name) + ".png");
         EXPECT_TRUE(faults.isEmpty()) << (state.name ? state.name : "a range and grouping")
                                       << ":\n  " << faults.join("\n  ").toStdString();
         panel.host->closeAll();
