@@ -9,6 +9,7 @@
 #include "support/Wait.h"
 #include "ui/PopoverWindow.h"
 #include "ui/ViewTestEnvironment.h"
+#include "usage/Calendar.h"
 #include "usage/SnapshotLine.h"
 
 #include <QGuiApplication>
@@ -89,7 +90,7 @@ const QByteArray signedIn =
     R"({"section":"status","data":{"authenticated":true,"user":{"id":"u1","email":"a@example.com"}}})";
 
 struct State {
-    const char* name;
+    QString name;
     std::function<void(Panel&)> reach;
     // What the sample account holds in place of its own.
     std::function<void(PreviewFixture::Snapshot&)> sample = {};
@@ -122,8 +123,7 @@ std::function<void(PreviewFixture::Snapshot&)> todayModels(int count, QString na
     };
 }
 
-HistoryRange range(const char* name) {
-    const QString n = QString::fromUtf8(name);
+HistoryRange range(const QString& n) {
     if (n == "today")
         return HistoryRange::today();
     if (n == "week")
@@ -132,21 +132,54 @@ HistoryRange range(const char* name) {
         return HistoryRange::month();
     if (n == "recent14")
         return HistoryRange::recent(14);
+    if (n == "custom") {
+        const QDate today = QDate::currentDate();
+        return HistoryRange::customKeys(DayKey::write(today.addDays(-9)),
+                                        DayKey::write(today.addDays(-2)));
+    }
     return HistoryRange::lastMonth();
+}
+
+UsageGrouping grouping(const QString& id) {
+    return id == "product"    ? UsageGrouping::product()
+           : id == "provider" ? UsageGrouping::provider()
+           : id == "harness"  ? UsageGrouping::harness()
+           : id == "model"    ? UsageGrouping::model()
+                              : UsageGrouping::tag(id);
+}
+
+// The range pills keep 8 points clear of the group-by button, and the chosen pill draws what
+// it names: a picked custom range its dates.
+QStringList pillFaults(Panel& p) {
+    QStringList out;
+    QQuickItem* pills = p.find("PillControl");
+    QQuickItem* groupBy = p.find("GroupByButton");
+    if (!pills || !groupBy)
+        return {}; // no usage section in this state
+    const double gap = groupBy->mapToScene({0, 0}).x() - pills->mapToScene({pills->width(), 0}).x();
+    if (gap < 8 - 0.5)
+        out << QStringLiteral("the range pills end %1 points before the group-by button").arg(gap);
+    const HistoryRange shown = p.companion->selection().historyRange();
+    if (shown.isCustom()) {
+        const QString label =
+            shown.shortLabel(p.companion->currentTime(), p.companion->localCalendar());
+        const bool drawn = QuickInput::find(pills, [&](QQuickItem* i) {
+            return i->inherits("QQuickText") && i->isVisible() &&
+                   i->property("text").toString() == label;
+        });
+        if (!drawn)
+            out << QStringLiteral("the custom range's pill does not draw \"%1\"").arg(label);
+    }
+    return out;
 }
 
 std::vector<State> states() {
     std::vector<State> all;
-    for (const char* r : {"today", "week", "month", "recent14", "lastMonth"})
-        for (const char* g : {"model", "product", "provider", "harness"})
-            all.push_back({nullptr, [r, g](Panel& p) {
-                               p.companion->selectRange(range(r));
-                               const QString id = QString::fromUtf8(g);
-                               p.companion->selectGrouping(
-                                   id == "product"    ? UsageGrouping::product()
-                                   : id == "provider" ? UsageGrouping::provider()
-                                   : id == "harness"  ? UsageGrouping::harness()
-                                                      : UsageGrouping::model());
+    for (const char* r : {"today", "week", "month", "recent14", "lastMonth", "custom"})
+        for (const char* g : {"model", "product", "provider", "harness", "cost_center"})
+            all.push_back({QStringLiteral("%1 by %2").arg(r, g), [r, g](Panel& p) {
+                               p.companion->selectRange(range(QString::fromUtf8(r)));
+                               p.companion->selectGrouping(grouping(QString::fromUtf8(g)));
                            }});
     all.push_back({"Today with the Other card open",
                    [](Panel& p) {
@@ -176,12 +209,12 @@ TEST(PanelLayout, EveryStateReadsWhole) {
         panel.settle(200);
         state.reach(panel);
         panel.settle();
-        const QStringList faults = TextLayoutCheck::faults(panel.windows());
-        if (qEnvironmentVariableIsSet("LAYOUT_PNG") && state.name)
-            panel.host->window().grabWindow().save(qEnvironmentVariable("LAYOUT_PNG") + "/" +
-                                                   QString::fromUtf8(state.name) + ".png");
-        EXPECT_TRUE(faults.isEmpty()) << (state.name ? state.name : "a range and grouping")
-                                      << ":\n  " << faults.join("\n  ").toStdString();
+        const QStringList faults = TextLayoutCheck::faults(panel.windows()) + pillFaults(panel);
+        // A folder in CORVANE_LAYOUT_PNG gets each state's picture, to look at.
+        if (const QString folder = qEnvironmentVariable("CORVANE_LAYOUT_PNG"); !folder.isEmpty())
+            panel.host->window().grabWindow().save(folder + "/" + state.name + ".png");
+        EXPECT_TRUE(faults.isEmpty())
+            << state.name.toStdString() << ":\n  " << faults.join("\n  ").toStdString();
         panel.host->closeAll();
         panel.settle(200);
     }

@@ -78,6 +78,8 @@ Column {
             onLoaded: {
                 item.companion = Qt.binding(() => root.panel ? root.panel.companion : null)
                 item.settled = Qt.binding(() => model.settled)
+                // At least 8 points clear of the range pills.
+                item.maximumWidth = Qt.binding(() => groupBy.parent.width - pills.width - 8)
             }
         }
     }
