@@ -1,6 +1,7 @@
 #include "menu/TextLayoutCheck.h"
 
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace TextLayoutCheck {
@@ -209,6 +210,10 @@ QStringList faults(const std::vector<QQuickWindow*>& windows) {
         if (!overlaps(t.drawn, t.clip) && t.scrolls)
             continue;
         const QString name = describe(t.item);
+        // UTF-8 read as Latin-1 shows a capital A with a mark before each non-ASCII letter.
+        static const QRegularExpression misread(QStringLiteral("[\u00c2\u00c3][\u0080-\u00bf]"));
+        if (t.item->property("text").toString().contains(misread))
+            out << name + QStringLiteral(" is UTF-8 read as Latin-1");
         const QRectF frame(windows[t.window]->position(), windows[t.window]->size());
         if (!contains(frame, t.drawn))
             out << name + QStringLiteral(" lies outside its window: ") + rect(t.drawn) +
