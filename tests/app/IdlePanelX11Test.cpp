@@ -1,4 +1,5 @@
 #include "StandInMenuBar.h"
+#include "charts/HistoryPlotView.h"
 #include "menu/panel/MenuPanelHost.h"
 #include "platform/StatusStrip.h"
 #include "support/TestEnvironment.h"
@@ -20,6 +21,13 @@ void collect(QQuickItem* item, std::vector<TickingItem*>& out) {
         out.push_back(ticking);
     for (QQuickItem* child : item->childItems())
         collect(child, out);
+}
+
+bool anyTickerRuns() {
+    for (int interval : {0, 16, LoadingBar::frameInterval})
+        if (FrameTicker::every(interval).state() == QAbstractAnimation::Running)
+            return true;
+    return false;
 }
 
 int ticking(QQuickItem* root) {
@@ -58,7 +66,43 @@ TEST(IdlePanelX11, AClosedPanelTicksNothing) {
     ASSERT_TRUE(click(strip->frameGeometry().center()));
     ASSERT_TRUE(waitUntil([&] { return !host.window().isVisible(); }, 5s));
     EXPECT_EQ(ticking(host.root()), 0);
-    for (int interval : {0, LoadingBar::frameInterval})
-        EXPECT_NE(FrameTicker::every(interval).state(), QAbstractAnimation::Running) << interval;
+    EXPECT_FALSE(anyTickerRuns());
+    model->shutdown();
+}
+
+// The usual day of an app started at login: the panel is made after the first title and never
+// opened. Its chart takes each new history in a window that never paints, and no frame ticker
+// may run for it or for anything else while the strip alone is shown.
+TEST(IdlePanelX11, ANeverOpenedPanelTicksNothing) {
+    TestEnvironment::pinLocale("en_US");
+    TestEnvironment::setEnv("PELM_STANDIN_HOME",
+                            (TestEnvironment::home() + "/standin").toStdString());
+    LaunchOptions options;
+    options.cli = TestEnvironment::pelm();
+    MenuBar bar(options, standInMenuBar());
+    const auto model = bar.start(std::nullopt);
+    ASSERT_TRUE(model);
+    ASSERT_TRUE(waitUntil([&] { return bar.panel() != nullptr; }, 30s));
+    MenuPanelHost& host = *bar.panel();
+    Companion& companion = *bar.companion();
+    const auto plotShowsLines = [&] {
+        std::vector<HistoryPlotView*> plots;
+        const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (auto* plot = qobject_cast<HistoryPlotView*>(item))
+                plots.push_back(plot);
+            for (QQuickItem* child : item->childItems())
+                walk(child);
+        };
+        walk(host.root());
+        return std::any_of(plots.begin(), plots.end(), [](HistoryPlotView* plot) {
+            return plot->modelValue().value<HistoryPlotModel>().showsLines();
+        });
+    };
+    ASSERT_TRUE(
+        waitUntil([&] { return !companion.refreshLoop().refreshing() && plotShowsLines(); }, 30s))
+        << "the chart took the account's history";
+    EXPECT_FALSE(host.window().isVisible());
+    EXPECT_FALSE(anyTickerRuns());
+    EXPECT_EQ(ticking(host.root()), 0);
     model->shutdown();
 }
