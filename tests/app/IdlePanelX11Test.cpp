@@ -6,10 +6,12 @@
 #include "support/Wait.h"
 #include "ui/FrameTicker.h"
 #include "ui/LoadingBar.h"
+#include "ui/SoftwareRasterizer.h"
 #include "ui/TickingItem.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <gtest/gtest.h>
 
 namespace {
@@ -104,5 +106,25 @@ TEST(IdlePanelX11, ANeverOpenedPanelTicksNothing) {
     EXPECT_FALSE(host.window().isVisible());
     EXPECT_FALSE(anyTickerRuns());
     EXPECT_EQ(ticking(host.root()), 0);
+    model->shutdown();
+}
+
+// Where the display's OpenGL runs on the CPU (Xvfb's llvmpipe), the panel draws with the
+// software scene graph, which repaints only what changed.
+TEST(IdlePanelX11, OnACpuRasterizerThePanelDrawsInSoftware) {
+    TestEnvironment::setEnv("PELM_STANDIN_HOME",
+                            (TestEnvironment::home() + "/standin").toStdString());
+    LaunchOptions options;
+    options.cli = TestEnvironment::pelm();
+    MenuBar::Services services = standInMenuBar();
+    services.panelLatest = std::chrono::milliseconds(0);
+    MenuBar bar(options, services);
+    const auto model = bar.start(std::nullopt);
+    ASSERT_TRUE(model);
+    ASSERT_TRUE(waitUntil([&] { return bar.panel() != nullptr; }, 30s));
+    const bool cpu = SoftwareRasterizer::names(SoftwareRasterizer::probe());
+    const auto api = bar.panel()->window().rendererInterface()->graphicsApi();
+    EXPECT_EQ(api == QSGRendererInterface::Software, cpu)
+        << SoftwareRasterizer::probe().toStdString();
     model->shutdown();
 }
