@@ -1,5 +1,8 @@
 #include "ui/SoftwareRasterizer.h"
 
+#include "platform/ChildProcess.h"
+
+#include <QFuture>
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -7,6 +10,7 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <algorithm>
+#include <optional>
 
 namespace SoftwareRasterizer {
 
@@ -37,22 +41,52 @@ QString probe() {
 
 namespace {
 
-bool decide() {
+std::optional<QFuture<ChildProcess::Result>>& probing() {
+    static std::optional<QFuture<ChildProcess::Result>> future;
+    return future;
+}
+
+bool chosenElsewhere() {
     // A backend the person or a test asked for stands.
     for (const char* chosen : {"QT_QUICK_BACKEND", "QSG_RHI_BACKEND", "QMLSCENE_DEVICE"})
         if (!qEnvironmentVariableIsEmpty(chosen))
-            return false;
+            return true;
+    return false;
+}
+
+QString renderer() {
+    if (!probing())
+        return probe();
+    probing()->waitForFinished();
+    const ChildProcess::Result result = probing()->result();
+    return result.succeeded() ? QString::fromUtf8(result.stdoutBytes).trimmed() : QString();
+}
+
+bool decide() {
+    if (chosenElsewhere())
+        return false;
     const QWindowList windows = QGuiApplication::allWindows();
     if (std::any_of(windows.begin(), windows.end(),
                     [](QWindow* w) { return qobject_cast<QQuickWindow*>(w) != nullptr; }))
         return false;
-    if (!names(probe()))
+    if (!names(renderer()))
         return false;
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     return true;
 }
 
 } // namespace
+
+void startProbe(const QString& program) {
+    if (probing() || chosenElsewhere())
+        return;
+    ChildProcess::Spec spec;
+    spec.program = program;
+    spec.arguments = {probeArgument};
+    spec.discardStderr = true;
+    spec.timeout = std::chrono::seconds(10);
+    probing() = ChildProcess::start(std::make_shared<ChildProcess>(std::move(spec)));
+}
 
 bool chooseSceneGraph() {
     static const bool chosen = decide();
