@@ -49,4 +49,15 @@ File createExclusive(const QString& path);
 // Readers see the old content or the new, never a part.
 Status writeAtomically(const QString& path, const QByteArray& bytes);
 
+// What is at a path itself, a symbolic link not followed.
+enum class Entry { absent, regular, other };
+Entry entryAt(const QString& path);
+
+// Gives an existing regular file of ours mode 0600 through its own descriptor: a link at the
+// path is not followed (its target keeps its mode), and a FIFO there is not waited on.
+Status restrictMode(const QString& path);
+
+// Renames an entry as it is, a link as a link; never copies.
+Status moveAside(const QString& from, const QString& to);
+
 } // namespace PrivateFiles
