@@ -152,6 +152,8 @@ void CommandBarModel::resume(const std::optional<CommandBarRow>& given, bool for
             receive(*target->offer);
         return;
     }
+    if (!target->session.canResume())
+        return;
     const IndexedSession& session = target->session;
     if (!opensSessions) {
         flash(QStringLiteral("Would ") +

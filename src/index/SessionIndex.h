@@ -170,6 +170,8 @@ private:
         });
     }
     void setAsideIfDamaged();
+    // Moves the file and its two log files out of the way under the current time.
+    void setAside();
     void read(const SessionSources::Listings& listings);
     void report(Progress progress);
     bool stopRequested();
