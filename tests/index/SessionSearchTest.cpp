@@ -215,10 +215,10 @@ namespace {
 
 // The fixed corpus's answers to its queries, one line each: sessions, marked titles, passages and
 // scores.
-QByteArray corpusAnswers(SessionIndex& index) {
+QByteArray corpusAnswers(SessionIndex& index, const QStringList& queries = corpusQueries()) {
     const QDateTime at = QDateTime::fromSecsSinceEpoch(corpusNow, Qt::UTC);
     QByteArray out;
-    for (const QString& query : corpusQueries()) {
+    for (const QString& query : queries) {
         Json hits = Json::array();
         for (const SessionHit& hit : index.search(query, 12, at))
             hits.push(Json::array({Json(hit.session.key), Json(hit.markedTitle), Json(hit.snippet),
@@ -237,6 +237,15 @@ TEST(SessionSearch, FixedCorpusAnswersAsRecorded) {
     SessionIndex index(TestEnvironment::home() + "/s.db");
     storeCorpus(index);
     expectFixture("index/search-results.jsonl", corpusAnswers(index));
+}
+
+// What typing gives at each one-letter word, as recorded: alone, several, and after whole words.
+TEST(SessionSearch, OneLetterWordsAnswerAsRecorded) {
+    SessionIndex index(TestEnvironment::home() + "/s.db");
+    storeCorpus(index);
+    expectFixture("index/one-letter-results.jsonl",
+                  corpusAnswers(index, {"s", "d", "t", "q", "\u00e9", "7", "d p", "p d t", "a b",
+                                        "parser s", "deploy t", "fix t", "s parser", "quasar b"}));
 }
 
 // A search overtaken by a later keystroke stops wherever it is, on every connection, and gives
