@@ -52,6 +52,10 @@ const QByteArray& rankingOf(const Table& table) {
     return statements[numberOf(table)];
 }
 
+bool isOneLetter(const QString& term) {
+    return term.size() == 1 && term[0].unicode() < 0x80 && term[0].isLetterOrNumber();
+}
+
 bool isAscii(const QString& text) {
     for (QChar c : text)
         if (c.unicode() > 0x7f)
@@ -208,6 +212,15 @@ void SessionIndex::rank(std::map<QString, Ranked>& ranked, const std::vector<Pas
     std::vector<std::optional<std::vector<SearchPasses::Row>>> rows(passes.size() * tableCount);
     std::vector<std::size_t> asked;
     for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i % tableCount == 1 && std::all_of(passes[i / tableCount].terms.begin(),
+                                               passes[i / tableCount].terms.end(), isOneLetter)) {
+            // Stemming keeps a word's first letter and its place, so the stem table matches a
+            // one-letter prefix in the same rows, as often and with the same lengths: its rows
+            // are the exact table's at a lower weight, which never win. It has no prefix index
+            // and would merge the lists of every word of that letter.
+            rows[i] = std::vector<SearchPasses::Row>{};
+            continue;
+        }
         rows[i] =
             passes_.rows(static_cast<int>(i % tableCount), passes[i / tableCount].match, 2 * limit);
         if (!rows[i])
