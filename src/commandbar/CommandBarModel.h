@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -285,6 +286,8 @@ private:
 
     std::optional<OpeningChat> opening_;
     int generation_ = 0;
+    // The generation of the latest search, read by the searches running off this thread.
+    std::shared_ptr<std::atomic<int>> latestSearch_ = std::make_shared<std::atomic<int>>(0);
     int previewGeneration_ = 0;
     int countGeneration_ = 0;
     bool recordedQuickSearch_ = false;

@@ -9,6 +9,8 @@
 
 void CommandBarModel::startSearch(bool keepSelection) {
     const int generation = ++generation_;
+    // The search still running for an earlier keystroke stops, and one still waiting never starts.
+    latestSearch_->store(generation);
     if (!keepSelection) {
         ++previewGeneration_;
         setPreview(std::nullopt);
@@ -30,9 +32,12 @@ QCoro::Task<void> CommandBarModel::runSearch(QPointer<CommandBarModel> self, int
     SessionIndex* index = &self->index_;
     std::shared_ptr<Jobs> jobs = self->jobs_;
     const QDateTime now = self->now();
+    const std::shared_ptr<std::atomic<int>> latest = self->latestSearch_;
     jobs->begin();
-    auto work = Blocking::run([index, jobs, query, running, offers, now] {
-        auto rows = QuickSearch::rows(*index, query, running, offers, now);
+    auto work = Blocking::run([index, jobs, query, running, offers, now, latest, generation] {
+        auto rows = QuickSearch::rows(*index, query, running, offers, now, [latest, generation] {
+            return latest->load() != generation;
+        });
         jobs->end();
         return rows;
     });
