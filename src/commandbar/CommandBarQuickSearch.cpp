@@ -184,6 +184,10 @@ QCoro::Task<void> CommandBarModel::resumeOrBringForward(QPointer<CommandBarModel
         self->flash(SessionOpener::unreachableNote(session), std::chrono::milliseconds(6000));
         co_return;
     }
+    if (running == SessionOpener::Running::no && SessionOpener::folderGone(session)) {
+        self->flash(SessionOpener::goneFolderNote(session), std::chrono::milliseconds(6000));
+        co_return;
+    }
     self->close();
     if (running == SessionOpener::Running::no)
         self->services_.openSession(session, false, false);

@@ -232,4 +232,14 @@ QString unreachableNote(const IndexedSession& session) {
            QStringLiteral("\u201d is running where Corvane can\u2019t bring it forward");
 }
 
+bool folderGone(const IndexedSession& session) {
+    return session.harness == QStringLiteral("pi") && session.cwd && !session.cwd->isEmpty() &&
+           !QFileInfo::exists(*session.cwd);
+}
+
+QString goneFolderNote(const IndexedSession& session) {
+    return QStringLiteral("The folder of \u201c") + session.title +
+           QStringLiteral("\u201d is gone: ") + session.shortDirectory().value_or(QString());
+}
+
 } // namespace SessionOpener

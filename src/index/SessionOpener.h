@@ -57,6 +57,10 @@ Running bringForwardNow(const IndexedSession& session);
 QCoro::Task<Running> bringForward(IndexedSession session);
 // What the user is told of a session that runs where it cannot be brought forward.
 QString unreachableNote(const IndexedSession& session);
+// Whether the session is one of an agent that resumes only in its own folder (Pi, which would
+// offer to fork it into any other) and that folder is gone.
+bool folderGone(const IndexedSession& session);
+QString goneFolderNote(const IndexedSession& session);
 
 // The desktop app's link for the session, when it applies and the app is installed.
 std::optional<QUrl> desktopAppURL(const IndexedSession& session, bool asked);

@@ -337,6 +337,18 @@ TEST(CommandBarQuickSearch, ARunningSessionIsBroughtForwardNeverStartedAgain) {
         EXPECT_EQ(bar.closes, c.closes);
         EXPECT_EQ(bar.model->notice(), c.notice);
     }
+    {
+        // Resumed from elsewhere, the agent would look in the wrong project: the bar says so.
+        Bar bar;
+        bar.sessions.add(
+            {.harness = "pi", .id = "p1", .title = "Pi work", .cwd = QString("/nowhere/gone")});
+        bar.open();
+        bar.model->resume(bar.row("pi:p1"), false);
+        EXPECT_TRUE(bar.opened.empty());
+        EXPECT_EQ(bar.closes, 0);
+        EXPECT_EQ(bar.model->notice(),
+                  QStringLiteral("The folder of \u201cPi work\u201d is gone: /nowhere/gone"));
+    }
     // A fork is a new session: nothing is looked for.
     Bar bar;
     bar.sessions.add({.id = "s0", .title = "Claude work"});
