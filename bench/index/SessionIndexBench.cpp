@@ -110,112 +110,61 @@ BENCHMARK(BM_ColdBuild)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The floor of a cold build: the same stored text, made beforehand, bulk-inserted into the same
-// schema in one transaction with prepared statements. Preparing the rows is not timed.
+// The floor of a cold build: the same transcripts read and their rows prepared as the build
+// does (timed, since the build pays for it too), then the same text loaded into one plain
+// full-text table in one transaction with a prepared statement.
 void BM_ColdBuildFloor(benchmark::State& state) {
     const SyntheticHome& home = SyntheticHome::of(static_cast<int>(state.range(0)));
-    const QString path = SyntheticHome::of(home.sessions).path + "-floor/sessions.db";
+    const QString path = SyntheticHome::of(home.sessions).path + "-floor/plain.db";
     double processor = 0;
+    qint64 stored = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        QDir().mkpath(QFileInfo(path).absolutePath());
         SessionIndex::removeStore(path);
-        { SessionIndex schema(path); }
-        std::vector<std::pair<QString, StoredSession>> rows;
+        const double before = processorMilliseconds();
+        state.ResumeTiming();
+        std::vector<StoredSession> rows;
         for (const auto& [harness, items] : SessionSources::all(home.path, {}))
             for (const auto& item : items.value_or(std::vector<SessionSourceItem>{}))
                 if (auto document = item.load())
-                    rows.emplace_back(item.stamp, StoredSession::of(*document));
-        const double before = processorMilliseconds();
-        state.ResumeTiming();
+                    rows.push_back(StoredSession::of(*document));
 
         sqlite3* db = nullptr;
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; BEGIN");
-        auto prepare = [db](const char* sql) {
-            sqlite3_stmt* statement = nullptr;
-            sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-            return statement;
-        };
-        sqlite3_stmt* session = prepare(
-            "INSERT INTO sessions(key, harness, sid, cwd, title, branch, origin, started, updated, "
-            "turns, opening, stamp) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        sqlite3_stmt* texts =
-            prepare("INSERT INTO session_texts(id, prompts, replies) VALUES(?, ?, ?)");
-        sqlite3_stmt* fts = prepare("INSERT INTO sessions_fts(rowid, title, prompts, folder, "
-                                    "replies) VALUES(?, ?, ?, ?, ?)");
-        sqlite3_stmt* stem = prepare("INSERT INTO sessions_stem(rowid, title, prompts, folder, "
-                                     "replies) VALUES(?, ?, ?, ?, ?)");
-        sqlite3_stmt* turn = prepare(
-            "INSERT INTO turns(session, n, role, at, length, text) VALUES(?, ?, ?, ?, ?, ?)");
-        auto text = [](sqlite3_stmt* st, int i, const QString& value) {
-            const QByteArray utf8 = value.toUtf8();
-            sqlite3_bind_text(st, i, utf8.constData(), static_cast<int>(utf8.size()),
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; CREATE VIRTUAL TABLE "
+                 "plain USING fts5(title, prompts, folder, replies); BEGIN");
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO plain(title, prompts, folder, replies) VALUES(?, ?, ?, ?)",
+                           -1, &insert, nullptr);
+        for (const StoredSession& row : rows) {
+            const QByteArray title = row.title.toUtf8(),
+                             folder = row.cwd.value_or(QString()).toUtf8();
+            sqlite3_bind_text(insert, 1, title.constData(), static_cast<int>(title.size()),
                               SQLITE_TRANSIENT);
-        };
-        auto bytes = [](sqlite3_stmt* st, int i, const QByteArray& value, bool blob) {
-            if (blob)
-                sqlite3_bind_blob(st, i, value.constData(), static_cast<int>(value.size()),
-                                  SQLITE_TRANSIENT);
-            else
-                sqlite3_bind_text(st, i, value.constData(), static_cast<int>(value.size()),
-                                  SQLITE_TRANSIENT);
-        };
-        auto run = [](sqlite3_stmt* st) {
-            sqlite3_step(st);
-            sqlite3_reset(st);
-        };
-        for (const auto& [stamp, row] : rows) {
-            text(session, 1, row.harness + ":" + row.sessionID);
-            text(session, 2, row.harness);
-            text(session, 3, row.sessionID);
-            text(session, 4, row.cwd.value_or(QString()));
-            text(session, 5, row.title);
-            text(session, 6, row.branch.value_or(QString()));
-            text(session, 7, row.origin.value_or(QString()));
-            sqlite3_bind_double(session, 8, row.started);
-            sqlite3_bind_double(session, 9, row.updated);
-            sqlite3_bind_int64(session, 10, row.turnCount);
-            text(session, 11, row.opening);
-            text(session, 12, stamp);
-            run(session);
-            const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
-            sqlite3_bind_int64(texts, 1, id);
-            bytes(texts, 2, row.storedPrompts, true);
-            bytes(texts, 3, row.storedReplies, true);
-            run(texts);
-            for (sqlite3_stmt* table : {fts, stem}) {
-                sqlite3_bind_int64(table, 1, id);
-                text(table, 2, row.title);
-                bytes(table, 3, row.prompts, false);
-                text(table, 4, row.cwd.value_or(QString()));
-                bytes(table, 5, row.replies, false);
-                run(table);
-            }
-            for (std::size_t n = 0; n < row.turns.size(); ++n) {
-                const StoredSession::Turn& t = row.turns[n];
-                sqlite3_bind_int64(turn, 1, id);
-                sqlite3_bind_int64(turn, 2, static_cast<sqlite3_int64>(n));
-                text(turn, 3, t.role);
-                sqlite3_bind_int64(turn, 4, t.at);
-                sqlite3_bind_int64(turn, 5, t.length);
-                if (t.text)
-                    text(turn, 6, *t.text);
-                else
-                    sqlite3_bind_null(turn, 6);
-                run(turn);
-            }
+            sqlite3_bind_text(insert, 2, row.prompts.constData(),
+                              static_cast<int>(row.prompts.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 3, folder.constData(), static_cast<int>(folder.size()),
+                              SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 4, row.replies.constData(),
+                              static_cast<int>(row.replies.size()), SQLITE_TRANSIENT);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
         }
-        for (sqlite3_stmt* st : {session, texts, fts, stem, turn})
-            sqlite3_finalize(st);
-        exec(db, "COMMIT");
+        sqlite3_finalize(insert);
+        exec(db, "COMMIT; PRAGMA wal_checkpoint(TRUNCATE)");
         sqlite3_close(db);
         state.PauseTiming();
         processor += processorMilliseconds() - before;
-        rows.clear();
+        stored = QFileInfo(path).size() + QFileInfo(path + "-wal").size();
         SessionIndex::removeStore(path);
         state.ResumeTiming();
     }
     state.counters["cpu_s"] = processor / 1000.0 / static_cast<double>(state.iterations());
+    state.counters["database_share"] =
+        static_cast<double>(stored) / static_cast<double>(home.transcriptBytes);
     state.counters["sessions_per_s"] =
         benchmark::Counter(home.sessions * state.iterations(), benchmark::Counter::kIsRate);
 }

@@ -42,18 +42,18 @@ const char* const createColumns =
     "sessions s JOIN session_texts x ON x.id = s.id";
 
 // A prefix of a length without an index of its own is answered by merging the lists of every
-// word it begins, for each statement; two and three letters begin the most words of any prefix
-// a person types before the results settle. Each indexed length costs a sixth to a third of the
-// table; a single letter, which begins a large share of all words, would cost as much as the
-// others and is left to the merge.
+// word it begins, for each statement. Each indexed length costs a sixth to a third of the
+// table's own size and most of a build's time, so only the exact table, which serves
+// as-you-type, indexes two to four letters; a single letter, which begins a large share of all
+// words, would cost as much as the others and is left to the merge, as are the stems.
 const char* const createFullText =
     "CREATE VIRTUAL TABLE IF NOT EXISTS sessions_fts USING fts5(title, prompts, folder, replies, "
     "content = 'session_columns', content_rowid = 'id', tokenize = 'unicode61 remove_diacritics "
-    "2', prefix = '2 3')";
+    "2', prefix = '2 3 4')";
 const char* const createStems =
     "CREATE VIRTUAL TABLE IF NOT EXISTS sessions_stem USING fts5(title, prompts, folder, "
     "replies, content = 'session_columns', content_rowid = 'id', tokenize = 'porter unicode61 "
-    "remove_diacritics 2', prefix = '2 3')";
+    "remove_diacritics 2')";
 
 // A row while a build writes without flushing (UnsyncedBuild).
 const char* const createUnsynced = "CREATE TABLE IF NOT EXISTS unsynced_build(boot TEXT NOT NULL)";
@@ -75,6 +75,10 @@ std::optional<std::int64_t> versionOf(SqlDatabase& db) {
     if (!q.step())
         return std::nullopt;
     return q.integer(0);
+}
+
+bool keeps(std::optional<std::int64_t> version) {
+    return version && *version >= 3 && *version <= IndexSchema::version;
 }
 
 std::vector<Kept> keptFrom(SqlDatabase& db) {

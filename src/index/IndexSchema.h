@@ -10,13 +10,14 @@ class SqlDatabase;
 // The session index's tables. The text of a session is stored once, compressed, in
 // session_texts; each kept turn points into it; the two full-text tables index it through the
 // view session_columns without a copy of their own. The file is a cache: a file of another
-// version is rebuilt empty, keeping from version 3 what no transcript can give back (picks and
+// version is rebuilt empty, keeping from version 3 on what no transcript can give back (picks and
 // summaries), so the next refresh reads every transcript once.
 namespace IndexSchema {
 
-constexpr int version = 4;
-// The lengths in characters of the word prefixes the full-text tables index.
-constexpr int indexedPrefixes[] = {2, 3};
+constexpr int version = 5;
+// The lengths in characters of the word prefixes the exact full-text table indexes; the stem
+// table indexes none.
+constexpr int indexedPrefixes[] = {2, 3, 4};
 
 // What a session keeps across a rebuild of the file.
 struct Kept {
@@ -29,7 +30,9 @@ struct Kept {
 
 // The version of an open file; none when it cannot be read.
 std::optional<std::int64_t> versionOf(SqlDatabase& db);
-// The picks and summaries of a file of version 3 or of this one.
+// Whether a file of this version keeps its picks and summaries across the rebuild.
+bool keeps(std::optional<std::int64_t> version);
+// The picks and summaries of a file of a version that keeps them.
 std::vector<Kept> keptFrom(SqlDatabase& db);
 // Makes the connection ready to read the tables: the function their view calls.
 void prepare(SqlDatabase& db);

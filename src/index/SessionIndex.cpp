@@ -148,8 +148,8 @@ void SessionIndex::open() {
     if ((version != IndexSchema::version && !empty && !db_.damaged()) || torn) {
         // Another version, or a build cut short by the computer's stop while its writes were
         // not flushed: a new file, so that the space of the old tables goes too.
-        const auto kept =
-            version == 3 || torn ? IndexSchema::keptFrom(db_) : std::vector<IndexSchema::Kept>{};
+        const auto kept = IndexSchema::keeps(version) || torn ? IndexSchema::keptFrom(db_)
+                                                              : std::vector<IndexSchema::Kept>{};
         close();
         removeStore(path_);
         if (!connect())

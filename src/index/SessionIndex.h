@@ -126,6 +126,8 @@ public:
     static int edits(const QString& a, const QString& b, int atMost);
     // The FTS5 prefix phrase of a word: the only way query text enters a MATCH expression.
     static QString phrase(const QString& term);
+    // The longest word, in characters, that a search corrects.
+    static constexpr int longestCorrected = 64;
 
 private:
     // Opens the file as the index runs it; false when it cannot be opened.

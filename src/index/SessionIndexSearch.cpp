@@ -216,6 +216,7 @@ void SessionIndex::rank(std::map<QString, Ranked>& ranked, const std::vector<Pas
         if (!held[i])
             passes_.keep(numberOf(table), pass.match, 2 * limit, *rows[i]);
         const bool lookUp =
+            numberOf(table) == 0 &&
             std::all_of(pass.terms.begin(), pass.terms.end(), [](const QString& term) {
                 const qsizetype length = Graphemes::count(term);
                 return std::find(std::begin(IndexSchema::indexedPrefixes),
@@ -295,6 +296,10 @@ std::optional<qint64> SessionIndex::sessionsHardlyHaving(const QString& term,
 }
 
 QStringList SessionIndex::corrected(const QString& term, Corrections corrections) {
+    // Each split reads two words and each edit scan compares the whole term: a word longer than
+    // any a person misspells (a model may send a megabyte of it) is searched as it is.
+    if (Graphemes::count(term) > longestCorrected)
+        return {term};
     const auto hardly = sessionsHardlyHaving(term, corrections);
     if (!hardly)
         return {term};

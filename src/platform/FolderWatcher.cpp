@@ -7,6 +7,7 @@
 #include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -14,6 +15,16 @@ namespace {
 constexpr uint32_t folderMask = IN_CLOSE_WRITE | IN_MODIFY | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
                                 IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF |
                                 IN_ONLYDIR;
+
+// A write-ahead log's size and modification time; empty when it holds no frame (or is gone),
+// which leaves the database what its main file holds.
+QString logStamp(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || info.st_size == 0)
+        return {};
+    return QString::number(info.st_size) + ":" + QString::number(info.st_mtim.tv_sec) + "." +
+           QString::number(info.st_mtim.tv_nsec);
+}
 
 } // namespace
 
@@ -27,6 +38,8 @@ FolderWatcher::FolderWatcher(const QString& root, Handler handler, const char* t
     if (rootWatch_ < 0)
         return;
     folders_.insert(rootWatch_, root_);
+    for (const QString& name : QDir(root_).entryList({"*-wal"}, QDir::Files | QDir::Hidden))
+        logs_.insert(root_ + "/" + name, logStamp(root_ + "/" + name));
     for (const QString& name :
          QDir(root_).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
         add(root_ + "/" + name, nullptr);
@@ -57,11 +70,32 @@ void FolderWatcher::add(const QString& folder, std::vector<Event>* found) {
         return;
     folders_.insert(watch, folder);
     const QDir dir(folder);
+    // A log that is there already is no change until it is written.
+    for (const QString& name : dir.entryList({"*-wal"}, QDir::Files | QDir::Hidden))
+        logs_.insert(folder + "/" + name, logStamp(folder + "/" + name));
     if (found)
         for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
-            found->push_back({folder + "/" + name, false});
+            if (!name.endsWith("-shm") && !name.endsWith("-wal"))
+                found->push_back({folder + "/" + name, false});
     for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
         add(folder + "/" + name, found);
+}
+
+bool FolderWatcher::changed(const QString& path) {
+    if (path.endsWith("-shm"))
+        return false;
+    if (!path.endsWith("-wal"))
+        return true;
+    QString stamp = logStamp(path);
+    auto known = logs_.find(path);
+    if (known != logs_.end() && *known == stamp)
+        return false;
+    const bool written = !stamp.isEmpty();
+    if (written)
+        logs_.insert(path, std::move(stamp));
+    else
+        logs_.remove(path);
+    return written;
 }
 
 void FolderWatcher::run() {
@@ -111,7 +145,8 @@ void FolderWatcher::run() {
                         batch.push_back({path, true});
                     continue;
                 }
-                batch.push_back({path, false});
+                if (changed(path))
+                    batch.push_back({path, false});
             }
         }
         if (!batch.empty())

@@ -11,6 +11,9 @@
 // A recursive inotify watch on one folder tree, delivering batches of changed paths on a
 // thread of its own. Subfolders that appear are joined (their files reported as changed);
 // lost events, a replaced or removed root, and subfolders moved away are reported as a rescan.
+// What any reader of an SQLite database in write-ahead mode writes is not a change: its
+// shared-memory file ("-shm") is never reported, and its log ("-wal") only when the log holds
+// frames and its size or time moved since the watch last saw it.
 class FolderWatcher {
 public:
     struct Event {
@@ -30,6 +33,8 @@ public:
 private:
     void run();
     void add(const QString& folder, std::vector<Event>* found);
+    // Whether an event for this file says that something changed.
+    bool changed(const QString& path);
 
     QString root_;
     Handler handler_;
@@ -37,6 +42,7 @@ private:
     int wake_ = -1;
     int rootWatch_ = -1;
     QHash<int, QString> folders_;
+    QHash<QString, QString> logs_; // "-wal" path -> the size and time last seen
     std::atomic<bool> running_{false};
     std::thread thread_;
 };

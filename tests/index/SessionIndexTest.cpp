@@ -91,7 +91,7 @@ TEST(SessionIndex, NewDatabaseHasTheExactSchema) {
         SessionIndex index(dbPath());
         EXPECT_TRUE(index.isOpen());
     }
-    EXPECT_EQ(query(dbPath(), "PRAGMA user_version"), QStringList{"4"});
+    EXPECT_EQ(query(dbPath(), "PRAGMA user_version"), QStringList{"5"});
     EXPECT_EQ(query(dbPath(), "PRAGMA journal_mode"), QStringList{"wal"});
     EXPECT_EQ(
         query(dbPath(), "SELECT group_concat(name, ',') FROM pragma_table_info('sessions')"),
@@ -128,71 +128,78 @@ TEST(SessionIndex, OlderVersionsAreRebuiltEmpty) {
     SessionIndex index(dbPath());
     EXPECT_EQ(index.count(), 0);
     EXPECT_TRUE(index.knownStamps("pi").empty());
-    EXPECT_EQ(query(dbPath(), "PRAGMA user_version"), QStringList{"4"});
+    EXPECT_EQ(query(dbPath(), "PRAGMA user_version"), QStringList{"5"});
 }
 
 // A file as the index of version 3 wrote it: its text three times over, a pick and a summary.
-void writeVersionThree(const QString& path) {
-    sql(path, "PRAGMA user_version = 3;"
-              "CREATE TABLE sessions(id INTEGER PRIMARY KEY, key TEXT UNIQUE NOT NULL, harness "
-              "TEXT NOT NULL, sid TEXT NOT NULL, cwd TEXT, title TEXT NOT NULL, branch TEXT, "
-              "origin TEXT, started REAL NOT NULL, updated REAL NOT NULL, turns INTEGER NOT "
-              "NULL, opening TEXT NOT NULL, stamp TEXT NOT NULL, picks INTEGER NOT NULL DEFAULT "
-              "0, picked REAL, summary TEXT, summary_turns INTEGER NOT NULL DEFAULT 0);"
-              "CREATE INDEX sessions_updated ON sessions(updated DESC);"
-              "CREATE TABLE turns(session INTEGER NOT NULL, n INTEGER NOT NULL, role TEXT NOT "
-              "NULL, text TEXT NOT NULL, PRIMARY KEY(session, n));"
-              "CREATE VIRTUAL TABLE sessions_fts USING fts5(title, prompts, folder, replies, "
-              "tokenize = 'unicode61 remove_diacritics 2', prefix = '2 3 4');"
-              "CREATE VIRTUAL TABLE sessions_stem USING fts5(title, prompts, folder, replies, "
-              "tokenize = 'porter unicode61 remove_diacritics 2');"
-              "INSERT INTO sessions VALUES(1, 'pi:a', 'pi', 'a', NULL, 'question a', NULL, NULL, "
-              "1, 2, 2, 'question a', 'old', 4, 1700000000.5, 'Asked about a', 2);"
-              "INSERT INTO sessions VALUES(2, 'pi:b', 'pi', 'b', NULL, 'question b', NULL, NULL, "
-              "1, 2, 2, 'question b', 'old', 0, NULL, NULL, 0);"
-              "INSERT INTO turns VALUES(1, 0, 'user', 'question a'), (1, 1, 'assistant', "
-              "'answer'), (2, 0, 'user', 'question b'), (2, 1, 'assistant', 'answer');"
-              "INSERT INTO sessions_fts(rowid, title, prompts, folder, replies) VALUES(1, "
-              "'question a', 'question a', '', 'answer'), (2, 'question b', 'question b', '', "
-              "'answer');"
-              "INSERT INTO sessions_stem(rowid, title, prompts, folder, replies) VALUES(1, "
-              "'question a', 'question a', '', 'answer'), (2, 'question b', 'question b', '', "
-              "'answer');");
+// Its sessions table is the one of every later version, so it stands for them too.
+void writeVersion(const QString& path, int version) {
+    sql(path,
+        QString("PRAGMA user_version = %1;").arg(version) +
+            "CREATE TABLE sessions(id INTEGER PRIMARY KEY, key TEXT UNIQUE NOT NULL, harness "
+            "TEXT NOT NULL, sid TEXT NOT NULL, cwd TEXT, title TEXT NOT NULL, branch TEXT, "
+            "origin TEXT, started REAL NOT NULL, updated REAL NOT NULL, turns INTEGER NOT "
+            "NULL, opening TEXT NOT NULL, stamp TEXT NOT NULL, picks INTEGER NOT NULL DEFAULT "
+            "0, picked REAL, summary TEXT, summary_turns INTEGER NOT NULL DEFAULT 0);"
+            "CREATE INDEX sessions_updated ON sessions(updated DESC);"
+            "CREATE TABLE turns(session INTEGER NOT NULL, n INTEGER NOT NULL, role TEXT NOT "
+            "NULL, text TEXT NOT NULL, PRIMARY KEY(session, n));"
+            "CREATE VIRTUAL TABLE sessions_fts USING fts5(title, prompts, folder, replies, "
+            "tokenize = 'unicode61 remove_diacritics 2', prefix = '2 3 4');"
+            "CREATE VIRTUAL TABLE sessions_stem USING fts5(title, prompts, folder, replies, "
+            "tokenize = 'porter unicode61 remove_diacritics 2');"
+            "INSERT INTO sessions VALUES(1, 'pi:a', 'pi', 'a', NULL, 'question a', NULL, NULL, "
+            "1, 2, 2, 'question a', 'old', 4, 1700000000.5, 'Asked about a', 2);"
+            "INSERT INTO sessions VALUES(2, 'pi:b', 'pi', 'b', NULL, 'question b', NULL, NULL, "
+            "1, 2, 2, 'question b', 'old', 0, NULL, NULL, 0);"
+            "INSERT INTO turns VALUES(1, 0, 'user', 'question a'), (1, 1, 'assistant', "
+            "'answer'), (2, 0, 'user', 'question b'), (2, 1, 'assistant', 'answer');"
+            "INSERT INTO sessions_fts(rowid, title, prompts, folder, replies) VALUES(1, "
+            "'question a', 'question a', '', 'answer'), (2, 'question b', 'question b', '', "
+            "'answer');"
+            "INSERT INTO sessions_stem(rowid, title, prompts, folder, replies) VALUES(1, "
+            "'question a', 'question a', '', 'answer'), (2, 'question b', 'question b', '', "
+            "'answer');");
 }
 
-// Today's database is read again from the transcripts once, and nothing is lost: the sessions
+// An older database is read again from the transcripts once, and nothing is lost: the sessions
 // come back with their picks and summaries, and the space of the old copies is gone.
-TEST(SessionIndex, VersionThreeIsRebuiltOnceKeepingPicksAndSummaries) {
-    writeVersionThree(dbPath());
-    const auto items = [] {
-        return listing("pi", {source("pi", "a", "s1"), source("pi", "b", "s1")});
-    };
-    {
+TEST(SessionIndex, OlderVersionsAreRebuiltOnceKeepingPicksAndSummaries) {
+    for (const int version : {3, 4}) {
+        SCOPED_TRACE(version);
+        SessionIndex::removeStore(dbPath());
+        writeVersion(dbPath(), version);
+        const auto items = [] {
+            return listing("pi", {source("pi", "a", "s1"), source("pi", "b", "s1")});
+        };
+        {
+            SessionIndex index(dbPath());
+            EXPECT_EQ(query(dbPath(), "PRAGMA user_version"), QStringList{"5"});
+            // Until the refresh the kept sessions wait, hidden, with no stamp.
+            EXPECT_EQ(index.count(), 0);
+            EXPECT_EQ(index.knownStamps("pi"), (std::map<QString, QString>{{"pi:a", ""}}));
+            const auto progress = refreshed(index, items);
+            ASSERT_FALSE(progress.empty());
+            EXPECT_EQ(progress.front().total, 2);
+            EXPECT_EQ(index.count(), 2);
+            const auto a = index.session(QString("pi:a"));
+            ASSERT_TRUE(a);
+            EXPECT_EQ(a->summary, "Asked about a");
+            EXPECT_EQ(query(dbPath(),
+                            "SELECT picks, picked, summary_turns FROM sessions WHERE key = "
+                            "'pi:a'"),
+                      QStringList{"4|1700000000.5|2"});
+            EXPECT_EQ(index.search("question", 40).size(), 2u);
+            EXPECT_EQ(index.turns("pi:b").size(), 2u);
+        }
+        // Once: opened again, the file is kept and nothing is read again.
         SessionIndex index(dbPath());
-        EXPECT_EQ(query(dbPath(), "PRAGMA user_version"), QStringList{"4"});
-        // Until the refresh the kept sessions wait, hidden, with no stamp.
-        EXPECT_EQ(index.count(), 0);
-        EXPECT_EQ(index.knownStamps("pi"), (std::map<QString, QString>{{"pi:a", ""}}));
-        const auto progress = refreshed(index, items);
-        ASSERT_FALSE(progress.empty());
-        EXPECT_EQ(progress.front().total, 2);
         EXPECT_EQ(index.count(), 2);
-        const auto a = index.session(QString("pi:a"));
-        ASSERT_TRUE(a);
-        EXPECT_EQ(a->summary, "Asked about a");
-        EXPECT_EQ(query(dbPath(), "SELECT picks, picked, summary_turns FROM sessions WHERE key = "
-                                  "'pi:a'"),
-                  QStringList{"4|1700000000.5|2"});
-        EXPECT_EQ(index.search("question", 40).size(), 2u);
-        EXPECT_EQ(index.turns("pi:b").size(), 2u);
+        EXPECT_EQ(refreshed(index, items).front().total, 0);
+        EXPECT_EQ(query(dbPath(),
+                        "SELECT count(*) FROM sqlite_master WHERE name = 'sessions_fts_content'"),
+                  QStringList{"0"});
     }
-    // Once: opened again, the file is kept and nothing is read again.
-    SessionIndex index(dbPath());
-    EXPECT_EQ(index.count(), 2);
-    EXPECT_EQ(refreshed(index, items).front().total, 0);
-    EXPECT_EQ(
-        query(dbPath(), "SELECT count(*) FROM sqlite_master WHERE name = 'sessions_fts_content'"),
-        QStringList{"0"});
 }
 
 TEST(SessionIndex, StoringAgainKeepsPicksAndSummary) {

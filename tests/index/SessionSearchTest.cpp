@@ -135,6 +135,26 @@ TEST(SessionSearch, CorrectionsFromTheIndexVocabulary) {
             << query.toStdString();
 }
 
+// A word past the longest a search corrects is searched as it is: the run-together form of two
+// known words is split at the bound and not one character past it, and a megabyte of one
+// letter (each split position read two words, each edit scan compared the whole term) is
+// answered without a correction being tried.
+TEST(SessionSearch, LongWordsAreNotCorrected) {
+    Corpus c;
+    const int half = SessionIndex::longestCorrected / 2;
+    const QString a = "a" + QString("b").repeated(half - 1);
+    const QString b = "c" + QString("d").repeated(half - 1);
+    const QString longA = a + "e", longB = b + "f";
+    c.add("both", a + " " + b + " " + longA + " " + longB);
+    for (int i = 0; i < 12; ++i)
+        c.add("w" + QString::number(i), a + " " + b + " " + longA + " " + longB + " filler");
+    EXPECT_EQ(c.keys(a + b).size(), 13);
+    EXPECT_TRUE(c.keys(longA + longB).isEmpty()) << c.keys(longA + longB).join(' ').toStdString();
+    const QString huge = QString("z").repeated(1 << 20);
+    EXPECT_TRUE(c.keys(huge).isEmpty());
+    EXPECT_TRUE(c.keys("q" + huge + " filler").size() == 12);
+}
+
 TEST(SessionSearch, PassagesAndTitles) {
     Corpus c;
     c.add("t", "please refactor the loader module", "done with it", nowSeconds, "Loader cleanup");
