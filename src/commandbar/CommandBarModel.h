@@ -6,6 +6,7 @@
 #include "commandbar/SessionPreview.h"
 #include "deepsearch/DeepSearchEngine.h"
 #include "index/SessionIndex.h"
+#include "index/SessionOpener.h"
 #include "platform/Scheduler.h"
 #include "share/SharedChatOffer.h"
 #include "telemetry/TelemetryValue.h"
@@ -68,6 +69,8 @@ public:
         // Index keys of the agent sessions running now; blocking, called off the main thread.
         std::function<QSet<QString>()> runningKeys;
         std::function<void(const IndexedSession&, bool fork, bool inApp)> openSession;
+        // Shows a running copy of the session where it runs, before anything is opened.
+        std::function<QCoro::Task<SessionOpener::Running>(IndexedSession)> bringForward;
         std::function<void(const QString& folder)> revealFolder;
         std::function<void(const QString& action, const TelemetryFields&, TelemetryLevel)> record;
         // The trackpad's commit feedback.
@@ -254,6 +257,8 @@ private:
     static QCoro::Task<void> buildPreview(QPointer<CommandBarModel> self, int generation,
                                           CommandBarRow row, QString query);
     static QCoro::Task<void> scanRunning(QPointer<CommandBarModel> self);
+    static QCoro::Task<void> resumeOrBringForward(QPointer<CommandBarModel> self,
+                                                  IndexedSession session);
     static QCoro::Task<void> countSessions(QPointer<CommandBarModel> self);
     static QCoro::Task<void> reopenReceived(QPointer<CommandBarModel> self, SharedChatOffer offer,
                                             QString key);

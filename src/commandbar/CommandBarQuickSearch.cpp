@@ -171,8 +171,33 @@ void CommandBarModel::resume(const std::optional<CommandBarRow>& given, bool for
                      {{QStringLiteral("harness"), session.harness}}, TelemetryLevel::info);
     index_.recordPick(session.key);
     services_.commitFeedback();
+    if (!fork && !session.isWeb()) {
+        resumeOrBringForward(QPointer<CommandBarModel>(this), session);
+        return;
+    }
     close();
     services_.openSession(session, fork, false);
+}
+
+// A session that runs is shown where it runs; where that cannot be reached the bar stays and
+// says so, and nothing starts a second copy.
+QCoro::Task<void> CommandBarModel::resumeOrBringForward(QPointer<CommandBarModel> self,
+                                                        IndexedSession session) {
+    auto looking = self->services_.bringForward(session);
+    const SessionOpener::Running running = co_await std::move(looking);
+    if (!self)
+        co_return;
+    if (running == SessionOpener::Running::unreachable) {
+        self->flash(SessionOpener::unreachableNote(session), std::chrono::milliseconds(6000));
+        co_return;
+    }
+    if (running == SessionOpener::Running::no && SessionOpener::folderGone(session)) {
+        self->flash(SessionOpener::goneFolderNote(session), std::chrono::milliseconds(6000));
+        co_return;
+    }
+    self->close();
+    if (running == SessionOpener::Running::no)
+        self->services_.openSession(session, false, false);
 }
 
 void CommandBarModel::resume(qsizetype position) {

@@ -304,6 +304,46 @@ struct CodexHome {
 
 } // namespace
 
+TEST(SessionSources, CodexTerminalThreadsUnderTheDesktopsSourceStayTerminalOnes) {
+    // The npm release's terminal interface records source 'vscode' for its own threads; the
+    // rollout's session metadata names the program that wrote it.
+    const struct {
+        const char* source;
+        const char* meta;
+        std::optional<QString> origin;
+    } cases[] = {
+        {"vscode", R"("originator":"codex-tui","source":"vscode")", std::nullopt},
+        {"vscode", R"("originator":"Codex Desktop","source":"vscode")", "desktop"},
+        {"vscode", R"("source":"vscode")", "desktop"},
+        {"cli", R"("originator":"Codex Desktop")", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.meta);
+        const QString home = TestEnvironment::home();
+        const QString rollout = home + "/.codex/sessions/2026/12/27/rollout-t1.jsonl";
+        write(rollout, QString(R"({"timestamp":"2026-12-27T20:00:30.754Z","ordinal":0,)"
+                               R"("type":"session_meta","payload":{"id":"t1",%1}})"
+                               "\n"
+                               R"({"type":"response_item","payload":{"type":"message",)"
+                               R"("role":"user","content":[{"type":"input_text","text":"hi"}]}})"
+                               "\n")
+                           .arg(c.meta)
+                           .toUtf8());
+        QFile::remove(home + "/.codex/state_5.sqlite");
+        sql(home + "/.codex/state_5.sqlite",
+            "CREATE TABLE threads(id TEXT, rollout_path TEXT, cwd TEXT, title TEXT, name TEXT, "
+            "first_user_message TEXT, created_at INTEGER, updated_at INTEGER, git_branch TEXT, "
+            "source TEXT, thread_source TEXT);"
+            "INSERT INTO threads VALUES('t1','" +
+                rollout + "','/w','hi',NULL,'hi',100,200,NULL,'" + c.source + "','user');");
+        auto items = S::codex(home, {});
+        ASSERT_TRUE(items);
+        const auto document = item(items, "t1")->load();
+        ASSERT_TRUE(document);
+        EXPECT_EQ(document->origin, c.origin);
+    }
+}
+
 TEST(SessionSources, CodexThreadsAndRollouts) {
     CodexHome fixture;
     auto items = S::codex(fixture.home, {});
