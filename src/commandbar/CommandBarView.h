@@ -121,6 +121,7 @@ private:
     bool unfolding_ = false; // the step to the target runs, not the fold
     bool leaving_ = false;   // folded on the way out of the conversation
     std::optional<SendDraft> draft_;
+    bool draftLately_ = false;
     double threadHeight_ = 0;
     CommandBarViewRules::State state_;
     KeyedListModel* rows_;

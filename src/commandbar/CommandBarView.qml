@@ -195,8 +195,14 @@ Item {
                 SendChatPane {
                     objectName: "sendPane"
                     anchors.fill: parent
-                    pane: root.view.sendPane
-                    opacity: root.view.sendPane.content !== undefined ? 1 : 0
+                    // Leaving send mode fades the last pane out rather than an empty one.
+                    readonly property var live: root.view.sendPane
+                    readonly property bool wanted: live.content !== undefined
+                    property var held: ({})
+                    onLiveChanged: if (live.content !== undefined) held = live
+                    Component.onCompleted: if (wanted) held = live
+                    pane: wanted ? live : held
+                    opacity: wanted ? 1 : 0
                     visible: opacity > 0
                     Behavior on opacity {
                         enabled: !root.view.reduceMotion

@@ -439,3 +439,45 @@ TEST(CommandBarViewGui, EveryFrameOfAStageChangeKeepsTheInputRowInsideTheCard) {
             EXPECT_TRUE(paneFolds); // the pane stays while the card folds
     }
 }
+
+// Leaving send mode fades the pane out over several frames, showing to the end the people it
+// showed last: never an emptied pane, nor the pane of the draft as it began.
+TEST(CommandBarViewGui, LeavingSendModeFadesOutThePaneAsItWasDrawn) {
+    for (const bool fromConversation : {true, false}) {
+        SCOPED_TRACE(fromConversation ? "from a conversation" : "from quick search");
+        Bar bar;
+        SharedChats::setPeople(
+            {{"U1", "Dana Scully", "dana@example.com", SlackPerson::Kind::person},
+             {"C1", "ops-alerts", std::nullopt, SlackPerson::Kind::channel}});
+        bar.showWithRows();
+        if (fromConversation)
+            bar.converse();
+        bar.model().enterSend();
+        bar.time.advance(190ms);
+        QQuickItem* pane = bar.item("sendPane");
+        ASSERT_TRUE(pane);
+        ASSERT_TRUE(waitUntil(
+            [&] { return bar.drawnNamed("personRow").size() == 2 && pane->opacity() == 1; }));
+        // A name typed after the pane opened narrows it to one.
+        bar.model().setQuery("ops");
+        ASSERT_TRUE(waitUntil([&] { return bar.drawnNamed("personRow").size() == 1; }));
+        SteppedAnimationDriver frames;
+        bar.model().leaveSend();
+        int fading = 0;
+        for (int t = 0; t < 600; t += 10) {
+            bar.time.advance(10ms);
+            frames.step(10);
+            QCoreApplication::processEvents();
+            bar.grab();
+            if (!Bar::drawn(pane))
+                continue;
+            EXPECT_EQ(pane->property("pane").toMap()["content"].toString(), "people") << t << " ms";
+            EXPECT_EQ(bar.drawnNamed("personRow").size(), 1u) << t << " ms";
+            if (pane->opacity() < 1)
+                ++fading;
+        }
+        EXPECT_FALSE(Bar::drawn(pane));
+        if (fromConversation)
+            EXPECT_GE(fading, 5); // 160 ms of fade, not one frame
+    }
+}
