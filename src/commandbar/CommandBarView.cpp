@@ -134,6 +134,11 @@ int CommandBarView::rowOf(const QString& id) const {
     return -1;
 }
 
+void CommandBarView::selectLeadRow() {
+    if (!model_.quickRows().empty())
+        model_.select(model_.quickRows()[size_t(leadRow())].id());
+}
+
 void CommandBarView::resumeRow(const QString& id) {
     const int at = rowOf(id);
     if (at >= 0)

@@ -441,6 +441,17 @@ Item {
                                 }
                             }
                         }
+                        // New rows on top show the top of the list; a selection that
+                        // scrolled out with that gives way to the lead row.
+                        function toTop() {
+                            positionViewAtBeginning()
+                            const at = root.view.rowOf(root.bar.selection)
+                            if (at < 0)
+                                return
+                            const shown = itemAtIndex(at)
+                            if (!shown || shown.y < contentY || shown.y + shown.height > contentY + height)
+                                root.view.selectLeadRow()
+                        }
                         function follow() {
                             const at = root.view.rowOf(root.bar.selection)
                             if (at < 0)
@@ -456,7 +467,7 @@ Item {
                         }
                         Connections {
                             target: root.view
-                            function onFirstRowChanged() { Qt.callLater(list.positionViewAtBeginning) }
+                            function onFirstRowChanged() { Qt.callLater(list.toTop) }
                         }
                     }
                     Column {
