@@ -248,6 +248,12 @@ std::vector<State> states() {
                        QuickInput::click(p.named("spent"));
                    },
                    costSplits});
+    all.push_back({"Today with long names",
+                   [](Panel& p) { p.companion->selectRange(HistoryRange::today()); },
+                   todayModels(6, QString(59, QLatin1Char('N')))});
+    all.push_back({"Today with large figures",
+                   [](Panel& p) { p.companion->selectRange(HistoryRange::today()); },
+                   todayModels(3, {}, 1234567.89)});
     all.push_back({"signed out", [](Panel& p) {
                        p.line(signedOut);
                    }});
