@@ -292,4 +292,30 @@ TEST(PanelLayout, EveryStateReadsWhole) {
     }
 }
 
+// A panel taller than the screen reopens at its top, whatever it was scrolled to when closed.
+TEST(PanelLayout, EachOpenStartsAtTheTop) {
+    TestEnvironment::pinLocale("en_US");
+    ViewTestEnvironment env;
+    Panel panel(env, {});
+    panel.host->show(true);
+    panel.settle();
+    QQuickItem* scroller = QuickInput::find(
+        panel.host->root(), [](QQuickItem* i) { return i->inherits("QQuickFlickable"); });
+    ASSERT_NE(scroller, nullptr);
+    ASSERT_TRUE(scroller->property("interactive").toBool())
+        << "the panel fits the screen; nothing to scroll";
+    scroller->setProperty("contentY",
+                          scroller->property("contentHeight").toDouble() - scroller->height());
+    panel.settle(200);
+    panel.host->closeMain();
+    panel.settle(200);
+    ASSERT_FALSE(panel.host->window().isVisible());
+    panel.host->show(true);
+    panel.settle();
+    QQuickItem* spent = panel.named("spent");
+    ASSERT_NE(spent, nullptr);
+    EXPECT_EQ(scroller->property("contentY").toDouble(), 0);
+    EXPECT_GE(spent->mapToScene({0, 0}).y(), 0);
+}
+
 } // namespace
