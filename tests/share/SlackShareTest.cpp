@@ -427,9 +427,9 @@ TEST(SlackShare, OneFailingListFailsTheInboxAndDownloadsNeedTheFile) {
                                  Json::array({Json::object(
                                      {{"type", "resource"},
                                       {"resource", Json::object({{"blob", oversized}})}})})}})}}),
-                     // 40 MB in one answer line: refused while it arrives.
+                     // 70 MB in one answer line, past the line cap: refused while it arrives.
                      Json::object({{"when", Json::object({{"file_id", "F5"}})},
-                                   {"blobBytes", 40'000'000}})})}})}}));
+                                   {"blobBytes", 70'000'000}})})}})}}));
     EXPECT_EQ(failure(outcome(s.slack->inbox())),
               "Slack didn\u2019t accept that. Try again in a moment.");
     const auto offer = [](const char* id) {
