@@ -24,9 +24,7 @@ protected:
         scope.calendar = [] {
             return Calendar::utc();
         };
-        scope.revision = [&c] {
-            return c.harnessActions().revision();
-        };
+        scope.actions = &c.harnessActions();
         reads = std::make_unique<KeyedRead<QString>>(
             &scope, [](const QString& key) { return QStringLiteral("test:") + key; },
             KeyedRead<QString>::Book::of(loading, &last, [this] { ++announced; }));
