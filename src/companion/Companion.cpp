@@ -305,8 +305,7 @@ void Companion::menuOpened() {
 // data has aged.
 void Companion::refreshOnOpen() {
     if (!models_->scope.connected() ||
-        RefreshSchedule::shouldRefreshOnOpen(
-            models_->scope.secondsSince(models_->refreshLoop->lastRefresh())))
+        RefreshSchedule::shouldRefreshOnOpen(models_->refreshLoop->secondsSinceRefresh()))
         refresh();
     models_->spend->loadBase();
 }

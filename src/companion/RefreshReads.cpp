@@ -163,6 +163,7 @@ QCoro::Task<void> RefreshReads::streamSnapshot(int captured, std::shared_ptr<CLI
     bool monthReceived = false, weekReceived = false, decided = false;
     std::vector<QString> order;
     std::map<QString, SnapshotLine> kept;
+    std::set<Key> received; // the windows whose usage came
     bool anyLine = false;
     bool told = false; // a status line read as the account's status
     std::optional<QString> statusError;
@@ -200,6 +201,7 @@ QCoro::Task<void> RefreshReads::streamSnapshot(int captured, std::shared_ptr<CLI
         }
         bool applied = apply(*line, false);
         if (isUsage) {
+            received.insert(*line->days);
             if (*line->days == 1 && scope.account->sessionExpired())
                 expired = true;
             usage_.markLoading({*line->days}, false);
@@ -244,8 +246,14 @@ QCoro::Task<void> RefreshReads::streamSnapshot(int captured, std::shared_ptr<CLI
         end->error = std::make_exception_ptr(
             CLIError::failed(0, statusError.value_or(CLIError::genericMessage)));
     if (end->error) {
-        if (probing && !decided && actions_.revision() == captured)
-            emit defaultRangeRead(monthUsage, weekUsage);
+        if (actions_.revision() == captured) {
+            if (probing && !decided)
+                emit defaultRangeRead(monthUsage, weekUsage);
+            // A window the stream never reached failed with it: its figures stop waiting.
+            for (Key k : W)
+                if (!received.count(k))
+                    usage_.write([k](UsageState& state) { return state.failRange(k); });
+        }
         cleanUp();
         std::rethrow_exception(end->error);
     }

@@ -160,9 +160,10 @@ QCoro::Task<std::optional<std::exception_ptr>> OnboardingContext::runInstaller(b
     struct Ending {
         std::exception_ptr error;
     };
-    auto job = Blocking::run([installer, command, environment, operation]() -> Ending {
+    const auto timeout = services.installerTimeout;
+    auto job = Blocking::run([installer, command, environment, timeout, operation]() -> Ending {
         try {
-            installer->run(command, environment, CLIInstaller::timeout, operation);
+            installer->run(command, environment, timeout, operation);
             return {};
         } catch (...) {
             return {std::current_exception()};
@@ -171,7 +172,9 @@ QCoro::Task<std::optional<std::exception_ptr>> OnboardingContext::runInstaller(b
     const Ending ending = co_await job;
     if (!ending.error)
         co_return std::nullopt;
-    co_return ending.error;
+    // Spelled out: a bare exception_ptr given to co_return becomes the task's own exception,
+    // which the caller's co_await would rethrow instead of returning.
+    co_return std::optional<std::exception_ptr>(ending.error);
 }
 
 // ---- The CLI

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/AccountStatus.h"
+#include "cli/CLIInstaller.h"
 #include "cli/ResolvedCLI.h"
 #include "onboarding/Tunables.h"
 #include "platform/Clock.h"
@@ -15,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -53,6 +55,8 @@ struct OnboardingServices {
     std::function<std::optional<ResolvedCLI>(const std::optional<QString>& override)> locate;
     // The in-app installer's shell command. Default: CLIInstaller::command().
     std::function<QString()> installerCommand;
+    // How long one installer run may take.
+    std::chrono::milliseconds installerTimeout = CLIInstaller::timeout;
 
     // Opens a command line in a new terminal window; throws std::exception when it cannot.
     // Default: the sessions' terminal launcher.

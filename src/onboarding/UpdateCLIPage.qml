@@ -88,10 +88,10 @@ ColumnLayout {
         color: Colors.faint
         wrapMode: Text.Wrap
     }
+    // Also under a failure: an update that cannot run must not hold the user on this step.
     TextButton {
-        visible: !page.failed
         Layout.alignment: Qt.AlignHCenter
-        Layout.topMargin: 16
+        Layout.topMargin: page.failed ? 8 : 16
         text: "Skip for now"
         font: Typeface.pelm(13)
         enabled: page.skipEnabled

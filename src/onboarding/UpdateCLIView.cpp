@@ -37,6 +37,6 @@ void UpdateCLIView::updateInTerminal() {
 }
 
 void UpdateCLIView::skip() {
-    if (OnboardingModel* m = model(); m && skipEnabled() && !failed())
+    if (OnboardingModel* m = model(); m && skipEnabled())
         m->leaveAgents();
 }

@@ -3,6 +3,7 @@
 #include "platform/SystemError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
@@ -89,7 +90,14 @@ File createExclusive(const QString& path) {
     return File(fd, QString());
 }
 
-Status writeAtomically(const QString& path, const QByteArray& bytes) {
+std::optional<mode_t> modeOf(const QString& path) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return info.st_mode & 07777;
+}
+
+Status writeAtomically(const QString& path, const QByteArray& bytes, std::optional<mode_t> mode) {
     const QFileInfo info(path);
     const std::string folder = info.absolutePath().toStdString();
     const std::string target = info.absoluteFilePath().toStdString();
@@ -103,6 +111,8 @@ Status writeAtomically(const QString& path, const QByteArray& bytes) {
         ::unlink(temporary.c_str());
         return Status{failure("write", path, error)};
     };
+    if (mode && ::fchmod(fd, *mode) != 0)
+        return abandon(errno);
     if (!writeAll(fd, bytes.constData(), bytes.size()))
         return abandon(errno ? errno : EIO);
     if (::fsync(fd) != 0)

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
+#include <sys/types.h>
 
 // Files and folders of state, locks and scripts: owner-only from the moment they exist (0600
 // files, 0700 folders), never loosened and then tightened.
@@ -46,7 +48,12 @@ File createExclusive(const QString& path);
 
 // Replaces the file's content all at once: a 0600 temporary file in the same folder is created
 // exclusively, written, flushed to disk and renamed over the path, then the folder is flushed.
-// Readers see the old content or the new, never a part.
-Status writeAtomically(const QString& path, const QByteArray& bytes);
+// Readers see the old content or the new, never a part. With `mode`, the new file takes it
+// (set on the open file, before the rename): a shared file keeps the mode it had.
+Status writeAtomically(const QString& path, const QByteArray& bytes,
+                       std::optional<mode_t> mode = std::nullopt);
+
+// The permission bits of the regular file at the path, not following a link; none otherwise.
+std::optional<mode_t> modeOf(const QString& path);
 
 } // namespace PrivateFiles

@@ -382,7 +382,8 @@ TEST(SessionSources, CodexDatabaseThatCannotBeReadIsAbsent) {
 TEST(SessionSources, FailingZstdReadsAsNothing) {
     const QString script = TestEnvironment::home() + "/zstd";
     write(script, "#!/bin/sh\nexit 3\n");
-    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(script,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     S::setZstdForTesting(script);
     write(TestEnvironment::home() + "/a.jsonl.zst", "x");
     EXPECT_FALSE(S::contents(TestEnvironment::home() + "/a.jsonl.zst"));

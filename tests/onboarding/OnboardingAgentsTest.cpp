@@ -1,7 +1,9 @@
 #include "OnboardingFixture.h"
 #include "OnboardingModelTestAccess.h"
+#include "cli/CLIInstaller.h"
 #include "onboarding/HarnessStep.h"
 #include "onboarding/OnboardingCanvas.h"
+#include "onboarding/UpdateCLIView.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@ namespace {
 
 using Access = OnboardingModelTestAccess;
 using Step = Onboarding::Step;
+using namespace std::chrono_literals;
 
 const QString production = "https://api.corvane.pelm.ai/v1";
 
@@ -155,6 +158,55 @@ TEST(OnboardingAgents, ACLIThatLacksCommandsShowsTheUpdatePage) {
     const auto installs = f.named("cli_install");
     ASSERT_EQ(installs.size(), 1u);
     EXPECT_EQ(installs[0].text("requested"), "true");
+}
+
+TEST(OnboardingAgents, AFailedUpdateSaysWhyAndLeavesTheWayOnOpen) {
+    struct Row {
+        const char* name;
+        std::optional<QString> command; // none: the installer this build ships
+        bool managedProfilePending;
+        QString message;
+    };
+    const Row rows[] = {
+        {"exits 1", "echo 'Error: disk full' >&2; exit 1", false, "disk full"},
+        {"no pinned digest", std::nullopt, false,
+         "this build has no pinned SHA-256 for the CLI installer, so it cannot run it."},
+        {"never ends", "sleep 600", false,
+         "The installer took too long. Check your connection and retry."},
+        {"refused", "true", true,
+         "Your organization's Corvane policy is unavailable or does not allow this action. "
+         "Contact IT."},
+    };
+    for (const Row& row : rows) {
+        OnboardingFixture f;
+        OnboardingFixture::scenario(R"({"missing_commands": ["configure models"]})");
+        f.services.installerCommand = [&] {
+            return row.command.value_or(CLIInstaller::command());
+        };
+        f.services.installerTimeout = 1s;
+        OnboardingModel& m = f.make();
+        m.reloadHarnesses();
+        ASSERT_TRUE(f.drive([&] { return m.cliUpdate().outdated(); })) << row.name;
+        if (row.managedProfilePending)
+            f.policy.writeValidMarker();
+        m.updateCLI();
+        ASSERT_TRUE(f.drive([&] { return !m.cliUpdate().working(); })) << row.name;
+        EXPECT_TRUE(m.cliUpdate().state().is(OnboardingCLIUpdate::Case::failed)) << row.name;
+        EXPECT_EQ(m.cliUpdate().state().message, row.message) << row.name;
+        EXPECT_TRUE(m.cliUpdate().outdated()) << row.name;
+        const UpdateCLIView::Content page = UpdateCLIView::make(m.cliUpdate().state());
+        EXPECT_EQ(page.primaryTitle, "Update CLI") << row.name;
+        EXPECT_EQ(page.failure, row.message) << row.name;
+        EXPECT_TRUE(page.skipEnabled) << row.name;
+        const auto installs = f.named("cli_install");
+        ASSERT_EQ(installs.size(), 1u) << row.name;
+        EXPECT_TRUE(installs[0].failure) << row.name;
+        // "Update CLI" again starts another run.
+        m.updateCLI();
+        EXPECT_TRUE(m.cliUpdate().working()) << row.name;
+        ASSERT_TRUE(f.drive([&] { return !m.cliUpdate().working(); })) << row.name;
+        QFile::remove(f.policy.markerPath());
+    }
 }
 
 TEST(OnboardingAgents, ChangingTheSelectionAfterAFailedSetupStartsOver) {

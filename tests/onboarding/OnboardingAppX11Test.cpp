@@ -7,8 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRect>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -18,9 +20,19 @@ namespace {
 using namespace std::chrono_literals;
 
 // The app under this test's Xvfb over the stand-in CLI, asked where its windows and texts are.
+// How the app is started.
+struct Launch {
+    // False: no CLI is installed, so the first launch installs it.
+    bool withCLI = true;
+    // The app as built, or the one with a pinned installer.
+    QString program = "onboarding_app_probe";
+    // Put first on PATH.
+    QString bin;
+};
+
 class App {
 public:
-    explicit App(bool completed) {
+    explicit App(bool completed, const Launch& launch = Launch()) {
         if (completed)
             UserDefaults::standard().setInteger(Onboarding::completedKey, Onboarding::version);
         const QString home = TestEnvironment::home();
@@ -28,10 +40,14 @@ public:
         env.insert("PELM_STANDIN_HOME", home + "/standin");
         env.insert("PELM_CORVANE_STATE_DIR", home + "/state");
         env.insert("LANG", "en_US.UTF-8");
+        env.insert("RESTART_FAKE_LOG", home + "/terminal.log");
+        if (!launch.bin.isEmpty())
+            env.insert("PATH", launch.bin + ":" + env.value("PATH"));
         process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(TestEnvironment::fake("onboarding_app_probe"),
-                       {"--cli", TestEnvironment::pelm()});
+        process_.start(TestEnvironment::fake(launch.program),
+                       launch.withCLI ? QStringList{"--cli", TestEnvironment::pelm()}
+                                      : QStringList{});
         process_.waitForStarted();
     }
     ~App() {
@@ -89,6 +105,9 @@ public:
             },
             20s);
     }
+
+    void terminate() { process_.terminate(); }
+    bool ended() { return process_.waitForFinished(0) || process_.state() == QProcess::NotRunning; }
 
 private:
     QProcess process_;
@@ -197,6 +216,122 @@ TEST(OnboardingAppX11, TheConnectorsRowAndOnboardAgainOpenTheirWindows) {
 } // namespace
 
 namespace {
+
+// A folder for the front of the app's PATH: the terminal stand-in, and the given `curl` for the
+// app built with a pinned installer (the download is the first thing that installer runs).
+QString fakeBin(const QByteArray& curl = {}) {
+    const QString bin = TestEnvironment::home() + "/bin";
+    QDir().mkpath(bin);
+    QFile::remove(bin + "/x-terminal-emulator");
+    QFile::copy(TestEnvironment::fake("x-terminal-emulator"), bin + "/x-terminal-emulator");
+    QFile script(bin + "/curl");
+    script.remove();
+    if (!curl.isEmpty() && script.open(QIODevice::WriteOnly)) {
+        script.write("#!/bin/sh\n" + curl + "\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    return bin;
+}
+
+// What this build's installer says, as the page shows it.
+const QString unpinned =
+    "this build has no pinned SHA-256 for the CLI installer, so it cannot run it.";
+
+int lineCount(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
+}
+
+TEST(OnboardingAppX11, AFirstLaunchWhoseInstallFailsSaysWhyAndOffersRetryAndTheTerminal) {
+    const QString home = TestEnvironment::home();
+    struct Row {
+        const char* name;
+        QString program;
+        QByteArray curl;
+        QString message;
+    };
+    const Row rows[] = {
+        {"no pinned digest", "onboarding_app_probe", {}, unpinned},
+        {"download fails", "onboarding_app_probe_pinned",
+         "echo run >> \"$HOME/curl.log\"\n"
+         "echo 'curl: (6) Could not resolve host: downloads.invalid' >&2\nexit 6",
+         "curl: (6) Could not resolve host: downloads.invalid"},
+    };
+    for (const Row& row : rows) {
+        QFile::remove(home + "/terminal.log");
+        QFile::remove(home + "/curl.log");
+        App app(false, {false, row.program, fakeBin(row.curl)});
+        // Shown once the installer has failed, long before the intro's longest hold.
+        ASSERT_TRUE(waitUntil([&] { return app.find("Retry").has_value(); }, 60s)) << row.name;
+        EXPECT_TRUE(app.find(row.message)) << row.name;
+        // The window may still be growing out of the intro at the first click.
+        EXPECT_TRUE(app.clickUntil("Install in Terminal", [&] {
+            return QFileInfo(home + "/terminal.log").size() > 0;
+        })) << row.name;
+        if (!row.curl.isEmpty()) {
+            // Return presses Retry: the installer runs again, and fails again.
+            ASSERT_EQ(lineCount(home + "/curl.log"), 1) << row.name;
+            xdotool({"key", "Return"});
+            EXPECT_TRUE(waitUntil([&] { return lineCount(home + "/curl.log") == 2; }, 20s))
+                << row.name;
+            EXPECT_TRUE(waitUntil([&] { return app.find("Retry").has_value(); }, 20s)) << row.name;
+        }
+    }
+}
+
+TEST(OnboardingAppX11, AnInstallThatNeverEndsIsEndedWithTheApp) {
+    const QString home = TestEnvironment::home();
+    App app(false, {false, "onboarding_app_probe_pinned",
+                    fakeBin("echo $$ > \"$HOME/curl.pid.new\"\n"
+                            "mv \"$HOME/curl.pid.new\" \"$HOME/curl.pid\"\nexec sleep 600")});
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(home + "/curl.pid"); }, 30s));
+    QFile file(home + "/curl.pid");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const pid_t download = pid_t(file.readAll().trimmed().toInt());
+    ASSERT_GT(download, 0);
+    EXPECT_TRUE(waitUntil([&] { return app.find("Installing CLI\u2026").has_value(); }, 20s));
+    app.terminate();
+    ASSERT_TRUE(waitUntil([&] { return app.ended(); }, 20s));
+    // Gone, or only waiting to be reaped.
+    const auto gone = [download] {
+        QFile stat(QString("/proc/%1/stat").arg(download));
+        if (!stat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray line = stat.readAll();
+        return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+    };
+    EXPECT_TRUE(waitUntil(gone, 20s));
+    if (!gone())
+        ::kill(download, SIGKILL);
+}
+
+TEST(OnboardingAppX11, AFailedUpdateOfTheCLIStillLetsTheUserSkipTheAgentStep) {
+    const QString home = TestEnvironment::home();
+    QDir().mkpath(home + "/standin");
+    QFile scenario(home + "/standin/scenario.json");
+    ASSERT_TRUE(scenario.open(QIODevice::WriteOnly));
+    scenario.write(R"({"missing_commands": ["configure models"]})");
+    scenario.close();
+    App app(false);
+    ASSERT_TRUE(waitUntil([&] { return app.onboarding().has_value(); }, 20s));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (app.find("Update the Pelm CLI"))
+                return true;
+            if (app.find("Not you?")) {
+                xdotool({"key", "Return"});
+                waitUntil([&] { return !app.find("Not you?"); }, 3s);
+            }
+            return false;
+        },
+        60s));
+    // This build's installer cannot run, so the update fails at once.
+    ASSERT_TRUE(app.clickUntil("Update CLI", [&] { return app.find(unpinned).has_value(); }));
+    EXPECT_TRUE(app.find("Update in Terminal"));
+    ASSERT_TRUE(app.clickUntil("Skip for now", [&] { return !app.find("Update the Pelm CLI"); }));
+    EXPECT_TRUE(app.onboarding());
+}
 
 TEST(OnboardingAppX11, TheAgentStepSetsUpTheChosenAgentsThenOffersToRestartATmuxSession) {
     const QString home = TestEnvironment::home();

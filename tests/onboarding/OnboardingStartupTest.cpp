@@ -1,4 +1,5 @@
 #include "OnboardingFixture.h"
+#include "cli/CLIInstaller.h"
 #include "onboarding/IntroTimeline.h"
 #include "support/Wait.h"
 
@@ -107,6 +108,57 @@ TEST(OnboardingStartup, AnInstallThatNeverEndsReleasesTheIntroAfter150Seconds) {
     EXPECT_EQ(m.install().state().which, Case::installing);
     letInstallerFinish();
     ASSERT_TRUE(f.drive([&] { return m.install().state().which == Case::ready; }));
+}
+
+TEST(OnboardingStartup, AFailedInstallShowsOnTheSignInStepAtOnceAndRetryStartsAgain) {
+    struct Row {
+        const char* name;
+        std::optional<QString> command; // none: the installer this build ships
+        bool withdrawPolicy;            // a managed profile arrives while it runs
+        QString message;
+    };
+    const Row rows[] = {
+        {"exits 1", "echo 'curl: (6) Could not resolve host' >&2; exit 1", false,
+         "curl: (6) Could not resolve host"},
+        {"no pinned digest", std::nullopt, false,
+         "this build has no pinned SHA-256 for the CLI installer, so it cannot run it."},
+        {"never ends", "sleep 600", false,
+         "The installer took too long. Check your connection and retry."},
+        {"refused", "sleep 600", true,
+         "Your organization's Corvane policy is unavailable or does not allow this action. "
+         "Contact IT."},
+    };
+    for (const Row& row : rows) {
+        OnboardingFixture f;
+        const QString cli = TestEnvironment::home() + "/.local/bin/pelm";
+        QFile::remove(cli);
+        QFile::remove(TestEnvironment::home() + "/go");
+        bool fixed = false;
+        f.services.installerCommand = [&] {
+            return fixed ? installer(cli) : row.command.value_or(CLIInstaller::command());
+        };
+        f.services.installerTimeout = row.withdrawPolicy ? 60s : 1s;
+        OnboardingModel& m = f.make(cli);
+        m.start(false);
+        ASSERT_TRUE(f.drive([&] { return m.install().state().which == Case::installing; }))
+            << row.name;
+        if (row.withdrawPolicy)
+            f.policy.writeValidMarker();
+        // Well before the intro's 150 s cap.
+        ASSERT_TRUE(f.drive([&] { return m.step() == Step::signIn; }, 30s)) << row.name;
+        EXPECT_EQ(m.install().state().which, Case::failed) << row.name;
+        EXPECT_EQ(m.install().state().message, row.message) << row.name;
+        const auto installs = f.named("cli_install");
+        ASSERT_EQ(installs.size(), 1u) << row.name;
+        EXPECT_TRUE(installs[0].failure) << row.name;
+
+        // Retry, once the installer can work.
+        QFile::remove(f.policy.markerPath());
+        fixed = true;
+        letInstallerFinish();
+        m.prepareCLI();
+        ASSERT_TRUE(f.drive([&] { return m.install().state().which == Case::ready; })) << row.name;
+    }
 }
 
 TEST(OnboardingStartup, AnOutdatedCLIIsUpdatedOrExplained) {
