@@ -3,7 +3,14 @@
 #include "app/CompanionWiring.h"
 #include "app/DevelopmentTint.h"
 #include "charts/Haptics.h"
+#include "companion/Account.h"
+#include "companion/AppSettings.h"
+#include "companion/CLIGateway.h"
 #include "companion/Companion.h"
+#include "companion/HarnessActions.h"
+#include "companion/HistorySelection.h"
+#include "companion/MenuSignIn.h"
+#include "companion/PanelState.h"
 #include "companion/SpendReads.h"
 #include "companion/UsageReads.h"
 #include "graphics/PelmStatusImage.h"
@@ -14,6 +21,7 @@
 #include "platform/StatusItem.h"
 #include "platform/StatusStrip.h"
 #include "policy/PolicyAccess.h"
+#include "sessions/RestartController.h"
 #include "ui/Motion.h"
 
 #include <QGuiApplication>

@@ -1,9 +1,10 @@
 #include "app/OnboardingController.h"
 
+#include "companion/AppSettings.h"
 #include "companion/Companion.h"
 #include "companion/PreviewFixture.h"
-#include "menu/panel/MenuPanelModel.h"
 #include "menu/MenuViews.h"
+#include "menu/panel/MenuPanelModel.h"
 #include "onboarding/OnboardingModel.h"
 #include "onboarding/OnboardingWindow.h"
 #include "onboarding/Tunables.h"

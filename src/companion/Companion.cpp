@@ -5,6 +5,7 @@
 #include "cli/LiquidGlass.h"
 #include "companion/HistoryReads.h"
 #include "companion/PanelRows.h"
+#include "companion/PreviewFixture.h"
 #include "companion/PreviewHarnessChanges.h"
 #include "companion/PreviewSource.h"
 #include "companion/RefreshReads.h"
@@ -100,6 +101,10 @@ UsageCharts& Companion::charts() const {
 }
 PanelRows& Companion::rows() const {
     return *models_->rows;
+}
+
+const SubModels& Companion::subModels() const {
+    return *models_;
 }
 
 QDateTime Companion::currentTime() const {

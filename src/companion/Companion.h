@@ -2,23 +2,10 @@
 
 #include "cli/Harness.h"
 #include "cli/LaunchOptions.h"
-#include "companion/Account.h"
-#include "companion/AppSettings.h"
-#include "companion/CLIGateway.h"
 #include "companion/CompanionHooks.h"
 #include "companion/CompanionServices.h"
-#include "companion/HarnessActions.h"
-#include "companion/HistorySelection.h"
-#include "companion/MenuSignIn.h"
-#include "companion/ModelCatalogs.h"
 #include "companion/ModelLife.h"
-#include "companion/PanelState.h"
 #include "companion/PreviewFixture.h"
-#include "companion/ReadScope.h"
-#include "companion/RefreshLoop.h"
-#include "companion/SignInFolderWatch.h"
-#include "companion/Workloads.h"
-#include "sessions/RestartController.h"
 #include "usage/Calendar.h"
 #include "usage/HistoryMetric.h"
 #include "usage/HistoryRange.h"
@@ -27,23 +14,33 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <qcorotask.h>
 #include <vector>
 
+// The sub-models are declared only: a change to one rebuilds what uses it, not every includer of
+// the facade.
+class Account;
+class AppSettings;
+class CLIGateway;
 class CLIWorker;
-class HistoryReads;
+class HarnessActions;
+class HistorySelection;
+class MenuSignIn;
+class ModelCatalogs;
 class PanelRows;
+class PanelState;
 class PreviewSource;
-class RefreshReads;
-class SignInSheet;
-class SubModels;
+class RefreshLoop;
+class RestartController;
+class SignInFolderWatch;
 class SpendReads;
+class SubModels;
 class UsageCharts;
 class UsageReads;
 class WorkloadReads;
+class Workloads;
 struct SnapshotLine;
 
 // The one central model of the menu bar, main thread only: the facade the views and the app
@@ -55,6 +52,8 @@ struct SnapshotLine;
 // history's as forwards (CompanionCommands.cpp); the sub-models are made and listed by SubModels.
 class Companion : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("companion/Account.h")
+    Q_MOC_INCLUDE("companion/AppSettings.h")
     Q_PROPERTY(Account* account READ accountObject CONSTANT)
     Q_PROPERTY(bool isPreview READ isPreview CONSTANT)
     Q_PROPERTY(AppSettings* settings READ settingsObject CONSTANT)
@@ -117,7 +116,7 @@ public:
     UsageCharts& charts() const;
     PanelRows& rows() const;
     // All of them, in the order they are made: what the watch walks.
-    const SubModels& subModels() const { return *models_; }
+    const SubModels& subModels() const;
 
     // ===== Derived values
     std::vector<Harness> displayHarnesses() const;

@@ -4,6 +4,7 @@
 #include "cli/Command.h"
 #include "cli/Harness.h"
 #include "cli/Wire.h"
+#include "companion/Account.h"
 #include "companion/Companion.h"
 #include "companion/ConnectorSetup.h"
 #include "companion/HarnessSetupPlan.h"

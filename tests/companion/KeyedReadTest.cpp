@@ -2,6 +2,10 @@
 
 #include "CompanionFixture.h"
 #include "cli/Command.h"
+#include "companion/Account.h"
+#include "companion/CLIGateway.h"
+#include "companion/HarnessActions.h"
+#include "companion/HistorySelection.h"
 
 #include <QObject>
 
