@@ -8,11 +8,11 @@
 #include "cli/CLIWorker.h"
 #include "cli/InstallerProcess.h"
 #include "companion/CompanionServices.h"
-#include "companion/HarnessSetup.h"
 #include "platform/Blocking.h"
 #include "platform/Clock.h"
 #include "platform/ThreadHop.h"
 #include "policy/PolicyAccess.h"
+#include "setup/HarnessSetup.h"
 #include "usage/RefreshSchedule.h"
 
 #include <QPointer>

@@ -6,12 +6,12 @@
 #include "cli/StrategySet.h"
 #include "companion/HarnessAction.h"
 #include "companion/HarnessChanges.h"
-#include "companion/HarnessRunner.h"
-#include "companion/HarnessSetup.h"
 #include "platform/Environment.h"
 #include "platform/Scheduler.h"
 #include "policy/PolicySnapshot.h"
 #include "sessions/SettingsChanges.h"
+#include "setup/HarnessRunner.h"
+#include "setup/HarnessSetup.h"
 #include "telemetry/TelemetryFailure.h"
 
 #include <QDateTime>
