@@ -23,6 +23,7 @@
 #include "policy/PolicyAccess.h"
 #include "sessions/RestartController.h"
 #include "ui/Motion.h"
+#include "ui/SoftwareRasterizer.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -126,6 +127,7 @@ void MenuBar::ensurePanel() {
 }
 
 void MenuBar::startPanel() {
+    SoftwareRasterizer::chooseSceneGraph();
     MenuViews::install();
     engine_ = std::make_unique<QQmlEngine>();
     panelModel_ = std::make_unique<MenuPanelModel>(*companion_);
