@@ -5,10 +5,10 @@
 #include "cli/Command.h"
 #include "cli/CorvaneTarget.h"
 #include "cli/Wire.h"
-#include "companion/CorvaneAccount.h"
 #include "onboarding/OnboardingCLIUpdate.h"
 #include "onboarding/OnboardingKeys.h"
 #include "policy/PolicyAccess.h"
+#include "setup/CorvaneAccount.h"
 
 #include <QPointer>
 #include <algorithm>

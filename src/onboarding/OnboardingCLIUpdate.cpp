@@ -3,7 +3,7 @@
 #include "cli/CLICapabilities.h"
 #include "cli/CLIError.h"
 #include "cli/Command.h"
-#include "companion/HarnessSetup.h"
+#include "setup/HarnessSetup.h"
 
 #include <QPointer>
 #include <map>

@@ -1,8 +1,8 @@
 #include "onboarding/OnboardingInstall.h"
 
 #include "cli/CLIError.h"
-#include "companion/HarnessSetup.h"
 #include "policy/PolicyAccess.h"
+#include "setup/HarnessSetup.h"
 
 #include <QPointer>
 

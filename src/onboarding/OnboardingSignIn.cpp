@@ -5,12 +5,12 @@
 #include "cli/Command.h"
 #include "cli/CorvaneTarget.h"
 #include "cli/Wire.h"
-#include "companion/HarnessSetup.h"
 #include "onboarding/OnboardingConnectors.h"
 #include "onboarding/OnboardingInstall.h"
 #include "onboarding/OnboardingKeys.h"
 #include "platform/Blocking.h"
 #include "policy/PolicyAccess.h"
+#include "setup/HarnessSetup.h"
 #include "signin/SignInLog.h"
 #include "usage/HistoryRange.h"
 

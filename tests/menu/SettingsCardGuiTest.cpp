@@ -1,4 +1,6 @@
+#include "companion/AppSettings.h"
 #include "companion/Companion.h"
+#include "companion/PanelState.h"
 #include "menu/MenuViews.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "menu/panel/SettingsRow.h"

@@ -1,6 +1,9 @@
 #include "menu/settings/SettingsCard.h"
 
+#include "companion/AppSettings.h"
 #include "companion/Companion.h"
+#include "companion/PanelRows.h"
+#include "companion/PanelState.h"
 #include "menu/settings/VistrelKeysRow.h"
 #include "search/VistrelKeys.h"
 #include "support/StandInServices.h"

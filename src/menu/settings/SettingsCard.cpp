@@ -1,6 +1,10 @@
 #include "menu/settings/SettingsCard.h"
 
+#include "companion/Account.h"
+#include "companion/AppSettings.h"
 #include "companion/Companion.h"
+#include "companion/PanelRows.h"
+#include "companion/PanelState.h"
 #include "companion/UsageCharts.h"
 #include "companion/UsageReads.h"
 #include "usage/HistoryRange.h"
