@@ -2,9 +2,9 @@
 // status item's click to the panel's first frame on screen, and the frame time while the
 // pointer moves over a full body, with the software renderer or GL (--backend=software|gl).
 #include "companion/Companion.h"
+#include "menu/MenuViews.h"
 #include "menu/panel/MenuPanelHost.h"
 #include "menu/panel/MenuPanelModel.h"
-#include "menu/MenuViews.h"
 #include "platform/StatusItem.h"
 #include "platform/StatusStrip.h"
 
@@ -29,7 +29,6 @@ const char* fullBody = R"(
 import QtQuick
 import "qrc:/menu"
 import Corvane.Menu
-import "qrc:/ui"
 import Corvane.UI
 Item {
     id: root

@@ -23,7 +23,6 @@
 #include "charts/SegmentBar.h"
 #include "charts/UsageHistoryChart.h"
 #include "companion/Companion.h"
-#include "ui/ViewKit.h"
 
 #include <QQmlEngine>
 
@@ -31,7 +30,6 @@ namespace ChartViews {
 
 void install() {
     static const bool done = [] {
-        ViewKit::install();
         const char* uri = "Corvane.Charts";
         qmlRegisterType<MarqueeState>(uri, 1, 0, "MarqueeState");
         qmlRegisterType<RowDigits>(uri, 1, 0, "RowDigitsModel");

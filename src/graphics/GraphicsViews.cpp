@@ -10,7 +10,6 @@
 #include "graphics/SpendTallyModel.h"
 #include "graphics/SpinningLogo.h"
 #include "graphics/StrategyLoopModel.h"
-#include "ui/ViewKit.h"
 
 #include <QQmlEngine>
 
@@ -18,7 +17,6 @@ namespace GraphicsViews {
 
 void install() {
     static const bool done = [] {
-        ViewKit::install();
         qRegisterMetaType<RouteScene>();
         const char* uri = "Corvane.Graphics";
         qmlRegisterType<RouteField>(uri, 1, 0, "RouteField");

@@ -19,7 +19,6 @@
 #include "onboarding/SignInStep.h"
 #include "onboarding/StatusGaugeImage.h"
 #include "onboarding/UpdateCLIView.h"
-#include "ui/ViewKit.h"
 
 #include <QQmlEngine>
 
@@ -27,7 +26,6 @@ namespace OnboardingViews {
 
 void install() {
     static const bool done = [] {
-        ViewKit::install();
         GraphicsViews::install();
         const char* uri = "Corvane.Onboarding";
         qmlRegisterUncreatableType<OnboardingCanvas>(uri, 1, 0, "OnboardingCanvas",

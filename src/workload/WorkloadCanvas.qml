@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Workload
 

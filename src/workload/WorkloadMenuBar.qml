@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
-import "qrc:/ui"
 import Corvane.UI
 
 // The editor window's own menu: quitting the application, the text editing commands of the

@@ -1,7 +1,6 @@
 #include "workload/WorkloadViews.h"
 
 #include "graphics/GraphicsViews.h"
-#include "ui/ViewKit.h"
 #include "workload/ModelChooser.h"
 #include "workload/NameField.h"
 #include "workload/SliderTouch.h"
@@ -17,7 +16,6 @@ namespace WorkloadViews {
 
 void install() {
     static const bool done = [] {
-        ViewKit::install();
         GraphicsViews::install();
         const char* uri = "Corvane.Workload";
         qmlRegisterUncreatableType<WorkloadEditorModel>(uri, 1, 0, "WorkloadEditorModel",

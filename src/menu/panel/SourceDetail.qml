@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import "qrc:/charts"
 import Corvane.Menu
@@ -55,7 +54,7 @@ Item {
                 font.pixelSize: 10
                 color: card.muted
             }
-            LoadingBar {
+            LoadingBarItem {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 visible: rules.loading

@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import "qrc:/charts"
 import Corvane.Menu
@@ -108,7 +107,7 @@ Item {
                     opacity: rules.loading ? 0 : 1
                     Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
                 }
-                LoadingBar {
+                LoadingBarItem {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     width: 44
@@ -123,7 +122,7 @@ Item {
                 width: rules.loading ? 52 : tokens.implicitWidth
                 height: rules.loading ? 7 : tokens.implicitHeight
                 visible: rules.loading || rules.tokens !== ""
-                LoadingBar {
+                LoadingBarItem {
                     anchors.fill: parent
                     visible: rules.loading
                 }

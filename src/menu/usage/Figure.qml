@@ -23,7 +23,7 @@ Item {
         font: Qt.font({ family: "Inter", pixelSize: 19, weight: Font.DemiBold })
         opacity: figure.waiting ? 0 : 1
     }
-    LoadingBar {
+    LoadingBarItem {
         anchors.verticalCenter: parent.verticalCenter
         anchors.right: figure.trailing ? parent.right : undefined
         width: figure.barWidth

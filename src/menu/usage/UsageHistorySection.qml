@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Window
-import "qrc:/ui"
 import Corvane.UI
 import "qrc:/charts"
 import Corvane.Charts

@@ -1,4 +1,4 @@
-#include "ui/PillControl.h"
+#include "ui/PillControlModel.h"
 
 #include "platform/Scheduler.h"
 #include "ui/Colors.h"
@@ -9,51 +9,51 @@
 #include <QPointer>
 #include <algorithm>
 
-void PillControl::setItems(const QVariantList& items) {
+void PillControlModel::setItems(const QVariantList& items) {
     items_ = items;
     emit itemsChanged();
     emit shownChanged();
     emit thumbFrameChanged();
 }
 
-void PillControl::setSelection(const QVariant& selection) {
+void PillControlModel::setSelection(const QVariant& selection) {
     selection_ = selection;
     emit selectionChanged();
     emit shownChanged();
     emit thumbFrameChanged();
 }
 
-void PillControl::setDisabled(const QVariantList& flags) {
+void PillControlModel::setDisabled(const QVariantList& flags) {
     disabled_ = flags;
     emit itemsChanged();
 }
 
-void PillControl::setReselects(const QVariantList& flags) {
+void PillControlModel::setReselects(const QVariantList& flags) {
     reselects_ = flags;
     emit itemsChanged();
 }
 
-void PillControl::setHeight(double height) {
+void PillControlModel::setHeight(double height) {
     height_ = height;
     emit itemsChanged();
     emit thumbFrameChanged();
 }
 
-void PillControl::setPressed(const QVariant& item) {
+void PillControlModel::setPressed(const QVariant& item) {
     pressed_ = item;
     emit shownChanged();
     emit thumbFrameChanged();
 }
 
-bool PillControl::flag(const QVariantList& flags, int index) const {
+bool PillControlModel::flag(const QVariantList& flags, int index) const {
     return index >= 0 && index < flags.size() && flags[index].toBool();
 }
 
-bool PillControl::isDisabled(int index) const {
+bool PillControlModel::isDisabled(int index) const {
     return flag(disabled_, index);
 }
 
-int PillControl::shownIndex() const {
+int PillControlModel::shownIndex() const {
     const QVariant s = shown();
     if (!s.isValid())
         return -1;
@@ -63,7 +63,7 @@ int PillControl::shownIndex() const {
     return -1;
 }
 
-void PillControl::choose(int index) {
+void PillControlModel::choose(int index) {
     if (index < 0 || index >= items_.size() || isDisabled(index))
         return;
     const QVariant item = items_[index];
@@ -74,7 +74,7 @@ void PillControl::choose(int index) {
         return;
     }
     setPressed(item);
-    QPointer<PillControl> self(this);
+    QPointer<PillControlModel> self(this);
     ViewEnvironment::current().scheduler->after(std::chrono::milliseconds(0), [self, item] {
         if (!self)
             return;
@@ -85,7 +85,7 @@ void PillControl::choose(int index) {
     });
 }
 
-void PillControl::report(int index, double width, double height) {
+void PillControlModel::report(int index, double width, double height) {
     if (index < 0 || index >= items_.size())
         return;
     const QSizeF size(width, height);
@@ -98,7 +98,7 @@ void PillControl::report(int index, double width, double height) {
     emit thumbFrameChanged();
 }
 
-std::optional<QRectF> PillControl::thumbFrame(const QVariant& item) const {
+std::optional<QRectF> PillControlModel::thumbFrame(const QVariant& item) const {
     if (!item.isValid())
         return std::nullopt;
     double rowHeight = 0;
@@ -124,12 +124,12 @@ std::optional<QRectF> PillControl::thumbFrame(const QVariant& item) const {
     return std::nullopt;
 }
 
-QVariant PillControl::thumbFrameValue() const {
+QVariant PillControlModel::thumbFrameValue() const {
     const auto frame = thumbFrame(shown());
     return frame ? QVariant(*frame) : QVariant();
 }
 
-QColor PillControl::labelColor(bool shown, bool disabled) {
+QColor PillControlModel::labelColor(bool shown, bool disabled) {
     if (shown)
         return Qt::white;
     QColor muted = Colors::mutedText();
@@ -137,6 +137,6 @@ QColor PillControl::labelColor(bool shown, bool disabled) {
     return muted;
 }
 
-QColor PillControl::pillColor(int index) const {
+QColor PillControlModel::pillColor(int index) const {
     return labelColor(index == shownIndex(), isDisabled(index));
 }

@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QVariant>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 
 // The rules of the panel's segmented control: pills in a rounded track and a lighter thumb
@@ -13,8 +14,9 @@
 // selection and per-item switches and commits through `selected`. A press commits at once (the
 // pill turns white and the thumb sets off in the same frame) and the commit itself lands on the
 // next turn, inside the panel's spring. Items are scalars (numbers or texts). Main thread only.
-class PillControl : public QObject {
+class PillControlModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QVariantList items READ items WRITE setItems NOTIFY itemsChanged)
     Q_PROPERTY(QVariant selection READ selection WRITE setSelection NOTIFY selectionChanged)
     Q_PROPERTY(QVariantList disabled READ disabled WRITE setDisabled NOTIFY itemsChanged)
@@ -25,7 +27,7 @@ class PillControl : public QObject {
     Q_PROPERTY(QVariant thumbFrame READ thumbFrameValue NOTIFY thumbFrameChanged)
 
 public:
-    explicit PillControl(QObject* parent = nullptr) : QObject(parent) {}
+    explicit PillControlModel(QObject* parent = nullptr) : QObject(parent) {}
 
     const QVariantList& items() const { return items_; }
     const QVariant& selection() const { return selection_; }

@@ -1,4 +1,4 @@
-#include "ui/PillControl.h"
+#include "ui/PillControlModel.h"
 
 #include "ui/ViewTestEnvironment.h"
 
@@ -9,13 +9,13 @@ namespace {
 
 struct PillControlTest : ::testing::Test {
     ViewTestEnvironment env;
-    PillControl pills;
+    PillControlModel pills;
     std::vector<QString> commits;
 
     void SetUp() override {
         pills.setItems({"today", "week", "month"});
         pills.setSelection("today");
-        QObject::connect(&pills, &PillControl::selected, [this](const QVariant& item) {
+        QObject::connect(&pills, &PillControlModel::selected, [this](const QVariant& item) {
             commits.push_back(item.toString());
             pills.setSelection(item);
         });
@@ -80,10 +80,10 @@ TEST_F(PillControlTest, ChoosingCommitsOnPressAndOnceOnRelease) {
 
 TEST_F(PillControlTest, LabelColours) {
     QColor muted = QColor::fromRgbF(0.64f, 0.64f, 0.64f);
-    EXPECT_EQ(PillControl::labelColor(true, false), QColor(Qt::white));
-    EXPECT_EQ(PillControl::labelColor(false, false), muted);
+    EXPECT_EQ(PillControlModel::labelColor(true, false), QColor(Qt::white));
+    EXPECT_EQ(PillControlModel::labelColor(false, false), muted);
     muted.setAlphaF(0.45f);
-    EXPECT_EQ(PillControl::labelColor(false, true), muted);
+    EXPECT_EQ(PillControlModel::labelColor(false, true), muted);
 
     // Nothing selected or pressed: no thumb, every pill muted.
     measure();
