@@ -103,15 +103,17 @@ function(corvane_folder_tests folder)
     endforeach()
 endfunction()
 
-# corvane_qml_module(<folder> URI <uri> QML_FILES ... [PLUGIN <Class>]): the folder's views and
-# the C++ types its headers mark QML_ELEMENT, as the QML module <uri> on corvane_<folder>. The views
-# are compiled ahead of time and the module lands in the default import path (the resources'
-# qt-project.org/imports), so `import <uri>` works in any engine of a program that links the
-# folder. A view in a subfolder keeps the module's flat layout (Corvane/Menu/ActionRow.qml), so the
-# views name each other directly. PLUGIN names a plugin class of the folder's own in module/<Class>.cpp, in
-# place of the generated one (for a module that does more than register its types). A test, <folder>_qmllint, lints every view against the modules' types.
+# corvane_qml_module(<folder> URI <uri> [IMPORTS <uri>...] [PLUGIN <Class>] QML_FILES ...): the
+# folder's views and the C++ types its headers mark QML_ELEMENT, as the QML module <uri> on
+# corvane_<folder>. The views are compiled ahead of time and the module lands in the default
+# import path (the resources' qt-project.org/imports), so `import <uri>` works in any engine of a
+# program that links the folder. A view in a subfolder keeps the module's flat layout
+# (Corvane/Menu/ActionRow.qml), so the views name each other directly. IMPORTS names the modules
+# below whose types its C++ types use; PLUGIN a plugin class of the folder's own in
+# module/<Class>.cpp, in place of the generated one (for a module that does more than register
+# its types). A test, <folder>_qmllint, lints every view against the modules' types.
 function(corvane_qml_module folder)
-    cmake_parse_arguments(M "" "URI;PLUGIN" "QML_FILES" ${ARGN})
+    cmake_parse_arguments(M "" "URI;PLUGIN" "IMPORTS;QML_FILES" ${ARGN})
     set(target corvane_${folder})
     set(headers ${CMAKE_CURRENT_SOURCE_DIR})
     foreach(file IN LISTS M_QML_FILES)
@@ -132,7 +134,7 @@ function(corvane_qml_module folder)
         set(plugin NO_GENERATE_PLUGIN_SOURCE CLASS_NAME ${M_PLUGIN})
     endif()
     qt_add_qml_module(${target} URI ${M_URI} VERSION 1.0 RESOURCE_PREFIX /qt-project.org/imports
-        DEPENDENCIES QtQuick ${plugin} QML_FILES ${M_QML_FILES})
+        DEPENDENCIES QtQuick ${M_IMPORTS} ${plugin} QML_FILES ${M_QML_FILES})
     if(M_PLUGIN)
         target_sources(${target}plugin PRIVATE module/${M_PLUGIN}.cpp)
         target_link_libraries(${target}plugin PRIVATE ${target})

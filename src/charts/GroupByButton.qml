@@ -9,12 +9,12 @@ Item {
     id: button
     property Companion companion: null
     property bool settled: true
-    readonly property GroupByPickerRules rules: rules
+    readonly property GroupByPickerModel rules: rules
 
     implicitWidth: label.implicitWidth + 18 + 4
     implicitHeight: Math.max(20, label.implicitHeight) + 4
 
-    GroupByPickerRules {
+    GroupByPickerModel {
         id: rules
         companion: button.companion
     }

@@ -9,7 +9,7 @@ Item {
     property var dates: []
     implicitHeight: 20
 
-    HistoryAxisRules {
+    HistoryAxisModel {
         id: rules
         dates: axis.dates
         width: axis.width

@@ -10,7 +10,7 @@ Item {
     implicitWidth: Metrics.menuPanelWidth
     implicitHeight: 120
 
-    HistoryEmptyRules {
+    HistoryEmptyModel {
         id: rules
         range: empty.range
     }

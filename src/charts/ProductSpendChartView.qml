@@ -10,7 +10,7 @@ Column {
     property string sourceID
     property string sourceName
 
-    ProductSpendChartRules {
+    ProductSpendChartViewModel {
         id: product
         companion: view.companion
         sourceID: view.sourceID

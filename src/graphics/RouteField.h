@@ -4,6 +4,7 @@
 #include "graphics/RouteScene.h"
 
 #include <QQuickFramebufferObject>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 // The moving part of the routing illustration in a view: the agents' lines into the strategy
 // chip, the lines on to the destinations and the packets along them, redrawn every frame from
@@ -11,6 +12,7 @@
 // renderer its C++ copy fills an image. Transparent where nothing is drawn, and takes no clicks.
 class RouteField : public QQuickFramebufferObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QVariant scene READ sceneValue WRITE setSceneValue NOTIFY sceneChanged)
 
 public:

@@ -5,6 +5,7 @@
 #include "ui/Follow.h"
 
 #include <QQuickFramebufferObject>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 // The logo turning slowly about its vertical axis on a transparent background, drawn from its
 // spinner: through OpenGL with four samples a pixel, or on the CPU under the software renderer.
@@ -12,6 +13,7 @@
 // for less motion. Blank until the spinner is prepared. It has no size of its own.
 class SpinningLogo : public QQuickFramebufferObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(LogoSpinner* spinner READ spinner WRITE setSpinner NOTIFY spinnerChanged)
 
 public:

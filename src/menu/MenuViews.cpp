@@ -1,40 +1,38 @@
 #include "menu/MenuViews.h"
 
-#include "charts/ChartViews.h"
 #include "companion/Companion.h"
+#include "menu/agents/AgentViews.h"
+#include "menu/models/ModelCard.h"
+#include "menu/models/ModelPicker.h"
+#include "menu/models/ModelPickerRows.h"
+#include "menu/models/SelectorScrollState.h"
+#include "menu/models/WorkloadPicker.h"
+#include "menu/models/WorkloadSettings.h"
 #include "menu/panel/AccountRow.h"
 #include "menu/panel/ActionRow.h"
-#include "menu/agents/AgentViews.h"
 #include "menu/panel/CLIProblemCard.h"
 #include "menu/panel/HarnessHover.h"
-#include "menu/usage/HistorySectionChart.h"
 #include "menu/panel/LumethLinkIcon.h"
 #include "menu/panel/MenuBody.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "menu/panel/MenuSizing.h"
 #include "menu/panel/MenuSurface.h"
 #include "menu/panel/ModelBreakdownList.h"
-#include "menu/models/ModelCard.h"
-#include "menu/models/ModelPicker.h"
-#include "menu/models/ModelPickerRows.h"
 #include "menu/panel/OtherHarnesses.h"
-#include "graphics/PelmMarkItem.h"
-#include "menu/settings/PelmSwitchIndicator.h"
-#include "menu/settings/SearchShortcutRow.h"
-#include "menu/models/SelectorScrollState.h"
-#include "menu/settings/SettingsCard.h"
 #include "menu/panel/SettingsRow.h"
 #include "menu/panel/SideCardHost.h"
 #include "menu/panel/SigningInRow.h"
 #include "menu/panel/SourceDetail.h"
 #include "menu/panel/SourceRow.h"
+#include "menu/settings/PelmSwitchIndicator.h"
+#include "menu/settings/SearchShortcutRow.h"
+#include "menu/settings/SettingsCard.h"
 #include "menu/settings/StatusGauge.h"
+#include "menu/settings/VistrelKeysRow.h"
+#include "menu/usage/HistorySectionChart.h"
 #include "menu/usage/TokenRateCardModel.h"
 #include "menu/usage/TokenRatePlotItem.h"
 #include "menu/usage/UsageHistorySection.h"
-#include "menu/settings/VistrelKeysRow.h"
-#include "menu/models/WorkloadPicker.h"
-#include "menu/models/WorkloadSettings.h"
 
 #include <QQmlEngine>
 
@@ -42,13 +40,11 @@ namespace MenuViews {
 
 void install() {
     static const bool done = [] {
-        ChartViews::install();
         const char* uri = "Corvane.Menu";
         qmlRegisterType<MenuSurface>(uri, 1, 0, "MenuSurface");
         qmlRegisterType<LumethLinkIcon>(uri, 1, 0, "LumethLinkIcon");
         qmlRegisterType<HarnessHover>(uri, 1, 0, "HarnessHover");
         qmlRegisterType<ActionRow>(uri, 1, 0, "ActionRowRules");
-        qmlRegisterType<PelmMarkItem>(uri, 1, 0, "PelmMark");
         qmlRegisterType<MenuBody>(uri, 1, 0, "MenuBody");
         qmlRegisterType<CLIProblemCard>(uri, 1, 0, "CLIProblemCardRules");
         qmlRegisterType<SigningInRow>(uri, 1, 0, "SigningInRowRules");

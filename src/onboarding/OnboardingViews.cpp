@@ -1,6 +1,5 @@
 #include "onboarding/OnboardingViews.h"
 
-#include "graphics/GraphicsViews.h"
 #include "onboarding/ConnectorLogo.h"
 #include "onboarding/ConnectorsPage.h"
 #include "onboarding/FinishPage.h"
@@ -26,7 +25,6 @@ namespace OnboardingViews {
 
 void install() {
     static const bool done = [] {
-        GraphicsViews::install();
         const char* uri = "Corvane.Onboarding";
         qmlRegisterUncreatableType<OnboardingCanvas>(uri, 1, 0, "OnboardingCanvas",
                                                      QStringLiteral("made by the window"));

@@ -1,7 +1,6 @@
 import QtQuick
 import Corvane.UI
 import Corvane.Graphics
-import "qrc:/graphics"
 import Corvane.Workload
 
 // The routing illustration of the draft: the harness's chip on the left, the strategy chip and

@@ -1,6 +1,5 @@
 #include "workload/WorkloadViews.h"
 
-#include "graphics/GraphicsViews.h"
 #include "workload/ModelChooser.h"
 #include "workload/NameField.h"
 #include "workload/SliderTouch.h"
@@ -16,7 +15,6 @@ namespace WorkloadViews {
 
 void install() {
     static const bool done = [] {
-        GraphicsViews::install();
         const char* uri = "Corvane.Workload";
         qmlRegisterUncreatableType<WorkloadEditorModel>(uri, 1, 0, "WorkloadEditorModel",
                                                         QStringLiteral("made by its window"));

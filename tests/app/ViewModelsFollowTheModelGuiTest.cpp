@@ -1,9 +1,9 @@
-#include "charts/GroupByPicker.h"
-#include "charts/HarnessUsageChart.h"
-#include "charts/HistoryLegend.h"
-#include "charts/HistoryLine.h"
-#include "charts/ProductSpendChartView.h"
-#include "charts/RangePicker.h"
+#include "charts/GroupByPickerModel.h"
+#include "charts/HarnessUsageChartModel.h"
+#include "charts/HistoryLegendModel.h"
+#include "charts/HistoryLineModel.h"
+#include "charts/ProductSpendChartViewModel.h"
+#include "charts/RangePickerModel.h"
 #include "companion/Companion.h"
 #include "companion/CompanionWatch.h"
 #include "companion/PanelRows.h"
@@ -186,27 +186,27 @@ const std::vector<ViewModel> viewModels{
      }},
     {"group-by",
      [](QObject& h, Companion& c, MenuPanelModel&) {
-         over<GroupByPicker>(h, c);
+         over<GroupByPickerModel>(h, c);
      }},
     {"harness chart",
      [](QObject& h, Companion& c, MenuPanelModel&) {
-         over<HarnessUsageChart>(h, c);
+         over<HarnessUsageChartModel>(h, c);
      }},
     {"legend",
      [](QObject& h, Companion& c, MenuPanelModel&) {
-         over<HistoryLegend>(h, c);
+         over<HistoryLegendModel>(h, c);
      }},
     {"line",
      [](QObject& h, Companion& c, MenuPanelModel&) {
-         over<HistoryLine>(h, c);
+         over<HistoryLineModel>(h, c);
      }},
     {"product chart",
      [](QObject& h, Companion& c, MenuPanelModel&) {
-         over<ProductSpendChartView>(h, c);
+         over<ProductSpendChartViewModel>(h, c);
      }},
     {"range picker",
      [](QObject& h, Companion& c, MenuPanelModel&) {
-         over<RangePicker>(h, c);
+         over<RangePickerModel>(h, c);
      }},
     {"workload editor",
      [](QObject& h, Companion& c, MenuPanelModel&) {

@@ -88,7 +88,7 @@ struct HelpTipsGuiTest : ::testing::Test {
 
     void show(const QByteArray& view) {
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport \"qrc:/menu\"\nimport \"qrc:/charts\"\n"
+        component.setData("import QtQuick\nimport \"qrc:/menu\"\nimport Corvane.Charts\n"
                           "import Corvane.Menu\n"
                           "Item { id: host; property var companion; property var panel\n" +
                               view + "\n}",

@@ -1,8 +1,8 @@
 #include "charts/RangeDayMark.h"
-#include "charts/RangePicker.h"
+#include "charts/RangePickerModel.h"
 #include "companion/Companion.h"
-#include "menu/panel/MenuPanelModel.h"
 #include "menu/MenuViews.h"
+#include "menu/panel/MenuPanelModel.h"
 #include "support/QuickInput.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
@@ -65,7 +65,7 @@ struct RangePickerGuiTest : ::testing::Test {
             if (!popover || popover == &window || !popover->isVisible())
                 continue;
             if (QQuickItem* found = QuickInput::find(popover->contentItem(), [](QQuickItem* i) {
-                    return i->property("rules").value<RangePicker*>() != nullptr;
+                    return i->property("rules").value<RangePickerModel*>() != nullptr;
                 }))
                 return found;
         }
@@ -117,7 +117,7 @@ TEST_F(RangePickerGuiTest, AReadyMadeRangeOrReturnAfterTwoClicksSelectsAndCloses
     // Open again: the last 3 days are marked; two clicks pick 3 to 9 March and Return applies.
     shown = opened();
     ASSERT_TRUE(shown);
-    auto* rules = shown->property("rules").value<RangePicker*>();
+    auto* rules = shown->property("rules").value<RangePickerModel*>();
     EXPECT_EQ(rules->applyText(), "Apply \u00b7 Mar 18\u2013Mar 20");
     click(item(shown, "key", "2026-03-03"));
     click(item(shown, "key", "2026-03-09"));

@@ -1,6 +1,6 @@
 #include "menu/usage/UsageHistorySection.h"
 
-#include "charts/HistoryLine.h"
+#include "charts/HistoryLineModel.h"
 #include "cli/Wire.h"
 #include "companion/CLIGateway.h"
 #include "companion/Companion.h"
@@ -224,7 +224,7 @@ TEST(SectionChart, ShowsTheWindowOfTheSection) {
     EXPECT_EQ(week.dates.size(), 7u);
     EXPECT_FALSE(week.groups.empty());
 
-    HistoryLine line;
+    HistoryLineModel line;
     line.setCompanion(chart.companion());
     line.setHistory(week);
     line.componentComplete();

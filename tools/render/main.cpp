@@ -1,7 +1,6 @@
 #include "FixtureFlow.h"
 #include "JsonValue.h"
 #include "RenderSession.h"
-#include "graphics/GraphicsViews.h"
 #include "menu/MenuViews.h"
 #include "platform/Json.h"
 
@@ -144,7 +143,6 @@ int main(int argc, char** argv) {
     if (!background.isValid())
         return fail("not a colour: " + backgroundName);
     MenuViews::install();
-    GraphicsViews::install();
     qmlRegisterType<FixtureFlow>("Corvane.Render", 1, 0, "FixtureFlow");
     qmlRegisterType<FixtureLogo>("Corvane.Render", 1, 0, "FixtureLogo");
     RenderSession session(fixture);

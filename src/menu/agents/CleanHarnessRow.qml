@@ -1,6 +1,6 @@
 import QtQuick
 import Corvane.UI
-import "qrc:/charts"
+import Corvane.Charts
 import Corvane.Menu
 
 // One coding agent in the panel: its tile (a click asks to switch Corvane in it on or off), its

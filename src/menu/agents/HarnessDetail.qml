@@ -1,6 +1,6 @@
 import QtQuick
 import Corvane.UI
-import "qrc:/charts"
+import Corvane.Charts
 import Corvane.Menu
 
 // The hover card of one agent beside the panel: its spend, tokens and savings for the chosen

@@ -1,5 +1,6 @@
 import QtQuick
 import Corvane.UI
+import Corvane.Graphics
 import Corvane.Menu
 
 // The signed-in account, and the only way to sign out: a click asks "Sign Out?" inline at the
@@ -42,7 +43,7 @@ Item {
                 opacity: row.asking ? 0 : 1
                 visible: opacity > 0
                 Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
-                PelmMark {
+                PelmMarkItem {
                     anchors.centerIn: parent
                     width: 14
                     height: 12

@@ -1,6 +1,6 @@
 import QtQuick
 import Corvane.UI
-import "qrc:/charts"
+import Corvane.Charts
 import Corvane.Menu
 
 // The hover card of one AI-spend source, beside the panel: spend for the range, how fresh it

@@ -1,6 +1,6 @@
 import QtQuick
 import Corvane.UI
-import "qrc:/charts"
+import Corvane.Charts
 import Corvane.Menu
 
 // One AI-spend source: tile, name and detail line, spend and tokens; resting on it opens its

@@ -1,6 +1,6 @@
 import QtQuick
 import Corvane.UI
-import "qrc:/charts"
+import Corvane.Charts
 
 // A big figure of the usage header: its digits roll when it changes; while it waits it keeps
 // its place at opacity 0 under a loading bar (16 high, `barWidth` wide) at its leading or

@@ -1,6 +1,6 @@
 import QtQuick
 import Corvane.UI
-import "qrc:/charts"
+import Corvane.Charts
 import Corvane.Menu
 
 // The usage section's chart: the line chart, the empty state or the donut, whichever the

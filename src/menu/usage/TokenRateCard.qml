@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Window
 import Corvane.UI
-import "qrc:/charts"
 import Corvane.Charts
 import Corvane.Menu
 

@@ -1,7 +1,7 @@
 #include "menu/usage/UsageHistorySection.h"
 
 #include "charts/HoverHold.h"
-#include "charts/UsageHistoryChart.h"
+#include "charts/UsageHistoryChartModel.h"
 #include "companion/Companion.h"
 #include "companion/SpendReads.h"
 #include "companion/UsageCharts.h"
@@ -210,13 +210,13 @@ void UsageHistorySection::refresh() {
             emit headerChanged();
 
         // The spinner until the header is settled, then the frame's choice of chart.
-        UsageHistoryChart::Choice choice;
+        UsageHistoryChartModel::Choice choice;
         if (inputs_.settled) {
             const ChartData data = c.charts().chartData(range);
-            choice = UsageHistoryChart::choose(data.history, data.failed,
-                                               range.days(now(), calendar()) == 1);
+            choice = UsageHistoryChartModel::choose(data.history, data.failed,
+                                                    range.days(now(), calendar()) == 1);
         }
-        const QString kind = UsageHistoryChart::name(choice.state);
+        const QString kind = UsageHistoryChartModel::name(choice.state);
         const double height = choice.height;
         if (kind != chartKind_ || height != chartHeight_) {
             chartKind_ = kind;

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Window
 import Corvane.UI
-import "qrc:/charts"
 import Corvane.Charts
 import Corvane.Menu
 
@@ -89,7 +88,7 @@ Column {
         height: model.chartHeight + (chartLoader.item && chartLoader.item.legendWrap
                                      ? chartLoader.item.legendWrap : 0)
 
-        ChartSpinner {
+        ChartSpinnerItem {
             visible: model.chartKind === "spinner"
             anchors.fill: parent
             onVisibleChanged: if (visible) model.spinnerShown()
