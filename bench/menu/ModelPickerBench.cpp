@@ -4,7 +4,6 @@
 // preparation on arrival itself, preparing the list for a keystroke, and the card's first frame
 // from making the view to a drawn image.
 #include "companion/Companion.h"
-#include "menu/MenuViews.h"
 #include "menu/models/ModelPicker.h"
 #include "menu/models/ModelPickerPreparation.h"
 
@@ -120,7 +119,6 @@ void Keystroke(benchmark::State& state) {
 
 const char* card = R"(
 import QtQuick
-import "qrc:/menu"
 import Corvane.Menu
 Rectangle {
     id: card
@@ -128,7 +126,7 @@ Rectangle {
     width: 290
     height: column.implicitHeight + 16
     color: Qt.rgba(32 / 255, 31 / 255, 30 / 255, 1)
-    ModelPickerRules {
+    ModelPicker {
         id: picker
         companion: card.companion
         client: "opencode"
@@ -195,7 +193,6 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
     QGuiApplication app(argc, argv);
-    MenuViews::install();
     benchmark::Initialize(&argc, argv);
     benchmark::AddCustomContext("renderer", "software");
     benchmark::RunSpecifiedBenchmarks();

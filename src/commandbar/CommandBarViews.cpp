@@ -6,6 +6,7 @@
 #include "commandbar/HarnessBadge.h"
 #include "commandbar/SlackMark.h"
 #include "deepsearch/DeepSearchMark.h"
+#include "resources/Fonts.h"
 
 #include <QQmlEngine>
 
@@ -13,6 +14,7 @@ namespace CommandBarViews {
 
 void install() {
     static const bool done = [] {
+        Fonts::install();
         const char* uri = "Corvane.CommandBar";
         qmlRegisterType<HarnessBadge>(uri, 1, 0, "HarnessBadge");
         qmlRegisterType<Capsule>(uri, 1, 0, "Capsule");

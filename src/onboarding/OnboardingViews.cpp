@@ -18,6 +18,7 @@
 #include "onboarding/SignInStep.h"
 #include "onboarding/StatusGaugeImage.h"
 #include "onboarding/UpdateCLIView.h"
+#include "resources/Fonts.h"
 
 #include <QQmlEngine>
 
@@ -25,6 +26,7 @@ namespace OnboardingViews {
 
 void install() {
     static const bool done = [] {
+        Fonts::install();
         const char* uri = "Corvane.Onboarding";
         qmlRegisterUncreatableType<OnboardingCanvas>(uri, 1, 0, "OnboardingCanvas",
                                                      QStringLiteral("made by the window"));

@@ -1,5 +1,6 @@
 #include "workload/WorkloadViews.h"
 
+#include "resources/Fonts.h"
 #include "workload/ModelChooser.h"
 #include "workload/NameField.h"
 #include "workload/SliderTouch.h"
@@ -15,6 +16,7 @@ namespace WorkloadViews {
 
 void install() {
     static const bool done = [] {
+        Fonts::install();
         const char* uri = "Corvane.Workload";
         qmlRegisterUncreatableType<WorkloadEditorModel>(uri, 1, 0, "WorkloadEditorModel",
                                                         QStringLiteral("made by its window"));

@@ -19,11 +19,11 @@
 #include "menu/panel/MenuBody.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "menu/panel/SideCardHost.h"
-#include "menu/settings/SearchShortcutRow.h"
-#include "menu/settings/SettingsCard.h"
-#include "menu/settings/VistrelKeysRow.h"
-#include "menu/usage/HistorySectionChart.h"
-#include "menu/usage/UsageHistorySection.h"
+#include "menu/settings/SearchShortcutRowModel.h"
+#include "menu/settings/SettingsCardModel.h"
+#include "menu/settings/VistrelKeysRowModel.h"
+#include "menu/usage/HistorySectionChartModel.h"
+#include "menu/usage/UsageHistorySectionModel.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 #include "ui/ViewTestEnvironment.h"
@@ -132,9 +132,9 @@ const std::vector<ViewModel> viewModels{
      }},
     {"usage section",
      [](QObject& h, Companion&, MenuPanelModel& p) {
-         auto* section = new UsageHistorySection(&h);
+         auto* section = new UsageHistorySectionModel(&h);
          section->setPanel(&p);
-         (new HistorySectionChart(&h))->setSection(section);
+         (new HistorySectionChartModel(&h))->setSection(section);
      }},
     {"agent row",
      [](QObject& h, Companion& c, MenuPanelModel&) {
@@ -162,15 +162,15 @@ const std::vector<ViewModel> viewModels{
      }},
     {"settings card",
      [](QObject& h, Companion& c, MenuPanelModel&) {
-         over<SettingsCard>(h, c);
+         over<SettingsCardModel>(h, c);
      }},
     {"shortcut row",
      [](QObject& h, Companion& c, MenuPanelModel&) {
-         over<SearchShortcutRow>(h, c);
+         over<SearchShortcutRowModel>(h, c);
      }},
     {"keys row",
      [](QObject& h, Companion& c, MenuPanelModel&) {
-         over<VistrelKeysRow>(h, c);
+         over<VistrelKeysRowModel>(h, c);
      }},
     {"model card",
      [](QObject& h, Companion& c, MenuPanelModel&) {

@@ -1,7 +1,6 @@
 #include "companion/Companion.h"
 #include "menu/panel/MenuPanelHost.h"
 #include "menu/panel/MenuPanelModel.h"
-#include "menu/MenuViews.h"
 #include "platform/StatusItem.h"
 #include "platform/StatusStrip.h"
 #include "support/TestEnvironment.h"
@@ -33,7 +32,6 @@ QColor pixel(QPoint at) {
 }
 
 TEST(PanelX11, TheStripOpensThePanelUnderItAndAClickElsewhereClosesEverything) {
-    MenuViews::install();
     StatusItem item(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
                                                   QStringLiteral("none")));
     ASSERT_EQ(item.backend(), StatusItem::Backend::strip);

@@ -1,7 +1,6 @@
 #include "charts/RangeDayMark.h"
 #include "charts/RangePickerModel.h"
 #include "companion/Companion.h"
-#include "menu/MenuViews.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "support/QuickInput.h"
 #include "support/TestEnvironment.h"
@@ -27,7 +26,6 @@ struct RangePickerGuiTest : ::testing::Test {
     void SetUp() override {
         TestEnvironment::pinTimeZone("America/New_York");
         TestEnvironment::pinLocale("en_US");
-        MenuViews::install();
         env.scheduler.clock().setNow(QDateTime(QDate(2026, 3, 20), QTime(16, 0), QTimeZone::utc()));
         CompanionServices services;
         services.clock = &env.scheduler.clock();
@@ -35,7 +33,9 @@ struct RangePickerGuiTest : ::testing::Test {
         companion = std::make_unique<Companion>(
             Companion::PreviewTag{}, PreviewFixture::load(services.clock->now()), services);
         panel = std::make_unique<MenuPanelModel>(*companion);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/menu/MenuPanel.qml")));
+        QQmlComponent component(
+            &engine,
+            QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Menu/MenuPanel.qml")));
         ASSERT_FALSE(component.isError()) << component.errorString().toStdString();
         root.reset(qobject_cast<QQuickItem*>(
             component.createWithInitialProperties({{"panel", QVariant::fromValue(panel.get())}})));

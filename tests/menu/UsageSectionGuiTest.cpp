@@ -2,7 +2,6 @@
 #include "charts/HistoryDonutModel.h"
 #include "charts/HistoryLineModel.h"
 #include "companion/Companion.h"
-#include "menu/MenuViews.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "support/TestEnvironment.h"
 #include "ui/ViewTestEnvironment.h"
@@ -28,7 +27,6 @@ struct UsageSectionHost : ::testing::Test {
 
     void SetUp() override {
         TestEnvironment::pinLocale();
-        MenuViews::install();
         companion = std::make_unique<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
         panel = std::make_unique<MenuPanelModel>(*companion);
         window.setColor(QColor(32, 31, 30));
@@ -39,7 +37,7 @@ struct UsageSectionHost : ::testing::Test {
 
     void load(const QByteArray& qml) {
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Corvane.Charts\nimport \"qrc:/menu\"\n" + qml,
+        component.setData("import QtQuick\nimport Corvane.Charts\nimport Corvane.Menu\n" + qml,
                           QUrl());
         root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
             {{"panel", QVariant::fromValue(panel.get())},

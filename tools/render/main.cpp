@@ -1,7 +1,6 @@
 #include "FixtureFlow.h"
 #include "JsonValue.h"
 #include "RenderSession.h"
-#include "menu/MenuViews.h"
 #include "platform/Json.h"
 
 #include <QCommandLineParser>
@@ -142,7 +141,6 @@ int main(int argc, char** argv) {
         backgroundName == "transparent" ? QColor(Qt::transparent) : QColor(backgroundName);
     if (!background.isValid())
         return fail("not a colour: " + backgroundName);
-    MenuViews::install();
     qmlRegisterType<FixtureFlow>("Corvane.Render", 1, 0, "FixtureFlow");
     qmlRegisterType<FixtureLogo>("Corvane.Render", 1, 0, "FixtureLogo");
     RenderSession session(fixture);

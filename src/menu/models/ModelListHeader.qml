@@ -6,7 +6,7 @@ import Corvane.Menu
 Item {
     id: header
     property string title
-    property ModelPickerRules picker
+    property ModelPicker picker
     implicitHeight: 20
 
     PlainText {

@@ -12,7 +12,7 @@ Column {
     required property bool current
     required property bool applying
     required property bool expanded
-    property WorkloadPickerRules picker
+    property WorkloadPicker picker
 
     HoverButton {
         width: row.width

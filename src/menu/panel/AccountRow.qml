@@ -9,13 +9,13 @@ Item {
     id: row
     property MenuBody body
     property var element
-    readonly property AccountRowRules rules: rules
+    readonly property AccountRowModel rules: rules
     readonly property bool asking: rules.asking
 
     implicitHeight: button.implicitHeight
     opacity: rules.opacity
 
-    AccountRowRules {
+    AccountRowModel {
         id: rules
         body: row.body
     }

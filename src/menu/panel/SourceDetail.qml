@@ -10,13 +10,13 @@ Item {
     property MenuBody body
     property string key
     readonly property bool hovered: hover.hovered
-    readonly property SourceDetailRules rules: rules
+    readonly property SourceDetailModel rules: rules
     readonly property color muted: Colors.mutedText
 
     implicitWidth: rules.width
     implicitHeight: column.implicitHeight + 22
 
-    SourceDetailRules {
+    SourceDetailModel {
         id: rules
         body: card.body
         key: card.key

@@ -9,14 +9,14 @@ Item {
     id: row
     property MenuBody body
     property string key
-    readonly property SourceRowRules rules: rules
+    readonly property SourceRowModel rules: rules
     readonly property color muted: Colors.mutedText
 
     implicitHeight: Math.max(content.implicitHeight, 36) + 8
     Accessible.role: Accessible.StaticText
     Accessible.name: rules.name + ", " + rules.detail + ", " + rules.amount
 
-    SourceRowRules {
+    SourceRowModel {
         id: rules
         body: row.body
         key: row.key
@@ -45,7 +45,7 @@ Item {
             SourceDetail {
                 body: row.body
                 key: row.key
-                onHoveredChanged: rules.cardHovered(hovered)
+                onHoveredChanged: row.rules.cardHovered(hovered)
             }
         }
     }

@@ -9,7 +9,7 @@ import Corvane.Menu
 // hovered day and focused model for as long as it keeps its identity.
 Item {
     id: root
-    property UsageSectionModel section: null
+    property UsageHistorySectionModel section: null
     readonly property TokenRateCardModel model: card
     signal hovered(bool on)
 
@@ -138,7 +138,7 @@ Item {
                 width: column.width
                 height: visible ? plot.height + axis.implicitHeight + 10 : 0
                 // The grid, the lines, then the hovered day's marks over them; the dates under.
-                TokenRatePlot {
+                TokenRatePlotItem {
                     id: plot
                     y: 10
                     width: parent.width
@@ -160,7 +160,7 @@ Item {
                     topInset: 8
                     totalDotHidden: card.dayHovered
                 }
-                TokenRatePlot {
+                TokenRatePlotItem {
                     y: plot.y
                     width: plot.width
                     height: plot.height

@@ -7,7 +7,7 @@ import Corvane.Menu
 // out by a click on the spend, and the hover cards beside the panel. Binds to the section.
 Column {
     id: header
-    required property UsageSectionModel section
+    required property UsageHistorySectionModel section
     readonly property var h: section.header
     // Hover sources of the holds.
     readonly property int figure: 0

@@ -10,7 +10,7 @@ import Corvane.Menu
 Column {
     id: root
     required property MenuPanelModel panel
-    readonly property UsageSectionModel section: model
+    readonly property UsageHistorySectionModel section: model
     // The chart of a window for `kind` "line", "empty" or "donut", created with `section` set;
     // the group-by button, given the companion and whether the range is settled; the range
     // picker's card.
@@ -29,7 +29,7 @@ Column {
     z: 1
     spacing: 0
 
-    UsageSectionModel {
+    UsageHistorySectionModel {
         id: model
         panel: root.panel
     }
