@@ -3,9 +3,11 @@
 #include "platform/InstanceBus.h"
 #include "platform/Json.h"
 #include "platform/PrivateFiles.h"
+#include "platform/SystemError.h"
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -22,13 +24,26 @@ AppInstance::~AppInstance() {
 
 std::unique_ptr<AppInstance> AppInstance::acquire(const QString& directory,
                                                   const QStringList& arguments,
-                                                  const Forward& forward) {
+                                                  const Forward& forward, QString* refusal) {
     PrivateFiles::createDirectory(directory);
     const QString lockPath = QDir(directory).filePath(QStringLiteral("instance.lock"));
+    const auto refuse = [&](const char* what, int error) {
+        if (refusal)
+            *refusal = QStringLiteral("Corvane can't start: its lock file %1 can't be %2: %3.")
+                           .arg(lockPath, QLatin1String(what), systemErrorText(error));
+        return nullptr;
+    };
+    // A lock file that cannot be opened (a read-only folder, a folder or a link in its place)
+    // guards nothing: running anyway would let a second copy run beside the first.
     const int fd = ::open(QFile::encodeName(lockPath).constData(),
                           O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (fd < 0)
+        return refuse("opened", errno);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
         ::close(fd);
+        if (error != EWOULDBLOCK)
+            return refuse("locked", error);
         if (forward)
             forward(arguments);
         return nullptr;

@@ -13,11 +13,13 @@ public:
     using Forward = std::function<void(const QStringList& arguments)>;
 
     // Takes the lock. Returns nullptr when another copy holds it, after forwarding this launch's
-    // request (managed bootstrap, links, or a reopen) through `forward`. Without a lock file the
-    // app runs unguarded.
+    // request (managed bootstrap, links, or a reopen) through `forward`; also when the lock
+    // cannot be taken at all (its file cannot be opened or locked), with one line saying why in
+    // `refusal`: no copy runs unguarded.
     static std::unique_ptr<AppInstance> acquire(const QString& directory,
                                                 const QStringList& arguments,
-                                                const Forward& forward = forwardOverBus);
+                                                const Forward& forward = forwardOverBus,
+                                                QString* refusal = nullptr);
 
     ~AppInstance();
     AppInstance(const AppInstance&) = delete;

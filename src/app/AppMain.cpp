@@ -16,10 +16,12 @@
 #include "platform/TerminationSignals.h"
 #include "resources/Fonts.h"
 #include "telemetry/Telemetry.h"
+#include "ui/SoftwareRasterizer.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QStandardPaths>
 #include <cstdio>
 #include <unistd.h>
@@ -33,19 +35,32 @@ int run(int argc, char** argv, const Customize& customize) {
     app.setQuitOnLastWindowClosed(false);
     app.setApplicationName(QStringLiteral("Pelm Corvane"));
     app.setOrganizationName(QStringLiteral("Pelm"));
+    // The desktop entry's name and icon, so the desktop puts the app's windows under its entry
+    // (the entry's StartupWMClass is the window class, the application's name).
+    app.setDesktopFileName(QStringLiteral("com.pelm.corvane.menu-bar"));
+    app.setWindowIcon(QIcon(QStringLiteral(":/desktop/com.pelm.corvane.menu-bar.svg")));
     Fonts::install();
 
     bool forwarded = true;
-    auto instance = AppInstance::acquire(AppFiles::directory(QDir::homePath()), app.arguments(),
-                                         [&forwarded](const QStringList& arguments) {
-                                             forwarded = AppInstance::forwardOverBus(arguments);
-                                         });
+    QString refusal;
+    auto instance = AppInstance::acquire(
+        AppFiles::directory(QDir::homePath()), app.arguments(),
+        [&forwarded](const QStringList& arguments) {
+            forwarded = AppInstance::forwardOverBus(arguments);
+        },
+        &refusal);
+    if (!refusal.isEmpty()) {
+        std::fprintf(stderr, "%s\n", refusal.toUtf8().constData());
+        return 1;
+    }
     if (!instance)
         return forwarded ? 0 : 1;
     LinkHandler::ensureRegistered(
         QCoreApplication::applicationFilePath(),
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    // Beside the start, for the first Qt Quick window (the panel's, after the first title).
+    SoftwareRasterizer::startProbe(QCoreApplication::applicationFilePath());
 
     std::optional<int> exitStatus;
     MenuController::Parts parts;

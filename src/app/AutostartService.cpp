@@ -9,15 +9,21 @@ namespace AutostartService {
 
 namespace {
 
-QByteArray entry(const LoginSetup& setup) {
+// TryExec: once the program is removed (the package uninstalled), the desktop skips the entry.
+QByteArray entry(const LoginSetup& setup, bool tryExec = true) {
+    const QString test =
+        QStringLiteral("TryExec=") +
+        QString(setup.executable).replace(QLatin1Char('\\'), QLatin1String("\\\\")) +
+        QLatin1Char('\n');
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
                           "Name=Pelm Corvane\n"
-                          "Exec=%1\n"
+                          "%1"
+                          "Exec=%2\n"
                           "NoDisplay=true\n"
                           "X-GNOME-Autostart-enabled=true\n"
                           "X-PelmCorvaneManaged=true\n")
-        .arg(ExecLine::desktopExec({setup.executable}))
+        .arg(tryExec ? test : QString(), ExecLine::desktopExec({setup.executable}))
         .toUtf8();
 }
 
@@ -29,7 +35,8 @@ Status status(const LoginSetup& setup) {
         return Status::notRegistered;
     // Our entry for this copy, not hidden by the desktop's own switch.
     const QByteArray text = file.readAll();
-    if (text != entry(setup))
+    // An entry written before it named its TryExec still counts.
+    if (text != entry(setup) && text != entry(setup, false))
         return Status::notRegistered;
     return Status::enabled;
 }

@@ -116,6 +116,14 @@ QString into(const QString& executable, const InstallLayout& layout) {
             !error.isEmpty())
             return fail(error);
     staged.push_back({path, layout.resources()});
+    // Deep Search's session tools run from beside the app.
+    path.clear();
+    if (const QString tool = QFileInfo(executable).absolutePath() + QLatin1Char('/') +
+                             InstallLayout::sessionToolName;
+        QFileInfo::exists(tool))
+        if (const QString error = copyFile(tool, layout.sessionTool(), &path); !error.isEmpty())
+            return fail(error);
+    staged.push_back({path, layout.sessionTool()});
     // The web sign-in module goes with it; without one the copy signs in through the browser.
     path.clear();
     if (const QString module = InstallLayout::webSignInOf(executable); QFileInfo::exists(module))
@@ -135,6 +143,10 @@ QString into(const QString& executable, const InstallLayout& layout) {
             QStringLiteral(":/desktop/com.pelm.corvane.menu-bar.svg"), layout.icon());
         !icon.isEmpty())
         return fail(icon);
+    if (const QString metainfo = writeFromResource(
+            QStringLiteral(":/desktop/com.pelm.corvane.menu-bar.metainfo.xml"), layout.metainfo());
+        !metainfo.isEmpty())
+        return fail(metainfo);
 
     for (const Staged& part : staged) {
         const QFileInfo there(part.destination);

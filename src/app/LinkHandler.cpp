@@ -92,7 +92,7 @@ bool ensureRegistered(const QString& executable, const QString& dataHome,
             list.insert(group + qsizetype(strlen("[Default Applications]")), "\n");
     }
     PrivateFiles::createDirectory(configHome);
-    return bool(PrivateFiles::writeAtomically(listPath, list));
+    return bool(PrivateFiles::writeAtomically(listPath, list, PrivateFiles::modeOf(listPath)));
 }
 
 } // namespace LinkHandler

@@ -15,6 +15,7 @@
 #include "policy/PolicyAccess.h"
 #include "resources/Fonts.h"
 #include "ui/Motion.h"
+#include "ui/SoftwareRasterizer.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -119,6 +120,7 @@ void MenuBar::ensurePanel() {
 
 void MenuBar::startPanel() {
     Fonts::install(); // before the panel's first line of text
+    SoftwareRasterizer::chooseSceneGraph();
     engine_ = std::make_unique<QQmlEngine>();
     panelModel_ = std::make_unique<MenuPanelModel>(*companion_);
     Companion* c = companion_.get();

@@ -2,6 +2,7 @@
 
 #include "app/AppMain.h"
 #include "app/AutostartService.h"
+#include "app/HomeCheck.h"
 #include "app/LoginError.h"
 #include "app/LoginService.h"
 #include "app/OnboardingPreview.h"
@@ -12,8 +13,10 @@
 #include "policy/PolicyAccess.h"
 #include "search/SearchSetupPreview.h"
 #include "share/SessionShareCommand.h"
+#include "ui/SoftwareRasterizer.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
 #include <pwd.h>
 #include <unistd.h>
@@ -41,6 +44,25 @@ int sessionTool(const QStringList& arguments) {
     return failure;
 #endif
 }
+
+const char* const usageText =
+    "Usage: corvane [--cli PATH] [--background] [--onboarding] [--corvane-search on|off]\n"
+    "       corvane --quit | --unregister | --read-policy | --help | --version\n"
+    "\n"
+    "Shows the day's AI spend, budget and usage of Pelm's model gateway in the menu bar and\n"
+    "keeps the coding agents on this computer connected to it. Without a mode it starts the\n"
+    "app (or brings a running copy forward).\n"
+    "\n"
+    "  --cli PATH            use this pelm command-line tool instead of looking for one\n"
+    "  --background          start without opening the panel (as at login)\n"
+    "  --onboarding          walk through the first launch's set-up again\n"
+    "  --corvane-search on|off\n"
+    "                        turn the search feature on or off for this run\n"
+    "  --quit                quit the running copy\n"
+    "  --unregister          stop opening at login, then quit the running copy\n"
+    "  --read-policy         print the managed policy as the app reads it\n"
+    "  --help                print this help\n"
+    "  --version             print the version\n";
 
 // The checks before a managed set-up goes on into the app; a status ends the process.
 std::optional<int> managedBootstrapChecks(const Hooks& hooks) {
@@ -108,6 +130,21 @@ int run(int argc, char** argv, const Hooks& hooks) {
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
 
+    // What a terminal asks first: answered without starting anything.
+    if (has(arguments, "--help") || has(arguments, "-h")) {
+        std::fputs(usageText, stdout);
+        return success;
+    }
+    if (has(arguments, "--version")) {
+        std::printf("corvane %s\n", QCoreApplication::applicationVersion().toUtf8().constData());
+        return success;
+    }
+    // Reading the policy writes nothing; every other mode keeps files under the home folder.
+    if (!has(arguments, "--read-policy"))
+        if (const std::optional<QString> refusal = HomeCheck::refusal()) {
+            std::fprintf(stderr, "%s\n", refusal->toUtf8().constData());
+            return failure;
+        }
     if (has(arguments, "--session-tool") || has(arguments, "--session-tool-server"))
         return sessionTool(arguments);
     if (has(arguments, "--share-tool"))
@@ -119,6 +156,12 @@ int run(int argc, char** argv, const Hooks& hooks) {
         std::fprintf(stderr, "%s\n", GraphicalSession::missing);
         return int(failure);
     };
+    if (arguments.contains(SoftwareRasterizer::probeArgument))
+        return graphical([](int argc, char** argv) {
+            QGuiApplication app(argc, argv);
+            std::printf("%s\n", SoftwareRasterizer::probe().toUtf8().constData());
+            return 0;
+        });
     if (has(arguments, "--command-bar-preview"))
         return graphical(hooks.commandBarPreview);
     if (has(arguments, "--search-setup-preview"))

@@ -8,6 +8,7 @@
 #include "onboarding/Tunables.h"
 #include "platform/ReduceMotion.h"
 #include "platform/Scheduler.h"
+#include "ui/SoftwareRasterizer.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -17,6 +18,7 @@ OnboardingController::OnboardingController(LaunchOptions options, bool connector
                                            OnboardingServices services)
     : parts_(std::move(parts)), enableLoginItem_(services.enableLoginItem),
       openLoginSettings_(services.openLoginSettings) {
+    SoftwareRasterizer::chooseSceneGraph();
     preview_ = std::make_shared<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
     previewPanel_ = std::make_unique<MenuPanelModel>(*preview_);
     model_ = std::make_unique<OnboardingModel>(std::move(options), preview_, connectorsOnly,

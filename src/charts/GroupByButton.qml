@@ -9,9 +9,11 @@ Item {
     id: button
     property Companion companion: null
     property bool settled: true
+    // The room its host leaves it; a longer grouping's name elides.
+    property real maximumWidth: Infinity
     readonly property GroupByPickerModel rules: rules
 
-    implicitWidth: label.implicitWidth + 18 + 4
+    implicitWidth: Math.min(groupName.implicitWidth + 4 + 9 + 18 + 4, maximumWidth)
     implicitHeight: Math.max(20, label.implicitHeight) + 4
 
     GroupByPickerModel {
@@ -37,11 +39,13 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 4
         PlainText {
+            id: groupName
             anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, button.width - 4 - 9 - 18 - 4)
             text: rules.label
             font.pixelSize: 11
             font.weight: Font.DemiBold
-            elide: Text.ElideNone
+            elide: Text.ElideRight
             color: button.settled ? Colors.text : Colors.mutedText
         }
         Symbol {

@@ -27,28 +27,28 @@ void AppSettings::setLoginEnabled(bool on) {
 }
 
 void AppSettings::setStatusDisplay(StatusDisplay mode) {
-    assign(Field::statusDisplay, statusDisplay_, mode);
     if (auto defaults = store_())
         defaults->setString(QString::fromUtf8(StatusDisplays::defaultsKey),
                             StatusDisplays::rawValue(mode));
+    assign(Field::statusDisplay, statusDisplay_, mode);
 }
 
 void AppSettings::setHapticsEnabled(bool on) {
-    assign(Field::hapticsEnabled, hapticsEnabled_, on);
     if (auto defaults = store_())
         defaults->setBool(hapticsKey, on);
+    assign(Field::hapticsEnabled, hapticsEnabled_, on);
 }
 
 void AppSettings::setTelemetryEnabled(bool on) {
-    assign(Field::telemetryEnabled, telemetryEnabled_, on);
     if (auto defaults = store_())
         TelemetryPreference::setEnabled(on, *defaults);
+    assign(Field::telemetryEnabled, telemetryEnabled_, on);
 }
 
 void AppSettings::setSearchEnabled(bool on) {
-    assign(Field::searchEnabled, searchEnabled_, on);
     if (auto defaults = store_())
         defaults->setBool(searchKey, on);
+    assign(Field::searchEnabled, searchEnabled_, on);
 }
 
 void AppSettings::setTelemetryAllowed(bool allowed) {

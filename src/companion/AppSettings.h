@@ -10,8 +10,9 @@
 
 // The app's settings switches. Each starts from the user defaults or the managed policy and, when
 // assigned, writes itself back to the settings store (none: kept in memory only, as in the
-// preview). Every assignment, also of an equal value, is announced once through changed(Field)
-// and switched(), the signal the views' properties follow. Operations with side effects beyond
+// preview) before it is announced, since what follows it may read the store. Every assignment,
+// also of an equal value, is announced once through changed(Field) and switched(), the signal the
+// views' properties follow. Operations with side effects beyond
 // the store (the login item, the search setup, the shortcut's registration, the telemetry
 // recorder) are the central model's, which then assigns here.
 class AppSettings : public QObject {

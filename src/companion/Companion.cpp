@@ -238,7 +238,7 @@ void Companion::menuOpened() {
 // data has aged.
 void Companion::refreshOnOpen() {
     if (!scope_.connected() ||
-        RefreshSchedule::shouldRefreshOnOpen(scope_.secondsSince(refreshLoop_->lastRefresh())))
+        RefreshSchedule::shouldRefreshOnOpen(refreshLoop_->secondsSinceRefresh()))
         refresh();
     spend_->loadBase();
 }

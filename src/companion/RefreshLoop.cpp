@@ -9,6 +9,7 @@
 #include "usage/RefreshSchedule.h"
 
 #include <QPointer>
+#include <cmath>
 
 RefreshLoop::RefreshLoop(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)),
@@ -22,10 +23,29 @@ QDateTime RefreshLoop::now() const {
     return services_.clock->now();
 }
 
-double RefreshLoop::secondsSince(const QDateTime& then) const {
-    if (!then.isValid())
+double RefreshLoop::secondsSinceRefresh() const {
+    if (!refreshedAt_)
         return 1e18; // the distant past
-    return double(then.msecsTo(now())) / 1000.0;
+    return std::chrono::duration<double>(services_.clock->monotonic() - *refreshedAt_).count();
+}
+
+bool RefreshLoop::wallClockJumped() {
+    // Both clocks are read together once a tick, so they part only when the wall clock jumps.
+    constexpr double tolerance = 5;
+    const bool anchored = anchorWall_.isValid();
+    const QDateTime wall = anchorWall_;
+    const auto steady = anchorSteady_;
+    anchorClocks();
+    if (!anchored)
+        return false;
+    const double wallSeconds = double(wall.msecsTo(anchorWall_)) / 1000.0;
+    const double steadySeconds = std::chrono::duration<double>(anchorSteady_ - steady).count();
+    return std::abs(wallSeconds - steadySeconds) > tolerance;
+}
+
+void RefreshLoop::anchorClocks() {
+    anchorWall_ = now();
+    anchorSteady_ = services_.clock->monotonic();
 }
 
 void RefreshLoop::setRefreshing(bool on) {
@@ -44,6 +64,8 @@ void RefreshLoop::refresh() {
     setRefreshing(true);
     int captured = services_.revision();
     lastRefresh_ = now();
+    refreshedAt_ = services_.clock->monotonic();
+    anchorClocks();
     refreshWorkers_ = {std::make_shared<CLIWorker>(), std::make_shared<CLIWorker>(),
                        std::make_shared<CLIWorker>()};
     refreshTask(captured, refreshWorkers_);
@@ -122,11 +144,13 @@ void RefreshLoop::start() {
 void RefreshLoop::tick() {
     if (services_.sleeping())
         return;
+    if (wallClockJumped())
+        expire();
     services_.ticked();
     maybeRunBackgroundRefresh();
     double interval = RefreshSchedule::interval(
         services_.visible(), services_.gateway->cliProblem().has_value(), failures_);
-    if (secondsSince(lastRefresh_) >= interval)
+    if (secondsSinceRefresh() >= interval)
         refresh();
 }
 

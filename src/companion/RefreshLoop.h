@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -74,6 +75,9 @@ public:
     // Consecutive failed refreshes; each doubles the tick's interval up to its cap.
     int failures() const { return failures_; }
     const QDateTime& lastRefresh() const { return lastRefresh_; }
+    // Since the last refresh started, on the steady clock: a change of the wall clock neither
+    // holds the next refresh back nor hurries it. Far in the past before the first.
+    double secondsSinceRefresh() const;
     // The CLI does not stream snapshots: every refresh of this run reads separately.
     bool snapshotUnsupported() const { return snapshotUnsupported_; }
     void setSnapshotUnsupported() { snapshotUnsupported_ = true; }
@@ -82,7 +86,10 @@ public:
     // Starts a refresh unless one runs, the loop is held or there is nothing to read.
     void refresh();
     // The next tick refreshes whatever the interval.
-    void expire() { lastRefresh_ = QDateTime(); }
+    void expire() {
+        lastRefresh_ = QDateTime();
+        refreshedAt_.reset();
+    }
     // Starts the tick; its first firing comes 5 s from now.
     void start();
 
@@ -112,7 +119,10 @@ private:
     void setRefreshing(bool on);
     void setStale(bool on);
     QDateTime now() const;
-    double secondsSince(const QDateTime& then) const;
+    // The wall clock moved apart from the steady one since the last tick or refresh: it was set,
+    // or the machine slept. Either way the figures shown may belong to another time.
+    bool wallClockJumped();
+    void anchorClocks();
 
     Services services_;
     bool stopped_ = false;
@@ -120,6 +130,9 @@ private:
     bool stale_ = false;
     int failures_ = 0;
     QDateTime lastRefresh_;
+    std::optional<std::chrono::steady_clock::time_point> refreshedAt_;
+    QDateTime anchorWall_;
+    std::chrono::steady_clock::time_point anchorSteady_{};
     bool snapshotUnsupported_ = false;
     std::vector<std::shared_ptr<CLIWorker>> refreshWorkers_;
     Scheduler::Handle timer_;

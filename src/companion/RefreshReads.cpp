@@ -158,6 +158,7 @@ QCoro::Task<void> RefreshReads::streamSnapshot(int captured, std::shared_ptr<CLI
     bool monthReceived = false, weekReceived = false, decided = false;
     std::vector<QString> order;
     std::map<QString, SnapshotLine> kept;
+    std::set<Key> received; // the windows whose usage came
     bool anyLine = false;
     bool told = false; // a status line read as the account's status
     std::optional<QString> statusError;
@@ -195,6 +196,7 @@ QCoro::Task<void> RefreshReads::streamSnapshot(int captured, std::shared_ptr<CLI
         }
         bool applied = apply(*line, false);
         if (isUsage) {
+            received.insert(*line->days);
             if (*line->days == 1 && scope.account->sessionExpired())
                 expired = true;
             services_.usage->markLoading({*line->days}, false);
@@ -239,8 +241,14 @@ QCoro::Task<void> RefreshReads::streamSnapshot(int captured, std::shared_ptr<CLI
         end->error = std::make_exception_ptr(
             CLIError::failed(0, statusError.value_or(CLIError::genericMessage)));
     if (end->error) {
-        if (probing && !decided && services_.actions->revision() == captured)
-            services_.history->decideDefaultRange(monthUsage, weekUsage);
+        if (services_.actions->revision() == captured) {
+            if (probing && !decided)
+                services_.history->decideDefaultRange(monthUsage, weekUsage);
+            // A window the stream never reached failed with it: its figures stop waiting.
+            for (Key k : W)
+                if (!received.count(k))
+                    services_.usage->write([k](UsageState& state) { return state.failRange(k); });
+        }
         cleanUp();
         std::rethrow_exception(end->error);
     }

@@ -100,8 +100,9 @@ UsageState::Applied UsageState::applyHarnessUsage(const QString& harness, Key da
 std::vector<UsageState::Field> UsageState::storeToday(const Usage& today) {
     usage = today;
     cachedUsage.erase(1);
+    rangeFailed.erase(1);
     usageUnavailable = false;
-    return {Field::usage, Field::cachedUsage, Field::usageUnavailable};
+    return {Field::usage, Field::cachedUsage, Field::rangeFailed, Field::usageUnavailable};
 }
 
 std::vector<UsageState::Field> UsageState::failToday() {

@@ -1,11 +1,13 @@
 #include "graphics/LogoEnvironment.h"
 
-#include <QtConcurrent/QtConcurrentMap>
+#include "platform/Blocking.h"
+
+#include <QThread>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <latch>
 #include <numbers>
-#include <numeric>
 
 namespace {
 
@@ -43,10 +45,34 @@ QVector3D unturn(const QVector3D& v, float c, float s) {
     return {v.x() * c - v.z() * s, v.y(), v.x() * s + v.z() * c};
 }
 
+// Counts a stripe done however it ends, so the caller never waits for ever.
+struct CountDown {
+    std::latch& latch;
+    ~CountDown() { latch.count_down(); }
+};
+
+// The rows in one stripe per processor, the caller working the first and blocking threads the
+// rest. Not the shared pool: the bake runs inside a job and waits for its rows, and frame
+// rendering (which the main thread waits on) must not queue behind the bake.
 template <typename Rows> void eachRow(int rows, Rows&& work) {
-    std::vector<int> all(static_cast<std::size_t>(rows));
-    std::iota(all.begin(), all.end(), 0);
-    QtConcurrent::blockingMap(all, work);
+    const int stripes = std::clamp(QThread::idealThreadCount(), 1, std::max(rows, 1));
+    const auto stripe = [&work, rows, stripes](int first) {
+        for (int y = first; y < rows; y += stripes)
+            work(y);
+    };
+    std::latch done(stripes - 1);
+    for (int first = 1; first < stripes; ++first)
+        Blocking::post([&stripe, &done, first] {
+            const CountDown counted{done};
+            stripe(first);
+        });
+    try {
+        stripe(0);
+    } catch (...) {
+        done.wait(); // the other stripes hold this frame
+        throw;
+    }
+    done.wait();
 }
 
 } // namespace

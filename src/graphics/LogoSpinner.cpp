@@ -1,16 +1,26 @@
 #include "graphics/LogoSpinner.h"
 
+#include "platform/Blocking.h"
+
 #include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QPromise>
 
 namespace {
 
 using Baked = std::shared_ptr<const LogoEnvironment>;
 
-// The one bake of the process.
+// The one bake of the process, on a blocking thread: it waits for its rows, and nothing may
+// wait on a pool from inside that pool.
 QFuture<Baked> bake() {
-    static const QFuture<Baked> baking = QtConcurrent::run(
-        [] { return std::make_shared<const LogoEnvironment>(LogoEnvironment::bake()); });
+    static const QFuture<Baked> baking = [] {
+        auto promise = std::make_shared<QPromise<Baked>>();
+        promise->start();
+        Blocking::post([promise] {
+            promise->addResult(std::make_shared<const LogoEnvironment>(LogoEnvironment::bake()));
+            promise->finish();
+        });
+        return promise->future();
+    }();
     return baking;
 }
 
@@ -28,7 +38,9 @@ void LogoSpinner::prepare() {
     waiting_ = true;
     auto* baking = new QFutureWatcher<Baked>(this);
     connect(baking, &QFutureWatcherBase::finished, this, [this, baking] {
-        environment_ = baking->result();
+        // A bake that failed leaves the logo blank.
+        if (baking->future().resultCount() > 0)
+            environment_ = baking->result();
         baking->deleteLater();
         emit environmentReady();
     });

@@ -7,6 +7,8 @@
 #include <QQuickFramebufferObject>
 #include <QtQmlIntegration/qqmlintegration.h>
 
+class QQuickWindow;
+
 // The logo turning slowly about its vertical axis on a transparent background, drawn from its
 // spinner: through OpenGL with four samples a pixel, or on the CPU under the software renderer.
 // It redraws every frame while it spins, and holds still at a fixed pose when the desktop asks
@@ -36,4 +38,5 @@ private:
 
     Follow<LogoSpinner> spinner_{this};
     RouteFrameListener frame_;
+    Follow<QQuickWindow> window_{this};
 };

@@ -1,6 +1,7 @@
 #include "platform/ChildProcess.h"
 
 #include "platform/Blocking.h"
+#include "platform/ByteTail.h"
 #include "platform/ChildSpawn.h"
 #include "platform/LineSplitter.h"
 #include "platform/LiveChildren.h"
@@ -147,7 +148,8 @@ struct ChildProcess::Run {
               spec.lineCap),
           outputCap(spec.outputCap    ? *spec.outputCap
                     : spec.keepOutput ? defaultOutputCap
-                                      : std::numeric_limits<qsizetype>::max()) {}
+                                      : std::numeric_limits<qsizetype>::max()),
+          errorCap(spec.outputCap.value_or(defaultOutputCap)), errorTail(errorCap) {}
 
     // Starts the child; false when it did not start (cancelled first, or a launch error).
     bool launch();
@@ -176,6 +178,11 @@ private:
     LineSplitter lines;
     const qsizetype outputCap;
     qsizetype outputSeen = 0;
+    // stderr never ends the run: its first bytes up to the cap go to onStderr, its last ones
+    // are kept.
+    const qsizetype errorCap;
+    qsizetype errorSeen = 0;
+    ByteTail errorTail;
     std::optional<SteadyClock::time_point> deadline;
     SteadyClock::time_point nextWatch{};
     bool watching = false;
@@ -277,6 +284,7 @@ void ChildProcess::Run::watch() {
     pipes.outRead.reset();
     pipes.errRead.reset();
     pipes.inWrite.reset();
+    result.stderrBytes = errorTail.take();
     if (spec.onStdoutLine && !result.outputTooLong)
         guarded([&] { lines.finish(); });
     int status = 0;
@@ -383,28 +391,30 @@ void ChildProcess::Run::drain(Fd& fd, bool isStdout) {
             fd.reset();
             return;
         }
+        if (!isStdout) {
+            if (spec.keepOutput)
+                errorTail.append(buffer, size);
+            const qsizetype within = std::clamp<qsizetype>(errorCap - errorSeen, 0, size);
+            errorSeen += size;
+            if (spec.onStderr && within > 0)
+                guarded([&] { spec.onStderr(QByteArray(buffer, within)); });
+            continue;
+        }
+        if (result.outputTooLong)
+            continue; // read on to the end, kept nowhere
+        outputSeen += size;
+        if (outputSeen > outputCap) {
+            tooLong();
+            continue;
+        }
         const QByteArray chunk(buffer, size);
-        if (isStdout) {
-            if (result.outputTooLong)
-                continue; // read on to the end, kept nowhere
-            outputSeen += size;
-            if (outputSeen > outputCap) {
+        if (spec.keepOutput)
+            result.stdoutBytes.append(chunk);
+        if (spec.onStdoutLine) {
+            bool within = true;
+            guarded([&] { within = lines.append(chunk); });
+            if (!within)
                 tooLong();
-                continue;
-            }
-            if (spec.keepOutput)
-                result.stdoutBytes.append(chunk);
-            if (spec.onStdoutLine) {
-                bool within = true;
-                guarded([&] { within = lines.append(chunk); });
-                if (!within)
-                    tooLong();
-            }
-        } else {
-            if (spec.keepOutput)
-                result.stderrBytes.append(chunk);
-            if (spec.onStderr)
-                guarded([&] { spec.onStderr(chunk); });
         }
     }
 }

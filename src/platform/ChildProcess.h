@@ -50,12 +50,12 @@ public:
         std::chrono::milliseconds pipeGrace{500};
         // Each stdout line without its line feed, empty lines skipped; on the running thread.
         std::function<void(const QByteArray&)> onStdoutLine;
-        // Bounds on stdout, so that a child flooding its pipe cannot fill memory; passing one
-        // ends the run as the child's failure (Result::outputTooLong). A line counts while lines
-        // are split; the whole output counts while it is kept, or always when outputCap is set.
+        // Bounds on stdout, so that a flooding child cannot fill memory: passing one fails the
+        // run (outputTooLong); a line counts while split, the output while kept or capped. stderr
+        // has the same cap, never a failure: its last bytes are kept, its first go to onStderr.
         qsizetype lineCap = defaultOutputCap;
         std::optional<qsizetype> outputCap;
-        // Each stderr chunk as read; on the running thread.
+        // Each stderr chunk as read, up to the cap; on the running thread.
         std::function<void(const QByteArray&)> onStderr;
         // Called on the running thread every watchInterval from launch while the run lasts; a
         // false answer terminates the tree once and ends the watch (a policy that changed).

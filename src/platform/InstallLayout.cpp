@@ -8,6 +8,15 @@ QString InstallLayout::executable() const {
     return prefix + QStringLiteral("/bin/") + executableName;
 }
 
+QString InstallLayout::sessionTool() const {
+    return prefix + QStringLiteral("/bin/") + sessionToolName;
+}
+
+QString InstallLayout::metainfo() const {
+    return prefix + QStringLiteral("/share/metainfo/") + AppIdentity::bundleID +
+           QStringLiteral(".metainfo.xml");
+}
+
 QString InstallLayout::resources() const {
     return prefix + QStringLiteral("/share/corvane");
 }
@@ -34,10 +43,8 @@ std::optional<InstallLayout> InstallLayout::of(const QString& executable) {
     const QFileInfo folder(QFileInfo(executable).absolutePath());
     if (folder.fileName() != QLatin1String("bin"))
         return std::nullopt;
-    InstallLayout layout{QDir::cleanPath(folder.absolutePath())};
-    if (!QFileInfo(layout.resources()).isDir())
-        return std::nullopt;
-    return layout;
+    // Known by the place alone: a build without the engine installs no resources folder.
+    return InstallLayout{QDir::cleanPath(folder.absolutePath())};
 }
 
 QString InstallLayout::resourcesOf(const QString& executable) {

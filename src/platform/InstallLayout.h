@@ -16,7 +16,11 @@ struct InstallLayout {
 
     QString prefix;
 
+    static inline const QString sessionToolName = QStringLiteral("corvane-session-tool");
+
     QString executable() const;   // <prefix>/bin/corvane
+    QString sessionTool() const;  // <prefix>/bin/corvane-session-tool, the engine's session tools
+    QString metainfo() const;     // <prefix>/share/metainfo/<app id>.metainfo.xml
     QString resources() const;    // <prefix>/share/corvane
     QString desktopEntry() const; // <prefix>/share/applications/<app id>.desktop
     QString icon() const;         // <prefix>/share/icons/hicolor/scalable/apps/<app id>.svg
@@ -25,7 +29,7 @@ struct InstallLayout {
     // The user's own prefix, ~/.local.
     static InstallLayout user(const QString& home);
 
-    // The layout an executable runs in: it sits in <prefix>/bin next to <prefix>/share/corvane.
+    // The layout an executable runs in: it sits in <prefix>/bin, whatever the prefix holds.
     static std::optional<InstallLayout> of(const QString& executable);
 
     // The folder an executable reads its resources from: its installed layout's, else

@@ -3,6 +3,7 @@
 #include "platform/SystemError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
@@ -89,7 +90,14 @@ File createExclusive(const QString& path) {
     return File(fd, QString());
 }
 
-Status writeAtomically(const QString& path, const QByteArray& bytes) {
+std::optional<mode_t> modeOf(const QString& path) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return info.st_mode & 07777;
+}
+
+Status writeAtomically(const QString& path, const QByteArray& bytes, std::optional<mode_t> mode) {
     const QFileInfo info(path);
     const std::string folder = info.absolutePath().toStdString();
     const std::string target = info.absoluteFilePath().toStdString();
@@ -103,6 +111,8 @@ Status writeAtomically(const QString& path, const QByteArray& bytes) {
         ::unlink(temporary.c_str());
         return Status{failure("write", path, error)};
     };
+    if (mode && ::fchmod(fd, *mode) != 0)
+        return abandon(errno);
     if (!writeAll(fd, bytes.constData(), bytes.size()))
         return abandon(errno ? errno : EIO);
     if (::fsync(fd) != 0)
@@ -122,6 +132,38 @@ Status writeAtomically(const QString& path, const QByteArray& bytes) {
         ::fsync(directory); // the rename itself reaches the disk
         ::close(directory);
     }
+    return {};
+}
+
+Entry entryAt(const QString& path) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return Entry::absent;
+    return S_ISREG(info.st_mode) ? Entry::regular : Entry::other;
+}
+
+Status restrictMode(const QString& path) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {failure("open", path, errno)};
+    struct stat info {};
+    int error = 0;
+    if (::fstat(fd, &info) != 0)
+        error = errno;
+    else if (!S_ISREG(info.st_mode))
+        error = EINVAL;
+    else if ((info.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0)
+        error = errno;
+    ::close(fd);
+    if (error != 0)
+        return {failure("restrict", path, error)};
+    return {};
+}
+
+Status moveAside(const QString& from, const QString& to) {
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return {failure("move", from, errno)};
     return {};
 }
 

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
+#include <sys/types.h>
 
 // Files and folders of state, locks and scripts: owner-only from the moment they exist (0600
 // files, 0700 folders), never loosened and then tightened.
@@ -46,7 +48,23 @@ File createExclusive(const QString& path);
 
 // Replaces the file's content all at once: a 0600 temporary file in the same folder is created
 // exclusively, written, flushed to disk and renamed over the path, then the folder is flushed.
-// Readers see the old content or the new, never a part.
-Status writeAtomically(const QString& path, const QByteArray& bytes);
+// Readers see the old content or the new, never a part. With `mode`, the new file takes it
+// (set on the open file, before the rename): a shared file keeps the mode it had.
+Status writeAtomically(const QString& path, const QByteArray& bytes,
+                       std::optional<mode_t> mode = std::nullopt);
+
+// The permission bits of the regular file at the path, not following a link; none otherwise.
+std::optional<mode_t> modeOf(const QString& path);
+
+// What is at a path itself, a symbolic link not followed.
+enum class Entry { absent, regular, other };
+Entry entryAt(const QString& path);
+
+// Gives an existing regular file of ours mode 0600 through its own descriptor: a link at the
+// path is not followed (its target keeps its mode), and a FIFO there is not waited on.
+Status restrictMode(const QString& path);
+
+// Renames an entry as it is, a link as a link; never copies.
+Status moveAside(const QString& from, const QString& to);
 
 } // namespace PrivateFiles

@@ -4,12 +4,18 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr int handled[] = {SIGTERM, SIGINT};
+// SIGHUP is a closed terminal or the end of the session: a quit like the others.
+constexpr int handled[] = {SIGTERM, SIGINT, SIGHUP};
+
+// What each signal did before, given back when the object goes.
+struct sigaction previous[std::size(handled)];
+bool taken[std::size(handled)];
 
 // The handler may only write: the signal's number goes down a socket the event loop watches.
 int signalSockets[2] = {-1, -1};
@@ -32,15 +38,21 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
     action.sa_handler = forward;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int number : handled)
-        ::sigaction(number, &action, nullptr);
+    for (std::size_t i = 0; i < std::size(handled); ++i) {
+        ::sigaction(handled[i], nullptr, &previous[i]);
+        // A SIGHUP the app was started ignoring (nohup) stays ignored.
+        taken[i] = !(handled[i] == SIGHUP && previous[i].sa_handler == SIG_IGN);
+        if (taken[i])
+            ::sigaction(handled[i], &action, nullptr);
+    }
 }
 
 TerminationSignals::~TerminationSignals() {
     if (!notifier_)
         return;
-    for (int number : handled)
-        std::signal(number, SIG_DFL);
+    for (std::size_t i = 0; i < std::size(handled); ++i)
+        if (taken[i])
+            ::sigaction(handled[i], &previous[i], nullptr);
     delete notifier_;
     ::close(signalSockets[0]);
     ::close(signalSockets[1]);

@@ -4,9 +4,10 @@
 
 class QSocketNotifier;
 
-// SIGTERM and SIGINT as a request to quit, delivered on the thread that made the object (the
-// main thread), so a signal takes the app's orderly way out instead of ending it on the spot.
-// One object at a time; the default handling comes back when it is destroyed.
+// SIGTERM, SIGINT and SIGHUP as a request to quit, delivered on the thread that made the object
+// (the main thread), so a signal takes the app's orderly way out instead of ending it on the
+// spot. A SIGHUP ignored at start (nohup) stays ignored. One object at a time; the handling
+// before it comes back when it is destroyed.
 class TerminationSignals : public QObject {
     Q_OBJECT
 

@@ -18,9 +18,11 @@ enum class Style { Currency, CurrencyWhole, Whole, UpToTwo, UpToOnePosix, UpToTw
 
 constexpr char16_t usd[] = u"USD";
 
+// The C locale (LANG unset, or C.UTF-8) reads as American English, not ICU's POSIX form, which
+// spaces the currency sign off ("$ 293.42").
 std::string icuLocaleName(const QLocale& locale) {
     if (locale.language() == QLocale::C)
-        return "en_US_POSIX";
+        return "en_US";
     return locale.name().toStdString();
 }
 

@@ -36,23 +36,28 @@ Item {
         build()
         menu.popup(chooser, 0, chooser.height + 4)
     }
+    // Every row and the submenu belong to the chooser, which outlives both menus: an item made
+    // without an owner is the collector's to free while a menu still points at it.
     function build() {
-        while (menu.count > 0)
-            menu.takeItem(0).destroy()
-        for (const row of rules.rows)
-            menu.addItem(row.kind === "header" ? header.createObject(null, {title: row.title})
-                                               : entry.createObject(null, {title: row.title,
-                                                                           modelId: row.id,
-                                                                           checked: row.checked}))
+        empty(menu)
+        empty(all)
+        fill(menu, rules.rows)
         if (rules.allModels.length > 0) {
-            const all = submenu.createObject(null)
-            for (const row of rules.allModels)
-                all.addItem(row.kind === "header" ? header.createObject(null, {title: row.title})
-                                                  : entry.createObject(null, {title: row.title,
-                                                                              modelId: row.id,
-                                                                              checked: row.checked}))
+            fill(all, rules.allModels)
             menu.addMenu(all)
         }
+    }
+    function empty(target) {
+        // The submenu's own row goes with the rest; the submenu stays for the next build.
+        while (target.count > 0)
+            target.removeItem(target.itemAt(0))
+    }
+    function fill(target, rows) {
+        for (const row of rows)
+            target.addItem(row.kind === "header"
+                           ? header.createObject(chooser, {title: row.title})
+                           : entry.createObject(chooser, {title: row.title, modelId: row.id,
+                                                          checked: row.checked}))
     }
 
     // The add button: a plus and the host's text on a faint fill.
@@ -169,13 +174,21 @@ Item {
     Menu {
         id: menu
         margins: 8
-        background: Rectangle {
-            implicitWidth: 240
-            color: Colors.glassRaised
-            border.width: 1
-            border.color: Colors.glassLineStrong
-            radius: 8
-        }
+        delegate: ChooserMenuItem {}
+        background: MenuFill {}
+    }
+    Menu {
+        id: all
+        title: "All models"
+        margins: 8
+        background: MenuFill {}
+    }
+    component MenuFill: Rectangle {
+        implicitWidth: 240
+        color: Colors.glassRaised
+        border.width: 1
+        border.color: Colors.glassLineStrong
+        radius: 8
     }
     Component {
         id: entry
@@ -188,20 +201,6 @@ Item {
         ChooserMenuItem {
             header: true
             enabled: false
-        }
-    }
-    Component {
-        id: submenu
-        Menu {
-            title: "All models"
-            margins: 8
-            background: Rectangle {
-                implicitWidth: 240
-                color: Colors.glassRaised
-                border.width: 1
-                border.color: Colors.glassLineStrong
-                radius: 8
-            }
         }
     }
 }

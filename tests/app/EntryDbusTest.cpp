@@ -17,6 +17,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
+#include <csignal>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -261,6 +263,102 @@ TEST(Entry, AKilledCopyFreesTheLock) {
     EXPECT_TRUE(next.finished(&status));
 }
 
+// Without HOME the settings, caches and state would go under "/": only reading the policy,
+// which writes nothing, goes on.
+TEST(Entry, WithoutAHomeFolderOnlyThePolicyIsRead) {
+    PolicyTestRoot root;
+    for (const bool empty : {false, true}) {
+        auto env = childEnvironment(root.root());
+        env.remove("HOME");
+        if (empty)
+            env.insert("HOME", "");
+        for (const QStringList& arguments :
+             {QStringList{}, QStringList{"--unregister"}, QStringList{"--session-tool", "x"}}) {
+            const Finished run = runOnce(arguments, env);
+            EXPECT_EQ(run.status, 1) << arguments.join(' ').toStdString();
+            EXPECT_EQ(run.err, "Corvane needs a home folder: HOME is not set.\n");
+            EXPECT_EQ(run.out, "");
+        }
+        EXPECT_EQ(runOnce({"--read-policy"}, env).status, 0);
+    }
+}
+
+// A lock that cannot be taken guards nothing: the copy says so in one line and never runs.
+TEST(Entry, ALockFileThatCannotBeOpenedStopsTheStart) {
+    PolicyTestRoot root;
+    const QString home = TestEnvironment::home();
+    const QString state = home + "/state";
+    const QString app = TestEnvironment::fake("app_under_test");
+    // As root a folder's mode does not stop the app: a read-only mount of its own does.
+    const bool asRoot = ::geteuid() == 0;
+    const bool canMount =
+        asRoot && QProcess::execute("unshare", {"-m", "sh", "-c", "mount --make-rprivate /"}) == 0;
+    const struct {
+        const char* name;
+        std::function<void(QProcessEnvironment&, QString&, QStringList&)> arrange;
+    } cases[] = {
+        {"the lock is a folder",
+         [&](QProcessEnvironment&, QString&, QStringList&) {
+             QDir().mkpath(state + "/instance.lock");
+         }},
+        {"the lock is a link",
+         [&](QProcessEnvironment&, QString&, QStringList&) {
+             QFile(home + "/elsewhere").open(QIODevice::WriteOnly);
+             QFile::link(home + "/elsewhere", state + "/instance.lock");
+         }},
+        {"the state folder is a file",
+         [&](QProcessEnvironment& env, QString&, QStringList&) {
+             QFile(home + "/plain").open(QIODevice::WriteOnly);
+             env.insert("PELM_CORVANE_STATE_DIR", home + "/plain");
+         }},
+        {"the state folder is read-only",
+         [&](QProcessEnvironment&, QString& program, QStringList& arguments) {
+             if (!asRoot) {
+                 QFile::setPermissions(state, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+                 return;
+             }
+             program = "unshare";
+             arguments = {"-m",
+                          "sh",
+                          "-c",
+                          "mount --make-rprivate / && mount --bind \"$0\" \"$0\" && "
+                          "mount -o remount,bind,ro \"$0\" && exec \"$1\"",
+                          state,
+                          app};
+         }},
+    };
+    for (const auto& c : cases) {
+        if (QByteArray(c.name).contains("read-only") && asRoot && !canMount) {
+            std::printf("skipped \"%s\": no mount namespace for root here\n", c.name);
+            continue;
+        }
+        QDir(state).removeRecursively();
+        QFile::setPermissions(state, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                         QFileDevice::ExeOwner);
+        ASSERT_TRUE(QDir().mkpath(state));
+        auto env = childEnvironment(root.root());
+        QString program = app;
+        QStringList arguments;
+        c.arrange(env, program, arguments);
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(program, arguments);
+        EXPECT_TRUE(process.waitForFinished(20000)) << c.name;
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_EQ(process.exitCode(), 1) << c.name;
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()), "") << c.name;
+        EXPECT_TRUE(err.startsWith("Corvane can't start: its lock file ") && err.endsWith(".\n") &&
+                    err.count('\n') == 1)
+            << c.name << ": " << err.toStdString();
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    QFile::setPermissions(state,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 // A CLI run that ignores SIGTERM, with a grandchild that does too, ends with the app however the
 // app is asked to quit.
 TEST(Entry, NoChildOrGrandchildOutlivesTheApp) {
@@ -268,7 +366,10 @@ TEST(Entry, NoChildOrGrandchildOutlivesTheApp) {
     const struct {
         const char* name;
         int signal; // 0: --quit from another copy
-    } cases[] = {{"--quit", 0}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}};
+    } cases[] = {{"--quit", 0}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+    // The copy inherits what this process ignores: a runner started under nohup must not hide
+    // the SIGHUP case.
+    std::signal(SIGHUP, SIG_DFL);
     for (const auto& c : cases) {
         const QByteArray marker =
             "corvane-quit-" + QByteArray::number(::getpid()) + QByteArray(c.name).toLower();

@@ -193,7 +193,8 @@ TEST(InstalledAppX11, RunsFromItsPrefixWithoutTheTreesItWasBuiltIn) {
     xdotool({"key", "Tab"});
     xdotool({"type", "--delay", "20", "where did I fix the flux capacitor"});
     xdotool({"key", "Return"});
-    EXPECT_TRUE(waitUntil([&] { return !processesWith(engine.toUtf8()).empty(); }, 30s));
+    // The launcher hands over to node running its pi.js.
+    EXPECT_TRUE(waitUntil([&] { return !processesWith((engine + ".js").toUtf8()).empty(); }, 30s));
     ASSERT_TRUE(waitUntil(
         [&] {
             if (read(terminalLog).contains('\x1e'))

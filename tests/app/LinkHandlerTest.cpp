@@ -1,5 +1,6 @@
 #include "app/LinkHandler.h"
 
+#include "platform/PrivateFiles.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 
@@ -26,7 +27,12 @@ TEST(LinkHandler, RegistersOnceAndKeepsOtherDefaults) {
     const QString config = TestEnvironment::home() + "/config";
     write(config + "/mimeapps.list",
           "[Default Applications]\ntext/html=browser.desktop\n\n[Added Associations]\nx=y;\n");
+    // The list is the desktop's, not ours: it keeps its mode.
+    const auto shared = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(config + "/mimeapps.list", shared));
     ASSERT_TRUE(LinkHandler::ensureRegistered("/opt/Pelm Corvane/CorvaneMenuBar", data, config));
+    EXPECT_EQ(PrivateFiles::modeOf(config + "/mimeapps.list"), mode_t(0644));
     ASSERT_TRUE(LinkHandler::ensureRegistered("/opt/Pelm Corvane/CorvaneMenuBar", data, config));
     EXPECT_EQ(readAll(config + "/mimeapps.list"),
               "[Default Applications]\nx-scheme-handler/corvane=com.pelm.corvane.menu-bar.desktop\n"
@@ -60,12 +66,12 @@ TEST(LinkHandler, CreatesTheListWhenThereIsNone) {
 }
 
 // Installed on the desktop's data path, the app's own entry answers the links: ours would hide it.
+// So it is with an install that carries no resources folder (a build without the engine).
 TEST(LinkHandler, AnInstalledCopyKeepsToItsOwnEntry) {
     const QString data = TestEnvironment::home() + "/data";
     const QString config = TestEnvironment::home() + "/config";
     const QString prefix = TestEnvironment::home() + "/usr";
     TestEnvironment::setEnv("XDG_DATA_DIRS", (prefix + "/share").toStdString());
-    QDir().mkpath(prefix + "/share/corvane");
     const QString installed = prefix + "/share/applications/com.pelm.corvane.menu-bar.desktop";
     write(installed, "[Desktop Entry]\nExec=" + prefix.toUtf8() + "/bin/corvane %u\n");
     const QString leftover = data + "/applications/com.pelm.corvane.menu-bar.desktop";

@@ -147,8 +147,10 @@ TEST(LoginItem, UnmanagedEnableUsesTheAutostartEntry) {
     EXPECT_FALSE(LoginItem::enabled());
     EXPECT_EQ(LoginItem::enable(std::nullopt), LoginItem::Outcome::enabled);
     EXPECT_TRUE(LoginItem::enabled());
-    EXPECT_TRUE(read(login.setup().autostartFile)
-                    .contains(R"(Exec="/opt/Pelm Corvane/100%%/CorvaneMenuBar")"));
+    const QString entry = read(login.setup().autostartFile);
+    EXPECT_TRUE(entry.contains(R"(Exec="/opt/Pelm Corvane/100%%/CorvaneMenuBar")"));
+    // Skipped by the desktop once the program is gone (the package removed).
+    EXPECT_TRUE(entry.contains("\nTryExec=/opt/Pelm Corvane/100%/CorvaneMenuBar\n"));
     EXPECT_EQ(LoginItem::mechanism(), LoginMechanism::appService);
     LoginItem::disable(std::nullopt);
     EXPECT_FALSE(LoginItem::enabled());

@@ -84,6 +84,7 @@ QString downloadedCopy() {
     QDir().mkpath(engine + "/node_modules/.bin");
     QFile::link("../pkg/cli.js", engine + "/node_modules/.bin/pkg");
     makeApp(folder, "module", InstallLayout::webSignInModule);
+    makeApp(folder, "tool", InstallLayout::sessionToolName);
     return makeApp(folder, "new");
 }
 
@@ -127,6 +128,9 @@ TEST(MoveToApplications, InstallsTheCopyWithItsResourcesIntoTheUsersPrefixAndSta
         << entry.constData();
     EXPECT_TRUE(entry.contains("\nMimeType=x-scheme-handler/corvane;\n"));
     EXPECT_TRUE(contents(layout.icon()).startsWith("<svg"));
+    EXPECT_EQ(contents(layout.sessionTool()), "tool");
+    EXPECT_TRUE(QFileInfo(layout.sessionTool()).isExecutable());
+    EXPECT_TRUE(contents(layout.metainfo()).contains("<id>com.pelm.corvane.menu-bar</id>"));
 
     EXPECT_EQ(run.started, QStringList{layout.executable()});
     EXPECT_EQ(run.released, 1);

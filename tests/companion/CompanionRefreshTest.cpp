@@ -357,3 +357,35 @@ TEST_F(CompanionRefreshTest, AStreamWithoutASnapshotLineFailsAndKeepsTheDaysCach
         EXPECT_EQ(bytes(), cached) << output;
     }
 }
+
+// A CLI killed part-way through the snapshot (SIGKILL, status 137): the read failed, and no
+// window the header or the chart shows is left waiting for figures the stream never brought.
+TEST_F(CompanionRefreshTest, ASnapshotCutOffByADyingCLIEndsTheLoading) {
+    cliPath = TestEnvironment::fake("pelm-killed-mid-snapshot");
+    const struct {
+        const char* name;
+        const char* lines;
+        bool today;
+    } cases[] = {
+        {"after the status and the agents", "2", false},
+        {"after today's usage", "3", true},
+    };
+    for (const auto& c : cases) {
+        TestEnvironment::setEnv("PELM_SNAPSHOT_LINES", c.lines);
+        Companion& model = start();
+        ASSERT_TRUE(settle()) << c.name;
+        EXPECT_EQ(model.panel().messageText(), "CLI request failed. Try Refresh.") << c.name;
+        EXPECT_TRUE(model.refreshLoop().stale()) << c.name;
+        EXPECT_TRUE(model.rangeSettled()) << c.name;
+        const UsageState& state = model.usage().state();
+        EXPECT_EQ(state.usage.has_value(), c.today) << c.name;
+        EXPECT_TRUE(state.loadingRange.empty()) << c.name;
+        // 15 January: today, the week and the month so far.
+        for (const qint64 window : {1, 7, 15})
+            EXPECT_TRUE(state.of(window) || state.rangeFailed.count(window))
+                << c.name << ", window " << window;
+        companion->shutdown();
+        ASSERT_TRUE(waitUntil([&] { return companion->gateway().runsInFlight() == 0; }));
+        companion.reset();
+    }
+}

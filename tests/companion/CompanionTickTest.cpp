@@ -134,3 +134,33 @@ TEST_F(CompanionTickTest, TheUsersFolderFollowsTheConfigurationHome) {
     EXPECT_EQ(model.signInWatch().folders().value(0),
               TestEnvironment::home() + "/.config/pelm/corvane-users");
 }
+
+// The wall clock set back or forward, or a sleep the steady clock did not count: the next tick
+// reads afresh, and the usual interval then runs on the steady clock whatever the wall says.
+TEST_F(CompanionTickTest, AJumpOfTheWallClockRefreshesAndTheIntervalKeepsToTheSteadyClock) {
+    Companion& model = idle();
+    const struct {
+        const char* name;
+        qint64 jump; // seconds
+    } cases[] = {
+        {"set back a day", -86400},
+        {"set forward two minutes", 120},
+        {"three hours asleep", 3 * 3600},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(quiet()) << c.name;
+        const int before = runsOf("app", "snapshot");
+        clock.setNow(clock.now().addSecs(c.jump));
+        step(std::chrono::seconds(5));
+        ASSERT_TRUE(settle()) << c.name;
+        EXPECT_EQ(runsOf("app", "snapshot"), before + 1) << c.name;
+        // Closed panel: 300 s from that read, by the steady clock.
+        step(std::chrono::seconds(290));
+        ASSERT_TRUE(settle()) << c.name;
+        EXPECT_EQ(runsOf("app", "snapshot"), before + 1) << c.name;
+        step(std::chrono::seconds(10));
+        ASSERT_TRUE(settle()) << c.name;
+        EXPECT_EQ(runsOf("app", "snapshot"), before + 2) << c.name;
+    }
+    EXPECT_FALSE(model.refreshLoop().stale());
+}

@@ -102,7 +102,9 @@ TEST_F(SpendRows, TheOtherGroupNamesItsRowsAndStacksTheirTiles) {
 TEST_F(SpendRows, TheOtherGroupsTotalLeavesOutMissingFiguresAndHidesWhileLoading) {
     EXPECT_EQ(OtherHarnessesModel::total({1.5, std::nullopt, 2}, false), 3.5);
     EXPECT_EQ(OtherHarnessesModel::total({0.004}, false), std::nullopt);
-    EXPECT_EQ(OtherHarnessesModel::total({40}, true), std::nullopt) << "loading";
+    EXPECT_EQ(OtherHarnessesModel::total({40, std::nullopt}, true), std::nullopt) << "loading";
+    EXPECT_DOUBLE_EQ(OtherHarnessesModel::total({0.11, 0.06}, true).value_or(0), 0.17)
+        << "every row has its figure";
     EXPECT_EQ(OtherHarnessesModel::total({std::nullopt}, false), std::nullopt);
 }
 

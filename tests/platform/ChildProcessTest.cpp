@@ -115,6 +115,38 @@ TEST(ChildProcess, AChildFloodingStdoutIsStoppedAtTheCapAsAFailure) {
     }
 }
 
+// stderr is bounded as stdout is, but a flood of it is no failure of its own: the run goes on to
+// the child's exit, keeping the message it ends with.
+TEST(ChildProcess, AChildFloodingStderrKeepsItsLastBytesWithinTheCap) {
+    const qsizetype cap = qsizetype(1) << 20;
+    const QString flood =
+        "head -c 5000000 /dev/zero | tr '\\0' x >&2; echo 'it failed' >&2; exit 3";
+    for (const bool keep : {true, false}) {
+        Spec spec = shell(flood);
+        spec.outputCap = cap;
+        spec.keepOutput = keep;
+        qsizetype delivered = 0;
+        QByteArray first;
+        spec.onStderr = [&](const QByteArray& chunk) {
+            delivered += chunk.size();
+            if (first.isEmpty())
+                first = chunk.left(1);
+        };
+        spec.timeout = 60s;
+        const Result result = ChildProcess(spec).run();
+        EXPECT_EQ(result.exitCode, 3) << keep;
+        EXPECT_FALSE(result.outputTooLong) << keep;
+        EXPECT_EQ(delivered, cap) << keep;
+        EXPECT_EQ(first, "x") << keep;
+        if (keep) {
+            EXPECT_EQ(result.stderrBytes.size(), cap);
+            EXPECT_TRUE(result.stderrBytes.endsWith("xxit failed\n"));
+        } else {
+            EXPECT_TRUE(result.stderrBytes.isEmpty());
+        }
+    }
+}
+
 TEST(ChildProcess, ReportsStatusOutputAndLaunchFailures) {
     std::vector<QByteArray> lines;
     QByteArray stderrSeen;

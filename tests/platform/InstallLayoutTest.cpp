@@ -7,11 +7,12 @@
 
 namespace {
 
-// Where an executable reads its resources, by where it lies and which folders are beside it.
+// Where an executable reads its resources: an executable in a bin folder is installed under that
+// folder's parent, whatever the prefix carries (a build without the engine has no share/corvane);
+// anywhere else it is the build tree's layout.
 TEST(InstallLayout, ResourcesFollowTheExecutablesPlace) {
     const QString root = TestEnvironment::home();
-    for (const char* folder : {"/usr/share/corvane", "/usr/sbin", "/opt/share/corvane"})
-        ASSERT_TRUE(QDir().mkpath(root + folder));
+    ASSERT_TRUE(QDir().mkpath(root + "/usr/share/corvane"));
     const struct {
         const char* executable;
         const char* resources;
@@ -19,16 +20,18 @@ TEST(InstallLayout, ResourcesFollowTheExecutablesPlace) {
     } cases[] = {
         {"/usr/bin/corvane", "/usr/share/corvane", true},
         {"/usr/bin/CorvaneMenuBar", "/usr/share/corvane", true},
-        // Not a bin folder, or no share/corvane beside it: the build tree's layout.
+        {"/opt/corvane/bin/corvane", "/opt/corvane/share/corvane", true},
         {"/usr/sbin/corvane", "/usr/sbin/resources", false},
-        {"/opt/corvane/bin/corvane", "/opt/corvane/bin/resources", false},
         {"/build/src/CorvaneMenuBar", "/build/src/resources", false},
+        {"/home/me/Downloads/corvane", "/home/me/Downloads/resources", false},
     };
     for (const auto& c : cases) {
         const QString executable = root + c.executable;
         EXPECT_EQ(InstallLayout::resourcesOf(executable), root + c.resources) << c.executable;
         EXPECT_EQ(InstallLayout::of(executable).has_value(), c.installed) << c.executable;
     }
+    EXPECT_EQ(InstallLayout::webSignInOf(root + "/opt/corvane/bin/corvane"),
+              root + "/opt/corvane/lib/corvane/corvane-web-signin.so");
     const InstallLayout user = InstallLayout::user(root);
     EXPECT_EQ(user.executable(), root + "/.local/bin/corvane");
     EXPECT_EQ(user.desktopEntry(),

@@ -51,10 +51,17 @@ TEST(EnrollmentMarker, ReadsTheFileOnlyWhenItCanBeTrusted) {
          EnrollmentMarker::State::invalid},
         {"other-writable file", [&] { PolicyTestRoot::write(marker, valid, 0646); },
          EnrollmentMarker::State::invalid},
+        // Only root can give the file away; anyone else expects another owner of it instead.
         {"another owner",
          [&] {
              root.writeMarker(valid);
-             ASSERT_EQ(::chown(QFile::encodeName(marker).constData(), ::getuid() + 1, -1), 0);
+             if (::getuid() == 0) {
+                 ASSERT_EQ(::chown(QFile::encodeName(marker).constData(), 1, -1), 0);
+             } else {
+                 PolicyFiles elsewhere = root.files();
+                 elsewhere.owner = ::getuid() + 1;
+                 PolicyFiles::overrideForTesting(elsewhere);
+             }
          },
          EnrollmentMarker::State::invalid},
         {"group-writable folder",

@@ -38,6 +38,16 @@ TEST(NumberFormat, MoneyAndCount) {
     EXPECT_EQ(Wire::count(-12.4, us), "-12");
 }
 
+// Started without LANG (or with C.UTF-8) the app's locale is C: money reads as in en_US.
+TEST(NumberFormat, TheCLocaleReadsAsAmericanEnglish) {
+    for (const QLocale& locale : {QLocale::c(), QLocale("C.UTF-8"), us}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        EXPECT_EQ(Wire::money(293.42, locale), "$293.42");
+        EXPECT_EQ(Wire::currency(1234, 0, locale), "$1,234");
+        EXPECT_EQ(Wire::shortMoney(293.42, locale), Wire::shortMoney(293.42, us));
+    }
+}
+
 TEST(NumberFormat, CompactCountThresholds) {
     const Case cases[] = {
         {12.4, "12"},     {999.94, "1,000"},       {999.96, "1K"},       {1234, "1.2K"},

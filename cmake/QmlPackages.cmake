@@ -1,0 +1,58 @@
+# corvane_qml_packages(<sources> <qml dir> <out>): the Debian packages of the Qt QML modules the
+# views under <sources> import (every `import Qt…` in a .qml file), with the modules those load in
+# turn (the `import` and `depends` lines of each module's qmldir under <qml dir>, the optional
+# ones left out), as dpkg names the owner of each module's qmldir. A view importing a module that
+# is not installed here stops the package.
+# cpack reads this under its old policies; the function keeps the project's (IN_LIST among them).
+cmake_policy(PUSH)
+cmake_policy(VERSION 3.25)
+function(corvane_qml_packages sources qml_dir out)
+    file(GLOB_RECURSE views "${sources}/*.qml")
+    set(wanted)
+    foreach(view IN LISTS views)
+        file(STRINGS "${view}" lines REGEX "^[ \t]*import[ \t]+Qt")
+        foreach(line IN LISTS lines)
+            string(REGEX REPLACE "^[ \t]*import[ \t]+([A-Za-z0-9_.]+).*" "\\1" uri "${line}")
+            list(APPEND wanted "${uri}")
+        endforeach()
+    endforeach()
+    list(REMOVE_DUPLICATES wanted)
+
+    set(seen)
+    set(qmldirs)
+    while(wanted)
+        list(POP_FRONT wanted uri)
+        if(uri IN_LIST seen)
+            continue()
+        endif()
+        list(APPEND seen "${uri}")
+        string(REPLACE "." "/" folder "${uri}")
+        set(qmldir "${qml_dir}/${folder}/qmldir")
+        if(NOT EXISTS "${qmldir}")
+            message(FATAL_ERROR "The views import ${uri}, which is not installed (${qmldir})")
+        endif()
+        list(APPEND qmldirs "${qmldir}")
+        file(STRINGS "${qmldir}" lines REGEX "^(default[ \t]+)?(import|depends)[ \t]")
+        foreach(line IN LISTS lines)
+            string(REGEX REPLACE "^(default[ \t]+)?(import|depends)[ \t]+([A-Za-z0-9_.]+).*" "\\3"
+                next "${line}")
+            list(APPEND wanted "${next}")
+        endforeach()
+    endwhile()
+
+    execute_process(COMMAND dpkg -S ${qmldirs} OUTPUT_VARIABLE owners ERROR_VARIABLE errors
+        RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "dpkg -S found no package for a QML module the views load: ${errors}")
+    endif()
+    string(REGEX MATCHALL "(^|\n)[^:\n]+" names "${owners}")
+    set(packages)
+    foreach(name IN LISTS names)
+        string(STRIP "${name}" name)
+        list(APPEND packages "${name}")
+    endforeach()
+    list(REMOVE_DUPLICATES packages)
+    list(SORT packages)
+    set(${out} "${packages}" PARENT_SCOPE)
+endfunction()
+cmake_policy(POP)
