@@ -17,7 +17,7 @@ Item {
     property bool loading: false
     signal pick(string id)
 
-    ModelChooserRules {
+    ModelChooserModel {
         id: rules
         chooser: chooser.config
         adds: chooser.adds

@@ -10,7 +10,7 @@ Column {
     readonly property bool focused: input.activeFocus
     spacing: 9
 
-    NameFieldRules {
+    NameFieldModel {
         id: rules
         model: field.model
     }

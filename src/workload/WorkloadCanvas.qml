@@ -39,7 +39,8 @@ Rectangle {
     WorkloadMenuBar {
         id: bar
         width: canvas.width
-        onQuit: canvas.Window.window.quit()
+        // The window is a WorkloadWindow; qmllint knows only QQuickWindow.
+        onQuit: canvas.Window.window.quit() // qmllint disable type
         onCloseWindow: canvas.Window.window.close()
     }
     WorkloadEditorPage {

@@ -15,7 +15,7 @@ Item {
     Accessible.role: Accessible.Graphic
     Accessible.name: rules.label
 
-    WorkloadDiagramRules {
+    WorkloadDiagramModel {
         id: rules
         model: diagram.model
     }

@@ -56,7 +56,8 @@ MenuBar {
     }
     component EditorMenuItem: MenuItem {
         id: item
-        contentItem: Item {
+        // An id inside a menu item's content: it is built at once, as it always was.
+        contentItem: Item { // qmllint disable deferred-property-id
             implicitWidth: label.implicitWidth + keys.implicitWidth + 32
             implicitHeight: 24
             PlainText {

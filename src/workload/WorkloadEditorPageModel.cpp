@@ -1,11 +1,11 @@
-#include "workload/WorkloadEditorPage.h"
+#include "workload/WorkloadEditorPageModel.h"
 
 #include "companion/Companion.h"
 #include "workload/WorkloadEditorModel.h"
 
 #include <cstdlib>
 
-QString WorkloadEditorPage::kindWord(WorkloadDraft::Strategy strategy) {
+QString WorkloadEditorPageModel::kindWord(WorkloadDraft::Strategy strategy) {
     switch (strategy) {
     case WorkloadDraft::Strategy::Vivizavovo:
         return QStringLiteral("Vivizavovo");
@@ -19,12 +19,12 @@ QString WorkloadEditorPage::kindWord(WorkloadDraft::Strategy strategy) {
     return {};
 }
 
-QString WorkloadEditorPage::pickerLabel(WorkloadDraft::Strategy strategy) {
+QString WorkloadEditorPageModel::pickerLabel(WorkloadDraft::Strategy strategy) {
     return strategy == WorkloadDraft::Strategy::ModelList ? QStringLiteral("Fallbacks")
                                                           : WorkloadDraft::title(strategy);
 }
 
-QString WorkloadEditorPage::balanced(const QString& sentence) {
+QString WorkloadEditorPageModel::balanced(const QString& sentence) {
     if (sentence.size() < 59)
         return sentence;
     const qsizetype middle = sentence.size() / 2;
@@ -39,14 +39,14 @@ QString WorkloadEditorPage::balanced(const QString& sentence) {
     return out;
 }
 
-QString WorkloadEditorPage::heading() const {
+QString WorkloadEditorPageModel::heading() const {
     if (!model_)
         return {};
     return (model_->editing() ? QStringLiteral("Edit ") : QStringLiteral("New ")) +
            kindWord(model_->draft().strategy) + QStringLiteral(" Workload");
 }
 
-QString WorkloadEditorPage::headingLabel() const {
+QString WorkloadEditorPageModel::headingLabel() const {
     if (!model_)
         return {};
     const QString kind = kindWord(model_->draft().strategy);
@@ -55,29 +55,29 @@ QString WorkloadEditorPage::headingLabel() const {
     return QStringLiteral("New ") + kind + QStringLiteral(" Workload");
 }
 
-QString WorkloadEditorPage::description() const {
+QString WorkloadEditorPageModel::description() const {
     return model_ ? balanced(model_->summary()) : QString();
 }
 
-QStringList WorkloadEditorPage::strategies() const {
+QStringList WorkloadEditorPageModel::strategies() const {
     QStringList out;
     for (const auto strategy : WorkloadDraft::allStrategies)
         out << WorkloadDraft::raw(strategy);
     return out;
 }
 
-QStringList WorkloadEditorPage::strategyLabels() const {
+QStringList WorkloadEditorPageModel::strategyLabels() const {
     QStringList out;
     for (const auto strategy : WorkloadDraft::allStrategies)
         out << pickerLabel(strategy);
     return out;
 }
 
-QString WorkloadEditorPage::strategy() const {
+QString WorkloadEditorPageModel::strategy() const {
     return model_ ? WorkloadDraft::raw(model_->draft().strategy) : QString();
 }
 
-QString WorkloadEditorPage::error() const {
+QString WorkloadEditorPageModel::error() const {
     if (!model_)
         return {};
     const auto& errors = model_->companion().workloads().workloadErrors();
@@ -91,19 +91,19 @@ QString WorkloadEditorPage::error() const {
     return own->second;
 }
 
-QString WorkloadEditorPage::primaryTitle() const {
+QString WorkloadEditorPageModel::primaryTitle() const {
     return model_ && model_->editing() ? QStringLiteral("Save") : QStringLiteral("Create and use");
 }
 
-bool WorkloadEditorPage::busy() const {
+bool WorkloadEditorPageModel::busy() const {
     return model_ && model_->companion().workloads().savingWorkload();
 }
 
-bool WorkloadEditorPage::canSave() const {
+bool WorkloadEditorPageModel::canSave() const {
     return model_ && model_->canSave();
 }
 
-void WorkloadEditorPage::chooseStrategy(const QString& raw) {
+void WorkloadEditorPageModel::chooseStrategy(const QString& raw) {
     const auto strategy = WorkloadDraft::strategyFromRaw(raw);
     if (!model_ || !strategy)
         return;
@@ -112,12 +112,12 @@ void WorkloadEditorPage::chooseStrategy(const QString& raw) {
     model_->setDraft(std::move(draft));
 }
 
-void WorkloadEditorPage::save() {
+void WorkloadEditorPageModel::save() {
     if (model_)
         model_->save();
 }
 
-void WorkloadEditorPage::cancel() {
+void WorkloadEditorPageModel::cancel() {
     if (model_ && model_->close)
         model_->close();
 }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <cstdint>
 #include <optional>
 
@@ -11,8 +12,9 @@
 // counted as they land, priced by the route schedule's fixed costs and split by where the
 // strategy sends them. Nothing here is real data, and the labels say so. The figures start again
 // from zero whenever the strategy changes.
-class WorkloadTally : public QObject {
+class WorkloadTallyModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     // The draft's strategy, by its raw name.
     Q_PROPERTY(QString strategy READ strategy WRITE setStrategy NOTIFY strategyChanged)
     Q_PROPERTY(QString leftValue READ leftValue NOTIFY figuresChanged)
@@ -44,7 +46,7 @@ public:
     static double secondShare(WorkloadDraft::Strategy strategy);
     static inline constexpr double scale = 18;
 
-    explicit WorkloadTally(QObject* parent = nullptr) : QObject(parent) {}
+    explicit WorkloadTallyModel(QObject* parent = nullptr) : QObject(parent) {}
 
     QString strategy() const;
     void setStrategy(const QString& raw);

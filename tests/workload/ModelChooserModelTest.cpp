@@ -1,4 +1,4 @@
-#include "workload/ModelChooser.h"
+#include "workload/ModelChooserModel.h"
 
 #include "support/QtPrinters.h"
 #include "workload/WeightRow.h"
@@ -7,7 +7,7 @@
 
 namespace {
 
-using Row = ModelChooser::Row;
+using Row = ModelChooserModel::Row;
 using Kind = Row::Kind;
 
 const std::vector<ModelChoice> catalog = {
@@ -16,8 +16,8 @@ const std::vector<ModelChoice> catalog = {
     {"gpt-6.1-sol", "GPT-6.1 Sol", std::nullopt},
 };
 
-TEST(ModelChooser, TheMenuPutsEachFamilysFirstModelAtTheTopAndTheRestBelow) {
-    const auto menu = ModelChooser::menu(catalog, "claude-sonnet-5", std::nullopt, false);
+TEST(ModelChooserModel, TheMenuPutsEachFamilysFirstModelAtTheTopAndTheRestBelow) {
+    const auto menu = ModelChooserModel::menu(catalog, "claude-sonnet-5", std::nullopt, false);
     EXPECT_EQ(menu.top, (std::vector<Row>{{Kind::header, "", "Anthropic"},
                                           {Kind::item, "claude-sonnet-5-5", "Claude Sonnet 5.5"},
                                           {Kind::header, "", "OpenAI"},
@@ -27,28 +27,28 @@ TEST(ModelChooser, TheMenuPutsEachFamilysFirstModelAtTheTopAndTheRestBelow) {
                                 {Kind::item, "claude-sonnet-5", "Claude Sonnet 5", true}}));
 
     // One model per family: no submenu.
-    EXPECT_TRUE(ModelChooser::menu({catalog[0], catalog[2]}, std::nullopt, std::nullopt, false)
+    EXPECT_TRUE(ModelChooserModel::menu({catalog[0], catalog[2]}, std::nullopt, std::nullopt, false)
                     .rest.empty());
     // An add button marks nothing.
-    for (const Row& row : ModelChooser::menu(catalog, "gpt-6.1-sol", std::nullopt, true).top)
+    for (const Row& row : ModelChooserModel::menu(catalog, "gpt-6.1-sol", std::nullopt, true).top)
         EXPECT_FALSE(row.checked);
 }
 
-TEST(ModelChooser, AChoiceNoLongerOfferedStaysFirstWithItsCheckmark) {
+TEST(ModelChooserModel, AChoiceNoLongerOfferedStaysFirstWithItsCheckmark) {
     struct Case {
         std::optional<QString> name;
         QString title;
     } cases[] = {{"Retired Model", "Retired Model"}, {std::nullopt, "retired-1"}};
     for (const Case& c : cases) {
-        const auto menu = ModelChooser::menu(catalog, "retired-1", c.name, false);
+        const auto menu = ModelChooserModel::menu(catalog, "retired-1", c.name, false);
         ASSERT_FALSE(menu.top.empty());
         EXPECT_EQ(menu.top.front(), (Row{Kind::item, "retired-1", c.title, true}));
         // Nothing offered: the selection alone.
-        EXPECT_EQ(ModelChooser::menu({}, "retired-1", c.name, false).top.size(), 1u);
+        EXPECT_EQ(ModelChooserModel::menu({}, "retired-1", c.name, false).top.size(), 1u);
     }
 }
 
-TEST(ModelChooser, EnabledWhenThereIsSomethingToShowAndNothingLoading) {
+TEST(ModelChooserModel, EnabledWhenThereIsSomethingToShowAndNothingLoading) {
     struct Case {
         bool adds, loading, selected, offersAny, enabled;
     } cases[] = {
@@ -57,7 +57,8 @@ TEST(ModelChooser, EnabledWhenThereIsSomethingToShowAndNothingLoading) {
         {false, false, false, false, false}, {false, true, true, true, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ModelChooser::enabled(c.adds, c.loading, c.selected, c.offersAny), c.enabled);
+        EXPECT_EQ(ModelChooserModel::enabled(c.adds, c.loading, c.selected, c.offersAny),
+                  c.enabled);
 }
 
 TEST(WeightRow, ThePointersPlaceOnTheBarGivesAWeightInStepsOfFive) {

@@ -1,4 +1,4 @@
-#include "workload/WorkloadEditorPage.h"
+#include "workload/WorkloadEditorPageModel.h"
 
 #include "companion/Companion.h"
 #include "support/QtPrinters.h"
@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(WorkloadEditorPage, EachStrategysSentenceBreaksNearItsMiddle) {
+TEST(WorkloadEditorPageModel, EachStrategysSentenceBreaksNearItsMiddle) {
     struct Case {
         QString sentence;
         QString shown;
@@ -28,7 +28,7 @@ TEST(WorkloadEditorPage, EachStrategysSentenceBreaksNearItsMiddle) {
          QString(29, u'a') + "\nb " + QString(29, u'c')},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(WorkloadEditorPage::balanced(c.sentence), c.shown);
+        EXPECT_EQ(WorkloadEditorPageModel::balanced(c.sentence), c.shown);
 }
 
 class WorkloadEditorPageTest : public ::testing::Test {
@@ -39,7 +39,7 @@ protected:
         return model;
     }
     Companion companion{Companion::PreviewTag{}, PreviewFixture::load()};
-    WorkloadEditorPage page;
+    WorkloadEditorPageModel page;
 };
 
 TEST_F(WorkloadEditorPageTest, HeadingPillsAndButtonsFollowTheDraft) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 #include <vector>
 
@@ -14,8 +15,9 @@
 // marked; as a picker field the current choice carries a checkmark and stays listed first when
 // the host no longer offers it. Holds no state: the host's chooser map goes in, the label and the
 // menu's rows come out.
-class ModelChooser : public QObject {
+class ModelChooserModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     // `selected`, `selectedName`, `placeholder`, `badge` and `choices` (maps of `id` and `name`).
     Q_PROPERTY(QVariantMap chooser READ chooser WRITE setChooser NOTIFY changed)
     Q_PROPERTY(bool adds READ adds WRITE setAdds NOTIFY changed)
@@ -43,7 +45,7 @@ public:
         bool operator==(const Menu&) const = default;
     };
 
-    explicit ModelChooser(QObject* parent = nullptr) : QObject(parent) {}
+    explicit ModelChooserModel(QObject* parent = nullptr) : QObject(parent) {}
 
     static Menu menu(const std::vector<ModelChoice>& choices,
                      const std::optional<QString>& selected,

@@ -7,13 +7,15 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 
 // The routing illustration at the top of the editor: the harness on the left, the draft's
 // strategy chip in the middle and its two destinations on the right, on a 680 x 220 stage whose
 // chips line up with the page's column. What it shows is the editor model's focus.
-class WorkloadDiagram : public EditorViewModel {
+class WorkloadDiagramModel : public EditorViewModel {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QVariant scene READ sceneValue NOTIFY changed)
     Q_PROPERTY(QVariant focus READ focusValue NOTIFY changed)
     Q_PROPERTY(QString harness READ harness NOTIFY changed)
@@ -26,7 +28,7 @@ class WorkloadDiagram : public EditorViewModel {
 public:
     static constexpr double widestChip = 210;
 
-    explicit WorkloadDiagram(QObject* parent = nullptr) : EditorViewModel(parent) {}
+    explicit WorkloadDiagramModel(QObject* parent = nullptr) : EditorViewModel(parent) {}
 
     static RouteScene scene(const RouteFocus& focus);
     // "Benchmarks: Top scorer, Runner-up".

@@ -6,12 +6,14 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 // The editor page's texts and states: the heading and its spoken form, the strategy's sentence
 // balanced onto two lines, the strategy pills, the save error and the buttons. Reads the editor
 // model; the pill and the buttons call it.
-class WorkloadEditorPage : public EditorViewModel {
+class WorkloadEditorPageModel : public EditorViewModel {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString heading READ heading NOTIFY changed)
     Q_PROPERTY(QString headingLabel READ headingLabel NOTIFY changed)
     Q_PROPERTY(QString description READ description NOTIFY changed)
@@ -25,7 +27,7 @@ class WorkloadEditorPage : public EditorViewModel {
     Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
 
 public:
-    explicit WorkloadEditorPage(QObject* parent = nullptr) : EditorViewModel(parent) {}
+    explicit WorkloadEditorPageModel(QObject* parent = nullptr) : EditorViewModel(parent) {}
 
     QString heading() const;
     QString headingLabel() const;

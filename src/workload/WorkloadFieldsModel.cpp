@@ -1,4 +1,4 @@
-#include "workload/WorkloadFields.h"
+#include "workload/WorkloadFieldsModel.h"
 
 #include "companion/Companion.h"
 #include "companion/WorkloadReads.h"
@@ -35,10 +35,10 @@ template <typename T> bool valid(const std::vector<T>& list, int position) {
 
 } // namespace
 
-WorkloadFields::WorkloadFields(QObject* parent)
+WorkloadFieldsModel::WorkloadFieldsModel(QObject* parent)
     : EditorViewModel(parent),
       weightRows_({QStringLiteral("name"), QStringLiteral("value"), QStringLiteral("position")}) {
-    connect(this, &WorkloadFields::changed, this, [this] {
+    connect(this, &WorkloadFieldsModel::changed, this, [this] {
         std::vector<KeyedListModel::Row> rows;
         int position = 0;
         for (const QVariant& weight : weights()) {
@@ -50,7 +50,7 @@ WorkloadFields::WorkloadFields(QObject* parent)
     });
 }
 
-bool WorkloadFields::modelsMissing() const {
+bool WorkloadFieldsModel::modelsMissing() const {
     if (!model_)
         return false;
     const WorkloadDraft& draft = model_->draft();
@@ -68,7 +68,7 @@ bool WorkloadFields::modelsMissing() const {
     return false;
 }
 
-QString WorkloadFields::modelsNote() const {
+QString WorkloadFieldsModel::modelsNote() const {
     if (!model_)
         return {};
     const Companion& c = model_->companion();
@@ -82,7 +82,7 @@ QString WorkloadFields::modelsNote() const {
     return it == errors.end() ? QString() : it->second;
 }
 
-bool WorkloadFields::modelsPending() const {
+bool WorkloadFieldsModel::modelsPending() const {
     if (!modelsMissing())
         return false;
     const bool noted = !modelsNote().isEmpty();
@@ -91,7 +91,7 @@ bool WorkloadFields::modelsPending() const {
     return model_->companion().modelCatalogs().loadingModels().count(model_->client()) || !noted;
 }
 
-QString WorkloadFields::section() const {
+QString WorkloadFieldsModel::section() const {
     if (!model_)
         return {};
     if (modelsMissing() && !modelsPending())
@@ -99,9 +99,9 @@ QString WorkloadFields::section() const {
     return WorkloadDraft::raw(model_->draft().strategy);
 }
 
-QVariantMap WorkloadFields::chooser(const std::optional<QString>& selected,
-                                    const QString& placeholder,
-                                    const std::vector<ModelChoice>& choices) const {
+QVariantMap WorkloadFieldsModel::chooser(const std::optional<QString>& selected,
+                                         const QString& placeholder,
+                                         const std::vector<ModelChoice>& choices) const {
     QVariantMap out{{QStringLiteral("placeholder"), placeholder},
                     {QStringLiteral("choices"), entries(choices)}};
     if (selected) {
@@ -111,20 +111,20 @@ QVariantMap WorkloadFields::chooser(const std::optional<QString>& selected,
     return out;
 }
 
-QVariantMap WorkloadFields::capable() const {
+QVariantMap WorkloadFieldsModel::capable() const {
     if (!model_)
         return {};
     return chooser(model_->draft().capable, QStringLiteral("Choose"), model_->capableChoices());
 }
 
-QVariantMap WorkloadFields::efficient() const {
+QVariantMap WorkloadFieldsModel::efficient() const {
     if (!model_)
         return {};
     return chooser(model_->efficientID(), QStringLiteral("Choose a model"),
                    model_->efficientChoices());
 }
 
-QVariantList WorkloadFields::candidates() const {
+QVariantList WorkloadFieldsModel::candidates() const {
     QVariantList out;
     if (!model_)
         return out;
@@ -146,11 +146,11 @@ QVariantList WorkloadFields::candidates() const {
     return out;
 }
 
-bool WorkloadFields::canAddCandidate() const {
+bool WorkloadFieldsModel::canAddCandidate() const {
     return model_ && model_->draft().candidates.size() < std::size_t(maxCandidates);
 }
 
-QVariantMap WorkloadFields::candidateAdd() const {
+QVariantMap WorkloadFieldsModel::candidateAdd() const {
     if (!model_)
         return {};
     QSet<QString> used;
@@ -163,7 +163,7 @@ QVariantMap WorkloadFields::candidateAdd() const {
                    without(model_->choices(), used));
 }
 
-QString WorkloadFields::benchmarkState() const {
+QString WorkloadFieldsModel::benchmarkState() const {
     if (!model_)
         return {};
     const Companion& c = model_->companion();
@@ -174,7 +174,7 @@ QString WorkloadFields::benchmarkState() const {
                : QStringLiteral("loading");
 }
 
-QString WorkloadFields::benchmarkError() const {
+QString WorkloadFieldsModel::benchmarkError() const {
     if (!model_)
         return {};
     const auto& errors = model_->companion().workloads().workloadErrors();
@@ -182,7 +182,7 @@ QString WorkloadFields::benchmarkError() const {
     return it == errors.end() ? QString() : it->second;
 }
 
-QVariantList WorkloadFields::weights() const {
+QVariantList WorkloadFieldsModel::weights() const {
     QVariantList out;
     if (!model_)
         return out;
@@ -201,7 +201,7 @@ QVariantList WorkloadFields::weights() const {
     return out;
 }
 
-bool WorkloadFields::canAddBenchmark() const {
+bool WorkloadFieldsModel::canAddBenchmark() const {
     if (!model_)
         return false;
     const auto& options = model_->companion().workloads().benchmarkOptions();
@@ -209,7 +209,7 @@ bool WorkloadFields::canAddBenchmark() const {
            int(model_->draft().weights.size()) < std::min(options->maxSelections, maxWeights);
 }
 
-QVariantMap WorkloadFields::benchmarkAdd() const {
+QVariantMap WorkloadFieldsModel::benchmarkAdd() const {
     if (!model_)
         return {};
     const auto& weights = model_->draft().weights;
@@ -227,7 +227,7 @@ QVariantMap WorkloadFields::benchmarkAdd() const {
                    offered);
 }
 
-QVariantList WorkloadFields::fallbacks() const {
+QVariantList WorkloadFieldsModel::fallbacks() const {
     QVariantList out;
     if (!model_)
         return out;
@@ -243,7 +243,7 @@ QVariantList WorkloadFields::fallbacks() const {
     return out;
 }
 
-QVariantMap WorkloadFields::fallbackAdd() const {
+QVariantMap WorkloadFieldsModel::fallbackAdd() const {
     if (!model_)
         return {};
     const auto& list = model_->draft().models;
@@ -253,7 +253,7 @@ QVariantMap WorkloadFields::fallbackAdd() const {
                    without(model_->choices(), QSet<QString>(list.begin(), list.end())));
 }
 
-void WorkloadFields::retry() {
+void WorkloadFieldsModel::retry() {
     if (!model_)
         return;
     Companion& c = model_->companion();
@@ -267,28 +267,28 @@ void WorkloadFields::retry() {
     c.modelCatalogs().loadModels(model_->client(), true);
 }
 
-void WorkloadFields::pickCapable(const QString& id) {
+void WorkloadFieldsModel::pickCapable(const QString& id) {
     if (model_)
         model_->changeDraft([&](WorkloadDraft& d) { d.capable = id; });
 }
 
-void WorkloadFields::pickEfficient(const QString& id) {
+void WorkloadFieldsModel::pickEfficient(const QString& id) {
     if (model_)
         model_->changeDraft([&](WorkloadDraft& d) { d.efficient = id; });
 }
 
-void WorkloadFields::addCandidate(const QString& id) {
+void WorkloadFieldsModel::addCandidate(const QString& id) {
     if (model_)
         model_->changeDraft([&](WorkloadDraft& d) { d.candidates.push_back({id, QString(), {}}); });
 }
 
-void WorkloadFields::removeCandidate(int position) {
+void WorkloadFieldsModel::removeCandidate(int position) {
     if (model_ && valid(model_->draft().candidates, position))
         model_->changeDraft(
             [&](WorkloadDraft& d) { d.candidates.erase(d.candidates.begin() + position); });
 }
 
-void WorkloadFields::pickCandidate(int position, const QString& id) {
+void WorkloadFieldsModel::pickCandidate(int position, const QString& id) {
     if (!model_ || !valid(model_->draft().candidates, position) ||
         model_->draft().candidates[position].model == id)
         return;
@@ -297,18 +297,18 @@ void WorkloadFields::pickCandidate(int position, const QString& id) {
     model_->changeDraft([&](WorkloadDraft& d) { d.candidates[position].reasoningEffort.reset(); });
 }
 
-QString WorkloadFields::rule(int position) const {
+QString WorkloadFieldsModel::rule(int position) const {
     if (!model_ || !valid(model_->draft().candidates, position))
         return {};
     return model_->draft().candidates[position].description;
 }
 
-void WorkloadFields::setRule(int position, const QString& text) {
+void WorkloadFieldsModel::setRule(int position, const QString& text) {
     if (model_ && valid(model_->draft().candidates, position))
         model_->changeDraft([&](WorkloadDraft& d) { d.candidates[position].description = text; });
 }
 
-void WorkloadFields::addBenchmark(const QString& id) {
+void WorkloadFieldsModel::addBenchmark(const QString& id) {
     if (!model_)
         return;
     const int n = int(model_->draft().weights.size());
@@ -319,7 +319,7 @@ void WorkloadFields::addBenchmark(const QString& id) {
     });
 }
 
-void WorkloadFields::setWeight(int position, int value) {
+void WorkloadFieldsModel::setWeight(int position, int value) {
     if (!model_ || !valid(model_->draft().weights, position))
         return;
     const int n = int(model_->draft().weights.size());
@@ -331,12 +331,12 @@ void WorkloadFields::setWeight(int position, int value) {
         [&](WorkloadDraft& d) { d.weights = WeightSplit::rebalanced(d.weights, position); });
 }
 
-void WorkloadFields::releaseWeights() {
+void WorkloadFieldsModel::releaseWeights() {
     if (model_)
         model_->changeDraft([](WorkloadDraft& d) { d.weights = WeightSplit::byShare(d.weights); });
 }
 
-void WorkloadFields::removeBenchmark(int position) {
+void WorkloadFieldsModel::removeBenchmark(int position) {
     if (!model_ || !valid(model_->draft().weights, position))
         return;
     model_->changeDraft([&](WorkloadDraft& d) { d.weights.erase(d.weights.begin() + position); });
@@ -345,17 +345,17 @@ void WorkloadFields::removeBenchmark(int position) {
     });
 }
 
-void WorkloadFields::addFallback(const QString& id) {
+void WorkloadFieldsModel::addFallback(const QString& id) {
     if (model_)
         model_->changeDraft([&](WorkloadDraft& d) { d.models.push_back(id); });
 }
 
-void WorkloadFields::pickFallback(int position, const QString& id) {
+void WorkloadFieldsModel::pickFallback(int position, const QString& id) {
     if (model_ && valid(model_->draft().models, position))
         model_->changeDraft([&](WorkloadDraft& d) { d.models[position] = id; });
 }
 
-void WorkloadFields::removeFallback(int position) {
+void WorkloadFieldsModel::removeFallback(int position) {
     if (model_ && valid(model_->draft().models, position))
         model_->changeDraft([&](WorkloadDraft& d) { d.models.erase(d.models.begin() + position); });
 }

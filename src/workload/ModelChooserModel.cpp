@@ -1,4 +1,4 @@
-#include "workload/ModelChooser.h"
+#include "workload/ModelChooserModel.h"
 
 #include "cli/ModelProvider.h"
 
@@ -6,21 +6,22 @@
 
 namespace {
 
-void append(std::vector<ModelChooser::Row>& rows, const std::vector<ModelProvider::Group>& groups,
+void append(std::vector<ModelChooserModel::Row>& rows,
+            const std::vector<ModelProvider::Group>& groups,
             const std::optional<QString>& checked) {
     for (const ModelProvider::Group& group : groups) {
-        rows.push_back({ModelChooser::Row::Kind::header, QString(), group.provider});
+        rows.push_back({ModelChooserModel::Row::Kind::header, QString(), group.provider});
         for (const ModelChoice& model : group.models)
             rows.push_back(
-                {ModelChooser::Row::Kind::item, model.id, model.name, model.id == checked});
+                {ModelChooserModel::Row::Kind::item, model.id, model.name, model.id == checked});
     }
 }
 
-QVariantList variants(const std::vector<ModelChooser::Row>& rows) {
+QVariantList variants(const std::vector<ModelChooserModel::Row>& rows) {
     QVariantList out;
-    for (const ModelChooser::Row& row : rows)
+    for (const ModelChooserModel::Row& row : rows)
         out.append(QVariantMap{
-            {QStringLiteral("kind"), row.kind == ModelChooser::Row::Kind::header
+            {QStringLiteral("kind"), row.kind == ModelChooserModel::Row::Kind::header
                                          ? QStringLiteral("header")
                                          : QStringLiteral("item")},
             {QStringLiteral("id"), row.id},
@@ -32,9 +33,10 @@ QVariantList variants(const std::vector<ModelChooser::Row>& rows) {
 
 } // namespace
 
-ModelChooser::Menu ModelChooser::menu(const std::vector<ModelChoice>& choices,
-                                      const std::optional<QString>& selected,
-                                      const std::optional<QString>& selectedName, bool adds) {
+ModelChooserModel::Menu ModelChooserModel::menu(const std::vector<ModelChoice>& choices,
+                                                const std::optional<QString>& selected,
+                                                const std::optional<QString>& selectedName,
+                                                bool adds) {
     const std::optional<QString> checked = adds ? std::nullopt : selected;
     Menu menu;
     if (checked && std::none_of(choices.begin(), choices.end(),
@@ -46,32 +48,32 @@ ModelChooser::Menu ModelChooser::menu(const std::vector<ModelChoice>& choices,
     return menu;
 }
 
-bool ModelChooser::enabled(bool adds, bool loading, bool selected, bool offersAny) {
+bool ModelChooserModel::enabled(bool adds, bool loading, bool selected, bool offersAny) {
     if (loading)
         return false;
     return adds ? offersAny : selected || offersAny;
 }
 
-void ModelChooser::setChooser(const QVariantMap& chooser) {
+void ModelChooserModel::setChooser(const QVariantMap& chooser) {
     chooser_ = chooser;
     emit changed();
 }
 
-void ModelChooser::setAdds(bool adds) {
+void ModelChooserModel::setAdds(bool adds) {
     if (adds != adds_) {
         adds_ = adds;
         emit changed();
     }
 }
 
-void ModelChooser::setLoading(bool loading) {
+void ModelChooserModel::setLoading(bool loading) {
     if (loading != loading_) {
         loading_ = loading;
         emit changed();
     }
 }
 
-std::vector<ModelChoice> ModelChooser::choices() const {
+std::vector<ModelChoice> ModelChooserModel::choices() const {
     std::vector<ModelChoice> out;
     for (const QVariant& entry : chooser_.value(QStringLiteral("choices")).toList()) {
         const QVariantMap map = entry.toMap();
@@ -81,38 +83,38 @@ std::vector<ModelChoice> ModelChooser::choices() const {
     return out;
 }
 
-std::optional<QString> ModelChooser::selected() const {
+std::optional<QString> ModelChooserModel::selected() const {
     if (adds_ || !chooser_.contains(QStringLiteral("selected")))
         return std::nullopt;
     return chooser_.value(QStringLiteral("selected")).toString();
 }
 
-QString ModelChooser::title() const {
+QString ModelChooserModel::title() const {
     if (selected() && chooser_.contains(QStringLiteral("selectedName")))
         return chooser_.value(QStringLiteral("selectedName")).toString();
     return chooser_.value(QStringLiteral("placeholder")).toString();
 }
 
-bool ModelChooser::chosen() const {
+bool ModelChooserModel::chosen() const {
     return selected().has_value();
 }
 
-QString ModelChooser::badge() const {
+QString ModelChooserModel::badge() const {
     return chooser_.value(QStringLiteral("badge")).toString();
 }
 
-bool ModelChooser::enabled() const {
+bool ModelChooserModel::enabled() const {
     return enabled(adds_, loading_, chosen(),
                    !chooser_.value(QStringLiteral("choices")).toList().isEmpty());
 }
 
-QVariantList ModelChooser::rows() const {
+QVariantList ModelChooserModel::rows() const {
     std::optional<QString> name;
     if (chooser_.contains(QStringLiteral("selectedName")))
         name = chooser_.value(QStringLiteral("selectedName")).toString();
     return variants(menu(choices(), selected(), name, adds_).top);
 }
 
-QVariantList ModelChooser::allModels() const {
+QVariantList ModelChooserModel::allModels() const {
     return variants(menu(choices(), selected(), std::nullopt, adds_).rest);
 }

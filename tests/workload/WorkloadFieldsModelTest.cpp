@@ -1,4 +1,4 @@
-#include "workload/WorkloadFields.h"
+#include "workload/WorkloadFieldsModel.h"
 
 #include "EditorTestKit.h"
 #include "companion/Companion.h"
@@ -51,7 +51,7 @@ protected:
 
     std::unique_ptr<Companion> companion = EditorTestKit::emptyPreview();
     std::unique_ptr<WorkloadEditorModel> model;
-    WorkloadFields fields;
+    WorkloadFieldsModel fields;
 };
 
 TEST_F(WorkloadFieldsTest, TheSectionFollowsTheCatalogItNeeds) {

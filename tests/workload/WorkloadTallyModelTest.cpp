@@ -1,4 +1,4 @@
-#include "workload/WorkloadTally.h"
+#include "workload/WorkloadTallyModel.h"
 
 #include "graphics/RouteClock.h"
 #include "graphics/RouteSchedule.h"
@@ -9,7 +9,7 @@
 namespace {
 
 using Strategy = WorkloadDraft::Strategy;
-using Count = WorkloadTally::Run;
+using Count = WorkloadTallyModel::Run;
 
 class WorkloadTallyTest : public ::testing::Test {
 protected:
@@ -71,9 +71,9 @@ TEST_F(WorkloadTallyTest, TheFallbackListCountsRescuedRequestsOnly) {
     EXPECT_GT(run.rescued, 0);
     EXPECT_EQ(std::fmod(run.rescued, 18), 0);
     EXPECT_EQ(run.spend, 0);
-    EXPECT_EQ(WorkloadTally::left(run, Strategy::ModelList),
-              (WorkloadTally::Figure{"0", "Failed requests"}));
-    EXPECT_EQ(WorkloadTally::right(run, Strategy::ModelList).label,
+    EXPECT_EQ(WorkloadTallyModel::left(run, Strategy::ModelList),
+              (WorkloadTallyModel::Figure{"0", "Failed requests"}));
+    EXPECT_EQ(WorkloadTallyModel::right(run, Strategy::ModelList).label,
               "Potential rescued · illustrative");
 
     // Another strategy starts the totals again.
@@ -85,16 +85,16 @@ TEST_F(WorkloadTallyTest, MoneyHasTwoDecimalsAndNoGrouping) {
     Count run;
     run.spend = 1234.5;
     run.saved = 0.004;
-    EXPECT_EQ(WorkloadTally::left(run, Strategy::Benchmark),
-              (WorkloadTally::Figure{"$1234.50", "Spend · illustrative"}));
-    EXPECT_EQ(WorkloadTally::right(run, Strategy::Benchmark),
-              (WorkloadTally::Figure{"$0.00", "Potential savings"}));
+    EXPECT_EQ(WorkloadTallyModel::left(run, Strategy::Benchmark),
+              (WorkloadTallyModel::Figure{"$1234.50", "Spend · illustrative"}));
+    EXPECT_EQ(WorkloadTallyModel::right(run, Strategy::Benchmark),
+              (WorkloadTallyModel::Figure{"$0.00", "Potential savings"}));
 }
 
 TEST_F(WorkloadTallyTest, EditingOtherInputsKeepsTheTotalsAndAStrategyChangeResetsThem) {
     double now = 200;
     RouteClock::Override clock([&] { return now; });
-    WorkloadTally tally;
+    WorkloadTallyModel tally;
     tally.setStrategy("classifier");
     tally.frame();
     now += 5;

@@ -1,4 +1,4 @@
-#include "workload/WorkloadTally.h"
+#include "workload/WorkloadTallyModel.h"
 
 #include "graphics/RouteClock.h"
 #include "graphics/RouteSchedule.h"
@@ -15,7 +15,7 @@ QString money(double dollars) {
 
 } // namespace
 
-double WorkloadTally::secondShare(Strategy strategy) {
+double WorkloadTallyModel::secondShare(Strategy strategy) {
     switch (strategy) {
     case Strategy::Vivizavovo:
         return 5.0 / 38; // the efficient model's price against the capable one's
@@ -29,7 +29,7 @@ double WorkloadTally::secondShare(Strategy strategy) {
     return 1;
 }
 
-void WorkloadTally::Run::advance(double t, Strategy shown) {
+void WorkloadTallyModel::Run::advance(double t, Strategy shown) {
     const auto landed =
         std::int64_t(std::floor((t - 2 * RouteSchedule::leg) / RouteSchedule::interval));
     if (!strategy || *strategy != shown || !next) {
@@ -56,24 +56,24 @@ void WorkloadTally::Run::advance(double t, Strategy shown) {
     }
 }
 
-WorkloadTally::Figure WorkloadTally::left(const Run& run, Strategy strategy) {
+WorkloadTallyModel::Figure WorkloadTallyModel::left(const Run& run, Strategy strategy) {
     if (strategy == Strategy::ModelList)
         return {QStringLiteral("0"), QStringLiteral("Failed requests")};
     return {money(run.spend), QStringLiteral("Spend · illustrative")};
 }
 
-WorkloadTally::Figure WorkloadTally::right(const Run& run, Strategy strategy) {
+WorkloadTallyModel::Figure WorkloadTallyModel::right(const Run& run, Strategy strategy) {
     if (strategy == Strategy::ModelList)
         return {QString::number(std::llround(run.rescued)),
                 QStringLiteral("Potential rescued · illustrative")};
     return {money(run.saved), QStringLiteral("Potential savings")};
 }
 
-QString WorkloadTally::strategy() const {
+QString WorkloadTallyModel::strategy() const {
     return WorkloadDraft::raw(shown_);
 }
 
-void WorkloadTally::setStrategy(const QString& raw) {
+void WorkloadTallyModel::setStrategy(const QString& raw) {
     const auto strategy = WorkloadDraft::strategyFromRaw(raw);
     if (!strategy || *strategy == shown_)
         return;
@@ -84,7 +84,7 @@ void WorkloadTally::setStrategy(const QString& raw) {
     emit figuresChanged();
 }
 
-void WorkloadTally::frame() {
+void WorkloadTallyModel::frame() {
     const Run before = run_;
     run_.advance(RouteClock::now(), shown_);
     if (before.spend != run_.spend || before.saved != run_.saved ||

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <vector>
 
 // The inputs of the draft's strategy: the Vivizavovo pair, the classifier's cards, the benchmark
@@ -17,8 +18,9 @@
 //
 // A chooser is a map of `selected`, `selectedName`, `placeholder`, `badge` and `choices` (maps
 // of `id` and `name`, in catalog order); its presentation is the view's.
-class WorkloadFields : public EditorViewModel {
+class WorkloadFieldsModel : public EditorViewModel {
     Q_OBJECT
+    QML_ELEMENT
     // "error" or the raw name of the draft's strategy.
     Q_PROPERTY(QString section READ section NOTIFY changed)
     Q_PROPERTY(QString modelsNote READ modelsNote NOTIFY changed)
@@ -48,7 +50,7 @@ class WorkloadFields : public EditorViewModel {
     Q_PROPERTY(QVariantMap fallbackAdd READ fallbackAdd NOTIFY changed)
 
 public:
-    explicit WorkloadFields(QObject* parent = nullptr);
+    explicit WorkloadFieldsModel(QObject* parent = nullptr);
 
     bool modelsMissing() const;
     QString section() const;

@@ -1,4 +1,4 @@
-#include "workload/WorkloadDiagram.h"
+#include "workload/WorkloadDiagramModel.h"
 
 #include "graphics/ConnectingView.h"
 #include "workload/WorkloadEditorModel.h"
@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <algorithm>
 
-RouteScene WorkloadDiagram::scene(const RouteFocus& focus) {
+RouteScene WorkloadDiagramModel::scene(const RouteFocus& focus) {
     using namespace WorkloadWindowLayout;
     using ConnectingView::destinationOffset, ConnectingView::mid;
     RouteScene scene;
@@ -27,14 +27,14 @@ RouteScene WorkloadDiagram::scene(const RouteFocus& focus) {
     return scene;
 }
 
-QString WorkloadDiagram::label(const RouteFocus& focus) {
+QString WorkloadDiagramModel::label(const RouteFocus& focus) {
     QStringList models;
     for (const Routing::Destination& destination : focus.strategy.destinations)
         models << destination.model;
     return focus.strategy.name + QStringLiteral(": ") + models.join(QStringLiteral(", "));
 }
 
-void WorkloadDiagram::follow() {
+void WorkloadDiagramModel::follow() {
     const std::optional<RouteFocus> now = model_ ? std::optional(model_->focus()) : std::nullopt;
     if (now == shown_)
         return;
@@ -44,30 +44,30 @@ void WorkloadDiagram::follow() {
     emit changed();
 }
 
-QVariant WorkloadDiagram::sceneValue() const {
+QVariant WorkloadDiagramModel::sceneValue() const {
     return shown_ ? QVariant::fromValue(scene_) : QVariant();
 }
 
-QVariant WorkloadDiagram::focusValue() const {
+QVariant WorkloadDiagramModel::focusValue() const {
     return shown_ ? QVariant::fromValue(*shown_) : QVariant();
 }
 
-QString WorkloadDiagram::harness() const {
+QString WorkloadDiagramModel::harness() const {
     return model_ ? model_->client() : QString();
 }
 
-QString WorkloadDiagram::harnessName() const {
+QString WorkloadDiagramModel::harnessName() const {
     return model_ ? model_->harnessName() : QString();
 }
 
-QString WorkloadDiagram::label() const {
+QString WorkloadDiagramModel::label() const {
     return shown_ ? label(*shown_) : QString();
 }
 
-QRectF WorkloadDiagram::strategyRect() const {
+QRectF WorkloadDiagramModel::strategyRect() const {
     return WorkloadWindowLayout::diagram.strategyRect;
 }
 
-QRectF WorkloadDiagram::destinationRect() const {
+QRectF WorkloadDiagramModel::destinationRect() const {
     return WorkloadWindowLayout::diagram.destinationRect;
 }
