@@ -299,7 +299,7 @@ TEST_F(PanelWindowTest, TheSettingsRowOpensTheSettingsCardBesideThePanel) {
     QStringList keys;
     for (const KeyedListModel::Row& r : card->rows()->rows())
         keys << r.key;
-    EXPECT_TRUE(keys.contains("switch:haptics")) << keys.join(' ').toStdString();
+    EXPECT_TRUE(keys.contains("switch:login")) << keys.join(' ').toStdString();
 
     // Its Refresh closes it.
     QQuickItem* refresh = item(cardWindow->contentItem(), "SettingsMenuItem", "Refresh");

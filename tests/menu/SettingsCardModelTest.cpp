@@ -24,7 +24,7 @@ QStringList keys(SettingsCardModel& card) {
 
 const QStringList top{"caption",       "display:pelmFill",      "display:spent",
                       "display:saved", "display:budgetPercent", "separator:display",
-                      "switch:login",  "switch:haptics"};
+                      "switch:login"};
 
 } // namespace
 
@@ -156,9 +156,9 @@ TEST(SettingsCardModel, ThePreviewHidesUsageSharingAndItsRowsCallTheModel) {
     // Each row's action writes the model; the card reads it back on the next turn.
     card.activate("display:budgetPercent");
     EXPECT_EQ(companion.settings().statusDisplay(), StatusDisplay::budgetPercent);
-    const bool haptics = companion.settings().hapticsEnabled();
-    card.activate("switch:haptics");
-    EXPECT_EQ(companion.settings().hapticsEnabled(), !haptics);
+    const bool login = companion.settings().loginEnabled();
+    card.activate("switch:login");
+    EXPECT_EQ(companion.settings().loginEnabled(), !login);
     card.activate("switch:search");
     EXPECT_FALSE(companion.settings().searchEnabled());
     ASSERT_TRUE(waitUntil([&] { return !keys(card).contains("shortcut"); }));

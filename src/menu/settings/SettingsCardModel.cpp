@@ -44,7 +44,6 @@ SettingsCardModel::State SettingsCardModel::State::read(Companion& c) {
     s.presence.connected = c.account().connected();
     s.display = settings.statusDisplay();
     s.loginEnabled = settings.loginEnabled();
-    s.hapticsEnabled = settings.hapticsEnabled();
     s.telemetryEnabled = settings.telemetryEnabled();
     s.spend = c.charts().totalSpend(HistoryRange::today());
     const auto& today = c.usage().state().usage;
@@ -88,8 +87,8 @@ QStringList SettingsCardModel::keys(const Presence& p) {
     QStringList keys{QStringLiteral("caption")};
     for (const StatusDisplay mode : StatusDisplays::allCases)
         keys << displayPrefix + StatusDisplays::rawValue(mode);
-    keys << QStringLiteral("separator:display") << QStringLiteral("switch:login")
-         << QStringLiteral("switch:haptics");
+    // No switch for haptics: no Linux desktop gives this app a haptic device to drive.
+    keys << QStringLiteral("separator:display") << QStringLiteral("switch:login");
     if (p.telemetryAllowed && !p.preview)
         keys << QStringLiteral("switch:telemetry");
     if (p.searchAvailable) {
@@ -127,7 +126,7 @@ std::vector<KeyedListModel::Row> SettingsCardModel::build(const State& s) {
         const QString name = key.section(u':', 1);
         if (kind == QLatin1String("caption")) {
             rows.push_back(row(key, {{"kind", kind},
-                                     {"title", QStringLiteral("Menu Bar Appearance")},
+                                     {"title", QStringLiteral("Status Bar Appearance")},
                                      {"below", 4.0}}));
         } else if (kind == QLatin1String("display")) {
             const StatusDisplay mode = *StatusDisplays::fromRawValue(name);
@@ -150,9 +149,6 @@ std::vector<KeyedListModel::Row> SettingsCardModel::build(const State& s) {
             if (name == QLatin1String("login")) {
                 title = QStringLiteral("Launch at login");
                 on = s.loginEnabled;
-            } else if (name == QLatin1String("haptics")) {
-                title = QStringLiteral("Haptic feedback");
-                on = s.hapticsEnabled;
             } else if (name == QLatin1String("telemetry")) {
                 title = QStringLiteral("Share app usage");
                 subtitle = QStringLiteral("No prompts are shared");
@@ -219,8 +215,6 @@ void SettingsCardModel::activate(const QString& key) {
             c->settings().setStatusDisplay(*mode);
     } else if (key == QLatin1String("switch:login")) {
         c->setLogin(!c->settings().loginEnabled());
-    } else if (key == QLatin1String("switch:haptics")) {
-        c->settings().setHapticsEnabled(!c->settings().hapticsEnabled());
     } else if (key == QLatin1String("switch:telemetry")) {
         c->setTelemetryEnabled(!c->settings().telemetryEnabled());
     } else if (key == QLatin1String("switch:search")) {
