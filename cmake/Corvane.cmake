@@ -102,3 +102,58 @@ function(corvane_folder_tests folder)
             LIBS ${kit} corvane_${folder} ${F_LIBS})
     endforeach()
 endfunction()
+
+# corvane_qml_module(<folder> URI <uri> [IMPORTS <uri>...] [PLUGIN <Class>] QML_FILES ...): the
+# folder's views and the C++ types its headers mark QML_ELEMENT, as the QML module <uri> on
+# corvane_<folder>. The views are compiled ahead of time and the module lands in the default
+# import path (the resources' qt-project.org/imports), so `import <uri>` works in any engine of a
+# program that links the folder. A view in a subfolder keeps the module's flat layout
+# (Corvane/Menu/ActionRow.qml), so the views name each other directly. IMPORTS names the modules
+# below whose types its C++ types use; PLUGIN a plugin class of the folder's own in
+# module/<Class>.cpp, in place of the generated one (for a module that does more than register
+# its types). A test, <folder>_qmllint, lints every view against the modules' types.
+function(corvane_qml_module folder)
+    cmake_parse_arguments(M "" "URI;PLUGIN" "IMPORTS;QML_FILES" ${ARGN})
+    set(target corvane_${folder})
+    set(headers ${CMAKE_CURRENT_SOURCE_DIR})
+    foreach(file IN LISTS M_QML_FILES)
+        get_filename_component(name ${file} NAME)
+        get_filename_component(dir ${file} DIRECTORY)
+        if(dir)
+            set_source_files_properties(${file} PROPERTIES QT_RESOURCE_ALIAS ${name})
+        endif()
+    endforeach()
+    file(GLOB subfolders LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    foreach(sub IN LISTS subfolders)
+        if(IS_DIRECTORY ${sub})
+            list(APPEND headers ${sub})
+        endif()
+    endforeach()
+    set(plugin)
+    if(M_PLUGIN)
+        set(plugin NO_GENERATE_PLUGIN_SOURCE CLASS_NAME ${M_PLUGIN})
+    endif()
+    qt_add_qml_module(${target} URI ${M_URI} VERSION 1.0 RESOURCE_PREFIX /qt-project.org/imports
+        DEPENDENCIES QtQuick ${M_IMPORTS} ${plugin} QML_FILES ${M_QML_FILES})
+    if(M_PLUGIN)
+        target_sources(${target}plugin PRIVATE module/${M_PLUGIN}.cpp)
+        target_link_libraries(${target}plugin PRIVATE ${target})
+    endif()
+    # The generated registrations include each header by its bare name.
+    target_include_directories(${target} PRIVATE ${headers})
+    # Whatever links the folder gets its module: the static plugin imports itself when linked.
+    target_link_libraries(${target} INTERFACE ${target}plugin)
+
+    string(REPLACE "." "_" rcc ${M_URI})
+    set(sources)
+    foreach(file IN LISTS M_QML_FILES)
+        list(APPEND sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    endforeach()
+    add_test(NAME ${folder}_qmllint
+        COMMAND $<TARGET_FILE:Qt6::qmllint> --bare -I ${QT_QML_OUTPUT_DIRECTORY}
+            -I ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_QML}
+            --resource ${CMAKE_CURRENT_BINARY_DIR}/.rcc/qmake_${rcc}.qrc
+            --resource ${CMAKE_CURRENT_BINARY_DIR}/.rcc/${target}_raw_qml_0.qrc ${sources}
+        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    set_tests_properties(${folder}_qmllint PROPERTIES LABELS unit)
+endfunction()

@@ -3,8 +3,7 @@
 // marks and the day card), and an unchanged model arriving again. Target: every frame within
 // 16 ms on the software renderer.
 #include "charts/ChartValues.h"
-#include "charts/ChartViews.h"
-#include "charts/HistoryLine.h"
+#include "charts/HistoryLineModel.h"
 #include "charts/HistoryPlotLayers.h"
 #include "charts/HistoryPlotView.h"
 #include "charts/HoverFlags.h"
@@ -58,7 +57,7 @@ struct Chart {
     Flag focus;
     Flag hidden{QStringList()};
     HoverFlags hover;
-    HistoryLine line;
+    HistoryLineModel line;
     Chart() {
         line.setFocus(&focus);
         line.setHidden(&hidden);
@@ -88,12 +87,12 @@ void PaintMorphingFrame(benchmark::State& state) {
     const HistoryPlotModel from = chart.line.prepared().plot;
     chart.line.setHistory(year(1.5));
     const HistoryPlotModel to = chart.line.prepared().plot;
-    HistoryPlotLayers layers(HistoryLine::gutter, HistoryLine::top);
-    layers.layout({width, HistoryLine::plotHeight}, 0, false);
+    HistoryPlotLayers layers(HistoryLineModel::gutter, HistoryLineModel::top);
+    layers.layout({width, HistoryLineModel::plotHeight}, 0, false);
     layers.apply(from, false, 0, false);
     layers.apply(to, true, 1, false);
     const int ratio = int(state.range(0));
-    QImage image(int(width) * ratio, int(HistoryLine::plotHeight) * ratio,
+    QImage image(int(width) * ratio, int(HistoryLineModel::plotHeight) * ratio,
                  QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     double t = 1;
@@ -101,7 +100,7 @@ void PaintMorphingFrame(benchmark::State& state) {
         t = t >= 1.3 ? 1 : t + 0.016;
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        HistoryPlotView::draw(painter, layers.picture(t), HistoryLine::plotHeight);
+        HistoryPlotView::draw(painter, layers.picture(t), HistoryLineModel::plotHeight);
     }
 }
 BENCHMARK(PaintMorphingFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
@@ -111,17 +110,17 @@ void PaintFocusedFrame(benchmark::State& state) {
     Chart chart;
     chart.line.setHistory(year(1));
     chart.focus.setValue(QStringLiteral("model-3"));
-    HistoryPlotLayers layers(HistoryLine::gutter, HistoryLine::top);
-    layers.layout({width, HistoryLine::plotHeight}, 0, false);
+    HistoryPlotLayers layers(HistoryLineModel::gutter, HistoryLineModel::top);
+    layers.layout({width, HistoryLineModel::plotHeight}, 0, false);
     layers.apply(chart.line.prepared().plot, false, 0, false);
     const int ratio = int(state.range(0));
-    QImage image(int(width) * ratio, int(HistoryLine::plotHeight) * ratio,
+    QImage image(int(width) * ratio, int(HistoryLineModel::plotHeight) * ratio,
                  QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     for (auto _ : state) {
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        HistoryPlotView::draw(painter, layers.picture(1), HistoryLine::plotHeight);
+        HistoryPlotView::draw(painter, layers.picture(1), HistoryLineModel::plotHeight);
     }
 }
 BENCHMARK(PaintFocusedFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
@@ -146,8 +145,8 @@ void UnchangedModel(benchmark::State& state) {
     Chart chart;
     chart.line.setHistory(year(1));
     const HistoryPlotModel model = chart.line.prepared().plot;
-    HistoryPlotLayers layers(HistoryLine::gutter, HistoryLine::top);
-    layers.layout({width, HistoryLine::plotHeight}, 0, false);
+    HistoryPlotLayers layers(HistoryLineModel::gutter, HistoryLineModel::top);
+    layers.layout({width, HistoryLineModel::plotHeight}, 0, false);
     layers.apply(model, false, 0, false);
     const HistoryPlotModel same = model;
     for (auto _ : state)
@@ -158,9 +157,10 @@ BENCHMARK(UnchangedModel)->Unit(benchmark::kMicrosecond);
 // The whole chart in a window drawn by the software renderer: each iteration moves the hovered
 // day (marks, the end dot and the card's day change) and renders the window once.
 void WholeChartFrame(benchmark::State& state) {
-    ChartViews::install();
     QQmlEngine engine;
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/charts/HistoryLine.qml")));
+    QQmlComponent component(
+        &engine,
+        QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Charts/HistoryLine.qml")));
     std::unique_ptr<QObject> object(component.createWithInitialProperties(
         {{QStringLiteral("history"), QVariant::fromValue(year(1))}}));
     auto* chart = qobject_cast<QQuickItem*>(object.get());

@@ -6,7 +6,6 @@
 #include "companion/Companion.h"
 #include "companion/ModelCatalogs.h"
 #include "companion/PanelRows.h"
-#include "menu/MenuViews.h"
 #include "menu/models/ModelPicker.h"
 #include "menu/models/ModelPickerPreparation.h"
 
@@ -122,7 +121,6 @@ void Keystroke(benchmark::State& state) {
 
 const char* card = R"(
 import QtQuick
-import "qrc:/menu"
 import Corvane.Menu
 Rectangle {
     id: card
@@ -130,7 +128,7 @@ Rectangle {
     width: 290
     height: column.implicitHeight + 16
     color: Qt.rgba(32 / 255, 31 / 255, 30 / 255, 1)
-    ModelPickerRules {
+    ModelPicker {
         id: picker
         companion: card.companion
         client: "opencode"
@@ -197,7 +195,6 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
     QGuiApplication app(argc, argv);
-    MenuViews::install();
     benchmark::Initialize(&argc, argv);
     benchmark::AddCustomContext("renderer", "software");
     benchmark::RunSpecifiedBenchmarks();

@@ -4,7 +4,6 @@
 #include "companion/Companion.h"
 #include "menu/panel/MenuPanelHost.h"
 #include "menu/panel/MenuPanelModel.h"
-#include "menu/MenuViews.h"
 #include "platform/StatusItem.h"
 #include "platform/StatusStrip.h"
 
@@ -27,9 +26,7 @@ namespace {
 // spinner and separators, over a few hundred points.
 const char* fullBody = R"(
 import QtQuick
-import "qrc:/menu"
 import Corvane.Menu
-import "qrc:/ui"
 import Corvane.UI
 Item {
     id: root
@@ -82,7 +79,7 @@ struct Panel {
         item = std::make_unique<StatusItem>(QDBusConnection::connectToBus(
             QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("bench")));
         item->setTitle({QStringLiteral("$20.60")});
-        QUrl root(QStringLiteral("qrc:/menu/MenuLayout.qml"));
+        QUrl root(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Menu/MenuLayout.qml"));
         if (full && body.open()) {
             body.write(fullBody);
             body.flush();
@@ -233,7 +230,6 @@ int main(int argc, char** argv) {
     else
         qputenv("QT_QUICK_BACKEND", "software");
     QGuiApplication app(argc, argv);
-    MenuViews::install();
     benchmark::Initialize(&argc, argv);
     benchmark::AddCustomContext("renderer", gl ? "gl" : "software");
     benchmark::RunSpecifiedBenchmarks();

@@ -7,7 +7,6 @@
 // QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software.
 #include "companion/Companion.h"
 #include "companion/PreviewFixture.h"
-#include "menu/MenuViews.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "onboarding/OnboardingModel.h"
 #include "onboarding/OnboardingPreviewAccess.h"
@@ -81,8 +80,9 @@ struct Flow {
     void make() {
         window = std::make_unique<OnboardingWindow>(
             *model, false,
-            OnboardingCanvas::MenuPreview{QUrl(QStringLiteral("qrc:/menu/MenuPreview.qml")),
-                                          &panel});
+            OnboardingCanvas::MenuPreview{
+                QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Menu/MenuPreview.qml")),
+                &panel});
     }
     void open() {
         make();
@@ -258,7 +258,6 @@ BENCHMARK(BM_TwelveAgentsToKeyQuestionFrames)
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     Fonts::install();
-    MenuViews::install();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

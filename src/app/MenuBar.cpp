@@ -14,13 +14,13 @@
 #include "companion/SpendReads.h"
 #include "companion/UsageReads.h"
 #include "graphics/PelmStatusImage.h"
-#include "menu/MenuViews.h"
 #include "menu/panel/MenuPanelHost.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "menu/panel/StatusAnchor.h"
 #include "platform/StatusItem.h"
 #include "platform/StatusStrip.h"
 #include "policy/PolicyAccess.h"
+#include "resources/Fonts.h"
 #include "sessions/RestartController.h"
 #include "ui/Motion.h"
 #include "ui/SoftwareRasterizer.h"
@@ -127,8 +127,8 @@ void MenuBar::ensurePanel() {
 }
 
 void MenuBar::startPanel() {
+    Fonts::install(); // before the panel's first line of text
     SoftwareRasterizer::chooseSceneGraph();
-    MenuViews::install();
     engine_ = std::make_unique<QQmlEngine>();
     panelModel_ = std::make_unique<MenuPanelModel>(*companion_);
     Companion* c = companion_.get();

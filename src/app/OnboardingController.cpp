@@ -3,7 +3,6 @@
 #include "companion/AppSettings.h"
 #include "companion/Companion.h"
 #include "companion/PreviewFixture.h"
-#include "menu/MenuViews.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "onboarding/OnboardingModel.h"
 #include "onboarding/OnboardingWindow.h"
@@ -21,7 +20,6 @@ OnboardingController::OnboardingController(LaunchOptions options, bool connector
     : parts_(std::move(parts)), enableLoginItem_(services.enableLoginItem),
       openLoginSettings_(services.openLoginSettings) {
     SoftwareRasterizer::chooseSceneGraph();
-    MenuViews::install();
     preview_ = std::make_shared<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
     previewPanel_ = std::make_unique<MenuPanelModel>(*preview_);
     model_ = std::make_unique<OnboardingModel>(std::move(options), preview_, connectorsOnly,
@@ -29,8 +27,9 @@ OnboardingController::OnboardingController(LaunchOptions options, bool connector
     const bool reduceMotion = Tunables::current().effectiveReduceMotion(ReduceMotion::requested());
     window_ = std::make_unique<OnboardingWindow>(
         *model_, reduceMotion,
-        OnboardingCanvas::MenuPreview{QUrl(QStringLiteral("qrc:/menu/MenuPreview.qml")),
-                                      previewPanel_.get()});
+        OnboardingCanvas::MenuPreview{
+            QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Menu/MenuPreview.qml")),
+            previewPanel_.get()});
     connect(window_.get(), &OnboardingWindow::closing, this, &OnboardingController::windowClosed);
     connect(window_.get(), &QWindow::activeChanged, this, [this] {
         if (window_->isActive()) {

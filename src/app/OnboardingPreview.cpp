@@ -3,7 +3,6 @@
 #include "companion/Companion.h"
 #include "companion/PreviewFixture.h"
 #include "graphics/LogoSpinner.h"
-#include "menu/MenuViews.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "onboarding/LoginPromptWindow.h"
 #include "onboarding/OnboardingModel.h"
@@ -546,7 +545,6 @@ int run(int argc, char** argv) {
     if (page->prompt) {
         window = showPrompt(stateName);
     } else {
-        MenuViews::install();
         preview = std::make_shared<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
         panel = std::make_unique<MenuPanelModel>(*preview);
         OnboardingServices services;
@@ -560,8 +558,9 @@ int run(int argc, char** argv) {
         state->second(*model, clock.now());
         onboarding = std::make_unique<OnboardingWindow>(
             *model, false,
-            OnboardingCanvas::MenuPreview{QUrl(QStringLiteral("qrc:/menu/MenuPreview.qml")),
-                                          panel.get()});
+            OnboardingCanvas::MenuPreview{
+                QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Menu/MenuPreview.qml")),
+                panel.get()});
         onboarding->show();
         window = onboarding.get();
     }

@@ -3,12 +3,14 @@
 #include <QColor>
 #include <QQuickPaintedItem>
 #include <QVariantList>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 // A straight rule through the middle of the item, across its width (or, `vertical`, down its
 // height): `lineWidth` wide, in `color`, dashed by `dash` (lengths in points, on then off;
 // solid when empty), with flat ends.
 class DashedLine : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QColor color MEMBER color_ NOTIFY styleChanged)
     Q_PROPERTY(double lineWidth MEMBER lineWidth_ NOTIFY styleChanged)
     Q_PROPERTY(QVariantList dash MEMBER dash_ NOTIFY styleChanged)

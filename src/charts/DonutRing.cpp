@@ -1,6 +1,6 @@
 #include "charts/DonutRing.h"
 
-#include "charts/HistoryDonut.h"
+#include "charts/HistoryDonutModel.h"
 #include "ui/Colors.h"
 
 #include <QPainter>
@@ -21,10 +21,10 @@ DonutRing::DonutRing(QQuickItem* parent) : QQuickPaintedItem(parent) {
     });
 }
 
-void DonutRing::setRules(HistoryDonut* rules) {
+void DonutRing::setRules(HistoryDonutModel* rules) {
     if (!rules_.set(rules))
         return;
-    rules_.on(&HistoryDonut::focusChanged, &DonutRing::refocus);
+    rules_.on(&HistoryDonutModel::focusChanged, &DonutRing::refocus);
     emit rulesChanged();
     shown_ = to_ = targets();
     update();
@@ -34,7 +34,7 @@ std::vector<double> DonutRing::targets() const {
     std::vector<double> out;
     if (!rules_)
         return out;
-    for (const HistoryDonut::Segment& s : rules_->shownSegments())
+    for (const HistoryDonutModel::Segment& s : rules_->shownSegments())
         out.push_back(s.active || !rules_->focused() ? 1 : 0.3);
     return out;
 }
@@ -67,7 +67,7 @@ void DonutRing::paint(QPainter* painter) {
         return;
     const auto& segments = rules_->shownSegments();
     for (std::size_t i = 0; i < segments.size(); ++i) {
-        const HistoryDonut::Segment& s = segments[i];
+        const HistoryDonutModel::Segment& s = segments[i];
         const std::uint32_t hex = s.hex;
         painter->setOpacity(i < shown_.size() ? shown_[i] : 1);
         painter->setPen(QPen(QColor((hex >> 16) & 0xff, (hex >> 8) & 0xff, hex & 0xff), 14,

@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Charts
 
@@ -12,12 +11,12 @@ Item {
     property bool settled: true
     // The room its host leaves it; a longer grouping's name elides.
     property real maximumWidth: Infinity
-    readonly property GroupByPickerRules rules: rules
+    readonly property GroupByPickerModel rules: rules
 
     implicitWidth: Math.min(groupName.implicitWidth + 4 + 9 + 18 + 4, maximumWidth)
     implicitHeight: Math.max(20, label.implicitHeight) + 4
 
-    GroupByPickerRules {
+    GroupByPickerModel {
         id: rules
         companion: button.companion
     }

@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Charts
 
@@ -7,7 +6,7 @@ import Corvane.Charts
 // row per grouping the range offers, the one in effect in semibold.
 Column {
     id: picker
-    required property GroupByPickerRules rules
+    required property GroupByPickerModel rules
     spacing: 0
     width: Math.max(pills.implicitWidth, rows.implicitWidth, 160)
 

@@ -9,7 +9,7 @@ Item {
     property Companion companion: null
     property string client
 
-    HarnessUsageChartRules {
+    HarnessUsageChartModel {
         id: harness
         companion: view.companion
         client: view.client

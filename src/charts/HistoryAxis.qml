@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Charts
 
@@ -10,7 +9,7 @@ Item {
     property var dates: []
     implicitHeight: 20
 
-    HistoryAxisRules {
+    HistoryAxisModel {
         id: rules
         dates: axis.dates
         width: axis.width

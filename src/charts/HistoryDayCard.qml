@@ -1,14 +1,13 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Charts
 
-// The card of one day of the line chart (HistoryDayCardRules has its figures): the date and
+// The card of one day of the line chart (HistoryDayCardModel has its figures): the date and
 // the other metric, the total, the day's limit with its pacing sentence, then the largest
 // groups of the day. At least 150 points wide; long labels widen it instead of being cut.
 Item {
     id: card
-    required property HistoryDayCardRules rules
+    required property HistoryDayCardModel rules
     readonly property color muted: Colors.mutedText
     readonly property color budgetGrey: Colors.budgetGrey
     readonly property real contentWidth: {

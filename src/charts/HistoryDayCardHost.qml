@@ -7,7 +7,7 @@ import Corvane.Charts
 // content changes. Closing it from outside clears the hovered day; the card keeps its day.
 Item {
     id: host
-    required property HistoryLineRules chart
+    required property HistoryLineModel chart
     required property Flag hover
     readonly property bool presented: popover.isPresented
 

@@ -1,9 +1,8 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Charts
 
-// The donut of a one-day history (HistoryDonutRules has its rules): the ring with the focused
+// The donut of a one-day history (HistoryDonutModel has its rules): the ring with the focused
 // group's share in its centre, and the list of groups beside it. `showOther` is the host's box
 // of whether the Other card is open; a click anywhere else on the chart closes it.
 Item {
@@ -11,13 +10,13 @@ Item {
     property var history
     property string metric: "cost"
     property Flag showOther: null
-    readonly property HistoryDonutRules rules: rules
+    readonly property HistoryDonutModel rules: rules
     readonly property bool otherOpen: showOther !== null && showOther.value === true
 
     implicitWidth: Metrics.menuPanelWidth
     implicitHeight: Math.max(120, list.implicitHeight)
 
-    HistoryDonutRules {
+    HistoryDonutModel {
         id: rules
         history: donut.history
         metric: donut.metric

@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Charts
 
@@ -11,7 +10,7 @@ Item {
     implicitWidth: Metrics.menuPanelWidth
     implicitHeight: 120
 
-    HistoryEmptyRules {
+    HistoryEmptyModel {
         id: rules
         range: empty.range
     }

@@ -1,6 +1,6 @@
 #include "charts/HistoryHoverMarks.h"
 
-#include "charts/HistoryLine.h"
+#include "charts/HistoryLineModel.h"
 #include "charts/HoverFlags.h"
 #include "ui/Colors.h"
 #include "ui/Flag.h"
@@ -27,11 +27,11 @@ HistoryHoverMarks::HistoryHoverMarks(QQuickItem* parent) : QQuickPaintedItem(par
     setAcceptedMouseButtons(Qt::NoButton);
 }
 
-void HistoryHoverMarks::setChart(HistoryLine* chart) {
+void HistoryHoverMarks::setChart(HistoryLineModel* chart) {
     if (!chart_.set(chart))
         return;
-    chart_.on(&HistoryLine::contentChanged, [this] { update(); });
-    chart_.on(&HistoryLine::widthChanged, [this] { update(); });
+    chart_.on(&HistoryLineModel::contentChanged, [this] { update(); });
+    chart_.on(&HistoryLineModel::widthChanged, [this] { update(); });
     emit chartChanged();
     update();
 }
@@ -59,6 +59,6 @@ void HistoryHoverMarks::paint(QPainter* painter) {
         dot(*painter, marks->total, 5, QColor(255, 255, 255, 204));
     else
         dot(*painter, marks->total, 7, Colors::corvaneAccent());
-    for (const HistoryLine::Marks::Dot& d : marks->dots)
+    for (const HistoryLineModel::Marks::Dot& d : marks->dots)
         dot(*painter, d.center, 6, QColor((d.hex >> 16) & 0xff, (d.hex >> 8) & 0xff, d.hex & 0xff));
 }

@@ -4,9 +4,10 @@
 #include "ui/Follow.h"
 
 #include <QQuickPaintedItem>
+#include <QtQmlIntegration/qqmlintegration.h>
 
-class HistoryLine;
-Q_MOC_INCLUDE("charts/HistoryLine.h")
+class HistoryLineModel;
+Q_MOC_INCLUDE("charts/HistoryLineModel.h")
 
 // The marks of the hovered day over the line chart's plot: a dashed rule through the day, a dot
 // on the total line (white 5 points beside group lines, the accent 7 points alone), one on every
@@ -14,14 +15,15 @@ Q_MOC_INCLUDE("charts/HistoryLine.h")
 // to a new day at once.
 class HistoryHoverMarks : public QQuickPaintedItem {
     Q_OBJECT
-    Q_PROPERTY(HistoryLine* chart READ chart WRITE setChart NOTIFY chartChanged)
+    QML_ELEMENT
+    Q_PROPERTY(HistoryLineModel* chart READ chart WRITE setChart NOTIFY chartChanged)
     Q_PROPERTY(::Flag* hover READ hover WRITE setHover NOTIFY hoverChanged)
 
 public:
     explicit HistoryHoverMarks(QQuickItem* parent = nullptr);
 
-    HistoryLine* chart() const { return chart_; }
-    void setChart(HistoryLine* chart);
+    HistoryLineModel* chart() const { return chart_; }
+    void setChart(HistoryLineModel* chart);
     ::Flag* hover() const { return hover_; }
     void setHover(::Flag* hover);
     void paint(QPainter* painter) override;
@@ -31,6 +33,6 @@ signals:
     void hoverChanged();
 
 private:
-    Follow<HistoryLine> chart_{this};
+    Follow<HistoryLineModel> chart_{this};
     Follow<::Flag> hover_{this};
 };

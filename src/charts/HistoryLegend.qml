@@ -1,9 +1,8 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Charts
 
-// The legend under the line chart (HistoryLegendRules has its rules). It runs under the
+// The legend under the line chart (HistoryLegendModel has its rules). It runs under the
 // chart's side insets to the edges of its container.
 Item {
     id: legend
@@ -13,7 +12,7 @@ Item {
     property Flag focusBox: null
     property Flag hidden: null
     property real inset: 0
-    readonly property HistoryLegendRules rules: rules
+    readonly property HistoryLegendModel rules: rules
 
     // Rows of entries stand 6 apart; the last one's gap is not the legend's.
     implicitHeight: Math.max(row.implicitHeight - 6, 0)
@@ -21,7 +20,7 @@ Item {
     readonly property real wrappedHeight: entries.count > 0
                                           ? implicitHeight - (entries.itemAt(0).height - 6) : 0
 
-    HistoryLegendRules {
+    HistoryLegendModel {
         id: rules
         companion: legend.companion
         groups: legend.groups

@@ -1,9 +1,8 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Charts
 
-// The line chart of a usage history (HistoryLineRules has its rules): the 100-point plot with
+// The line chart of a usage history (HistoryLineModel has its rules): the 100-point plot with
 // its dashed grid and labels, the hovered day's marks and card, the day axis and the legend.
 // `hidden` is the chart's own box of hidden lines; without one the companion's are used.
 // `reveal` asks for the lines to draw in as the chart first shows; the chart clears it.
@@ -16,7 +15,7 @@ Column {
     property Flag hidden: null
     property real legendInset: 17
     property bool legendLoading: false
-    readonly property HistoryLineRules rules: rules
+    readonly property HistoryLineModel rules: rules
     readonly property HoverFlags hover: hover
     // What a wrapped legend adds to the chart's usual height.
     readonly property real legendWrap: legend.wrappedHeight
@@ -24,7 +23,7 @@ Column {
 
     Flag { id: focusedLine }
     HoverFlags { id: hover }
-    HistoryLineRules {
+    HistoryLineModel {
         id: rules
         companion: chart.companion
         history: chart.history
@@ -36,7 +35,8 @@ Column {
         width: plot.width
     }
     // A host that switches charts may drop this one before the next turn comes.
-    Component.onCompleted: Qt.callLater(() => { if (chart) { chart.ready = true; rules.appear() } })
+    // This qmllint takes Qt.callLater for a QJSValue property.
+    Component.onCompleted: Qt.callLater(() => { if (chart) { chart.ready = true; rules.appear() } }) // qmllint disable type
 
     Item {
         id: plot
@@ -114,7 +114,8 @@ Column {
         HistoryHoverMarks {
             anchors.fill: parent
             chart: rules
-            hover: hover.day
+            // A ::Flag (QQuickItem's Flag enum shadows the kit's), which qmllint cannot name.
+            hover: hover.day // qmllint disable type
         }
         MouseArea {
             anchors.fill: parent
@@ -148,7 +149,7 @@ Column {
             opacity: rules.appeared && !chart.legendLoading ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
         }
-        ChartSpinner {
+        ChartSpinnerItem {
             anchors.horizontalCenter: parent.horizontalCenter
             y: 14
             width: 18

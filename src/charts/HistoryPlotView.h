@@ -4,6 +4,7 @@
 #include "ui/Follow.h"
 
 #include <QQuickPaintedItem>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <memory>
 
 class FrameTicker;
@@ -18,6 +19,7 @@ class QQuickWindow;
 // pointer events.
 class HistoryPlotView : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QVariant model READ modelValue WRITE setModelValue NOTIFY modelChanged)
     Q_PROPERTY(double gutter MEMBER gutter_ NOTIFY geometryFixed)
     Q_PROPERTY(double topInset MEMBER top_ NOTIFY geometryFixed)

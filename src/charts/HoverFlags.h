@@ -3,6 +3,7 @@
 #include "ui/Flag.h"
 
 #include <QObject>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 
 // The hover state of one line chart, in two boxes observed apart: `day`, the day under the
@@ -11,6 +12,7 @@
 // A box holds a day index, or nothing.
 class HoverFlags : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(Flag* day READ day CONSTANT)
     Q_PROPERTY(Flag* card READ card CONSTANT)
 

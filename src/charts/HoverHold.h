@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <set>
 
 // Keeps one hover card open while the pointer is over any place that belongs to it (the header
@@ -9,6 +10,7 @@
 // Main thread only.
 class HoverHold : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool showing READ showing NOTIFY showingChanged)
 
 public:

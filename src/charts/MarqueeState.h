@@ -3,6 +3,7 @@
 #include <QEasingCurve>
 #include <QObject>
 #include <QVariantAnimation>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 // The scroll of a one-line label that may not fit its box: while running and wider than the
 // box by more than half a point, the text glides left until its end shows (32 points a second,
@@ -11,6 +12,7 @@
 // running wish starts over from where the text is. Main thread only.
 class MarqueeState : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(double textWidth READ textWidth WRITE setTextWidth NOTIFY widthsChanged)
     Q_PROPERTY(double boxWidth READ boxWidth WRITE setBoxWidth NOTIFY widthsChanged)
     Q_PROPERTY(bool running READ running WRITE setRunning NOTIFY runningChanged)

@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Charts
 
@@ -7,7 +6,7 @@ import Corvane.Charts
 // order, in a list 206 points wide that scrolls beyond 154 points.
 Item {
     id: card
-    required property HistoryDonutRules rules
+    required property HistoryDonutModel rules
     width: 206
     height: rules.cardHeight
 

@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Charts
 
@@ -11,7 +10,7 @@ Column {
     property string sourceID
     property string sourceName
 
-    ProductSpendChartRules {
+    ProductSpendChartViewModel {
         id: product
         companion: view.companion
         sourceID: view.sourceID

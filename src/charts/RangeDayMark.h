@@ -2,12 +2,14 @@
 
 #include <QColor>
 #include <QQuickPaintedItem>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 // What lies behind a day of the range picker's grid: the range band, then the filled circle of
 // an end or the ring of today. The band's capsule and its squared halves are one shape at 18 %,
 // so neighbouring days join into one band without darker seams, rounded where the flags say.
 class RangeDayMark : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool band MEMBER band_ NOTIFY styleChanged)
     Q_PROPERTY(bool roundLeft MEMBER left_ NOTIFY styleChanged)
     Q_PROPERTY(bool roundRight MEMBER right_ NOTIFY styleChanged)

@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Charts
 
@@ -9,7 +8,7 @@ import Corvane.Charts
 Item {
     id: card
     property Companion companion: null
-    readonly property RangePickerRules rules: rules
+    readonly property RangePickerModel rules: rules
     readonly property color muted: Colors.mutedText
     property bool monthMenuOpen: false
 
@@ -20,7 +19,7 @@ Item {
     Keys.onEnterPressed: rules.apply()
     Keys.onEscapePressed: event => { event.accepted = card.monthMenuOpen; card.monthMenuOpen = false }
 
-    RangePickerRules {
+    RangePickerModel {
         id: rules
         companion: card.companion
     }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QQuickPaintedItem>
 #include <QVariantList>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <vector>
 
 // A thin bar of coloured segments side by side, 1.5 points apart, clipped to a capsule: the cost
@@ -10,6 +11,7 @@
 // (width − gaps) × v / max(1, total) wide and never narrower than 2 points.
 class SegmentBar : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QVariantList values READ values WRITE setValues NOTIFY changed)
     Q_PROPERTY(QVariantList colors READ colors WRITE setColors NOTIFY changed)
     Q_PROPERTY(double total READ total WRITE setTotal NOTIFY changed)

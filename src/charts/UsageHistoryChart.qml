@@ -1,9 +1,8 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Charts
 
-// The frame of a history chart (UsageHistoryChartRules has its rules): the line chart, the
+// The frame of a history chart (UsageHistoryChartModel has its rules): the line chart, the
 // empty state, the donut, the failed state with "Retry", or the spinner while the model is
 // not there yet. `retried` runs the host's retry; the frame loads nothing itself. The rules'
 // id is not `rules`: inside a chart, that name is the chart's own.
@@ -16,17 +15,18 @@ Item {
     property bool failed: false
     property real edgeInset: 17
     property bool legendLoading: false
-    readonly property UsageHistoryChartRules rules: frameRules
+    readonly property UsageHistoryChartModel rules: frameRules
     signal retried
 
     implicitWidth: Metrics.menuPanelWidth
     // A legend that wraps onto further rows makes a line chart taller by them.
+    // To qmllint the loader's item is a QObject; legendWrap is read of the line chart only.
     implicitHeight: frameRules.state === "donut" ? Math.max(132, loader.implicitHeight + 4)
                   : frameRules.state === "line" && loader.item
-                    ? frameRules.height + loader.item.legendWrap
+                    ? frameRules.height + loader.item.legendWrap // qmllint disable type
                   : frameRules.height
 
-    UsageHistoryChartRules {
+    UsageHistoryChartModel {
         id: frameRules
         history: frame.history
         failed: frame.failed
@@ -105,7 +105,7 @@ Item {
     }
     Component {
         id: spinner
-        ChartSpinner {
+        ChartSpinnerItem {
             height: 72
             Component.onCompleted: frameRules.spinnerShown()
         }

@@ -1,6 +1,5 @@
 import QtQuick
 import Corvane.CommandBar
-import "qrc:/ui"
 import Corvane.UI
 
 // The command bar: the thread area, the input row, the result list and the footer, stacked in a

@@ -6,7 +6,7 @@
 #include "commandbar/HarnessBadge.h"
 #include "commandbar/SlackMark.h"
 #include "deepsearch/DeepSearchMark.h"
-#include "ui/ViewKit.h"
+#include "resources/Fonts.h"
 
 #include <QQmlEngine>
 
@@ -14,7 +14,7 @@ namespace CommandBarViews {
 
 void install() {
     static const bool done = [] {
-        ViewKit::install();
+        Fonts::install();
         const char* uri = "Corvane.CommandBar";
         qmlRegisterType<HarnessBadge>(uri, 1, 0, "HarnessBadge");
         qmlRegisterType<Capsule>(uri, 1, 0, "Capsule");

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <limits>
 #include <map>
 #include <memory>
@@ -26,6 +27,8 @@ class Scheduler;
 // flow and publishes presentation state. Main thread only.
 class ConnectDriver : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by its page")
 
 public:
     struct Item {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QQuickItem>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <vector>
 
 // The progress page's column: its children stacked and centred, with the free height shared out
@@ -8,6 +9,7 @@
 // one more below the last while there is no button.
 class EvenColumn : public QQuickItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(double figures READ figures WRITE setFigures NOTIFY layoutChanged)
     Q_PROPERTY(bool hasButton READ hasButton WRITE setHasButton NOTIFY layoutChanged)
 

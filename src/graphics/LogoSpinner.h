@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <memory>
 
 // The spinning logo's shared state, made once with its owner so that every view of it continues
@@ -15,6 +16,8 @@
 // ready; the main thread never waits for it). Main thread only.
 class LogoSpinner : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made with its owner")
 
 public:
     explicit LogoSpinner(bool reduceMotion, QObject* parent = nullptr);

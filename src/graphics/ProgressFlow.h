@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <set>
 #include <vector>
 
@@ -11,6 +12,8 @@
 // one thing the page asks of it. The flow announces every change of these through changed().
 class ProgressFlow : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("given by the onboarding flow")
 
 public:
     enum class Setup { idle, running, done, failed };

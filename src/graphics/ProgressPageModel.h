@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QVariant>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 class Scheduler;
 
@@ -15,6 +16,7 @@ class Scheduler;
 // the page shows. Its Continue calls the flow's finishProgress().
 class ProgressPageModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(ProgressFlow* flow READ flow WRITE setFlow NOTIFY flowChanged)
     Q_PROPERTY(ConnectDriver* driver READ driver CONSTANT)
     Q_PROPERTY(QString title READ title NOTIFY changed)

@@ -5,6 +5,7 @@
 #include "ui/Follow.h"
 
 #include <QQuickFramebufferObject>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 class QQuickWindow;
 
@@ -16,6 +17,7 @@ class QQuickWindow;
 // clicks.
 class RouteField : public QQuickFramebufferObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QVariant scene READ sceneValue WRITE setSceneValue NOTIFY sceneChanged)
 
 public:

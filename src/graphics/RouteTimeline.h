@@ -3,11 +3,13 @@
 #include "graphics/RouteFrame.h"
 
 #include <QQuickItem>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 // The frame clock for QML: `now` moves on every frame while the item is shown in a window, so
 // the views bound to it redraw with the route field below them.
 class RouteTimeline : public QQuickItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(double now READ now NOTIFY nowChanged)
 
 public:

@@ -7,11 +7,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 // The spend tally's view model: each frame (`now`) adds what has arrived into the driver's
 // cache and shows the strategy on show.
 class SpendTallyModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(ConnectDriver* driver READ driver WRITE setDriver NOTIFY inputsChanged)
     Q_PROPERTY(QVariant scene READ scene WRITE setScene NOTIFY inputsChanged)
     Q_PROPERTY(double now READ now WRITE setNow NOTIFY inputsChanged)

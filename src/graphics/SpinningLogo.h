@@ -5,6 +5,7 @@
 #include "ui/Follow.h"
 
 #include <QQuickFramebufferObject>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 class QQuickWindow;
 
@@ -14,6 +15,7 @@ class QQuickWindow;
 // for less motion. Blank until the spinner is prepared. It has no size of its own.
 class SpinningLogo : public QQuickFramebufferObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(LogoSpinner* spinner READ spinner WRITE setSpinner NOTIFY spinnerChanged)
 
 public:

@@ -70,7 +70,7 @@ Item {
             anchors.leftMargin: 14
             anchors.rightMargin: 14
             clip: true
-            PelmMark {
+            PelmMarkItem {
                 id: mark
                 x: 0
                 y: 16

@@ -6,10 +6,12 @@
 #include <QObject>
 #include <QRectF>
 #include <QVariant>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 // The chip of one frame of the strategy loop, for QML.
 struct LoopChip {
     Q_GADGET
+    QML_ANONYMOUS
     Q_PROPERTY(double x MEMBER x)
     Q_PROPERTY(double y MEMBER y)
     Q_PROPERTY(double width MEMBER width)
@@ -36,6 +38,7 @@ public:
 // A destination card of one frame, for QML; its colours are the palette's.
 struct LoopCard {
     Q_GADGET
+    QML_ANONYMOUS
     Q_PROPERTY(double x MEMBER x)
     Q_PROPERTY(double y MEMBER y)
     Q_PROPERTY(double width MEMBER width)
@@ -71,6 +74,7 @@ public:
 
 struct LoopAlternative {
     Q_GADGET
+    QML_ANONYMOUS
     Q_PROPERTY(bool shown MEMBER shown)
     Q_PROPERTY(double x MEMBER x)
     Q_PROPERTY(double y MEMBER y)
@@ -91,6 +95,7 @@ public:
 // an optional focus and the layout of its chip and cards (the onboarding one by default).
 class StrategyLoopModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QVariant scene READ scene WRITE setScene NOTIFY inputsChanged)
     Q_PROPERTY(QVariant focus READ focus WRITE setFocus NOTIFY inputsChanged)
     Q_PROPERTY(QRectF strategyRect READ strategyRect WRITE setStrategyRect NOTIFY inputsChanged)

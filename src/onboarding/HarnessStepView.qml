@@ -2,7 +2,6 @@ import QtQuick
 import Corvane.UI
 import Corvane.Graphics
 import Corvane.Onboarding
-import "qrc:/graphics"
 
 // The agent step: the page its flags choose (the progress, the CLI update, the key question,
 // the restarts) or its own agent page.

@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 
 // One answer of the key question: its title and detail beside a radio ring, on a rounded card

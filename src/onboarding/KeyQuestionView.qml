@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Onboarding
 

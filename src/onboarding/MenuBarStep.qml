@@ -1,5 +1,5 @@
 import QtQuick
-import "qrc:/ui"
+import Corvane.UI
 import QtQuick.Controls
 import Corvane.Onboarding
 

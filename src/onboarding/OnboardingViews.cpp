@@ -1,6 +1,5 @@
 #include "onboarding/OnboardingViews.h"
 
-#include "graphics/GraphicsViews.h"
 #include "onboarding/ConnectorLogo.h"
 #include "onboarding/ConnectorsPage.h"
 #include "onboarding/FinishPage.h"
@@ -19,7 +18,7 @@
 #include "onboarding/SignInStep.h"
 #include "onboarding/StatusGaugeImage.h"
 #include "onboarding/UpdateCLIView.h"
-#include "ui/ViewKit.h"
+#include "resources/Fonts.h"
 
 #include <QQmlEngine>
 
@@ -27,8 +26,7 @@ namespace OnboardingViews {
 
 void install() {
     static const bool done = [] {
-        ViewKit::install();
-        GraphicsViews::install();
+        Fonts::install();
         const char* uri = "Corvane.Onboarding";
         qmlRegisterUncreatableType<OnboardingCanvas>(uri, 1, 0, "OnboardingCanvas",
                                                      QStringLiteral("made by the window"));

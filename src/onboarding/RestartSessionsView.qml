@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Onboarding
 

@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 
 // The search setup page: heading, explanation, one key row per deployment, the note and the

@@ -3,7 +3,6 @@
 #include "search/SearchSetupLayout.h"
 #include "search/SearchSetupModel.h"
 #include "search/SearchSetupPage.h"
-#include "ui/ViewKit.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -19,7 +18,6 @@ constexpr int resizeTime = 200;
 
 SearchSetupWindow::SearchSetupWindow(SearchSetupModel& model, SearchSetupPage& page)
     : model_(model), fade_(this, "opacity") {
-    ViewKit::install();
     // Platforms that draw no window opacity (the tests' and the preview's offscreen one) show
     // the window at once.
     const QString platform = QGuiApplication::platformName();

@@ -3,11 +3,13 @@
 #include "ui/TickingItem.h"
 
 #include <QColor>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 // The small busy spinner of a row's end: twelve fading spokes turning once a second by the views'
 // clock, redrawn every animation frame while shown.
 class ActivityIndicator : public TickingItem {
     Q_OBJECT
+    QML_ELEMENT
     // White by default; dark in the light colour scheme.
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
 

@@ -2,12 +2,15 @@
 
 #include <QColor>
 #include <QObject>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 // The views' palette (sRGB), named by role: C++ reads Colors::role(), QML the `Colors`
 // singleton of Corvane.UI (QtQuick's own Palette type would shadow one called Palette).
 // Translucent colours are one of these at an opacity: wash(), shade() or alpha().
 class Colors : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
     using QObject::QObject;

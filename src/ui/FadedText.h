@@ -3,12 +3,14 @@
 #include <QColor>
 #include <QFont>
 #include <QQuickPaintedItem>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 // One line of plain text drawn at its natural width, shifted left by `offset` and cut at the
 // item's edges, whose cut ends fade out: the fades take the text's own alpha away, so they are
 // right over any background. Drawn on the CPU, so every renderer shows it.
 class FadedText : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString text MEMBER text_ NOTIFY changed)
     Q_PROPERTY(QFont font MEMBER font_ NOTIFY changed)
     Q_PROPERTY(QColor color MEMBER color_ NOTIFY changed)

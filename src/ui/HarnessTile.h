@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QImage>
 #include <QQuickPaintedItem>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 
 // The square picture of one agent wherever the app shows it: its logo from the app's resources
@@ -10,6 +11,7 @@
 // scales with `size` from a 36-point reference.
 class HarnessTile : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString harness READ harness WRITE setHarness NOTIFY styleChanged)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY styleChanged)
     Q_PROPERTY(double size READ size WRITE setSize NOTIFY styleChanged)

@@ -3,12 +3,14 @@
 #include "platform/Scheduler.h"
 
 #include <QObject>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 // Turns a pointer resting on a control into a tool tip's showing: `shown` turns true once
 // `hovered` has held for the desktop's tool-tip delay, and false the moment it ends. Timed on
 // the views' scheduler, so tests step it. Main thread only.
 class HoverDelay : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool hovered READ hovered WRITE setHovered NOTIFY changed)
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
 

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 class Flag;
 
@@ -9,6 +10,8 @@ class Flag;
 // gate (HoverButton, RowHover, CursorGate).
 class HoverKit : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
     using QObject::QObject;

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariantMap>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,8 @@
 // fields become roles by name, plus "key". Main thread only.
 class KeyedListModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by view models")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:

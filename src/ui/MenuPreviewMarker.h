@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QQuickItem>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 
 class QWindow;
@@ -10,6 +11,7 @@ class QWindow;
 // when it is created; the newest live marker of a window wins.
 class MenuPreviewMarker : public QQuickItem {
     Q_OBJECT
+    QML_ELEMENT
 
 public:
     explicit MenuPreviewMarker(QQuickItem* parent = nullptr);

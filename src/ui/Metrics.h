@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QObject>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 // The sizes the views share, in points: C++ reads Metrics::name(), QML the `Metrics` singleton
 // of Corvane.UI.
 class Metrics : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
     using QObject::QObject;

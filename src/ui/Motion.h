@@ -2,6 +2,7 @@
 
 #include <QEasingCurve>
 #include <QObject>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <functional>
 
 // The panel's motion for its QML views: whether the desktop asks for less motion, the panel's
@@ -10,6 +11,8 @@
 // its own; they all follow the one process-wide state. Main thread only.
 class Motion : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
     Q_PROPERTY(bool springing READ springing NOTIFY springingChanged)
     Q_PROPERTY(QEasingCurve springEasing READ springEasing CONSTANT)

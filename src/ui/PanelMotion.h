@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QObject>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 // The motion switch of one child panel: on once the presented panel has settled, off again
 // from its dismissal; a resize of its content animates only while it is on.
 class PanelMotion : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool on READ on NOTIFY onChanged)
 
 public:

@@ -2,11 +2,13 @@
 
 #include <QQuickItem>
 #include <QQuickPaintedItem>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 // Marks a subtree whose window already draws the card surface (a child panel), so the cards
 // inside do not draw it a second time.
 class SurfaceDrawnByWindow : public QQuickItem {
     Q_OBJECT
+    QML_ELEMENT
 
 public:
     explicit SurfaceDrawnByWindow(QQuickItem* parent = nullptr) : QQuickItem(parent) {}
@@ -17,6 +19,7 @@ public:
 // draws the surface itself.
 class PanelSurface : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY radiusChanged)
     Q_PROPERTY(bool drawnByWindow READ drawnByWindow NOTIFY drawnByWindowChanged)
 

@@ -1,10 +1,9 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 
 // The segmented control: pills in a rounded track (white 0.07, radius 9) with the thumb behind
 // the shown pill. Items are scalars; `labels` (and optional `icons`) name them. The rules are
-// PillRules': a press commits at once, the release only when the pill re-selects.
+// PillControlModel's: a press commits at once, the release only when the pill re-selects.
 Item {
     id: control
 
@@ -18,10 +17,10 @@ Item {
     property real minWidth: 0
     property real pillHeight: 20
     property bool fill: false
-    readonly property PillRules rules: rules
+    readonly property PillControlModel rules: rules
     signal selected(var item)
 
-    PillRules {
+    PillControlModel {
         id: rules
         height: control.pillHeight
         onSelected: item => control.selected(item)

@@ -2,6 +2,7 @@
 
 #include <QQuickPaintedItem>
 #include <QVariantAnimation>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 
 // The lighter rounded thumb behind a pill control's shown pill. It fills the pill row and draws
@@ -10,6 +11,7 @@
 // was hidden), a resize and the desktop's wish for less motion make it jump. It takes no clicks.
 class PillThumb : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     // The target rectangle in the row (top-left origin); an invalid value hides the thumb.
     Q_PROPERTY(QVariant frame READ frameValue WRITE setFrameValue NOTIFY frameChanged)
 

@@ -34,7 +34,8 @@ PopoverWindow::PopoverWindow(QQmlEngine& engine, const SnappyPopoverCoordinator:
     setFlags(flagsFor(options));
     setColor(Qt::transparent);
     windows().insert(this);
-    QQmlComponent component(&engine_, QUrl(QStringLiteral("qrc:/ui/PopoverRoot.qml")));
+    QQmlComponent component(
+        &engine_, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/UI/PopoverRoot.qml")));
     root_.reset(qobject_cast<QQuickItem*>(component.create()));
     if (!root_) {
         qWarning("%s", qPrintable(component.errorString()));

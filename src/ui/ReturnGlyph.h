@@ -3,11 +3,13 @@
 #include <QColor>
 #include <QPainterPath>
 #include <QQuickPaintedItem>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 // The Enter key's arrow: a stem coming down on the right that turns left with a rounded corner
 // and ends in an arrowhead pointing left. Only ever stroked.
 class ReturnGlyph : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
 
 public:

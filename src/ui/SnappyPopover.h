@@ -5,6 +5,7 @@
 
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <memory>
 
 // The anchor of a popover in QML: placed behind the control or row it belongs to, it shows
@@ -12,6 +13,7 @@
 // closed by itself (a click outside, Escape, another card), so the owner clears its flag.
 class SnappyPopover : public QQuickItem, public PopoverAnchor {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool isPresented MEMBER isPresented_ NOTIFY optionsChanged)
     Q_PROPERTY(QQmlComponent* content MEMBER content_ NOTIFY optionsChanged)
     Q_PROPERTY(bool beside MEMBER beside_ NOTIFY optionsChanged)

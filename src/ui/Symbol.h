@@ -3,12 +3,14 @@
 #include <QColor>
 #include <QPainterPath>
 #include <QQuickPaintedItem>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 // The views' glyphs, named like the system symbols the design asks for ("power",
 // "gearshape", "chevron.right", "person.crop.circle", "return", ...) and drawn here with the same
 // meaning, at a point size in the item's centre. Unknown names draw nothing.
 class Symbol : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY styleChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY styleChanged)
     Q_PROPERTY(double pointSize READ pointSize WRITE setPointSize NOTIFY styleChanged)

@@ -2,11 +2,14 @@
 
 #include <QFont>
 #include <QObject>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 // The brand typeface for QML, the `Typeface` singleton of Corvane.UI: `Typeface.pelm(size,
 // weight)` in points, with the three cuts PelmFont picks from.
 class Typeface : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
     using QObject::QObject;

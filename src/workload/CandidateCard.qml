@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import "qrc:/ui"
 import Corvane.UI
 
 // One classifier candidate: its model chooser on top, its rule in words below (two to four

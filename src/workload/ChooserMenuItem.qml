@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import "qrc:/ui"
 import Corvane.UI
 
 // One row of a chooser's menu: a model (with a checkmark on the current choice), a provider's

@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 
 // A removable row of the fields column: a rounded box exactly as wide as the column, and a trash

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Workload
 
@@ -18,7 +17,7 @@ Item {
     property bool loading: false
     signal pick(string id)
 
-    ModelChooserRules {
+    ModelChooserModel {
         id: rules
         chooser: chooser.config
         adds: chooser.adds

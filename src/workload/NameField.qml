@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Workload
 
@@ -11,7 +10,7 @@ Column {
     readonly property bool focused: input.activeFocus
     spacing: 9
 
-    NameFieldRules {
+    NameFieldModel {
         id: rules
         model: field.model
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QQuickItem>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 // The mouse layer over a weight bar: a press and every drag report the pointer's place on the
 // bar as a fraction of its width (past either end 0 or 1) and as the weight it asks for, the
@@ -9,6 +10,7 @@
 // shows the left-right resize cursor.
 class SliderTouch : public QQuickItem {
     Q_OBJECT
+    QML_ELEMENT
 
 public:
     explicit SliderTouch(QQuickItem* parent = nullptr);

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Workload
 
@@ -40,7 +39,8 @@ Rectangle {
     WorkloadMenuBar {
         id: bar
         width: canvas.width
-        onQuit: canvas.Window.window.quit()
+        // The window is a WorkloadWindow; qmllint knows only QQuickWindow.
+        onQuit: canvas.Window.window.quit() // qmllint disable type
         onCloseWindow: canvas.Window.window.close()
     }
     WorkloadEditorPage {

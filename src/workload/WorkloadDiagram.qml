@@ -1,8 +1,6 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Graphics
-import "qrc:/graphics"
 import Corvane.Workload
 
 // The routing illustration of the draft: the harness's chip on the left, the strategy chip and
@@ -17,7 +15,7 @@ Item {
     Accessible.role: Accessible.Graphic
     Accessible.name: rules.label
 
-    WorkloadDiagramRules {
+    WorkloadDiagramModel {
         id: rules
         model: diagram.model
     }

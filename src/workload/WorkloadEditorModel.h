@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -21,6 +22,8 @@ Q_MOC_INCLUDE("companion/Companion.h")
 // window to close after a save and as soon as the signed-in account changes. Main thread only.
 class WorkloadEditorModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by its window")
     Q_PROPERTY(QString client READ client CONSTANT)
     Q_PROPERTY(
         double contentHeight READ contentHeight WRITE setContentHeight NOTIFY contentHeightChanged)

@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Workload
 
@@ -9,11 +8,11 @@ import Corvane.Workload
 Column {
     id: page
     required property WorkloadEditorModel model
-    readonly property WorkloadPageRules pageRules: rules
+    readonly property WorkloadEditorPageModel pageRules: rules
     width: 680
     topPadding: 52
     bottomPadding: 52
-    WorkloadPageRules {
+    WorkloadEditorPageModel {
         id: rules
         model: page.model
     }
@@ -73,7 +72,8 @@ Column {
         anchors.horizontalCenter: parent.horizontalCenter
         width: 464
         z: 1
-        items: rules.strategies
+        // A QStringList, which the pills take as their list.
+        items: rules.strategies // qmllint disable type
         labels: rules.strategyLabels
         selection: rules.strategy
         fill: true

@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Workload
 
@@ -9,11 +8,11 @@ import Corvane.Workload
 Column {
     id: fields
     required property WorkloadEditorModel model
-    readonly property WorkloadFieldsRules fieldsRules: rules
+    readonly property WorkloadFieldsModel fieldsRules: rules
     width: 464
     spacing: 10
 
-    WorkloadFieldsRules {
+    WorkloadFieldsModel {
         id: rules
         model: fields.model
     }

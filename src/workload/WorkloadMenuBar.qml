@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
-import "qrc:/ui"
 import Corvane.UI
 
 // The editor window's own menu: quitting the application, the text editing commands of the
@@ -57,7 +56,8 @@ MenuBar {
     }
     component EditorMenuItem: MenuItem {
         id: item
-        contentItem: Item {
+        // An id inside a menu item's content: it is built at once, as it always was.
+        contentItem: Item { // qmllint disable deferred-property-id
             implicitWidth: label.implicitWidth + keys.implicitWidth + 32
             implicitHeight: 24
             PlainText {

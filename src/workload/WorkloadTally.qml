@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Workload
 
@@ -13,7 +12,7 @@ Row {
     Accessible.role: Accessible.StaticText
     Accessible.name: "Figures are illustrative and will differ for your traffic."
 
-    WorkloadTallyRules {
+    WorkloadTallyModel {
         id: rules
         strategy: tally.strategy
     }

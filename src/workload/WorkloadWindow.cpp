@@ -1,8 +1,8 @@
 #include "workload/WorkloadWindow.h"
 
 #include "platform/Clock.h"
+#include "resources/Fonts.h"
 #include "workload/WorkloadEditorModel.h"
-#include "workload/WorkloadViews.h"
 #include "workload/WorkloadWindowLayout.h"
 
 #include <QGuiApplication>
@@ -24,7 +24,7 @@ constexpr int fallbackMilliseconds = 600;
 
 WorkloadWindow::WorkloadWindow(WorkloadEditorModel& model, std::function<double()> now)
     : model_(model), now_(now ? std::move(now) : monotonicSeconds), fade_(this, "opacity") {
-    WorkloadViews::install();
+    Fonts::install(); // before the first view lays out a line
     // A regular window: it can be minimised and closed, not maximised or resized by hand.
     setFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -69,7 +69,8 @@ WorkloadWindow::WorkloadWindow(WorkloadEditorModel& model, std::function<double(
     });
 
     setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&model_)}});
-    setSource(QUrl(QStringLiteral("qrc:/workload/WorkloadCanvas.qml")));
+    setSource(
+        QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Workload/WorkloadCanvas.qml")));
 }
 
 void WorkloadWindow::quit() {

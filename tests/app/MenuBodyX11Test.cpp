@@ -5,7 +5,7 @@
 #include "companion/RefreshLoop.h"
 #include "companion/UsageCharts.h"
 #include "menu/panel/MenuPanelHost.h"
-#include "menu/panel/SourceRow.h"
+#include "menu/panel/SourceRowModel.h"
 #include "platform/StatusStrip.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
@@ -141,7 +141,7 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
     for (const auto& row : rows.shown)
         if (row.id() == sourceKey)
             shownSource = *row.source();
-    const QString model = SourceRow::detail(*shownSource, companion.charts().chartGroups());
+    const QString model = SourceRowModel::detail(*shownSource, companion.charts().chartGroups());
     EXPECT_NE(findText(card->contentItem(), [&](const QString& t) { return t == model; }), nullptr)
         << model.toStdString();
 

@@ -1,9 +1,9 @@
-#include "charts/GroupByPicker.h"
-#include "charts/HarnessUsageChart.h"
-#include "charts/HistoryLegend.h"
-#include "charts/HistoryLine.h"
-#include "charts/ProductSpendChartView.h"
-#include "charts/RangePicker.h"
+#include "charts/GroupByPickerModel.h"
+#include "charts/HarnessUsageChartModel.h"
+#include "charts/HistoryLegendModel.h"
+#include "charts/HistoryLineModel.h"
+#include "charts/ProductSpendChartViewModel.h"
+#include "charts/RangePickerModel.h"
 #include "companion/Account.h"
 #include "companion/AppSettings.h"
 #include "companion/CLIGateway.h"
@@ -29,11 +29,11 @@
 #include "menu/panel/MenuBody.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "menu/panel/SideCardHost.h"
-#include "menu/settings/SearchShortcutRow.h"
-#include "menu/settings/SettingsCard.h"
-#include "menu/settings/VistrelKeysRow.h"
-#include "menu/usage/HistorySectionChart.h"
-#include "menu/usage/UsageHistorySection.h"
+#include "menu/settings/SearchShortcutRowModel.h"
+#include "menu/settings/SettingsCardModel.h"
+#include "menu/settings/VistrelKeysRowModel.h"
+#include "menu/usage/HistorySectionChartModel.h"
+#include "menu/usage/UsageHistorySectionModel.h"
 #include "sessions/RestartController.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
@@ -143,9 +143,9 @@ const std::vector<ViewModel> viewModels{
      }},
     {"usage section",
      [](QObject& h, Companion&, MenuPanelModel& p) {
-         auto* section = new UsageHistorySection(&h);
+         auto* section = new UsageHistorySectionModel(&h);
          section->setPanel(&p);
-         (new HistorySectionChart(&h))->setSection(section);
+         (new HistorySectionChartModel(&h))->setSection(section);
      }},
     {"agent row",
      [](QObject& h, Companion& c, MenuPanelModel&) {
@@ -173,15 +173,15 @@ const std::vector<ViewModel> viewModels{
      }},
     {"settings card",
      [](QObject& h, Companion& c, MenuPanelModel&) {
-         over<SettingsCard>(h, c);
+         over<SettingsCardModel>(h, c);
      }},
     {"shortcut row",
      [](QObject& h, Companion& c, MenuPanelModel&) {
-         over<SearchShortcutRow>(h, c);
+         over<SearchShortcutRowModel>(h, c);
      }},
     {"keys row",
      [](QObject& h, Companion& c, MenuPanelModel&) {
-         over<VistrelKeysRow>(h, c);
+         over<VistrelKeysRowModel>(h, c);
      }},
     {"model card",
      [](QObject& h, Companion& c, MenuPanelModel&) {
@@ -197,27 +197,27 @@ const std::vector<ViewModel> viewModels{
      }},
     {"group-by",
      [](QObject& h, Companion& c, MenuPanelModel&) {
-         over<GroupByPicker>(h, c);
+         over<GroupByPickerModel>(h, c);
      }},
     {"harness chart",
      [](QObject& h, Companion& c, MenuPanelModel&) {
-         over<HarnessUsageChart>(h, c);
+         over<HarnessUsageChartModel>(h, c);
      }},
     {"legend",
      [](QObject& h, Companion& c, MenuPanelModel&) {
-         over<HistoryLegend>(h, c);
+         over<HistoryLegendModel>(h, c);
      }},
     {"line",
      [](QObject& h, Companion& c, MenuPanelModel&) {
-         over<HistoryLine>(h, c);
+         over<HistoryLineModel>(h, c);
      }},
     {"product chart",
      [](QObject& h, Companion& c, MenuPanelModel&) {
-         over<ProductSpendChartView>(h, c);
+         over<ProductSpendChartViewModel>(h, c);
      }},
     {"range picker",
      [](QObject& h, Companion& c, MenuPanelModel&) {
-         over<RangePicker>(h, c);
+         over<RangePickerModel>(h, c);
      }},
     {"workload editor",
      [](QObject& h, Companion& c, MenuPanelModel&) {

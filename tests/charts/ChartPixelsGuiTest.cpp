@@ -1,8 +1,7 @@
 #include "ChartHistories.h"
-#include "charts/ChartViews.h"
 #include "charts/DonutRing.h"
-#include "charts/HistoryDonut.h"
-#include "charts/HistoryLine.h"
+#include "charts/HistoryDonutModel.h"
+#include "charts/HistoryLineModel.h"
 #include "charts/HistoryPlotLayers.h"
 #include "charts/HistoryPlotView.h"
 #include "charts/HoverFlags.h"
@@ -90,7 +89,7 @@ TEST(ChartPixels, ADimmedLineStandsWhereItsValueIsAtTwiceThePixels) {
 
 TEST(ChartPixels, TheDonutLeavesItsGapJustBeforeTwelve) {
     Window w({120, 120});
-    HistoryDonut rules;
+    HistoryDonutModel rules;
     rules.setHistory(ChartHistories::make(ChartHistories::days(1), {{"a", {5}}}));
     DonutRing ring(w.window.contentItem());
     ring.setSize({120, 120});
@@ -107,9 +106,10 @@ TEST(ChartPixels, TheDonutLeavesItsGapJustBeforeTwelve) {
 
 TEST(ChartPixels, HoveringTheLineChartMarksTheNearestDay) {
     ViewTestEnvironment env;
-    ChartViews::install();
     QQmlEngine engine;
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/charts/HistoryLine.qml")));
+    QQmlComponent component(
+        &engine,
+        QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Charts/HistoryLine.qml")));
     const UsageHistory history = ChartHistories::make(
         ChartHistories::days(7), {{"a", {1, 2, 3, 4, 3, 2, 1}}, {"b", {2, 2, 2, 2, 2, 2, 2}}});
     std::unique_ptr<QObject> object(component.createWithInitialProperties(
@@ -122,7 +122,7 @@ TEST(ChartPixels, HoveringTheLineChartMarksTheNearestDay) {
     QCoreApplication::processEvents();
     env.advance(400);
 
-    auto* rules = chart->property("rules").value<HistoryLine*>();
+    auto* rules = chart->property("rules").value<HistoryLineModel*>();
     ASSERT_TRUE(rules);
     EXPECT_EQ(rules->grid()->count(), rules->prepared().scale.count);
     // Day 3 lies at 40 + 3 x 43 = 169.
@@ -142,12 +142,11 @@ TEST(ChartPixels, HoveringTheLineChartMarksTheNearestDay) {
 
 TEST(ChartPixels, AMarqueeFadesItsTextNotTheSurfaceBehindIt) {
     ViewTestEnvironment env;
-    ChartViews::install();
     QQmlEngine engine;
     QQmlComponent component(&engine);
     component.setData(R"(
         import QtQuick
-        import "qrc:/charts"
+        import Corvane.Charts
         MarqueeText {
             width: 60
             text: "A name far too long for its column"

@@ -1,8 +1,7 @@
 #include "ChartHistories.h"
-#include "charts/ChartViews.h"
-#include "charts/HistoryDonut.h"
-#include "charts/HistoryLine.h"
-#include "charts/UsageHistoryChart.h"
+#include "charts/HistoryDonutModel.h"
+#include "charts/HistoryLineModel.h"
+#include "charts/UsageHistoryChartModel.h"
 #include "companion/Companion.h"
 #include "support/TestEnvironment.h"
 #include "ui/ViewTestEnvironment.h"
@@ -29,7 +28,6 @@ struct ChartHosts : ::testing::Test {
 
     void SetUp() override {
         TestEnvironment::pinLocale();
-        ChartViews::install();
         companion = std::make_unique<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
         window.setColor(QColor(32, 31, 30));
         window.resize(312, 400);
@@ -39,8 +37,7 @@ struct ChartHosts : ::testing::Test {
 
     void load(const QByteArray& qml) {
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport \"qrc:/charts\"\nimport Corvane.Charts\n" + qml,
-                          QUrl());
+        component.setData("import QtQuick\nimport Corvane.Charts\n" + qml, QUrl());
         root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
             {{"companion", QVariant::fromValue(companion.get())}})));
         ASSERT_TRUE(root) << component.errorString().toStdString();
@@ -68,10 +65,10 @@ TEST_F(ChartHosts, AnAgentsAndAProductsChartsReachTheirFrames) {
         })"));
     // The week: the product has a line per model, with toggles of its own; the agent's
     // sample holds today only, so its chart takes no space.
-    auto frames = root->findChildren<UsageHistoryChart*>();
+    auto frames = root->findChildren<UsageHistoryChartModel*>();
     ASSERT_EQ(frames.size(), 2);
     EXPECT_EQ(frames[1]->stateName(), "line");
-    auto* line = root->findChild<HistoryLine*>();
+    auto* line = root->findChild<HistoryLineModel*>();
     ASSERT_TRUE(line);
     EXPECT_EQ(line->dates().size(), 7);
     EXPECT_TRUE(line->hidden());
@@ -80,15 +77,16 @@ TEST_F(ChartHosts, AnAgentsAndAProductsChartsReachTheirFrames) {
     companion->setHistoryRange(HistoryRange::today());
     settle();
     EXPECT_EQ(frames[0]->stateName(), "donut");
-    EXPECT_TRUE(root->findChild<HistoryDonut*>());
+    EXPECT_TRUE(root->findChild<HistoryDonutModel*>());
 }
 
 TEST_F(ChartHosts, ALegendTooLongForOneRowWrapsAndItsFrameGrows) {
-    ChartViews::install();
     std::vector<ChartHistories::GroupSpec> groups;
     for (const char* id : {"alpha one", "beta two", "gamma three", "delta four", "epsilon five"})
         groups.push_back({id, {5, 4, 3, 2, 1, 2, 3}});
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/charts/UsageHistoryChart.qml")));
+    QQmlComponent component(
+        &engine,
+        QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Charts/UsageHistoryChart.qml")));
     root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
         {{"history", QVariant::fromValue(ChartHistories::make(ChartHistories::days(7), groups))},
          {"range", QVariant::fromValue(HistoryRange::week())}})));
@@ -126,7 +124,7 @@ TEST_F(ChartHosts, ALineChartGoneBeforeItsNextTurnLeavesNoScriptError) {
     QObject::connect(&engine, &QQmlEngine::warnings,
                      [&](const QList<QQmlError>& warnings) { errors += warnings; });
     QQmlComponent component(&engine);
-    component.setData("import \"qrc:/charts\"\nHistoryLine { width: 300 }", QUrl());
+    component.setData("import Corvane.Charts\nHistoryLine { width: 300 }", QUrl());
     // A host switching charts (or closing) drops the line chart in the turn that made it.
     delete component.create();
     ASSERT_TRUE(component.errorString().isEmpty()) << component.errorString().toStdString();

@@ -1,9 +1,9 @@
 #include "ChartHistories.h"
-#include "charts/GroupByPicker.h"
-#include "charts/HarnessUsageChart.h"
-#include "charts/HistoryLegend.h"
-#include "charts/HistoryLine.h"
-#include "charts/ProductSpendChartView.h"
+#include "charts/GroupByPickerModel.h"
+#include "charts/HarnessUsageChartModel.h"
+#include "charts/HistoryLegendModel.h"
+#include "charts/HistoryLineModel.h"
+#include "charts/ProductSpendChartViewModel.h"
 #include "companion/Companion.h"
 #include "companion/HistorySelection.h"
 #include "companion/PanelRows.h"
@@ -36,7 +36,7 @@ TEST_F(ChartsOnCompanion, TheSectionsChartTakesTheCompanionsBudgetAndHiddenLines
     const UsageHistory week =
         ChartHistories::make(weekDays(), {{"a", {1, 0.5, 1, 0.2, 0.4, 1, 0.3}},
                                           {"b", {0.2, 0.1, 0.3, 0.1, 0.2, 0.1, 0.1}}});
-    HistoryLine line;
+    HistoryLineModel line;
     line.setCompanion(companion.get());
     line.setHistory(week);
     line.componentComplete();
@@ -46,7 +46,7 @@ TEST_F(ChartsOnCompanion, TheSectionsChartTakesTheCompanionsBudgetAndHiddenLines
 
     // The same data in a chart with toggles of its own drops the budget line instead.
     Flag own{QStringList()};
-    HistoryLine agent;
+    HistoryLineModel agent;
     agent.setCompanion(companion.get());
     agent.setHidden(&own);
     agent.setHistory(week);
@@ -56,13 +56,13 @@ TEST_F(ChartsOnCompanion, TheSectionsChartTakesTheCompanionsBudgetAndHiddenLines
 
     // A legend without toggles hides lines for every such chart; one with toggles touches
     // only its own set.
-    HistoryLegend shared;
+    HistoryLegendModel shared;
     shared.setCompanion(companion.get());
     shared.toggle("b");
     nextTurn();
     EXPECT_EQ(companion->selection().hiddenGroups(), std::set<QString>{"b"});
     EXPECT_EQ(line.prepared().visible.size(), 1u);
-    HistoryLegend local;
+    HistoryLegendModel local;
     local.setCompanion(companion.get());
     local.setHidden(&own);
     local.toggle("a");
@@ -78,7 +78,7 @@ TEST_F(ChartsOnCompanion, TheSectionsChartTakesTheCompanionsBudgetAndHiddenLines
 }
 
 TEST_F(ChartsOnCompanion, TheGroupByPickerFollowsTheCompanion) {
-    GroupByPicker picker;
+    GroupByPickerModel picker;
     picker.setCompanion(companion.get());
     EXPECT_EQ(picker.label(), "Model");
     EXPECT_EQ(picker.accessibilityValue(), "Model, cost");
@@ -108,7 +108,7 @@ TEST_F(ChartsOnCompanion, TheGroupByPickerFollowsTheCompanion) {
 }
 
 TEST_F(ChartsOnCompanion, AgentAndProductChartsShowWhatThePreviewHolds) {
-    HarnessUsageChart agent;
+    HarnessUsageChartModel agent;
     agent.setCompanion(companion.get());
     agent.setClient("claude-code");
     // The sample holds the agents' usage of today only.
@@ -121,7 +121,7 @@ TEST_F(ChartsOnCompanion, AgentAndProductChartsShowWhatThePreviewHolds) {
     agent.setClient("no-such-agent");
     EXPECT_FALSE(agent.available());
 
-    ProductSpendChartView product;
+    ProductSpendChartViewModel product;
     product.setCompanion(companion.get());
     product.setSourceID("vistrel");
     product.setSourceName("Vistrel");

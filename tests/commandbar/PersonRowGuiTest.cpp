@@ -3,7 +3,6 @@
 #include "commandbar/CommandBarViews.h"
 #include "resources/Fonts.h"
 #include "support/Wait.h"
-#include "ui/ViewKit.h"
 
 #include <QCoreApplication>
 #include <QQmlComponent>
@@ -17,7 +16,6 @@ namespace {
 
 TEST(PersonRowGui, ANameOfAnyLengthIsCutAndLeavesTheEmailItsShare) {
     Fonts::install();
-    ViewKit::install();
     CommandBarViews::install();
     QQuickView view; // the row's positioner lays it out in a window
     view.resize(420, 42);
@@ -61,7 +59,8 @@ TEST(PersonRowGui, ANameOfAnyLengthIsCutAndLeavesTheEmailItsShare) {
             QCoreApplication::processEvents();
             return email->isVisible() == !c.email.isEmpty() &&
                    (c.email.isEmpty() || email->x() >= name->x() + name->width());
-        })) << email->isVisible() << " " << email->x() << " " << name->width();
+        })) << email->isVisible()
+            << " " << email->x() << " " << name->width();
         const auto left = [&](QQuickItem* item) {
             return item->mapToItem(row, {0, 0}).x();
         };

@@ -1,5 +1,4 @@
 #include "FakeFlow.h"
-#include "graphics/GraphicsViews.h"
 #include "graphics/ProgressPageModel.h"
 #include "support/QuickInput.h"
 #include "support/Wait.h"
@@ -16,11 +15,12 @@ namespace {
 class ProgressPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GraphicsViews::install();
         flow.add("a");
         flow.add("b", true);
         flow.ids = {"a"};
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/graphics/ProgressPage.qml")));
+        QQmlComponent component(
+            &engine,
+            QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Graphics/ProgressPage.qml")));
         ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
         page.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
             {{"flow", QVariant::fromValue(static_cast<QObject*>(&flow))}})));

@@ -1,7 +1,6 @@
 #include "ViewChecks.h"
 
 #include "RouteFixtures.h"
-#include "graphics/GraphicsViews.h"
 #include "graphics/LogoRaster.h"
 #include "graphics/LogoSpinner.h"
 #include "graphics/RouteClock.h"
@@ -14,7 +13,6 @@
 #include <gtest/gtest.h>
 
 ShownItem::ShownItem(QQuickItem* item, QSize size) : window_(std::make_unique<QQuickWindow>()) {
-    GraphicsViews::install();
     window_->setColor(Qt::black);
     window_->resize(size);
     item->setParentItem(window_->contentItem());

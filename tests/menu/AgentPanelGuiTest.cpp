@@ -3,7 +3,6 @@
 #include "companion/Companion.h"
 #include "companion/HarnessActions.h"
 #include "companion/RefreshLoop.h"
-#include "menu/MenuViews.h"
 #include "menu/agents/HarnessIconPulse.h"
 #include "platform/ChildProcess.h"
 #include "sessions/AgentSessionScanner.h"
@@ -66,7 +65,6 @@ protected:
         home = TestEnvironment::home();
         TestEnvironment::setEnv("PELM_STANDIN_HOME", (home + "/standin").toStdString());
         TestEnvironment::setEnv("PELM_STANDIN_NO_AGENT_FILES", "1");
-        MenuViews::install(); // the menu's views with the charts they show
     }
     void TearDown() override {
         object.reset();
@@ -112,7 +110,8 @@ protected:
     // One agent's group of the panel (its row, restart rows and update row) in a window.
     QQuickItem* show(const QString& harness) {
         component = std::make_unique<QQmlComponent>(
-            &engine, QUrl(QStringLiteral("qrc:/menu/HarnessRowGroup.qml")));
+            &engine,
+            QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Menu/HarnessRowGroup.qml")));
         EXPECT_TRUE(component->isReady()) << component->errorString().toStdString();
         if (!component->isReady())
             return nullptr;

@@ -1,7 +1,6 @@
 #include "companion/CLIGateway.h"
 #include "companion/Companion.h"
 #include "companion/HarnessActions.h"
-#include "menu/MenuViews.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "support/QuickInput.h"
 #include "support/TestEnvironment.h"
@@ -67,7 +66,6 @@ QString tip(QQuickWindow& window) {
 struct HelpTipsGuiTest : ::testing::Test {
     void SetUp() override {
         TestEnvironment::pinLocale("en_US");
-        MenuViews::install();
         PreviewFixture::Snapshot sample = PreviewFixture::load();
         // The desktop app's entry beside Claude Code splits its row into two targets.
         Harness desktop;
@@ -89,7 +87,7 @@ struct HelpTipsGuiTest : ::testing::Test {
 
     void show(const QByteArray& view) {
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport \"qrc:/menu\"\nimport \"qrc:/charts\"\n"
+        component.setData("import QtQuick\nimport Corvane.Menu\nimport Corvane.Charts\n"
                           "import Corvane.Menu\n"
                           "Item { id: host; property var companion; property var panel\n" +
                               view + "\n}",
@@ -164,7 +162,7 @@ TEST_F(HelpTipsGuiTest, EachControlsHelpShowsAfterTheDelayAndGoesOnLeave) {
          [](Companion& c) { c.setSearchShortcut(std::nullopt); }, named("reset"),
          "Reset to Shift+Super+K"},
         {"a workload of one's own",
-         "WorkloadList { width: 290; picker: WorkloadPickerRules { companion: "
+         "WorkloadList { width: 290; picker: WorkloadPicker { companion: "
          "host.companion; client: \"claude-code\" } }",
          {},
          named("createWorkload"),

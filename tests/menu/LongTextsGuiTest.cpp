@@ -1,5 +1,4 @@
 #include "companion/Companion.h"
-#include "menu/MenuViews.h"
 #include "sessions/RestartController.h"
 #include "support/TestEnvironment.h"
 #include "ui/ViewTestEnvironment.h"
@@ -27,7 +26,6 @@ QQuickItem* textOf(QQuickItem* from, const QString& text) {
 
 TEST(LongTexts, TheRestartNoteAndTheReasonCardShowTheirTextsWhole) {
     TestEnvironment::pinLocale("en_US");
-    MenuViews::install();
     ViewTestEnvironment env;
     Companion companion(Companion::PreviewTag{}, PreviewFixture::load());
     QString longText;
@@ -50,7 +48,7 @@ TEST(LongTexts, TheRestartNoteAndTheReasonCardShowTheirTextsWhole) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.view);
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport \"qrc:/menu\"\n"
+        component.setData("import QtQuick\nimport Corvane.Menu\n"
                           "Item { id: host; property var companion; property string text\n" +
                               c.qml + "\n}",
                           QUrl(QStringLiteral("qrc:/test/LongTextHost.qml")));

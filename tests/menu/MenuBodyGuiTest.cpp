@@ -22,17 +22,16 @@ namespace {
 
 // The panel's body on the preview model in a window of its own.
 struct MenuBodyGuiTest : ::testing::Test {
-    void SetUp() override {
-        TestEnvironment::pinLocale("en_US");
-        MenuViews::install();
-    }
+    void SetUp() override { TestEnvironment::pinLocale("en_US"); }
     void TearDown() override {
         if (root)
             delete root;
     }
 
     void open(const QVariantMap& pinned = {}) {
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/menu/MenuPanel.qml")));
+        QQmlComponent component(
+            &engine,
+            QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Menu/MenuPanel.qml")));
         ASSERT_FALSE(component.isError()) << component.errorString().toStdString();
         root = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
             {{"panel", QVariant::fromValue(&panel)}, {"pinned", pinned}}));

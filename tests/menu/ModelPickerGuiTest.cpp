@@ -3,7 +3,6 @@
 #include "companion/PanelRows.h"
 #include "companion/PanelState.h"
 #include "companion/Workloads.h"
-#include "menu/MenuViews.h"
 #include "menu/models/ModelPicker.h"
 #include "support/QuickInput.h"
 #include "support/TestEnvironment.h"
@@ -23,7 +22,6 @@ namespace {
 
 const char* card = R"(
 import QtQuick
-import "qrc:/menu"
 import Corvane.Menu
 Rectangle {
     id: card
@@ -34,7 +32,7 @@ Rectangle {
     width: 290
     height: column.implicitHeight + 16
     color: Qt.rgba(32 / 255, 31 / 255, 30 / 255, 1)
-    ModelPickerRules {
+    ModelPicker {
         id: picker
         companion: card.companion
         client: "opencode"
@@ -59,7 +57,6 @@ Rectangle {
 struct ModelPickerGuiTest : ::testing::Test {
     void SetUp() override {
         TestEnvironment::pinLocale("en_US");
-        MenuViews::install();
         companion = std::make_unique<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
         QQmlComponent component(&engine);
         component.setData(card, QUrl(QStringLiteral("qrc:/test/ModelPickerCard.qml")));

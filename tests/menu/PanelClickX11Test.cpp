@@ -34,7 +34,6 @@ QColor pixel(QPoint at) {
 }
 
 TEST(PanelX11, TheStripOpensThePanelUnderItAndAClickElsewhereClosesEverything) {
-    MenuViews::install();
     StatusItem item(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
                                                   QStringLiteral("none")));
     ASSERT_EQ(item.backend(), StatusItem::Backend::strip);

@@ -4,7 +4,6 @@
 #include "companion/PanelRows.h"
 #include "companion/PanelState.h"
 #include "companion/RefreshLoop.h"
-#include "menu/MenuViews.h"
 #include "menu/panel/MenuPanelHost.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "support/StandInServices.h"
@@ -67,7 +66,6 @@ struct PanelHostsGuiTest : ::testing::Test {
         TestEnvironment::pinLocale("en_US");
         TestEnvironment::setEnv("PELM_STANDIN_HOME",
                                 (TestEnvironment::home() + "/standin").toStdString());
-        MenuViews::install();
     }
     void TearDown() override {
         host.reset();
@@ -109,7 +107,9 @@ struct PanelHostsGuiTest : ::testing::Test {
         companion = std::make_unique<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
         companion->selectRange(HistoryRange::today());
         model = std::make_unique<MenuPanelModel>(*companion);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/menu/MenuPreview.qml")));
+        QQmlComponent component(
+            &engine,
+            QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Menu/MenuPreview.qml")));
         preview.reset(qobject_cast<QQuickItem*>(
             component.createWithInitialProperties({{"panel", QVariant::fromValue(model.get())}})));
         EXPECT_TRUE(preview) << component.errorString().toStdString();

@@ -1,7 +1,6 @@
 #include "companion/CLIGateway.h"
 #include "companion/Companion.h"
 #include "companion/HistorySelection.h"
-#include "menu/MenuViews.h"
 #include "menu/TextLayoutCheck.h"
 #include "menu/panel/MenuPanelHost.h"
 #include "menu/panel/MenuPanelModel.h"
@@ -34,7 +33,6 @@ struct Panel {
 
     Panel(ViewTestEnvironment& e, const std::function<void(PreviewFixture::Snapshot&)>& sample)
         : env(e) {
-        MenuViews::install();
         PreviewFixture::Snapshot snapshot = PreviewFixture::load();
         if (sample)
             sample(snapshot);
@@ -48,7 +46,7 @@ struct Panel {
             [strip] {
                 return StatusAnchor{strip, strip, false};
             },
-            QUrl(QStringLiteral("qrc:/menu/MenuLayout.qml")));
+            QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Menu/MenuLayout.qml")));
     }
 
     void line(const QByteArray& json) {

@@ -1,6 +1,6 @@
 #include "companion/SignInWarning.h"
-#include "menu/panel/CLIProblemCard.h"
-#include "menu/panel/SigningInRow.h"
+#include "menu/panel/CLIProblemCardModel.h"
+#include "menu/panel/SigningInRowModel.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@ namespace {
 
 using Case = CLIGateway::InstallState::Case;
 
-TEST(CLIProblemCard, SaysWhatIsWrongAndFollowsTheInstaller) {
+TEST(CLIProblemCardModel, SaysWhatIsWrongAndFollowsTheInstaller) {
     const struct {
         CLIProblem problem;
         CLIGateway::InstallState install;
@@ -63,23 +63,24 @@ TEST(CLIProblemCard, SaysWhatIsWrongAndFollowsTheInstaller) {
          true},
     };
     for (const auto& c : cases) {
-        const CLIProblemCard::Content content = CLIProblemCard::content(c.problem, c.install);
+        const CLIProblemCardModel::Content content =
+            CLIProblemCardModel::content(c.problem, c.install);
         EXPECT_EQ(content.buttonText, c.button);
         EXPECT_EQ(content.buttonSymbol, c.symbol);
         EXPECT_EQ(content.status, c.status);
         EXPECT_EQ(content.working, c.working);
         EXPECT_EQ(content.failed, c.failed);
     }
-    const auto missing = CLIProblemCard::content(CLIProblem::missing, {});
+    const auto missing = CLIProblemCardModel::content(CLIProblem::missing, {});
     EXPECT_EQ(missing.title, "Pelm CLI isn't installed");
     EXPECT_EQ(missing.explanation,
               "This app reads your Corvane usage and harnesses through the Pelm CLI.");
-    const auto outdated = CLIProblemCard::content(CLIProblem::outdated, {});
+    const auto outdated = CLIProblemCardModel::content(CLIProblem::outdated, {});
     EXPECT_EQ(outdated.title, "Pelm CLI needs an update");
     EXPECT_EQ(outdated.explanation, "This version of the CLI is missing a command the app needs.");
 }
 
-TEST(SigningInRow, FollowsThePhaseOfTheSignIn) {
+TEST(SigningInRowModel, FollowsThePhaseOfTheSignIn) {
     const struct {
         std::optional<SignInProgress> progress;
         const char* status;
@@ -91,7 +92,7 @@ TEST(SigningInRow, FollowsThePhaseOfTheSignIn) {
         {SignInProgress::Finishing, "Almost done…", "This only takes a moment."},
     };
     for (const auto& c : cases) {
-        const SigningInRow::Texts texts = SigningInRow::texts(c.progress);
+        const SigningInRowModel::Texts texts = SigningInRowModel::texts(c.progress);
         EXPECT_EQ(texts.status, c.status);
         EXPECT_EQ(texts.hint, c.hint);
     }

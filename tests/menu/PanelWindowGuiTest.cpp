@@ -2,11 +2,10 @@
 #include "companion/PanelRows.h"
 #include "companion/PanelState.h"
 #include "companion/Workloads.h"
-#include "menu/MenuViews.h"
 #include "menu/panel/MenuPanelHost.h"
 #include "menu/panel/MenuPanelModel.h"
-#include "menu/panel/SettingsRow.h"
-#include "menu/settings/SettingsCard.h"
+#include "menu/panel/SettingsRowModel.h"
+#include "menu/settings/SettingsCardModel.h"
 #include "support/QuickInput.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
@@ -43,8 +42,8 @@ struct PanelWindowTest : ::testing::Test {
 
     StatusAnchor anchor{strip, strip, false};
 
-    void start(const QUrl& root = QUrl(QStringLiteral("qrc:/menu/MenuLayout.qml"))) {
-        MenuViews::install();
+    void start(const QUrl& root = QUrl(
+                   QStringLiteral("qrc:/qt-project.org/imports/Corvane/Menu/MenuLayout.qml"))) {
         companion = std::make_unique<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
         model = std::make_unique<MenuPanelModel>(*companion);
         MenuPanelHost::Model m;
@@ -285,7 +284,7 @@ TEST_F(PanelWindowTest, TheSettingsRowOpensTheSettingsCardBesideThePanel) {
     env.advance(0);
     QQuickItem* settings = item(host->root(), "SettingsRow_QMLTYPE");
     ASSERT_NE(settings, nullptr);
-    auto* row = settings->property("rules").value<SettingsRow*>();
+    auto* row = settings->property("rules").value<SettingsRowModel*>();
     ASSERT_NE(row, nullptr);
     row->clicked();
     nextTurn();
@@ -298,7 +297,7 @@ TEST_F(PanelWindowTest, TheSettingsRowOpensTheSettingsCardBesideThePanel) {
     ASSERT_TRUE(cardWindow && cardWindow->isVisible());
     QQuickItem* cardItem = item(cardWindow->contentItem(), "SettingsCard_QMLTYPE");
     ASSERT_NE(cardItem, nullptr);
-    auto* card = cardItem->property("rules").value<SettingsCard*>();
+    auto* card = cardItem->property("rules").value<SettingsCardModel*>();
     env.advance(0);
     QStringList keys;
     for (const KeyedListModel::Row& r : card->rows()->rows())

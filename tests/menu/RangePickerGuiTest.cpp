@@ -1,9 +1,8 @@
 #include "charts/RangeDayMark.h"
-#include "charts/RangePicker.h"
+#include "charts/RangePickerModel.h"
 #include "companion/Companion.h"
 #include "companion/HistorySelection.h"
 #include "companion/PanelState.h"
-#include "menu/MenuViews.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "support/QuickInput.h"
 #include "support/TestEnvironment.h"
@@ -29,7 +28,6 @@ struct RangePickerGuiTest : ::testing::Test {
     void SetUp() override {
         TestEnvironment::pinTimeZone("America/New_York");
         TestEnvironment::pinLocale("en_US");
-        MenuViews::install();
         env.scheduler.clock().setNow(QDateTime(QDate(2026, 3, 20), QTime(16, 0), QTimeZone::utc()));
         CompanionServices services;
         services.clock = &env.scheduler.clock();
@@ -37,7 +35,9 @@ struct RangePickerGuiTest : ::testing::Test {
         companion = std::make_unique<Companion>(
             Companion::PreviewTag{}, PreviewFixture::load(services.clock->now()), services);
         panel = std::make_unique<MenuPanelModel>(*companion);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/menu/MenuPanel.qml")));
+        QQmlComponent component(
+            &engine,
+            QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Menu/MenuPanel.qml")));
         ASSERT_FALSE(component.isError()) << component.errorString().toStdString();
         root.reset(qobject_cast<QQuickItem*>(
             component.createWithInitialProperties({{"panel", QVariant::fromValue(panel.get())}})));
@@ -67,7 +67,7 @@ struct RangePickerGuiTest : ::testing::Test {
             if (!popover || popover == &window || !popover->isVisible())
                 continue;
             if (QQuickItem* found = QuickInput::find(popover->contentItem(), [](QQuickItem* i) {
-                    return i->property("rules").value<RangePicker*>() != nullptr;
+                    return i->property("rules").value<RangePickerModel*>() != nullptr;
                 }))
                 return found;
         }
@@ -119,7 +119,7 @@ TEST_F(RangePickerGuiTest, AReadyMadeRangeOrReturnAfterTwoClicksSelectsAndCloses
     // Open again: the last 3 days are marked; two clicks pick 3 to 9 March and Return applies.
     shown = opened();
     ASSERT_TRUE(shown);
-    auto* rules = shown->property("rules").value<RangePicker*>();
+    auto* rules = shown->property("rules").value<RangePickerModel*>();
     EXPECT_EQ(rules->applyText(), "Apply \u00b7 Mar 18\u2013Mar 20");
     click(item(shown, "key", "2026-03-03"));
     click(item(shown, "key", "2026-03-09"));

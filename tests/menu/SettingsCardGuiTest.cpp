@@ -1,11 +1,10 @@
 #include "companion/AppSettings.h"
 #include "companion/Companion.h"
 #include "companion/PanelState.h"
-#include "menu/MenuViews.h"
 #include "menu/panel/MenuPanelModel.h"
-#include "menu/panel/SettingsRow.h"
+#include "menu/panel/SettingsRowModel.h"
 #include "menu/settings/PelmSwitchIndicator.h"
-#include "menu/settings/SearchShortcutRow.h"
+#include "menu/settings/SearchShortcutRowModel.h"
 #include "search/ShortcutRecorder.h"
 #include "support/QtPrinters.h"
 #include "support/QuickInput.h"
@@ -33,12 +32,13 @@ struct SettingsCardGuiTest : ::testing::Test {
     void SetUp() override {
         TestEnvironment::pinLocale("en_US");
         TestEnvironment::setEnv("XKB_DEFAULT_LAYOUT", "us");
-        MenuViews::install();
         companion = std::make_unique<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
         companion->settings().setSearchAvailable(true);
         companion->setSearch(true);
         companion->setSearchShortcut(SearchShortcut::standard());
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/menu/SettingsCard.qml")));
+        QQmlComponent component(
+            &engine,
+            QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Menu/SettingsCard.qml")));
         ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
         root = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
             {{"companion", QVariant::fromValue(static_cast<QObject*>(companion.get()))}}));
@@ -135,10 +135,10 @@ TEST_F(SettingsCardGuiTest, TheShortcutRowShowsWhatTheRecorderAndTheModelHold) {
     ShortcutRecorder recorder{{[] {},
                                [] {
                                }}};
-    auto shortcutRow = std::make_unique<SearchShortcutRow>();
+    auto shortcutRow = std::make_unique<SearchShortcutRowModel>();
     shortcutRow->setRecorder(&recorder);
     shortcutRow->setCompanion(companion.get());
-    SearchShortcutRow& r = *shortcutRow;
+    SearchShortcutRowModel& r = *shortcutRow;
     const QStringList standard{"Shift", "Super", "K"};
 
     EXPECT_EQ(r.keycaps(), standard);
@@ -206,7 +206,7 @@ TEST_F(SettingsCardGuiTest, TheShortcutRowShowsWhatTheRecorderAndTheModelHold) {
 
 TEST_F(SettingsCardGuiTest, RecordingThroughTheSharedRecorderHoldsTheSettingsCardOpen) {
     MenuPanelModel panel(*companion);
-    SettingsRow settings;
+    SettingsRowModel settings;
     settings.setPanel(&panel);
     ShortcutRecorder::shared().toggle([](const std::optional<SearchShortcut>&) { return false; });
     EXPECT_TRUE(settings.recording());

@@ -1,5 +1,5 @@
-#include "menu/panel/OtherHarnesses.h"
-#include "menu/panel/SourceRow.h"
+#include "menu/panel/OtherHarnessesModel.h"
+#include "menu/panel/SourceRowModel.h"
 #include "support/TestEnvironment.h"
 
 #include <cmath>
@@ -37,22 +37,23 @@ TEST_F(SpendRows, TheDetailLineNamesTheMainModelOrSaysWhyNot) {
         {source("openai", nan, {}), "No usage"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SourceRow::detail(c.source, {}), c.detail) << c.source.amount;
+        EXPECT_EQ(SourceRowModel::detail(c.source, {}), c.detail) << c.source.amount;
 }
 
 TEST_F(SpendRows, TheFiguresKeepTheirPlaceWhileLoading) {
     const AISpend::Source openai = source("openai", 12.5, {}, 12'500);
-    EXPECT_EQ(SourceRow::amount(openai, false), "$12.50");
-    EXPECT_EQ(SourceRow::amount(openai, true), "$0.00");
-    EXPECT_EQ(SourceRow::amount(source("x", std::numeric_limits<double>::infinity(), {}), false),
-              "Unavailable");
-    EXPECT_EQ(SourceRow::tokens(openai), "12.5K tokens");
-    EXPECT_EQ(SourceRow::tokens(source("x", 1, {}, 1)), "1 tokens");
-    EXPECT_EQ(SourceRow::tokens(source("x", 1, {}, 0.4)), "");
+    EXPECT_EQ(SourceRowModel::amount(openai, false), "$12.50");
+    EXPECT_EQ(SourceRowModel::amount(openai, true), "$0.00");
+    EXPECT_EQ(
+        SourceRowModel::amount(source("x", std::numeric_limits<double>::infinity(), {}), false),
+        "Unavailable");
+    EXPECT_EQ(SourceRowModel::tokens(openai), "12.5K tokens");
+    EXPECT_EQ(SourceRowModel::tokens(source("x", 1, {}, 1)), "1 tokens");
+    EXPECT_EQ(SourceRowModel::tokens(source("x", 1, {}, 0.4)), "");
 }
 
 TEST_F(SpendRows, TheOtherGroupNamesItsRowsAndStacksTheirTiles) {
-    using Tile = OtherHarnesses::Tile;
+    using Tile = OtherHarnessesModel::Tile;
     const std::vector<QString> names{"Codex",    "Cursor", "Pi",  "Hermes",
                                      "OpenCode", "Gemini", "Grok"};
     const struct {
@@ -90,8 +91,8 @@ TEST_F(SpendRows, TheOtherGroupNamesItsRowsAndStacksTheirTiles) {
     };
     for (const auto& c : cases) {
         const std::vector<QString> some(names.begin(), names.begin() + c.rows);
-        EXPECT_EQ(OtherHarnesses::names(some), c.names) << c.rows;
-        const OtherHarnesses::Stack stack = OtherHarnesses::stack(c.rows);
+        EXPECT_EQ(OtherHarnessesModel::names(some), c.names) << c.rows;
+        const OtherHarnessesModel::Stack stack = OtherHarnessesModel::stack(c.rows);
         EXPECT_EQ(stack.tiles, c.tiles) << c.rows;
         EXPECT_EQ(stack.grid, c.grid) << c.rows;
         EXPECT_EQ(stack.others, c.others) << c.rows;
@@ -99,12 +100,12 @@ TEST_F(SpendRows, TheOtherGroupNamesItsRowsAndStacksTheirTiles) {
 }
 
 TEST_F(SpendRows, TheOtherGroupsTotalLeavesOutMissingFiguresAndHidesWhileLoading) {
-    EXPECT_EQ(OtherHarnesses::total({1.5, std::nullopt, 2}, false), 3.5);
-    EXPECT_EQ(OtherHarnesses::total({0.004}, false), std::nullopt);
-    EXPECT_EQ(OtherHarnesses::total({40, std::nullopt}, true), std::nullopt) << "loading";
-    EXPECT_DOUBLE_EQ(OtherHarnesses::total({0.11, 0.06}, true).value_or(0), 0.17)
+    EXPECT_EQ(OtherHarnessesModel::total({1.5, std::nullopt, 2}, false), 3.5);
+    EXPECT_EQ(OtherHarnessesModel::total({0.004}, false), std::nullopt);
+    EXPECT_EQ(OtherHarnessesModel::total({40, std::nullopt}, true), std::nullopt) << "loading";
+    EXPECT_DOUBLE_EQ(OtherHarnessesModel::total({0.11, 0.06}, true).value_or(0), 0.17)
         << "every row has its figure";
-    EXPECT_EQ(OtherHarnesses::total({std::nullopt}, false), std::nullopt);
+    EXPECT_EQ(OtherHarnessesModel::total({std::nullopt}, false), std::nullopt);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "companion/CLIGateway.h"
 #include "companion/Companion.h"
 #include "menu/panel/MenuPanelModel.h"
-#include "menu/MenuViews.h"
 #include "support/TestEnvironment.h"
 #include "ui/PopoverWindow.h"
 #include "ui/ViewTestEnvironment.h"
@@ -24,7 +23,6 @@ protected:
     void SetUp() override {
         TestEnvironment::pinTimeZone("UTC");
         TestEnvironment::pinLocale();
-        MenuViews::install();
         env.scheduler.clock().setNow(QDateTime(QDate(2025, 6, 20), QTime(12, 0), QTimeZone::utc()));
         CompanionServices services;
         services.clock = &env.scheduler.clock();
@@ -42,7 +40,7 @@ protected:
         QQmlComponent component(&engine);
         component.setData(R"(
             import QtQuick
-            import "qrc:/menu"
+            import Corvane.Menu
             UsageHistorySection { width: 288 }
         )",
                           QUrl());

@@ -1,9 +1,8 @@
-#include "charts/GroupByPicker.h"
-#include "charts/HistoryDonut.h"
-#include "charts/HistoryLine.h"
+#include "charts/GroupByPickerModel.h"
+#include "charts/HistoryDonutModel.h"
+#include "charts/HistoryLineModel.h"
 #include "companion/Companion.h"
 #include "menu/panel/MenuPanelModel.h"
-#include "menu/MenuViews.h"
 #include "support/TestEnvironment.h"
 #include "ui/ViewTestEnvironment.h"
 
@@ -28,7 +27,6 @@ struct UsageSectionHost : ::testing::Test {
 
     void SetUp() override {
         TestEnvironment::pinLocale();
-        MenuViews::install();
         companion = std::make_unique<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
         panel = std::make_unique<MenuPanelModel>(*companion);
         window.setColor(QColor(32, 31, 30));
@@ -39,7 +37,7 @@ struct UsageSectionHost : ::testing::Test {
 
     void load(const QByteArray& qml) {
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport \"qrc:/charts\"\nimport \"qrc:/menu\"\n" + qml,
+        component.setData("import QtQuick\nimport Corvane.Charts\nimport Corvane.Menu\n" + qml,
                           QUrl());
         root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
             {{"panel", QVariant::fromValue(panel.get())},
@@ -62,20 +60,20 @@ TEST_F(UsageSectionHost, TheUsageSectionShowsItsWindowsChart) {
             chart: Component { HistorySectionChart {} }
             groupBy: Component { GroupByButton {} }
         })"));
-    auto* line = root->findChild<HistoryLine*>();
+    auto* line = root->findChild<HistoryLineModel*>();
     ASSERT_TRUE(line);
     EXPECT_EQ(line->dates().size(), 7);
     EXPECT_FALSE(line->prepared().visible.empty());
     EXPECT_TRUE(line->prepared().pace); // the section's chart carries the budget
     EXPECT_FALSE(line->hidden());       // and the companion's hidden lines
-    auto* picker = root->findChild<GroupByPicker*>();
+    auto* picker = root->findChild<GroupByPickerModel*>();
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->label(), "Model");
 
     // A one-day window swaps the line chart for the donut.
     companion->setHistoryRange(HistoryRange::today());
     settle();
-    auto* donut = root->findChild<HistoryDonut*>();
+    auto* donut = root->findChild<HistoryDonutModel*>();
     ASSERT_TRUE(donut);
     EXPECT_TRUE(donut->showOther());
 }

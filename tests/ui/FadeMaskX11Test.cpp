@@ -1,7 +1,6 @@
 // The fade mask under the scene graph's shaders (OpenGL on Mesa under Xvfb): a real alpha mask,
 // so what lies behind the faded content shows through, whatever its colour.
 #include "support/Wait.h"
-#include "ui/ViewKit.h"
 
 #include <QQuickItem>
 #include <QQuickView>
@@ -10,12 +9,11 @@
 namespace {
 
 TEST(FadeMaskX11, TheContentFadesLinearlyTowardsTheTopOverWhatLiesBehind) {
-    ViewKit::install();
     QQuickView view;
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setColor(QColor(230, 120, 40)); // no surface of the kit's: a ramp could not pass for it
     const QByteArray qml = R"(import QtQuick
-import "qrc:/ui"
+import Corvane.UI
 Item {
     width: 200
     height: 100

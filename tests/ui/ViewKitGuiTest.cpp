@@ -1,6 +1,5 @@
 #include "ui/Colors.h"
 #include "ui/Metrics.h"
-#include "ui/ViewKit.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -18,7 +17,6 @@ QVariant evaluate(QQmlEngine& engine, const QByteArray& imports, const QByteArra
 
 // QtQuick exports types of its own (Palette among them) that could shadow the kit's names.
 TEST(ViewKit, TheSingletonsReachQmlBesideQtQuick) {
-    ViewKit::install();
     QQmlEngine engine;
     for (const QByteArray imports :
          {"import QtQuick\nimport Corvane.UI", "import Corvane.UI\nimport QtQuick"}) {

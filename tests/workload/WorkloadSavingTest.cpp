@@ -10,7 +10,7 @@
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 #include "workload/WorkloadEditorModel.h"
-#include "workload/WorkloadEditorPage.h"
+#include "workload/WorkloadEditorPageModel.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +128,7 @@ TEST_F(WorkloadSavingTest, ASaveSendsExactlyTheDraftsArguments) {
 
 TEST_F(WorkloadSavingTest, ARefusedSaveKeepsTheDraftAndShowsTheCLIsMessage) {
     auto model = open();
-    WorkloadEditorPage page;
+    WorkloadEditorPageModel page;
     page.setModel(model.get());
     model->changeDraft([](WorkloadDraft& d) {
         d.slug = "Night shift"; // the demo account has one

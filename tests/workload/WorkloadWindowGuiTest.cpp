@@ -7,7 +7,7 @@
 #include "support/QuickInput.h"
 #include "support/Wait.h"
 #include "ui/Colors.h"
-#include "workload/NameField.h"
+#include "workload/NameFieldModel.h"
 #include "workload/WorkloadEditorController.h"
 #include "workload/WorkloadEditorModel.h"
 #include "workload/WorkloadWindow.h"
@@ -155,7 +155,7 @@ TEST(WorkloadNameField, TheHintShowsTheSlugWhenItDiffersFromTheName) {
         {QString(70, u'a'), QString(64, u'a')},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(NameField::hint(c.typed), c.hint) << c.typed.toStdString();
+        EXPECT_EQ(NameFieldModel::hint(c.typed), c.hint) << c.typed.toStdString();
 }
 
 } // namespace

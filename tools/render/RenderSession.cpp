@@ -242,8 +242,10 @@ RenderSession::Output RenderSession::panel(const QString& root, int advanceMilli
     if (anchor.size() == 4)
         item = QRect(anchor[0].toInt(), anchor[1].toInt(), anchor[2].toInt(), anchor[3].toInt());
     const bool fromBottom = fixture_.value(QStringLiteral("fromBottom")).toBool();
-    const QUrl url = root.isEmpty() ? QUrl(QStringLiteral("qrc:/menu/MenuLayout.qml"))
-                                    : QUrl(QStringLiteral("qrc:/render/views/") + root);
+    const QUrl url =
+        root.isEmpty()
+            ? QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Menu/MenuLayout.qml"))
+            : QUrl(QStringLiteral("qrc:/render/views/") + root);
     MenuPanelHost host(
         engine_,
         {{QStringLiteral("panel"), QVariant::fromValue(&model)},

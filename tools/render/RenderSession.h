@@ -30,8 +30,8 @@ public:
     // A control view of qrc:/render/views, on the panel's surface colour; with `model` it is
     // given the preview model's panel adapter as `panel`.
     Output control(const QString& file, int advanceMilliseconds, bool model = false);
-    // The whole panel (root: qrc:/menu/MenuLayout.qml, or a view of qrc:/render/views) on the
-    // preview model, its open child panels composed in.
+    // The whole panel (root: qrc:/qt-project.org/imports/Corvane/Menu/MenuLayout.qml, or a view of
+    // qrc:/render/views) on the preview model, its open child panels composed in.
     Output panel(const QString& root, int advanceMilliseconds, const QColor& background);
     // The workload editor's window on the preview model, as the fixture's "editor" sets it up.
     Output editor(int advanceMilliseconds);

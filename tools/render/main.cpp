@@ -1,8 +1,6 @@
 #include "FixtureFlow.h"
 #include "JsonValue.h"
 #include "RenderSession.h"
-#include "graphics/GraphicsViews.h"
-#include "menu/MenuViews.h"
 #include "platform/Json.h"
 
 #include <QCommandLineParser>
@@ -143,8 +141,6 @@ int main(int argc, char** argv) {
         backgroundName == "transparent" ? QColor(Qt::transparent) : QColor(backgroundName);
     if (!background.isValid())
         return fail("not a colour: " + backgroundName);
-    MenuViews::install();
-    GraphicsViews::install();
     qmlRegisterType<FixtureFlow>("Corvane.Render", 1, 0, "FixtureFlow");
     qmlRegisterType<FixtureLogo>("Corvane.Render", 1, 0, "FixtureLogo");
     RenderSession session(fixture);

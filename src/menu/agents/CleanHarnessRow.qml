@@ -1,7 +1,6 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
-import "qrc:/charts"
+import Corvane.Charts
 import Corvane.Menu
 
 // One coding agent in the panel: its tile (a click asks to switch Corvane in it on or off), its
@@ -314,7 +313,7 @@ Item {
                     opacity: root.view.loading ? 0 : 1
                     Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
                 }
-                LoadingBar {
+                LoadingBarItem {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     width: 44
@@ -331,7 +330,7 @@ Item {
                 font.pixelSize: 10
                 color: root.view.below === 0 ? root.accent : root.muted
             }
-            LoadingBar {
+            LoadingBarItem {
                 anchors.right: parent.right
                 visible: root.view.below === 2
                 width: 52

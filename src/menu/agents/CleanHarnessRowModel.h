@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QVariantMap>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 
 // The view model of one agent row: the row's rules over the central model's state, the row's
@@ -15,6 +16,7 @@
 // row it shows and binds to `view`. Main thread only.
 class CleanHarnessRowModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QObject* companion READ companionObject WRITE setCompanion NOTIFY viewChanged)
     Q_PROPERTY(QString harness READ harness WRITE setHarness NOTIFY viewChanged)
     // The id of a desktop app of this agent whose restart the row offers inline; empty: none.

@@ -1,7 +1,6 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
-import "qrc:/charts"
+import Corvane.Charts
 import Corvane.Menu
 
 // The hover card of one agent beside the panel: its spend, tokens and savings for the chosen
@@ -56,7 +55,7 @@ Item {
             font.weight: line.strong ? Font.DemiBold : Font.Normal
             color: line.valueColor
         }
-        LoadingBar {
+        LoadingBarItem {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             visible: line.loading
@@ -81,7 +80,7 @@ Item {
                 font.pixelSize: 11
                 font.weight: Font.DemiBold
             }
-            LoadingBar {
+            LoadingBarItem {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 visible: card.view.header === 0
@@ -227,14 +226,14 @@ Item {
             visible: card.view.direct === 1
             width: card.inner
             spacing: 6
-            LoadingBar { width: 120; height: 6 }
+            LoadingBarItem { width: 120; height: 6 }
             Item {
                 width: card.inner
                 height: 7
-                LoadingBar { width: 52; height: 7 }
-                LoadingBar { anchors.right: parent.right; width: 34; height: 7 }
+                LoadingBarItem { width: 52; height: 7 }
+                LoadingBarItem { anchors.right: parent.right; width: 34; height: 7 }
             }
-            LoadingBar { width: card.inner; height: 4 }
+            LoadingBarItem { width: card.inner; height: 4 }
         }
         Column {
             visible: card.view.direct === 2

@@ -8,8 +8,8 @@
 #include "companion/UsageCharts.h"
 #include "companion/UsageReads.h"
 #include "menu/agents/HarnessDetail.h"
-#include "menu/panel/ModelBreakdownList.h"
-#include "menu/panel/SourceDetail.h"
+#include "menu/panel/ModelBreakdownListModel.h"
+#include "menu/panel/SourceDetailModel.h"
 #include "platform/Clock.h"
 #include "ui/ViewEnvironment.h"
 #include "usage/RowLayout.h"
@@ -61,7 +61,7 @@ QVariantMap HarnessDetailModel::build(Companion& c) {
     std::optional<QDateTime> staleSince;
     if (const auto spend = c.spend().spendData(in.range))
         staleSince = spend->staleSince();
-    const QString freshness = SourceDetail::freshness(staleSince, in.now);
+    const QString freshness = SourceDetailModel::freshness(staleSince, in.now);
 
     QVariantList strategies;
     for (const HarnessDetail::Strategy& s : d.strategies)
@@ -72,34 +72,36 @@ QVariantMap HarnessDetailModel::build(Companion& c) {
         parts.push_back(
             QVariantMap{{"name", p.name},
                         {"amount", p.amount},
-                        {"lines", ModelBreakdownList::lines(p.models, HistoryMetric::cost)}});
-    return {{"name", d.name},
-            {"width", RowLayout::detailCardWidth(history, in.metric, d.breakdowns)},
-            {"header", int(d.header)},
-            {"headerTotal", d.headerTotal},
-            {"through", d.through},
-            {"throughValue", optional(d.throughValue)},
-            {"throughLoading", d.throughLoading},
-            {"block", int(d.block)},
-            {"error", d.error},
-            {"tokens", d.tokens},
-            {"figure", d.figure},
-            {"figureIsSavings", d.figureIsSavings},
-            {"window", d.window},
-            {"caption", d.caption},
-            {"models", d.models ? ModelBreakdownList::lines(*d.models, in.metric) : QVariantList()},
-            {"modelsTitle", ModelBreakdownList::title(QString(), in.metric).value_or(QString())},
-            {"strategiesShown", d.strategiesShown},
-            {"strategies", strategies},
-            {"unattributed", optional(d.unattributed)},
-            {"noStrategies", optional(d.noStrategies)},
-            {"direct", int(d.direct)},
-            {"directAmount", d.directAmount},
-            {"directWindow", d.directWindow},
-            {"directFreshness", freshness},
-            {"directParts", parts},
-            {"directModels", d.directModels
-                                 ? ModelBreakdownList::lines(*d.directModels, HistoryMetric::cost)
-                                 : QVariantList()},
-            {"directEstimated", d.directEstimated}};
+                        {"lines", ModelBreakdownListModel::lines(p.models, HistoryMetric::cost)}});
+    return {
+        {"name", d.name},
+        {"width", RowLayout::detailCardWidth(history, in.metric, d.breakdowns)},
+        {"header", int(d.header)},
+        {"headerTotal", d.headerTotal},
+        {"through", d.through},
+        {"throughValue", optional(d.throughValue)},
+        {"throughLoading", d.throughLoading},
+        {"block", int(d.block)},
+        {"error", d.error},
+        {"tokens", d.tokens},
+        {"figure", d.figure},
+        {"figureIsSavings", d.figureIsSavings},
+        {"window", d.window},
+        {"caption", d.caption},
+        {"models",
+         d.models ? ModelBreakdownListModel::lines(*d.models, in.metric) : QVariantList()},
+        {"modelsTitle", ModelBreakdownListModel::title(QString(), in.metric).value_or(QString())},
+        {"strategiesShown", d.strategiesShown},
+        {"strategies", strategies},
+        {"unattributed", optional(d.unattributed)},
+        {"noStrategies", optional(d.noStrategies)},
+        {"direct", int(d.direct)},
+        {"directAmount", d.directAmount},
+        {"directWindow", d.directWindow},
+        {"directFreshness", freshness},
+        {"directParts", parts},
+        {"directModels", d.directModels
+                             ? ModelBreakdownListModel::lines(*d.directModels, HistoryMetric::cost)
+                             : QVariantList()},
+        {"directEstimated", d.directEstimated}};
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 
 // The loading placeholder with the shape of a detail card: bars where its header, chart and
@@ -17,19 +16,19 @@ Column {
                 required property var modelData
                 width: skeleton.width
                 height: modelData[2]
-                LoadingBar { width: modelData[0]; height: modelData[2] }
-                LoadingBar { x: parent.width - width; width: modelData[1]; height: modelData[2] }
+                LoadingBarItem { width: modelData[0]; height: modelData[2] }
+                LoadingBarItem { x: parent.width - width; width: modelData[1]; height: modelData[2] }
             }
         }
     }
     FullSeparator {
         bleed: 11
     }
-    LoadingBar {
+    LoadingBarItem {
         width: 64
         height: 6
     }
-    LoadingBar {
+    LoadingBarItem {
         width: 260 - 22
         height: 4
     }
@@ -39,9 +38,9 @@ Column {
             required property int modelData
             width: skeleton.width
             height: 7
-            LoadingBar { anchors.verticalCenter: parent.verticalCenter; width: 6; height: 6 }
-            LoadingBar { x: 12; width: modelData; height: 7 }
-            LoadingBar { x: parent.width - width; width: 34; height: 7 }
+            LoadingBarItem { anchors.verticalCenter: parent.verticalCenter; width: 6; height: 6 }
+            LoadingBarItem { x: 12; width: modelData; height: 7 }
+            LoadingBarItem { x: parent.width - width; width: 34; height: 7 }
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QVariant>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 
 // The opacity of an agent row's tile: at rest 1 for an agent routed through Corvane and 0.55 for
@@ -12,6 +13,7 @@
 // row, owned by the row; main thread only.
 class HarnessIconPulse : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(double opacity READ opacity NOTIFY opacityChanged)
     // Milliseconds the view takes to reach `opacity` (0: at once).
     Q_PROPERTY(int duration READ duration NOTIFY opacityChanged)

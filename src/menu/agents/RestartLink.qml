@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 
 // The accent link of every restart prompt and of the update row: a glyph and a title, with a

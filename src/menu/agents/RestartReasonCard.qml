@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 
 // Why a session or desktop app needs a restart, when the settings changed and what a restart

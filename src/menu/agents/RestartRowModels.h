@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QVariantMap>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 class Companion;
 
@@ -15,6 +16,7 @@ class Companion;
 // and reason card, and its right-click menu.
 class RestartSessionRowModel : public CompanionViewModel {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString session READ session WRITE setSession NOTIFY viewChanged)
     Q_PROPERTY(bool named READ named WRITE setNamed NOTIFY viewChanged)
 
@@ -41,6 +43,7 @@ private:
 // The restart control of one desktop app, in its own row or inline in its agent's row.
 class RestartAppControlModel : public CompanionViewModel {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString app READ app WRITE setApp NOTIFY viewChanged)
     Q_PROPERTY(QString confirmTitle READ confirmTitle WRITE setConfirmTitle NOTIFY viewChanged)
 
@@ -67,6 +70,7 @@ private:
 // note and the update row.
 class HarnessRowGroupModel : public CompanionViewModel {
     Q_OBJECT
+    QML_ELEMENT
     // Empty: the agents without a row.
     Q_PROPERTY(QString harness READ harness WRITE setHarness NOTIFY viewChanged)
     Q_PROPERTY(KeyedListModel* apps READ apps CONSTANT)
@@ -93,6 +97,7 @@ private:
 // The note banner and the restart-all row above the agents' rows.
 class RestartPromptsModel : public CompanionViewModel {
     Q_OBJECT
+    QML_ELEMENT
 
 public:
     using CompanionViewModel::CompanionViewModel;

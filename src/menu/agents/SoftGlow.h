@@ -2,12 +2,14 @@
 
 #include <QColor>
 #include <QQuickPaintedItem>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 // A soft coloured glow around a rounded shape: the shape lies `blur` points inside the item on
 // every side (so the item is laid out with margins of -blur around the shape), `radius`
 // rounded; only the glow is drawn.
 class SoftGlow : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(double radius MEMBER radius_ NOTIFY glowChanged)
     Q_PROPERTY(double blur MEMBER blur_ NOTIFY glowChanged)
     Q_PROPERTY(QColor color MEMBER color_ NOTIFY glowChanged)

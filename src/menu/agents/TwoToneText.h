@@ -3,11 +3,13 @@
 #include <QColor>
 #include <QFont>
 #include <QQuickPaintedItem>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 // One line of two texts in two colours, cut as one: at the end, or in the middle so that the
 // start of the first and the end of the second stay in view. Always plain text.
 class TwoToneText : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString lead MEMBER lead_ NOTIFY textChanged)
     Q_PROPERTY(QString tail MEMBER tail_ NOTIFY textChanged)
     Q_PROPERTY(QColor leadColor MEMBER leadColor_ NOTIFY textChanged)

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 class Companion;
 Q_MOC_INCLUDE("companion/Companion.h")
@@ -13,6 +14,7 @@ Q_MOC_INCLUDE("companion/Companion.h")
 // agent's card), and Return handed to the tab shown.
 class ModelCard : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(Companion* companion READ companion WRITE setCompanion NOTIFY changed)
     Q_PROPERTY(QString client READ client WRITE setClient NOTIFY changed)
     Q_PROPERTY(ModelPicker* models READ models CONSTANT)

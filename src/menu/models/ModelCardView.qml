@@ -1,5 +1,5 @@
 import QtQuick
-import "qrc:/ui"
+import Corvane.UI
 import Corvane.Menu
 
 // An agent's model card: the search bar, the Workloads and Models pills, and the tab shown.

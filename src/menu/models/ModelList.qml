@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Menu
 
@@ -7,7 +6,7 @@ import Corvane.Menu
 // sections in a fixed-height list (or "No matching models"), or a spinner while the catalog loads.
 Column {
     id: tab
-    required property ModelPickerRules picker
+    required property ModelPicker picker
     spacing: 8
     readonly property SelectorResults results: results
 

@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Menu
 
@@ -7,7 +6,7 @@ import Corvane.Menu
 Item {
     id: header
     property string title
-    property ModelPickerRules picker
+    property ModelPicker picker
     implicitHeight: 20
 
     PlainText {

@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Menu
 
@@ -10,7 +9,7 @@ HoverButton {
     property string title
     property string modelId
     property bool checked
-    property ModelPickerRules picker
+    property ModelPicker picker
 
     horizontalInset: 5
     implicitHeight: Math.max(32, name.implicitHeight + 8)

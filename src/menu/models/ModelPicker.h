@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <memory>
 #include <optional>
 
@@ -20,6 +21,7 @@ Q_MOC_INCLUDE("companion/Companion.h")
 // it. A click or Return asks the harness actions to set the model and closes the card.
 class ModelPicker : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(Companion* companion READ companion WRITE setCompanion NOTIFY companionChanged)
     Q_PROPERTY(QString client READ client WRITE setClient NOTIFY clientChanged)
     Q_PROPERTY(ModelPickerRows* rows READ rows CONSTANT)

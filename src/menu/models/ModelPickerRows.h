@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QString>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <vector>
 
 // The lines of a model picker's list, flat so the list builds only the lines on screen: the
@@ -9,6 +10,8 @@
 // (a new catalog or keystroke changes most lines). Main thread only.
 class ModelPickerRows : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the model picker")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:

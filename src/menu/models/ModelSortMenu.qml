@@ -1,12 +1,11 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Menu
 
 // The model list's sort menu: each order by its name, the one in force checked.
 Rectangle {
     id: menu
-    property ModelPickerRules picker
+    property ModelPicker picker
     property bool open: false
     visible: open
     width: 140

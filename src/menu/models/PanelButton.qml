@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 
 // The cards' text button: accent-filled with black text (prime) or a faint white plate, as wide

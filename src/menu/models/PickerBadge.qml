@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 
 // The small accent tag of a picker row; the workload row's "Company" badge is one.

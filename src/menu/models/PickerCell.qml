@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 
 // One selectable row of a picker: an optional accent tile, the title on one line, an optional

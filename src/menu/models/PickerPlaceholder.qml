@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 
 // What a picker shows in place of its rows: a short centred text (or a spinner given as a

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 // How tall a picker's result list is and whether its bottom edge fades: a fixed height, or the
 // content's height up to a maximum; the last 14 points fade while the content's bottom edge lies
@@ -8,6 +9,7 @@
 // end. Main thread only.
 class SelectorScrollState : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     // The fixed height, used while there is no maximum.
     Q_PROPERTY(double fixedHeight READ fixedHeight WRITE setFixedHeight NOTIFY changed)
     // 0: no maximum (the list is fixedHeight tall).

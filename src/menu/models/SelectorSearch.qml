@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 
 // A picker's search bar: the search symbol, the field and, while results load, a small spinner,

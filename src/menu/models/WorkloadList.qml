@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Menu
 
@@ -7,7 +6,7 @@ import Corvane.Menu
 // workload" when the account allows it, or the list's loading, error or empty state.
 Column {
     id: tab
-    required property WorkloadPickerRules picker
+    required property WorkloadPicker picker
     signal createWorkload
     spacing: 8
 

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,7 @@ Q_MOC_INCLUDE("companion/Companion.h")
 // first listed workload with a model, and only from the agent's own list.
 class WorkloadPicker : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(Companion* companion READ companion WRITE setCompanion NOTIFY companionChanged)
     Q_PROPERTY(QString client READ client WRITE setClient NOTIFY clientChanged)
     Q_PROPERTY(KeyedListModel* rows READ rows CONSTANT)

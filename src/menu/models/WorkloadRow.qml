@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Menu
 
@@ -13,7 +12,7 @@ Column {
     required property bool current
     required property bool applying
     required property bool expanded
-    property WorkloadPickerRules picker
+    property WorkloadPicker picker
 
     HoverButton {
         width: row.width

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 
 class Companion;
@@ -19,6 +20,7 @@ Q_MOC_INCLUDE("companion/Companion.h")
 // is not current and has a model; pressable only on the agent's own list while no switch runs).
 class WorkloadSettings : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(Companion* companion READ companion WRITE setCompanion NOTIFY changed)
     Q_PROPERTY(QString client READ client WRITE setClient NOTIFY changed)
     Q_PROPERTY(QString choiceId READ choiceId WRITE setChoiceId NOTIFY changed)

@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Menu
 
@@ -12,13 +11,13 @@ Rectangle {
     property alias client: rules.client
     property alias choiceId: rules.choiceId
     property alias confirmed: rules.confirmed
-    readonly property WorkloadSettingsRules rules: rules
+    readonly property WorkloadSettings rules: rules
 
     implicitHeight: column.implicitHeight + 16
     radius: 8
     color: Colors.wash(0.045)
 
-    WorkloadSettingsRules {
+    WorkloadSettings {
         id: rules
     }
     Column {

@@ -1,6 +1,6 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
+import Corvane.Graphics
 import Corvane.Menu
 
 // The signed-in account, and the only way to sign out: a click asks "Sign Out?" inline at the
@@ -9,13 +9,13 @@ Item {
     id: row
     property MenuBody body
     property var element
-    readonly property AccountRowRules rules: rules
+    readonly property AccountRowModel rules: rules
     readonly property bool asking: rules.asking
 
     implicitHeight: button.implicitHeight
     opacity: rules.opacity
 
-    AccountRowRules {
+    AccountRowModel {
         id: rules
         body: row.body
     }
@@ -43,7 +43,7 @@ Item {
                 opacity: row.asking ? 0 : 1
                 visible: opacity > 0
                 Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
-                PelmMark {
+                PelmMarkItem {
                     anchors.centerIn: parent
                     width: 14
                     height: 12

@@ -1,10 +1,9 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Menu
 
 // The panel's one-line command row (title, optional subtitle, glyph, end text or spinner,
-// chevron); the whole row is one hover button. Its rules are ActionRowRules'.
+// chevron); the whole row is one hover button. Its rules are ActionRowModel'.
 HoverButton {
     id: row
 
@@ -21,7 +20,7 @@ HoverButton {
     property alias verticalInset: rules.verticalInset
     signal action
 
-    ActionRowRules {
+    ActionRowModel {
         id: rules
         hasIcon: row.icon !== null
     }

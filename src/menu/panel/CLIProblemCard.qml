@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Menu
 
@@ -10,14 +9,14 @@ Rectangle {
     id: card
     property MenuBody body
     property var element
-    readonly property CLIProblemCardRules rules: rules
+    readonly property CLIProblemCardModel rules: rules
     readonly property color muted: Colors.mutedText
 
     implicitHeight: column.implicitHeight + 20
     radius: 8
     color: Colors.wash(0.035)
 
-    CLIProblemCardRules {
+    CLIProblemCardModel {
         id: rules
         body: card.body
     }

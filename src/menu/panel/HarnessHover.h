@@ -3,6 +3,7 @@
 #include "menu/panel/HoverAim.h"
 
 #include <QObject>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <functional>
 
 // The hover-card timing of one panel row: the card shows 0.1 s after the row or the card is
@@ -10,6 +11,7 @@
 // Only the newest decision applies. One per row, owned by the row's view; main thread only.
 class HarnessHover : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool highlighted READ highlighted WRITE setHighlighted NOTIFY highlightedChanged)
     Q_PROPERTY(bool showing READ showing NOTIFY showingChanged)
     Q_PROPERTY(bool cardHovered READ cardHovered WRITE setCardHovered NOTIFY cardHoveredChanged)

@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 
 // A small square confirmation button: a glyph on a faint rounded square, in the accent colour

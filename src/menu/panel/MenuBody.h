@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariantMap>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <map>
 #include <optional>
 #include <vector>
@@ -43,6 +44,7 @@ struct MenuBodyState {
 // is one call on the model. Main thread only.
 class MenuBody : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(MenuPanelModel* panel READ panel WRITE setPanel NOTIFY panelChanged)
     // Values a render fixture pins over the model's (see MenuBodyState::pin).
     Q_PROPERTY(QVariantMap pinned READ pinned WRITE setPinned NOTIFY changed)

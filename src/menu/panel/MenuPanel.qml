@@ -1,7 +1,6 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
-import "qrc:/charts"
+import Corvane.Charts
 import Corvane.Menu
 
 // The panel's body, under the caret strip: the usage area (or the CLI card, the usage-failed

@@ -43,7 +43,8 @@ public:
     // root (MenuLayout.qml unless given) created with `properties`.
     MenuPanelHost(QQmlEngine& engine, QVariantMap properties, Model model,
                   std::function<std::optional<StatusAnchor>()> anchor,
-                  const QUrl& root = QUrl(QStringLiteral("qrc:/menu/MenuLayout.qml")),
+                  const QUrl& root = QUrl(
+                      QStringLiteral("qrc:/qt-project.org/imports/Corvane/Menu/MenuLayout.qml")),
                   QObject* parent = nullptr);
     ~MenuPanelHost() override;
 

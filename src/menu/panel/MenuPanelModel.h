@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 class Companion;
 Q_MOC_INCLUDE("companion/Companion.h")
@@ -14,6 +15,8 @@ Q_MOC_INCLUDE("companion/Companion.h")
 // only the values the panel views bind to, and forwards their clicks. Main thread only.
 class MenuPanelModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the menu bar")
     Q_PROPERTY(bool isPreview READ isPreview CONSTANT)
     Q_PROPERTY(bool connected READ connected NOTIFY connectedChanged)
     Q_PROPERTY(QString extensionMode READ extensionMode NOTIFY extensionModeChanged)

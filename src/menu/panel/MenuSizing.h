@@ -3,6 +3,7 @@
 #include "ui/Metrics.h"
 
 #include <QObject>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 // The transparent margins of the panel window around its surface, room for the shadow.
 namespace MenuSurfaceInset {
@@ -15,6 +16,8 @@ inline constexpr double bottom = 36;
 // Main thread only.
 class MenuSizing : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the panel's host")
     Q_PROPERTY(double maxHeight READ maxHeight NOTIFY maxHeightChanged)
     Q_PROPERTY(double surfaceHeight READ surfaceHeight NOTIFY surfaceHeightChanged)
     Q_PROPERTY(double caretX READ caretX NOTIFY caretXChanged)

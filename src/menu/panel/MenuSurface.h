@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QQuickPaintedItem>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 // The panel's solid surface: menuBackground in the outline with its caret, a white hairline
 // and a soft shadow (black 0.35, blur 14, 8 points down). It fills the panel window's content
@@ -8,6 +9,7 @@
 // caret at the bottom. The desktop offers no glass material, so this is the one surface.
 class MenuSurface : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(double surfaceHeight READ surfaceHeight WRITE setSurfaceHeight NOTIFY changed)
     Q_PROPERTY(double caretX READ caretX WRITE setCaretX NOTIFY changed)
     Q_PROPERTY(bool upward READ upward WRITE setUpward NOTIFY changed)

@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Menu
 
@@ -7,7 +6,7 @@ import Corvane.Menu
 // with its colour, name, amount and share. An empty breakdown takes no space.
 Column {
     id: list
-    // Lines as ModelBreakdownRules builds them.
+    // Lines as ModelBreakdownListModel builds them.
     property var lines: []
     // Shown only when not empty.
     property string title
@@ -16,7 +15,7 @@ Column {
     visible: lines.length > 0
     spacing: 6
 
-    ModelBreakdownRules {
+    ModelBreakdownListModel {
         id: rules
         lines: list.lines
     }

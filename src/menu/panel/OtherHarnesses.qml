@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Menu
 
@@ -9,12 +8,12 @@ Column {
     id: group
     property MenuBody body
     property var element
-    readonly property OtherHarnessesRules rules: rules
+    readonly property OtherHarnessesModel rules: rules
     readonly property color muted: Colors.mutedText
 
     spacing: 0
 
-    OtherHarnessesRules {
+    OtherHarnessesModel {
         id: rules
         body: group.body
     }

@@ -10,7 +10,7 @@ ActionRow {
     property var element
     // The settings card's content (the side cards' own view), 245 points wide.
     property Component card: null
-    readonly property SettingsRowRules rules: rules
+    readonly property SettingsRowModel rules: rules
 
     title: "Settings"
     symbol: "gearshape"
@@ -19,7 +19,7 @@ ActionRow {
     onAction: rules.clicked()
     onHoveredChanged: rules.rowHovered(hovered)
 
-    SettingsRowRules {
+    SettingsRowModel {
         id: rules
         panel: row.body ? row.body.panel : null
     }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 class Companion;
 Q_MOC_INCLUDE("companion/Companion.h")
@@ -13,6 +14,7 @@ Q_MOC_INCLUDE("companion/Companion.h")
 // an empty frame. At most one card is open, as the panel state holds one mode.
 class SideCardHost : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(Companion* companion READ companion WRITE setCompanion NOTIFY changed)
     Q_PROPERTY(QString mode READ mode NOTIFY changed)
     Q_PROPERTY(QString content READ content NOTIFY changed)

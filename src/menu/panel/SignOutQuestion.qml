@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 
 // "Sign Out?" with its confirm and cancel badges; a click on the label itself does nothing.

@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Menu
 
@@ -10,7 +9,7 @@ Column {
     id: row
     property MenuBody body
     property var element
-    readonly property SigningInRowRules rules: rules
+    readonly property SigningInRowModel rules: rules
     readonly property int phase: rules.phase
     // What the status line showed before the latest phase change.
     property string previous
@@ -20,7 +19,7 @@ Column {
     bottomPadding: 8
     spacing: 8
 
-    SigningInRowRules {
+    SigningInRowModel {
         id: rules
         body: row.body
     }

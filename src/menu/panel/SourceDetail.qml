@@ -1,7 +1,6 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
-import "qrc:/charts"
+import Corvane.Charts
 import Corvane.Menu
 
 // The hover card of one AI-spend source, beside the panel: spend for the range, how fresh it
@@ -11,13 +10,13 @@ Item {
     property MenuBody body
     property string key
     readonly property bool hovered: hover.hovered
-    readonly property SourceDetailRules rules: rules
+    readonly property SourceDetailModel rules: rules
     readonly property color muted: Colors.mutedText
 
     implicitWidth: rules.width
     implicitHeight: column.implicitHeight + 22
 
-    SourceDetailRules {
+    SourceDetailModel {
         id: rules
         body: card.body
         key: card.key
@@ -55,7 +54,7 @@ Item {
                 font.pixelSize: 10
                 color: card.muted
             }
-            LoadingBar {
+            LoadingBarItem {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 visible: rules.loading

@@ -1,7 +1,6 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
-import "qrc:/charts"
+import Corvane.Charts
 import Corvane.Menu
 
 // One AI-spend source: tile, name and detail line, spend and tokens; resting on it opens its
@@ -10,14 +9,14 @@ Item {
     id: row
     property MenuBody body
     property string key
-    readonly property SourceRowRules rules: rules
+    readonly property SourceRowModel rules: rules
     readonly property color muted: Colors.mutedText
 
     implicitHeight: Math.max(content.implicitHeight, 36) + 8
     Accessible.role: Accessible.StaticText
     Accessible.name: rules.name + ", " + rules.detail + ", " + rules.amount
 
-    SourceRowRules {
+    SourceRowModel {
         id: rules
         body: row.body
         key: row.key
@@ -46,7 +45,7 @@ Item {
             SourceDetail {
                 body: row.body
                 key: row.key
-                onHoveredChanged: rules.cardHovered(hovered)
+                onHoveredChanged: row.rules.cardHovered(hovered)
             }
         }
     }
@@ -108,7 +107,7 @@ Item {
                     opacity: rules.loading ? 0 : 1
                     Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
                 }
-                LoadingBar {
+                LoadingBarItem {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     width: 44
@@ -123,7 +122,7 @@ Item {
                 width: rules.loading ? 52 : tokens.implicitWidth
                 height: rules.loading ? 7 : tokens.implicitHeight
                 visible: rules.loading || rules.tokens !== ""
-                LoadingBar {
+                LoadingBarItem {
                     anchors.fill: parent
                     visible: rules.loading
                 }

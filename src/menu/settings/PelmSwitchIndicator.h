@@ -2,6 +2,7 @@
 
 #include <QQuickPaintedItem>
 #include <QVariantAnimation>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 // The app's own on/off switch drawing at the end of a settings switch row: a 36 × 18 capsule,
 // accent when on and translucent white when off, with a white knob 9 points right or left of
@@ -9,6 +10,7 @@
 // animation clock. It takes no clicks: the row is the button and carries label and value.
 class PelmSwitchIndicator : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool isOn READ isOn WRITE setOn NOTIFY isOnChanged)
 
 public:

@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Menu
 
@@ -8,13 +7,13 @@ import Corvane.Menu
 Item {
     id: row
     property QtObject companion: null
-    readonly property SearchShortcutRowRules rules: rules
+    readonly property SearchShortcutRowModel rules: rules
     readonly property color muted: Colors.mutedText
 
     width: parent ? parent.width : implicitWidth
     implicitHeight: line.height + (hint.visible ? hint.implicitHeight + 6 : 0)
 
-    SearchShortcutRowRules {
+    SearchShortcutRowModel {
         id: rules
         companion: row.companion
     }

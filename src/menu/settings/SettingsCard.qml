@@ -1,23 +1,22 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Menu
 
 // The settings side card: its rows inside the card frame's 8 points. Which rows show, in which
-// order and with what they read is SettingsCardRules'; each row's action is one call on it.
+// order and with what they read is SettingsCardModel'; each row's action is one call on it.
 Item {
     id: card
     property QtObject companion: null
     // Values a render fixture pins over the model's.
     property var pinned: ({})
-    readonly property SettingsCardRules rules: rules
+    readonly property SettingsCardModel rules: rules
     readonly property var dump: rules.dump
     readonly property color muted: Colors.mutedText
 
     implicitWidth: 245
     implicitHeight: column.implicitHeight + 16
 
-    SettingsCardRules {
+    SettingsCardModel {
         id: rules
         companion: card.companion
         pinned: card.pinned

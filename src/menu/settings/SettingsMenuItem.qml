@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 
 // A command row of the settings card: the title, and its symbol at the end.

@@ -1,5 +1,5 @@
 import QtQuick
-import "qrc:/ui"
+import Corvane.UI
 import Corvane.Menu
 
 // One choice of what the status item shows: its title (semibold when chosen) and, at the end,

@@ -2,12 +2,14 @@
 
 #include <QQuickPaintedItem>
 #include <QVariant>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 // The status item's gauge (the mark filled by the share of the spend limit used), drawn in
 // white at the centre of the item: the settings card's preview of the "Pelm fill" display.
 // `used` and `budget` are numbers, or undefined without a limit.
 class StatusGauge : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QVariant used READ used WRITE setUsed NOTIFY valuesChanged)
     Q_PROPERTY(QVariant budget READ budget WRITE setBudget NOTIFY valuesChanged)
 

@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Menu
 
@@ -8,7 +7,7 @@ import Corvane.Menu
 HoverButton {
     id: row
     property QtObject companion: null
-    readonly property VistrelKeysRowRules rules: rules
+    readonly property VistrelKeysRowModel rules: rules
 
     width: parent ? parent.width : implicitWidth
     horizontalInset: 5
@@ -17,7 +16,7 @@ HoverButton {
     Accessible.description: rules.status
     onClicked: rules.edit()
 
-    VistrelKeysRowRules {
+    VistrelKeysRowModel {
         id: rules
         companion: row.companion
     }

@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 
 // The limit figure's hover card: the limit's name and kind, a share bar (spend still syncing as

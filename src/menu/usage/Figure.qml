@@ -1,6 +1,6 @@
 import QtQuick
 import Corvane.UI
-import "qrc:/charts"
+import Corvane.Charts
 
 // A big figure of the usage header: its digits roll when it changes; while it waits it keeps
 // its place at opacity 0 under a loading bar (16 high, `barWidth` wide) at its leading or
@@ -23,7 +23,7 @@ Item {
         font: Qt.font({ family: "Inter", pixelSize: 19, weight: Font.DemiBold })
         opacity: figure.waiting ? 0 : 1
     }
-    LoadingBar {
+    LoadingBarItem {
         anchors.verticalCenter: parent.verticalCenter
         anchors.right: figure.trailing ? parent.right : undefined
         width: figure.barWidth

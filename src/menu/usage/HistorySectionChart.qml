@@ -1,16 +1,16 @@
 import QtQuick
 import Corvane.UI
-import "qrc:/charts"
+import Corvane.Charts
 import Corvane.Menu
 
 // The usage section's chart: the line chart, the empty state or the donut, whichever the
-// section shows, on what HistorySectionChartRules reads (its id is `reader`: inside a chart,
+// section shows, on what HistorySectionChartModel reads (its id is `reader`: inside a chart,
 // `rules` names the chart's own). The line chart hides the lines the companion keeps hidden
 // and draws in when the section asks it to.
 Item {
     id: view
-    property UsageSectionModel section: null
-    readonly property HistorySectionChartRules rules: reader
+    property UsageHistorySectionModel section: null
+    readonly property HistorySectionChartModel rules: reader
     readonly property string kind: section ? section.chartKind : ""
 
     implicitWidth: Metrics.menuPanelWidth
@@ -18,7 +18,7 @@ Item {
     // What a wrapped legend adds to the line chart's usual height.
     readonly property real legendWrap: kind === "line" && loader.item ? loader.item.legendWrap : 0
 
-    HistorySectionChartRules {
+    HistorySectionChartModel {
         id: reader
         section: view.section
     }

@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 
 // One side of the header's secondary line, 4 points under the figures: a one-line text, or a
@@ -28,7 +27,7 @@ Item {
         font.pixelSize: 11
         opacity: line.kind === "placeholder" ? 0 : 1
     }
-    LoadingBar {
+    LoadingBarItem {
         y: 4 + (label.height - height) / 2
         anchors.right: line.trailing ? parent.right : undefined
         width: 64

@@ -1,8 +1,6 @@
 import QtQuick
 import QtQuick.Window
-import "qrc:/ui"
 import Corvane.UI
-import "qrc:/charts"
 import Corvane.Charts
 import Corvane.Menu
 
@@ -11,7 +9,7 @@ import Corvane.Menu
 // hovered day and focused model for as long as it keeps its identity.
 Item {
     id: root
-    property UsageSectionModel section: null
+    property UsageHistorySectionModel section: null
     readonly property TokenRateCardModel model: card
     signal hovered(bool on)
 
@@ -72,7 +70,7 @@ Item {
             Item { width: 1; height: 5 }
             Row {
                 spacing: 6
-                LoadingBar { width: 68; height: 16; anchors.verticalCenter: parent.verticalCenter }
+                LoadingBarItem { width: 68; height: 16; anchors.verticalCenter: parent.verticalCenter }
                 PlainText {
                     text: "/ 1M tokens"
                     font.pixelSize: 11
@@ -83,10 +81,10 @@ Item {
             Item {
                 width: column.width
                 height: 7
-                LoadingBar { width: 86; height: 7 }
-                LoadingBar { anchors.right: parent.right; width: 26; height: 7 }
+                LoadingBarItem { width: 86; height: 7 }
+                LoadingBarItem { anchors.right: parent.right; width: 26; height: 7 }
             }
-            Item { width: column.width; height: 13; LoadingBar { y: 7; width: 260; height: 4 } }
+            Item { width: column.width; height: 13; LoadingBarItem { y: 7; width: 260; height: 4 } }
             Item { width: column.width; height: 17; FullSeparator { y: 4; bleed: 14 } }
             Column {
                 topPadding: 2
@@ -99,14 +97,14 @@ Item {
                         height: 7
                         Row {
                             spacing: 6
-                            LoadingBar { width: 6; height: 6 }
-                            LoadingBar { width: modelData; height: 7 }
+                            LoadingBarItem { width: 6; height: 6 }
+                            LoadingBarItem { width: modelData; height: 7 }
                         }
                         Row {
                             anchors.right: parent.right
                             spacing: 6
-                            LoadingBar { width: 26; height: 7 }
-                            LoadingBar { width: 30; height: 7 }
+                            LoadingBarItem { width: 26; height: 7 }
+                            LoadingBarItem { width: 30; height: 7 }
                         }
                     }
                 }
@@ -140,7 +138,7 @@ Item {
                 width: column.width
                 height: visible ? plot.height + axis.implicitHeight + 10 : 0
                 // The grid, the lines, then the hovered day's marks over them; the dates under.
-                TokenRatePlot {
+                TokenRatePlotItem {
                     id: plot
                     y: 10
                     width: parent.width
@@ -162,7 +160,7 @@ Item {
                     topInset: 8
                     totalDotHidden: card.dayHovered
                 }
-                TokenRatePlot {
+                TokenRatePlotItem {
                     y: plot.y
                     width: plot.width
                     height: plot.height

@@ -1,7 +1,7 @@
 #include "menu/usage/TokenRateCardModel.h"
 
 #include "charts/Haptics.h"
-#include "menu/usage/UsageHistorySection.h"
+#include "menu/usage/UsageHistorySectionModel.h"
 #include "ui/Colors.h"
 #include "ui/ViewEnvironment.h"
 
@@ -16,7 +16,7 @@ const QColor uncachedColor = QColor::fromRgbF(0.72f, 0.72f, 0.72f);
 
 TokenRateCardModel::TokenRateCardModel(QObject* parent) : QObject(parent) {}
 
-void TokenRateCardModel::setSection(UsageHistorySection* section) {
+void TokenRateCardModel::setSection(UsageHistorySectionModel* section) {
     if (!section_.set(section))
         return;
     const auto take = [this] {
@@ -29,7 +29,7 @@ void TokenRateCardModel::setSection(UsageHistorySection* section) {
         loading_ = header.rateLoading;
         rebuild();
     };
-    section_.on(&UsageHistorySection::headerChanged, take);
+    section_.on(&UsageHistorySectionModel::headerChanged, take);
     take();
 }
 

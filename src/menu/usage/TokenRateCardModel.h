@@ -2,13 +2,14 @@
 
 #include "menu/usage/TokenRateCard.h"
 #include "menu/usage/TokenRatePlot.h"
-#include "menu/usage/UsageHistorySection.h"
+#include "menu/usage/UsageHistorySectionModel.h"
 #include "ui/Follow.h"
 #include "usage/UsageHistory.h"
 
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 #include <vector>
 
@@ -18,7 +19,8 @@
 // section's figures change, never on a hover. Main thread only.
 class TokenRateCardModel : public QObject {
     Q_OBJECT
-    Q_PROPERTY(UsageHistorySection* section READ section WRITE setSection NOTIFY changed)
+    QML_ELEMENT
+    Q_PROPERTY(UsageHistorySectionModel* section READ section WRITE setSection NOTIFY changed)
     Q_PROPERTY(int hoverIndex READ hoverIndexValue NOTIFY changed)
     Q_PROPERTY(QString focusedModel READ focusedModelValue NOTIFY changed)
     Q_PROPERTY(bool appeared READ appeared NOTIFY changed)
@@ -42,8 +44,8 @@ class TokenRateCardModel : public QObject {
 public:
     explicit TokenRateCardModel(QObject* parent = nullptr);
 
-    UsageHistorySection* section() const { return section_; }
-    void setSection(UsageHistorySection* section);
+    UsageHistorySectionModel* section() const { return section_; }
+    void setSection(UsageHistorySectionModel* section);
     // The inputs directly, for tests and the render tool.
     void setInputs(std::optional<QString> rate, std::optional<Usage> usage, HistoryRange range,
                    bool loading);
@@ -102,7 +104,7 @@ signals:
 private:
     void rebuild();
 
-    Follow<UsageHistorySection> section_{this};
+    Follow<UsageHistorySectionModel> section_{this};
     std::optional<QString> rate_;
     std::optional<Usage> usage_;
     HistoryRange range_;

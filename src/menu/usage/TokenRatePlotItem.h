@@ -4,6 +4,7 @@
 #include "ui/Follow.h"
 
 #include <QQuickPaintedItem>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 // Draws around the token-rate card's lines (the history plot draws those) from its card model:
 // under them the dashed dollar grid with its labels and the base line (faded in by `fade`); over
@@ -12,6 +13,7 @@
 // card around the plot keeps its own hover while the pointer is over the plot.
 class TokenRatePlotItem : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(TokenRateCardModel* card READ card WRITE setCard NOTIFY cardChanged)
     Q_PROPERTY(double fade READ fade WRITE setFade NOTIFY fadeChanged)
     Q_PROPERTY(bool marks MEMBER marks_ NOTIFY marksChanged)

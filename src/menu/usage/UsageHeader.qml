@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 import Corvane.Menu
 
@@ -9,7 +8,7 @@ import Corvane.Menu
 // spend's tip nor the split. Binds to the section.
 Column {
     id: header
-    required property UsageSectionModel section
+    required property UsageHistorySectionModel section
     readonly property var h: section.header
     // Hover sources of the holds.
     readonly property int figure: 0

@@ -1,8 +1,6 @@
 import QtQuick
 import QtQuick.Window
-import "qrc:/ui"
 import Corvane.UI
-import "qrc:/charts"
 import Corvane.Charts
 import Corvane.Menu
 
@@ -12,7 +10,7 @@ import Corvane.Menu
 Column {
     id: root
     required property MenuPanelModel panel
-    readonly property UsageSectionModel section: model
+    readonly property UsageHistorySectionModel section: model
     // The chart of a window for `kind` "line", "empty" or "donut", created with `section` set;
     // the group-by button, given the companion and whether the range is settled; the range
     // picker's card.
@@ -30,7 +28,7 @@ Column {
 
     spacing: 0
 
-    UsageSectionModel {
+    UsageHistorySectionModel {
         id: model
         panel: root.panel
     }
@@ -93,7 +91,7 @@ Column {
                                               ? chartLoader.item.legendWrap : 0),
                          chartLoader.item ? chartLoader.item.implicitHeight : 0)
 
-        ChartSpinner {
+        ChartSpinnerItem {
             visible: model.chartKind === "spinner"
             anchors.fill: parent
             onVisibleChanged: if (visible) model.spinnerShown()

@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/menu"
 import Corvane.Menu
 
 // Action rows as the fixture lists them ("rows": title, subtitle, symbol, trailing, loading,

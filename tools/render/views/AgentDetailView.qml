@@ -1,5 +1,5 @@
 import QtQuick
-import "qrc:/menu"
+import Corvane.Menu
 
 // One agent's detail card on the preview model ("harness", default the Claude Code agent).
 Rectangle {

@@ -1,5 +1,5 @@
 import QtQuick
-import "qrc:/menu"
+import Corvane.Menu
 
 // Agent rows on the preview model, one group per agent id of "rows" (default: the model's
 // agents), at the panel's width.

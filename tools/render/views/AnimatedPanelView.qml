@@ -1,5 +1,5 @@
 import QtQuick
-import "qrc:/ui"
+import Corvane.UI
 
 // A child panel's animated card around sample content, margins included.
 AnimatedPanel {

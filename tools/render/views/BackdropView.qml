@@ -1,5 +1,5 @@
 import QtQuick
-import "qrc:/ui"
+import Corvane.UI
 
 // The backdrop behind a plain child panel's content.
 PanelBackdrop {

@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/menu"
 import Corvane.Menu
 
 // The budget card of the preview model's limit and window.
@@ -11,7 +10,7 @@ Item {
     implicitWidth: card.implicitWidth
     implicitHeight: card.implicitHeight
 
-    UsageSectionModel {
+    UsageHistorySectionModel {
         id: section
         panel: view.panel
     }

@@ -1,5 +1,5 @@
 import QtQuick
-import "qrc:/charts"
+import Corvane.Charts
 import Corvane.Menu
 
 // The chart frame of an agent's card, 260 points wide: "history" (absent: the spinner, or with

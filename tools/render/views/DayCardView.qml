@@ -1,6 +1,5 @@
 import QtQuick
 import Corvane.UI
-import "qrc:/charts"
 import Corvane.Charts
 import Corvane.Menu
 
@@ -23,7 +22,7 @@ Item {
         card.value: view.fixture.hoverDay !== undefined ? view.fixture.hoverDay
                                                         : (view.history ? 1e6 : 0)
     }
-    HistoryLineRules {
+    HistoryLineModel {
         id: rules
         companion: view.panel ? view.panel.companion : null
         history: view.history

@@ -1,5 +1,5 @@
 import QtQuick
-import "qrc:/charts"
+import Corvane.Charts
 
 // A rolling figure: shows "from", then changes to "text" (after the first frame), so --advance
 // catches the roll.

@@ -1,5 +1,5 @@
 import QtQuick
-import "qrc:/charts"
+import Corvane.Charts
 import Corvane.Menu
 
 // The group-by button over the picker's content on the preview model; "metric" ("tokens")

@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
 
 // The hover button's highlight in its states: resting, selected, hovered, hovered and selected,

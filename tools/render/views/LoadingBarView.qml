@@ -10,7 +10,7 @@ Column {
     Repeater {
         id: bars
         model: [[60, 12], [120, 7], [44, 22]]
-        LoadingBar {
+        LoadingBarItem {
             required property var modelData
             width: modelData[0]
             height: modelData[1]

@@ -1,5 +1,5 @@
 import QtQuick
-import "qrc:/charts"
+import Corvane.Charts
 
 // A scrolling label: "text" in a box "width" wide, scrolling while "running".
 Item {

@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/menu"
 import Corvane.Menu
 
 // An agent's whole model card on the preview model: "harness" (default "codex"), "tab"

@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/menu"
 import Corvane.Menu
 
 // The model card's search and Models tab for one agent of the preview model ("harness", by
@@ -14,7 +13,7 @@ Item {
     implicitWidth: 290 + 24
     implicitHeight: card.height + 24
 
-    ModelPickerRules {
+    ModelPicker {
         id: picker
         companion: view.panel ? view.panel.companion : null
         client: view.fixture.harness || "opencode"

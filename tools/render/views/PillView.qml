@@ -1,5 +1,5 @@
 import QtQuick
-import "qrc:/ui"
+import Corvane.UI
 
 // A pill control: "items", "labels", "selection", optional "disabled" and "press" (an index
 // pressed after the first frame, to show the thumb's glide with --advance).

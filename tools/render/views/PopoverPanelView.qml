@@ -1,7 +1,5 @@
 import QtQuick
-import "qrc:/ui"
 import Corvane.UI
-import "qrc:/menu"
 import Corvane.Menu
 
 // A panel root with a side card beside a row and a selector list under a control below it,

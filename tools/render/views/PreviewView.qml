@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/menu"
 import Corvane.Menu
 
 // The menu preview of the onboarding on the preview model, with its own surface and border

@@ -2,7 +2,6 @@ import QtQuick
 import Corvane.UI
 import Corvane.Graphics
 import Corvane.Render
-import "qrc:/graphics"
 
 // The onboarding agent step's progress page in its 940 × 568 window, over a flow from the
 // fixture (see FixtureFlow); give it time: --advance 3000.

@@ -1,5 +1,5 @@
 import QtQuick
-import "qrc:/charts"
+import Corvane.Charts
 import Corvane.Menu
 
 // The date-range side card on the preview model, in its card frame. "clicks" (day keys) are

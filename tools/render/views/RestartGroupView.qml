@@ -1,5 +1,5 @@
 import QtQuick
-import "qrc:/menu"
+import Corvane.Menu
 
 // The restart prompts on the preview model: the note banner and restart-all row, the agents of
 // "rows" with their restart groups, and the group of agents without a row.

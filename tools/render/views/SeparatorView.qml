@@ -1,5 +1,5 @@
 import QtQuick
-import "qrc:/ui"
+import Corvane.UI
 
 // A card padded by 11 points with a full separator of bleed 11 between two lines.
 Rectangle {

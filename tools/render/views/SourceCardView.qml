@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/menu"
 import Corvane.Menu
 
 // The detail card of one spend source of the preview model ("key" in the fixture, by default

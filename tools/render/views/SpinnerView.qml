@@ -7,7 +7,7 @@ Item {
     readonly property var dump: ({})
     implicitWidth: 120
     implicitHeight: 72
-    ChartSpinner {
+    ChartSpinnerItem {
         anchors.fill: parent
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/menu"
 import Corvane.Menu
 
 // The token-rate card of the preview model's window, with a day hovered ("hoverDay": index) and
@@ -18,7 +17,7 @@ Item {
     implicitWidth: card.implicitWidth
     implicitHeight: card.implicitHeight
 
-    UsageSectionModel {
+    UsageHistorySectionModel {
         id: section
         panel: view.panel
     }

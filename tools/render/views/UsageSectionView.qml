@@ -1,5 +1,4 @@
 import QtQuick
-import "qrc:/menu"
 import Corvane.Menu
 
 // The usage section on a panel surface, over the preview model, with a hover card open as the

@@ -1,0 +1,187 @@
+#include "charts/RangePickerModel.h"
+
+#include "companion/Companion.h"
+#include "companion/HistorySelection.h"
+#include "companion/PanelState.h"
+
+namespace {
+
+const QString rangeMode = QStringLiteral("range");
+
+QString monthKey(QDate month) {
+    return month.toString(QStringLiteral("yyyy-MM"));
+}
+
+} // namespace
+
+RangePickerModel::RangePickerModel(QObject* parent)
+    : QObject(parent), shortcuts_({QStringLiteral("title"), QStringLiteral("current")}),
+      months_({QStringLiteral("title")}),
+      cells_({QStringLiteral("empty"), QStringLiteral("day"), QStringLiteral("endpoint"),
+              QStringLiteral("inRange"), QStringLiteral("roundLeft"), QStringLiteral("roundRight"),
+              QStringLiteral("pickable"), QStringLiteral("isToday")}) {
+    // The picker's own clicks are reset only by a new range, or by the card opening anew.
+    connect(&watch_, &CompanionWatch::changed, this, [this](const CompanionChanges& changes) {
+        bool reload = changes.has(HistorySelection::Field::historyRange);
+        if (changes.has(PanelState::Field::extensionMode)) {
+            const auto mode = companion_->panel().extensionMode();
+            reload = reload || (mode == rangeMode && mode_ != rangeMode);
+            mode_ = mode;
+        }
+        reload ? load() : refresh();
+    });
+}
+
+Companion* RangePickerModel::companion() const {
+    return companion_;
+}
+
+void RangePickerModel::setCompanion(Companion* companion) {
+    if (companion == companion_)
+        return;
+    companion_ = companion;
+    watch_.watch(companion);
+    state_.reset();
+    if (companion_) {
+        mode_ = companion_->panel().extensionMode();
+        state_.emplace(companion_->selection().historyRange(), now(), calendar());
+    }
+    refresh();
+}
+
+// The model's clock: the card counts its days with nothing else.
+QDateTime RangePickerModel::now() const {
+    return companion_ ? companion_->currentTime() : QDateTime();
+}
+
+Calendar RangePickerModel::calendar() const {
+    return companion_ ? companion_->localCalendar() : Calendar::local();
+}
+
+QDate RangePickerModel::today() const {
+    return calendar().dayOf(now());
+}
+
+void RangePickerModel::load() {
+    if (!companion_ || !state_)
+        return;
+    state_->load(companion_->selection().historyRange(), now(), calendar());
+    refresh();
+}
+
+void RangePickerModel::refresh() {
+    std::vector<KeyedListModel::Row> shortcuts, months, cells;
+    if (companion_ && state_) {
+        const QDate day = today();
+        const Calendar days = calendar();
+        for (const HistoryRange& r : HistoryRange::shortcuts())
+            shortcuts.push_back(
+                {r.id(),
+                 {{QStringLiteral("title"), r.shortcutLabel(now(), days)},
+                  {QStringLiteral("current"), r == companion_->selection().historyRange()}}});
+        for (QDate month : PickerState::months(day, day))
+            months.push_back(
+                {monthKey(month),
+                 {{QStringLiteral("title"), PickerState::monthTitle(month, days.locale)}}});
+        // Lead positions carry every role too, so their delegates bind no undefined value.
+        const auto row = [](QString key, const PickerState::Cell& c, bool empty) {
+            return KeyedListModel::Row{std::move(key),
+                                       {{QStringLiteral("empty"), empty},
+                                        {QStringLiteral("day"), empty ? 0 : c.day.day()},
+                                        {QStringLiteral("endpoint"), c.endpoint},
+                                        {QStringLiteral("inRange"), c.inRange},
+                                        {QStringLiteral("roundLeft"), c.left},
+                                        {QStringLiteral("roundRight"), c.right},
+                                        {QStringLiteral("pickable"), c.enabled},
+                                        {QStringLiteral("isToday"), c.isToday}}};
+        };
+        for (int i = 0; i < state_->lead(); ++i)
+            cells.push_back(row(QStringLiteral("lead:%1").arg(i), {}, true));
+        for (const PickerState::Cell& c : state_->days(day))
+            cells.push_back(row(DayKey::write(c.day), c, false));
+    }
+    shortcuts_.apply(std::move(shortcuts));
+    months_.apply(std::move(months));
+    cells_.apply(std::move(cells));
+    emit changed();
+}
+
+QString RangePickerModel::monthTitle() const {
+    return state_ ? PickerState::monthTitle(state_->month(), calendar().locale) : QString();
+}
+
+bool RangePickerModel::canStepBack() const {
+    return state_ && state_->canStepBack(today());
+}
+
+bool RangePickerModel::canStepForward() const {
+    return state_ && state_->canStepForward(today());
+}
+
+QStringList RangePickerModel::weekdays() const {
+    return PickerState::weekdays(calendar().locale);
+}
+
+QString RangePickerModel::applyText() const {
+    return state_ ? state_->applyText(now(), calendar()) : QString();
+}
+
+bool RangePickerModel::applyEnabled() const {
+    return state_ && state_->range();
+}
+
+void RangePickerModel::shown() {
+    load();
+}
+
+std::optional<HistoryRange> RangePickerModel::shortcut(const QString& id) const {
+    for (const HistoryRange& r : HistoryRange::shortcuts())
+        if (r.id() == id)
+            return r;
+    return std::nullopt;
+}
+
+void RangePickerModel::choose(const HistoryRange& range) {
+    if (!companion_)
+        return;
+    companion_->panel().setExtensionMode(std::nullopt);
+    companion_->selectRange(range);
+}
+
+void RangePickerModel::chooseShortcut(const QString& id) {
+    if (auto range = shortcut(id))
+        choose(*range);
+}
+
+void RangePickerModel::pointAtShortcut(const QString& id) {
+    const auto range = shortcut(id);
+    if (companion_ && range && *range != companion_->selection().historyRange())
+        companion_->prefetchRange(*range);
+}
+
+void RangePickerModel::pick(const QString& dayKey) {
+    const auto day = DayKey::read(dayKey);
+    if (!companion_ || !state_ || !day)
+        return;
+    const auto range = state_->pick(*day, today());
+    if (!range)
+        return;
+    refresh();
+    companion_->prefetchRange(*range);
+}
+
+void RangePickerModel::step(int months) {
+    if (state_ && state_->step(months, today()))
+        refresh();
+}
+
+void RangePickerModel::showMonth(const QString& key) {
+    const auto month = DayKey::read(key + QStringLiteral("-01"));
+    if (state_ && month && state_->show(*month, today()))
+        refresh();
+}
+
+void RangePickerModel::apply() {
+    if (auto range = state_ ? state_->range() : std::nullopt)
+        choose(*range);
+}

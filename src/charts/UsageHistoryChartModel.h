@@ -1,0 +1,74 @@
+#pragma once
+
+#include "charts/ChartValues.h"
+#include "ui/Flag.h"
+
+#include <QObject>
+#include <QtQmlIntegration/qqmlintegration.h>
+#include <optional>
+
+// The frame every per-agent and per-product history chart sits in: it shows exactly one of the
+// line chart, the empty state, the donut, the failed state with "Retry" or the spinner, from
+// the chart model it is handed (a present model always wins over a failure). It owns the
+// chart's hidden lines, its reveal request and its open Other card, and resets them when the
+// range or the metric changes or it leaves the screen. It loads nothing itself.
+class UsageHistoryChartModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariant history READ historyValue WRITE setHistoryValue NOTIFY stateChanged)
+    Q_PROPERTY(bool failed READ failed WRITE setFailed NOTIFY stateChanged)
+    Q_PROPERTY(QVariant range READ rangeValue WRITE setRangeValue NOTIFY stateChanged)
+    Q_PROPERTY(QString metric READ metric WRITE setMetric NOTIFY metricChanged)
+    Q_PROPERTY(Flag* other READ other CONSTANT)
+    Q_PROPERTY(Flag* reveal READ reveal CONSTANT)
+    Q_PROPERTY(Flag* hidden READ hidden CONSTANT)
+    Q_PROPERTY(QString state READ stateName NOTIFY stateChanged)
+    Q_PROPERTY(double height READ height NOTIFY stateChanged)
+
+public:
+    enum class State { line, empty, donut, failed, spinner };
+    struct Choice {
+        State state = State::spinner;
+        double height = 72; // fixed, except the donut's, which is a least height
+        bool operator==(const Choice&) const = default;
+    };
+    static Choice choose(const std::optional<UsageHistory>& history, bool failed, bool singleDay);
+    static QString name(State state);
+
+    explicit UsageHistoryChartModel(QObject* parent = nullptr);
+
+    QVariant historyValue() const;
+    void setHistoryValue(const QVariant& value);
+    bool failed() const { return failed_; }
+    void setFailed(bool failed);
+    QVariant rangeValue() const { return QVariant::fromValue(range_); }
+    void setRangeValue(const QVariant& value);
+    void setRange(const HistoryRange& range);
+    QString metric() const { return metric_; }
+    void setMetric(const QString& metric);
+    Flag* other() { return &other_; }
+    Flag* reveal() { return &reveal_; }
+    Flag* hidden() { return &hidden_; }
+
+    Choice choice() const;
+    QString stateName() const { return name(choice().state); }
+    double height() const { return choice().height; }
+
+    // The spinner came on screen: the chart that arrives later draws itself in.
+    Q_INVOKABLE void spinnerShown();
+    Q_INVOKABLE void leftScreen();
+
+signals:
+    void stateChanged();
+    void metricChanged();
+
+private:
+    std::optional<UsageHistory> history_;
+    bool failed_ = false;
+    std::optional<HistoryRange> rangeSet_;
+    HistoryRange range_;
+    QString metric_ = QStringLiteral("cost");
+    Flag other_{false};
+    Flag reveal_{false};
+    Flag hidden_{QStringList()};
+};

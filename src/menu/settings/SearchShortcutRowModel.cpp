@@ -1,0 +1,107 @@
+#include "menu/settings/SearchShortcutRowModel.h"
+
+#include "companion/AppSettings.h"
+#include "companion/Companion.h"
+#include "search/ShortcutRecorder.h"
+#include "ui/Colors.h"
+#include "ui/KeyNames.h"
+
+SearchShortcutRowModel::SearchShortcutRowModel(QObject* parent) : QObject(parent) {
+    connect(&watch_, &CompanionWatch::changed, this, &SearchShortcutRowModel::changed);
+    setRecorder(&ShortcutRecorder::shared());
+}
+
+SearchShortcutRowModel::~SearchShortcutRowModel() {
+    if (recorder_)
+        recorder_->stop();
+}
+
+void SearchShortcutRowModel::setCompanion(Companion* companion) {
+    if (companion == watch_.companion())
+        return;
+    watch_.watch(companion);
+    emit changed();
+}
+
+void SearchShortcutRowModel::setRecorder(ShortcutRecorder* recorder) {
+    const QPointer<ShortcutRecorder> old = recorder_.get();
+    if (!recorder_.set(recorder))
+        return;
+    // Unheard: the row no longer shows the old recorder.
+    if (old)
+        old->stop();
+    recorder_.on(&ShortcutRecorder::changed, &SearchShortcutRowModel::changed);
+    emit changed();
+}
+
+bool SearchShortcutRowModel::recording() const {
+    return recorder_ && recorder_->isRecording();
+}
+
+QStringList SearchShortcutRowModel::keycaps() const {
+    if (recording())
+        return recorder_->keycaps();
+    const Companion* c = companion();
+    const auto shortcut = c ? c->settings().searchShortcut() : std::nullopt;
+    return shortcut ? shortcut->keycaps() : QStringList();
+}
+
+QString SearchShortcutRowModel::placeholder() const {
+    if (!keycaps().isEmpty())
+        return {};
+    return recording() ? QStringLiteral("Press shortcut\u2026") : QStringLiteral("Record shortcut");
+}
+
+bool SearchShortcutRowModel::showsReset() const {
+    const Companion* c = companion();
+    // No shortcut at all differs from the standard one too.
+    return c && !recording() && c->settings().searchShortcut() != SearchShortcut::standard();
+}
+
+QString SearchShortcutRowModel::hint() const {
+    if (!recording())
+        return {};
+    return hasProblem() ? recorder_->problemText() : idleHint();
+}
+
+QString SearchShortcutRowModel::idleHint() {
+    return KeyNames::key(Qt::Key_Escape) + QStringLiteral(" to cancel \u00b7 ") +
+           KeyNames::key(Qt::Key_Backspace) + QStringLiteral(" to clear");
+}
+
+QString SearchShortcutRowModel::resetTip() {
+    return QStringLiteral("Reset to ") + SearchShortcut::standard().text();
+}
+
+QString SearchShortcutRowModel::resetName() {
+    return QStringLiteral("Reset shortcut to ") + SearchShortcut::standard().keycaps().join(' ');
+}
+
+bool SearchShortcutRowModel::hasProblem() const {
+    return recording() && recorder_->problem().has_value();
+}
+
+QColor SearchShortcutRowModel::frameColor() const {
+    return hasProblem() ? Colors::problem() : Colors::corvaneAccent();
+}
+
+QString SearchShortcutRowModel::accessibleValue() const {
+    if (recording())
+        return QStringLiteral("Recording");
+    const QStringList caps = keycaps();
+    return caps.isEmpty() ? QStringLiteral("None") : caps.join(u' ');
+}
+
+void SearchShortcutRowModel::record() {
+    if (!recorder_)
+        return;
+    recorder_->toggle([companion = QPointer<Companion>(companion())](
+                          const std::optional<SearchShortcut>& shortcut) {
+        return companion && companion->setSearchShortcut(shortcut);
+    });
+}
+
+void SearchShortcutRowModel::reset() {
+    if (Companion* c = companion())
+        c->setSearchShortcut(SearchShortcut::standard());
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "companion/CompanionWatch.h"
+#include "ui/KeyedListModel.h"
+#include "usage/SpendProgress.h"
+#include "usage/StatusDisplay.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariantMap>
+#include <QtQmlIntegration/qqmlintegration.h>
+#include <optional>
+
+class Companion;
+Q_MOC_INCLUDE("companion/Companion.h")
+
+// The settings side card's view model: which rows show for the model's state, in order, with
+// the values they read (the chosen status display and each choice's preview, the switches, the
+// notice), and each row's action as one call on the model. The rows are a keyed list, so the
+// shortcut row keeps its delegate (and a recording under way) while the model changes around
+// it. Changes of the model are taken once per turn of the event loop. Main thread only.
+class SettingsCardModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(Companion* companion READ companion WRITE setCompanion NOTIFY changed)
+    // Values a render fixture pins over the model's (see State::pin).
+    Q_PROPERTY(QVariantMap pinned READ pinned WRITE setPinned NOTIFY changed)
+    Q_PROPERTY(KeyedListModel* rows READ rows CONSTANT)
+    Q_PROPERTY(QVariant dump READ dump NOTIFY changed)
+
+public:
+    // What decides which rows show.
+    struct Presence {
+        bool telemetryAllowed = false;
+        bool preview = false;
+        bool searchAvailable = false;
+        bool searchEnabled = false;
+        std::optional<QString> notice;
+        bool connected = false;
+    };
+    // What the status item would show in one mode: a text, or (none) the gauge of the limit.
+    struct Preview {
+        std::optional<QString> text;
+        std::optional<double> used;
+        std::optional<double> budget;
+    };
+    // Everything the rows read of the model, taken in one piece.
+    struct State {
+        Presence presence;
+        StatusDisplay display = StatusDisplay::spent;
+        bool loginEnabled = false;
+        bool telemetryEnabled = false;
+        std::optional<double> spend;
+        std::optional<double> savings;
+        std::optional<SpendProgress> limit;
+
+        static State read(Companion& companion);
+        // Pins by name: "telemetryAllowed", "preview", "searchAvailable", "searchEnabled",
+        // "connected", "loginEnabled", "notice".
+        void pin(const QVariantMap& values);
+    };
+
+    explicit SettingsCardModel(QObject* parent = nullptr);
+
+    Companion* companion() const { return watch_.companion(); }
+    void setCompanion(Companion* companion);
+    const QVariantMap& pinned() const { return pinned_; }
+    void setPinned(const QVariantMap& values);
+    KeyedListModel* rows() { return &rows_; }
+    QVariant dump() const;
+
+    // The rows' keys, top to bottom: "caption", "display:<raw value>" ×4, "separator:display",
+    // "switch:login", ["switch:telemetry"], ["separator:search",
+    // "switch:search", ["shortcut", "keys"]], ["notice"], "separator:commands", ["command:web"],
+    // "command:onboard", "command:refresh".
+    static QStringList keys(const Presence& presence);
+    static Preview statusPreview(StatusDisplay mode, std::optional<double> spend,
+                                 std::optional<double> savings,
+                                 const std::optional<SpendProgress>& limit);
+    static std::vector<KeyedListModel::Row> build(const State& state);
+
+    // The row's action: choose a status display, flip a switch, or run a command.
+    Q_INVOKABLE void activate(const QString& key);
+
+signals:
+    void changed();
+
+private:
+    void rebuild();
+
+    CompanionWatch watch_{this};
+    QVariantMap pinned_;
+    KeyedListModel rows_;
+};

@@ -1,0 +1,34 @@
+#include "menu/settings/VistrelKeysRowModel.h"
+
+#include "companion/Companion.h"
+#include "search/VistrelKeys.h"
+#include "search/VistrelSource.h"
+
+VistrelKeysRowModel::VistrelKeysRowModel(QObject* parent) : QObject(parent) {
+    connect(&watch_, &CompanionWatch::changed, this, &VistrelKeysRowModel::changed);
+}
+
+void VistrelKeysRowModel::setCompanion(Companion* companion) {
+    if (companion == watch_.companion())
+        return;
+    watch_.watch(companion);
+    emit changed();
+}
+
+QString VistrelKeysRowModel::status(const UserDefaults& defaults) {
+    int set = 0;
+    bool rejected = false;
+    for (const VistrelSource::Case source : VistrelSource::allCases)
+        if (const auto state = VistrelKeys::state(source, defaults)) {
+            ++set;
+            rejected = rejected || *state == VistrelKeys::State::rejected;
+        }
+    if (rejected)
+        return needsNewKeyText;
+    return set > 0 ? QString::number(set) + QStringLiteral(" added") : QStringLiteral("None");
+}
+
+void VistrelKeysRowModel::edit() {
+    if (Companion* c = companion())
+        c->editVistrelKeys();
+}

@@ -1,0 +1,62 @@
+#include "menu/usage/HistorySectionChartModel.h"
+
+#include "charts/ChartValues.h"
+#include "companion/Companion.h"
+#include "companion/HistorySelection.h"
+#include "companion/UsageCharts.h"
+#include "menu/usage/UsageHistorySectionModel.h"
+
+HistorySectionChartModel::HistorySectionChartModel(QObject* parent) : QObject(parent) {
+    connect(&watch_, &CompanionWatch::changed, this, &HistorySectionChartModel::refresh);
+}
+
+Companion* HistorySectionChartModel::companion() const {
+    return companion_;
+}
+
+void HistorySectionChartModel::setSection(UsageHistorySectionModel* section) {
+    if (!section_.set(section))
+        return;
+    // The section follows its panel's model; the chart follows the section's.
+    section_.on(&UsageHistorySectionModel::chartChanged, &HistorySectionChartModel::follow);
+    follow();
+}
+
+void HistorySectionChartModel::follow() {
+    Companion* companion = section_ ? section_->companion() : nullptr;
+    if (companion != companion_) {
+        companion_ = companion;
+        watch_.watch(companion);
+        emit sectionChanged();
+    }
+    refresh();
+}
+
+void HistorySectionChartModel::refresh() {
+    std::optional<HistoryRange> range;
+    std::optional<UsageHistory> history;
+    QString metric = QStringLiteral("cost");
+    if (companion_) {
+        range = companion_->selection().historyRange();
+        history = companion_->charts().chartData(*range).history;
+        metric = HistoryMetrics::rawValue(companion_->charts().chartMetric(*range));
+    }
+    if (range == range_ && history == history_ && metric == metric_)
+        return;
+    range_ = std::move(range);
+    history_ = std::move(history);
+    metric_ = metric;
+    emit historyChanged();
+}
+
+QVariant HistorySectionChartModel::history() const {
+    return history_ ? QVariant::fromValue(*history_) : QVariant();
+}
+
+QVariant HistorySectionChartModel::range() const {
+    return range_ ? QVariant::fromValue(*range_) : QVariant();
+}
+
+QString HistorySectionChartModel::metric() const {
+    return metric_;
+}

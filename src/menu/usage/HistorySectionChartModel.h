@@ -1,0 +1,56 @@
+#pragma once
+
+#include "companion/CompanionWatch.h"
+#include "ui/Follow.h"
+#include "usage/HistoryRange.h"
+#include "usage/UsageHistory.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QtQmlIntegration/qqmlintegration.h>
+#include <optional>
+
+class Companion;
+class UsageHistorySectionModel;
+Q_MOC_INCLUDE("companion/Companion.h")
+Q_MOC_INCLUDE("menu/usage/UsageHistorySectionModel.h")
+
+// The chart of the panel's usage section: the chart model, metric and range of the window the
+// section shows, read from the companion. The section decides which chart is on screen; this
+// announces a new model only when it differs, so an unchanged one repaints nothing.
+class HistorySectionChartModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(
+        UsageHistorySectionModel* section READ section WRITE setSection NOTIFY sectionChanged)
+    Q_PROPERTY(Companion* companion READ companion NOTIFY sectionChanged)
+    Q_PROPERTY(QVariant history READ history NOTIFY historyChanged)
+    Q_PROPERTY(QVariant range READ range NOTIFY historyChanged)
+    Q_PROPERTY(QString metric READ metric NOTIFY historyChanged)
+
+public:
+    explicit HistorySectionChartModel(QObject* parent = nullptr);
+
+    UsageHistorySectionModel* section() const { return section_; }
+    void setSection(UsageHistorySectionModel* section);
+    Companion* companion() const;
+    QVariant history() const;
+    QVariant range() const;
+    QString metric() const;
+
+signals:
+    void sectionChanged();
+    void historyChanged();
+
+private:
+    void follow();
+    void refresh();
+
+    Follow<UsageHistorySectionModel> section_{this};
+    QPointer<Companion> companion_;
+    CompanionWatch watch_{this};
+    std::optional<HistoryRange> range_;
+    std::optional<UsageHistory> history_;
+    QString metric_ = QStringLiteral("cost");
+};

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "cli/ModelChoice.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQmlIntegration/qqmlintegration.h>
+#include <optional>
+#include <vector>
+
+// The editor's pull-down of models (or benchmarks): the first model of each family under its
+// provider's heading, every other one in an "All models" submenu. As an add button nothing is
+// marked; as a picker field the current choice carries a checkmark and stays listed first when
+// the host no longer offers it. Holds no state: the host's chooser map goes in, the label and the
+// menu's rows come out.
+class ModelChooserModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // `selected`, `selectedName`, `placeholder`, `badge` and `choices` (maps of `id` and `name`).
+    Q_PROPERTY(QVariantMap chooser READ chooser WRITE setChooser NOTIFY changed)
+    Q_PROPERTY(bool adds READ adds WRITE setAdds NOTIFY changed)
+    Q_PROPERTY(bool loading READ loading WRITE setLoading NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(bool chosen READ chosen NOTIFY changed)
+    Q_PROPERTY(QString badge READ badge NOTIFY changed)
+    Q_PROPERTY(bool enabled READ enabled NOTIFY changed)
+    // Maps of `kind` ("header" or "item"), `id`, `title` and `checked`.
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    Q_PROPERTY(QVariantList allModels READ allModels NOTIFY changed)
+
+public:
+    struct Row {
+        enum class Kind { header, item } kind;
+        QString id;
+        QString title;
+        bool checked = false;
+        bool operator==(const Row&) const = default;
+    };
+    struct Menu {
+        std::vector<Row> top;
+        // The "All models" submenu; none when every entry is at the top.
+        std::vector<Row> rest;
+        bool operator==(const Menu&) const = default;
+    };
+
+    explicit ModelChooserModel(QObject* parent = nullptr) : QObject(parent) {}
+
+    static Menu menu(const std::vector<ModelChoice>& choices,
+                     const std::optional<QString>& selected,
+                     const std::optional<QString>& selectedName, bool adds);
+    static bool enabled(bool adds, bool loading, bool selected, bool offersAny);
+
+    const QVariantMap& chooser() const { return chooser_; }
+    void setChooser(const QVariantMap& chooser);
+    bool adds() const { return adds_; }
+    void setAdds(bool adds);
+    bool loading() const { return loading_; }
+    void setLoading(bool loading);
+
+    QString title() const;
+    bool chosen() const;
+    QString badge() const;
+    bool enabled() const;
+    QVariantList rows() const;
+    QVariantList allModels() const;
+
+signals:
+    void changed();
+
+private:
+    std::vector<ModelChoice> choices() const;
+    std::optional<QString> selected() const;
+
+    QVariantMap chooser_;
+    bool adds_ = false;
+    bool loading_ = false;
+};

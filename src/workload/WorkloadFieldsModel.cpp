@@ -1,0 +1,363 @@
+#include "workload/WorkloadFieldsModel.h"
+
+#include "companion/Companion.h"
+#include "companion/ModelCatalogs.h"
+#include "companion/WorkloadReads.h"
+#include "companion/Workloads.h"
+#include "workload/WeightSplit.h"
+#include "workload/WorkloadEditorModel.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+using Strategy = WorkloadDraft::Strategy;
+
+QVariantList entries(const std::vector<ModelChoice>& choices) {
+    QVariantList out;
+    for (const ModelChoice& choice : choices)
+        out.append(
+            QVariantMap{{QStringLiteral("id"), choice.id}, {QStringLiteral("name"), choice.name}});
+    return out;
+}
+
+std::vector<ModelChoice> without(const std::vector<ModelChoice>& choices,
+                                 const QSet<QString>& used) {
+    std::vector<ModelChoice> out;
+    for (const ModelChoice& choice : choices)
+        if (!used.contains(choice.id))
+            out.push_back(choice);
+    return out;
+}
+
+template <typename T> bool valid(const std::vector<T>& list, int position) {
+    return position >= 0 && position < int(list.size());
+}
+
+} // namespace
+
+WorkloadFieldsModel::WorkloadFieldsModel(QObject* parent)
+    : EditorViewModel(parent),
+      weightRows_({QStringLiteral("name"), QStringLiteral("value"), QStringLiteral("position")}) {
+    connect(this, &WorkloadFieldsModel::changed, this, [this] {
+        std::vector<KeyedListModel::Row> rows;
+        int position = 0;
+        for (const QVariant& weight : weights()) {
+            QVariantMap fields = weight.toMap();
+            fields.insert(QStringLiteral("position"), position++);
+            rows.push_back({fields.value(QStringLiteral("id")).toString(), fields});
+        }
+        weightRows_.apply(std::move(rows));
+    });
+}
+
+bool WorkloadFieldsModel::modelsMissing() const {
+    if (!model_)
+        return false;
+    const WorkloadDraft& draft = model_->draft();
+    const Companion& c = model_->companion();
+    switch (draft.strategy) {
+    case Strategy::Vivizavovo:
+        return !c.workloads().vivizavovoCapable() ||
+               (draft.capable && !c.workloads().vivizavovoEfficient().count(*draft.capable));
+    case Strategy::Benchmark:
+        return false;
+    case Strategy::Classifier:
+    case Strategy::ModelList:
+        return !c.modelCatalogs().modelChoices().count(model_->client());
+    }
+    return false;
+}
+
+QString WorkloadFieldsModel::modelsNote() const {
+    if (!model_)
+        return {};
+    const Companion& c = model_->companion();
+    if (model_->draft().strategy == Strategy::Vivizavovo) {
+        const auto& errors = c.workloads().workloadErrors();
+        const auto it = errors.find(QStringLiteral("vivizavovo"));
+        return it == errors.end() ? QString() : it->second;
+    }
+    const auto& errors = c.modelCatalogs().pickerErrors();
+    const auto it = errors.find(model_->client());
+    return it == errors.end() ? QString() : it->second;
+}
+
+bool WorkloadFieldsModel::modelsPending() const {
+    if (!modelsMissing())
+        return false;
+    const bool noted = !modelsNote().isEmpty();
+    if (model_->draft().strategy == Strategy::Vivizavovo)
+        return !noted;
+    return model_->companion().modelCatalogs().loadingModels().count(model_->client()) || !noted;
+}
+
+QString WorkloadFieldsModel::section() const {
+    if (!model_)
+        return {};
+    if (modelsMissing() && !modelsPending())
+        return QStringLiteral("error");
+    return WorkloadDraft::raw(model_->draft().strategy);
+}
+
+QVariantMap WorkloadFieldsModel::chooser(const std::optional<QString>& selected,
+                                         const QString& placeholder,
+                                         const std::vector<ModelChoice>& choices) const {
+    QVariantMap out{{QStringLiteral("placeholder"), placeholder},
+                    {QStringLiteral("choices"), entries(choices)}};
+    if (selected) {
+        out.insert(QStringLiteral("selected"), *selected);
+        out.insert(QStringLiteral("selectedName"), model_->modelName(*selected));
+    }
+    return out;
+}
+
+QVariantMap WorkloadFieldsModel::capable() const {
+    if (!model_)
+        return {};
+    return chooser(model_->draft().capable, QStringLiteral("Choose"), model_->capableChoices());
+}
+
+QVariantMap WorkloadFieldsModel::efficient() const {
+    if (!model_)
+        return {};
+    return chooser(model_->efficientID(), QStringLiteral("Choose a model"),
+                   model_->efficientChoices());
+}
+
+QVariantList WorkloadFieldsModel::candidates() const {
+    QVariantList out;
+    if (!model_)
+        return out;
+    const std::vector<ModelChoice> offered = model_->choices();
+    const auto& list = model_->draft().candidates;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        QVariantMap card = chooser(list[i].model, QStringLiteral("Choose a model"), offered);
+        if (i == 0)
+            card.insert(QStringLiteral("badge"), QStringLiteral("Default"));
+        out.append(QVariantMap{
+            {QStringLiteral("model"), list[i].model},
+            {QStringLiteral("chooser"), card},
+            {QStringLiteral("removeLabel"),
+             QStringLiteral("Remove ") + model_->modelName(list[i].model)},
+            {QStringLiteral("isDefault"), i == 0},
+            {QStringLiteral("rule"), list[i].description},
+        });
+    }
+    return out;
+}
+
+bool WorkloadFieldsModel::canAddCandidate() const {
+    return model_ && model_->draft().candidates.size() < std::size_t(maxCandidates);
+}
+
+QVariantMap WorkloadFieldsModel::candidateAdd() const {
+    if (!model_)
+        return {};
+    QSet<QString> used;
+    for (const auto& candidate : model_->draft().candidates)
+        used.insert(candidate.model);
+    return chooser(std::nullopt,
+                   model_->draft().candidates.empty()
+                       ? QStringLiteral("Choose a default model")
+                       : QStringLiteral("Add a model for a kind of request"),
+                   without(model_->choices(), used));
+}
+
+QString WorkloadFieldsModel::benchmarkState() const {
+    if (!model_)
+        return {};
+    const Companion& c = model_->companion();
+    if (c.workloads().benchmarkOptions())
+        return QStringLiteral("ready");
+    return c.workloads().workloadErrors().count(QStringLiteral("benchmarks"))
+               ? QStringLiteral("failed")
+               : QStringLiteral("loading");
+}
+
+QString WorkloadFieldsModel::benchmarkError() const {
+    if (!model_)
+        return {};
+    const auto& errors = model_->companion().workloads().workloadErrors();
+    const auto it = errors.find(QStringLiteral("benchmarks"));
+    return it == errors.end() ? QString() : it->second;
+}
+
+QVariantList WorkloadFieldsModel::weights() const {
+    QVariantList out;
+    if (!model_)
+        return out;
+    std::map<QString, QString> names;
+    if (const auto& options = model_->companion().workloads().benchmarkOptions())
+        for (const auto& option : options->data)
+            names.emplace(option.id, option.name); // the first name of a repeated id
+    for (const auto& weight : model_->draft().weights) {
+        const auto name = names.find(weight.benchmark);
+        out.append(QVariantMap{
+            {QStringLiteral("id"), weight.benchmark},
+            {QStringLiteral("name"), name == names.end() ? weight.benchmark : name->second},
+            {QStringLiteral("value"), weight.weight},
+        });
+    }
+    return out;
+}
+
+bool WorkloadFieldsModel::canAddBenchmark() const {
+    if (!model_)
+        return false;
+    const auto& options = model_->companion().workloads().benchmarkOptions();
+    return options &&
+           int(model_->draft().weights.size()) < std::min(options->maxSelections, maxWeights);
+}
+
+QVariantMap WorkloadFieldsModel::benchmarkAdd() const {
+    if (!model_)
+        return {};
+    const auto& weights = model_->draft().weights;
+    QSet<QString> weighted;
+    for (const auto& weight : weights)
+        weighted.insert(weight.benchmark);
+    std::vector<ModelChoice> offered;
+    if (const auto& options = model_->companion().workloads().benchmarkOptions())
+        for (const auto& option : options->data)
+            if (!weighted.contains(option.id))
+                offered.push_back({option.id, option.name, std::nullopt});
+    return chooser(std::nullopt,
+                   weights.empty() ? QStringLiteral("Choose a benchmark")
+                                   : QStringLiteral("Add a benchmark"),
+                   offered);
+}
+
+QVariantList WorkloadFieldsModel::fallbacks() const {
+    QVariantList out;
+    if (!model_)
+        return out;
+    const std::vector<ModelChoice> offered = model_->choices();
+    const auto& list = model_->draft().models;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        out.append(QVariantMap{
+            {QStringLiteral("label"), i == 0 ? QStringLiteral("First") : QStringLiteral("Then")},
+            {QStringLiteral("chooser"),
+             chooser(list[i], QStringLiteral("Choose a model"), offered)},
+            {QStringLiteral("removeLabel"), QStringLiteral("Remove ") + model_->modelName(list[i])},
+        });
+    return out;
+}
+
+QVariantMap WorkloadFieldsModel::fallbackAdd() const {
+    if (!model_)
+        return {};
+    const auto& list = model_->draft().models;
+    return chooser(std::nullopt,
+                   list.empty() ? QStringLiteral("Choose a model")
+                                : QStringLiteral("Add a fallback"),
+                   without(model_->choices(), QSet<QString>(list.begin(), list.end())));
+}
+
+void WorkloadFieldsModel::retry() {
+    if (!model_)
+        return;
+    Companion& c = model_->companion();
+    if (model_->draft().strategy == Strategy::Vivizavovo) {
+        if (c.workloads().workloadErrors().count(QStringLiteral("vivizavovo")))
+            c.workloads().changeWorkloadErrors(
+                [](auto& map) { map.erase(QStringLiteral("vivizavovo")); });
+        c.workloadReads().loadVivizavovoModels(model_->draft().capable);
+        return;
+    }
+    c.modelCatalogs().loadModels(model_->client(), true);
+}
+
+void WorkloadFieldsModel::pickCapable(const QString& id) {
+    if (model_)
+        model_->changeDraft([&](WorkloadDraft& d) { d.capable = id; });
+}
+
+void WorkloadFieldsModel::pickEfficient(const QString& id) {
+    if (model_)
+        model_->changeDraft([&](WorkloadDraft& d) { d.efficient = id; });
+}
+
+void WorkloadFieldsModel::addCandidate(const QString& id) {
+    if (model_)
+        model_->changeDraft([&](WorkloadDraft& d) { d.candidates.push_back({id, QString(), {}}); });
+}
+
+void WorkloadFieldsModel::removeCandidate(int position) {
+    if (model_ && valid(model_->draft().candidates, position))
+        model_->changeDraft(
+            [&](WorkloadDraft& d) { d.candidates.erase(d.candidates.begin() + position); });
+}
+
+void WorkloadFieldsModel::pickCandidate(int position, const QString& id) {
+    if (!model_ || !valid(model_->draft().candidates, position) ||
+        model_->draft().candidates[position].model == id)
+        return;
+    model_->changeDraft([&](WorkloadDraft& d) { d.candidates[position].model = id; });
+    // The effort belonged to the model that was there.
+    model_->changeDraft([&](WorkloadDraft& d) { d.candidates[position].reasoningEffort.reset(); });
+}
+
+QString WorkloadFieldsModel::rule(int position) const {
+    if (!model_ || !valid(model_->draft().candidates, position))
+        return {};
+    return model_->draft().candidates[position].description;
+}
+
+void WorkloadFieldsModel::setRule(int position, const QString& text) {
+    if (model_ && valid(model_->draft().candidates, position))
+        model_->changeDraft([&](WorkloadDraft& d) { d.candidates[position].description = text; });
+}
+
+void WorkloadFieldsModel::addBenchmark(const QString& id) {
+    if (!model_)
+        return;
+    const int n = int(model_->draft().weights.size());
+    const int share = std::max(5, 100 / (n + 1) / 5 * 5);
+    model_->changeDraft([&](WorkloadDraft& d) { d.weights.push_back({id, share}); });
+    model_->changeDraft([&](WorkloadDraft& d) {
+        d.weights = WeightSplit::byShare(WeightSplit::rebalanced(d.weights, n));
+    });
+}
+
+void WorkloadFieldsModel::setWeight(int position, int value) {
+    if (!model_ || !valid(model_->draft().weights, position))
+        return;
+    const int n = int(model_->draft().weights.size());
+    const int snapped = std::min(std::max((value + 2) / 5 * 5, 5), 100 - 5 * (n - 1));
+    if (snapped == model_->draft().weights[position].weight)
+        return;
+    model_->changeDraft([&](WorkloadDraft& d) { d.weights[position].weight = value; });
+    model_->changeDraft(
+        [&](WorkloadDraft& d) { d.weights = WeightSplit::rebalanced(d.weights, position); });
+}
+
+void WorkloadFieldsModel::releaseWeights() {
+    if (model_)
+        model_->changeDraft([](WorkloadDraft& d) { d.weights = WeightSplit::byShare(d.weights); });
+}
+
+void WorkloadFieldsModel::removeBenchmark(int position) {
+    if (!model_ || !valid(model_->draft().weights, position))
+        return;
+    model_->changeDraft([&](WorkloadDraft& d) { d.weights.erase(d.weights.begin() + position); });
+    model_->changeDraft([](WorkloadDraft& d) {
+        d.weights = WeightSplit::byShare(WeightSplit::rebalanced(d.weights, std::nullopt));
+    });
+}
+
+void WorkloadFieldsModel::addFallback(const QString& id) {
+    if (model_)
+        model_->changeDraft([&](WorkloadDraft& d) { d.models.push_back(id); });
+}
+
+void WorkloadFieldsModel::pickFallback(int position, const QString& id) {
+    if (model_ && valid(model_->draft().models, position))
+        model_->changeDraft([&](WorkloadDraft& d) { d.models[position] = id; });
+}
+
+void WorkloadFieldsModel::removeFallback(int position) {
+    if (model_ && valid(model_->draft().models, position))
+        model_->changeDraft([&](WorkloadDraft& d) { d.models.erase(d.models.begin() + position); });
+}
