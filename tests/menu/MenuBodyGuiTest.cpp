@@ -1,6 +1,5 @@
 #include "companion/Companion.h"
 #include "companion/PanelState.h"
-#include "menu/MenuViews.h"
 #include "menu/panel/MenuBody.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "support/QuickInput.h"

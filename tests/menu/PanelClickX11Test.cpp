@@ -1,6 +1,5 @@
 #include "companion/Companion.h"
 #include "companion/PanelState.h"
-#include "menu/MenuViews.h"
 #include "menu/panel/MenuPanelHost.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "platform/StatusItem.h"
