@@ -7,6 +7,7 @@
 #include "cli/Wire.h"
 #include "companion/CorvaneAccount.h"
 #include "onboarding/OnboardingCLIUpdate.h"
+#include "onboarding/OnboardingFailure.h"
 #include "onboarding/OnboardingKeys.h"
 #include "policy/PolicyAccess.h"
 
@@ -74,7 +75,7 @@ QCoro::Task<bool> OnboardingAgents::reload() {
         else
             publish(Field::harnessesError, harnessesError_,
                     QStringLiteral("Couldn't look for coding agents. ") +
-                        CLIError::describe(error));
+                        OnboardingFailure::describe(error));
         co_return false;
     }
     show(std::move(rows));
