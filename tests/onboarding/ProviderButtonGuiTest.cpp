@@ -4,6 +4,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -51,6 +52,48 @@ TEST(ProviderButton, ANewTitleSlidesInOverTheOneShownBefore) {
     EXPECT_EQ(shown->opacity(), 1);
     EXPECT_EQ(shown->y(), 0);
     EXPECT_EQ(leaving->opacity(), 0);
+}
+
+// After a longer title has slid away the box fits the shorter one: the mark stays 8 points
+// from its text.
+TEST(ProviderButton, TheBoxFitsTheTitleOnceTheOldOneHasGone) {
+    ViewTestEnvironment env;
+    OnboardingViews::install();
+    QQmlEngine engine;
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/onboarding/ProviderButton.qml")));
+    std::unique_ptr<QObject> button(
+        component.createWithInitialProperties({{"title", "Waiting for you to sign in\u2026"}}));
+    ASSERT_TRUE(button) << component.errorString().toStdString();
+    const auto* shown = button->findChild<QQuickItem*>("providerTitle");
+    ASSERT_TRUE(shown);
+    button->setProperty("title", "Sign in with Pelm");
+    env.advance(1000);
+    EXPECT_NEAR(shown->width(), shown->implicitWidth(), 0.5);
+}
+
+// Signed in, the yellow fills the rounded face and never its square corners.
+TEST(ProviderButton, TheSweepKeepsTheRoundedCorners) {
+    ViewTestEnvironment env;
+    OnboardingViews::install();
+    QQuickWindow window;
+    window.setColor(Qt::black);
+    window.resize(360, 48);
+    QQmlEngine engine;
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/onboarding/ProviderButton.qml")));
+    std::unique_ptr<QObject> made(component.createWithInitialProperties({{"title", "Sign in"}}));
+    auto* button = qobject_cast<QQuickItem*>(made.get());
+    ASSERT_TRUE(button) << component.errorString().toStdString();
+    button->setParentItem(window.contentItem());
+    window.show();
+    button->setProperty("done", true);
+    env.advance(1500);
+    const QImage image = window.grabWindow();
+    ASSERT_FALSE(image.isNull());
+    const QColor corner = image.pixelColor(1, 1);
+    const QColor inside = image.pixelColor(20, 24);
+    EXPECT_LT(corner.red(), 40) << corner.name().toStdString();
+    EXPECT_GT(inside.red(), 200) << inside.name().toStdString();
+    EXPECT_GT(inside.green(), 150) << inside.name().toStdString();
 }
 
 } // namespace
