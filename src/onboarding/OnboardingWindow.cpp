@@ -38,6 +38,14 @@ OnboardingWindow::OnboardingWindow(OnboardingModel& model, bool reduceMotion,
         if (self)
             self->grow(seconds);
     };
+    // Frames are swapped on the render thread; the intro hears of the first on this one.
+    connect(
+        this, &QQuickWindow::frameSwapped, this,
+        [self = QPointer<OnboardingWindow>(this)] {
+            if (self && self->model_)
+                self->model_->intro().firstFrameShown();
+        },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     follow();
 }
 
@@ -62,7 +70,14 @@ void OnboardingWindow::follow() {
     connect(
         &model_->catalog(), &OnboardingCatalog::changed, this,
         [this](OnboardingCatalog::Field field) {
-            if (!model_ || field != OnboardingCatalog::Field::connectors)
+            if (!model_)
+                return;
+            if (field == OnboardingCatalog::Field::noteHeight) {
+                if (model_->step() == Step::connectors)
+                    resizeNow();
+                return;
+            }
+            if (field != OnboardingCatalog::Field::connectors)
                 return;
             const OnboardingCatalog& catalog = model_->catalog();
             const int rows = ConnectorCatalog::visibleRows(int(catalog.connectors().size()),
@@ -70,7 +85,8 @@ void OnboardingWindow::follow() {
             const bool repeat = lastRows_ == rows;
             lastRows_ = rows;
             if (!repeat && model_->step() == Step::connectors)
-                resizeFor(Step::connectors, false, false, false, catalog.gridGrowth());
+                resizeFor(Step::connectors, false, false, false,
+                          model_->windowExtra(Step::connectors));
         },
         Qt::QueuedConnection);
     // The values the window's size is made of, besides the step.
