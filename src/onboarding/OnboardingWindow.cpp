@@ -102,7 +102,13 @@ void OnboardingWindow::follow() {
     };
     resizeOn(model_->connectors(), OnboardingConnectors::Field::controlsHeight);
     resizeOn(model_->agents(), OnboardingAgents::Field::askingKey);
-    resizeOn(model_->setup(), OnboardingSetup::Field::showProgress);
+    // The progress page is wider than the window it replaces: the window takes its size in the
+    // same turn the page is shown, so that no frame draws the page cut to the old width.
+    connect(&model_->setup(), &OnboardingSetup::changed, this,
+            [this](OnboardingSetup::Field field) {
+                if (model_ && field == OnboardingSetup::Field::showProgress)
+                    resizeNow(model_->setup().showProgress());
+            });
     connect(
         &model_->menuBar(), &OnboardingMenuBar::changed, this,
         [this](OnboardingMenuBar::Field field) {
@@ -131,10 +137,10 @@ void OnboardingWindow::previewRoomChanged() {
         resizeFor(Step::menuBar, false, false, false, model_->windowExtra(Step::menuBar));
 }
 
-void OnboardingWindow::resizeNow() {
+void OnboardingWindow::resizeNow(bool atOnce) {
     const OnboardingModel& m = *model_;
     resizeFor(m.step(), m.agents().askingKey(), m.agents().plan().connects.size() == 1,
-              m.setup().showProgress(), m.windowExtra(m.step()));
+              m.setup().showProgress(), m.windowExtra(m.step()), atOnce);
 }
 
 std::optional<double> OnboardingWindow::visibleHeight() const {
@@ -157,7 +163,7 @@ QSizeF OnboardingWindow::targetSize() const {
 }
 
 void OnboardingWindow::resizeFor(Step step, bool askingKey, bool singleAgent, bool progress,
-                                 double extra) {
+                                 double extra, bool atOnce) {
     if (!isVisible() || !model_)
         return;
     QSizeF size = OnboardingLayout::size(step, askingKey, singleAgent, progress, extra);
@@ -169,8 +175,13 @@ void OnboardingWindow::resizeFor(Step step, bool askingKey, bool singleAgent, bo
     const QRectF current = frame_.state() == QAbstractAnimation::Running
                                ? frame_.endValue().toRectF()
                                : QRectF(geometry());
-    if (const auto to = OnboardingWindowFrame::resized(current, size, visible))
+    const auto to = OnboardingWindowFrame::resized(current, size, visible);
+    if (to && atOnce) {
+        frame_.stop();
+        setGeometry(to->toRect());
+    } else if (to) {
         animate(*to, resizeTime, QEasingCurve::InOutQuad);
+    }
 }
 
 void OnboardingWindow::grow(double seconds) {

@@ -112,6 +112,19 @@ TEST(OnboardingControllerGui, TheIntrosTimeStartsAtTheWindowsFirstFrame) {
     EXPECT_NEAR(intro.time(clock.now().addMSecs(300)), 0.3 * scale, 0.001);
 }
 
+// The progress page is wider than the agents page: the window takes its width before it draws
+// again, never animating up to it under a page cut to the old width.
+TEST(OnboardingControllerGui, TheProgressPageNeverDrawsCutToTheOldWidth) {
+    Controller t;
+    t.c->show(false);
+    ASSERT_TRUE(t.f.drive([&] { return t.m().step() == Step::signIn; }));
+    t.m().go(Step::harnesses);
+    ASSERT_TRUE(waitUntil([&] { return t.w().size() == t.w().targetSize().toSize(); }));
+    ASSERT_EQ(t.w().width(), 680);
+    OnboardingModelTestAccess::setShowProgress(t.m(), true);
+    EXPECT_EQ(t.w().width(), int(OnboardingLayout::progressWidth));
+}
+
 // The catalog announces its listing through its own model; the window follows its rows.
 TEST(OnboardingControllerGui, TheConnectorsStepFitsTheCatalogsRows) {
     Controller t;
