@@ -214,11 +214,13 @@ TEST(CommandBarX11, PressAndTypeDriveTheBarLikeKeys) {
     EXPECT_FALSE(bar.press("shift+k"));
     EXPECT_TRUE(bar.press("cmd+7")); // swallowed, nothing opens
     EXPECT_TRUE(opened.empty());
+    // The open records a pick, which may rank the rows anew: the second row is the one shown now.
+    const QString second = bar.model().rows()[1].id();
     EXPECT_TRUE(bar.press("cmd+2"));
     // Opened once the scan has found no running copy of it.
     ASSERT_TRUE(waitUntil([&] { return !opened.empty(); }));
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].first, bar.model().rows()[1].id());
+    EXPECT_EQ(opened[0].first, second);
     EXPECT_FALSE(bar.visible());
 }
 

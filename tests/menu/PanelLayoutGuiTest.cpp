@@ -69,6 +69,18 @@ struct Panel {
                 .startsWith(QString::fromUtf8(type) + "_QMLTYPE");
         });
     }
+    QQuickItem* named(const QString& name) {
+        return QuickInput::find(host->root(),
+                                [&](QQuickItem* i) { return i->objectName() == name; });
+    }
+    // The pointer comes to rest on an item.
+    void hover(QQuickItem* item) {
+        ASSERT_NE(item, nullptr);
+        const QPointF at = item->mapToScene({item->width() / 2, item->height() / 2});
+        QMouseEvent event(QEvent::MouseMove, at, host->window().mapToGlobal(at), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&host->window(), &event);
+    }
     void invoke(const char* type, const char* rules, const char* method) {
         QQuickItem* item = find(type);
         ASSERT_NE(item, nullptr) << type;
@@ -123,6 +135,17 @@ std::function<void(PreviewFixture::Snapshot&)> todayModels(int count, QString na
     };
 }
 
+// Every window's cost paid with the account's own provider keys, so the spend folds out a split.
+void costSplits(PreviewFixture::Snapshot& s) {
+    auto own = [](Usage& usage) {
+        usage.summary.estimatedUsageCostUsd = usage.summary.spendUsd;
+        usage.summary.byokSpendUsd = usage.summary.spendUsd;
+    };
+    own(s.usage);
+    for (auto& [days, usage] : s.rangeUsage)
+        own(usage);
+}
+
 HistoryRange range(const QString& n) {
     if (n == "today")
         return HistoryRange::today();
@@ -173,6 +196,30 @@ QStringList pillFaults(Panel& p) {
     return out;
 }
 
+// A tool tip over the usage header hides the figures it explains, or the split it announces.
+QStringList tipFaults(Panel& p) {
+    QStringList out;
+    QQuickItem* header = p.find("UsageHeader");
+    QQuickItem* overlay = p.host->window().contentItem();
+    if (!header || !overlay)
+        return {};
+    QuickInput::find(overlay, [&](QQuickItem* tip) {
+        if (!tip->inherits("QQuickPopupItem") || !tip->isVisible())
+            return false;
+        const QRectF over = tip->mapRectToScene(QRectF(0, 0, tip->width(), tip->height()));
+        QuickInput::find(header, [&](QQuickItem* text) {
+            const QRectF at = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
+            if (text->inherits("QQuickText") && text->isVisible() && text->opacity() > 0.01 &&
+                !text->property("text").toString().isEmpty() && over.intersects(at))
+                out << QStringLiteral("a tool tip covers \"%1\"")
+                           .arg(text->property("text").toString());
+            return false;
+        });
+        return false;
+    });
+    return out;
+}
+
 std::vector<State> states() {
     std::vector<State> all;
     for (const char* r : {"today", "week", "month", "recent14", "lastMonth", "custom"})
@@ -188,6 +235,25 @@ std::vector<State> states() {
                        p.invoke("HistoryDonut", "rules", "toggleOther");
                    },
                    todayModels(9)});
+    // The spend opens the token-rate card on hover and folds out its cost split on a click.
+    all.push_back({"the spend hovered", [](Panel& p) {
+                       p.hover(p.named("spent"));
+                   }});
+    all.push_back({"the spend hovered with a cost split",
+                   [](Panel& p) { p.hover(p.named("spent")); }, costSplits});
+    all.push_back({"the spend clicked open",
+                   [](Panel& p) {
+                       p.hover(p.named("spent"));
+                       p.settle();
+                       QuickInput::click(p.named("spent"));
+                   },
+                   costSplits});
+    all.push_back({"Today with long names",
+                   [](Panel& p) { p.companion->selectRange(HistoryRange::today()); },
+                   todayModels(6, QString(59, QLatin1Char('N')))});
+    all.push_back({"Today with large figures",
+                   [](Panel& p) { p.companion->selectRange(HistoryRange::today()); },
+                   todayModels(3, {}, 1234567.89)});
     all.push_back({"signed out", [](Panel& p) {
                        p.line(signedOut);
                    }});
@@ -209,15 +275,47 @@ TEST(PanelLayout, EveryStateReadsWhole) {
         panel.settle(200);
         state.reach(panel);
         panel.settle();
-        const QStringList faults = TextLayoutCheck::faults(panel.windows()) + pillFaults(panel);
+        const QStringList faults =
+            TextLayoutCheck::faults(panel.windows()) + pillFaults(panel) + tipFaults(panel);
         // A folder in CORVANE_LAYOUT_PNG gets each state's picture, to look at.
-        if (const QString folder = qEnvironmentVariable("CORVANE_LAYOUT_PNG"); !folder.isEmpty())
-            panel.host->window().grabWindow().save(folder + "/" + state.name + ".png");
+        if (const QString folder = qEnvironmentVariable("CORVANE_LAYOUT_PNG"); !folder.isEmpty()) {
+            const std::vector<QQuickWindow*> shown = panel.windows();
+            for (std::size_t i = 0; i < shown.size(); ++i)
+                shown[i]->grabWindow().save(folder + "/" + state.name +
+                                            (i ? QStringLiteral(" %1").arg(i) : QString()) +
+                                            ".png");
+        }
         EXPECT_TRUE(faults.isEmpty())
             << state.name.toStdString() << ":\n  " << faults.join("\n  ").toStdString();
         panel.host->closeAll();
         panel.settle(200);
     }
+}
+
+// A panel taller than the screen reopens at its top, whatever it was scrolled to when closed.
+TEST(PanelLayout, EachOpenStartsAtTheTop) {
+    TestEnvironment::pinLocale("en_US");
+    ViewTestEnvironment env;
+    Panel panel(env, {});
+    panel.host->show(true);
+    panel.settle();
+    QQuickItem* scroller = QuickInput::find(
+        panel.host->root(), [](QQuickItem* i) { return i->inherits("QQuickFlickable"); });
+    ASSERT_NE(scroller, nullptr);
+    ASSERT_TRUE(scroller->property("interactive").toBool())
+        << "the panel fits the screen; nothing to scroll";
+    scroller->setProperty("contentY",
+                          scroller->property("contentHeight").toDouble() - scroller->height());
+    panel.settle(200);
+    panel.host->closeMain();
+    panel.settle(200);
+    ASSERT_FALSE(panel.host->window().isVisible());
+    panel.host->show(true);
+    panel.settle();
+    QQuickItem* spent = panel.named("spent");
+    ASSERT_NE(spent, nullptr);
+    EXPECT_EQ(scroller->property("contentY").toDouble(), 0);
+    EXPECT_GE(spent->mapToScene({0, 0}).y(), 0);
 }
 
 } // namespace

@@ -16,6 +16,8 @@ namespace {
 struct OutsideSeries {
     const char* provider;
     const char* product; // may be empty
+    // As the service labels them: a direct provider's products name the provider too, so they
+    // never read as the agent of the same name whose spend went through the gateway.
     const char* label;
     double dailyBase;
     std::vector<std::pair<std::string, double>> models;
@@ -24,15 +26,15 @@ struct OutsideSeries {
 
 const std::vector<OutsideSeries>& outsideSeries() {
     static const std::vector<OutsideSeries> table = {
-        {"OPENAI", "codex", "Codex", 4.2, {{"gpt-5-codex", 0.8}, {"gpt-5", 0.2}}, false},
-        {"OPENAI", "chatgpt", "ChatGPT", 0.7, {{"gpt-5", 1.0}}, false},
+        {"OPENAI", "codex", "OpenAI · Codex", 4.2, {{"gpt-5-codex", 0.8}, {"gpt-5", 0.2}}, false},
+        {"OPENAI", "chatgpt", "OpenAI · ChatGPT", 0.7, {{"gpt-5", 1.0}}, false},
         {"ANTHROPIC",
          "claude_code",
-         "Claude Code",
+         "Anthropic · Claude Code",
          6.1,
          {{"claude-sonnet-4-5", 0.7}, {"claude-opus-4-1", 0.3}},
          false},
-        {"ANTHROPIC", "cowork", "Cowork", 0.9, {{"claude-sonnet-4-5", 1.0}}, false},
+        {"ANTHROPIC", "cowork", "Anthropic · Cowork", 0.9, {{"claude-sonnet-4-5", 1.0}}, false},
         {"PELM", "snorvel", "Snorvel", 2.0, {{"claude-sonnet-4-5", 0.6}, {"gpt-5", 0.4}}, false},
         {"PELM", "vistrel", "Vistrel", 0.5, {{"claude-sonnet-4-5", 1.0}}, false},
         {"PELM", "lumeth", "Lumeth", 0.8, {{"gpt-5-mini", 1.0}}, false},

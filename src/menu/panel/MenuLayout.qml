@@ -23,6 +23,15 @@ Item {
     implicitHeight: body.implicitHeight + caretHeight + insets
     readonly property var dump: body.dump
 
+    // Each open starts at the top, header in view, wherever the last one was left.
+    Connections {
+        target: layout.Window.window
+        function onVisibleChanged() {
+            scroller.cancelFlick()
+            scroller.contentY = 0
+        }
+    }
+
     Flickable {
         id: scroller
         anchors.fill: parent

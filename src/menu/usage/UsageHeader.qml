@@ -5,7 +5,8 @@ import Corvane.Menu
 
 // The figures at the top of the usage section: the window's spend on the left, the limit share,
 // tokens or balance on the right, a line of smaller figures under both, the cost split folded
-// out by a click on the spend, and the hover cards beside the panel. Binds to the section.
+// out by a click on the spend, and the hover cards beside the panel, where they cover neither the
+// spend's tip nor the split. Binds to the section.
 Column {
     id: header
     required property UsageSectionModel section
@@ -69,10 +70,11 @@ Column {
                     header.figure, containsMouse && header.h.rateOnLeft)
                 onClicked: header.section.toggleSplit()
             }
-            // Under the line below the figure, which it would otherwise cover.
+            // Under the line below the figure, which it would otherwise cover; gone while the
+            // split it announces is folded out there.
             HelpTip {
                 text: header.h.tooltip
-                hovered: spentMouse.containsMouse
+                hovered: spentMouse.containsMouse && !header.h.showsSplit
                 below: top.height + secondary.height
             }
         }
@@ -115,6 +117,7 @@ Column {
             }
             SnappyPopover {
                 anchors.fill: parent
+                beside: true
                 interactive: false
                 isPresented: header.section.budgetHover.showing && header.h.figure
                              && !header.h.waiting
@@ -146,6 +149,7 @@ Column {
             SnappyPopover {
                 anchors.fill: parent
                 leading: true
+                beside: true
                 interactive: false
                 isPresented: header.h.rateOnLeft && header.section.rateHover.showing
                 contentRevision: header.section.rateRevision
@@ -173,6 +177,7 @@ Column {
             }
             SnappyPopover {
                 anchors.fill: parent
+                beside: true
                 interactive: false
                 isPresented: header.h.rightRateCard && header.section.rightRateHover.showing
                 contentRevision: header.section.rateRevision
