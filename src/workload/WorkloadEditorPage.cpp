@@ -78,8 +78,8 @@ QString WorkloadEditorPage::strategy() const {
 }
 
 QString WorkloadEditorPage::error() const {
-    // An edit since the failed save answers it: the message was about the draft sent.
-    if (!model_ || model_->sent() != model_->draft())
+    // An edit since a failed save answers it: the message was about the draft sent.
+    if (!model_ || (model_->sent() && *model_->sent() != model_->draft()))
         return {};
     const auto& errors = model_->companion().workloads().workloadErrors();
     const auto own = errors.find(model_->errorKey());
