@@ -1,6 +1,7 @@
 #include "onboarding/OnboardingViews.h"
 #include "ui/ViewTestEnvironment.h"
 
+#include <QMouseEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -94,6 +95,36 @@ TEST(ProviderButton, TheSweepKeepsTheRoundedCorners) {
     EXPECT_LT(corner.red(), 40) << corner.name().toStdString();
     EXPECT_GT(inside.red(), 200) << inside.name().toStdString();
     EXPECT_GT(inside.green(), 150) << inside.name().toStdString();
+}
+
+// The cancel cross names itself in the kit's tip, drawn like every tip of the app.
+TEST(ProviderButton, TheCancelCrossShowsTheKitsTip) {
+    ViewTestEnvironment env;
+    OnboardingViews::install();
+    QQuickWindow window;
+    window.resize(360, 48);
+    QQmlEngine engine;
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/onboarding/ProviderButton.qml")));
+    std::unique_ptr<QObject> made(component.createWithInitialProperties(
+        {{"title", "Waiting for you to sign in\u2026"}, {"cancellable", true}}));
+    auto* button = qobject_cast<QQuickItem*>(made.get());
+    ASSERT_TRUE(button) << component.errorString().toStdString();
+    button->setParentItem(window.contentItem());
+    window.show();
+    auto* cross = button->findChild<QQuickItem*>("cancelSignIn");
+    ASSERT_TRUE(cross);
+    const QPointF at = cross->mapToScene(QPointF(cross->width() / 2, cross->height() / 2));
+    QMouseEvent move(QEvent::MouseMove, at, at, window.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &move);
+    env.advance(800);
+    const QObject* tip = nullptr;
+    for (const QObject* child : cross->findChildren<QObject*>())
+        if (QByteArray(child->metaObject()->className()).startsWith("HelpTip") &&
+            child->property("shown").toBool())
+            tip = child;
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->property("text").toString(), "Cancel");
 }
 
 } // namespace
