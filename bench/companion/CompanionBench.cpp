@@ -1,7 +1,9 @@
 // Applying a streamed snapshot on the main thread with observers attached: the time of each
 // line must stay far below one frame (16 ms). The lines are generated here, so runs repeat.
 #include "BenchSupport.h"
+#include "companion/Account.h"
 #include "companion/Companion.h"
+#include "companion/RefreshLoop.h"
 #include "companion/SpendReads.h"
 #include "companion/UsageReads.h"
 #include "platform/Json.h"

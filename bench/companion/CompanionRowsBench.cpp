@@ -2,8 +2,11 @@
 // a change of the model, and the repeated reads of one frame that the memo answers.
 #include "BenchSupport.h"
 #include "cli/Wire.h"
+#include "companion/Account.h"
 #include "companion/Companion.h"
+#include "companion/HarnessActions.h"
 #include "companion/PanelRows.h"
+#include "companion/RefreshLoop.h"
 #include "companion/UsageCharts.h"
 #include "companion/UsageReads.h"
 #include "usage/HarnessTotals.h"

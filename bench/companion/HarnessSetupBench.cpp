@@ -1,8 +1,8 @@
 // Wall time of provisioning new keys for N agents at once against the stand-in CLI answering
 // every run after 200 ms: the jobs run together, so six should take about as long as one.
 #include "BenchSupport.h"
-#include "companion/HarnessRunner.h"
-#include "companion/HarnessSetup.h"
+#include "setup/HarnessRunner.h"
+#include "setup/HarnessSetup.h"
 
 #include <QTemporaryDir>
 #include <qcorotask.h>

@@ -4,6 +4,8 @@
 // preparation on arrival itself, preparing the list for a keystroke, and the card's first frame
 // from making the view to a drawn image.
 #include "companion/Companion.h"
+#include "companion/ModelCatalogs.h"
+#include "companion/PanelRows.h"
 #include "menu/MenuViews.h"
 #include "menu/models/ModelPicker.h"
 #include "menu/models/ModelPickerPreparation.h"

@@ -5,6 +5,7 @@
 // window, asked for at once (so the wait for the render loop's next tick is left out). Target:
 // every frame within 16 ms.
 #include "companion/Companion.h"
+#include "companion/Workloads.h"
 #include "workload/WorkloadEditorController.h"
 #include "workload/WorkloadEditorModel.h"
 #include "workload/WorkloadWindow.h"

@@ -2,6 +2,8 @@
 
 #include "commandbar/CommandBarController.h"
 #include "commandbar/CommandBarHotKey.h"
+#include "companion/Account.h"
+#include "companion/AppSettings.h"
 #include "companion/Companion.h"
 #include "search/CorvaneSearchFlag.h"
 #include "ui/SoftwareRasterizer.h"

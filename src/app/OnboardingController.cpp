@@ -1,5 +1,6 @@
 #include "app/OnboardingController.h"
 
+#include "companion/AppSettings.h"
 #include "companion/Companion.h"
 #include "companion/PreviewFixture.h"
 #include "menu/MenuViews.h"

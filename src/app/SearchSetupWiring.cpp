@@ -1,6 +1,7 @@
 #include "app/SearchSetupWiring.h"
 
 #include "commandbar/CommandBarController.h"
+#include "companion/AppSettings.h"
 #include "companion/Companion.h"
 #include "search/CorvaneSearch.h"
 #include "search/SearchSetupController.h"

@@ -2,6 +2,8 @@
 
 #include "charts/ChartValues.h"
 #include "companion/Companion.h"
+#include "companion/HistorySelection.h"
+#include "companion/PanelState.h"
 #include "companion/UsageCharts.h"
 
 GroupByPicker::GroupByPicker(QObject* parent)

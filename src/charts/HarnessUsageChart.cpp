@@ -2,6 +2,7 @@
 
 #include "charts/ChartValues.h"
 #include "companion/Companion.h"
+#include "companion/HistorySelection.h"
 #include "companion/PanelRows.h"
 #include "companion/UsageCharts.h"
 #include "companion/UsageReads.h"

@@ -1,6 +1,7 @@
 #include "charts/HistoryLegend.h"
 
 #include "companion/Companion.h"
+#include "companion/HistorySelection.h"
 #include "ui/Flag.h"
 #include "ui/RowHover.h"
 #include "usage/HistoryFormat.h"

@@ -3,6 +3,8 @@
 #include "charts/Haptics.h"
 #include "charts/HoverFlags.h"
 #include "companion/Companion.h"
+#include "companion/HistorySelection.h"
+#include "companion/PanelState.h"
 #include "companion/UsageCharts.h"
 #include "ui/Flag.h"
 #include "usage/HistoryFormat.h"

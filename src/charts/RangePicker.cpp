@@ -1,6 +1,8 @@
 #include "charts/RangePicker.h"
 
 #include "companion/Companion.h"
+#include "companion/HistorySelection.h"
+#include "companion/PanelState.h"
 
 namespace {
 

@@ -337,10 +337,13 @@ void CommandBarController::showOpening(const std::optional<CommandBarModel::Open
     } else {
         openingLine_->setInitialProperties(properties);
         openingLine_->setSource(QUrl(QStringLiteral("qrc:/commandbar/OpeningChatLine.qml")));
+        // A new text takes its width at the next polish, not when it is set: the line is placed
+        // again each time its width follows.
+        if (QQuickItem* root = openingLine_->rootObject())
+            connect(root, &QQuickItem::widthChanged, this, &CommandBarController::placeOpening);
     }
-    if (const auto anchor = CommandBarPlacement::anchor(screens(), QCursor::pos()))
-        openingLine_->setPosition(
-            CommandBarPlacement::openingOrigin(*anchor, openingLine_->size()));
+    openingAnchor_ = CommandBarPlacement::anchor(screens(), QCursor::pos());
+    placeOpening();
     const bool shown = openingLine_->isVisible();
     openingFade_->stop();
     openingFade_->setStartValue(shown ? openingLine_->opacity() : 0.0);
@@ -351,6 +354,15 @@ void CommandBarController::showOpening(const std::optional<CommandBarModel::Open
         openingLine_->show();
     }
     openingFade_->start();
+}
+
+void CommandBarController::placeOpening() {
+    QQuickItem* root = openingLine_ ? openingLine_->rootObject() : nullptr;
+    if (!root || !openingAnchor_)
+        return;
+    // The size the view takes from its root.
+    const QSize size(int(root->width()), int(root->height()));
+    openingLine_->setPosition(CommandBarPlacement::openingOrigin(*openingAnchor_, size));
 }
 
 // ---- Pictures ----

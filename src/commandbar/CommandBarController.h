@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -93,6 +94,7 @@ protected:
 private:
     void buildPanel();
     void showOpening(const std::optional<CommandBarModel::OpeningChat>& chat);
+    void placeOpening();
     void place();
     void startSyncScheduler();
     void focusLost();
@@ -107,6 +109,7 @@ private:
     CommandBarView* view_ = nullptr;
     QQuickView* openingLine_ = nullptr;
     QVariantAnimation* openingFade_ = nullptr;
+    std::optional<QPointF> openingAnchor_;
     std::unique_ptr<WindowFade> fade_;
     std::unique_ptr<SessionSyncScheduler> syncScheduler_;
     bool installed_ = false;

@@ -79,6 +79,11 @@ bool CommandBarView::reduceMotion() const {
 
 void CommandBarView::refresh() {
     state_ = CommandBarViewRules::State::of(model_);
+    // The copy follows the draft, so leaving send mode folds away the pane last drawn.
+    if (model_.send()) {
+        draft_ = model_.send();
+        draftLately_ = SendChatPaneRules::lately(model_.query());
+    }
     emit changed();
 }
 
@@ -127,6 +132,11 @@ int CommandBarView::rowOf(const QString& id) const {
         if (rows[i].id() == id)
             return int(i);
     return -1;
+}
+
+void CommandBarView::selectLeadRow() {
+    if (!model_.quickRows().empty())
+        model_.select(model_.quickRows()[size_t(leadRow())].id());
 }
 
 void CommandBarView::resumeRow(const QString& id) {
@@ -291,7 +301,7 @@ QVariantMap CommandBarView::sendPane() const {
     const SendChatPaneRules::Pane pane = SendChatPaneRules::describe(
         {d.row.session, panePhase(d.phase.kind), d.phase.text, d.people, d.looking, d.highlighted,
          d.recipient, d.problem, d.imagesLeftOut},
-        SendChatPaneRules::lately(model_.query()));
+        model_.send() ? SendChatPaneRules::lately(model_.query()) : draftLately_);
     QVariantList rows;
     for (const SendChatPaneRules::Row& row : pane.rows)
         rows << personMap(row);

@@ -94,6 +94,8 @@ public:
     Q_INVOKABLE void clickedOutside() { model_.close(); }
     Q_INVOKABLE void sendClicked() { model_.enterSend(); }
     Q_INVOKABLE void resumeRow(const QString& id);
+    // The list's top gave the selected row no room: the lead row takes the selection.
+    Q_INVOKABLE void selectLeadRow();
     // The send chat pane: what it shows for the draft, and a click on one of its people.
     QVariantMap sendPane() const;
     Q_INVOKABLE void choosePerson(const QString& id);
@@ -121,6 +123,7 @@ private:
     bool unfolding_ = false; // the step to the target runs, not the fold
     bool leaving_ = false;   // folded on the way out of the conversation
     std::optional<SendDraft> draft_;
+    bool draftLately_ = false;
     double threadHeight_ = 0;
     CommandBarViewRules::State state_;
     KeyedListModel* rows_;

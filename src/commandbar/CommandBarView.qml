@@ -195,8 +195,14 @@ Item {
                 SendChatPane {
                     objectName: "sendPane"
                     anchors.fill: parent
-                    pane: root.view.sendPane
-                    opacity: root.view.sendPane.content !== undefined ? 1 : 0
+                    // Leaving send mode fades the last pane out rather than an empty one.
+                    readonly property var live: root.view.sendPane
+                    readonly property bool wanted: live.content !== undefined
+                    property var held: ({})
+                    onLiveChanged: if (live.content !== undefined) held = live
+                    Component.onCompleted: if (wanted) held = live
+                    pane: wanted ? live : held
+                    opacity: wanted ? 1 : 0
                     visible: opacity > 0
                     Behavior on opacity {
                         enabled: !root.view.reduceMotion
@@ -435,6 +441,17 @@ Item {
                                 }
                             }
                         }
+                        // New rows on top show the top of the list; a selection that
+                        // scrolled out with that gives way to the lead row.
+                        function toTop() {
+                            positionViewAtBeginning()
+                            const at = root.view.rowOf(root.bar.selection)
+                            if (at < 0)
+                                return
+                            const shown = itemAtIndex(at)
+                            if (!shown || shown.y < contentY || shown.y + shown.height > contentY + height)
+                                root.view.selectLeadRow()
+                        }
                         function follow() {
                             const at = root.view.rowOf(root.bar.selection)
                             if (at < 0)
@@ -450,7 +467,7 @@ Item {
                         }
                         Connections {
                             target: root.view
-                            function onFirstRowChanged() { Qt.callLater(list.positionViewAtBeginning) }
+                            function onFirstRowChanged() { Qt.callLater(list.toTop) }
                         }
                     }
                     Column {

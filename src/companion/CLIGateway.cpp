@@ -8,11 +8,11 @@
 #include "cli/CLIWorker.h"
 #include "cli/InstallerProcess.h"
 #include "companion/CompanionServices.h"
-#include "companion/HarnessSetup.h"
 #include "platform/Blocking.h"
 #include "platform/Clock.h"
 #include "platform/ThreadHop.h"
 #include "policy/PolicyAccess.h"
+#include "setup/HarnessSetup.h"
 #include "usage/RefreshSchedule.h"
 
 #include <QPointer>
@@ -107,8 +107,7 @@ QCoro::Task<ResolvedCLI> CLIGateway::cli() {
         throw CLIError::missing();
     if (self) {
         resolved_ = found;
-        if (services_.located)
-            services_.located();
+        emit located();
     }
     co_return *found;
 }
@@ -266,8 +265,9 @@ QCoro::Task<void> CLIGateway::installTask(bool updating,
     QPointer<CLIGateway> self(this);
     const TelemetryFields fields{{QStringLiteral("surface"), "menu"},
                                  {QStringLiteral("updating"), updating}};
-    const QString command =
-        services_.installerCommand ? services_.installerCommand() : CLIInstaller::command();
+    const QString command = services_.hooks && services_.hooks->installerCommand
+                                ? services_.hooks->installerCommand()
+                                : CLIInstaller::command();
     const auto operation =
         updating ? PolicyAccess::Operation::updateCLI() : PolicyAccess::Operation::provisionCLI();
     std::exception_ptr error;
@@ -288,8 +288,7 @@ QCoro::Task<void> CLIGateway::installTask(bool updating,
         if (services_.telemetry)
             services_.telemetry->result(QStringLiteral("cli_install"), fields, std::nullopt);
         installer_.reset();
-        if (services_.installed)
-            services_.installed();
+        emit installed();
         co_return;
     }
     if (wasCancelled(error))

@@ -24,6 +24,7 @@
 class CLIWorker;
 class Clock;
 class CompanionTelemetry;
+struct CompanionHooks;
 class InstallerProcess;
 
 // The model's one road to the CLI: locating it once for every caller, the two policy gates, the
@@ -57,12 +58,9 @@ public:
         // Records each kind of problem once per run, and the installer's outcome; none records
         // nothing (the preview).
         CompanionTelemetry* telemetry = nullptr;
-        // After a search found the CLI.
-        std::function<void()> located;
-        // The installer's shell command; unset: CLIInstaller::command().
-        std::function<QString()> installerCommand;
-        // After a successful install.
-        std::function<void()> installed;
+        // The shell's hooks, set after construction: the installer's shell command (unset:
+        // CLIInstaller::command()).
+        const CompanionHooks* hooks = nullptr;
     };
 
     struct RunOptions {
@@ -131,6 +129,10 @@ public:
 
 signals:
     void changed(CLIGateway::Field field);
+    // A search found the CLI, whose environment may name another configuration home.
+    void located();
+    // An install or update succeeded.
+    void installed();
 
 private:
     struct Search;

@@ -5,10 +5,12 @@
 #include "cli/LiquidGlass.h"
 #include "companion/HistoryReads.h"
 #include "companion/PanelRows.h"
+#include "companion/PreviewFixture.h"
 #include "companion/PreviewHarnessChanges.h"
 #include "companion/PreviewSource.h"
 #include "companion/RefreshReads.h"
 #include "companion/SpendReads.h"
+#include "companion/SubModels.h"
 #include "companion/UsageCharts.h"
 #include "companion/UsageReads.h"
 #include "companion/WorkloadReads.h"
@@ -43,14 +45,88 @@ Companion::Companion(LaunchOptions options, CompanionServices services, QObject*
 
 Companion::~Companion() = default;
 
+Account& Companion::account() const {
+    return *models_->account;
+}
+Account* Companion::accountObject() const {
+    return models_->account.get();
+}
+AppSettings& Companion::settings() const {
+    return *models_->settings;
+}
+AppSettings* Companion::settingsObject() const {
+    return models_->settings.get();
+}
+CLIGateway& Companion::gateway() const {
+    return *models_->gateway;
+}
+RefreshLoop& Companion::refreshLoop() const {
+    return *models_->refreshLoop;
+}
+HistorySelection& Companion::selection() const {
+    return *models_->selection;
+}
+PanelState& Companion::panel() const {
+    return *models_->panel;
+}
+Workloads& Companion::workloads() const {
+    return *models_->workloads;
+}
+WorkloadReads& Companion::workloadReads() const {
+    return *models_->workloadReads;
+}
+ModelCatalogs& Companion::modelCatalogs() const {
+    return *models_->modelCatalogs;
+}
+HarnessActions& Companion::harnessActions() const {
+    return *models_->harnessActions;
+}
+MenuSignIn& Companion::menuSignIn() const {
+    return *models_->menuSignIn;
+}
+RestartController& Companion::restarts() const {
+    return *models_->restarts;
+}
+SignInFolderWatch& Companion::signInWatch() const {
+    return *models_->signInWatch;
+}
+UsageReads& Companion::usage() const {
+    return *models_->usage;
+}
+SpendReads& Companion::spend() const {
+    return *models_->spend;
+}
+UsageCharts& Companion::charts() const {
+    return *models_->charts;
+}
+PanelRows& Companion::rows() const {
+    return *models_->rows;
+}
+
+const SubModels& Companion::subModels() const {
+    return *models_;
+}
+
+QDateTime Companion::currentTime() const {
+    return models_->scope.now();
+}
+
+Calendar Companion::localCalendar() const {
+    return models_->scope.days();
+}
+
+void Companion::refresh() {
+    models_->refreshLoop->refresh();
+}
+
 void Companion::startUp() {
-    // 1. Starting values.
-    settings_ = std::make_unique<AppSettings>([this] { return services_.settingsStore(); });
+    // 1. Starting values and the sub-models.
     snapshotDirectory_ = AppFiles::directory(services_.home, *services_.environment);
-    makeSubModels();
+    models_ = std::make_unique<SubModels>(SubModels::Inputs{
+        services_, life_, hooks_, options_.cli, nullptr, snapshotDirectory_, launchedAt_});
 
     // 3. Options were taken above; the login item's state.
-    settings_->setLoginEnabled(services_.loginEnabled());
+    models_->settings->setLoginEnabled(services_.loginEnabled());
 
     // 4. Sleep and wake.
     if (!services_.sleepWatcher && services_.watchSleep)
@@ -69,29 +145,29 @@ void Companion::startUp() {
     }
 
     // 5. The 5 s tick; its first firing comes 5 s from now.
-    refreshLoop_->start();
+    models_->refreshLoop->start();
 
     // 6. Sign-in folders, with the files there now as the baseline.
-    signInWatch_->start();
+    models_->signInWatch->start();
 
     // 7. The day's cached snapshot, without the temporaries of a write killed half-way.
     for (const QString& name : {SnapshotCache::fileName, SpendCache::fileName})
         SameDayFile::removeTemporaries(snapshotDirectory_, name);
     for (const SnapshotLine& line :
-         SnapshotCache::load(snapshotDirectory_, scope_.now(), scope_.days()))
-        refreshReads_->apply(line, true);
+         SnapshotCache::load(snapshotDirectory_, models_->scope.now(), models_->scope.days()))
+        models_->refreshReads->apply(line, true);
 
     // 8. Restored recently: saved less than the AI-spend interval before launch.
     auto savedAt = SnapshotCache::savedAt(snapshotDirectory_);
-    usage_->bookkeeping().restoredRecently =
+    models_->usage->bookkeeping().restoredRecently =
         savedAt && double(savedAt->msecsTo(launchedAt_)) / 1000.0 < RefreshSchedule::aiSpend();
 
     // 9. The day's AI spend.
-    spend_->restore();
+    models_->spend->restore();
 
     // 10. The day key of the restored account.
-    if (scope_.user())
-        account_->setUsageDay(refreshReads_->dayKey());
+    if (models_->scope.user())
+        models_->account->setUsageDay(models_->refreshReads->dayKey());
 
     // 11. First work.
     refresh();
@@ -168,59 +244,55 @@ Companion::Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot,
     : QObject(parent), services_(previewServices(std::move(services))) {
     preview_ = std::make_unique<PreviewSource>();
     // The starting values of a real model; the settings are read, never written.
-    settings_ = std::make_unique<AppSettings>([this] { return services_.settingsStore(); });
-    makeSubModels();
+    models_ = std::make_unique<SubModels>(SubModels::Inputs{
+        services_, life_, hooks_, options_.cli, preview_.get(), snapshotDirectory_, launchedAt_});
     setHooks({});
 
     using UsageField = UsageReads::Field;
-    account_->setStatus(snapshot.status);
-    usage_->change(UsageField::usage, [&](UsageState& s) { s.usage = snapshot.usage; });
-    harnessActions_->setHarnesses(ClaudeDesktop::inject(snapshot.harnesses));
-    usage_->change(UsageField::harnessUsage,
-                   [&](UsageState& s) { s.harnessUsage = snapshot.harnessUsage; });
-    workloads_->setStrategySets(snapshot.strategySets);
-    modelCatalogs_->preset(snapshot.modelChoices);
-    spend_->change(SpendReads::Field::aiSpend,
-                   [&](SpendState& s) { s.aiSpend = snapshot.aiSpend; });
-    usage_->change(UsageField::rangeUsage,
-                   [&](UsageState& s) { s.rangeUsage = snapshot.rangeUsage; });
-    selection_->setHistoryRange(HistoryRange::week());
+    models_->account->setStatus(snapshot.status);
+    models_->usage->change(UsageField::usage, [&](UsageState& s) { s.usage = snapshot.usage; });
+    models_->harnessActions->setHarnesses(ClaudeDesktop::inject(snapshot.harnesses));
+    models_->usage->change(UsageField::harnessUsage,
+                           [&](UsageState& s) { s.harnessUsage = snapshot.harnessUsage; });
+    models_->workloads->setStrategySets(snapshot.strategySets);
+    models_->modelCatalogs->preset(snapshot.modelChoices);
+    models_->spend->change(SpendReads::Field::aiSpend,
+                           [&](SpendState& s) { s.aiSpend = snapshot.aiSpend; });
+    models_->usage->change(UsageField::rangeUsage,
+                           [&](UsageState& s) { s.rangeUsage = snapshot.rangeUsage; });
+    models_->selection->setHistoryRange(HistoryRange::week());
 }
 
 void Companion::sleep() {
-    sleeping_ = true;
+    life_.sleeping = true;
 }
 
 void Companion::wake() {
-    sleeping_ = false;
+    life_.sleeping = false;
     refresh();
 }
 
 void Companion::shutdown() {
-    if (quitting_)
+    if (life_.quitting)
         return;
-    quitting_ = true;
-    refreshLoop_->stop();
-    gateway_->cancel();
-    harnessActions_->cancel();
-    menuSignIn_->cancelSignIn();
-    modelCatalogs_->cancel();
+    life_.quitting = true;
+    models_->refreshLoop->stop();
+    models_->gateway->cancel();
+    models_->harnessActions->cancel();
+    models_->menuSignIn->cancelSignIn();
+    models_->modelCatalogs->cancel();
 }
 
 bool Companion::applyLine(const SnapshotLine& line, bool cached) {
-    return refreshReads_->apply(line, cached);
-}
-
-QString Companion::ledgerPath() const {
-    return snapshotDirectory_ + QStringLiteral("/settings-changes.json");
+    return models_->refreshReads->apply(line, cached);
 }
 
 void Companion::scanSessions() {
-    restarts_->scanSessions();
+    models_->restarts->scanSessions();
 }
 
 void Companion::panelVisible(bool shown) {
-    visible_ = shown;
+    life_.visible = shown;
     if (!shown)
         return;
     scanSessions();
@@ -228,7 +300,7 @@ void Companion::panelVisible(bool shown) {
 }
 
 void Companion::menuOpened() {
-    visible_ = true;
+    life_.visible = true;
     services_.telemetry->count(QStringLiteral("menu_opened"));
     scanSessions();
     refreshOnOpen();
@@ -237,56 +309,53 @@ void Companion::menuOpened() {
 // Opening the panel or the menu refreshes a signed-out model at once, a signed-in one when its
 // data has aged.
 void Companion::refreshOnOpen() {
-    if (!scope_.connected() ||
-        RefreshSchedule::shouldRefreshOnOpen(refreshLoop_->secondsSinceRefresh()))
+    if (!models_->scope.connected() ||
+        RefreshSchedule::shouldRefreshOnOpen(models_->refreshLoop->secondsSinceRefresh()))
         refresh();
-    spend_->loadBase();
+    models_->spend->loadBase();
 }
 
 std::vector<Harness> Companion::displayHarnesses() const {
-    std::vector<Harness> shown;
-    for (const Harness& h : harnessActions_->harnesses())
-        if (h.installed || h.connected)
-            shown.push_back(h);
-    return shown;
+    return models_->harnessActions->displayed();
 }
 
 bool Companion::rangeSettled() const {
     // Settled once there is no default-range probe to wait for.
-    return selection_->pickedRange() || usage_->state().defaultRangeDecided || !scope_.canRead();
+    return models_->selection->pickedRange() || models_->usage->state().defaultRangeDecided ||
+           !models_->scope.canRead();
 }
 
 bool Companion::useLiquidGlass() const {
-    return LiquidGlass::isActive(settings_->glassEnabled(), LiquidGlass::osSupported(),
+    return LiquidGlass::isActive(models_->settings->glassEnabled(), LiquidGlass::osSupported(),
                                  LiquidGlass::compiledIn);
 }
 
 void Companion::setHistoryRange(const HistoryRange& range) {
-    selection_->setHistoryRange(range);
+    models_->selection->setHistoryRange(range);
 }
 
 void Companion::prefetchModelCatalogs() {
-    if (quitting_ || !scope_.connected())
+    if (life_.quitting || !models_->scope.connected())
         return;
-    modelCatalogs_->prefetchModelCatalogs();
+    models_->modelCatalogs->prefetchModelCatalogs();
 }
 
 void Companion::setTelemetryEnabled(bool on) {
-    settings_->setTelemetryEnabled(on);
+    models_->settings->setTelemetryEnabled(on);
     services_.telemetry->setEnabled(on);
 }
 
 bool Companion::setSearchShortcut(const std::optional<SearchShortcut>& shortcut) {
     if (!services_.setSearchShortcut(shortcut))
         return false;
-    settings_->setSearchShortcut(shortcut);
+    models_->settings->setSearchShortcut(shortcut);
     return true;
 }
 
 void Companion::setSearch(bool wanted) {
     QString outcome;
     if (!wanted || !services_.searchNeedsSetup()) {
-        settings_->setSearchEnabled(wanted);
+        models_->settings->setSearchEnabled(wanted);
         outcome = wanted ? QStringLiteral("on") : QStringLiteral("off");
     } else {
         // Turning on before the setup was ever finished opens the setup window; it turns the
@@ -297,8 +366,8 @@ void Companion::setSearch(bool wanted) {
     services_.telemetry->event(
         QStringLiteral("corvane_search"),
         {{QStringLiteral("wanted"), TelemetryValue(wanted)},
-         {QStringLiteral("enabled"),
-          TelemetryValue(settings_->searchAvailable() && settings_->searchEnabled())},
+         {QStringLiteral("enabled"), TelemetryValue(models_->settings->searchAvailable() &&
+                                                    models_->settings->searchEnabled())},
          {QStringLiteral("outcome"), TelemetryValue(outcome)}},
         TelemetryLevel::info);
 }
@@ -306,15 +375,15 @@ void Companion::setSearch(bool wanted) {
 // The panel's close reaches several owners of its transient state: the panel state, the agent
 // switch's confirmation and the restart confirmations.
 void Companion::resetPanelForCloseAll() {
-    panel_->setExtensionMode(std::nullopt);
-    harnessActions_->dismissConfirmation();
-    panel_->setConfirmingSignOut(false);
-    panel_->setActiveHover(std::nullopt);
+    models_->panel->setExtensionMode(std::nullopt);
+    models_->harnessActions->dismissConfirmation();
+    models_->panel->setConfirmingSignOut(false);
+    models_->panel->setActiveHover(std::nullopt);
 }
 
 void Companion::resetPanelAfterClose() {
-    panel_->setExtensionMode(std::nullopt);
-    harnessActions_->dismissConfirmation();
-    restarts_->dismissConfirmations();
-    panel_->setConfirmingSignOut(false);
+    models_->panel->setExtensionMode(std::nullopt);
+    models_->harnessActions->dismissConfirmation();
+    models_->restarts->dismissConfirmations();
+    models_->panel->setConfirmingSignOut(false);
 }

@@ -2,22 +2,10 @@
 
 #include "cli/Harness.h"
 #include "cli/LaunchOptions.h"
-#include "companion/Account.h"
-#include "companion/AppSettings.h"
-#include "companion/CLIGateway.h"
 #include "companion/CompanionHooks.h"
 #include "companion/CompanionServices.h"
-#include "companion/HarnessActions.h"
-#include "companion/HistorySelection.h"
-#include "companion/MenuSignIn.h"
-#include "companion/ModelCatalogs.h"
-#include "companion/PanelState.h"
+#include "companion/ModelLife.h"
 #include "companion/PreviewFixture.h"
-#include "companion/ReadScope.h"
-#include "companion/RefreshLoop.h"
-#include "companion/SignInFolderWatch.h"
-#include "companion/Workloads.h"
-#include "sessions/RestartController.h"
 #include "usage/Calendar.h"
 #include "usage/HistoryMetric.h"
 #include "usage/HistoryRange.h"
@@ -26,22 +14,33 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <qcorotask.h>
 #include <vector>
 
+// The sub-models are declared only: a change to one rebuilds what uses it, not every includer of
+// the facade.
+class Account;
+class AppSettings;
+class CLIGateway;
 class CLIWorker;
-class HistoryReads;
+class HarnessActions;
+class HistorySelection;
+class MenuSignIn;
+class ModelCatalogs;
 class PanelRows;
+class PanelState;
 class PreviewSource;
-class RefreshReads;
-class SignInSheet;
+class RefreshLoop;
+class RestartController;
+class SignInFolderWatch;
 class SpendReads;
+class SubModels;
 class UsageCharts;
 class UsageReads;
 class WorkloadReads;
+class Workloads;
 struct SnapshotLine;
 
 // The one central model of the menu bar, main thread only: the facade the views and the app
@@ -49,11 +48,12 @@ struct SnapshotLine;
 // changed(Field), and the reads that write into them without publishing anything of their own:
 // WorkloadReads (the workloads' lists, details, options and save), HistoryReads (the history's
 // commands and the reads they start) and RefreshReads (what a refresh reads and where it lands).
-// What stays here is the model's life (Companion.cpp), the sub-models' set-up with the refresh's
-// wiring (CompanionSubModels.cpp), the sign-out and the commands, the history's as forwards
-// (CompanionCommands.cpp).
+// What stays here is the model's life (Companion.cpp), the sign-out and the commands, the
+// history's as forwards (CompanionCommands.cpp); the sub-models are made and listed by SubModels.
 class Companion : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("companion/Account.h")
+    Q_MOC_INCLUDE("companion/AppSettings.h")
     Q_PROPERTY(Account* account READ accountObject CONSTANT)
     Q_PROPERTY(bool isPreview READ isPreview CONSTANT)
     Q_PROPERTY(AppSettings* settings READ settingsObject CONSTANT)
@@ -77,51 +77,53 @@ public:
     // The panel or the menu shown: a session scan, and a refresh when the data has aged.
     void panelVisible(bool shown);
     void menuOpened();
-    bool visible() const { return visible_; }
-    bool sleeping() const { return sleeping_; }
-    bool quitting() const { return quitting_; }
+    bool visible() const { return life_.visible; }
+    bool sleeping() const { return life_.sleeping; }
+    bool quitting() const { return life_.quitting; }
     // The onboarding's preview, given its sample in place of the reads.
     bool isPreview() const { return preview_ != nullptr; }
 
     // ===== The sub-models, each publishing its own state
     // The signed-in account, its lapse and its sign-out; the settings switches.
-    Account& account() const { return *account_; }
-    Account* accountObject() const { return account_.get(); }
-    AppSettings& settings() const { return *settings_; }
-    AppSettings* settingsObject() const { return settings_.get(); }
+    Account& account() const;
+    Account* accountObject() const;
+    AppSettings& settings() const;
+    AppSettings* settingsObject() const;
     // The CLI: located once, gated, keyed readers, the installer.
-    CLIGateway& gateway() const { return *gateway_; }
+    CLIGateway& gateway() const;
     // The tick, refreshes, their back-off and the stale mark.
-    RefreshLoop& refreshLoop() const { return *refreshLoop_; }
+    RefreshLoop& refreshLoop() const;
     // The history range, metric, grouping and hidden lines the user chose.
-    HistorySelection& selection() const { return *selection_; }
+    HistorySelection& selection() const;
     // The message, the notice and the panel's transient state.
-    PanelState& panel() const { return *panel_; }
+    PanelState& panel() const;
     // The workload choices, details and editor options, and their reads and save; the model
     // catalogs, pickers' errors.
-    Workloads& workloads() const { return *workloads_; }
-    WorkloadReads& workloadReads() const { return *workloadReads_; }
-    ModelCatalogs& modelCatalogs() const { return *modelCatalogs_; }
+    Workloads& workloads() const;
+    WorkloadReads& workloadReads() const;
+    ModelCatalogs& modelCatalogs() const;
     // The agents' rows and the queue of changes to them.
-    HarnessActions& harnessActions() const { return *harnessActions_; }
-    MenuSignIn& menuSignIn() const { return *menuSignIn_; }
+    HarnessActions& harnessActions() const;
+    MenuSignIn& menuSignIn() const;
     // Sessions and desktop apps to restart after a settings change.
-    RestartController& restarts() const { return *restarts_; }
+    RestartController& restarts() const;
     // The sign-in folders, watched for a sign-in made outside the application.
-    SignInFolderWatch& signInWatch() const { return *signInWatch_; }
+    SignInFolderWatch& signInWatch() const;
     // The account's usage and AI spend, and the reads that bring them.
-    UsageReads& usage() const { return *usage_; }
-    SpendReads& spend() const { return *spend_; }
+    UsageReads& usage() const;
+    SpendReads& spend() const;
     // What the usage section shows of them, and the panel's rows.
-    UsageCharts& charts() const { return *charts_; }
-    PanelRows& rows() const { return *rows_; }
+    UsageCharts& charts() const;
+    PanelRows& rows() const;
+    // All of them, in the order they are made: what the watch walks.
+    const SubModels& subModels() const;
 
     // ===== Derived values
     std::vector<Harness> displayHarnesses() const;
     bool rangeSettled() const;
     // The model's clock and local calendar, for the views that count days with it.
-    QDateTime currentTime() const { return scope_.now(); }
-    Calendar localCalendar() const { return scope_.days(); }
+    QDateTime currentTime() const;
+    Calendar localCalendar() const;
     // The system glass material: wanted, offered by the system and built in.
     bool useLiquidGlass() const;
 
@@ -142,7 +144,7 @@ public:
     const CompanionHooks& hooks() const { return hooks_; }
 
     // ===== The app's commands and the reads they start
-    void refresh() { refreshLoop_->refresh(); }
+    void refresh();
     void scanSessions();
     void prefetchModelCatalogs();
     // The history range, its pre-load in the picker, the chart's grouping, metric and lines,
@@ -180,28 +182,11 @@ public:
 private:
     friend struct CompanionTestAccess;
 
-    // ===== Start-up (Companion.cpp) and the sub-models (CompanionSubModels.cpp)
+    // ===== Start-up (Companion.cpp)
     void startUp();
-    void makeSubModels();
-    void makeGateway();
-    void makeReads();
-    void makeRefreshLoop();
-    void makeModelCatalogs();
-    void makeHarnessActions();
-    void makeMenuSignIn();
-    void makeSignInWatch();
-    void makeRestartController();
-    // The engines locate the CLI through the model's one search; a model that is gone cancels.
-    std::function<QCoro::Task<ResolvedCLI>()> locateForEngines();
-    // Fills the services that HarnessActions, MenuSignIn and ModelCatalogs take alike.
-    template <typename Services> void shareWithEngine(Services& s);
-    // The menu sign-in's background agent: queued as it is, under the policy of this moment.
-    void queueBackgroundAgent();
 
     // ===== The panel shown and the tick's scan (Companion.cpp)
     void refreshOnOpen();
-    // The settings-change ledger the session scan reads.
-    QString ledgerPath() const;
 
     // The commands' own steps (CompanionCommands).
     void openInTerminal(const QString& command);
@@ -218,33 +203,9 @@ private:
     QString snapshotDirectory_;
 
     // The facade's own: every entry point reads them, and no sub-model owns the panel being
-    // shown, the machine's sleep or the quit.
-    bool visible_ = false;
-    bool quitting_ = false;
-    bool sleeping_ = false;
+    // shown, the machine's sleep or the quit; the sub-models that wait on them read them here.
+    ModelLife life_;
     CompanionHooks hooks_;
-    // What the reads share, filled as the sub-models are made (makeSubModels). Each sub-model
-    // ends before those it calls: the reads before the gateway they run through.
-    ReadScope scope_;
-    std::unique_ptr<CLIGateway> gateway_;
-    std::unique_ptr<RefreshLoop> refreshLoop_;
-    std::unique_ptr<Account> account_;
-    std::unique_ptr<HistorySelection> selection_;
-    std::unique_ptr<AppSettings> settings_;
-    std::unique_ptr<PanelState> panel_;
-    std::unique_ptr<Workloads> workloads_;
-    std::unique_ptr<ModelCatalogs> modelCatalogs_;
-    std::unique_ptr<HarnessActions> harnessActions_;
-    // Declared before the menu sign-in, which calls it, so that it goes last.
-    std::unique_ptr<SignInSheet> signInSheet_;
-    std::unique_ptr<MenuSignIn> menuSignIn_;
-    std::unique_ptr<RestartController> restarts_;
-    std::unique_ptr<SignInFolderWatch> signInWatch_;
-    std::unique_ptr<UsageReads> usage_;
-    std::unique_ptr<SpendReads> spend_;
-    std::unique_ptr<UsageCharts> charts_;
-    std::unique_ptr<PanelRows> rows_;
-    std::unique_ptr<HistoryReads> history_;
-    std::unique_ptr<RefreshReads> refreshReads_;
-    std::unique_ptr<WorkloadReads> workloadReads_;
+    // Made after what they read above, in the order of their dependencies (SubModels).
+    std::unique_ptr<SubModels> models_;
 };

@@ -7,6 +7,7 @@
 #include "companion/Companion.h"
 #include "companion/HistoryReads.h"
 #include "companion/RefreshReads.h"
+#include "companion/SubModels.h"
 #include "companion/WorkloadReads.h"
 #include "policy/PolicyAccess.h"
 #include "sessions/TerminalLauncher.h"
@@ -32,7 +33,7 @@ void Companion::setLogin(bool wanted) {
             auto outcome =
                 hooks_.enableLogin ? hooks_.enableLogin() : CompanionHooks::LoginOutcome::enabled;
             if (outcome == CompanionHooks::LoginOutcome::requiresApproval) {
-                panel_->setNotice(QStringLiteral(
+                models_->panel->setNotice(QStringLiteral(
                     "Allow Pelm Corvane in Startup Applications, then turn this on."));
                 if (hooks_.openLoginSettings)
                     hooks_.openLoginSettings();
@@ -41,26 +42,26 @@ void Companion::setLogin(bool wanted) {
             hooks_.disableLogin();
         }
     } catch (const std::exception& e) {
-        panel_->setMessage(QStringLiteral("Login setting: ") + QString::fromUtf8(e.what()));
+        models_->panel->setMessage(QStringLiteral("Login setting: ") + QString::fromUtf8(e.what()));
     }
-    settings_->setLoginEnabled(services_.loginEnabled());
+    models_->settings->setLoginEnabled(services_.loginEnabled());
     services_.telemetry->event(QStringLiteral("login_item"),
                                {{QStringLiteral("wanted"), wanted},
-                                {QStringLiteral("enabled"), settings_->loginEnabled()}},
+                                {QStringLiteral("enabled"), models_->settings->loginEnabled()}},
                                TelemetryLevel::info);
 }
 
 void Companion::installCLI() {
-    gateway_->install(false);
+    models_->gateway->install(false);
 }
 
 void Companion::updateCLI() {
-    gateway_->install(true);
+    models_->gateway->install(true);
 }
 
 void Companion::installCLIInTerminal() {
     if (readPolicy(hooks_).state != PolicySnapshot::State::unmanagedReady) {
-        panel_->setMessage(
+        models_->panel->setMessage(
             QStringLiteral("Use the policy-checked in-app installer, or contact IT."));
         return;
     }
@@ -70,7 +71,8 @@ void Companion::installCLIInTerminal() {
 
 void Companion::openInTerminal(const QString& command) {
     if (readPolicy(hooks_).state != PolicySnapshot::State::unmanagedReady) {
-        panel_->setMessage(QStringLiteral("This action requires a policy-aware CLI. Contact IT."));
+        models_->panel->setMessage(
+            QStringLiteral("This action requires a policy-aware CLI. Contact IT."));
         return;
     }
     if (hooks_.closeMenus)
@@ -82,10 +84,11 @@ void Companion::openInTerminal(const QString& command) {
         else
             TerminalLauncher::open(script);
     } catch (const std::exception& e) {
-        panel_->setMessage(QStringLiteral("Cannot open Terminal: ") + QString::fromUtf8(e.what()));
+        models_->panel->setMessage(QStringLiteral("Cannot open Terminal: ") +
+                                   QString::fromUtf8(e.what()));
         return;
     }
-    refreshLoop_->expire();
+    models_->refreshLoop->expire();
 }
 
 void Companion::openCorvane() {
@@ -96,7 +99,7 @@ void Companion::openCorvane() {
     if (auto managed =
             policy.policy ? policy.policy->value(QStringLiteral("UIBaseURL")) : std::nullopt)
         base = *managed;
-    else if (const auto& status = account_->status(); status && status->origin)
+    else if (const auto& status = models_->account->status(); status && status->origin)
         base = *status->origin;
     else
         base = hooks_.webOrigin ? hooks_.webOrigin() : CorvaneTarget::production();
@@ -129,22 +132,22 @@ void Companion::resetOnboarding() {
 }
 
 void Companion::openModels(const QString& harness) {
-    harnessActions_->dismissConfirmation();
+    models_->harnessActions->dismissConfirmation();
     const QString mode = QStringLiteral("model:") + harness;
-    if (panel_->extensionMode() == mode) {
-        panel_->setExtensionMode(std::nullopt);
+    if (models_->panel->extensionMode() == mode) {
+        models_->panel->setExtensionMode(std::nullopt);
         return;
     }
-    panel_->setExtensionMode(mode);
+    models_->panel->setExtensionMode(mode);
     services_.telemetry->count(QStringLiteral("models_opened"));
-    workloads_->setSearchText(QString());
-    workloads_->setModelPickerTab(ModelPickerTab::workloads);
-    workloads_->setExpandedWorkload(std::nullopt);
-    if (modelCatalogs_->pickerErrors().count(harness))
-        modelCatalogs_->setPickerError(harness, std::nullopt);
-    modelCatalogs_->loadModels(harness, false);
+    models_->workloads->setSearchText(QString());
+    models_->workloads->setModelPickerTab(ModelPickerTab::workloads);
+    models_->workloads->setExpandedWorkload(std::nullopt);
+    if (models_->modelCatalogs->pickerErrors().count(harness))
+        models_->modelCatalogs->setPickerError(harness, std::nullopt);
+    models_->modelCatalogs->loadModels(harness, false);
     if (WorkloadReads::choosesWorkloads(harness))
-        workloadReads_->loadStrategies(harness, true);
+        models_->workloadReads->loadStrategies(harness, true);
 }
 
 void Companion::editWorkload(const QString& harness, const std::optional<QString>& workload) {
@@ -154,7 +157,7 @@ void Companion::editWorkload(const QString& harness, const std::optional<QString
         hooks_.editWorkload(harness, std::nullopt);
         return;
     }
-    const auto& details = workloads_->workloadDetails();
+    const auto& details = models_->workloads->workloadDetails();
     if (const auto detail = details.find(*workload); detail != details.end())
         hooks_.editWorkload(harness, detail->second);
 }
@@ -165,22 +168,22 @@ void Companion::editVistrelKeys() {
 
 void Companion::signOut() {
     // Signing out is the CLI's logout: without a CLI to look for there is nothing to end.
-    if (!scope_.connected() || !gateway_->canRun() || account_->signingOut() ||
-        menuSignIn_->signingIn() || quitting_)
+    if (!models_->scope.connected() || !models_->gateway->canRun() ||
+        models_->account->signingOut() || models_->menuSignIn->signingIn() || life_.quitting)
         return;
-    account_->setSigningOut(true);
-    refreshLoop_->cancelBackground();
-    account_->setSignOutError(std::nullopt);
-    panel_->setExtensionMode(std::nullopt);
-    harnessActions_->bumpRevision();
-    signOutTask(gateway_->newReader(QStringLiteral("account-logout")));
+    models_->account->setSigningOut(true);
+    models_->refreshLoop->cancelBackground();
+    models_->account->setSignOutError(std::nullopt);
+    models_->panel->setExtensionMode(std::nullopt);
+    models_->harnessActions->bumpRevision();
+    signOutTask(models_->gateway->newReader(QStringLiteral("account-logout")));
 }
 
 QCoro::Task<void> Companion::signOutTask(std::shared_ptr<CLIWorker> worker) {
     QPointer<Companion> self(this);
     std::exception_ptr error;
     try {
-        auto logout = gateway_->run(Command::logout, worker, {.timeout = 40});
+        auto logout = models_->gateway->run(Command::logout, worker, {.timeout = 40});
         co_await logout;
     } catch (...) {
         error = std::current_exception();
@@ -188,51 +191,52 @@ QCoro::Task<void> Companion::signOutTask(std::shared_ptr<CLIWorker> worker) {
     if (!self)
         co_return;
     if (error)
-        account_->setSignOutError(QStringLiteral("Couldn't sign out: ") + gateway_->note(error));
-    const bool failed = account_->signOutError().has_value();
+        models_->account->setSignOutError(QStringLiteral("Couldn't sign out: ") +
+                                          models_->gateway->note(error));
+    const bool failed = models_->account->signOutError().has_value();
     if (!failed)
-        refreshReads_->dropDayCaches();
+        models_->refreshReads->dropDayCaches();
     services_.telemetry->event(QStringLiteral("sign_out"),
                                {{QStringLiteral("outcome"), failed ? "failed" : "ok"}},
                                failed ? TelemetryLevel::error : TelemetryLevel::info);
-    account_->setSigningOut(false);
-    gateway_->endReader(QStringLiteral("account-logout"), worker);
+    models_->account->setSigningOut(false);
+    models_->gateway->endReader(QStringLiteral("account-logout"), worker);
     refresh();
 }
 
 // The history's commands are its reads' own.
 void Companion::openRangePicker() {
-    history_->openRangePicker();
+    models_->history->openRangePicker();
 }
 
 void Companion::selectRange(const HistoryRange& range) {
-    history_->selectRange(range);
+    models_->history->selectRange(range);
 }
 
 void Companion::prefetchRange(const HistoryRange& range) {
-    history_->prefetchRange(range);
+    models_->history->prefetchRange(range);
 }
 
 void Companion::selectGrouping(const UsageGrouping& grouping) {
-    history_->selectGrouping(grouping);
+    models_->history->selectGrouping(grouping);
 }
 
 void Companion::selectMetric(HistoryMetric metric) {
-    history_->selectMetric(metric);
+    models_->history->selectMetric(metric);
 }
 
 void Companion::openGroupBy() {
-    history_->openGroupBy();
+    models_->history->openGroupBy();
 }
 
 void Companion::toggleGroup(const QString& id) {
-    history_->toggleGroup(id);
+    models_->history->toggleGroup(id);
 }
 
 void Companion::retryChart() {
-    history_->retryChart();
+    models_->history->retryChart();
 }
 
 void Companion::retryProductChart(const HistoryRange& range, const QString& sourceID) {
-    history_->retryProductChart(range, sourceID);
+    models_->history->retryProductChart(range, sourceID);
 }

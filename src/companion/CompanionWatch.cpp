@@ -1,10 +1,7 @@
 #include "companion/CompanionWatch.h"
 
 #include "companion/Companion.h"
-#include "companion/PanelRows.h"
-#include "companion/SpendReads.h"
-#include "companion/UsageCharts.h"
-#include "companion/UsageReads.h"
+#include "companion/SubModels.h"
 
 namespace {
 // The field-less announcement of the menu sign-in.
@@ -21,28 +18,17 @@ void CompanionWatch::watch(Companion* companion) {
     companion_ = companion;
     if (!companion)
         return;
-    const auto on = [this](const auto* model) {
-        using Model = std::remove_cv_t<std::remove_pointer_t<decltype(model)>>;
-        connections_.push_back(connect(model, &Model::changed, this,
-                                       [this](typename Model::Field field) { announce(field); }));
-    };
-    // Every sub-model that announces; the sign-in folder watch holds nothing a view shows.
-    on(&companion->account());
-    on(&companion->settings());
-    on(&companion->gateway());
-    on(&companion->refreshLoop());
-    on(&companion->selection());
-    on(&companion->panel());
-    on(&companion->workloads());
-    on(&companion->modelCatalogs());
-    on(&companion->harnessActions());
-    on(&companion->restarts());
-    on(&companion->usage());
-    on(&companion->spend());
-    on(&companion->charts());
-    on(&companion->rows());
-    connections_.push_back(connect(&companion->menuSignIn(), &MenuSignIn::changed, this,
-                                   [this] { announce(SignInField::any); }));
+    // Every sub-model that announces; the menu sign-in announces without a field.
+    companion->subModels().forEachAnnouncing([this](const auto& model) {
+        using Model = std::remove_cvref_t<decltype(model)>;
+        if constexpr (requires { typename Model::Field; })
+            connections_.push_back(
+                connect(&model, &Model::changed, this,
+                        [this](typename Model::Field field) { announce(field); }));
+        else
+            connections_.push_back(
+                connect(&model, &Model::changed, this, [this] { announce(SignInField::any); }));
+    });
 }
 
 Companion* CompanionWatch::companion() const {

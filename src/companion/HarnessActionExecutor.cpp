@@ -6,12 +6,12 @@
 #include "cli/ModelLabel.h"
 #include "cli/Wire.h"
 #include "companion/HarnessActions.h"
-#include "companion/HarnessSetupPlan.h"
 #include "companion/ModelCatalogs.h"
 #include "companion/PanelState.h"
 #include "companion/Workloads.h"
 #include "policy/PolicyAccess.h"
 #include "policy/PolicyDenied.h"
+#include "setup/HarnessSetupPlan.h"
 #include "usage/HistoryRange.h"
 
 #include <QPointer>

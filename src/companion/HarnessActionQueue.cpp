@@ -74,6 +74,14 @@ QDateTime HarnessActions::now() const {
     return services_.clock->now();
 }
 
+std::vector<Harness> HarnessActions::displayed() const {
+    std::vector<Harness> shown;
+    for (const Harness& h : state_.harnesses)
+        if (h.installed || h.connected)
+            shown.push_back(h);
+    return shown;
+}
+
 const Harness* HarnessActions::harness(const QString& id) const {
     for (const Harness& row : state_.harnesses)
         if (row.harness == id)

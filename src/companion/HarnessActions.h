@@ -6,12 +6,12 @@
 #include "cli/StrategySet.h"
 #include "companion/HarnessAction.h"
 #include "companion/HarnessChanges.h"
-#include "companion/HarnessRunner.h"
-#include "companion/HarnessSetup.h"
 #include "platform/Environment.h"
 #include "platform/Scheduler.h"
 #include "policy/PolicySnapshot.h"
 #include "sessions/SettingsChanges.h"
+#include "setup/HarnessRunner.h"
+#include "setup/HarnessSetup.h"
 #include "telemetry/TelemetryFailure.h"
 
 #include <QDateTime>
@@ -108,6 +108,8 @@ public:
 
     const State& state() const { return state_; }
     const std::vector<Harness>& harnesses() const { return state_.harnesses; }
+    // The rows shown: installed or connected, in their listed order.
+    std::vector<Harness> displayed() const;
     bool busy() const { return state_.busy; }
     // Bumped by every queued action, a sign-in and a sign-out; a refresh applies its results
     // only while it is unchanged.

@@ -8,6 +8,7 @@
 #include "companion/PreviewSource.h"
 #include "companion/ReadScope.h"
 #include "companion/RefreshLoop.h"
+#include "companion/RefreshReads.h"
 #include "companion/SpendReads.h"
 #include "companion/UsageCharts.h"
 #include "companion/UsageReads.h"
@@ -16,26 +17,44 @@
 
 #include <QPointer>
 
-HistoryReads::HistoryReads(Services services) : services_(std::move(services)) {}
+HistoryReads::HistoryReads(const ReadScope& scope, PanelState& panel, UsageReads& usage,
+                           SpendReads& spend, UsageCharts& charts, PanelRows& rows,
+                           RefreshLoop& refreshLoop, RefreshReads& refreshReads,
+                           CompanionTelemetry& telemetry, Scheduler& scheduler)
+    : scope_(scope), panel_(panel), usage_(usage), spend_(spend), charts_(charts), rows_(rows),
+      refreshLoop_(refreshLoop), refreshReads_(refreshReads), telemetry_(telemetry),
+      scheduler_(scheduler) {
+    connect(&refreshReads, &RefreshReads::snapshotStarting, this,
+            [this] { loadReadsBesideSnapshot(true); });
+    connect(&refreshReads, &RefreshReads::snapshotLanded, this,
+            [this] { loadReadsBesideSnapshot(false); });
+    connect(&refreshReads, &RefreshReads::defaultRangeRead, this,
+            &HistoryReads::decideDefaultRange);
+    connect(&refreshReads, &RefreshReads::todayRead, this, &HistoryReads::loadSideData);
+    connect(&usage, &UsageReads::weekChosen, this, [this] {
+        scope_.selection->setHistoryRange(HistoryRange::week());
+        loadSideData();
+    });
+}
 
 HistoryReads::~HistoryReads() = default;
 
 void HistoryReads::openRangePicker() {
-    services_.panel->setExtensionMode(QStringLiteral("range"));
+    panel_.setExtensionMode(QStringLiteral("range"));
 }
 
 void HistoryReads::selectRange(const HistoryRange& range) {
-    const ReadScope& scope = *services_.scope;
+    const ReadScope& scope = scope_;
     HistorySelection& selection = *scope.selection;
-    PanelRows& rows = *services_.rows;
-    if (services_.panel->extensionMode() == QStringLiteral("range"))
-        services_.panel->setExtensionMode(std::nullopt);
+    PanelRows& rows = rows_;
+    if (panel_.extensionMode() == QStringLiteral("range"))
+        panel_.setExtensionMode(std::nullopt);
     if (range == selection.historyRange())
         return;
     selection.setPickedRange(true);
     rows.layouts().hold(rows.spendLayout());
     selection.setHistoryRange(range);
-    services_.telemetry->count(QStringLiteral("range_selected"));
+    telemetry_.count(QStringLiteral("range_selected"));
     // The preview's source makes the range; the live model reads it.
     if (scope.preview) {
         loadPreviewRange(range);
@@ -45,11 +64,11 @@ void HistoryReads::selectRange(const HistoryRange& range) {
             if (range.endsToday(scope.now(), scope.days())) {
                 loadWindow(key);
             } else {
-                services_.usage->loadRange(selection.historyRange(), false);
+                usage_.loadRange(selection.historyRange(), false);
                 loadSideData();
             }
         }
-        services_.spend->loadRange(range);
+        spend_.loadRange(range);
         loadGroupingReads(range, false);
     }
     if (!rows.harnessesLoading())
@@ -57,13 +76,13 @@ void HistoryReads::selectRange(const HistoryRange& range) {
 }
 
 void HistoryReads::loadWindow(Key days) {
-    const ReadScope& scope = *services_.scope;
-    if (services_.refreshLoop->snapshotUnsupported() || !scope.connected()) {
-        services_.usage->loadRange(scope.shown(), false);
+    const ReadScope& scope = scope_;
+    if (refreshLoop_.snapshotUnsupported() || !scope.connected()) {
+        usage_.loadRange(scope.shown(), false);
         loadSideData();
         return;
     }
-    const UsageState& usage = services_.usage->state();
+    const UsageState& usage = usage_.state();
     if (auto it = usage.snapshotWindows.find(days);
         it != usage.snapshotWindows.end() && it->second != 0)
         return;
@@ -74,7 +93,7 @@ void HistoryReads::loadWindow(Key days) {
             RefreshSchedule::aiSpend();
     if (usage.loadingRange.count(days) || fresh) {
         if (scope.shownKey() == days)
-            services_.usage->loadHarnessReads(scope.shown());
+            usage_.loadHarnessReads(scope.shown());
         return;
     }
     windowRead(days, scope.revision(),
@@ -86,29 +105,29 @@ QCoro::Task<void> HistoryReads::windowRead(Key days, int revision,
     QPointer<HistoryReads> self(this);
     std::exception_ptr error;
     try {
-        auto stream = services_.streamWindows(revision, worker, std::set<Key>{days});
+        auto stream = refreshReads_.streamSnapshot(revision, worker, std::set<Key>{days});
         co_await stream;
     } catch (...) {
         error = std::current_exception();
     }
     if (!self)
         co_return;
-    const ReadScope& scope = *services_.scope;
+    const ReadScope& scope = scope_;
     const QString reader = QStringLiteral("window:") + QString::number(days);
     if (error) {
         if (CLIGateway::isOutdated(error)) {
-            services_.refreshLoop->setSnapshotUnsupported();
-            services_.usage->loadRange(scope.shown(), false);
+            refreshLoop_.setSnapshotUnsupported();
+            usage_.loadRange(scope.shown(), false);
             loadSideData();
         } else if (scope.revision() == revision && !worker->isCancelled()) {
-            services_.usage->write([days](UsageState& state) { return state.failRange(days); });
+            usage_.write([days](UsageState& state) { return state.failRange(days); });
         }
     }
     scope.gateway->endReader(reader, worker);
 }
 
 void HistoryReads::prefetchRange(const HistoryRange& range) {
-    const ReadScope& scope = *services_.scope;
+    const ReadScope& scope = scope_;
     if (scope.preview) {
         loadPreviewRange(range);
         return;
@@ -127,11 +146,11 @@ void HistoryReads::prefetchRange(const HistoryRange& range) {
         }
     }
     QPointer<HistoryReads> self(this);
-    auto work = services_.scheduler->after(std::chrono::milliseconds(300), [self, range] {
+    auto work = scheduler_.after(std::chrono::milliseconds(300), [self, range] {
         if (self)
-            self->services_.usage->loadRange(range, false);
+            self->usage_.loadRange(range, false);
         if (self)
-            self->services_.spend->loadRange(range);
+            self->spend_.loadRange(range);
         if (self)
             self->loadGroupingReads(range, true);
     });
@@ -139,20 +158,20 @@ void HistoryReads::prefetchRange(const HistoryRange& range) {
 }
 
 void HistoryReads::selectGrouping(const UsageGrouping& grouping) {
-    HistorySelection& selection = *services_.scope->selection;
-    if (services_.panel->extensionMode() == QStringLiteral("groupby"))
-        services_.panel->setExtensionMode(std::nullopt);
+    HistorySelection& selection = *scope_.selection;
+    if (panel_.extensionMode() == QStringLiteral("groupby"))
+        panel_.setExtensionMode(std::nullopt);
     if (grouping == selection.historyGrouping())
         return;
     selection.setHistoryGrouping(grouping);
     if (!grouping.tokensAvailable())
         selection.setHistoryMetric(HistoryMetric::cost);
-    services_.telemetry->count(QStringLiteral("grouping_selected"));
+    telemetry_.count(QStringLiteral("grouping_selected"));
     loadGroupingReads(selection.historyRange(), false);
 }
 
 void HistoryReads::selectMetric(HistoryMetric metric) {
-    HistorySelection& selection = *services_.scope->selection;
+    HistorySelection& selection = *scope_.selection;
     if (metric == selection.historyMetric())
         return;
     selection.setHistoryMetric(metric);
@@ -163,21 +182,21 @@ void HistoryReads::selectMetric(HistoryMetric metric) {
 }
 
 void HistoryReads::openGroupBy() {
-    PanelState& panel = *services_.panel;
+    PanelState& panel = panel_;
     panel.setExtensionMode(panel.extensionMode() == QStringLiteral("groupby")
                                ? std::nullopt
                                : std::optional(QStringLiteral("groupby")));
 }
 
 void HistoryReads::toggleGroup(const QString& id) {
-    services_.scope->selection->toggleGroup(id);
+    scope_.selection->toggleGroup(id);
 }
 
 void HistoryReads::retryChart() {
-    UsageReads& usage = *services_.usage;
-    SpendReads& spend = *services_.spend;
-    const HistoryRange range = services_.scope->shown();
-    const UsageGrouping grouping = services_.charts->chartGrouping(range);
+    UsageReads& usage = usage_;
+    SpendReads& spend = spend_;
+    const HistoryRange range = scope_.shown();
+    const UsageGrouping grouping = charts_.chartGrouping(range);
     switch (grouping.which()) {
     case UsageGrouping::Case::model:
     case UsageGrouping::Case::harness:
@@ -202,7 +221,7 @@ void HistoryReads::retryChart() {
 }
 
 void HistoryReads::retryProductChart(const HistoryRange& range, const QString& sourceID) {
-    SpendReads& spend = *services_.spend;
+    SpendReads& spend = spend_;
     const std::optional<AISpend>& base = spend.state().aiSpend;
     if (!base || !base->isAvailable())
         spend.loadBase(true);
@@ -212,8 +231,8 @@ void HistoryReads::retryProductChart(const HistoryRange& range, const QString& s
 
 void HistoryReads::decideDefaultRange(const std::optional<Usage>& month,
                                       const std::optional<Usage>& week) {
-    UsageReads& usage = *services_.usage;
-    HistorySelection& selection = *services_.scope->selection;
+    UsageReads& usage = usage_;
+    HistorySelection& selection = *scope_.selection;
     auto decided = [&usage] {
         usage.change(UsageReads::Field::defaultRangeDecided,
                      [](UsageState& state) { state.defaultRangeDecided = true; });
@@ -230,68 +249,68 @@ void HistoryReads::decideDefaultRange(const std::optional<Usage>& month,
     if (!selection.pickedRange() &&
         HistoryRange::initial(UsageHistory::historyDays(*month)) == HistoryRange::week()) {
         selection.setHistoryRange(HistoryRange::week());
-        services_.spend->loadRange(HistoryRange::week());
+        spend_.loadRange(HistoryRange::week());
         loadGroupingReads(HistoryRange::week(), false);
     }
     decided();
 }
 
 void HistoryReads::loadSideData() {
-    const ReadScope& scope = *services_.scope;
-    services_.rollOverDay();
-    services_.spend->loadBase();
+    const ReadScope& scope = scope_;
+    refreshReads_.rollOverDay();
+    spend_.loadBase();
     std::vector<HistoryRange> ranges{HistoryRange::today()};
     if (scope.shownKey() != 1)
         ranges.push_back(scope.shown());
     for (const HistoryRange& r : ranges)
-        services_.usage->loadHarnessReads(r);
+        usage_.loadHarnessReads(r);
     loadSpendSideData();
-    services_.agentReads();
+    refreshReads_.loadAgentReads();
 }
 
 void HistoryReads::loadReadsBesideSnapshot(bool force) {
-    const ReadScope& scope = *services_.scope;
+    const ReadScope& scope = scope_;
     if (!scope.canRead())
         return;
-    services_.spend->loadBase();
+    spend_.loadBase();
     if (!scope.shown().endsToday(scope.now(), scope.days())) {
-        services_.usage->loadRange(scope.shown(), force);
-        services_.usage->loadHarnessReads(scope.shown());
+        usage_.loadRange(scope.shown(), force);
+        usage_.loadHarnessReads(scope.shown());
     }
     loadSpendSideData();
 }
 
 void HistoryReads::loadGroupingReads(const HistoryRange& range, bool prefetch) {
-    const ReadScope& scope = *services_.scope;
+    const ReadScope& scope = scope_;
     if (!scope.canRead())
         return;
-    services_.spend->loadTagKeys(range);
+    spend_.loadTagKeys(range);
     const UsageGrouping grouping = scope.selection->historyGrouping();
     if (grouping.which() == UsageGrouping::Case::tag)
-        services_.spend->loadTagSpend(grouping.tagKey(), range, false);
+        spend_.loadTagSpend(grouping.tagKey(), range, false);
     if (grouping == UsageGrouping::harness() || grouping == UsageGrouping::product()) {
         const Key key = scope.keyOf(range);
-        const UsageState& usage = services_.usage->state();
+        const UsageState& usage = usage_.state();
         if (usage.harnessGroupUsage.count(key) || usage.harnessTotalsUnsupported)
             return;
         if (!prefetch && key != scope.shownKey())
             return;
-        services_.usage->loadHarnessTotals(range);
+        usage_.loadHarnessTotals(range);
     }
 }
 
 void HistoryReads::loadSpendSideData() {
-    const ReadScope& scope = *services_.scope;
+    const ReadScope& scope = scope_;
     loadGroupingReads(HistoryRange::today(), false);
     if (scope.shownKey() != 1)
         loadGroupingReads(scope.shown(), false);
-    services_.spend->loadModelSpend(scope.shown(), std::nullopt);
+    spend_.loadModelSpend(scope.shown(), std::nullopt);
 }
 
 void HistoryReads::loadPreviewRange(const HistoryRange& range) {
-    const ReadScope& scope = *services_.scope;
+    const ReadScope& scope = scope_;
     const Key key = scope.keyOf(range);
-    UsageReads& usage = *services_.usage;
+    UsageReads& usage = usage_;
     if (!scope.preview || key == 1 || usage.state().rangeUsage.count(key))
         return;
     std::optional<Usage> made = scope.preview->rangeUsage(range, scope.now(), scope.days());

@@ -20,6 +20,7 @@ class CompanionTelemetry;
 class PanelRows;
 class PanelState;
 class RefreshLoop;
+class RefreshReads;
 class SpendReads;
 class UsageCharts;
 class UsageReads;
@@ -34,27 +35,12 @@ class HistoryReads : public QObject {
 public:
     using Key = std::int64_t; // HistoryRange::key
 
-    struct Services {
-        const ReadScope* scope = nullptr;
-        PanelState* panel = nullptr;
-        UsageReads* usage = nullptr;
-        SpendReads* spend = nullptr;
-        UsageCharts* charts = nullptr;
-        PanelRows* rows = nullptr;
-        RefreshLoop* refreshLoop = nullptr;
-        CompanionTelemetry* telemetry = nullptr;
-        Scheduler* scheduler = nullptr;
-        // The day boundary, crossed before the side reads.
-        std::function<void()> rollOverDay;
-        // The agents' reads beside the usage: their workload lists and model catalogs.
-        std::function<void()> agentReads;
-        // Streams the snapshot of these windows alone, under the harness changes' revision.
-        std::function<QCoro::Task<void>(int revision, std::shared_ptr<CLIWorker> worker,
-                                        std::set<Key> windows)>
-            streamWindows;
-    };
-
-    explicit HistoryReads(Services services);
+    // It follows what the refresh reads announce: the reads beside a snapshot, the first range
+    // to show and the day boundary it crosses first; the window that ends today is streamed
+    // through the refresh's snapshot.
+    HistoryReads(const ReadScope& scope, PanelState& panel, UsageReads& usage, SpendReads& spend,
+                 UsageCharts& charts, PanelRows& rows, RefreshLoop& refreshLoop,
+                 RefreshReads& refreshReads, CompanionTelemetry& telemetry, Scheduler& scheduler);
     ~HistoryReads() override;
 
     void openRangePicker();
@@ -82,7 +68,16 @@ private:
     void loadWindow(Key days);
     QCoro::Task<void> windowRead(Key days, int revision, std::shared_ptr<CLIWorker> worker);
 
-    Services services_;
+    const ReadScope& scope_;
+    PanelState& panel_;
+    UsageReads& usage_;
+    SpendReads& spend_;
+    UsageCharts& charts_;
+    PanelRows& rows_;
+    RefreshLoop& refreshLoop_;
+    RefreshReads& refreshReads_;
+    CompanionTelemetry& telemetry_;
+    Scheduler& scheduler_;
     // The range pre-loaded while the pointer rests on it in the picker; the range commands
     // start and cancel it.
     struct Prefetch {

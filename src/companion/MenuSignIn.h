@@ -2,8 +2,8 @@
 
 #include "cli/SignInPreset.h"
 #include "cli/SignInProgress.h"
-#include "companion/HarnessRunner.h"
 #include "policy/PolicySnapshot.h"
+#include "setup/HarnessRunner.h"
 #include "telemetry/TelemetryFailure.h"
 #include "telemetry/TelemetryValue.h"
 

@@ -2,7 +2,7 @@
 
 #include "cli/Harness.h"
 #include "cli/ModelChoice.h"
-#include "companion/HarnessRunner.h"
+#include "setup/HarnessRunner.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -53,10 +53,15 @@ const Usage* inRange(const std::map<QString, Usage>& today,
 
 } // namespace
 
-PanelRows::PanelRows(Services services, QObject* parent)
-    : QObject(parent), services_(std::move(services)), scope_(*services_.scope),
-      usage_(*services_.usage), spend_(*services_.spend), charts_(*services_.charts),
-      actions_(*services_.actions), restarts_(*services_.restarts), layouts_(services_.store) {}
+PanelRows::PanelRows(const ReadScope& scope, const UsageReads& usage, const SpendReads& spend,
+                     UsageCharts& charts, const HarnessActions& actions,
+                     const RestartController& restarts, HarnessLayouts::Store store,
+                     QObject* parent)
+    : QObject(parent), scope_(scope), usage_(usage), spend_(spend), charts_(charts),
+      actions_(actions), restarts_(restarts), layouts_(std::move(store)) {
+    connect(&usage, &UsageReads::landed, this, &PanelRows::rememberLayout);
+    connect(&spend, &SpendReads::landed, this, &PanelRows::rememberLayout);
+}
 
 void PanelRows::follow() {
     memo_.changed();
@@ -188,7 +193,7 @@ SpendRows PanelRows::spendRows() {
 
     const HarnessRows harnesses = harnessRows();
     QSet<QString> displayed;
-    for (const Harness& h : services_.displayed())
+    for (const Harness& h : actions_.displayed())
         displayed.insert(h.harness);
 
     std::vector<AISpend::Source> candidates;
@@ -270,7 +275,7 @@ std::optional<AISpend::Source> PanelRows::corvaneRest() {
     const Usage* u = usage_.of(scope_.shown());
     if (u && !harnessesLoading()) {
         double spent = 0, tokens = 0;
-        for (const Harness& h : services_.displayed()) {
+        for (const Harness& h : actions_.displayed()) {
             spent += harnessSpend(h.harness).value_or(0);
             tokens += harnessTokens(h.harness).value_or(0);
         }
@@ -298,7 +303,7 @@ std::vector<AISpend::Source::Part> PanelRows::restModels(const Usage& usage, dou
             if (auto cost = valueOf(model.costUsd(billed)); model.id && cost)
                 unattributed[*model.id] += *cost;
     const Key key = scope_.keyOf(scope_.shown());
-    for (const Harness& h : services_.displayed()) {
+    for (const Harness& h : actions_.displayed()) {
         const Usage* own = nullptr;
         if (key == 1) {
             if (auto it = usage_.state().harnessUsage.find(h.harness);
@@ -384,13 +389,13 @@ void PanelRows::rememberLayout() {
         }
     }
     layouts_.release();
-    if (services_.displayed().empty())
+    if (actions_.displayed().empty())
         return;
     layouts_.remember(layoutKey(key), spendLayout());
 }
 
 std::vector<Harness> PanelRows::listedHarnesses() const {
-    std::vector<Harness> base = services_.displayed();
+    std::vector<Harness> base = actions_.displayed();
     bool hasClaudeCode = std::any_of(base.begin(), base.end(), [](const Harness& h) {
         return h.harness == QStringLiteral("claude-code");
     });
@@ -518,7 +523,7 @@ bool PanelRows::harnessCardLoading(const QString& harness) const {
 }
 
 std::optional<Harness> PanelRows::claudeDesktopHarness() const {
-    for (const Harness& h : services_.displayed())
+    for (const Harness& h : actions_.displayed())
         if (h.harness == ClaudeDesktop::harness)
             return h;
     return std::nullopt;

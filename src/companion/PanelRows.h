@@ -40,20 +40,11 @@ public:
     enum class Field { rows };
     Q_ENUM(Field)
 
-    struct Services {
-        const ReadScope* scope = nullptr;
-        const UsageReads* usage = nullptr;
-        const SpendReads* spend = nullptr;
-        UsageCharts* charts = nullptr;
-        const HarnessActions* actions = nullptr;
-        const RestartController* restarts = nullptr;
-        // The harnesses installed or connected, in their listed order.
-        std::function<std::vector<Harness>()> displayed;
-        // Where the rows' layouts are saved; none: nowhere.
-        HarnessLayouts::Store store;
-    };
-
-    explicit PanelRows(Services services, QObject* parent = nullptr);
+    // The rows list the actions' displayed harnesses; their layouts are saved in store (none:
+    // nowhere). A live figure that lands in the usage or the spend may settle the layout.
+    PanelRows(const ReadScope& scope, const UsageReads& usage, const SpendReads& spend,
+              UsageCharts& charts, const HarnessActions& actions, const RestartController& restarts,
+              HarnessLayouts::Store store, QObject* parent = nullptr);
 
     // A value of the model was announced: the rows are computed again when next read.
     void follow();
@@ -105,7 +96,6 @@ private:
     std::optional<HarnessLayout> loadingLayout();
     std::vector<AISpend::Source::Part> restModels(const Usage& usage, double rest);
 
-    Services services_;
     const ReadScope& scope_;
     const UsageReads& usage_;
     const SpendReads& spend_;

@@ -2,7 +2,9 @@
 
 #include "companion/Account.h"
 #include "companion/CLIGateway.h"
+#include "companion/HarnessActions.h"
 #include "companion/HistorySelection.h"
+#include "companion/ModelLife.h"
 #include "platform/Clock.h"
 
 QDateTime ReadScope::now() const {
@@ -17,6 +19,18 @@ double ReadScope::secondsSince(const QDateTime& then) const {
     if (!then.isValid())
         return 1e18;
     return double(then.msecsTo(now())) / 1000.0;
+}
+
+int ReadScope::revision() const {
+    return actions->revision();
+}
+
+bool ReadScope::visible() const {
+    return life->visible;
+}
+
+bool ReadScope::quitting() const {
+    return life->quitting;
 }
 
 bool ReadScope::connected() const {

@@ -12,13 +12,15 @@
 class Account;
 class CLIGateway;
 class Clock;
+class HarnessActions;
 class HistorySelection;
 class PreviewSource;
+struct ModelLife;
 
 // What the reads of the account and the queries over them share: the road to the CLI, the
 // account a read belongs to, the revision of the harness changes, the range the user chose, the
-// model's clock and calendar and, in the preview, the sample's answers. The model fills it once
-// its sub-models are made; main thread only.
+// model's clock and calendar and, in the preview, the sample's answers. The sub-models fill it
+// as they are made; main thread only.
 struct ReadScope {
     using Key = std::int64_t; // HistoryRange::key
 
@@ -27,7 +29,9 @@ struct ReadScope {
     HistorySelection* selection = nullptr;
     Clock* clock = nullptr;
     std::function<Calendar()> calendar;
-    std::function<int()> revision;
+    // The harness changes, whose revision a read captures; set once they are made.
+    const HarnessActions* actions = nullptr;
+    const ModelLife* life = nullptr;
     // None in the live model.
     const PreviewSource* preview = nullptr;
 
@@ -38,6 +42,11 @@ struct ReadScope {
     Key shownKey() const { return keyOf(shown()); }
     // Seconds from then to now; the distant past when then is not set.
     double secondsSince(const QDateTime& then) const;
+
+    int revision() const;
+    // The panel is shown: its figures age sooner.
+    bool visible() const;
+    bool quitting() const;
 
     bool connected() const;
     std::optional<QString> user() const;

@@ -9,7 +9,6 @@
 #include "companion/Account.h"
 #include "companion/CompanionServices.h"
 #include "companion/HarnessActions.h"
-#include "companion/HistoryReads.h"
 #include "companion/HistorySelection.h"
 #include "companion/LineDecode.h"
 #include "companion/LineStream.h"
@@ -82,19 +81,26 @@ bool showsLapse(const QString& text) {
 
 } // namespace
 
-RefreshReads::RefreshReads(Services services) : services_(std::move(services)) {}
+RefreshReads::RefreshReads(const ReadScope& scope, UsageReads& usage, SpendReads& spend,
+                           Workloads& workloads, WorkloadReads& workloadReads,
+                           ModelCatalogs& catalogs, HarnessActions& actions,
+                           RefreshLoop& refreshLoop, CompanionTelemetry& telemetry,
+                           QString directory)
+    : scope_(scope), usage_(usage), spend_(spend), workloads_(workloads),
+      workloadReads_(workloadReads), catalogs_(catalogs), actions_(actions),
+      refreshLoop_(refreshLoop), telemetry_(telemetry), directory_(std::move(directory)) {}
 
 RefreshReads::~RefreshReads() = default;
 
 QCoro::Task<void> RefreshReads::streamSnapshot(int captured, std::shared_ptr<CLIWorker> worker,
                                                std::optional<std::set<Key>> windows) {
-    const ReadScope& scope = *services_.scope;
+    const ReadScope& scope = scope_;
     QPointer<RefreshReads> self(this);
     rollOverDay();
     bool probing = false;
     if (!windows) {
-        services_.history->loadReadsBesideSnapshot(true);
-        probing = !services_.usage->state().checkedDefaultRange && !scope.selection->pickedRange();
+        emit snapshotStarting();
+        probing = !usage_.state().checkedDefaultRange && !scope.selection->pickedRange();
     }
 
     const QDateTime moment = scope.now();
@@ -114,8 +120,8 @@ QCoro::Task<void> RefreshReads::streamSnapshot(int captured, std::shared_ptr<CLI
         for (Key k : {week, month}) {
             if (k < 2)
                 continue;
-            auto last = services_.usage->state().lastRangeLoad.find(k);
-            double age = last == services_.usage->state().lastRangeLoad.end()
+            auto last = usage_.state().lastRangeLoad.find(k);
+            double age = last == usage_.state().lastRangeLoad.end()
                              ? 1e18
                              : scope.secondsSince(last->second);
             if (age > RefreshSchedule::aiSpend())
@@ -127,27 +133,26 @@ QCoro::Task<void> RefreshReads::streamSnapshot(int captured, std::shared_ptr<CLI
         U.insert(30);
 
     // A first refresh knows no harness yet: the workloads come along.
-    const bool workloads = !windows && (services_.actions->harnesses().empty() ||
-                                        services_.workloadReads->due(services_.harnesses()));
+    const bool workloads =
+        !windows && (actions_.harnesses().empty() || workloadReads_.due(actions_.displayed()));
 
     QList<int> windowList = listOf(W);
     QStringList command = Command::snapshot(
-        listOf(U), services_.usage->state().harnessTotalsUnsupported ? QList<int>{} : windowList,
-        windowList, workloads);
+        listOf(U), usage_.state().harnessTotalsUnsupported ? QList<int>{} : windowList, windowList,
+        workloads);
 
     std::set<Key> R = W;
     R.erase(1);
     const std::vector<Key> ranges(R.begin(), R.end());
-    services_.usage->markLoading(ranges, true);
+    usage_.markLoading(ranges, true);
     std::set<QString> H;
     if (workloads)
-        for (const Harness& h : services_.harnesses())
+        for (const Harness& h : actions_.displayed())
             if (h.connected)
                 H.insert(h.harness);
-    services_.workloads->changeLoadingStrategies(
-        [&](auto& set) { set.insert(H.begin(), H.end()); });
+    workloads_.changeLoadingStrategies([&](auto& set) { set.insert(H.begin(), H.end()); });
     for (Key k : W)
-        ++services_.usage->bookkeeping().snapshotWindows[k];
+        ++usage_.bookkeeping().snapshotWindows[k];
 
     auto stream = std::make_shared<LineStream>();
     auto end = std::make_shared<RunEnd>();
@@ -174,7 +179,7 @@ QCoro::Task<void> RefreshReads::streamSnapshot(int captured, std::shared_ptr<CLI
         anyLine = anyLine || line;
         if (line && line->section == QLatin1String("status") && !told)
             told = tells(*line, &statusError);
-        if (services_.actions->revision() != captured || !line)
+        if (actions_.revision() != captured || !line)
             continue;
         if (expired && line->section != QLatin1String("status"))
             continue;
@@ -199,15 +204,15 @@ QCoro::Task<void> RefreshReads::streamSnapshot(int captured, std::shared_ptr<CLI
             received.insert(*line->days);
             if (*line->days == 1 && scope.account->sessionExpired())
                 expired = true;
-            services_.usage->markLoading({*line->days}, false);
+            usage_.markLoading({*line->days}, false);
         }
         if (line->section == QLatin1String("workloads") && line->harness) {
             QString h = *line->harness;
-            services_.workloads->changeLoadingStrategies([h](auto& set) { set.erase(h); });
+            workloads_.changeLoadingStrategies([h](auto& set) { set.erase(h); });
         }
         if (probing && !decided && monthReceived && weekReceived) {
             if (scope.connected()) {
-                services_.history->decideDefaultRange(monthUsage, weekUsage);
+                emit defaultRangeRead(monthUsage, weekUsage);
                 decided = true;
             }
         }
@@ -221,12 +226,12 @@ QCoro::Task<void> RefreshReads::streamSnapshot(int captured, std::shared_ptr<CLI
 
     // Clean-up, also after a failed run.
     auto cleanUp = [&] {
-        services_.usage->markLoading(ranges, false);
-        services_.workloads->changeLoadingStrategies([&](auto& set) {
+        usage_.markLoading(ranges, false);
+        workloads_.changeLoadingStrategies([&](auto& set) {
             for (const QString& h : H)
                 set.erase(h);
         });
-        auto& streamed = services_.usage->bookkeeping().snapshotWindows;
+        auto& streamed = usage_.bookkeeping().snapshotWindows;
         for (Key k : W) {
             auto it = streamed.find(k);
             int count = it == streamed.end() ? 1 : it->second;
@@ -241,32 +246,32 @@ QCoro::Task<void> RefreshReads::streamSnapshot(int captured, std::shared_ptr<CLI
         end->error = std::make_exception_ptr(
             CLIError::failed(0, statusError.value_or(CLIError::genericMessage)));
     if (end->error) {
-        if (services_.actions->revision() == captured) {
+        if (actions_.revision() == captured) {
             if (probing && !decided)
-                services_.history->decideDefaultRange(monthUsage, weekUsage);
+                emit defaultRangeRead(monthUsage, weekUsage);
             // A window the stream never reached failed with it: its figures stop waiting.
             for (Key k : W)
                 if (!received.count(k))
-                    services_.usage->write([k](UsageState& state) { return state.failRange(k); });
+                    usage_.write([k](UsageState& state) { return state.failRange(k); });
         }
         cleanUp();
         std::rethrow_exception(end->error);
     }
-    if (!windows && services_.actions->revision() == captured) {
+    if (!windows && actions_.revision() == captured) {
         if (scope.connected()) {
             if (probing && !decided)
-                services_.history->decideDefaultRange(monthUsage, weekUsage);
-            services_.history->loadReadsBesideSnapshot(false);
+                emit defaultRangeRead(monthUsage, weekUsage);
+            emit snapshotLanded();
             std::vector<SnapshotLine> lines;
             for (const QString& key : order)
                 lines.push_back(kept.at(key));
-            SnapshotCache::saveInBackground(std::move(lines), services_.directory);
-            services_.prefetchCatalogs();
+            SnapshotCache::saveInBackground(std::move(lines), directory_);
+            catalogs_.prefetchModelCatalogs();
         } else {
             dropDayCaches();
             // A lapsed sign-in keeps its state.
             if (!(scope.account->status() && scope.account->status()->authenticated))
-                services_.refreshLoop->succeeded();
+                refreshLoop_.succeeded();
         }
     }
     cleanUp();
@@ -274,7 +279,7 @@ QCoro::Task<void> RefreshReads::streamSnapshot(int captured, std::shared_ptr<CLI
 
 QCoro::Task<bool> RefreshReads::separateReads(int captured,
                                               std::vector<std::shared_ptr<CLIWorker>> workers) {
-    const ReadScope& scope = *services_.scope;
+    const ReadScope& scope = scope_;
     QPointer<RefreshReads> self(this);
     bool outdated = false;
     // Status and harness list run together; the usage run waits for both.
@@ -292,10 +297,10 @@ QCoro::Task<bool> RefreshReads::separateReads(int captured,
     if (!self)
         co_return false;
     if (statusError) {
-        if (services_.actions->revision() == captured)
-            services_.usage->change(UsageReads::Field::cachedUsage,
-                                    [](UsageState& usage) { usage.cachedUsage.clear(); });
-        services_.refreshLoop->failed(statusError, QStringLiteral("account"));
+        if (actions_.revision() == captured)
+            usage_.change(UsageReads::Field::cachedUsage,
+                          [](UsageState& usage) { usage.cachedUsage.clear(); });
+        refreshLoop_.failed(statusError, QStringLiteral("account"));
         co_return false;
     }
     CorvaneTarget::setOrigin(status->origin);
@@ -308,21 +313,21 @@ QCoro::Task<bool> RefreshReads::separateReads(int captured,
         std::exception_ptr error = std::current_exception();
         if (!self)
             co_return false;
-        services_.refreshLoop->partFailed(scope.gateway->note(error));
+        refreshLoop_.partFailed(scope.gateway->note(error));
         outdated = CLIGateway::isOutdated(error);
     }
-    if (!self || services_.actions->revision() != captured)
+    if (!self || actions_.revision() != captured)
         co_return outdated;
 
     applyStatus(*status);
     if (list)
-        services_.actions->setHarnesses(withDesktop(std::move(*list)));
+        actions_.setHarnesses(withDesktop(std::move(*list)));
     if (!status->authenticated) {
-        services_.refreshLoop->succeeded();
+        refreshLoop_.succeeded();
         co_return outdated;
     }
 
-    services_.usage->chooseDefaultRange();
+    usage_.chooseDefaultRange();
     auto usageRun = scope.gateway->run(
         Command::usage(HistoryRange::today().usageArguments(scope.now(), scope.days())), workers[2],
         {});
@@ -331,7 +336,7 @@ QCoro::Task<bool> RefreshReads::separateReads(int captured,
         QByteArray bytes = co_await usageRun;
         if (!self)
             co_return false;
-        if (services_.actions->revision() == captured) {
+        if (actions_.revision() == captured) {
             outcome =
                 ValueOrError<Usage>::of([&] { return CLIGateway::decodeReply<Usage>(bytes); });
         }
@@ -341,8 +346,8 @@ QCoro::Task<bool> RefreshReads::separateReads(int captured,
         outcome = std::current_exception(); // counted whatever the revision
     }
     if (outcome && applyUsage(*outcome)) {
-        services_.history->loadSideData();
-        services_.usage->loadRange(scope.selection->historyRange(), true);
+        emit todayRead();
+        usage_.loadRange(scope.selection->historyRange(), true);
     }
     co_return outdated;
 }
@@ -362,11 +367,11 @@ bool RefreshReads::apply(const SnapshotLine& line, bool cached) {
     if (section == QLatin1String("harnesses")) {
         auto outcome = decodeLine<std::vector<Harness>>(line);
         if (auto* list = outcome.get()) {
-            services_.actions->setHarnesses(withDesktop(*list));
+            actions_.setHarnesses(withDesktop(*list));
             return true;
         }
         if (!cached && line.error)
-            services_.refreshLoop->partFailed(*line.error);
+            refreshLoop_.partFailed(*line.error);
         return false;
     }
     if (section == QLatin1String("usage") && !cached && days == 1) {
@@ -376,20 +381,20 @@ bool RefreshReads::apply(const SnapshotLine& line, bool cached) {
     }
     if (section == QLatin1String("usage") || section == QLatin1String("harness_totals") ||
         section == QLatin1String("harness_usage")) {
-        return services_.usage->apply(line, cached);
+        return usage_.apply(line, cached);
     }
     if (section == QLatin1String("workloads") || section == QLatin1String("workload"))
-        return services_.workloadReads->apply(line, cached);
+        return workloadReads_.apply(line, cached);
     return false;
 }
 
 void RefreshReads::applyStatus(const AccountStatus& status) {
-    const ReadScope& scope = *services_.scope;
+    const ReadScope& scope = scope_;
     CorvaneTarget::setOrigin(status.origin);
     std::optional<QString> newID = status.user ? status.user->id : std::nullopt;
     bool changed = newID != scope.user() || !status.authenticated;
     scope.account->setStatus(status);
-    services_.telemetry->identify(newID, status.email(), status.origin, status.authenticated);
+    telemetry_.identify(newID, status.email(), status.origin, status.authenticated);
     if (changed) {
         clearAccountData();
         scope.account->setSessionExpired(false);
@@ -397,11 +402,11 @@ void RefreshReads::applyStatus(const AccountStatus& status) {
 }
 
 bool RefreshReads::applyUsage(const ValueOrError<Usage>& outcome) {
-    const ReadScope& scope = *services_.scope;
+    const ReadScope& scope = scope_;
     if (const Usage* usage = outcome.get()) {
-        services_.usage->write([&](UsageState& state) { return state.storeToday(*usage); });
+        usage_.write([&](UsageState& state) { return state.storeToday(*usage); });
         scope.account->setSessionExpired(false);
-        services_.refreshLoop->succeeded();
+        refreshLoop_.succeeded();
         return true;
     }
     const std::exception_ptr& error = outcome.error();
@@ -409,57 +414,61 @@ bool RefreshReads::applyUsage(const ValueOrError<Usage>& outcome) {
         clearAccountData();
         dropDayCaches();
         if (!scope.account->sessionExpired())
-            services_.telemetry->event(QStringLiteral("session_expired"), {}, TelemetryLevel::warn);
+            telemetry_.event(QStringLiteral("session_expired"), {}, TelemetryLevel::warn);
         scope.account->setSessionExpired(true);
-        services_.usage->change(UsageReads::Field::usageUnavailable,
-                                [](UsageState& state) { state.usageUnavailable = false; });
-        services_.refreshLoop->succeeded();
+        usage_.change(UsageReads::Field::usageUnavailable,
+                      [](UsageState& state) { state.usageUnavailable = false; });
+        refreshLoop_.succeeded();
         return false;
     }
-    services_.usage->write([](UsageState& state) { return state.failToday(); });
-    services_.refreshLoop->failed(error, QStringLiteral("usage"));
+    usage_.write([](UsageState& state) { return state.failToday(); });
+    refreshLoop_.failed(error, QStringLiteral("usage"));
     return true;
 }
 
 void RefreshReads::clearAccountData() {
-    services_.usage->write([](UsageState& state) { return state.reset(); });
-    services_.spend->write([](SpendState& state) { return state.reset(); });
+    usage_.write([](UsageState& state) { return state.reset(); });
+    spend_.write([](SpendState& state) { return state.reset(); });
 
-    services_.catalogs->clear();
-    services_.workloads->reset();
+    catalogs_.clear();
+    workloads_.reset();
 
-    services_.refreshLoop->resetBackground();
+    refreshLoop_.resetBackground();
 }
 
 void RefreshReads::dropDayCaches() {
-    SnapshotCache::clearInBackground(services_.directory);
-    SpendCache::clear(services_.directory);
+    SnapshotCache::clearInBackground(directory_);
+    SpendCache::clear(directory_);
 }
 
 void RefreshReads::rollOverDay() {
-    const ReadScope& scope = *services_.scope;
+    const ReadScope& scope = scope_;
     QString key = dayKey();
     if (key == scope.account->usageDay())
         return;
     bool sameAccount = scope.account->usageAccount() == scope.user();
     scope.account->setUsageDay(key);
 
-    services_.usage->write([](UsageState& state) { return state.clearReads(); });
-    services_.spend->write(
-        [sameAccount](SpendState& state) { return state.rollOver(sameAccount); });
-    services_.spend->loadBase();
+    usage_.write([](UsageState& state) { return state.clearReads(); });
+    spend_.write([sameAccount](SpendState& state) { return state.rollOver(sameAccount); });
+    spend_.loadBase();
 }
 
 std::vector<Harness> RefreshReads::withDesktop(std::vector<Harness> list) const {
-    const ReadScope& scope = *services_.scope;
+    const ReadScope& scope = scope_;
     std::optional<Environment> environment;
     if (scope.gateway->resolved())
         environment = scope.gateway->resolved()->harnessEnvironment();
     return ClaudeDesktop::inject(std::move(list), environment);
 }
 
+void RefreshReads::loadAgentReads() {
+    workloadReads_.loadDue(actions_.displayed());
+    catalogs_.prefetchModelCatalogs();
+}
+
 QString RefreshReads::dayKey() const {
-    const ReadScope& scope = *services_.scope;
+    const ReadScope& scope = scope_;
     QString user = scope.user().value_or(QString());
     QDateTime start = scope.days().startOfDay(scope.now()).toUTC();
     return user + start.toString(Qt::ISODate);

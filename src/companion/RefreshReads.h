@@ -2,6 +2,7 @@
 
 #include "cli/Harness.h"
 #include "platform/ValueOrError.h"
+#include "usage/Usage.h"
 
 #include <QObject>
 #include <QString>
@@ -16,7 +17,6 @@
 class CLIWorker;
 class CompanionTelemetry;
 class HarnessActions;
-class HistoryReads;
 class ModelCatalogs;
 class RefreshLoop;
 class SpendReads;
@@ -26,36 +26,23 @@ class Workloads;
 struct AccountStatus;
 struct ReadScope;
 struct SnapshotLine;
-struct Usage;
 
 // What a refresh reads and where it lands: the streamed snapshot (one CLI run whose lines are
 // applied as they arrive and, after a complete full refresh of a connected account, kept as the
 // day's cache), the separate reads of a CLI without it, each line or result written into the
-// sub-models, an account forgotten and the day boundary. It publishes nothing of its own; the
-// loop that decides when (RefreshLoop) is wired to it by the model. Main thread only.
+// sub-models, an account forgotten and the day boundary. It publishes nothing of its own but
+// announces what the history's reads follow; the loop that decides when (RefreshLoop) is
+// wired to it by the model. Main thread only.
 class RefreshReads : public QObject {
+    Q_OBJECT
+
 public:
     using Key = std::int64_t; // HistoryRange::key
 
-    struct Services {
-        const ReadScope* scope = nullptr;
-        UsageReads* usage = nullptr;
-        SpendReads* spend = nullptr;
-        Workloads* workloads = nullptr;
-        WorkloadReads* workloadReads = nullptr;
-        ModelCatalogs* catalogs = nullptr;
-        HarnessActions* actions = nullptr;
-        RefreshLoop* refreshLoop = nullptr;
-        HistoryReads* history = nullptr;
-        CompanionTelemetry* telemetry = nullptr;
-        // The app's state folder, where the day's snapshot and spend are kept.
-        QString directory;
-        // The harnesses shown: installed or connected.
-        std::function<std::vector<Harness>()> harnesses;
-        std::function<void()> prefetchCatalogs;
-    };
-
-    explicit RefreshReads(Services services);
+    // The day's snapshot and spend are kept in directory, the app's state folder.
+    RefreshReads(const ReadScope& scope, UsageReads& usage, SpendReads& spend, Workloads& workloads,
+                 WorkloadReads& workloadReads, ModelCatalogs& catalogs, HarnessActions& actions,
+                 RefreshLoop& refreshLoop, CompanionTelemetry& telemetry, QString directory);
     ~RefreshReads() override;
 
     // The snapshot of a full refresh (no windows) or of the windows given; throws how it failed.
@@ -71,6 +58,17 @@ public:
     QString dayKey() const;
     // Forgets the day's snapshot and spend kept on disk: the account signed out or lapsed.
     void dropDayCaches();
+    // The agents' reads beside the usage: their workload lists and model catalogs.
+    void loadAgentReads();
+
+signals:
+    // What a full streamed refresh reads beside its snapshot starts with it (and the rest
+    // follows once it landed); the probe's month and week decide the first range to show.
+    void snapshotStarting();
+    void snapshotLanded();
+    void defaultRangeRead(const std::optional<Usage>& month, const std::optional<Usage>& week);
+    // Today's usage of the separate reads landed: what a refresh reads beside it is due.
+    void todayRead();
 
 private:
     void applyStatus(const AccountStatus& status);
@@ -78,5 +76,14 @@ private:
     void clearAccountData();
     std::vector<Harness> withDesktop(std::vector<Harness> list) const;
 
-    Services services_;
+    const ReadScope& scope_;
+    UsageReads& usage_;
+    SpendReads& spend_;
+    Workloads& workloads_;
+    WorkloadReads& workloadReads_;
+    ModelCatalogs& catalogs_;
+    HarnessActions& actions_;
+    RefreshLoop& refreshLoop_;
+    CompanionTelemetry& telemetry_;
+    const QString directory_;
 };

@@ -53,8 +53,10 @@ KeyedRead<int>::Book unguarded() {
 
 } // namespace
 
-SpendReads::SpendReads(Services services, QObject* parent)
-    : QObject(parent), services_(std::move(services)), scope_(*services_.scope),
+SpendReads::SpendReads(const ReadScope& scope, QString directory, QDateTime launchedAt,
+                       QObject* parent)
+    : QObject(parent), scope_(scope), directory_(std::move(directory)),
+      launchedAt_(std::move(launchedAt)),
       base_(
           &scope_, [](int) { return QStringLiteral("spend:base"); }, unguarded()),
       ranges_(
@@ -120,7 +122,7 @@ bool SpendReads::restoredRecently(const std::optional<AISpend>& read) const {
     auto fetched = read->fetchedDate();
     if (!fetched)
         return false;
-    return double(fetched->msecsTo(services_.launchedAt)) / 1000.0 < RefreshSchedule::aiSpend();
+    return double(fetched->msecsTo(launchedAt_)) / 1000.0 < RefreshSchedule::aiSpend();
 }
 
 void SpendReads::remember(const QString& key, const QByteArray& bytes) {
@@ -128,14 +130,14 @@ void SpendReads::remember(const QString& key, const QByteArray& bytes) {
     if (!user)
         return;
     state_.savedSpend[key] = bytes;
-    SpendCache::save(SpendCache::Saved{*user, state_.savedSpend}, services_.directory);
+    SpendCache::save(SpendCache::Saved{*user, state_.savedSpend}, directory_);
 }
 
 void SpendReads::restore() {
     auto user = scope_.user();
     if (!user)
         return;
-    auto saved = SpendCache::load(services_.directory, scope_.now(), scope_.days());
+    auto saved = SpendCache::load(directory_, scope_.now(), scope_.days());
     if (!saved || saved->account != *user)
         return;
     state_.savedSpend = saved->reads;
@@ -201,7 +203,7 @@ void SpendReads::loadBase(bool force) {
         if (state_.aiSpendUnsupported != unsupported)
             change(Field::aiSpendUnsupported,
                    [unsupported](SpendState& s) { s.aiSpendUnsupported = unsupported; });
-        services_.landed();
+        emit landed();
 
         HistoryRange next = state_.pendingRefine.value_or(scope_.shown());
         state_.pendingRefine.reset();
@@ -256,7 +258,7 @@ void SpendReads::loadRange(const HistoryRange& range, bool force) {
                 change(Field::rangeSpendFailed,
                        [key](SpendState& s) { s.rangeSpendFailed.erase(key); });
             ranges_.stamp(key);
-            services_.landed();
+            emit landed();
             return;
         }
         if (state_.cachedSpend.count(cacheKey)) {
@@ -433,7 +435,7 @@ QCoro::Task<void> SpendReads::modelSpendBatches(HistoryRange range, Key key,
 QCoro::Task<void> SpendReads::readModelSpend(QString model, HistoryRange range, Key key,
                                              std::optional<QString> account) {
     const SpendState::ModelKey at{key, model};
-    if (state_.modelSpendUnsupported || services_.quitting()) {
+    if (state_.modelSpendUnsupported || scope_.quitting()) {
         models_.unmark({at});
         return []() -> QCoro::Task<void> {
             co_return;

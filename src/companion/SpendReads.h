@@ -30,18 +30,10 @@ public:
     using TagRead = SpendState::TagRead;
     using Coverage = SpendState::Coverage;
 
-    struct Services {
-        const ReadScope* scope = nullptr;
-        // The folder of the day's spend cache.
-        QString directory;
-        // What a restored read is measured against: written shortly before, it is not stale.
-        QDateTime launchedAt;
-        std::function<bool()> quitting;
-        // A live spend read landed: the rows' layout may have settled.
-        std::function<void()> landed;
-    };
-
-    explicit SpendReads(Services services, QObject* parent = nullptr);
+    // The day's spend cache is kept in directory; launchedAt is what a restored read is
+    // measured against: written shortly before, it is not stale.
+    SpendReads(const ReadScope& scope, QString directory, QDateTime launchedAt,
+               QObject* parent = nullptr);
 
     const SpendState& state() const { return state_; }
 
@@ -85,6 +77,8 @@ public:
 
 signals:
     void changed(SpendReads::Field field);
+    // A live spend read landed: the rows' layout may have settled.
+    void landed();
 
 private:
     void announce(const std::vector<Field>& fields);
@@ -99,8 +93,9 @@ private:
     QCoro::Task<void> readModelSpend(QString model, HistoryRange range, Key key,
                                      std::optional<QString> account);
 
-    Services services_;
     const ReadScope& scope_;
+    const QString directory_;
+    const QDateTime launchedAt_;
     SpendState state_;
     KeyedRead<int> base_;
     KeyedRead<Key> ranges_;

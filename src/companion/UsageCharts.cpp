@@ -12,13 +12,13 @@
 
 using TagRead = SpendState::TagRead;
 
-UsageCharts::UsageCharts(const ReadScope* scope, const UsageReads* usage, const SpendReads* spend,
+UsageCharts::UsageCharts(const ReadScope& scope, const UsageReads& usage, const SpendReads& spend,
                          QObject* parent)
-    : QObject(parent), scope_(*scope), usage_(*usage), spend_(*spend) {
+    : QObject(parent), scope_(scope), usage_(usage), spend_(spend) {
     // Connected before any view: a memo entry never outlives the values it was computed from.
-    connect(usage, &UsageReads::changed, this,
+    connect(&usage, &UsageReads::changed, this,
             [this](UsageReads::Field field) { memos_.forget(field); });
-    connect(spend, &SpendReads::changed, this,
+    connect(&spend, &SpendReads::changed, this,
             [this](SpendReads::Field field) { memos_.forget(field); });
 }
 

@@ -31,7 +31,7 @@ public:
     enum class Field { charts };
     Q_ENUM(Field)
 
-    UsageCharts(const ReadScope* scope, const UsageReads* usage, const SpendReads* spend,
+    UsageCharts(const ReadScope& scope, const UsageReads& usage, const SpendReads& spend,
                 QObject* parent = nullptr);
 
     // A value of the model was announced.

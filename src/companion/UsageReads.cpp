@@ -2,6 +2,7 @@
 
 #include "cli/CLIWorker.h"
 #include "cli/Command.h"
+#include "companion/HarnessActions.h"
 #include "companion/HistorySelection.h"
 #include "usage/RefreshSchedule.h"
 #include "usage/UsageHistory.h"
@@ -14,8 +15,8 @@ QString number(UsageReads::Key key) {
 }
 } // namespace
 
-UsageReads::UsageReads(Services services, QObject* parent)
-    : QObject(parent), services_(std::move(services)), scope_(*services_.scope),
+UsageReads::UsageReads(const ReadScope& scope, const HarnessActions& actions, QObject* parent)
+    : QObject(parent), scope_(scope), actions_(actions),
       ranges_(
           &scope_, [](Key k) { return QStringLiteral("range:") + number(k); },
           KeyedRead<Key>::Book::of(state_.loadingRange, &state_.lastRangeLoad,
@@ -53,7 +54,7 @@ bool UsageReads::apply(const SnapshotLine& line, bool cached) {
     UsageState::Applied applied = state_.apply(line, cached, scope_.now());
     announce(applied.written);
     if (applied.live)
-        services_.landed();
+        emit landed();
     return applied.taken;
 }
 
@@ -61,7 +62,7 @@ bool UsageReads::applyTotals(Key days, const ValueOrError<HarnessTotals>& outcom
     UsageState::Applied applied = state_.applyTotals(days, outcome, cached, scope_.now());
     announce(applied.written);
     if (applied.live)
-        services_.landed();
+        emit landed();
     return applied.taken;
 }
 
@@ -71,7 +72,7 @@ bool UsageReads::applyHarnessUsage(const QString& harness, Key days,
         state_.applyHarnessUsage(harness, days, outcome, cached, scope_.now());
     announce(applied.written);
     if (applied.live)
-        services_.landed();
+        emit landed();
     return applied.taken;
 }
 
@@ -124,7 +125,7 @@ void UsageReads::loadHarnessReads(const HistoryRange& range) {
         return;
     }
     const Key key = scope_.keyOf(range);
-    if (totals_.age(key) > RefreshSchedule::usageAge(services_.visible()))
+    if (totals_.age(key) > RefreshSchedule::usageAge(scope_.visible()))
         loadHarnessTotals(range);
     else if (!totals_.running(key))
         loadHarnessDetails(range);
@@ -132,7 +133,7 @@ void UsageReads::loadHarnessReads(const HistoryRange& range) {
 
 void UsageReads::loadHarnessTotals(const HistoryRange& range) {
     const Key key = scope_.keyOf(range);
-    if (services_.quitting() || !scope_.canRead() || totals_.running(key))
+    if (scope_.quitting() || !scope_.canRead() || totals_.running(key))
         return;
     ReadRun run{.arguments =
                     Command::harnessTotals(range.usageArguments(scope_.now(), scope_.days())),
@@ -167,7 +168,7 @@ void UsageReads::loadHarnessTotals(const HistoryRange& range) {
                         change(Field::harnessGroupFailed,
                                [key](UsageState& s) { s.harnessGroupFailed.insert(key); });
                 }
-                services_.landed();
+                emit landed();
             } else {
                 state_.harnessTotalsUnsupported = true;
             }
@@ -187,9 +188,9 @@ void UsageReads::loadHarnessTotals(const HistoryRange& range) {
 }
 
 void UsageReads::loadHarnessDetails(const HistoryRange& range) {
-    const double limit = RefreshSchedule::usageAge(services_.visible());
+    const double limit = RefreshSchedule::usageAge(scope_.visible());
     const Key key = scope_.keyOf(range);
-    for (const Harness& h : services_.harnesses()) {
+    for (const Harness& h : actions_.displayed()) {
         if (!h.installed && !h.connected)
             continue;
         if (harnessUsage_.age(UsageState::usageKey(h.harness, key)) > limit)
@@ -220,7 +221,7 @@ void UsageReads::loadKeyTotals() {
     const HistoryRange range = scope_.shown();
     const Key key = scope_.keyOf(range);
     if (!scope_.canRead() || keyTotals_.running(key) ||
-        !(keyTotals_.age(key) > RefreshSchedule::usageAge(services_.visible())))
+        !(keyTotals_.age(key) > RefreshSchedule::usageAge(scope_.visible())))
         return;
     // Stamped only once a read brought the totals.
     ReadRun run{.arguments = Command::keyTotals(range.usageArguments(scope_.now(), scope_.days())),
@@ -286,7 +287,7 @@ QCoro::Task<void> UsageReads::defaultRangeProbe(std::shared_ptr<CLIWorker> month
             announce(state_.storeRange(weekKey, *week, scope_.now()));
         if (!scope_.selection->pickedRange() &&
             HistoryRange::initial(UsageHistory::historyDays(*month)) == HistoryRange::week())
-            services_.chooseWeek();
+            emit weekChosen();
         change(Field::defaultRangeDecided, [](UsageState& s) { s.defaultRangeDecided = true; });
     }
     gateway->endReader(QStringLiteral("range-default"), monthWorker);

@@ -19,6 +19,7 @@
 #include <vector>
 
 class CLIWorker;
+class HarnessActions;
 
 // The account's usage and the reads that bring it: today's and each range's, by harness and by
 // API key, the harness totals and the probe of the first range to show. It holds the
@@ -31,20 +32,8 @@ public:
     using Key = UsageState::Key;
     using Field = UsageState::Field;
 
-    struct Services {
-        const ReadScope* scope = nullptr;
-        // The harnesses whose own usage is read: the displayed ones.
-        std::function<std::vector<Harness>()> harnesses;
-        // The panel is shown: its figures age sooner.
-        std::function<bool()> visible;
-        std::function<bool()> quitting;
-        // A live harness figure landed: the rows' layout may have settled.
-        std::function<void()> landed;
-        // The probe found the week to be the first range to show, and the user chose none yet.
-        std::function<void()> chooseWeek;
-    };
-
-    explicit UsageReads(Services services, QObject* parent = nullptr);
+    // The harnesses whose own usage is read are the displayed rows of the actions.
+    UsageReads(const ReadScope& scope, const HarnessActions& actions, QObject* parent = nullptr);
 
     const UsageState& state() const { return state_; }
 
@@ -93,6 +82,10 @@ public:
 
 signals:
     void changed(UsageReads::Field field);
+    // A live harness figure landed: the rows' layout may have settled.
+    void landed();
+    // The probe found the week to be the first range to show, and the user chose none yet.
+    void weekChosen();
 
 private:
     void announce(const std::vector<Field>& fields);
@@ -100,8 +93,8 @@ private:
                                         std::shared_ptr<CLIWorker> week,
                                         std::optional<QString> user, Key weekKey);
 
-    Services services_;
     const ReadScope& scope_;
+    const HarnessActions& actions_;
     UsageState state_;
     KeyedRead<Key> ranges_;
     KeyedRead<Key> totals_;

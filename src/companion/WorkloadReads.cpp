@@ -5,6 +5,7 @@
 #include "cli/Command.h"
 #include "cli/ModelLabel.h"
 #include "cli/VivizavovoOptions.h"
+#include "companion/CompanionHooks.h"
 #include "companion/CompanionServices.h"
 #include "companion/HarnessActions.h"
 #include "companion/KeyedRead.h"
@@ -21,26 +22,28 @@ const QString globalSettings = QStringLiteral("global_settings");
 constexpr std::size_t prefetchLimit = 8;
 } // namespace
 
-WorkloadReads::WorkloadReads(Services services) : services_(std::move(services)) {
+WorkloadReads::WorkloadReads(const ReadScope& scope, Workloads& workloads, ModelCatalogs& catalogs,
+                             HarnessActions& actions, CompanionTelemetry& telemetry,
+                             const CompanionHooks& hooks)
+    : scope_(scope), workloads_(workloads), catalogs_(catalogs), actions_(actions),
+      telemetry_(telemetry), hooks_(hooks) {
     // A harness's workload list: its loading set and stamps are the workloads' own.
-    Workloads* workloads = services_.workloads;
     KeyedRead<QString>::Book book;
-    book.running = [workloads](const QString& harness) {
-        return workloads->loadingStrategies().count(harness) > 0;
+    book.running = [list = &workloads_](const QString& harness) {
+        return list->loadingStrategies().count(harness) > 0;
     };
-    book.mark = [workloads](const std::vector<QString>& harnesses, bool loading) {
-        workloads->changeLoadingStrategies([&](std::set<QString>& set) {
+    book.mark = [list = &workloads_](const std::vector<QString>& harnesses, bool loading) {
+        list->changeLoadingStrategies([&](std::set<QString>& set) {
             for (const QString& h : harnesses)
                 loading ? void(set.insert(h)) : void(set.erase(h));
         });
     };
-    book.last = &workloads->lastStrategies();
+    book.last = &workloads_.lastStrategies();
     strategyReads_ = std::make_unique<KeyedRead<QString>>(
-        services_.scope,
-        [](const QString& harness) { return QStringLiteral("strategy:") + harness; },
+        &scope_, [](const QString& harness) { return QStringLiteral("strategy:") + harness; },
         std::move(book));
     // Their reader is their key, and one running is enough.
-    CLIGateway* gateway = services_.scope->gateway;
+    CLIGateway* gateway = scope_.gateway;
     KeyedRead<QString>::Book readers;
     readers.running = [gateway](const QString& reader) {
         return gateway->hasReader(reader);
@@ -48,7 +51,7 @@ WorkloadReads::WorkloadReads(Services services) : services_(std::move(services))
     readers.mark = [](const std::vector<QString>&, bool) {
     };
     optionReads_ = std::make_unique<KeyedRead<QString>>(
-        services_.scope, [](const QString& reader) { return reader; }, std::move(readers));
+        &scope_, [](const QString& reader) { return reader; }, std::move(readers));
 }
 
 WorkloadReads::~WorkloadReads() = default;
@@ -61,7 +64,7 @@ bool WorkloadReads::choosesWorkloads(const QString& harness) {
 }
 
 void WorkloadReads::loadStrategies(const QString& harness, bool quiet) {
-    CLIGateway* gateway = services_.scope->gateway;
+    CLIGateway* gateway = scope_.gateway;
     if (!gateway->canRun() || !choosesWorkloads(harness))
         return;
     // Another account's or an older revision's list is dropped; its failure is still shown.
@@ -72,7 +75,7 @@ void WorkloadReads::loadStrategies(const QString& harness, bool quiet) {
             const bool dropped = reply.bytes() && !reply.current;
             if (dropped)
                 return;
-            Workloads* workloads = services_.workloads;
+            Workloads* workloads = &workloads_;
             std::exception_ptr error = reply.error();
             if (reply.bytes()) {
                 try {
@@ -95,15 +98,15 @@ void WorkloadReads::loadStrategies(const QString& harness, bool quiet) {
             workloads->changeWorkloadListErrors(
                 [&](auto& map) { map.insert_or_assign(harness, text); });
             if (!quiet)
-                services_.catalogs->setPickerError(harness, text);
+                catalogs_.setPickerError(harness, text);
         });
 }
 
 bool WorkloadReads::fresh(const QString& harness) const {
-    const Workloads& workloads = *services_.workloads;
+    const Workloads& workloads = workloads_;
     auto last = workloads.lastStrategies().find(harness);
     return workloads.strategySets().count(harness) && last != workloads.lastStrategies().end() &&
-           services_.scope->secondsSince(last->second) <= RefreshSchedule::slowData();
+           scope_.secondsSince(last->second) <= RefreshSchedule::slowData();
 }
 
 bool WorkloadReads::due(const std::vector<Harness>& shown) const {
@@ -119,7 +122,7 @@ void WorkloadReads::loadDue(const std::vector<Harness>& shown) {
 }
 
 bool WorkloadReads::apply(const SnapshotLine& line, bool cached) {
-    Workloads& workloads = *services_.workloads;
+    Workloads& workloads = workloads_;
     if (line.section == QLatin1String("workloads")) {
         if (!line.harness)
             return false;
@@ -129,7 +132,7 @@ bool WorkloadReads::apply(const SnapshotLine& line, bool cached) {
             workloads.changeStrategySets([&](auto& map) { map.insert_or_assign(h, *set); });
             workloads.changeWorkloadListErrors([&](auto& map) { map.erase(h); });
             if (!cached)
-                workloads.lastStrategies()[h] = services_.scope->now();
+                workloads.lastStrategies()[h] = scope_.now();
             return true;
         }
         if (cached || workloads.strategySets().count(h))
@@ -153,7 +156,7 @@ bool WorkloadReads::apply(const SnapshotLine& line, bool cached) {
 
 std::optional<std::pair<StrategySet, bool>>
 WorkloadReads::workloadSet(const QString& harness) const {
-    const auto& sets = services_.workloads->strategySets();
+    const auto& sets = workloads_.strategySets();
     if (auto own = sets.find(harness); own != sets.end())
         return std::pair{own->second, true};
     if (!sets.empty())
@@ -165,18 +168,18 @@ void WorkloadReads::prefetchWorkloadDetails(const StrategySet& set) {
     const std::vector<StrategyChoice> workloads = set.workloads();
     for (std::size_t i = 0; i < workloads.size() && i < prefetchLimit; ++i) {
         const StrategyChoice& choice = workloads[i];
-        if (!choice.isCompany() && !services_.workloads->workloadDetails().count(choice.id()))
+        if (!choice.isCompany() && !workloads_.workloadDetails().count(choice.id()))
             loadWorkloadDetail(choice, true);
     }
 }
 
 QString WorkloadReads::readFailure(const std::exception_ptr& error, const QString& outdated) const {
-    return CLIGateway::isOutdated(error) ? outdated : services_.scope->gateway->note(error);
+    return CLIGateway::isOutdated(error) ? outdated : scope_.gateway->note(error);
 }
 
 void WorkloadReads::loadWorkloadDetail(const StrategyChoice& choice, bool quiet) {
-    Workloads* workloads = services_.workloads;
-    if (!services_.scope->gateway->canRun() || choice.kind == globalSettings)
+    Workloads* workloads = &workloads_;
+    if (!scope_.gateway->canRun() || choice.kind == globalSettings)
         return;
     const QString id = choice.id();
     const QString reader = QStringLiteral("workload:") + id;
@@ -196,8 +199,8 @@ void WorkloadReads::loadWorkloadDetail(const StrategyChoice& choice, bool quiet)
                         [&](auto& map) { map.insert_or_assign(id, detail.value()); });
                 };
                 // The card the detail fills grows with the panel's spring.
-                if (services_.animate)
-                    services_.animate(publish);
+                if (hooks_.animate)
+                    hooks_.animate(publish);
                 else
                     publish();
             } else if (!(quiet && workloads->workloadDetails().count(id))) {
@@ -210,10 +213,10 @@ void WorkloadReads::loadWorkloadDetail(const StrategyChoice& choice, bool quiet)
 }
 
 void WorkloadReads::loadVivizavovoModels(const std::optional<QString>& capable) {
-    Workloads* workloads = services_.workloads;
+    Workloads* workloads = &workloads_;
     const QString key = capable.value_or(QString());
     const QString reader = QStringLiteral("vivizavovo:") + key;
-    if (!services_.scope->gateway->canRun() || workloads->vivizavovoEfficient().count(key) ||
+    if (!scope_.gateway->canRun() || workloads->vivizavovoEfficient().count(key) ||
         optionReads_->running(reader))
         return;
     ReadRun run{.arguments = Command::vivizavovoModels(key)};
@@ -239,10 +242,9 @@ void WorkloadReads::loadVivizavovoModels(const std::optional<QString>& capable) 
 }
 
 void WorkloadReads::loadBenchmarks() {
-    Workloads* workloads = services_.workloads;
+    Workloads* workloads = &workloads_;
     const QString reader = QStringLiteral("benchmarks");
-    if (!services_.scope->gateway->canRun() || workloads->benchmarkOptions() ||
-        optionReads_->running(reader))
+    if (!scope_.gateway->canRun() || workloads->benchmarkOptions() || optionReads_->running(reader))
         return;
     ReadRun run{.arguments = Command::workloadBenchmarks};
     optionReads_->start(this, reader, std::move(run), [this, workloads](const ReadReply& reply) {
@@ -261,9 +263,9 @@ void WorkloadReads::loadBenchmarks() {
 void WorkloadReads::saveWorkload(const QString& harness, const WorkloadDraft& draft,
                                  const std::optional<WorkloadDetail>& editing,
                                  std::function<void()> saved) {
-    CLIGateway* gateway = services_.scope->gateway;
-    Workloads* workloads = services_.workloads;
-    if (!gateway->canRun() || services_.quitting() || workloads->savingWorkload())
+    CLIGateway* gateway = scope_.gateway;
+    Workloads* workloads = &workloads_;
+    if (!gateway->canRun() || scope_.quitting() || workloads->savingWorkload())
         return;
     const QString errorKey = editing ? editing->id : QStringLiteral("new");
     workloads->setSavingWorkload(true);
@@ -275,8 +277,8 @@ void WorkloadReads::saveWorkload(const QString& harness, const WorkloadDraft& dr
     auto save = [](QPointer<WorkloadReads> self, QString harness, QStringList command, bool created,
                    QString errorKey, std::function<void()> saved,
                    std::shared_ptr<CLIWorker> worker) -> QCoro::Task<void> {
-        CLIGateway* gateway = self->services_.scope->gateway;
-        Workloads* workloads = self->services_.workloads;
+        CLIGateway* gateway = self->scope_.gateway;
+        Workloads* workloads = &self->workloads_;
         auto run = gateway->attempt(command, worker, 60);
         ValueOrError<QByteArray> ran = co_await run;
         std::exception_ptr error = ran.error();
@@ -291,8 +293,8 @@ void WorkloadReads::saveWorkload(const QString& harness, const WorkloadDraft& dr
                 if (saved)
                     saved();
                 if (self && created && detail.model) {
-                    self->services_.telemetry->count(QStringLiteral("workload_created"));
-                    self->services_.actions->setModel(harness, *detail.model);
+                    self->telemetry_.count(QStringLiteral("workload_created"));
+                    self->actions_.setModel(harness, *detail.model);
                 } else if (self) {
                     self->loadStrategies(harness, true);
                 }
@@ -317,12 +319,12 @@ void WorkloadReads::saveWorkload(const QString& harness, const WorkloadDraft& dr
 }
 
 QString WorkloadReads::modelName(const Harness& harness) const {
-    const auto& sets = services_.workloads->strategySets();
+    const auto& sets = workloads_.strategySets();
     if (auto set = sets.find(harness.harness); set != sets.end())
         if (auto current = set->second.currentWorkload())
             return current->name;
     std::optional<std::vector<ModelChoice>> catalog;
-    const auto& choices = services_.catalogs->modelChoices();
+    const auto& choices = catalogs_.modelChoices();
     if (auto it = choices.find(harness.harness); it != choices.end())
         catalog = it->second;
     return ModelLabel::display(harness.model, catalog);
@@ -336,7 +338,7 @@ QString WorkloadReads::modelHelp(const Harness& harness) const {
 }
 
 std::optional<QString> WorkloadReads::routingName(const Harness& harness) const {
-    const auto& sets = services_.workloads->strategySets();
+    const auto& sets = workloads_.strategySets();
     auto set = sets.find(harness.harness);
     if (set == sets.end() || set->second.applied.source == globalSettings)
         return std::nullopt;

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CompanionTelemetry;
+struct CompanionHooks;
 class HarnessActions;
 class ModelCatalogs;
 class Workloads;
@@ -29,19 +30,11 @@ template <typename Key> class KeyedRead;
 // error in ModelCatalogs), which announce it. Main thread only.
 class WorkloadReads : public QObject {
 public:
-    struct Services {
-        const ReadScope* scope = nullptr;
-        Workloads* workloads = nullptr;
-        ModelCatalogs* catalogs = nullptr;
-        // A new workload's model becomes its harness's model.
-        HarnessActions* actions = nullptr;
-        CompanionTelemetry* telemetry = nullptr;
-        std::function<bool()> quitting;
-        // Shows a change with the panel's spring; unset: at once.
-        std::function<void(const std::function<void()>&)> animate;
-    };
-
-    explicit WorkloadReads(Services services);
+    // A new workload's model becomes its harness's model in the actions; a landed detail is
+    // shown with the panel's spring where the hooks animate (unset: at once).
+    WorkloadReads(const ReadScope& scope, Workloads& workloads, ModelCatalogs& catalogs,
+                  HarnessActions& actions, CompanionTelemetry& telemetry,
+                  const CompanionHooks& hooks);
     ~WorkloadReads() override;
 
     // The harnesses whose routing is chosen through workloads.
@@ -79,7 +72,12 @@ private:
     // The error text of a failed option or detail read.
     QString readFailure(const std::exception_ptr& error, const QString& outdated) const;
 
-    Services services_;
+    const ReadScope& scope_;
+    Workloads& workloads_;
+    ModelCatalogs& catalogs_;
+    HarnessActions& actions_;
+    CompanionTelemetry& telemetry_;
+    const CompanionHooks& hooks_;
     // The workload lists by harness; the editor's options and the workload details by reader.
     std::unique_ptr<KeyedRead<QString>> strategyReads_;
     std::unique_ptr<KeyedRead<QString>> optionReads_;

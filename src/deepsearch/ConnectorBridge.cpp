@@ -57,6 +57,7 @@ struct ConnectorBridge::State : std::enable_shared_from_this<State> {
     struct Waiting {
         Completion done;
         quint64 launch = 0; // the bridge the request went to
+        std::optional<qsizetype> replyCap;
     };
 
     QString home;
@@ -130,6 +131,10 @@ struct ConnectorBridge::State : std::enable_shared_from_this<State> {
             if (auto self = weak.lock())
                 self->later([line, launch](State& state) { state.received(line, launch); });
         };
+        spec.onLongLine = [weak, launch] {
+            if (auto self = weak.lock())
+                self->later([launch](State& state) { state.tooLong(launch); });
+        };
         auto child = std::make_shared<ChildProcess>(std::move(spec));
         Blocking::post([child, weak, launch] {
             child->run();
@@ -189,15 +194,60 @@ struct ConnectorBridge::State : std::enable_shared_from_this<State> {
         if (found == waiting.end())
             return;
         Completion done = std::move(found->second.done);
+        const std::optional<qsizetype> cap = found->second.replyCap;
         waiting.erase(found);
+        limitLines();
         const Json* error = line.find("error");
         const Json* message = error && error->isObject() ? error->find("message") : nullptr;
-        if (message && message->isString())
+        if (cap && bytes.size() > *cap) // the limit was lifted for an uncapped call meanwhile
+            done(ConnectorBridgeFailure::tooLarge());
+        else if (message && message->isString())
             done(QString::fromStdString(message->toString()).startsWith("unknown tool")
                      ? ConnectorBridgeFailure::notSetUp()
                      : ConnectorBridgeFailure::unavailable());
         else
             done(bytes);
+        if (waiting.empty())
+            rest();
+    }
+
+    // The longest line the waiting calls accept: the largest of their caps, none while one of
+    // them has no cap.
+    void limitLines() {
+        if (!process)
+            return;
+        std::optional<qsizetype> limit;
+        for (const auto& [id, call] : waiting) {
+            if (!call.replyCap) {
+                limit.reset();
+                break;
+            }
+            limit = std::max(limit.value_or(0), *call.replyCap);
+        }
+        process->setLineLimit(limit);
+    }
+
+    // A line passed every waiting call's cap; its id comes after its bulk, so which call it
+    // answers is unknown. A lone call is told it is too large; several are each ended as
+    // unreachable, so that each is made once more and the large one fails alone.
+    void tooLong(quint64 launch) {
+        std::vector<qint64> capped;
+        for (const auto& [id, call] : waiting)
+            if (call.launch == launch && call.replyCap)
+                capped.push_back(id);
+        if (capped.empty())
+            return;
+        const ConnectorBridgeFailure failure = capped.size() == 1 && waiting.size() == 1
+                                                   ? ConnectorBridgeFailure::tooLarge()
+                                                   : ConnectorBridgeFailure::unavailable();
+        std::vector<Completion> ended;
+        for (qint64 id : capped) {
+            ended.push_back(std::move(waiting[id].done));
+            waiting.erase(id);
+        }
+        limitLines();
+        for (auto& done : ended)
+            done(failure);
         if (waiting.empty())
             rest();
     }
@@ -237,6 +287,7 @@ struct ConnectorBridge::State : std::enable_shared_from_this<State> {
                 ++it;
             }
         }
+        limitLines();
         for (auto& done : ended)
             done(ConnectorBridgeFailure::unavailable());
     }
@@ -250,14 +301,16 @@ struct ConnectorBridge::State : std::enable_shared_from_this<State> {
     }
 
     void request(const QByteArray& method, const std::optional<QByteArray>& params,
-                 double timeoutSeconds, const QString& label, Completion done) {
+                 double timeoutSeconds, const QString& label, std::optional<qsizetype> replyCap,
+                 Completion done) {
         if (!start()) {
             done(AgentDeepSearch::connectorsBridge(home) ? ConnectorBridgeFailure::unavailable()
                                                          : ConnectorBridgeFailure::notSetUp());
             return;
         }
         const qint64 id = ++last;
-        waiting[id] = Waiting{std::move(done), launches};
+        waiting[id] = Waiting{std::move(done), launches, replyCap};
+        limitLines(); // before the request is written, so that its answer finds it
         QByteArray line =
             R"({"jsonrpc":"2.0","id":)" + QByteArray::number(id) + R"(,"method":")" + method + '"';
         if (params)
@@ -272,6 +325,7 @@ struct ConnectorBridge::State : std::enable_shared_from_this<State> {
                 return;
             Completion late = std::move(found->second.done);
             state.waiting.erase(found);
+            state.limitLines();
             late(ConnectorBridgeFailure(label + " took too long to answer."));
         });
     }
@@ -284,13 +338,14 @@ struct ConnectorBridge::Request {
     std::optional<QByteArray> params;
     double timeoutSeconds;
     QString label;
+    std::optional<qsizetype> replyCap;
     std::optional<Outcome> outcome;
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> handle) {
         const ThreadHop::Origin origin = ThreadHop::Origin::current();
         state->later([this, handle, origin](State& state) {
-            state.request(method, params, timeoutSeconds, label,
+            state.request(method, params, timeoutSeconds, label, replyCap,
                           [this, handle, origin](Outcome result) {
                               outcome = std::move(result);
                               origin.resume(handle);
@@ -340,9 +395,10 @@ void ConnectorBridge::prepare() {
 }
 
 QCoro::Task<QByteArray> ConnectorBridge::rpc(QByteArray method, std::optional<QByteArray> params,
-                                             double timeoutSeconds, QString label) {
-    Request request{state_,         std::move(method), std::move(params),
-                    timeoutSeconds, std::move(label),  std::nullopt};
+                                             double timeoutSeconds, QString label,
+                                             std::optional<qsizetype> replyCap) {
+    Request request{state_,           std::move(method), std::move(params), timeoutSeconds,
+                    std::move(label), replyCap,          std::nullopt};
     co_return co_await request;
 }
 
@@ -353,7 +409,8 @@ QCoro::Task<void> ConnectorBridge::pause(std::chrono::milliseconds delay) {
 
 QCoro::Task<ConnectorBridge::Reply> ConnectorBridge::call(QString service, QString tool,
                                                           Json arguments, double timeoutSeconds,
-                                                          bool again) {
+                                                          bool again,
+                                                          std::optional<qsizetype> replyCap) {
     std::optional<QByteArray> params;
     try {
         Json::WriteOptions compact;
@@ -370,7 +427,7 @@ QCoro::Task<ConnectorBridge::Reply> ConnectorBridge::call(QString service, QStri
     QByteArray answer;
     bool retry = false;
     try {
-        auto first = rpc("tools/call", params, timeoutSeconds, label);
+        auto first = rpc("tools/call", params, timeoutSeconds, label, replyCap);
         answer = co_await first;
     } catch (const ConnectorBridgeFailure& failure) {
         if (!(failure == ConnectorBridgeFailure::unavailable()) || !again)
@@ -380,7 +437,7 @@ QCoro::Task<ConnectorBridge::Reply> ConnectorBridge::call(QString service, QStri
     if (retry) {
         auto wait = pause(state_->timings.retryPause);
         co_await wait;
-        auto second = rpc("tools/call", params, timeoutSeconds, label);
+        auto second = rpc("tools/call", params, timeoutSeconds, label, replyCap);
         answer = co_await second;
     }
     try {

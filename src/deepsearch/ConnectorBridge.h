@@ -54,10 +54,12 @@ public:
     void prepare();
 
     // Calls `tool` of the connected `service` ("slack") with JSON arguments. A call that could
-    // not reach the bridge is made once more after a short pause when `again` is set. Throws a
+    // not reach the bridge is made once more after a short pause when `again` is set. An answer
+    // longer than `replyCap` bytes fails with tooLarge and is dropped as it arrives. Throws a
     // ConnectorBridgeFailure.
     QCoro::Task<Reply> call(QString service, QString tool, Json arguments = Json::object(),
-                            double timeoutSeconds = 45, bool again = true);
+                            double timeoutSeconds = 45, bool again = true,
+                            std::optional<qsizetype> replyCap = std::nullopt);
 
     // The exact first line written to a started bridge.
     static const QByteArray initializeRequest;
@@ -67,7 +69,8 @@ private:
     struct State;
     struct Request;
     QCoro::Task<QByteArray> rpc(QByteArray method, std::optional<QByteArray> params,
-                                double timeoutSeconds, QString label);
+                                double timeoutSeconds, QString label,
+                                std::optional<qsizetype> replyCap);
     QCoro::Task<void> pause(std::chrono::milliseconds delay);
 
     std::shared_ptr<State> state_;

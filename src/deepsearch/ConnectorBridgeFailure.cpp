@@ -15,6 +15,12 @@ const ConnectorBridgeFailure& ConnectorBridgeFailure::unavailable() {
     return value;
 }
 
+const ConnectorBridgeFailure& ConnectorBridgeFailure::tooLarge() {
+    static const ConnectorBridgeFailure value(
+        QStringLiteral("The answer from your connected service was too large."));
+    return value;
+}
+
 ConnectorBridgeFailure ConnectorBridgeFailure::refused(const QString& code,
                                                        const QString& service) {
     if (code == QLatin1String("CONNECTOR_NO_CREDENTIAL"))

@@ -20,6 +20,8 @@ public:
     static const ConnectorBridgeFailure& notSetUp();
     // The bridge can't be started, is gone, or answered with nothing usable.
     static const ConnectorBridgeFailure& unavailable();
+    // The answer passed the size the caller set for it; its bytes were not kept.
+    static const ConnectorBridgeFailure& tooLarge();
 
     // The sentence for a connector's refusal code ("CONNECTOR_NO_CREDENTIAL", …), naming the
     // service by its display name.

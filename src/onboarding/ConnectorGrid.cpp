@@ -1,6 +1,6 @@
 #include "onboarding/ConnectorGrid.h"
 
-#include "companion/ConnectorCatalog.h"
+#include "setup/ConnectorCatalog.h"
 
 #include <algorithm>
 #include <cmath>

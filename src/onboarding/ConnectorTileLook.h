@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/CatalogConnector.h"
-#include "companion/ConnectorCatalog.h"
+#include "setup/ConnectorCatalog.h"
 
 #include <QString>
 #include <optional>

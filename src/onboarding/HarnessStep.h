@@ -1,9 +1,9 @@
 #pragma once
 
-#include "companion/ConnectorSetup.h"
 #include "onboarding/OnboardingModel.h"
 #include "onboarding/OnboardingPage.h"
 #include "onboarding/OnboardingProgressFlow.h"
+#include "setup/ConnectorSetup.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "companion/HarnessSetup.h"
 #include "onboarding/OnboardingModel.h"
 #include "onboarding/OnboardingPage.h"
+#include "setup/HarnessSetup.h"
 
 #include <QString>
 #include <QVariantList>

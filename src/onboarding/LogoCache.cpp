@@ -1,7 +1,7 @@
 #include "onboarding/LogoCache.h"
 
-#include "companion/ConnectorCatalog.h"
 #include "platform/NetworkManager.h"
+#include "setup/ConnectorCatalog.h"
 
 #include <QBuffer>
 #include <QHash>

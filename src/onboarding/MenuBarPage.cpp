@@ -1,6 +1,8 @@
 #include "onboarding/MenuBarPage.h"
 
+#include "companion/AppSettings.h"
 #include "companion/Companion.h"
+#include "companion/HistorySelection.h"
 #include "companion/SpendReads.h"
 #include "companion/UsageCharts.h"
 #include "companion/UsageReads.h"

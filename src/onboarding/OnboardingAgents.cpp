@@ -5,11 +5,11 @@
 #include "cli/Command.h"
 #include "cli/CorvaneTarget.h"
 #include "cli/Wire.h"
-#include "companion/CorvaneAccount.h"
 #include "onboarding/OnboardingCLIUpdate.h"
 #include "onboarding/OnboardingFailure.h"
 #include "onboarding/OnboardingKeys.h"
 #include "policy/PolicyAccess.h"
+#include "setup/CorvaneAccount.h"
 
 #include <QPointer>
 #include <algorithm>

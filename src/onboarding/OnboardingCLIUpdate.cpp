@@ -3,8 +3,8 @@
 #include "cli/CLICapabilities.h"
 #include "cli/CLIError.h"
 #include "cli/Command.h"
-#include "companion/HarnessSetup.h"
 #include "onboarding/OnboardingFailure.h"
+#include "setup/HarnessSetup.h"
 
 #include <QPointer>
 #include <map>

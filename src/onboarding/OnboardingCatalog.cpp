@@ -6,11 +6,11 @@
 #include "cli/ConnectorLink.h"
 #include "cli/ConnectorRemoval.h"
 #include "cli/Wire.h"
-#include "companion/HarnessSetup.h"
 #include "onboarding/ConnectorGrid.h"
 #include "onboarding/DecodedReply.h"
 #include "onboarding/OnboardingConnectors.h"
 #include "onboarding/OnboardingFailure.h"
+#include "setup/HarnessSetup.h"
 
 #include <QPointer>
 #include <algorithm>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "cli/CatalogConnector.h"
-#include "companion/ConnectorCatalog.h"
 #include "onboarding/OnboardingContext.h"
 #include "onboarding/OnboardingStage.h"
+#include "setup/ConnectorCatalog.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -4,8 +4,8 @@
 #include "cli/Command.h"
 #include "cli/ConnectorCapabilities.h"
 #include "cli/ConnectorStatus.h"
-#include "companion/HarnessSetup.h"
 #include "onboarding/DecodedReply.h"
+#include "setup/HarnessSetup.h"
 
 #include <QPointer>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cli/Harness.h"
-#include "companion/ConnectorSetup.h"
 #include "onboarding/OnboardingContext.h"
+#include "setup/ConnectorSetup.h"
 
 #include <QObject>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "onboarding/OnboardingInstall.h"
 
 #include "cli/CLIError.h"
-#include "companion/HarnessSetup.h"
 #include "onboarding/OnboardingFailure.h"
 #include "policy/PolicyAccess.h"
+#include "setup/HarnessSetup.h"
 
 #include <QPointer>
 

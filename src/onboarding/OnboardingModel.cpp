@@ -4,12 +4,13 @@
 #include "cli/Command.h"
 #include "cli/Harness.h"
 #include "cli/Wire.h"
+#include "companion/Account.h"
 #include "companion/Companion.h"
-#include "companion/ConnectorSetup.h"
-#include "companion/HarnessSetupPlan.h"
 #include "graphics/LogoSpinner.h"
 #include "policy/PolicyAccess.h"
 #include "sessions/AgentSession.h"
+#include "setup/ConnectorSetup.h"
+#include "setup/HarnessSetupPlan.h"
 
 #include <QLocale>
 #include <QPointer>

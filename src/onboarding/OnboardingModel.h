@@ -3,7 +3,6 @@
 #include "cli/CLIError.h"
 #include "cli/LaunchOptions.h"
 #include "cli/ResolvedCLI.h"
-#include "companion/HarnessSetup.h"
 #include "onboarding/Onboarding.h"
 #include "onboarding/OnboardingAgents.h"
 #include "onboarding/OnboardingCLIUpdate.h"
@@ -22,6 +21,7 @@
 #include "onboarding/OnboardingSignIn.h"
 #include "platform/Environment.h"
 #include "policy/PolicySnapshot.h"
+#include "setup/HarnessSetup.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "companion/HarnessSetup.h"
-#include "companion/HarnessSetupPlan.h"
 #include "onboarding/OnboardingContext.h"
 #include "onboarding/OnboardingStage.h"
 #include "policy/PolicySnapshot.h"
+#include "setup/HarnessSetup.h"
+#include "setup/HarnessSetupPlan.h"
 
 #include <QObject>
 #include <QString>

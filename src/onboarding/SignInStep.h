@@ -1,10 +1,10 @@
 #pragma once
 
 #include "cli/SignInProgress.h"
-#include "companion/ConnectorSetup.h"
 #include "graphics/LogoSpinner.h"
 #include "onboarding/OnboardingModel.h"
 #include "onboarding/OnboardingPage.h"
+#include "setup/ConnectorSetup.h"
 
 #include <QString>
 #include <QUrl>

@@ -122,6 +122,11 @@ void ChildProcess::closeInput() {
     wake();
 }
 
+void ChildProcess::setLineLimit(std::optional<qsizetype> limit) {
+    std::lock_guard lock(mutex_);
+    lineLimit_ = limit;
+}
+
 Environment ChildProcess::currentEnvironment() {
     Environment environment;
     for (char** entry = environ; entry && *entry; ++entry) {
@@ -171,11 +176,14 @@ private:
     void feedInput();
     void checkExit();
     void tooLong();
+    bool split(const char* data, qsizetype size);
 
     Pipes pipes;
     pid_t pid = 0;
     Fd pidFd;
     LineSplitter lines;
+    qsizetype lineSoFar = 0;   // bytes of the current stdout line, also while skipped
+    bool skippingLine = false; // the current line passed the soft limit
     const qsizetype outputCap;
     qsizetype outputSeen = 0;
     // stderr never ends the run: its first bytes up to the cap go to onStderr, its last ones
@@ -407,16 +415,47 @@ void ChildProcess::Run::drain(Fd& fd, bool isStdout) {
             tooLong();
             continue;
         }
-        const QByteArray chunk(buffer, size);
         if (spec.keepOutput)
-            result.stdoutBytes.append(chunk);
+            result.stdoutBytes.append(buffer, size);
         if (spec.onStdoutLine) {
             bool within = true;
-            guarded([&] { within = lines.append(chunk); });
+            guarded([&] { within = split(buffer, size); });
             if (!within)
                 tooLong();
         }
     }
+}
+
+// Hands a chunk to the splitter line by line, so that a line past the soft limit is dropped
+// before it is held whole.
+bool ChildProcess::Run::split(const char* data, qsizetype size) {
+    std::optional<qsizetype> limit;
+    {
+        std::lock_guard lock(owner.mutex_);
+        limit = owner.lineLimit_;
+    }
+    while (size > 0) {
+        const void* found = std::memchr(data, '\n', size);
+        const qsizetype piece = found ? static_cast<const char*>(found) - data + 1 : size;
+        const qsizetype body = found ? piece - 1 : piece;
+        if (!skippingLine && limit && lineSoFar + body > *limit) {
+            lines.dropPending();
+            skippingLine = true;
+            if (spec.onLongLine)
+                spec.onLongLine();
+        }
+        if (skippingLine) {
+            skippingLine = !found;
+        } else {
+            result.longestHeldLine = std::max(result.longestHeldLine, lineSoFar + body);
+            if (!lines.append(data, piece))
+                return false;
+        }
+        lineSoFar = found ? 0 : lineSoFar + body;
+        data += piece;
+        size -= piece;
+    }
+    return true;
 }
 
 void ChildProcess::Run::tooLong() {

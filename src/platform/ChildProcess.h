@@ -55,6 +55,10 @@ public:
         // has the same cap, never a failure: its last bytes are kept, its first go to onStderr.
         qsizetype lineCap = defaultOutputCap;
         std::optional<qsizetype> outputCap;
+        // A stdout line that passed the limit set with setLineLimit(): its bytes are dropped as
+        // they come, it is never handed to onStdoutLine, and this runs once for it; the run goes
+        // on. On the running thread.
+        std::function<void()> onLongLine;
         // Each stderr chunk as read, up to the cap; on the running thread.
         std::function<void(const QByteArray&)> onStderr;
         // Called on the running thread every watchInterval from launch while the run lasts; a
@@ -74,8 +78,9 @@ public:
         std::optional<int> signal;   // the child was ended by this signal
         bool timedOut = false;
         bool cancelled = false;
-        bool stoppedByWatch = false; // onWatch answered false
-        bool outputTooLong = false;  // stdout passed Spec::lineCap or the output cap
+        bool stoppedByWatch = false;   // onWatch answered false
+        bool outputTooLong = false;    // stdout passed Spec::lineCap or the output cap
+        qsizetype longestHeldLine = 0; // the most bytes of one unfinished stdout line held
         QByteArray stdoutBytes;
         QByteArray stderrBytes;
 
@@ -106,6 +111,11 @@ public:
     bool write(const QByteArray& bytes);
     // Closes stdin once the queued bytes are written.
     void closeInput();
+
+    // A soft bound on stdout lines, from any thread, taking effect from the next bytes read: a
+    // line past it goes to onLongLine instead of onStdoutLine (a peer whose answer to one request
+    // is larger than the caller wants). Absent: only Spec::lineCap applies.
+    void setLineLimit(std::optional<qsizetype> limit);
 
     // Runs a child on the blocking executor and resumes on the caller's thread.
     static QCoro::Task<Result> runAsync(Spec spec);
@@ -148,5 +158,6 @@ private:
     bool inputClosed_ = false;
     pid_t pid_ = 0;
     QByteArray pendingInput_;
+    std::optional<qsizetype> lineLimit_;
     int wakeFd_ = -1;
 };

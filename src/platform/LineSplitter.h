@@ -24,6 +24,13 @@ public:
     // End of the stream: the pending tail, if any, is the last line.
     void finish();
     bool overflowed() const { return overflowed_; }
+    // The bytes of the unfinished line held now.
+    qsizetype pending() const { return pending_.size(); }
+    // Forgets the unfinished line; the next bytes continue it as if it had been empty.
+    void dropPending() {
+        pending_ = QByteArray();
+        scanned_ = 0;
+    }
 
 private:
     bool overflow();

@@ -46,9 +46,9 @@ public:
     };
 
     static inline const QString saveFailed =
-        QStringLiteral("The key couldn\u2019t be saved to your keychain.");
+        QStringLiteral("The key couldn\u2019t be saved to your keyring.");
     static inline const QString removeFailed = QStringLiteral(
-        "The key couldn\u2019t be removed from your keychain. Unlock it and try again.");
+        "The key couldn\u2019t be removed from your keyring. Unlock it and try again.");
     static QString formMessage();
 
     SearchSetupModel(bool enabling, Services services, QObject* parent = nullptr);

@@ -30,7 +30,7 @@ class SearchSetupPage : public QObject {
 
 public:
     static inline const QString noteText = QStringLiteral(
-        "Keys are optional. They are kept in your keychain and sent only to Vistrel.");
+        "Keys are optional. They are kept in your keyring and sent only to Vistrel.");
     static inline const QString stoppedText =
         QStringLiteral("Your saved key stopped working. Paste a new one.");
 

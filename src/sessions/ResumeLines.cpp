@@ -19,7 +19,9 @@ QString quoted(const QString& word) {
 bool isSafeSessionID(const QString& id) {
     // An id comes from another program's files; one that looks like an option would be read as
     // one by the agent after its resume flag.
-    static const QRegularExpression safe("^[A-Za-z0-9_][A-Za-z0-9_.:+@-]*$");
+    // Anchored whole: "$" alone would also match before a final line feed.
+    static const QRegularExpression safe(
+        QRegularExpression::anchoredPattern("[A-Za-z0-9_][A-Za-z0-9_.:+@-]*"));
     return safe.match(id).hasMatch();
 }
 

@@ -168,9 +168,19 @@ QCoro::Task<std::optional<SharedChatOffer>> SlackShare::chat(QString ts, QString
 }
 
 QCoro::Task<QByteArray> SlackShare::download(SharedChatOffer offer) {
-    auto reading =
-        tool(QStringLiteral("read_file"), Json::object({{"file_id", Json(offer.fileID)}}), 90);
-    const ConnectorBridge::Reply reply = co_await reading;
+    // The file comes as Base64 inside one answer line: a larger one is dropped as it arrives.
+    constexpr qsizetype envelope = 64 * 1024;
+    constexpr qsizetype replyCap = (SessionShare::sizeLimit + 2) / 3 * 4 + envelope;
+    auto reading = tool(QStringLiteral("read_file"),
+                        Json::object({{"file_id", Json(offer.fileID)}}), 90, true, replyCap);
+    ConnectorBridge::Reply reply;
+    try {
+        reply = co_await reading;
+    } catch (const ConnectorBridgeFailure& failure) {
+        if (failure == ConnectorBridgeFailure::tooLarge())
+            throw SessionShareFailure::oversized();
+        throw;
+    }
     if (!reply.file)
         throw SessionShareFailure::unreadable();
     // Nothing larger than a chat Corvane sends is inflated.

@@ -46,8 +46,10 @@ SlackShare::SlackShare(ConnectorBridge& bridge, Clock& clock) : bridge_(bridge),
 SlackShare::~SlackShare() = default;
 
 QCoro::Task<ConnectorBridge::Reply> SlackShare::tool(QString name, Json arguments, double timeout,
-                                                     bool again) {
-    auto call = bridge_.call(QStringLiteral("slack"), name, std::move(arguments), timeout, again);
+                                                     bool again,
+                                                     std::optional<qsizetype> replyCap) {
+    auto call =
+        bridge_.call(QStringLiteral("slack"), name, std::move(arguments), timeout, again, replyCap);
     co_return co_await call;
 }
 

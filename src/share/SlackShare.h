@@ -110,7 +110,8 @@ private:
     using Sender = std::function<QString(const Json& thread)>;
 
     QCoro::Task<ConnectorBridge::Reply> tool(QString name, Json arguments, double timeout = 45,
-                                             bool again = true);
+                                             bool again = true,
+                                             std::optional<qsizetype> replyCap = std::nullopt);
     QCoro::Task<QString> destination(SlackPerson to, Progress progress);
     QCoro::Task<QUrl> link(Json answer, QString ts, QString conversation);
     QCoro::Task<QString> upload(QByteArray bytes, QString name);

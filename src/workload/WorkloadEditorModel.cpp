@@ -1,8 +1,12 @@
 #include "workload/WorkloadEditorModel.h"
 
 #include "cli/ModelLabel.h"
+#include "companion/Account.h"
 #include "companion/Companion.h"
+#include "companion/HarnessActions.h"
+#include "companion/ModelCatalogs.h"
 #include "companion/WorkloadReads.h"
+#include "companion/Workloads.h"
 #include "graphics/RouteSchedule.h"
 #include "workload/WeightSplit.h"
 

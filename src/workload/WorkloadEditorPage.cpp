@@ -1,6 +1,7 @@
 #include "workload/WorkloadEditorPage.h"
 
 #include "companion/Companion.h"
+#include "companion/Workloads.h"
 #include "workload/WorkloadEditorModel.h"
 
 #include <cstdlib>

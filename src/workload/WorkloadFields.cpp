@@ -1,7 +1,9 @@
 #include "workload/WorkloadFields.h"
 
 #include "companion/Companion.h"
+#include "companion/ModelCatalogs.h"
 #include "companion/WorkloadReads.h"
+#include "companion/Workloads.h"
 #include "workload/WeightSplit.h"
 #include "workload/WorkloadEditorModel.h"
 

@@ -1,5 +1,7 @@
 #include "StandInMenuBar.h"
 #include "charts/HistoryPlotView.h"
+#include "companion/PanelState.h"
+#include "companion/RefreshLoop.h"
 #include "menu/panel/MenuPanelHost.h"
 #include "platform/StatusStrip.h"
 #include "support/TestEnvironment.h"

@@ -1,5 +1,8 @@
 #include "StandInMenuBar.h"
+#include "companion/AppSettings.h"
 #include "companion/Companion.h"
+#include "companion/HistorySelection.h"
+#include "companion/PanelState.h"
 #include "menu/panel/MenuPanelHost.h"
 #include "platform/StatusItem.h"
 #include "platform/StatusStrip.h"

@@ -1,5 +1,8 @@
 #include "StandInMenuBar.h"
+#include "companion/Account.h"
 #include "companion/PanelRows.h"
+#include "companion/PanelState.h"
+#include "companion/RefreshLoop.h"
 #include "companion/UsageCharts.h"
 #include "menu/panel/MenuPanelHost.h"
 #include "menu/panel/SourceRow.h"

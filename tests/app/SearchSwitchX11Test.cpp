@@ -3,6 +3,7 @@
 #include "app/CommandBarWiring.h"
 #include "commandbar/CommandBarController.h"
 #include "commandbar/CommandBarHotKey.h"
+#include "companion/AppSettings.h"
 #include "companion/Companion.h"
 #include "index/SessionIndex.h"
 #include "search/CorvaneSearchFlag.h"

@@ -5,6 +5,8 @@
 #include "charts/HistoryLine.h"
 #include "charts/ProductSpendChartView.h"
 #include "companion/Companion.h"
+#include "companion/HistorySelection.h"
+#include "companion/PanelRows.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 

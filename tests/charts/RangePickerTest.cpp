@@ -1,6 +1,9 @@
 #include "charts/RangePicker.h"
 
 #include "companion/Companion.h"
+#include "companion/HistorySelection.h"
+#include "companion/PanelRows.h"
+#include "companion/PanelState.h"
 #include "companion/UsageReads.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"

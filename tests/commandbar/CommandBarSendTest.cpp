@@ -245,6 +245,17 @@ TEST(CommandBarSend, AFailedDeliveryCanBeRetriedWithTheSameNote) {
     EXPECT_EQ(s.draft().phase.kind, Kind::choosing);
 }
 
+// A link to a 70 MB file (past the line cap were it held whole): the download stops at the chat
+// size cap and says why.
+TEST(CommandBarSend, AReceivedFileFarPastAChatsSizeIsRefusedAsTooLarge) {
+    Sending s(Json::object({{"read_file", Json::object({{"blobBytes", 70'000'000}})}}));
+    s.model->receive(SharedChatOffer{"F1", "Big", "claude-code", "Ann", {}});
+    ASSERT_TRUE(waitUntil([&] { return s.recorded.back().first == "chat_received"; }, 30s));
+    EXPECT_EQ(s.model->notice(),
+              "That file is too large to be a chat sent from Corvane: chats are at most 5 MB.");
+    EXPECT_EQ(s.tools(), QStringList{"read_file"});
+}
+
 TEST(CommandBarSend, HoveringShowsTheChatDetailsOnlyAfterTheDelay) {
     Sending s(Json::object());
     s.model->enterSend();

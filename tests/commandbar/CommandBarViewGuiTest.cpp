@@ -439,3 +439,105 @@ TEST(CommandBarViewGui, EveryFrameOfAStageChangeKeepsTheInputRowInsideTheCard) {
             EXPECT_TRUE(paneFolds); // the pane stays while the card folds
     }
 }
+
+// Leaving send mode fades the pane out over several frames, showing to the end the people it
+// showed last: never an emptied pane, nor the pane of the draft as it began.
+TEST(CommandBarViewGui, LeavingSendModeFadesOutThePaneAsItWasDrawn) {
+    for (const bool fromConversation : {true, false}) {
+        SCOPED_TRACE(fromConversation ? "from a conversation" : "from quick search");
+        Bar bar;
+        SharedChats::setPeople(
+            {{"U1", "Dana Scully", "dana@example.com", SlackPerson::Kind::person},
+             {"C1", "ops-alerts", std::nullopt, SlackPerson::Kind::channel}});
+        bar.showWithRows();
+        if (fromConversation)
+            bar.converse();
+        bar.model().enterSend();
+        bar.time.advance(190ms);
+        QQuickItem* pane = bar.item("sendPane");
+        ASSERT_TRUE(pane);
+        ASSERT_TRUE(waitUntil(
+            [&] { return bar.drawnNamed("personRow").size() == 2 && pane->opacity() == 1; }));
+        // A name typed after the pane opened narrows it to one.
+        bar.model().setQuery("ops");
+        ASSERT_TRUE(waitUntil([&] { return bar.drawnNamed("personRow").size() == 1; }));
+        SteppedAnimationDriver frames;
+        bar.model().leaveSend();
+        int fading = 0;
+        for (int t = 0; t < 600; t += 10) {
+            bar.time.advance(10ms);
+            frames.step(10);
+            QCoreApplication::processEvents();
+            bar.grab();
+            if (!Bar::drawn(pane))
+                continue;
+            EXPECT_EQ(pane->property("pane").toMap()["content"].toString(), "people") << t << " ms";
+            // Faint as they grow at the fade's end, the rows are still there.
+            int rows = 0;
+            std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+                if (!item->isVisible())
+                    return;
+                rows += item->objectName() == QLatin1String("personRow");
+                for (QQuickItem* child : item->childItems())
+                    walk(child);
+            };
+            walk(pane);
+            EXPECT_EQ(rows, 1) << t << " ms";
+            if (pane->opacity() < 1)
+                ++fading;
+        }
+        EXPECT_FALSE(Bar::drawn(pane));
+        if (fromConversation)
+            EXPECT_GE(fading, 5); // 160 ms of fade, not one frame
+    }
+}
+
+// Whatever the bar selects when it opens again is a row the list shows, so Return opens what
+// the user sees selected; a selection that is still shown is kept.
+TEST(CommandBarViewGui, ReopeningSelectsOnlyARowTheListShows) {
+    Bar bar;
+    for (int n = 3; n < 20; ++n)
+        bar.sessions.add({.id = QStringLiteral("s%1").arg(n),
+                          .title = QStringLiteral("Session number %1").arg(n),
+                          .updated = 1700000000 - n * 40000});
+    bar.showWithRows(20);
+    QQuickItem* list = bar.item("list");
+    ASSERT_TRUE(list);
+    // The selected row lies whole inside the list's box.
+    const auto selectedShown = [&] {
+        bar.grab();
+        const QRectF view = list->mapRectToScene(list->boundingRect());
+        bool shown = false;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->isVisible() && item->property("selected").toBool())
+                shown = shown || view.contains(item->mapRectToScene(item->boundingRect()));
+            for (QQuickItem* child : item->childItems())
+                walk(child);
+        };
+        walk(list);
+        return shown;
+    };
+    const auto reopen = [&](size_t rows) {
+        bar.controller->hide();
+        if (rows == 21) // newer work arrived while the bar was away: it opens with that on top
+            bar.sessions.add({.id = "new", .title = "A new session", .updated = 1700000500});
+        bar.controller->show();
+        return waitUntil([&] { return bar.model().rows().size() == rows && bar.model().idle(); });
+    };
+
+    bar.model().move(15); // a week old
+    ASSERT_TRUE(waitUntil(selectedShown));
+    const QString old = *bar.model().selection();
+    ASSERT_TRUE(reopen(21));
+    EXPECT_TRUE(waitUntil(selectedShown)) << bar.model().selection()->toStdString();
+    ASSERT_TRUE(bar.model().selected());
+    EXPECT_TRUE(*bar.model().selection() == old ||
+                *bar.model().selection() == bar.model().rows().front().id());
+
+    bar.model().move(-100);
+    bar.model().move(2);
+    const QString near = *bar.model().selection();
+    ASSERT_TRUE(reopen(21));
+    EXPECT_TRUE(waitUntil(selectedShown));
+    EXPECT_EQ(*bar.model().selection(), near);
+}

@@ -270,3 +270,58 @@ TEST(CommandBarX11, TheOpeningLinesCardTakesTheBarsTopEdgeOnScreensOfEverySize) 
     }
     setWorkArea(screen->geometry());
 }
+
+// Each new text gives the line a new width; the card stays centred on the bar's centre through
+// a run of texts, shown over one another and after the line has gone.
+TEST(CommandBarX11, TheOpeningLineStaysCentredOnTheBarWhateverTheTextsWidth) {
+    SessionIndex index(TestEnvironment::home() + "/support/sessions.db");
+    CommandBarController::Services services;
+    services.model.runningKeys = [] {
+        return QSet<QString>();
+    };
+    CommandBarController bar(index, false, services);
+    bar.install(false);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    using Chat = CommandBarModel::OpeningChat;
+    const std::vector<Chat> chats{
+        {"codex", "Fix the login race", {}},
+        {"claude-code", "", {}},
+        {"pi", QString(60, 'w'), {}},
+        {"codex", "x", {}},
+        {"codex", "Fix the login race", "That chat is no longer in Slack."}};
+    for (const QRect area :
+         {QRect(0, 0, 1920, 1040), QRect(0, 0, 1600, 900), QRect(100, 40, 1280, 700)}) {
+        setWorkArea(area);
+        ASSERT_TRUE(waitUntil([&] { return screen->availableGeometry() == area; }));
+        const double centre = area.x() + area.width() / 2.0;
+        for (const bool fadedFirst : {false, true})
+            for (const Chat& chat : chats) {
+                SCOPED_TRACE(QStringLiteral("%1 wide, %2, %3")
+                                 .arg(area.width())
+                                 .arg(fadedFirst ? "after the line went" : "over the last text")
+                                 .arg(chat.title.left(20))
+                                 .toStdString());
+                if (fadedFirst && bar.openingLine()) {
+                    bar.model().setOpening(std::nullopt);
+                    ASSERT_TRUE(waitUntil([&] { return !bar.openingLine()->isVisible(); }));
+                }
+                bar.model().setOpening(chat);
+                QQuickView* line = bar.openingLine();
+                ASSERT_TRUE(line);
+                QQuickItem* card = line->rootObject()->findChild<QQuickItem*>("openingCard");
+                ASSERT_TRUE(card);
+                const auto cardCentre = [&] {
+                    return line->x() + card->mapRectToScene(card->boundingRect()).center().x();
+                };
+                // Settled: the window has taken its root's width, and the card its place.
+                ASSERT_TRUE(waitUntil([&] {
+                    return line->isVisible() && line->width() == int(line->rootObject()->width()) &&
+                           std::abs(cardCentre() - centre) <= 1;
+                })) << "card centre "
+                    << cardCentre() << " bar centre " << centre;
+            }
+        bar.model().setOpening(std::nullopt);
+        ASSERT_TRUE(waitUntil([&] { return !bar.openingLine()->isVisible(); }));
+    }
+    setWorkArea(screen->geometry());
+}

@@ -1,5 +1,12 @@
 #include "CompanionFixture.h"
+#include "companion/Account.h"
+#include "companion/AppSettings.h"
+#include "companion/HistorySelection.h"
+#include "companion/ModelPickerTab.h"
+#include "companion/PanelState.h"
+#include "companion/RefreshLoop.h"
 #include "companion/UsageReads.h"
+#include "companion/Workloads.h"
 #include "platform/UserDefaults.h"
 #include "usage/SnapshotCache.h"
 

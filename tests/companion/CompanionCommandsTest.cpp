@@ -1,4 +1,11 @@
 #include "CompanionFixture.h"
+#include "companion/Account.h"
+#include "companion/AppSettings.h"
+#include "companion/CLIGateway.h"
+#include "companion/HarnessActions.h"
+#include "companion/PanelState.h"
+#include "companion/RefreshLoop.h"
+#include "companion/Workloads.h"
 #include "usage/SnapshotCache.h"
 
 #include <QDir>

@@ -1,5 +1,8 @@
 #include "CompanionFixture.h"
 
+#include "companion/Account.h"
+#include "companion/CLIGateway.h"
+#include "companion/RefreshLoop.h"
 #include "platform/Json.h"
 #include "platform/PrivateFiles.h"
 #include "support/StandInLog.h"

@@ -1,6 +1,11 @@
 #include "CompanionFixture.h"
 #include "cli/Harness.h"
 #include "cli/SignInPreset.h"
+#include "companion/Account.h"
+#include "companion/HarnessActions.h"
+#include "companion/MenuSignIn.h"
+#include "companion/PanelState.h"
+#include "companion/RefreshLoop.h"
 #include "platform/UserDefaults.h"
 
 namespace {

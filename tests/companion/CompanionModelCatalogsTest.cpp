@@ -1,5 +1,7 @@
 #include "CompanionFixture.h"
 #include "cli/CLIGate.h"
+#include "companion/HarnessActions.h"
+#include "companion/ModelCatalogs.h"
 
 // The model's catalogs: prefetched after the first refresh, loaded for a picker, and the picker
 // error shared with the workload actions.

@@ -1,4 +1,5 @@
 #include "CompanionFixture.h"
+#include "companion/MenuSignIn.h"
 
 // The menu sign-in's progress relay, as the model's sign-in sheet is given it.
 

@@ -1,4 +1,5 @@
 #include "CompanionFixture.h"
+#include "sessions/RestartController.h"
 
 // The model's restart controller: its actions and state are the panel's, announced by the
 // controller itself, and the model's session scans go through it.

@@ -3,6 +3,9 @@
 #include "cli/CLIGate.h"
 #include "cli/CLIWorker.h"
 #include "cli/Command.h"
+#include "companion/CLIGateway.h"
+#include "companion/ModelCatalogs.h"
+#include "companion/PanelState.h"
 #include "policy/PolicyDenied.h"
 #include "policy/PolicyTestRoot.h"
 

@@ -4,6 +4,7 @@
 #include "companion/HistoryReads.h"
 #include "companion/PanelRows.h"
 #include "companion/SpendReads.h"
+#include "companion/SubModels.h"
 #include "companion/UsageCharts.h"
 #include "companion/UsageReads.h"
 #include "companion/WorkloadReads.h"
@@ -68,7 +69,7 @@ struct CompanionTestAccess {
         c.workloadReads().prefetchWorkloadDetails(set);
     }
     static void loadPreviewRange(Companion& c, const HistoryRange& r) {
-        c.history_->loadPreviewRange(r);
+        c.models_->history->loadPreviewRange(r);
     }
     // The keys of the chart models kept for the groupings.
     static std::vector<QString> groupedMemoKeys(const Companion& c) {

@@ -1,4 +1,8 @@
 #include "CompanionFixture.h"
+#include "companion/Account.h"
+#include "companion/RefreshLoop.h"
+#include "companion/SignInFolderWatch.h"
+#include "sessions/RestartController.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,9 @@
 #include "companion/CompanionWatch.h"
 
+#include "companion/Account.h"
 #include "companion/Companion.h"
+#include "companion/HistorySelection.h"
+#include "companion/PanelState.h"
 #include "companion/SpendReads.h"
 #include "support/Wait.h"
 

@@ -1,4 +1,4 @@
-#include "companion/ConnectorCatalog.h"
+#include "setup/ConnectorCatalog.h"
 
 #include "support/QtPrinters.h"
 

@@ -1,8 +1,8 @@
-#include "companion/ConnectorSetup.h"
+#include "setup/ConnectorSetup.h"
 
 #include "HarnessStandIn.h"
 #include "cli/CLIError.h"
-#include "companion/HarnessRunner.h"
+#include "setup/HarnessRunner.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "companion/HarnessSetupPlan.h"
+#include "setup/HarnessSetupPlan.h"
 
 #include "cli/CorvaneTarget.h"
-#include "companion/CorvaneAccount.h"
+#include "setup/CorvaneAccount.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "companion/HarnessSetup.h"
+#include "setup/HarnessSetup.h"
 
 #include "HarnessStandIn.h"
 #include "cli/CLIError.h"
@@ -6,7 +6,7 @@
 #include "cli/Command.h"
 #include "cli/CreatedKey.h"
 #include "cli/Wire.h"
-#include "companion/HarnessRunner.h"
+#include "setup/HarnessRunner.h"
 #include "support/FakeScheduler.h"
 #include "support/Wait.h"
 

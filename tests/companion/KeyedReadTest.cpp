@@ -2,6 +2,10 @@
 
 #include "CompanionFixture.h"
 #include "cli/Command.h"
+#include "companion/Account.h"
+#include "companion/CLIGateway.h"
+#include "companion/HarnessActions.h"
+#include "companion/HistorySelection.h"
 
 #include <QObject>
 
@@ -24,9 +28,7 @@ protected:
         scope.calendar = [] {
             return Calendar::utc();
         };
-        scope.revision = [&c] {
-            return c.harnessActions().revision();
-        };
+        scope.actions = &c.harnessActions();
         reads = std::make_unique<KeyedRead<QString>>(
             &scope, [](const QString& key) { return QStringLiteral("test:") + key; },
             KeyedRead<QString>::Book::of(loading, &last, [this] { ++announced; }));

@@ -248,6 +248,53 @@ TEST(ConnectorBridge, ErrorAnswersAndTheirRetries) {
     }
 }
 
+QCoro::Task<void> collectCapped(ConnectorBridge& bridge, QString tool, qsizetype cap,
+                                std::shared_ptr<Outcome> outcome) {
+    try {
+        outcome->reply = co_await bridge.call("slack", tool, Json::object(), 45, true, cap);
+    } catch (const ConnectorBridgeFailure& failure) {
+        outcome->failure = failure.message();
+    }
+    outcome->done = true;
+}
+
+// A 40 MB file arrives as one line with its id last: a call capped below it fails as too large
+// from the line's first megabyte on, without a retry, and the same bridge answers on.
+TEST(ConnectorBridge, AnAnswerPastTheCallersCapFailsAsTooLargeAndTheBridgeGoesOn) {
+    Harness h(R"({"tools": {"big": {"blobBytes": 40000000}, "small": {"blobBytes": 1000},
+                            "held": {"defer": true}, "flush": {"flush": true}}})");
+    const qsizetype cap = qsizetype(1) << 20;
+    const auto capped = [&](const QString& tool) {
+        auto outcome = std::make_shared<Outcome>();
+        collectCapped(*h.bridge, tool, cap, outcome);
+        return outcome;
+    };
+    const QString tooLarge = ConnectorBridgeFailure::tooLarge().message();
+
+    auto big = capped("big");
+    ASSERT_TRUE(waitUntil([&] { return big->done; }));
+    EXPECT_EQ(big->failure, tooLarge);
+    auto small = capped("small");
+    auto plain = h.call("t");
+    ASSERT_TRUE(waitUntil([&] { return small->done && plain->done; }));
+    ASSERT_TRUE(small->reply) << small->failure.toStdString();
+    EXPECT_EQ(small->reply->file, QByteArray(1002, '\0'));
+    EXPECT_TRUE(plain->reply) << plain->failure.toStdString();
+
+    // An uncapped call waiting beside it lifts the limit: the large answer then arrives whole,
+    // and its caller still refuses it.
+    auto held = h.call("held");
+    auto again = capped("big");
+    ASSERT_TRUE(waitUntil([&] { return again->done; }));
+    EXPECT_EQ(again->failure, tooLarge);
+    auto flush = h.call("flush");
+    ASSERT_TRUE(waitUntil([&] { return held->done && flush->done; }));
+    EXPECT_TRUE(held->reply) << held->failure.toStdString();
+
+    EXPECT_EQ(h.requests().size(), 6);
+    EXPECT_EQ(h.count("launch"), 1);
+}
+
 TEST(ConnectorBridge, TheBridgeStopsAfterTwoIdleMinutesAndWorkVoidsTheStop) {
     Harness h("{}");
     auto first = h.call("a");

@@ -1,6 +1,8 @@
 #include "menu/panel/AccountRow.h"
 
 #include "companion/Companion.h"
+#include "companion/HarnessActions.h"
+#include "companion/PanelState.h"
 #include "menu/panel/MenuBody.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "support/StandInLog.h"

@@ -1,5 +1,7 @@
 #include "cli/ClaudeDesktop.h"
 #include "companion/Companion.h"
+#include "companion/HarnessActions.h"
+#include "companion/PanelState.h"
 #include "menu/agents/ClaudeCheckRow.h"
 #include "menu/agents/CleanHarnessRow.h"
 #include "menu/agents/CleanHarnessRowModel.h"

@@ -1,5 +1,6 @@
 #include "companion/CLIGateway.h"
 #include "companion/Companion.h"
+#include "companion/HarnessActions.h"
 #include "menu/MenuViews.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "support/QuickInput.h"

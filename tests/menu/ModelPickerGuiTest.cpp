@@ -1,4 +1,8 @@
 #include "companion/Companion.h"
+#include "companion/HarnessActions.h"
+#include "companion/PanelRows.h"
+#include "companion/PanelState.h"
+#include "companion/Workloads.h"
 #include "menu/MenuViews.h"
 #include "menu/models/ModelPicker.h"
 #include "support/QuickInput.h"

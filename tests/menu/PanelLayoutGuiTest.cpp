@@ -1,5 +1,6 @@
 #include "companion/CLIGateway.h"
 #include "companion/Companion.h"
+#include "companion/HistorySelection.h"
 #include "menu/MenuViews.h"
 #include "menu/TextLayoutCheck.h"
 #include "menu/panel/MenuPanelHost.h"

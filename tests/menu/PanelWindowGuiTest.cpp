@@ -1,4 +1,7 @@
 #include "companion/Companion.h"
+#include "companion/PanelRows.h"
+#include "companion/PanelState.h"
+#include "companion/Workloads.h"
 #include "menu/MenuViews.h"
 #include "menu/panel/MenuPanelHost.h"
 #include "menu/panel/MenuPanelModel.h"
@@ -300,7 +303,7 @@ TEST_F(PanelWindowTest, TheSettingsRowOpensTheSettingsCardBesideThePanel) {
     QStringList keys;
     for (const KeyedListModel::Row& r : card->rows()->rows())
         keys << r.key;
-    EXPECT_TRUE(keys.contains("switch:haptics")) << keys.join(' ').toStdString();
+    EXPECT_TRUE(keys.contains("switch:login")) << keys.join(' ').toStdString();
 
     // Its Refresh closes it.
     QQuickItem* refresh = item(cardWindow->contentItem(), "SettingsMenuItem", "Refresh");

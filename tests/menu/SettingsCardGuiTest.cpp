@@ -1,9 +1,11 @@
+#include "companion/AppSettings.h"
 #include "companion/Companion.h"
-#include "menu/panel/MenuPanelModel.h"
+#include "companion/PanelState.h"
 #include "menu/MenuViews.h"
+#include "menu/panel/MenuPanelModel.h"
+#include "menu/panel/SettingsRow.h"
 #include "menu/settings/PelmSwitchIndicator.h"
 #include "menu/settings/SearchShortcutRow.h"
-#include "menu/panel/SettingsRow.h"
 #include "search/ShortcutRecorder.h"
 #include "support/QtPrinters.h"
 #include "support/QuickInput.h"
@@ -48,7 +50,7 @@ struct SettingsCardGuiTest : ::testing::Test {
         window.show();
         window.requestActivate();
         ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == &window; }));
-        ASSERT_TRUE(waitUntil([&] { return row("SettingSwitch", "Haptic feedback"); }));
+        ASSERT_TRUE(waitUntil([&] { return row("SettingSwitch", "Launch at login"); }));
     }
     void TearDown() override { delete root; }
 
@@ -88,10 +90,10 @@ bool near(const QColor& a, const QColor& b) {
 } // namespace
 
 TEST_F(SettingsCardGuiTest, ASwitchRowWritesTheModelAndItsKnobGlidesAcross) {
-    companion->settings().setHapticsEnabled(false);
-    QQuickItem* haptics = row("SettingSwitch", "Haptic feedback");
+    companion->setSearch(false);
+    QQuickItem* search = row("SettingSwitch", "Enable Corvane Search");
     auto* indicator = qobject_cast<PelmSwitchIndicator*>(QuickInput::find(
-        haptics, [](QQuickItem* i) { return qobject_cast<PelmSwitchIndicator*>(i); }));
+        search, [](QQuickItem* i) { return qobject_cast<PelmSwitchIndicator*>(i); }));
     ASSERT_NE(indicator, nullptr);
     ASSERT_TRUE(waitUntil([&] { return !indicator->isOn(); }));
     env.advance(130);
@@ -100,8 +102,8 @@ TEST_F(SettingsCardGuiTest, ASwitchRowWritesTheModelAndItsKnobGlidesAcross) {
     const QPointF left = centre - QPointF(9, 0), right = centre + QPointF(9, 0);
     EXPECT_TRUE(near(pixel(indicator, left), Qt::white));
 
-    click(haptics);
-    EXPECT_TRUE(companion->settings().hapticsEnabled());
+    click(search);
+    EXPECT_TRUE(companion->settings().searchEnabled());
     ASSERT_TRUE(waitUntil([&] { return indicator->isOn(); }));
     EXPECT_EQ(indicator->knobOffset(), -9) << "starts where it was";
     env.advance(60);
@@ -113,8 +115,8 @@ TEST_F(SettingsCardGuiTest, ASwitchRowWritesTheModelAndItsKnobGlidesAcross) {
     EXPECT_TRUE(near(pixel(indicator, left), Colors::corvaneAccent()));
 
     // And back.
-    click(haptics);
-    EXPECT_FALSE(companion->settings().hapticsEnabled());
+    click(search);
+    EXPECT_FALSE(companion->settings().searchEnabled());
     ASSERT_TRUE(waitUntil([&] { return !indicator->isOn(); }));
     env.advance(130);
     EXPECT_EQ(indicator->knobOffset(), -9);

@@ -1,6 +1,9 @@
 #include "menu/settings/SettingsCard.h"
 
+#include "companion/AppSettings.h"
 #include "companion/Companion.h"
+#include "companion/PanelRows.h"
+#include "companion/PanelState.h"
 #include "menu/settings/VistrelKeysRow.h"
 #include "search/VistrelKeys.h"
 #include "support/StandInServices.h"
@@ -24,7 +27,7 @@ QStringList keys(SettingsCard& card) {
 
 const QStringList top{"caption",       "display:pelmFill",      "display:spent",
                       "display:saved", "display:budgetPercent", "separator:display",
-                      "switch:login",  "switch:haptics"};
+                      "switch:login"};
 
 } // namespace
 
@@ -156,9 +159,9 @@ TEST(SettingsCard, ThePreviewHidesUsageSharingAndItsRowsCallTheModel) {
     // Each row's action writes the model; the card reads it back on the next turn.
     card.activate("display:budgetPercent");
     EXPECT_EQ(companion.settings().statusDisplay(), StatusDisplay::budgetPercent);
-    const bool haptics = companion.settings().hapticsEnabled();
-    card.activate("switch:haptics");
-    EXPECT_EQ(companion.settings().hapticsEnabled(), !haptics);
+    const bool login = companion.settings().loginEnabled();
+    card.activate("switch:login");
+    EXPECT_EQ(companion.settings().loginEnabled(), !login);
     card.activate("switch:search");
     EXPECT_FALSE(companion.settings().searchEnabled());
     ASSERT_TRUE(waitUntil([&] { return !keys(card).contains("shortcut"); }));

@@ -1,5 +1,8 @@
 #include "companion/Companion.h"
+#include "companion/PanelRows.h"
+#include "companion/PanelState.h"
 #include "companion/WorkloadReads.h"
+#include "companion/Workloads.h"
 #include "menu/models/ModelCard.h"
 #include "menu/models/WorkloadPicker.h"
 #include "menu/models/WorkloadSettings.h"

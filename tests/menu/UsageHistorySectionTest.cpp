@@ -4,6 +4,8 @@
 #include "cli/Wire.h"
 #include "companion/CLIGateway.h"
 #include "companion/Companion.h"
+#include "companion/HistorySelection.h"
+#include "companion/PanelState.h"
 #include "companion/UsageCharts.h"
 #include "menu/usage/HistorySectionChart.h"
 #include "support/QtPrinters.h"

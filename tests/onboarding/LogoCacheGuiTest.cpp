@@ -1,6 +1,6 @@
 #include "../search/LoopbackService.h"
-#include "companion/ConnectorCatalog.h"
 #include "onboarding/LogoCache.h"
+#include "setup/ConnectorCatalog.h"
 #include "support/Wait.h"
 
 #include <QBuffer>

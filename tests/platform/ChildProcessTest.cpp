@@ -115,6 +115,35 @@ TEST(ChildProcess, AChildFloodingStdoutIsStoppedAtTheCapAsAFailure) {
     }
 }
 
+// A line past the soft limit is dropped as it comes, never held whole; the lines around it, one
+// exactly at the limit, still arrive, and the skipped line does not count against the hard cap.
+TEST(ChildProcess, ALinePastTheSoftLimitIsSkippedWithoutBeingHeld) {
+    const qsizetype limit = qsizetype(1) << 20;
+    Spec spec = shell("printf 'short\\n'; head -c 40000000 /dev/zero | tr '\\0' a;"
+                      "printf '\\nafter\\n'; head -c 1048576 /dev/zero | tr '\\0' b; echo");
+    spec.lineCap = 4 * limit;
+    spec.keepOutput = false;
+    spec.timeout = 60s;
+    std::vector<QByteArray> lines;
+    int longLines = 0;
+    spec.onStdoutLine = [&](const QByteArray& line) {
+        lines.push_back(line);
+    };
+    spec.onLongLine = [&] {
+        ++longLines;
+    };
+    ChildProcess child(spec);
+    child.setLineLimit(limit);
+    const Result result = child.run();
+    EXPECT_TRUE(result.succeeded());
+    EXPECT_EQ(longLines, 1);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "short");
+    EXPECT_EQ(lines[1], "after");
+    EXPECT_EQ(lines[2], QByteArray(limit, 'b'));
+    EXPECT_LE(result.longestHeldLine, limit);
+}
+
 // stderr is bounded as stdout is, but a flood of it is no failure of its own: the run goes on to
 // the child's exit, keeping the message it ends with.
 TEST(ChildProcess, AChildFloodingStderrKeepsItsLastBytesWithinTheCap) {

@@ -156,7 +156,7 @@ TEST_F(SearchSetupModelTest, AKeyOfTheWrongFormIsNotSentAndKeepsTheWindowOpen) {
     model->edit(current, "vsk_fine");
     model->submit();
     ASSERT_TRUE(settled(*model));
-    EXPECT_EQ(model->row(current)->problem, "The key couldn\u2019t be saved to your keychain.");
+    EXPECT_EQ(model->row(current)->problem, "The key couldn\u2019t be saved to your keyring.");
     EXPECT_EQ(model->row(current)->text, "vsk_fine");
     EXPECT_FALSE(model->row(current)->saved);
 }
@@ -182,7 +182,7 @@ TEST_F(SearchSetupModelTest, RemovingAndItsFailure) {
     model->remove(current);
     EXPECT_TRUE(model->row(current)->saved);
     EXPECT_EQ(model->row(current)->problem,
-              "The key couldn\u2019t be removed from your keychain. Unlock it and try again.");
+              "The key couldn\u2019t be removed from your keyring. Unlock it and try again.");
     model->submit(); // a problem without text does not hold the window
     EXPECT_EQ(hooks, QStringList({"close"}));
 

@@ -92,7 +92,8 @@ TEST(ResumeLinesTest, ResumeLineForEachAgent) {
 TEST(ResumeLinesTest, SafeSessionIDs) {
     for (const char* id : {"abc", "0199a-b", "ses_1", "20250101_x.y", "a:b@c+d"})
         EXPECT_TRUE(Scanner::isSafeSessionID(id)) << id;
-    for (const char* id : {"", "-x", "--resume", "a b", "a/b", "a;b", "$x", "a'b", ".."})
+    for (const char* id : {"", "-x", "--resume", "a b", "a/b", "a;b", "$x", "a'b", "..", "abc\n",
+                           "abc\n\n", "\nabc", "a\nb", "abc\r\n", "abc\t", "a`b`", "a|b"})
         EXPECT_FALSE(Scanner::isSafeSessionID(id)) << id;
 }
 

@@ -165,6 +165,31 @@ TEST(ShareTool, AChatSentFromOneHomeIsReceivedAndResumableInAnother) {
     EXPECT_TRUE(slackCalls("send_message").last().contains("Dana Reyes shared a Corvane chat: "));
 }
 
+// A file far past a chat's size is refused as too large while it arrives; whole, its answer
+// would pass the line cap and end the bridge as unreachable.
+TEST(ShareTool, AFileFarLargerThanAChatIsRefusedAsTooLarge) {
+    Machine dana("dana", "U01DANA");
+    Machine bo("bo", "U03BO");
+    dana.connectSlack();
+    bo.connectSlack();
+    const QString id = "5d2c1b0a-9e8f-4a7b-8c6d-5e4f3a2b1c0d";
+    write(dana.home + "/.claude/projects/-p/" + id + ".jsonl", claudeTranscript(id, "/p"));
+    dana.reindex();
+    const auto sent = dana.session("claude-code:" + id);
+    ASSERT_TRUE(sent);
+    ASSERT_EQ(dana.share({"send", QString::number(sent->ref), "U03BO"}).status, 0);
+    const Json offers = bo.share({"inbox"}).json();
+    ASSERT_EQ(offers.size(), 1u);
+    const QString file = offers.toArray()[0].find("file")->toQString();
+    write(TestEnvironment::home() + "/slack/files/" + file, QByteArray(70'000'000, 'z'));
+
+    const Outcome receive = bo.share({"receive", file});
+    EXPECT_EQ(receive.status, 1);
+    EXPECT_EQ(receive.out, "");
+    EXPECT_EQ(receive.err, "That file is too large to be a chat sent from Corvane: chats are at "
+                           "most 5 MB.\n");
+}
+
 TEST(ShareTool, TheBridgeEndsWithTheToolWithItsWholeGroup) {
     Machine dana("dana", "U01DANA");
     dana.connectSlack();

@@ -426,8 +426,10 @@ TEST(SlackShare, OneFailingListFailsTheInboxAndDownloadsNeedTheFile) {
                                {{"content",
                                  Json::array({Json::object(
                                      {{"type", "resource"},
-                                      {"resource",
-                                       Json::object({{"blob", oversized}})}})})}})}})})}})}}));
+                                      {"resource", Json::object({{"blob", oversized}})}})})}})}}),
+                     // 70 MB in one answer line, past the line cap: refused while it arrives.
+                     Json::object({{"when", Json::object({{"file_id", "F5"}})},
+                                   {"blobBytes", 70'000'000}})})}})}}));
     EXPECT_EQ(failure(outcome(s.slack->inbox())),
               "Slack didn\u2019t accept that. Try again in a moment.");
     const auto offer = [](const char* id) {
@@ -437,8 +439,10 @@ TEST(SlackShare, OneFailingListFailsTheInboxAndDownloadsNeedTheFile) {
     EXPECT_EQ(failure(outcome(s.slack->download(offer("F2")))),
               "That file isn't a chat sent from Corvane.");
     EXPECT_EQ(failure(outcome(s.slack->download(offer("F3")))), "That chat is no longer in Slack.");
-    EXPECT_EQ(failure(outcome(s.slack->download(offer("F4")))),
-              "That file is too large to be a chat sent from Corvane: chats are at most 5 MB.");
+    for (const char* id : {"F4", "F5"})
+        EXPECT_EQ(failure(outcome(s.slack->download(offer(id)))),
+                  "That file is too large to be a chat sent from Corvane: chats are at most 5 MB.")
+            << id;
 }
 
 TEST(SlackShare, EveryFailureIsExplainedInOneSentence) {

@@ -1,7 +1,10 @@
 #include "workload/WorkloadEditorModel.h"
 
 #include "EditorTestKit.h"
+#include "companion/Account.h"
 #include "companion/Companion.h"
+#include "companion/ModelCatalogs.h"
+#include "companion/Workloads.h"
 #include "graphics/RouteSchedule.h"
 #include "support/QtPrinters.h"
 #include "support/Wait.h"

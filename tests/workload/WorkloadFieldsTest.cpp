@@ -2,6 +2,8 @@
 
 #include "EditorTestKit.h"
 #include "companion/Companion.h"
+#include "companion/ModelCatalogs.h"
+#include "companion/Workloads.h"
 #include "support/QtPrinters.h"
 #include "workload/WorkloadEditorModel.h"
 

@@ -1,5 +1,7 @@
 #include "EditorTestKit.h"
 #include "companion/Companion.h"
+#include "companion/ModelCatalogs.h"
+#include "companion/Workloads.h"
 #include "graphics/RouteSchedule.h"
 #include "support/QtPrinters.h"
 #include "support/QuickInput.h"

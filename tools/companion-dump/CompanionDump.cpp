@@ -1,8 +1,16 @@
 // companion-dump --cli <path> [--seconds N]
 // Starts the model without a window against the given CLI (the stand-in in development) and
 // prints each published change as its owner announces it, until the first refresh has ended.
+#include "companion/Account.h"
+#include "companion/CLIGateway.h"
 #include "companion/Companion.h"
+#include "companion/HarnessActions.h"
+#include "companion/HistorySelection.h"
+#include "companion/PanelState.h"
+#include "companion/RefreshLoop.h"
+#include "companion/SpendReads.h"
 #include "companion/UsageReads.h"
+#include "companion/Workloads.h"
 #include "usage/Amount.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,8 @@
 #include "AgentFixture.h"
 
 #include "companion/Companion.h"
+#include "companion/HarnessActions.h"
+#include "sessions/RestartController.h"
 
 namespace AgentFixture {
 

@@ -4,6 +4,8 @@
 #include "cli/BenchmarkOptions.h"
 #include "cli/Wire.h"
 #include "companion/Companion.h"
+#include "companion/ModelCatalogs.h"
+#include "companion/Workloads.h"
 #include "workload/WorkloadEditorController.h"
 #include "workload/WorkloadEditorModel.h"
 

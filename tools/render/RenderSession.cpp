@@ -7,6 +7,7 @@
 #include "charts/ChartValues.h"
 #include "companion/CLIGateway.h"
 #include "companion/Companion.h"
+#include "companion/PanelState.h"
 #include "menu/panel/MenuPanelHost.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "ui/Colors.h"

@@ -1,9 +1,13 @@
 #include "menu/agents/CleanHarnessRowModel.h"
 
+#include "companion/Account.h"
 #include "companion/Companion.h"
-#include "companion/WorkloadReads.h"
+#include "companion/HarnessActions.h"
 #include "companion/PanelRows.h"
+#include "companion/PanelState.h"
+#include "companion/WorkloadReads.h"
 #include "menu/agents/ClaudeCheckRow.h"
+#include "sessions/RestartController.h"
 
 namespace {
 

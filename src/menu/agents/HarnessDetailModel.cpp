@@ -1,6 +1,8 @@
 #include "menu/agents/HarnessDetailModel.h"
 
 #include "companion/Companion.h"
+#include "companion/HarnessActions.h"
+#include "companion/HistorySelection.h"
 #include "companion/PanelRows.h"
 #include "companion/SpendReads.h"
 #include "companion/UsageCharts.h"

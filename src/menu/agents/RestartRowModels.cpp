@@ -1,12 +1,14 @@
 #include "menu/agents/RestartRowModels.h"
 
 #include "companion/Companion.h"
+#include "companion/HarnessActions.h"
 #include "menu/agents/HarnessRowGroup.h"
 #include "menu/agents/RestartAppControl.h"
 #include "menu/agents/RestartPrompts.h"
 #include "menu/agents/RestartReasonCard.h"
 #include "menu/agents/RestartSessionRow.h"
 #include "platform/Clock.h"
+#include "sessions/RestartController.h"
 #include "ui/ViewEnvironment.h"
 
 namespace {

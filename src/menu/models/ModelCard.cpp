@@ -1,6 +1,7 @@
 #include "menu/models/ModelCard.h"
 
 #include "companion/Companion.h"
+#include "companion/Workloads.h"
 
 ModelCard::ModelCard(QObject* parent) : QObject(parent) {
     connect(&models_, &ModelPicker::changed, this, &ModelCard::changed);

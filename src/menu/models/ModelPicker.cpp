@@ -1,6 +1,10 @@
 #include "menu/models/ModelPicker.h"
 
 #include "companion/Companion.h"
+#include "companion/HarnessActions.h"
+#include "companion/ModelCatalogs.h"
+#include "companion/PanelState.h"
+#include "companion/Workloads.h"
 #include "platform/UserDefaults.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "menu/models/ModelPickerPreparation.h"
 
 #include "companion/Companion.h"
+#include "companion/ModelCatalogs.h"
 #include "menu/models/ModelPicker.h"
 
 #include <QTimer>

@@ -1,7 +1,10 @@
 #include "menu/models/WorkloadPicker.h"
 
 #include "companion/Companion.h"
+#include "companion/HarnessActions.h"
+#include "companion/PanelState.h"
 #include "companion/WorkloadReads.h"
+#include "companion/Workloads.h"
 #include "menu/models/ModelPickerCatalog.h"
 #include "ui/Motion.h"
 
@@ -100,7 +103,8 @@ void WorkloadPicker::toggle(const QString& id) {
     workloadMotion(
         [&] { workloads.setExpandedWorkload(wasExpanded ? std::nullopt : std::optional(id)); });
     if (!wasExpanded)
-        companion_->workloadReads().loadWorkloadDetail(*c, workloads.workloadDetails().count(id) > 0);
+        companion_->workloadReads().loadWorkloadDetail(*c,
+                                                       workloads.workloadDetails().count(id) > 0);
 }
 
 void WorkloadPicker::retry() {

@@ -2,7 +2,11 @@
 
 #include "cli/ModelLabel.h"
 #include "companion/Companion.h"
+#include "companion/HarnessActions.h"
+#include "companion/ModelCatalogs.h"
+#include "companion/PanelState.h"
 #include "companion/WorkloadReads.h"
+#include "companion/Workloads.h"
 
 WorkloadSettings::WorkloadSettings(QObject* parent) : QObject(parent) {
     connect(&watch_, &CompanionWatch::changed, this, &WorkloadSettings::changed);

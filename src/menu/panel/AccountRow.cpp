@@ -1,6 +1,9 @@
 #include "menu/panel/AccountRow.h"
 
+#include "companion/Account.h"
 #include "companion/Companion.h"
+#include "companion/HarnessActions.h"
+#include "companion/PanelState.h"
 #include "menu/panel/MenuBody.h"
 
 void AccountRow::setBody(MenuBody* body) {

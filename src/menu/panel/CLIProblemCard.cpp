@@ -1,6 +1,7 @@
 #include "menu/panel/CLIProblemCard.h"
 
 #include "companion/Companion.h"
+#include "companion/PanelState.h"
 #include "menu/panel/MenuBody.h"
 
 CLIProblemCard::Content CLIProblemCard::content(CLIProblem problem,

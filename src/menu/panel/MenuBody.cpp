@@ -1,11 +1,17 @@
 #include "menu/panel/MenuBody.h"
 
+#include "companion/Account.h"
+#include "companion/CLIGateway.h"
 #include "companion/Companion.h"
+#include "companion/MenuSignIn.h"
 #include "companion/PanelRows.h"
+#include "companion/PanelState.h"
+#include "companion/RefreshLoop.h"
 #include "companion/SpendReads.h"
 #include "companion/UsageCharts.h"
 #include "companion/UsageReads.h"
 #include "menu/panel/MenuPanelModel.h"
+#include "sessions/RestartController.h"
 
 #include <QStringList>
 

@@ -1,6 +1,8 @@
 #include "menu/panel/MenuPanelModel.h"
 
+#include "companion/Account.h"
 #include "companion/Companion.h"
+#include "companion/PanelState.h"
 
 MenuPanelModel::MenuPanelModel(Companion& companion, QObject* parent)
     : QObject(parent), companion_(&companion), modelPickers_(companion) {

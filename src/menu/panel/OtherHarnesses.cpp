@@ -1,6 +1,7 @@
 #include "menu/panel/OtherHarnesses.h"
 
 #include "companion/Companion.h"
+#include "companion/PanelState.h"
 #include "menu/panel/MenuBody.h"
 #include "usage/NumberFormat.h"
 

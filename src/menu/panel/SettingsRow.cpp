@@ -1,6 +1,7 @@
 #include "menu/panel/SettingsRow.h"
 
 #include "companion/Companion.h"
+#include "companion/PanelState.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "search/ShortcutRecorder.h"
 #include "ui/CursorGate.h"

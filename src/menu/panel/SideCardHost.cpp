@@ -1,6 +1,7 @@
 #include "menu/panel/SideCardHost.h"
 
 #include "companion/Companion.h"
+#include "companion/PanelState.h"
 
 SideCardHost::SideCardHost(QObject* parent) : QObject(parent) {
     // The card shown is the side card's mode alone.

@@ -1,6 +1,7 @@
 #include "menu/panel/SigningInRow.h"
 
 #include "companion/Companion.h"
+#include "companion/MenuSignIn.h"
 #include "menu/panel/MenuBody.h"
 
 SigningInRow::Texts SigningInRow::texts(const std::optional<SignInProgress>& progress) {

@@ -1,6 +1,7 @@
 #include "menu/panel/SourceDetail.h"
 
 #include "companion/Companion.h"
+#include "companion/HistorySelection.h"
 #include "companion/PanelRows.h"
 #include "companion/SpendReads.h"
 #include "companion/UsageCharts.h"

@@ -1,6 +1,7 @@
 #include "menu/panel/SourceRow.h"
 
 #include "companion/Companion.h"
+#include "companion/PanelState.h"
 #include "companion/UsageReads.h"
 #include "menu/panel/MenuBody.h"
 #include "menu/panel/MenuPanelModel.h"

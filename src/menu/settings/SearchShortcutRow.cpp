@@ -1,5 +1,6 @@
 #include "menu/settings/SearchShortcutRow.h"
 
+#include "companion/AppSettings.h"
 #include "companion/Companion.h"
 #include "search/ShortcutRecorder.h"
 #include "ui/Colors.h"

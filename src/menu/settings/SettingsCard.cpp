@@ -1,6 +1,10 @@
 #include "menu/settings/SettingsCard.h"
 
+#include "companion/Account.h"
+#include "companion/AppSettings.h"
 #include "companion/Companion.h"
+#include "companion/PanelRows.h"
+#include "companion/PanelState.h"
 #include "companion/UsageCharts.h"
 #include "companion/UsageReads.h"
 #include "usage/HistoryRange.h"
@@ -44,7 +48,6 @@ SettingsCard::State SettingsCard::State::read(Companion& c) {
     s.presence.connected = c.account().connected();
     s.display = settings.statusDisplay();
     s.loginEnabled = settings.loginEnabled();
-    s.hapticsEnabled = settings.hapticsEnabled();
     s.telemetryEnabled = settings.telemetryEnabled();
     s.spend = c.charts().totalSpend(HistoryRange::today());
     const auto& today = c.usage().state().usage;
@@ -88,8 +91,8 @@ QStringList SettingsCard::keys(const Presence& p) {
     QStringList keys{QStringLiteral("caption")};
     for (const StatusDisplay mode : StatusDisplays::allCases)
         keys << displayPrefix + StatusDisplays::rawValue(mode);
-    keys << QStringLiteral("separator:display") << QStringLiteral("switch:login")
-         << QStringLiteral("switch:haptics");
+    // No switch for haptics: no Linux desktop gives this app a haptic device to drive.
+    keys << QStringLiteral("separator:display") << QStringLiteral("switch:login");
     if (p.telemetryAllowed && !p.preview)
         keys << QStringLiteral("switch:telemetry");
     if (p.searchAvailable) {
@@ -126,7 +129,7 @@ std::vector<KeyedListModel::Row> SettingsCard::build(const State& s) {
         const QString name = key.section(u':', 1);
         if (kind == QLatin1String("caption")) {
             rows.push_back(row(key, {{"kind", kind},
-                                     {"title", QStringLiteral("Menu Bar Appearance")},
+                                     {"title", QStringLiteral("Status Bar Appearance")},
                                      {"below", 4.0}}));
         } else if (kind == QLatin1String("display")) {
             const StatusDisplay mode = *StatusDisplays::fromRawValue(name);
@@ -149,9 +152,6 @@ std::vector<KeyedListModel::Row> SettingsCard::build(const State& s) {
             if (name == QLatin1String("login")) {
                 title = QStringLiteral("Launch at login");
                 on = s.loginEnabled;
-            } else if (name == QLatin1String("haptics")) {
-                title = QStringLiteral("Haptic feedback");
-                on = s.hapticsEnabled;
             } else if (name == QLatin1String("telemetry")) {
                 title = QStringLiteral("Share app usage");
                 subtitle = QStringLiteral("No prompts are shared");
@@ -218,8 +218,6 @@ void SettingsCard::activate(const QString& key) {
             c->settings().setStatusDisplay(*mode);
     } else if (key == QLatin1String("switch:login")) {
         c->setLogin(!c->settings().loginEnabled());
-    } else if (key == QLatin1String("switch:haptics")) {
-        c->settings().setHapticsEnabled(!c->settings().hapticsEnabled());
     } else if (key == QLatin1String("switch:telemetry")) {
         c->setTelemetryEnabled(!c->settings().telemetryEnabled());
     } else if (key == QLatin1String("switch:search")) {

@@ -47,7 +47,6 @@ public:
         Presence presence;
         StatusDisplay display = StatusDisplay::spent;
         bool loginEnabled = false;
-        bool hapticsEnabled = false;
         bool telemetryEnabled = false;
         std::optional<double> spend;
         std::optional<double> savings;
@@ -69,7 +68,7 @@ public:
     QVariant dump() const;
 
     // The rows' keys, top to bottom: "caption", "display:<raw value>" ×4, "separator:display",
-    // "switch:login", "switch:haptics", ["switch:telemetry"], ["separator:search",
+    // "switch:login", ["switch:telemetry"], ["separator:search",
     // "switch:search", ["shortcut", "keys"]], ["notice"], "separator:commands", ["command:web"],
     // "command:onboard", "command:refresh".
     static QStringList keys(const Presence& presence);

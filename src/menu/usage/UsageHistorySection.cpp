@@ -3,6 +3,8 @@
 #include "charts/HoverHold.h"
 #include "charts/UsageHistoryChart.h"
 #include "companion/Companion.h"
+#include "companion/HistorySelection.h"
+#include "companion/PanelState.h"
 #include "companion/SpendReads.h"
 #include "companion/UsageCharts.h"
 #include "companion/UsageReads.h"

@@ -7,8 +7,9 @@
 // JSON-RPC error object instead), "silent" (never answers), "defer" (held back until an action with
 // "flush" answers, then written in the same write), "split" (the line leaves in two writes, its
 // line feed in the second), "noise" (lines that are no answers come first), "ping" (the bridge
-// sends its own ping request with id 1 first), "exitOnLaunch" (exits at once on that launch) and
-// "delayMs".
+// sends its own ping request with id 1 first), "exitOnLaunch" (exits at once on that launch),
+// "blobBytes" (a file of that many zero bytes as the answer's resource, the id after it, as a
+// real bridge orders it) and "delayMs".
 #include "platform/Json.h"
 
 #include <cstdio>
@@ -148,6 +149,13 @@ int main(int argc, char** argv) {
                  "\n"
                  R"({"jsonrpc":"2.0","id":999,"result":{}})"
                  "\n[1,2]\n\n");
+        if (const Json* bytes = action.find("blobBytes")) {
+            const std::size_t size = (static_cast<std::size_t>(bytes->toInteger()) + 2) / 3 * 4;
+            send(
+                R"({"jsonrpc":"2.0","result":{"content":[{"type":"resource","resource":{"blob":")" +
+                std::string(size, 'A') + R"("}}]},"id":)" + id->write() + "}\n");
+            continue;
+        }
         const std::string answer = answerLine(*id, action, arguments ? *arguments : Json(), launch);
         if (action.find("defer")) {
             deferred.push_back(answer);

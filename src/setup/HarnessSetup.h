@@ -2,8 +2,8 @@
 
 #include "cli/CLIError.h"
 #include "cli/CreatedKey.h"
-#include "companion/HarnessSetupPlan.h"
 #include "platform/Environment.h"
+#include "setup/HarnessSetupPlan.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,11 +1,11 @@
-#include "companion/ConnectorSetup.h"
+#include "setup/ConnectorSetup.h"
 
 #include "cli/CLIError.h"
 #include "cli/ClaudeDesktop.h"
 #include "cli/Command.h"
 #include "cli/ConnectorMutation.h"
 #include "cli/Wire.h"
-#include "companion/HarnessSetupPlan.h"
+#include "setup/HarnessSetupPlan.h"
 
 namespace ConnectorSetup {
 

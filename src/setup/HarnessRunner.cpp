@@ -1,4 +1,4 @@
-#include "companion/HarnessRunner.h"
+#include "setup/HarnessRunner.h"
 
 #include "cli/CLIWorker.h"
 

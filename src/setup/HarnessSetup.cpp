@@ -1,4 +1,4 @@
-#include "companion/HarnessSetup.h"
+#include "setup/HarnessSetup.h"
 
 #include "cli/CLIError.h"
 #include "cli/ClaudeDesktop.h"
@@ -6,8 +6,8 @@
 #include "cli/CreatedKey.h"
 #include "cli/Harness.h"
 #include "cli/Wire.h"
-#include "companion/CorvaneAccount.h"
 #include "platform/SchedulerSleep.h"
+#include "setup/CorvaneAccount.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "companion/HarnessSetupPlan.h"
+#include "setup/HarnessSetupPlan.h"
 
 namespace {
 

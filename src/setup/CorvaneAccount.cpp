@@ -1,4 +1,4 @@
-#include "companion/CorvaneAccount.h"
+#include "setup/CorvaneAccount.h"
 
 #include "cli/CorvaneTarget.h"
 

@@ -2,7 +2,7 @@
 
 #include "cli/ConnectorStatus.h"
 #include "cli/Harness.h"
-#include "companion/HarnessSetup.h"
+#include "setup/HarnessSetup.h"
 
 #include <QString>
 #include <QStringList>

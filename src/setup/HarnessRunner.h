@@ -1,9 +1,9 @@
 #pragma once
 
 #include "cli/CLIRun.h"
-#include "companion/HarnessSetup.h"
 #include "platform/Environment.h"
 #include "policy/PolicySnapshot.h"
+#include "setup/HarnessSetup.h"
 
 #include <QByteArray>
 #include <QStringList>

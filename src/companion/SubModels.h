@@ -1,0 +1,118 @@
+#pragma once
+
+#include "companion/Account.h"
+#include "companion/AppSettings.h"
+#include "companion/CLIGateway.h"
+#include "companion/HarnessActions.h"
+#include "companion/HistoryReads.h"
+#include "companion/HistorySelection.h"
+#include "companion/MenuSignIn.h"
+#include "companion/ModelCatalogs.h"
+#include "companion/PanelRows.h"
+#include "companion/PanelState.h"
+#include "companion/ReadScope.h"
+#include "companion/RefreshLoop.h"
+#include "companion/RefreshReads.h"
+#include "companion/SignInFolderWatch.h"
+#include "companion/SpendReads.h"
+#include "companion/UsageCharts.h"
+#include "companion/UsageReads.h"
+#include "companion/WorkloadReads.h"
+#include "companion/Workloads.h"
+#include "sessions/RestartController.h"
+
+#include <QDateTime>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class PreviewSource;
+class SignInSheet;
+struct CompanionHooks;
+struct CompanionServices;
+struct ModelLife;
+
+// The central model's sub-models: made in the order of what each takes from the ones before it,
+// ended in the reverse, and the one list of them. Each takes the others it needs in its
+// constructor; a lower one that has news for a higher one announces it and the higher one
+// listens. The rows' and charts' follow connections and every CompanionWatch walk
+// forEachAnnouncing(). What the facade keeps of its own (the panel shown, sleep, quit, the shell's
+// hooks) is read here by reference. Main thread only.
+class SubModels {
+public:
+    struct Inputs {
+        const CompanionServices& services;
+        const ModelLife& life;
+        const CompanionHooks& hooks;
+        std::optional<QString> cliOverride; // --cli
+        // The preview's answers in place of the reads; none in the live model.
+        const PreviewSource* preview = nullptr;
+        // The app's state folder: the day's snapshot and spend, the settings-change ledger.
+        QString directory;
+        // What a restored cache is measured against.
+        QDateTime launchedAt;
+    };
+
+    explicit SubModels(const Inputs& in);
+    ~SubModels();
+
+    // Every sub-model that announces what it holds, then the two that follow them: f(model).
+    template <typename F> void forEachSource(F&& f) const {
+        f(*settings);
+        f(*account);
+        f(*selection);
+        f(*gateway);
+        f(*panel);
+        f(*refreshLoop);
+        f(*workloads);
+        f(*modelCatalogs);
+        f(*restarts);
+        f(*harnessActions);
+        f(*menuSignIn);
+        f(*usage);
+        f(*spend);
+    }
+    template <typename F> void forEachAnnouncing(F&& f) const {
+        forEachSource(f);
+        f(*charts);
+        f(*rows);
+    }
+
+    // What the reads share.
+    ReadScope scope;
+    std::unique_ptr<AppSettings> settings;
+    std::unique_ptr<Account> account;
+    std::unique_ptr<HistorySelection> selection;
+    std::unique_ptr<CLIGateway> gateway;
+    std::unique_ptr<PanelState> panel;
+    std::unique_ptr<RefreshLoop> refreshLoop;
+    std::unique_ptr<Workloads> workloads;
+    std::unique_ptr<ModelCatalogs> modelCatalogs;
+    std::unique_ptr<RestartController> restarts;
+    std::unique_ptr<HarnessActions> harnessActions;
+    // Made before the menu sign-in, which calls it, so that it goes last.
+    std::unique_ptr<SignInSheet> signInSheet;
+    std::unique_ptr<MenuSignIn> menuSignIn;
+    // The sign-in folders; they hold nothing a view shows.
+    std::unique_ptr<SignInFolderWatch> signInWatch;
+    std::unique_ptr<UsageReads> usage;
+    std::unique_ptr<SpendReads> spend;
+    std::unique_ptr<UsageCharts> charts;
+    std::unique_ptr<PanelRows> rows;
+    std::unique_ptr<WorkloadReads> workloadReads;
+    std::unique_ptr<RefreshReads> refreshReads;
+    std::unique_ptr<HistoryReads> history;
+
+private:
+    void makeGateway(const Inputs& in);
+    void makeRefreshLoop(const Inputs& in);
+    void makeModelCatalogs(const Inputs& in);
+    void makeRestartController(const Inputs& in);
+    void makeHarnessActions(const Inputs& in);
+    void makeMenuSignIn(const Inputs& in);
+    void makeSignInWatch(const Inputs& in);
+    void makeReads(const Inputs& in);
+    void follow();
+    // Fills the services that HarnessActions, MenuSignIn and ModelCatalogs take alike.
+    template <typename Services> void shareWithEngine(const Inputs& in, Services& s);
+};
