@@ -417,7 +417,7 @@ const std::vector<Page>& table() {
                Access::setCatalog(
                    m, {},
                    {CatalogCase::failed,
-                    QStringLiteral("The CLI took too long to answer. Try Refresh.")});
+                    QStringLiteral("The CLI took too long to answer. Try again.")});
            }}}},
         {QStringLiteral("connectors-only"),
          {{"loaded",

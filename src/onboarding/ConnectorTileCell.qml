@@ -94,7 +94,8 @@ Item {
         cursorShape: cell.tile.clickable ? Qt.PointingHandCursor : Qt.ArrowCursor
         onClicked: if (cell.tile.clickable) cell.toggled(cell.tile.key)
     }
-    ToolTip.visible: area.containsMouse && (tile.tooltip || "").length > 0
-    ToolTip.delay: 700
-    ToolTip.text: tile.tooltip || ""
+    HelpTip {
+        text: cell.tile.tooltip || ""
+        hovered: area.containsMouse
+    }
 }

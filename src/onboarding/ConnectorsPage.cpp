@@ -184,3 +184,8 @@ void ConnectorsPage::toggle(const QString& key) {
     if (OnboardingModel* m = model())
         m->catalog().toggle(key);
 }
+
+void ConnectorsPage::reportNoteHeight(double height) {
+    if (OnboardingModel* m = model())
+        m->catalog().setNoteHeight(height);
+}

@@ -69,6 +69,9 @@ public:
     Q_INVOKABLE void primary();
     Q_INVOKABLE void secondary();
     Q_INVOKABLE void toggle(const QString& key);
+    // The view reports the height its note takes, so that the window grows rather than the
+    // buttons move into the margin.
+    Q_INVOKABLE void reportNoteHeight(double height);
 
 private:
     Content content() const;

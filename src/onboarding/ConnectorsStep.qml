@@ -16,6 +16,9 @@ StepLayout {
     rowSpacing: 10
     titleTop: 18
     rowsTop: 30
+    onNoteBlockHeightChanged: page.reportNoteHeight(noteBlockHeight)
+    Component.onCompleted: page.reportNoteHeight(noteBlockHeight)
+    Component.onDestruction: page.reportNoteHeight(0)
 
     Item {
         visible: page.load === "loading"

@@ -1,6 +1,7 @@
 #include "onboarding/LoginPromptModel.h"
 
 #include "cli/CLIError.h"
+#include "onboarding/OnboardingFailure.h"
 
 #include <QVariantMap>
 
@@ -34,7 +35,7 @@ void LoginPromptModel::start() {
             return;
         }
     } catch (...) {
-        set(State::failed, CLIError::describe(std::current_exception()));
+        set(State::failed, OnboardingFailure::describe(std::current_exception()));
         return;
     }
     close();

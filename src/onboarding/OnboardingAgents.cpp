@@ -6,6 +6,7 @@
 #include "cli/CorvaneTarget.h"
 #include "cli/Wire.h"
 #include "onboarding/OnboardingCLIUpdate.h"
+#include "onboarding/OnboardingFailure.h"
 #include "onboarding/OnboardingKeys.h"
 #include "policy/PolicyAccess.h"
 #include "setup/CorvaneAccount.h"
@@ -74,7 +75,7 @@ QCoro::Task<bool> OnboardingAgents::reload() {
         else
             publish(Field::harnessesError, harnessesError_,
                     QStringLiteral("Couldn't look for coding agents. ") +
-                        CLIError::describe(error));
+                        OnboardingFailure::describe(error));
         co_return false;
     }
     show(std::move(rows));

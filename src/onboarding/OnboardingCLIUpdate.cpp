@@ -3,6 +3,7 @@
 #include "cli/CLICapabilities.h"
 #include "cli/CLIError.h"
 #include "cli/Command.h"
+#include "onboarding/OnboardingFailure.h"
 #include "setup/HarnessSetup.h"
 
 #include <QPointer>
@@ -56,7 +57,7 @@ QCoro::Task<bool> OnboardingCLIUpdate::run() {
             publish(Field::state, state_, State{});
             co_return false;
         }
-        publish(Field::state, state_, State{Case::failed, CLIError::describe(*error)});
+        publish(Field::state, state_, State{Case::failed, OnboardingFailure::describe(*error)});
         context_.recordResult(QStringLiteral("cli_install"), fields, *error);
         co_return false;
     }

@@ -9,6 +9,7 @@
 #include "onboarding/ConnectorGrid.h"
 #include "onboarding/DecodedReply.h"
 #include "onboarding/OnboardingConnectors.h"
+#include "onboarding/OnboardingFailure.h"
 #include "setup/HarnessSetup.h"
 
 #include <QPointer>
@@ -27,6 +28,11 @@ int OnboardingCatalog::fittingRows() const {
 double OnboardingCatalog::gridGrowth() const {
     const int visible = ConnectorCatalog::visibleRows(int(connectors_.size()), fittingRows());
     return ConnectorGrid::height(visible) - ConnectorGrid::height(ConnectorCatalog::baseRows);
+}
+
+void OnboardingCatalog::setNoteHeight(double height) {
+    if (height != noteHeight_)
+        publish(Field::noteHeight, noteHeight_, height);
 }
 
 QString OnboardingCatalog::surface() const {
@@ -81,7 +87,7 @@ QCoro::Task<void> OnboardingCatalog::loadTask(bool quietly, OnboardingContext::W
         if (cli && cli->rejectsArguments())
             settle();
         else if (!(quietly && load_.is(Case::loaded)))
-            publish(Field::load, load_, Load{Case::failed, CLIError::describe(error)});
+            publish(Field::load, load_, Load{Case::failed, OnboardingFailure::describe(error)});
         co_return;
     }
     if (!ConnectorCatalog::shows(list)) {
@@ -154,7 +160,7 @@ QCoro::Task<void> OnboardingCatalog::toggleTask(QString key, ConnectorCatalog::T
         publish(Field::notice, notice_,
                 (disconnecting ? QStringLiteral("Couldn't disconnect ")
                                : QStringLiteral("Couldn't connect ")) +
-                    connector.title + QStringLiteral(". ") + CLIError::describe(error));
+                    connector.title + QStringLiteral(". ") + OnboardingFailure::describe(error));
     }
     std::set<QString> working = working_;
     working.erase(key);

@@ -29,7 +29,7 @@ public:
     enum class Case { idle, loading, loaded, unavailable, failed };
     using Load = OnboardingStage<Case>;
 
-    enum class Field { connectors, load, working, waiting, notice };
+    enum class Field { connectors, load, working, waiting, notice, noteHeight };
     Q_ENUM(Field)
 
     // `check`: the connector check, which says whether a catalog applies at all; `showing`:
@@ -45,6 +45,8 @@ public:
     // Connectors whose authorization page was opened, since when.
     ONBOARDING_PUBLISHED(std::map<QString ONBOARDING_COMMA QDateTime>, waiting)
     ONBOARDING_PUBLISHED(std::optional<QString>, notice)
+    // What the page's note takes under the tiles, as the view laid it out; the window grows by it.
+    ONBOARDING_PUBLISHED(double, noteHeight)
 
 public:
     bool busy() const { return !working_.empty() || !waiting_.empty(); }
@@ -52,6 +54,7 @@ public:
     int fittingRows() const;
     // What the grid adds to the window's height over its base rows.
     double gridGrowth() const;
+    void setNoteHeight(double height);
 
     // The step is shown: lists the catalog, or moves on when there is none.
     void open();

@@ -1,6 +1,7 @@
 #include "onboarding/OnboardingInstall.h"
 
 #include "cli/CLIError.h"
+#include "onboarding/OnboardingFailure.h"
 #include "policy/PolicyAccess.h"
 #include "setup/HarnessSetup.h"
 
@@ -36,7 +37,7 @@ QCoro::Task<bool> OnboardingInstall::run(bool updating, std::function<QCoro::Tas
         if (cli && cli->kind() == CLIError::Kind::cancelled)
             co_return false;
         context_.recordResult(QStringLiteral("cli_install"), fields, *error);
-        publish(Field::state, state_, State::failed(CLIError::describe(*error)));
+        publish(Field::state, state_, State::failed(OnboardingFailure::describe(*error)));
         co_return false;
     }
     std::optional<ResolvedCLI> found;

@@ -29,9 +29,17 @@ OnboardingIntro::OnboardingIntro(OnboardingContext& context, const OnboardingIns
 void OnboardingIntro::begin(bool reduceMotion) {
     started_ = context_.now();
     running_ = true;
+    framed_ = false;
     released_.reset();
     startingUpSince_.reset();
     reduceMotion_ = reduceMotion;
+}
+
+void OnboardingIntro::firstFrameShown() {
+    if (!running_ || framed_ || released_)
+        return;
+    framed_ = true;
+    started_ = context_.now();
 }
 
 QCoro::Task<void> OnboardingIntro::hold() {
@@ -39,7 +47,10 @@ QCoro::Task<void> OnboardingIntro::hold() {
     const QDateTime started = started_;
     const bool reduceMotion = reduceMotion_;
     const Tunables tunables = context_.services.tunables;
-    const QDateTime wipePoint = plusSeconds(started, tunables.scaled(IntroTimeline::wipeStart));
+    // Read anew each time: the first frame restarts the clock.
+    const auto wipePointNow = [this, tunables] {
+        return plusSeconds(started_, tunables.scaled(IntroTimeline::wipeStart));
+    };
     // The caps and the poll are real time, never scaled.
     const QDateTime checkDeadline = plusSeconds(started, checkCap);
     const QDateTime installDeadline = plusSeconds(started, installCap);
@@ -47,6 +58,7 @@ QCoro::Task<void> OnboardingIntro::hold() {
         if (!signIn_.checkingAccount() && install_.settled())
             break;
         const QDateTime at = context_.now();
+        const QDateTime wipePoint = wipePointNow();
         QDateTime deadline = checkDeadline;
         if (install_.is(OnboardingInstall::Case::installing)) {
             if (!startingUpSince_)
@@ -65,7 +77,7 @@ QCoro::Task<void> OnboardingIntro::hold() {
     if (context_.stopped || !showing_())
         co_return;
 
-    const QDateTime release = later(wipePoint, context_.now());
+    const QDateTime release = later(wipePointNow(), context_.now());
     const double wipe =
         tunables.scaled(reduceMotion ? IntroTimeline::reducedFade : IntroTimeline::wipeDuration);
     const double resize = tunables.scaled(tunables.resizeDuration);

@@ -36,6 +36,9 @@ public:
     // Starts the timing now; hold() then runs it to its end.
     void begin(bool reduceMotion);
     QCoro::Task<void> hold();
+    // The window's first frame is on screen: the timing starts over from now, so that the rise
+    // is seen from its start. Only the first call counts.
+    void firstFrameShown();
 
     bool running() const { return running_; }
     bool reduceMotion() const { return reduceMotion_; }
@@ -62,6 +65,7 @@ private:
     std::function<bool()> showing_;
     QDateTime started_;
     bool running_ = false;
+    bool framed_ = false;
     std::optional<QDateTime> released_;
     std::optional<QDateTime> startingUpSince_;
     double startingUpHeld_ = 0;

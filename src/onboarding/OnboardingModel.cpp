@@ -316,7 +316,7 @@ double OnboardingModel::windowExtra(Step step) const {
     if (step == Step::menuBar)
         return menuBar_.windowExtra();
     if (step == Step::connectors)
-        return catalog_.gridGrowth();
+        return catalog_.gridGrowth() + catalog_.noteHeight();
     return connectors_.controlsHeight();
 }
 

@@ -10,6 +10,7 @@
 #include "cli/Wire.h"
 #include "onboarding/OnboardingAgents.h"
 #include "onboarding/OnboardingCLIUpdate.h"
+#include "onboarding/OnboardingFailure.h"
 #include "onboarding/OnboardingKeys.h"
 #include "onboarding/OnboardingQuitting.h"
 #include "onboarding/OnboardingRestarts.h"
@@ -202,7 +203,7 @@ QCoro::Task<void> OnboardingSetup::setupTask(std::shared_ptr<Run> run) {
                 sendToUpdate();
             co_return;
         }
-        run->message = CLIError::describe(changeError);
+        run->message = OnboardingFailure::describe(changeError);
     }
 
     std::optional<QByteArray> listed;
@@ -302,7 +303,7 @@ QCoro::Task<bool> OnboardingSetup::managedAccountCheck(std::shared_ptr<Run> run)
         co_return true;
     } catch (...) {
         if (self)
-            fail(CLIError::describe(std::current_exception()));
+            fail(OnboardingFailure::describe(std::current_exception()));
         co_return false;
     }
 }

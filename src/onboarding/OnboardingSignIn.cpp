@@ -6,6 +6,7 @@
 #include "cli/CorvaneTarget.h"
 #include "cli/Wire.h"
 #include "onboarding/OnboardingConnectors.h"
+#include "onboarding/OnboardingFailure.h"
 #include "onboarding/OnboardingInstall.h"
 #include "onboarding/OnboardingKeys.h"
 #include "platform/Blocking.h"
@@ -26,7 +27,7 @@ std::optional<QString> failureText(const std::exception_ptr& error) {
     if (const auto cli = HarnessSetup::cliError(error);
         cli && cli->kind() == CLIError::Kind::cancelled)
         return std::nullopt;
-    return CLIError::describe(error);
+    return OnboardingFailure::describe(error);
 }
 
 // The same origin, signed out, with no user.
@@ -437,7 +438,7 @@ QCoro::Task<void> OnboardingSignIn::signOutTask() {
         if (self)
             publish(Field::signInError, signInError_,
                     QStringLiteral("Couldn't sign out: ") +
-                        CLIError::describe(std::current_exception()));
+                        OnboardingFailure::describe(std::current_exception()));
     }
     if (!self)
         co_return;

@@ -38,6 +38,14 @@ OnboardingWindow::OnboardingWindow(OnboardingModel& model, bool reduceMotion,
         if (self)
             self->grow(seconds);
     };
+    // Frames are swapped on the render thread; the intro hears of the first on this one.
+    connect(
+        this, &QQuickWindow::frameSwapped, this,
+        [self = QPointer<OnboardingWindow>(this)] {
+            if (self && self->model_)
+                self->model_->intro().firstFrameShown();
+        },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     follow();
 }
 
@@ -62,7 +70,14 @@ void OnboardingWindow::follow() {
     connect(
         &model_->catalog(), &OnboardingCatalog::changed, this,
         [this](OnboardingCatalog::Field field) {
-            if (!model_ || field != OnboardingCatalog::Field::connectors)
+            if (!model_)
+                return;
+            if (field == OnboardingCatalog::Field::noteHeight) {
+                if (model_->step() == Step::connectors)
+                    resizeNow();
+                return;
+            }
+            if (field != OnboardingCatalog::Field::connectors)
                 return;
             const OnboardingCatalog& catalog = model_->catalog();
             const int rows = ConnectorCatalog::visibleRows(int(catalog.connectors().size()),
@@ -70,7 +85,8 @@ void OnboardingWindow::follow() {
             const bool repeat = lastRows_ == rows;
             lastRows_ = rows;
             if (!repeat && model_->step() == Step::connectors)
-                resizeFor(Step::connectors, false, false, false, catalog.gridGrowth());
+                resizeFor(Step::connectors, false, false, false,
+                          model_->windowExtra(Step::connectors));
         },
         Qt::QueuedConnection);
     // The values the window's size is made of, besides the step.
@@ -86,7 +102,13 @@ void OnboardingWindow::follow() {
     };
     resizeOn(model_->connectors(), OnboardingConnectors::Field::controlsHeight);
     resizeOn(model_->agents(), OnboardingAgents::Field::askingKey);
-    resizeOn(model_->setup(), OnboardingSetup::Field::showProgress);
+    // The progress page is wider than the window it replaces: the window takes its size in the
+    // same turn the page is shown, so that no frame draws the page cut to the old width.
+    connect(&model_->setup(), &OnboardingSetup::changed, this,
+            [this](OnboardingSetup::Field field) {
+                if (model_ && field == OnboardingSetup::Field::showProgress)
+                    resizeNow(model_->setup().showProgress());
+            });
     connect(
         &model_->menuBar(), &OnboardingMenuBar::changed, this,
         [this](OnboardingMenuBar::Field field) {
@@ -115,10 +137,10 @@ void OnboardingWindow::previewRoomChanged() {
         resizeFor(Step::menuBar, false, false, false, model_->windowExtra(Step::menuBar));
 }
 
-void OnboardingWindow::resizeNow() {
+void OnboardingWindow::resizeNow(bool atOnce) {
     const OnboardingModel& m = *model_;
     resizeFor(m.step(), m.agents().askingKey(), m.agents().plan().connects.size() == 1,
-              m.setup().showProgress(), m.windowExtra(m.step()));
+              m.setup().showProgress(), m.windowExtra(m.step()), atOnce);
 }
 
 std::optional<double> OnboardingWindow::visibleHeight() const {
@@ -141,7 +163,7 @@ QSizeF OnboardingWindow::targetSize() const {
 }
 
 void OnboardingWindow::resizeFor(Step step, bool askingKey, bool singleAgent, bool progress,
-                                 double extra) {
+                                 double extra, bool atOnce) {
     if (!isVisible() || !model_)
         return;
     QSizeF size = OnboardingLayout::size(step, askingKey, singleAgent, progress, extra);
@@ -153,8 +175,13 @@ void OnboardingWindow::resizeFor(Step step, bool askingKey, bool singleAgent, bo
     const QRectF current = frame_.state() == QAbstractAnimation::Running
                                ? frame_.endValue().toRectF()
                                : QRectF(geometry());
-    if (const auto to = OnboardingWindowFrame::resized(current, size, visible))
+    const auto to = OnboardingWindowFrame::resized(current, size, visible);
+    if (to && atOnce) {
+        frame_.stop();
+        setGeometry(to->toRect());
+    } else if (to) {
         animate(*to, resizeTime, QEasingCurve::InOutQuad);
+    }
 }
 
 void OnboardingWindow::grow(double seconds) {

@@ -49,9 +49,10 @@ protected:
 
 private:
     void follow();
+    // `atOnce`: no animation, for a page that must not be drawn cut to the old size.
     void resizeFor(Onboarding::Step step, bool askingKey, bool singleAgent, bool progress,
-                   double extra);
-    void resizeNow();
+                   double extra, bool atOnce = false);
+    void resizeNow(bool atOnce = false);
     void grow(double seconds);
     void animate(const QRectF& to, int milliseconds, const QEasingCurve& curve);
     void previewRoomChanged();

@@ -35,14 +35,19 @@ Item {
             id: face
             anchors.fill: parent
             radius: 14
-            clip: true
             color: button.pressable && area.containsMouse ? Colors.glassHover : Colors.glassButtonFill
+            // The sweep is itself rounded like the face: a clip would cut it to the face's
+            // square box. It starts as wide as its two corners, so none pokes past the face's.
             Rectangle {
+                id: sweep
                 objectName: "sweep"
+                property real reach: button.done ? parent.width : 0
+                visible: reach > 0
                 height: parent.height
-                width: button.done ? parent.width : 0
+                width: Math.max(reach, 2 * radius)
+                radius: face.radius
                 color: Colors.pelmYellow
-                Behavior on width {
+                Behavior on reach {
                     NumberAnimation {
                         duration: 500
                         easing.type: Easing.BezierSpline
@@ -81,7 +86,12 @@ Item {
             Item {
                 id: titles
                 visible: !button.settingUp
-                width: Math.min(Math.max(shown.implicitWidth, leaving.implicitWidth), 290)
+                // The old title widens the box only while it slides away; a hidden one would
+                // keep a gap between the mark and a shorter title.
+                width: Math.min(Math.max(shown.implicitWidth, swap.running ? leaving.implicitWidth : 0), 290)
+                Behavior on width {
+                    NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
+                }
                 height: shown.implicitHeight
                 anchors.verticalCenter: parent.verticalCenter
                 property string current: button.title
@@ -191,8 +201,9 @@ Item {
             hoverEnabled: true
             onClicked: button.cancelled()
         }
-        ToolTip.visible: cancelArea.containsMouse
-        ToolTip.delay: 700
-        ToolTip.text: "Cancel"
+        HelpTip {
+            text: "Cancel"
+            hovered: cancelArea.containsMouse
+        }
     }
 }

@@ -131,9 +131,10 @@ StepLayout {
                             anchors.fill: parent
                             hoverEnabled: true
                         }
-                        ToolTip.visible: folderArea.containsMouse
-                        ToolTip.delay: 700
-                        ToolTip.text: line.row.folderTip || ""
+                        HelpTip {
+                            text: line.row.folderTip || ""
+                            hovered: folderArea.containsMouse
+                        }
                     }
                 }
             }
@@ -206,9 +207,10 @@ StepLayout {
                     cursorShape: Qt.PointingHandCursor
                     onClicked: line.pressed(line.row.id)
                 }
-                ToolTip.visible: actionArea.containsMouse && (line.row.tooltip || "").length > 0
-                ToolTip.delay: 700
-                ToolTip.text: line.row.tooltip || ""
+                HelpTip {
+                    text: line.row.tooltip || ""
+                    hovered: actionArea.containsMouse
+                }
             }
         }
     }

@@ -22,6 +22,8 @@ ColumnLayout {
     property real buttonsHeight: 48
     default property alias rows: rowStack.data
     property alias buttons: buttonSlot.data
+    // What the note and its gap take above the buttons, 0 without a note.
+    readonly property real noteBlockHeight: noteText.visible ? noteText.height + noteGap.height : 0
 
     spacing: 0
 
@@ -94,6 +96,7 @@ ColumnLayout {
         Layout.minimumHeight: 8
     }
     Text {
+        id: noteText
         objectName: "note"
         visible: layout.note.length > 0
         Layout.fillWidth: true
@@ -107,7 +110,9 @@ ColumnLayout {
         lineHeight: fontInfo.pixelSize * 1.21 + 2
     }
     Item {
+        id: noteGap
         visible: layout.note.length > 0
+        height: 14
         Layout.preferredHeight: 14
     }
     Item {

@@ -339,6 +339,7 @@ void WorkloadEditorModel::save() {
     }
     if (!canSave())
         return;
+    sent_ = draft_;
     WorkloadDraft sent = draft_;
     if (!editing_)
         sent.slug = WorkloadDraft::slugFrom(draft_.slug);

@@ -80,6 +80,8 @@ public:
     // Saves the draft through the companion, or closes when the account is not the one the
     // editor opened under.
     Q_INVOKABLE void save();
+    // The draft as the last save sent it; a save's error belongs to that draft only.
+    const std::optional<WorkloadDraft>& sent() const { return sent_; }
 
     static inline const QString unchosenEfficient = QStringLiteral("gpt-5.6-luna");
     // The first model whose id is (or ends in ":" and) one of the names, tried in order; else
@@ -110,6 +112,7 @@ private:
     const QString client_;
     const std::optional<WorkloadDetail> editing_;
     WorkloadDraft draft_;
+    std::optional<WorkloadDraft> sent_;
     double contentHeight_ = 0;
     double fieldsHeight_ = 0;
     double fieldsWanted_ = 0;

@@ -79,7 +79,8 @@ QString WorkloadEditorPageModel::strategy() const {
 }
 
 QString WorkloadEditorPageModel::error() const {
-    if (!model_)
+    // An edit since a failed save answers it: the message was about the draft sent.
+    if (!model_ || (model_->sent() && *model_->sent() != model_->draft()))
         return {};
     const auto& errors = model_->companion().workloads().workloadErrors();
     const auto own = errors.find(model_->errorKey());

@@ -8,6 +8,7 @@
 #include "support/Wait.h"
 
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QScreen>
 #include <gtest/gtest.h>
 
@@ -97,6 +98,33 @@ TEST(OnboardingControllerGui, ShowsTheWindowAndFollowsTheSteps) {
     EXPECT_LE((t.w().geometry().center() - centre).manhattanLength(), 2);
 }
 
+// The intro's rise plays from the window's first frame, however late that frame comes.
+TEST(OnboardingControllerGui, TheIntrosTimeStartsAtTheWindowsFirstFrame) {
+    Controller t;
+    FakeClock& clock = t.f.scheduler.clock();
+    t.c->show(false);
+    // The window takes 0.9 s to draw; no event is handled meanwhile.
+    clock.advance(900ms);
+    const OnboardingIntro& intro = t.m().intro();
+    EXPECT_TRUE(waitUntil([&] { return intro.time(clock.now()) < 0.001; }))
+        << intro.time(clock.now());
+    const double scale = t.f.services.tunables.timeScale;
+    EXPECT_NEAR(intro.time(clock.now().addMSecs(300)), 0.3 * scale, 0.001);
+}
+
+// The progress page is wider than the agents page: the window takes its width before it draws
+// again, never animating up to it under a page cut to the old width.
+TEST(OnboardingControllerGui, TheProgressPageNeverDrawsCutToTheOldWidth) {
+    Controller t;
+    t.c->show(false);
+    ASSERT_TRUE(t.f.drive([&] { return t.m().step() == Step::signIn; }));
+    t.m().go(Step::harnesses);
+    ASSERT_TRUE(waitUntil([&] { return t.w().size() == t.w().targetSize().toSize(); }));
+    ASSERT_EQ(t.w().width(), 680);
+    OnboardingModelTestAccess::setShowProgress(t.m(), true);
+    EXPECT_EQ(t.w().width(), int(OnboardingLayout::progressWidth));
+}
+
 // The catalog announces its listing through its own model; the window follows its rows.
 TEST(OnboardingControllerGui, TheConnectorsStepFitsTheCatalogsRows) {
     Controller t;
@@ -110,6 +138,44 @@ TEST(OnboardingControllerGui, TheConnectorsStepFitsTheCatalogsRows) {
     OnboardingModelTestAccess::setCatalog(t.m(), std::vector<CatalogConnector>(13));
     EXPECT_TRUE(
         waitUntil([&] { return t.w().height() == int(OnboardingLayout::connectorsHeight); }));
+}
+
+// The visible button titled so, in the window's scene; null without one.
+QQuickItem* shownButton(OnboardingWindow& w, const QString& title) {
+    for (QQuickItem* item : w.root()->findChildren<QQuickItem*>("primary"))
+        if (item->isVisible() && item->property("title").toString() == title)
+            return item;
+    return nullptr;
+}
+
+// A notice under the tiles grows the window; Continue keeps the 32-point margin below it.
+TEST(OnboardingControllerGui, ANoticeOnTheConnectorsStepGrowsTheWindowNotTheButtons) {
+    Controller t;
+    t.c->show(false);
+    ASSERT_TRUE(t.f.drive([&] { return t.m().step() == Step::signIn; }));
+    t.m().go(Step::connectors);
+    ASSERT_TRUE(
+        t.f.drive([&] { return t.m().catalog().load().is(OnboardingCatalog::Case::loaded); }));
+    OnboardingModelTestAccess::setCatalog(t.m(), std::vector<CatalogConnector>(13));
+    ASSERT_TRUE(
+        waitUntil([&] { return t.w().height() == int(OnboardingLayout::connectorsHeight); }));
+    const QString oneLine = "Couldn't connect GitHub. Corvane returned no link.";
+    const QString twoLines = "Couldn't connect GitHub. The CLI took too long to answer, and the "
+                             "catalog could not be read again either. Try again.";
+    int lastHeight = t.w().height();
+    for (const QString& notice : {oneLine, twoLines}) {
+        OnboardingModelTestAccess::setCatalogNotice(t.m(), notice);
+        EXPECT_TRUE(waitUntil([&] {
+            return t.w().height() > lastHeight && t.w().size() == t.w().targetSize().toSize();
+        })) << notice.toStdString();
+        lastHeight = t.w().height();
+        QQuickItem* button = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (button = shownButton(t.w(), "Continue")); }));
+        ASSERT_TRUE(button);
+        const QRectF box = button->mapRectToScene(button->boundingRect());
+        EXPECT_LE(box.bottom(), t.w().height() - OnboardingLayout::margin + 0.5)
+            << notice.toStdString();
+    }
 }
 
 TEST(OnboardingControllerGui, ASignInInTheBrowserBringsForwardOnlyAWindowTheUserHasSeen) {

@@ -29,6 +29,9 @@ public:
     static void setInstall(OnboardingModel& m, OnboardingInstall::State install) {
         m.install_.publish(OnboardingInstall::Field::state, m.install_.state_, std::move(install));
     }
+    static void setCatalogNotice(OnboardingModel& m, std::optional<QString> notice) {
+        m.catalog_.publish(OnboardingCatalog::Field::notice, m.catalog_.notice_, std::move(notice));
+    }
     static void setCatalog(OnboardingModel& m, std::vector<CatalogConnector> connectors) {
         m.catalog_.publish(OnboardingCatalog::Field::connectors, m.catalog_.connectors_,
                            std::move(connectors));

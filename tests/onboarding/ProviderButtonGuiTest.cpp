@@ -1,9 +1,11 @@
 #include "onboarding/OnboardingViews.h"
 #include "ui/ViewTestEnvironment.h"
 
+#include <QMouseEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -51,6 +53,78 @@ TEST(ProviderButton, ANewTitleSlidesInOverTheOneShownBefore) {
     EXPECT_EQ(shown->opacity(), 1);
     EXPECT_EQ(shown->y(), 0);
     EXPECT_EQ(leaving->opacity(), 0);
+}
+
+// After a longer title has slid away the box fits the shorter one: the mark stays 8 points
+// from its text.
+TEST(ProviderButton, TheBoxFitsTheTitleOnceTheOldOneHasGone) {
+    ViewTestEnvironment env;
+    OnboardingViews::install();
+    QQmlEngine engine;
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/onboarding/ProviderButton.qml")));
+    std::unique_ptr<QObject> button(
+        component.createWithInitialProperties({{"title", "Waiting for you to sign in\u2026"}}));
+    ASSERT_TRUE(button) << component.errorString().toStdString();
+    const auto* shown = button->findChild<QQuickItem*>("providerTitle");
+    ASSERT_TRUE(shown);
+    button->setProperty("title", "Sign in with Pelm");
+    env.advance(1000);
+    EXPECT_NEAR(shown->width(), shown->implicitWidth(), 0.5);
+}
+
+// Signed in, the yellow fills the rounded face and never its square corners.
+TEST(ProviderButton, TheSweepKeepsTheRoundedCorners) {
+    ViewTestEnvironment env;
+    OnboardingViews::install();
+    QQuickWindow window;
+    window.setColor(Qt::black);
+    window.resize(360, 48);
+    QQmlEngine engine;
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/onboarding/ProviderButton.qml")));
+    std::unique_ptr<QObject> made(component.createWithInitialProperties({{"title", "Sign in"}}));
+    auto* button = qobject_cast<QQuickItem*>(made.get());
+    ASSERT_TRUE(button) << component.errorString().toStdString();
+    button->setParentItem(window.contentItem());
+    window.show();
+    button->setProperty("done", true);
+    env.advance(1500);
+    const QImage image = window.grabWindow();
+    ASSERT_FALSE(image.isNull());
+    const QColor corner = image.pixelColor(1, 1);
+    const QColor inside = image.pixelColor(20, 24);
+    EXPECT_LT(corner.red(), 40) << corner.name().toStdString();
+    EXPECT_GT(inside.red(), 200) << inside.name().toStdString();
+    EXPECT_GT(inside.green(), 150) << inside.name().toStdString();
+}
+
+// The cancel cross names itself in the kit's tip, drawn like every tip of the app.
+TEST(ProviderButton, TheCancelCrossShowsTheKitsTip) {
+    ViewTestEnvironment env;
+    OnboardingViews::install();
+    QQuickWindow window;
+    window.resize(360, 48);
+    QQmlEngine engine;
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/onboarding/ProviderButton.qml")));
+    std::unique_ptr<QObject> made(component.createWithInitialProperties(
+        {{"title", "Waiting for you to sign in\u2026"}, {"cancellable", true}}));
+    auto* button = qobject_cast<QQuickItem*>(made.get());
+    ASSERT_TRUE(button) << component.errorString().toStdString();
+    button->setParentItem(window.contentItem());
+    window.show();
+    auto* cross = button->findChild<QQuickItem*>("cancelSignIn");
+    ASSERT_TRUE(cross);
+    const QPointF at = cross->mapToScene(QPointF(cross->width() / 2, cross->height() / 2));
+    QMouseEvent move(QEvent::MouseMove, at, at, window.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &move);
+    env.advance(800);
+    const QObject* tip = nullptr;
+    for (const QObject* child : cross->findChildren<QObject*>())
+        if (QByteArray(child->metaObject()->className()).startsWith("HelpTip") &&
+            child->property("shown").toBool())
+            tip = child;
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->property("text").toString(), "Cancel");
 }
 
 } // namespace

@@ -275,4 +275,54 @@ TEST_F(ModelChooserMenuX11Test, TheMenusOutliveACollectionAReopeningAndTheEditor
     EXPECT_TRUE(saved);
 }
 
+// A pick on a row that lies over Save is a pick: the release that closes the menu never
+// reaches the button under it.
+TEST_F(ModelChooserMenuX11Test, APickOverSaveIsAPickAndNoSave) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    const std::size_t fallbacks = editor->model().draft().models.size();
+    const auto save = [&] {
+        return find(root(), [](QQuickItem* i) { return i->objectName() == "saveButton"; });
+    };
+    ASSERT_TRUE(waitUntil([&] { return save() != nullptr; }));
+    const QRectF saveBox = save()->mapRectToScene(save()->boundingRect());
+    // A model row of the menu lying over Save, once the menu stands.
+    QString picked;
+    QPointF pressAt;
+    const auto overSave = [&]() -> QQuickItem* {
+        std::vector<QQuickItem*> rows = entries(false);
+        for (QQuickItem* row : entries(true))
+            rows.push_back(row);
+        for (QQuickItem* row : rows) {
+            const QRectF box = row->mapRectToScene(row->boundingRect());
+            const QRectF both = box.intersected(saveBox);
+            if (both.height() >= 4 && both.width() >= 4) {
+                picked = row->property("modelId").toString();
+                pressAt = row->mapFromScene(both.center());
+                return row;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_NO_FATAL_FAILURE(openAllModels());
+    ASSERT_TRUE(waitUntil([&] { return overSave() != nullptr; }, 10s))
+        << "no menu row lies over Save";
+    // Clicked where it covers Save.
+    const auto clickOverSave = [&](QQuickItem* row) {
+        const QPoint at = row->mapToGlobal(pressAt).toPoint();
+        return xdotool(
+            {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    };
+    ASSERT_TRUE(actUntil(overSave, clickOverSave, [&] {
+        return editor->model().draft().models.size() == fallbacks + 1 ||
+               companion->workloads().savingWorkload() || closed;
+    }));
+    EXPECT_FALSE(companion->workloads().savingWorkload());
+    EXPECT_FALSE(closed);
+    ASSERT_EQ(editor->model().draft().models.size(), fallbacks + 1);
+    EXPECT_EQ(editor->model().draft().models.back(), picked);
+    // Nothing presses Save a moment later either.
+    nextTurn();
+    EXPECT_FALSE(companion->workloads().savingWorkload());
+}
+
 } // namespace

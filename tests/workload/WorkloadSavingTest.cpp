@@ -142,8 +142,9 @@ TEST_F(WorkloadSavingTest, ARefusedSaveKeepsTheDraftAndShowsTheCLIsMessage) {
     EXPECT_EQ(page.error(), "A workload named 'night-shift' already exists.");
     EXPECT_TRUE(model->canSave()); // free to try again
 
-    // Nothing starts while a save runs.
+    // Editing the name answers the message; nothing starts while a save runs.
     model->changeDraft([](WorkloadDraft& d) { d.slug = "Night shift 2"; });
+    EXPECT_EQ(page.error(), "");
     model->save();
     model->save();
     EXPECT_TRUE(waitUntil([&] { return !companion->workloads().savingWorkload(); }, 30s));
