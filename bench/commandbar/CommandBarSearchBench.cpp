@@ -1,14 +1,26 @@
 // Keystroke to published rows in the command bar's model over the synthetic agent homes of
-// 10,000 and 50,000 sessions, for each class of query (whole words, prefixes, several words,
-// misspellings) and for every keystroke of typing several words out, each beside the index's
-// own search for the same queries. Reports p50 and p95 per keystroke.
+// 10,000 and 50,000 sessions (natural vocabulary). BM_TypingAtPace types whole queries key by
+// key at a person's pace (150 to 250 ms apart) without waiting for any result, as a person
+// does; a keystroke whose rows a later one overtook is counted as dropped. Each query class
+// (whole words, prefixes, several words, misspellings, every prefix of several words) is also
+// timed one query at a time. Each is beside its floor: a plain FTS5 MATCH ... LIMIT 40 of the
+// same words over the same table, with no ranking, on a connection of its own. Reports
+// p50/p95/max per keystroke and the load average at the time.
 #include "commandbar/CommandBarModel.h"
+#include "index/SessionIndex.h"
+#include "platform/SqlDatabase.h"
+#include "platform/SqlStatement.h"
 #include "support/SyntheticHomes.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <random>
+#include <sqlite3.h>
 
 namespace {
 
@@ -25,6 +37,15 @@ CommandBarModel::Services quiet() {
     s.refreshIndex = [](SessionIndex&) {
     };
     return s;
+}
+
+// Every keystroke of typing the queries out, one query after another.
+QStringList everyKey(const QStringList& queries) {
+    QStringList out;
+    for (const QString& query : queries)
+        for (qsizetype n = 1; n <= query.size(); ++n)
+            out << query.left(n);
+    return out;
 }
 
 enum class Typed { Plain, Prefix, Several, Misspelt, EveryKey };
@@ -44,17 +65,20 @@ QStringList queries(int size, Typed typed) {
     case Typed::EveryKey:
         break;
     }
-    QStringList out;
-    for (const QString& query : q.several)
-        for (qsizetype n = 1; n <= query.size(); ++n)
-            out << query.left(n);
-    return out;
+    return everyKey(q.several);
 }
 
-void percentiles(benchmark::State& state, std::vector<double> times) {
+void percentiles(benchmark::State& state, std::vector<double> times, const char* prefix = "") {
+    if (times.empty())
+        return;
     std::sort(times.begin(), times.end());
-    state.counters["p50_ms"] = times[times.size() / 2];
-    state.counters["p95_ms"] = times[std::min(times.size() - 1, times.size() * 95 / 100)];
+    const std::string p(prefix);
+    state.counters[p + "p50_ms"] = times[times.size() / 2];
+    state.counters[p + "p95_ms"] = times[std::min(times.size() - 1, times.size() * 95 / 100)];
+    state.counters[p + "max_ms"] = times.back();
+    double load[1] = {0};
+    if (getloadavg(load, 1) == 1)
+        state.counters["load1"] = load[0];
 }
 
 void keystrokes(benchmark::State& state, Typed typed) {
@@ -84,19 +108,117 @@ void keystrokes(benchmark::State& state, Typed typed) {
     state.counters["rows"] = double(rows) / double(times.size());
 }
 
-// The floor: the index's own search for the same queries, without the model.
-void indexAlone(benchmark::State& state, Typed typed) {
+// The floor: a plain FTS5 query for the same words (each a prefix, all of them) over the exact
+// table, the first 40 rows in row order, unranked, on a connection of its own.
+std::vector<double> plainMatches(int size, const QStringList& typedQueries) {
+    SqlDatabase db;
+    db.open(QFile::encodeName(SyntheticHome::of(size).indexPath()), SQLITE_OPEN_READONLY);
+    std::vector<double> times;
+    for (const QString& query : typedQueries) {
+        const QStringList words = SessionIndex::searchTerms(query);
+        if (words.isEmpty())
+            continue;
+        QStringList phrases;
+        for (const QString& word : words)
+            phrases << SessionIndex::phrase(word);
+        QElapsedTimer clock;
+        clock.start();
+        SqlStatement q(db, "SELECT rowid FROM sessions_fts WHERE sessions_fts MATCH ? LIMIT 40",
+                       {phrases.join(' ')});
+        int rows = 0;
+        while (q.step())
+            ++rows;
+        benchmark::DoNotOptimize(rows);
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    return times;
+}
+
+void plainFloor(benchmark::State& state, Typed typed) {
     const int size = static_cast<int>(state.range(0));
-    SessionIndex& index = SyntheticHome::of(size).index();
+    SyntheticHome::of(size).index();
     const QStringList typedQueries = queries(size, typed);
     std::vector<double> times;
     for (auto _ : state) {
-        for (const QString& query : typedQueries) {
-            QElapsedTimer clock;
-            clock.start();
-            benchmark::DoNotOptimize(index.search(query, 40).size());
-            times.push_back(double(clock.nsecsElapsed()) / 1e6);
+        const auto once = plainMatches(size, typedQueries);
+        times.insert(times.end(), once.begin(), once.end());
+    }
+    percentiles(state, times);
+}
+
+// Types each query key by key, 150 to 250 ms apart (the same gaps every run), never waiting for
+// rows; a second and a half passes between queries. A keystroke's time runs from the key to the
+// model publishing its rows; one whose rows never came because a later key overtook them is
+// dropped, and "behind" is, for every keystroke, the time until rows of it or of a later key
+// were shown: how long the bar lagged the typing.
+void BM_TypingAtPace(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    SessionIndex& index = SyntheticHome::of(size).index();
+    const QStringList keys = everyKey(SyntheticQueries::of(SyntheticHome::of(size)).typed);
+    std::vector<double> shownTimes, behindTimes;
+    std::size_t dropped = 0, rows = 0, typedKeys = 0;
+    for (auto _ : state) {
+        CommandBarModel model(index, false, quiet());
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> gap(150, 250);
+        std::vector<double> typedAt(keys.size(), -1), shownAt(keys.size(), -1);
+        QElapsedTimer clock;
+        clock.start();
+        std::size_t next = 0;
+        QEventLoop loop;
+        QTimer key;
+        key.setSingleShot(true);
+        key.setTimerType(Qt::PreciseTimer);
+        auto now = [&clock] {
+            return double(clock.nsecsElapsed()) / 1e6;
+        };
+        QObject::connect(&key, &QTimer::timeout, [&] {
+            if (next == keys.size()) {
+                loop.quit();
+                return;
+            }
+            typedAt[next] = now();
+            model.setQuery(keys[next]);
+            ++next;
+            const bool lastOfQuery = next == keys.size() || keys[next].size() == 1;
+            key.start(lastOfQuery ? 1500 : gap(random));
+        });
+        QObject::connect(&model, &CommandBarModel::rowsChanged, [&] {
+            if (next > 0 && shownAt[next - 1] < 0 && model.query() == keys[next - 1]) {
+                shownAt[next - 1] = now();
+                rows += model.rows().size();
+            }
+        });
+        key.start(0);
+        loop.exec();
+        double firstLater = -1;
+        for (std::size_t i = keys.size(); i-- > 0;) {
+            if (shownAt[i] >= 0) {
+                shownTimes.push_back(shownAt[i] - typedAt[i]);
+                firstLater = shownAt[i];
+            } else {
+                ++dropped;
+            }
+            if (firstLater >= 0)
+                behindTimes.push_back(firstLater - typedAt[i]);
         }
+        typedKeys += keys.size();
+    }
+    percentiles(state, shownTimes);
+    percentiles(state, behindTimes, "behind_");
+    state.counters["dropped"] = double(dropped) / double(typedKeys);
+    state.counters["keys"] = double(typedKeys);
+    state.counters["rows"] = double(rows) / double(std::max<std::size_t>(1, shownTimes.size()));
+}
+
+void BM_TypingAtPaceFloor(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    SyntheticHome::of(size).index();
+    const QStringList keys = everyKey(SyntheticQueries::of(SyntheticHome::of(size)).typed);
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto once = plainMatches(size, keys);
+        times.insert(times.end(), once.begin(), once.end());
     }
     percentiles(state, times);
 }
@@ -109,17 +231,20 @@ void sizes(benchmark::internal::Benchmark* benchmark) {
     void BM_KeystrokeToRows##name(benchmark::State& s) {                                           \
         keystrokes(s, Typed::typed);                                                               \
     }                                                                                              \
-    void BM_IndexSearchAlone##name(benchmark::State& s) {                                          \
-        indexAlone(s, Typed::typed);                                                               \
+    void BM_PlainMatchFloor##name(benchmark::State& s) {                                           \
+        plainFloor(s, Typed::typed);                                                               \
     }                                                                                              \
     BENCHMARK(BM_KeystrokeToRows##name)->Apply(sizes);                                             \
-    BENCHMARK(BM_IndexSearchAlone##name)->Apply(sizes);
+    BENCHMARK(BM_PlainMatchFloor##name)->Apply(sizes);
 CLASS(PlainWords, Plain)
 CLASS(Prefixes, Prefix)
 CLASS(SeveralWords, Several)
 CLASS(Misspelt, Misspelt)
 CLASS(EveryKeyTyped, EveryKey)
 #undef CLASS
+
+BENCHMARK(BM_TypingAtPace)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TypingAtPaceFloor)->Apply(sizes);
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <cmath>
 #include <map>
@@ -16,25 +17,52 @@
 
 namespace {
 
+// The words of natural text: the function words every text is full of first, then the
+// dictionary's plain lower-case words, shorter ones tending to come earlier, as in real use.
+QStringList naturalWords(std::mt19937& random) {
+    static const char* common[] = {
+        "the",  "to",    "and",  "a",    "of",    "in",    "is",     "it",    "that",  "for",
+        "you",  "this",  "on",   "with", "be",    "i",     "not",    "we",    "are",   "can",
+        "file", "if",    "as",   "do",   "have",  "so",    "but",    "from",  "at",    "or",
+        "use",  "will",  "test", "now",  "what",  "error", "should", "run",   "add",   "code",
+        "my",   "there", "an",   "when", "which", "set",   "by",     "all",   "new",   "one",
+        "then", "make",  "see",  "need", "let",   "fix",   "me",     "check", "would", "was"};
+    QStringList words;
+    QSet<QString> seen;
+    for (const char* word : common) {
+        words << QString::fromLatin1(word);
+        seen.insert(words.back());
+    }
+    QFile file(QStringLiteral("/usr/share/dict/words"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("the benchmarks' vocabulary is /usr/share/dict/words (Debian's wamerican)");
+    std::vector<std::pair<double, QString>> rest;
+    std::normal_distribution<double> noise(0, 2.5);
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QString word = QString::fromUtf8(line.trimmed());
+        static const QRegularExpression plain(QStringLiteral("^[a-z]{2,}$"));
+        if (!plain.match(word).hasMatch() || seen.contains(word))
+            continue;
+        seen.insert(word);
+        rest.emplace_back(static_cast<double>(word.size()) + noise(random), word);
+    }
+    std::sort(rest.begin(), rest.end());
+    for (const auto& [order, word] : rest)
+        words << word;
+    return words.mid(0, 52000);
+}
+
 class Generator {
 public:
     explicit Generator(unsigned seed) : random_(seed) {
-        static const char* syllables[] = {"ka",  "lo",  "mi",  "ne",  "ru",  "sa",  "ti",  "vo",
-                                          "ber", "dan", "fel", "gor", "hul", "jin", "pra", "qui",
-                                          "str", "zed", "ox",  "ul",  "ix",  "ap",  "en",  "or"};
-        std::uniform_int_distribution<int> pick(0, 23), parts(2, 4);
-        QSet<QString> seen;
-        while (vocabulary.size() < 20000) {
-            QString word;
-            for (int i = parts(random_); i > 0; --i)
-                word += syllables[pick(random_)];
-            if (!seen.contains(word)) {
-                seen.insert(word);
-                vocabulary << word;
-            }
-        }
+        vocabulary = naturalWords(random_);
         for (const QString& word : vocabulary)
             utf8_.push_back(word.toUtf8());
+        // Zipf's law (with Mandelbrot's offset): the word of rank r is used in proportion to
+        // 1 / (r + 2.7), so that every word of the list turns up at the larger sizes.
+        double total = 0;
+        for (std::size_t r = 0; r < utf8_.size(); ++r)
+            cumulative_.push_back(total += 1.0 / (static_cast<double>(r) + 1 + 2.7));
         // Tool output is cut from one long text of code-like lines.
         while (output_.size() < (4 << 20)) {
             output_ += QByteArray::number(number(1, 9999)) + ": ";
@@ -45,11 +73,10 @@ public:
         }
     }
 
-    // Zipf-like: low ranks are far more common.
     const QByteArray& word() {
-        std::uniform_real_distribution<double> u(0, 1);
-        const double r = std::pow(u(random_), 3.0);
-        return utf8_[static_cast<std::size_t>(r * static_cast<double>(utf8_.size() - 1))];
+        const double u = std::uniform_real_distribution<double>(0, cumulative_.back())(random_);
+        const auto at = std::upper_bound(cumulative_.begin(), cumulative_.end(), u);
+        return utf8_[std::min<std::size_t>(at - cumulative_.begin(), utf8_.size() - 1)];
     }
     QByteArray sentence(int words) {
         QByteArray out;
@@ -86,11 +113,12 @@ public:
         return out;
     }
 
-    QStringList vocabulary;
+    QStringList vocabulary; // most frequent first
 
 private:
     std::mt19937 random_;
     std::vector<QByteArray> utf8_;
+    std::vector<double> cumulative_;
     QByteArray output_;
 };
 
@@ -266,7 +294,8 @@ QByteArray pi(Generator& g, int s, const QByteArray& id, const QByteArray& cwd, 
 
 SyntheticHome generate(int size) {
     SyntheticHome home;
-    home.path = QDir::tempPath() + "/corvane-index-bench-" + QString::number(size);
+    // Named after the vocabulary, so that a home of an older generator is never taken for one.
+    home.path = QDir::tempPath() + "/corvane-index-bench-natural-" + QString::number(size);
     home.sessions = size;
     Generator g(42 + static_cast<unsigned>(size));
     home.vocabulary = g.vocabulary;
@@ -415,17 +444,34 @@ SessionIndex& SyntheticHome::index() const {
 SyntheticQueries SyntheticQueries::of(const SyntheticHome& home) {
     SyntheticQueries q;
     const QStringList& words = home.vocabulary;
+    // The first word of at least four letters from rank `from` on.
+    auto longWord = [&words](int from) {
+        int at = from;
+        while (words[at].size() < 4)
+            ++at;
+        return words[at];
+    };
     for (int i = 1; i <= 40; ++i) {
-        const QString word = words[i * 97];
+        const QString word = longWord(i * 97);
         q.plain << word;
         q.prefix << word.left(3);
-        q.several << words[i * 5] + " " + words[i * 23] + " " + words[i * 61];
-        QString swapped = words[i * 89 + 7];
+        q.several << longWord(i * 5 + 60) + " " + longWord(i * 23 + 60) + " " + longWord(i * 61);
+        QString swapped = longWord(i * 89 + 7);
         std::swap(swapped[1], swapped[2]);
         q.misspelt << swapped;
-        QString dropped = words[i * 131 + 3];
+        QString dropped = longWord(i * 131 + 3);
         q.misspelt << dropped.remove(dropped.size() / 2, 1);
-        q.misspelt << words[i * 7] + words[i * 11]; // run together
+        q.misspelt << longWord(i * 7 + 60) + longWord(i * 11 + 60); // run together
+    }
+    // What a person looks for: two or three words a session is about, now and then with a
+    // function word between them, from the commoner words to rarer ones.
+    for (int i = 0; i < 10; ++i) {
+        QString phrase = longWord(80 + i * 37) + " " + longWord(400 + i * 251);
+        if (i % 3 == 1)
+            phrase += " " + words[i % 8] + " " + longWord(1500 + i * 613);
+        else if (i % 3 == 2)
+            phrase += " " + longWord(3000 + i * 1201);
+        q.typed << phrase;
     }
     return q;
 }

@@ -1,5 +1,7 @@
 #include "app/AlertWindow.h"
 
+#include "ui/SoftwareRasterizer.h"
+
 #include <QEventLoop>
 #include <QPointer>
 #include <QQmlComponent>
@@ -28,6 +30,7 @@ Alerts& alerts() {
 int run(const QString& message, const QString& informative, const QStringList& buttons) {
     if (alerts().ended)
         return -1;
+    SoftwareRasterizer::chooseSceneGraph();
     QQmlEngine engine;
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/app/Alert.qml")));
     std::unique_ptr<QObject> object(

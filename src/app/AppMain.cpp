@@ -16,6 +16,7 @@
 #include "platform/TerminationSignals.h"
 #include "resources/Fonts.h"
 #include "telemetry/Telemetry.h"
+#include "ui/SoftwareRasterizer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -58,6 +59,8 @@ int run(int argc, char** argv, const Customize& customize) {
         QCoreApplication::applicationFilePath(),
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    // Beside the start, for the first Qt Quick window (the panel's, after the first title).
+    SoftwareRasterizer::startProbe(QCoreApplication::applicationFilePath());
 
     std::optional<int> exitStatus;
     MenuController::Parts parts;

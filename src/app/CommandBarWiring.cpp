@@ -4,6 +4,7 @@
 #include "commandbar/CommandBarHotKey.h"
 #include "companion/Companion.h"
 #include "search/CorvaneSearchFlag.h"
+#include "ui/SoftwareRasterizer.h"
 
 #include <QPointer>
 
@@ -24,6 +25,8 @@ CommandBarController& commandBar() {
 CorvaneSearch::Bar bar() {
     CorvaneSearch::Bar hooks;
     hooks.install = [](bool hotKey) {
+        // The bar's window is made here, with search on before the panel's.
+        SoftwareRasterizer::chooseSceneGraph();
         commandBar().install(hotKey);
     };
     hooks.uninstall = [](bool erasingIndex) {

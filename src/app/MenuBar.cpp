@@ -15,6 +15,7 @@
 #include "platform/StatusStrip.h"
 #include "policy/PolicyAccess.h"
 #include "ui/Motion.h"
+#include "ui/SoftwareRasterizer.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -118,6 +119,7 @@ void MenuBar::ensurePanel() {
 }
 
 void MenuBar::startPanel() {
+    SoftwareRasterizer::chooseSceneGraph();
     MenuViews::install();
     engine_ = std::make_unique<QQmlEngine>();
     panelModel_ = std::make_unique<MenuPanelModel>(*companion_);

@@ -13,8 +13,10 @@
 #include "policy/PolicyAccess.h"
 #include "search/SearchSetupPreview.h"
 #include "share/SessionShareCommand.h"
+#include "ui/SoftwareRasterizer.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
 #include <pwd.h>
 #include <unistd.h>
@@ -160,6 +162,12 @@ int run(int argc, char** argv, const Hooks& hooks) {
         std::fprintf(stderr, "%s\n", GraphicalSession::missing);
         return int(failure);
     };
+    if (arguments.contains(SoftwareRasterizer::probeArgument))
+        return graphical([](int argc, char** argv) {
+            QGuiApplication app(argc, argv);
+            std::printf("%s\n", SoftwareRasterizer::probe().toUtf8().constData());
+            return 0;
+        });
     if (has(arguments, "--command-bar-preview"))
         return graphical(hooks.commandBarPreview);
     if (has(arguments, "--search-setup-preview"))

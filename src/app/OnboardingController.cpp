@@ -2,13 +2,14 @@
 
 #include "companion/Companion.h"
 #include "companion/PreviewFixture.h"
-#include "menu/panel/MenuPanelModel.h"
 #include "menu/MenuViews.h"
+#include "menu/panel/MenuPanelModel.h"
 #include "onboarding/OnboardingModel.h"
 #include "onboarding/OnboardingWindow.h"
 #include "onboarding/Tunables.h"
 #include "platform/ReduceMotion.h"
 #include "platform/Scheduler.h"
+#include "ui/SoftwareRasterizer.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -18,6 +19,7 @@ OnboardingController::OnboardingController(LaunchOptions options, bool connector
                                            OnboardingServices services)
     : parts_(std::move(parts)), enableLoginItem_(services.enableLoginItem),
       openLoginSettings_(services.openLoginSettings) {
+    SoftwareRasterizer::chooseSceneGraph();
     MenuViews::install();
     preview_ = std::make_shared<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
     previewPanel_ = std::make_unique<MenuPanelModel>(*preview_);

@@ -13,6 +13,7 @@
 #include "resources/Fonts.h"
 #include "search/SearchSetupPreview.h"
 #include "ui/PreviewSnapshot.h"
+#include "ui/SoftwareRasterizer.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -520,6 +521,7 @@ int run(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     Fonts::install();
+    SoftwareRasterizer::chooseSceneGraph();
     const QStringList arguments = app.arguments();
     const QString pageName =
         value(arguments, QStringLiteral("--page")).value_or(QStringLiteral("intro"));

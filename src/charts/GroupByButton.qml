@@ -10,9 +10,11 @@ Item {
     id: button
     property Companion companion: null
     property bool settled: true
+    // The room its host leaves it; a longer grouping's name elides.
+    property real maximumWidth: Infinity
     readonly property GroupByPickerRules rules: rules
 
-    implicitWidth: label.implicitWidth + 18 + 4
+    implicitWidth: Math.min(groupName.implicitWidth + 4 + 9 + 18 + 4, maximumWidth)
     implicitHeight: Math.max(20, label.implicitHeight) + 4
 
     GroupByPickerRules {
@@ -38,11 +40,13 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 4
         PlainText {
+            id: groupName
             anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, button.width - 4 - 9 - 18 - 4)
             text: rules.label
             font.pixelSize: 11
             font.weight: Font.DemiBold
-            elide: Text.ElideNone
+            elide: Text.ElideRight
             color: button.settled ? Colors.text : Colors.mutedText
         }
         Symbol {

@@ -26,7 +26,8 @@ Item {
                 color: Colors.wash(0.22)
             }
             PlainText {
-                x: modelData.x - implicitWidth / 2
+                // Centred under its tick, kept inside the plot's width.
+                x: Math.max(0, Math.min(modelData.x - implicitWidth / 2, axis.width - implicitWidth))
                 y: 12 - implicitHeight / 2
                 text: modelData.label
                 font.pixelSize: 10

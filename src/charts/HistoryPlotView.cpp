@@ -8,6 +8,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QQuickWindow>
 #include <QVarLengthArray>
 #include <chrono>
 #include <cmath>
@@ -165,14 +166,19 @@ void HistoryPlotView::componentComplete() {
 
 void HistoryPlotView::itemChange(ItemChange change, const ItemChangeData& data) {
     QQuickPaintedItem::itemChange(change, data);
+    if (change == ItemSceneChange && window_.set(data.window) && data.window)
+        window_.on(&QWindow::visibleChanged, &HistoryPlotView::follow);
     if (change == ItemVisibleHasChanged || change == ItemSceneChange)
         follow();
 }
 
-// Repaints now and, while anything moves and the plot is on screen, every frame.
+// Repaints now and, while anything moves and the plot is on screen, every frame. A hidden panel
+// keeps its plot visible but never paints it, so the layers never settle there: following them
+// would wake the app every frame until the panel is first opened.
 void HistoryPlotView::follow() {
     update();
-    const bool wanted = layers_ && isVisible() && window() && layers_->animating(now());
+    const bool wanted =
+        layers_ && isVisible() && window() && window()->isVisible() && layers_->animating(now());
     if (wanted == ticking_)
         return;
     ticking_ = wanted;

@@ -8,6 +8,7 @@
 
 class FrameTicker;
 class QPainter;
+class QQuickWindow;
 
 // The history plot on screen: its layers (HistoryPlotLayers) painted with QPainter on the views'
 // clock, redrawn every frame while something moves. `gutter` and `topInset` (the value 1 below the
@@ -65,4 +66,5 @@ private:
     std::unique_ptr<HistoryPlotLayers> layers_;
     bool ticking_ = false;
     Follow<FrameTicker> ticker_{this};
+    Follow<QQuickWindow> window_{this};
 };

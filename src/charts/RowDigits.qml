@@ -61,7 +61,11 @@ ListView {
             }
         }
     }
+    // A character still waiting or rolling in when it is displaced loses its add transition:
+    // this one takes it to where it rests, so a figure always ends up whole.
     displaced: Transition {
         NumberAnimation { property: "x"; duration: 160; easing.type: Easing.OutCubic }
+        NumberAnimation { property: "y"; to: 0; duration: 160; easing.type: Easing.OutCubic }
+        NumberAnimation { property: "opacity"; to: 1; duration: 160; easing.type: Easing.OutCubic }
     }
 }

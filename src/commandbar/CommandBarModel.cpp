@@ -68,6 +68,8 @@ CommandBarModel::CommandBarModel(SessionIndex& index, bool deepSearchAvailable, 
         s.openSession = [](const IndexedSession& session, bool fork, bool inApp) {
             SessionOpener::open(session, fork, inApp);
         };
+    if (!s.bringForward)
+        s.bringForward = SessionOpener::bringForward;
     if (!s.revealFolder)
         s.revealFolder = [](const QString& folder) {
             QDesktopServices::openUrl(QUrl::fromLocalFile(folder));

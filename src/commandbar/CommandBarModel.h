@@ -6,6 +6,7 @@
 #include "commandbar/SessionPreview.h"
 #include "deepsearch/DeepSearchEngine.h"
 #include "index/SessionIndex.h"
+#include "index/SessionOpener.h"
 #include "platform/Scheduler.h"
 #include "share/SharedChatOffer.h"
 #include "telemetry/TelemetryValue.h"
@@ -14,6 +15,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -67,6 +69,8 @@ public:
         // Index keys of the agent sessions running now; blocking, called off the main thread.
         std::function<QSet<QString>()> runningKeys;
         std::function<void(const IndexedSession&, bool fork, bool inApp)> openSession;
+        // Shows a running copy of the session where it runs, before anything is opened.
+        std::function<QCoro::Task<SessionOpener::Running>(IndexedSession)> bringForward;
         std::function<void(const QString& folder)> revealFolder;
         std::function<void(const QString& action, const TelemetryFields&, TelemetryLevel)> record;
         // The trackpad's commit feedback.
@@ -253,6 +257,8 @@ private:
     static QCoro::Task<void> buildPreview(QPointer<CommandBarModel> self, int generation,
                                           CommandBarRow row, QString query);
     static QCoro::Task<void> scanRunning(QPointer<CommandBarModel> self);
+    static QCoro::Task<void> resumeOrBringForward(QPointer<CommandBarModel> self,
+                                                  IndexedSession session);
     static QCoro::Task<void> countSessions(QPointer<CommandBarModel> self);
     static QCoro::Task<void> reopenReceived(QPointer<CommandBarModel> self, SharedChatOffer offer,
                                             QString key);
@@ -285,6 +291,8 @@ private:
 
     std::optional<OpeningChat> opening_;
     int generation_ = 0;
+    // The generation of the latest search, read by the searches running off this thread.
+    std::shared_ptr<std::atomic<int>> latestSearch_ = std::make_shared<std::atomic<int>>(0);
     int previewGeneration_ = 0;
     int countGeneration_ = 0;
     bool recordedQuickSearch_ = false;

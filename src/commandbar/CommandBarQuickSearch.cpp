@@ -9,6 +9,8 @@
 
 void CommandBarModel::startSearch(bool keepSelection) {
     const int generation = ++generation_;
+    // The search still running for an earlier keystroke stops, and one still waiting never starts.
+    latestSearch_->store(generation);
     if (!keepSelection) {
         ++previewGeneration_;
         setPreview(std::nullopt);
@@ -30,9 +32,12 @@ QCoro::Task<void> CommandBarModel::runSearch(QPointer<CommandBarModel> self, int
     SessionIndex* index = &self->index_;
     std::shared_ptr<Jobs> jobs = self->jobs_;
     const QDateTime now = self->now();
+    const std::shared_ptr<std::atomic<int>> latest = self->latestSearch_;
     jobs->begin();
-    auto work = Blocking::run([index, jobs, query, running, offers, now] {
-        auto rows = QuickSearch::rows(*index, query, running, offers, now);
+    auto work = Blocking::run([index, jobs, query, running, offers, now, latest, generation] {
+        auto rows = QuickSearch::rows(*index, query, running, offers, now, [latest, generation] {
+            return latest->load() != generation;
+        });
         jobs->end();
         return rows;
     });
@@ -152,6 +157,8 @@ void CommandBarModel::resume(const std::optional<CommandBarRow>& given, bool for
             receive(*target->offer);
         return;
     }
+    if (!target->session.canResume())
+        return;
     const IndexedSession& session = target->session;
     if (!opensSessions) {
         flash(QStringLiteral("Would ") +
@@ -164,8 +171,33 @@ void CommandBarModel::resume(const std::optional<CommandBarRow>& given, bool for
                      {{QStringLiteral("harness"), session.harness}}, TelemetryLevel::info);
     index_.recordPick(session.key);
     services_.commitFeedback();
+    if (!fork && !session.isWeb()) {
+        resumeOrBringForward(QPointer<CommandBarModel>(this), session);
+        return;
+    }
     close();
     services_.openSession(session, fork, false);
+}
+
+// A session that runs is shown where it runs; where that cannot be reached the bar stays and
+// says so, and nothing starts a second copy.
+QCoro::Task<void> CommandBarModel::resumeOrBringForward(QPointer<CommandBarModel> self,
+                                                        IndexedSession session) {
+    auto looking = self->services_.bringForward(session);
+    const SessionOpener::Running running = co_await std::move(looking);
+    if (!self)
+        co_return;
+    if (running == SessionOpener::Running::unreachable) {
+        self->flash(SessionOpener::unreachableNote(session), std::chrono::milliseconds(6000));
+        co_return;
+    }
+    if (running == SessionOpener::Running::no && SessionOpener::folderGone(session)) {
+        self->flash(SessionOpener::goneFolderNote(session), std::chrono::milliseconds(6000));
+        co_return;
+    }
+    self->close();
+    if (running == SessionOpener::Running::no)
+        self->services_.openSession(session, false, false);
 }
 
 void CommandBarModel::resume(qsizetype position) {

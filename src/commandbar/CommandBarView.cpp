@@ -99,7 +99,8 @@ void CommandBarView::refreshRows() {
               {"harness", row.session.harness},
               {"running", row.running},
               {"offer", row.isOffer()},
-              {"folder", row.session.folderName().value_or(QString())},
+              {"folder",
+               CommandBarViewRules::oneLineName(row.session.folderName().value_or(QString()))},
               {"age", commandBarAge(row.session.updated, now)},
               {"heading", CommandBarViewRules::heading(rows, i, hasTerms).value_or(QString())}}});
     }

@@ -6,6 +6,8 @@
 #include "sessions/AgentSession.h"
 #include "ui/KeyNames.h"
 
+#include <QRegularExpression>
+
 namespace CommandBarViewRules {
 
 namespace {
@@ -132,7 +134,9 @@ std::vector<Hint> footer(const State& s) {
         return {};
     if (s.selected->isOffer())
         return {{enter, QStringLiteral("Continue here")}};
-    std::vector<Hint> out{{enter, openLabel(s.selected)}};
+    std::vector<Hint> out;
+    if (s.selected->session.canResume())
+        out.push_back({enter, openLabel(s.selected)});
     if (s.canPreview)
         out.push_back({QStringLiteral("space"), QStringLiteral("Preview")});
     if (s.selected->session.canFork())
@@ -195,10 +199,15 @@ double conversationHeight(bool hasDraft, CommandBarModel::Mode sendOrigin, doubl
     return std::clamp(natural, BarMetrics::quickHeight, BarMetrics::deepHeight);
 }
 
+QString oneLineName(const QString& name) {
+    static const QRegularExpression breaks("[\n\v\f\r\u0085\u2028\u2029]");
+    return QString(name).replace(breaks, QStringLiteral(" "));
+}
+
 QString facts(const IndexedSession& session, const QDateTime& now) {
     QStringList parts{AgentSession::displayName(session.harness)};
     if (const auto folder = session.shortDirectory())
-        parts << *folder;
+        parts << oneLineName(*folder);
     parts << commandBarAge(session.updated, now);
     parts << QStringLiteral("%1 turn%2").arg(session.turns).arg(session.turns == 1 ? "" : "s");
     return parts.join(QStringLiteral(" \u00b7 "));

@@ -70,6 +70,9 @@ std::optional<QString> heading(const std::vector<CommandBarRow>& rows, size_t at
 // The card's height in the conversation stage.
 double conversationHeight(bool hasDraft, CommandBarModel::Mode sendOrigin, double threadHeight);
 
+// A folder name as one line: each line break in it (a folder may be named with one) shows as a
+// space.
+QString oneLineName(const QString& name);
 // "Claude Code · ~/work/app · 3h · 12 turns".
 QString facts(const IndexedSession& session, const QDateTime& now);
 // The line shown while a received chat opens.

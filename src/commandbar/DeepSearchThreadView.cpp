@@ -2,6 +2,7 @@
 
 #include "commandbar/BarMetrics.h"
 #include "commandbar/CommandBarAge.h"
+#include "commandbar/CommandBarViewRules.h"
 #include "platform/Clock.h"
 #include "ui/ViewEnvironment.h"
 
@@ -40,7 +41,7 @@ DeepSearchThreadView::cards(const DeepSearchMessage& message,
     for (const CommandBarRow& row : message.sessions) {
         QStringList place;
         if (const auto folder = row.session.folderName())
-            place << *folder;
+            place << CommandBarViewRules::oneLineName(*folder);
         place << commandBarAge(row.session.updated, now);
         rows.push_back({row.id(),
                         {{"rowId", row.id()},

@@ -31,14 +31,16 @@ QString hitDetail(const SessionHit& hit, const QStringList& terms) {
 
 std::vector<CommandBarRow> rows(SessionIndex& index, const QString& query,
                                 const QSet<QString>& running,
-                                const std::vector<SharedChatOffer>& offers, const QDateTime& now) {
+                                const std::vector<SharedChatOffer>& offers, const QDateTime& now,
+                                const SessionIndex::Overtaken& overtaken) {
     const QStringList terms = SessionIndex::terms(query);
     std::vector<CommandBarRow> out;
     if (!terms.isEmpty()) {
         for (const SharedChatOffer& offer : offers)
             if (matches(offer, terms))
                 out.push_back(CommandBarRow::of(offer));
-        for (const SessionHit& hit : index.search(query, limit, now))
+        for (const SessionHit& hit :
+             index.search(query, limit, now, SessionIndex::Corrections::Held, overtaken))
             out.push_back({hit.session, hit.markedTitle, hitDetail(hit, terms),
                            running.contains(hit.session.key), std::nullopt});
         return out;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commandbar/CommandBarRow.h"
+#include "index/SessionIndex.h"
 #include "share/SharedChatOffer.h"
 
 #include <QDateTime>
@@ -8,11 +9,10 @@
 #include <QString>
 #include <vector>
 
-class SessionIndex;
-
 // The rows of a quick search. With words: the offers whose title and sender match every word,
 // then at most 40 hits in rank order. Without: the first three offers, then the running
-// sessions among the 40 most recent, then the other recent ones. Reads the index synchronously.
+// sessions among the 40 most recent, then the other recent ones. Reads the index synchronously;
+// a search overtaken by a later keystroke stops and gives no hits.
 namespace QuickSearch {
 
 inline constexpr int limit = 40;
@@ -20,7 +20,8 @@ inline constexpr int offersWithoutWords = 3;
 
 std::vector<CommandBarRow> rows(SessionIndex& index, const QString& query,
                                 const QSet<QString>& running,
-                                const std::vector<SharedChatOffer>& offers, const QDateTime& now);
+                                const std::vector<SharedChatOffer>& offers, const QDateTime& now,
+                                const SessionIndex::Overtaken& overtaken = {});
 
 // Every word is the start of a word of the offer's title or sender.
 bool matches(const SharedChatOffer& offer, const QStringList& terms);

@@ -156,13 +156,14 @@ int SessionToolCommand::serve() {
 }
 
 int SessionToolCommand::run(const QStringList& arguments) {
-    // The index's queues run event loops, which want a core application; nothing more.
-    std::unique_ptr<QCoreApplication> application;
+    // The index's queues run event loops, which want a core application; nothing more. It is
+    // kept to the end of the process: a queue no job waited for may enter its loop as late as
+    // the exit, and without the application Qt would say so on our stderr.
     static int argc = 1;
     static char name[] = "corvane-session-tool";
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance())
-        application = std::make_unique<QCoreApplication>(argc, argv);
+        new QCoreApplication(argc, argv); // never deleted
     if (!arguments.contains(QLatin1String(argument)) &&
         arguments.contains(QLatin1String(serverArgument)))
         return serve();

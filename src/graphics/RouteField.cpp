@@ -60,8 +60,14 @@ QQuickFramebufferObject::Renderer* RouteField::createRenderer() const {
 
 void RouteField::itemChange(ItemChange change, const ItemChangeData& data) {
     QQuickFramebufferObject::itemChange(change, data);
+    if (change == ItemSceneChange && window_.set(data.window) && data.window)
+        window_.on(&QWindow::visibleChanged, &RouteField::follow);
     if (change == ItemVisibleHasChanged || change == ItemSceneChange)
-        frame_.follow(isVisible() && window());
+        follow();
+}
+
+void RouteField::follow() {
+    frame_.follow(isVisible() && window() && window()->isVisible());
 }
 
 QSGNode* RouteField::updatePaintNode(QSGNode* node, UpdatePaintNodeData* data) {

@@ -2,13 +2,18 @@
 
 #include "graphics/RouteFrame.h"
 #include "graphics/RouteScene.h"
+#include "ui/Follow.h"
 
 #include <QQuickFramebufferObject>
+
+class QQuickWindow;
 
 // The moving part of the routing illustration in a view: the agents' lines into the strategy
 // chip, the lines on to the destinations and the packets along them, redrawn every frame from
 // the scene and the frame clock. Drawn by the route shader through OpenGL; under the software
-// renderer its C++ copy fills an image. Transparent where nothing is drawn, and takes no clicks.
+// renderer its C++ copy fills an image. Follows the frame clock only while it is shown in a shown
+// window (a hidden one keeps its items visible). Transparent where nothing is drawn, and takes no
+// clicks.
 class RouteField : public QQuickFramebufferObject {
     Q_OBJECT
     Q_PROPERTY(QVariant scene READ sceneValue WRITE setSceneValue NOTIFY sceneChanged)
@@ -31,6 +36,9 @@ protected:
     void itemChange(ItemChange change, const ItemChangeData& data) override;
 
 private:
+    void follow();
+
     RouteScene scene_;
     RouteFrameListener frame_;
+    Follow<QQuickWindow> window_{this};
 };

@@ -55,7 +55,8 @@ SpinningLogo::SpinningLogo(QQuickItem* parent) : QQuickFramebufferObject(parent)
     // The framebuffer's rows are drawn bottom up, as OpenGL counts them.
     setMirrorVertically(true);
     connect(&RouteFrame::shared(), &RouteFrame::ticked, this, [this] {
-        if (spinner_ && !spinner_->reduceMotion() && isVisible() && window()) {
+        if (spinner_ && !spinner_->reduceMotion() && isVisible() && window() &&
+            window()->isVisible()) {
             spinner_->frame(RouteFrame::shared().now());
             update();
         }
@@ -74,11 +75,15 @@ void SpinningLogo::setSpinner(LogoSpinner* spinner) {
 }
 
 void SpinningLogo::follow() {
-    frame_.follow(isVisible() && window() && spinner_ && !spinner_->reduceMotion());
+    // A hidden window keeps its items visible and would be drawn for nobody.
+    frame_.follow(isVisible() && window() && window()->isVisible() && spinner_ &&
+                  !spinner_->reduceMotion());
 }
 
 void SpinningLogo::itemChange(ItemChange change, const ItemChangeData& data) {
     QQuickFramebufferObject::itemChange(change, data);
+    if (change == ItemSceneChange && window_.set(data.window) && data.window)
+        window_.on(&QWindow::visibleChanged, &SpinningLogo::follow);
     if (change == ItemVisibleHasChanged || change == ItemSceneChange)
         follow();
 }

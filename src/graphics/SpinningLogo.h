@@ -6,6 +6,8 @@
 
 #include <QQuickFramebufferObject>
 
+class QQuickWindow;
+
 // The logo turning slowly about its vertical axis on a transparent background, drawn from its
 // spinner: through OpenGL with four samples a pixel, or on the CPU under the software renderer.
 // It redraws every frame while it spins, and holds still at a fixed pose when the desktop asks
@@ -34,4 +36,5 @@ private:
 
     Follow<LogoSpinner> spinner_{this};
     RouteFrameListener frame_;
+    Follow<QQuickWindow> window_{this};
 };

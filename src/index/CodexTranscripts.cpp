@@ -52,19 +52,27 @@ std::optional<SessionDocument> codexDocument(const QStringList& row,
     document.cwd = row[2];
     if (!row[8].isEmpty())
         document.branch = row[8];
-    if (row[9] == "vscode")
-        document.origin = QStringLiteral("desktop");
     const QString title = row[4].isEmpty() ? row[3] : row[4];
     if (title != row[5])
         document.title = title;
+    // The terminal interface files its threads under the desktop's source too; the program
+    // that wrote the rollout, named in its session metadata, tells them apart.
+    std::optional<QString> originator;
     if (rollout) {
         static const QSet<QString> input{"input_text"}, output{"output_text"};
-        const bool read =
-            scanContents(*rollout, {R"("type":"message")"}, [&](const simdjson::dom::object& line) {
+        const bool read = scanContents(
+            *rollout, {R"("type":"message")", R"("type":"session_meta")"},
+            [&](const simdjson::dom::object& line) {
                 simdjson::dom::object payload;
                 if (line["payload"].get_object().get(payload))
                     return;
                 bool present = false;
+                if (string(line, "type", &present) == "session_meta" && present) {
+                    const std::string_view name = string(payload, "originator", &present);
+                    if (present)
+                        originator = qs(name);
+                    return;
+                }
                 if (string(payload, "type", &present) != "message" || !present)
                     return;
                 const std::string_view role = string(payload, "role", &present);
@@ -86,6 +94,8 @@ std::optional<SessionDocument> codexDocument(const QStringList& row,
         if (!read)
             document.turns.clear();
     }
+    if (row[9] == "vscode" && originator != QStringLiteral("codex-tui"))
+        document.origin = QStringLiteral("desktop");
     if (!document.turns.empty())
         return document;
     if (auto asked = prompt(row[5])) {

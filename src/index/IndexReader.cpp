@@ -27,8 +27,8 @@ bool IndexReader::connect(const QString& path) {
     db_.close();
     path_.clear();
     // Never creates the file: the index's own connection does, owner-only.
-    if (db_.open(QFile::encodeName(path), SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX) !=
-        SQLITE_OK)
+    if (db_.open(QFile::encodeName(path),
+                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW) != SQLITE_OK)
         return false;
     if (!SqlStatement::exec(db_, "PRAGMA query_only = 1")) {
         db_.close();

@@ -33,8 +33,13 @@ std::optional<QString> IndexedSession::folderName() const {
     return QFileInfo(*cwd).fileName();
 }
 
+bool IndexedSession::canResume() const {
+    return isWeb() || AgentSessionScanner::isSafeSessionID(sessionID);
+}
+
 bool IndexedSession::canFork() const {
-    return harness == "claude-code" || harness == "codex" || harness == "pi";
+    return (harness == "claude-code" || harness == "codex" || harness == "pi") &&
+           AgentSessionScanner::isSafeSessionID(sessionID);
 }
 
 std::optional<QUrl> IndexedSession::webURL() const {

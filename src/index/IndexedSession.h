@@ -31,13 +31,17 @@ struct IndexedSession {
     std::optional<QString> shortDirectory() const;
     std::optional<QString> shortDirectory(const QString& home) const;
     std::optional<QString> folderName() const;
+    // Whether the session can be reopened: a page of the hosted service, or an agent's session
+    // whose id can be written into a command line (one that could read as an option cannot).
+    bool canResume() const;
     bool canFork() const;
     std::optional<QUrl> webURL() const;
     bool isWeb() const { return webURL().has_value(); }
     bool isPrivateWebSession() const { return isWeb() && origin == QStringLiteral("web:private"); }
     bool canSend() const;
 
-    // The shell line that reopens the session, or starts a fork of it.
+    // The shell line that reopens the session, or starts a fork of it. For a session that cannot
+    // be resumed it names no session, so none is offered (canResume).
     QString resumeCommand(bool fork) const;
     QString resumeCommand(bool fork, const std::function<bool(const QString&)>& folderExists) const;
 

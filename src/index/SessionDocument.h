@@ -1,5 +1,7 @@
 #pragma once
 
+#include "index/SessionTurns.h"
+
 #include <QDateTime>
 #include <QString>
 #include <functional>
@@ -8,11 +10,7 @@
 
 // One session as a transcript reader normalised it, before the index stores it.
 struct SessionDocument {
-    struct Turn {
-        QString role; // "user" or "assistant"
-        QString text;
-        bool operator==(const Turn&) const = default;
-    };
+    using Turn = SessionTurn;
 
     QString harness;
     QString sessionID;
@@ -22,7 +20,7 @@ struct SessionDocument {
     std::optional<QString> origin;
     QDateTime started;
     QDateTime updated;
-    std::vector<Turn> turns;
+    SessionTurns turns; // bounded as they are read
 
     bool operator==(const SessionDocument&) const = default;
 };

@@ -16,7 +16,6 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -110,16 +109,25 @@ bool SessionIndex::isOpen() const {
 }
 
 bool SessionIndex::connect() {
-    const QByteArray file = QFile::encodeName(path_);
+    // Only files of our own are opened: a link at a path is never followed out of the folder
+    // (its target keeps its mode and content), and a FIFO or a folder there would never hold
+    // an index. Either is set aside as a damaged file is.
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        if (PrivateFiles::entryAt(path_ + suffix) == PrivateFiles::Entry::other) {
+            setAside();
+            break;
+        }
+    }
     // Created owner-only, so the copied prompts are never readable by others, not even briefly;
     // the log files take the database file's mode.
-    if (!QFileInfo::exists(path_))
+    if (PrivateFiles::entryAt(path_) == PrivateFiles::Entry::absent)
         PrivateFiles::createExclusive(path_);
-    if (db_.open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX) !=
+    PrivateFiles::restrictMode(path_);
+    if (db_.open(QFile::encodeName(path_), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                                               SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW) !=
         SQLITE_OK)
         return false;
     open_ = true;
-    ::chmod(file.constData(), 0600);
     db_.setBusyTimeout(2000);
     rank_.install(db_, "sessions_fts");
     FullTextSnippet::install(db_);
@@ -176,14 +184,7 @@ void SessionIndex::setAsideIfDamaged() {
     if (!db_.damaged())
         return;
     close();
-    // Kept under its time, not deleted: what it still holds may matter to someone.
-    const QString aside =
-        path_ + ".damaged-" + clock_.now().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        const QString from = path_ + suffix;
-        if (QFileInfo::exists(from) && !QFile::rename(from, aside + suffix))
-            QFile::remove(from);
-    }
+    setAside();
     ++writes_;
     open();
     std::optional<Sources> sources;
@@ -194,6 +195,19 @@ void SessionIndex::setAsideIfDamaged() {
     // Rebuilt by a refresh of the latest sources, at once or after the one that runs.
     if (sources)
         startRefresh(std::move(*sources));
+}
+
+void SessionIndex::setAside() {
+    // Kept under its time, not deleted: what it still holds may matter to someone. Each entry
+    // moves as it is, a link as a link, never copied through.
+    const QString aside =
+        path_ + ".damaged-" + clock_.now().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const QString from = path_ + suffix;
+        if (PrivateFiles::entryAt(from) != PrivateFiles::Entry::absent &&
+            !PrivateFiles::moveAside(from, aside + suffix))
+            QFile::remove(from);
+    }
 }
 
 void SessionIndex::reopen() {

@@ -114,9 +114,14 @@ public:
     // How corrections find their words: from the vocabulary held in memory for the index's
     // revision, or by the vocabulary table's queries alone (the reference the first must match).
     enum class Corrections { Held, Queried };
+    // Whether a later search has made this one pointless (a person typed on): asked before the
+    // search starts and while its statements run, which then stop; such a search gives no rows
+    // and leaves nothing held. Called on the index's threads.
+    using Overtaken = std::function<bool()>;
     std::vector<SessionHit> search(const QString& query, int limit = 40);
     std::vector<SessionHit> search(const QString& query, int limit, const QDateTime& now,
-                                   Corrections corrections = Corrections::Held);
+                                   Corrections corrections = Corrections::Held,
+                                   const Overtaken& overtaken = {});
 
     // ---- Text rules ----
     static QStringList terms(const QString& text);
@@ -170,6 +175,8 @@ private:
         });
     }
     void setAsideIfDamaged();
+    // Moves the file and its two log files out of the way under the current time.
+    void setAside();
     void read(const SessionSources::Listings& listings);
     void report(Progress progress);
     bool stopRequested();
@@ -192,9 +199,10 @@ private:
     QStringList corrected(const QString& term, Corrections corrections);
     std::vector<SessionHit> passages(const std::vector<Ranked>& ranked);
     // The marked titles and passages of these rows of a table for a match.
-    static std::map<qint64, SearchPasses::Passage> passagesOf(SqlDatabase& db, const QString& table,
-                                                              const QString& match, bool lookUp,
-                                                              const QStringList& refs);
+    // None when the statement fails or is stopped.
+    static std::optional<std::map<qint64, SearchPasses::Passage>>
+    passagesOf(SqlDatabase& db, const QString& table, const QString& match, bool lookUp,
+               const QStringList& refs);
     // Runs work(i, db, rank) for each i below `count`, on the reader readerOf(i) names beside
     // this connection, or on this connection where it names none or the reader cannot open the
     // file; the results come in the order of i.
@@ -217,6 +225,8 @@ private:
     SearchPasses passes_;
     // The revision of the search that runs, for the readers' held lengths.
     std::pair<std::int64_t, std::int64_t> revision_{-1, -1};
+    // The running search's; its statements on every connection stop once it answers true.
+    const Overtaken* overtaken_ = nullptr;
     // Run a search's further statements beside this connection's.
     std::vector<std::unique_ptr<IndexReader>> readers_;
     std::optional<Stamps> stamps_;

@@ -52,6 +52,10 @@ const QByteArray& rankingOf(const Table& table) {
     return statements[numberOf(table)];
 }
 
+bool isOneLetter(const QString& term) {
+    return term.size() == 1 && term[0].unicode() < 0x80 && term[0].isLetterOrNumber();
+}
+
 bool isAscii(const QString& text) {
     for (QChar c : text)
         if (c.unicode() > 0x7f)
@@ -69,6 +73,26 @@ QString phrases(const QStringList& terms, const QString& separator) {
 QString nearOf(const QStringList& terms) {
     return "NEAR(" + phrases(terms, " ") + ", 10)";
 }
+
+// Stops the connection's statements while the search they serve is overtaken; SQLite asks every
+// hundred steps of its program.
+class StopWhenOvertaken {
+public:
+    StopWhenOvertaken(SqlDatabase& db, const SessionIndex::Overtaken* overtaken) : db_(db) {
+        if (overtaken && *overtaken)
+            sqlite3_progress_handler(db_.handle(), 100, &StopWhenOvertaken::ask,
+                                     const_cast<SessionIndex::Overtaken*>(overtaken));
+    }
+    ~StopWhenOvertaken() { sqlite3_progress_handler(db_.handle(), 0, nullptr, nullptr); }
+    StopWhenOvertaken(const StopWhenOvertaken&) = delete;
+    StopWhenOvertaken& operator=(const StopWhenOvertaken&) = delete;
+
+private:
+    static int ask(void* overtaken) {
+        return (*static_cast<const SessionIndex::Overtaken*>(overtaken))() ? 1 : 0;
+    }
+    SqlDatabase& db_;
+};
 
 } // namespace
 
@@ -155,15 +179,18 @@ auto SessionIndex::sideBySide(std::size_t count, Where readerOf, F work) {
     using R = decltype(work(std::size_t{}, db_, rank_));
     // One copy for every reader's job, kept until the last of them has run.
     const auto shared = std::make_shared<const F>(std::move(work));
+    const Overtaken* overtaken = overtaken_;
     std::vector<R> out(count);
     std::vector<std::pair<std::size_t, std::future<std::optional<R>>>> aside;
     std::vector<std::size_t> here;
     for (std::size_t i = 0; i < count; ++i) {
         if (const std::optional<std::size_t> reader = readerOf(i))
-            aside.emplace_back(i, readers_[*reader]->start(
-                                      path_, [shared, i](SqlDatabase& db, FullTextRank& rank) {
-                                          return (*shared)(i, db, rank);
-                                      }));
+            aside.emplace_back(
+                i, readers_[*reader]->start(
+                       path_, [shared, i, overtaken](SqlDatabase& db, FullTextRank& rank) {
+                           const StopWhenOvertaken stop(db, overtaken);
+                           return (*shared)(i, db, rank);
+                       }));
         else
             here.push_back(i);
     }
@@ -185,6 +212,15 @@ void SessionIndex::rank(std::map<QString, Ranked>& ranked, const std::vector<Pas
     std::vector<std::optional<std::vector<SearchPasses::Row>>> rows(passes.size() * tableCount);
     std::vector<std::size_t> asked;
     for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i % tableCount == 1 && std::all_of(passes[i / tableCount].terms.begin(),
+                                               passes[i / tableCount].terms.end(), isOneLetter)) {
+            // Stemming keeps a word's first letter and its place, so the stem table matches a
+            // one-letter prefix in the same rows, as often and with the same lengths: its rows
+            // are the exact table's at a lower weight, which never win. It has no prefix index
+            // and would merge the lists of every word of that letter.
+            rows[i] = std::vector<SearchPasses::Row>{};
+            continue;
+        }
         rows[i] =
             passes_.rows(static_cast<int>(i % tableCount), passes[i / tableCount].match, 2 * limit);
         if (!rows[i])
@@ -374,13 +410,22 @@ std::vector<SessionHit> SessionIndex::search(const QString& query, int limit) {
 }
 
 std::vector<SessionHit> SessionIndex::search(const QString& query, int limit, const QDateTime& now,
-                                             Corrections corrections) {
+                                             Corrections corrections, const Overtaken& overtaken) {
     const QStringList words = searchTerms(query);
     if (words.isEmpty())
         return {};
     return onQueue([&]() -> std::vector<SessionHit> {
-        if (!db_.isOpen())
+        auto over = [&overtaken] {
+            return overtaken && overtaken();
+        };
+        if (!db_.isOpen() || over())
             return {};
+        const StopWhenOvertaken stop(db_, &overtaken);
+        overtaken_ = &overtaken;
+        struct Forget {
+            const Overtaken*& overtaken;
+            ~Forget() { overtaken = nullptr; }
+        } forget{overtaken_};
         std::pair<std::int64_t, std::int64_t> revision{writes_, -1};
         {
             SqlStatement version(db_, SqlStatement::kept, "PRAGMA data_version");
@@ -395,6 +440,8 @@ std::vector<SessionHit> SessionIndex::search(const QString& query, int limit, co
         if (words.size() >= 2)
             first.push_back({words, nearOf(words), 1.5});
         rank(ranked, first, limit, now);
+        if (over())
+            return {};
         if (ranked.size() <= 2) {
             if (corrections == Corrections::Held)
                 vocabulary_.follow(revision);
@@ -410,6 +457,8 @@ std::vector<SessionHit> SessionIndex::search(const QString& query, int limit, co
         }
         if (ranked.size() < 3 && words.size() >= 2)
             rank(ranked, {{words, phrases(words, " OR "), 0.35}}, limit, now);
+        if (over())
+            return {};
 
         std::vector<Ranked> order;
         order.reserve(ranked.size());
@@ -422,14 +471,16 @@ std::vector<SessionHit> SessionIndex::search(const QString& query, int limit, co
         });
         if (static_cast<int>(order.size()) > limit)
             order.resize(std::max(limit, 0));
-        return passages(order);
+        std::vector<SessionHit> hits = passages(order);
+        if (over())
+            return {};
+        return hits;
     });
 }
 
-std::map<qint64, SearchPasses::Passage> SessionIndex::passagesOf(SqlDatabase& db,
-                                                                 const QString& table,
-                                                                 const QString& match, bool lookUp,
-                                                                 const QStringList& refs) {
+std::optional<std::map<qint64, SearchPasses::Passage>>
+SessionIndex::passagesOf(SqlDatabase& db, const QString& table, const QString& match, bool lookUp,
+                         const QStringList& refs) {
     std::map<qint64, SearchPasses::Passage> out;
     // A word of more letters than the indexed prefixes matches all the words it begins, whose
     // lists the table merges for each row looked up: then one pass over the matches, which
@@ -442,6 +493,8 @@ std::map<qint64, SearchPasses::Passage> SessionIndex::passagesOf(SqlDatabase& db
                    {QString(SessionHit::markStart), QString(SessionHit::markEnd), match});
     while (q.step())
         out[q.integer(0)] = {q.text(1), q.text(2)};
+    if (q.failed())
+        return std::nullopt;
     return out;
 }
 
@@ -493,10 +546,13 @@ std::vector<SessionHit> SessionIndex::passages(const std::vector<Ranked>& ranked
     for (std::size_t i = 0; i < shares.size(); ++i) {
         for (const QString& ref : shares[i].refs) {
             const qint64 row = ref.toLongLong();
-            auto at = read[i].find(row);
-            SearchPasses::Passage passage =
-                at != read[i].end() ? at->second : SearchPasses::Passage{};
-            passes_.keep(shares[i].table, shares[i].match, row, passage);
+            SearchPasses::Passage passage;
+            if (read[i]) {
+                auto at = read[i]->find(row);
+                if (at != read[i]->end())
+                    passage = at->second;
+                passes_.keep(shares[i].table, shares[i].match, row, passage);
+            }
             found[row] = std::move(passage);
         }
     }

@@ -1,6 +1,8 @@
 #include "index/SessionOpener.h"
 
+#include "index/SessionSources.h"
 #include "platform/Blocking.h"
+#include "sessions/SessionFocus.h"
 #include "sessions/SessionRestart.h"
 #include "sessions/TerminalLauncher.h"
 
@@ -28,6 +30,11 @@ Hooks makeHooks() {
     made.terminal = scriptableTerminal;
     made.reopen = reopen;
     made.openInTerminal = TerminalLauncher::open;
+    made.running = [] {
+        return AgentSessionScanner::scan(QDir::homePath(), SessionSources::shellEnvironment(),
+                                         false);
+    };
+    made.bringForward = SessionFocus::bringForward;
     return made;
 }
 
@@ -69,7 +76,14 @@ bool listsType(const QByteArray& text, const QByteArray& type) {
 
 // A terminal that refuses the script hands over to the default one, whose failure is not
 // reported. Arguments by value: they live in the coroutine's frame.
-QCoro::Task<void> launch(QString script, std::optional<TerminalTarget> target) {
+QCoro::Task<void> launch(IndexedSession session, bool fork, QString script,
+                         std::optional<TerminalTarget> target) {
+    // Looked for only now: the resume must not race a copy that started meanwhile.
+    if (!fork) {
+        auto looking = bringForward(session); // named: see Blocking::run
+        if (co_await std::move(looking) != Running::no)
+            co_return;
+    }
     if (target) {
         try {
             co_await hooks().reopen(script, *target);
@@ -193,8 +207,39 @@ void open(const IndexedSession& session, bool fork, bool inApp) {
     const QString script = AgentSessionScanner::restartScript(session.resumeCommand(fork));
     const std::optional<TerminalTarget> target = hooks().terminal();
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [script, target] { launch(script, target); },
+        QCoreApplication::instance(),
+        [session, fork, script, target] { launch(session, fork, script, target); },
         Qt::QueuedConnection);
+}
+
+Running bringForwardNow(const IndexedSession& session) {
+    if (session.isWeb() || session.sessionID.isEmpty())
+        return Running::no;
+    for (const AgentSession& running : hooks().running())
+        if (running.harness == session.harness && running.resume.isSession() &&
+            running.resume.id == session.sessionID)
+            return hooks().bringForward(running) ? Running::broughtForward : Running::unreachable;
+    return Running::no;
+}
+
+QCoro::Task<Running> bringForward(IndexedSession session) {
+    auto looking = Blocking::run([session] { return bringForwardNow(session); });
+    co_return co_await std::move(looking);
+}
+
+QString unreachableNote(const IndexedSession& session) {
+    return QStringLiteral("\u201c") + session.title +
+           QStringLiteral("\u201d is running where Corvane can\u2019t bring it forward");
+}
+
+bool folderGone(const IndexedSession& session) {
+    return session.harness == QStringLiteral("pi") && session.cwd && !session.cwd->isEmpty() &&
+           !QFileInfo::exists(*session.cwd);
+}
+
+QString goneFolderNote(const IndexedSession& session) {
+    return QStringLiteral("The folder of \u201c") + session.title +
+           QStringLiteral("\u201d is gone: ") + session.shortDirectory().value_or(QString());
 }
 
 } // namespace SessionOpener

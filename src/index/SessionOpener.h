@@ -12,9 +12,9 @@
 #include <vector>
 
 // Takes the user back into a past session: its page on the hosted agent service, a link its
-// desktop app opens, or the agent's resume (or fork) command in a terminal: a new window of the
-// tmux the user is attached to, else a running terminal app that takes scripts, else the
-// default terminal.
+// desktop app opens, the place where it still runs, or the agent's resume (or fork) command in a
+// terminal: a new window of the tmux the user is attached to, else a running terminal app that
+// takes scripts, else the default terminal. A session that runs is never started again.
 namespace SessionOpener {
 
 // Where a resume script runs.
@@ -38,11 +38,29 @@ struct Hooks {
     std::function<QCoro::Task<void>(QString script, TerminalTarget target)> reopen;
     // Opens the script in the default terminal; throws when it cannot be written.
     std::function<void(const QString& script)> openInTerminal;
+    // This user's agent sessions running now; blocking.
+    std::function<std::vector<AgentSession>()> running;
+    // Shows one where it runs; false when it cannot be reached. Blocking.
+    std::function<bool(const AgentSession&)> bringForward;
 };
 Hooks& hooks();
 
-// Main thread. Returns at once; a terminal launch finishes later on the main thread.
+// Main thread. Returns at once; a terminal launch finishes later on the main thread. Resuming a
+// session that runs brings it forward instead (nothing starts where it cannot be reached).
 void open(const IndexedSession& session, bool fork, bool inApp = false);
+
+// What became of a running copy of the session.
+enum class Running { no, broughtForward, unreachable };
+// Blocking: the session, when it runs, brought forward where it runs.
+Running bringForwardNow(const IndexedSession& session);
+// The same on a blocking thread.
+QCoro::Task<Running> bringForward(IndexedSession session);
+// What the user is told of a session that runs where it cannot be brought forward.
+QString unreachableNote(const IndexedSession& session);
+// Whether the session is one of an agent that resumes only in its own folder (Pi, which would
+// offer to fork it into any other) and that folder is gone.
+bool folderGone(const IndexedSession& session);
+QString goneFolderNote(const IndexedSession& session);
 
 // The desktop app's link for the session, when it applies and the app is installed.
 std::optional<QUrl> desktopAppURL(const IndexedSession& session, bool asked);

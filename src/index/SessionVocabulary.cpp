@@ -93,6 +93,11 @@ const SessionVocabulary::Slice& SessionVocabulary::slice(SqlDatabase& db, char32
     }
     for (int i = 0; i < static_cast<int>(slice.words.size()); ++i)
         slice.byLength[static_cast<int>(slice.words[i].text.toUcs4().size())].push_back(i);
+    // A slice cut short (the search was overtaken) serves only the search that read it.
+    if (q.failed()) {
+        unheld_ = std::move(slice);
+        return unheld_;
+    }
     return slices_.emplace(first, std::move(slice)).first->second;
 }
 
@@ -120,7 +125,8 @@ std::optional<std::int64_t> SessionVocabulary::sessionsHaving(SqlDatabase& db,
     std::optional<std::int64_t> sessions;
     if (q.step())
         sessions = q.integer(0);
-    looked_.emplace(word, sessions);
+    if (!q.failed())
+        looked_.emplace(word, sessions);
     return sessions;
 }
 

@@ -53,5 +53,6 @@ private:
 
     std::pair<std::int64_t, std::int64_t> revision_{-1, -1};
     std::map<char32_t, Slice> slices_;
+    Slice unheld_;
     std::map<QString, std::optional<std::int64_t>> looked_; // words of slices not read
 };

@@ -8,33 +8,32 @@
 
 namespace {
 
-constexpr std::size_t keptTurns = 600;
-constexpr qsizetype turnCharacters = 4000;
-constexpr qsizetype columnCharacters = 200000;
-
 double seconds(const QDateTime& date) {
     return date.isValid() ? static_cast<double>(date.toMSecsSinceEpoch()) / 1000.0 : 0;
 }
 
 // One full-text column: the first 4000 characters of each text, joined by line feeds, stopping
-// before the text that would bring the total past 200,000; with where each kept text lies.
+// before the text that would bring the total past 200,000; with where each kept text lies. The
+// texts come already cut, the later ones already joined (SessionTurns).
 struct Column {
     QByteArray bytes;
     std::vector<std::pair<qint64, qint64>> places; // byte offset and length of each kept text
 
-    void join(const std::vector<QString>& texts) {
+    void join(const std::vector<const QString*>& texts, const QByteArray& later) {
         qsizetype total = 0;
-        for (const QString& text : texts) {
-            const qsizetype length = Graphemes::count(text);
-            if (total + length > columnCharacters)
-                break;
+        for (const QString* text : texts) {
+            const qsizetype length = Graphemes::count(*text);
+            if (total + length > SessionTurns::columnCharacters)
+                return;
             total += length;
             if (!places.empty())
                 bytes += '\n';
-            const QByteArray utf8 = text.toUtf8();
+            const QByteArray utf8 = text->toUtf8();
             places.emplace_back(bytes.size(), utf8.size());
             bytes += utf8;
         }
+        // Each later text comes after a line feed, which the first text of all goes without.
+        bytes += places.empty() ? later.mid(1) : later;
     }
 };
 
@@ -57,25 +56,18 @@ StoredSession StoredSession::of(const SessionDocument& document) {
     out.origin = document.origin;
     out.started = seconds(document.started);
     out.updated = seconds(document.updated);
-    out.turnCount = static_cast<std::int64_t>(document.turns.size());
-    // Every text cut once; the turns and the columns share the cut texts.
-    std::vector<QString> cut, prompts, replies;
-    cut.reserve(document.turns.size());
-    for (const auto& turn : document.turns) {
-        cut.push_back(Graphemes::left(turn.text, turnCharacters));
-        (turn.role == "user" ? prompts : replies).push_back(cut.back());
-    }
-    const auto firstPrompt = std::find_if(document.turns.begin(), document.turns.end(),
-                                          [](const auto& turn) { return turn.role == "user"; });
-    out.opening = SessionIndex::oneLine(
-        firstPrompt == document.turns.end() ? QString() : firstPrompt->text, 240);
+    out.turnCount = document.turns.count();
+    std::vector<const QString*> prompts, replies;
+    for (const auto& turn : document.turns)
+        (turn.role == "user" ? prompts : replies).push_back(&turn.text);
+    out.opening = document.turns.opening();
     out.title = document.title && !document.title->isEmpty()
                     ? SessionIndex::oneLine(*document.title, 120)
                     : SessionIndex::oneLine(out.opening, 120);
     Column promptColumn, replyColumn;
-    promptColumn.join(prompts);
-    replyColumn.join(replies);
-    const std::size_t n = std::min(keptTurns, document.turns.size());
+    promptColumn.join(prompts, document.turns.laterPrompts());
+    replyColumn.join(replies, document.turns.laterReplies());
+    const std::size_t n = document.turns.size();
     out.turns.reserve(n);
     std::size_t prompt = 0, reply = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -87,7 +79,7 @@ StoredSession StoredSession::of(const SessionDocument& document) {
         if (place < column.places.size())
             std::tie(turn.at, turn.length) = column.places[place];
         else
-            turn.text = cut[i];
+            turn.text = document.turns[i].text;
         out.turns.push_back(std::move(turn));
     }
     out.prompts = std::move(promptColumn.bytes);

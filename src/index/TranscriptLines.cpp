@@ -1,6 +1,7 @@
 #include "index/TranscriptLines.h"
 
 #include "index/TranscriptFile.h"
+#include "platform/FreedMemory.h"
 #include "platform/Json.h"
 
 #include <cstring>
@@ -10,7 +11,19 @@ namespace TranscriptLines {
 Scanner::Scanner(const std::vector<QByteArray>& markers, Each each)
     : markers_(markers), each_(std::move(each)) {}
 
+Scanner::~Scanner() {
+    // Most of a transcript's lines are freed in pieces too small to go back to the system by
+    // themselves; past this, what they leave resident is worth one pass over the heaps.
+    constexpr std::size_t large = std::size_t(32) << 20;
+    if (seen_ < large)
+        return;
+    parser_ = simdjson::dom::parser();
+    std::string().swap(padded_);
+    FreedMemory::giveBack();
+}
+
 void Scanner::line(std::string_view text, std::size_t room) {
+    seen_ += text.size();
     if (text.size() < 2 || text.size() > lineCap)
         return;
     bool marked = false;
@@ -33,8 +46,16 @@ void Scanner::line(std::string_view text, std::size_t room) {
     simdjson::dom::element element;
     simdjson::error_code error = parse(text, room, element);
     std::string repaired;
+    if (error == simdjson::UTF8_ERROR) {
+        // A raw byte that is not UTF-8 (a write cut inside a character, another encoding) reads
+        // as U+FFFD, and the turn stays.
+        repaired = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+                       .toUtf8()
+                       .toStdString();
+        error = parse(repaired, 0, element);
+    }
     if (error == simdjson::STRING_ERROR) {
-        if (auto without = Json::withoutLoneSurrogates(text)) {
+        if (auto without = Json::withoutLoneSurrogates(repaired.empty() ? text : repaired)) {
             repaired = std::move(*without);
             error = parse(repaired, 0, element);
         }

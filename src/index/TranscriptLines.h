@@ -25,6 +25,10 @@ inline constexpr std::size_t lineCap = std::size_t(64) << 20;
 class Scanner {
 public:
     Scanner(const std::vector<QByteArray>& markers, Each each);
+    // After a large transcript the memory its lines took is given back to the system.
+    ~Scanner();
+    Scanner(const Scanner&) = delete;
+    Scanner& operator=(const Scanner&) = delete;
     // `room`: the bytes readable from the line's start; the parser needs padding past its end.
     void line(std::string_view text, std::size_t room);
 
@@ -33,6 +37,7 @@ private:
     Each each_;
     simdjson::dom::parser parser_;
     std::string padded_;
+    std::size_t seen_ = 0; // bytes of the lines fed
 };
 
 void scan(const QByteArray& bytes, const std::vector<QByteArray>& markers, const Each& each);

@@ -26,7 +26,8 @@ QStringList marks(SqlDatabase& db) {
 
 void flush(const QString& path) {
     for (const char* suffix : {"-wal", ""}) {
-        const int fd = ::open(QFile::encodeName(path + suffix).constData(), O_RDONLY | O_CLOEXEC);
+        const int fd = ::open(QFile::encodeName(path + suffix).constData(),
+                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
         ::fdatasync(fd);

@@ -135,4 +135,36 @@ Status writeAtomically(const QString& path, const QByteArray& bytes, std::option
     return {};
 }
 
+Entry entryAt(const QString& path) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return Entry::absent;
+    return S_ISREG(info.st_mode) ? Entry::regular : Entry::other;
+}
+
+Status restrictMode(const QString& path) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {failure("open", path, errno)};
+    struct stat info {};
+    int error = 0;
+    if (::fstat(fd, &info) != 0)
+        error = errno;
+    else if (!S_ISREG(info.st_mode))
+        error = EINVAL;
+    else if ((info.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0)
+        error = errno;
+    ::close(fd);
+    if (error != 0)
+        return {failure("restrict", path, error)};
+    return {};
+}
+
+Status moveAside(const QString& from, const QString& to) {
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return {failure("move", from, errno)};
+    return {};
+}
+
 } // namespace PrivateFiles

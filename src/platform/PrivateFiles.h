@@ -56,4 +56,15 @@ Status writeAtomically(const QString& path, const QByteArray& bytes,
 // The permission bits of the regular file at the path, not following a link; none otherwise.
 std::optional<mode_t> modeOf(const QString& path);
 
+// What is at a path itself, a symbolic link not followed.
+enum class Entry { absent, regular, other };
+Entry entryAt(const QString& path);
+
+// Gives an existing regular file of ours mode 0600 through its own descriptor: a link at the
+// path is not followed (its target keeps its mode), and a FIFO there is not waited on.
+Status restrictMode(const QString& path);
+
+// Renames an entry as it is, a link as a link; never copies.
+Status moveAside(const QString& from, const QString& to);
+
 } // namespace PrivateFiles

@@ -213,10 +213,13 @@ std::optional<Match> match(const QString& executable, const QStringList& argv) {
     if (name == "codex" || (name.startsWith("codex-") &&
                             (name.contains("apple-darwin") || name.contains("unknown-linux"))))
         return codex(executable, argv, runtime, drop);
-    static const QRegularExpression codexScript(R"(/bin/codex(\.js)?\b)");
+    // node_modules/.bin/codex is the bin entry a project's npm install puts on the search path.
+    static const QRegularExpression codexScript(R"(/\.?bin/codex(\.js)?\b)");
     if (runtime && (joined.contains("@openai/codex") || codexScript.match(joined).hasMatch()))
         return codex(executable, argv, runtime, 2);
-    if (name == "opencode" || name.startsWith("opencode-"))
+    // Its npm package links the native build of the platform to bin/opencode.exe at install.
+    const bool openCodePackage = name == "opencode.exe" && executable.contains("/opencode-ai/bin/");
+    if (name == "opencode" || name.startsWith("opencode-") || openCodePackage)
         return opencode(executable, argv, runtime, drop);
     static const QRegularExpression opencodeScript(R"(/bin/opencode\b)");
     if (runtime && (joined.contains("opencode-ai") || opencodeScript.match(joined).hasMatch()))

@@ -1,4 +1,5 @@
 #include "sessions/AgentSessionScanner.h"
+
 #include "sessions/SessionIDs.h"
 
 #include <QDir>
@@ -30,6 +31,13 @@ bool ownTmux(const Process& server, const QString& path, quint32 user) {
     if (info.st_uid != 0 && info.st_uid != user)
         return false;
     return (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool sameFolder(const QString& a, const QString& b) {
+    if (QDir::cleanPath(a) == QDir::cleanPath(b))
+        return true;
+    const auto realA = realPath(a), realB = realPath(b);
+    return realA && realB && *realA == *realB;
 }
 
 } // namespace
@@ -147,6 +155,10 @@ std::vector<AgentSession> scan(const QString& home, const Environment& environme
         if (!found || found->headless)
             continue;
         if (ttyIsRaw(*row.tty) == false)
+            continue;
+        // Started under another home (same user), an agent keeps its transcripts and records
+        // there, where this app never looks: not a session of ours to list or restart.
+        if (const auto theirs = startedHome(row.pid); theirs && !sameFolder(*theirs, home))
             continue;
 
         Candidate candidate{row, *found, {}, {}, {}, {}};

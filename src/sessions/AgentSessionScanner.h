@@ -40,6 +40,8 @@ QHash<qint32, Process> processTable();
 std::optional<QString> executable(qint32 pid);
 std::optional<QStringList> arguments(qint32 pid);
 std::optional<QString> workingDirectory(qint32 pid);
+// The HOME the process was started with; none when it is unset or cannot be read.
+std::optional<QString> startedHome(qint32 pid);
 std::optional<QString> outerApp(const QString& path);
 std::optional<bool> ttyIsRaw(const QString& device);
 std::optional<bool> active(qint32 pid);

@@ -80,6 +80,16 @@ std::optional<QStringList> arguments(qint32 pid) {
     return ProcReader::commandLine(*data);
 }
 
+std::optional<QString> startedHome(qint32 pid) {
+    const auto data = ProcReader::file(pid, "environ");
+    if (!data)
+        return std::nullopt;
+    for (const QString& entry : ProcReader::commandLine(*data))
+        if (entry.startsWith(QLatin1String("HOME=")) && entry.size() > 5)
+            return entry.mid(5);
+    return std::nullopt;
+}
+
 std::optional<QString> workingDirectory(qint32 pid) {
     auto path = ProcReader::link(pid, "cwd");
     if (!path || path->isEmpty())

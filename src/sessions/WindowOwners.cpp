@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -12,6 +13,11 @@ namespace {
 
 struct Connection {
     xcb_connection_t* raw = nullptr;
+    Connection() = default;
+    explicit Connection(xcb_connection_t* made) : raw(made) {}
+    Connection(Connection&& other) noexcept : raw(std::exchange(other.raw, nullptr)) {}
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
     ~Connection() {
         if (raw)
             xcb_disconnect(raw);
@@ -45,26 +51,19 @@ std::vector<uint32_t> property(xcb_connection_t* c, xcb_window_t window, xcb_ato
 
 } // namespace
 
-std::set<qint32> normalWindowPids() {
-    std::set<qint32> owners;
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        return owners;
-    Connection connection{xcb_connect(display, nullptr)};
-    xcb_connection_t* c = connection.raw;
-    if (xcb_connection_has_error(c))
-        return owners;
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    if (!screen)
-        return owners;
+namespace {
+
+// The viewable top-level windows of the normal kind, each with its owner's process id.
+std::vector<std::pair<xcb_window_t, qint32>> normalWindows(xcb_connection_t* c, xcb_window_t root) {
+    std::vector<std::pair<xcb_window_t, qint32>> out;
     const xcb_atom_t clientList = atom(c, "_NET_CLIENT_LIST");
     const xcb_atom_t pidAtom = atom(c, "_NET_WM_PID");
     const xcb_atom_t typeAtom = atom(c, "_NET_WM_WINDOW_TYPE");
     const xcb_atom_t normal = atom(c, "_NET_WM_WINDOW_TYPE_NORMAL");
 
-    std::vector<uint32_t> windows = property(c, screen->root, clientList, XCB_ATOM_WINDOW);
+    std::vector<uint32_t> windows = property(c, root, clientList, XCB_ATOM_WINDOW);
     if (windows.empty()) {
-        auto tree = own(xcb_query_tree_reply(c, xcb_query_tree(c, screen->root), nullptr));
+        auto tree = own(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
         if (tree) {
             const xcb_window_t* children = xcb_query_tree_children(tree.get());
             windows.assign(children, children + xcb_query_tree_children_length(tree.get()));
@@ -81,9 +80,66 @@ std::set<qint32> normalWindowPids() {
             continue;
         const std::vector<uint32_t> pid = property(c, window, pidAtom, XCB_ATOM_CARDINAL);
         if (!pid.empty() && pid.front() > 0)
-            owners.insert(static_cast<qint32>(pid.front()));
+            out.emplace_back(window, static_cast<qint32>(pid.front()));
     }
+    return out;
+}
+
+const xcb_screen_t* firstScreen(const Connection& connection) {
+    if (!connection.raw || xcb_connection_has_error(connection.raw))
+        return nullptr;
+    return xcb_setup_roots_iterator(xcb_get_setup(connection.raw)).data;
+}
+
+Connection connectToDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        return {};
+    return Connection{xcb_connect(display, nullptr)};
+}
+
+} // namespace
+
+std::set<qint32> normalWindowPids() {
+    std::set<qint32> owners;
+    const Connection connection = connectToDisplay();
+    const xcb_screen_t* screen = firstScreen(connection);
+    if (!screen)
+        return owners;
+    for (const auto& [window, pid] : normalWindows(connection.raw, screen->root))
+        owners.insert(pid);
     return owners;
+}
+
+bool activate(qint32 pid) {
+    const Connection connection = connectToDisplay();
+    const xcb_screen_t* screen = firstScreen(connection);
+    if (!screen || pid <= 0)
+        return false;
+    xcb_connection_t* c = connection.raw;
+    for (const auto& [window, owner] : normalWindows(c, screen->root)) {
+        if (owner != pid)
+            continue;
+        // The manager's request (source 2: on the user's behalf) and, for a display without
+        // one, the window raised and focused directly.
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = atom(c, "_NET_ACTIVE_WINDOW");
+        message.data.data32[0] = 2;
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(c, 0, screen->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+        const uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+        // A round trip, so the requests reach the server before the connection closes.
+        own(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        return true;
+    }
+    return false;
 }
 
 } // namespace WindowOwners

@@ -11,4 +11,8 @@ namespace WindowOwners {
 // children. Docks, the desktop, menus and tool tips do not count. Empty without a display.
 std::set<qint32> normalWindowPids();
 
+// Asks the window manager to bring forward the first such window of the process (and raises it
+// where no manager runs); false when the process shows none.
+bool activate(qint32 pid);
+
 } // namespace WindowOwners

@@ -82,10 +82,12 @@ QCoro::Task<std::optional<std::string>> receive(QStringList words) {
     const IndexedSession session =
         SessionShare::install(chat, transcript, folder, home, environment, now);
     SessionShare::nameInCodex(session, environment);
-    co_return pretty(Json::object({{"title", Json(session.title)},
-                                   {"session", Json(session.sessionID)},
-                                   {"folder", Json(folder)},
-                                   {"continue", Json(session.resumeCommand(false))}}));
+    Json answer = Json::object({{"title", Json(session.title)},
+                                {"session", Json(session.sessionID)},
+                                {"folder", Json(folder)}});
+    if (session.canResume())
+        answer["continue"] = Json(session.resumeCommand(false));
+    co_return pretty(answer);
 }
 
 // Answers one command, writes what it gives and ends the event loop with the exit status.

@@ -50,6 +50,10 @@ QString SessionShareFailure::message() const {
         return QStringLiteral("This chat's transcript is no longer on this computer.");
     case Kind::unreadable:
         return QStringLiteral("That file isn't a chat sent from Corvane.");
+    case Kind::oversized:
+        return QString::asprintf("That file is too large to be a chat sent from Corvane: chats "
+                                 "are at most %d MB.",
+                                 5);
     case Kind::newer:
         return QStringLiteral("This chat was sent from a newer Corvane. Update Corvane to "
                               "continue it.");

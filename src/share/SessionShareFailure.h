@@ -14,6 +14,7 @@ public:
         noFolder,    // the folder for a received chat can't be created (detail: the folder)
         missing,     // the session's transcript is gone
         unreadable,  // not a shared chat file this version reads
+        oversized,   // a received file larger than any chat Corvane sends
         newer,       // written in another format version
     };
 
@@ -23,6 +24,7 @@ public:
     static SessionShareFailure missing() { return SessionShareFailure(Kind::missing); }
     static SessionShareFailure unreadable() { return SessionShareFailure(Kind::unreadable); }
     static SessionShareFailure newer() { return SessionShareFailure(Kind::newer); }
+    static SessionShareFailure oversized() { return SessionShareFailure(Kind::oversized); }
 
     Kind kind() const { return kind_; }
     const QString& detail() const { return detail_; }

@@ -171,8 +171,10 @@ QCoro::Task<QByteArray> SlackShare::download(SharedChatOffer offer) {
     auto reading =
         tool(QStringLiteral("read_file"), Json::object({{"file_id", Json(offer.fileID)}}), 90);
     const ConnectorBridge::Reply reply = co_await reading;
-    // Nothing larger than a chat Corvane sends is inflated.
-    if (!reply.file || reply.file->size() > SessionShare::sizeLimit)
+    if (!reply.file)
         throw SessionShareFailure::unreadable();
+    // Nothing larger than a chat Corvane sends is inflated.
+    if (reply.file->size() > SessionShare::sizeLimit)
+        throw SessionShareFailure::oversized();
     co_return *reply.file;
 }

@@ -53,8 +53,10 @@ Item {
                 id: pill
                 required property int index
                 readonly property bool disabled: rules.disabled[index] === true
-                implicitWidth: Math.max(label.implicitWidth + 2 * control.horizontalPadding,
-                                        control.minWidth)
+                readonly property bool iconic: !!control.icons[index]
+                // Sized by what it draws: the icon, else the label.
+                implicitWidth: Math.max((iconic ? glyph.iconWidth : label.implicitWidth)
+                                        + 2 * control.horizontalPadding, control.minWidth)
                 implicitHeight: Math.max(label.implicitHeight, control.pillHeight)
                 width: control.fill ? Math.max(implicitWidth, (control.width - 4
                                           - 2 * (rules.items.length - 1)) / rules.items.length)
@@ -69,7 +71,7 @@ Item {
                 PlainText {
                     id: label
                     anchors.centerIn: parent
-                    visible: !(control.icons[pill.index])
+                    visible: !pill.iconic
                     text: control.labels[pill.index] || ""
                     // 10.5 points, in whole pixels.
                     font.pixelSize: 11
@@ -78,8 +80,11 @@ Item {
                     color: rules.shownIndex, rules.pillColor(pill.index)
                 }
                 Symbol {
+                    id: glyph
+                    // The glyph's box at this point size.
+                    readonly property real iconWidth: 13
                     anchors.fill: parent
-                    visible: !!control.icons[pill.index]
+                    visible: pill.iconic
                     name: control.icons[pill.index] || ""
                     pointSize: 11
                     color: rules.shownIndex, rules.pillColor(pill.index)

@@ -305,8 +305,8 @@ QString HistoryRange::windowLabel(const QDateTime& now, const Calendar& calendar
 QString HistoryRange::labelPrefix(const char* custom, const char* other, const QDateTime& now,
                                   const Calendar& calendar) const {
     if (kind.which == Case::custom)
-        return QLatin1String(custom) + dateLabel(false, now, calendar);
-    return QLatin1String(other) + windowLabel(now, calendar).toLower();
+        return QString::fromUtf8(custom) + dateLabel(false, now, calendar);
+    return QString::fromUtf8(other) + windowLabel(now, calendar).toLower();
 }
 
 QString HistoryRange::spentLabel(const QDateTime& now, const Calendar& calendar) const {

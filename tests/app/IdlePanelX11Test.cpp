@@ -1,14 +1,17 @@
 #include "StandInMenuBar.h"
+#include "charts/HistoryPlotView.h"
 #include "menu/panel/MenuPanelHost.h"
 #include "platform/StatusStrip.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 #include "ui/FrameTicker.h"
 #include "ui/LoadingBar.h"
+#include "ui/SoftwareRasterizer.h"
 #include "ui/TickingItem.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,6 +23,13 @@ void collect(QQuickItem* item, std::vector<TickingItem*>& out) {
         out.push_back(ticking);
     for (QQuickItem* child : item->childItems())
         collect(child, out);
+}
+
+bool anyTickerRuns() {
+    for (int interval : {0, 16, LoadingBar::frameInterval})
+        if (FrameTicker::every(interval).state() == QAbstractAnimation::Running)
+            return true;
+    return false;
 }
 
 int ticking(QQuickItem* root) {
@@ -58,7 +68,63 @@ TEST(IdlePanelX11, AClosedPanelTicksNothing) {
     ASSERT_TRUE(click(strip->frameGeometry().center()));
     ASSERT_TRUE(waitUntil([&] { return !host.window().isVisible(); }, 5s));
     EXPECT_EQ(ticking(host.root()), 0);
-    for (int interval : {0, LoadingBar::frameInterval})
-        EXPECT_NE(FrameTicker::every(interval).state(), QAbstractAnimation::Running) << interval;
+    EXPECT_FALSE(anyTickerRuns());
+    model->shutdown();
+}
+
+// The usual day of an app started at login: the panel is made after the first title and never
+// opened. Its chart takes each new history in a window that never paints, and no frame ticker
+// may run for it or for anything else while the strip alone is shown.
+TEST(IdlePanelX11, ANeverOpenedPanelTicksNothing) {
+    TestEnvironment::pinLocale("en_US");
+    TestEnvironment::setEnv("PELM_STANDIN_HOME",
+                            (TestEnvironment::home() + "/standin").toStdString());
+    LaunchOptions options;
+    options.cli = TestEnvironment::pelm();
+    MenuBar bar(options, standInMenuBar());
+    const auto model = bar.start(std::nullopt);
+    ASSERT_TRUE(model);
+    ASSERT_TRUE(waitUntil([&] { return bar.panel() != nullptr; }, 30s));
+    MenuPanelHost& host = *bar.panel();
+    Companion& companion = *bar.companion();
+    const auto plotShowsLines = [&] {
+        std::vector<HistoryPlotView*> plots;
+        const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (auto* plot = qobject_cast<HistoryPlotView*>(item))
+                plots.push_back(plot);
+            for (QQuickItem* child : item->childItems())
+                walk(child);
+        };
+        walk(host.root());
+        return std::any_of(plots.begin(), plots.end(), [](HistoryPlotView* plot) {
+            return plot->modelValue().value<HistoryPlotModel>().showsLines();
+        });
+    };
+    ASSERT_TRUE(
+        waitUntil([&] { return !companion.refreshLoop().refreshing() && plotShowsLines(); }, 30s))
+        << "the chart took the account's history";
+    EXPECT_FALSE(host.window().isVisible());
+    EXPECT_FALSE(anyTickerRuns());
+    EXPECT_EQ(ticking(host.root()), 0);
+    model->shutdown();
+}
+
+// Where the display's OpenGL runs on the CPU (Xvfb's llvmpipe), the panel draws with the
+// software scene graph, which repaints only what changed.
+TEST(IdlePanelX11, OnACpuRasterizerThePanelDrawsInSoftware) {
+    TestEnvironment::setEnv("PELM_STANDIN_HOME",
+                            (TestEnvironment::home() + "/standin").toStdString());
+    LaunchOptions options;
+    options.cli = TestEnvironment::pelm();
+    MenuBar::Services services = standInMenuBar();
+    services.panelLatest = std::chrono::milliseconds(0);
+    MenuBar bar(options, services);
+    const auto model = bar.start(std::nullopt);
+    ASSERT_TRUE(model);
+    ASSERT_TRUE(waitUntil([&] { return bar.panel() != nullptr; }, 30s));
+    const bool cpu = SoftwareRasterizer::names(SoftwareRasterizer::probe());
+    const auto api = bar.panel()->window().rendererInterface()->graphicsApi();
+    EXPECT_EQ(api == QSGRendererInterface::Software, cpu)
+        << SoftwareRasterizer::probe().toStdString();
     model->shutdown();
 }

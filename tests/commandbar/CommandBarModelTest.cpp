@@ -31,6 +31,9 @@ struct Bar {
         bool fork;
     };
     std::vector<Opened> opened;
+    // What looking for a running copy of a resumed session finds, and the sessions looked for.
+    SessionOpener::Running runningCopy = SessionOpener::Running::no;
+    QStringList lookedFor;
     QStringList revealed;
     std::vector<std::pair<QString, TelemetryFields>> recorded;
     int summaries = 0;
@@ -49,6 +52,10 @@ struct Bar {
         };
         s.openSession = [this](const IndexedSession& session, bool fork, bool) {
             opened.push_back({session.key, fork});
+        };
+        s.bringForward = [this](IndexedSession session) -> QCoro::Task<SessionOpener::Running> {
+            lookedFor << session.key;
+            co_return runningCopy;
         };
         s.revealFolder = [this](const QString& folder) {
             revealed << folder;
@@ -301,6 +308,56 @@ TEST(CommandBarQuickSearch, ResumingCountsThePickHidesTheBarAndOpensTheSession) 
     EXPECT_EQ(bar.opened[1].key, "opencode:o1");
     EXPECT_FALSE(bar.opened[1].fork);
     EXPECT_EQ(bar.recorded.back().first, "session_opened");
+}
+
+TEST(CommandBarQuickSearch, ARunningSessionIsBroughtForwardNeverStartedAgain) {
+    using Running = SessionOpener::Running;
+    const struct {
+        Running found;
+        bool opened;
+        int closes;
+        std::optional<QString> notice;
+    } cases[] = {
+        {Running::no, true, 1, std::nullopt},
+        {Running::broughtForward, false, 1, std::nullopt},
+        {Running::unreachable, false, 0,
+         QStringLiteral("\u201cClaude work\u201d is running where Corvane can\u2019t bring it "
+                        "forward")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.found));
+        Bar bar;
+        bar.sessions.add({.id = "s0", .title = "Claude work"});
+        bar.open();
+        bar.runningCopy = c.found;
+        bar.model->select(key(0));
+        bar.model->resume();
+        EXPECT_EQ(bar.lookedFor, QStringList{key(0)});
+        EXPECT_EQ(bar.opened.size(), c.opened ? 1u : 0u);
+        EXPECT_EQ(bar.closes, c.closes);
+        EXPECT_EQ(bar.model->notice(), c.notice);
+    }
+    {
+        // Resumed from elsewhere, the agent would look in the wrong project: the bar says so.
+        Bar bar;
+        bar.sessions.add(
+            {.harness = "pi", .id = "p1", .title = "Pi work", .cwd = QString("/nowhere/gone")});
+        bar.open();
+        bar.model->resume(bar.row("pi:p1"), false);
+        EXPECT_TRUE(bar.opened.empty());
+        EXPECT_EQ(bar.closes, 0);
+        EXPECT_EQ(bar.model->notice(),
+                  QStringLiteral("The folder of \u201cPi work\u201d is gone: /nowhere/gone"));
+    }
+    // A fork is a new session: nothing is looked for.
+    Bar bar;
+    bar.sessions.add({.id = "s0", .title = "Claude work"});
+    bar.open();
+    bar.runningCopy = Running::broughtForward;
+    bar.model->select(key(0));
+    bar.model->resume(std::nullopt, true);
+    EXPECT_TRUE(bar.lookedFor.isEmpty());
+    EXPECT_EQ(bar.opened.size(), 1u);
 }
 
 TEST(CommandBarQuickSearch, SnapshotModeOnlySaysWhatItWouldOpen) {

@@ -50,6 +50,10 @@ CommandBarController::Services quietServices(FakeScheduler& time) {
     services.model.runningKeys = [] {
         return QSet<QString>();
     };
+    // Nothing runs, as runningKeys says.
+    services.model.bringForward = [](IndexedSession) -> QCoro::Task<SessionOpener::Running> {
+        co_return SessionOpener::Running::no;
+    };
     services.model.refreshIndex = [](SessionIndex&) {
     };
     services.model.syncVistrel = [](SessionIndex&, std::function<bool()>) -> QCoro::Task<bool> {

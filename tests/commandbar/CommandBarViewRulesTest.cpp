@@ -15,6 +15,7 @@ CommandBarRow row(const QString& key, bool running = false,
     CommandBarRow r;
     r.session.key = key;
     r.session.harness = harness;
+    r.session.sessionID = key.section(':', 1);
     r.running = running;
     return r;
 }
@@ -163,6 +164,12 @@ TEST(CommandBarViewRules, FooterTakesTheFirstSituationThatApplies) {
          with([](State& s) { s.selected = row("opencode:o", false, "opencode"); }),
          {"\u21b5 Resume"}},
         {"nothing selected", State{}, {}},
+        {"a session whose id could read as an option",
+         with([](State& s) {
+             s.selected = row("claude-code:--continue");
+             s.canPreview = true;
+         }),
+         {"space Preview"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(texts(footer(c.state)), c.hints) << c.name;
@@ -276,6 +283,9 @@ TEST(CommandBarViewRules, FactsAndTheOpeningLine) {
     EXPECT_EQ(facts(s, now), "Claude Code \u00b7 /srv/app \u00b7 3h \u00b7 12 turns");
     s.turns = 0;
     EXPECT_TRUE(facts(s, now).endsWith("0 turns"));
+    // A folder may be named with line breaks; its facts stay on one line.
+    s.cwd = "/srv/two\nlines\r\u2028app";
+    EXPECT_EQ(facts(s, now), "Claude Code \u00b7 /srv/two lines  app \u00b7 3h \u00b7 0 turns");
 
     using Chat = CommandBarModel::OpeningChat;
     EXPECT_EQ(openingLine(Chat{"claude-code", "Fix the login race", std::nullopt}),

@@ -215,6 +215,8 @@ TEST(CommandBarX11, PressAndTypeDriveTheBarLikeKeys) {
     EXPECT_TRUE(bar.press("cmd+7")); // swallowed, nothing opens
     EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(bar.press("cmd+2"));
+    // Opened once the scan has found no running copy of it.
+    ASSERT_TRUE(waitUntil([&] { return !opened.empty(); }));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].first, bar.model().rows()[1].id());
     EXPECT_FALSE(bar.visible());

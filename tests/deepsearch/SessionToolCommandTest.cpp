@@ -119,6 +119,21 @@ TEST(SessionToolCommand, SearchAndRecent) {
     EXPECT_EQ(recent.toArray()[0].find("first_prompt")->toString(), "fix the login page");
 }
 
+TEST(SessionToolCommand, StderrStaysEmptyWhenAQueueThreadStartsLate) {
+    populate();
+    // The index's queues start threads that enter their event loops when they get to run;
+    // one no answer waits for may do so only as the tool exits.
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_PRELOAD", LATE_THREADS);
+    process.setProcessEnvironment(environment);
+    process.start(SESSION_TOOL, {"--session-tool", "recent"});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(process.readAllStandardError(), "");
+    EXPECT_EQ(parsed(process.readAllStandardOutput()).size(), 2u);
+}
+
 TEST(SessionToolCommand, Read) {
     populate();
     const qint64 id =

@@ -1,6 +1,8 @@
 #include "ViewChecks.h"
 #include "graphics/RouteClock.h"
+#include "graphics/RouteField.h"
 #include "graphics/RouteTimeline.h"
+#include "ui/FrameTicker.h"
 #include "ui/SteppedAnimationDriver.h"
 #include "ui/ViewEnvironment.h"
 
@@ -41,4 +43,27 @@ TEST(GraphicsItemsInSoftware, LessMotionHoldsThePicture) {
         RouteFrame::shared().refresh();
         EXPECT_EQ(timeline->now(), 9) << "a new still";
     }
+}
+
+// A hidden window keeps its items visible: the route follows the frame clock only while its
+// window is shown too.
+TEST(GraphicsItemsInSoftware, AHiddenWindowDrawsNoFrames) {
+    SteppedAnimationDriver animations;
+    ViewEnvironment::Override motion({nullptr, nullptr, {}, [] { return false; }, {}});
+    QQuickWindow window;
+    window.resize(40, 40);
+    auto* field = new RouteField; // placed as QML places it
+    field->setParentItem(window.contentItem());
+    field->setSize({20, 20});
+    const auto frameRuns = [] {
+        return FrameTicker::every(16).state() == QAbstractAnimation::Running;
+    };
+    EXPECT_FALSE(frameRuns()) << "in a window never shown";
+    window.show();
+    EXPECT_TRUE(frameRuns());
+    window.hide();
+    EXPECT_FALSE(frameRuns()) << "in a hidden window";
+    window.show();
+    field->setVisible(false);
+    EXPECT_FALSE(frameRuns()) << "hidden in a shown window";
 }

@@ -115,8 +115,11 @@ std::vector<SessionDocument> corpus() {
             d.title = sentence(dice, 3 + dice.below(4));
         if (dice.below(3) != 0)
             d.cwd = "/home/dev/" + corpusWords()[dice.below(60)];
-        if (dice.below(5) == 0)
-            d.turns[1].role = "toolResult";
+        if (dice.below(5) == 0) {
+            std::vector<SessionDocument::Turn> turns(d.turns.begin(), d.turns.end());
+            turns[1].role = "toolResult";
+            d.turns = turns;
+        }
         out.push_back(std::move(d));
     }
     auto add = [&](const QString& id, const QStringList& turns, const QString& title = {}) {

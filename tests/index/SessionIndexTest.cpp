@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QTimeZone>
 #include <atomic>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -508,6 +509,71 @@ TEST(SessionIndex, ADamagedFileIsSetAsideUnderItsTimeAndRebuilt) {
     EXPECT_EQ(asides().size(), 2);
     EXPECT_EQ(index.count(), 60);
     EXPECT_EQ(index.search("common").size(), 40u);
+}
+
+// Whatever stands at the index's paths, the app changes nothing outside its folder: a link's
+// target keeps its mode and content, a FIFO is never waited on, and the index is built anew.
+TEST(SessionIndex, WhatIsNotItsOwnFileIsSetAsideAndNeverFollowed) {
+    const QString folder = QFileInfo(dbPath()).absolutePath();
+    const QString target = TestEnvironment::home() + "/elsewhere/passwd";
+    auto link = [&](const QString& at) {
+        return [&target, at] {
+            ASSERT_EQ(
+                ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()),
+                0);
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void()> place;
+    } cases[] = {
+        {"a link to a file elsewhere", link(dbPath())},
+        {"a link at the log file", link(dbPath() + "-wal")},
+        {"a link at the shared-memory file", link(dbPath() + "-shm")},
+        {"a dangling link",
+         [] {
+             ASSERT_EQ(::symlink("/nonexistent/x", QFile::encodeName(dbPath()).constData()), 0);
+         }},
+        {"a FIFO",
+         [] {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(dbPath()).constData(), 0600), 0);
+         }},
+        {"a folder",
+         [] {
+             ASSERT_TRUE(QDir().mkpath(dbPath()));
+         }},
+    };
+    FakeClock clock(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 6), QTimeZone::utc()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder).removeRecursively();
+        QDir(TestEnvironment::home() + "/elsewhere").removeRecursively();
+        write(target, "root:x:0:0:root:/root:/bin/sh\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0644), 0);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        c.place();
+        {
+            SessionIndex index(dbPath(), clock);
+            EXPECT_TRUE(index.isOpen());
+            EXPECT_TRUE(index.apply("pi", std::nullopt,
+                                    {{document("pi", "a", {"question", "answer"}), "s"}}));
+            EXPECT_EQ(index.count(), 1);
+        }
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(dbPath()).constData(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0644u);
+        EXPECT_EQ(readAll(target), "root:x:0:0:root:/root:/bin/sh\n");
+        EXPECT_EQ(QDir(folder)
+                      .entryList({"sessions.db.damaged-*"}, QDir::AllEntries | QDir::System)
+                      .size(),
+                  1);
+        // Reopened, the index it built is its own and is kept.
+        SessionIndex again(dbPath(), clock);
+        EXPECT_EQ(again.count(), 1);
+    }
 }
 
 // A build from nothing writes unflushed behind a mark on the file, which it clears at the end;

@@ -35,8 +35,11 @@ struct Ways {
     QStringList handlers{"codex", "claude"};
     std::optional<TerminalTarget> target;
     bool terminalRefuses = false;
-    QStringList reopened;  // scripts given to the running terminal
-    QStringList defaulted; // scripts given to the default terminal
+    QStringList reopened;              // scripts given to the running terminal
+    QStringList defaulted;             // scripts given to the default terminal
+    std::vector<AgentSession> running; // the agents running now
+    bool reachable = true;
+    QStringList shown; // ids of running sessions brought forward
     SessionOpener::Hooks saved = SessionOpener::hooks();
 
     Ways() {
@@ -58,6 +61,13 @@ struct Ways {
         };
         h.openInTerminal = [this](const QString& script) {
             defaulted << script;
+        };
+        h.running = [this] {
+            return running;
+        };
+        h.bringForward = [this](const AgentSession& found) {
+            shown << found.resume.id;
+            return reachable;
         };
     }
     ~Ways() {
@@ -188,6 +198,34 @@ TEST(SessionOpener, ARunningTerminalGetsTheScriptAndARefusalFallsBackToTheDefaul
     SessionOpener::open(session("claude-code", "c1"), false);
     ASSERT_TRUE(waitUntil([&] { return !ways.defaulted.isEmpty(); }, 5s));
     EXPECT_EQ(ways.reopened, ways.defaulted);
+}
+
+TEST(SessionOpener, ASessionThatRunsIsBroughtForwardAndNeverStartedAgain) {
+    AgentSession other, same;
+    other.harness = same.harness = "claude-code";
+    other.resume = AgentSession::Resume::session("c2");
+    same.resume = AgentSession::Resume::session("c1");
+    for (const bool reachable : {true, false}) {
+        Ways ways;
+        ways.running = {other, same};
+        ways.reachable = reachable;
+        EXPECT_EQ(SessionOpener::bringForwardNow(session("claude-code", "c1")),
+                  reachable ? SessionOpener::Running::broughtForward
+                            : SessionOpener::Running::unreachable);
+        // Opened all the same (not through the bar), it starts nothing either.
+        SessionOpener::open(session("claude-code", "c1"), false);
+        ASSERT_TRUE(waitUntil([&] { return ways.shown.size() == 2; }, 5s));
+        EXPECT_EQ(ways.shown, QStringList({"c1", "c1"}));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ways.defaulted.isEmpty());
+    }
+    // Another agent's session of that id, and a fork, start as usual.
+    Ways ways;
+    ways.running = {same};
+    EXPECT_EQ(SessionOpener::bringForwardNow(session("codex", "c1")), SessionOpener::Running::no);
+    SessionOpener::open(session("claude-code", "c1"), true);
+    EXPECT_EQ(ways.launched(), "claude --resume c1 --fork-session");
+    EXPECT_TRUE(ways.shown.isEmpty());
 }
 
 TEST(SessionOpener, FoldersAndIdsReachTheShellOnlyAsQuotedWords) {

@@ -3,6 +3,7 @@
 #include "platform/Json.h"
 #include "support/TestEnvironment.h"
 
+#include <atomic>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -210,20 +211,59 @@ TEST(SessionSearch, ClosedIndexFindsNothing) {
     EXPECT_TRUE(c.keys("word").isEmpty());
 }
 
-// The fixed corpus answers every query class as recorded: the same sessions in the same order,
-// the same marked titles and passages, the same scores. How the index stores its text may
-// change; what a search gives may not.
-TEST(SessionSearch, FixedCorpusAnswersAsRecorded) {
-    SessionIndex index(TestEnvironment::home() + "/s.db");
-    storeCorpus(index);
+namespace {
+
+// The fixed corpus's answers to its queries, one line each: sessions, marked titles, passages and
+// scores.
+QByteArray corpusAnswers(SessionIndex& index, const QStringList& queries = corpusQueries()) {
     const QDateTime at = QDateTime::fromSecsSinceEpoch(corpusNow, Qt::UTC);
     QByteArray out;
-    for (const QString& query : corpusQueries()) {
+    for (const QString& query : queries) {
         Json hits = Json::array();
         for (const SessionHit& hit : index.search(query, 12, at))
             hits.push(Json::array({Json(hit.session.key), Json(hit.markedTitle), Json(hit.snippet),
                                    Json(QString::number(hit.score, 'g', 12))}));
         out += Json::object({{"query", Json(query)}, {"hits", hits}}).write() + "\n";
     }
-    expectFixture("index/search-results.jsonl", out);
+    return out;
+}
+
+} // namespace
+
+// The fixed corpus answers every query class as recorded: the same sessions in the same order,
+// the same marked titles and passages, the same scores. How the index stores its text may
+// change; what a search gives may not.
+TEST(SessionSearch, FixedCorpusAnswersAsRecorded) {
+    SessionIndex index(TestEnvironment::home() + "/s.db");
+    storeCorpus(index);
+    expectFixture("index/search-results.jsonl", corpusAnswers(index));
+}
+
+// What typing gives at each one-letter word, as recorded: alone, several, and after whole words.
+TEST(SessionSearch, OneLetterWordsAnswerAsRecorded) {
+    SessionIndex index(TestEnvironment::home() + "/s.db");
+    storeCorpus(index);
+    expectFixture("index/one-letter-results.jsonl",
+                  corpusAnswers(index, {"s", "d", "t", "q", "\u00e9", "7", "d p", "p d t", "a b",
+                                        "parser s", "deploy t", "fix t", "s parser", "quasar b"}));
+}
+
+// A search overtaken by a later keystroke stops wherever it is, on every connection, and gives
+// nothing; what it had read by then (rows, passages, vocabulary) is not held, so every later
+// search still answers as recorded.
+TEST(SessionSearch, OvertakenSearchGivesNothingAndHoldsNothing) {
+    SessionIndex index(TestEnvironment::home() + "/s.db");
+    storeCorpus(index);
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(corpusNow, Qt::UTC);
+    for (const int after : {0, 1, 2, 4, 8, 16, 64}) {
+        for (const QString& query : corpusQueries()) {
+            std::atomic<int> asked = 0;
+            const auto hits =
+                index.search(query, 12, at, SessionIndex::Corrections::Held,
+                             [&asked, after] { return asked.fetch_add(1) >= after; });
+            if (asked.load() > after)
+                EXPECT_TRUE(hits.empty()) << query.toStdString() << " after " << after;
+        }
+    }
+    expectFixture("index/search-results.jsonl", corpusAnswers(index));
 }

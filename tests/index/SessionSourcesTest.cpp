@@ -1,6 +1,7 @@
 #include "index/SessionSources.h"
 
 #include "IndexTestKit.h"
+#include "index/StoredSession.h"
 #include "index/TranscriptLines.h"
 #include "platform/Json.h"
 #include "support/TestEnvironment.h"
@@ -104,18 +105,27 @@ TEST(SessionSources, ALineOverTheCapIsSkippedAsUnreadable) {
     EXPECT_EQ(kept[0].find("n")->toInteger(), 2);
 }
 
-TEST(SessionSources, ALoneSurrogateEscapeReadsAsAReplacementCharacter) {
-    // What a writer emits for a string cut inside an emoji.
+TEST(SessionSources, BrokenTextReadsAsReplacementCharactersAndKeepsItsTurn) {
+    // What a writer emits for a string cut inside an emoji, escaped or raw (each byte of the cut
+    // one replacement), and a byte of another encoding.
     const QString home = TestEnvironment::home();
     write(home + "/.claude/projects/p/c1.jsonl",
           R"({"type":"user","message":{"content":"Why \ud83d"}}
 {"type":"assistant","message":{"content":"Because \ude00\ud83d\ude00"}}
+{"type":"user","message":{"content":"Cut )"
+          "\xF0\x9F\x98"
+          R"("}}
+{"type":"assistant","message":{"content":"Caf)"
+          "\xE9"
+          R"( \ud83d and \ud83d\ude00"}}
 )");
     const auto claude = S::claude(home, {});
     const auto document = item(claude, "c1")->load();
     ASSERT_TRUE(document);
-    EXPECT_EQ(roles(*document),
-              (QStringList{"user:Why \uFFFD", "assistant:Because \uFFFD\U0001F600"}));
+    EXPECT_EQ(
+        roles(*document),
+        (QStringList{"user:Why \uFFFD", "assistant:Because \uFFFD\U0001F600",
+                     "user:Cut \uFFFD\uFFFD\uFFFD", "assistant:Caf\uFFFD \uFFFD and \U0001F600"}));
 }
 
 TEST(SessionSources, StampIsMillisecondsAndSize) {
@@ -294,6 +304,46 @@ struct CodexHome {
 
 } // namespace
 
+TEST(SessionSources, CodexTerminalThreadsUnderTheDesktopsSourceStayTerminalOnes) {
+    // The npm release's terminal interface records source 'vscode' for its own threads; the
+    // rollout's session metadata names the program that wrote it.
+    const struct {
+        const char* source;
+        const char* meta;
+        std::optional<QString> origin;
+    } cases[] = {
+        {"vscode", R"("originator":"codex-tui","source":"vscode")", std::nullopt},
+        {"vscode", R"("originator":"Codex Desktop","source":"vscode")", "desktop"},
+        {"vscode", R"("source":"vscode")", "desktop"},
+        {"cli", R"("originator":"Codex Desktop")", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.meta);
+        const QString home = TestEnvironment::home();
+        const QString rollout = home + "/.codex/sessions/2026/12/27/rollout-t1.jsonl";
+        write(rollout, QString(R"({"timestamp":"2026-12-27T20:00:30.754Z","ordinal":0,)"
+                               R"("type":"session_meta","payload":{"id":"t1",%1}})"
+                               "\n"
+                               R"({"type":"response_item","payload":{"type":"message",)"
+                               R"("role":"user","content":[{"type":"input_text","text":"hi"}]}})"
+                               "\n")
+                           .arg(c.meta)
+                           .toUtf8());
+        QFile::remove(home + "/.codex/state_5.sqlite");
+        sql(home + "/.codex/state_5.sqlite",
+            "CREATE TABLE threads(id TEXT, rollout_path TEXT, cwd TEXT, title TEXT, name TEXT, "
+            "first_user_message TEXT, created_at INTEGER, updated_at INTEGER, git_branch TEXT, "
+            "source TEXT, thread_source TEXT);"
+            "INSERT INTO threads VALUES('t1','" +
+                rollout + "','/w','hi',NULL,'hi',100,200,NULL,'" + c.source + "','user');");
+        auto items = S::codex(home, {});
+        ASSERT_TRUE(items);
+        const auto document = item(items, "t1")->load();
+        ASSERT_TRUE(document);
+        EXPECT_EQ(document->origin, c.origin);
+    }
+}
+
 TEST(SessionSources, CodexThreadsAndRollouts) {
     CodexHome fixture;
     auto items = S::codex(fixture.home, {});
@@ -333,6 +383,75 @@ TEST(SessionSources, CodexThreadsAndRollouts) {
     S::setZstdForTesting(QString("/usr/bin/zstd"));
     ASSERT_TRUE(t1);
     EXPECT_EQ(roles(*t1), QStringList{"user:Fix the parser"});
+}
+
+// However large a transcript, a read session holds what the index stores: the first 600 turns,
+// each cut to 4000 characters, while every turn is still counted and the opening is whole.
+TEST(SessionSources, AReadSessionHoldsWhatTheIndexStoresWhateverTheTranscriptsSize) {
+    CodexHome fixture;
+    const QString home = fixture.home;
+    const QString claude = home + "/.claude/projects/p/c1.jsonl";
+    const QString pi = home + "/.pi/agent/sessions/--w--/2025-01-01_p1.jsonl";
+    auto line = [](const QString& at, bool user, const QByteArray& text) -> QByteArray {
+        if (at == "claude")
+            return (user ? R"({"type":"user","message":{"content":")"
+                         : R"({"type":"assistant","message":{"content":")") +
+                   text + "\"}}\n";
+        if (at == "pi")
+            return R"({"type":"message","message":{"role":")" +
+                   QByteArray(user ? "user" : "assistant") + R"(","content":")" + text + "\"}}\n";
+        return R"({"type":"response_item","payload":{"type":"message","role":")" +
+               QByteArray(user ? "user" : "assistant") + R"(","content":[{"type":")" +
+               (user ? "input_text" : "output_text") + R"(","text":")" + text + "\"}]}}\n";
+    };
+    const struct {
+        const char* name;
+        int turns;
+        int characters; // of each turn's text
+    } shapes[] = {
+        {"long turns", 1200, 9000},
+        {"many tiny turns", 60000, 4},
+        {"lines of a megabyte", 40, 1 << 20},
+    };
+    for (const QString at : {"claude", "pi", "codex", "codex compressed"}) {
+        for (const auto& shape : shapes) {
+            SCOPED_TRACE((at + ": " + shape.name).toStdString());
+            const QString path = at == "claude" ? claude : at == "pi" ? pi : fixture.live;
+            QByteArray bytes = at.startsWith("codex")
+                                   ? R"({"type":"session_meta","payload":{"id":"t1"}})"
+                                     "\n"
+                                   : QByteArray();
+            for (int i = 0; i < shape.turns; ++i)
+                bytes += line(at.left(6).trimmed(), i % 2 == 0,
+                              QByteArray::number(i).leftJustified(shape.characters, 'x'));
+            QFile::remove(fixture.live + ".zst");
+            write(path, bytes);
+            bytes.clear();
+            if (at == "codex compressed") {
+                ASSERT_EQ(QProcess::execute(
+                              "zstd", {"-q", "--rm", "-o", fixture.live + ".zst", fixture.live}),
+                          0);
+            }
+            const auto items = at == "claude" ? S::claude(home, {})
+                               : at == "pi"   ? S::pi(home, {})
+                                              : S::codex(home, {});
+            const auto* found = item(items, at == "claude" ? "c1" : at == "pi" ? "p1" : "t1");
+            ASSERT_TRUE(found);
+            const auto document = found->load();
+            ASSERT_TRUE(document);
+            EXPECT_EQ(document->turns.size(), std::min<std::size_t>(shape.turns, 600));
+            qsizetype longest = 0;
+            for (const auto& turn : document->turns)
+                longest = std::max(longest, turn.text.size());
+            EXPECT_LE(longest, 4000);
+            const StoredSession stored = StoredSession::of(*document);
+            EXPECT_EQ(stored.turnCount, shape.turns);
+            const QString first = QString("0").leftJustified(shape.characters, 'x');
+            EXPECT_EQ(stored.opening, first.size() > 240 ? first.left(239) + "\u2026" : first);
+            EXPECT_LE(stored.prompts.size() + stored.replies.size(), 2 * 220000);
+            QFile::remove(path);
+        }
+    }
 }
 
 TEST(SessionSources, FifosNamedLikeTranscriptsAreUnreadableAndNeverWaitedOn) {

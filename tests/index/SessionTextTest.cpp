@@ -169,7 +169,16 @@ TEST(IndexedSession, ResumeCommands) {
     }
     s.harness = "codex";
     EXPECT_EQ(s.resumeCommand(false, yes), "cd -- '/home/a/my app' && codex resume abc-1");
-    // An id that reads as an option never reaches the line.
-    s.sessionID = "--yolo";
-    EXPECT_FALSE(s.resumeCommand(true, no).contains("--yolo"));
+    // An id that could read as an option or as shell words is never offered for resuming, and
+    // never reaches a line.
+    for (const QString id : {"--yolo", "-c", "", "a b", "x;rm -rf ~", "$(id)"}) {
+        s.sessionID = id;
+        EXPECT_FALSE(s.canResume()) << id.toStdString();
+        for (const auto& c : cases) {
+            s.harness = c.harness;
+            EXPECT_FALSE(s.canFork()) << id.toStdString();
+            if (!id.isEmpty())
+                EXPECT_FALSE(s.resumeCommand(c.fork, yes).contains(id)) << c.harness.toStdString();
+        }
+    }
 }

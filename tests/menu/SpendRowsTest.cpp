@@ -101,7 +101,9 @@ TEST_F(SpendRows, TheOtherGroupNamesItsRowsAndStacksTheirTiles) {
 TEST_F(SpendRows, TheOtherGroupsTotalLeavesOutMissingFiguresAndHidesWhileLoading) {
     EXPECT_EQ(OtherHarnesses::total({1.5, std::nullopt, 2}, false), 3.5);
     EXPECT_EQ(OtherHarnesses::total({0.004}, false), std::nullopt);
-    EXPECT_EQ(OtherHarnesses::total({40}, true), std::nullopt) << "loading";
+    EXPECT_EQ(OtherHarnesses::total({40, std::nullopt}, true), std::nullopt) << "loading";
+    EXPECT_DOUBLE_EQ(OtherHarnesses::total({0.11, 0.06}, true).value_or(0), 0.17)
+        << "every row has its figure";
     EXPECT_EQ(OtherHarnesses::total({std::nullopt}, false), std::nullopt);
 }
 

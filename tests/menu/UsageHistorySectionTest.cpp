@@ -143,6 +143,7 @@ TEST_F(Section, RangePills) {
     EXPECT_EQ(section.rangeItems().back(), custom.id());
     EXPECT_EQ(section.rangeLabels().back(),
               custom.shortLabel(companion->currentTime(), companion->localCalendar()));
+    EXPECT_EQ(section.rangeIcons().back(), ""); // its dates, not the calendar
     EXPECT_EQ(section.rangeSelection(), custom.id());
     section.chooseRange(custom.id());
     nextTurn();

@@ -184,6 +184,54 @@ TEST(AgentRecognitionTest, RecognisesEachAgentAndWhatItsCommandLineSays) {
     }
 }
 
+// The processes the npm packages leave running once installed (bin entries and postinstall
+// results, read from a tmux pane's /proc of each), started by their plain names.
+TEST(AgentRecognitionTest, TheAgentsAsTheirNpmPackagesRunThem) {
+    const QString modules = "/home/a/work/node_modules";
+    struct Layout {
+        const char* name;
+        QString executable;
+        QStringList argv;
+        std::optional<QString> harness;
+        bool launcher = false;
+    };
+    const std::vector<Layout> layouts = {
+        {"claude: the package's native build",
+         modules + "/@anthropic-ai/claude-code/bin/claude.exe",
+         {"claude"},
+         "claude-code"},
+        {"codex: node running the bin entry",
+         "/usr/bin/node",
+         {"node", modules + "/.bin/codex"},
+         "codex",
+         true},
+        {"codex: the native build it starts",
+         modules + "/@openai/codex-linux-x64/vendor/x86_64-unknown-linux-musl/bin/codex",
+         {modules + "/@openai/codex-linux-x64/vendor/x86_64-unknown-linux-musl/bin/codex"},
+         "codex"},
+        {"opencode: the platform build linked in by postinstall",
+         modules + "/opencode-ai/bin/opencode.exe",
+         {"opencode"},
+         "opencode"},
+        // Pi names its process "pi", which blanks the rest of the command line.
+        {"pi: node under its process title", "/usr/bin/node", {"pi", "", ""}, "pi", true},
+        {"opencode.exe outside the package", "/opt/tools/opencode.exe", {"opencode"}, std::nullopt},
+        {"another program of the package",
+         modules + "/opencode-ai/bin/helper.exe",
+         {"helper"},
+         std::nullopt},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        const auto found = Scanner::match(layout.executable, layout.argv);
+        ASSERT_EQ(found ? std::optional<QString>(found->harness) : std::nullopt, layout.harness);
+        if (found) {
+            EXPECT_EQ(found->launcher, layout.launcher);
+            EXPECT_FALSE(found->headless);
+        }
+    }
+}
+
 TEST(AgentRecognitionTest, OptionReaders) {
     EXPECT_EQ(Scanner::valueOf({"--session"}, {"--session=abc"}), QString("abc"));
     EXPECT_EQ(Scanner::valueOf({"-s"}, {"-s=abc"}), std::nullopt);

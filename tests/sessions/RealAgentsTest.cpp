@@ -3,6 +3,7 @@
 // once, with its pane, folder and resume line.
 #include "SessionsTestKit.h"
 #include "sessions/AgentSessionScanner.h"
+#include "sessions/SessionIDs.h"
 #include "sessions/SessionRestart.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
@@ -67,7 +68,9 @@ protected:
     Environment environment;
 };
 
-TEST_F(RealAgentsTest, ClaudeCodeAndCodexFromNpmAreEachListedOnce) {
+TEST_F(RealAgentsTest, EachAgentFromNpmIsListedOnceWithItsPaneAndResumeLine) {
+    if (!QFileInfo(bin + "/opencode").isExecutable() || !QFileInfo(bin + "/pi").isExecutable())
+        GTEST_SKIP() << "OpenCode or Pi from npm is not installed; scripts/setup installs them";
     Tmux tmux("real-agents-" + QString::number(::getpid()));
     // Each started by its name through a shell, which then gives the pane to it (tmux takes a
     // pane's search path from its client, so the shell sets it).
@@ -76,17 +79,35 @@ TEST_F(RealAgentsTest, ClaudeCodeAndCodexFromNpmAreEachListedOnce) {
                            "export PATH=" + Scanner::quoted(path) + "; exec " + agent};
     };
     ASSERT_TRUE(tmux.start(byName("claude"), {{"HOME", home}}, work));
-    ASSERT_EQ(run(QStringList{"tmux", "-L", tmux.socket(), "new-window", "-d", "-c", work, "-e",
-                              "HOME=" + home, "--"} +
-                  byName("codex")),
-              0);
+    for (const char* agent : {"codex", "opencode", "pi"})
+        ASSERT_EQ(run(QStringList{"tmux", "-L", tmux.socket(), "new-window", "-d", "-c", work, "-e",
+                                  "HOME=" + home, "--"} +
+                      byName(agent)),
+                  0);
 
-    const std::vector<AgentSession> sessions = waitForSessions(tmux, 2);
-    ASSERT_EQ(sessions.size(), 2u);
+    std::vector<AgentSession> sessions = waitForSessions(tmux, 4);
+    // Claude Code names its conversation in its record and Codex opens its threads table as
+    // they come up, before any prompt: a scan before that (as it may run under load) resumes
+    // each through its picker, one after it starts each afresh. The test looks once both are
+    // written.
+    qint32 claudePid = 0;
+    for (const AgentSession& s : sessions)
+        if (s.harness == "claude-code")
+            claudePid = s.pid;
+    const QString record = home + "/.claude/sessions/" + QString::number(claudePid) + ".json";
+    const QString codexThreads = SessionIDs::codexDatabase(home, environment);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return QFile::exists(record) &&
+                   SessionIDs::rows(codexThreads, std::nullopt, "SELECT id FROM threads", {});
+        },
+        std::chrono::seconds(60)));
+    sessions = waitForSessions(tmux, 4);
+    ASSERT_EQ(sessions.size(), 4u);
     std::map<QString, AgentSession> byHarness;
     for (const AgentSession& s : sessions)
         byHarness.emplace(s.harness, s);
-    ASSERT_EQ(byHarness.size(), 2u) << "one session per agent";
+    ASSERT_EQ(byHarness.size(), 4u) << "one session per agent";
 
     const AgentSession& claude = byHarness.at("claude-code");
     EXPECT_TRUE(
@@ -94,19 +115,29 @@ TEST_F(RealAgentsTest, ClaudeCodeAndCodexFromNpmAreEachListedOnce) {
     EXPECT_EQ(claude.cwd, work);
     EXPECT_EQ(claude.terminal, QString("tmux"));
     EXPECT_EQ(SessionRestart::tmuxPane(claude), QString("%0"));
-    // Nothing of theirs names the conversation yet (no prompt was sent): each resumes through
-    // its own picker, by its plain name, in its folder.
-    EXPECT_EQ(claude.resume, AgentSession::Resume::pick());
-    EXPECT_EQ(claude.resumeCommand(), "cd -- " + work + " && claude --resume");
+    EXPECT_EQ(claude.resume, AgentSession::Resume::fresh());
+    EXPECT_EQ(claude.resumeCommand(), "cd -- " + work + " && claude");
 
     // The native codex is the session; the node wrapper that started it is not another.
     const AgentSession& codex = byHarness.at("codex");
     EXPECT_EQ(Scanner::executable(codex.pid).value_or("").section('/', -1), "codex");
     EXPECT_EQ(codex.cwd, work);
     EXPECT_EQ(SessionRestart::tmuxPane(codex), QString("%1"));
-    EXPECT_EQ(codex.resumeCommand(), "cd -- " + work + " && codex resume");
+    EXPECT_EQ(codex.resume, AgentSession::Resume::fresh());
+    EXPECT_EQ(codex.resumeCommand(), "cd -- " + work + " && codex");
     EXPECT_EQ(tmuxOutput(tmux, {"display-message", "-p", "-t", "%1", "#{pane_pid}"}).toInt(),
               Scanner::processTable().value(codex.pid).ppid);
+
+    // OpenCode runs as the package's bin/opencode.exe, Pi as node under the title "pi".
+    const AgentSession& opencode = byHarness.at("opencode");
+    EXPECT_TRUE(Scanner::executable(opencode.pid)->endsWith("/opencode-ai/bin/opencode.exe"));
+    EXPECT_EQ(SessionRestart::tmuxPane(opencode), QString("%2"));
+    EXPECT_EQ(opencode.resumeCommand(), "cd -- " + work + " && opencode");
+    const AgentSession& pi = byHarness.at("pi");
+    EXPECT_EQ(Scanner::arguments(pi.pid).value_or(QStringList()).value(0), "pi");
+    EXPECT_EQ(SessionRestart::tmuxPane(pi), QString("%3"));
+    EXPECT_EQ(pi.cwd, work);
+    EXPECT_TRUE(pi.resumeCommand().startsWith("cd -- " + work + " && pi"));
 }
 
 } // namespace

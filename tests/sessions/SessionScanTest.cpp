@@ -182,6 +182,25 @@ TEST_F(SessionScanTest, ProgramIsKeptOnlyWhenThePlainCommandIsNotOnThePath) {
               "cd -- " + Scanner::quoted(*sessions[0].cwd) + " && claude --resume");
 }
 
+TEST_F(SessionScanTest, OurAgentUnderAnotherHomeIsNotListed) {
+    // Started with another HOME, an agent keeps its transcripts there, out of our sight.
+    const QString claude = install("agent-fake", bin, "claude");
+    Tmux mine("sessions-" + QString::number(::getpid()) + "-mine");
+    Tmux other("sessions-" + QString::number(::getpid()) + "-other");
+    ASSERT_TRUE(mine.start({claude, "--resume", "a1"}, {{"HOME", home}}));
+    ASSERT_TRUE(other.start({claude, "--resume", "b1"}, {{"HOME", home + "/elsewhere"}}));
+    ASSERT_TRUE(waitUntil([&] {
+        int up = 0;
+        for (const auto& row : Scanner::processTable())
+            up += Scanner::executable(row.pid) == claude && row.tty &&
+                  Scanner::ttyIsRaw(*row.tty) == true;
+        return up == 2;
+    }));
+    const auto sessions = waitFor(1);
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions.front().resume, AgentSession::Resume::session("a1"));
+}
+
 TEST_F(SessionScanTest, AnotherUsersAgentIsNotListed) {
     if (::getuid() != 0)
         GTEST_SKIP() << "needs root to start a process as another user";

@@ -438,7 +438,7 @@ TEST(SlackShare, OneFailingListFailsTheInboxAndDownloadsNeedTheFile) {
               "That file isn't a chat sent from Corvane.");
     EXPECT_EQ(failure(outcome(s.slack->download(offer("F3")))), "That chat is no longer in Slack.");
     EXPECT_EQ(failure(outcome(s.slack->download(offer("F4")))),
-              "That file isn't a chat sent from Corvane.");
+              "That file is too large to be a chat sent from Corvane: chats are at most 5 MB.");
 }
 
 TEST(SlackShare, EveryFailureIsExplainedInOneSentence) {

@@ -98,6 +98,10 @@ Column {
                 shortcut: shortcut, info: info
             })
 
+            objectName: "row"
+            // The usage section's cards (the donut's Other card) reach down over the rows
+            // below: its slot is raised above its siblings, which a z inside it cannot do.
+            z: kind === "usageSection" ? 1 : 0
             width: panelBody.width - panelBody.leftPadding - panelBody.rightPadding
             implicitHeight: loader.item ? loader.item.implicitHeight + above + below : 0
             height: implicitHeight

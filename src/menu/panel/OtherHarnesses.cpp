@@ -13,11 +13,16 @@ QString OtherHarnesses::names(const std::vector<QString>& names) {
 
 std::optional<double> OtherHarnesses::total(const std::vector<std::optional<double>>& spend,
                                             bool loading) {
+    // The rows show the figures they have: only one still missing while figures load keeps
+    // the total back, not a read elsewhere in the panel.
     double sum = 0;
-    for (const auto& figure : spend)
+    bool missing = false;
+    for (const auto& figure : spend) {
         if (figure)
             sum += *figure;
-    if (loading || !(sum >= 0.005))
+        missing = missing || !figure;
+    }
+    if ((loading && missing) || !(sum >= 0.005))
         return std::nullopt;
     return sum;
 }

@@ -52,8 +52,8 @@ public:
 
     // "Codex", "Codex and Cursor", "Codex, Cursor, and 3 more".
     static QString names(const std::vector<QString>& names);
-    // The summed spend of the rows that have a figure, shown from half a cent while nothing
-    // loads.
+    // The summed spend of the rows that have a figure, shown from half a cent unless a row
+    // still waits for its figure while figures load.
     static std::optional<double> total(const std::vector<std::optional<double>>& spend,
                                        bool loading);
     static Stack stack(int rows);

@@ -376,8 +376,10 @@ QStringList UsageHistorySection::rangeLabels() const {
 
 QStringList UsageHistorySection::rangeIcons() const {
     QStringList icons;
+    // Only the empty slot is an icon; a range picked there shows its dates.
+    const HistoryRange slot = HistoryRange::customSlot();
     for (const HistoryRange& r : items())
-        icons.append(r.isCustom() ? QStringLiteral("calendar") : QString());
+        icons.append(r == slot ? QStringLiteral("calendar") : QString());
     return icons;
 }
 

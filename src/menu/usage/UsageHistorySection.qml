@@ -28,7 +28,6 @@ Column {
         splitParts: model.splitParts
     })
 
-    z: 1
     spacing: 0
 
     UsageSectionModel {
@@ -79,6 +78,8 @@ Column {
             onLoaded: {
                 item.companion = Qt.binding(() => root.panel ? root.panel.companion : null)
                 item.settled = Qt.binding(() => model.settled)
+                // At least 8 points clear of the range pills.
+                item.maximumWidth = Qt.binding(() => groupBy.parent.width - pills.width - 8)
             }
         }
     }
@@ -86,9 +87,11 @@ Column {
     Item {
         id: chartArea
         width: root.width
-        // A legend that wraps onto further rows makes a line chart taller by them.
-        height: model.chartHeight + (chartLoader.item && chartLoader.item.legendWrap
-                                     ? chartLoader.item.legendWrap : 0)
+        // A legend that wraps onto further rows makes a line chart taller by them; a chart
+        // never draws past the area.
+        height: Math.max(model.chartHeight + (chartLoader.item && chartLoader.item.legendWrap
+                                              ? chartLoader.item.legendWrap : 0),
+                         chartLoader.item ? chartLoader.item.implicitHeight : 0)
 
         ChartSpinner {
             visible: model.chartKind === "spinner"

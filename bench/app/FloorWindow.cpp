@@ -1,0 +1,24 @@
+// The floor the app's start and idle benchmarks measure beside it: a bare QML window of the
+// given size, or with --text one holding a focused text box whose cursor blinks, on the same
+// X server and renderer the app gets. Usage: bench_app_floor [--text] [width height]
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    QStringList arguments = app.arguments().mid(1);
+    const bool text = arguments.removeAll(QStringLiteral("--text")) > 0;
+    const int width = arguments.value(0, QStringLiteral("800")).toInt();
+    const int height = arguments.value(1, QStringLiteral("600")).toInt();
+    const QString field = text ? QStringLiteral("TextInput { x: 60; y: 20; width: 600; height: 58;"
+                                                " font.pixelSize: 18; focus: true }")
+                               : QString();
+    QQmlApplicationEngine engine;
+    engine.loadData(QStringLiteral("import QtQuick\nWindow { width: %1; height: %2; visible: true;"
+                                   " title: \"floor\"; %3 }")
+                        .arg(width)
+                        .arg(height)
+                        .arg(field)
+                        .toUtf8());
+    return engine.rootObjects().isEmpty() ? 1 : app.exec();
+}

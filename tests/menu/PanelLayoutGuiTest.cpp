@@ -1,0 +1,223 @@
+#include "companion/CLIGateway.h"
+#include "companion/Companion.h"
+#include "menu/MenuViews.h"
+#include "menu/TextLayoutCheck.h"
+#include "menu/panel/MenuPanelHost.h"
+#include "menu/panel/MenuPanelModel.h"
+#include "support/QuickInput.h"
+#include "support/TestEnvironment.h"
+#include "support/Wait.h"
+#include "ui/PopoverWindow.h"
+#include "ui/ViewTestEnvironment.h"
+#include "usage/Calendar.h"
+#include "usage/SnapshotLine.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QScreen>
+#include <functional>
+#include <gtest/gtest.h>
+
+// The panel walked through its states: in each, every text it draws can be read whole, lies in
+// its window and its card or row, and every figure reads as the model's value.
+
+namespace {
+
+struct Panel {
+    ViewTestEnvironment& env;
+    QQmlEngine engine;
+    std::unique_ptr<Companion> companion;
+    std::unique_ptr<MenuPanelModel> model;
+    std::unique_ptr<MenuPanelHost> host;
+
+    Panel(ViewTestEnvironment& e, const std::function<void(PreviewFixture::Snapshot&)>& sample)
+        : env(e) {
+        MenuViews::install();
+        PreviewFixture::Snapshot snapshot = PreviewFixture::load();
+        if (sample)
+            sample(snapshot);
+        companion = std::make_unique<Companion>(Companion::PreviewTag{}, snapshot);
+        model = std::make_unique<MenuPanelModel>(*companion);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect strip(screen.right() - 99, screen.top(), 100, 24);
+        host = std::make_unique<MenuPanelHost>(
+            engine, QVariantMap{{"panel", QVariant::fromValue(model.get())}},
+            MenuPanelHost::Model{},
+            [strip] {
+                return StatusAnchor{strip, strip, false};
+            },
+            QUrl(QStringLiteral("qrc:/menu/MenuLayout.qml")));
+    }
+
+    void line(const QByteArray& json) {
+        auto parsed = SnapshotLine::parse(json);
+        ASSERT_TRUE(parsed) << json.toStdString();
+        companion->applyLine(*parsed, false);
+    }
+    void settle(int ms = 1500) {
+        for (int i = 0; i < ms / 50; ++i) {
+            nextTurn();
+            env.advance(50);
+        }
+        host->window().grabWindow();
+    }
+    // The first item of a QML type in the panel.
+    QQuickItem* find(const char* type) {
+        return QuickInput::find(host->root(), [type](QQuickItem* i) {
+            return QString::fromUtf8(i->metaObject()->className())
+                .startsWith(QString::fromUtf8(type) + "_QMLTYPE");
+        });
+    }
+    void invoke(const char* type, const char* rules, const char* method) {
+        QQuickItem* item = find(type);
+        ASSERT_NE(item, nullptr) << type;
+        QObject* object = item->property(rules).value<QObject*>();
+        ASSERT_NE(object, nullptr) << rules;
+        ASSERT_TRUE(QMetaObject::invokeMethod(object, method)) << method;
+    }
+    std::vector<QQuickWindow*> windows() {
+        std::vector<QQuickWindow*> shown{&host->window()};
+        for (QWindow* w : QGuiApplication::topLevelWindows())
+            if (auto* popover = dynamic_cast<PopoverWindow*>(w); popover && popover->isVisible())
+                shown.push_back(popover);
+        return shown;
+    }
+};
+
+const QByteArray signedOut = R"({"section":"status","data":{"authenticated":false}})";
+const QByteArray signedIn =
+    R"({"section":"status","data":{"authenticated":true,"user":{"id":"u1","email":"a@example.com"}}})";
+
+struct State {
+    QString name;
+    std::function<void(Panel&)> reach;
+    // What the sample account holds in place of its own.
+    std::function<void(PreviewFixture::Snapshot&)> sample = {};
+};
+
+// Today's usage with `count` models, named and spent as given.
+std::function<void(PreviewFixture::Snapshot&)> todayModels(int count, QString name = {},
+                                                           double spend = 0) {
+    return [=](PreviewFixture::Snapshot& s) {
+        QByteArray models;
+        double total = 0;
+        for (int i = 0; i < count; ++i) {
+            const double each = spend > 0 ? spend / count : 9.0 - i * 0.8;
+            total += each;
+            models += QStringLiteral(R"(%1{"id":"model-%2","label":"%3","spend_usd":"%4",)"
+                                     R"("request_count":10,"total_tokens":1000000})")
+                          .arg(i ? "," : "")
+                          .arg(i)
+                          .arg(name.isEmpty() ? QStringLiteral("Model %1").arg(i)
+                                              : name + QString::number(i))
+                          .arg(each, 0, 'f', 2)
+                          .toUtf8();
+        }
+        s.usage = CLIGateway::decodeReply<Usage>(
+            QStringLiteral(R"({"days":1,"summary":{"spend_usd":"%1","total_tokens":"9000000",)"
+                           R"("request_count":"90"},"models":[)")
+                .arg(total, 0, 'f', 2)
+                .toUtf8() +
+            models + "]}");
+    };
+}
+
+HistoryRange range(const QString& n) {
+    if (n == "today")
+        return HistoryRange::today();
+    if (n == "week")
+        return HistoryRange::week();
+    if (n == "month")
+        return HistoryRange::month();
+    if (n == "recent14")
+        return HistoryRange::recent(14);
+    if (n == "custom") {
+        const QDate today = QDate::currentDate();
+        return HistoryRange::customKeys(DayKey::write(today.addDays(-9)),
+                                        DayKey::write(today.addDays(-2)));
+    }
+    return HistoryRange::lastMonth();
+}
+
+UsageGrouping grouping(const QString& id) {
+    return id == "product"    ? UsageGrouping::product()
+           : id == "provider" ? UsageGrouping::provider()
+           : id == "harness"  ? UsageGrouping::harness()
+           : id == "model"    ? UsageGrouping::model()
+                              : UsageGrouping::tag(id);
+}
+
+// The range pills keep 8 points clear of the group-by button, and the chosen pill draws what
+// it names: a picked custom range its dates.
+QStringList pillFaults(Panel& p) {
+    QStringList out;
+    QQuickItem* pills = p.find("PillControl");
+    QQuickItem* groupBy = p.find("GroupByButton");
+    if (!pills || !groupBy)
+        return {}; // no usage section in this state
+    const double gap = groupBy->mapToScene({0, 0}).x() - pills->mapToScene({pills->width(), 0}).x();
+    if (gap < 8 - 0.5)
+        out << QStringLiteral("the range pills end %1 points before the group-by button").arg(gap);
+    const HistoryRange shown = p.companion->selection().historyRange();
+    if (shown.isCustom()) {
+        const QString label =
+            shown.shortLabel(p.companion->currentTime(), p.companion->localCalendar());
+        const bool drawn = QuickInput::find(pills, [&](QQuickItem* i) {
+            return i->inherits("QQuickText") && i->isVisible() &&
+                   i->property("text").toString() == label;
+        });
+        if (!drawn)
+            out << QStringLiteral("the custom range's pill does not draw \"%1\"").arg(label);
+    }
+    return out;
+}
+
+std::vector<State> states() {
+    std::vector<State> all;
+    for (const char* r : {"today", "week", "month", "recent14", "lastMonth", "custom"})
+        for (const char* g : {"model", "product", "provider", "harness", "cost_center"})
+            all.push_back({QStringLiteral("%1 by %2").arg(r, g), [r, g](Panel& p) {
+                               p.companion->selectRange(range(QString::fromUtf8(r)));
+                               p.companion->selectGrouping(grouping(QString::fromUtf8(g)));
+                           }});
+    all.push_back({"Today with the Other card open",
+                   [](Panel& p) {
+                       p.companion->selectRange(HistoryRange::today());
+                       p.settle();
+                       p.invoke("HistoryDonut", "rules", "toggleOther");
+                   },
+                   todayModels(9)});
+    all.push_back({"signed out", [](Panel& p) {
+                       p.line(signedOut);
+                   }});
+    all.push_back({"signed in again", [](Panel& p) {
+                       p.line(signedOut);
+                       p.settle(100);
+                       p.line(signedIn);
+                   }});
+    return all;
+}
+
+TEST(PanelLayout, EveryStateReadsWhole) {
+    TestEnvironment::pinLocale("en_US");
+    ViewTestEnvironment env;
+    for (const State& state : states()) {
+        Panel panel(env, state.sample);
+        ASSERT_NE(panel.host->root(), nullptr);
+        panel.host->show(true);
+        panel.settle(200);
+        state.reach(panel);
+        panel.settle();
+        const QStringList faults = TextLayoutCheck::faults(panel.windows()) + pillFaults(panel);
+        // A folder in CORVANE_LAYOUT_PNG gets each state's picture, to look at.
+        if (const QString folder = qEnvironmentVariable("CORVANE_LAYOUT_PNG"); !folder.isEmpty())
+            panel.host->window().grabWindow().save(folder + "/" + state.name + ".png");
+        EXPECT_TRUE(faults.isEmpty())
+            << state.name.toStdString() << ":\n  " << faults.join("\n  ").toStdString();
+        panel.host->closeAll();
+        panel.settle(200);
+    }
+}
+
+} // namespace
