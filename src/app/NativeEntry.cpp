@@ -58,7 +58,7 @@ const char* const usageText =
     "  --onboarding          walk through the first launch's set-up again\n"
     "  --corvane-search on|off\n"
     "                        turn the search feature on or off for this run\n"
-    "  --quit                quit the running copy\n"
+    "  --quit                quit the running copy (fails when none is reached)\n"
     "  --unregister          stop opening at login, then quit the running copy\n"
     "  --read-policy         print the managed policy as the app reads it\n"
     "  --help                print this help\n"
@@ -105,10 +105,16 @@ int quitOrUnregister(int argc, char** argv, bool unregister) {
             return failure;
         }
     }
-    // No copy running is no failure; one that runs and did not take the quit is.
-    if (InstanceBus::send(InstanceBus::Request::Quit) == InstanceBus::Delivery::NotTaken) {
+    const InstanceBus::Delivery delivery = InstanceBus::send(InstanceBus::Request::Quit);
+    if (delivery == InstanceBus::Delivery::NotTaken) {
         std::fprintf(stderr, "%s\n",
                      InstanceBus::notTaken(InstanceBus::Request::Quit).toUtf8().constData());
+        return failure;
+    }
+    // A quit that reached nobody (no copy, or one on another session bus) did nothing, which the
+    // caller must hear; the login item's removal stands on its own.
+    if (delivery == InstanceBus::Delivery::NoCopy && !unregister) {
+        std::fprintf(stderr, "No running copy of Corvane was reached.\n");
         return failure;
     }
     return success;

@@ -18,6 +18,20 @@ QString text(const Json& object, const char* key) {
     return value && value->isString() ? value->toQString() : QString();
 }
 
+// The stderr an engine may say before it ends, enough for its launcher's one line.
+constexpr qsizetype reasonCap = 4096;
+
+// Why an engine ended without a word of its protocol, as the short line its launcher says (a
+// runtime that is missing or too old); a longer tale (a crash's trace) gives none.
+QString startFailure(const ChildProcess::Result& result, const QByteArray& errors) {
+    if (!result.launched)
+        return {};
+    const QList<QByteArray> lines = errors.trimmed().split('\n');
+    if (lines.size() != 1 || lines.front().size() > 240)
+        return {};
+    return QString::fromUtf8(lines.front()).trimmed();
+}
+
 } // namespace
 
 DeepSearchWorker::DeepSearchWorker(AgentDeepSearch::Runtime runtime,
@@ -143,8 +157,12 @@ bool DeepSearchWorker::launch() {
     spec.environmentChanges[QStringLiteral("PI_CODING_AGENT_DIR")] = runtime_.settings;
     spec.workingDirectory = folder->path();
     spec.input = ChildProcess::Input::Pipe;
-    spec.discardStderr = true;
     spec.keepOutput = false; // a long-lived peer: its lines are handled as they come
+    // Only what it says first is kept: the reason it could not start.
+    auto errors = std::make_shared<QByteArray>();
+    spec.onStderr = [errors](const QByteArray& chunk) {
+        errors->append(chunk.left(reasonCap - errors->size()));
+    };
     std::weak_ptr<DeepSearchWorker> weak = weak_from_this();
     const std::uint64_t generation = ++launches_;
     spec.onStdoutLine = [weak, generation](const QByteArray& line) {
@@ -153,12 +171,15 @@ bool DeepSearchWorker::launch() {
                 [generation, line](DeepSearchWorker& w) { w.received(generation, line); });
     };
     auto child = std::make_shared<ChildProcess>(std::move(spec));
-    Blocking::post([weak, child, generation, folder] {
+    Blocking::post([weak, child, generation, folder, errors] {
         ChildProcess::Result result = child->run();
+        // onStderr ran on this thread, so the bytes are all here.
+        const QString reason = startFailure(result, *errors);
         // Every line was handed to the queue before this, so the exit is handled after them.
         if (auto self = weak.lock())
-            self->onQueue(
-                [generation, result](DeepSearchWorker& w) { w.exited(generation, result); });
+            self->onQueue([generation, result, reason](DeepSearchWorker& w) {
+                w.exited(generation, result, reason);
+            });
     });
     process_ = child;
     generation_ = generation;
@@ -178,7 +199,7 @@ void DeepSearchWorker::begin() {
     if (!running()) {
         waiting_.reset();
         if (missing_)
-            keywords(*job);
+            keywords(*job, LocalDeepSearch::couldNotRun(LocalDeepSearch::engineMissing));
         else
             fail(*job, AgentDeepSearch::couldNotStart);
         return;
@@ -326,7 +347,8 @@ void DeepSearchWorker::settle() {
         rest();
 }
 
-void DeepSearchWorker::exited(std::uint64_t generation, const ChildProcess::Result& result) {
+void DeepSearchWorker::exited(std::uint64_t generation, const ChildProcess::Result& result,
+                              const QString& reason) {
     if (!process_ || generation != generation_)
         return;
     process_.reset();
@@ -336,9 +358,10 @@ void DeepSearchWorker::exited(std::uint64_t generation, const ChildProcess::Resu
     // An engine that could not start, or ended without a word of its protocol (its runtime or
     // its files are not installed), leaves its questions to the keyword engine.
     const bool unstartable = !result.launched || !heard_;
+    const QString note = LocalDeepSearch::couldNotRun(reason);
     if (current_ && !current_->finished) {
         if (unstartable)
-            keywords(*current_);
+            keywords(*current_, note);
         else
             ended(*current_);
     }
@@ -346,7 +369,7 @@ void DeepSearchWorker::exited(std::uint64_t generation, const ChildProcess::Resu
     if (waiting_ && unstartable) {
         Job job = waiting_;
         waiting_.reset();
-        keywords(*job);
+        keywords(*job, note);
     } else if (waiting_) {
         begin();
     }
@@ -367,11 +390,11 @@ void DeepSearchWorker::ended(DeepSearchJob& job) {
     }
 }
 
-void DeepSearchWorker::keywords(DeepSearchJob& job) {
+void DeepSearchWorker::keywords(DeepSearchJob& job, const QString& note) {
     if (job.finished)
         return;
     job.finished = true;
-    LocalDeepSearch().search(job.question, job.history, *job.index, job.onEvent);
+    LocalDeepSearch(note).search(job.question, job.history, *job.index, job.onEvent);
 }
 
 void DeepSearchWorker::rest() {

@@ -45,14 +45,16 @@ private:
     void received(std::uint64_t generation, const QByteArray& line);
     void handle(const Json& event);
     void toolCall(const Json& call);
-    void exited(std::uint64_t generation, const ChildProcess::Result& result);
+    // reason: what an engine that ended before its protocol said of why (may be empty).
+    void exited(std::uint64_t generation, const ChildProcess::Result& result,
+                const QString& reason);
     void ended(DeepSearchJob& job);
     void settle();
     void rest();
     void terminate();
     void fail(DeepSearchJob& job, const QString& sentence);
-    // The question answered by the keyword engine, with its notice, as where no engine runs.
-    void keywords(DeepSearchJob& job);
+    // The question answered by the keyword engine, noting why the agent engine could not.
+    void keywords(DeepSearchJob& job, const QString& note);
     void send(DeepSearchJob& job, DeepSearchEvent event);
     void deadline(const Job& job, bool answering);
     bool isWanted(const Job& job);

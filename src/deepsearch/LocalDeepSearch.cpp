@@ -8,11 +8,21 @@
 #include <atomic>
 #include <memory>
 
+QString LocalDeepSearch::couldNotRun(const QString& reason) {
+    QString sentence = reason.trimmed();
+    if (sentence.endsWith(u'.'))
+        sentence.chop(1);
+    return QStringLiteral("Keyword matches only: ") +
+           (sentence.isEmpty() ? engineFailed : sentence);
+}
+
+LocalDeepSearch::LocalDeepSearch(QString note) : note_(std::move(note)) {}
+
 DeepSearchEngine::Cancel LocalDeepSearch::search(const QString& question,
                                                  const std::vector<DeepSearchTurn>&,
                                                  SessionIndex& index, OnEvent onEvent) {
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
-    Blocking::post([question, &index, onEvent = std::move(onEvent), cancelled] {
+    Blocking::post([question, &index, onEvent = std::move(onEvent), cancelled, note = note_] {
         std::vector<DeepSearchResult> results;
         for (const SessionHit& hit : DeepSearchTools::candidates(question, index, 5)) {
             QString why = hit.snippet;
@@ -28,7 +38,7 @@ DeepSearchEngine::Cancel LocalDeepSearch::search(const QString& question,
                 if (!cancelled->load())
                     onEvent(event);
             },
-            DeepSearchEvent::answer(QString(), std::move(results), searched));
+            DeepSearchEvent::answer(QString(), std::move(results), note));
     });
     return [cancelled] {
         cancelled->store(true);

@@ -121,7 +121,6 @@ TEST(Entry, ExitStatusesOfTheToolModes) {
         {{"--managed-bootstrap"}, 78}, // as root
         {{"--session-tool"}, 64},
         {{"--share-tool"}, 64},
-        {{"--quit"}, 0},
     };
     for (const auto& c : cases) {
         const auto run = runOnce(c.arguments, env);
@@ -129,6 +128,12 @@ TEST(Entry, ExitStatusesOfTheToolModes) {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "");
     }
+    // A quit with no copy to take it did nothing, and says so; removing the login item did not
+    // need one.
+    const auto quit = runOnce({"--quit"}, env);
+    EXPECT_EQ(quit.status, 1);
+    EXPECT_EQ(quit.err, "No running copy of Corvane was reached.\n");
+    EXPECT_EQ(runOnce({"--unregister"}, env).status, 0);
 
     root.writeValidMarker();
     const auto waiting = runOnce({"--read-policy"}, env);
@@ -210,8 +215,8 @@ TEST(Entry, ARequestToABusyCopyIsTakenAndAQuitNobodyTakesFails) {
     EXPECT_TRUE(first.finished(&status));
     EXPECT_EQ(status, 0);
 
-    // No copy running: nothing to do. A name owner that refuses: the quit was not taken.
-    EXPECT_EQ(runOnce({"--quit"}, env).status, 0);
+    // No copy running: none reached. A name owner that refuses: the quit was not taken.
+    EXPECT_EQ(runOnce({"--quit"}, env).status, 1);
     QDBusConnection bus = QDBusConnection::sessionBus();
     RefusingOwner refusing;
     ASSERT_TRUE(bus.registerObject(InstanceBus::path, &refusing, QDBusConnection::ExportAllSlots));
@@ -227,6 +232,34 @@ TEST(Entry, ARequestToABusyCopyIsTakenAndAQuitNobodyTakesFails) {
     EXPECT_EQ(answer.err, "Corvane is running but didn't take the request to quit.\n");
     bus.unregisterService(InstanceBus::service);
     bus.unregisterObject(InstanceBus::path);
+}
+
+// A quit sent on another session bus than the running copy's reaches nobody: it says so and
+// fails, and the copy runs on until a quit on its own bus.
+TEST(Entry, AQuitFromAnotherSessionBusReachesNoCopyAndFails) {
+    PolicyTestRoot root;
+    const auto env = childEnvironment(root.root());
+    RunningApp first({}, env);
+    ASSERT_TRUE(first.says("menu-bar"));
+
+    QProcess other;
+    other.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    ASSERT_TRUE(other.waitForStarted());
+    ASSERT_TRUE(waitUntil([&] { return other.canReadLine() || other.waitForReadyRead(100); }));
+    auto elsewhere = env;
+    elsewhere.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(other.readLine()).trimmed());
+    const Finished quit = runOnce({"--quit"}, elsewhere);
+    EXPECT_EQ(quit.status, 1);
+    EXPECT_EQ(quit.err, "No running copy of Corvane was reached.\n");
+    other.terminate();
+    other.waitForFinished();
+
+    EXPECT_EQ(runOnce({}, env).status, 0);
+    EXPECT_TRUE(first.says("reopen")); // still running
+    EXPECT_EQ(runOnce({"--quit"}, env).status, 0);
+    int status = -1;
+    EXPECT_TRUE(first.finished(&status));
+    EXPECT_EQ(status, 0);
 }
 
 TEST(Entry, WithoutADisplayTheAppSaysSoInOneLineAndExits1) {

@@ -9,6 +9,7 @@
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
+#include <QDir>
 #include <QFile>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -159,7 +160,8 @@ TEST_F(DeepSearchWorkerTest, ANewQuestionAbortsTheTurnAndStartsANewConversation)
     auto second = ask("second question", {{"earlier", "an answer", {alpha.key}}});
     ASSERT_TRUE(waitUntil([&] { return final(*second); }));
     EXPECT_TRUE(first->empty());
-    EXPECT_EQ(*second, (Events{DeepSearchEvent::answer("Here it is.", {}, "Searched this computer")}));
+    EXPECT_EQ(*second,
+              (Events{DeepSearchEvent::answer("Here it is.", {}, "Searched this computer")}));
     EXPECT_EQ(inputs(), (QStringList{"prompt", "abort", "new_session", "prompt"}));
     EXPECT_TRUE(log("input").last().contains(
         "The conversation so far:\\nPerson: earlier\\nYou: an answer"));
@@ -193,7 +195,8 @@ TEST_F(DeepSearchWorkerTest, AnEngineThatExitsMidTurnGivesItsTextAndIsStartedAga
     start();
     auto first = ask("first");
     ASSERT_TRUE(waitUntil([&] { return final(*first); }));
-    EXPECT_EQ(*first, (Events{DeepSearchEvent::answer("Half an answer", {}, "Searched this computer")}));
+    EXPECT_EQ(*first,
+              (Events{DeepSearchEvent::answer("Half an answer", {}, "Searched this computer")}));
     auto second = ask("second");
     ASSERT_TRUE(waitUntil([&] { return final(*second); }));
     EXPECT_EQ(log("start").size(), 2);
@@ -301,13 +304,40 @@ TEST_F(DeepSearchWorkerTest, FailuresGiveTheirSentences) {
     EXPECT_EQ(log("start").size(), 4); // none for the failed set-up
 }
 
-TEST_F(DeepSearchWorkerTest, AMissingOrSilentEngineLeavesTheQuestionsToTheKeywordEngine) {
-    // A launcher whose runtime is not installed ends without a word of the protocol; a launcher
-    // that is gone cannot start at all.
-    const QString launcher = home + "/pi";
-    IndexTestKit::write(launcher, "#!/bin/sh\necho 'node: not found' >&2\nexit 127\n");
-    QFile::setPermissions(launcher, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    for (const QString& executable : {launcher, home + "/gone"}) {
+TEST_F(DeepSearchWorkerTest, AnEngineThatCannotRunLeavesTheQuestionsToTheKeywordEngineSayingWhy) {
+    // The app's own launcher, alone in its folder (no runtime of its own beside it), where the
+    // system's node is older than the engine needs.
+    const QString launcher = home + "/engine/bin/pi";
+    QDir().mkpath(home + "/engine/bin");
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("CORVANE_SOURCE_DIR") +
+                                "/src/resources/deep-search/engine/bin/pi",
+                            launcher));
+    const QString old = home + "/old-node";
+    QDir().mkpath(old);
+    IndexTestKit::write(old + "/node",
+                        "#!/bin/sh\n[ \"$1\" = --version ] && echo v18.19.0\nexit 3\n");
+    QFile::setPermissions(old + "/node", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    TestEnvironment::setEnv("PATH", (old + ":/usr/bin:/bin").toStdString());
+    // One that crashes with a long tale, and one that ends without a word.
+    const QString crashing = home + "/crashing";
+    IndexTestKit::write(crashing, "#!/bin/sh\necho 'node:internal/modules/cjs/loader:1080' >&2\n"
+                                  "echo \"Error: Cannot find module 'pi.js'\" >&2\nexit 1\n");
+    const QString silent = home + "/silent";
+    IndexTestKit::write(silent, "#!/bin/sh\nexit 127\n");
+    for (const QString& script : {crashing, silent})
+        QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+
+    const struct {
+        QString executable;
+        QString note;
+    } cases[] = {
+        {launcher, "Keyword matches only: The Deep Search engine needs Node.js 20.6 or newer; this "
+                   "is v18.19.0, and its own runtime is not installed"},
+        {crashing, "Keyword matches only: Deep Search's engine couldn't start"},
+        {silent, "Keyword matches only: Deep Search's engine couldn't start"},
+        {home + "/gone", "Keyword matches only: Deep Search's engine isn't installed"},
+    };
+    for (const auto& [executable, note] : cases) {
         SCOPED_TRACE(executable.toStdString());
         start(executable);
         for (const char* question : {"login page", "the login page again"}) {
@@ -316,7 +346,7 @@ TEST_F(DeepSearchWorkerTest, AMissingOrSilentEngineLeavesTheQuestionsToTheKeywor
             ASSERT_EQ(events->size(), 1u);
             const DeepSearchEvent& answer = events->front();
             EXPECT_EQ(answer.kind, DeepSearchEvent::Kind::answer);
-            EXPECT_EQ(answer.searched, LocalDeepSearch::searched);
+            EXPECT_EQ(answer.searched, note);
             ASSERT_EQ(answer.results.size(), 1u);
             EXPECT_EQ(answer.results.front().key, "claude-code:alpha");
         }

@@ -97,7 +97,9 @@ TEST_F(PanelWindowTest, OpensUnderTheStripAndFitsItsContent) {
     // limit and the body scrolls.
     const double h = host->contentHeight();
     const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
-    EXPECT_DOUBLE_EQ(host->sizing().maxHeight(), screenHeight - 22 - 8);
+    // The whole window, its shadow's room too, fits the screen's available height: a window
+    // manager moves one that does not, cutting off the panel's foot.
+    EXPECT_DOUBLE_EQ(host->sizing().maxHeight(), screenHeight - 22 - 36);
     const double shown = std::min(h, host->sizing().maxHeight() + 36);
     EXPECT_EQ(host->window().geometry(), QRect(452, 22, 368, int(shown)));
     EXPECT_DOUBLE_EQ(host->sizing().caretX(), 730 - 452 - 28);
@@ -151,6 +153,8 @@ TEST_F(PanelWindowTest, GrowsAtOnceShrinksLaterAndScrollsPastTheScreen) {
     root->setProperty("bodyHeight", 5000);
     const double limit = host->sizing().maxHeight();
     EXPECT_EQ(host->window().height(), int(limit + 36));
+    EXPECT_LE(host->window().geometry().bottom(),
+              QGuiApplication::primaryScreen()->availableGeometry().bottom());
     EXPECT_TRUE(host->window().overflowing());
     EXPECT_DOUBLE_EQ(host->window().hitFrame().height(), limit + 36);
 }

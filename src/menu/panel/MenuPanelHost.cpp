@@ -213,6 +213,7 @@ void MenuPanelHost::place(std::optional<double> height) {
     in.panelWidth = Metrics::menuPanelWidth();
     in.sideInset = MenuSurfaceInset::side;
     in.topInset = MenuSurfaceInset::top;
+    in.bottomInset = MenuSurfaceInset::bottom;
     in.caretMargin = MenuOutline::caretMargin;
     in.screen = MenuPlacement::resolveScreen(query);
     in.menuWindowScreen = barScreen;

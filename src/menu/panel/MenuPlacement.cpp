@@ -120,7 +120,8 @@ Result layout(const LayoutInput& in) {
         const QRectF& visible = in.screen->visibleFrame;
         x = std::max(std::min(x, maxX(visible) - edgeMargin - in.panelWidth - in.sideInset),
                      minX(visible) + edgeMargin - in.sideInset);
-        maxHeight = std::max(minRoom, top - in.topInset - minY(visible) - edgeMargin);
+        maxHeight = std::max(minRoom, top - in.topInset - minY(visible) -
+                                          std::max(edgeMargin, in.bottomInset));
     }
 
     Result result;

@@ -18,7 +18,8 @@ struct Result {
     QRectF frame;
     // The caret tip from the surface's left edge (not the window's).
     double caretX = 0;
-    // The tallest the surface may be; none when no screen is known.
+    // The tallest the surface may be, so that the whole window fits the visible frame (a window
+    // manager moves one that does not); none when no screen is known.
     std::optional<double> maxHeight;
     bool operator==(const Result&) const = default;
 };
@@ -63,6 +64,7 @@ struct LayoutInput {
     double panelWidth = 0;
     double sideInset = 0;
     double topInset = 0;
+    double bottomInset = 0; // the window's room below the surface (its shadow)
     double caretMargin = 0;
     std::optional<ScreenBounds> screen;
     std::optional<ScreenBounds> menuWindowScreen;
