@@ -505,7 +505,10 @@ TEST(Entry, TheMoveFromDownloadsInstallsTheAppWithItsEngineAndStartsIt) {
     EXPECT_TRUE(readFile(home + "/.local/share/applications/com.pelm.corvane.menu-bar.desktop")
                     .contains("\nExec=" + installed.toUtf8() + " %u\n"));
 
-    EXPECT_EQ(runOnce({"--quit"}, env).status, 0);
+    // The installed copy may not have taken its name on the bus yet: a quit that reached no copy
+    // fails, and is asked again.
+    EXPECT_TRUE(
+        waitUntil([&] { return runOnce({"--quit"}, env).status == 0; }, std::chrono::seconds(20)));
     EXPECT_TRUE(waitUntil([&] { return !alive(pid.toInt()); }, std::chrono::seconds(20)));
 }
 
