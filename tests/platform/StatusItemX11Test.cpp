@@ -57,6 +57,13 @@ TEST(StatusStripX11, ShowsImageAndTitleAtTheTopRightAndReportsClicks) {
     ASSERT_TRUE(waitUntil([&] { return strip->isExposed(); }, 5s));
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // The server may expose the strip before its move to the corner has come back.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return strip->geometry().right() == screen.right() &&
+                   strip->geometry().top() == screen.top();
+        },
+        5s));
     const QRect frame = strip->geometry();
     EXPECT_EQ(frame.right(), screen.right());
     EXPECT_EQ(frame.top(), screen.top());
