@@ -144,6 +144,22 @@ bool completed() {
     return UserDefaults::standard().integerValue(Onboarding::completedKey) == Onboarding::version;
 }
 
+// Takes the signed-in account on (Enter, pressed only while it waits to be taken, so no press is
+// left over) until the page showing the text is up.
+bool pastTheAccount(App& app, const char* text) {
+    return waitUntil(
+        [&] {
+            if (app.find(text))
+                return true;
+            if (app.find("Not you?")) {
+                xdotool({"key", "Return"});
+                waitUntil([&] { return !app.find("Not you?"); }, 3s);
+            }
+            return false;
+        },
+        60s);
+}
+
 TEST(OnboardingAppX11, AFirstLaunchShowsOnboardingAndALaterOneTheMenuBar) {
     for (const bool done : {false, true}) {
         App app(done);
@@ -315,17 +331,7 @@ TEST(OnboardingAppX11, AFailedUpdateOfTheCLIStillLetsTheUserSkipTheAgentStep) {
     scenario.close();
     App app(false);
     ASSERT_TRUE(waitUntil([&] { return app.onboarding().has_value(); }, 20s));
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            if (app.find("Update the Pelm CLI"))
-                return true;
-            if (app.find("Not you?")) {
-                xdotool({"key", "Return"});
-                waitUntil([&] { return !app.find("Not you?"); }, 3s);
-            }
-            return false;
-        },
-        60s));
+    ASSERT_TRUE(pastTheAccount(app, "Update the Pelm CLI"));
     // This build's installer cannot run, so the update fails at once.
     ASSERT_TRUE(app.clickUntil("Update CLI", [&] { return app.find(unpinned).has_value(); }));
     EXPECT_TRUE(app.find("Update in Terminal"));
@@ -358,17 +364,7 @@ TEST(OnboardingAppX11, TheAgentStepSetsUpTheChosenAgentsThenOffersToRestartATmux
     ASSERT_TRUE(waitUntil([&] { return app.onboarding().has_value(); }, 20s));
     // Enter takes the signed-in account on to the agent step; it is pressed only while the
     // account waits to be taken, so no press is left over for the agent step.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            if (app.find("Choose your agents"))
-                return true;
-            if (app.find("Not you?")) {
-                xdotool({"key", "Return"});
-                waitUntil([&] { return !app.find("Not you?"); }, 3s);
-            }
-            return false;
-        },
-        60s));
+    ASSERT_TRUE(pastTheAccount(app, "Choose your agents"));
     ASSERT_TRUE(waitUntil([&] { return app.find("Hermes").has_value(); }, 60s));
     // Every installed agent starts chosen; three clicks leave two.
     for (const char* name : {"OpenCode", "Pi", "Hermes"}) {
