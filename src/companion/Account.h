@@ -47,8 +47,15 @@ signals:
     void connectedChanged();
     void signInWarningChanged(bool shown);
 
-    CORVANE_FIELD(bool, signingOut, SigningOut)
-    CORVANE_FIELD(std::optional<QString>, signOutError, SignOutError)
+public:
+    const bool& signingOut() const { return signingOut_; }
+    void setSigningOut(bool value) {
+        publish(*this, Field::signingOut, signingOut_, std::move(value));
+    }
+    const std::optional<QString>& signOutError() const { return signOutError_; }
+    void setSignOutError(std::optional<QString> value) {
+        publish(*this, Field::signOutError, signOutError_, std::move(value));
+    }
 
 private:
     void announce(Field field);
@@ -58,4 +65,7 @@ private:
     bool lastSignInWarning_ = false;
     QString usageDay_;
     std::optional<QString> usageAccount_;
+
+    bool signingOut_{};
+    std::optional<QString> signOutError_{};
 };

@@ -29,8 +29,7 @@ public:
         return historyGroupingValue_.value_or(UsageGrouping::model());
     }
     void setHistoryGrouping(UsageGrouping grouping) {
-        historyGroupingValue_ = std::move(grouping);
-        emit changed(Field::historyGrouping);
+        publish(*this, Field::historyGrouping, historyGroupingValue_, std::move(grouping));
     }
 
     // Shows the line again if hidden, else hides it.
@@ -48,11 +47,28 @@ public:
 signals:
     void changed(HistorySelection::Field field);
 
-    CORVANE_FIELD(HistoryRange, historyRange, HistoryRange)
-    CORVANE_FIELD(HistoryMetric, historyMetric, HistoryMetric)
-    CORVANE_FIELD(std::set<QString>, hiddenGroups, HiddenGroups)
+public:
+    const HistoryRange& historyRange() const { return historyRange_; }
+    void setHistoryRange(HistoryRange value) {
+        publish(*this, Field::historyRange, historyRange_, std::move(value));
+    }
+    const HistoryMetric& historyMetric() const { return historyMetric_; }
+    void setHistoryMetric(HistoryMetric value) {
+        publish(*this, Field::historyMetric, historyMetric_, std::move(value));
+    }
+    const std::set<QString>& hiddenGroups() const { return hiddenGroups_; }
+    void setHiddenGroups(std::set<QString> value) {
+        publish(*this, Field::hiddenGroups, hiddenGroups_, std::move(value));
+    }
+    template <typename Change> void changeHiddenGroups(Change&& change) {
+        publishChange(*this, Field::hiddenGroups, hiddenGroups_, std::forward<Change>(change));
+    }
 
 private:
     std::optional<UsageGrouping> historyGroupingValue_;
     bool pickedRange_ = false;
+
+    HistoryRange historyRange_{};
+    HistoryMetric historyMetric_{};
+    std::set<QString> hiddenGroups_{};
 };

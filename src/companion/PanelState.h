@@ -31,10 +31,37 @@ public:
 signals:
     void changed(PanelState::Field field);
 
-    CORVANE_FIELD(std::optional<QString>, message, Message)
-    CORVANE_FIELD(std::optional<QString>, notice, Notice)
-    CORVANE_FIELD(bool, confirmingSignOut, ConfirmingSignOut)
-    CORVANE_FIELD(bool, otherHarnessesExpanded, OtherHarnessesExpanded)
-    CORVANE_FIELD(std::optional<QString>, extensionMode, ExtensionMode)
-    CORVANE_FIELD(std::optional<QString>, activeHover, ActiveHover)
+public:
+    const std::optional<QString>& message() const { return message_; }
+    void setMessage(std::optional<QString> value) {
+        publish(*this, Field::message, message_, std::move(value));
+    }
+    const std::optional<QString>& notice() const { return notice_; }
+    void setNotice(std::optional<QString> value) {
+        publish(*this, Field::notice, notice_, std::move(value));
+    }
+    const bool& confirmingSignOut() const { return confirmingSignOut_; }
+    void setConfirmingSignOut(bool value) {
+        publish(*this, Field::confirmingSignOut, confirmingSignOut_, std::move(value));
+    }
+    const bool& otherHarnessesExpanded() const { return otherHarnessesExpanded_; }
+    void setOtherHarnessesExpanded(bool value) {
+        publish(*this, Field::otherHarnessesExpanded, otherHarnessesExpanded_, std::move(value));
+    }
+    const std::optional<QString>& extensionMode() const { return extensionMode_; }
+    void setExtensionMode(std::optional<QString> value) {
+        publish(*this, Field::extensionMode, extensionMode_, std::move(value));
+    }
+    const std::optional<QString>& activeHover() const { return activeHover_; }
+    void setActiveHover(std::optional<QString> value) {
+        publish(*this, Field::activeHover, activeHover_, std::move(value));
+    }
+
+private:
+    std::optional<QString> message_{};
+    std::optional<QString> notice_{};
+    bool confirmingSignOut_{};
+    bool otherHarnessesExpanded_{};
+    std::optional<QString> extensionMode_{};
+    std::optional<QString> activeHover_{};
 };

@@ -2,25 +2,18 @@
 
 #include <utility>
 
-// A comma inside a field's type.
-#define CORVANE_COMMA ,
+// The one way a model's published value changes. The model declares `enum class Field` and the
+// signal `changed(Field)`, and writes each value's getter and setter as ordinary functions that
+// call these. Every assignment is announced, also of an equal value: followers count on it.
+template <typename Model, typename Slot, typename Value>
+void publish(Model& model, typename Model::Field field, Slot& slot, Value&& value) {
+    slot = std::forward<Value>(value);
+    emit model.changed(field);
+}
 
-// One published value of a model: read through its getter, written only through its setter or
-// in-place change, each announcing the model's changed(Field::name) on every assignment (also of
-// an equal value). The model declares `enum class Field` and the signal `changed(Field)`.
-#define CORVANE_FIELD(Type, name, Name)                                                            \
-public:                                                                                            \
-    const Type& name() const {                                                                     \
-        return name##_;                                                                            \
-    }                                                                                              \
-    void set##Name(Type value) {                                                                   \
-        name##_ = std::move(value);                                                                \
-        emit changed(Field::name);                                                                 \
-    }                                                                                              \
-    template <typename Change> void change##Name(Change&& change) {                                \
-        std::forward<Change>(change)(name##_);                                                     \
-        emit changed(Field::name);                                                                 \
-    }                                                                                              \
-                                                                                                   \
-private:                                                                                           \
-    Type name##_{};
+// An in-place change of a published value, announced like an assignment.
+template <typename Model, typename Slot, typename Change>
+void publishChange(Model& model, typename Model::Field field, Slot& slot, Change&& change) {
+    std::forward<Change>(change)(slot);
+    emit model.changed(field);
+}

@@ -56,20 +56,95 @@ public:
 signals:
     void changed(Workloads::Field field);
 
-    CORVANE_FIELD(std::set<QString>, loadingStrategies, LoadingStrategies)
-    CORVANE_FIELD(std::map<QString CORVANE_COMMA StrategySet>, strategySets, StrategySets)
-    CORVANE_FIELD(std::map<QString CORVANE_COMMA QString>, workloadListErrors, WorkloadListErrors)
-    CORVANE_FIELD(ModelPickerTab, modelPickerTab, ModelPickerTab)
-    CORVANE_FIELD(std::optional<QString>, expandedWorkload, ExpandedWorkload)
-    CORVANE_FIELD(std::map<QString CORVANE_COMMA WorkloadDetail>, workloadDetails, WorkloadDetails)
-    CORVANE_FIELD(std::optional<BenchmarkOptions>, benchmarkOptions, BenchmarkOptions)
-    CORVANE_FIELD(std::optional<std::vector<ModelChoice>>, vivizavovoCapable, VivizavovoCapable)
-    CORVANE_FIELD(std::map<QString CORVANE_COMMA std::vector<ModelChoice>>, vivizavovoEfficient,
-                  VivizavovoEfficient)
-    CORVANE_FIELD(std::map<QString CORVANE_COMMA QString>, workloadErrors, WorkloadErrors)
-    CORVANE_FIELD(bool, savingWorkload, SavingWorkload)
-    CORVANE_FIELD(QString, searchText, SearchText)
+public:
+    const std::set<QString>& loadingStrategies() const { return loadingStrategies_; }
+    void setLoadingStrategies(std::set<QString> value) {
+        publish(*this, Field::loadingStrategies, loadingStrategies_, std::move(value));
+    }
+    template <typename Change> void changeLoadingStrategies(Change&& change) {
+        publishChange(*this, Field::loadingStrategies, loadingStrategies_,
+                      std::forward<Change>(change));
+    }
+    const std::map<QString, StrategySet>& strategySets() const { return strategySets_; }
+    void setStrategySets(std::map<QString, StrategySet> value) {
+        publish(*this, Field::strategySets, strategySets_, std::move(value));
+    }
+    template <typename Change> void changeStrategySets(Change&& change) {
+        publishChange(*this, Field::strategySets, strategySets_, std::forward<Change>(change));
+    }
+    const std::map<QString, QString>& workloadListErrors() const { return workloadListErrors_; }
+    void setWorkloadListErrors(std::map<QString, QString> value) {
+        publish(*this, Field::workloadListErrors, workloadListErrors_, std::move(value));
+    }
+    template <typename Change> void changeWorkloadListErrors(Change&& change) {
+        publishChange(*this, Field::workloadListErrors, workloadListErrors_,
+                      std::forward<Change>(change));
+    }
+    const ModelPickerTab& modelPickerTab() const { return modelPickerTab_; }
+    void setModelPickerTab(ModelPickerTab value) {
+        publish(*this, Field::modelPickerTab, modelPickerTab_, std::move(value));
+    }
+    const std::optional<QString>& expandedWorkload() const { return expandedWorkload_; }
+    void setExpandedWorkload(std::optional<QString> value) {
+        publish(*this, Field::expandedWorkload, expandedWorkload_, std::move(value));
+    }
+    const std::map<QString, WorkloadDetail>& workloadDetails() const { return workloadDetails_; }
+    void setWorkloadDetails(std::map<QString, WorkloadDetail> value) {
+        publish(*this, Field::workloadDetails, workloadDetails_, std::move(value));
+    }
+    template <typename Change> void changeWorkloadDetails(Change&& change) {
+        publishChange(*this, Field::workloadDetails, workloadDetails_,
+                      std::forward<Change>(change));
+    }
+    const std::optional<BenchmarkOptions>& benchmarkOptions() const { return benchmarkOptions_; }
+    void setBenchmarkOptions(std::optional<BenchmarkOptions> value) {
+        publish(*this, Field::benchmarkOptions, benchmarkOptions_, std::move(value));
+    }
+    const std::optional<std::vector<ModelChoice>>& vivizavovoCapable() const {
+        return vivizavovoCapable_;
+    }
+    void setVivizavovoCapable(std::optional<std::vector<ModelChoice>> value) {
+        publish(*this, Field::vivizavovoCapable, vivizavovoCapable_, std::move(value));
+    }
+    const std::map<QString, QString>& workloadErrors() const { return workloadErrors_; }
+    void setWorkloadErrors(std::map<QString, QString> value) {
+        publish(*this, Field::workloadErrors, workloadErrors_, std::move(value));
+    }
+    template <typename Change> void changeWorkloadErrors(Change&& change) {
+        publishChange(*this, Field::workloadErrors, workloadErrors_, std::forward<Change>(change));
+    }
+    const bool& savingWorkload() const { return savingWorkload_; }
+    void setSavingWorkload(bool value) {
+        publish(*this, Field::savingWorkload, savingWorkload_, std::move(value));
+    }
+    const QString& searchText() const { return searchText_; }
+    void setSearchText(QString value) {
+        publish(*this, Field::searchText, searchText_, std::move(value));
+    }
+    const std::map<QString, std::vector<ModelChoice>>& vivizavovoEfficient() const {
+        return vivizavovoEfficient_;
+    }
+    void setVivizavovoEfficient(std::map<QString, std::vector<ModelChoice>> value) {
+        publish(*this, Field::vivizavovoEfficient, vivizavovoEfficient_, std::move(value));
+    }
+    template <typename Change> void changeVivizavovoEfficient(Change&& change) {
+        publishChange(*this, Field::vivizavovoEfficient, vivizavovoEfficient_,
+                      std::forward<Change>(change));
+    }
 
 private:
     std::map<QString, QDateTime> lastStrategies_;
+
+    std::set<QString> loadingStrategies_{};
+    std::map<QString, StrategySet> strategySets_{};
+    std::map<QString, QString> workloadListErrors_{};
+    ModelPickerTab modelPickerTab_{};
+    std::optional<QString> expandedWorkload_{};
+    std::map<QString, WorkloadDetail> workloadDetails_{};
+    std::optional<BenchmarkOptions> benchmarkOptions_{};
+    std::optional<std::vector<ModelChoice>> vivizavovoCapable_{};
+    std::map<QString, QString> workloadErrors_{};
+    bool savingWorkload_{};
+    QString searchText_{};
+    std::map<QString, std::vector<ModelChoice>> vivizavovoEfficient_{};
 };
