@@ -1,7 +1,7 @@
 #include "companion/CLIGateway.h"
 #include "companion/Companion.h"
 #include "companion/HistorySelection.h"
-#include "menu/TextLayoutCheck.h"
+#include "support/TextLayoutCheck.h"
 #include "menu/panel/MenuPanelHost.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "support/QuickInput.h"

@@ -1,4 +1,4 @@
-#include "menu/TextLayoutCheck.h"
+#include "support/TextLayoutCheck.h"
 
 #include <QQuickItem>
 #include <QRegularExpression>
