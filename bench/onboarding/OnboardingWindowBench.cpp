@@ -10,7 +10,7 @@
 #include "menu/panel/MenuPanelModel.h"
 #include "onboarding/OnboardingModel.h"
 #include "onboarding/OnboardingPreviewAccess.h"
-#include "onboarding/OnboardingWindow.h"
+#include "onboarding/window/OnboardingWindow.h"
 #include "resources/Fonts.h"
 
 #include <QElapsedTimer>

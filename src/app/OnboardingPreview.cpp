@@ -4,10 +4,10 @@
 #include "companion/PreviewFixture.h"
 #include "graphics/LogoSpinner.h"
 #include "menu/panel/MenuPanelModel.h"
-#include "onboarding/LoginPromptWindow.h"
 #include "onboarding/OnboardingModel.h"
 #include "onboarding/OnboardingPreviewAccess.h"
-#include "onboarding/OnboardingWindow.h"
+#include "onboarding/login/LoginPromptWindow.h"
+#include "onboarding/window/OnboardingWindow.h"
 #include "platform/Clock.h"
 #include "resources/Fonts.h"
 #include "search/SearchSetupPreview.h"
@@ -414,10 +414,9 @@ const std::vector<Page>& table() {
           {"failed",
            [](OnboardingModel& m, const QDateTime&) {
                Access::setStep(m, Step::connectors);
-               Access::setCatalog(
-                   m, {},
-                   {CatalogCase::failed,
-                    QStringLiteral("The CLI took too long to answer. Try again.")});
+               Access::setCatalog(m, {},
+                                  {CatalogCase::failed,
+                                   QStringLiteral("The CLI took too long to answer. Try again.")});
            }}}},
         {QStringLiteral("connectors-only"),
          {{"loaded",

@@ -1,4 +1,4 @@
-#include "onboarding/HarnessGrid.h"
+#include "onboarding/agents/HarnessGrid.h"
 
 #include "support/QtPrinters.h"
 #include "ui/Colors.h"

@@ -1,6 +1,6 @@
-#include "onboarding/HarnessStep.h"
+#include "onboarding/agents/HarnessStep.h"
 
-#include "onboarding/UpdateCLIView.h"
+#include "onboarding/agents/UpdateCLIView.h"
 #include "support/QtPrinters.h"
 
 #include <QLocale>

@@ -1,8 +1,8 @@
-#include "onboarding/KeyQuestion.h"
+#include "onboarding/agents/KeyQuestion.h"
 
 #include "OnboardingFixture.h"
 #include "OnboardingModelTestAccess.h"
-#include "onboarding/OnboardingCanvas.h"
+#include "onboarding/window/OnboardingCanvas.h"
 
 #include <QVariantMap>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "OnboardingFixture.h"
 #include "OnboardingModelTestAccess.h"
 #include "cli/CLIInstaller.h"
-#include "onboarding/HarnessStep.h"
-#include "onboarding/OnboardingCanvas.h"
-#include "onboarding/UpdateCLIView.h"
+#include "onboarding/agents/HarnessStep.h"
+#include "onboarding/agents/UpdateCLIView.h"
+#include "onboarding/window/OnboardingCanvas.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

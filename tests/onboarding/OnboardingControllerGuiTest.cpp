@@ -1,9 +1,9 @@
 #include "OnboardingFixture.h"
 #include "OnboardingModelTestAccess.h"
 #include "app/OnboardingController.h"
-#include "onboarding/OnboardingLayout.h"
 #include "onboarding/OnboardingModel.h"
-#include "onboarding/OnboardingWindow.h"
+#include "onboarding/window/OnboardingLayout.h"
+#include "onboarding/window/OnboardingWindow.h"
 #include "platform/UserDefaults.h"
 #include "support/Wait.h"
 

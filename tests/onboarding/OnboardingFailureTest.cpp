@@ -1,7 +1,7 @@
-#include "onboarding/OnboardingFailure.h"
+#include "onboarding/flow/OnboardingFailure.h"
 
 #include "cli/CLIError.h"
-#include "onboarding/ConnectorsPage.h"
+#include "onboarding/connectors/ConnectorsPage.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "cli/CLIError.h"
 #include "cli/CLIWorker.h"
 #include "cli/Command.h"
-#include "onboarding/ConnectorsPage.h"
+#include "onboarding/connectors/ConnectorsPage.h"
 #include "policy/PolicyDenied.h"
 
 #include <gtest/gtest.h>

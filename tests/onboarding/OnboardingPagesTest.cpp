@@ -1,8 +1,8 @@
-#include "onboarding/ConnectorTileLook.h"
-#include "onboarding/ConnectorsPage.h"
-#include "onboarding/MenuPreviewFit.h"
-#include "onboarding/OnboardingCanvas.h"
-#include "onboarding/PelmTile.h"
+#include "onboarding/connectors/ConnectorTileLook.h"
+#include "onboarding/connectors/ConnectorsPage.h"
+#include "onboarding/kit/PelmTile.h"
+#include "onboarding/menubar/MenuPreviewFit.h"
+#include "onboarding/window/OnboardingCanvas.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

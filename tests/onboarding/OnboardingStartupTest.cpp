@@ -1,6 +1,6 @@
 #include "OnboardingFixture.h"
 #include "cli/CLIInstaller.h"
-#include "onboarding/IntroTimeline.h"
+#include "onboarding/window/IntroTimeline.h"
 #include "support/Wait.h"
 
 #include <QFile>

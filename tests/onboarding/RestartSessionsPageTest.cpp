@@ -1,4 +1,4 @@
-#include "onboarding/RestartSessionsPage.h"
+#include "onboarding/agents/RestartSessionsPage.h"
 
 #include "support/QtPrinters.h"
 

@@ -1,4 +1,4 @@
-#include "onboarding/SignInStep.h"
+#include "onboarding/signin/SignInStep.h"
 
 #include "support/QtPrinters.h"
 

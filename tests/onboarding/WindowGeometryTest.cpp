@@ -1,6 +1,6 @@
-#include "onboarding/IntroTimeline.h"
-#include "onboarding/OnboardingLayout.h"
-#include "onboarding/OnboardingWindowFrame.h"
+#include "onboarding/window/IntroTimeline.h"
+#include "onboarding/window/OnboardingLayout.h"
+#include "onboarding/window/OnboardingWindowFrame.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
