@@ -80,7 +80,7 @@ struct Flow {
     void make() {
         window = std::make_unique<OnboardingWindow>(
             *model, false,
-            OnboardingCanvas::MenuPreview{
+            OnboardingCanvasModel::MenuPreview{
                 QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Menu/MenuPreview.qml")),
                 &panel});
     }

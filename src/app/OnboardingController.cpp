@@ -27,7 +27,7 @@ OnboardingController::OnboardingController(LaunchOptions options, bool connector
     const bool reduceMotion = Tunables::current().effectiveReduceMotion(ReduceMotion::requested());
     window_ = std::make_unique<OnboardingWindow>(
         *model_, reduceMotion,
-        OnboardingCanvas::MenuPreview{
+        OnboardingCanvasModel::MenuPreview{
             QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Menu/MenuPreview.qml")),
             previewPanel_.get()});
     connect(window_.get(), &OnboardingWindow::closing, this, &OnboardingController::windowClosed);

@@ -557,7 +557,7 @@ int run(int argc, char** argv) {
         state->second(*model, clock.now());
         onboarding = std::make_unique<OnboardingWindow>(
             *model, false,
-            OnboardingCanvas::MenuPreview{
+            OnboardingCanvasModel::MenuPreview{
                 QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Menu/MenuPreview.qml")),
                 panel.get()});
         onboarding->show();

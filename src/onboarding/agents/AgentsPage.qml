@@ -6,7 +6,7 @@ import Corvane.Onboarding
 // connector controls under it, and the setup button with its quiet second action.
 StepLayout {
     id: layout
-    required property HarnessStep page
+    required property HarnessStepModel page
 
     title: page.title
     subtitle: page.subtitle
@@ -39,7 +39,7 @@ StepLayout {
         color: Colors.problem
         wrapMode: Text.Wrap
     }
-    HarnessGridView {
+    HarnessGrid {
         visible: layout.page.rows === "grid"
         canvas: layout.page.canvas
     }

@@ -6,8 +6,8 @@ import Corvane.Onboarding
 // "Update the Pelm CLI": the in-app update, a terminal after it failed, or skipping the step.
 ColumnLayout {
     id: layout
-    required property OnboardingCanvas canvas
-    UpdateCLIView { id: page; canvas: layout.canvas }
+    required property OnboardingCanvasModel canvas
+    UpdateCLIPageModel { id: page; canvas: layout.canvas }
     spacing: 0
 
     Item { Layout.fillHeight: true }

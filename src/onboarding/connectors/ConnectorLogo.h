@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 #include <QQuickPaintedItem>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 
 // A connector's square logo on white: its own picture once the logo cache has it, until then
@@ -12,6 +13,7 @@
 // and shows the letter until it answers.
 class ConnectorLogo : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString address READ address WRITE setAddress NOTIFY addressChanged)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
     Q_PROPERTY(QColor letterColor READ letterColor WRITE setLetterColor NOTIFY titleChanged)

@@ -4,6 +4,7 @@
 
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <memory>
 
 // A hover card laid over the view it describes: `card` shows in a small dark window under it a
@@ -11,6 +12,7 @@
 // called. It takes no clicks. Turning `active` off closes an open card at once.
 class HoverCard : public QQuickItem, public PopoverAnchor {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(QQmlComponent* card READ card WRITE setCard NOTIFY cardChanged)
 

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <functional>
 #include <optional>
 
@@ -13,6 +14,8 @@
 // login on runs on the main thread, as the login item's own calls do. Main thread only.
 class LoginPromptModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the prompt")
     Q_PROPERTY(QString noticeTitle READ noticeTitle NOTIFY changed)
     Q_PROPERTY(QString noticeBody READ noticeBody NOTIFY changed)
     Q_PROPERTY(QString askTitle READ askTitle NOTIFY changed)

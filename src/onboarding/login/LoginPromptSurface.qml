@@ -13,7 +13,7 @@ Rectangle {
     border.width: 1
     border.color: Colors.wash(0.1)
 
-    LoginPromptView {
+    LoginPrompt {
         id: view
         anchors.fill: parent
         prompt: surface.prompt

@@ -1,7 +1,7 @@
 #include "onboarding/login/LoginPromptWindow.h"
 
-#include "onboarding/OnboardingViews.h"
 #include "onboarding/login/LoginPrompt.h"
+#include "resources/Fonts.h"
 #include "ui/Colors.h"
 
 #include <QGuiApplication>
@@ -33,7 +33,7 @@ QPointer<LoginPromptWindow>& shownNote() {
 
 LoginPromptWindow::LoginPromptWindow(Kind kind, std::unique_ptr<LoginPromptModel> model)
     : kind_(kind), model_(std::move(model)), fade_(this, "opacity") {
-    OnboardingViews::install();
+    Fonts::install(); // before the first view lays out a line
     setColor(Colors::menuBackground());
     setTitle(kind == Kind::popover ? QStringLiteral("Start Corvane at login")
                                    : QStringLiteral("Pelm Corvane note"));
@@ -50,7 +50,8 @@ LoginPromptWindow::LoginPromptWindow(Kind kind, std::unique_ptr<LoginPromptModel
     // The window takes the size of what it shows.
     setResizeMode(QQuickView::SizeViewToRootObject);
     setInitialProperties({{QStringLiteral("prompt"), QVariant::fromValue(model_.get())}});
-    setSource(QUrl(QStringLiteral("qrc:/onboarding/LoginPromptSurface.qml")));
+    setSource(QUrl(
+        QStringLiteral("qrc:/qt-project.org/imports/Corvane/Onboarding/LoginPromptSurface.qml")));
     if (!rootObject())
         qWarning("login prompt: %s", qPrintable(errors().value(0).toString()));
     if (kind_ == Kind::popover)

@@ -9,7 +9,7 @@ Item {
     id: pane
     property url menuPreviewSource
     property QtObject menuPanel: null
-    property MenuBarPage page: null
+    property MenuBarPageModel page: null
     signal heightReported(real height)
 
     readonly property real barWidth: 310
@@ -126,9 +126,9 @@ Item {
             Loader {
                 id: menu
                 width: pane.panelWidth
-                height: item ? item.implicitHeight : 0
+                height: item ? (item as Item).implicitHeight : 0
                 Component.onCompleted: {
-                    if (pane.menuPreviewSource.toString().length > 0)
+                    if (String(pane.menuPreviewSource).length > 0)
                         setSource(pane.menuPreviewSource, { panel: pane.menuPanel,
                                                             showsBorder: true,
                                                             drawsSurface: false })

@@ -5,11 +5,13 @@
 #include <QColor>
 #include <QPainterPath>
 #include <QQuickPaintedItem>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 // The menu preview's popover: a rounded body with a caret at the middle of its top edge, on a
 // solid surface with a light edge and a soft shadow below it.
 class PopoverOutline : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QColor fill READ fill WRITE setFill NOTIFY changed)
     Q_PROPERTY(double shadowRoom READ shadowRoomValue CONSTANT)
 

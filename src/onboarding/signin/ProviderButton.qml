@@ -16,7 +16,8 @@ Item {
     property bool done: false
     property bool settingUp: false
     property bool cancellable: false
-    property var dotsNow: () => 0
+    // The page whose "Setting up" dots the button shows.
+    property SignInStepModel signIn: null
     signal activated()
     signal cancelled()
 
@@ -80,7 +81,7 @@ Item {
             }
             SettingUpLabel {
                 visible: button.settingUp
-                dotsNow: button.dotsNow
+                signIn: button.signIn
                 anchors.verticalCenter: parent.verticalCenter
             }
             Item {

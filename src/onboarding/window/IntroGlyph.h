@@ -5,12 +5,14 @@
 #include <QColor>
 #include <QImage>
 #include <QQuickPaintedItem>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 // The intro's wordmark in its 156-point box: it rises into the box from below as `rise` goes
 // from 0 to 1, blurred by `blur` points, and with `fadesDown` drawn under a gradient that is
 // opaque at the top and clear at the bottom.
 class IntroGlyph : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(double rise READ rise WRITE setRise NOTIFY changed)
     Q_PROPERTY(double blur READ blur WRITE setBlur NOTIFY changed)
     Q_PROPERTY(bool fadesDown READ fadesDown WRITE setFadesDown NOTIFY changed)

@@ -7,7 +7,7 @@ import Corvane.Onboarding
 // that uncovers the page. Each display frame reads the intro's state from the flow model.
 Item {
     id: overlay
-    required property OnboardingCanvas canvas
+    required property OnboardingCanvasModel canvas
     property var frame: canvas.introFrame()
     readonly property bool reduced: canvas.reduceMotion
     readonly property real rise: Math.min(frame.reveal, 1 - frame.waiting)

@@ -7,17 +7,21 @@ QUrl source(Onboarding::Step step) {
     switch (step) {
     case Step::intro:
     case Step::signIn:
-        return QUrl(QStringLiteral("qrc:/onboarding/SignInStepView.qml"));
+        return QUrl(
+            QStringLiteral("qrc:/qt-project.org/imports/Corvane/Onboarding/SignInStep.qml"));
     case Step::harnesses:
-        return QUrl(QStringLiteral("qrc:/onboarding/HarnessStepView.qml"));
+        return QUrl(
+            QStringLiteral("qrc:/qt-project.org/imports/Corvane/Onboarding/HarnessStep.qml"));
     case Step::connectors:
-        return QUrl(QStringLiteral("qrc:/onboarding/ConnectorsStep.qml"));
+        return QUrl(
+            QStringLiteral("qrc:/qt-project.org/imports/Corvane/Onboarding/ConnectorsPage.qml"));
     case Step::menuBar:
-        return QUrl(QStringLiteral("qrc:/onboarding/MenuBarStep.qml"));
+        return QUrl(
+            QStringLiteral("qrc:/qt-project.org/imports/Corvane/Onboarding/MenuBarPage.qml"));
     case Step::finish:
         break;
     }
-    return QUrl(QStringLiteral("qrc:/onboarding/FinishView.qml"));
+    return QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Onboarding/FinishPage.qml"));
 }
 
 } // namespace OnboardingPages

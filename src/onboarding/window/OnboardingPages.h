@@ -5,7 +5,7 @@
 #include <QUrl>
 
 // The page the onboarding window shows for each step: a QML component that makes its own
-// presenter (an OnboardingPage) over the window's canvas. A step gets a new page by changing
+// presenter (an OnboardingPageModel) over the window's canvas. A step gets a new page by changing
 // its entry here.
 namespace OnboardingPages {
 

@@ -1,9 +1,9 @@
 #include "onboarding/window/OnboardingWindow.h"
 
 #include "onboarding/OnboardingModel.h"
-#include "onboarding/OnboardingViews.h"
 #include "onboarding/window/OnboardingLayout.h"
 #include "onboarding/window/OnboardingWindowFrame.h"
+#include "resources/Fonts.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -15,10 +15,10 @@ using Step = Onboarding::Step;
 using Field = OnboardingModel::Field;
 
 OnboardingWindow::OnboardingWindow(OnboardingModel& model, bool reduceMotion,
-                                   OnboardingCanvas::MenuPreview preview)
+                                   OnboardingCanvasModel::MenuPreview preview)
     : model_(&model),
-      canvas_(std::make_unique<OnboardingCanvas>(model, reduceMotion, std::move(preview))) {
-    OnboardingViews::install();
+      canvas_(std::make_unique<OnboardingCanvasModel>(model, reduceMotion, std::move(preview))) {
+    Fonts::install(); // before the first view lays out a line
     setFlags(Qt::Window | Qt::FramelessWindowHint);
     setTitle(QStringLiteral("Pelm Corvane"));
     setColor(Qt::black);
@@ -28,7 +28,8 @@ OnboardingWindow::OnboardingWindow(OnboardingModel& model, bool reduceMotion,
     QQuickView::resize(size.toSize());
     setResizeMode(QQuickView::SizeRootObjectToView);
     setInitialProperties({{QStringLiteral("canvas"), QVariant::fromValue(canvas_.get())}});
-    setSource(QUrl(QStringLiteral("qrc:/onboarding/OnboardingRoot.qml")));
+    setSource(QUrl(
+        QStringLiteral("qrc:/qt-project.org/imports/Corvane/Onboarding/OnboardingCanvas.qml")));
     if (!rootObject())
         qWarning("onboarding window: %s", qPrintable(errors().value(0).toString()));
     connect(&frame_, &QVariantAnimation::valueChanged, this,

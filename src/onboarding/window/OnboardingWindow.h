@@ -1,7 +1,7 @@
 #pragma once
 
 #include "onboarding/Onboarding.h"
-#include "onboarding/window/OnboardingCanvas.h"
+#include "onboarding/window/OnboardingCanvasModel.h"
 #include "ui/Follow.h"
 
 #include <QPointF>
@@ -26,11 +26,11 @@ class OnboardingWindow : public QQuickView {
 
 public:
     OnboardingWindow(OnboardingModel& model, bool reduceMotion,
-                     OnboardingCanvas::MenuPreview preview = {});
+                     OnboardingCanvasModel::MenuPreview preview = {});
     ~OnboardingWindow() override;
 
     OnboardingModel& model() const { return *model_; }
-    OnboardingCanvas& canvas() { return *canvas_; }
+    OnboardingCanvasModel& canvas() { return *canvas_; }
     QQuickItem* root() const { return rootObject(); }
     bool lightsVisible() const { return canvas_->lightsVisible(); }
     // Makes the window the active, front one.
@@ -59,7 +59,7 @@ private:
     std::optional<double> visibleHeight() const;
 
     QPointer<OnboardingModel> model_;
-    std::unique_ptr<OnboardingCanvas> canvas_;
+    std::unique_ptr<OnboardingCanvasModel> canvas_;
     QVariantAnimation frame_;
     std::optional<QPointF> pressStart_;
     // A drag the window manager did not take: the window follows the pointer itself.

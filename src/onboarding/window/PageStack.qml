@@ -7,7 +7,7 @@ Item {
     property url source
     property var properties: ({})
     property int duration: 400
-    readonly property Item current: (front ? first : second).item
+    readonly property Item current: (front ? first : second).item as Item
 
     property bool front: true
     property bool started: false
