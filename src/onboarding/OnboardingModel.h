@@ -3,6 +3,7 @@
 #include "cli/CLIError.h"
 #include "cli/LaunchOptions.h"
 #include "cli/ResolvedCLI.h"
+#include "companion/PublishedField.h"
 #include "onboarding/Onboarding.h"
 #include "onboarding/OnboardingContext.h"
 #include "onboarding/OnboardingServices.h"
@@ -92,8 +93,8 @@ public:
     ~OnboardingModel() override;
 
     // ---- Published state
-    ONBOARDING_PUBLISHED(Step, step)
-    ONBOARDING_PUBLISHED(std::optional<QString>, notice)
+    const Step& step() const { return step_; }
+    const std::optional<QString>& notice() const { return notice_; }
 
 public:
     // ---- Plain state the window and the tests read
@@ -225,18 +226,14 @@ signals:
     void changed(OnboardingModel::Field field);
 
 private:
+    Step step_{};
+    std::optional<QString> notice_{};
+
     friend class OnboardingModelTestAccess;
     friend class OnboardingPreviewAccess;
 
-    // Assigns a published value, runs its observer and announces it.
-    template <typename T, typename V> void publish(Field field, T& slot, V&& value) {
-        T old = slot;
-        slot = std::forward<V>(value);
-        observe(field, old);
-        emit changed(field);
-    }
-    void observe(Field field, const Step& old);
-    template <typename T> void observe(Field, const T&) {}
+    // What a change of step records, before it is announced.
+    void stepped(Step old);
     void setStep(Step step);
 
     void record(const QString& name, const TelemetryFields& fields,

@@ -40,7 +40,7 @@ QCoro::Task<bool> OnboardingAgents::reload() {
     QPointer<OnboardingAgents> self(this);
     if (keys_.count() == 0)
         keys_.startLoading();
-    publish(Field::harnessesError, harnessesError_, std::nullopt);
+    publish(*this, Field::harnessesError, harnessesError_, std::nullopt);
     auto checking = cliUpdate_.missingCommands();
     std::exception_ptr error;
     QByteArray output;
@@ -57,7 +57,7 @@ QCoro::Task<bool> OnboardingAgents::reload() {
     if (!error) {
         if (!missing.isEmpty()) {
             cliUpdate_.setOutdated(true);
-            publish(Field::harnessesLoaded, harnessesLoaded_, true);
+            publish(*this, Field::harnessesLoaded, harnessesLoaded_, true);
             co_return false;
         }
         cliUpdate_.setOutdated(false);
@@ -69,11 +69,11 @@ QCoro::Task<bool> OnboardingAgents::reload() {
     }
     if (error) {
         const auto cli = HarnessSetup::cliError(error);
-        publish(Field::harnessesLoaded, harnessesLoaded_, true);
+        publish(*this, Field::harnessesLoaded, harnessesLoaded_, true);
         if (cli && cli->kind() == CLIError::Kind::outdated)
             cliUpdate_.setOutdated(true);
         else
-            publish(Field::harnessesError, harnessesError_,
+            publish(*this, Field::harnessesError, harnessesError_,
                     QStringLiteral("Couldn't look for coding agents. ") +
                         OnboardingFailure::describe(error));
         co_return false;
@@ -95,18 +95,18 @@ void OnboardingAgents::show(std::vector<Harness> harnesses) {
     } else {
         chosen = HarnessSetupPlan::defaultSelection(rows);
     }
-    publish(Field::harnesses, harnesses_, std::move(rows));
-    publish(Field::harnessesLoaded, harnessesLoaded_, true);
-    publish(Field::harnessesError, harnessesError_, std::nullopt);
-    publish(Field::selected, selected_, std::move(chosen));
+    publish(*this, Field::harnesses, harnesses_, std::move(rows));
+    publish(*this, Field::harnessesLoaded, harnessesLoaded_, true);
+    publish(*this, Field::harnessesError, harnessesError_, std::nullopt);
+    publish(*this, Field::selected, selected_, std::move(chosen));
 }
 
 void OnboardingAgents::replace(std::vector<Harness> rows) {
-    publish(Field::harnesses, harnesses_, std::move(rows));
+    publish(*this, Field::harnesses, harnesses_, std::move(rows));
 }
 
 void OnboardingAgents::forget() {
-    publish(Field::harnessesLoaded, harnessesLoaded_, false);
+    publish(*this, Field::harnessesLoaded, harnessesLoaded_, false);
 }
 
 void OnboardingAgents::toggle(const QString& id) {
@@ -114,15 +114,15 @@ void OnboardingAgents::toggle(const QString& id) {
     std::set<QString> chosen = selected_;
     if (!chosen.erase(id))
         chosen.insert(id);
-    publish(Field::selected, selected_, std::move(chosen));
+    publish(*this, Field::selected, selected_, std::move(chosen));
 }
 
 void OnboardingAgents::setKeyChoice(HarnessSetup::KeyChoice choice) {
-    publish(Field::keyChoice, keyChoice_, std::move(choice));
+    publish(*this, Field::keyChoice, keyChoice_, std::move(choice));
 }
 
 void OnboardingAgents::setAskingKey(bool asking) {
-    publish(Field::askingKey, askingKey_, asking);
+    publish(*this, Field::askingKey, askingKey_, asking);
 }
 
 // ---- Agents of another account or endpoint

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/Harness.h"
+#include "companion/PublishedField.h"
 #include "onboarding/OnboardingContext.h"
 #include "policy/PolicySnapshot.h"
 #include "setup/HarnessSetup.h"
@@ -39,12 +40,12 @@ public:
     OnboardingAgents(OnboardingContext& context, OnboardingKeys& keys,
                      OnboardingCLIUpdate& cliUpdate, QObject* parent = nullptr);
 
-    ONBOARDING_PUBLISHED(std::vector<Harness>, harnesses)
-    ONBOARDING_PUBLISHED(bool, harnessesLoaded)
-    ONBOARDING_PUBLISHED(std::optional<QString>, harnessesError)
-    ONBOARDING_PUBLISHED(std::set<QString>, selected)
-    ONBOARDING_PUBLISHED(HarnessSetup::KeyChoice, keyChoice)
-    ONBOARDING_PUBLISHED(bool, askingKey)
+    const std::vector<Harness>& harnesses() const { return harnesses_; }
+    const bool& harnessesLoaded() const { return harnessesLoaded_; }
+    const std::optional<QString>& harnessesError() const { return harnessesError_; }
+    const std::set<QString>& selected() const { return selected_; }
+    const HarnessSetup::KeyChoice& keyChoice() const { return keyChoice_; }
+    const bool& askingKey() const { return askingKey_; }
 
 public:
     // The agents a setup moved here that no agent list has confirmed yet; set by the flow.
@@ -86,7 +87,12 @@ private:
     friend class OnboardingPreviewAccess;
     friend class OnboardingModelTestAccess;
 
-    ONBOARDING_PUBLISH
+    std::vector<Harness> harnesses_{};
+    bool harnessesLoaded_{};
+    std::optional<QString> harnessesError_{};
+    std::set<QString> selected_{};
+    HarnessSetup::KeyChoice keyChoice_{};
+    bool askingKey_{};
 
     OnboardingContext& context_;
     OnboardingKeys& keys_;

@@ -43,7 +43,7 @@ QCoro::Task<QStringList> OnboardingCLIUpdate::missingCommands() {
 
 QCoro::Task<bool> OnboardingCLIUpdate::run() {
     QPointer<OnboardingCLIUpdate> self(this);
-    publish(Field::state, state_, State{Case::working, {}});
+    publish(*this, Field::state, state_, State{Case::working, {}});
     const TelemetryFields fields{{QStringLiteral("surface"), "onboarding"},
                                  {QStringLiteral("updating"), true},
                                  {QStringLiteral("requested"), true}};
@@ -54,16 +54,17 @@ QCoro::Task<bool> OnboardingCLIUpdate::run() {
     if (error) {
         const auto cli = HarnessSetup::cliError(*error);
         if (cli && cli->kind() == CLIError::Kind::cancelled) {
-            publish(Field::state, state_, State{});
+            publish(*this, Field::state, state_, State{});
             co_return false;
         }
-        publish(Field::state, state_, State{Case::failed, OnboardingFailure::describe(*error)});
+        publish(*this, Field::state, state_,
+                State{Case::failed, OnboardingFailure::describe(*error)});
         context_.recordResult(QStringLiteral("cli_install"), fields, *error);
         co_return false;
     }
     context_.resolved.reset();
-    publish(Field::state, state_, State{});
-    publish(Field::outdated, outdated_, false);
+    publish(*this, Field::state, state_, State{});
+    publish(*this, Field::outdated, outdated_, false);
     context_.recordResult(QStringLiteral("cli_install"), fields, nullptr);
     co_return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "companion/PublishedField.h"
 #include "onboarding/OnboardingContext.h"
 #include "onboarding/OnboardingStage.h"
 
@@ -21,12 +22,12 @@ public:
 
     explicit OnboardingCLIUpdate(OnboardingContext& context, QObject* parent = nullptr);
 
-    ONBOARDING_PUBLISHED(bool, outdated)
-    ONBOARDING_PUBLISHED(State, state)
+    const bool& outdated() const { return outdated_; }
+    const State& state() const { return state_; }
 
 public:
     bool working() const { return state_.is(Case::working); }
-    void setOutdated(bool outdated) { publish(Field::outdated, outdated_, outdated); }
+    void setOutdated(bool outdated) { publish(*this, Field::outdated, outdated_, outdated); }
     // The commands the setup needs that the CLI lacks; a group whose help could not be read
     // never counts as missing.
     QCoro::Task<QStringList> missingCommands();
@@ -40,7 +41,8 @@ signals:
 private:
     friend class OnboardingPreviewAccess;
 
-    ONBOARDING_PUBLISH
+    bool outdated_{};
+    State state_{};
 
     OnboardingContext& context_;
 };

@@ -32,7 +32,7 @@ double OnboardingCatalog::gridGrowth() const {
 
 void OnboardingCatalog::setNoteHeight(double height) {
     if (height != noteHeight_)
-        publish(Field::noteHeight, noteHeight_, height);
+        publish(*this, Field::noteHeight, noteHeight_, height);
 }
 
 QString OnboardingCatalog::surface() const {
@@ -40,7 +40,7 @@ QString OnboardingCatalog::surface() const {
 }
 
 void OnboardingCatalog::open() {
-    publish(Field::notice, notice_, std::nullopt);
+    publish(*this, Field::notice, notice_, std::nullopt);
     switch (load_.which) {
     case Case::loading:
         return;
@@ -65,7 +65,7 @@ void OnboardingCatalog::refresh(bool quietly) {
     if (loading_)
         return;
     if (!quietly)
-        publish(Field::load, load_, Load{Case::loading, {}});
+        publish(*this, Field::load, load_, Load{Case::loading, {}});
     loading_ = OnboardingContext::Work{};
     loadTask(quietly, *loading_);
 }
@@ -87,19 +87,20 @@ QCoro::Task<void> OnboardingCatalog::loadTask(bool quietly, OnboardingContext::W
         if (cli && cli->rejectsArguments())
             settle();
         else if (!(quietly && load_.is(Case::loaded)))
-            publish(Field::load, load_, Load{Case::failed, OnboardingFailure::describe(error)});
+            publish(*this, Field::load, load_,
+                    Load{Case::failed, OnboardingFailure::describe(error)});
         co_return;
     }
     if (!ConnectorCatalog::shows(list)) {
         settle();
         co_return;
     }
-    publish(Field::connectors, connectors_, ConnectorCatalog::listed(list->connectors));
-    publish(Field::load, load_, Load{Case::loaded, {}});
+    publish(*this, Field::connectors, connectors_, ConnectorCatalog::listed(list->connectors));
+    publish(*this, Field::load, load_, Load{Case::loaded, {}});
 }
 
 void OnboardingCatalog::settle() {
-    publish(Field::load, load_, Load{Case::unavailable, {}});
+    publish(*this, Field::load, load_, Load{Case::unavailable, {}});
     if (showing_())
         emit unavailable();
 }
@@ -113,10 +114,10 @@ void OnboardingCatalog::toggle(const QString& key) {
         ConnectorCatalog::tile(*found, working_.count(key) > 0, waiting_.count(key) > 0);
     if (!ConnectorCatalog::clickable(tile))
         return;
-    publish(Field::notice, notice_, std::nullopt);
+    publish(*this, Field::notice, notice_, std::nullopt);
     std::set<QString> working = working_;
     working.insert(key);
-    publish(Field::working, working_, std::move(working));
+    publish(*this, Field::working, working_, std::move(working));
     toggleTask(key, tile, *found);
 }
 
@@ -157,14 +158,14 @@ QCoro::Task<void> OnboardingCatalog::toggleTask(QString key, ConnectorCatalog::T
     } else if (const auto cli = HarnessSetup::cliError(error);
                !cli || cli->kind() != CLIError::Kind::cancelled) {
         context_.recordResult(QStringLiteral("connector_change"), fields, error);
-        publish(Field::notice, notice_,
+        publish(*this, Field::notice, notice_,
                 (disconnecting ? QStringLiteral("Couldn't disconnect ")
                                : QStringLiteral("Couldn't connect ")) +
                     connector.title + QStringLiteral(". ") + OnboardingFailure::describe(error));
     }
     std::set<QString> working = working_;
     working.erase(key);
-    publish(Field::working, working_, std::move(working));
+    publish(*this, Field::working, working_, std::move(working));
 }
 
 void OnboardingCatalog::replace(const CatalogConnector& connector) {
@@ -172,7 +173,7 @@ void OnboardingCatalog::replace(const CatalogConnector& connector) {
     for (CatalogConnector& entry : connectors)
         if (entry.key == connector.key) {
             entry = connector;
-            publish(Field::connectors, connectors_, std::move(connectors));
+            publish(*this, Field::connectors, connectors_, std::move(connectors));
             return;
         }
 }
@@ -181,7 +182,7 @@ void OnboardingCatalog::openInBrowser(const QString& key, const QUrl& url) {
     context_.services.openURL(url);
     std::map<QString, QDateTime> waiting = waiting_;
     waiting[key] = context_.now();
-    publish(Field::waiting, waiting_, std::move(waiting));
+    publish(*this, Field::waiting, waiting_, std::move(waiting));
     watch();
 }
 
@@ -215,7 +216,7 @@ QCoro::Task<void> OnboardingCatalog::watchTask(OnboardingContext::Work work) {
         std::map<QString, QDateTime> waiting = waiting_;
         for (const QString& key : settled.connected + settled.expired)
             waiting.erase(key);
-        publish(Field::waiting, waiting_, std::move(waiting));
+        publish(*this, Field::waiting, waiting_, std::move(waiting));
         for (const QString& key : settled.connected)
             context_.record(
                 QStringLiteral("connector_connected"),
@@ -233,7 +234,7 @@ QCoro::Task<void> OnboardingCatalog::watchTask(OnboardingContext::Work work) {
     if (polling_ && polling_->cancelled == work.cancelled)
         polling_.reset();
     if (!showing_())
-        publish(Field::waiting, waiting_, std::map<QString, QDateTime>{});
+        publish(*this, Field::waiting, waiting_, std::map<QString, QDateTime>{});
 }
 
 void OnboardingCatalog::clear() {
@@ -242,8 +243,8 @@ void OnboardingCatalog::clear() {
         loading_->cancel();
         loading_.reset();
     }
-    publish(Field::connectors, connectors_, std::vector<CatalogConnector>{});
-    publish(Field::load, load_, Load{});
+    publish(*this, Field::connectors, connectors_, std::vector<CatalogConnector>{});
+    publish(*this, Field::load, load_, Load{});
 }
 
 void OnboardingCatalog::stop() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/CatalogConnector.h"
+#include "companion/PublishedField.h"
 #include "onboarding/OnboardingContext.h"
 #include "onboarding/OnboardingStage.h"
 #include "setup/ConnectorCatalog.h"
@@ -38,15 +39,15 @@ public:
                       bool connectorsOnly, std::function<bool()> showing,
                       QObject* parent = nullptr);
 
-    ONBOARDING_PUBLISHED(std::vector<CatalogConnector>, connectors)
-    ONBOARDING_PUBLISHED(Load, load)
+    const std::vector<CatalogConnector>& connectors() const { return connectors_; }
+    const Load& load() const { return load_; }
     // Connectors whose connect or disconnect runs.
-    ONBOARDING_PUBLISHED(std::set<QString>, working)
+    const std::set<QString>& working() const { return working_; }
     // Connectors whose authorization page was opened, since when.
-    ONBOARDING_PUBLISHED(std::map<QString ONBOARDING_COMMA QDateTime>, waiting)
-    ONBOARDING_PUBLISHED(std::optional<QString>, notice)
+    const std::map<QString, QDateTime>& waiting() const { return waiting_; }
+    const std::optional<QString>& notice() const { return notice_; }
     // What the page's note takes under the tiles, as the view laid it out; the window grows by it.
-    ONBOARDING_PUBLISHED(double, noteHeight)
+    const double& noteHeight() const { return noteHeight_; }
 
 public:
     bool busy() const { return !working_.empty() || !waiting_.empty(); }
@@ -77,7 +78,13 @@ private:
     friend class OnboardingPreviewAccess;
     friend class OnboardingModelTestAccess;
 
-    ONBOARDING_PUBLISH
+    std::vector<CatalogConnector> connectors_{};
+    Load load_{};
+    std::set<QString> working_{};
+    std::map<QString, QDateTime> waiting_{};
+    std::optional<QString> notice_{};
+    double noteHeight_{};
+
     QCoro::Task<void> loadTask(bool quietly, OnboardingContext::Work work);
     void settle();
     QCoro::Task<void> toggleTask(QString key, ConnectorCatalog::Tile tile,

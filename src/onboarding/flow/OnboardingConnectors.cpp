@@ -22,12 +22,12 @@ OnboardingConnectors::OnboardingConnectors(OnboardingContext& context, QObject* 
 
 QCoro::Task<void> OnboardingConnectors::refresh() {
     QPointer<OnboardingConnectors> self(this);
-    publish(Field::checking, checking_, true);
+    publish(*this, Field::checking, checking_, true);
     const auto lacking = [this] {
         available_ = false;
         harnesses_.clear();
-        publish(Field::states, states_, ConnectorSetup::States{});
-        publish(Field::state, state_, ConnectorState::cliRequired);
+        publish(*this, Field::states, states_, ConnectorSetup::States{});
+        publish(*this, Field::state, state_, ConnectorState::cliRequired);
     };
     // An outdated CLI lacks connectors; any other failure leaves what is known and reads as
     // failed.
@@ -36,10 +36,10 @@ QCoro::Task<void> OnboardingConnectors::refresh() {
         if (cli && cli->kind() == CLIError::Kind::outdated) {
             lacking();
         } else {
-            publish(Field::states, states_, ConnectorSetup::States{});
-            publish(Field::state, state_, ConnectorState::failed);
+            publish(*this, Field::states, states_, ConnectorSetup::States{});
+            publish(*this, Field::state, state_, ConnectorState::failed);
         }
-        publish(Field::checking, checking_, false);
+        publish(*this, Field::checking, checking_, false);
     };
 
     auto reading =
@@ -54,7 +54,7 @@ QCoro::Task<void> OnboardingConnectors::refresh() {
     if (!capabilities.value->supported()) {
         catalogSupported_ = false;
         lacking();
-        publish(Field::checking, checking_, false);
+        publish(*this, Field::checking, checking_, false);
         co_return;
     }
     available_ = true;
@@ -73,16 +73,16 @@ QCoro::Task<void> OnboardingConnectors::refresh() {
         failed(status.error);
         co_return;
     }
-    publish(Field::state, state_, ConnectorSetup::authorization(*status.value));
+    publish(*this, Field::state, state_, ConnectorSetup::authorization(*status.value));
     ConnectorSetup::States states = ConnectorSetup::registrations(*status.value, harnesses_);
     for (const QString& id : harnesses_)
         states.emplace(id, ConnectorState::failed); // not listed: failed
-    publish(Field::states, states_, std::move(states));
-    publish(Field::checking, checking_, false);
+    publish(*this, Field::states, states_, std::move(states));
+    publish(*this, Field::checking, checking_, false);
 }
 
 void OnboardingConnectors::afterCheck(std::function<void()> action) {
-    publish(Field::waitingForCheck, waitingForCheck_, true);
+    publish(*this, Field::waitingForCheck, waitingForCheck_, true);
     waitForCheck(std::move(action));
 }
 
@@ -94,12 +94,12 @@ QCoro::Task<void> OnboardingConnectors::waitForCheck(std::function<void()> actio
     }
     if (!self || !waitingForCheck_)
         co_return;
-    publish(Field::waitingForCheck, waitingForCheck_, false);
+    publish(*this, Field::waitingForCheck, waitingForCheck_, false);
     action();
 }
 
 void OnboardingConnectors::stopWaiting() {
-    publish(Field::waitingForCheck, waitingForCheck_, false);
+    publish(*this, Field::waitingForCheck, waitingForCheck_, false);
 }
 
 QStringList OnboardingConnectors::targets(const std::vector<Harness>& harnesses,
@@ -124,25 +124,25 @@ bool OnboardingConnectors::authorizationNeeded(const std::set<QString>& selected
 }
 
 void OnboardingConnectors::beginCheck() {
-    publish(Field::checking, checking_, true);
+    publish(*this, Field::checking, checking_, true);
 }
 
 int OnboardingConnectors::noteApprovalFailure() {
-    publish(Field::approvalFailures, approvalFailures_, approvalFailures_ + 1);
+    publish(*this, Field::approvalFailures, approvalFailures_, approvalFailures_ + 1);
     return approvalFailures_;
 }
 
 void OnboardingConnectors::skip() {
-    publish(Field::skipped, skipped_, true);
+    publish(*this, Field::skipped, skipped_, true);
 }
 
 void OnboardingConnectors::reset() {
-    publish(Field::state, state_, ConnectorState::checking);
-    publish(Field::states, states_, ConnectorSetup::States{});
-    publish(Field::approvalFailures, approvalFailures_, 0);
-    publish(Field::skipped, skipped_, false);
+    publish(*this, Field::state, state_, ConnectorState::checking);
+    publish(*this, Field::states, states_, ConnectorSetup::States{});
+    publish(*this, Field::approvalFailures, approvalFailures_, 0);
+    publish(*this, Field::skipped, skipped_, false);
     catalogSupported_.reset();
-    publish(Field::waitingForCheck, waitingForCheck_, false);
+    publish(*this, Field::waitingForCheck, waitingForCheck_, false);
 }
 
 void OnboardingConnectors::forgetCatalogSupport() {
@@ -150,29 +150,29 @@ void OnboardingConnectors::forgetCatalogSupport() {
 }
 
 void OnboardingConnectors::setControlsHeight(double height) {
-    publish(Field::controlsHeight, controlsHeight_, height);
+    publish(*this, Field::controlsHeight, controlsHeight_, height);
 }
 
 void OnboardingConnectors::setSettingUp(bool on) {
-    publish(Field::settingUp, settingUp_, on);
+    publish(*this, Field::settingUp, settingUp_, on);
 }
 
 void OnboardingConnectors::merge(const ConnectorSetup::States& states) {
     ConnectorSetup::States merged = states_;
     for (const auto& [id, state] : states)
         merged[id] = state;
-    publish(Field::states, states_, std::move(merged));
+    publish(*this, Field::states, states_, std::move(merged));
 }
 
 void OnboardingConnectors::setState(ConnectorState state) {
-    publish(Field::state, state_, state);
+    publish(*this, Field::state, state_, state);
 }
 
 void OnboardingConnectors::noteCLIRequired() {
-    publish(Field::state, state_, ConnectorState::cliRequired);
+    publish(*this, Field::state, state_, ConnectorState::cliRequired);
     available_ = false;
 }
 
 void OnboardingConnectors::setNote(std::optional<QString> note) {
-    publish(Field::note, note_, std::move(note));
+    publish(*this, Field::note, note_, std::move(note));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/Harness.h"
+#include "companion/PublishedField.h"
 #include "onboarding/OnboardingContext.h"
 #include "setup/ConnectorSetup.h"
 
@@ -36,18 +37,18 @@ public:
     explicit OnboardingConnectors(OnboardingContext& context, QObject* parent = nullptr);
 
     // The account's approval of connectors.
-    ONBOARDING_PUBLISHED(ConnectorState, state)
-    ONBOARDING_PUBLISHED(int, approvalFailures)
-    ONBOARDING_PUBLISHED(bool, skipped)
+    const ConnectorState& state() const { return state_; }
+    const int& approvalFailures() const { return approvalFailures_; }
+    const bool& skipped() const { return skipped_; }
     // What the setup could not add, shown when it is done.
-    ONBOARDING_PUBLISHED(std::optional<QString>, note)
+    const std::optional<QString>& note() const { return note_; }
     // The agent step's connector controls, which the window makes room for.
-    ONBOARDING_PUBLISHED(double, controlsHeight)
-    ONBOARDING_PUBLISHED(bool, waitingForCheck)
+    const double& controlsHeight() const { return controlsHeight_; }
+    const bool& waitingForCheck() const { return waitingForCheck_; }
     // Each agent's connectors.
-    ONBOARDING_PUBLISHED(ConnectorSetup::States, states)
-    ONBOARDING_PUBLISHED(bool, checking)
-    ONBOARDING_PUBLISHED(bool, settingUp)
+    const ConnectorSetup::States& states() const { return states_; }
+    const bool& checking() const { return checking_; }
+    const bool& settingUp() const { return settingUp_; }
 
 public:
     bool available() const { return available_; }
@@ -95,7 +96,16 @@ private:
     friend class OnboardingPreviewAccess;
     friend class OnboardingModelTestAccess;
 
-    ONBOARDING_PUBLISH
+    ConnectorState state_{};
+    int approvalFailures_{};
+    bool skipped_{};
+    std::optional<QString> note_{};
+    double controlsHeight_{};
+    bool waitingForCheck_{};
+    ConnectorSetup::States states_{};
+    bool checking_{};
+    bool settingUp_{};
+
     QCoro::Task<void> waitForCheck(std::function<void()> action);
 
     OnboardingContext& context_;

@@ -7,8 +7,8 @@ bool OnboardingFinish::start(bool addMenuBar) {
     if (finishing_)
         return false;
     finishing_ = true;
-    publish(Field::addingToMenuBar, addingToMenuBar_, addMenuBar);
-    publish(Field::closing, closing_, !addMenuBar);
+    publish(*this, Field::addingToMenuBar, addingToMenuBar_, addMenuBar);
+    publish(*this, Field::closing, closing_, !addMenuBar);
     context_.record(QStringLiteral("onboarding_finished"),
                     {{QStringLiteral("menu_bar"), addMenuBar},
                      {QStringLiteral("connectors_only"), connectorsOnly_}});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "companion/PublishedField.h"
 #include "onboarding/OnboardingContext.h"
 
 #include <QObject>
@@ -16,8 +17,8 @@ public:
 
     OnboardingFinish(OnboardingContext& context, bool connectorsOnly, QObject* parent = nullptr);
 
-    ONBOARDING_PUBLISHED(bool, addingToMenuBar)
-    ONBOARDING_PUBLISHED(bool, closing)
+    const bool& addingToMenuBar() const { return addingToMenuBar_; }
+    const bool& closing() const { return closing_; }
 
 public:
     bool finishing() const { return finishing_; }
@@ -31,7 +32,8 @@ private:
     friend class OnboardingPreviewAccess;
     friend class OnboardingModelTestAccess;
 
-    ONBOARDING_PUBLISH
+    bool addingToMenuBar_{};
+    bool closing_{};
 
     OnboardingContext& context_;
     bool connectorsOnly_ = false;

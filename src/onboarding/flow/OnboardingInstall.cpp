@@ -12,20 +12,20 @@ OnboardingInstall::OnboardingInstall(OnboardingContext& context, QObject* parent
 
 bool OnboardingInstall::begin() {
     if (!PolicyAccess::read().ready()) {
-        publish(Field::state, state_, State::failed(PolicyDenied::description()));
+        publish(*this, Field::state, state_, State::failed(PolicyDenied::description()));
         return false;
     }
-    publish(Field::state, state_, State::checking());
+    publish(*this, Field::state, state_, State::checking());
     return true;
 }
 
 void OnboardingInstall::setReady() {
-    publish(Field::state, state_, State::ready());
+    publish(*this, Field::state, state_, State::ready());
 }
 
 QCoro::Task<bool> OnboardingInstall::run(bool updating, std::function<QCoro::Task<bool>()> probe) {
     QPointer<OnboardingInstall> self(this);
-    publish(Field::state, state_, State::installing(updating));
+    publish(*this, Field::state, state_, State::installing(updating));
     TelemetryFields fields{{QStringLiteral("surface"), "onboarding"},
                            {QStringLiteral("updating"), updating}};
     auto installing = context_.runInstaller(updating);
@@ -37,7 +37,7 @@ QCoro::Task<bool> OnboardingInstall::run(bool updating, std::function<QCoro::Tas
         if (cli && cli->kind() == CLIError::Kind::cancelled)
             co_return false;
         context_.recordResult(QStringLiteral("cli_install"), fields, *error);
-        publish(Field::state, state_, State::failed(OnboardingFailure::describe(*error)));
+        publish(*this, Field::state, state_, State::failed(OnboardingFailure::describe(*error)));
         co_return false;
     }
     std::optional<ResolvedCLI> found;
@@ -52,7 +52,7 @@ QCoro::Task<bool> OnboardingInstall::run(bool updating, std::function<QCoro::Tas
         fields.insert_or_assign(QStringLiteral("reason"), "not_found");
         context_.recordResult(QStringLiteral("cli_install"), fields,
                               std::make_exception_ptr(CLIError::missing()));
-        publish(Field::state, state_,
+        publish(*this, Field::state, state_,
                 State::failed(QStringLiteral("The installer finished, but pelm isn't in "
                                              "~/.local/bin. Retry, or install it in Terminal.")));
         co_return false;
@@ -68,7 +68,7 @@ QCoro::Task<bool> OnboardingInstall::run(bool updating, std::function<QCoro::Tas
     fields.insert_or_assign(QStringLiteral("reason"), "still_outdated");
     context_.recordResult(QStringLiteral("cli_install"), fields,
                           std::make_exception_ptr(CLIError::outdated()));
-    publish(Field::state, state_,
+    publish(*this, Field::state, state_,
             State::failed(QStringLiteral("The Pelm CLI at ") + found->path +
                           QStringLiteral(" is still too old for this app. Run `pelm update`, "
                                          "then retry.")));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "companion/PublishedField.h"
 #include "onboarding/OnboardingContext.h"
 
 #include <QObject>
@@ -32,7 +33,7 @@ public:
 
     explicit OnboardingInstall(OnboardingContext& context, QObject* parent = nullptr);
 
-    ONBOARDING_PUBLISHED(State, state)
+    const State& state() const { return state_; }
 
 public:
     bool is(Case which) const { return state_.which == which; }
@@ -53,7 +54,7 @@ private:
     friend class OnboardingPreviewAccess;
     friend class OnboardingModelTestAccess;
 
-    ONBOARDING_PUBLISH
+    State state_{};
 
     OnboardingContext& context_;
 };

@@ -36,7 +36,7 @@ QCoro::Task<void> OnboardingKeys::load(std::optional<PolicySnapshot> expectedPol
     if (!self)
         co_return;
     if (list) {
-        publish(Field::count, count_, int(list->data.size()));
+        publish(*this, Field::count, count_, int(list->data.size()));
         std::optional<std::set<QString>> suffixes;
         if (list->hasMore == false) {
             suffixes.emplace();
@@ -48,11 +48,11 @@ QCoro::Task<void> OnboardingKeys::load(std::optional<PolicySnapshot> expectedPol
                 suffixes->insert(*item.lastFour);
             }
         }
-        publish(Field::knownSuffixes, knownSuffixes_, std::move(suffixes));
+        publish(*this, Field::knownSuffixes, knownSuffixes_, std::move(suffixes));
     } else if (knownSuffixes_) {
         std::set<QString> grown = *knownSuffixes_;
         grown.insert(made_.begin(), made_.end());
-        publish(Field::knownSuffixes, knownSuffixes_, std::move(grown));
+        publish(*this, Field::knownSuffixes, knownSuffixes_, std::move(grown));
     }
     loading_ = false;
     emit listed();
@@ -69,9 +69,9 @@ void OnboardingKeys::noteMade(const QByteArray& output) {
 
 void OnboardingKeys::forgetKnown() {
     made_.clear();
-    publish(Field::knownSuffixes, knownSuffixes_, std::nullopt);
+    publish(*this, Field::knownSuffixes, knownSuffixes_, std::nullopt);
 }
 
 void OnboardingKeys::forgetCount() {
-    publish(Field::count, count_, 0);
+    publish(*this, Field::count, count_, 0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "companion/PublishedField.h"
 #include "onboarding/OnboardingContext.h"
 #include "policy/PolicySnapshot.h"
 
@@ -22,10 +23,10 @@ public:
 
     explicit OnboardingKeys(OnboardingContext& context, QObject* parent = nullptr);
 
-    ONBOARDING_PUBLISHED(int, count)
+    const int& count() const { return count_; }
     // The last four characters of every key of the account; none unless a whole list was read,
     // as only a whole list can prove that a key is not the account's.
-    ONBOARDING_PUBLISHED(std::optional<std::set<QString>>, knownSuffixes)
+    const std::optional<std::set<QString>>& knownSuffixes() const { return knownSuffixes_; }
 
 public:
     bool loading() const { return loading_; }
@@ -50,7 +51,9 @@ signals:
 private:
     friend class OnboardingModelTestAccess;
 
-    ONBOARDING_PUBLISH
+    int count_{};
+    std::optional<std::set<QString>> knownSuffixes_{};
+
     QCoro::Task<void> loadTask();
 
     OnboardingContext& context_;

@@ -18,9 +18,9 @@ void OnboardingMenuBar::updatePreviewRoom(std::optional<double> visibleHeight) {
     const double room = OnboardingLayout::menuPreviewRoom(
         visibleHeight ? visibleHeight : context_.services.screenHeight());
     if (std::abs(room - previewRoom_) > 0.5)
-        publish(Field::previewRoom, previewRoom_, room);
+        publish(*this, Field::previewRoom, previewRoom_, room);
 }
 
 void OnboardingMenuBar::setPreviewHeight(double height) {
-    publish(Field::previewHeight, previewHeight_, height);
+    publish(*this, Field::previewHeight, previewHeight_, height);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "companion/PublishedField.h"
 #include "onboarding/OnboardingContext.h"
 
 #include <QObject>
@@ -16,8 +17,8 @@ public:
 
     explicit OnboardingMenuBar(OnboardingContext& context, QObject* parent = nullptr);
 
-    ONBOARDING_PUBLISHED(double, previewHeight)
-    ONBOARDING_PUBLISHED(double, previewRoom)
+    const double& previewHeight() const { return previewHeight_; }
+    const double& previewRoom() const { return previewRoom_; }
 
 public:
     // What the step adds to the window's height for the preview.
@@ -31,7 +32,8 @@ signals:
     void changed(OnboardingMenuBar::Field field);
 
 private:
-    ONBOARDING_PUBLISH
+    double previewHeight_{};
+    double previewRoom_{};
 
     OnboardingContext& context_;
 };

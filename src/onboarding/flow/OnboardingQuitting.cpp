@@ -29,7 +29,7 @@ QCoro::Task<std::optional<QStringList>> OnboardingQuitting::quit(QStringList nam
         for (const QString& name : asked)
             if (desktop->isRunning(name))
                 running.append(name);
-        publish(Field::apps, apps_, running);
+        publish(*this, Field::apps, apps_, running);
         if (running.isEmpty())
             break;
         const QDateTime at = context_.now();
@@ -43,7 +43,7 @@ QCoro::Task<std::optional<QStringList>> OnboardingQuitting::quit(QStringList nam
                 if (seen == windowless.end() || seen->second.msecsTo(at) > windowlessLimitMs)
                     stalling = true;
             }
-        publish(Field::stalled, stalled_, stalling);
+        publish(*this, Field::stalled, stalled_, stalling);
         if (forceRequested_) {
             forceRequested_ = false;
             for (const QString& name : running) {
@@ -52,7 +52,7 @@ QCoro::Task<std::optional<QStringList>> OnboardingQuitting::quit(QStringList nam
                 if (!self)
                     co_return std::nullopt;
             }
-            publish(Field::forcing, forcing_, false);
+            publish(*this, Field::forcing, forcing_, false);
         } else {
             auto polling = context_.sleep(std::chrono::milliseconds(100));
             co_await polling;
@@ -60,9 +60,9 @@ QCoro::Task<std::optional<QStringList>> OnboardingQuitting::quit(QStringList nam
                 co_return std::nullopt;
         }
     }
-    publish(Field::apps, apps_, QStringList{});
-    publish(Field::stalled, stalled_, false);
-    publish(Field::forcing, forcing_, false);
+    publish(*this, Field::apps, apps_, QStringList{});
+    publish(*this, Field::stalled, stalled_, false);
+    publish(*this, Field::forcing, forcing_, false);
     if (cancelled_ || context_.stopped) {
         auto reopening = reopen(asked);
         co_await reopening;
@@ -73,7 +73,7 @@ QCoro::Task<std::optional<QStringList>> OnboardingQuitting::quit(QStringList nam
 
 void OnboardingQuitting::force() {
     forceRequested_ = true;
-    publish(Field::forcing, forcing_, true);
+    publish(*this, Field::forcing, forcing_, true);
 }
 
 void OnboardingQuitting::cancel() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "companion/PublishedField.h"
 #include "onboarding/OnboardingContext.h"
 
 #include <QObject>
@@ -20,10 +21,10 @@ public:
     explicit OnboardingQuitting(OnboardingContext& context, QObject* parent = nullptr);
 
     // Those asked that still run.
-    ONBOARDING_PUBLISHED(QStringList, apps)
+    const QStringList& apps() const { return apps_; }
     // One of them has had long enough: the user is offered to force it.
-    ONBOARDING_PUBLISHED(bool, stalled)
-    ONBOARDING_PUBLISHED(bool, forcing)
+    const bool& stalled() const { return stalled_; }
+    const bool& forcing() const { return forcing_; }
 
 public:
     bool busy() const { return forcing_ || !apps_.isEmpty(); }
@@ -43,7 +44,9 @@ private:
     friend class OnboardingPreviewAccess;
     friend class OnboardingModelTestAccess;
 
-    ONBOARDING_PUBLISH
+    QStringList apps_{};
+    bool stalled_{};
+    bool forcing_{};
 
     OnboardingContext& context_;
     bool forceRequested_ = false;

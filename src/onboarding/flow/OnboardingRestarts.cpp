@@ -25,9 +25,9 @@ std::vector<AgentSession> OnboardingRestarts::restartable() const {
 }
 
 void OnboardingRestarts::clear() {
-    publish(Field::sessions, sessions_, std::vector<AgentSession>{});
-    publish(Field::notice, notice_, std::nullopt);
-    publish(Field::showing, showing_, false);
+    publish(*this, Field::sessions, sessions_, std::vector<AgentSession>{});
+    publish(*this, Field::notice, notice_, std::nullopt);
+    publish(*this, Field::showing, showing_, false);
 }
 
 QCoro::Task<void> OnboardingRestarts::offer(Environment agents, bool show) {
@@ -36,8 +36,8 @@ QCoro::Task<void> OnboardingRestarts::offer(Environment agents, bool show) {
     std::vector<AgentSession> needing = co_await scanning;
     if (!self)
         co_return;
-    publish(Field::sessions, sessions_, std::move(needing));
-    publish(Field::showing, showing_, show && !sessions_.empty());
+    publish(*this, Field::sessions, sessions_, std::move(needing));
+    publish(*this, Field::showing, showing_, show && !sessions_.empty());
     watch();
 }
 
@@ -47,22 +47,22 @@ void OnboardingRestarts::request(const AgentSession& session) {
         restart(session);
         return;
     }
-    publish(Field::confirming, confirming_, id);
+    publish(*this, Field::confirming, confirming_, id);
     QPointer<OnboardingRestarts> self(this);
     context_.services.scheduler->after(confirmationLapse, [self, id] {
         if (self && self->confirming_ == id)
-            self->publish(Field::confirming, self->confirming_, std::nullopt);
+            publish(*self, Field::confirming, self->confirming_, std::nullopt);
     });
 }
 
 void OnboardingRestarts::restart(const AgentSession& session) {
-    publish(Field::confirming, confirming_, std::nullopt);
+    publish(*this, Field::confirming, confirming_, std::nullopt);
     if (restarting_.count(session.id()))
         return;
     std::set<QString> ids = restarting_;
     ids.insert(session.id());
-    publish(Field::restarting, restarting_, std::move(ids));
-    publish(Field::notice, notice_, std::nullopt);
+    publish(*this, Field::restarting, restarting_, std::move(ids));
+    publish(*this, Field::notice, notice_, std::nullopt);
     restartOne(session);
 }
 
@@ -82,18 +82,18 @@ QCoro::Task<void> OnboardingRestarts::restartOne(AgentSession session) {
             context_.paste(handOff->session.resumeCommand());
             suffix = QStringLiteral(" Its resume command is copied.");
         }
-        publish(Field::notice, notice_, handOff->note + suffix);
+        publish(*this, Field::notice, notice_, handOff->note + suffix);
     }
     std::set<QString> ids = restarting_;
     ids.erase(session.id());
-    publish(Field::restarting, restarting_, std::move(ids));
+    publish(*this, Field::restarting, restarting_, std::move(ids));
     auto refreshing = refresh();
     co_await refreshing;
 }
 
 void OnboardingRestarts::copyResumeCommand(const AgentSession& session) {
     context_.paste(session.resumeCommand());
-    publish(Field::notice, notice_,
+    publish(*this, Field::notice, notice_,
             QStringLiteral("Copied. Quit ") + AgentSession::displayName(session.harness) +
                 QStringLiteral(" when it's done, then paste in its terminal."));
 }
@@ -102,12 +102,12 @@ void OnboardingRestarts::restartAll() {
     const std::vector<AgentSession> all = restartable();
     if (all.empty() || restartingAll_)
         return;
-    publish(Field::restartingAll, restartingAll_, true);
-    publish(Field::notice, notice_, std::nullopt);
+    publish(*this, Field::restartingAll, restartingAll_, true);
+    publish(*this, Field::notice, notice_, std::nullopt);
     std::set<QString> ids = restarting_;
     for (const AgentSession& session : all)
         ids.insert(session.id());
-    publish(Field::restarting, restarting_, std::move(ids));
+    publish(*this, Field::restarting, restarting_, std::move(ids));
     restartEach(all);
 }
 
@@ -128,9 +128,9 @@ QCoro::Task<void> OnboardingRestarts::restartEach(std::vector<AgentSession> all)
             handOffs.push_back(std::move(*handOff));
         std::set<QString> ids = restarting_;
         ids.erase(session.id());
-        publish(Field::restarting, restarting_, std::move(ids));
+        publish(*this, Field::restarting, restarting_, std::move(ids));
     }
-    publish(Field::restartingAll, restartingAll_, false);
+    publish(*this, Field::restartingAll, restartingAll_, false);
     if (!handOffs.empty()) {
         QStringList commands, notes;
         for (const RestartHandOff& handOff : handOffs) {
@@ -144,7 +144,7 @@ QCoro::Task<void> OnboardingRestarts::restartEach(std::vector<AgentSession> all)
                              ? QStringLiteral("Its resume command is copied.")
                              : QStringLiteral("Their resume commands are copied, one per line."));
         }
-        publish(Field::notice, notice_, notes.join(QLatin1Char(' ')));
+        publish(*this, Field::notice, notice_, notes.join(QLatin1Char(' ')));
     }
     auto refreshing = refresh();
     co_await refreshing;
@@ -182,7 +182,7 @@ QCoro::Task<void> OnboardingRestarts::refresh() {
                     break;
                 }
         if (kept != sessions_)
-            publish(Field::sessions, sessions_, std::move(kept));
+            publish(*this, Field::sessions, sessions_, std::move(kept));
     }
     if (sessions_.empty() && showing_ && !restartingAll_ && restarting_.empty() && !notice_)
         finish();
@@ -210,7 +210,7 @@ QCoro::Task<void> OnboardingRestarts::watchTask(OnboardingContext::Work work) {
 }
 
 void OnboardingRestarts::finish() {
-    publish(Field::showing, showing_, false);
+    publish(*this, Field::showing, showing_, false);
     emit finished();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "companion/PublishedField.h"
 #include "onboarding/OnboardingContext.h"
 #include "platform/Environment.h"
 #include "sessions/AgentSession.h"
@@ -24,14 +25,14 @@ public:
 
     explicit OnboardingRestarts(OnboardingContext& context, QObject* parent = nullptr);
 
-    ONBOARDING_PUBLISHED(std::vector<AgentSession>, sessions)
+    const std::vector<AgentSession>& sessions() const { return sessions_; }
     // The session whose restart waits for its confirming click.
-    ONBOARDING_PUBLISHED(std::optional<QString>, confirming)
-    ONBOARDING_PUBLISHED(std::set<QString>, restarting)
-    ONBOARDING_PUBLISHED(std::optional<QString>, notice)
+    const std::optional<QString>& confirming() const { return confirming_; }
+    const std::set<QString>& restarting() const { return restarting_; }
+    const std::optional<QString>& notice() const { return notice_; }
     // The page is up: the setup went through and left sessions to restart.
-    ONBOARDING_PUBLISHED(bool, showing)
-    ONBOARDING_PUBLISHED(bool, restartingAll)
+    const bool& showing() const { return showing_; }
+    const bool& restartingAll() const { return restartingAll_; }
 
 public:
     // Those listed that a restart brings back on their own, not working and not restarting.
@@ -60,7 +61,13 @@ private:
     friend class OnboardingPreviewAccess;
     friend class OnboardingModelTestAccess;
 
-    ONBOARDING_PUBLISH
+    std::vector<AgentSession> sessions_{};
+    std::optional<QString> confirming_{};
+    std::set<QString> restarting_{};
+    std::optional<QString> notice_{};
+    bool showing_{};
+    bool restartingAll_{};
+
     QCoro::Task<std::vector<AgentSession>> scan(Environment environment, bool fresh);
     QCoro::Task<void> restartOne(AgentSession session);
     QCoro::Task<void> restartEach(std::vector<AgentSession> sessions);

@@ -79,15 +79,15 @@ void OnboardingSetup::reset() {
 
 void OnboardingSetup::startOver() {
     reset();
-    publish(Field::results, results_, std::map<QString, bool>{});
+    publish(*this, Field::results, results_, std::map<QString, bool>{});
 }
 
 void OnboardingSetup::hideProgress() {
-    publish(Field::showProgress, showProgress_, false);
+    publish(*this, Field::showProgress, showProgress_, false);
 }
 
 void OnboardingSetup::forgetMoves() {
-    publish(Field::pendingMoves, pendingMoves_, std::set<QString>{});
+    publish(*this, Field::pendingMoves, pendingMoves_, std::set<QString>{});
 }
 
 void OnboardingSetup::start(PolicySnapshot policy, QString expectedBaseURL, HarnessSetupPlan plan,
@@ -99,17 +99,17 @@ void OnboardingSetup::start(PolicySnapshot policy, QString expectedBaseURL, Harn
     run->targets = std::move(targets);
     run->keys = std::move(keys);
     setState(State{Case::running, {}});
-    publish(Field::restartAgents, restartAgents_, QStringList{});
+    publish(*this, Field::restartAgents, restartAgents_, QStringList{});
     restarts_.clear();
-    publish(Field::results, results_, std::map<QString, bool>{});
-    publish(Field::finished, finished_, std::set<QString>{});
+    publish(*this, Field::results, results_, std::map<QString, bool>{});
+    publish(*this, Field::finished, finished_, std::set<QString>{});
     progressDisconnects_ =
         std::set<QString>(run->plan.disconnects.begin(), run->plan.disconnects.end());
     QStringList ids;
     for (const Harness& row : agents_.detected())
         if (run->plan.connects.contains(row.harness) || run->plan.disconnects.contains(row.harness))
             ids.append(row.harness);
-    publish(Field::progressIDs, progressIDs_, ids);
+    publish(*this, Field::progressIDs, progressIDs_, ids);
     agents_.setAskingKey(false);
     setupTask(run);
 }
@@ -163,7 +163,7 @@ QCoro::Task<void> OnboardingSetup::setupTask(std::shared_ptr<Run> run) {
         co_return;
     }
     run->quit = *quit;
-    publish(Field::showProgress, showProgress_, !run->plan.isEmpty());
+    publish(*this, Field::showProgress, showProgress_, !run->plan.isEmpty());
 
     HarnessSetup::Options options;
     options.environment = run->environment;
@@ -172,7 +172,7 @@ QCoro::Task<void> OnboardingSetup::setupTask(std::shared_ptr<Run> run) {
             return;
         std::set<QString> all = self->finished_;
         all.insert(done.begin(), done.end());
-        self->publish(Field::finished, self->finished_, std::move(all));
+        publish(*self, Field::finished, self->finished_, std::move(all));
     };
     options.run = setupOperation(run, false);
     options.cleanup = cleanupRun(run);
@@ -255,8 +255,9 @@ QCoro::Task<void> OnboardingSetup::setupTask(std::shared_ptr<Run> run) {
 
     std::set<QString> moves = pendingMoves_;
     moves.insert(run->plan.reconnect.begin(), run->plan.reconnect.end());
-    publish(Field::pendingMoves, pendingMoves_, agents_.unconfirmedMoves(moves, run->expected));
-    publish(Field::results, results_, run->plan.results(agents_.harnesses(), pendingMoves_));
+    publish(*this, Field::pendingMoves, pendingMoves_,
+            agents_.unconfirmedMoves(moves, run->expected));
+    publish(*this, Field::results, results_, run->plan.results(agents_.harnesses(), pendingMoves_));
     bool allTook = true;
     for (const auto& [id, took] : results_)
         allTook = allTook && took;
@@ -278,7 +279,7 @@ QCoro::Task<void> OnboardingSetup::setupTask(std::shared_ptr<Run> run) {
     if (!self)
         co_return;
     if (!stayedShut.isEmpty())
-        publish(Field::restartAgents, restartAgents_, restartAgents_ + stayedShut);
+        publish(*this, Field::restartAgents, restartAgents_, restartAgents_ + stayedShut);
 
     auto recording = recordChanges(run);
     co_await recording;

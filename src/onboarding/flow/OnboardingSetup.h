@@ -1,5 +1,6 @@
 #pragma once
 
+#include "companion/PublishedField.h"
 #include "onboarding/OnboardingContext.h"
 #include "onboarding/OnboardingStage.h"
 #include "policy/PolicySnapshot.h"
@@ -57,18 +58,18 @@ public:
                     OnboardingRestarts& restarts, QObject* parent = nullptr);
     ~OnboardingSetup() override;
 
-    ONBOARDING_PUBLISHED(State, state)
+    const State& state() const { return state_; }
     // Whether each changed agent took its change.
-    ONBOARDING_PUBLISHED(std::map<QString ONBOARDING_COMMA bool>, results)
-    ONBOARDING_PUBLISHED(bool, showProgress)
+    const std::map<QString, bool>& results() const { return results_; }
+    const bool& showProgress() const { return showProgress_; }
     // The agents the setup connects or disconnects, in the list's order.
-    ONBOARDING_PUBLISHED(QStringList, progressIDs)
+    const QStringList& progressIDs() const { return progressIDs_; }
     // Those of them whose part is done.
-    ONBOARDING_PUBLISHED(std::set<QString>, finished)
+    const std::set<QString>& finished() const { return finished_; }
     // The desktop apps quit for the setup that did not come back.
-    ONBOARDING_PUBLISHED(QStringList, restartAgents)
+    const QStringList& restartAgents() const { return restartAgents_; }
     // The agents a setup moved here that no agent list has confirmed yet.
-    ONBOARDING_PUBLISHED(std::set<QString>, pendingMoves)
+    const std::set<QString>& pendingMoves() const { return pendingMoves_; }
 
 public:
     // Set by the flow: the connectors' part of a setup, run with the setup's gated run.
@@ -112,7 +113,14 @@ private:
 
     struct Run;
 
-    ONBOARDING_PUBLISH
+    State state_{};
+    std::map<QString, bool> results_{};
+    bool showProgress_{};
+    QStringList progressIDs_{};
+    std::set<QString> finished_{};
+    QStringList restartAgents_{};
+    std::set<QString> pendingMoves_{};
+
     // Publishes the state; a setup that ends is recorded.
     void setState(State state);
     QCoro::Task<void> setupTask(std::shared_ptr<Run> run);

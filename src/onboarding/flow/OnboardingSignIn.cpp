@@ -110,7 +110,7 @@ void OnboardingSignIn::signIn() {
     if (!install_.is(OnboardingInstall::Case::ready) || signingIn_)
         return;
     if (!PolicyAccess::read().ready()) {
-        publish(Field::signInError, signInError_, PolicyDenied::description());
+        publish(*this, Field::signInError, signInError_, PolicyDenied::description());
         return;
     }
     if (heldWorker_) {
@@ -118,9 +118,9 @@ void OnboardingSignIn::signIn() {
             dropPreparedLogin();
         if (heldWorker_) {
             heldWorker_.reset();
-            publish(Field::signingIn, signingIn_, true);
-            publish(Field::signInDone, signInDone_, false);
-            publish(Field::signInError, signInError_, std::nullopt);
+            publish(*this, Field::signingIn, signingIn_, true);
+            publish(*this, Field::signInDone, signInDone_, false);
+            publish(*this, Field::signInError, signInError_, std::nullopt);
             qCInfo(signInLog) << "sign-in clicked (CLI already running)";
             signInSheet_->release();
             return;
@@ -134,9 +134,9 @@ void OnboardingSignIn::signIn() {
         });
         return;
     }
-    publish(Field::signingIn, signingIn_, true);
-    publish(Field::signInDone, signInDone_, false);
-    publish(Field::signInError, signInError_, std::nullopt);
+    publish(*this, Field::signingIn, signingIn_, true);
+    publish(*this, Field::signInDone, signInDone_, false);
+    publish(*this, Field::signInError, signInError_, std::nullopt);
     qCInfo(signInLog) << "sign-in clicked";
     startLogin(false);
 }
@@ -157,7 +157,7 @@ void OnboardingSignIn::startLogin(bool held) {
     SignInSheet::Handler handler = signInSheet_->watch(
         signInPreset, searchPath, held, {}, [self](std::optional<SignInProgress> phase) {
             if (self)
-                self->publish(Field::signInProgress, self->signInProgress_, phase);
+                publish(*self, Field::signInProgress, self->signInProgress_, phase);
         });
     loginTask(worker, signInPreset, snapshot, std::move(handler));
 }
@@ -213,13 +213,13 @@ QCoro::Task<void> OnboardingSignIn::loginEnded(std::shared_ptr<CLIWorker> worker
                            {QStringLiteral("managed"), signInPreset.managed}},
                           error);
     if (succeeded) {
-        publish(Field::signInDone, signInDone_, true);
+        publish(*this, Field::signInDone, signInDone_, true);
         signInSheet_->finish(true);
     } else {
-        publish(Field::signInError, signInError_, failureText(error));
+        publish(*this, Field::signInError, signInError_, failureText(error));
         signInSheet_->finish(false);
     }
-    publish(Field::signingIn, signingIn_, false);
+    publish(*this, Field::signingIn, signingIn_, false);
     if (restartSignIn_) {
         restartSignIn_ = false;
         signIn();
@@ -250,14 +250,14 @@ QCoro::Task<void> OnboardingSignIn::loginEnded(std::shared_ptr<CLIWorker> worker
         }
     }
     if (!signedIn())
-        publish(Field::signInDone, signInDone_, false);
+        publish(*this, Field::signInDone, signInDone_, false);
     if (succeeded && connectorLogin && connectors_.state() != ConnectorState::authorized &&
         connectors_.state() != ConnectorState::failed) {
-        publish(Field::signInDone, signInDone_, false);
+        publish(*this, Field::signInDone, signInDone_, false);
         const int failures = connectors_.noteApprovalFailure();
         context_.record(QStringLiteral("connectors_not_approved"),
                         {{QStringLiteral("attempt"), failures}}, TelemetryLevel::warn);
-        publish(Field::signInError, signInError_,
+        publish(*this, Field::signInError, signInError_,
                 failures < 2 ? QStringLiteral("Connectors weren't approved. Try again.")
                              : QStringLiteral("Connectors still weren't approved. Try again, or "
                                               "continue without them."));
@@ -298,7 +298,7 @@ void OnboardingSignIn::dropPreparedLogin() {
 QCoro::Task<void> OnboardingSignIn::loadAccount(bool checkSession) {
     QPointer<OnboardingSignIn> self(this);
     const PolicySnapshot before = PolicyAccess::read();
-    publish(Field::checkingAccount, checkingAccount_, true);
+    publish(*this, Field::checkingAccount, checkingAccount_, true);
     std::optional<AccountStatus> status;
     if (!context_.stopped) {
         try {
@@ -347,7 +347,7 @@ QCoro::Task<void> OnboardingSignIn::loadAccount(bool checkSession) {
     } else {
         setAccount(std::nullopt);
     }
-    publish(Field::checkingAccount, checkingAccount_, false);
+    publish(*this, Field::checkingAccount, checkingAccount_, false);
 }
 
 QCoro::Task<bool> OnboardingSignIn::sessionRejected() {
@@ -407,7 +407,7 @@ void OnboardingSignIn::continueAsAccount() {
         signIn();
         return;
     }
-    publish(Field::signInDone, signInDone_, true);
+    publish(*this, Field::signInDone, signInDone_, true);
     continueTask();
 }
 
@@ -423,9 +423,9 @@ QCoro::Task<void> OnboardingSignIn::continueTask() {
 void OnboardingSignIn::notYou() {
     if (!signedIn() || signingOut_)
         return;
-    publish(Field::signingOut, signingOut_, true);
+    publish(*this, Field::signingOut, signingOut_, true);
     flow_.forgetAccount();
-    publish(Field::signInError, signInError_, std::nullopt);
+    publish(*this, Field::signInError, signInError_, std::nullopt);
     signOutTask();
 }
 
@@ -436,7 +436,7 @@ QCoro::Task<void> OnboardingSignIn::signOutTask() {
         co_await signingOut;
     } catch (...) {
         if (self)
-            publish(Field::signInError, signInError_,
+            publish(*this, Field::signInError, signInError_,
                     QStringLiteral("Couldn't sign out: ") +
                         OnboardingFailure::describe(std::current_exception()));
     }
@@ -446,5 +446,5 @@ QCoro::Task<void> OnboardingSignIn::signOutTask() {
     auto reading = refreshAccount(false);
     co_await reading;
     if (self)
-        publish(Field::signingOut, signingOut_, false);
+        publish(*this, Field::signingOut, signingOut_, false);
 }

@@ -3,6 +3,7 @@
 #include "cli/AccountStatus.h"
 #include "cli/SignInPreset.h"
 #include "cli/SignInProgress.h"
+#include "companion/PublishedField.h"
 #include "onboarding/OnboardingContext.h"
 #include "policy/PolicySnapshot.h"
 #include "signin/SignInSheet.h"
@@ -62,13 +63,13 @@ public:
                      QObject* parent = nullptr);
     ~OnboardingSignIn() override;
 
-    ONBOARDING_PUBLISHED(std::optional<AccountStatus>, account)
-    ONBOARDING_PUBLISHED(bool, checkingAccount)
-    ONBOARDING_PUBLISHED(bool, signingIn)
-    ONBOARDING_PUBLISHED(std::optional<SignInProgress>, signInProgress)
-    ONBOARDING_PUBLISHED(bool, signInDone)
-    ONBOARDING_PUBLISHED(bool, signingOut)
-    ONBOARDING_PUBLISHED(std::optional<QString>, signInError)
+    const std::optional<AccountStatus>& account() const { return account_; }
+    const bool& checkingAccount() const { return checkingAccount_; }
+    const bool& signingIn() const { return signingIn_; }
+    const std::optional<SignInProgress>& signInProgress() const { return signInProgress_; }
+    const bool& signInDone() const { return signInDone_; }
+    const bool& signingOut() const { return signingOut_; }
+    const std::optional<QString>& signInError() const { return signInError_; }
 
 public:
     bool signedIn() const { return account_ && account_->authenticated; }
@@ -82,7 +83,7 @@ public:
     void signIn();
     void cancelSignIn();
     void retrySignIn();
-    void clearError() { publish(Field::signInError, signInError_, std::nullopt); }
+    void clearError() { publish(*this, Field::signInError, signInError_, std::nullopt); }
     // Opens a page in the system's browser.
     void openLink(const QUrl& url);
     QCoro::Task<void> loadAccount(bool checkSession);
@@ -99,7 +100,14 @@ private:
     friend class OnboardingPreviewAccess;
     friend class OnboardingModelTestAccess;
 
-    ONBOARDING_PUBLISH
+    std::optional<AccountStatus> account_{};
+    bool checkingAccount_{};
+    bool signingIn_{};
+    std::optional<SignInProgress> signInProgress_{};
+    bool signInDone_{};
+    bool signingOut_{};
+    std::optional<QString> signInError_{};
+
     // The telemetry follows the account before its change is announced.
     void setAccount(std::optional<AccountStatus> account);
 
