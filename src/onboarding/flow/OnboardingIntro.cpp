@@ -104,7 +104,9 @@ QCoro::Task<void> OnboardingIntro::pause(QDateTime until) {
 }
 
 double OnboardingIntro::time(const QDateTime& at) const {
-    if (!running_)
+    // The frames drawn before the window's first is shown show the intro at its start; an intro
+    // released without a frame runs from its start.
+    if (!running_ || (!framed_ && !released_))
         return 0;
     const double scale = context_.services.tunables.timeScale;
     const double t = started_.msecsTo(at) / 1000.0 * scale;

@@ -44,7 +44,8 @@ public:
     bool reduceMotion() const { return reduceMotion_; }
     const std::optional<QDateTime>& released() const { return released_; }
     const std::optional<QDateTime>& startingUpSince() const { return startingUpSince_; }
-    // The timeline's time at `at`, held at the wipe point until released.
+    // The timeline's time at `at`: 0 until the window's first frame is shown (unless released
+    // before it), then held at the wipe point until released.
     double time(const QDateTime& at) const;
     // The starting-up bar's fill, kept where it was once released.
     double startingUpProgress(const QDateTime& at);

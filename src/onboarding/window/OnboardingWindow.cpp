@@ -39,11 +39,17 @@ OnboardingWindow::OnboardingWindow(OnboardingModel& model, bool reduceMotion,
         if (self)
             self->grow(seconds);
     };
-    // Frames are swapped on the render thread; the intro hears of the first on this one.
+    // A mapped window shows black until it has drawn: it stays clear until its first frame is
+    // ready, and is seen from that frame on, the intro at its start. Frames are swapped on the
+    // render thread; the window and the intro hear of the first on this one.
+    setOpacity(0);
     connect(
         this, &QQuickWindow::frameSwapped, this,
         [self = QPointer<OnboardingWindow>(this)] {
-            if (self && self->model_)
+            if (!self)
+                return;
+            self->setOpacity(1);
+            if (self->model_)
                 self->model_->intro().firstFrameShown();
         },
         static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
