@@ -467,6 +467,8 @@ int fail(const QString& line) {
     return 1;
 }
 
+} // namespace
+
 // The prompt's surface in a state: the popover under a stand-in status item, or a note.
 QQuickWindow* showPrompt(const QString& state) {
     using Outcome = OnboardingServices::LoginOutcome;
@@ -498,7 +500,18 @@ QQuickWindow* showPrompt(const QString& state) {
     return window;
 }
 
-} // namespace
+bool apply(const QString& pageName, const QString& stateName, OnboardingModel& model,
+           const QDateTime& now) {
+    const Page* page = find(pageName);
+    if (!page || page->prompt)
+        return false;
+    for (const auto& [state, change] : page->states)
+        if (state == stateName) {
+            change(model, now);
+            return true;
+        }
+    return false;
+}
 
 QStringList pages() {
     QStringList names;

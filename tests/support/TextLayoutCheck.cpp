@@ -183,7 +183,8 @@ QString drawnFigure(QQuickItem* figure) {
 
 std::vector<QQuickItem*> figures(QQuickItem* from) {
     std::vector<QQuickItem*> found;
-    if (!from->isVisible())
+    // Under 1 % opacity nothing is seen, as for a text.
+    if (!from->isVisible() || from->opacity() <= 0.01)
         return found;
     if (isFigure(from))
         found.push_back(from);
@@ -215,7 +216,8 @@ QStringList faults(const std::vector<QQuickWindow*>& windows) {
         if (t.item->property("text").toString().contains(misread))
             out << name + QStringLiteral(" is UTF-8 read as Latin-1");
         const QRectF frame(windows[t.window]->position(), windows[t.window]->size());
-        if (!contains(frame, t.drawn))
+        // A view that scrolls shows of its text what its edges leave.
+        if (!contains(frame, t.scrolls ? t.drawn.intersected(t.clip) : t.drawn))
             out << name + QStringLiteral(" lies outside its window: ") + rect(t.drawn) +
                        QStringLiteral(" in ") + rect(frame);
         if (!t.fades && !t.figure) {

@@ -14,7 +14,8 @@ QSizeF size(Onboarding::Step step, bool askingKey, bool singleAgent, bool progre
         if (progress)
             return {progressWidth, 568};
         if (askingKey)
-            return {width, singleAgent ? 500.0 : 584.0};
+            // One agent: its saved-key answer may take two lines over Continue's margin.
+            return {width, singleAgent ? 504.0 : 584.0};
         return {width, 594 + extra};
     case Step::connectors:
         return {width, connectorsHeight + extra};
