@@ -546,11 +546,11 @@ std::optional<QString> OnboardingModel::doneNote() const {
     if (!restarts_.showing() && !sessions.empty()) {
         if (sessions.size() == 1)
             sentences.append(QStringLiteral("A session started before the change still has the "
-                                            "old settings. Restart it from the menu bar."));
+                                            "old settings. Restart it from the status bar."));
         else
             sentences.append(QString::number(sessions.size()) +
                              QStringLiteral(" sessions started before the change still have the "
-                                            "old settings. Restart them from the menu bar."));
+                                            "old settings. Restart them from the status bar."));
     }
     if (sentences.isEmpty())
         return std::nullopt;

@@ -117,7 +117,7 @@ TEST(HarnessStepModel, SubtitleAndNoteTellTheLookupAndTheSetup) {
     s = loaded(2);
     s.detectedCount = 0;
     EXPECT_EQ(HarnessStepModel::make(s).subtitle,
-              "None found on this computer. Add them later from the menu bar.");
+              "None found on this computer. Add them later from the status bar.");
     EXPECT_EQ(HarnessStepModel::make(s).rows, HarnessStepModel::Rows::grid);
 
     // The apps are listed the way the user's language lists them.

@@ -63,7 +63,7 @@ TEST(LoginPrompt, WhatEachStateSaysAndOffers) {
     EXPECT_EQ(titles(failed), (QStringList{"OK"}));
     // A note without the question only says where the app went.
     const Content other = Content::make(State::idle, {}, Genie::Notice::otherDisplay, false);
-    EXPECT_EQ(other.noticeTitle, "Corvane is in your menu bar");
+    EXPECT_EQ(other.noticeTitle, "Corvane is in your status bar");
     EXPECT_TRUE(other.askTitle.isEmpty());
     EXPECT_EQ(titles(other), (QStringList{"OK"}));
     const Content hidden = Content::make(State::idle, {}, Genie::Notice::hidden, true);

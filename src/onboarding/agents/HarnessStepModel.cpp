@@ -14,7 +14,7 @@ QString subtitleOf(const HarnessStepModel::State& s) {
         return QStringLiteral("We couldn't look for coding agents.");
     if (s.detectedCount > 0)
         return QStringLiteral("Corvane works inside the coding agents you already use.");
-    return QStringLiteral("None found on this computer. Add them later from the menu bar.");
+    return QStringLiteral("None found on this computer. Add them later from the status bar.");
 }
 
 QString appList(const QStringList& names) {

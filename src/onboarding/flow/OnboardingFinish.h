@@ -5,7 +5,7 @@
 
 #include <QObject>
 
-// The flow's end, from the menu-bar step's "Add to menu bar" or the finish page's "Close": it
+// The flow's end, from the menu-bar step's "Add to status bar" or the finish page's "Close": it
 // starts once, and the page that asked shows it busy. Every published value announces each
 // assignment through changed(Field).
 class OnboardingFinish : public QObject {

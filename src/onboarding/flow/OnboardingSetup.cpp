@@ -263,7 +263,7 @@ QCoro::Task<void> OnboardingSetup::setupTask(std::shared_ptr<Run> run) {
         allTook = allTook && took;
     if (!run->message && !allTook)
         run->message = QStringLiteral(
-            "Some agents didn't change. Try again, or change them later from the menu bar.");
+            "Some agents didn't change. Try again, or change them later from the status bar.");
 
     if (!run->targets.isEmpty()) {
         auto enabling = enableConnectors(run->targets, setupOperation(run, true));

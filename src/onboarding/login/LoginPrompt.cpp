@@ -31,7 +31,7 @@ Content Content::make(State state, const QString& failure, std::optional<Genie::
             "Corvane is running, but your panel isn't showing its icon. Turn on status icons (the "
             "system tray) in your panel's settings to show it.");
     } else if (notice == Genie::Notice::otherDisplay) {
-        c.noticeTitle = QStringLiteral("Corvane is in your menu bar");
+        c.noticeTitle = QStringLiteral("Corvane is in your status bar");
         c.noticeBody = QStringLiteral("Look for today's spend at the top right of the screen.");
     }
     if (asksLogin) {
@@ -40,7 +40,7 @@ Content Content::make(State state, const QString& failure, std::optional<Genie::
         case State::working:
             c.askTitle = startQuestion;
             c.askBody =
-                QStringLiteral("It opens quietly in the menu bar, so today's spend is always one "
+                QStringLiteral("It opens quietly in the status bar, so today's spend is always one "
                                "click away. Change it any time in Settings.");
             break;
         case State::requiresApproval:

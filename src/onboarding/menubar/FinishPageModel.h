@@ -21,7 +21,7 @@ public:
     QString title() const { return QStringLiteral("You're all set"); }
     QString message() const {
         return QStringLiteral("Your agents use Corvane now. Open Pelm Corvane any time to add it "
-                              "to your menu bar.");
+                              "to your status bar.");
     }
     QString primaryTitle() const;
     bool busy() const;

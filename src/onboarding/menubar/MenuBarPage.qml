@@ -3,7 +3,7 @@ import Corvane.UI
 import QtQuick.Controls
 import Corvane.Onboarding
 
-// "Keep Corvane in your menu bar": the panel's preview fitted into the room the screen leaves
+// "Keep Corvane in your status bar": the panel's preview fitted into the room the screen leaves
 // (scaled to at most 75 %, then scrolled), and the two ways on.
 StepLayout {
     id: step

@@ -20,7 +20,7 @@ MenuPreviewFit fit(const OnboardingModel* m) {
 } // namespace
 
 QString MenuBarPageModel::primaryTitle() const {
-    return busy() ? QStringLiteral("Adding to menu bar\u2026") : QStringLiteral("Add to menu bar");
+    return busy() ? QStringLiteral("Adding to status bar\u2026") : QStringLiteral("Add to status bar");
 }
 
 bool MenuBarPageModel::busy() const {

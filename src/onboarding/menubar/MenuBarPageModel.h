@@ -7,7 +7,7 @@
 
 class Companion;
 
-// The menu-bar step, "Keep Corvane in your menu bar": the panel's real views on the sample model
+// The menu-bar step, "Keep Corvane in your status bar": the panel's real views on the sample model
 // under a mock bar, fitted into the room the screen leaves, and the two ways on.
 class MenuBarPageModel : public OnboardingPageModel {
     Q_OBJECT
@@ -26,7 +26,7 @@ class MenuBarPageModel : public OnboardingPageModel {
 public:
     using OnboardingPageModel::OnboardingPageModel;
 
-    QString title() const { return QStringLiteral("Keep Corvane in your menu bar"); }
+    QString title() const { return QStringLiteral("Keep Corvane in your status bar"); }
     QString subtitle() const { return QStringLiteral("Spend and savings, one click away."); }
     QString primaryTitle() const;
     bool busy() const;
