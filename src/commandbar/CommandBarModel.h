@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -39,6 +40,8 @@ class CommandBarSendMode;
 // counter they took is still current.
 class CommandBarModel : public QObject, private CommandBarSurface {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the controller")
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(int mode READ modeIndex NOTIFY modeChanged)
     Q_PROPERTY(QString selection READ selectionID WRITE select NOTIFY selectionChanged)

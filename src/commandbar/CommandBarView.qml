@@ -7,7 +7,7 @@ import Corvane.UI
 // controller's.
 Item {
     id: root
-    required property CommandBarView view
+    required property CommandBarViewModel view
     readonly property var bar: view.bar
     readonly property bool conversation: view.stage === 2
     readonly property bool folded: view.stage === 1
@@ -96,7 +96,7 @@ Item {
                         easing: root.view.stageEasing
                     }
                 }
-                DeepSearchThreadView {
+                DeepSearchThreadModel {
                     id: thread
                     bar: root.bar
                 }
@@ -460,13 +460,14 @@ Item {
                             else
                                 positionViewAtIndex(at, ListView.Contain)
                         }
+                        // This qmllint takes Qt.callLater for a QJSValue property.
                         Connections {
                             target: root.bar
-                            function onSelectionChanged() { Qt.callLater(list.follow) }
+                            function onSelectionChanged() { Qt.callLater(list.follow) } // qmllint disable type
                         }
                         Connections {
                             target: root.view
-                            function onFirstRowChanged() { Qt.callLater(list.toTop) }
+                            function onFirstRowChanged() { Qt.callLater(list.toTop) } // qmllint disable type
                         }
                     }
                     Column {

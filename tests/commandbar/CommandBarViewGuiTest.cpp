@@ -1,7 +1,7 @@
 #include "CommandBarTestKit.h"
 #include "ScriptedEngine.h"
 #include "commandbar/CommandBarController.h"
-#include "commandbar/CommandBarView.h"
+#include "commandbar/CommandBarViewModel.h"
 #include "commandbar/SharedChats.h"
 #include "resources/Fonts.h"
 #include "support/FakeScheduler.h"
@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
-using Stage = CommandBarView::Stage;
+using Stage = CommandBarViewModel::Stage;
 
 namespace {
 
@@ -55,7 +55,7 @@ struct Bar {
         waitUntil([&] { return controller->model().idle(); });
     }
     CommandBarModel& model() { return controller->model(); }
-    CommandBarView& view() { return *controller->view(); }
+    CommandBarViewModel& view() { return *controller->view(); }
     QQuickItem* item(const char* name) {
         return controller->panel()->rootObject()->findChild<QQuickItem*>(name);
     }
@@ -128,7 +128,7 @@ double lightness(const QImage& image, int x, int y) {
 TEST(CommandBarViewGui, AModeChangeFoldsTheCardFirstAndOpensItAFifthOfASecondLater) {
     Bar bar;
     std::vector<Stage> stages;
-    QObject::connect(&bar.view(), &CommandBarView::stageChanged,
+    QObject::connect(&bar.view(), &CommandBarViewModel::stageChanged,
                      [&] { stages.push_back(bar.view().stage()); });
     bar.model().enterDeep();
     EXPECT_EQ(bar.view().stage(), Stage::folded);
