@@ -268,6 +268,7 @@ Item {
                     showsCaret: !root.view.sentToSlack
                 }
                 Text {
+                    id: prompt
                     x: field.x + 2
                     y: 1
                     height: 58
@@ -319,7 +320,11 @@ Item {
                         color: Colors.barSecondary
                     }
                     RecipientChip {
+                        id: chip
                         anchors.verticalCenter: parent.verticalCenter
+                        // A long name leaves the field the room of its prompt before the
+                        // trailing hint.
+                        maximumWidth: trailing.x - 12 - prefix.x - x - (12 - 5) - prompt.implicitWidth - 4
                         label: prefix.send.chip || ""
                         reduceMotion: root.view.reduceMotion
                     }
