@@ -5,6 +5,7 @@
 #include "commandbar/CommandBarPlacement.h"
 #include "commandbar/CommandBarViewModel.h"
 #include "commandbar/SharedChats.h"
+#include "index/SessionOpener.h"
 #include "support/TestEnvironment.h"
 #include "support/TextLayoutCheck.h"
 #include "support/Wait.h"
@@ -177,8 +178,20 @@ std::vector<Stage> stages() {
          }},
         {"a notice",
          [](LayoutBar& b) {
-             b.model().flash("Would resume \u201c" + longTitle + "\u201d",
-                             std::chrono::seconds(60));
+             b.model().flash("Would resume \u201c" + longTitle + "\u201d", std::chrono::minutes(1));
+         }},
+        {"a long notice",
+         [](LayoutBar& b) {
+             b.model().flash(SessionOpener::goneFolderNote(b.model().rows()[0].session),
+                             std::chrono::minutes(1));
+         },
+         longOnes},
+        // The widest footer: every hint of a session, beside the index's progress.
+        {"indexing with every hint",
+         [](LayoutBar& b) {
+             b.model().move(1);
+             b.sessions.index->onProgress(
+                 {.done = 12400, .total = 48000, .indexing = true, .stored = 3});
          }},
         {"Deep Search with no question yet",
          [](LayoutBar& b) {
@@ -197,6 +210,15 @@ std::vector<Stage> stages() {
          [](LayoutBar& b) {
              b.converse(QString(60, u'w'));
              b.answer(QStringList(20, longTitle).join(' '));
+         },
+         longOnes},
+        {"the preview of a card in a conversation",
+         [](LayoutBar& b) {
+             b.converse("which session fixed the login");
+             b.answer("Two of them.");
+             b.settle();
+             b.model().move(-1);
+             b.model().togglePreview();
          },
          longOnes},
         {"Deep Search failed",
