@@ -113,6 +113,7 @@ Item {
                     FadeMask {
                         anchors.fill: parent
                         fadeTop: 22
+                        radius: 16 // the card's top corners
                         // The conversation, its newest message just above the input row; the
                         // bar grows with it, and a selected card scrolls into sight.
                         Flickable {

@@ -189,6 +189,10 @@ TEST(CommandBarViewGui, EachStageDrawsItsCardAndTheSelectedRowStandsOut) {
         for (int x = 250; x < 550; ++x)
             bright += lightness(conversation, x, y) > 0.6 ? 1 : 0;
     EXPECT_GT(bright, 20);
+    // Past the card's rounded top corners lies the bare window, as in the list stage.
+    for (const QPoint corner : {QPoint(62, 22), QPoint(737, 22)})
+        EXPECT_EQ(conversation.pixelColor(corner), list.pixelColor(corner))
+            << corner.x() << "," << corner.y();
 }
 
 TEST(CommandBarViewGui, TheFieldSendsEveryKeystrokeAndTakesTheModelsTextWithoutMovingTheCaret) {
