@@ -50,16 +50,8 @@ struct LayoutBar {
     explicit LayoutBar(const Sessions& given) {
         for (const TestIndex::Session& session : given)
             sessions.add(session);
-        CommandBarController::Services services = quietServices(env.scheduler);
-        services.model.bridgeSetUp = [] {
-            return true;
-        };
-        services.model.prepareBridge = [] {
-        };
-        services.model.deepSearchEngine = [this] {
-            return engine;
-        };
-        controller = std::make_unique<CommandBarController>(*sessions.index, true, services);
+        controller = std::make_unique<CommandBarController>(
+            *sessions.index, true, conversationServices(env.scheduler, engine));
         controller->staysOpen = true;
         controller->install(false);
     }

@@ -37,16 +37,8 @@ struct Bar {
             sessions.add({.id = QStringLiteral("s%1").arg(n),
                           .title = QStringLiteral("Session number %1").arg(n),
                           .updated = 1700000000 - n * 60});
-        CommandBarController::Services services = quietServices(time);
-        services.model.bridgeSetUp = [] {
-            return true;
-        };
-        services.model.prepareBridge = [] {
-        };
-        services.model.deepSearchEngine = [this] {
-            return engine;
-        };
-        controller = std::make_unique<CommandBarController>(*sessions.index, true, services);
+        controller = std::make_unique<CommandBarController>(*sessions.index, true,
+                                                            conversationServices(time, engine));
         controller->staysOpen = true;
         controller->install(false);
     }
