@@ -193,6 +193,12 @@ std::vector<Stage> stages() {
          [](LayoutBar& b) {
              b.converse("which session fixed the login");
          }},
+        {"Deep Search running with a long status",
+         [](LayoutBar& b) {
+             b.converse("which session fixed the login");
+             b.engine->searches.back()->onEvent(
+                 DeepSearchEvent::status("Reading \u201c" + longTitle + "\u201d and 41 more"));
+         }},
         {"Deep Search answered",
          [](LayoutBar& b) {
              b.converse("which session fixed the login");
@@ -225,6 +231,15 @@ std::vector<Stage> stages() {
              SharedChats::setPeople({dana});
              b.sendSecond();
          }},
+        {"sending, choosing among long names",
+         [](LayoutBar& b) {
+             SharedChats::setPeople(
+                 {{"U2", QString(60, u'N'), QString(50, u'e') + "@example.com",
+                   SlackPerson::Kind::person},
+                  {"C2", QString(60, u'c'), std::nullopt, SlackPerson::Kind::channel}});
+             b.sendSecond();
+         },
+         longOnes},
         {"sending a long title to a long channel",
          [channel](LayoutBar& b) {
              b.sendSecond();
