@@ -5,6 +5,7 @@
 #include "platform/Blocking.h"
 #include "platform/SchedulerSleep.h"
 #include "share/SessionShare.h"
+#include "share/SlackRecipients.h"
 #include "share/SlackShare.h"
 
 #include <QDir>
@@ -77,7 +78,7 @@ void CommandBarSendMode::findPeople() {
         return;
     const QString& query = bar_.query_;
     const int generation = ++peopleGeneration_;
-    const auto [term, kind] = SlackShare::parseQuery(query);
+    const auto [term, kind] = SlackRecipients::parseQuery(query);
     draft_->problem.reset();
     draft_->looking = !term.isEmpty();
     if (!term.isEmpty()) {
