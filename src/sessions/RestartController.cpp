@@ -4,6 +4,7 @@
 #include "platform/SchedulerSleep.h"
 #include "sessions/MachineRestarts.h"
 #include "sessions/RestartNotice.h"
+#include "sessions/RestartSignals.h"
 #include "sessions/SessionRestarter.h"
 
 #include <QDir>
