@@ -1,4 +1,4 @@
-#include "commandbar/ChatBadgeRules.h"
+#include "commandbar/ChatBadge.h"
 
 #include "support/QtPrinters.h"
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(ChatBadgeRules, ShortTitleKeepsFourteenCharactersAsTheyAreSeen) {
+TEST(ChatBadge, ShortTitleKeepsFourteenCharactersAsTheyAreSeen) {
     const QString accent = QStringLiteral("e\u0301"); // one character, two code units
     const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
     const struct {
@@ -26,10 +26,10 @@ TEST(ChatBadgeRules, ShortTitleKeepsFourteenCharactersAsTheyAreSeen) {
          "Ship it today" + family + "\u2026"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ChatBadgeRules::shortTitle(c.title), c.shortened) << c.name;
+        EXPECT_EQ(ChatBadge::shortTitle(c.title), c.shortened) << c.name;
 }
 
-TEST(ChatBadgeRules, TheCardShowsASummaryOnlyWhenItSaysMoreThanTheTitle) {
+TEST(ChatBadge, TheCardShowsASummaryOnlyWhenItSaysMoreThanTheTitle) {
     const QDateTime now = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
     IndexedSession s;
     s.harness = "codex";
@@ -49,7 +49,7 @@ TEST(ChatBadgeRules, TheCardShowsASummaryOnlyWhenItSaysMoreThanTheTitle) {
     };
     for (const auto& c : cases) {
         s.summary = c.summary;
-        const ChatBadgeRules::Badge badge = ChatBadgeRules::of(s, now);
+        const ChatBadge::Badge badge = ChatBadge::of(s, now);
         EXPECT_EQ(badge.summary, c.shown) << c.name;
         EXPECT_EQ(badge.shortTitle, "Fix the login\u2026") << c.name;
         EXPECT_EQ(badge.title, s.title) << c.name;

@@ -1,10 +1,10 @@
-#include "commandbar/CommandBarViewRules.h"
+#include "commandbar/CommandBarView.h"
 
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
-using namespace CommandBarViewRules;
+using namespace CommandBarView;
 using Mode = CommandBarModel::Mode;
 using Phase = SendDraft::Phase;
 
@@ -49,7 +49,7 @@ QStringList texts(const std::vector<Hint>& hints) {
 
 } // namespace
 
-TEST(CommandBarViewRules, PlaceholderLeadingMarkSendPrefixAndTrailingHint) {
+TEST(CommandBarView, PlaceholderLeadingMarkSendPrefixAndTrailingHint) {
     const struct {
         const char* name;
         State state;
@@ -107,7 +107,7 @@ TEST(CommandBarViewRules, PlaceholderLeadingMarkSendPrefixAndTrailingHint) {
     EXPECT_EQ(fieldSize(with([](State& s) { s.mode = Mode::deep; })), 15);
 }
 
-TEST(CommandBarViewRules, FooterTakesTheFirstSituationThatApplies) {
+TEST(CommandBarView, FooterTakesTheFirstSituationThatApplies) {
     CommandBarRow web = row("vistrel:w1", false, "vistrel");
     const struct {
         const char* name;
@@ -192,7 +192,7 @@ TEST(CommandBarViewRules, FooterTakesTheFirstSituationThatApplies) {
     EXPECT_EQ(openLabel(std::nullopt), "Resume");
 }
 
-TEST(CommandBarViewRules, CountTextAndEmptyStates) {
+TEST(CommandBarView, CountTextAndEmptyStates) {
     const struct {
         const char* name;
         State state;
@@ -249,7 +249,7 @@ TEST(CommandBarViewRules, CountTextAndEmptyStates) {
     }
 }
 
-TEST(CommandBarViewRules, HeadingsNameEachGroupOnce) {
+TEST(CommandBarView, HeadingsNameEachGroupOnce) {
     const std::vector<CommandBarRow> recent{offer("F1"),    offer("F2"), row("a", true),
                                             row("b", true), row("c"),    row("d")};
     QStringList got;
@@ -263,14 +263,14 @@ TEST(CommandBarViewRules, HeadingsNameEachGroupOnce) {
     EXPECT_EQ(heading({row("a", true)}, 0, true), std::nullopt);
 }
 
-TEST(CommandBarViewRules, ConversationHeightFollowsTheThreadWithinTheBarsLimits) {
+TEST(CommandBarView, ConversationHeightFollowsTheThreadWithinTheBarsLimits) {
     EXPECT_EQ(conversationHeight(true, Mode::quick, 900), 452);
     EXPECT_EQ(conversationHeight(true, Mode::deep, 400), 498);
     EXPECT_EQ(conversationHeight(false, Mode::deep, 0), 452);
     EXPECT_EQ(conversationHeight(false, Mode::deep, 900), 640);
 }
 
-TEST(CommandBarViewRules, FactsAndTheOpeningLine) {
+TEST(CommandBarView, FactsAndTheOpeningLine) {
     const QDateTime now = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
     IndexedSession s;
     s.harness = "claude-code";

@@ -1,9 +1,9 @@
-#include "commandbar/ChatBadgeRules.h"
+#include "commandbar/ChatBadge.h"
 
-#include "commandbar/CommandBarViewRules.h"
+#include "commandbar/CommandBarView.h"
 #include "index/Graphemes.h"
 
-namespace ChatBadgeRules {
+namespace ChatBadge {
 
 namespace {
 
@@ -30,11 +30,11 @@ Badge of(const IndexedSession& session, const QDateTime& now) {
     badge.harness = session.harness;
     badge.shortTitle = shortTitle(session.title);
     badge.title = session.title;
-    badge.facts = CommandBarViewRules::facts(session, now);
+    badge.facts = CommandBarView::facts(session, now);
     if (session.summary && *session.summary != session.title)
         badge.summary = *session.summary;
     badge.accessibleName = session.title + QStringLiteral(", ") + badge.facts;
     return badge;
 }
 
-} // namespace ChatBadgeRules
+} // namespace ChatBadge

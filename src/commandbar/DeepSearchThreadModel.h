@@ -7,14 +7,16 @@
 #include <QColor>
 #include <QObject>
 #include <QVariantMap>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <map>
 
 // The view model of a Deep Search thread: one entry a message (the person's question, or the
 // agent's answer with its status icon, session cards and footnote), worked out from the command
 // bar's model, which keeps the thread and the selection. MessageView.qml and SessionCard.qml
 // only bind to it. Main thread only.
-class DeepSearchThreadView : public QObject {
+class DeepSearchThreadModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(CommandBarModel* bar READ bar WRITE setBar NOTIFY barChanged)
     Q_PROPERTY(KeyedListModel* messages READ messages CONSTANT)
     Q_PROPERTY(bool empty READ empty NOTIFY changed)
@@ -23,7 +25,7 @@ class DeepSearchThreadView : public QObject {
     Q_PROPERTY(int selectionOwner READ selectionOwner NOTIFY changed)
 
 public:
-    explicit DeepSearchThreadView(QObject* parent = nullptr);
+    explicit DeepSearchThreadModel(QObject* parent = nullptr);
 
     CommandBarModel* bar() const { return bar_; }
     void setBar(CommandBarModel* bar);

@@ -8,7 +8,7 @@
 // The chat badge of the send prefix and the details card it shows while the pointer rests on
 // it: the session's agent and its title cut short, and for the card the whole title, the facts
 // line and the summary. Pure: the command bar's view asks it for the session being sent.
-namespace ChatBadgeRules {
+namespace ChatBadge {
 
 // A title of fewer than 15 characters stays whole; a longer one keeps its first 14, trimmed of
 // spaces and tabs, and "…". Characters as the person sees them.
@@ -25,4 +25,4 @@ struct Badge {
 
 Badge of(const IndexedSession& session, const QDateTime& now);
 
-} // namespace ChatBadgeRules
+} // namespace ChatBadge

@@ -1,8 +1,8 @@
-#include "commandbar/DeepSearchThreadView.h"
+#include "commandbar/DeepSearchThreadModel.h"
 
 #include "commandbar/BarMetrics.h"
 #include "commandbar/CommandBarAge.h"
-#include "commandbar/CommandBarViewRules.h"
+#include "commandbar/CommandBarView.h"
 #include "platform/Clock.h"
 #include "ui/ViewEnvironment.h"
 
@@ -16,32 +16,32 @@ const QStringList cardRoles{"rowId", "harness", "title", "detail", "place", "sel
 
 } // namespace
 
-DeepSearchThreadView::DeepSearchThreadView(QObject* parent)
+DeepSearchThreadModel::DeepSearchThreadModel(QObject* parent)
     : QObject(parent),
       messages_(new KeyedListModel(
           {"person", "text", "textColor", "fill", "icon", "cards", "footnote"}, this)) {}
 
-void DeepSearchThreadView::setBar(CommandBarModel* bar) {
+void DeepSearchThreadModel::setBar(CommandBarModel* bar) {
     if (!bar_.set(bar))
         return;
-    bar_.on(&CommandBarModel::threadChanged, &DeepSearchThreadView::refresh);
-    bar_.on(&CommandBarModel::selectionChanged, &DeepSearchThreadView::refresh);
+    bar_.on(&CommandBarModel::threadChanged, &DeepSearchThreadModel::refresh);
+    bar_.on(&CommandBarModel::selectionChanged, &DeepSearchThreadModel::refresh);
     emit barChanged();
     refresh();
 }
 
-bool DeepSearchThreadView::working() const {
+bool DeepSearchThreadModel::working() const {
     return bar_ && bar_->deepWorking();
 }
 
 std::vector<KeyedListModel::Row>
-DeepSearchThreadView::cards(const DeepSearchMessage& message,
-                            const std::optional<QString>& selection, const QDateTime& now) {
+DeepSearchThreadModel::cards(const DeepSearchMessage& message,
+                             const std::optional<QString>& selection, const QDateTime& now) {
     std::vector<KeyedListModel::Row> rows;
     for (const CommandBarRow& row : message.sessions) {
         QStringList place;
         if (const auto folder = row.session.folderName())
-            place << CommandBarViewRules::oneLineName(*folder);
+            place << CommandBarView::oneLineName(*folder);
         place << commandBarAge(row.session.updated, now);
         rows.push_back({row.id(),
                         {{"rowId", row.id()},
@@ -54,7 +54,7 @@ DeepSearchThreadView::cards(const DeepSearchMessage& message,
     return rows;
 }
 
-QVariantMap DeepSearchThreadView::fields(const DeepSearchMessage& message) {
+QVariantMap DeepSearchThreadModel::fields(const DeepSearchMessage& message) {
     using Phase = DeepSearchMessage::Phase;
     const bool person = message.role == DeepSearchMessage::Role::person;
     QColor text = white(0.97);
@@ -70,7 +70,7 @@ QVariantMap DeepSearchThreadView::fields(const DeepSearchMessage& message) {
             {"icon", icon},      {"footnote", message.footnote}};
 }
 
-void DeepSearchThreadView::refresh() {
+void DeepSearchThreadModel::refresh() {
     std::vector<KeyedListModel::Row> rows;
     selectionOwner_ = -1;
     if (bar_) {
@@ -102,12 +102,12 @@ void DeepSearchThreadView::refresh() {
     emit changed();
 }
 
-void DeepSearchThreadView::select(const QString& rowId) {
+void DeepSearchThreadModel::select(const QString& rowId) {
     if (bar_)
         bar_->select(rowId);
 }
 
-void DeepSearchThreadView::resume(const QString& rowId) {
+void DeepSearchThreadModel::resume(const QString& rowId) {
     if (!bar_)
         return;
     for (const DeepSearchMessage& message : bar_->thread())
