@@ -7,6 +7,7 @@
 #include "platform/Scheduler.h"
 #include "platform/SchedulerSleep.h"
 #include "share/SessionShare.h"
+#include "share/SlackRecipients.h"
 #include "share/SlackShare.h"
 
 #include <QDir>
@@ -78,7 +79,7 @@ void CommandBarSendMode::findPeople() {
         return;
     const QString& query = bar_.query();
     const int generation = ++peopleGeneration_;
-    const auto [term, kind] = SlackShare::parseQuery(query);
+    const auto [term, kind] = SlackRecipients::parseQuery(query);
     draft_->problem.reset();
     draft_->looking = !term.isEmpty();
     if (!term.isEmpty()) {
