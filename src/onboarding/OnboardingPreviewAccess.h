@@ -129,6 +129,8 @@ public:
                          std::optional<double> waiting) {
         OnboardingIntro& i = m.intro_;
         i.running_ = true;
+        // The window has drawn: the moment chosen stands, and a first frame does not restart it.
+        i.framed_ = true;
         i.started_ = now.addMSecs(-qint64(seconds * 1000));
         i.released_ = released ? std::optional<QDateTime>(i.started_) : std::nullopt;
         i.startingUpSince_ = waiting
