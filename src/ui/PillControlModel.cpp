@@ -131,7 +131,7 @@ QVariant PillControlModel::thumbFrameValue() const {
 
 QColor PillControlModel::labelColor(bool shown, bool disabled) {
     if (shown)
-        return Qt::white;
+        return Colors::text();
     QColor muted = Colors::mutedText();
     muted.setAlphaF(disabled ? 0.45f : 1.0f);
     return muted;

@@ -1,5 +1,6 @@
 #include "ui/PillThumb.h"
 
+#include "ui/Colors.h"
 #include "ui/Spring.h"
 #include "ui/ViewEnvironment.h"
 
@@ -67,8 +68,8 @@ void PillThumb::paint(QPainter* painter) {
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
     // A 1-point shadow falling downward, then the thumb (white 0.17, radius 7).
-    painter->setBrush(QColor(0, 0, 0, 40));
+    painter->setBrush(Colors::pillThumbShadow());
     painter->drawRoundedRect(current_.translated(0, 1).adjusted(-0.5, -0.5, 0.5, 0.5), 7.5, 7.5);
-    painter->setBrush(QColor(255, 255, 255, 43));
+    painter->setBrush(Colors::pillThumb());
     painter->drawRoundedRect(current_, 7, 7);
 }
