@@ -18,15 +18,13 @@ class QQuickWindow;
 class RouteField : public QQuickFramebufferObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariant scene READ sceneValue WRITE setSceneValue NOTIFY sceneChanged)
+    Q_PROPERTY(RouteScene scene READ scene WRITE setScene NOTIFY sceneChanged)
 
 public:
     explicit RouteField(QQuickItem* parent = nullptr);
 
     const RouteScene& scene() const { return scene_; }
     void setScene(const RouteScene& scene);
-    QVariant sceneValue() const { return QVariant::fromValue(scene_); }
-    void setSceneValue(const QVariant& scene) { setScene(scene.value<RouteScene>()); }
 
     Renderer* createRenderer() const override;
 

@@ -18,12 +18,8 @@ PillThumb::PillThumb(QQuickItem* parent) : QQuickPaintedItem(parent) {
     });
 }
 
-QVariant PillThumb::frameValue() const {
-    return target_ ? QVariant(*target_) : QVariant();
-}
-
-void PillThumb::setFrameValue(const QVariant& value) {
-    move(value.isValid() && !value.isNull() ? std::optional(value.toRectF()) : std::nullopt);
+void PillThumb::setFrame(const QRectF& frame) {
+    move(frame.isNull() ? std::nullopt : std::optional(frame));
 }
 
 void PillThumb::move(const std::optional<QRectF>& target) {
