@@ -133,7 +133,8 @@ Item {
         Repeater {
             model: card.rules.rows
             Item {
-                required property var modelData
+                id: row
+                required property swatchRow modelData
                 implicitWidth: 12 + label.implicitWidth + 12 + amount.implicitWidth
                 width: column.width
                 height: amount.implicitHeight
@@ -142,19 +143,19 @@ Item {
                     width: 6
                     height: 6
                     radius: 3
-                    color: modelData.color
+                    color: row.modelData.color
                 }
                 PlainText {
                     id: label
                     x: 12
-                    text: modelData.label
+                    text: row.modelData.label
                     font.pixelSize: 10
                     elide: Text.ElideNone
                 }
                 PlainText {
                     id: amount
                     anchors.right: parent.right
-                    text: modelData.amount
+                    text: row.modelData.amount
                     font.pixelSize: 10
                     elide: Text.ElideNone
                 }

@@ -7,7 +7,7 @@ import Corvane.Charts
 // of whether the Other card is open; a click anywhere else on the chart closes it.
 Item {
     id: donut
-    property var history
+    property usageHistory history
     property string metric: "cost"
     property Flag showOther: null
     readonly property HistoryDonutModel rules: rules

@@ -6,7 +6,7 @@ import Corvane.Charts
 // title and a line saying when spend will show up.
 Item {
     id: empty
-    property var range
+    property historyRange range
     implicitWidth: Metrics.menuPanelWidth
     implicitHeight: 120
 

@@ -7,7 +7,7 @@ import Corvane.Charts
 Item {
     id: legend
     property Companion companion: null
-    property var groups
+    property legendGroups groups
     property string metric: "cost"
     property Flag focusBox: null
     property Flag hidden: null

@@ -9,7 +9,7 @@ import Corvane.Charts
 Column {
     id: chart
     property Companion companion: null
-    property var history
+    property usageHistory history
     property string metric: "cost"
     property Flag reveal: null
     property Flag hidden: null

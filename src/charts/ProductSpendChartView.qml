@@ -30,6 +30,7 @@ Column {
         range: product.range
         metric: "cost"
         history: product.history
+        loaded: product.loaded
         failed: product.failed
         edgeInset: 11
         legendLoading: product.legendLoading

@@ -89,6 +89,7 @@ TEST_F(ChartHosts, ALegendTooLongForOneRowWrapsAndItsFrameGrows) {
         QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Charts/UsageHistoryChart.qml")));
     root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
         {{"history", QVariant::fromValue(ChartHistories::make(ChartHistories::days(7), groups))},
+         {"loaded", true},
          {"range", QVariant::fromValue(HistoryRange::week())}})));
     ASSERT_TRUE(root) << component.errorString().toStdString();
     root->setParentItem(window.contentItem());
