@@ -30,7 +30,7 @@ Item {
                 x: Math.max(0, Math.min(tick.modelData.x - implicitWidth / 2, axis.width - implicitWidth))
                 y: 12 - implicitHeight / 2
                 text: tick.modelData.label
-                font.pixelSize: 10
+                font.pixelSize: Metrics.captionSize
                 color: Colors.mutedText
                 elide: Text.ElideNone
             }

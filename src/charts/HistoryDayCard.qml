@@ -38,7 +38,7 @@ Item {
             PlainText {
                 id: date
                 text: card.rules.date
-                font.pixelSize: 10
+                font.pixelSize: Metrics.captionSize
                 color: card.muted
                 elide: Text.ElideNone
             }
@@ -47,7 +47,7 @@ Item {
                 anchors.right: parent.right
                 text: card.rules.other
                 visible: text.length > 0
-                font.pixelSize: 10
+                font.pixelSize: Metrics.captionSize
                 color: card.muted
                 elide: Text.ElideNone
             }
@@ -67,13 +67,13 @@ Item {
                 id: totalLabel
                 x: 12
                 text: "Total"
-                font.pixelSize: 10
+                font.pixelSize: Metrics.captionSize
             }
             PlainText {
                 id: total
                 anchors.right: parent.right
                 text: card.rules.total
-                font.pixelSize: 10
+                font.pixelSize: Metrics.captionSize
                 font.weight: Font.DemiBold
                 elide: Text.ElideNone
             }
@@ -100,13 +100,13 @@ Item {
                     id: limitLabel
                     x: 16
                     text: "Limit"
-                    font.pixelSize: 10
+                    font.pixelSize: Metrics.captionSize
                 }
                 PlainText {
                     id: limit
                     anchors.right: parent.right
                     text: card.rules.limit
-                    font.pixelSize: 10
+                    font.pixelSize: Metrics.captionSize
                     color: card.budgetGrey
                     elide: Text.ElideNone
                 }
@@ -116,7 +116,7 @@ Item {
                 y: limitRow.height + 1
                 leftPadding: 16
                 text: card.rules.explanation
-                font.pixelSize: 9
+                font.pixelSize: Metrics.footnoteSize
                 color: card.muted
                 elide: Text.ElideNone
             }
@@ -149,14 +149,14 @@ Item {
                     id: label
                     x: 12
                     text: row.modelData.label
-                    font.pixelSize: 10
+                    font.pixelSize: Metrics.captionSize
                     elide: Text.ElideNone
                 }
                 PlainText {
                     id: amount
                     anchors.right: parent.right
                     text: row.modelData.amount
-                    font.pixelSize: 10
+                    font.pixelSize: Metrics.captionSize
                     elide: Text.ElideNone
                 }
             }

@@ -78,7 +78,7 @@ Column {
                     width: 32
                     y: row.at - height / 2
                     text: row.label
-                    font.pixelSize: 10
+                    font.pixelSize: Metrics.captionSize
                     color: Colors.wash(0.7)
                     horizontalAlignment: rules.ownToggles ? Text.AlignLeft : Text.AlignRight
                     fontSizeMode: Text.HorizontalFit

@@ -54,14 +54,14 @@ Item {
                         y: (parent.height - height) / 2
                         width: parent.width - 19 - 4 - 4 - memberAmount.implicitWidth
                         text: member.modelData.label
-                        font.pixelSize: 11
+                        font.pixelSize: Metrics.detailSize
                     }
                     PlainText {
                         id: memberAmount
                         x: parent.width - 4 - width
                         y: (parent.height - height) / 2
                         text: member.modelData.amount
-                        font.pixelSize: 11
+                        font.pixelSize: Metrics.detailSize
                         font.weight: Font.Medium
                         elide: Text.ElideNone
                     }

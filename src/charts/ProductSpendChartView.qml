@@ -39,7 +39,7 @@ Column {
     PlainText {
         visible: product.showsNote
         text: "Cost by day; AI spend has no tokens by day."
-        font.pixelSize: 9
+        font.pixelSize: Metrics.footnoteSize
         color: Colors.mutedText
         opacity: 0.8
     }

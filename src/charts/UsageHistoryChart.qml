@@ -79,11 +79,11 @@ Item {
     Component {
         id: failure
         Column {
-            spacing: 8
+            spacing: Metrics.groupSpacing
             PlainText {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Usage for this window is unavailable."
-                font.pixelSize: 11
+                font.pixelSize: Metrics.detailSize
                 color: Colors.mutedText
             }
             Item {
@@ -95,7 +95,7 @@ Item {
                 PlainText {
                     id: retry
                     text: "Retry"
-                    font.pixelSize: 11
+                    font.pixelSize: Metrics.detailSize
                     font.weight: Font.Medium
                 }
                 MouseArea {
