@@ -24,7 +24,10 @@ Item {
         loading: chooser.loading
     }
 
-    implicitWidth: adds || fills ? 464 : field.implicitWidth
+    // A picker field is as wide as its words; a host that gives it less shrinks the name first.
+    implicitWidth: adds || fills ? 464 : fieldWords + (boxed ? 20 : 0)
+    readonly property real fieldWords: title.implicitWidth + (badge.visible ? badge.implicitWidth + 5 : 0)
+                                       + glyph.width + 5
     implicitHeight: adds ? 38 : (boxed ? 34 : field.implicitHeight)
     Accessible.role: Accessible.ComboBox
     Accessible.name: config.placeholder || ""
@@ -100,8 +103,7 @@ Item {
     Rectangle {
         id: field
         visible: !chooser.adds
-        anchors.fill: chooser.fills || chooser.boxed ? parent : undefined
-        implicitWidth: fieldRow.implicitWidth + (chooser.boxed ? 20 : 0)
+        anchors.fill: parent
         implicitHeight: fieldRow.implicitHeight
         radius: 7
         color: chooser.boxed ? Colors.wash(0.07) : Colors.transparent
@@ -111,28 +113,26 @@ Item {
         Row {
             id: fieldRow
             x: chooser.boxed ? 10 : 0
-            width: chooser.fills || chooser.boxed ? chooser.width - 2 * x : implicitWidth
+            width: chooser.width - 2 * x
             anchors.verticalCenter: parent.verticalCenter
             spacing: 5
             PlainText {
                 id: title
                 anchors.verticalCenter: parent.verticalCenter
-                // A filling field shrinks the name to what is left beside the badge and chevron.
-                width: chooser.fills || chooser.boxed
-                       ? Math.min(implicitWidth, chooser.width - (chooser.boxed ? 20 : 0)
-                                  - badge.width - glyph.width - (badge.visible ? 10 : 5))
-                       : implicitWidth
+                // The name shrinks, then elides, to what is left beside the badge and chevron.
+                width: Math.max(0, Math.min(implicitWidth, fieldRow.width - chooser.fieldWords
+                                                          + implicitWidth))
                 text: rules.title
                 font: Typeface.pelm(14)
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 11
+                elide: Text.ElideRight
                 color: rules.chosen ? Colors.glassInk : Colors.faint
             }
             Item {
                 // The flexible space of a filling field.
-                visible: chooser.fills || chooser.boxed
-                width: Math.max(0, chooser.width - (chooser.boxed ? 20 : 0) - title.width
-                                - badge.width - glyph.width - (badge.visible ? 15 : 10))
+                width: Math.max(0, fieldRow.width - chooser.fieldWords - title.width
+                                + title.implicitWidth)
                 height: 1
             }
             PlainText {

@@ -242,6 +242,8 @@ Column {
                         ModelChooser {
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
+                            // Clear of the label beside it.
+                            width: Math.min(implicitWidth, parent.width - 96 - 8)
                             loading: rules.modelsPending
                             config: fallback.entry.chooser || ({})
                             onPick: id => rules.pickFallback(fallback.index, id)

@@ -204,6 +204,17 @@ QStringList faults(const std::vector<QQuickWindow*>& windows) {
         walk.visit(window->contentItem(), 1.0, frame, frame, false, false, nullptr);
     }
 
+    // A two-tone label: a copy of the text in another ink, clipped to part of it, over the
+    // whole text at the same place. What the clip cuts off shows the copy beneath.
+    const auto layered = [&](const Text& t) {
+        return std::any_of(texts.begin(), texts.end(), [&](const Text& under) {
+            return &under != &t && under.window == t.window && under.order < t.order &&
+                   contains(under.clip, under.drawn) &&
+                   under.item->property("text") == t.item->property("text") &&
+                   contains(under.drawn, t.drawn) && contains(t.drawn, under.drawn);
+        });
+    };
+
     QStringList out;
     for (const Text& t : texts) {
         // Scrolled wholly out of view, it is not shown.
@@ -222,7 +233,8 @@ QStringList faults(const std::vector<QQuickWindow*>& windows) {
             const bool elides = t.item->property("elide").toInt() != Qt::ElideNone;
             if (t.item->property("truncated").toBool() && !elides)
                 out << name + QStringLiteral(" is cut without an ellipsis");
-            else if (!contains(t.clip, t.drawn) && !(t.scrolls && overlaps(t.drawn, t.clip)))
+            else if (!contains(t.clip, t.drawn) && !(t.scrolls && overlaps(t.drawn, t.clip)) &&
+                     !layered(t))
                 out << name + QStringLiteral(" is cut: ") + rect(t.drawn) +
                            QStringLiteral(" shows only ") + rect(t.drawn.intersected(t.clip));
         }
