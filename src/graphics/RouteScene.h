@@ -3,6 +3,7 @@
 #include <QMetaType>
 #include <QPointF>
 #include <QSizeF>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <array>
 #include <limits>
 #include <optional>
@@ -13,6 +14,11 @@
 // begin. Points, origin top left, y down; times on RouteClock's base. The route field draws its
 // lines and packets, the strategy loop its chip and cards over the same coordinates.
 struct RouteScene {
+    // Known to QML by type, so that a view model hands it over typed.
+    Q_GADGET
+    QML_ANONYMOUS
+
+public:
     enum class Kind { connect = 0, disconnect = 1, steady = 2 };
     // The kind of a raw value as the shader reads it; none for any other value.
     static std::optional<Kind> kind(double raw);

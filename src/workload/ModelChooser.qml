@@ -9,8 +9,7 @@ import Corvane.Workload
 // place and the control is disabled. The menu is built when it opens.
 Item {
     id: chooser
-    // The host's chooser map (selected, selectedName, placeholder, badge, choices).
-    property var config: ({})
+    property chooserConfig config
     property bool adds: false
     property bool fills: false
     property bool boxed: false
@@ -30,7 +29,7 @@ Item {
                                        + glyph.width + 5
     implicitHeight: adds ? 38 : (boxed ? 34 : field.implicitHeight)
     Accessible.role: Accessible.ComboBox
-    Accessible.name: config.placeholder || ""
+    Accessible.name: config.placeholder
     Accessible.onPressAction: chooser.open()
 
     function open() {
@@ -57,7 +56,7 @@ Item {
     }
     function fill(target, rows) {
         for (const row of rows)
-            target.addItem(row.kind === "header"
+            target.addItem(row.header
                            ? header.createObject(chooser, {title: row.title})
                            : entry.createObject(chooser, {title: row.title, modelId: row.id,
                                                           checked: row.checked}))
@@ -130,15 +129,15 @@ Item {
                 color: rules.chosen ? Colors.glassInk : Colors.faint
             }
             Item {
-                // The flexible space of a filling field.
+                // The flexible space of a filling field, less the gap it brings.
                 width: Math.max(0, fieldRow.width - chooser.fieldWords - title.width
-                                + title.implicitWidth)
+                                + title.implicitWidth - 5)
+                visible: width > 0
                 height: 1
             }
             PlainText {
                 id: badge
                 visible: rules.badge.length > 0
-                width: visible ? implicitWidth : 0
                 anchors.verticalCenter: parent.verticalCenter
                 text: rules.badge
                 font: Typeface.pelm(11, Font.Medium)

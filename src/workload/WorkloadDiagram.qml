@@ -60,7 +60,8 @@ Item {
     StrategyLoop {
         anchors.fill: parent
         scene: rules.scene
-        focusOn: rules.focus
+        // Without a draft the loop shows the routing table in turn.
+        focusOn: rules.shown ? rules.focus : undefined
         strategyRect: rules.strategyRect
         destinationRect: rules.destinationRect
     }

@@ -9,6 +9,9 @@ Column {
     id: fields
     required property WorkloadEditorModel model
     readonly property WorkloadFieldsModel fieldsRules: rules
+    // What a card or row reads in the moment between its entry going and the card going.
+    property candidateEntry noCandidate
+    property fallbackEntry noFallback
     width: 464
     spacing: 10
 
@@ -108,11 +111,11 @@ Column {
                                 id: card
                                 required property int index
                                 readonly property int position: 2 * pair.index + index
-                                readonly property var candidate: rules.candidates[position] || ({})
+                                readonly property candidateEntry candidate: rules.candidates[position] ?? fields.noCandidate
                                 width: (528 - 10) / 2
                                 isDefault: position === 0
-                                rule: candidate.rule || ""
-                                removeLabel: candidate.removeLabel || ""
+                                rule: candidate.rule
+                                removeLabel: candidate.removeLabel
                                 onRuleEdited: text => rules.setRule(card.position, text)
                                 onRemove: rules.removeCandidate(card.position)
                                 chooser: ModelChooser {
@@ -121,7 +124,7 @@ Column {
                                     fills: true
                                     boxed: true
                                     loading: rules.modelsPending
-                                    config: card.candidate.chooser || ({})
+                                    config: card.candidate.chooser
                                     onPick: id => rules.pickCandidate(card.position, id)
                                 }
                             }
@@ -210,7 +213,7 @@ Column {
                 width: 464
                 adds: true
                 loading: true
-                config: ({placeholder: "Choose a benchmark", choices: []})
+                config: rules.benchmarkLoading
             }
         }
     }
@@ -226,8 +229,8 @@ Column {
                 GutterRow {
                     id: fallback
                     required property int index
-                    readonly property var entry: rules.fallbacks[index] || ({})
-                    label: entry.removeLabel || ""
+                    readonly property fallbackEntry entry: rules.fallbacks[index] ?? fields.noFallback
+                    label: entry.removeLabel
                     onRemove: rules.removeFallback(index)
                     Item {
                         width: 464 - 28
@@ -235,7 +238,7 @@ Column {
                         PlainText {
                             width: 96
                             anchors.verticalCenter: parent.verticalCenter
-                            text: fallback.entry.label || ""
+                            text: fallback.entry.label
                             font: Typeface.pelm(13)
                             color: Colors.muted
                         }
@@ -245,7 +248,7 @@ Column {
                             // Clear of the label beside it.
                             width: Math.min(implicitWidth, parent.width - 96 - 8)
                             loading: rules.modelsPending
-                            config: fallback.entry.chooser || ({})
+                            config: fallback.entry.chooser
                             onPick: id => rules.pickFallback(fallback.index, id)
                         }
                     }

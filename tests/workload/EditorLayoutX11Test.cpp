@@ -7,6 +7,7 @@
 #include "support/TextLayoutCheck.h"
 #include "support/Wait.h"
 #include "ui/SteppedAnimationDriver.h"
+#include "workload/ChooserConfig.h"
 #include "workload/WeightSplit.h"
 #include "workload/WorkloadEditorController.h"
 #include "workload/WorkloadEditorModel.h"
@@ -112,7 +113,7 @@ public:
         return find([&](QQuickItem* i) {
             return QByteArray(i->metaObject()->className()).startsWith("ModelChooser_QMLTYPE") &&
                    i->property("adds").toBool() == adds &&
-                   !i->property("config").toMap().value("choices").toList().isEmpty();
+                   !i->property("config").value<ChooserConfig>().choices.isEmpty();
         });
     }
     void openMenu(bool adds) {
@@ -141,13 +142,14 @@ public:
     }
 
     // A text that shrinks to fit its box draws smaller than its size only where, drawn at its
-    // size, it would reach the edge of its card or another text.
+    // size, it would reach the edge of its card or another text; a shown text has some width.
     QStringList fitFaults() {
         struct Shown {
             QQuickItem* item;
             QRectF box;
         };
         std::vector<Shown> texts;
+        QStringList zeroWidth;
         std::vector<std::pair<QQuickItem*, QRectF>> shrunk; // with the box drawn at its size
         const std::function<void(QQuickItem*, double, QRectF)> walk = [&](QQuickItem* item,
                                                                           double opacity,
@@ -168,6 +170,9 @@ public:
                     item->mapRectToScene(QRectF(0, 0, item->property("contentWidth").toDouble(),
                                                 item->property("contentHeight").toDouble()));
                 texts.push_back({item, drawn});
+                // Shown, yet given no room: a positioner skips it and nothing is drawn.
+                if (item->width() < 0.5)
+                    zeroWidth << QStringLiteral("\"%1\" is given no width").arg(text);
                 const QFont font = item->property("font").value<QFont>();
                 const double natural = QFontMetricsF(font).horizontalAdvance(text);
                 if (item->property("fontSizeMode").toInt() != 0 && drawn.width() < natural - 1 &&
@@ -183,7 +188,7 @@ public:
                 walk(child, opacity, card);
         };
         walk(root(), 1, QRectF(QPointF(0, 0), QSizeF(window().size())));
-        QStringList out;
+        QStringList out = zeroWidth;
         for (const auto& [item, full] : shrunk) {
             // Kept a row's spacing clear of the next text.
             const QRectF spaced = full.adjusted(0, 0, 6, 0);

@@ -3,6 +3,7 @@
 #include "companion/Workloads.h"
 #include "support/StandInLog.h"
 #include "ui/Colors.h"
+#include "workload/ChooserConfig.h"
 #include "workload/WorkloadEditorController.h"
 #include "workload/WorkloadEditorModel.h"
 #include "workload/WorkloadWindow.h"
@@ -102,7 +103,7 @@ protected:
         return find(root(), [](QQuickItem* i) {
             return QByteArray(i->metaObject()->className()).startsWith("ModelChooser") &&
                    i->property("adds").toBool() && !i->property("loading").toBool() &&
-                   i->property("config").toMap().value("choices").toList().size() > 0;
+                   !i->property("config").value<ChooserConfig>().choices.isEmpty();
         });
     }
     // The row that opens the submenu, in the open menu.
