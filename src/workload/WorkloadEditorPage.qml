@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import Corvane.UI
 import Corvane.Workload
 
@@ -9,6 +10,9 @@ Column {
     id: page
     required property WorkloadEditorModel model
     readonly property WorkloadEditorPageModel pageRules: rules
+    // The window is on screen: neither minimized nor hidden.
+    readonly property bool shown: Window.visibility !== Window.Minimized
+                                  && Window.visibility !== Window.Hidden
     width: 680
     topPadding: 52
     bottomPadding: 52
@@ -46,13 +50,17 @@ Column {
         width: 680
         height: 220 - 60
         WorkloadDiagram {
+            objectName: "diagram"
             y: -30
             model: page.model
+            // Nothing to draw while no one can see it.
+            visible: page.shown
         }
     }
     WorkloadTally {
         anchors.horizontalCenter: parent.horizontalCenter
         strategy: rules.strategy
+        counting: page.shown
     }
     Item {
         width: 1

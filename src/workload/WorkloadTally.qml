@@ -7,6 +7,8 @@ import Corvane.Workload
 Row {
     id: tally
     property string strategy
+    // Off while the window is out of sight; the first frame back counts what landed meanwhile.
+    property bool counting: true
     spacing: 24
     topPadding: 6
     Accessible.role: Accessible.StaticText
@@ -17,7 +19,7 @@ Row {
         strategy: tally.strategy
     }
     FrameAnimation {
-        running: true
+        running: tally.counting
         onTriggered: rules.frame()
     }
 

@@ -144,6 +144,17 @@ TEST_F(WorkloadWindowGuiTest, ReturnInARuleBreaksTheLine) {
     EXPECT_EQ(closes, 0);
 }
 
+TEST_F(WorkloadWindowGuiTest, NothingAnimatesWhileTheWindowIsMinimized) {
+    open();
+    QQuickItem* diagram = named("diagram");
+    ASSERT_TRUE(diagram);
+    EXPECT_TRUE(diagram->isVisible());
+    window().setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(waitUntil([&] { return !diagram->isVisible(); }));
+    window().setWindowState(Qt::WindowNoState);
+    EXPECT_TRUE(waitUntil([&] { return diagram->isVisible(); }));
+}
+
 TEST(WorkloadNameField, TheHintShowsTheSlugWhenItDiffersFromTheName) {
     struct Case {
         QString typed, hint;
