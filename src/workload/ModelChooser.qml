@@ -71,7 +71,7 @@ Item {
         opacity: rules.enabled ? 1 : 0.5
         Row {
             anchors.centerIn: parent
-            spacing: 8
+            spacing: Metrics.groupSpacing
             Item {
                 width: 14
                 height: 14
@@ -93,7 +93,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, chooser.width - 60)
                 text: rules.title
-                font: Typeface.pelm(14, Font.Medium)
+                font: Typeface.pelm(Metrics.pageTextSize, Font.Medium)
                 color: Colors.glassInk
             }
         }
@@ -104,7 +104,7 @@ Item {
         visible: !chooser.adds
         anchors.fill: parent
         implicitHeight: fieldRow.implicitHeight
-        radius: 7
+        radius: Metrics.fieldRadius
         color: chooser.boxed ? Colors.wash(0.07) : Colors.transparent
         border.width: chooser.boxed ? 1 : 0
         border.color: Colors.glassLineStrong
@@ -122,7 +122,7 @@ Item {
                 width: Math.max(0, Math.min(implicitWidth, fieldRow.width - chooser.fieldWords
                                                           + implicitWidth))
                 text: rules.title
-                font: Typeface.pelm(14)
+                font: Typeface.pelm(Metrics.pageTextSize)
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 11
                 elide: Text.ElideRight
@@ -140,7 +140,7 @@ Item {
                 visible: rules.badge.length > 0
                 anchors.verticalCenter: parent.verticalCenter
                 text: rules.badge
-                font: Typeface.pelm(11, Font.Medium)
+                font: Typeface.pelm(Metrics.detailSize, Font.Medium)
                 color: Colors.faint
             }
             Item {

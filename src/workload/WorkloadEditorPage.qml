@@ -26,9 +26,9 @@ Column {
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(implicitWidth, 464)
         text: rules.heading
-        font: Typeface.heading(28)
+        font: Typeface.heading(Metrics.titleSize)
         fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: 28 * 0.6
+        minimumPixelSize: Metrics.titleSize * 0.6
         color: Colors.headingInk
         Accessible.role: Accessible.Heading
         Accessible.name: rules.headingLabel
@@ -42,7 +42,7 @@ Column {
         lines: 0
         horizontalAlignment: Text.AlignHCenter
         text: rules.description
-        font: Typeface.pelm(14)
+        font: Typeface.pelm(Metrics.pageTextSize)
         color: Colors.hushed
     }
     // The diagram reaches 30 points into its neighbours above and below.
@@ -115,7 +115,7 @@ Column {
             horizontalAlignment: Text.AlignHCenter
             lineHeight: 1.15
             text: rules.error
-            font: Typeface.pelm(11)
+            font: Typeface.pelm(Metrics.detailSize)
             color: Colors.problem
         }
     }
@@ -126,7 +126,7 @@ Column {
         Row {
             y: 30
             width: parent.width
-            spacing: 10
+            spacing: Metrics.fieldSpacing
             PrimaryButton {
                 objectName: "saveButton"
                 width: parent.width - cancel.width - 10

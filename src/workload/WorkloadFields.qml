@@ -13,7 +13,7 @@ Column {
     property candidateEntry noCandidate
     property fallbackEntry noFallback
     width: 464
-    spacing: 10
+    spacing: Metrics.fieldSpacing
 
     WorkloadFieldsModel {
         id: rules
@@ -29,14 +29,14 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             lines: 2
             text: rules.modelsNote
-            font: Typeface.pelm(13)
+            font: Typeface.pelm(Metrics.bodySize)
             color: Colors.muted
         }
         PlainText {
             id: retry
             anchors.verticalCenter: parent.verticalCenter
             text: "Retry"
-            font: Typeface.pelm(13, Font.Medium)
+            font: Typeface.pelm(Metrics.bodySize, Font.Medium)
             color: Colors.glassInk
             Accessible.role: Accessible.Button
             Accessible.name: "Retry"
@@ -55,7 +55,7 @@ Column {
         visible: active
         width: fields.width
         sourceComponent: Row {
-            spacing: 10
+            spacing: Metrics.fieldSpacing
             Repeater {
                 model: [{caption: "Capable", which: "capable"}, {caption: "Efficient", which: "efficient"}]
                 Cell {
@@ -68,7 +68,7 @@ Column {
                         spacing: 5
                         PlainText {
                             text: cell.modelData.caption
-                            font: Typeface.pelm(11, Font.Medium)
+                            font: Typeface.pelm(Metrics.detailSize, Font.Medium)
                             color: Colors.faint
                         }
                         ModelChooser {
@@ -91,7 +91,7 @@ Column {
         visible: active
         width: fields.width
         sourceComponent: Column {
-            spacing: 10
+            spacing: Metrics.fieldSpacing
             // Cards in pairs; each element reaches 32 points past both sides of the column.
             Repeater {
                 model: Math.ceil(rules.candidates.length / 2)
@@ -104,7 +104,7 @@ Column {
                         id: cards
                         x: -32
                         width: 528
-                        spacing: 10
+                        spacing: Metrics.fieldSpacing
                         Repeater {
                             model: Math.min(2, rules.candidates.length - 2 * pair.index)
                             CandidateCard {
@@ -155,7 +155,7 @@ Column {
                     topPadding: 2
                     lines: 0
                     text: "The first model handles everything the others don't. Describe when to use each of the rest."
-                    font: Typeface.pelm(11)
+                    font: Typeface.pelm(Metrics.detailSize)
                     color: Colors.faint
                 }
             }
@@ -167,7 +167,7 @@ Column {
         visible: active
         width: fields.width
         sourceComponent: Column {
-            spacing: 10
+            spacing: Metrics.fieldSpacing
             Item {
                 visible: rules.benchmarkState === "ready" && rules.weightRows.count > 0
                 width: 464
@@ -204,7 +204,7 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     lines: 2
                     text: rules.benchmarkError
-                    font: Typeface.pelm(12)
+                    font: Typeface.pelm(Metrics.labelSize)
                     color: Colors.problem
                 }
             }
@@ -223,7 +223,7 @@ Column {
         visible: active
         width: fields.width
         sourceComponent: Column {
-            spacing: 10
+            spacing: Metrics.fieldSpacing
             Repeater {
                 model: rules.fallbacks.length
                 GutterRow {
@@ -239,7 +239,7 @@ Column {
                             width: 96
                             anchors.verticalCenter: parent.verticalCenter
                             text: fallback.entry.label
-                            font: Typeface.pelm(13)
+                            font: Typeface.pelm(Metrics.bodySize)
                             color: Colors.muted
                         }
                         ModelChooser {

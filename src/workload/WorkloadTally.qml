@@ -28,17 +28,18 @@ Row {
         property string label
         property color ink
         width: Math.max(150, implicitWidth)
-        spacing: 3
+        spacing: Metrics.textSpacing
         PlainText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: parent.value
+            // The tally's own figure size, shared with no other view.
             font: Typeface.pelm(24, Font.Medium)
             color: parent.ink
         }
         PlainText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: parent.label
-            font: Typeface.pelm(12, Font.Medium)
+            font: Typeface.pelm(Metrics.labelSize, Font.Medium)
             color: Colors.faint
         }
     }
