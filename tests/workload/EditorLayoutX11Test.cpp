@@ -6,6 +6,7 @@
 #include "support/QuickInput.h"
 #include "support/TextLayoutCheck.h"
 #include "support/Wait.h"
+#include "support/WorkArea.h"
 #include "ui/SteppedAnimationDriver.h"
 #include "workload/ChooserConfig.h"
 #include "workload/WeightSplit.h"
@@ -19,7 +20,6 @@
 #include <QScreen>
 #include <functional>
 #include <gtest/gtest.h>
-#include <xcb/xcb.h>
 
 // The editor walked through its strategies and pages on two screen sizes: in each, every text it
 // draws can be read whole, lies in its window and its card or row, and a name that shrinks to fit
@@ -30,22 +30,6 @@ using namespace std::chrono_literals;
 namespace {
 
 using Strategy = WorkloadDraft::Strategy;
-
-// What the desktop leaves the windows, as a panel-holding window manager announces it.
-void setWorkArea(const QRect& area) {
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const char name[] = "_NET_WORKAREA";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
-    const quint32 values[] = {quint32(area.x()), quint32(area.y()), quint32(area.width()),
-                              quint32(area.height())};
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom->atom, XCB_ATOM_CARDINAL, 32, 4,
-                        values);
-    free(atom);
-    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    xcb_disconnect(c);
-}
 
 // A name of 60 characters.
 QString longName(const QString& stem) {
@@ -335,7 +319,7 @@ std::vector<State> states() {
 TEST_F(EditorLayoutX11Test, EveryStateReadsWholeOnEachScreen) {
     QScreen* screen = QGuiApplication::primaryScreen();
     for (const QRect area : {QRect(0, 0, 1920, 1080), QRect(0, 0, 1280, 720)}) {
-        setWorkArea(area);
+        WorkArea::set(area);
         ASSERT_TRUE(waitUntil([&] { return screen->availableGeometry() == area; }));
         for (const State& state : states()) {
             const QString name =
