@@ -3,8 +3,9 @@
 // beside its floor: a bare Qt Quick window of the editor's size, shown over the same seconds.
 // Each iteration is one second of the event loop; the counter is the process's processor time
 // (every thread: the render thread draws) over that second, in percent of one core. Arg 0 the
-// floor, 1 the editor shown, 2 the editor minimized (a window manager must be running for the
-// window to be minimized). Where the display's OpenGL is drawn on the CPU the editor draws with
+// floor, 3 the floor with one small square turning on every frame (the floor of any motion), 1
+// the editor shown, 2 the editor minimized (a window manager must be running for the window to be
+// minimized). Where the display's OpenGL is drawn on the CPU the editor draws with
 // the software scene graph; QT_QUICK_BACKEND=rhi keeps OpenGL, for the figure before.
 #include "companion/Companion.h"
 #include "companion/Workloads.h"
@@ -44,10 +45,17 @@ void Animating(benchmark::State& state) {
     Companion companion(Companion::PreviewTag{}, sample);
     std::unique_ptr<WorkloadEditorController> editor;
     std::unique_ptr<QQuickView> floor;
-    if (state.range(0) == 0) {
+    if (state.range(0) == 0 || state.range(0) == 3) {
         floor = std::make_unique<QQuickView>();
         floor->resize(680, 700);
         floor->setColor(Qt::black);
+        // The floor of any motion: one small square turning on every frame.
+        if (state.range(0) == 3)
+            floor->setSource(QUrl(QStringLiteral("data:text/plain,import QtQuick; Rectangle {"
+                                                 " x: 300; y: 300; width: 40; height: 40;"
+                                                 " color: 'yellow'; RotationAnimation on rotation"
+                                                 " { from: 0; to: 360; duration: 4000;"
+                                                 " loops: Animation.Infinite } }")));
         floor->show();
     } else {
         editor = std::make_unique<WorkloadEditorController>(companion, "claude-code", std::nullopt);
@@ -62,11 +70,10 @@ void Animating(benchmark::State& state) {
     for (auto _ : state)
         used += oneSecond();
     state.counters["cpu_percent"] = used / double(state.iterations()) * 100;
-    state.SetLabel(state.range(0) == 0   ? "floor"
-                   : state.range(0) == 1 ? "editor"
-                                         : "editor minimized");
+    const char* labels[] = {"floor", "editor", "editor minimized", "floor turning"};
+    state.SetLabel(labels[state.range(0)]);
 }
-BENCHMARK(Animating)->Arg(0)->Arg(1)->Arg(2)->Iterations(10)->Unit(benchmark::kSecond);
+BENCHMARK(Animating)->Arg(0)->Arg(3)->Arg(1)->Arg(2)->Iterations(10)->Unit(benchmark::kSecond);
 
 } // namespace
 
