@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMetaType>
+#include <QObject>
 #include <QPointF>
 #include <QSizeF>
 #include <QtQmlIntegration/qqmlintegration.h>
@@ -12,9 +13,9 @@
 // One routing illustration: where each agent's row ends and what happens to it when, where the
 // strategy chip sits and how wide it is for each strategy, and where the two destination cards
 // begin. Points, origin top left, y down; times on RouteClock's base. The route field draws its
-// lines and packets, the strategy loop its chip and cards over the same coordinates.
+// lines and packets, the strategy loop its chip and cards over the same coordinates. QML hands
+// it on whole, from the model that makes it to the views that draw it.
 struct RouteScene {
-    // Known to QML by type, so that a view model hands it over typed.
     Q_GADGET
     QML_ANONYMOUS
 
