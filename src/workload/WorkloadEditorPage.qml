@@ -10,9 +10,9 @@ Column {
     id: page
     required property WorkloadEditorModel model
     readonly property WorkloadEditorPageModel pageRules: rules
-    // The window is on screen: neither minimized nor hidden.
+    // The window can be seen: neither minimized, hidden nor wholly covered by other windows.
     readonly property bool shown: Window.visibility !== Window.Minimized
-                                  && Window.visibility !== Window.Hidden
+                                  && Window.visibility !== Window.Hidden && !model.covered
     width: 680
     topPadding: 52
     bottomPadding: 52

@@ -59,6 +59,9 @@ WorkloadWindow::WorkloadWindow(WorkloadEditorModel& model, std::function<double(
         if (!ease_)
             fit();
     });
+    cover_.watch(this);
+    connect(&cover_, &WindowCover::coveredChanged, this,
+            [this] { model_.setCovered(cover_.covered()); });
     ticker_.setTimerType(Qt::PreciseTimer);
     ticker_.setInterval(int(std::lround(WorkloadWindowSizing::tickSeconds * 1000)));
     connect(&ticker_, &QTimer::timeout, this, [this] {
