@@ -101,7 +101,6 @@ Column {
                 id: total
                 x: chevron.x - 9 - width
                 anchors.verticalCenter: parent.verticalCenter
-                width: rules.total === "" ? 0 : implicitWidth
                 text: rules.total
                 font.pixelSize: 12
                 font.weight: Font.Medium
