@@ -1,6 +1,7 @@
 #include "JsonValue.h"
 
 #include <QJSValue>
+#include <QMetaProperty>
 #include <QRectF>
 #include <QSizeF>
 #include <QVariantList>
@@ -80,8 +81,20 @@ Json fromVariant(const QVariant& input) {
         return Json(std::move(members));
     }
     default:
-        return value.toString();
+        break;
     }
+    // A typed value handed to QML: its properties.
+    if (const QMetaObject* gadget = value.metaType().metaObject();
+        gadget && value.metaType().flags().testFlag(QMetaType::IsGadget)) {
+        Json::Object members;
+        for (int i = gadget->propertyOffset(); i < gadget->propertyCount(); ++i) {
+            const QMetaProperty property = gadget->property(i);
+            members.emplace_back(property.name(),
+                                 fromVariant(property.readOnGadget(value.constData())));
+        }
+        return Json(std::move(members));
+    }
+    return value.toString();
 }
 
 } // namespace JsonValue

@@ -8,7 +8,7 @@ import Corvane.Menu
 // the row opens its detail card beside the panel. All rules are the row model's.
 Item {
     id: root
-    property QtObject companion: null
+    property Companion companion: null
     property string harness
     // A desktop app of this agent whose restart the row offers inline (its id), or "".
     property string inlineRestartApp: ""

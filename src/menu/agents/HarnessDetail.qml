@@ -10,7 +10,7 @@ import Corvane.Menu
 // never follows the rows (a separator reaching past the padding would widen it each pass).
 Item {
     id: card
-    property QtObject companion: null
+    property Companion companion: null
     property string harness
     readonly property var view: details.view
     readonly property color muted: Colors.mutedText

@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.Charts
 import Corvane.UI
 import Corvane.Menu
 
@@ -6,7 +7,7 @@ import Corvane.Menu
 // "Restarting…" while it runs; hovering the link shows why.
 Item {
     id: control
-    property QtObject companion: null
+    property Companion companion: null
     property string app
     property string confirmTitle: "Confirm restart"
     property real leftPadding: 0

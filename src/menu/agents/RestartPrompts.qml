@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.Charts
 import Corvane.UI
 import Corvane.Menu
 
@@ -6,7 +7,7 @@ import Corvane.Menu
 // terminal refuses to be controlled) and, for two or more sessions, the restart-all row.
 Column {
     id: prompts
-    property QtObject companion: null
+    property Companion companion: null
     // "note" or "all" for one of the two alone (the panel places them apart); "" for both.
     property string part: ""
     readonly property var view: rules.view

@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.Charts
 import Corvane.UI
 import Corvane.Menu
 
@@ -6,7 +7,7 @@ import Corvane.Menu
 // (the two-click restart link with its reason card, or why it has none) and a right-click menu.
 Item {
     id: row
-    property QtObject companion: null
+    property Companion companion: null
     required property string session
     property bool named: false
     readonly property var view: rules.view

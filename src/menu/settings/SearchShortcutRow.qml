@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.Charts
 import Corvane.UI
 import Corvane.Menu
 
@@ -6,7 +7,7 @@ import Corvane.Menu
 // and while recording a hint line (or the recorder's problem) below.
 Item {
     id: row
-    property QtObject companion: null
+    property Companion companion: null
     readonly property SearchShortcutRowModel rules: rules
     readonly property color muted: Colors.mutedText
 

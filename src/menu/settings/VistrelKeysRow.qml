@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.Charts
 import Corvane.UI
 import Corvane.Menu
 
@@ -6,7 +7,7 @@ import Corvane.Menu
 // editor.
 HoverButton {
     id: row
-    property QtObject companion: null
+    property Companion companion: null
     readonly property VistrelKeysRowModel rules: rules
 
     width: parent ? parent.width : implicitWidth

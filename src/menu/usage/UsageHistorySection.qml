@@ -107,9 +107,10 @@ Column {
         width: root.width
         // A legend that wraps onto further rows makes a line chart taller by them; a chart
         // never draws past the area.
-        height: Math.max(model.chartHeight + (chartLoader.item && chartLoader.item.legendWrap
-                                              ? chartLoader.item.legendWrap : 0),
-                         chartLoader.item ? chartLoader.item.implicitHeight : 0)
+        height: Math.max(model.chartHeight + (chartLoader.item
+                                              ? (chartLoader.item as HistorySectionChart).legendWrap
+                                              : 0),
+                         chartLoader.item ? chartLoader.implicitHeight : 0)
 
         ChartSpinnerItem {
             visible: model.chartKind === "spinner"
@@ -141,7 +142,8 @@ Column {
         Loader {
             id: chartLoader
             anchors.fill: parent
-            active: root.chart !== null && ["line", "empty", "donut"].includes(model.chartKind)
+            active: root.chart !== null && (model.chartKind === "line" || model.chartKind === "empty"
+                                             || model.chartKind === "donut")
             sourceComponent: root.chart
             onLoaded: item.section = model
         }
