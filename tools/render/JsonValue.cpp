@@ -3,6 +3,7 @@
 #include <QJSValue>
 #include <QMetaProperty>
 #include <QRectF>
+#include <QSequentialIterable>
 #include <QSizeF>
 #include <QVariantList>
 #include <QVariantMap>
@@ -93,6 +94,13 @@ Json fromVariant(const QVariant& input) {
                                  fromVariant(property.readOnGadget(value.constData())));
         }
         return Json(std::move(members));
+    }
+    // A list of typed values.
+    if (QMetaType::canView(value.metaType(), QMetaType::fromType<QSequentialIterable>())) {
+        Json::Array items;
+        for (const QVariant& item : value.value<QSequentialIterable>())
+            items.push_back(fromVariant(item));
+        return Json(std::move(items));
     }
     return value.toString();
 }

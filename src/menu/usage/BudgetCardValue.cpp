@@ -18,7 +18,7 @@ BudgetCardValue BudgetCardValue::of(const BudgetCard& card) {
         r.value = row.value;
         r.warning = row.warning;
         r.syncNote = row.syncNote.value_or(QString());
-        v.rows.append(QVariant::fromValue(r));
+        v.rows.append(r);
     }
     return v;
 }

@@ -23,7 +23,7 @@ struct BudgetCardValue {
     Q_PROPERTY(QString dates MEMBER dates)
     Q_PROPERTY(QString amounts MEMBER amounts)
     // BudgetCardRowValue each.
-    Q_PROPERTY(QVariantList rows MEMBER rows)
+    Q_PROPERTY(QList<BudgetCardRowValue> rows MEMBER rows)
 
 public:
     QString title, badge, value;
@@ -31,7 +31,7 @@ public:
     double pendingFraction = -1;
     double settledFraction = 0;
     QString dates, amounts;
-    QVariantList rows;
+    QList<BudgetCardRowValue> rows;
 
     static BudgetCardValue of(const BudgetCard& card);
     bool operator==(const BudgetCardValue&) const = default;

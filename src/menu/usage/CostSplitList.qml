@@ -6,7 +6,7 @@ import Corvane.Charts
 // and share, and the uncounted shared-key cost when there is one. Read-only.
 Column {
     id: list
-    // {label, amount, share, fraction, color} per part; a last {note: true} entry for the note.
+    // CostSplitPartValue each: the parts, then the note where there is one.
     property var parts: []
     readonly property var shares: parts.filter(p => !p.note)
 

@@ -216,24 +216,29 @@ UsageHeaderValue UsageHistorySectionModel::headerValue() const {
     return UsageHeaderValue::of(header_);
 }
 
-QVariantList UsageHistorySectionModel::splitParts() const {
-    QVariantList parts;
+QList<CostSplitPartValue> UsageHistorySectionModel::splitParts() const {
+    QList<CostSplitPartValue> parts;
     if (!header_.split)
         return parts;
     const QLocale locale;
-    for (const CostSplit::Part& part : header_.split->parts)
-        parts.append(QVariantMap{{QStringLiteral("id"), part.id()},
-                                 {QStringLiteral("label"), part.label()},
-                                 {QStringLiteral("amount"), Wire::money(part.amount, locale)},
-                                 {QStringLiteral("share"), Wire::percent(part.share, locale)},
-                                 {QStringLiteral("fraction"), part.share},
-                                 {QStringLiteral("color"), QColor(QRgb(part.fillHex()))}});
-    if (header_.split->unbilledNote)
-        parts.append(QVariantMap{
-            {QStringLiteral("id"), QStringLiteral("note")},
-            {QStringLiteral("label"), QStringLiteral("Unbilled shared keys (not counted)")},
-            {QStringLiteral("amount"), Wire::money(*header_.split->unbilledNote, locale)},
-            {QStringLiteral("note"), true}});
+    for (const CostSplit::Part& part : header_.split->parts) {
+        CostSplitPartValue line;
+        line.id = part.id();
+        line.label = part.label();
+        line.amount = Wire::money(part.amount, locale);
+        line.share = Wire::percent(part.share, locale);
+        line.fraction = part.share;
+        line.color = QColor(QRgb(part.fillHex()));
+        parts.append(line);
+    }
+    if (header_.split->unbilledNote) {
+        CostSplitPartValue note;
+        note.id = QStringLiteral("note");
+        note.label = QStringLiteral("Unbilled shared keys (not counted)");
+        note.amount = Wire::money(*header_.split->unbilledNote, locale);
+        note.note = true;
+        parts.append(note);
+    }
     return parts;
 }
 

@@ -5,6 +5,7 @@
 #include "menu/panel/MenuPanelModel.h"
 #include "menu/usage/BudgetCard.h"
 #include "menu/usage/BudgetCardValue.h"
+#include "menu/usage/CostSplitPartValue.h"
 #include "menu/usage/UsageHeader.h"
 #include "menu/usage/UsageHeaderValue.h"
 #include "ui/Flag.h"
@@ -39,7 +40,7 @@ class UsageHistorySectionModel : public QObject {
     Q_PROPERTY(HoverHold* rightRateHover READ rightRateHover CONSTANT)
     Q_PROPERTY(bool settled READ settled NOTIFY headerChanged)
     Q_PROPERTY(UsageHeaderValue header READ headerValue NOTIFY headerChanged)
-    Q_PROPERTY(QVariantList splitParts READ splitParts NOTIFY headerChanged)
+    Q_PROPERTY(QList<CostSplitPartValue> splitParts READ splitParts NOTIFY headerChanged)
     // The default value while there is no card.
     Q_PROPERTY(BudgetCardValue budgetCard READ budgetCardValue NOTIFY headerChanged)
     Q_PROPERTY(int budgetRevision READ budgetRevision NOTIFY headerChanged)
@@ -81,7 +82,7 @@ public:
     std::optional<BudgetCard> budgetCard() const;
     BudgetCardValue budgetCardValue() const;
     UsageHeaderValue headerValue() const;
-    QVariantList splitParts() const;
+    QList<CostSplitPartValue> splitParts() const;
     int budgetRevision() const;
     int rateRevision() const;
 
