@@ -13,7 +13,7 @@ Column {
 
     x: 42
     width: (parent ? parent.width : Metrics.menuPanelWidth) - 42
-    spacing: 2
+    spacing: Metrics.lineSpacing
     topPadding: -4
 
     Repeater {

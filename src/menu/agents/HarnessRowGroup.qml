@@ -55,7 +55,7 @@ Column {
             }
             PlainText {
                 text: "Updated Corvane connection settings"
-                font.pixelSize: 10
+                font.pixelSize: Metrics.captionSize
                 color: group.muted
             }
         }
@@ -68,7 +68,7 @@ Column {
             id: updatedText
             x: 42
             text: "Updated Corvane connection settings"
-            font.pixelSize: 10
+            font.pixelSize: Metrics.captionSize
             color: group.muted
         }
     }

@@ -29,7 +29,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         visible: control.view.restarting === true
         text: "Restarting…"
-        font.pixelSize: 10
+        font.pixelSize: Metrics.captionSize
         color: Colors.mutedText
     }
     RestartLink {

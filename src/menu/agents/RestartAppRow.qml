@@ -28,7 +28,7 @@ Item {
         tail: "  App"
         leadColor: Colors.wash(0.82)
         tailColor: Colors.mutedText
-        font: Qt.font({ family: "Inter", pixelSize: 10 })
+        font: Qt.font({ family: Typeface.family, pixelSize: Metrics.captionSize })
     }
     RestartAppControl {
         id: control

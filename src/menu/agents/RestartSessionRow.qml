@@ -49,7 +49,7 @@ Item {
         tail: row.view.folder || ""
         leadColor: Colors.wash(0.82)
         tailColor: row.muted
-        font: Qt.font({ family: "Inter", pixelSize: 10 })
+        font: Qt.font({ family: Typeface.family, pixelSize: Metrics.captionSize })
         Accessible.role: Accessible.StaticText
         Accessible.name: (row.view.label || "") + (row.view.folder || "")
         Accessible.description: row.view.reason || ""
@@ -64,7 +64,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             visible: row.view.trailing !== 3
             text: row.view.trailingText || ""
-            font.pixelSize: 10
+            font.pixelSize: Metrics.captionSize
             color: row.muted
             Accessible.description: row.view.trailingHint || ""
         }

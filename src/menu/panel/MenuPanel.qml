@@ -174,7 +174,7 @@ Column {
             property var element
             lines: 0
             text: element ? element.text : ""
-            font.pixelSize: 11
+            font.pixelSize: Metrics.detailSize
             color: Colors.mutedText
         }
     }

@@ -31,7 +31,7 @@ Item {
         Row {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 6
+            spacing: Metrics.itemSpacing
             Item {
                 objectName: "reset"
                 visible: rules.showsReset
@@ -72,7 +72,7 @@ Item {
                 Accessible.onPressAction: rules.record()
                 Rectangle {
                     anchors.fill: parent
-                    radius: 8
+                    radius: Metrics.hoverRadius
                     visible: rules.recording
                     color: Colors.alpha(rules.frameColor, 0.1)
                     border.width: 1
@@ -82,7 +82,7 @@ Item {
                     id: caps
                     x: 3
                     anchors.verticalCenter: parent.verticalCenter
-                    spacing: 3
+                    spacing: Metrics.textSpacing
                     Repeater {
                         model: rules.keycaps
                         delegate: Keycap {
@@ -95,7 +95,7 @@ Item {
                         leftPadding: 4
                         rightPadding: 4
                         text: rules.placeholder
-                        font.pixelSize: 11
+                        font.pixelSize: Metrics.detailSize
                         color: row.muted
                     }
                 }
@@ -113,7 +113,7 @@ Item {
         anchors.rightMargin: 5
         visible: rules.recording
         text: rules.hint
-        font.pixelSize: 11
+        font.pixelSize: Metrics.detailSize
         color: rules.problem ? Colors.problem : row.muted
     }
 }

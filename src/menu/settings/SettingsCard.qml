@@ -79,7 +79,7 @@ Item {
                             x: 5
                             width: parent.width - 10
                             text: slot.title
-                            font.pixelSize: 11
+                            font.pixelSize: Metrics.detailSize
                             color: card.muted
                         }
                     }
@@ -133,7 +133,7 @@ Item {
                             width: parent.width - 10
                             lines: 0
                             text: slot.title
-                            font.pixelSize: 11
+                            font.pixelSize: Metrics.detailSize
                             color: card.muted
                         }
                     }

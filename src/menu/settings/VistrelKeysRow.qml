@@ -34,11 +34,11 @@ HoverButton {
             id: end
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 6
+            spacing: Metrics.itemSpacing
             PlainText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: rules.status
-                font.pixelSize: 11
+                font.pixelSize: Metrics.detailSize
                 color: rules.needsNewKey ? Colors.problem : Colors.mutedText
             }
             Symbol {

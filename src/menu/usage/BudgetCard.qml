@@ -40,7 +40,7 @@ Item {
                 id: title
                 width: parent.width - badge.implicitWidth - 6
                 text: root.section.budgetCard.title
-                font.pixelSize: 13
+                font.pixelSize: Metrics.bodySize
                 font.weight: Font.DemiBold
             }
             PlainText {
@@ -48,7 +48,7 @@ Item {
                 anchors.right: parent.right
                 anchors.baseline: title.baseline
                 text: root.section.budgetCard.badge
-                font.pixelSize: 11
+                font.pixelSize: Metrics.detailSize
                 color: Colors.mutedText
             }
         }
@@ -64,21 +64,21 @@ Item {
                 readonly property color tint: root.section.budgetCard.over ? Colors.budgetWarning : Colors.text
                 Rectangle {
                     anchors.fill: parent
-                    radius: 3
+                    radius: Metrics.barRadius
                     color: Colors.wash(0.1)
                 }
                 Rectangle {
                     visible: root.section.budgetCard.pendingFraction >= 0
                     width: Math.max(0, root.section.budgetCard.pendingFraction) * bar.width
                     height: 6
-                    radius: 3
+                    radius: Metrics.barRadius
                     color: bar.tint
                     opacity: 0.35
                 }
                 Rectangle {
                     width: root.section.budgetCard.settledFraction * bar.width
                     height: 6
-                    radius: 3
+                    radius: Metrics.barRadius
                     color: bar.tint
                     opacity: root.section.budgetCard.over ? 1 : 0.85
                 }
@@ -88,7 +88,7 @@ Item {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.section.budgetCard.value
-                font.pixelSize: 13
+                font.pixelSize: Metrics.bodySize
                 font.weight: Font.DemiBold
                 color: root.section.budgetCard.over ? Colors.budgetWarning : Colors.text
             }
@@ -100,14 +100,14 @@ Item {
             PlainText {
                 id: dates
                 text: root.section.budgetCard.dates
-                font.pixelSize: 11
+                font.pixelSize: Metrics.detailSize
                 color: Colors.mutedText
             }
             PlainText {
                 anchors.right: parent.right
                 anchors.baseline: dates.baseline
                 text: root.section.budgetCard.amounts
-                font.pixelSize: 11
+                font.pixelSize: Metrics.detailSize
                 color: Colors.mutedText
             }
         }
@@ -138,11 +138,11 @@ Item {
                         anchors.fill: parent
                         Row {
                             id: valueLabel
-                            spacing: 4
+                            spacing: Metrics.tightSpacing
                             PlainText {
                                 id: valueText
                                 text: entry.row.label
-                                font.pixelSize: 13
+                                font.pixelSize: Metrics.bodySize
                                 color: Colors.mutedText
                             }
                             Symbol {
@@ -169,14 +169,14 @@ Item {
                                             implicitHeight: note.implicitHeight + 12
                                             PanelSurface {
                                                 anchors.fill: parent
-                                                radius: 8
+                                                radius: Metrics.hoverRadius
                                             }
                                             PlainText {
                                                 id: note
                                                 x: 10
                                                 y: 6
                                                 text: entry.row.syncNote
-                                                font.pixelSize: 11
+                                                font.pixelSize: Metrics.detailSize
                                                 elide: Text.ElideNone
                                             }
                                         }
@@ -188,7 +188,7 @@ Item {
                             anchors.right: parent.right
                             anchors.top: parent.top
                             text: entry.row.value
-                            font.pixelSize: 13
+                            font.pixelSize: Metrics.bodySize
                             font.weight: entry.row.syncNote !== "" ? Font.Medium : Font.Normal
                             color: entry.row.warning ? Colors.budgetWarning : Colors.text
                         }
@@ -199,14 +199,14 @@ Item {
                         PlainText {
                             id: titleLabel
                             text: entry.row.label
-                            font.pixelSize: 11
+                            font.pixelSize: Metrics.detailSize
                             font.weight: Font.DemiBold
                         }
                         PlainText {
                             anchors.right: parent.right
                             anchors.baseline: titleLabel.baseline
                             text: entry.row.value
-                            font.pixelSize: 11
+                            font.pixelSize: Metrics.detailSize
                             color: Colors.mutedText
                         }
                     }
@@ -220,7 +220,7 @@ Item {
                         visible: entry.row.kind === "note"
                         width: parent.width
                         text: entry.row.label
-                        font.pixelSize: 11
+                        font.pixelSize: Metrics.detailSize
                         color: Colors.mutedText
                         wrapMode: Text.WordWrap
                         maximumLineCount: 4

@@ -33,14 +33,14 @@ Column {
                                     ? (header.section.split.value ? "Expanded" : "Collapsed") : ""
             Column {
                 id: spentColumn
-                spacing: 4
+                spacing: Metrics.tightSpacing
                 Row {
                     height: 14
-                    spacing: 3
+                    spacing: Metrics.textSpacing
                     PlainText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: header.section.header.spentCaption
-                        font.pixelSize: 11
+                        font.pixelSize: Metrics.detailSize
                         color: Colors.mutedText
                     }
                     Symbol {
@@ -86,13 +86,13 @@ Column {
             Column {
                 id: rightColumn
                 anchors.right: parent.right
-                spacing: 4
+                spacing: Metrics.tightSpacing
                 PlainText {
                     anchors.right: parent.right
                     height: 14
                     verticalAlignment: Text.AlignVCenter
                     text: header.section.header.rightCaption
-                    font.pixelSize: 11
+                    font.pixelSize: Metrics.detailSize
                     color: Colors.mutedText
                 }
                 Figure {

@@ -53,8 +53,8 @@ Column {
         // narrows the pills' padding (7 down to 3) before the grouping's name has to elide.
         FontMetrics {
             id: pillFont
-            font.family: "Inter"
-            font.pixelSize: 11
+            font.family: Typeface.family
+            font.pixelSize: Metrics.detailSize
             font.weight: Font.DemiBold
         }
         readonly property real pillPadding: {
@@ -121,11 +121,11 @@ Column {
         Column {
             visible: model.chartKind === "failed"
             anchors.centerIn: parent
-            spacing: 8
+            spacing: Metrics.groupSpacing
             PlainText {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Usage for this window is unavailable."
-                font.pixelSize: 11
+                font.pixelSize: Metrics.detailSize
                 color: Colors.mutedText
             }
             HoverButton {
@@ -134,7 +134,7 @@ Column {
                 onClicked: model.retryChart()
                 PlainText {
                     text: "Retry"
-                    font.pixelSize: 11
+                    font.pixelSize: Metrics.detailSize
                     font.weight: Font.Medium
                 }
             }
