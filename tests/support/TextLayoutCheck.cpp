@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QQuickItem>
 #include <QRegularExpression>
+#include <QTextDocumentFragment>
 #include <algorithm>
 
 namespace TextLayoutCheck {
@@ -64,17 +65,24 @@ bool overlaps(const QRectF& a, const QRectF& b) {
     return i.width() > slack && i.height() > slack;
 }
 
-// An eliding text narrower than its first character and the ellipsis shows nothing of itself
-// (and at no width at all Qt neither draws it nor calls it truncated).
+// An eliding text narrower than its first character and the ellipsis shows nothing of itself;
+// at no width at all Qt neither draws it nor calls it truncated.
 bool elidedAway(const QQuickItem* item) {
     if (!item->inherits("QQuickText"))
         return false;
-    const QString text = item->property("text").toString().trimmed();
+    if (item->width() < slack)
+        return item->property("contentWidth").toDouble() < slack;
+    if (!item->property("truncated").toBool())
+        return false;
+    QString text = item->property("text").toString();
+    // Markup is measured by what it shows.
+    const int format = item->property("textFormat").toInt();
+    if (format == Qt::RichText || format == 3 /* StyledText */ ||
+        (format == Qt::AutoText && Qt::mightBeRichText(text)))
+        text = QTextDocumentFragment::fromHtml(text).toPlainText();
     const QFontMetricsF metrics(item->property("font").value<QFont>());
-    // Not the text's implicit width: Qt leaves it 0 where a binding set the width first.
-    const double least = std::min(metrics.horizontalAdvance(text),
-                                  metrics.horizontalAdvance(text.left(1) + QChar(0x2026)));
-    return item->width() + slack < least;
+    return item->width() + slack <
+           metrics.horizontalAdvance(text.trimmed().left(1) + QChar(0x2026));
 }
 
 struct Text {
