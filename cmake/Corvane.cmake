@@ -56,6 +56,17 @@ function(corvane_folder_library folder)
         return()
     endif()
     corvane_library(${folder} SOURCES ${sources} DEPENDS ${L_DEPENDS})
+    # moc looks again only at files it already knows: a header that joins the folder (a merge, a
+    # new type) would stay unseen until a clean build, so a changed list sends it over them all.
+    set(listing ${CMAKE_CURRENT_BINARY_DIR}/sources.txt)
+    set(before "")
+    if(EXISTS ${listing})
+        file(READ ${listing} before)
+    endif()
+    if(NOT before STREQUAL "${sources}")
+        file(WRITE ${listing} "${sources}")
+        file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/corvane_${folder}_autogen/timestamp)
+    endif()
 endfunction()
 
 # corvane_test_kit(<target> SOURCES ... LIBS ...): sources shared by several test programs,

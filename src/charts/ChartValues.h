@@ -8,13 +8,10 @@
 #include <QString>
 #include <QStringList>
 #include <set>
-#include <vector>
 
-// The values the chart views hand each other through QML, carried in QVariants: a chart model,
-// its ranked groups and a date range. QML only passes them on; the view models read them.
+// A chart's model and its date range, which hosts outside the charts still carry in QVariants.
 Q_DECLARE_METATYPE(UsageHistory)
 Q_DECLARE_METATYPE(HistoryRange)
-Q_DECLARE_METATYPE(std::vector<UsageHistory::Group>)
 
 namespace ChartValues {
 

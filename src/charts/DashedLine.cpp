@@ -15,8 +15,8 @@ void DashedLine::paint(QPainter* painter) {
     QPen pen(color_, lineWidth_, Qt::SolidLine, Qt::FlatCap);
     if (!dash_.isEmpty()) {
         QList<qreal> pattern;
-        for (const QVariant& length : dash_)
-            pattern << length.toDouble() / lineWidth_; // Qt counts in line widths
+        for (double length : dash_)
+            pattern << length / lineWidth_; // Qt counts in line widths
         pen.setDashPattern(pattern);
     }
     painter->setPen(pen);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "ui/Colors.h"
+
 #include <QColor>
+#include <QList>
 #include <QQuickPaintedItem>
-#include <QVariantList>
 #include <QtQmlIntegration/qqmlintegration.h>
 
 // A straight rule through the middle of the item, across its width (or, `vertical`, down its
@@ -13,7 +15,7 @@ class DashedLine : public QQuickPaintedItem {
     QML_ELEMENT
     Q_PROPERTY(QColor color MEMBER color_ NOTIFY styleChanged)
     Q_PROPERTY(double lineWidth MEMBER lineWidth_ NOTIFY styleChanged)
-    Q_PROPERTY(QVariantList dash MEMBER dash_ NOTIFY styleChanged)
+    Q_PROPERTY(QList<double> dash MEMBER dash_ NOTIFY styleChanged)
     Q_PROPERTY(bool vertical MEMBER vertical_ NOTIFY styleChanged)
 
 public:
@@ -24,8 +26,8 @@ signals:
     void styleChanged();
 
 private:
-    QColor color_ = Qt::white;
+    QColor color_ = Colors::text();
     double lineWidth_ = 1;
-    QVariantList dash_;
+    QList<double> dash_;
     bool vertical_ = false;
 };

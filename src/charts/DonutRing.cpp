@@ -68,10 +68,8 @@ void DonutRing::paint(QPainter* painter) {
     const auto& segments = rules_->shownSegments();
     for (std::size_t i = 0; i < segments.size(); ++i) {
         const HistoryDonutModel::Segment& s = segments[i];
-        const std::uint32_t hex = s.hex;
         painter->setOpacity(i < shown_.size() ? shown_[i] : 1);
-        painter->setPen(QPen(QColor((hex >> 16) & 0xff, (hex >> 8) & 0xff, hex & 0xff), 14,
-                             Qt::SolidLine, Qt::FlatCap));
+        painter->setPen(QPen(QColor(QRgb(s.hex)), 14, Qt::SolidLine, Qt::FlatCap));
         // From twelve o'clock clockwise; Qt counts sixteenths of a degree counter-clockwise
         // from three o'clock.
         painter->drawArc(circle, int(std::lround((90 - s.start * 360) * 16)),

@@ -29,7 +29,7 @@ Item {
         y: 2
         width: button.width - 4
         height: button.height - 4
-        radius: 9
+        radius: Metrics.pillRadius
         color: Colors.text
         opacity: rules.open ? 0.11 : 0.07
     }
@@ -37,13 +37,13 @@ Item {
         id: label
         x: 11
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 4
+        spacing: Metrics.tightSpacing
         PlainText {
             id: groupName
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, button.width - 4 - 9 - 18 - 4)
             text: rules.label
-            font.pixelSize: 11
+            font.pixelSize: Metrics.detailSize
             font.weight: Font.DemiBold
             elide: Text.ElideRight
             color: button.settled ? Colors.text : Colors.mutedText

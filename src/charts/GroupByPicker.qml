@@ -26,7 +26,7 @@ Column {
         topPadding: 10
         bottomPadding: 6
         text: "Group by"
-        font.pixelSize: 11
+        font.pixelSize: Metrics.detailSize
         color: Colors.mutedText
     }
     Column {
@@ -53,7 +53,7 @@ Column {
                     height: row.height
                     verticalAlignment: Text.AlignVCenter
                     text: row.title
-                    font.pixelSize: 13
+                    font.pixelSize: Metrics.bodySize
                     font.weight: row.current ? Font.DemiBold : Font.Normal
                 }
             }

@@ -26,6 +26,7 @@ void GroupByPickerModel::setCompanion(Companion* companion) {
         return;
     companion_ = companion;
     watch_.watch(companion);
+    emit companionChanged();
     refresh();
 }
 

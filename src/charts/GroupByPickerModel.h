@@ -18,7 +18,7 @@ Q_MOC_INCLUDE("companion/Companion.h")
 class GroupByPickerModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(Companion* companion READ companion WRITE setCompanion NOTIFY changed)
+    Q_PROPERTY(Companion* companion READ companion WRITE setCompanion NOTIFY companionChanged)
     Q_PROPERTY(QString label READ label NOTIFY changed)
     Q_PROPERTY(QString metric READ metric NOTIFY changed)
     Q_PROPERTY(bool open READ open NOTIFY changed)
@@ -42,6 +42,8 @@ public:
     Q_INVOKABLE void selectGrouping(const QString& id);
 
 signals:
+    void companionChanged();
+    // Any of what it shows, after its companion or its inputs changed.
     void changed();
 
 private:

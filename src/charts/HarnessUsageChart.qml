@@ -27,6 +27,7 @@ Item {
         range: harness.range
         metric: harness.metric
         history: harness.history
+        loaded: harness.loaded
         failed: harness.failed
         edgeInset: 11
         onRetried: harness.retry()

@@ -20,6 +20,7 @@ void HarnessUsageChartModel::setCompanion(Companion* companion) {
         return;
     companion_ = companion;
     watch_.watch(companion);
+    emit companionChanged();
     emit changed();
 }
 
@@ -27,6 +28,7 @@ void HarnessUsageChartModel::setClient(const QString& client) {
     if (client == client_)
         return;
     client_ = client;
+    emit clientChanged();
     emit changed();
 }
 
@@ -35,8 +37,8 @@ bool HarnessUsageChartModel::available() const {
                              client_, companion_->selection().historyRange());
 }
 
-QVariant HarnessUsageChartModel::range() const {
-    return companion_ ? QVariant::fromValue(companion_->selection().historyRange()) : QVariant();
+HistoryRange HarnessUsageChartModel::range() const {
+    return companion_ ? companion_->selection().historyRange() : HistoryRange();
 }
 
 QString HarnessUsageChartModel::metric() const {
@@ -44,12 +46,18 @@ QString HarnessUsageChartModel::metric() const {
                                                : HistoryMetric::cost);
 }
 
-QVariant HarnessUsageChartModel::history() const {
+UsageHistory HarnessUsageChartModel::history() const {
     if (!companion_)
         return {};
-    const auto history =
-        companion_->charts().harnessHistory(client_, companion_->selection().historyRange());
-    return history ? QVariant::fromValue(*history) : QVariant();
+    return companion_->charts()
+        .harnessHistory(client_, companion_->selection().historyRange())
+        .value_or(UsageHistory());
+}
+
+bool HarnessUsageChartModel::loaded() const {
+    return companion_ && companion_->charts()
+                             .harnessHistory(client_, companion_->selection().historyRange())
+                             .has_value();
 }
 
 bool HarnessUsageChartModel::failed() const {

@@ -1,9 +1,10 @@
 #pragma once
 #include "companion/CompanionWatch.h"
+#include "usage/HistoryRange.h"
+#include "usage/UsageHistory.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QVariant>
 #include <QtQmlIntegration/qqmlintegration.h>
 
 class Companion;
@@ -15,12 +16,14 @@ Q_MOC_INCLUDE("companion/Companion.h")
 class HarnessUsageChartModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(Companion* companion READ companion WRITE setCompanion NOTIFY changed)
-    Q_PROPERTY(QString client READ client WRITE setClient NOTIFY changed)
+    Q_PROPERTY(Companion* companion READ companion WRITE setCompanion NOTIFY companionChanged)
+    Q_PROPERTY(QString client READ client WRITE setClient NOTIFY clientChanged)
     Q_PROPERTY(bool available READ available NOTIFY changed)
-    Q_PROPERTY(QVariant range READ range NOTIFY changed)
+    Q_PROPERTY(HistoryRange range READ range NOTIFY changed)
     Q_PROPERTY(QString metric READ metric NOTIFY changed)
-    Q_PROPERTY(QVariant history READ history NOTIFY changed)
+    Q_PROPERTY(UsageHistory history READ history NOTIFY changed)
+    // Whether `history` holds the chart's model yet.
+    Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
 
 public:
@@ -31,14 +34,18 @@ public:
     QString client() const { return client_; }
     void setClient(const QString& client);
     bool available() const;
-    QVariant range() const;
+    HistoryRange range() const;
     QString metric() const;
-    QVariant history() const;
+    UsageHistory history() const;
+    bool loaded() const;
     bool failed() const;
 
     Q_INVOKABLE void retry();
 
 signals:
+    void companionChanged();
+    void clientChanged();
+    // Any of what it shows, after its companion or its inputs changed.
     void changed();
 
 private:

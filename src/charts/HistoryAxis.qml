@@ -17,19 +17,20 @@ Item {
     Repeater {
         model: rules.ticks
         Item {
-            required property var modelData
+            id: tick
+            required property historyAxisTick modelData
             Rectangle {
-                x: modelData.x - 0.5
+                x: tick.modelData.x - 0.5
                 width: 1
                 height: 3
                 color: Colors.wash(0.22)
             }
             PlainText {
                 // Centred under its tick, kept inside the plot's width.
-                x: Math.max(0, Math.min(modelData.x - implicitWidth / 2, axis.width - implicitWidth))
+                x: Math.max(0, Math.min(tick.modelData.x - implicitWidth / 2, axis.width - implicitWidth))
                 y: 12 - implicitHeight / 2
-                text: modelData.label
-                font.pixelSize: 10
+                text: tick.modelData.label
+                font.pixelSize: Metrics.captionSize
                 color: Colors.mutedText
                 elide: Text.ElideNone
             }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "charts/HistoryAxisTick.h"
+
+#include <QList>
 #include <QObject>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQmlIntegration/qqmlintegration.h>
 
 // The day labels under a history plot as wide as the axis: each labelled day (chosen so that
@@ -11,22 +13,20 @@
 class HistoryAxisModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QStringList dates MEMBER dates_ NOTIFY ticksChanged)
-    Q_PROPERTY(double width MEMBER width_ NOTIFY ticksChanged)
-    Q_PROPERTY(QVariantList ticks READ ticks NOTIFY ticksChanged)
+    Q_PROPERTY(QStringList dates MEMBER dates_ NOTIFY datesChanged)
+    Q_PROPERTY(double width MEMBER width_ NOTIFY widthChanged)
+    Q_PROPERTY(QList<HistoryAxisTick> ticks READ ticks NOTIFY ticksChanged)
 
 public:
-    explicit HistoryAxisModel(QObject* parent = nullptr) : QObject(parent) {}
+    explicit HistoryAxisModel(QObject* parent = nullptr);
 
-    struct Tick {
-        double x = 0;
-        QString label;
-        bool operator==(const Tick&) const = default;
-    };
-    static std::vector<Tick> ticks(const QStringList& dates, double width);
-    QVariantList ticks() const;
+    static QList<HistoryAxisTick> ticks(const QStringList& dates, double width);
+    QList<HistoryAxisTick> ticks() const { return ticks(dates_, width_); }
 
 signals:
+    void datesChanged();
+    void widthChanged();
+    // After either of the above.
     void ticksChanged();
 
 private:

@@ -38,7 +38,7 @@ Item {
             PlainText {
                 id: date
                 text: card.rules.date
-                font.pixelSize: 10
+                font.pixelSize: Metrics.captionSize
                 color: card.muted
                 elide: Text.ElideNone
             }
@@ -47,7 +47,7 @@ Item {
                 anchors.right: parent.right
                 text: card.rules.other
                 visible: text.length > 0
-                font.pixelSize: 10
+                font.pixelSize: Metrics.captionSize
                 color: card.muted
                 elide: Text.ElideNone
             }
@@ -67,13 +67,13 @@ Item {
                 id: totalLabel
                 x: 12
                 text: "Total"
-                font.pixelSize: 10
+                font.pixelSize: Metrics.captionSize
             }
             PlainText {
                 id: total
                 anchors.right: parent.right
                 text: card.rules.total
-                font.pixelSize: 10
+                font.pixelSize: Metrics.captionSize
                 font.weight: Font.DemiBold
                 elide: Text.ElideNone
             }
@@ -100,13 +100,13 @@ Item {
                     id: limitLabel
                     x: 16
                     text: "Limit"
-                    font.pixelSize: 10
+                    font.pixelSize: Metrics.captionSize
                 }
                 PlainText {
                     id: limit
                     anchors.right: parent.right
                     text: card.rules.limit
-                    font.pixelSize: 10
+                    font.pixelSize: Metrics.captionSize
                     color: card.budgetGrey
                     elide: Text.ElideNone
                 }
@@ -116,7 +116,7 @@ Item {
                 y: limitRow.height + 1
                 leftPadding: 16
                 text: card.rules.explanation
-                font.pixelSize: 9
+                font.pixelSize: Metrics.footnoteSize
                 color: card.muted
                 elide: Text.ElideNone
             }
@@ -133,7 +133,8 @@ Item {
         Repeater {
             model: card.rules.rows
             Item {
-                required property var modelData
+                id: row
+                required property swatchRow modelData
                 implicitWidth: 12 + label.implicitWidth + 12 + amount.implicitWidth
                 width: column.width
                 height: amount.implicitHeight
@@ -142,20 +143,20 @@ Item {
                     width: 6
                     height: 6
                     radius: 3
-                    color: modelData.color
+                    color: row.modelData.color
                 }
                 PlainText {
                     id: label
                     x: 12
-                    text: modelData.label
-                    font.pixelSize: 10
+                    text: row.modelData.label
+                    font.pixelSize: Metrics.captionSize
                     elide: Text.ElideNone
                 }
                 PlainText {
                     id: amount
                     anchors.right: parent.right
-                    text: modelData.amount
-                    font.pixelSize: 10
+                    text: row.modelData.amount
+                    font.pixelSize: Metrics.captionSize
                     elide: Text.ElideNone
                 }
             }

@@ -13,10 +13,6 @@ double dayValue(const std::vector<double>& series, int i) {
     return i >= 0 && i < int(series.size()) ? series[i] : 0;
 }
 
-QColor hexColor(std::uint32_t hex) {
-    return QColor((hex >> 16) & 0xff, (hex >> 8) & 0xff, hex & 0xff);
-}
-
 } // namespace
 
 HistoryDayCardModel::Content
@@ -59,7 +55,7 @@ HistoryDayCardModel::content(const UsageHistory& history,
     if (kept.size() > std::size_t(maxRows))
         kept.resize(maxRows);
     for (const auto& [g, v] : kept)
-        c.rows.push_back({hexColor(g->lineHex()), g->label, HistoryFormat::exact(metric, v)});
+        c.rows.push_back({QColor(QRgb(g->lineHex())), g->label, HistoryFormat::exact(metric, v)});
     return c;
 }
 
@@ -87,13 +83,4 @@ void HistoryDayCardModel::rebuild() {
         return;
     content_ = std::move(next);
     emit changed();
-}
-
-QVariantList HistoryDayCardModel::rowValues() const {
-    QVariantList rows;
-    for (const Row& r : content_.rows)
-        rows.append(QVariantMap{{QStringLiteral("color"), r.color},
-                                {QStringLiteral("label"), r.label},
-                                {QStringLiteral("amount"), r.amount}});
-    return rows;
 }

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "charts/SwatchRow.h"
 #include "ui/Flag.h"
 #include "ui/Follow.h"
 #include "usage/BudgetPace.h"
 #include "usage/HistoryMetric.h"
 #include "usage/UsageHistory.h"
 
-#include <QColor>
+#include <QList>
 #include <QObject>
-#include <QVariantList>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 #include <vector>
@@ -28,22 +28,16 @@ class HistoryDayCardModel : public QObject {
     Q_PROPERTY(bool hasLimit READ hasLimit NOTIFY changed)
     Q_PROPERTY(QString limit READ limit NOTIFY changed)
     Q_PROPERTY(QString explanation READ explanation NOTIFY changed)
-    Q_PROPERTY(QVariantList rows READ rowValues NOTIFY changed)
+    Q_PROPERTY(QList<SwatchRow> rows READ rows NOTIFY changed)
 
 public:
-    struct Row {
-        QColor color;
-        QString label;
-        QString amount;
-        bool operator==(const Row&) const = default;
-    };
     struct Content {
         QString date;
         QString other; // empty: not shown
         QString total;
         std::optional<QString> limit;
         QString explanation;
-        std::vector<Row> rows;
+        QList<SwatchRow> rows;
         bool operator==(const Content&) const = default;
     };
     static constexpr int maxRows = 8;
@@ -68,7 +62,7 @@ public:
     bool hasLimit() const { return content_.limit.has_value(); }
     QString limit() const { return content_.limit.value_or(QString()); }
     QString explanation() const { return content_.explanation; }
-    QVariantList rowValues() const;
+    const QList<SwatchRow>& rows() const { return content_.rows; }
 
 signals:
     void changed();

@@ -7,7 +7,7 @@ import Corvane.Charts
 // of whether the Other card is open; a click anywhere else on the chart closes it.
 Item {
     id: donut
-    property var history
+    property usageHistory history
     property string metric: "cost"
     property Flag showOther: null
     readonly property HistoryDonutModel rules: rules
@@ -50,7 +50,7 @@ Item {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: rules.share
-                font.pixelSize: 22
+                font.pixelSize: Metrics.figureSize
                 font.weight: Font.DemiBold
             }
             MarqueeText {
@@ -59,7 +59,7 @@ Item {
                 text: rules.name
                 running: true
                 fade: 8
-                label.font.pixelSize: 10
+                label.font.pixelSize: Metrics.captionSize
                 label.color: Colors.wash(0.65)
             }
         }
@@ -114,7 +114,7 @@ Item {
                     text: row.label
                     running: row.hovered
                     fade: 12
-                    label.font.pixelSize: 11
+                    label.font.pixelSize: Metrics.detailSize
                 }
                 PlainText {
                     id: countText
@@ -122,7 +122,7 @@ Item {
                     x: name.x + name.width + 5
                     y: (row.height - height) / 2
                     text: String(row.count)
-                    font.pixelSize: 10
+                    font.pixelSize: Metrics.captionSize
                     color: Colors.mutedText
                     elide: Text.ElideNone
                 }
@@ -131,7 +131,7 @@ Item {
                     x: row.width - width
                     y: (row.height - height) / 2
                     text: row.amount
-                    font.pixelSize: 11
+                    font.pixelSize: Metrics.detailSize
                     font.weight: Font.Medium
                     elide: Text.ElideNone
                 }

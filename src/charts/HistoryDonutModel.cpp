@@ -9,10 +9,6 @@
 
 namespace {
 
-QColor hexColor(std::uint32_t hex) {
-    return QColor((hex >> 16) & 0xff, (hex >> 8) & 0xff, hex & 0xff);
-}
-
 double totalOf(const std::vector<UsageHistory::Group>& ranked, HistoryMetric metric) {
     double total = 0;
     for (const UsageHistory::Group& g : ranked)
@@ -79,15 +75,11 @@ bool HistoryDonutModel::focused() const {
     return id(hover_) || id(pinned_);
 }
 
-void HistoryDonutModel::setHistoryValue(const QVariant& value) {
-    setHistory(value.value<UsageHistory>());
-}
-
 void HistoryDonutModel::setHistory(const UsageHistory& history) {
     if (history == history_)
         return;
     history_ = history;
-    emit inputsChanged();
+    emit historyChanged();
     rebuild();
 }
 
@@ -96,13 +88,13 @@ void HistoryDonutModel::setMetricName(const QString& name) {
     if (metric == metric_)
         return;
     metric_ = metric;
-    emit inputsChanged();
+    emit metricChanged();
     rebuild();
 }
 
 void HistoryDonutModel::setShowOther(Flag* flag) {
     showOther_ = flag;
-    emit inputsChanged();
+    emit showOtherChanged();
 }
 
 void HistoryDonutModel::rebuild() {
@@ -123,7 +115,7 @@ void HistoryDonutModel::rebuild() {
         rows.push_back(
             {g.id,
              {{QStringLiteral("label"), otherRow ? QStringLiteral("Other") : g.shortLabel()},
-              {QStringLiteral("color"), hexColor(g.fillHex())},
+              {QStringLiteral("color"), QColor(QRgb(g.fillHex()))},
               {QStringLiteral("amount"), amounts[g.id]},
               {QStringLiteral("isOther"), otherRow},
               {QStringLiteral("count"), otherRow ? int(history_.members.size()) : -1}}});
@@ -135,10 +127,8 @@ void HistoryDonutModel::rebuild() {
     members_.clear();
     for (const UsageHistory::Member& m : history_.members)
         if (m.value(metric_) > 0)
-            members_.append(QVariantMap{
-                {QStringLiteral("label"), m.label},
-                {QStringLiteral("amount"), HistoryFormat::amount(metric_, m.value(metric_))},
-                {QStringLiteral("color"), hexColor(SpendPalette::other)}});
+            members_.append({QColor(QRgb(SpendPalette::other)), m.label,
+                             HistoryFormat::amount(metric_, m.value(metric_))});
     refocus();
     emit changed();
 }

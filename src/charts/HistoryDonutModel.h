@@ -1,12 +1,13 @@
 #pragma once
 
 #include "charts/ChartValues.h"
+#include "charts/SwatchRow.h"
 #include "ui/Flag.h"
 #include "ui/KeyedListModel.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 
@@ -19,16 +20,16 @@
 class HistoryDonutModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariant history READ historyValue WRITE setHistoryValue NOTIFY inputsChanged)
-    Q_PROPERTY(QString metric READ metricName WRITE setMetricName NOTIFY inputsChanged)
-    Q_PROPERTY(Flag* showOther READ showOther WRITE setShowOther NOTIFY inputsChanged)
+    Q_PROPERTY(UsageHistory history READ history WRITE setHistory NOTIFY historyChanged)
+    Q_PROPERTY(QString metric READ metricName WRITE setMetricName NOTIFY metricChanged)
+    Q_PROPERTY(Flag* showOther READ showOther WRITE setShowOther NOTIFY showOtherChanged)
     Q_PROPERTY(Flag* hover READ hover CONSTANT)
     Q_PROPERTY(Flag* pinned READ pinned CONSTANT)
     Q_PROPERTY(KeyedListModel* rows READ rows CONSTANT)
     Q_PROPERTY(bool hasCentre READ hasCentre NOTIFY changed)
     Q_PROPERTY(QString share READ share NOTIFY changed)
     Q_PROPERTY(QString name READ name NOTIFY changed)
-    Q_PROPERTY(QVariantList members READ members NOTIFY changed)
+    Q_PROPERTY(QList<SwatchRow> members READ members NOTIFY changed)
     Q_PROPERTY(double cardHeight READ cardHeight NOTIFY changed)
     Q_PROPERTY(QString accessibilityValue READ accessibilityValue NOTIFY changed)
 
@@ -57,8 +58,7 @@ public:
 
     explicit HistoryDonutModel(QObject* parent = nullptr);
 
-    QVariant historyValue() const { return QVariant::fromValue(history_); }
-    void setHistoryValue(const QVariant& value);
+    const UsageHistory& history() const { return history_; }
     void setHistory(const UsageHistory& history);
     QString metricName() const { return HistoryMetrics::rawValue(metric_); }
     void setMetricName(const QString& name);
@@ -74,7 +74,7 @@ public:
     bool hasCentre() const { return !ranked_.empty(); }
     QString share() const { return share_; }
     QString name() const { return name_; }
-    QVariantList members() const { return members_; }
+    const QList<SwatchRow>& members() const { return members_; }
     double cardHeight() const { return cardHeight(int(members_.size())); }
     QString accessibilityValue() const { return accessibility_; }
 
@@ -83,7 +83,9 @@ public:
     Q_INVOKABLE void closeOther();
 
 signals:
-    void inputsChanged();
+    void historyChanged();
+    void metricChanged();
+    void showOtherChanged();
     void changed();
     void focusChanged();
 
@@ -102,6 +104,6 @@ private:
     std::vector<Segment> segments_;
     QString share_;
     QString name_;
-    QVariantList members_;
+    QList<SwatchRow> members_;
     QString accessibility_;
 };

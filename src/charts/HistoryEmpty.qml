@@ -6,7 +6,7 @@ import Corvane.Charts
 // title and a line saying when spend will show up.
 Item {
     id: empty
-    property var range
+    property historyRange range
     implicitWidth: Metrics.menuPanelWidth
     implicitHeight: 120
 
@@ -25,7 +25,7 @@ Item {
         PlainText {
             anchors.centerIn: parent
             text: "—"
-            font.pixelSize: 22
+            font.pixelSize: Metrics.figureSize
             font.weight: Font.DemiBold
             opacity: 0.45
         }
@@ -37,14 +37,14 @@ Item {
         spacing: 4
         PlainText {
             text: rules.title
-            font.pixelSize: 12
+            font.pixelSize: Metrics.labelSize
             font.weight: Font.DemiBold
         }
         PlainText {
             id: hint
             width: parent.width
             text: "Spend by model shows up here once Corvane handles a request."
-            font.pixelSize: 11
+            font.pixelSize: Metrics.detailSize
             color: Colors.mutedText
             wrapMode: Text.WordWrap
             maximumLineCount: 100

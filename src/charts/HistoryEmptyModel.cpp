@@ -1,5 +1,7 @@
 #include "charts/HistoryEmptyModel.h"
 
+#include "ui/Colors.h"
+
 #include <QPainter>
 #include <numbers>
 
@@ -8,11 +10,11 @@ QString HistoryEmptyModel::title(const HistoryRange& range) {
                                           : QStringLiteral("No usage in this range");
 }
 
-void HistoryEmptyModel::setRangeValue(const QVariant& value) {
-    const HistoryRange range = value.value<HistoryRange>();
+void HistoryEmptyModel::setRange(const HistoryRange& range) {
     if (range == range_)
         return;
     range_ = range;
+    emit rangeChanged();
     emit titleChanged();
 }
 
@@ -25,7 +27,7 @@ void HistoryEmptyRing::paint(QPainter* painter) {
     painter->setRenderHint(QPainter::Antialiasing);
     // Each of the 40 dashes covers three eighths of its period.
     const double period = 100 * std::numbers::pi / 40;
-    QPen pen(QColor(255, 255, 255, 51), 14, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+    QPen pen(Colors::wash(0.2), 14, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
     pen.setDashPattern({period * 3 / 8 / 14, period * 5 / 8 / 14});
     painter->setPen(pen);
     painter->drawEllipse(QRectF(width() / 2 - 50, height() / 2 - 50, 100, 100));

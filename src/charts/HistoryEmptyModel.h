@@ -11,18 +11,19 @@
 class HistoryEmptyModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariant range READ rangeValue WRITE setRangeValue NOTIFY titleChanged)
+    Q_PROPERTY(HistoryRange range READ range WRITE setRange NOTIFY rangeChanged)
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
 
 public:
     explicit HistoryEmptyModel(QObject* parent = nullptr) : QObject(parent) {}
 
     static QString title(const HistoryRange& range);
-    QVariant rangeValue() const { return QVariant::fromValue(range_); }
-    void setRangeValue(const QVariant& value);
+    const HistoryRange& range() const { return range_; }
+    void setRange(const HistoryRange& range);
     QString title() const { return title(range_); }
 
 signals:
+    void rangeChanged();
     void titleChanged();
 
 private:

@@ -16,7 +16,7 @@ void dot(QPainter& painter, const QPointF& center, double size, const QColor& fi
     painter.setBrush(fill);
     painter.drawEllipse(box);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor(0, 0, 0, 89), 1));
+    painter.setPen(QPen(Colors::shade(0.35), 1));
     painter.drawEllipse(box);
 }
 
@@ -51,14 +51,14 @@ void HistoryHoverMarks::paint(QPainter* painter) {
     if (!marks)
         return;
     painter->setRenderHint(QPainter::Antialiasing);
-    QPen rule(QColor(255, 255, 255, 107), 1, Qt::CustomDashLine, Qt::FlatCap);
+    QPen rule(Colors::wash(0.42), 1, Qt::CustomDashLine, Qt::FlatCap);
     rule.setDashPattern({2, 3});
     painter->setPen(rule);
     painter->drawLine(QPointF(marks->x, 0), QPointF(marks->x, height()));
     if (marks->showsLines)
-        dot(*painter, marks->total, 5, QColor(255, 255, 255, 204));
+        dot(*painter, marks->total, 5, Colors::wash(0.8));
     else
         dot(*painter, marks->total, 7, Colors::corvaneAccent());
     for (const HistoryLineModel::Marks::Dot& d : marks->dots)
-        dot(*painter, d.center, 6, QColor((d.hex >> 16) & 0xff, (d.hex >> 8) & 0xff, d.hex & 0xff));
+        dot(*painter, d.center, 6, d.color);
 }

@@ -7,7 +7,7 @@ import Corvane.Charts
 Item {
     id: legend
     property Companion companion: null
-    property var groups
+    property legendGroups groups
     property string metric: "cost"
     property Flag focusBox: null
     property Flag hidden: null
@@ -59,7 +59,7 @@ Item {
                 Row {
                     id: content
                     x: 10
-                    spacing: 6
+                    spacing: Metrics.itemSpacing
                     opacity: entry.emphasis
                     Item {
                         width: 8
@@ -77,14 +77,14 @@ Item {
                         }
                     }
                     Column {
-                        spacing: 2
+                        spacing: Metrics.lineSpacing
                         PlainText {
                             text: entry.label
-                            font.pixelSize: 11
+                            font.pixelSize: Metrics.detailSize
                         }
                         PlainText {
                             text: entry.amount
-                            font.pixelSize: 11
+                            font.pixelSize: Metrics.detailSize
                             font.weight: Font.Medium
                             color: Colors.mutedText
                         }

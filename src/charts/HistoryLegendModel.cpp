@@ -36,19 +36,15 @@ void HistoryLegendModel::setCompanion(Companion* companion) {
         return;
     companion_ = companion;
     watch_.watch(companion);
-    emit inputsChanged();
+    emit companionChanged();
     rebuild();
-}
-
-void HistoryLegendModel::setGroupsValue(const QVariant& value) {
-    setGroups(value.value<std::vector<UsageHistory::Group>>());
 }
 
 void HistoryLegendModel::setGroups(std::vector<UsageHistory::Group> groups) {
     if (groups == groups_)
         return;
     groups_ = std::move(groups);
-    emit inputsChanged();
+    emit groupsChanged();
     rebuild();
 }
 
@@ -57,7 +53,7 @@ void HistoryLegendModel::setMetricName(const QString& name) {
     if (metric == metric_)
         return;
     metric_ = metric;
-    emit inputsChanged();
+    emit metricChanged();
     rebuild();
 }
 
@@ -65,7 +61,7 @@ void HistoryLegendModel::setFocus(Flag* flag) {
     if (!focus_.set(flag))
         return;
     focus_.on(&Flag::valueChanged, &HistoryLegendModel::rebuild);
-    emit inputsChanged();
+    emit focusChanged();
     rebuild();
 }
 
@@ -73,7 +69,7 @@ void HistoryLegendModel::setHidden(Flag* flag) {
     if (!hidden_.set(flag))
         return;
     hidden_.on(&Flag::valueChanged, &HistoryLegendModel::rebuild);
-    emit inputsChanged();
+    emit hiddenChanged();
     rebuild();
 }
 
@@ -95,18 +91,16 @@ void HistoryLegendModel::rebuild() {
     std::vector<KeyedListModel::Row> rows;
     for (const UsageHistory::Group& g : groups_) {
         const bool isHidden = hidden.count(g.id) > 0;
-        const std::uint32_t hex = g.fillHex();
         const double value = g.value(metric_);
-        rows.push_back(
-            {g.id,
-             {{QStringLiteral("label"), g.shortLabel()},
-              {QStringLiteral("fullLabel"), g.label},
-              {QStringLiteral("amount"), HistoryFormat::amount(metric_, value)},
-              {QStringLiteral("color"), QColor((hex >> 16) & 0xff, (hex >> 8) & 0xff, hex & 0xff)},
-              {QStringLiteral("shown"), !isHidden},
-              {QStringLiteral("emphasis"), opacity(isHidden, focus, g.id)},
-              {QStringLiteral("accessibleName"),
-               g.label + QStringLiteral(", ") + HistoryFormat::exact(metric_, value)}}});
+        rows.push_back({g.id,
+                        {{QStringLiteral("label"), g.shortLabel()},
+                         {QStringLiteral("fullLabel"), g.label},
+                         {QStringLiteral("amount"), HistoryFormat::amount(metric_, value)},
+                         {QStringLiteral("color"), QColor(QRgb(g.fillHex()))},
+                         {QStringLiteral("shown"), !isHidden},
+                         {QStringLiteral("emphasis"), opacity(isHidden, focus, g.id)},
+                         {QStringLiteral("accessibleName"),
+                          g.label + QStringLiteral(", ") + HistoryFormat::exact(metric_, value)}}});
     }
     entries_.apply(std::move(rows));
 }

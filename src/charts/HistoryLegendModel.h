@@ -1,6 +1,7 @@
 #pragma once
 
 #include "charts/ChartValues.h"
+#include "charts/LegendGroups.h"
 #include "companion/CompanionWatch.h"
 #include "ui/Flag.h"
 #include "ui/Follow.h"
@@ -8,7 +9,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QVariantMap>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <set>
 
@@ -22,11 +22,11 @@ Q_MOC_INCLUDE("companion/Companion.h")
 class HistoryLegendModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(Companion* companion READ companion WRITE setCompanion NOTIFY inputsChanged)
-    Q_PROPERTY(QVariant groups READ groupsValue WRITE setGroupsValue NOTIFY inputsChanged)
-    Q_PROPERTY(QString metric READ metricName WRITE setMetricName NOTIFY inputsChanged)
-    Q_PROPERTY(Flag* focus READ focus WRITE setFocus NOTIFY inputsChanged)
-    Q_PROPERTY(Flag* hidden READ hidden WRITE setHidden NOTIFY inputsChanged)
+    Q_PROPERTY(Companion* companion READ companion WRITE setCompanion NOTIFY companionChanged)
+    Q_PROPERTY(LegendGroups groups READ groups WRITE setGroups NOTIFY groupsChanged)
+    Q_PROPERTY(QString metric READ metricName WRITE setMetricName NOTIFY metricChanged)
+    Q_PROPERTY(Flag* focus READ focus WRITE setFocus NOTIFY focusChanged)
+    Q_PROPERTY(Flag* hidden READ hidden WRITE setHidden NOTIFY hiddenChanged)
     Q_PROPERTY(KeyedListModel* entries READ entries CONSTANT)
 
 public:
@@ -37,8 +37,8 @@ public:
 
     Companion* companion() const;
     void setCompanion(Companion* companion);
-    QVariant groupsValue() const { return QVariant::fromValue(groups_); }
-    void setGroupsValue(const QVariant& value);
+    LegendGroups groups() const { return {groups_}; }
+    void setGroups(const LegendGroups& groups) { setGroups(groups.groups); }
     void setGroups(std::vector<UsageHistory::Group> groups);
     QString metricName() const { return HistoryMetrics::rawValue(metric_); }
     void setMetricName(const QString& name);
@@ -53,7 +53,11 @@ public:
     Q_INVOKABLE void toggle(const QString& id);
 
 signals:
-    void inputsChanged();
+    void companionChanged();
+    void groupsChanged();
+    void metricChanged();
+    void focusChanged();
+    void hiddenChanged();
 
 private:
     std::set<QString> hiddenIDs() const;

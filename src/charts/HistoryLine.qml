@@ -9,7 +9,7 @@ import Corvane.Charts
 Column {
     id: chart
     property Companion companion: null
-    property var history
+    property usageHistory history
     property string metric: "cost"
     property Flag reveal: null
     property Flag hidden: null
@@ -78,7 +78,7 @@ Column {
                     width: 32
                     y: row.at - height / 2
                     text: row.label
-                    font.pixelSize: 10
+                    font.pixelSize: Metrics.captionSize
                     color: Colors.wash(0.7)
                     horizontalAlignment: rules.ownToggles ? Text.AlignLeft : Text.AlignRight
                     fontSizeMode: Text.HorizontalFit

@@ -6,6 +6,7 @@
 #include "companion/HistorySelection.h"
 #include "companion/PanelState.h"
 #include "companion/UsageCharts.h"
+#include "ui/Colors.h"
 #include "ui/Flag.h"
 #include "usage/HistoryFormat.h"
 
@@ -163,10 +164,11 @@ std::optional<HistoryLineModel::Marks> HistoryLineModel::marks(std::optional<int
     for (const UsageHistory::Group& g : prepared_.visible) {
         const std::vector<double>& s = g.byDay(metric_);
         if (i < int(s.size()))
-            m.dots.push_back({{m.x, y(prepared_.scale, s[i])}, g.lineHex()});
+            m.dots.push_back({{m.x, y(prepared_.scale, s[i])}, QColor(QRgb(g.lineHex()))});
     }
     if (i < int(prepared_.allowances.size()) && prepared_.allowances[i])
-        m.dots.push_back({{m.x, y(prepared_.scale, *prepared_.allowances[i])}, 0x9c9c9c});
+        m.dots.push_back(
+            {{m.x, y(prepared_.scale, *prepared_.allowances[i])}, Colors::budgetGrey()});
     return m;
 }
 
@@ -198,7 +200,7 @@ void HistoryLineModel::setCompanion(Companion* companion) {
         return;
     companion_ = companion;
     watch_.watch(companion);
-    emit inputsChanged();
+    emit companionChanged();
     emit sideCardChanged();
     recompute();
 }
@@ -207,15 +209,11 @@ bool HistoryLineModel::sideCardOpen() const {
     return companion_ && companion_->panel().extensionMode().has_value();
 }
 
-void HistoryLineModel::setHistoryValue(const QVariant& value) {
-    setHistory(value.value<UsageHistory>());
-}
-
 void HistoryLineModel::setHistory(const UsageHistory& history) {
     if (history == history_)
         return;
     history_ = history;
-    emit inputsChanged();
+    emit historyChanged();
     recompute();
 }
 
@@ -224,20 +222,20 @@ void HistoryLineModel::setMetricName(const QString& name) {
     if (metric == metric_)
         return;
     metric_ = metric;
-    emit inputsChanged();
+    emit metricChanged();
     recompute();
 }
 
 void HistoryLineModel::setReveal(Flag* flag) {
     reveal_ = flag;
-    emit inputsChanged();
+    emit revealChanged();
 }
 
 void HistoryLineModel::setHidden(Flag* flag) {
     if (!hidden_.set(flag))
         return;
     hidden_.on(&Flag::valueChanged, &HistoryLineModel::recompute);
-    emit inputsChanged();
+    emit hiddenChanged();
     recompute();
 }
 
@@ -245,14 +243,14 @@ void HistoryLineModel::setFocus(Flag* flag) {
     if (!focus_.set(flag))
         return;
     focus_.on(&Flag::valueChanged, &HistoryLineModel::recompute);
-    emit inputsChanged();
+    emit focusChanged();
     recompute();
 }
 
 void HistoryLineModel::setHover(HoverFlags* flags) {
     hover_ = flags;
     dayCard_.follow(flags ? flags->card() : nullptr);
-    emit inputsChanged();
+    emit hoverChanged();
 }
 
 void HistoryLineModel::setWidth(double width) {

@@ -4,6 +4,7 @@
 #include "charts/HistoryDayCardModel.h"
 #include "charts/HistoryPlotModel.h"
 #include "charts/HoverFlags.h"
+#include "charts/LegendGroups.h"
 #include "companion/CompanionWatch.h"
 #include "ui/Flag.h"
 #include "ui/Follow.h"
@@ -32,21 +33,21 @@ class HistoryLineModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(Companion* companion READ companion WRITE setCompanion NOTIFY inputsChanged)
-    Q_PROPERTY(QVariant history READ historyValue WRITE setHistoryValue NOTIFY inputsChanged)
-    Q_PROPERTY(QString metric READ metricName WRITE setMetricName NOTIFY inputsChanged)
-    Q_PROPERTY(Flag* reveal READ reveal WRITE setReveal NOTIFY inputsChanged)
-    Q_PROPERTY(Flag* hidden READ hidden WRITE setHidden NOTIFY inputsChanged)
-    Q_PROPERTY(Flag* focus READ focus WRITE setFocus NOTIFY inputsChanged)
-    Q_PROPERTY(HoverFlags* hover READ hover WRITE setHover NOTIFY inputsChanged)
+    Q_PROPERTY(Companion* companion READ companion WRITE setCompanion NOTIFY companionChanged)
+    Q_PROPERTY(UsageHistory history READ history WRITE setHistory NOTIFY historyChanged)
+    Q_PROPERTY(QString metric READ metricName WRITE setMetricName NOTIFY metricChanged)
+    Q_PROPERTY(Flag* reveal READ reveal WRITE setReveal NOTIFY revealChanged)
+    Q_PROPERTY(Flag* hidden READ hidden WRITE setHidden NOTIFY hiddenChanged)
+    Q_PROPERTY(Flag* focus READ focus WRITE setFocus NOTIFY focusChanged)
+    Q_PROPERTY(HoverFlags* hover READ hover WRITE setHover NOTIFY hoverChanged)
     Q_PROPERTY(double width READ width WRITE setWidth NOTIFY widthChanged)
 
-    Q_PROPERTY(QVariant plotModel READ plotModelValue NOTIFY plotChanged)
+    Q_PROPERTY(HistoryPlotModel plotModel READ plotModel NOTIFY plotChanged)
     Q_PROPERTY(QStringList dates READ dates NOTIFY contentChanged)
-    Q_PROPERTY(QVariant legendGroups READ legendGroups NOTIFY contentChanged)
+    Q_PROPERTY(LegendGroups legendGroups READ legendGroups NOTIFY contentChanged)
     Q_PROPERTY(KeyedListModel* grid READ grid CONSTANT)
     Q_PROPERTY(bool labelsShown READ labelsShown NOTIFY contentChanged)
-    Q_PROPERTY(bool ownToggles READ ownToggles NOTIFY inputsChanged)
+    Q_PROPERTY(bool ownToggles READ ownToggles NOTIFY hiddenChanged)
     Q_PROPERTY(QString accessibilityValue READ accessibilityValue NOTIFY contentChanged)
     Q_PROPERTY(int revision READ revision NOTIFY contentChanged)
     Q_PROPERTY(bool appeared READ appeared NOTIFY appearedChanged)
@@ -99,7 +100,7 @@ public:
         bool showsLines = false;
         struct Dot {
             QPointF center;
-            std::uint32_t hex = 0;
+            QColor color;
         };
         std::vector<Dot> dots;
     };
@@ -113,8 +114,7 @@ public:
 
     Companion* companion() const;
     void setCompanion(Companion* companion);
-    QVariant historyValue() const { return QVariant::fromValue(history_); }
-    void setHistoryValue(const QVariant& value);
+    const UsageHistory& history() const { return history_; }
     void setHistory(const UsageHistory& history);
     QString metricName() const { return HistoryMetrics::rawValue(metric_); }
     void setMetricName(const QString& name);
@@ -130,9 +130,9 @@ public:
     void setWidth(double width);
 
     const Prepared& prepared() const { return prepared_; }
-    QVariant plotModelValue() const { return QVariant::fromValue(prepared_.plot); }
+    const HistoryPlotModel& plotModel() const { return prepared_.plot; }
     QStringList dates() const;
-    QVariant legendGroups() const { return QVariant::fromValue(prepared_.ranked); }
+    LegendGroups legendGroups() const { return {prepared_.ranked}; }
     KeyedListModel* grid() { return &grid_; }
     bool labelsShown() const { return !prepared_.totals.empty(); }
     bool ownToggles() const { return hidden_ != nullptr; }
@@ -150,7 +150,13 @@ public:
     Q_INVOKABLE void appear();
 
 signals:
-    void inputsChanged();
+    void companionChanged();
+    void historyChanged();
+    void metricChanged();
+    void revealChanged();
+    void hiddenChanged();
+    void focusChanged();
+    void hoverChanged();
     void widthChanged();
     void plotChanged();
     void contentChanged();

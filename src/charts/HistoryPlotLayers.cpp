@@ -18,16 +18,6 @@ constexpr double dotsSeconds = 0.15;
 // The plot's fixed orders of the four shared layers; series layers come after them.
 enum Order { budgetOrder, areaOrder, totalOrder, totalDotOrder, firstSeriesOrder };
 
-QColor hexColor(std::uint32_t hex) {
-    return QColor((hex >> 16) & 0xff, (hex >> 8) & 0xff, hex & 0xff);
-}
-
-QColor white(double alpha) {
-    QColor c(Qt::white);
-    c.setAlphaF(float(alpha));
-    return c;
-}
-
 PlotTween::Scalar::Run drawInRun(double from, double to, double begin, double duration) {
     return {from, to, begin, duration, &PlotTween::easeInOut()};
 }
@@ -43,11 +33,11 @@ bool runs(const std::optional<PlotTween::Scalar::Run>& run, double now) {
 } // namespace
 
 HistoryPlotLayers::HistoryPlotLayers(double gutter, double top) : gutter_(gutter), top_(top) {
-    total_.color = white(0.8);
+    total_.color = Colors::wash(0.8);
     total_.width.model = 1.7;
     totalDot_.color = Colors::corvaneAccent();
     totalDot_.z = 1000;
-    budget_.color = hexColor(0x9c9c9c);
+    budget_.color = Colors::budgetGrey();
     budget_.width.model = 1.4;
     budget_.z = -1;
 }
@@ -159,7 +149,7 @@ void HistoryPlotLayers::render(bool animated, double now, bool reduceMotion) {
         line.values = s.values;
         line.leaving = false;
         line.removeAt.reset();
-        line.shape.color = line.dot.color = hexColor(s.hex);
+        line.shape.color = line.dot.color = QColor(QRgb(s.hex));
         line.shape.z = double(i) + 1;
         line.dot.z = double(i) + 1.5;
         Points points = HistoryPlotPoints::sample(s.values, f);
@@ -179,7 +169,7 @@ void HistoryPlotLayers::render(bool animated, double now, bool reduceMotion) {
     // The total line: strong on its own or beside a focused series.
     const bool strong = model_.series.empty() || focused ? true : emphasize;
     Points totals = HistoryPlotPoints::sample(model_.total, f);
-    total_.color = emphasize ? white(1) : white(0.55);
+    total_.color = emphasize ? Colors::wash(1) : Colors::wash(0.55);
     total_.z = emphasize ? double(model_.series.size()) + 2 : 0.5;
     totalDot_.z = total_.z + 0.5;
     const std::optional<QPointF> lastTotal =

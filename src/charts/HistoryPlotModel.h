@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QMetaType>
+#include <QObject>
 #include <QString>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -9,8 +11,13 @@
 // One frame of the history plot: the group lines, the total line and the budget line, with
 // every value already a fraction of the plot's height (0 the baseline, 1 the top). The plot
 // knows nothing of money, tokens or dates. Two models are equal only when every field is,
-// element by element and exactly, so an equal model costs the plot nothing.
+// element by element and exactly, so an equal model costs the plot nothing. The views pass it on
+// whole (`model: rules.plotModel`).
 struct HistoryPlotModel {
+    Q_GADGET
+    QML_VALUE_TYPE(historyPlotModel)
+
+public:
     struct Series {
         QString id; // one line's identity across models
         std::uint32_t hex = 0;

@@ -1,6 +1,7 @@
 #include "charts/HistoryPlotView.h"
 
 #include "platform/Clock.h"
+#include "ui/Colors.h"
 #include "ui/FrameTicker.h"
 #include "ui/Motion.h"
 #include "ui/ViewEnvironment.h"
@@ -76,7 +77,7 @@ void strokeTranslucent(QPainter& painter, const std::vector<QPointF>& points, QC
     if (layer.width() < pixels.width() || layer.height() < pixels.height())
         layer = QImage(pixels.expandedTo(layer.size()), QImage::Format_ARGB32_Premultiplied);
     layer.setDevicePixelRatio(ratio);
-    layer.fill(Qt::transparent);
+    layer.fill(Colors::transparent());
     {
         QPainter own(&layer);
         own.setRenderHint(QPainter::Antialiasing);
@@ -113,14 +114,6 @@ HistoryPlotLayers& HistoryPlotView::layers() {
     if (!layers_)
         layers_ = std::make_unique<HistoryPlotLayers>(gutter_, top_);
     return *layers_;
-}
-
-QVariant HistoryPlotView::modelValue() const {
-    return QVariant::fromValue(model_);
-}
-
-void HistoryPlotView::setModelValue(const QVariant& value) {
-    setModel(value.value<HistoryPlotModel>());
 }
 
 void HistoryPlotView::setModel(const HistoryPlotModel& model) {
@@ -217,8 +210,8 @@ void HistoryPlotView::draw(QPainter& painter, const HistoryPlotLayers::Picture& 
             path.lineTo(outline.front().x(), item.area->baseline);
             path.closeSubpath();
             QLinearGradient fill(0, 0, 0, height);
-            fill.setColorAt(0, faded(QColor(255, 255, 255, 66), item.area->opacity));
-            fill.setColorAt(1, QColor(255, 255, 255, 0));
+            fill.setColorAt(0, faded(Colors::wash(0.26), item.area->opacity));
+            fill.setColorAt(1, Colors::wash(0));
             painter.fillPath(path, fill);
         } else if (item.stroke) {
             const auto& s = *item.stroke;
@@ -246,7 +239,7 @@ void HistoryPlotView::draw(QPainter& painter, const HistoryPlotLayers::Picture& 
             painter.drawEllipse(box);
             // The border lies inside the dot's bounds.
             painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(QColor(0, 0, 0, 89), d.border));
+            painter.setPen(QPen(Colors::shade(0.35), d.border));
             const double inset = d.border / 2;
             painter.drawEllipse(box.adjusted(inset, inset, -inset, -inset));
             painter.setOpacity(1);

@@ -20,9 +20,9 @@ class QQuickWindow;
 class HistoryPlotView : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariant model READ modelValue WRITE setModelValue NOTIFY modelChanged)
-    Q_PROPERTY(double gutter MEMBER gutter_ NOTIFY geometryFixed)
-    Q_PROPERTY(double topInset MEMBER top_ NOTIFY geometryFixed)
+    Q_PROPERTY(HistoryPlotModel model READ model WRITE setModel NOTIFY modelChanged)
+    Q_PROPERTY(double gutter MEMBER gutter_ NOTIFY gutterChanged)
+    Q_PROPERTY(double topInset MEMBER top_ NOTIFY topInsetChanged)
     Q_PROPERTY(bool animated MEMBER animated_ NOTIFY animatedChanged)
     Q_PROPERTY(bool totalDotHidden READ totalDotHidden WRITE setTotalDotHidden NOTIFY
                    totalDotHiddenChanged)
@@ -31,8 +31,7 @@ public:
     explicit HistoryPlotView(QQuickItem* parent = nullptr);
     ~HistoryPlotView() override;
 
-    QVariant modelValue() const;
-    void setModelValue(const QVariant& value);
+    const HistoryPlotModel& model() const { return model_; }
     void setModel(const HistoryPlotModel& model);
     bool totalDotHidden() const { return totalDotHidden_; }
     void setTotalDotHidden(bool hidden);
@@ -47,7 +46,8 @@ public:
 
 signals:
     void modelChanged();
-    void geometryFixed();
+    void gutterChanged();
+    void topInsetChanged();
     void animatedChanged();
     void totalDotHiddenChanged();
 

@@ -9,7 +9,8 @@
 
 MarqueeState::MarqueeState(QObject* parent) : QObject(parent) {
     connect(this, &MarqueeState::offsetChanged, this, &MarqueeState::fadesChanged);
-    connect(this, &MarqueeState::widthsChanged, this, &MarqueeState::fadesChanged);
+    connect(this, &MarqueeState::textWidthChanged, this, &MarqueeState::fadesChanged);
+    connect(this, &MarqueeState::boxWidthChanged, this, &MarqueeState::fadesChanged);
     connect(&animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         offset_ = value.toDouble();
         emit offsetChanged();
@@ -20,7 +21,7 @@ void MarqueeState::setTextWidth(double width) {
     if (width == textWidth_)
         return;
     textWidth_ = width;
-    emit widthsChanged();
+    emit textWidthChanged();
     restart();
 }
 
@@ -28,7 +29,7 @@ void MarqueeState::setBoxWidth(double width) {
     if (width == boxWidth_)
         return;
     boxWidth_ = width;
-    emit widthsChanged();
+    emit boxWidthChanged();
     restart();
 }
 

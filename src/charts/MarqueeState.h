@@ -13,8 +13,8 @@
 class MarqueeState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(double textWidth READ textWidth WRITE setTextWidth NOTIFY widthsChanged)
-    Q_PROPERTY(double boxWidth READ boxWidth WRITE setBoxWidth NOTIFY widthsChanged)
+    Q_PROPERTY(double textWidth READ textWidth WRITE setTextWidth NOTIFY textWidthChanged)
+    Q_PROPERTY(double boxWidth READ boxWidth WRITE setBoxWidth NOTIFY boxWidthChanged)
     Q_PROPERTY(bool running READ running WRITE setRunning NOTIFY runningChanged)
     Q_PROPERTY(double offset READ offset NOTIFY offsetChanged)
     // Both follow the widths as well as the offset.
@@ -50,7 +50,8 @@ public:
     void restart();
 
 signals:
-    void widthsChanged();
+    void textWidthChanged();
+    void boxWidthChanged();
     void runningChanged();
     void offsetChanged();
     void fadesChanged();

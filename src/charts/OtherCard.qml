@@ -37,7 +37,8 @@ Item {
             Repeater {
                 model: card.rules.members
                 Item {
-                    required property var modelData
+                    id: member
+                    required property swatchRow modelData
                     width: members.width - 12
                     height: 26
                     Rectangle {
@@ -46,21 +47,21 @@ Item {
                         width: 8
                         height: 8
                         radius: 4
-                        color: modelData.color
+                        color: member.modelData.color
                     }
                     PlainText {
                         x: 19
                         y: (parent.height - height) / 2
                         width: parent.width - 19 - 4 - 4 - memberAmount.implicitWidth
-                        text: modelData.label
-                        font.pixelSize: 11
+                        text: member.modelData.label
+                        font.pixelSize: Metrics.detailSize
                     }
                     PlainText {
                         id: memberAmount
                         x: parent.width - 4 - width
                         y: (parent.height - height) / 2
-                        text: modelData.amount
-                        font.pixelSize: 11
+                        text: member.modelData.amount
+                        font.pixelSize: Metrics.detailSize
                         font.weight: Font.Medium
                         elide: Text.ElideNone
                     }

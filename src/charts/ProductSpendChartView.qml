@@ -30,6 +30,7 @@ Column {
         range: product.range
         metric: "cost"
         history: product.history
+        loaded: product.loaded
         failed: product.failed
         edgeInset: 11
         legendLoading: product.legendLoading
@@ -38,7 +39,7 @@ Column {
     PlainText {
         visible: product.showsNote
         text: "Cost by day; AI spend has no tokens by day."
-        font.pixelSize: 9
+        font.pixelSize: Metrics.footnoteSize
         color: Colors.mutedText
         opacity: 0.8
     }

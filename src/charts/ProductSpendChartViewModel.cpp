@@ -25,6 +25,7 @@ void ProductSpendChartViewModel::setCompanion(Companion* companion) {
         return;
     companion_ = companion;
     watch_.watch(companion);
+    emit companionChanged();
     emit changed();
 }
 
@@ -32,6 +33,7 @@ void ProductSpendChartViewModel::setSourceID(const QString& id) {
     if (id == sourceID_)
         return;
     sourceID_ = id;
+    emit sourceIDChanged();
     emit changed();
 }
 
@@ -39,6 +41,7 @@ void ProductSpendChartViewModel::setSourceName(const QString& name) {
     if (name == sourceName_)
         return;
     sourceName_ = name;
+    emit sourceNameChanged();
     emit changed();
 }
 
@@ -55,16 +58,23 @@ bool ProductSpendChartViewModel::available() const {
     return companion_->charts().productChartAvailable(source, range);
 }
 
-QVariant ProductSpendChartViewModel::range() const {
-    return companion_ ? QVariant::fromValue(companion_->selection().historyRange()) : QVariant();
+HistoryRange ProductSpendChartViewModel::range() const {
+    return companion_ ? companion_->selection().historyRange() : HistoryRange();
 }
 
-QVariant ProductSpendChartViewModel::history() const {
+UsageHistory ProductSpendChartViewModel::history() const {
     if (!companion_)
         return {};
-    const auto history = companion_->charts().productHistory(
-        sourceID_, sourceName_, companion_->selection().historyRange());
-    return history ? QVariant::fromValue(*history) : QVariant();
+    return companion_->charts()
+        .productHistory(sourceID_, sourceName_, companion_->selection().historyRange())
+        .value_or(UsageHistory());
+}
+
+bool ProductSpendChartViewModel::loaded() const {
+    return companion_ &&
+           companion_->charts()
+               .productHistory(sourceID_, sourceName_, companion_->selection().historyRange())
+               .has_value();
 }
 
 bool ProductSpendChartViewModel::failed() const {

@@ -2,10 +2,10 @@
 
 #include "companion/CompanionWatch.h"
 #include "usage/HistoryRange.h"
+#include "usage/UsageHistory.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QVariant>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 
@@ -19,12 +19,14 @@ Q_MOC_INCLUDE("companion/Companion.h")
 class ProductSpendChartViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(Companion* companion READ companion WRITE setCompanion NOTIFY changed)
-    Q_PROPERTY(QString sourceID READ sourceID WRITE setSourceID NOTIFY changed)
-    Q_PROPERTY(QString sourceName READ sourceName WRITE setSourceName NOTIFY changed)
+    Q_PROPERTY(Companion* companion READ companion WRITE setCompanion NOTIFY companionChanged)
+    Q_PROPERTY(QString sourceID READ sourceID WRITE setSourceID NOTIFY sourceIDChanged)
+    Q_PROPERTY(QString sourceName READ sourceName WRITE setSourceName NOTIFY sourceNameChanged)
     Q_PROPERTY(bool available READ available NOTIFY changed)
-    Q_PROPERTY(QVariant range READ range NOTIFY changed)
-    Q_PROPERTY(QVariant history READ history NOTIFY changed)
+    Q_PROPERTY(HistoryRange range READ range NOTIFY changed)
+    Q_PROPERTY(UsageHistory history READ history NOTIFY changed)
+    // Whether `history` holds the chart's model yet.
+    Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
     Q_PROPERTY(bool legendLoading READ legendLoading NOTIFY changed)
     // The user charts tokens: this chart says it shows cost.
@@ -40,8 +42,9 @@ public:
     QString sourceName() const { return sourceName_; }
     void setSourceName(const QString& name);
     bool available() const;
-    QVariant range() const;
-    QVariant history() const;
+    HistoryRange range() const;
+    UsageHistory history() const;
+    bool loaded() const;
     bool failed() const;
     bool legendLoading() const;
     bool showsNote() const;
@@ -52,6 +55,10 @@ public:
     Q_INVOKABLE void retry();
 
 signals:
+    void companionChanged();
+    void sourceIDChanged();
+    void sourceNameChanged();
+    // Any of what it shows, after its companion or its inputs changed.
     void changed();
 
 private:

@@ -30,9 +30,7 @@ void RangeDayMark::paint(QPainter* painter) {
             shape.addRect(QRectF(0, top, w / 2, markSize));
         if (!right_)
             shape.addRect(QRectF(w / 2, top, w / 2, markSize));
-        QColor fill = accent_;
-        fill.setAlphaF(0.18f);
-        painter->fillPath(shape.simplified(), fill);
+        painter->fillPath(shape.simplified(), Colors::alpha(accent_, 0.18));
     }
     const QRectF circle((w - markSize) / 2, top, markSize, markSize);
     if (endpoint_) {
@@ -40,7 +38,7 @@ void RangeDayMark::paint(QPainter* painter) {
         painter->setBrush(accent_);
         painter->drawEllipse(circle);
     } else if (ring_) {
-        painter->setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.35f), 1));
+        painter->setPen(QPen(Colors::wash(0.35), 1));
         painter->setBrush(Qt::NoBrush);
         painter->drawEllipse(circle.adjusted(0.5, 0.5, -0.5, -0.5));
     }

@@ -46,7 +46,7 @@ Item {
                     required property string title
                     required property bool current
                     width: shortcuts.width
-                    implicitHeight: 26
+                    implicitHeight: Metrics.chipHeight
                     horizontalInset: 8
                     selected: current
                     Accessible.name: title
@@ -58,7 +58,7 @@ Item {
                         height: row.height
                         verticalAlignment: Text.AlignVCenter
                         text: row.title
-                        font.pixelSize: 12
+                        font.pixelSize: Metrics.labelSize
                         font.weight: row.current ? Font.DemiBold : Font.Normal
                         opacity: row.current ? 1 : 0.78
                     }
@@ -84,7 +84,7 @@ Item {
                     id: monthButton
                     x: 4
                     anchors.verticalCenter: parent.verticalCenter
-                    implicitHeight: 24
+                    implicitHeight: Metrics.controlHeight
                     horizontalInset: 4
                     selected: card.monthMenuOpen
                     Accessible.name: "Month"
@@ -92,11 +92,11 @@ Item {
                     onClicked: card.monthMenuOpen = !card.monthMenuOpen
                     Row {
                         height: monthButton.height
-                        spacing: 4
+                        spacing: Metrics.tightSpacing
                         PlainText {
                             anchors.verticalCenter: parent.verticalCenter
                             text: rules.monthTitle
-                            font.pixelSize: 13
+                            font.pixelSize: Metrics.bodySize
                             font.weight: Font.DemiBold
                             elide: Text.ElideNone
                         }
@@ -152,7 +152,7 @@ Item {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         text: modelData
-                        font.pixelSize: 10
+                        font.pixelSize: Metrics.captionSize
                         font.weight: Font.Medium
                         color: card.muted
                     }
@@ -191,7 +191,7 @@ Item {
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                             text: cell.day
-                            font.pixelSize: 12
+                            font.pixelSize: Metrics.labelSize
                             font.weight: cell.endpoint || cell.isToday ? Font.DemiBold : Font.Normal
                             color: cell.endpoint ? Colors.ink : cell.pickable ? Colors.text
                                                                           : Colors.alpha(Colors.mutedText, 0.45)
@@ -212,7 +212,7 @@ Item {
                     y: 2
                     width: parent.width
                     height: 28
-                    radius: 7
+                    radius: Metrics.fieldRadius
                     color: rules.applyEnabled ? Colors.corvaneAccent : Colors.wash(0.08)
                     Accessible.role: Accessible.Button
                     Accessible.name: rules.applyText
@@ -222,7 +222,7 @@ Item {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         text: rules.applyText
-                        font.pixelSize: 12
+                        font.pixelSize: Metrics.labelSize
                         font.weight: Font.DemiBold
                         color: rules.applyEnabled ? Colors.ink : card.muted
                     }
@@ -249,7 +249,7 @@ Item {
         y: content.y + content.topPadding + header.height + 2
         width: 150
         height: Math.min(monthList.contentHeight + 8, card.height - y - 8)
-        radius: 7
+        radius: Metrics.fieldRadius
         color: Colors.menuRaised
         border.color: Colors.wash(0.12)
         ListView {
@@ -266,7 +266,7 @@ Item {
                 required property string key
                 required property string title
                 width: monthList.width
-                implicitHeight: 24
+                implicitHeight: Metrics.controlHeight
                 Accessible.name: title
                 onClicked: {
                     card.monthMenuOpen = false
@@ -286,7 +286,7 @@ Item {
                         x: 18
                         anchors.verticalCenter: parent.verticalCenter
                         text: item.title
-                        font.pixelSize: 13
+                        font.pixelSize: Metrics.bodySize
                     }
                 }
             }

@@ -41,6 +41,7 @@ void RangePickerModel::setCompanion(Companion* companion) {
         return;
     companion_ = companion;
     watch_.watch(companion);
+    emit companionChanged();
     state_.reset();
     if (companion_) {
         mode_ = companion_->panel().extensionMode();

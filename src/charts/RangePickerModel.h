@@ -19,7 +19,7 @@ Q_MOC_INCLUDE("companion/Companion.h")
 class RangePickerModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(Companion* companion READ companion WRITE setCompanion NOTIFY changed)
+    Q_PROPERTY(Companion* companion READ companion WRITE setCompanion NOTIFY companionChanged)
     // Rows: key (the range's id), title, current.
     Q_PROPERTY(KeyedListModel* shortcuts READ shortcuts CONSTANT)
     Q_PROPERTY(QString monthTitle READ monthTitle NOTIFY changed)
@@ -63,6 +63,8 @@ public:
     Q_INVOKABLE void apply();
 
 signals:
+    void companionChanged();
+    // Any of what it shows, after its companion or its inputs changed.
     void changed();
 
 private:

@@ -7,7 +7,7 @@ import Corvane.Charts
 ListView {
     id: digits
     property string text
-    property font font: Qt.font({ family: "Inter", pixelSize: 13 })
+    property font font: Typeface.font(Metrics.bodySize)
     property color color: Colors.text
 
     RowDigitsModel {

@@ -1,5 +1,7 @@
 #include "charts/SegmentBar.h"
 
+#include "ui/Colors.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -7,7 +9,9 @@
 
 SegmentBar::SegmentBar(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAntialiasing(true);
-    connect(this, &SegmentBar::changed, this, [this] { update(); });
+    for (auto changed :
+         {&SegmentBar::valuesChanged, &SegmentBar::colorsChanged, &SegmentBar::totalChanged})
+        connect(this, changed, this, [this] { update(); });
 }
 
 std::vector<double> SegmentBar::widths(const std::vector<double>& values, double total,
@@ -19,26 +23,24 @@ std::vector<double> SegmentBar::widths(const std::vector<double>& values, double
     return out;
 }
 
-void SegmentBar::setValues(const QVariantList& values) {
+void SegmentBar::setValues(const QList<double>& values) {
     values_ = values;
-    emit changed();
+    emit valuesChanged();
 }
 
-void SegmentBar::setColors(const QVariantList& colors) {
+void SegmentBar::setColors(const QList<QColor>& colors) {
     colors_ = colors;
-    emit changed();
+    emit colorsChanged();
 }
 
 void SegmentBar::setTotal(double total) {
     total_ = total;
-    emit changed();
+    emit totalChanged();
 }
 
 void SegmentBar::paint(QPainter* painter) {
-    std::vector<double> values;
-    for (const QVariant& v : values_)
-        values.push_back(v.toDouble());
-    const std::vector<double> w = widths(values, total_, width());
+    const std::vector<double> w =
+        widths(std::vector<double>(values_.begin(), values_.end()), total_, width());
     const double drawn = std::accumulate(w.begin(), w.end(), 0.0) +
                          spacing * double(std::max<int>(int(w.size()) - 1, 0));
     painter->setRenderHint(QPainter::Antialiasing);
@@ -49,11 +51,8 @@ void SegmentBar::paint(QPainter* painter) {
     // Centred, as a stack of its segments.
     double x = (width() - drawn) / 2;
     for (std::size_t i = 0; i < w.size(); ++i) {
-        QColor color(Qt::white);
-        if (i < std::size_t(colors_.size())) {
-            const QVariant& c = colors_[qsizetype(i)];
-            color = c.typeId() == QMetaType::QString ? QColor(c.toString()) : c.value<QColor>();
-        }
+        const QColor color =
+            i < std::size_t(colors_.size()) ? colors_[qsizetype(i)] : Colors::text();
         painter->fillRect(QRectF(x, 0, w[i], height()), color);
         x += w[i] + spacing;
     }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QQuickPaintedItem>
-#include <QVariantList>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <vector>
 
@@ -12,9 +12,10 @@
 class SegmentBar : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariantList values READ values WRITE setValues NOTIFY changed)
-    Q_PROPERTY(QVariantList colors READ colors WRITE setColors NOTIFY changed)
-    Q_PROPERTY(double total READ total WRITE setTotal NOTIFY changed)
+    Q_PROPERTY(QList<double> values READ values WRITE setValues NOTIFY valuesChanged)
+    // A segment without a colour of its own is white.
+    Q_PROPERTY(QList<QColor> colors READ colors WRITE setColors NOTIFY colorsChanged)
+    Q_PROPERTY(double total READ total WRITE setTotal NOTIFY totalChanged)
 
 public:
     static constexpr double spacing = 1.5;
@@ -25,19 +26,21 @@ public:
     static std::vector<double> widths(const std::vector<double>& values, double total,
                                       double width);
 
-    QVariantList values() const { return values_; }
-    QVariantList colors() const { return colors_; }
+    const QList<double>& values() const { return values_; }
+    const QList<QColor>& colors() const { return colors_; }
     double total() const { return total_; }
-    void setValues(const QVariantList& values);
-    void setColors(const QVariantList& colors);
+    void setValues(const QList<double>& values);
+    void setColors(const QList<QColor>& colors);
     void setTotal(double total);
     void paint(QPainter* painter) override;
 
 signals:
-    void changed();
+    void valuesChanged();
+    void colorsChanged();
+    void totalChanged();
 
 private:
-    QVariantList values_;
-    QVariantList colors_;
+    QList<double> values_;
+    QList<QColor> colors_;
     double total_ = 1;
 };

@@ -4,14 +4,15 @@ import Corvane.Charts
 
 // The frame of a history chart (UsageHistoryChartModel has its rules): the line chart, the
 // empty state, the donut, the failed state with "Retry", or the spinner while the model is
-// not there yet. `retried` runs the host's retry; the frame loads nothing itself. The rules'
+// not `loaded` yet. `retried` runs the host's retry; the frame loads nothing itself. The rules'
 // id is not `rules`: inside a chart, that name is the chart's own.
 Item {
     id: frame
     property Companion companion: null
-    property var range
+    property historyRange range
     property string metric: "cost"
-    property var history
+    property usageHistory history
+    property bool loaded: false
     property bool failed: false
     property real edgeInset: 17
     property bool legendLoading: false
@@ -29,6 +30,7 @@ Item {
     UsageHistoryChartModel {
         id: frameRules
         history: frame.history
+        loaded: frame.loaded
         failed: frame.failed
         range: frame.range
         metric: frame.metric
@@ -77,11 +79,11 @@ Item {
     Component {
         id: failure
         Column {
-            spacing: 8
+            spacing: Metrics.groupSpacing
             PlainText {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Usage for this window is unavailable."
-                font.pixelSize: 11
+                font.pixelSize: Metrics.detailSize
                 color: Colors.mutedText
             }
             Item {
@@ -93,7 +95,7 @@ Item {
                 PlainText {
                     id: retry
                     text: "Retry"
-                    font.pixelSize: 11
+                    font.pixelSize: Metrics.detailSize
                     font.weight: Font.Medium
                 }
                 MouseArea {

@@ -5,8 +5,14 @@ UsageHistoryChartModel::UsageHistoryChartModel(QObject* parent) : QObject(parent
 UsageHistoryChartModel::Choice
 UsageHistoryChartModel::choose(const std::optional<UsageHistory>& history, bool failed,
                                bool singleDay) {
-    if (history) {
-        switch (history->mode) {
+    return choose(history ? std::optional(history->mode) : std::nullopt, failed, singleDay);
+}
+
+UsageHistoryChartModel::Choice
+UsageHistoryChartModel::choose(std::optional<UsageHistory::Mode> mode, bool failed,
+                               bool singleDay) {
+    if (mode) {
+        switch (*mode) {
         case UsageHistory::Mode::line:
             return {State::line, 162};
         case UsageHistory::Mode::empty:
@@ -37,20 +43,23 @@ QString UsageHistoryChartModel::name(State state) {
 }
 
 UsageHistoryChartModel::Choice UsageHistoryChartModel::choice() const {
-    return choose(history_, failed_, range_.isSingleDay());
+    return choose(loaded_ ? std::optional(history_.mode) : std::nullopt, failed_,
+                  range_.isSingleDay());
 }
 
-QVariant UsageHistoryChartModel::historyValue() const {
-    return history_ ? QVariant::fromValue(*history_) : QVariant();
-}
-
-void UsageHistoryChartModel::setHistoryValue(const QVariant& value) {
-    std::optional<UsageHistory> next;
-    if (value.metaType() == QMetaType::fromType<UsageHistory>())
-        next = value.value<UsageHistory>();
-    if (next == history_)
+void UsageHistoryChartModel::setHistory(const UsageHistory& history) {
+    if (history == history_)
         return;
-    history_ = std::move(next);
+    history_ = history;
+    emit historyChanged();
+    emit stateChanged();
+}
+
+void UsageHistoryChartModel::setLoaded(bool loaded) {
+    if (loaded == loaded_)
+        return;
+    loaded_ = loaded;
+    emit loadedChanged();
     emit stateChanged();
 }
 
@@ -58,11 +67,8 @@ void UsageHistoryChartModel::setFailed(bool failed) {
     if (failed == failed_)
         return;
     failed_ = failed;
+    emit failedChanged();
     emit stateChanged();
-}
-
-void UsageHistoryChartModel::setRangeValue(const QVariant& value) {
-    setRange(value.value<HistoryRange>());
 }
 
 void UsageHistoryChartModel::setRange(const HistoryRange& range) {
@@ -76,6 +82,7 @@ void UsageHistoryChartModel::setRange(const HistoryRange& range) {
     }
     rangeSet_ = range;
     range_ = range;
+    emit rangeChanged();
     emit stateChanged();
 }
 

@@ -9,15 +9,17 @@
 
 // The frame every per-agent and per-product history chart sits in: it shows exactly one of the
 // line chart, the empty state, the donut, the failed state with "Retry" or the spinner, from
-// the chart model it is handed (a present model always wins over a failure). It owns the
-// chart's hidden lines, its reveal request and its open Other card, and resets them when the
+// the chart model it is handed once `loaded` (a present model always wins over a failure). It owns
+// the chart's hidden lines, its reveal request and its open Other card, and resets them when the
 // range or the metric changes or it leaves the screen. It loads nothing itself.
 class UsageHistoryChartModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariant history READ historyValue WRITE setHistoryValue NOTIFY stateChanged)
-    Q_PROPERTY(bool failed READ failed WRITE setFailed NOTIFY stateChanged)
-    Q_PROPERTY(QVariant range READ rangeValue WRITE setRangeValue NOTIFY stateChanged)
+    Q_PROPERTY(UsageHistory history READ history WRITE setHistory NOTIFY historyChanged)
+    // Whether `history` holds the chart's model yet.
+    Q_PROPERTY(bool loaded READ loaded WRITE setLoaded NOTIFY loadedChanged)
+    Q_PROPERTY(bool failed READ failed WRITE setFailed NOTIFY failedChanged)
+    Q_PROPERTY(HistoryRange range READ range WRITE setRange NOTIFY rangeChanged)
     Q_PROPERTY(QString metric READ metric WRITE setMetric NOTIFY metricChanged)
     Q_PROPERTY(Flag* other READ other CONSTANT)
     Q_PROPERTY(Flag* reveal READ reveal CONSTANT)
@@ -33,16 +35,19 @@ public:
         bool operator==(const Choice&) const = default;
     };
     static Choice choose(const std::optional<UsageHistory>& history, bool failed, bool singleDay);
+    // The same by the model's mode alone (none: not there yet).
+    static Choice choose(std::optional<UsageHistory::Mode> mode, bool failed, bool singleDay);
     static QString name(State state);
 
     explicit UsageHistoryChartModel(QObject* parent = nullptr);
 
-    QVariant historyValue() const;
-    void setHistoryValue(const QVariant& value);
+    const UsageHistory& history() const { return history_; }
+    void setHistory(const UsageHistory& history);
+    bool loaded() const { return loaded_; }
+    void setLoaded(bool loaded);
     bool failed() const { return failed_; }
     void setFailed(bool failed);
-    QVariant rangeValue() const { return QVariant::fromValue(range_); }
-    void setRangeValue(const QVariant& value);
+    const HistoryRange& range() const { return range_; }
     void setRange(const HistoryRange& range);
     QString metric() const { return metric_; }
     void setMetric(const QString& metric);
@@ -59,11 +64,17 @@ public:
     Q_INVOKABLE void leftScreen();
 
 signals:
+    void historyChanged();
+    void loadedChanged();
+    void failedChanged();
+    void rangeChanged();
+    // The state or its height, after any of the above.
     void stateChanged();
     void metricChanged();
 
 private:
-    std::optional<UsageHistory> history_;
+    UsageHistory history_;
+    bool loaded_ = false;
     bool failed_ = false;
     std::optional<HistoryRange> rangeSet_;
     HistoryRange range_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "usage/SpendPalette.h"
+
 #include <QColor>
 #include <QObject>
 #include <QtQmlIntegration/qqmlintegration.h>
@@ -24,7 +26,7 @@ public:
     static QColor mutedText() { return QColor::fromRgbF(0.64f, 0.64f, 0.64f); }
     // The product accent.
     Q_PROPERTY(QColor corvaneAccent READ corvaneAccent CONSTANT)
-    static QColor corvaneAccent() { return QColor(228, 242, 34); }
+    static QColor corvaneAccent() { return QColor(QRgb(SpendPalette::accent)); }
     // Text and glyphs on the accent and on light buttons; the setup window's ground.
     Q_PROPERTY(QColor ink READ ink CONSTANT)
     static QColor ink() { return QColor(Qt::black); }

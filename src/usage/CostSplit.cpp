@@ -1,5 +1,7 @@
 #include "usage/CostSplit.h"
 
+#include "usage/SpendPalette.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -89,13 +91,13 @@ QString CostSplit::label(Kind kind) {
 std::uint32_t CostSplit::fillHex(Kind kind) {
     switch (kind) {
     case Kind::billed:
-        return 0xE4F222;
+        return SpendPalette::accent;
     case Kind::ownKeys:
-        return 0x7FA2F0;
+        return SpendPalette::ranked[0];
     case Kind::sharedUnbilled:
-        return 0x8B8A85;
+        return SpendPalette::other;
     case Kind::outsideCorvane:
-        return 0x4DB5A0;
+        return SpendPalette::ranked[2];
     }
     return 0;
 }

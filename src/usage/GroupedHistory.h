@@ -2,6 +2,7 @@
 
 #include "usage/AISpend.h"
 #include "usage/GroupedLine.h"
+#include "usage/SpendPalette.h"
 #include "usage/Usage.h"
 #include "usage/UsageHistory.h"
 
@@ -21,7 +22,7 @@ namespace GroupedHistory {
 // The group key the usage results give to requests that no harness claimed.
 inline const QString unattributedHarness = QStringLiteral("__unattributed_client__");
 // The product's accent colour, drawn for the product line of the provider grouping.
-inline constexpr std::uint32_t corvaneAccentHex = 0xE4F222;
+inline constexpr std::uint32_t corvaneAccentHex = SpendPalette::accent;
 
 enum class OutsideKey { product, provider };
 

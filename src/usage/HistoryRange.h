@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -14,8 +15,11 @@
 
 // The date window of the usage header, the history chart, the harness cards and the budget card.
 // Usage is counted in the caller's calendar days; AI spend in UTC days, widened or clamped at the
-// current UTC day. Every operation may run on any thread.
+// current UTC day. Every operation may run on any thread. A gadget, so the views can name its
+// type.
 class HistoryRange {
+    Q_GADGET
+
 public:
     struct Kind {
         enum class Case { today, week, month, recent, recentMonths, lastMonth, custom };

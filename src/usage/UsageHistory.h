@@ -4,6 +4,7 @@
 #include "usage/HistoryMetric.h"
 
 #include <QDateTime>
+#include <QObject>
 #include <QSet>
 #include <QString>
 #include <cstdint>
@@ -14,8 +15,11 @@ struct Usage;
 
 // The chart model of the usage section: the window's days and per-day totals, the lines with
 // their own figures, the rows folded into "Other", and how the chart is drawn. Built once from a
-// reply; views only read it, and the metric is chosen when reading.
+// reply; views only read it, and the metric is chosen when reading. A gadget, so the views can
+// name its type.
 class UsageHistory {
+    Q_GADGET
+
 public:
     enum class Mode { empty, single, line };
 

@@ -98,9 +98,8 @@ TEST(IdlePanelX11, ANeverOpenedPanelTicksNothing) {
                 walk(child);
         };
         walk(host.root());
-        return std::any_of(plots.begin(), plots.end(), [](HistoryPlotView* plot) {
-            return plot->modelValue().value<HistoryPlotModel>().showsLines();
-        });
+        return std::any_of(plots.begin(), plots.end(),
+                           [](HistoryPlotView* plot) { return plot->model().showsLines(); });
     };
     ASSERT_TRUE(
         waitUntil([&] { return !companion.refreshLoop().refreshing() && plotShowsLines(); }, 30s))

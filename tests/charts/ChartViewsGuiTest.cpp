@@ -1,9 +1,11 @@
 #include "ChartHistories.h"
+#include "charts/HistoryDayCardModel.h"
 #include "charts/HistoryDonutModel.h"
 #include "charts/HistoryLineModel.h"
 #include "charts/UsageHistoryChartModel.h"
 #include "companion/Companion.h"
 #include "support/TestEnvironment.h"
+#include "ui/Flag.h"
 #include "ui/ViewTestEnvironment.h"
 
 #include <QQmlComponent>
@@ -89,6 +91,7 @@ TEST_F(ChartHosts, ALegendTooLongForOneRowWrapsAndItsFrameGrows) {
         QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Charts/UsageHistoryChart.qml")));
     root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
         {{"history", QVariant::fromValue(ChartHistories::make(ChartHistories::days(7), groups))},
+         {"loaded", true},
          {"range", QVariant::fromValue(HistoryRange::week())}})));
     ASSERT_TRUE(root) << component.errorString().toStdString();
     root->setParentItem(window.contentItem());
@@ -131,6 +134,44 @@ TEST_F(ChartHosts, ALineChartGoneBeforeItsNextTurnLeavesNoScriptError) {
     QCoreApplication::processEvents();
     for (const QQmlError& error : errors)
         ADD_FAILURE() << error.toString().toStdString();
+}
+
+// The rows a card or an axis is handed as typed values reach the labels its views draw.
+TEST_F(ChartHosts, TheDayCardAndTheAxisDrawTheRowsTheyAreHanded) {
+    const UsageHistory history =
+        ChartHistories::make(ChartHistories::days(3), {{"a", {1, 2, 3}}, {"b", {4, 5, 6}}});
+    Flag day{1};
+    HistoryDayCardModel card;
+    card.follow(&day);
+    card.setData(history, history.ranked(HistoryMetric::cost), HistoryMetric::cost, {}, {});
+    ASSERT_EQ(card.rows().size(), 2);
+
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Corvane.Charts\nColumn {\n"
+                      "    property HistoryDayCardModel card\n"
+                      "    HistoryDayCard { rules: parent.card }\n"
+                      "    HistoryAxis { width: 300; dates: [\"2025-03-01\", \"2025-03-02\"] }\n"
+                      "}",
+                      QUrl());
+    root.reset(qobject_cast<QQuickItem*>(
+        component.createWithInitialProperties({{"card", QVariant::fromValue(&card)}})));
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    root->setParentItem(window.contentItem());
+    settle();
+
+    QStringList texts;
+    const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (item->isVisible() && !item->property("text").toString().isEmpty())
+            texts << item->property("text").toString();
+        for (QQuickItem* child : item->childItems())
+            walk(child);
+    };
+    walk(root.get());
+    for (const SwatchRow& row : card.rows()) {
+        EXPECT_TRUE(texts.contains(row.label)) << row.label.toStdString();
+        EXPECT_TRUE(texts.contains(row.amount)) << row.amount.toStdString();
+    }
+    EXPECT_TRUE(texts.contains("Mar 1")) << texts.join(", ").toStdString();
 }
 
 } // namespace

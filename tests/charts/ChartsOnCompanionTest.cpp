@@ -116,7 +116,7 @@ TEST_F(ChartsOnCompanion, AgentAndProductChartsShowWhatThePreviewHolds) {
     companion->setHistoryRange(HistoryRange::today());
     nextTurn();
     EXPECT_TRUE(agent.available());
-    EXPECT_TRUE(agent.history().isValid());
+    EXPECT_TRUE(agent.loaded());
     EXPECT_FALSE(agent.failed());
     agent.setClient("no-such-agent");
     EXPECT_FALSE(agent.available());
@@ -128,7 +128,8 @@ TEST_F(ChartsOnCompanion, AgentAndProductChartsShowWhatThePreviewHolds) {
     companion->setHistoryRange(HistoryRange::week());
     nextTurn();
     EXPECT_TRUE(product.available());
-    const UsageHistory history = product.history().value<UsageHistory>();
+    EXPECT_TRUE(product.loaded());
+    const UsageHistory history = product.history();
     ASSERT_FALSE(history.groups.empty());
     EXPECT_EQ(history.groups.front().label, "Vistrel total");
     EXPECT_FALSE(product.legendLoading()); // the preview reads no models

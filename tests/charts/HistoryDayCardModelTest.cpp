@@ -24,7 +24,7 @@ TEST(HistoryDayCardModel, TheEightLargestGroupsOfTheDayInLineOrderOnTies) {
     const UsageHistory h = make(days(2), specs);
     const auto lines = linesOf(h);
     const auto card = HistoryDayCardModel::content(h, lines, HistoryMetric::cost, {}, {}, 1);
-    ASSERT_EQ(card.rows.size(), 8u);
+    ASSERT_EQ(card.rows.size(), 8);
     // Nine lines have $3.00 that day; the first eight in line order are shown.
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(card.rows[i].label, lines[i].label) << i;

@@ -77,7 +77,7 @@ TEST(HistoryDonutModel, TheOtherRowCountsEveryMemberAndItsCardListsThoseWithValu
     EXPECT_EQ(rows[1].fields.value("count").toInt(), 3);
     EXPECT_EQ(rows[0].fields.value("count").toInt(), -1);
     ASSERT_EQ(donut.members().size(), 2);
-    EXPECT_EQ(donut.members()[1].toMap().value("label").toString(), "Member three");
+    EXPECT_EQ(donut.members()[1].label, "Member three");
     EXPECT_DOUBLE_EQ(donut.cardHeight(), 2 * 26 + 12);
 
     // Without members an Other group is an ordinary row.

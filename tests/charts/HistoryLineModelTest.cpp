@@ -202,7 +202,7 @@ TEST(HistoryLineModel, MarksOfTheHoveredDay) {
     EXPECT_DOUBLE_EQ(marks->x, 298);
     EXPECT_TRUE(marks->showsLines);
     ASSERT_EQ(marks->dots.size(), 1u); // only a's dot
-    EXPECT_EQ(marks->dots[0].hex, h.groups[0].lineHex());
+    EXPECT_EQ(marks->dots[0].color, QColor(QRgb(h.groups[0].lineHex())));
     EXPECT_DOUBLE_EQ(marks->dots[0].center.y(),
                      HistoryLineModel::y(chart.line.prepared().scale, 3));
 
@@ -262,13 +262,12 @@ TEST(HistoryAxisModel, LabelsStandUnderTheirDays) {
     TestEnvironment::pinLocale();
     EXPECT_TRUE(HistoryAxisModel::ticks({}, 300).empty());
     EXPECT_EQ(HistoryAxisModel::ticks({"2025-03-04"}, 300),
-              (std::vector<HistoryAxisModel::Tick>{{40, "Mar 4"}}));
+              (QList<HistoryAxisTick>{{40, "Mar 4"}}));
     // Narrower than the gutter and the right edge: no span, every label at the first day.
-    for (const HistoryAxisModel::Tick& t :
-         HistoryAxisModel::ticks({"2025-03-04", "2025-03-05"}, 30))
+    for (const HistoryAxisTick& t : HistoryAxisModel::ticks({"2025-03-04", "2025-03-05"}, 30))
         EXPECT_DOUBLE_EQ(t.x, 40);
     const auto week = HistoryAxisModel::ticks({"2025-03-04", "2025-03-05", "2025-03-06"}, 300);
-    ASSERT_EQ(week.size(), 3u);
+    ASSERT_EQ(week.size(), 3);
     EXPECT_DOUBLE_EQ(week.back().x, 298);
     EXPECT_EQ(week[1].label, "5");
 }

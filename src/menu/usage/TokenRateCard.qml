@@ -206,8 +206,9 @@ Item {
                         y: 6
                         width: parent.width
                         height: 4
-                        values: card.mixValues
-                        colors: card.mixColors
+                        // The card's lists are untyped; as arrays they become the bar's typed lists.
+                        values: Array.from(card.mixValues)
+                        colors: Array.from(card.mixColors)
                         total: card.mixTotal
                     }
                 }

@@ -22,8 +22,15 @@ Item {
         companion: view.panel ? view.panel.companion : null
         range: view.range
         metric: view.fixture.metric || "cost"
-        history: view.history
+        loaded: view.history !== undefined
         failed: view.fixture.failed === true
         edgeInset: 11
+    }
+    // Without a history the frame keeps its empty one and shows the spinner.
+    Binding {
+        target: frame
+        property: "history"
+        value: view.history
+        when: view.history !== undefined
     }
 }
