@@ -87,7 +87,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME corvane)
 set(CPACK_PACKAGE_VENDOR Pelm)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop companion for Pelm's model gateway")
-set(CPACK_PACKAGE_DESCRIPTION "Shows the day's AI spend, budget and usage in the menu bar, signs in
+set(CPACK_PACKAGE_DESCRIPTION "Shows the day's AI spend, budget and usage in the status bar, signs in
 through the pelm command-line tool, keeps the coding agents on this computer
 connected to the gateway, and finds past agent sessions by keywords or by
 Deep Search.")

@@ -49,7 +49,7 @@ const char* const usageText =
     "Usage: corvane [--cli PATH] [--background] [--onboarding] [--corvane-search on|off]\n"
     "       corvane --quit | --unregister | --read-policy | --help | --version\n"
     "\n"
-    "Shows the day's AI spend, budget and usage of Pelm's model gateway in the menu bar and\n"
+    "Shows the day's AI spend, budget and usage of Pelm's model gateway in the status bar and\n"
     "keeps the coding agents on this computer connected to it. Without a mode it starts the\n"
     "app (or brings a running copy forward).\n"
     "\n"

@@ -5,11 +5,16 @@
 
 #include <QColor>
 #include <QRectF>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 
 // A strategy held on show: `strategy`'s words on the chip and cards. Its holder pins the
 // schedule to `animation` while it shows it (RouteSchedule::setPinned).
 struct RouteFocus {
+    Q_GADGET
+    QML_ANONYMOUS
+
+public:
     int animation = 0;
     Routing::Strategy strategy;
     bool operator==(const RouteFocus&) const = default;

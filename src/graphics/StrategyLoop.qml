@@ -144,7 +144,8 @@ Item {
                     font: Typeface.pelm(Metrics.labelSize, Font.Medium)
                     fontSizeMode: card.c.canShrink ? Text.HorizontalFit : Text.FixedSize
                     minimumPixelSize: 7
-                    elide: card.c.canShrink ? Text.ElideNone : Text.ElideRight
+                    // A name too long even at the smallest size ends in an ellipsis.
+                    elide: Text.ElideRight
                     color: Colors.glassInk
                     opacity: card.c.modelOpacity
                     Behavior on opacity { NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
@@ -164,7 +165,8 @@ Item {
                 id: right
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.max(shownText.implicitWidth, leavingText.implicitWidth)
+                // The shown reading's width: the one fading out leaves the model name its room.
+                width: shownText.implicitWidth
                 height: shownText.implicitHeight
                 property string text: card.c.right
                 onTextChanged: {

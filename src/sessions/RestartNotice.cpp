@@ -70,7 +70,7 @@ void connectionUpdate(const QString& harness, double at) {
         return;
     target.show(QStringLiteral("Restart ") + AgentSession::displayName(harness) +
                     QStringLiteral(" to load Corvane changes"),
-                QStringLiteral("Open Pelm Corvane in the menu bar to restart affected apps and "
+                QStringLiteral("Open Pelm Corvane in the status bar to restart affected apps and "
                                "sessions when you\u2019re ready."));
 }
 

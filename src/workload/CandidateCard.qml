@@ -21,7 +21,7 @@ Item {
     }
     Rectangle {
         anchors.fill: parent
-        radius: 10
+        radius: Metrics.cardRadius
         color: Colors.glassRaised
         border.width: 1
         border.color: Colors.glassLineStrong
@@ -31,7 +31,7 @@ Item {
         x: 10
         y: 10
         width: card.width - 20
-        spacing: 8
+        spacing: Metrics.groupSpacing
         Item {
             id: chooserSlot
             width: column.width
@@ -43,7 +43,7 @@ Item {
             // Two lines at least, four at most.
             height: Math.max(58, Math.min(ruleText.contentHeight, 4 * lineHeight) + 16)
             readonly property real lineHeight: metrics.height
-            radius: 7
+            radius: Metrics.fieldRadius
             color: Colors.shade(0.45)
             border.width: 1
             border.color: ruleText.activeFocus ? Colors.alpha(Colors.glassInk, 0.55) : Colors.glassLineStrong
@@ -71,7 +71,7 @@ Item {
                     text: card.rule
                     textFormat: TextEdit.PlainText
                     wrapMode: TextEdit.Wrap
-                    font: Typeface.pelm(13)
+                    font: Typeface.pelm(Metrics.bodySize)
                     color: Colors.glassInk
                     selectByMouse: true
                     selectionColor: Colors.glassLineStrong

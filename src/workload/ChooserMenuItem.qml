@@ -13,7 +13,7 @@ MenuItem {
     text: subMenu ? subMenu.title : title
     implicitHeight: header ? 24 : 28
     contentItem: Row {
-        spacing: 6
+        spacing: Metrics.itemSpacing
         leftPadding: item.header ? 4 : 0
         Item {
             visible: !item.header
@@ -31,7 +31,7 @@ MenuItem {
         PlainText {
             anchors.verticalCenter: parent.verticalCenter
             text: item.text
-            font: item.header ? Typeface.pelm(11, Font.Medium) : Typeface.pelm(13)
+            font: item.header ? Typeface.pelm(Metrics.detailSize, Font.Medium) : Typeface.pelm(Metrics.bodySize)
             color: item.header ? Colors.faint : Colors.glassInk
         }
     }

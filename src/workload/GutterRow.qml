@@ -17,7 +17,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: 10
+        radius: Metrics.cardRadius
         color: Colors.glassRaised
         border.width: 1
         border.color: Colors.glassLineStrong
@@ -25,8 +25,8 @@ Item {
     Item {
         id: box
         anchors.fill: parent
-        anchors.leftMargin: 14
-        anchors.rightMargin: 14
+        anchors.leftMargin: Metrics.rowInset
+        anchors.rightMargin: Metrics.rowInset
     }
     RemoveButton {
         x: row.width

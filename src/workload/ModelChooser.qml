@@ -9,8 +9,7 @@ import Corvane.Workload
 // place and the control is disabled. The menu is built when it opens.
 Item {
     id: chooser
-    // The host's chooser map (selected, selectedName, placeholder, badge, choices).
-    property var config: ({})
+    property chooserConfig config
     property bool adds: false
     property bool fills: false
     property bool boxed: false
@@ -24,10 +23,13 @@ Item {
         loading: chooser.loading
     }
 
-    implicitWidth: adds || fills ? 464 : field.implicitWidth
+    // A picker field is as wide as its words; a host that gives it less shrinks the name first.
+    implicitWidth: adds || fills ? 464 : fieldWords + (boxed ? 20 : 0)
+    readonly property real fieldWords: title.implicitWidth + (badge.visible ? badge.implicitWidth + 5 : 0)
+                                       + glyph.width + 5
     implicitHeight: adds ? 38 : (boxed ? 34 : field.implicitHeight)
     Accessible.role: Accessible.ComboBox
-    Accessible.name: config.placeholder || ""
+    Accessible.name: config.placeholder
     Accessible.onPressAction: chooser.open()
 
     function open() {
@@ -54,7 +56,7 @@ Item {
     }
     function fill(target, rows) {
         for (const row of rows)
-            target.addItem(row.kind === "header"
+            target.addItem(row.header
                            ? header.createObject(chooser, {title: row.title})
                            : entry.createObject(chooser, {title: row.title, modelId: row.id,
                                                           checked: row.checked}))
@@ -69,7 +71,7 @@ Item {
         opacity: rules.enabled ? 1 : 0.5
         Row {
             anchors.centerIn: parent
-            spacing: 8
+            spacing: Metrics.groupSpacing
             Item {
                 width: 14
                 height: 14
@@ -91,7 +93,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, chooser.width - 60)
                 text: rules.title
-                font: Typeface.pelm(14, Font.Medium)
+                font: Typeface.pelm(Metrics.pageTextSize, Font.Medium)
                 color: Colors.glassInk
             }
         }
@@ -100,10 +102,9 @@ Item {
     Rectangle {
         id: field
         visible: !chooser.adds
-        anchors.fill: chooser.fills || chooser.boxed ? parent : undefined
-        implicitWidth: fieldRow.implicitWidth + (chooser.boxed ? 20 : 0)
+        anchors.fill: parent
         implicitHeight: fieldRow.implicitHeight
-        radius: 7
+        radius: Metrics.fieldRadius
         color: chooser.boxed ? Colors.wash(0.07) : Colors.transparent
         border.width: chooser.boxed ? 1 : 0
         border.color: Colors.glassLineStrong
@@ -111,37 +112,35 @@ Item {
         Row {
             id: fieldRow
             x: chooser.boxed ? 10 : 0
-            width: chooser.fills || chooser.boxed ? chooser.width - 2 * x : implicitWidth
+            width: chooser.width - 2 * x
             anchors.verticalCenter: parent.verticalCenter
             spacing: 5
             PlainText {
                 id: title
                 anchors.verticalCenter: parent.verticalCenter
-                // A filling field shrinks the name to what is left beside the badge and chevron.
-                width: chooser.fills || chooser.boxed
-                       ? Math.min(implicitWidth, chooser.width - (chooser.boxed ? 20 : 0)
-                                  - badge.width - glyph.width - (badge.visible ? 10 : 5))
-                       : implicitWidth
+                // The name shrinks, then elides, to what is left beside the badge and chevron.
+                width: Math.max(0, Math.min(implicitWidth, fieldRow.width - chooser.fieldWords
+                                                          + implicitWidth))
                 text: rules.title
-                font: Typeface.pelm(14)
+                font: Typeface.pelm(Metrics.pageTextSize)
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 11
+                elide: Text.ElideRight
                 color: rules.chosen ? Colors.glassInk : Colors.faint
             }
             Item {
-                // The flexible space of a filling field.
-                visible: chooser.fills || chooser.boxed
-                width: Math.max(0, chooser.width - (chooser.boxed ? 20 : 0) - title.width
-                                - badge.width - glyph.width - (badge.visible ? 15 : 10))
+                // The flexible space of a filling field, less the gap it brings.
+                width: Math.max(0, fieldRow.width - chooser.fieldWords - title.width
+                                + title.implicitWidth - 5)
+                visible: width > 0
                 height: 1
             }
             PlainText {
                 id: badge
                 visible: rules.badge.length > 0
-                width: visible ? implicitWidth : 0
                 anchors.verticalCenter: parent.verticalCenter
                 text: rules.badge
-                font: Typeface.pelm(11, Font.Medium)
+                font: Typeface.pelm(Metrics.detailSize, Font.Medium)
                 color: Colors.faint
             }
             Item {

@@ -17,18 +17,8 @@ void append(std::vector<ModelChooserModel::Row>& rows,
     }
 }
 
-QVariantList variants(const std::vector<ModelChooserModel::Row>& rows) {
-    QVariantList out;
-    for (const ModelChooserModel::Row& row : rows)
-        out.append(QVariantMap{
-            {QStringLiteral("kind"), row.kind == ModelChooserModel::Row::Kind::header
-                                         ? QStringLiteral("header")
-                                         : QStringLiteral("item")},
-            {QStringLiteral("id"), row.id},
-            {QStringLiteral("title"), row.title},
-            {QStringLiteral("checked"), row.checked},
-        });
-    return out;
+QList<ChooserRow> listed(const std::vector<ChooserRow>& rows) {
+    return QList<ChooserRow>(rows.begin(), rows.end());
 }
 
 } // namespace
@@ -54,14 +44,16 @@ bool ModelChooserModel::enabled(bool adds, bool loading, bool selected, bool off
     return adds ? offersAny : selected || offersAny;
 }
 
-void ModelChooserModel::setChooser(const QVariantMap& chooser) {
+void ModelChooserModel::setChooser(const ChooserConfig& chooser) {
     chooser_ = chooser;
+    emit chooserChanged();
     emit changed();
 }
 
 void ModelChooserModel::setAdds(bool adds) {
     if (adds != adds_) {
         adds_ = adds;
+        emit addsChanged();
         emit changed();
     }
 }
@@ -69,30 +61,24 @@ void ModelChooserModel::setAdds(bool adds) {
 void ModelChooserModel::setLoading(bool loading) {
     if (loading != loading_) {
         loading_ = loading;
+        emit loadingChanged();
         emit changed();
     }
 }
 
 std::vector<ModelChoice> ModelChooserModel::choices() const {
     std::vector<ModelChoice> out;
-    for (const QVariant& entry : chooser_.value(QStringLiteral("choices")).toList()) {
-        const QVariantMap map = entry.toMap();
-        out.push_back({map.value(QStringLiteral("id")).toString(),
-                       map.value(QStringLiteral("name")).toString(), std::nullopt});
-    }
+    for (const ChooserChoice& choice : chooser_.choices)
+        out.push_back({choice.id, choice.name, std::nullopt});
     return out;
 }
 
 std::optional<QString> ModelChooserModel::selected() const {
-    if (adds_ || !chooser_.contains(QStringLiteral("selected")))
-        return std::nullopt;
-    return chooser_.value(QStringLiteral("selected")).toString();
+    return adds_ ? std::nullopt : chooser_.selection();
 }
 
 QString ModelChooserModel::title() const {
-    if (selected() && chooser_.contains(QStringLiteral("selectedName")))
-        return chooser_.value(QStringLiteral("selectedName")).toString();
-    return chooser_.value(QStringLiteral("placeholder")).toString();
+    return selected() ? chooser_.selectedName : chooser_.placeholder;
 }
 
 bool ModelChooserModel::chosen() const {
@@ -100,21 +86,19 @@ bool ModelChooserModel::chosen() const {
 }
 
 QString ModelChooserModel::badge() const {
-    return chooser_.value(QStringLiteral("badge")).toString();
+    return chooser_.badge;
 }
 
 bool ModelChooserModel::enabled() const {
-    return enabled(adds_, loading_, chosen(),
-                   !chooser_.value(QStringLiteral("choices")).toList().isEmpty());
+    return enabled(adds_, loading_, chosen(), !chooser_.choices.isEmpty());
 }
 
-QVariantList ModelChooserModel::rows() const {
-    std::optional<QString> name;
-    if (chooser_.contains(QStringLiteral("selectedName")))
-        name = chooser_.value(QStringLiteral("selectedName")).toString();
-    return variants(menu(choices(), selected(), name, adds_).top);
+QList<ChooserRow> ModelChooserModel::rows() const {
+    const std::optional<QString> name =
+        chooser_.chosen ? std::optional(chooser_.selectedName) : std::nullopt;
+    return listed(menu(choices(), selected(), name, adds_).top);
 }
 
-QVariantList ModelChooserModel::allModels() const {
-    return variants(menu(choices(), selected(), std::nullopt, adds_).rest);
+QList<ChooserRow> ModelChooserModel::allModels() const {
+    return listed(menu(choices(), selected(), std::nullopt, adds_).rest);
 }

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "cli/ModelChoice.h"
+#include "workload/ChooserConfig.h"
+#include "workload/ChooserRow.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
-#include <QVariantMap>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 #include <vector>
@@ -14,30 +15,22 @@
 // provider's heading, every other one in an "All models" submenu. As an add button nothing is
 // marked; as a picker field the current choice carries a checkmark and stays listed first when
 // the host no longer offers it. Holds no state: the host's chooser map goes in, the label and the
-// menu's rows come out.
+// menu's rows come out. The three inputs notify one by one; what comes out follows them all.
 class ModelChooserModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // `selected`, `selectedName`, `placeholder`, `badge` and `choices` (maps of `id` and `name`).
-    Q_PROPERTY(QVariantMap chooser READ chooser WRITE setChooser NOTIFY changed)
-    Q_PROPERTY(bool adds READ adds WRITE setAdds NOTIFY changed)
-    Q_PROPERTY(bool loading READ loading WRITE setLoading NOTIFY changed)
+    Q_PROPERTY(ChooserConfig chooser READ chooser WRITE setChooser NOTIFY chooserChanged)
+    Q_PROPERTY(bool adds READ adds WRITE setAdds NOTIFY addsChanged)
+    Q_PROPERTY(bool loading READ loading WRITE setLoading NOTIFY loadingChanged)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(bool chosen READ chosen NOTIFY changed)
     Q_PROPERTY(QString badge READ badge NOTIFY changed)
     Q_PROPERTY(bool enabled READ enabled NOTIFY changed)
-    // Maps of `kind` ("header" or "item"), `id`, `title` and `checked`.
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
-    Q_PROPERTY(QVariantList allModels READ allModels NOTIFY changed)
+    Q_PROPERTY(QList<ChooserRow> rows READ rows NOTIFY changed)
+    Q_PROPERTY(QList<ChooserRow> allModels READ allModels NOTIFY changed)
 
 public:
-    struct Row {
-        enum class Kind { header, item } kind;
-        QString id;
-        QString title;
-        bool checked = false;
-        bool operator==(const Row&) const = default;
-    };
+    using Row = ChooserRow;
     struct Menu {
         std::vector<Row> top;
         // The "All models" submenu; none when every entry is at the top.
@@ -52,8 +45,8 @@ public:
                      const std::optional<QString>& selectedName, bool adds);
     static bool enabled(bool adds, bool loading, bool selected, bool offersAny);
 
-    const QVariantMap& chooser() const { return chooser_; }
-    void setChooser(const QVariantMap& chooser);
+    const ChooserConfig& chooser() const { return chooser_; }
+    void setChooser(const ChooserConfig& chooser);
     bool adds() const { return adds_; }
     void setAdds(bool adds);
     bool loading() const { return loading_; }
@@ -63,17 +56,21 @@ public:
     bool chosen() const;
     QString badge() const;
     bool enabled() const;
-    QVariantList rows() const;
-    QVariantList allModels() const;
+    QList<ChooserRow> rows() const;
+    QList<ChooserRow> allModels() const;
 
 signals:
+    void chooserChanged();
+    void addsChanged();
+    void loadingChanged();
+    // Any input changed: every value that comes out may have moved.
     void changed();
 
 private:
     std::vector<ModelChoice> choices() const;
     std::optional<QString> selected() const;
 
-    QVariantMap chooser_;
+    ChooserConfig chooser_;
     bool adds_ = false;
     bool loading_ = false;
 };

@@ -18,7 +18,7 @@ Column {
     PlainText {
         leftPadding: 2
         text: "Name"
-        font: Typeface.pelm(11, Font.Medium)
+        font: Typeface.pelm(Metrics.detailSize, Font.Medium)
         color: Colors.faint
     }
     Rectangle {
@@ -43,14 +43,14 @@ Column {
             x: 12
             width: box.width - 24
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 8
+            spacing: Metrics.groupSpacing
             TextInput {
                 id: input
                 objectName: "nameInput"
                 width: parent.width - (hint.visible ? hint.width + 8 : 0)
                 anchors.verticalCenter: parent.verticalCenter
                 text: rules.text
-                font: Typeface.pelm(14)
+                font: Typeface.pelm(Metrics.pageTextSize)
                 color: Colors.glassInk
                 selectByMouse: true
                 selectionColor: Colors.glassLineStrong
@@ -86,7 +86,7 @@ Column {
             width: box.width - 24
             anchors.verticalCenter: parent.verticalCenter
             text: rules.fixedName
-            font: Typeface.pelm(14)
+            font: Typeface.pelm(Metrics.pageTextSize)
             color: Colors.muted
         }
     }

@@ -23,6 +23,7 @@ Item {
     Accessible.onIncreaseAction: row.ask(touch.adjusted(row.value, 5))
     Accessible.onDecreaseAction: row.ask(touch.adjusted(row.value, -5))
 
+    // The bar's words are 16 points, larger than any of the page's texts, to read over the fill.
     component Labels: Item {
         property color ink
         width: 464
@@ -48,7 +49,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: 10
+        radius: Metrics.cardRadius
         color: Colors.glassRaised
     }
     Labels {
@@ -62,7 +63,7 @@ Item {
         Rectangle {
             width: row.width
             height: row.height
-            radius: 10
+            radius: Metrics.cardRadius
             color: Colors.pelmYellow
         }
         Labels {

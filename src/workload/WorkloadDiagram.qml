@@ -31,14 +31,14 @@ Item {
         y: 110 - height / 2
         width: 164
         height: 44
-        radius: 10
+        radius: Metrics.cardRadius
         color: Colors.glassRaised
         border.width: 1
         border.color: Colors.glassLineStrong
         Row {
             x: 12
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 10
+            spacing: Metrics.fieldSpacing
             HarnessTile {
                 width: 28
                 height: 28
@@ -51,7 +51,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 elide: Text.ElideNone
                 text: rules.harnessName
-                font: Typeface.pelm(13, Font.Medium)
+                font: Typeface.pelm(Metrics.bodySize, Font.Medium)
                 color: Colors.glassInk
                 opacity: 0.92
             }
@@ -60,7 +60,8 @@ Item {
     StrategyLoop {
         anchors.fill: parent
         scene: rules.scene
-        focusOn: rules.focus
+        // Without a draft the loop shows the routing table in turn.
+        focusOn: rules.shown ? rules.focus : undefined
         strategyRect: rules.strategyRect
         destinationRect: rules.destinationRect
     }

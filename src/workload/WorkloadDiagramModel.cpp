@@ -44,14 +44,6 @@ void WorkloadDiagramModel::follow() {
     emit changed();
 }
 
-QVariant WorkloadDiagramModel::sceneValue() const {
-    return shown_ ? QVariant::fromValue(scene_) : QVariant();
-}
-
-QVariant WorkloadDiagramModel::focusValue() const {
-    return shown_ ? QVariant::fromValue(*shown_) : QVariant();
-}
-
 QString WorkloadDiagramModel::harness() const {
     return model_ ? model_->client() : QString();
 }

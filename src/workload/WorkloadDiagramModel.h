@@ -6,7 +6,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QVariant>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 
@@ -16,8 +15,10 @@
 class WorkloadDiagramModel : public EditorViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariant scene READ sceneValue NOTIFY changed)
-    Q_PROPERTY(QVariant focus READ focusValue NOTIFY changed)
+    // What the illustration draws, once there is a draft to show.
+    Q_PROPERTY(bool shown READ shown NOTIFY changed)
+    Q_PROPERTY(RouteScene scene READ shownScene NOTIFY changed)
+    Q_PROPERTY(RouteFocus focus READ shownFocus NOTIFY changed)
     Q_PROPERTY(QString harness READ harness NOTIFY changed)
     Q_PROPERTY(QString harnessName READ harnessName NOTIFY changed)
     Q_PROPERTY(QString label READ label NOTIFY changed)
@@ -34,8 +35,9 @@ public:
     // "Benchmarks: Top scorer, Runner-up".
     static QString label(const RouteFocus& focus);
 
-    QVariant sceneValue() const;
-    QVariant focusValue() const;
+    bool shown() const { return shown_.has_value(); }
+    RouteScene shownScene() const { return scene_; }
+    RouteFocus shownFocus() const { return shown_.value_or(RouteFocus()); }
     QString harness() const;
     QString harnessName() const;
     QString label() const;

@@ -1,6 +1,7 @@
 #include "workload/WorkloadEditorController.h"
 
 #include "graphics/RouteSchedule.h"
+#include "ui/SoftwareRasterizer.h"
 #include "workload/WorkloadEditorModel.h"
 #include "workload/WorkloadWindow.h"
 
@@ -11,6 +12,8 @@ WorkloadEditorController::WorkloadEditorController(Companion& companion, const Q
                                                    std::function<double()> now, QObject* parent)
     : QObject(parent),
       model_(std::make_unique<WorkloadEditorModel>(companion, client, std::move(editing))) {
+    // Where OpenGL runs on the CPU the animated diagram is drawn by the software scene graph.
+    SoftwareRasterizer::chooseSceneGraph();
     window_ = std::make_unique<WorkloadWindow>(*model_, std::move(now));
     QPointer<WorkloadWindow> window(window_.get());
     model_->close = [window] {

@@ -115,6 +115,13 @@ void WorkloadEditorModel::setFieldsHeight(double height) {
     emit fieldsHeightChanged();
 }
 
+void WorkloadEditorModel::setCovered(bool covered) {
+    if (covered == covered_)
+        return;
+    covered_ = covered;
+    emit coveredChanged();
+}
+
 void WorkloadEditorModel::setFieldsWanted(double height) {
     const bool moved = std::abs(height - fieldsWanted_) > 0.5;
     fieldsWanted_ = height;

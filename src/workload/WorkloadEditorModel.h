@@ -30,6 +30,8 @@ class WorkloadEditorModel : public QObject {
     Q_PROPERTY(
         double fieldsHeight READ fieldsHeight WRITE setFieldsHeight NOTIFY fieldsHeightChanged)
     Q_PROPERTY(double fieldsWanted READ fieldsWanted WRITE setFieldsWanted)
+    // Other windows wholly cover the editor's: its animations rest.
+    Q_PROPERTY(bool covered READ covered NOTIFY coveredChanged)
 
 public:
     WorkloadEditorModel(Companion& companion, QString client, std::optional<WorkloadDetail> editing,
@@ -58,6 +60,9 @@ public:
     double fieldsWanted() const { return fieldsWanted_; }
     void setFieldsWanted(double height);
     std::function<void()> fieldsWantedChanged;
+    bool covered() const { return covered_; }
+    // Written by the window as the X server reports it.
+    void setCovered(bool covered);
     // Closes the editor's window; set by its controller.
     std::function<void()> close;
 
@@ -96,6 +101,7 @@ signals:
     void companionChanged();
     void contentHeightChanged();
     void fieldsHeightChanged();
+    void coveredChanged();
 
 private:
     void strategyChanged();
@@ -116,6 +122,7 @@ private:
     double contentHeight_ = 0;
     double fieldsHeight_ = 0;
     double fieldsWanted_ = 0;
+    bool covered_ = false;
     // While set, every change of the companion runs applyDefaults().
     bool catalog_ = false;
     // The identity the editor opened under, and the last one seen since.

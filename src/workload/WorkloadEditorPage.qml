@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import Corvane.UI
 import Corvane.Workload
 
@@ -9,6 +10,9 @@ Column {
     id: page
     required property WorkloadEditorModel model
     readonly property WorkloadEditorPageModel pageRules: rules
+    // The window can be seen: neither minimized, hidden nor wholly covered by other windows.
+    readonly property bool shown: Window.visibility !== Window.Minimized
+                                  && Window.visibility !== Window.Hidden && !model.covered
     width: 680
     topPadding: 52
     bottomPadding: 52
@@ -22,9 +26,9 @@ Column {
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(implicitWidth, 464)
         text: rules.heading
-        font: Typeface.heading(28)
+        font: Typeface.heading(Metrics.titleSize)
         fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: 28 * 0.6
+        minimumPixelSize: Metrics.titleSize * 0.6
         color: Colors.headingInk
         Accessible.role: Accessible.Heading
         Accessible.name: rules.headingLabel
@@ -38,7 +42,7 @@ Column {
         lines: 0
         horizontalAlignment: Text.AlignHCenter
         text: rules.description
-        font: Typeface.pelm(14)
+        font: Typeface.pelm(Metrics.pageTextSize)
         color: Colors.hushed
     }
     // The diagram reaches 30 points into its neighbours above and below.
@@ -46,13 +50,17 @@ Column {
         width: 680
         height: 220 - 60
         WorkloadDiagram {
+            objectName: "diagram"
             y: -30
             model: page.model
+            // Nothing to draw while no one can see it.
+            visible: page.shown
         }
     }
     WorkloadTally {
         anchors.horizontalCenter: parent.horizontalCenter
         strategy: rules.strategy
+        counting: page.shown
     }
     Item {
         width: 1
@@ -107,7 +115,7 @@ Column {
             horizontalAlignment: Text.AlignHCenter
             lineHeight: 1.15
             text: rules.error
-            font: Typeface.pelm(11)
+            font: Typeface.pelm(Metrics.detailSize)
             color: Colors.problem
         }
     }
@@ -118,7 +126,7 @@ Column {
         Row {
             y: 30
             width: parent.width
-            spacing: 10
+            spacing: Metrics.fieldSpacing
             PrimaryButton {
                 objectName: "saveButton"
                 width: parent.width - cancel.width - 10

@@ -9,8 +9,11 @@ Column {
     id: fields
     required property WorkloadEditorModel model
     readonly property WorkloadFieldsModel fieldsRules: rules
+    // What a card or row reads in the moment between its entry going and the card going.
+    property candidateEntry noCandidate
+    property fallbackEntry noFallback
     width: 464
-    spacing: 10
+    spacing: Metrics.fieldSpacing
 
     WorkloadFieldsModel {
         id: rules
@@ -26,14 +29,14 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             lines: 2
             text: rules.modelsNote
-            font: Typeface.pelm(13)
+            font: Typeface.pelm(Metrics.bodySize)
             color: Colors.muted
         }
         PlainText {
             id: retry
             anchors.verticalCenter: parent.verticalCenter
             text: "Retry"
-            font: Typeface.pelm(13, Font.Medium)
+            font: Typeface.pelm(Metrics.bodySize, Font.Medium)
             color: Colors.glassInk
             Accessible.role: Accessible.Button
             Accessible.name: "Retry"
@@ -52,7 +55,7 @@ Column {
         visible: active
         width: fields.width
         sourceComponent: Row {
-            spacing: 10
+            spacing: Metrics.fieldSpacing
             Repeater {
                 model: [{caption: "Capable", which: "capable"}, {caption: "Efficient", which: "efficient"}]
                 Cell {
@@ -65,7 +68,7 @@ Column {
                         spacing: 5
                         PlainText {
                             text: cell.modelData.caption
-                            font: Typeface.pelm(11, Font.Medium)
+                            font: Typeface.pelm(Metrics.detailSize, Font.Medium)
                             color: Colors.faint
                         }
                         ModelChooser {
@@ -88,7 +91,7 @@ Column {
         visible: active
         width: fields.width
         sourceComponent: Column {
-            spacing: 10
+            spacing: Metrics.fieldSpacing
             // Cards in pairs; each element reaches 32 points past both sides of the column.
             Repeater {
                 model: Math.ceil(rules.candidates.length / 2)
@@ -101,18 +104,18 @@ Column {
                         id: cards
                         x: -32
                         width: 528
-                        spacing: 10
+                        spacing: Metrics.fieldSpacing
                         Repeater {
                             model: Math.min(2, rules.candidates.length - 2 * pair.index)
                             CandidateCard {
                                 id: card
                                 required property int index
                                 readonly property int position: 2 * pair.index + index
-                                readonly property var candidate: rules.candidates[position] || ({})
+                                readonly property candidateEntry candidate: rules.candidates[position] ?? fields.noCandidate
                                 width: (528 - 10) / 2
                                 isDefault: position === 0
-                                rule: candidate.rule || ""
-                                removeLabel: candidate.removeLabel || ""
+                                rule: candidate.rule
+                                removeLabel: candidate.removeLabel
                                 onRuleEdited: text => rules.setRule(card.position, text)
                                 onRemove: rules.removeCandidate(card.position)
                                 chooser: ModelChooser {
@@ -121,7 +124,7 @@ Column {
                                     fills: true
                                     boxed: true
                                     loading: rules.modelsPending
-                                    config: card.candidate.chooser || ({})
+                                    config: card.candidate.chooser
                                     onPick: id => rules.pickCandidate(card.position, id)
                                 }
                             }
@@ -152,7 +155,7 @@ Column {
                     topPadding: 2
                     lines: 0
                     text: "The first model handles everything the others don't. Describe when to use each of the rest."
-                    font: Typeface.pelm(11)
+                    font: Typeface.pelm(Metrics.detailSize)
                     color: Colors.faint
                 }
             }
@@ -164,7 +167,7 @@ Column {
         visible: active
         width: fields.width
         sourceComponent: Column {
-            spacing: 10
+            spacing: Metrics.fieldSpacing
             Item {
                 visible: rules.benchmarkState === "ready" && rules.weightRows.count > 0
                 width: 464
@@ -201,7 +204,7 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     lines: 2
                     text: rules.benchmarkError
-                    font: Typeface.pelm(12)
+                    font: Typeface.pelm(Metrics.labelSize)
                     color: Colors.problem
                 }
             }
@@ -210,7 +213,7 @@ Column {
                 width: 464
                 adds: true
                 loading: true
-                config: ({placeholder: "Choose a benchmark", choices: []})
+                config: rules.benchmarkLoading
             }
         }
     }
@@ -220,14 +223,14 @@ Column {
         visible: active
         width: fields.width
         sourceComponent: Column {
-            spacing: 10
+            spacing: Metrics.fieldSpacing
             Repeater {
                 model: rules.fallbacks.length
                 GutterRow {
                     id: fallback
                     required property int index
-                    readonly property var entry: rules.fallbacks[index] || ({})
-                    label: entry.removeLabel || ""
+                    readonly property fallbackEntry entry: rules.fallbacks[index] ?? fields.noFallback
+                    label: entry.removeLabel
                     onRemove: rules.removeFallback(index)
                     Item {
                         width: 464 - 28
@@ -235,15 +238,17 @@ Column {
                         PlainText {
                             width: 96
                             anchors.verticalCenter: parent.verticalCenter
-                            text: fallback.entry.label || ""
-                            font: Typeface.pelm(13)
+                            text: fallback.entry.label
+                            font: Typeface.pelm(Metrics.bodySize)
                             color: Colors.muted
                         }
                         ModelChooser {
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
+                            // Clear of the label beside it.
+                            width: Math.min(implicitWidth, parent.width - 96 - 8)
                             loading: rules.modelsPending
-                            config: fallback.entry.chooser || ({})
+                            config: fallback.entry.chooser
                             onPick: id => rules.pickFallback(fallback.index, id)
                         }
                     }

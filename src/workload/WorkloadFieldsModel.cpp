@@ -14,11 +14,10 @@ namespace {
 
 using Strategy = WorkloadDraft::Strategy;
 
-QVariantList entries(const std::vector<ModelChoice>& choices) {
-    QVariantList out;
+QList<ChooserChoice> entries(const std::vector<ModelChoice>& choices) {
+    QList<ChooserChoice> out;
     for (const ModelChoice& choice : choices)
-        out.append(
-            QVariantMap{{QStringLiteral("id"), choice.id}, {QStringLiteral("name"), choice.name}});
+        out.append({choice.id, choice.name});
     return out;
 }
 
@@ -43,11 +42,11 @@ WorkloadFieldsModel::WorkloadFieldsModel(QObject* parent)
     connect(this, &WorkloadFieldsModel::changed, this, [this] {
         std::vector<KeyedListModel::Row> rows;
         int position = 0;
-        for (const QVariant& weight : weights()) {
-            QVariantMap fields = weight.toMap();
-            fields.insert(QStringLiteral("position"), position++);
-            rows.push_back({fields.value(QStringLiteral("id")).toString(), fields});
-        }
+        for (const WeightEntry& weight : weights())
+            rows.push_back({weight.id,
+                            {{QStringLiteral("name"), weight.name},
+                             {QStringLiteral("value"), weight.value},
+                             {QStringLiteral("position"), position++}}});
         weightRows_.apply(std::move(rows));
     });
 }
@@ -101,49 +100,46 @@ QString WorkloadFieldsModel::section() const {
     return WorkloadDraft::raw(model_->draft().strategy);
 }
 
-QVariantMap WorkloadFieldsModel::chooser(const std::optional<QString>& selected,
-                                         const QString& placeholder,
-                                         const std::vector<ModelChoice>& choices) const {
-    QVariantMap out{{QStringLiteral("placeholder"), placeholder},
-                    {QStringLiteral("choices"), entries(choices)}};
+ChooserConfig WorkloadFieldsModel::chooser(const std::optional<QString>& selected,
+                                           const QString& placeholder,
+                                           const std::vector<ModelChoice>& choices) const {
+    ChooserConfig out;
+    out.placeholder = placeholder;
+    out.choices = entries(choices);
     if (selected) {
-        out.insert(QStringLiteral("selected"), *selected);
-        out.insert(QStringLiteral("selectedName"), model_->modelName(*selected));
+        out.chosen = true;
+        out.selected = *selected;
+        out.selectedName = model_->modelName(*selected);
     }
     return out;
 }
 
-QVariantMap WorkloadFieldsModel::capable() const {
+ChooserConfig WorkloadFieldsModel::capable() const {
     if (!model_)
         return {};
     return chooser(model_->draft().capable, QStringLiteral("Choose"), model_->capableChoices());
 }
 
-QVariantMap WorkloadFieldsModel::efficient() const {
+ChooserConfig WorkloadFieldsModel::efficient() const {
     if (!model_)
         return {};
     return chooser(model_->efficientID(), QStringLiteral("Choose a model"),
                    model_->efficientChoices());
 }
 
-QVariantList WorkloadFieldsModel::candidates() const {
-    QVariantList out;
+QList<CandidateEntry> WorkloadFieldsModel::candidates() const {
+    QList<CandidateEntry> out;
     if (!model_)
         return out;
     const std::vector<ModelChoice> offered = model_->choices();
     const auto& list = model_->draft().candidates;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        QVariantMap card = chooser(list[i].model, QStringLiteral("Choose a model"), offered);
+        ChooserConfig card = chooser(list[i].model, QStringLiteral("Choose a model"), offered);
         if (i == 0)
-            card.insert(QStringLiteral("badge"), QStringLiteral("Default"));
-        out.append(QVariantMap{
-            {QStringLiteral("model"), list[i].model},
-            {QStringLiteral("chooser"), card},
-            {QStringLiteral("removeLabel"),
-             QStringLiteral("Remove ") + model_->modelName(list[i].model)},
-            {QStringLiteral("isDefault"), i == 0},
-            {QStringLiteral("rule"), list[i].description},
-        });
+            card.badge = QStringLiteral("Default");
+        out.append({list[i].model, card,
+                    QStringLiteral("Remove ") + model_->modelName(list[i].model), i == 0,
+                    list[i].description});
     }
     return out;
 }
@@ -152,7 +148,7 @@ bool WorkloadFieldsModel::canAddCandidate() const {
     return model_ && model_->draft().candidates.size() < std::size_t(maxCandidates);
 }
 
-QVariantMap WorkloadFieldsModel::candidateAdd() const {
+ChooserConfig WorkloadFieldsModel::candidateAdd() const {
     if (!model_)
         return {};
     QSet<QString> used;
@@ -184,8 +180,8 @@ QString WorkloadFieldsModel::benchmarkError() const {
     return it == errors.end() ? QString() : it->second;
 }
 
-QVariantList WorkloadFieldsModel::weights() const {
-    QVariantList out;
+QList<WeightEntry> WorkloadFieldsModel::weights() const {
+    QList<WeightEntry> out;
     if (!model_)
         return out;
     std::map<QString, QString> names;
@@ -194,11 +190,8 @@ QVariantList WorkloadFieldsModel::weights() const {
             names.emplace(option.id, option.name); // the first name of a repeated id
     for (const auto& weight : model_->draft().weights) {
         const auto name = names.find(weight.benchmark);
-        out.append(QVariantMap{
-            {QStringLiteral("id"), weight.benchmark},
-            {QStringLiteral("name"), name == names.end() ? weight.benchmark : name->second},
-            {QStringLiteral("value"), weight.weight},
-        });
+        out.append({weight.benchmark, name == names.end() ? weight.benchmark : name->second,
+                    weight.weight});
     }
     return out;
 }
@@ -211,7 +204,7 @@ bool WorkloadFieldsModel::canAddBenchmark() const {
            int(model_->draft().weights.size()) < std::min(options->maxSelections, maxWeights);
 }
 
-QVariantMap WorkloadFieldsModel::benchmarkAdd() const {
+ChooserConfig WorkloadFieldsModel::benchmarkAdd() const {
     if (!model_)
         return {};
     const auto& weights = model_->draft().weights;
@@ -229,23 +222,26 @@ QVariantMap WorkloadFieldsModel::benchmarkAdd() const {
                    offered);
 }
 
-QVariantList WorkloadFieldsModel::fallbacks() const {
-    QVariantList out;
+ChooserConfig WorkloadFieldsModel::benchmarkLoading() {
+    ChooserConfig out;
+    out.placeholder = QStringLiteral("Choose a benchmark");
+    return out;
+}
+
+QList<FallbackEntry> WorkloadFieldsModel::fallbacks() const {
+    QList<FallbackEntry> out;
     if (!model_)
         return out;
     const std::vector<ModelChoice> offered = model_->choices();
     const auto& list = model_->draft().models;
     for (std::size_t i = 0; i < list.size(); ++i)
-        out.append(QVariantMap{
-            {QStringLiteral("label"), i == 0 ? QStringLiteral("First") : QStringLiteral("Then")},
-            {QStringLiteral("chooser"),
-             chooser(list[i], QStringLiteral("Choose a model"), offered)},
-            {QStringLiteral("removeLabel"), QStringLiteral("Remove ") + model_->modelName(list[i])},
-        });
+        out.append({i == 0 ? QStringLiteral("First") : QStringLiteral("Then"),
+                    chooser(list[i], QStringLiteral("Choose a model"), offered),
+                    QStringLiteral("Remove ") + model_->modelName(list[i])});
     return out;
 }
 
-QVariantMap WorkloadFieldsModel::fallbackAdd() const {
+ChooserConfig WorkloadFieldsModel::fallbackAdd() const {
     if (!model_)
         return {};
     const auto& list = model_->draft().models;

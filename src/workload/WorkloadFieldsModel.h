@@ -2,22 +2,23 @@
 
 #include "cli/ModelChoice.h"
 #include "ui/KeyedListModel.h"
+#include "workload/CandidateEntry.h"
+#include "workload/ChooserConfig.h"
 #include "workload/EditorViewModel.h"
+#include "workload/FallbackEntry.h"
+#include "workload/WeightEntry.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
-#include <QVariantMap>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <vector>
 
 // The inputs of the draft's strategy: the Vivizavovo pair, the classifier's cards, the benchmark
 // weights or the fallback list, or the row with Retry when the catalog the strategy needs failed
 // to load. Keeps nothing: it reads the editor model's draft and the companion's catalogs, and
-// every action writes a changed copy of the draft back.
-//
-// A chooser is a map of `selected`, `selectedName`, `placeholder`, `badge` and `choices` (maps
-// of `id` and `name`, in catalog order); its presentation is the view's.
+// every action writes a changed copy of the draft back. It rebuilds as a whole on every change of
+// the draft or the companion, so every value shares one signal.
 class WorkloadFieldsModel : public EditorViewModel {
     Q_OBJECT
     QML_ELEMENT
@@ -27,27 +28,28 @@ class WorkloadFieldsModel : public EditorViewModel {
     // Every chooser shows its loading state.
     Q_PROPERTY(bool modelsPending READ modelsPending NOTIFY changed)
 
-    Q_PROPERTY(QVariantMap capable READ capable NOTIFY changed)
-    Q_PROPERTY(QVariantMap efficient READ efficient NOTIFY changed)
+    Q_PROPERTY(ChooserConfig capable READ capable NOTIFY changed)
+    Q_PROPERTY(ChooserConfig efficient READ efficient NOTIFY changed)
 
-    // Maps of `model`, `chooser`, `removeLabel`, `isDefault` and `rule`, in the draft's order.
-    Q_PROPERTY(QVariantList candidates READ candidates NOTIFY changed)
+    // In the draft's order.
+    Q_PROPERTY(QList<CandidateEntry> candidates READ candidates NOTIFY changed)
     Q_PROPERTY(bool canAddCandidate READ canAddCandidate NOTIFY changed)
-    Q_PROPERTY(QVariantMap candidateAdd READ candidateAdd NOTIFY changed)
+    Q_PROPERTY(ChooserConfig candidateAdd READ candidateAdd NOTIFY changed)
 
     // "ready", "failed" or "loading".
     Q_PROPERTY(QString benchmarkState READ benchmarkState NOTIFY changed)
     Q_PROPERTY(QString benchmarkError READ benchmarkError NOTIFY changed)
-    // Maps of `id`, `name` and `value`, in the draft's order.
-    Q_PROPERTY(QVariantList weights READ weights NOTIFY changed)
+    // In the draft's order.
+    Q_PROPERTY(QList<WeightEntry> weights READ weights NOTIFY changed)
     // The same rows keyed by benchmark, so a row keeps its place on screen while it moves.
     Q_PROPERTY(KeyedListModel* weightRows READ weightRows CONSTANT)
     Q_PROPERTY(bool canAddBenchmark READ canAddBenchmark NOTIFY changed)
-    Q_PROPERTY(QVariantMap benchmarkAdd READ benchmarkAdd NOTIFY changed)
+    Q_PROPERTY(ChooserConfig benchmarkAdd READ benchmarkAdd NOTIFY changed)
+    // The add button shown while the benchmarks load.
+    Q_PROPERTY(ChooserConfig benchmarkLoading READ benchmarkLoading CONSTANT)
 
-    // Maps of `label` ("First", "Then"), `chooser` and `removeLabel`.
-    Q_PROPERTY(QVariantList fallbacks READ fallbacks NOTIFY changed)
-    Q_PROPERTY(QVariantMap fallbackAdd READ fallbackAdd NOTIFY changed)
+    Q_PROPERTY(QList<FallbackEntry> fallbacks READ fallbacks NOTIFY changed)
+    Q_PROPERTY(ChooserConfig fallbackAdd READ fallbackAdd NOTIFY changed)
 
 public:
     explicit WorkloadFieldsModel(QObject* parent = nullptr);
@@ -57,19 +59,20 @@ public:
     QString modelsNote() const;
     bool modelsPending() const;
 
-    QVariantMap capable() const;
-    QVariantMap efficient() const;
-    QVariantList candidates() const;
+    ChooserConfig capable() const;
+    ChooserConfig efficient() const;
+    QList<CandidateEntry> candidates() const;
     bool canAddCandidate() const;
-    QVariantMap candidateAdd() const;
+    ChooserConfig candidateAdd() const;
     QString benchmarkState() const;
     QString benchmarkError() const;
-    QVariantList weights() const;
+    QList<WeightEntry> weights() const;
     KeyedListModel* weightRows() { return &weightRows_; }
     bool canAddBenchmark() const;
-    QVariantMap benchmarkAdd() const;
-    QVariantList fallbacks() const;
-    QVariantMap fallbackAdd() const;
+    ChooserConfig benchmarkAdd() const;
+    static ChooserConfig benchmarkLoading();
+    QList<FallbackEntry> fallbacks() const;
+    ChooserConfig fallbackAdd() const;
 
     Q_INVOKABLE void retry();
     Q_INVOKABLE void pickCapable(const QString& id);
@@ -98,8 +101,8 @@ public:
     static constexpr int maxWeights = 20;
 
 private:
-    QVariantMap chooser(const std::optional<QString>& selected, const QString& placeholder,
-                        const std::vector<ModelChoice>& choices) const;
+    ChooserConfig chooser(const std::optional<QString>& selected, const QString& placeholder,
+                          const std::vector<ModelChoice>& choices) const;
 
     KeyedListModel weightRows_;
 };

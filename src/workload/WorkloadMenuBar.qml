@@ -31,7 +31,7 @@ MenuBar {
         id: entry
         contentItem: PlainText {
             text: entry.text
-            font: Typeface.pelm(13)
+            font: Typeface.pelm(Metrics.bodySize)
             color: Colors.glassInk
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
@@ -48,7 +48,7 @@ MenuBar {
             color: Colors.glassRaised
             border.width: 1
             border.color: Colors.glassLineStrong
-            radius: 6
+            radius: Metrics.badgeRadius
         }
         delegate: Component {
             EditorMenuItem {}
@@ -64,7 +64,7 @@ MenuBar {
                 id: label
                 anchors.verticalCenter: parent.verticalCenter
                 text: item.text
-                font: Typeface.pelm(13)
+                font: Typeface.pelm(Metrics.bodySize)
                 color: item.enabled ? Colors.glassInk : Colors.faint
             }
             PlainText {
@@ -72,7 +72,7 @@ MenuBar {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: item.action && item.action.shortcut ? item.action.shortcut : ""
-                font: Typeface.pelm(12)
+                font: Typeface.pelm(Metrics.labelSize)
                 color: Colors.faint
             }
         }

@@ -7,6 +7,8 @@ import Corvane.Workload
 Row {
     id: tally
     property string strategy
+    // Off while the window is out of sight; the first frame back counts what landed meanwhile.
+    property bool counting: true
     spacing: 24
     topPadding: 6
     Accessible.role: Accessible.StaticText
@@ -17,7 +19,7 @@ Row {
         strategy: tally.strategy
     }
     FrameAnimation {
-        running: true
+        running: tally.counting
         onTriggered: rules.frame()
     }
 
@@ -26,17 +28,18 @@ Row {
         property string label
         property color ink
         width: Math.max(150, implicitWidth)
-        spacing: 3
+        spacing: Metrics.textSpacing
         PlainText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: parent.value
+            // The tally's own figure size, shared with no other view.
             font: Typeface.pelm(24, Font.Medium)
             color: parent.ink
         }
         PlainText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: parent.label
-            font: Typeface.pelm(12, Font.Medium)
+            font: Typeface.pelm(Metrics.labelSize, Font.Medium)
             color: Colors.faint
         }
     }

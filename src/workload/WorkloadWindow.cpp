@@ -59,6 +59,9 @@ WorkloadWindow::WorkloadWindow(WorkloadEditorModel& model, std::function<double(
         if (!ease_)
             fit();
     });
+    cover_.watch(this);
+    connect(&cover_, &WindowCover::coveredChanged, this,
+            [this] { model_.setCovered(cover_.covered()); });
     ticker_.setTimerType(Qt::PreciseTimer);
     ticker_.setInterval(int(std::lround(WorkloadWindowSizing::tickSeconds * 1000)));
     connect(&ticker_, &QTimer::timeout, this, [this] {
@@ -103,10 +106,14 @@ void WorkloadWindow::contentMeasured() {
     // The running ease's last step and its fit cover changes meanwhile.
     if (ease_)
         return;
-    if (placed_)
-        fit();
-    else
+    if (!placed_) {
         place();
+        return;
+    }
+    // The rest of the page may have grown into the fields' room: they give way first.
+    retarget();
+    if (!ease_)
+        fit();
 }
 
 void WorkloadWindow::setFrame(const QRectF& frame, bool settled) {
@@ -124,7 +131,15 @@ void WorkloadWindow::setFrame(const QRectF& frame, bool settled) {
 
 void WorkloadWindow::place() {
     placed_ = true;
-    const double height = WorkloadWindowSizing::targetHeight(room(), model_.contentHeight());
+    // The fields take what the room leaves them before the window takes the page's height.
+    double content = model_.contentHeight();
+    if (content > 1) {
+        const double chrome = std::max(0.0, content - model_.fieldsHeight());
+        model_.setFieldsHeight(
+            WorkloadWindowSizing::fieldsTarget(model_.fieldsWanted(), room(), chrome));
+        content = chrome + model_.fieldsHeight();
+    }
+    const double height = WorkloadWindowSizing::targetHeight(room(), content);
     QRectF frame(0, 0, WorkloadWindowLayout::width, height);
     if (const auto visible = visibleFrame())
         frame.moveCenter(visible->center());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WindowCover.h"
 #include "workload/WorkloadWindowSizing.h"
 
 #include <QPropertyAnimation>
@@ -54,6 +55,7 @@ private:
     std::optional<WorkloadWindowSizing::Ease> ease_;
     QTimer ticker_;
     QPropertyAnimation fade_;
+    WindowCover cover_;
     bool fades_ = true;
     bool placed_ = false;
     bool wanted_ = false;

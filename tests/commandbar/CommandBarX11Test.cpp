@@ -6,6 +6,7 @@
 #include "sessions/TerminalLauncher.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
+#include "support/WorkArea.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <xcb/xcb.h>
 
 using namespace std::chrono_literals;
 
@@ -64,27 +64,9 @@ bool rowsMention(CommandBarModel& model, const QString& id) {
     return false;
 }
 
-// Sets the desktop's free area as a panel-drawing desktop announces it (_NET_WORKAREA).
-void setWorkArea(const QRect& area) {
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const char name[] = "_NET_WORKAREA";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
-    const quint32 values[] = {quint32(area.x()), quint32(area.y()), quint32(area.width()),
-                              quint32(area.height())};
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom->atom, XCB_ATOM_CARDINAL, 32, 4,
-                        values);
-    free(atom);
-    // A round trip: the server has taken the change before this client goes (it may drop what
-    // it has not read from a closed connection).
-    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    xcb_disconnect(c);
-}
-
 // Gives the desktop that free area and waits for the screen to take it.
 ::testing::AssertionResult useWorkArea(const QRect& area) {
-    setWorkArea(area);
+    WorkArea::set(area);
     QScreen* screen = QGuiApplication::primaryScreen();
     if (waitUntil([&] { return screen->availableGeometry() == area; }))
         return ::testing::AssertionSuccess();
@@ -283,7 +265,7 @@ TEST(CommandBarX11, TheOpeningLinesCardTakesTheBarsTopEdgeOnScreensOfEverySize) 
         bar.model().setOpening(std::nullopt);
         ASSERT_TRUE(waitUntil([&] { return !line->isVisible(); }));
     }
-    setWorkArea(screen->geometry());
+    WorkArea::set(screen->geometry());
 }
 
 // Each new text gives the line a new width; the card stays centred on the bar's centre through
@@ -333,5 +315,5 @@ TEST(CommandBarX11, TheOpeningLineStaysCentredOnTheBarWhateverTheTextsWidth) {
         bar.model().setOpening(std::nullopt);
         ASSERT_TRUE(waitUntil([&] { return !bar.openingLine()->isVisible(); }));
     }
-    setWorkArea(screen->geometry());
+    WorkArea::set(screen->geometry());
 }

@@ -1,17 +1,23 @@
+#include "companion/Account.h"
 #include "companion/CLIGateway.h"
 #include "companion/Companion.h"
+#include "companion/HarnessActions.h"
 #include "companion/HistorySelection.h"
-#include "support/TextLayoutCheck.h"
+#include "companion/PanelRows.h"
+#include "companion/RefreshLoop.h"
 #include "menu/panel/MenuPanelHost.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "support/QuickInput.h"
+#include "support/StandInServices.h"
 #include "support/TestEnvironment.h"
+#include "support/TextLayoutCheck.h"
 #include "support/Wait.h"
 #include "ui/PopoverWindow.h"
 #include "ui/ViewTestEnvironment.h"
 #include "usage/Calendar.h"
 #include "usage/SnapshotLine.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -24,29 +30,64 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
+// One of the test's screens (screens.json: 1280×720 and 1920×1080 side by side), by its width;
+// the primary one where the platform has no such screen.
+QScreen* screenOf(int width) {
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->geometry().width() == width)
+            return screen;
+    return QGuiApplication::primaryScreen();
+}
+
 struct Panel {
     ViewTestEnvironment& env;
     QQmlEngine engine;
     std::unique_ptr<Companion> companion;
     std::unique_ptr<MenuPanelModel> model;
     std::unique_ptr<MenuPanelHost> host;
+    QRect strip;
 
-    Panel(ViewTestEnvironment& e, const std::function<void(PreviewFixture::Snapshot&)>& sample)
+    // The onboarding's sample, or (`live`) the stand-in CLI's account read whole.
+    Panel(ViewTestEnvironment& e, const std::function<void(PreviewFixture::Snapshot&)>& sample,
+          int screen = 1280, bool live = false)
         : env(e) {
-        PreviewFixture::Snapshot snapshot = PreviewFixture::load();
-        if (sample)
-            sample(snapshot);
-        companion = std::make_unique<Companion>(Companion::PreviewTag{}, snapshot);
+        if (live) {
+            LaunchOptions options;
+            options.cli = TestEnvironment::pelm();
+            companion = std::make_unique<Companion>(options, standInServices());
+            EXPECT_TRUE(waitUntil(
+                [&] {
+                    const Companion& c = *companion;
+                    return c.account().connected() && !c.rows().harnessesLoading() &&
+                           !c.harnessActions().harnesses().empty() && !c.refreshLoop().refreshing();
+                },
+                30s));
+        } else {
+            PreviewFixture::Snapshot snapshot = PreviewFixture::load();
+            if (sample)
+                sample(snapshot);
+            companion = std::make_unique<Companion>(Companion::PreviewTag{}, snapshot);
+        }
         model = std::make_unique<MenuPanelModel>(*companion);
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        const QRect strip(screen.right() - 99, screen.top(), 100, 24);
+        const QRect geometry = screenOf(screen)->geometry();
+        strip = QRect(geometry.right() - 99, geometry.top(), 100, 24);
         host = std::make_unique<MenuPanelHost>(
             engine, QVariantMap{{"panel", QVariant::fromValue(model.get())}},
             MenuPanelHost::Model{},
-            [strip] {
+            [this] {
                 return StatusAnchor{strip, strip, false};
             },
             QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Menu/MenuLayout.qml")));
+    }
+    ~Panel() {
+        host.reset();
+        model.reset();
+        if (companion && !companion->isPreview()) {
+            companion->shutdown();
+            waitUntil([&] { return !companion->refreshLoop().refreshing(); });
+        }
     }
 
     void line(const QByteArray& json) {
@@ -105,6 +146,10 @@ struct State {
     std::function<void(Panel&)> reach;
     // What the sample account holds in place of its own.
     std::function<void(PreviewFixture::Snapshot&)> sample = {};
+    // The width of the screen whose strip holds the status item.
+    int screen = 1280;
+    // Over the stand-in CLI's account rather than the sample.
+    bool live = false;
 };
 
 // Today's usage with `count` models, named and spent as given.
@@ -219,6 +264,47 @@ QStringList tipFaults(Panel& p) {
     return out;
 }
 
+void openOther(Panel& p) {
+    p.invoke("OtherHarnesses", "rules", "toggle");
+}
+
+// The stand-in holds back every line of a refresh after the first: the panel shows its
+// loading bars.
+void refreshInFlight(Panel& p) {
+    QFile scenario(qEnvironmentVariable("PELM_STANDIN_HOME") + "/scenario.json");
+    ASSERT_TRUE(scenario.open(QIODevice::WriteOnly));
+    scenario.write(R"({"snapshot_pause_ms": 120000})");
+    scenario.close();
+    p.companion->refresh();
+    ASSERT_TRUE(waitUntil([&] { return p.companion->refreshLoop().refreshing(); }));
+}
+
+// Every text the panel and its cards draw lies on the screen of the status item (their windows'
+// shadow margins may not).
+QStringList screenFaults(Panel& p) {
+    QStringList out;
+    const QRect screen = QGuiApplication::screenAt(p.strip.center())->geometry();
+    for (QQuickWindow* w : p.windows())
+        QuickInput::find(w->contentItem(), [&](QQuickItem* text) {
+            if (!text->inherits("QQuickText") || !text->isVisible() ||
+                text->property("text").toString().isEmpty())
+                return false;
+            QRectF at = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
+            // What the clipping and scrolling items around it leave is what it draws.
+            for (QQuickItem* up = text->parentItem(); up; up = up->parentItem())
+                if (up->clip() || up->inherits("QQuickFlickable"))
+                    at &= up->mapRectToScene(QRectF(0, 0, up->width(), up->height()));
+            at.translate(w->position());
+            if (!at.isEmpty() && !QRectF(screen).adjusted(-1, -1, 1, 1).contains(at))
+                out << QStringLiteral("\"%1\" lies off its %2×%3 screen")
+                           .arg(text->property("text").toString())
+                           .arg(screen.width())
+                           .arg(screen.height());
+            return false;
+        });
+    return out;
+}
+
 std::vector<State> states() {
     std::vector<State> all;
     for (const char* r : {"today", "week", "month", "recent14", "lastMonth", "custom"})
@@ -261,21 +347,34 @@ std::vector<State> states() {
                        p.settle(100);
                        p.line(signedIn);
                    }});
+    all.push_back({"on the 1280×720 screen", [](Panel&) {}, {}, 1280});
+    all.push_back({"on the 1920×1080 screen", [](Panel&) {}, {}, 1920});
+    all.push_back({"the Other group open", [](Panel& p) {
+                       openOther(p);
+                   }});
+    all.push_back({"the Other group open and folded again", [](Panel& p) {
+                       openOther(p);
+                       p.settle();
+                       p.invoke("OtherHarnesses", "rules", "toggle");
+                   }});
+    all.push_back({"a refresh in flight", refreshInFlight, {}, 1280, true});
     return all;
 }
 
 TEST(PanelLayout, EveryStateReadsWhole) {
     TestEnvironment::pinLocale("en_US");
     ViewTestEnvironment env;
+    TestEnvironment::setEnv("PELM_STANDIN_HOME",
+                            (TestEnvironment::home() + "/standin").toStdString());
     for (const State& state : states()) {
-        Panel panel(env, state.sample);
+        Panel panel(env, state.sample, state.screen, state.live);
         ASSERT_NE(panel.host->root(), nullptr);
         panel.host->show(true);
         panel.settle(200);
         state.reach(panel);
         panel.settle();
-        const QStringList faults =
-            TextLayoutCheck::faults(panel.windows()) + pillFaults(panel) + tipFaults(panel);
+        const QStringList faults = TextLayoutCheck::faults(panel.windows()) + pillFaults(panel) +
+                                   tipFaults(panel) + screenFaults(panel);
         // A folder in CORVANE_LAYOUT_PNG gets each state's picture, to look at.
         if (const QString folder = qEnvironmentVariable("CORVANE_LAYOUT_PNG"); !folder.isEmpty()) {
             const std::vector<QQuickWindow*> shown = panel.windows();

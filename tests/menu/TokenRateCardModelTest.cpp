@@ -119,7 +119,7 @@ TEST_F(CardModel, OneDayHasNoPlotAndItsTableIgnoresThePointer) {
     ASSERT_EQ(card.rows().size(), 1u);
     card.rowEntered(QStringLiteral("m"));
     EXPECT_EQ(card.focusedModel(), std::nullopt);
-    EXPECT_DOUBLE_EQ(card.rowValues()[0].toMap()["opacity"].toDouble(), 1);
+    EXPECT_DOUBLE_EQ(card.rowValues()[0].opacity, 1);
 }
 
 TEST_F(CardModel, AnAbsentRateShowsTheSkeletonEvenWhenNotLoading) {

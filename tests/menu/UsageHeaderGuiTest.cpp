@@ -1,6 +1,7 @@
 #include "companion/CLIGateway.h"
 #include "companion/Companion.h"
 #include "menu/panel/MenuPanelModel.h"
+#include "menu/usage/UsageHeaderValue.h"
 #include "support/TestEnvironment.h"
 #include "ui/PopoverWindow.h"
 #include "ui/ViewTestEnvironment.h"
@@ -95,9 +96,9 @@ protected:
 };
 
 TEST_F(UsageHeaderView, DrawsTheOverLimitDetailInOrangeAndTheSavingsInTheAccent) {
-    const QVariantMap header = root->property("dump").toMap().value("header").toMap();
-    ASSERT_EQ(header.value("right"), "budget");
-    ASSERT_TRUE(header.value("rightWarns").toBool());
+    const auto header = root->property("dump").toMap().value("header").value<UsageHeaderValue>();
+    ASSERT_EQ(header.right, "budget");
+    ASSERT_TRUE(header.rightWarns);
     const QImage image = window.grabWindow();
     const QColor orange = QColor::fromRgbF(1.0f, 0.62f, 0.27f);
     const QColor accent(228, 242, 34);

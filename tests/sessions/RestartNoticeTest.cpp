@@ -32,7 +32,7 @@ TEST_F(RestartNoticeTest, EachChangeIsAnnouncedOncePerHarness) {
     ASSERT_EQ(fake->shown.size(), 1u);
     EXPECT_EQ(fake->shown[0].first, "Restart Codex to load Corvane changes");
     EXPECT_EQ(fake->shown[0].second,
-              QString::fromUtf8("Open Pelm Corvane in the menu bar to restart affected apps and "
+              QString::fromUtf8("Open Pelm Corvane in the status bar to restart affected apps and "
                                 "sessions when you\u2019re ready."));
     RestartNotice::connectionUpdate("pi", 50);
     RestartNotice::connectionUpdate("codex", 100.5);

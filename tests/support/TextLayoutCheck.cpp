@@ -1,7 +1,9 @@
 #include "support/TextLayoutCheck.h"
 
+#include <QFontMetricsF>
 #include <QQuickItem>
 #include <QRegularExpression>
+#include <QTextDocumentFragment>
 #include <algorithm>
 
 namespace TextLayoutCheck {
@@ -61,6 +63,26 @@ bool contains(const QRectF& outer, const QRectF& inner) {
 bool overlaps(const QRectF& a, const QRectF& b) {
     const QRectF i = a.intersected(b);
     return i.width() > slack && i.height() > slack;
+}
+
+// An eliding text narrower than its first character and the ellipsis shows nothing of itself;
+// at no width at all Qt neither draws it nor calls it truncated.
+bool elidedAway(const QQuickItem* item) {
+    if (!item->inherits("QQuickText"))
+        return false;
+    if (item->width() < slack)
+        return item->property("contentWidth").toDouble() < slack;
+    if (!item->property("truncated").toBool())
+        return false;
+    QString text = item->property("text").toString();
+    // Markup is measured by what it shows.
+    const int format = item->property("textFormat").toInt();
+    if (format == Qt::RichText || format == 3 /* StyledText */ ||
+        (format == Qt::AutoText && Qt::mightBeRichText(text)))
+        text = QTextDocumentFragment::fromHtml(text).toPlainText();
+    const QFontMetricsF metrics(item->property("font").value<QFont>());
+    return item->width() + slack <
+           metrics.horizontalAdvance(text.trimmed().left(1) + QChar(0x2026));
 }
 
 struct Text {
@@ -205,10 +227,23 @@ QStringList faults(const std::vector<QQuickWindow*>& windows) {
         walk.visit(window->contentItem(), 1.0, frame, frame, false, false, nullptr);
     }
 
+    // A two-tone label: a copy of the text in another ink, clipped to part of it, over the
+    // whole text at the same place. What the clip cuts off shows the copy beneath.
+    const auto layered = [&](const Text& t) {
+        return std::any_of(texts.begin(), texts.end(), [&](const Text& under) {
+            return &under != &t && under.window == t.window && under.order < t.order &&
+                   contains(under.clip, under.drawn) &&
+                   under.item->property("text") == t.item->property("text") &&
+                   contains(under.drawn, t.drawn) && contains(t.drawn, under.drawn);
+        });
+    };
+
     QStringList out;
     for (const Text& t : texts) {
-        // Scrolled wholly out of view, it is not shown.
-        if (!overlaps(t.drawn, t.clip) && t.scrolls)
+        // Scrolled wholly out of view, it is not shown. A text drawn at no width still has a place.
+        const QRectF place(t.drawn.topLeft(),
+                           t.drawn.size().expandedTo(QSizeF(3 * slack, 3 * slack)));
+        if (!overlaps(place, t.clip) && t.scrolls)
             continue;
         const QString name = describe(t.item);
         // UTF-8 read as Latin-1 shows a capital A with a mark before each non-ASCII letter.
@@ -216,15 +251,21 @@ QStringList faults(const std::vector<QQuickWindow*>& windows) {
         if (t.item->property("text").toString().contains(misread))
             out << name + QStringLiteral(" is UTF-8 read as Latin-1");
         const QRectF frame(windows[t.window]->position(), windows[t.window]->size());
-        // A view that scrolls shows of its text what its edges leave.
-        if (!contains(frame, t.scrolls ? t.drawn.intersected(t.clip) : t.drawn))
+        // A scrolling view's edge may cut a text; what it leaves must lie in the window.
+        const QRectF shown =
+            t.scrolls && t.drawn.intersects(t.clip) ? t.drawn.intersected(t.clip) : t.drawn;
+        if (!contains(frame, shown))
             out << name + QStringLiteral(" lies outside its window: ") + rect(t.drawn) +
                        QStringLiteral(" in ") + rect(frame);
         if (!t.fades && !t.figure) {
             const bool elides = t.item->property("elide").toInt() != Qt::ElideNone;
             if (t.item->property("truncated").toBool() && !elides)
                 out << name + QStringLiteral(" is cut without an ellipsis");
-            else if (!contains(t.clip, t.drawn) && !(t.scrolls && overlaps(t.drawn, t.clip)))
+            else if (elides && elidedAway(t.item))
+                out << name + QStringLiteral(" is elided away: %1 wide")
+                                  .arg(t.item->width(), 0, 'f', 1);
+            else if (!contains(t.clip, t.drawn) && !(t.scrolls && overlaps(t.drawn, t.clip)) &&
+                     !layered(t))
                 out << name + QStringLiteral(" is cut: ") + rect(t.drawn) +
                            QStringLiteral(" shows only ") + rect(t.drawn.intersected(t.clip));
         }

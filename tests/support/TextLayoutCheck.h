@@ -7,7 +7,8 @@
 
 // What a reader finds wrong with the texts a set of windows draws, each fault one line naming the
 // text: two texts drawn over each other (unless an opaque surface painted between them hides the
-// lower), a text cut by a clipping item or by its own box without an ellipsis, a text outside its
+// lower), a text cut by a clipping item or by its own box without an ellipsis (or elided down to
+// nothing of itself), a text outside its
 // window or outside the card or row it sits in, and a rolling figure whose drawn characters do not
 // read as its value. Windows are given bottom first; a text of a lower window under an upper
 // window's card counts as covered.

@@ -1,14 +1,9 @@
-#include "companion/Account.h"
-#include "companion/CLIGateway.h"
-#include "companion/Companion.h"
-#include "companion/RefreshLoop.h"
+#include "StandInEditorTest.h"
 #include "companion/WorkloadReads.h"
 #include "companion/Workloads.h"
 #include "support/StandInLog.h"
-#include "support/StandInServices.h"
-#include "support/TestEnvironment.h"
-#include "support/Wait.h"
 #include "ui/Colors.h"
+#include "workload/ChooserConfig.h"
 #include "workload/WorkloadEditorController.h"
 #include "workload/WorkloadEditorModel.h"
 #include "workload/WorkloadWindow.h"
@@ -82,16 +77,10 @@ QQuickItem* find(QQuickItem* item, const std::function<bool(QQuickItem*)>& test)
 
 enum class Close { cancel, escape, save };
 
-class ModelChooserMenuX11Test : public ::testing::Test {
+class ModelChooserMenuX11Test : public StandInEditorTest {
 protected:
     void SetUp() override {
-        TestEnvironment::setEnv("PELM_STANDIN_HOME", standIn.toStdString());
-        TestEnvironment::setEnv("PELM_STANDIN_NO_AGENT_FILES", "1");
-        LaunchOptions options;
-        options.cli = TestEnvironment::pelm();
-        companion = std::make_unique<Companion>(options, standInServices());
-        ASSERT_TRUE(
-            waitUntil([&] { return companion->account().signedInUser().has_value(); }, 30s));
+        ASSERT_NO_FATAL_FAILURE(StandInEditorTest::SetUp());
         StrategyChoice choice;
         choice.kind = "workload";
         choice.profileID = chain;
@@ -99,27 +88,13 @@ protected:
         ASSERT_TRUE(
             waitUntil([&] { return companion->workloads().workloadDetails().count(chain); }, 30s));
     }
-    void TearDown() override {
-        editor.reset();
-        companion->shutdown();
-        waitUntil([&] {
-            return !companion->refreshLoop().refreshing() &&
-                   companion->gateway().runsInFlight() == 0;
-        });
-    }
 
     void open() {
-        closed = false;
-        editor = std::make_unique<WorkloadEditorController>(
-            *companion, "opencode", companion->workloads().workloadDetails().at(chain));
-        editor->onClose = [this] {
-            closed = true;
-        };
-        editor->show();
-        ASSERT_TRUE(waitUntil([&] { return window().isExposed() && window().placed(); }, 30s));
-        window().requestActivate();
-        ASSERT_TRUE(waitUntil([&] { return window().isActive() && !window().animating(); }, 30s));
+        closes = 0;
+        ASSERT_NO_FATAL_FAILURE(
+            openEditor("opencode", companion->workloads().workloadDetails().at(chain)));
     }
+    bool closed() const { return closes > 0; }
     WorkloadWindow& window() { return editor->window(); }
     QQuickItem* root() { return window().contentItem(); }
 
@@ -128,7 +103,7 @@ protected:
         return find(root(), [](QQuickItem* i) {
             return QByteArray(i->metaObject()->className()).startsWith("ModelChooser") &&
                    i->property("adds").toBool() && !i->property("loading").toBool() &&
-                   i->property("config").toMap().value("choices").toList().size() > 0;
+                   !i->property("config").value<ChooserConfig>().choices.isEmpty();
         });
     }
     // The row that opens the submenu, in the open menu.
@@ -194,10 +169,6 @@ protected:
     }
 
     const QString chain = QStringLiteral("wl_fallback_chain");
-    QString standIn = TestEnvironment::home() + "/standin";
-    std::unique_ptr<Companion> companion;
-    std::unique_ptr<WorkloadEditorController> editor;
-    bool closed = false;
 };
 
 TEST_F(ModelChooserMenuX11Test, TheMenusOutliveACollectionAReopeningAndTheEditorsWindow) {
@@ -234,7 +205,7 @@ TEST_F(ModelChooserMenuX11Test, TheMenusOutliveACollectionAReopeningAndTheEditor
                     return find(root(),
                                 [](QQuickItem* i) { return i->objectName() == "cancelButton"; });
                 },
-                click, [&] { return closed; }));
+                click, [&] { return closed(); }));
             break;
         case Close::escape:
             closeMenus();
@@ -259,11 +230,11 @@ TEST_F(ModelChooserMenuX11Test, TheMenusOutliveACollectionAReopeningAndTheEditor
                     return find(root(),
                                 [](QQuickItem* i) { return i->objectName() == "saveButton"; });
                 },
-                click, [&] { return closed || companion->workloads().savingWorkload(); }));
+                click, [&] { return closed() || companion->workloads().savingWorkload(); }));
             break;
         }
         }
-        ASSERT_TRUE(waitUntil([&] { return closed; }, 30s));
+        ASSERT_TRUE(waitUntil([&] { return closed(); }, 30s));
         // The window goes as the app lets it go.
         editor.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -314,10 +285,10 @@ TEST_F(ModelChooserMenuX11Test, APickOverSaveIsAPickAndNoSave) {
     };
     ASSERT_TRUE(actUntil(overSave, clickOverSave, [&] {
         return editor->model().draft().models.size() == fallbacks + 1 ||
-               companion->workloads().savingWorkload() || closed;
+               companion->workloads().savingWorkload() || closed();
     }));
     EXPECT_FALSE(companion->workloads().savingWorkload());
-    EXPECT_FALSE(closed);
+    EXPECT_FALSE(closed());
     ASSERT_EQ(editor->model().draft().models.size(), fallbacks + 1);
     EXPECT_EQ(editor->model().draft().models.back(), picked);
     // Nothing presses Save a moment later either.

@@ -16,10 +16,10 @@ namespace {
 using Strategy = WorkloadDraft::Strategy;
 using EditorTestKit::models;
 
-QStringList ids(const QVariantMap& chooser) {
+QStringList ids(const ChooserConfig& chooser) {
     QStringList out;
-    for (const QVariant& entry : chooser.value("choices").toList())
-        out << entry.toMap().value("id").toString();
+    for (const ChooserChoice& entry : chooser.choices)
+        out << entry.id;
     return out;
 }
 
@@ -107,20 +107,20 @@ TEST_F(WorkloadFieldsTest, TheSectionFollowsTheCatalogItNeeds) {
 TEST_F(WorkloadFieldsTest, ClassifierCardsAddPickAndRemove) {
     companion->modelCatalogs().preset({{"codex", models({"a", "b", "c", "d", "e", "f", "g"})}});
     open(Strategy::Classifier);
-    EXPECT_EQ(fields.candidateAdd().value("placeholder"), "Choose a default model");
+    EXPECT_EQ(fields.candidateAdd().placeholder, "Choose a default model");
     for (const char* id : {"a", "b", "c", "d", "e"})
         fields.addCandidate(id);
-    EXPECT_EQ(fields.candidateAdd().value("placeholder"), "Add a model for a kind of request");
+    EXPECT_EQ(fields.candidateAdd().placeholder, "Add a model for a kind of request");
     EXPECT_EQ(ids(fields.candidateAdd()), (QStringList{"f", "g"}));
     EXPECT_TRUE(fields.canAddCandidate());
     fields.addCandidate("f");
     EXPECT_FALSE(fields.canAddCandidate()); // six at most
 
-    const QVariantList cards = fields.candidates();
-    EXPECT_EQ(cards[0].toMap().value("chooser").toMap().value("badge"), "Default");
-    EXPECT_FALSE(cards[1].toMap().value("chooser").toMap().contains("badge"));
-    EXPECT_EQ(ids(cards[1].toMap().value("chooser").toMap()).size(), 7); // every model
-    EXPECT_EQ(cards[1].toMap().value("removeLabel"), "Remove M b");
+    const QList<CandidateEntry> cards = fields.candidates();
+    EXPECT_EQ(cards[0].chooser.badge, "Default");
+    EXPECT_EQ(cards[1].chooser.badge, "");
+    EXPECT_EQ(ids(cards[1].chooser).size(), 7); // every model
+    EXPECT_EQ(cards[1].removeLabel, "Remove M b");
 
     // Picking the same model keeps the effort; another model drops it.
     model->changeDraft([](WorkloadDraft& d) { d.candidates[1].reasoningEffort = "high"; });
@@ -136,22 +136,22 @@ TEST_F(WorkloadFieldsTest, ClassifierCardsAddPickAndRemove) {
     fields.setRule(9, "gone"); // a position that no longer exists: nothing
     fields.removeCandidate(0);
     EXPECT_TRUE(fields.canAddCandidate());
-    EXPECT_EQ(fields.candidates()[0].toMap().value("model"), "g"); // the next is the default
-    EXPECT_TRUE(fields.candidates()[0].toMap().value("isDefault").toBool());
+    EXPECT_EQ(fields.candidates()[0].model, "g"); // the next is the default
+    EXPECT_TRUE(fields.candidates()[0].isDefault);
 }
 
 TEST_F(WorkloadFieldsTest, BenchmarkWeightsStayInStepsOfFiveSummingToAHundred) {
     offerBenchmarks(4, {"a", "b", "c", "d"});
     open(Strategy::Benchmark);
     EXPECT_EQ(fields.benchmarkState(), "ready");
-    EXPECT_EQ(fields.benchmarkAdd().value("placeholder"), "Choose a benchmark");
+    EXPECT_EQ(fields.benchmarkAdd().placeholder, "Choose a benchmark");
     fields.addBenchmark("a");
     EXPECT_EQ(weights(), (std::vector<int>{100}));
     fields.addBenchmark("b");
     EXPECT_EQ(weights(), (std::vector<int>{50, 50}));
     fields.addBenchmark("c");
     EXPECT_EQ(weights(), (std::vector<int>{35, 35, 30}));
-    EXPECT_EQ(fields.benchmarkAdd().value("placeholder"), "Add a benchmark");
+    EXPECT_EQ(fields.benchmarkAdd().placeholder, "Add a benchmark");
     EXPECT_EQ(ids(fields.benchmarkAdd()), (QStringList{"d"}));
     fields.addBenchmark("d");
     EXPECT_FALSE(fields.canAddBenchmark());
@@ -200,23 +200,23 @@ TEST_F(WorkloadFieldsTest, BenchmarkRowsNamesLimitsAndLoadStates) {
         EXPECT_EQ(w, 5);
 
     model->changeDraft([](WorkloadDraft& d) { d.weights = {{"retired", 100}}; });
-    EXPECT_EQ(fields.weights()[0].toMap().value("name"), "retired");
+    EXPECT_EQ(fields.weights()[0].name, "retired");
 }
 
 TEST_F(WorkloadFieldsTest, FallbackRowsAndTheirAddChooser) {
     companion->modelCatalogs().preset({{"codex", models({"a", "b", "c"})}});
     open(Strategy::ModelList);
-    EXPECT_EQ(fields.fallbackAdd().value("placeholder"), "Choose a model");
+    EXPECT_EQ(fields.fallbackAdd().placeholder, "Choose a model");
     fields.addFallback("a");
     fields.addFallback("b");
     fields.addFallback("c");
-    EXPECT_EQ(fields.fallbackAdd().value("placeholder"), "Add a fallback");
+    EXPECT_EQ(fields.fallbackAdd().placeholder, "Add a fallback");
     EXPECT_TRUE(ids(fields.fallbackAdd()).isEmpty());
     QStringList labels;
-    for (const QVariant& row : fields.fallbacks())
-        labels << row.toMap().value("label").toString();
+    for (const FallbackEntry& row : fields.fallbacks())
+        labels << row.label;
     EXPECT_EQ(labels, (QStringList{"First", "Then", "Then"}));
-    EXPECT_EQ(ids(fields.fallbacks()[1].toMap().value("chooser").toMap()).size(), 3);
+    EXPECT_EQ(ids(fields.fallbacks()[1].chooser).size(), 3);
 
     fields.pickFallback(1, "c");
     fields.removeFallback(0);

@@ -1,15 +1,8 @@
-#include "companion/Account.h"
-#include "companion/CLIGateway.h"
-#include "companion/Companion.h"
-#include "companion/RefreshLoop.h"
+#include "StandInEditorTest.h"
 #include "companion/WorkloadReads.h"
 #include "companion/Workloads.h"
 #include "support/QtPrinters.h"
 #include "support/StandInLog.h"
-#include "support/StandInServices.h"
-#include "support/TestEnvironment.h"
-#include "support/Wait.h"
-#include "workload/WorkloadEditorModel.h"
 #include "workload/WorkloadEditorPageModel.h"
 
 #include <gtest/gtest.h>
@@ -21,34 +14,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class WorkloadSavingTest : public ::testing::Test {
+class WorkloadSavingTest : public StandInEditorTest {
 protected:
-    void SetUp() override {
-        TestEnvironment::setEnv("PELM_STANDIN_HOME", standIn.toStdString());
-        TestEnvironment::setEnv("PELM_STANDIN_NO_AGENT_FILES", "1");
-        LaunchOptions options;
-        options.cli = TestEnvironment::pelm();
-        companion = std::make_unique<Companion>(options, standInServices());
-        ASSERT_TRUE(
-            waitUntil([&] { return companion->account().signedInUser().has_value(); }, 30s));
-    }
-    void TearDown() override {
-        companion->shutdown();
-        // Cancelled runs end at their next check; the model goes once none is left.
-        waitUntil([&] {
-            return !companion->refreshLoop().refreshing() &&
-                   companion->gateway().runsInFlight() == 0;
-        });
-        companion.reset();
-    }
-
-    std::unique_ptr<WorkloadEditorModel> open(std::optional<WorkloadDetail> editing = {}) {
-        auto model = std::make_unique<WorkloadEditorModel>(*companion, "codex", editing);
-        model->close = [this] {
-            ++closes;
-        };
-        return model;
-    }
     // Saves and waits for the run to end; the words it ran.
     QStringList save(WorkloadEditorModel& model) {
         const std::size_t before = saves().size();
@@ -81,14 +48,10 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return companion->workloads().workloadDetails().count(id); }));
         return companion->workloads().workloadDetails().at(id);
     }
-
-    QString standIn = TestEnvironment::home() + "/standin";
-    std::unique_ptr<Companion> companion;
-    int closes = 0;
 };
 
 TEST_F(WorkloadSavingTest, ASaveSendsExactlyTheDraftsArguments) {
-    auto pair = open();
+    auto pair = editorModel();
     pair->changeDraft([](WorkloadDraft& d) {
         d.slug = "Night owl!";
         d.capable = "gpt-5";
@@ -100,7 +63,7 @@ TEST_F(WorkloadSavingTest, ASaveSendsExactlyTheDraftsArguments) {
     EXPECT_EQ(pair->draft().slug, "Night owl!"); // the typed name stays in the draft
 
     // A model id that reads like an option stays the option's value.
-    auto odd = open();
+    auto odd = editorModel();
     odd->changeDraft([](WorkloadDraft& d) {
         d.slug = "odd";
         d.strategy = WorkloadDraft::Strategy::ModelList;
@@ -112,7 +75,7 @@ TEST_F(WorkloadSavingTest, ASaveSendsExactlyTheDraftsArguments) {
 
     // An edit sends the workload's id and its weights as one sorted document.
     WorkloadDetail bench = stored("wl_bench_weighted");
-    auto weighted = open(bench);
+    auto weighted = editorModel(bench);
     weighted->changeDraft([](WorkloadDraft& d) {
         d.weights = {{"terminal_bench", 70}, {"swe_bench_verified", 30}};
     });
@@ -127,7 +90,7 @@ TEST_F(WorkloadSavingTest, ASaveSendsExactlyTheDraftsArguments) {
 }
 
 TEST_F(WorkloadSavingTest, ARefusedSaveKeepsTheDraftAndShowsTheCLIsMessage) {
-    auto model = open();
+    auto model = editorModel();
     WorkloadEditorPageModel page;
     page.setModel(model.get());
     model->changeDraft([](WorkloadDraft& d) {
@@ -157,9 +120,9 @@ TEST_F(WorkloadSavingTest, BenchmarkOptionsAreReadOncePerCompanion) {
     WorkloadDetail bench;
     bench.id = "wl_bench_weighted";
     bench.harnessStrategy = "benchmark";
-    auto first = open(bench);
+    auto first = editorModel(bench);
     ASSERT_TRUE(waitUntil([&] { return companion->workloads().benchmarkOptions().has_value(); }));
-    auto second = open();
+    auto second = editorModel();
     second->changeDraft([](WorkloadDraft& d) { d.strategy = WorkloadDraft::Strategy::Benchmark; });
     second->changeDraft([](WorkloadDraft& d) { d.strategy = WorkloadDraft::Strategy::ModelList; });
     second->changeDraft([](WorkloadDraft& d) { d.strategy = WorkloadDraft::Strategy::Benchmark; });

@@ -7,6 +7,7 @@
 #include "support/QuickInput.h"
 #include "support/Wait.h"
 #include "ui/Colors.h"
+#include "workload/ChooserConfig.h"
 #include "workload/NameFieldModel.h"
 #include "workload/WorkloadEditorController.h"
 #include "workload/WorkloadEditorModel.h"
@@ -91,7 +92,7 @@ TEST_F(WorkloadWindowGuiTest, ChoosingFromAChooserWritesTheDraft) {
     ASSERT_EQ(model().draft().capable, "cap-a"); // the default of a new workload
     QQuickItem* chooser = QuickInput::find(window().contentItem(), [](QQuickItem* i) {
         return QByteArray(i->metaObject()->className()).startsWith("ModelChooser") &&
-               i->property("config").toMap().value("placeholder") == "Choose";
+               i->property("config").value<ChooserConfig>().placeholder == "Choose";
     });
     ASSERT_TRUE(chooser);
     QMetaObject::invokeMethod(chooser, "open");
@@ -141,6 +142,17 @@ TEST_F(WorkloadWindowGuiTest, ReturnInARuleBreaksTheLine) {
     key(Qt::Key_Return);
     EXPECT_EQ(model().draft().candidates[1].description, "quick\n");
     EXPECT_EQ(closes, 0);
+}
+
+TEST_F(WorkloadWindowGuiTest, NothingAnimatesWhileTheWindowIsMinimized) {
+    open();
+    QQuickItem* diagram = named("diagram");
+    ASSERT_TRUE(diagram);
+    EXPECT_TRUE(diagram->isVisible());
+    window().setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(waitUntil([&] { return !diagram->isVisible(); }));
+    window().setWindowState(Qt::WindowNoState);
+    EXPECT_TRUE(waitUntil([&] { return diagram->isVisible(); }));
 }
 
 TEST(WorkloadNameField, TheHintShowsTheSlugWhenItDiffersFromTheName) {

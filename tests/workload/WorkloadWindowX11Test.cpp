@@ -1,6 +1,7 @@
 #include "EditorTestKit.h"
 #include "companion/Companion.h"
 #include "support/QtPrinters.h"
+#include "support/QuickInput.h"
 #include "support/Wait.h"
 #include "ui/Colors.h"
 #include "workload/WorkloadEditorController.h"
@@ -49,6 +50,23 @@ TEST_F(WorkloadWindowX11Test, TheFieldsAreaEasesToItsNewHeightWithTheTopEdgeFixe
     now += 0.3;
     ASSERT_TRUE(waitUntil([&] { return !window().animating(); }));
     EXPECT_DOUBLE_EQ(model().fieldsHeight(), 340);
+}
+
+// Under another window that covers it whole, the diagram and the tally rest; uncovered, they go
+// on.
+TEST_F(WorkloadWindowX11Test, NothingAnimatesUnderAWindowThatCoversTheEditor) {
+    open();
+    QQuickItem* diagram = QuickInput::find(
+        window().contentItem(), [](QQuickItem* i) { return i->objectName() == "diagram"; });
+    ASSERT_TRUE(diagram);
+    ASSERT_TRUE(diagram->isVisible());
+    QWindow cover;
+    cover.setFlag(Qt::FramelessWindowHint);
+    cover.setGeometry(window().geometry().adjusted(-10, -10, 10, 10));
+    cover.show();
+    EXPECT_TRUE(waitUntil([&] { return model().covered() && !diagram->isVisible(); }));
+    cover.hide();
+    EXPECT_TRUE(waitUntil([&] { return !model().covered() && diagram->isVisible(); }));
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "JsonValue.h"
 
 #include <QJSValue>
+#include <QMetaProperty>
 #include <QRectF>
+#include <QSequentialIterable>
 #include <QSizeF>
 #include <QVariantList>
 #include <QVariantMap>
@@ -80,8 +82,27 @@ Json fromVariant(const QVariant& input) {
         return Json(std::move(members));
     }
     default:
-        return value.toString();
+        break;
     }
+    // A typed value handed to QML: its properties.
+    if (const QMetaObject* gadget = value.metaType().metaObject();
+        gadget && value.metaType().flags().testFlag(QMetaType::IsGadget)) {
+        Json::Object members;
+        for (int i = gadget->propertyOffset(); i < gadget->propertyCount(); ++i) {
+            const QMetaProperty property = gadget->property(i);
+            members.emplace_back(property.name(),
+                                 fromVariant(property.readOnGadget(value.constData())));
+        }
+        return Json(std::move(members));
+    }
+    // A list of typed values.
+    if (QMetaType::canView(value.metaType(), QMetaType::fromType<QSequentialIterable>())) {
+        Json::Array items;
+        for (const QVariant& item : value.value<QSequentialIterable>())
+            items.push_back(fromVariant(item));
+        return Json(std::move(items));
+    }
+    return value.toString();
 }
 
 } // namespace JsonValue

@@ -1,11 +1,12 @@
 import QtQuick
+import Corvane.Charts
 import Corvane.Menu
 
 // The sessions and desktop apps waiting for a restart whose agent has no row in the panel,
 // each session named after its agent.
 Item {
     id: others
-    property QtObject companion: null
+    property Companion companion: null
 
     HarnessRowGroupModel {
         id: unlistedRules
@@ -14,10 +15,10 @@ Item {
     }
 
     width: parent ? parent.width : 278
-    implicitHeight: unlistedRules.view.under === 2 ? unlisted.implicitHeight - 4 : 0
+    implicitHeight: unlistedRules.under === 2 ? unlisted.implicitHeight - 4 : 0
     HarnessRestartSessions {
         id: unlisted
-        visible: unlistedRules.view.under === 2
+        visible: unlistedRules.under === 2
         width: others.width - 42
         companion: others.companion
         rules: unlistedRules

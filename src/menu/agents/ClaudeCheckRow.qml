@@ -31,7 +31,7 @@ HoverButton {
                 anchors.fill: parent
                 anchors.margins: -5
                 visible: check.target.pending === true
-                radius: 6
+                radius: Metrics.badgeRadius
                 blur: 5
                 color: Colors.alpha(Colors.corvaneAccent, 0.28)
             }
@@ -39,7 +39,7 @@ HoverButton {
                 id: pill
                 width: pillText.implicitWidth + 16
                 height: 24
-                radius: 6
+                radius: Metrics.badgeRadius
                 color: Colors.wash(check.target.pillFill || 0.06)
                 border.width: check.target.pending ? 0.75 : 0
                 border.color: Colors.alpha(Colors.corvaneAccent, 0.45)
@@ -47,7 +47,7 @@ HoverButton {
                     id: pillText
                     anchors.centerIn: parent
                     text: check.target.label || ""
-                    font.pixelSize: 11
+                    font.pixelSize: Metrics.detailSize
                     font.weight: Font.Medium
                     color: check.target.labelWhite ? Colors.text : Colors.mutedText
                 }
@@ -60,13 +60,13 @@ HoverButton {
                 anchors.fill: parent
                 anchors.margins: -5
                 visible: check.target.pending === true
-                radius: 6
+                radius: Metrics.badgeRadius
                 blur: 5
                 color: Colors.alpha(Colors.corvaneAccent, 0.28)
             }
             Rectangle {
                 anchors.fill: parent
-                radius: 6
+                radius: Metrics.badgeRadius
                 color: Colors.wash(0.06)
                 border.width: 0.75
                 border.color: check.target.boxAccent ? Colors.alpha(Colors.corvaneAccent, 0.45)

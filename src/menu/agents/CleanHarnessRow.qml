@@ -8,7 +8,7 @@ import Corvane.Menu
 // the row opens its detail card beside the panel. All rules are the row model's.
 Item {
     id: root
-    property QtObject companion: null
+    property Companion companion: null
     property string harness
     // A desktop app of this agent whose restart the row offers inline (its id), or "".
     property string inlineRestartApp: ""
@@ -40,7 +40,7 @@ Item {
         y: -4
         width: root.width + 8
         height: root.height + 8
-        radius: 8
+        radius: Metrics.hoverRadius
         color: Colors.text
         opacity: row.hover.highlighted ? 0.055 : 0
         Behavior on opacity { NumberAnimation { duration: 70; easing.type: Easing.OutQuad } }
@@ -107,15 +107,15 @@ Item {
         x: tile.x + 36 + 9
         anchors.verticalCenter: parent.verticalCenter
         width: Math.max(0, trailing.x + trailing.reach - 4 - x)
-        spacing: 3
+        spacing: Metrics.textSpacing
 
         Row {
-            spacing: 6
+            spacing: Metrics.itemSpacing
             height: nameText.implicitHeight
             PlainText {
                 id: nameText
                 text: root.view.rowName || ""
-                font.pixelSize: 12
+                font.pixelSize: Metrics.labelSize
                 font.weight: Font.Medium
                 // Never cut while the row is at rest; free to give way while it asks.
                 width: root.confirming ? Math.min(implicitWidth, texts.width) : implicitWidth
@@ -132,7 +132,7 @@ Item {
                     id: badgeText
                     anchors.centerIn: parent
                     text: root.view.nameBadge || ""
-                    font.pixelSize: 9
+                    font.pixelSize: Metrics.footnoteSize
                     font.weight: Font.Medium
                     color: root.muted
                 }
@@ -160,7 +160,7 @@ Item {
                 y: root.view.secondPadded ? 2 : 0
                 width: Math.min(implicitWidth, second.width)
                 text: root.view.secondText || ""
-                font.pixelSize: 10
+                font.pixelSize: Metrics.captionSize
                 color: root.muted
                 elide: root.view.secondLine === 0 ? Text.ElideNone : Text.ElideRight
                 opacity: 1
@@ -182,7 +182,7 @@ Item {
                     PlainText {
                         width: root.view.modelWidth || 0
                         text: root.view.secondText || ""
-                        font.pixelSize: 10
+                        font.pixelSize: Metrics.captionSize
                         color: root.muted
                     }
                     Symbol {
@@ -227,17 +227,17 @@ Item {
             id: question
             anchors.right: parent.right
             visible: root.view.trailing === 1
-            spacing: 4
+            spacing: Metrics.tightSpacing
             Rectangle {
                 width: questionText.implicitWidth + 14
                 height: 24
-                radius: 6
+                radius: Metrics.badgeRadius
                 color: Colors.wash(0.12)
                 PlainText {
                     id: questionText
                     anchors.centerIn: parent
                     text: root.view.question || ""
-                    font.pixelSize: 10
+                    font.pixelSize: Metrics.captionSize
                     font.weight: Font.Medium
                 }
                 // A click on the question ends here, never at the row behind it.
@@ -269,7 +269,7 @@ Item {
                 anchors.right: parent.right
                 visible: (root.view.wishText || "") !== ""
                 text: root.view.wishText || ""
-                font.pixelSize: 10
+                font.pixelSize: Metrics.captionSize
                 color: root.accent
             }
             Row {
@@ -281,12 +281,12 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 6
                     height: 6
-                    radius: 3
+                    radius: Metrics.barRadius
                     color: root.view.connected ? root.accent : Colors.wash(0.25)
                 }
                 PlainText {
                     text: root.view.connected ? "On" : "Off"
-                    font.pixelSize: 11
+                    font.pixelSize: Metrics.detailSize
                     font.weight: Font.Medium
                     color: root.view.connected ? Colors.text : root.muted
                 }
@@ -296,7 +296,7 @@ Item {
             id: spend
             anchors.right: parent.right
             visible: root.view.trailing === 3
-            spacing: 3
+            spacing: Metrics.textSpacing
             Item {
                 anchors.right: parent.right
                 implicitWidth: Math.max(figure.implicitWidth, root.view.loading ? 44 : 0)
@@ -309,7 +309,7 @@ Item {
                     id: figure
                     anchors.right: parent.right
                     text: root.view.spendText || ""
-                    font: Qt.font({ family: "Inter", pixelSize: 12, weight: Font.Medium })
+                    font: Qt.font({ family: Typeface.family, pixelSize: Metrics.labelSize, weight: Font.Medium })
                     opacity: root.view.loading ? 0 : 1
                     Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
                 }
@@ -327,7 +327,7 @@ Item {
                 anchors.right: parent.right
                 visible: root.view.below !== 2
                 text: root.view.belowText || ""
-                font.pixelSize: 10
+                font.pixelSize: Metrics.captionSize
                 color: root.view.below === 0 ? root.accent : root.muted
             }
             LoadingBarItem {

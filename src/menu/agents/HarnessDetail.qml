@@ -10,7 +10,7 @@ import Corvane.Menu
 // never follows the rows (a separator reaching past the padding would widen it each pass).
 Item {
     id: card
-    property QtObject companion: null
+    property Companion companion: null
     property string harness
     readonly property var view: details.view
     readonly property color muted: Colors.mutedText
@@ -68,7 +68,7 @@ Item {
         id: stack
         width: card.implicitWidth
         padding: 11
-        spacing: 6
+        spacing: Metrics.itemSpacing
 
         Item {
             width: card.inner
@@ -77,7 +77,7 @@ Item {
                 id: nameText
                 width: Math.min(implicitWidth, parent.width - 48)
                 text: card.view.name || ""
-                font.pixelSize: 11
+                font.pixelSize: Metrics.detailSize
                 font.weight: Font.DemiBold
             }
             LoadingBarItem {
@@ -92,7 +92,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: card.view.header !== 0
                 text: card.view.header === 1 ? card.view.headerTotal : "—"
-                font.pixelSize: 10
+                font.pixelSize: Metrics.captionSize
                 color: card.muted
             }
         }
@@ -110,7 +110,7 @@ Item {
         Column {
             visible: card.view.block === 0
             width: card.inner
-            spacing: 2
+            spacing: Metrics.lineSpacing
             Line {
                 title: card.view.tokens || ""
                 value: card.view.figure || ""
@@ -141,7 +141,7 @@ Item {
         Column {
             visible: card.view.block === 0 && (card.view.models || []).length > 0
             width: card.inner
-            spacing: 6
+            spacing: Metrics.itemSpacing
             FullSeparator { bleed: 11 }
             ModelBreakdownList {
                 width: parent.width
@@ -152,11 +152,11 @@ Item {
         Column {
             visible: card.view.block === 0 && card.view.strategiesShown === true
             width: card.inner
-            spacing: 6
+            spacing: Metrics.itemSpacing
             FullSeparator { bleed: 11 }
             PlainText {
                 text: "Savings by strategy"
-                font.pixelSize: 9
+                font.pixelSize: Metrics.footnoteSize
                 color: card.muted
             }
             Repeater {
@@ -164,12 +164,12 @@ Item {
                 delegate: Column {
                     required property var modelData
                     width: card.inner
-                    spacing: 2
+                    spacing: Metrics.lineSpacing
                     Line { title: modelData.label; value: modelData.amount }
                     PlainText {
                         visible: modelData.time !== ""
                         text: modelData.time
-                        font.pixelSize: 9
+                        font.pixelSize: Metrics.footnoteSize
                         color: card.muted
                     }
                 }
@@ -195,7 +195,7 @@ Item {
                 wrapMode: Text.Wrap
                 maximumLineCount: 3
                 text: card.view.noStrategies || ""
-                font.pixelSize: 10
+                font.pixelSize: Metrics.captionSize
                 color: card.muted
             }
         }
@@ -209,7 +209,7 @@ Item {
             wrapMode: Text.Wrap
             maximumLineCount: 4
             text: card.view.error || ""
-            font.pixelSize: 11
+            font.pixelSize: Metrics.detailSize
             color: card.muted
         }
 
@@ -225,7 +225,7 @@ Item {
         Column {
             visible: card.view.direct === 1
             width: card.inner
-            spacing: 6
+            spacing: Metrics.itemSpacing
             LoadingBarItem { width: 120; height: 6 }
             Item {
                 width: card.inner
@@ -238,7 +238,7 @@ Item {
         Column {
             visible: card.view.direct === 2
             width: card.inner
-            spacing: 6
+            spacing: Metrics.itemSpacing
             Line {
                 opacity: 0.8
                 size: 9
@@ -251,7 +251,7 @@ Item {
                 delegate: Column {
                     required property var modelData
                     width: card.inner
-                    spacing: 6
+                    spacing: Metrics.itemSpacing
                     Item { width: 1; height: 2 }
                     Line {
                         title: modelData.name
@@ -271,7 +271,7 @@ Item {
             PlainText {
                 visible: card.view.directEstimated === true
                 text: "Split by model from the last 30 days."
-                font.pixelSize: 9
+                font.pixelSize: Metrics.footnoteSize
                 color: card.muted
             }
         }

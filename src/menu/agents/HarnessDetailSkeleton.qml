@@ -5,11 +5,11 @@ import Corvane.UI
 // model lines will be.
 Column {
     id: skeleton
-    spacing: 6
+    spacing: Metrics.itemSpacing
 
     Column {
         width: skeleton.width
-        spacing: 4
+        spacing: Metrics.tightSpacing
         Repeater {
             model: [[72, 40, 8], [44, 28, 6]]
             delegate: Item {

@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.Charts
 import Corvane.UI
 import Corvane.Menu
 
@@ -6,13 +7,13 @@ import Corvane.Menu
 // first), lined up under the agent's name; `named` labels each session with its agent.
 Column {
     id: group
-    property QtObject companion: null
+    property Companion companion: null
     property HarnessRowGroupModel rules: null
     property bool named: false
 
     x: 42
     width: (parent ? parent.width : Metrics.menuPanelWidth) - 42
-    spacing: 2
+    spacing: Metrics.lineSpacing
     topPadding: -4
 
     Repeater {

@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.Charts
 import Corvane.UI
 import Corvane.Menu
 
@@ -8,7 +9,7 @@ import Corvane.Menu
 // row.
 Column {
     id: group
-    property QtObject companion: null
+    property Companion companion: null
     property string harness
     readonly property var view: groupRules.view
     readonly property var dump: ({ group: groupRules.view, row: agent.dump })
@@ -37,7 +38,7 @@ Column {
     }
     // With the inline app: the dotted note that the connection settings changed.
     Item {
-        visible: group.view.under === 1
+        visible: groupRules.under === 1
         width: group.width
         height: visible ? inlineNote.height + 7 : 0
         Row {
@@ -54,25 +55,25 @@ Column {
             }
             PlainText {
                 text: "Updated Corvane connection settings"
-                font.pixelSize: 10
+                font.pixelSize: Metrics.captionSize
                 color: group.muted
             }
         }
     }
     Item {
-        visible: group.view.under === 2 && group.view.pendingUpdate === true
+        visible: groupRules.under === 2 && group.view.pendingUpdate === true
         width: group.width
         height: visible ? updatedText.implicitHeight + 4 : 0
         PlainText {
             id: updatedText
             x: 42
             text: "Updated Corvane connection settings"
-            font.pixelSize: 10
+            font.pixelSize: Metrics.captionSize
             color: group.muted
         }
     }
     Item {
-        visible: group.view.under === 2
+        visible: groupRules.under === 2
         width: group.width
         height: visible ? sessions.implicitHeight - 4 + 8 : 0
         HarnessRestartSessions {

@@ -36,7 +36,7 @@ Item {
             wrapMode: Text.Wrap
             maximumLineCount: 2
             text: update.view.updateNote || ""
-            font.pixelSize: 10
+            font.pixelSize: Metrics.captionSize
             color: update.muted
         }
         Item {
@@ -49,7 +49,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: update.view.updating === true
                 text: "Updating…"
-                font.pixelSize: 10
+                font.pixelSize: Metrics.captionSize
                 color: update.muted
             }
             RestartLink {

@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.Charts
 import Corvane.UI
 import Corvane.Menu
 
@@ -6,7 +7,7 @@ import Corvane.Menu
 // "Restarting…" while it runs; hovering the link shows why.
 Item {
     id: control
-    property QtObject companion: null
+    property Companion companion: null
     property string app
     property string confirmTitle: "Confirm restart"
     property real leftPadding: 0
@@ -28,7 +29,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         visible: control.view.restarting === true
         text: "Restarting…"
-        font.pixelSize: 10
+        font.pixelSize: Metrics.captionSize
         color: Colors.mutedText
     }
     RestartLink {

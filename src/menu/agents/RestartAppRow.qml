@@ -1,11 +1,12 @@
 import QtQuick
+import Corvane.Charts
 import Corvane.UI
 import Corvane.Menu
 
 // A desktop app of a restart group: its name and "  App", and its restart control.
 Item {
     id: row
-    property QtObject companion: null
+    property Companion companion: null
     required property string app
 
     width: parent ? parent.width : 270
@@ -27,7 +28,7 @@ Item {
         tail: "  App"
         leadColor: Colors.wash(0.82)
         tailColor: Colors.mutedText
-        font: Qt.font({ family: "Inter", pixelSize: 10 })
+        font: Qt.font({ family: Typeface.family, pixelSize: Metrics.captionSize })
     }
     RestartAppControl {
         id: control

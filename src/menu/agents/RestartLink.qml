@@ -21,7 +21,7 @@ HoverButton {
         x: -5
         width: label.implicitWidth + 10
         height: 18
-        radius: 6
+        radius: Metrics.badgeRadius
         color: Colors.alpha(Colors.corvaneAccent, 0.14)
         opacity: link.filled ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
@@ -29,7 +29,7 @@ HoverButton {
     Row {
         id: label
         height: 18
-        spacing: 4
+        spacing: Metrics.tightSpacing
         Symbol {
             anchors.verticalCenter: parent.verticalCenter
             width: 10
@@ -41,7 +41,7 @@ HoverButton {
         PlainText {
             anchors.verticalCenter: parent.verticalCenter
             text: link.title
-            font.pixelSize: 10
+            font.pixelSize: Metrics.captionSize
             font.weight: Font.Medium
             color: Colors.corvaneAccent
         }

@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.Charts
 import Corvane.UI
 import Corvane.Menu
 
@@ -6,7 +7,7 @@ import Corvane.Menu
 // terminal refuses to be controlled) and, for two or more sessions, the restart-all row.
 Column {
     id: prompts
-    property QtObject companion: null
+    property Companion companion: null
     // "note" or "all" for one of the two alone (the panel places them apart); "" for both.
     property string part: ""
     readonly property var view: rules.view
@@ -28,7 +29,7 @@ Column {
             id: banner
             width: parent.width
             height: bannerRow.implicitHeight + 22
-            radius: 10
+            radius: Metrics.cardRadius
             color: Colors.alpha(Colors.corvaneAccent, 0.1)
             border.width: 1
             border.color: Colors.alpha(Colors.corvaneAccent, 0.35)
@@ -48,18 +49,18 @@ Column {
                 }
                 Column {
                     width: bannerRow.width - 23
-                    spacing: 8
+                    spacing: Metrics.groupSpacing
                     PlainText {
                         width: parent.width
                         lines: 0
                         text: prompts.view.note || ""
-                        font.pixelSize: 12
+                        font.pixelSize: Metrics.labelSize
                     }
                     Rectangle {
                         visible: prompts.view.settingsShown === true
                         width: parent.width
                         height: 26
-                        radius: 7
+                        radius: Metrics.fieldRadius
                         color: prompts.accent
                         Accessible.role: Accessible.Button
                         Accessible.name: "Open Settings"
@@ -67,7 +68,7 @@ Column {
                         PlainText {
                             anchors.centerIn: parent
                             text: "Open Settings"
-                            font.pixelSize: 12
+                            font.pixelSize: Metrics.labelSize
                             font.weight: Font.DemiBold
                             color: Colors.ink
                         }
@@ -87,7 +88,7 @@ Column {
         PlainText {
             y: 10 - height / 2
             text: prompts.view.restartAllText || ""
-            font.pixelSize: 10
+            font.pixelSize: Metrics.captionSize
             color: Colors.mutedText
         }
         RestartLink {

@@ -10,21 +10,21 @@ Column {
 
     width: 230
     padding: 11
-    spacing: 6
+    spacing: Metrics.itemSpacing
     Item {
         width: card.width - 22
         height: title.implicitHeight
         PlainText {
             id: title
             text: card.texts.title || ""
-            font.pixelSize: 11
+            font.pixelSize: Metrics.detailSize
             font.weight: Font.DemiBold
         }
         PlainText {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: card.texts.when || ""
-            font.pixelSize: 10
+            font.pixelSize: Metrics.captionSize
             color: Colors.mutedText
         }
     }
@@ -32,14 +32,14 @@ Column {
         width: card.width - 22
         lines: 0
         text: card.texts.reason || ""
-        font.pixelSize: 10
+        font.pixelSize: Metrics.captionSize
         color: Colors.wash(0.82)
     }
     PlainText {
         width: card.width - 22
         lines: 0
         text: card.texts.effect || ""
-        font.pixelSize: 10
+        font.pixelSize: Metrics.captionSize
         color: Colors.mutedText
     }
 }

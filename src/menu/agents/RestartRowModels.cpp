@@ -168,6 +168,7 @@ QVariantMap HarnessRowGroupModel::build(Companion& c) {
     const std::vector<AgentSession>& sessions = c.restarts().restartSessions();
     const std::vector<DesktopAppRestart>& apps = c.restarts().restartApps();
     QVariantMap view;
+    under_ = 0;
     std::vector<AgentSession> groupSessions;
     std::vector<DesktopAppRestart> groupApps;
     if (harness_.isEmpty()) {
@@ -175,8 +176,8 @@ QVariantMap HarnessRowGroupModel::build(Companion& c) {
             HarnessRowGroup::unlisted(c.displayHarnesses(), sessions, apps);
         groupSessions = unlisted.sessions;
         groupApps = unlisted.apps;
-        view.insert("under", int(unlisted.empty() ? HarnessRowGroup::Under::nothing
-                                                  : HarnessRowGroup::Under::sessions));
+        under_ = int(unlisted.empty() ? HarnessRowGroup::Under::nothing
+                                      : HarnessRowGroup::Under::sessions);
     } else {
         std::optional<Harness> harness;
         for (const Harness& h : c.harnessActions().harnesses())
@@ -187,7 +188,7 @@ QVariantMap HarnessRowGroupModel::build(Companion& c) {
                 HarnessRowGroup::make(*harness, sessions, apps, c.restarts().settingsChanges());
             groupSessions = group.sessions;
             groupApps = group.inlineApp ? std::vector<DesktopAppRestart>{} : group.apps;
-            view.insert("under", int(group.under));
+            under_ = int(group.under);
             view.insert("inlineApp", group.inlineApp ? group.inlineApp->id() : QString());
             view.insert("pendingUpdate", group.pendingUpdate);
             view.insert("rowBottomPadding", group.rowBottomPadding);

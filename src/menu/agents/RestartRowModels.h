@@ -75,9 +75,12 @@ class HarnessRowGroupModel : public CompanionViewModel {
     Q_PROPERTY(QString harness READ harness WRITE setHarness NOTIFY viewChanged)
     Q_PROPERTY(KeyedListModel* apps READ apps CONSTANT)
     Q_PROPERTY(KeyedListModel* sessions READ sessions CONSTANT)
+    // What stands under the agent's row (HarnessRowGroup::Under).
+    Q_PROPERTY(int under READ under NOTIFY viewChanged)
 
 public:
     explicit HarnessRowGroupModel(QObject* parent = nullptr);
+    int under() const { return under_; }
     const QString& harness() const { return harness_; }
     void setHarness(const QString& id);
     KeyedListModel* apps() { return &apps_; }
@@ -90,6 +93,7 @@ protected:
 
 private:
     QString harness_;
+    int under_ = 0;
     KeyedListModel apps_{{QStringLiteral("app")}};
     KeyedListModel sessions_{{QStringLiteral("session")}};
 };

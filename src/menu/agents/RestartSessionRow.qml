@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.Charts
 import Corvane.UI
 import Corvane.Menu
 
@@ -6,7 +7,7 @@ import Corvane.Menu
 // (the two-click restart link with its reason card, or why it has none) and a right-click menu.
 Item {
     id: row
-    property QtObject companion: null
+    property Companion companion: null
     required property string session
     property bool named: false
     readonly property var view: rules.view
@@ -48,7 +49,7 @@ Item {
         tail: row.view.folder || ""
         leadColor: Colors.wash(0.82)
         tailColor: row.muted
-        font: Qt.font({ family: "Inter", pixelSize: 10 })
+        font: Qt.font({ family: Typeface.family, pixelSize: Metrics.captionSize })
         Accessible.role: Accessible.StaticText
         Accessible.name: (row.view.label || "") + (row.view.folder || "")
         Accessible.description: row.view.reason || ""
@@ -63,7 +64,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             visible: row.view.trailing !== 3
             text: row.view.trailingText || ""
-            font.pixelSize: 10
+            font.pixelSize: Metrics.captionSize
             color: row.muted
             Accessible.description: row.view.trailingHint || ""
         }

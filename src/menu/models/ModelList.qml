@@ -7,7 +7,7 @@ import Corvane.Menu
 Column {
     id: tab
     required property ModelPicker picker
-    spacing: 8
+    spacing: Metrics.groupSpacing
     readonly property SelectorResults results: results
 
     PlainText {
@@ -15,7 +15,7 @@ Column {
         width: tab.width
         lines: 0
         text: tab.picker.error
-        font.pixelSize: 11
+        font.pixelSize: Metrics.detailSize
         color: Colors.mutedText
     }
     HoverButton {
@@ -28,7 +28,7 @@ Column {
         PlainText {
             id: retry
             text: "Retry"
-            font.pixelSize: 12
+            font.pixelSize: Metrics.labelSize
             font.weight: Font.DemiBold
         }
     }
@@ -80,7 +80,7 @@ Column {
                         anchors.bottom: parent.bottom
                         anchors.bottomMargin: 2
                         text: line.title
-                        font.pixelSize: 12
+                        font.pixelSize: Metrics.labelSize
                         font.weight: Font.DemiBold
                     }
                 }
@@ -94,7 +94,7 @@ Column {
                         anchors.bottom: parent.bottom
                         anchors.bottomMargin: 2
                         text: line.title
-                        font.pixelSize: 11
+                        font.pixelSize: Metrics.detailSize
                         font.weight: Font.Medium
                         color: Colors.mutedText
                     }

@@ -15,7 +15,7 @@ Item {
         width: parent.width - 32
         text: header.title
         // 10.5 points, in whole pixels.
-        font.pixelSize: 11
+        font.pixelSize: Metrics.detailSize
         color: Colors.alpha(Colors.mutedText, 0.7)
     }
     Item {

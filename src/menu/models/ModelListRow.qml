@@ -23,7 +23,7 @@ HoverButton {
         width: parent.width - 4 - (row.checked ? 14 : 0)
         lines: 0
         text: row.title
-        font.pixelSize: 13
+        font.pixelSize: Metrics.bodySize
     }
     Loader {
         anchors.right: parent.right

@@ -10,7 +10,7 @@ Rectangle {
     visible: open
     width: 140
     height: items.implicitHeight + 8
-    radius: 7
+    radius: Metrics.fieldRadius
     color: Colors.menuRaised
     border.color: Colors.wash(0.12)
     Column {
@@ -46,7 +46,7 @@ Rectangle {
                         x: 18
                         anchors.verticalCenter: parent.verticalCenter
                         text: item.modelData
-                        font.pixelSize: 13
+                        font.pixelSize: Metrics.bodySize
                     }
                 }
             }

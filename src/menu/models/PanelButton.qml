@@ -26,14 +26,14 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: 7
+        radius: Metrics.fieldRadius
         color: button.prime ? Colors.corvaneAccent
                             : Colors.wash(button.pressed ? 0.16 : 0.09)
     }
     PlainText {
         id: label
         anchors.centerIn: parent
-        font.pixelSize: 12
+        font.pixelSize: Metrics.labelSize
         font.weight: Font.DemiBold
         color: button.prime ? Colors.ink : Colors.text
     }

@@ -11,7 +11,7 @@ Rectangle {
     PlainText {
         id: label
         anchors.centerIn: parent
-        font.pixelSize: 9
+        font.pixelSize: Metrics.footnoteSize
         font.weight: Font.Medium
         color: Colors.corvaneAccent
     }

@@ -23,7 +23,7 @@ HoverButton {
             id: lead
             height: parent.height
             width: Math.min(implicitWidth, parent.width - 4 - trailing.width)
-            spacing: 8
+            spacing: Metrics.groupSpacing
             Rectangle {
                 visible: cell.symbol.length > 0
                 anchors.verticalCenter: parent.verticalCenter
@@ -46,7 +46,7 @@ HoverButton {
                                 - (cell.symbol.length > 0 ? 26 : 0)
                                 - (tag.visible ? tag.width + 8 : 0))
                 text: cell.title
-                font.pixelSize: 13
+                font.pixelSize: Metrics.bodySize
             }
             PickerBadge {
                 id: tag

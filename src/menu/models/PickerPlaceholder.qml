@@ -16,7 +16,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         horizontalAlignment: Text.AlignHCenter
         lines: 0
-        font.pixelSize: 11
+        font.pixelSize: Metrics.detailSize
         color: Colors.mutedText
     }
     Item {

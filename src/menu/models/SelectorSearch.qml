@@ -21,7 +21,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: 7
+        radius: Metrics.fieldRadius
         color: Colors.wash(0.065)
     }
     Symbol {
@@ -45,8 +45,8 @@ Item {
         clip: true
         color: Colors.text
         selectionColor: Colors.wash(0.3)
-        font.family: "Inter"
-        font.pixelSize: 12
+        font.family: Typeface.family
+        font.pixelSize: Metrics.labelSize
         text: bar.text
         Accessible.role: Accessible.EditableText
         Accessible.name: bar.prompt
@@ -59,7 +59,7 @@ Item {
             verticalAlignment: Text.AlignVCenter
             visible: field.text.length === 0
             text: bar.prompt
-            font.pixelSize: 12
+            font.pixelSize: Metrics.labelSize
             color: Colors.mutedText
         }
     }

@@ -8,14 +8,14 @@ Column {
     id: tab
     required property WorkloadPicker picker
     signal createWorkload
-    spacing: 8
+    spacing: Metrics.groupSpacing
 
     PlainText {
         visible: tab.picker.errorAbove
         width: tab.width
         lines: 0
         text: tab.picker.error
-        font.pixelSize: 11
+        font.pixelSize: Metrics.detailSize
         color: Colors.mutedText
     }
     HoverButton {
@@ -28,7 +28,7 @@ Column {
         PlainText {
             id: retryAbove
             text: "Retry"
-            font.pixelSize: 12
+            font.pixelSize: Metrics.labelSize
             font.weight: Font.DemiBold
         }
     }
@@ -38,7 +38,7 @@ Column {
         maxHeight: 340
         Column {
             width: parent.width
-            spacing: 2
+            spacing: Metrics.lineSpacing
             Repeater {
                 model: tab.picker.rows
                 WorkloadRow {
@@ -70,14 +70,14 @@ Column {
         visible: tab.picker.state === "error"
         width: tab.width
         Column {
-            spacing: 6
+            spacing: Metrics.itemSpacing
             PlainText {
                 width: Math.min(implicitWidth, tab.width)
                 anchors.horizontalCenter: parent.horizontalCenter
                 horizontalAlignment: Text.AlignHCenter
                 lines: 0
                 text: tab.picker.error
-                font.pixelSize: 11
+                font.pixelSize: Metrics.detailSize
                 color: Colors.mutedText
             }
             PanelButton {

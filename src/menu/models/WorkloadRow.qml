@@ -26,12 +26,12 @@ Column {
             anchors.fill: parent
             Row {
                 height: parent.height
-                spacing: 8
+                spacing: Metrics.groupSpacing
                 PlainText {
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, row.width - 20 - 40 - (badge.visible ? badge.width + 8 : 0))
                     text: row.title
-                    font.pixelSize: 13
+                    font.pixelSize: Metrics.bodySize
                     font.weight: row.current ? Font.DemiBold : Font.Normal
                 }
                 PickerBadge {
@@ -44,7 +44,7 @@ Column {
             Row {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 8
+                spacing: Metrics.groupSpacing
                 ActivityIndicator {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: row.applying

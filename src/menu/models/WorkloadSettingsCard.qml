@@ -14,7 +14,7 @@ Rectangle {
     readonly property WorkloadSettings rules: rules
 
     implicitHeight: column.implicitHeight + 16
-    radius: 8
+    radius: Metrics.hoverRadius
     color: Colors.wash(0.045)
 
     WorkloadSettings {
@@ -35,7 +35,7 @@ Rectangle {
                 width: Math.min(implicitWidth, column.width - (slug.visible ? slug.implicitWidth + 12 : 0))
                 text: rules.strategyLabel
                 // 12.5 points, in whole pixels.
-                font.pixelSize: 13
+                font.pixelSize: Metrics.bodySize
                 font.weight: Font.DemiBold
             }
             PlainText {
@@ -47,7 +47,7 @@ Rectangle {
                 text: rules.slug
                 elide: Text.ElideMiddle
                 font.family: "monospace"
-                font.pixelSize: 11
+                font.pixelSize: Metrics.detailSize
                 color: Colors.mutedText
             }
         }
@@ -56,12 +56,12 @@ Rectangle {
             Row {
                 required property var modelData
                 height: 20
-                spacing: 8
+                spacing: Metrics.groupSpacing
                 PlainText {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 52
                     text: modelData.label
-                    font.pixelSize: 12
+                    font.pixelSize: Metrics.labelSize
                     color: Colors.mutedText
                 }
                 PlainText {
@@ -69,7 +69,7 @@ Rectangle {
                     width: Math.min(implicitWidth, column.width - 60)
                     text: modelData.value
                     elide: Text.ElideMiddle
-                    font.pixelSize: 12
+                    font.pixelSize: Metrics.labelSize
                 }
             }
         }
@@ -86,13 +86,13 @@ Rectangle {
                         required property string modelData
                         width: tag.implicitWidth + 14
                         height: 18
-                        radius: 9
+                        radius: Metrics.pillRadius
                         color: Colors.wash(0.08)
                         PlainText {
                             id: tag
                             anchors.centerIn: parent
                             text: modelData
-                            font.pixelSize: 11
+                            font.pixelSize: Metrics.detailSize
                             font.weight: Font.Medium
                             color: Colors.wash(0.8)
                         }
@@ -110,7 +110,7 @@ Rectangle {
                 width: column.width - retry.width - 8
                 lines: 0
                 text: rules.error
-                font.pixelSize: 12
+                font.pixelSize: Metrics.labelSize
                 color: Colors.mutedText
             }
             PanelButton {
@@ -138,7 +138,7 @@ Rectangle {
             Row {
                 y: 10
                 width: parent.width
-                spacing: 6
+                spacing: Metrics.itemSpacing
                 readonly property int shown: (rules.showsEdit ? 1 : 0) + (rules.showsUse ? 1 : 0)
                 PanelButton {
                     visible: rules.showsEdit

@@ -61,7 +61,7 @@ HoverButton {
             x: glyph.width + (glyph.width > 0 ? 10 : 0)
             width: end.x - x - 4
             anchors.verticalCenter: rules.baselineAligned ? undefined : parent.verticalCenter
-            spacing: 2
+            spacing: Metrics.lineSpacing
             PlainText {
                 id: title
                 width: parent.width
@@ -72,7 +72,7 @@ HoverButton {
                 width: parent.width
                 visible: rules.subtitle !== ""
                 text: rules.subtitle
-                font.pixelSize: 11
+                font.pixelSize: Metrics.detailSize
                 color: Colors.mutedText
             }
         }
@@ -80,7 +80,7 @@ HoverButton {
             id: end
             x: content.width - width
             height: rules.baselineAligned ? title.height : content.height
-            spacing: 10
+            spacing: Metrics.fieldSpacing
             ActivityIndicator {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: rules.showsSpinner

@@ -13,7 +13,7 @@ Rectangle {
     readonly property color muted: Colors.mutedText
 
     implicitHeight: column.implicitHeight + 20
-    radius: 8
+    radius: Metrics.hoverRadius
     color: Colors.wash(0.035)
 
     CLIProblemCardModel {
@@ -25,7 +25,7 @@ Rectangle {
         x: 10
         y: 10
         width: card.width - 20
-        spacing: 8
+        spacing: Metrics.groupSpacing
 
         PlainText {
             width: parent.width
@@ -36,14 +36,14 @@ Rectangle {
             width: parent.width
             lines: 0
             text: rules.explanation
-            font.pixelSize: 11
+            font.pixelSize: Metrics.detailSize
             color: card.muted
         }
         HoverButton {
             id: action
             plain: true
             horizontalInset: 0
-            radius: 7
+            radius: Metrics.fieldRadius
             enabled: !rules.working
             implicitWidth: face.width
             implicitHeight: 28
@@ -53,13 +53,13 @@ Rectangle {
                 id: face
                 width: buttonRow.implicitWidth + 20
                 height: 28
-                radius: 7
+                radius: Metrics.fieldRadius
                 color: Colors.corvaneAccent
                 Row {
                     id: buttonRow
                     x: 10
                     anchors.verticalCenter: parent.verticalCenter
-                    spacing: 6
+                    spacing: Metrics.itemSpacing
                     ActivityIndicator {
                         anchors.verticalCenter: parent.verticalCenter
                         visible: rules.working
@@ -79,7 +79,7 @@ Rectangle {
                     PlainText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: rules.buttonText
-                        font.pixelSize: 12
+                        font.pixelSize: Metrics.labelSize
                         font.weight: Font.Medium
                         color: Colors.ink
                     }
@@ -90,7 +90,7 @@ Rectangle {
             width: parent.width
             lines: 0
             text: rules.status
-            font.pixelSize: 10
+            font.pixelSize: Metrics.captionSize
             color: rules.failed ? Colors.problem : card.muted
         }
         HoverButton {
@@ -104,7 +104,7 @@ Rectangle {
             PlainText {
                 id: terminal
                 text: "Try in Terminal"
-                font.pixelSize: 11
+                font.pixelSize: Metrics.detailSize
                 font.weight: Font.Medium
             }
         }
@@ -113,7 +113,7 @@ Rectangle {
             visible: rules.terminalNote !== ""
             lines: 0
             text: rules.terminalNote
-            font.pixelSize: 10
+            font.pixelSize: Metrics.captionSize
             color: card.muted
         }
     }

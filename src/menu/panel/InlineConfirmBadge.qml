@@ -11,7 +11,7 @@ HoverButton {
     signal action
 
     horizontalInset: 0
-    radius: 6
+    radius: Metrics.badgeRadius
     implicitWidth: 24
     implicitHeight: 24
     Accessible.name: label
@@ -21,7 +21,7 @@ HoverButton {
     Rectangle {
         width: 24
         height: 24
-        radius: 6
+        radius: Metrics.badgeRadius
         color: Colors.wash(0.06)
         Symbol {
             anchors.fill: parent

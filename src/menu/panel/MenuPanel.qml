@@ -102,7 +102,7 @@ Column {
             // below: its slot is raised above its siblings, which a z inside it cannot do.
             z: kind === "usageSection" ? 1 : 0
             width: panelBody.width - panelBody.leftPadding - panelBody.rightPadding
-            implicitHeight: loader.item ? loader.item.implicitHeight + above + below : 0
+            implicitHeight: loader.item ? loader.implicitHeight + above + below : 0
             height: implicitHeight
 
             Loader {
@@ -174,7 +174,7 @@ Column {
             property var element
             lines: 0
             text: element ? element.text : ""
-            font.pixelSize: 11
+            font.pixelSize: Metrics.detailSize
             color: Colors.mutedText
         }
     }

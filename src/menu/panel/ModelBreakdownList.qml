@@ -13,7 +13,7 @@ Column {
     readonly property color muted: Colors.mutedText
 
     visible: lines.length > 0
-    spacing: 6
+    spacing: Metrics.itemSpacing
 
     ModelBreakdownListModel {
         id: rules
@@ -23,7 +23,7 @@ Column {
         width: list.width
         visible: list.title !== ""
         text: list.title
-        font.pixelSize: 9
+        font.pixelSize: Metrics.footnoteSize
         color: list.muted
     }
     Item {
@@ -57,19 +57,19 @@ Column {
         delegate: Row {
             required property var modelData
             width: list.width
-            spacing: 6
+            spacing: Metrics.itemSpacing
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 6
                 height: 6
-                radius: 3
+                radius: Metrics.barRadius
                 color: modelData.color
             }
             PlainText {
                 anchors.verticalCenter: parent.verticalCenter
                 width: list.width - 12 - 6 - 4 - amount.implicitWidth - 6 - 30
                 text: modelData.label
-                font.pixelSize: 10
+                font.pixelSize: Metrics.captionSize
             }
             Item {
                 width: 4
@@ -79,14 +79,14 @@ Column {
                 id: amount
                 anchors.verticalCenter: parent.verticalCenter
                 text: modelData.amount
-                font.pixelSize: 10
+                font.pixelSize: Metrics.captionSize
             }
             PlainText {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 30
                 horizontalAlignment: Text.AlignRight
                 text: modelData.percent
-                font.pixelSize: 10
+                font.pixelSize: Metrics.captionSize
                 color: list.muted
             }
         }

@@ -40,7 +40,7 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 36
                 height: 36
-                radius: 9
+                radius: Metrics.pillRadius
                 color: Colors.wash(0.08)
                 border.width: 0.5
                 border.color: Colors.wash(0.08)
@@ -63,13 +63,13 @@ Column {
                     y: (stack.height - 12) / 2 + 7.5
                     width: 12
                     height: 12
-                    radius: 3
+                    radius: Metrics.barRadius
                     color: Colors.wash(0.14)
                     PlainText {
                         anchors.centerIn: parent
                         text: rules.badge
                         // 6.5 points: sizes come in whole pixels.
-                        font.pixelSize: 13
+                        font.pixelSize: Metrics.bodySize
                         scale: 0.5
                         font.weight: Font.Bold
                         color: Colors.wash(0.85)
@@ -82,18 +82,18 @@ Column {
                 x: 45
                 anchors.verticalCenter: parent.verticalCenter
                 width: total.x - x - 4
-                spacing: 3
+                spacing: Metrics.textSpacing
                 PlainText {
                     width: parent.width
                     text: "Other AI usage"
-                    font.pixelSize: 12
+                    font.pixelSize: Metrics.labelSize
                     font.weight: Font.Medium
                 }
                 PlainText {
                     width: parent.width
                     lines: 2
                     text: rules.names
-                    font.pixelSize: 10
+                    font.pixelSize: Metrics.captionSize
                     color: group.muted
                 }
             }
@@ -101,9 +101,8 @@ Column {
                 id: total
                 x: chevron.x - 9 - width
                 anchors.verticalCenter: parent.verticalCenter
-                width: rules.total === "" ? 0 : implicitWidth
                 text: rules.total
-                font.pixelSize: 12
+                font.pixelSize: Metrics.labelSize
                 font.weight: Font.Medium
             }
             Symbol {

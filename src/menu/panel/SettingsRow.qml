@@ -35,7 +35,7 @@ ActionRow {
         content: Component {
             Item {
                 implicitWidth: 245
-                implicitHeight: loader.item ? loader.item.implicitHeight : 0
+                implicitHeight: loader.item ? loader.implicitHeight : 0
                 HoverHandler {
                     onHoveredChanged: rules.cardHovered(hovered)
                 }

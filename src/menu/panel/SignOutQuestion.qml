@@ -7,19 +7,19 @@ Row {
     signal confirmed
     signal cancelled
 
-    spacing: 4
+    spacing: Metrics.tightSpacing
 
     Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         width: ask.implicitWidth + 14
         height: 24
-        radius: 6
+        radius: Metrics.badgeRadius
         color: Colors.wash(0.12)
         PlainText {
             id: ask
             anchors.centerIn: parent
             text: "Sign Out?"
-            font.pixelSize: 10
+            font.pixelSize: Metrics.captionSize
             font.weight: Font.Medium
         }
         // Takes the click so that it never reaches the row.

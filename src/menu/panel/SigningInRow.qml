@@ -17,7 +17,7 @@ Column {
 
     topPadding: 8
     bottomPadding: 8
-    spacing: 8
+    spacing: Metrics.groupSpacing
 
     SigningInRowModel {
         id: rules
@@ -38,7 +38,7 @@ Column {
 
     Row {
         width: row.width
-        spacing: 10
+        spacing: Metrics.fieldSpacing
         Symbol {
             width: 18
             height: 18
@@ -47,7 +47,7 @@ Column {
         }
         Column {
             width: row.width - 28
-            spacing: 2
+            spacing: Metrics.lineSpacing
             Item {
                 width: parent.width
                 height: incoming.implicitHeight
@@ -67,14 +67,14 @@ Column {
             PlainText {
                 width: parent.width
                 text: rules.hint
-                font.pixelSize: 11
+                font.pixelSize: Metrics.detailSize
                 color: Colors.mutedText
             }
         }
     }
     Row {
         leftPadding: 28
-        spacing: 6
+        spacing: Metrics.itemSpacing
         Repeater {
             model: [
                 { title: "Open again", label: "Open the sign-in page again", open: true },
@@ -84,7 +84,7 @@ Column {
                 required property var modelData
                 plain: true
                 horizontalInset: 0
-                radius: 6
+                radius: Metrics.badgeRadius
                 implicitWidth: pill.width
                 implicitHeight: pill.height
                 Accessible.name: modelData.label
@@ -93,13 +93,13 @@ Column {
                     id: pill
                     width: title.implicitWidth + 20
                     height: title.implicitHeight + 8
-                    radius: 6
+                    radius: Metrics.badgeRadius
                     color: Colors.wash(0.1)
                     PlainText {
                         id: title
                         anchors.centerIn: parent
                         text: modelData.title
-                        font.pixelSize: 12
+                        font.pixelSize: Metrics.labelSize
                         font.weight: Font.Medium
                     }
                 }

@@ -33,7 +33,7 @@ Item {
         x: 11
         y: 11
         width: card.width - 22
-        spacing: 6
+        spacing: Metrics.itemSpacing
 
         Item {
             width: parent.width
@@ -42,7 +42,7 @@ Item {
                 id: title
                 width: parent.width - amount.width - 8
                 text: rules.name
-                font.pixelSize: 11
+                font.pixelSize: Metrics.detailSize
                 font.weight: Font.DemiBold
             }
             PlainText {
@@ -51,7 +51,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: !rules.loading
                 text: rules.amount
-                font.pixelSize: 10
+                font.pixelSize: Metrics.captionSize
                 color: card.muted
             }
             LoadingBarItem {
@@ -70,14 +70,14 @@ Item {
                 id: windowText
                 width: parent.width - detail.implicitWidth - 4
                 text: rules.window
-                font.pixelSize: 9
+                font.pixelSize: Metrics.footnoteSize
                 color: card.muted
             }
             PlainText {
                 id: detail
                 anchors.right: parent.right
                 text: rules.windowDetail
-                font.pixelSize: 9
+                font.pixelSize: Metrics.footnoteSize
                 color: card.muted
             }
         }
@@ -100,7 +100,7 @@ Item {
         Column {
             width: parent.width
             visible: rules.section === "loading"
-            spacing: 6
+            spacing: Metrics.itemSpacing
             FullSeparator { bleed: 11 }
             HarnessDetailSkeleton { width: parent.width }
         }
@@ -109,7 +109,7 @@ Item {
             delegate: Column {
                 required property var modelData
                 width: column.width
-                spacing: 6
+                spacing: Metrics.itemSpacing
                 FullSeparator { bleed: 11 }
                 Item {
                     width: parent.width
@@ -118,14 +118,14 @@ Item {
                         id: partName
                         width: parent.width - partAmount.implicitWidth - 4
                         text: modelData.name
-                        font.pixelSize: 10
+                        font.pixelSize: Metrics.captionSize
                         font.weight: Font.Medium
                     }
                     PlainText {
                         id: partAmount
                         anchors.right: parent.right
                         text: modelData.amount
-                        font.pixelSize: 10
+                        font.pixelSize: Metrics.captionSize
                         font.weight: Font.Medium
                     }
                 }
@@ -138,7 +138,7 @@ Item {
         Column {
             width: parent.width
             visible: rules.section === "models"
-            spacing: 6
+            spacing: Metrics.itemSpacing
             FullSeparator { bleed: 11 }
             ModelBreakdownList {
                 width: parent.width
@@ -151,27 +151,27 @@ Item {
             visible: rules.estimated
             opacity: 0.8
             text: "Split by model from the last 30 days."
-            font.pixelSize: 9
+            font.pixelSize: Metrics.footnoteSize
             color: card.muted
         }
         Column {
             width: parent.width
             visible: rules.keyHint !== ""
-            spacing: 6
+            spacing: Metrics.itemSpacing
             FullSeparator { bleed: 11 }
             Column {
                 width: parent.width
-                spacing: 2
+                spacing: Metrics.lineSpacing
                 PlainText {
                     text: "Mostly from key"
-                    font.pixelSize: 10
+                    font.pixelSize: Metrics.captionSize
                     color: card.muted
                 }
                 PlainText {
                     width: parent.width
                     lines: 0
                     text: rules.keyHint
-                    font.pixelSize: 10
+                    font.pixelSize: Metrics.captionSize
                 }
             }
         }

@@ -27,7 +27,7 @@ Item {
         y: -4
         width: row.width + 8
         height: row.height + 8
-        radius: 8
+        radius: Metrics.hoverRadius
         color: Colors.text
         opacity: rules.hover.highlighted ? 0.055 : 0
         Behavior on opacity { NumberAnimation { duration: 70; easing.type: Easing.OutQuad } }
@@ -74,18 +74,18 @@ Item {
             x: 45
             anchors.verticalCenter: parent.verticalCenter
             width: amounts.x - x - 4
-            spacing: 3
+            spacing: Metrics.textSpacing
             PlainText {
                 width: parent.width
                 text: rules.name
-                font.pixelSize: 12
+                font.pixelSize: Metrics.labelSize
                 font.weight: Font.Medium
             }
             PlainText {
                 width: parent.width
                 lines: 2
                 text: rules.detail
-                font.pixelSize: 10
+                font.pixelSize: Metrics.captionSize
                 color: row.muted
             }
         }
@@ -93,7 +93,7 @@ Item {
             id: amounts
             x: content.width - width
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 3
+            spacing: Metrics.textSpacing
             Item {
                 anchors.right: parent.right
                 width: figure.width
@@ -101,8 +101,8 @@ Item {
                 RowDigits {
                     id: figure
                     text: rules.amount
-                    font.family: "Inter"
-                    font.pixelSize: 12
+                    font.family: Typeface.family
+                    font.pixelSize: Metrics.labelSize
                     font.weight: Font.Medium
                     opacity: rules.loading ? 0 : 1
                     Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
@@ -131,7 +131,7 @@ Item {
                     anchors.right: parent.right
                     visible: !rules.loading
                     text: rules.tokens
-                    font.pixelSize: 10
+                    font.pixelSize: Metrics.captionSize
                     color: row.muted
                 }
             }

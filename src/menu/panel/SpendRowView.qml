@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.Charts
 import Corvane.UI
 import Corvane.Menu
 
@@ -11,11 +12,11 @@ Column {
     // The spend row's id: an agent's id, or "spend:" and a source's.
     property string key
     property bool isHarness: false
-    readonly property QtObject companion: body && body.panel ? body.panel.companion : null
+    readonly property Companion companion: body && body.panel ? body.panel.companion : null
 
     Item {
         width: spendRow.width
-        height: loader.item ? loader.item.implicitHeight + 8 : 0
+        height: loader.item ? loader.implicitHeight + 8 : 0
         Loader {
             id: loader
             x: -6

@@ -10,7 +10,7 @@ Rectangle {
     property var element
 
     implicitHeight: Math.max(texts.implicitHeight, retry.implicitHeight) + 16
-    radius: 8
+    radius: Metrics.hoverRadius
     color: Colors.wash(0.035)
 
     Column {
@@ -18,7 +18,7 @@ Rectangle {
         x: 10
         anchors.verticalCenter: parent.verticalCenter
         width: retry.x - x - 4 - 8
-        spacing: 3
+        spacing: Metrics.textSpacing
         PlainText {
             width: parent.width
             text: "Spend unavailable"
@@ -27,7 +27,7 @@ Rectangle {
         PlainText {
             width: parent.width
             text: "Couldn't load today's usage."
-            font.pixelSize: 11
+            font.pixelSize: Metrics.detailSize
             color: Colors.mutedText
         }
     }
@@ -54,7 +54,7 @@ Rectangle {
             PlainText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Retry"
-                font.pixelSize: 12
+                font.pixelSize: Metrics.labelSize
             }
         }
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.Charts
 import Corvane.UI
 import Corvane.Menu
 
@@ -6,7 +7,7 @@ import Corvane.Menu
 // and while recording a hint line (or the recorder's problem) below.
 Item {
     id: row
-    property QtObject companion: null
+    property Companion companion: null
     readonly property SearchShortcutRowModel rules: rules
     readonly property color muted: Colors.mutedText
 
@@ -30,7 +31,7 @@ Item {
         Row {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 6
+            spacing: Metrics.itemSpacing
             Item {
                 objectName: "reset"
                 visible: rules.showsReset
@@ -71,7 +72,7 @@ Item {
                 Accessible.onPressAction: rules.record()
                 Rectangle {
                     anchors.fill: parent
-                    radius: 8
+                    radius: Metrics.hoverRadius
                     visible: rules.recording
                     color: Colors.alpha(rules.frameColor, 0.1)
                     border.width: 1
@@ -81,7 +82,7 @@ Item {
                     id: caps
                     x: 3
                     anchors.verticalCenter: parent.verticalCenter
-                    spacing: 3
+                    spacing: Metrics.textSpacing
                     Repeater {
                         model: rules.keycaps
                         delegate: Keycap {
@@ -94,7 +95,7 @@ Item {
                         leftPadding: 4
                         rightPadding: 4
                         text: rules.placeholder
-                        font.pixelSize: 11
+                        font.pixelSize: Metrics.detailSize
                         color: row.muted
                     }
                 }
@@ -112,7 +113,7 @@ Item {
         anchors.rightMargin: 5
         visible: rules.recording
         text: rules.hint
-        font.pixelSize: 11
+        font.pixelSize: Metrics.detailSize
         color: rules.problem ? Colors.problem : row.muted
     }
 }

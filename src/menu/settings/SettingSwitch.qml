@@ -44,7 +44,7 @@ Item {
                     width: parent.width
                     visible: row.subtitle !== ""
                     text: row.subtitle
-                    font.pixelSize: 11
+                    font.pixelSize: Metrics.detailSize
                     color: Colors.mutedText
                 }
             }

@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.Charts
 import Corvane.UI
 import Corvane.Menu
 
@@ -6,7 +7,7 @@ import Corvane.Menu
 // order and with what they read is SettingsCardModel'; each row's action is one call on it.
 Item {
     id: card
-    property QtObject companion: null
+    property Companion companion: null
     // Values a render fixture pins over the model's.
     property var pinned: ({})
     readonly property SettingsCardModel rules: rules
@@ -47,7 +48,7 @@ Item {
                 required property real below
 
                 width: column.width
-                implicitHeight: loader.item ? loader.item.implicitHeight + above + below : 0
+                implicitHeight: loader.item ? loader.implicitHeight + above + below : 0
                 height: implicitHeight
 
                 Loader {
@@ -78,7 +79,7 @@ Item {
                             x: 5
                             width: parent.width - 10
                             text: slot.title
-                            font.pixelSize: 11
+                            font.pixelSize: Metrics.detailSize
                             color: card.muted
                         }
                     }
@@ -132,7 +133,7 @@ Item {
                             width: parent.width - 10
                             lines: 0
                             text: slot.title
-                            font.pixelSize: 11
+                            font.pixelSize: Metrics.detailSize
                             color: card.muted
                         }
                     }

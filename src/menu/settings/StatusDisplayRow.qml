@@ -40,7 +40,7 @@ HoverButton {
                 id: figure
                 visible: !row.gauge
                 text: row.preview
-                font.pixelSize: 12
+                font.pixelSize: Metrics.labelSize
                 font.weight: Font.Medium
             }
             StatusGauge {

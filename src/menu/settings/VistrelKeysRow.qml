@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.Charts
 import Corvane.UI
 import Corvane.Menu
 
@@ -6,7 +7,7 @@ import Corvane.Menu
 // editor.
 HoverButton {
     id: row
-    property QtObject companion: null
+    property Companion companion: null
     readonly property VistrelKeysRowModel rules: rules
 
     width: parent ? parent.width : implicitWidth
@@ -33,11 +34,11 @@ HoverButton {
             id: end
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 6
+            spacing: Metrics.itemSpacing
             PlainText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: rules.status
-                font.pixelSize: 11
+                font.pixelSize: Metrics.detailSize
                 color: rules.needsNewKey ? Colors.problem : Colors.mutedText
             }
             Symbol {

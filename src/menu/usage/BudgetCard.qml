@@ -1,13 +1,13 @@
 import QtQuick
 import Corvane.UI
+import Corvane.Menu
 
 // The limit figure's hover card: the limit's name and kind, a share bar (spend still syncing as
 // its paler part), the window's dates and spend against its share, and the grid of limit, spent,
-// left or over, target, pace and reset. `card` is the section's budgetCard.
+// left or over, target, pace and reset: the section's budgetCard.
 Item {
     id: root
-    property var card: ({})
-    readonly property var rows: card.rows || []
+    required property UsageHistorySectionModel section
     signal hovered(bool on)
 
     width: 240
@@ -39,16 +39,16 @@ Item {
             PlainText {
                 id: title
                 width: parent.width - badge.implicitWidth - 6
-                text: root.card.title || ""
-                font.pixelSize: 13
+                text: root.section.budgetCard.title
+                font.pixelSize: Metrics.bodySize
                 font.weight: Font.DemiBold
             }
             PlainText {
                 id: badge
                 anchors.right: parent.right
                 anchors.baseline: title.baseline
-                text: root.card.badge || ""
-                font.pixelSize: 11
+                text: root.section.budgetCard.badge
+                font.pixelSize: Metrics.detailSize
                 color: Colors.mutedText
             }
         }
@@ -61,36 +61,36 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - share.implicitWidth - 8
                 height: 6
-                readonly property color tint: root.card.over ? Colors.budgetWarning : Colors.text
+                readonly property color tint: root.section.budgetCard.over ? Colors.budgetWarning : Colors.text
                 Rectangle {
                     anchors.fill: parent
-                    radius: 3
+                    radius: Metrics.barRadius
                     color: Colors.wash(0.1)
                 }
                 Rectangle {
-                    visible: (root.card.pendingFraction ?? -1) >= 0
-                    width: Math.max(0, root.card.pendingFraction) * bar.width
+                    visible: root.section.budgetCard.pendingFraction >= 0
+                    width: Math.max(0, root.section.budgetCard.pendingFraction) * bar.width
                     height: 6
-                    radius: 3
+                    radius: Metrics.barRadius
                     color: bar.tint
                     opacity: 0.35
                 }
                 Rectangle {
-                    width: (root.card.settledFraction || 0) * bar.width
+                    width: root.section.budgetCard.settledFraction * bar.width
                     height: 6
-                    radius: 3
+                    radius: Metrics.barRadius
                     color: bar.tint
-                    opacity: root.card.over ? 1 : 0.85
+                    opacity: root.section.budgetCard.over ? 1 : 0.85
                 }
             }
             PlainText {
                 id: share
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.card.value || ""
-                font.pixelSize: 13
+                text: root.section.budgetCard.value
+                font.pixelSize: Metrics.bodySize
                 font.weight: Font.DemiBold
-                color: root.card.over ? Colors.budgetWarning : Colors.text
+                color: root.section.budgetCard.over ? Colors.budgetWarning : Colors.text
             }
         }
         Item { width: 1; height: 8 }
@@ -99,15 +99,15 @@ Item {
             height: dates.implicitHeight
             PlainText {
                 id: dates
-                text: root.card.dates || ""
-                font.pixelSize: 11
+                text: root.section.budgetCard.dates
+                font.pixelSize: Metrics.detailSize
                 color: Colors.mutedText
             }
             PlainText {
                 anchors.right: parent.right
                 anchors.baseline: dates.baseline
-                text: root.card.amounts || ""
-                font.pixelSize: 11
+                text: root.section.budgetCard.amounts
+                font.pixelSize: Metrics.detailSize
                 color: Colors.mutedText
             }
         }
@@ -121,124 +121,112 @@ Item {
             width: column.width
             spacing: 7
             Repeater {
-                model: root.rows
-                delegate: Loader {
+                model: root.section.budgetCard.rows
+                delegate: Item {
+                    id: entry
+                    // A BudgetCardRowValue.
                     required property var modelData
+                    readonly property var row: modelData
                     width: grid.width
-                    sourceComponent: modelData.kind === "separator" ? separatorRow
-                                   : modelData.kind === "title" ? titleRow
-                                   : modelData.kind === "note" ? noteRow : valueRow
-                    // Read by the loaded row as its parent's.
-                    property var row: modelData
-                }
-            }
-        }
-    }
+                    height: row.kind === "separator" ? 11
+                          : row.kind === "title" ? titleLabel.implicitHeight + 1
+                          : row.kind === "note" ? noteText.implicitHeight
+                          : valueLabel.implicitHeight
 
-    Component {
-        id: valueRow
-        Item {
-            readonly property var row: parent ? parent.row : ({})
-            width: parent ? parent.width : 0
-            height: valueLabel.implicitHeight
-            Row {
-                id: valueLabel
-                spacing: 4
-                PlainText {
-                    id: valueText
-                    text: row.label
-                    font.pixelSize: 13
-                    color: Colors.mutedText
-                }
-                Symbol {
-                    id: info
-                    visible: row.syncNote !== ""
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 12
-                    height: 12
-                    name: "info.circle"
-                    pointSize: 10.5
-                    color: syncHover.value ? Colors.text : Colors.mutedText
-                    HoverHandler {
-                        onHoveredChanged: syncHover.value = hovered
-                    }
-                    SnappyPopover {
+                    Item {
+                        visible: entry.row.kind === "value" || entry.row.kind === "spent"
                         anchors.fill: parent
-                        interactive: false
-                        leading: true
-                        isPresented: info.visible && syncHover.value
-                        onDismissed: syncHover.value = false
-                        content: Component {
-                            Item {
-                                implicitWidth: note.implicitWidth + 20
-                                implicitHeight: note.implicitHeight + 12
-                                PanelSurface {
-                                    anchors.fill: parent
-                                    radius: 8
+                        Row {
+                            id: valueLabel
+                            spacing: Metrics.tightSpacing
+                            PlainText {
+                                id: valueText
+                                text: entry.row.label
+                                font.pixelSize: Metrics.bodySize
+                                color: Colors.mutedText
+                            }
+                            Symbol {
+                                id: info
+                                visible: entry.row.syncNote !== ""
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 12
+                                height: 12
+                                name: "info.circle"
+                                pointSize: 10.5
+                                color: syncHover.value ? Colors.text : Colors.mutedText
+                                HoverHandler {
+                                    onHoveredChanged: syncHover.value = hovered
                                 }
-                                PlainText {
-                                    id: note
-                                    x: 10
-                                    y: 6
-                                    text: row.syncNote
-                                    font.pixelSize: 11
-                                    elide: Text.ElideNone
+                                SnappyPopover {
+                                    anchors.fill: parent
+                                    interactive: false
+                                    leading: true
+                                    isPresented: info.visible && syncHover.value
+                                    onDismissed: syncHover.value = false
+                                    content: Component {
+                                        Item {
+                                            implicitWidth: note.implicitWidth + 20
+                                            implicitHeight: note.implicitHeight + 12
+                                            PanelSurface {
+                                                anchors.fill: parent
+                                                radius: Metrics.hoverRadius
+                                            }
+                                            PlainText {
+                                                id: note
+                                                x: 10
+                                                y: 6
+                                                text: entry.row.syncNote
+                                                font.pixelSize: Metrics.detailSize
+                                                elide: Text.ElideNone
+                                            }
+                                        }
+                                    }
                                 }
                             }
                         }
+                        PlainText {
+                            anchors.right: parent.right
+                            anchors.top: parent.top
+                            text: entry.row.value
+                            font.pixelSize: Metrics.bodySize
+                            font.weight: entry.row.syncNote !== "" ? Font.Medium : Font.Normal
+                            color: entry.row.warning ? Colors.budgetWarning : Colors.text
+                        }
+                    }
+                    Item {
+                        visible: entry.row.kind === "title"
+                        anchors.fill: parent
+                        PlainText {
+                            id: titleLabel
+                            text: entry.row.label
+                            font.pixelSize: Metrics.detailSize
+                            font.weight: Font.DemiBold
+                        }
+                        PlainText {
+                            anchors.right: parent.right
+                            anchors.baseline: titleLabel.baseline
+                            text: entry.row.value
+                            font.pixelSize: Metrics.detailSize
+                            color: Colors.mutedText
+                        }
+                    }
+                    FullSeparator {
+                        visible: entry.row.kind === "separator"
+                        y: 1
+                        bleed: 14
+                    }
+                    PlainText {
+                        id: noteText
+                        visible: entry.row.kind === "note"
+                        width: parent.width
+                        text: entry.row.label
+                        font.pixelSize: Metrics.detailSize
+                        color: Colors.mutedText
+                        wrapMode: Text.WordWrap
+                        maximumLineCount: 4
                     }
                 }
             }
-            PlainText {
-                anchors.right: parent.right
-                anchors.top: parent.top
-                text: row.value
-                font.pixelSize: 13
-                font.weight: row.syncNote !== "" ? Font.Medium : Font.Normal
-                color: row.warning ? Colors.budgetWarning : Colors.text
-            }
-        }
-    }
-    Component {
-        id: titleRow
-        Item {
-            readonly property var row: parent ? parent.row : ({})
-            width: parent ? parent.width : 0
-            height: titleLabel.implicitHeight + 1
-            PlainText {
-                id: titleLabel
-                text: row.label
-                font.pixelSize: 11
-                font.weight: Font.DemiBold
-            }
-            PlainText {
-                anchors.right: parent.right
-                anchors.baseline: titleLabel.baseline
-                text: row.value
-                font.pixelSize: 11
-                color: Colors.mutedText
-            }
-        }
-    }
-    Component {
-        id: separatorRow
-        Item {
-            readonly property var row: parent ? parent.row : ({})
-            width: parent ? parent.width : 0
-            height: 11
-            FullSeparator { y: 1; bleed: 14 }
-        }
-    }
-    Component {
-        id: noteRow
-        PlainText {
-            readonly property var row: parent ? parent.row : ({})
-            width: parent ? parent.width : 0
-            text: row.label
-            font.pixelSize: 11
-            color: Colors.mutedText
-            wrapMode: Text.WordWrap
-            maximumLineCount: 4
         }
     }
 }

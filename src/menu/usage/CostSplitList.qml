@@ -6,7 +6,7 @@ import Corvane.Charts
 // and share, and the uncounted shared-key cost when there is one. Read-only.
 Column {
     id: list
-    // {label, amount, share, fraction, color} per part; a last {note: true} entry for the note.
+    // CostSplitPartValue each: the parts, then the note where there is one.
     property var parts: []
     readonly property var shares: parts.filter(p => !p.note)
 
@@ -34,7 +34,7 @@ Column {
                 anchors.verticalCenter: label.verticalCenter
                 width: 6
                 height: 6
-                radius: 3
+                radius: Metrics.barRadius
                 color: modelData.note ? Colors.transparent : modelData.color
             }
             PlainText {
@@ -43,7 +43,7 @@ Column {
                 y: modelData.note ? 2 : 0
                 width: amount.x - x - 4
                 text: modelData.label
-                font.pixelSize: 10
+                font.pixelSize: Metrics.captionSize
                 color: modelData.note ? Colors.mutedText : Colors.text
             }
             PlainText {
@@ -52,7 +52,7 @@ Column {
                 anchors.rightMargin: modelData.note ? -share.width : 6
                 anchors.baseline: label.baseline
                 text: modelData.amount
-                font.pixelSize: 10
+                font.pixelSize: Metrics.captionSize
                 color: modelData.note ? Colors.mutedText : Colors.text
             }
             PlainText {
@@ -63,7 +63,7 @@ Column {
                 horizontalAlignment: Text.AlignRight
                 visible: !modelData.note
                 text: modelData.share || ""
-                font.pixelSize: 10
+                font.pixelSize: Metrics.captionSize
                 color: Colors.mutedText
             }
         }

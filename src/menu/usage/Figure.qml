@@ -20,7 +20,8 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         anchors.right: figure.trailing ? parent.right : undefined
         text: figure.text
-        font: Qt.font({ family: "Inter", pixelSize: 19, weight: Font.DemiBold })
+        // The header's figures: 19 pixels, a size of their own.
+        font: Qt.font({ family: Typeface.family, pixelSize: 19, weight: Font.DemiBold })
         opacity: figure.waiting ? 0 : 1
     }
     LoadingBarItem {

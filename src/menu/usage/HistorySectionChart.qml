@@ -16,7 +16,8 @@ Item {
     implicitWidth: Metrics.menuPanelWidth
     implicitHeight: loader.implicitHeight
     // What a wrapped legend adds to the line chart's usual height.
-    readonly property real legendWrap: kind === "line" && loader.item ? loader.item.legendWrap : 0
+    readonly property real legendWrap: kind === "line" && loader.item
+                                       ? (loader.item as HistoryLine).legendWrap : 0
 
     HistorySectionChartModel {
         id: reader

@@ -24,7 +24,7 @@ Item {
         horizontalAlignment: line.trailing ? Text.AlignRight : Text.AlignLeft
         text: line.text
         color: line.color
-        font.pixelSize: 11
+        font.pixelSize: Metrics.detailSize
         opacity: line.kind === "placeholder" ? 0 : 1
     }
     LoadingBarItem {

@@ -50,14 +50,14 @@ Item {
             PlainText {
                 id: title
                 text: "Est Corvane Token Cost"
-                font.pixelSize: 11
+                font.pixelSize: Metrics.detailSize
                 color: Colors.mutedText
             }
             PlainText {
                 anchors.right: parent.right
                 anchors.baseline: title.baseline
                 text: card.headlineDate
-                font.pixelSize: 11
+                font.pixelSize: Metrics.detailSize
                 color: Colors.mutedText
             }
         }
@@ -69,11 +69,11 @@ Item {
             spacing: 0
             Item { width: 1; height: 5 }
             Row {
-                spacing: 6
+                spacing: Metrics.itemSpacing
                 LoadingBarItem { width: 68; height: 16; anchors.verticalCenter: parent.verticalCenter }
                 PlainText {
                     text: "/ 1M tokens"
-                    font.pixelSize: 11
+                    font.pixelSize: Metrics.detailSize
                     color: Colors.mutedText
                 }
             }
@@ -88,7 +88,7 @@ Item {
             Item { width: column.width; height: 17; FullSeparator { y: 4; bleed: 14 } }
             Column {
                 topPadding: 2
-                spacing: 8
+                spacing: Metrics.groupSpacing
                 Repeater {
                     model: [96, 78, 88]
                     delegate: Item {
@@ -96,13 +96,13 @@ Item {
                         width: column.width
                         height: 7
                         Row {
-                            spacing: 6
+                            spacing: Metrics.itemSpacing
                             LoadingBarItem { width: 6; height: 6 }
                             LoadingBarItem { width: modelData; height: 7 }
                         }
                         Row {
                             anchors.right: parent.right
-                            spacing: 6
+                            spacing: Metrics.itemSpacing
                             LoadingBarItem { width: 26; height: 7 }
                             LoadingBarItem { width: 30; height: 7 }
                         }
@@ -118,7 +118,7 @@ Item {
             spacing: 0
             Row {
                 topPadding: 3
-                spacing: 4
+                spacing: Metrics.tightSpacing
                 PlainText {
                     id: headline
                     text: card.headlineRate
@@ -129,7 +129,7 @@ Item {
                 PlainText {
                     anchors.baseline: headline.baseline
                     text: "/ 1M tokens"
-                    font.pixelSize: 11
+                    font.pixelSize: Metrics.detailSize
                     color: Colors.mutedText
                 }
             }
@@ -186,14 +186,14 @@ Item {
                     PlainText {
                         id: mixCaption
                         text: card.mixCaption
-                        font.pixelSize: 10
+                        font.pixelSize: Metrics.captionSize
                         color: Colors.mutedText
                     }
                     PlainText {
                         anchors.right: parent.right
                         anchors.baseline: mixCaption.baseline
                         text: card.mixShare
-                        font.pixelSize: 10
+                        font.pixelSize: Metrics.captionSize
                         font.weight: Font.DemiBold
                         color: Colors.corvaneAccent
                     }
@@ -231,7 +231,7 @@ Item {
                     height: 14
                     PlainText {
                         text: "Model"
-                        font.pixelSize: 10
+                        font.pixelSize: Metrics.captionSize
                         color: Colors.mutedText
                     }
                     PlainText {
@@ -239,7 +239,7 @@ Item {
                         width: 32
                         horizontalAlignment: Text.AlignRight
                         text: "Cache"
-                        font.pixelSize: 10
+                        font.pixelSize: Metrics.captionSize
                         color: Colors.mutedText
                     }
                     PlainText {
@@ -247,7 +247,7 @@ Item {
                         width: card.rateColumnWidth
                         horizontalAlignment: Text.AlignRight
                         text: "$/1M"
-                        font.pixelSize: 10
+                        font.pixelSize: Metrics.captionSize
                         color: Colors.mutedText
                     }
                 }
@@ -268,7 +268,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             width: 6
                             height: 6
-                            radius: 3
+                            radius: Metrics.barRadius
                             color: row.modelData.color
                         }
                         PlainText {
@@ -276,7 +276,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             width: cache.x - x - 6
                             text: row.modelData.label
-                            font.pixelSize: 10
+                            font.pixelSize: Metrics.captionSize
                         }
                         PlainText {
                             id: cache
@@ -285,7 +285,7 @@ Item {
                             width: 32
                             horizontalAlignment: Text.AlignRight
                             text: row.modelData.cacheText
-                            font.pixelSize: 10
+                            font.pixelSize: Metrics.captionSize
                             color: Colors.mutedText
                         }
                         PlainText {
@@ -294,7 +294,7 @@ Item {
                             width: card.rateColumnWidth
                             horizontalAlignment: Text.AlignRight
                             text: row.modelData.rateText
-                            font.pixelSize: 10
+                            font.pixelSize: Metrics.captionSize
                             font.weight: Font.Medium
                         }
                     }

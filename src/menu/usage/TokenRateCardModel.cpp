@@ -149,18 +149,18 @@ std::vector<TokenRateCard::BreakdownRow> TokenRateCardModel::rows() const {
     return fallback_;
 }
 
-QVariantList TokenRateCardModel::rowValues() const {
-    QVariantList out;
-    for (const auto& row : rows())
-        out.append(QVariantMap{
-            {QStringLiteral("id"), row.id},
-            {QStringLiteral("label"), row.label},
-            {QStringLiteral("color"), QColor(QRgb(row.hex))},
-            {QStringLiteral("cacheText"), row.cacheText},
-            {QStringLiteral("rateText"), row.rateText},
-            {QStringLiteral("opacity"),
-             TokenRateCard::rowOpacity(row, interactive(), focusedModel_)},
-        });
+QList<TokenRateRowValue> TokenRateCardModel::rowValues() const {
+    QList<TokenRateRowValue> out;
+    for (const auto& row : rows()) {
+        TokenRateRowValue line;
+        line.id = row.id;
+        line.label = row.label;
+        line.color = QColor(QRgb(row.hex));
+        line.cacheText = row.cacheText;
+        line.rateText = row.rateText;
+        line.opacity = TokenRateCard::rowOpacity(row, interactive(), focusedModel_);
+        out.append(line);
+    }
     return out;
 }
 

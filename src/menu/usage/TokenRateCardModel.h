@@ -2,6 +2,7 @@
 
 #include "menu/usage/TokenRateCard.h"
 #include "menu/usage/TokenRatePlot.h"
+#include "menu/usage/TokenRateRowValue.h"
 #include "menu/usage/UsageHistorySectionModel.h"
 #include "ui/Follow.h"
 #include "usage/UsageHistory.h"
@@ -34,7 +35,7 @@ class TokenRateCardModel : public QObject {
     Q_PROPERTY(QVariantList mixValues READ mixValues NOTIFY changed)
     Q_PROPERTY(QVariantList mixColors READ mixColors NOTIFY changed)
     Q_PROPERTY(double mixTotal READ mixTotal NOTIFY changed)
-    Q_PROPERTY(QVariantList rows READ rowValues NOTIFY changed)
+    Q_PROPERTY(QList<TokenRateRowValue> rows READ rowValues NOTIFY changed)
     Q_PROPERTY(double rateColumnWidth READ rateColumnWidth NOTIFY changed)
     Q_PROPERTY(bool interactive READ interactive NOTIFY changed)
     Q_PROPERTY(QVariant plotModel READ plotModelValue NOTIFY changed)
@@ -83,7 +84,7 @@ public:
     QVariantList mixColors() const;
     double mixTotal() const;
     std::vector<TokenRateCard::BreakdownRow> rows() const;
-    QVariantList rowValues() const;
+    QList<TokenRateRowValue> rowValues() const;
     double rateColumnWidth() const { return TokenRateCard::rateColumnWidth(rows()); }
 
     // The pointer over the plot (x in its own coordinates, the plot `width` wide), or gone.

@@ -9,7 +9,6 @@ import Corvane.Menu
 Column {
     id: header
     required property UsageHistorySectionModel section
-    readonly property var h: section.header
     // Hover sources of the holds.
     readonly property int figure: 0
     readonly property int detail: 1
@@ -28,36 +27,36 @@ Column {
             objectName: "spent"
             width: spentColumn.implicitWidth
             height: top.height
-            Accessible.role: header.h.hasSplit ? Accessible.Button : Accessible.StaticText
-            Accessible.name: header.h.spentCaption + " " + header.h.spentValue
-            Accessible.description: header.h.hasSplit
+            Accessible.role: header.section.header.hasSplit ? Accessible.Button : Accessible.StaticText
+            Accessible.name: header.section.header.spentCaption + " " + header.section.header.spentValue
+            Accessible.description: header.section.header.hasSplit
                                     ? (header.section.split.value ? "Expanded" : "Collapsed") : ""
             Column {
                 id: spentColumn
-                spacing: 4
+                spacing: Metrics.tightSpacing
                 Row {
                     height: 14
-                    spacing: 3
+                    spacing: Metrics.textSpacing
                     PlainText {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: header.h.spentCaption
-                        font.pixelSize: 11
+                        text: header.section.header.spentCaption
+                        font.pixelSize: Metrics.detailSize
                         color: Colors.mutedText
                     }
                     Symbol {
                         anchors.verticalCenter: parent.verticalCenter
-                        visible: header.h.chevron !== ""
+                        visible: header.section.header.chevron !== ""
                         width: 9
                         height: 9
                         name: "chevron.down"
                         pointSize: 8
                         color: Colors.mutedText
-                        rotation: header.h.chevron === "expanded" ? 180 : 0
+                        rotation: header.section.header.chevron === "expanded" ? 180 : 0
                     }
                 }
                 Figure {
-                    text: header.h.spentValue
-                    waiting: header.h.spentPlaceholder
+                    text: header.section.header.spentValue
+                    waiting: header.section.header.spentPlaceholder
                     barWidth: 88
                 }
             }
@@ -66,14 +65,14 @@ Column {
                 anchors.fill: parent
                 hoverEnabled: true
                 onContainsMouseChanged: header.section.rateHover.set(
-                    header.figure, containsMouse && header.h.rateOnLeft)
+                    header.figure, containsMouse && header.section.header.rateOnLeft)
                 onClicked: header.section.toggleSplit()
             }
             // Under the line below the figure, which it would otherwise cover; gone while the
             // split it announces is folded out there.
             HelpTip {
-                text: header.h.tooltip
-                hovered: spentMouse.containsMouse && !header.h.showsSplit
+                text: header.section.header.tooltip
+                hovered: spentMouse.containsMouse && !header.section.header.showsSplit
                 below: top.height + secondary.height
             }
         }
@@ -87,19 +86,19 @@ Column {
             Column {
                 id: rightColumn
                 anchors.right: parent.right
-                spacing: 4
+                spacing: Metrics.tightSpacing
                 PlainText {
                     anchors.right: parent.right
                     height: 14
                     verticalAlignment: Text.AlignVCenter
-                    text: header.h.rightCaption
-                    font.pixelSize: 11
+                    text: header.section.header.rightCaption
+                    font.pixelSize: Metrics.detailSize
                     color: Colors.mutedText
                 }
                 Figure {
                     anchors.right: parent.right
-                    text: header.h.rightValue
-                    waiting: header.h.rightPlaceholder
+                    text: header.section.header.rightValue
+                    waiting: header.section.header.rightPlaceholder
                     barWidth: 58
                     trailing: true
                 }
@@ -109,22 +108,22 @@ Column {
                 hoverEnabled: true
                 onContainsMouseChanged: {
                     header.section.budgetHover.set(header.figure,
-                                                   containsMouse && header.h.figure)
+                                                   containsMouse && header.section.header.figure)
                     header.section.rightRateHover.set(header.figure,
-                                                      containsMouse && header.h.rateOnRight)
+                                                      containsMouse && header.section.header.rateOnRight)
                 }
             }
             SnappyPopover {
                 anchors.fill: parent
                 beside: true
                 interactive: false
-                isPresented: header.section.budgetHover.showing && header.h.figure
-                             && !header.h.waiting
+                isPresented: header.section.budgetHover.showing && header.section.header.figure
+                             && !header.section.header.waiting
                 contentRevision: header.section.budgetRevision
                 onDismissed: header.section.budgetHover.close()
                 content: Component {
                     BudgetCard {
-                        card: header.section.budgetCard
+                        section: header.section
                         onHovered: on => header.section.budgetHover.set(header.card, on)
                     }
                 }
@@ -140,17 +139,17 @@ Column {
 
         SecondaryText {
             id: leftLine
-            kind: header.h.left
-            text: header.h.leftText
+            kind: header.section.header.left
+            text: header.section.header.leftText
             color: kind === "saved" ? Colors.corvaneAccent : Colors.mutedText
             onHovered: on => header.section.rateHover.set(header.detail,
-                                                               on && header.h.rateOnLeft)
+                                                               on && header.section.header.rateOnLeft)
             SnappyPopover {
                 anchors.fill: parent
                 leading: true
                 beside: true
                 interactive: false
-                isPresented: header.h.rateOnLeft && header.section.rateHover.showing
+                isPresented: header.section.header.rateOnLeft && header.section.rateHover.showing
                 contentRevision: header.section.rateRevision
                 onDismissed: header.section.rateHover.close()
                 content: Component {
@@ -165,9 +164,9 @@ Column {
             anchors.right: parent.right
             width: Math.min(implicitWidth, header.width - leftLine.width - 4)
             trailing: true
-            kind: header.h.right
-            text: header.h.rightText
-            color: header.h.rightWarns ? Colors.budgetWarning : Colors.mutedText
+            kind: header.section.header.right
+            text: header.section.header.rightText
+            color: header.section.header.rightWarns ? Colors.budgetWarning : Colors.mutedText
             onHovered: on => {
                 if (kind === "budget")
                     header.section.budgetHover.set(header.detail, on)
@@ -178,7 +177,7 @@ Column {
                 anchors.fill: parent
                 beside: true
                 interactive: false
-                isPresented: header.h.rightRateCard && header.section.rightRateHover.showing
+                isPresented: header.section.header.rightRateCard && header.section.rightRateHover.showing
                 contentRevision: header.section.rateRevision
                 onDismissed: header.section.rightRateHover.close()
                 content: Component {
@@ -194,14 +193,14 @@ Column {
     // The cost split, folded out.
     Item {
         width: header.width
-        height: header.h.showsSplit ? splitList.implicitHeight + 10 : 0
+        height: header.section.header.showsSplit ? splitList.implicitHeight + 10 : 0
         clip: true
         CostSplitList {
             id: splitList
-            y: header.h.showsSplit ? 8 : 4
+            y: header.section.header.showsSplit ? 8 : 4
             width: parent.width
             parts: header.section.splitParts
-            opacity: header.h.showsSplit ? 1 : 0
+            opacity: header.section.header.showsSplit ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: 160 } }
             Behavior on y { NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
         }

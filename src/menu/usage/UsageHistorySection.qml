@@ -46,8 +46,28 @@ Column {
     }
     Item { width: 1; height: 16 }
     Item {
+        id: controls
         width: root.width
         height: Math.max(pills.implicitHeight, groupBy.implicitHeight)
+        // The pills and the group-by button share one font. A picked range's longer label
+        // narrows the pills' padding (7 down to 3) before the grouping's name has to elide.
+        FontMetrics {
+            id: pillFont
+            font.family: Typeface.family
+            font.pixelSize: Metrics.detailSize
+            font.weight: Font.DemiBold
+        }
+        readonly property real pillPadding: {
+            const labels = model.rangeLabels
+            const icons = model.rangeIcons
+            let drawn = 4 + 2 * (labels.length - 1)
+            for (let i = 0; i < labels.length; ++i)
+                drawn += icons[i] ? 13 : pillFont.advanceWidth(labels[i])
+            const grouping = groupBy.item ? groupBy.item.rules.label : ""
+            const button = pillFont.advanceWidth(grouping) + 4 + 9 + 18 + 4
+            const room = (width - 8 - button - drawn) / (2 * Math.max(labels.length, 1))
+            return Math.max(3, Math.min(7, Math.floor(room)))
+        }
         PillControl {
             id: pills
             anchors.verticalCenter: parent.verticalCenter
@@ -56,7 +76,7 @@ Column {
             icons: model.rangeIcons
             reselectItems: model.rangeReselects
             selection: model.rangeSelection
-            horizontalPadding: 7
+            horizontalPadding: controls.pillPadding
             minWidth: 0
             pillHeight: 20
             onSelected: item => model.chooseRange(item)
@@ -87,9 +107,10 @@ Column {
         width: root.width
         // A legend that wraps onto further rows makes a line chart taller by them; a chart
         // never draws past the area.
-        height: Math.max(model.chartHeight + (chartLoader.item && chartLoader.item.legendWrap
-                                              ? chartLoader.item.legendWrap : 0),
-                         chartLoader.item ? chartLoader.item.implicitHeight : 0)
+        height: Math.max(model.chartHeight + (chartLoader.item
+                                              ? (chartLoader.item as HistorySectionChart).legendWrap
+                                              : 0),
+                         chartLoader.item ? chartLoader.implicitHeight : 0)
 
         ChartSpinnerItem {
             visible: model.chartKind === "spinner"
@@ -100,11 +121,11 @@ Column {
         Column {
             visible: model.chartKind === "failed"
             anchors.centerIn: parent
-            spacing: 8
+            spacing: Metrics.groupSpacing
             PlainText {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Usage for this window is unavailable."
-                font.pixelSize: 11
+                font.pixelSize: Metrics.detailSize
                 color: Colors.mutedText
             }
             HoverButton {
@@ -113,7 +134,7 @@ Column {
                 onClicked: model.retryChart()
                 PlainText {
                     text: "Retry"
-                    font.pixelSize: 11
+                    font.pixelSize: Metrics.detailSize
                     font.weight: Font.Medium
                 }
             }
@@ -121,7 +142,8 @@ Column {
         Loader {
             id: chartLoader
             anchors.fill: parent
-            active: root.chart !== null && ["line", "empty", "donut"].includes(model.chartKind)
+            active: root.chart !== null && (model.chartKind === "line" || model.chartKind === "empty"
+                                             || model.chartKind === "donut")
             sourceComponent: root.chart
             onLoaded: item.section = model
         }

@@ -50,40 +50,6 @@ private:
     std::uint64_t h_ = 0;
 };
 
-QString chevronName(UsageHeader::Chevron chevron) {
-    switch (chevron) {
-    case UsageHeader::Chevron::none:
-        return {};
-    case UsageHeader::Chevron::collapsed:
-        return QStringLiteral("collapsed");
-    case UsageHeader::Chevron::expanded:
-        return QStringLiteral("expanded");
-    }
-    return {};
-}
-
-QString lineName(UsageHeader::Line line) {
-    switch (line) {
-    case UsageHeader::Line::placeholder:
-        return QStringLiteral("placeholder");
-    case UsageHeader::Line::saved:
-        return QStringLiteral("saved");
-    case UsageHeader::Line::average:
-        return QStringLiteral("average");
-    case UsageHeader::Line::budget:
-        return QStringLiteral("budget");
-    case UsageHeader::Line::balance:
-        return QStringLiteral("balance");
-    case UsageHeader::Line::cacheHit:
-        return QStringLiteral("cacheHit");
-    case UsageHeader::Line::perDay:
-        return QStringLiteral("perDay");
-    case UsageHeader::Line::dash:
-        return QStringLiteral("dash");
-    }
-    return {};
-}
-
 UsageHeader::Coverage coverageOf(SpendReads::Coverage coverage) {
     switch (coverage) {
     case SpendReads::Coverage::complete:
@@ -241,76 +207,38 @@ std::optional<BudgetCard> UsageHistorySectionModel::budgetCard() const {
                             calendar());
 }
 
-QVariantMap UsageHistorySectionModel::budgetCardValues() const {
+BudgetCardValue UsageHistorySectionModel::budgetCardValue() const {
     const std::optional<BudgetCard> card = budgetCard();
-    if (!card)
-        return {};
-    QVariantList rows;
-    for (const BudgetCard::Row& row : card->rows) {
-        static const char* kinds[] = {"value", "title", "spent", "separator", "note"};
-        rows.append(QVariantMap{{QStringLiteral("kind"), QString::fromLatin1(kinds[int(row.kind)])},
-                                {QStringLiteral("label"), row.label},
-                                {QStringLiteral("value"), row.value},
-                                {QStringLiteral("warning"), row.warning},
-                                {QStringLiteral("syncNote"), row.syncNote.value_or(QString())}});
-    }
-    return {{QStringLiteral("title"), card->title},
-            {QStringLiteral("badge"), card->badge.value_or(QString())},
-            {QStringLiteral("value"), card->value},
-            {QStringLiteral("over"), card->over},
-            {QStringLiteral("pendingFraction"), card->pendingFraction.value_or(-1)},
-            {QStringLiteral("settledFraction"), card->settledFraction},
-            {QStringLiteral("dates"), card->dates},
-            {QStringLiteral("amounts"), card->amounts},
-            {QStringLiteral("rows"), rows}};
+    return card ? BudgetCardValue::of(*card) : BudgetCardValue();
 }
 
-QVariantMap UsageHistorySectionModel::headerValues() const {
-    const UsageHeader& h = header_;
-    return {
-        {QStringLiteral("spentCaption"), h.spentCaption},
-        {QStringLiteral("spentValue"), h.spentValue},
-        {QStringLiteral("spentPlaceholder"), h.spentPlaceholder},
-        {QStringLiteral("chevron"), chevronName(h.chevron)},
-        {QStringLiteral("rightCaption"), h.rightCaption},
-        {QStringLiteral("rightValue"), h.rightValue},
-        {QStringLiteral("rightPlaceholder"), h.rightPlaceholder},
-        {QStringLiteral("left"), lineName(h.left.kind)},
-        {QStringLiteral("leftText"), h.left.text},
-        {QStringLiteral("right"), lineName(h.right.kind)},
-        {QStringLiteral("rightText"), h.right.text},
-        {QStringLiteral("rightWarns"), h.rightWarns()},
-        {QStringLiteral("tooltip"), h.tooltip},
-        {QStringLiteral("hasSplit"), h.split.has_value()},
-        {QStringLiteral("showsSplit"), h.showsSplit},
-        {QStringLiteral("pending"), h.pending},
-        {QStringLiteral("waiting"), h.waiting},
-        {QStringLiteral("figure"), h.figure.has_value()},
-        {QStringLiteral("rateOnLeft"), h.rateOnLeft},
-        {QStringLiteral("rateOnRight"), h.rateOnRight},
-        {QStringLiteral("rightRateCard"), h.rightRateCard()},
-        {QStringLiteral("rateLoading"), h.rateLoading},
-    };
+UsageHeaderValue UsageHistorySectionModel::headerValue() const {
+    return UsageHeaderValue::of(header_);
 }
 
-QVariantList UsageHistorySectionModel::splitParts() const {
-    QVariantList parts;
+QList<CostSplitPartValue> UsageHistorySectionModel::splitParts() const {
+    QList<CostSplitPartValue> parts;
     if (!header_.split)
         return parts;
     const QLocale locale;
-    for (const CostSplit::Part& part : header_.split->parts)
-        parts.append(QVariantMap{{QStringLiteral("id"), part.id()},
-                                 {QStringLiteral("label"), part.label()},
-                                 {QStringLiteral("amount"), Wire::money(part.amount, locale)},
-                                 {QStringLiteral("share"), Wire::percent(part.share, locale)},
-                                 {QStringLiteral("fraction"), part.share},
-                                 {QStringLiteral("color"), QColor(QRgb(part.fillHex()))}});
-    if (header_.split->unbilledNote)
-        parts.append(QVariantMap{
-            {QStringLiteral("id"), QStringLiteral("note")},
-            {QStringLiteral("label"), QStringLiteral("Unbilled shared keys (not counted)")},
-            {QStringLiteral("amount"), Wire::money(*header_.split->unbilledNote, locale)},
-            {QStringLiteral("note"), true}});
+    for (const CostSplit::Part& part : header_.split->parts) {
+        CostSplitPartValue line;
+        line.id = part.id();
+        line.label = part.label();
+        line.amount = Wire::money(part.amount, locale);
+        line.share = Wire::percent(part.share, locale);
+        line.fraction = part.share;
+        line.color = QColor(QRgb(part.fillHex()));
+        parts.append(line);
+    }
+    if (header_.split->unbilledNote) {
+        CostSplitPartValue note;
+        note.id = QStringLiteral("note");
+        note.label = QStringLiteral("Unbilled shared keys (not counted)");
+        note.amount = Wire::money(*header_.split->unbilledNote, locale);
+        note.note = true;
+        parts.append(note);
+    }
     return parts;
 }
 

@@ -4,7 +4,10 @@
 #include "companion/CompanionWatch.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "menu/usage/BudgetCard.h"
+#include "menu/usage/BudgetCardValue.h"
+#include "menu/usage/CostSplitPartValue.h"
 #include "menu/usage/UsageHeader.h"
+#include "menu/usage/UsageHeaderValue.h"
 #include "ui/Flag.h"
 #include "usage/HistoryMetric.h"
 #include "usage/HistoryRange.h"
@@ -36,9 +39,10 @@ class UsageHistorySectionModel : public QObject {
     Q_PROPERTY(HoverHold* rateHover READ rateHover CONSTANT)
     Q_PROPERTY(HoverHold* rightRateHover READ rightRateHover CONSTANT)
     Q_PROPERTY(bool settled READ settled NOTIFY headerChanged)
-    Q_PROPERTY(QVariantMap header READ headerValues NOTIFY headerChanged)
-    Q_PROPERTY(QVariantList splitParts READ splitParts NOTIFY headerChanged)
-    Q_PROPERTY(QVariantMap budgetCard READ budgetCardValues NOTIFY headerChanged)
+    Q_PROPERTY(UsageHeaderValue header READ headerValue NOTIFY headerChanged)
+    Q_PROPERTY(QList<CostSplitPartValue> splitParts READ splitParts NOTIFY headerChanged)
+    // The default value while there is no card.
+    Q_PROPERTY(BudgetCardValue budgetCard READ budgetCardValue NOTIFY headerChanged)
     Q_PROPERTY(int budgetRevision READ budgetRevision NOTIFY headerChanged)
     Q_PROPERTY(int rateRevision READ rateRevision NOTIFY headerChanged)
     Q_PROPERTY(QVariantList rangeItems READ rangeItems NOTIFY rangesChanged)
@@ -76,9 +80,9 @@ public:
     const UsageHeader::Inputs& inputs() const { return inputs_; }
     // The budget card of the figure, while the model has a limit and the figure exists.
     std::optional<BudgetCard> budgetCard() const;
-    QVariantMap budgetCardValues() const;
-    QVariantMap headerValues() const;
-    QVariantList splitParts() const;
+    BudgetCardValue budgetCardValue() const;
+    UsageHeaderValue headerValue() const;
+    QList<CostSplitPartValue> splitParts() const;
     int budgetRevision() const;
     int rateRevision() const;
 

@@ -16,6 +16,6 @@ Item {
     }
     BudgetCard {
         id: card
-        card: section.budgetCard
+        section: section
     }
 }

@@ -1,0 +1,347 @@
+#include "EditorTestKit.h"
+#include "cli/BenchmarkOptions.h"
+#include "companion/Companion.h"
+#include "companion/ModelCatalogs.h"
+#include "companion/Workloads.h"
+#include "support/QuickInput.h"
+#include "support/TextLayoutCheck.h"
+#include "support/Wait.h"
+#include "support/WorkArea.h"
+#include "ui/SteppedAnimationDriver.h"
+#include "workload/ChooserConfig.h"
+#include "workload/WeightSplit.h"
+#include "workload/WorkloadEditorController.h"
+#include "workload/WorkloadEditorModel.h"
+#include "workload/WorkloadWindow.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QScreen>
+#include <functional>
+#include <gtest/gtest.h>
+
+// The editor walked through its strategies and pages on two screen sizes: in each, every text it
+// draws can be read whole, lies in its window and its card or row, and a name that shrinks to fit
+// is only as small as its room makes it.
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using Strategy = WorkloadDraft::Strategy;
+
+// A name of 60 characters.
+QString longName(const QString& stem) {
+    return (stem + QStringLiteral(" ") + QString(60, u'w')).left(60);
+}
+
+// A catalog of `count` models in a few families, so that the menus hold an "All models" submenu.
+std::vector<ModelChoice> catalog(int count, bool longNames = false) {
+    const std::pair<QString, QString> families[] = {{"gpt-5", "GPT-5"},
+                                                    {"claude-sonnet-4", "Claude Sonnet 4.5"},
+                                                    {"gemini-2.5-pro", "Gemini 2.5 Pro"},
+                                                    {"o3", "o3"}};
+    std::vector<ModelChoice> out;
+    for (int i = 0; i < count; ++i) {
+        const auto& [family, title] = families[i % 4];
+        const QString id = i < 4 ? family : family + QStringLiteral("-%1").arg(i);
+        const QString name = i < 4 ? title : title + QStringLiteral(" %1").arg(i);
+        out.push_back({id, longNames ? longName(id) : name, std::nullopt});
+    }
+    return out;
+}
+
+std::vector<QString> ids(const std::vector<ModelChoice>& models, int count) {
+    std::vector<QString> out;
+    for (int i = 0; i < count && i < int(models.size()); ++i)
+        out.push_back(models[std::size_t(i)].id);
+    return out;
+}
+
+class EditorLayoutX11Test : public EditorTestKit::WindowTest {
+public:
+    SteppedAnimationDriver animations;
+    // The states' steps reach the editor as the test does.
+    using WindowTest::companion;
+    using WindowTest::model;
+
+    // The editor as the app opens it, on the window's own clock.
+    void open(std::optional<WorkloadDetail> editing) {
+        controller =
+            std::make_unique<WorkloadEditorController>(*companion, "codex", std::move(editing));
+        controller->show();
+        ASSERT_TRUE(waitUntil([&] { return window().isExposed() && window().placed(); }));
+    }
+    // The window at the page's height (within the room), no ease running, and every transition
+    // and fade of the views at its end on the test's animation clock.
+    bool settle() {
+        const double room = window().screen()->availableGeometry().height() - 24;
+        int still = 0;
+        return waitUntil(
+            [&] {
+                animations.step(16);
+                const bool fits =
+                    std::abs(window().height() - std::min(room, model().contentHeight())) < 1;
+                still = fits && !window().animating() ? still + 1 : 0;
+                return still >= 30;
+            },
+            20s);
+    }
+    QQuickItem* root() { return window().contentItem(); }
+    QQuickItem* find(const std::function<bool(QQuickItem*)>& test) {
+        return QuickInput::find(root(), [&](QQuickItem* i) { return i->isVisible() && test(i); });
+    }
+    // The first chooser whose map offers models, an add button or a field.
+    QQuickItem* chooser(bool adds) {
+        return find([&](QQuickItem* i) {
+            return QByteArray(i->metaObject()->className()).startsWith("ModelChooser_QMLTYPE") &&
+                   i->property("adds").toBool() == adds &&
+                   !i->property("config").value<ChooserConfig>().choices.isEmpty();
+        });
+    }
+    void openMenu(bool adds) {
+        QQuickItem* which = chooser(adds);
+        ASSERT_TRUE(which);
+        ASSERT_TRUE(QMetaObject::invokeMethod(which, "open"));
+        ASSERT_TRUE(waitUntil([&] {
+            animations.step(20);
+            return menuRow("All models") != nullptr;
+        }));
+    }
+    QQuickItem* menuRow(const QString& text) {
+        return find([&](QQuickItem* i) {
+            return i->inherits("QQuickMenuItem") && i->property("text") == text && i->width() > 0;
+        });
+    }
+    void openAllModels() {
+        ASSERT_NO_FATAL_FAILURE(openMenu(true));
+        QObject* submenu = menuRow("All models")->property("subMenu").value<QObject*>();
+        ASSERT_TRUE(submenu);
+        ASSERT_TRUE(QMetaObject::invokeMethod(submenu, "open"));
+        ASSERT_TRUE(waitUntil([&] {
+            animations.step(20);
+            return submenu->property("opened").toBool();
+        }));
+    }
+
+    // A text that shrinks to fit its box draws smaller than its size only where, drawn at its
+    // size, it would reach the edge of its card or another text; a shown text has some width.
+    QStringList fitFaults() {
+        struct Shown {
+            QQuickItem* item;
+            QRectF box;
+        };
+        std::vector<Shown> texts;
+        QStringList zeroWidth;
+        std::vector<std::pair<QQuickItem*, QRectF>> shrunk; // with the box drawn at its size
+        const std::function<void(QQuickItem*, double, QRectF)> walk = [&](QQuickItem* item,
+                                                                          double opacity,
+                                                                          QRectF card) {
+            opacity *= item->opacity();
+            if (!item->isVisible() || opacity < 0.01)
+                return;
+            const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            for (QQuickItem* child : item->childItems())
+                if (child->inherits("QQuickRectangle") && child->width() == item->width() &&
+                    child->height() == item->height() && item->width() > 40 && child->x() == 0 &&
+                    child->y() == 0)
+                    card = box;
+            const QString text = item->property("text").toString();
+            if (item->inherits("QQuickText") && !text.isEmpty() &&
+                item->property("color").value<QColor>().alphaF() * opacity > 0.05) {
+                const QRectF drawn =
+                    item->mapRectToScene(QRectF(0, 0, item->property("contentWidth").toDouble(),
+                                                item->property("contentHeight").toDouble()));
+                texts.push_back({item, drawn});
+                // Shown, yet given no room: a positioner skips it and nothing is drawn.
+                if (item->width() < 0.5)
+                    zeroWidth << QStringLiteral("\"%1\" is given no width").arg(text);
+                const QFont font = item->property("font").value<QFont>();
+                const double natural = QFontMetricsF(font).horizontalAdvance(text);
+                if (item->property("fontSizeMode").toInt() != 0 && drawn.width() < natural - 1 &&
+                    !text.contains(u'\n')) {
+                    // Its size at full size, held inside the card as far as the text is.
+                    const double inset = drawn.left() - card.left();
+                    QRectF full(drawn.left(), drawn.top(), natural, drawn.height());
+                    if (full.right() <= card.right() - inset + 0.5)
+                        shrunk.emplace_back(item, full);
+                }
+            }
+            for (QQuickItem* child : item->childItems())
+                walk(child, opacity, card);
+        };
+        walk(root(), 1, QRectF(QPointF(0, 0), QSizeF(window().size())));
+        QStringList out = zeroWidth;
+        for (const auto& [item, full] : shrunk) {
+            // Kept a row's spacing clear of the next text.
+            const QRectF spaced = full.adjusted(0, 0, 6, 0);
+            const bool blocked = std::any_of(texts.begin(), texts.end(), [&](const Shown& other) {
+                return other.item != item && other.box.intersects(spaced);
+            });
+            if (!blocked)
+                out << QStringLiteral("\"%1\" draws smaller than its room: %2 of %3")
+                           .arg(item->property("text").toString())
+                           .arg(item->property("contentWidth").toDouble())
+                           .arg(full.width());
+        }
+        return out;
+    }
+};
+
+struct State {
+    QString name;
+    // Sets the companion's catalogs before the editor opens.
+    std::function<void(Companion&)> catalogs;
+    std::optional<WorkloadDetail> editing;
+    // Brings the open editor to the state.
+    std::function<void(EditorLayoutX11Test&)> reach;
+};
+
+// Catalogs for every strategy: `count` models (and as many benchmarks), long names or short.
+std::function<void(Companion&)> catalogs(int count, bool longNames = false) {
+    return [=](Companion& c) {
+        const std::vector<ModelChoice> models = catalog(std::max(count, 8), longNames);
+        c.modelCatalogs().preset({{"codex", models}});
+        c.workloads().setVivizavovoCapable(models);
+        std::map<QString, std::vector<ModelChoice>> efficient;
+        for (const ModelChoice& m : models)
+            efficient[m.id] = models;
+        c.workloads().setVivizavovoEfficient(efficient);
+        BenchmarkOptions benchmarks;
+        benchmarks.maxSelections = 20;
+        for (int i = 0; i < std::max(count, 20); ++i)
+            benchmarks.data.push_back({QStringLiteral("bench-%1").arg(i),
+                                       longNames ? longName(QStringLiteral("Bench %1").arg(i))
+                                                 : QStringLiteral("Terminal-Bench %1").arg(i)});
+        c.workloads().setBenchmarkOptions(benchmarks);
+    };
+}
+
+// The draft of a strategy with `count` entries of the catalog.
+std::function<void(EditorLayoutX11Test&)> draft(Strategy strategy, int count,
+                                                QString name = QStringLiteral("Night shift")) {
+    return [=](EditorLayoutX11Test& t) {
+        const auto& catalogs = t.companion->modelCatalogs().modelChoices();
+        const std::vector<ModelChoice> models =
+            catalogs.count("codex") ? catalogs.at("codex") : std::vector<ModelChoice>();
+        t.model().changeDraft([&](WorkloadDraft& d) {
+            d.slug = name;
+            d.strategy = strategy;
+            if (strategy == Strategy::Vivizavovo && models.size() > 1) {
+                d.capable = models[0].id;
+                d.efficient = models[1].id;
+            }
+            d.models = ids(models, count);
+            d.candidates.clear();
+            for (const QString& id : ids(models, count))
+                d.candidates.push_back(
+                    {id, d.candidates.empty() ? "everything else" : "quick, simple edits", {}});
+            WeightSplit::Weights weights;
+            for (int i = 0; i < count; ++i)
+                weights.push_back({QStringLiteral("bench-%1").arg(i), 100 - 5 * i});
+            d.weights = WeightSplit::rebalanced(weights, std::nullopt);
+        });
+    };
+}
+
+WorkloadDetail edited(const QString& name) {
+    WorkloadDetail detail;
+    detail.id = "wl_edited";
+    detail.name = name;
+    detail.harnessStrategy = "model_list";
+    detail.candidateModels = {"gpt-5", "claude-sonnet-4"};
+    return detail;
+}
+
+std::vector<State> states() {
+    std::vector<State> all;
+    const std::pair<Strategy, std::vector<int>> counts[] = {
+        {Strategy::Vivizavovo, {2}},
+        {Strategy::Classifier, {1, 6}},
+        {Strategy::Benchmark, {1, 3, 6, 20}},
+        {Strategy::ModelList, {1, 6, 20}},
+    };
+    for (const auto& [strategy, sizes] : counts)
+        for (int n : sizes)
+            all.push_back({QStringLiteral("%1 with %2").arg(WorkloadDraft::raw(strategy)).arg(n),
+                           catalogs(n),
+                           {},
+                           draft(strategy, n)});
+    for (const auto& [strategy, sizes] : counts)
+        all.push_back({QStringLiteral("%1 with long names").arg(WorkloadDraft::raw(strategy)),
+                       catalogs(6, true),
+                       {},
+                       draft(strategy, 6, longName("Night shift"))});
+    all.push_back({"editing a workload with a long name", catalogs(6),
+                   edited(longName("Night shift")), [](EditorLayoutX11Test&) {
+                   }});
+    all.push_back({"a chooser's menu open", catalogs(20), {}, [](EditorLayoutX11Test& t) {
+                       draft(Strategy::ModelList, 1)(t);
+                       t.settle();
+                       t.openMenu(true);
+                   }});
+    all.push_back({"the All models submenu open", catalogs(20), {}, [](EditorLayoutX11Test& t) {
+                       draft(Strategy::ModelList, 1)(t);
+                       t.settle();
+                       t.openAllModels();
+                   }});
+    all.push_back({"saving", catalogs(6), {}, [](EditorLayoutX11Test& t) {
+                       draft(Strategy::Vivizavovo, 2)(t);
+                       t.companion->workloads().setSavingWorkload(true);
+                   }});
+    all.push_back({"a save error", catalogs(6), {}, [](EditorLayoutX11Test& t) {
+                       draft(Strategy::ModelList, 2)(t);
+                       t.companion->workloads().setWorkloadErrors(
+                           {{"new", "A workload named 'night-shift' already exists. Choose another "
+                                    "name, or edit the existing workload from the menu."}});
+                   }});
+    all.push_back({"the models failed to load",
+                   [](Companion& c) {
+                       c.modelCatalogs().setPickerError(
+                           "codex", "Couldn't load the models: the CLI took too long to answer. "
+                                    "Check your connection and try again.");
+                   },
+                   {},
+                   [](EditorLayoutX11Test& t) {
+                       t.model().changeDraft(
+                           [](WorkloadDraft& d) { d.strategy = Strategy::ModelList; });
+                   }});
+    // The strategy's words change under the diagram's cards: each name keeps the room it has.
+    all.push_back({"after a strategy change", catalogs(6), {}, [](EditorLayoutX11Test& t) {
+                       draft(Strategy::ModelList, 2)(t);
+                       t.settle();
+                       draft(Strategy::Vivizavovo, 2)(t);
+                   }});
+    return all;
+}
+
+TEST_F(EditorLayoutX11Test, EveryStateReadsWholeOnEachScreen) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    for (const QRect area : {QRect(0, 0, 1920, 1080), QRect(0, 0, 1280, 720)}) {
+        WorkArea::set(area);
+        ASSERT_TRUE(waitUntil([&] { return screen->availableGeometry() == area; }));
+        for (const State& state : states()) {
+            const QString name =
+                QStringLiteral("%1 on %2x%3").arg(state.name).arg(area.width()).arg(area.height());
+            SCOPED_TRACE(name.toStdString());
+            companion = EditorTestKit::emptyPreview();
+            state.catalogs(*companion);
+            open(state.editing);
+            ASSERT_NO_FATAL_FAILURE(state.reach(*this));
+            EXPECT_TRUE(settle()) << "the window does not come to rest at the page's height";
+            const QStringList faults = TextLayoutCheck::faults({&window()}) + fitFaults();
+            // A folder in CORVANE_LAYOUT_PNG gets each state's picture, to look at.
+            if (const QString folder = qEnvironmentVariable("CORVANE_LAYOUT_PNG");
+                !folder.isEmpty())
+                window().grabWindow().save(folder + "/" + name + ".png");
+            EXPECT_TRUE(faults.isEmpty())
+                << name.toStdString() << ":\n  " << faults.join("\n  ").toStdString();
+            EXPECT_LE(window().height(), area.height());
+            controller.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
+} // namespace
