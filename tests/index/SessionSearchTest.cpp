@@ -243,13 +243,19 @@ TEST(SessionSearch, FixedCorpusAnswersAsRecorded) {
     expectFixture("index/search-results.jsonl", corpusAnswers(index));
 }
 
-// What typing gives at each one-letter word, as recorded: alone, several, and after whole words.
+// What typing gives at each one-letter word, as recorded: alone, several, after whole words, after
+// a misspelt or quoted one, and beside other scripts.
 TEST(SessionSearch, OneLetterWordsAnswerAsRecorded) {
     SessionIndex index(TestEnvironment::home() + "/s.db");
     storeCorpus(index);
     expectFixture("index/one-letter-results.jsonl",
                   corpusAnswers(index, {"s", "d", "t", "q", "\u00e9", "7", "d p", "p d t", "a b",
                                         "parser s", "deploy t", "fix t", "s parser", "quasar b"}));
+    expectFixture("index/typed-last-letter-results.jsonl",
+                  corpusAnswers(index, {"login t", "deploy staging s", "cache memory thread d",
+                                        "parsre s", "databse c", "\"parser\" c", "tokenizer\" d",
+                                        "caf\u00e9 p", "strasse \u00e9", "\u65e5\u672c\u8a9e s",
+                                        "filler119 7", "quasar q", "nebula x", "x y"}));
 }
 
 // A search overtaken by a later keystroke stops wherever it is, on every connection, and gives
