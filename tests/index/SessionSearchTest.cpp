@@ -256,6 +256,10 @@ TEST(SessionSearch, OneLetterWordsAnswerAsRecorded) {
                                         "parsre s", "databse c", "\"parser\" c", "tokenizer\" d",
                                         "caf\u00e9 p", "strasse \u00e9", "\u65e5\u672c\u8a9e s",
                                         "filler119 7", "quasar q", "nebula x", "x y"}));
+    // Letters that begin words in fewer sessions, and in fewer than half of them.
+    expectFixture("index/rare-letter-results.jsonl",
+                  corpusAnswers(index, {"z", "k", "j", "v", "parser z", "deploy k", "login j",
+                                        "token v", "cache w", "fix g"}));
 }
 
 // A search overtaken by a later keystroke stops wherever it is, on every connection, and gives
