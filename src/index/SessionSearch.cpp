@@ -165,18 +165,30 @@ void SessionSearch::rank(std::map<QString, Ranked>& ranked, const std::vector<Pa
         if (!rows[i])
             asked.push_back(i);
     }
+    // What each asked pass's phrases are known to match, before its statements run.
+    std::vector<std::vector<std::int64_t>> atLeast(passes.size());
+    for (std::size_t i : asked) {
+        std::vector<std::int64_t>& known = atLeast[i / tableCount];
+        if (!known.empty())
+            continue;
+        for (const QString& term : passes[i / tableCount].terms)
+            known.push_back(isOneLetter(term) ? rowsAtLeast(term) : -1);
+    }
     const std::size_t readers = store_.readers().size();
     auto read = sideBySide(
         asked.size(),
         [readers](std::size_t at) {
             return at == 0 || at > readers ? std::nullopt : std::optional<std::size_t>(at - 1);
         },
-        [asked, passes, limit, revision = revision_](std::size_t at, SqlDatabase& db,
-                                                     FullTextRank& rank) {
+        [asked, passes, atLeast, limit, revision = revision_](std::size_t at, SqlDatabase& db,
+                                                              FullTextRank& rank) {
             const std::size_t i = asked[at];
             rank.follow(revision);
-            return rowsOf(db, static_cast<int>(i % tableCount), passes[i / tableCount].match,
-                          2 * limit);
+            rank.knowAtLeast(atLeast[i / tableCount]);
+            auto rows = rowsOf(db, static_cast<int>(i % tableCount), passes[i / tableCount].match,
+                               2 * limit);
+            rank.knowAtLeast({});
+            return rows;
         });
     std::vector<bool> held(rows.size(), true);
     for (std::size_t at = 0; at < asked.size(); ++at) {
@@ -224,6 +236,33 @@ void SessionSearch::rank(std::map<QString, Ranked>& ranked, const std::vector<Pa
             }
         }
     }
+}
+
+std::int64_t SessionSearch::rowsAtLeast(const QString& letter) {
+    if (const auto found = letterRows_.find(letter); found != letterRows_.end())
+        return found->second;
+    // The rows of the table, and of a few of the letter's two-letter prefixes, each one list of
+    // the exact table's prefix index: the first that reaches half the rows settles the weight.
+    std::int64_t least = -1;
+    SqlStatement all(store_.db(), SqlStatement::kept, "SELECT count(*) FROM sessions_fts_docsize");
+    const std::int64_t rows = all.step() ? all.integer(0) : -1;
+    for (const char second : {'e', 'a', 'o', 'i', 'u', 't', 'h', 'r', 'n', 'l', 's', 'y'}) {
+        if (rows < 0)
+            break;
+        SqlStatement q(store_.db(), SqlStatement::kept,
+                       "SELECT count(*) FROM sessions_fts WHERE sessions_fts MATCH ?",
+                       {SessionIndex::phrase(letter + QLatin1Char(second))});
+        if (!q.step())
+            break;
+        if (2 * q.integer(0) >= rows) {
+            least = q.integer(0);
+            break;
+        }
+    }
+    // A search stopped meanwhile keeps nothing.
+    if (!(overtaken_ && *overtaken_ && (*overtaken_)()))
+        letterRows_.emplace(letter, least);
+    return least;
 }
 
 std::optional<qint64> SessionSearch::sessionsHardlyHaving(const QString& term,
@@ -359,6 +398,8 @@ std::vector<SessionHit> SessionSearch::search(const QString& query, int limit, c
         const std::pair<std::int64_t, std::int64_t> revision = store_.revision();
         store_.rank().follow(revision);
         passes_.follow(revision);
+        if (revision != revision_)
+            letterRows_.clear();
         revision_ = revision;
         std::map<QString, Ranked> ranked;
         std::vector<Pass> first{{words, phrases(words, " "), 1.0}};

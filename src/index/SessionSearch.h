@@ -50,6 +50,9 @@ private:
     // The best rows of a table for a match, best first; none when the statement fails.
     static std::optional<std::vector<SearchPasses::Row>> rowsOf(SqlDatabase& db, int table,
                                                                 const QString& match, int limit);
+    // A lower bound of the rows in which a word begins with this one letter: half the table or
+    // more, or -1 when a few quick counts do not show that much.
+    std::int64_t rowsAtLeast(const QString& letter);
     std::optional<qint64> sessionsHardlyHaving(const QString& term, Corrections corrections);
     QStringList corrected(const QString& term, Corrections corrections);
     std::vector<SessionHit> passages(const std::vector<Ranked>& ranked);
@@ -69,6 +72,8 @@ private:
     SearchPasses passes_;
     // The revision of the search that runs, for the readers' held lengths.
     std::pair<std::int64_t, std::int64_t> revision_{-1, -1};
+    // rowsAtLeast's answers for the revision.
+    std::map<QString, std::int64_t> letterRows_;
     // The running search's; its statements on every connection stop once it answers true.
     const Overtaken* overtaken_ = nullptr;
 };
