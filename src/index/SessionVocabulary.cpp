@@ -143,19 +143,16 @@ void SessionVocabulary::keep(SqlDatabase& db, char32_t first, const std::vector<
         packed.append(reinterpret_cast<const char*>(&word.sessions), sizeof word.sessions);
     }
     // A cache: never waited for while another connection writes (a build holds the file for a
-    // while), and only the slices of the current revision are kept.
+    // while), and only the slices of the current revision are kept. Each statement commits on
+    // its own, so that one stopped midway (the search was overtaken) leaves no transaction open.
     sqlite3_busy_timeout(db.handle(), 0);
-    if (SqlStatement::exec(db, "BEGIN IMMEDIATE")) {
-        const bool ok =
-            SqlStatement::exec(db, "DELETE FROM vocabulary_slices WHERE revision != ?",
-                               {SqlStatement::Blob{revision}}) &&
-            SqlStatement::exec(
-                db,
-                "INSERT OR REPLACE INTO vocabulary_slices(first, revision, words) "
-                "VALUES(?, ?, ?)",
-                {std::int64_t(first), SqlStatement::Blob{revision}, SqlStatement::Blob{packed}});
-        SqlStatement::exec(db, ok ? "COMMIT" : "ROLLBACK");
-    }
+    SqlStatement::exec(db, "DELETE FROM vocabulary_slices WHERE revision != ?",
+                       {SqlStatement::Blob{revision}});
+    SqlStatement::exec(
+        db,
+        "INSERT OR REPLACE INTO vocabulary_slices(first, revision, words) "
+        "VALUES(?, ?, ?)",
+        {std::int64_t(first), SqlStatement::Blob{revision}, SqlStatement::Blob{packed}});
     db.setBusyTimeout(2000);
 }
 
