@@ -64,7 +64,10 @@ void MenuController::applicationDidFinishLaunching() {
         return;
     }
     if (PolicyAccess::read().state == PolicySnapshot::State::unmanagedReady && parts_.moveOffer &&
-        parts_.moveOffer([this] { instance_->release(); }))
+        parts_.moveOffer([this] {
+            instance_->release();
+            bus_.close();
+        }))
         return;
     if (quitting_) // a quit while the offer was up ended it; the launch goes no further
         return;

@@ -2,12 +2,14 @@
 
 #include <QColor>
 #include <QQuickPaintedItem>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 // A filled capsule (a rounded rectangle whose ends are half circles) that takes the pointer
 // only inside its shape, and says while the pointer rests on it. The chat badge and the
 // recipient chip sit on it.
 class Capsule : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
     Q_PROPERTY(bool hovered READ hovered NOTIFY hoveredChanged)
     // Whether it reports the pointer at all; a chip never does.

@@ -5,14 +5,14 @@
 #include "commandbar/CommandBarLog.h"
 #include "commandbar/CommandBarPlacement.h"
 #include "commandbar/CommandBarView.h"
-#include "commandbar/CommandBarViewRules.h"
-#include "commandbar/CommandBarViews.h"
+#include "commandbar/CommandBarViewModel.h"
 #include "companion/SleepWatcher.h"
 #include "deepsearch/AgentDeepSearch.h"
 #include "index/SessionSummaries.h"
 #include "index/SessionSyncScheduler.h"
 #include "platform/ActiveWindow.h"
 #include "platform/KeyboardLayout.h"
+#include "resources/Fonts.h"
 #include "search/SearchShortcut.h"
 #include "search/VistrelSessions.h"
 #include "share/SlackShare.h"
@@ -181,8 +181,8 @@ void CommandBarController::uninstall(bool erasingIndex) {
 }
 
 void CommandBarController::buildPanel() {
-    CommandBarViews::install();
-    view_ = new CommandBarView(*model_, this);
+    Fonts::install(); // before the first view lays out a line
+    view_ = new CommandBarViewModel(*model_, this);
     // The send hint follows the keyboard layout while the bar is open.
     QPointer<CommandBarModel> model(model_.get());
     KeyboardLayout::onChange([model] {
@@ -199,7 +199,8 @@ void CommandBarController::buildPanel() {
     panel_->setResizeMode(QQuickView::SizeRootObjectToView);
     panel_->resize(int(BarMetrics::windowWidth), int(BarMetrics::windowHeight));
     panel_->setInitialProperties({{QStringLiteral("view"), QVariant::fromValue(view_)}});
-    panel_->setSource(QUrl(QStringLiteral("qrc:/commandbar/CommandBarView.qml")));
+    panel_->setSource(
+        QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/CommandBar/CommandBarView.qml")));
     connect(panel_, &QWindow::activeChanged, this, [this] {
         if (panel_ && !panel_->isActive() && panel_->isVisible())
             focusLost();
@@ -309,7 +310,7 @@ void CommandBarController::showOpening(const std::optional<CommandBarModel::Open
         return;
     }
     if (!openingLine_) {
-        CommandBarViews::install();
+        Fonts::install();
         openingLine_ = new QQuickView();
         openingLine_->setTitle(QStringLiteral("Corvane Opening"));
         openingLine_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
@@ -329,14 +330,15 @@ void CommandBarController::showOpening(const std::optional<CommandBarModel::Open
         });
     }
     const QVariantMap properties{{QStringLiteral("harness"), chat->harness},
-                                 {QStringLiteral("text"), CommandBarViewRules::openingLine(*chat)},
+                                 {QStringLiteral("text"), CommandBarView::openingLine(*chat)},
                                  {QStringLiteral("failed"), chat->failure.has_value()}};
     if (QQuickItem* root = openingLine_->rootObject()) {
         for (auto it = properties.begin(); it != properties.end(); ++it)
             root->setProperty(it.key().toUtf8().constData(), it.value());
     } else {
         openingLine_->setInitialProperties(properties);
-        openingLine_->setSource(QUrl(QStringLiteral("qrc:/commandbar/OpeningChatLine.qml")));
+        openingLine_->setSource(QUrl(
+            QStringLiteral("qrc:/qt-project.org/imports/Corvane/CommandBar/OpeningChatLine.qml")));
         // A new text takes its width at the next polish, not when it is set: the line is placed
         // again each time its width follows.
         if (QQuickItem* root = openingLine_->rootObject())

@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-class CommandBarView;
+class CommandBarViewModel;
 class QQuickView;
 class QVariantAnimation;
 class WindowFade;
@@ -51,7 +51,7 @@ public:
     CommandBarModel& model() { return *model_; }
     bool installed() const { return installed_; }
     QQuickView* panel() const { return panel_; }
-    CommandBarView* view() const { return view_; }
+    CommandBarViewModel* view() const { return view_; }
     QQuickView* openingLine() const { return openingLine_; }
     bool visible() const;
     SessionSyncScheduler* syncScheduler() const { return syncScheduler_.get(); }
@@ -106,7 +106,7 @@ private:
     Services services_;
     std::unique_ptr<CommandBarModel> model_;
     QQuickView* panel_ = nullptr;
-    CommandBarView* view_ = nullptr;
+    CommandBarViewModel* view_ = nullptr;
     QQuickView* openingLine_ = nullptr;
     QVariantAnimation* openingFade_ = nullptr;
     std::optional<QPointF> openingAnchor_;

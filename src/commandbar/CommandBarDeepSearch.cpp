@@ -1,6 +1,7 @@
 #include "commandbar/CommandBarDeepSearch.h"
 
-#include "commandbar/CommandBarModel.h"
+#include "commandbar/CommandBarJobs.h"
+#include "commandbar/CommandBarSurface.h"
 #include "deepsearch/DeepSearch.h"
 #include "deepsearch/LocalDeepSearch.h"
 #include "platform/Blocking.h"
@@ -21,8 +22,11 @@ TelemetryFields outcome(const char* value) {
 
 } // namespace
 
-CommandBarDeepSearch::CommandBarDeepSearch(CommandBarModel& bar)
-    : bar_(bar), engine_(bar.services_.deepSearchEngine()) {}
+CommandBarDeepSearch::CommandBarDeepSearch(CommandBarSurface& bar, SessionIndex& index,
+                                           const CommandBarServices& services,
+                                           std::shared_ptr<CommandBarJobs> jobs, bool available)
+    : bar_(bar), index_(index), services_(services), jobs_(std::move(jobs)), available_(available),
+      engine_(services.deepSearchEngine()) {}
 
 bool CommandBarDeepSearch::working() const {
     return !thread_.empty() && thread_.back().role == DeepSearchMessage::Role::agent &&
@@ -32,34 +36,32 @@ bool CommandBarDeepSearch::working() const {
 void CommandBarDeepSearch::prepare() {
     // The agent engine is taken up as soon as it can run here.
     if (dynamic_cast<LocalDeepSearch*>(engine_.get()))
-        engine_ = bar_.services_.deepSearchEngine();
+        engine_ = services_.deepSearchEngine();
     if (UserDefaults::standard().boolValue(usedDeepSearchKey).value_or(false))
         engine_->prepare();
 }
 
 void CommandBarDeepSearch::enter() {
-    if (!bar_.deepSearchAvailable_ || bar_.mode_ != CommandBarModel::Mode::quick)
+    if (!available_ || bar_.mode() != CommandBarMode::quick)
         return;
-    ++bar_.previewGeneration_;
-    bar_.setPreview(std::nullopt);
-    bar_.setCanPreview(false);
-    bar_.setMode(CommandBarModel::Mode::deep);
+    bar_.hidePreview();
+    bar_.setMode(CommandBarMode::deep);
     UserDefaults::standard().setBool(usedDeepSearchKey, true);
     bar_.record(QStringLiteral("deep_search_entered"));
-    if (bar_.query_.trimmed().isEmpty()) {
+    if (bar_.query().trimmed().isEmpty()) {
         showCards(std::nullopt); // an earlier conversation shows its cards again
         return;
     }
     // A typed question starts a new conversation.
     thread_.clear();
-    emit bar_.threadChanged();
+    emit threadChanged();
     showCards(std::nullopt);
     ask();
 }
 
 void CommandBarDeepSearch::ask() {
-    const QString question = bar_.query_.trimmed();
-    if (bar_.mode_ != CommandBarModel::Mode::deep || question.isEmpty())
+    const QString question = bar_.query().trimmed();
+    if (bar_.mode() != CommandBarMode::deep || question.isEmpty())
         return;
     stop();
     bar_.record(QStringLiteral("deep_search_submitted"));
@@ -83,15 +85,15 @@ void CommandBarDeepSearch::ask() {
                        DeepSearchMessage::Phase::working,
                        {},
                        {}});
-    emit bar_.threadChanged();
+    emit threadChanged();
     bar_.setQuery(QString());
     started_ = bar_.now();
-    if (bar_.deepSearchAvailable_ && dynamic_cast<LocalDeepSearch*>(engine_.get())) {
+    if (available_ && dynamic_cast<LocalDeepSearch*>(engine_.get())) {
         auto stopped = std::make_shared<bool>(false);
         cancel_ = [stopped] {
             *stopped = true;
         };
-        setUpThenSearch(QPointer<CommandBarModel>(&bar_), question, std::move(history), id + 1,
+        setUpThenSearch(QPointer<CommandBarDeepSearch>(this), question, std::move(history), id + 1,
                         stopped);
         return;
     }
@@ -100,37 +102,34 @@ void CommandBarDeepSearch::ask() {
 
 void CommandBarDeepSearch::search(const QString& question, std::vector<DeepSearchTurn> history,
                                   int messageID) {
-    QPointer<CommandBarModel> bar(&bar_);
-    cancel_ = engine_->search(question, history, bar_.index_,
-                              [bar, messageID](const DeepSearchEvent& event) {
-                                  if (bar)
-                                      bar->deep_->receive(event, messageID);
-                              });
+    QPointer<CommandBarDeepSearch> self(this);
+    cancel_ =
+        engine_->search(question, history, index_, [self, messageID](const DeepSearchEvent& event) {
+            if (self)
+                self->receive(event, messageID);
+        });
 }
 
-QCoro::Task<void> CommandBarDeepSearch::setUpThenSearch(QPointer<CommandBarModel> bar,
+QCoro::Task<void> CommandBarDeepSearch::setUpThenSearch(QPointer<CommandBarDeepSearch> self,
                                                         QString question,
                                                         std::vector<DeepSearchTurn> history,
                                                         int messageID,
                                                         std::shared_ptr<bool> stopped) {
     // The set-up runs the CLI (up to two runs), never on the main thread.
-    std::shared_ptr<CommandBarModel::Jobs> jobs = bar->jobs_;
+    std::shared_ptr<CommandBarJobs> jobs = self->jobs_;
     jobs->begin();
-    auto work = Blocking::run([setUp = bar->services_.setUpDeepSearch, jobs] {
+    auto work = Blocking::run([setUp = self->services_.setUpDeepSearch, jobs] {
         const auto ended = qScopeGuard([&] { jobs->end(); });
         return setUp();
     });
-    ++bar->publishing_;
+    jobs->awaiting();
     const bool ready = co_await work;
-    if (!bar)
-        co_return;
-    --bar->publishing_;
-    if (*stopped)
+    jobs->arrived();
+    if (!self || *stopped)
         co_return; // stopped, or a newer question took over
-    CommandBarDeepSearch& self = *bar->deep_;
     if (ready)
-        self.engine_ = bar->services_.deepSearchEngine();
-    self.search(question, std::move(history), messageID);
+        self->engine_ = self->services_.deepSearchEngine();
+    self->search(question, std::move(history), messageID);
 }
 
 void CommandBarDeepSearch::receive(const DeepSearchEvent& event, int messageID) {
@@ -141,26 +140,26 @@ void CommandBarDeepSearch::receive(const DeepSearchEvent& event, int messageID) 
     switch (event.kind) {
     case DeepSearchEvent::Kind::status:
         message->text = event.text;
-        emit bar_.threadChanged();
+        emit threadChanged();
         return;
     case DeepSearchEvent::Kind::failed:
         message->text = event.text;
         message->phase = DeepSearchMessage::Phase::failed;
-        emit bar_.threadChanged();
+        emit threadChanged();
         bar_.record(deepSearchAction, outcome("failed"));
         return;
     case DeepSearchEvent::Kind::answer:
         break;
     }
-    showAnswer(QPointer<CommandBarModel>(&bar_), event, messageID);
+    showAnswer(QPointer<CommandBarDeepSearch>(this), event, messageID);
 }
 
-QCoro::Task<void> CommandBarDeepSearch::showAnswer(QPointer<CommandBarModel> bar,
+QCoro::Task<void> CommandBarDeepSearch::showAnswer(QPointer<CommandBarDeepSearch> self,
                                                    DeepSearchEvent event, int messageID) {
     // The named sessions are looked up off the main thread, which never waits on the index's
     // queue; sessions gone from the index drop out.
-    SessionIndex* index = &bar->index_;
-    std::shared_ptr<CommandBarModel::Jobs> jobs = bar->jobs_;
+    SessionIndex* index = &self->index_;
+    std::shared_ptr<CommandBarJobs> jobs = self->jobs_;
     QStringList keys;
     for (const DeepSearchResult& result : event.results)
         keys << result.key;
@@ -172,12 +171,11 @@ QCoro::Task<void> CommandBarDeepSearch::showAnswer(QPointer<CommandBarModel> bar
             found.push_back(index->session(key));
         return found;
     });
-    ++bar->publishing_;
+    jobs->awaiting();
     const std::vector<std::optional<IndexedSession>> found = co_await lookUp;
-    if (!bar)
-        co_return;
-    --bar->publishing_;
-    bar->deep_->answer(event, found, messageID);
+    jobs->arrived();
+    if (self)
+        self->answer(event, found, messageID);
 }
 
 void CommandBarDeepSearch::answer(const DeepSearchEvent& event,
@@ -191,15 +189,15 @@ void CommandBarDeepSearch::answer(const DeepSearchEvent& event,
     for (std::size_t i = 0; i < event.results.size() && i < sessions.size(); ++i) {
         const DeepSearchResult& result = event.results[i];
         if (const auto& session = sessions[i])
-            cards.push_back({*session, session->title, result.why,
-                             bar_.running_.contains(result.key), std::nullopt});
+            cards.push_back(
+                {*session, session->title, result.why, bar_.isRunning(result.key), std::nullopt});
     }
     message->text = event.text.isEmpty() ? DeepSearch::wordless(!cards.empty()) : event.text;
     message->sessions = cards;
     const double seconds = double(started_.msecsTo(bar_.now())) / 1000.0;
     message->footnote = event.searched + QString::asprintf(" \u00B7 %.1fs", seconds);
     message->phase = DeepSearchMessage::Phase::done;
-    emit bar_.threadChanged();
+    emit threadChanged();
     bar_.record(deepSearchAction, outcome("answered"));
     showCards(cards.empty() ? std::nullopt : std::optional<QString>(cards.front().id()));
 }
@@ -212,27 +210,25 @@ void CommandBarDeepSearch::stop() {
         return;
     thread_.back().text = QStringLiteral("Stopped.");
     thread_.back().phase = DeepSearchMessage::Phase::stopped;
-    emit bar_.threadChanged();
+    emit threadChanged();
     bar_.record(deepSearchAction, outcome("stopped"));
 }
 
 void CommandBarDeepSearch::leave() {
     stop();
-    if (bar_.mode_ != CommandBarModel::Mode::deep)
+    if (bar_.mode() != CommandBarMode::deep)
         return;
-    ++bar_.previewGeneration_;
-    bar_.setPreview(std::nullopt);
-    bar_.setCanPreview(false);
-    bar_.setMode(CommandBarModel::Mode::quick);
-    bar_.show(bar_.quickRows_, false);
-    bar_.startSearch(true);
+    bar_.hidePreview();
+    bar_.setMode(CommandBarMode::quick);
+    bar_.show(bar_.quickRows(), false);
+    bar_.search(true);
 }
 
 void CommandBarDeepSearch::forget() {
     if (thread_.empty())
         return;
     thread_.clear();
-    emit bar_.threadChanged();
+    emit threadChanged();
 }
 
 void CommandBarDeepSearch::showCards(const std::optional<QString>& selecting) {
@@ -247,7 +243,7 @@ void CommandBarDeepSearch::showCards(const std::optional<QString>& selecting) {
             seen.insert(card->id());
             cards.insert(cards.begin(), *card);
         }
-    const std::optional<QString>& selection = bar_.selection_;
+    const std::optional<QString>& selection = bar_.selection();
     const bool kept = selection && seen.contains(*selection);
     const std::optional<QString> last =
         cards.empty() ? std::nullopt : std::optional<QString>(cards.back().id());

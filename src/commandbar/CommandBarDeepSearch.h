@@ -1,8 +1,10 @@
 #pragma once
 
-#include "commandbar/CommandBarModel.h"
+#include "commandbar/CommandBarServices.h"
+#include "commandbar/DeepSearchMessage.h"
 
 #include <QDateTime>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <memory>
@@ -10,13 +12,20 @@
 #include <qcorotask.h>
 #include <vector>
 
+class CommandBarJobs;
+class CommandBarSurface;
+
 // The command bar's Deep Search mode: entering it, asking, applying the engine's events to the
-// thread, stopping, and the thread's session cards as the bar's rows. Owned by the bar's model,
-// which it publishes through.
-class CommandBarDeepSearch {
+// thread, stopping, and the thread's session cards as the bar's rows.
+class CommandBarDeepSearch : public QObject {
+    Q_OBJECT
+
 public:
-    // Takes the engine that can run here now from the bar's services.
-    explicit CommandBarDeepSearch(CommandBarModel& bar);
+    // Takes the engine that can run here now from the services. `available`: Deep Search can be
+    // entered at all.
+    CommandBarDeepSearch(CommandBarSurface& bar, SessionIndex& index,
+                         const CommandBarServices& services, std::shared_ptr<CommandBarJobs> jobs,
+                         bool available);
 
     const std::vector<DeepSearchMessage>& thread() const { return thread_; }
     DeepSearchEngine& engine() const { return *engine_; }
@@ -36,19 +45,26 @@ public:
     // The rows become the cards of the whole thread, each once, where it was named last.
     void showCards(const std::optional<QString>& selecting);
 
+signals:
+    void threadChanged();
+
 private:
     // Asks the engine in hand, or first sets the agent engine up when the keyword one is in
     // hand, so that the first question of a new install is answered by the agent engine.
     void search(const QString& question, std::vector<DeepSearchTurn> history, int messageID);
-    static QCoro::Task<void> setUpThenSearch(QPointer<CommandBarModel> bar, QString question,
+    static QCoro::Task<void> setUpThenSearch(QPointer<CommandBarDeepSearch> self, QString question,
                                              std::vector<DeepSearchTurn> history, int messageID,
                                              std::shared_ptr<bool> stopped);
-    static QCoro::Task<void> showAnswer(QPointer<CommandBarModel> bar, DeepSearchEvent event,
+    static QCoro::Task<void> showAnswer(QPointer<CommandBarDeepSearch> self, DeepSearchEvent event,
                                         int messageID);
     void answer(const DeepSearchEvent& event,
                 const std::vector<std::optional<IndexedSession>>& sessions, int messageID);
 
-    CommandBarModel& bar_;
+    CommandBarSurface& bar_;
+    SessionIndex& index_;
+    const CommandBarServices& services_;
+    std::shared_ptr<CommandBarJobs> jobs_;
+    bool available_;
     std::vector<DeepSearchMessage> thread_;
     std::shared_ptr<DeepSearchEngine> engine_;
     DeepSearchEngine::Cancel cancel_;

@@ -1,130 +1,43 @@
 #include "commandbar/CommandBarModel.h"
 
 #include "commandbar/CommandBarDeepSearch.h"
+#include "commandbar/CommandBarJobs.h"
+#include "commandbar/CommandBarQuickSearch.h"
+#include "commandbar/CommandBarReceive.h"
 #include "commandbar/CommandBarSendMode.h"
-#include "commandbar/SharedChats.h"
-#include "deepsearch/AgentDeepSearch.h"
-#include "deepsearch/DeepSearch.h"
 #include "index/SessionOpener.h"
-#include "index/SessionSources.h"
-#include "index/SessionSummaries.h"
 #include "platform/Blocking.h"
 #include "platform/Clock.h"
-#include "platform/UserDefaults.h"
-#include "search/SearchShortcut.h"
-#include "search/VistrelSessions.h"
-#include "sessions/AgentSessionScanner.h"
-#include "share/SlackShare.h"
-#include "telemetry/Telemetry.h"
 
-#include <QDesktopServices>
-#include <QDir>
+#include <QFileInfo>
 #include <QScopeGuard>
-#include <QUrl>
-
-// Creation, showing and hiding, the modes' entry points and the background refreshes. Quick
-// search, the selection, the preview and opening a session are in CommandBarQuickSearch.cpp.
-
-void CommandBarModel::Jobs::begin() {
-    std::lock_guard guard(lock);
-    ++running;
-}
-
-void CommandBarModel::Jobs::end() {
-    std::lock_guard guard(lock);
-    if (--running == 0)
-        done.notify_all();
-}
-
-void CommandBarModel::Jobs::wait() {
-    std::unique_lock guard(lock);
-    done.wait(guard, [this] { return running == 0; });
-}
-
-namespace {
-
-QSet<QString> scanRunningKeys() {
-    QSet<QString> keys;
-    for (const AgentSession& session :
-         AgentSessionScanner::scan(QDir::homePath(), SessionSources::shellEnvironment(), false))
-        if (session.resume.isSession())
-            keys.insert(session.harness + QLatin1Char(':') + session.resume.id);
-    return keys;
-}
-
-} // namespace
 
 CommandBarModel::CommandBarModel(SessionIndex& index, bool deepSearchAvailable, Services services)
-    : index_(index), deepSearchAvailable_(deepSearchAvailable), services_(std::move(services)),
-      jobs_(std::make_shared<Jobs>()) {
-    Services& s = services_;
-    if (!s.clock)
-        s.clock = &Clock::system();
-    if (!s.scheduler)
-        s.scheduler = &Scheduler::mainThread();
-    if (!s.runningKeys)
-        s.runningKeys = scanRunningKeys;
-    if (!s.openSession)
-        s.openSession = [](const IndexedSession& session, bool fork, bool inApp) {
-            SessionOpener::open(session, fork, inApp);
-        };
-    if (!s.bringForward)
-        s.bringForward = SessionOpener::bringForward;
-    if (!s.revealFolder)
-        s.revealFolder = [](const QString& folder) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-        };
-    if (!s.record)
-        s.record = [](const QString& action, const TelemetryFields& fields, TelemetryLevel level) {
-            Telemetry::commandBar(action, fields, level);
-        };
-    if (!s.commitFeedback)
-        s.commitFeedback = [] {
-        }; // this platform has no trackpad feedback
-    if (!s.sendChatKeycap)
-        s.sendChatKeycap = SearchShortcut::sendChatKeycap;
-    if (!s.refreshIndex)
-        s.refreshIndex = [](SessionIndex& index) {
-            index.refresh();
-        };
-    if (!s.writeSummaries)
-        s.writeSummaries = [](SessionIndex& index) {
-            SessionSummaries::write(index, AgentDeepSearch::summaryRuntime);
-        };
-    if (!s.syncVistrel)
-        s.syncVistrel = [](SessionIndex& index, std::function<bool()> cancelled) {
-            VistrelSessions::Options options;
-            options.cancelled = std::move(cancelled);
-            return VistrelSessions::sync(index, std::move(options));
-        };
-    if (!s.bridgeSetUp)
-        s.bridgeSetUp = [] {
-            return ConnectorBridge::shared().isSetUp();
-        };
-    if (!s.prepareBridge)
-        s.prepareBridge = [] {
-            ConnectorBridge::shared().prepare();
-        };
-    if (!s.slack)
-        s.slack = &SlackShare::shared();
-    if (!s.openLink)
-        s.openLink = [](const QUrl& link) {
-            QDesktopServices::openUrl(link);
-        };
-    if (!s.deepSearchEngine)
-        s.deepSearchEngine = DeepSearch::engine;
-    if (!s.setUpDeepSearch)
-        s.setUpDeepSearch = [] {
-            return AgentDeepSearch::setUp();
-        };
-    deep_ = std::make_unique<CommandBarDeepSearch>(*this);
-    sendMode_ = std::make_unique<CommandBarSendMode>(*this);
+    : index_(index), deepSearchAvailable_(deepSearchAvailable),
+      services_(Services::withDefaults(std::move(services))),
+      jobs_(std::make_shared<CommandBarJobs>()) {
+    CommandBarSurface& bar = *this;
+    quick_ = std::make_unique<CommandBarQuickSearch>(bar, index_, jobs_);
+    deep_ =
+        std::make_unique<CommandBarDeepSearch>(bar, index_, services_, jobs_, deepSearchAvailable_);
+    sendMode_ = std::make_unique<CommandBarSendMode>(bar, services_);
+    receiving_ = std::make_unique<CommandBarReceive>(bar, index_, services_, jobs_);
+    connect(quick_.get(), &CommandBarQuickSearch::rowsChanged, this,
+            &CommandBarModel::quickRowsChanged);
+    connect(deep_.get(), &CommandBarDeepSearch::threadChanged, this,
+            &CommandBarModel::threadChanged);
+    connect(sendMode_.get(), &CommandBarSendMode::draftChanged, this,
+            &CommandBarModel::sendChanged);
+    connect(receiving_.get(), &CommandBarReceive::offersChanged, this, [this] {
+        emit offersChanged();
+        recount();
+        search(true);
+    });
 
-    sendHintKey_ = s.sendChatKeycap();
+    sendHintKey_ = services_.sendChatKeycap();
     closedAt_ = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
     askedVistrel_ = closedAt_;
     askedSlack_ = closedAt_;
-    offers_ = SharedChats::offers();
 
     QPointer<CommandBarModel> self(this);
     index_.onProgress = [self](SessionIndex::Progress progress) {
@@ -134,7 +47,7 @@ CommandBarModel::CommandBarModel(SessionIndex& index, bool deepSearchAvailable, 
         emit self->progressChanged();
         if (!progress.indexing || progress.done % 40 == 0) {
             self->setTotal(progress.stored);
-            self->startSearch(true);
+            self->search(true);
         }
         if (!progress.indexing)
             self->scheduleSummaries(std::chrono::seconds(30));
@@ -143,7 +56,7 @@ CommandBarModel::CommandBarModel(SessionIndex& index, bool deepSearchAvailable, 
         if (!self)
             return;
         self->recount();
-        self->startSearch(true);
+        self->search(true);
     };
 }
 
@@ -155,8 +68,7 @@ CommandBarModel::~CommandBarModel() {
 }
 
 bool CommandBarModel::idle() const {
-    std::lock_guard guard(jobs_->lock);
-    return jobs_->running == 0 && publishing_ == 0;
+    return jobs_->idle();
 }
 
 QDateTime CommandBarModel::now() const {
@@ -175,7 +87,7 @@ void CommandBarModel::setQuery(const QString& text) {
         return;
     query_ = text;
     emit queryChanged();
-    startSearch(false);
+    search(false);
 }
 
 void CommandBarModel::setMode(Mode mode) {
@@ -210,6 +122,11 @@ void CommandBarModel::setCanPreview(bool can) {
     emit canPreviewChanged();
 }
 
+void CommandBarModel::announce(const QString& text) {
+    ++noticeGeneration_;
+    setNotice(text);
+}
+
 void CommandBarModel::setNotice(const std::optional<QString>& text) {
     if (text == notice_)
         return;
@@ -224,19 +141,17 @@ void CommandBarModel::recount() {
 QCoro::Task<void> CommandBarModel::countSessions(QPointer<CommandBarModel> self) {
     // Counted off the main thread: during a build the index's queue may be busy for seconds.
     SessionIndex* index = &self->index_;
-    std::shared_ptr<Jobs> jobs = self->jobs_;
+    std::shared_ptr<CommandBarJobs> jobs = self->jobs_;
     const int generation = ++self->countGeneration_;
     jobs->begin();
     auto work = Blocking::run([index, jobs] {
         const auto ended = qScopeGuard([&] { jobs->end(); });
         return index->count();
     });
-    ++self->publishing_;
+    jobs->awaiting();
     const int total = co_await work;
-    if (!self)
-        co_return;
-    --self->publishing_;
-    if (generation == self->countGeneration_)
+    jobs->arrived();
+    if (self && generation == self->countGeneration_)
         self->setTotal(total);
 }
 
@@ -252,6 +167,178 @@ void CommandBarModel::setOpening(const std::optional<OpeningChat>& chat) {
         return;
     opening_ = chat;
     openingChanged(opening_);
+}
+
+// ---- Quick search, the selection, the preview and opening a session ----
+
+void CommandBarModel::search(bool keepSelection) {
+    if (!keepSelection)
+        hidePreview();
+    // In send mode the query names a person, or is the note.
+    if (mode_ == Mode::send)
+        sendMode_->findPeople();
+    if (mode_ == Mode::quick)
+        quick_->search(query_, running_, receiving_->offers(), keepSelection);
+    else
+        quick_->supersede();
+}
+
+void CommandBarModel::hidePreview() {
+    ++previewGeneration_;
+    setPreview(std::nullopt);
+    setCanPreview(false);
+}
+
+void CommandBarModel::show(std::vector<CommandBarRow> rows, bool keepSelection) {
+    rows_ = std::move(rows);
+    emit rowsChanged();
+    auto has = [this](const QString& id) {
+        return std::any_of(rows_.begin(), rows_.end(),
+                           [&](const CommandBarRow& row) { return row.id() == id; });
+    };
+    if (keepSelection && selection_ && has(*selection_))
+        return;
+    const auto lead = std::find_if(rows_.begin(), rows_.end(),
+                                   [](const CommandBarRow& row) { return !row.isOffer(); });
+    if (lead != rows_.end())
+        setSelection(lead->id());
+    else if (!rows_.empty())
+        setSelection(rows_.front().id());
+    else
+        setSelection(std::nullopt);
+}
+
+std::optional<CommandBarRow> CommandBarModel::selected() const {
+    if (!selection_)
+        return std::nullopt;
+    for (const CommandBarRow& row : rows_)
+        if (row.id() == *selection_)
+            return row;
+    return std::nullopt;
+}
+
+void CommandBarModel::move(int step) {
+    if (rows_.empty())
+        return;
+    qsizetype at = 0;
+    for (qsizetype i = 0; selection_ && i < qsizetype(rows_.size()); ++i)
+        if (rows_[size_t(i)].id() == *selection_)
+            at = i;
+    at = std::clamp<qsizetype>(at + step, 0, qsizetype(rows_.size()) - 1);
+    setSelection(rows_[size_t(at)].id());
+    setCanPreview(true);
+    if (preview_)
+        showPreview();
+}
+
+void CommandBarModel::showPreview() {
+    const auto row = selected();
+    if (!row)
+        return;
+    const int generation = ++previewGeneration_;
+    buildPreview(QPointer<CommandBarModel>(this), generation, *row,
+                 mode_ == Mode::quick ? query_ : QString());
+}
+
+QCoro::Task<void> CommandBarModel::buildPreview(QPointer<CommandBarModel> self, int generation,
+                                                CommandBarRow row, QString query) {
+    SessionIndex* index = &self->index_;
+    std::shared_ptr<CommandBarJobs> jobs = self->jobs_;
+    jobs->begin();
+    auto work = Blocking::run([index, jobs, row, query] {
+        SessionPreview preview = SessionPreview::make(row, query, *index);
+        jobs->end();
+        return preview;
+    });
+    jobs->awaiting();
+    SessionPreview preview = co_await work;
+    jobs->arrived();
+    if (self && self->previewGeneration_ == generation)
+        self->setPreview(std::move(preview));
+}
+
+bool CommandBarModel::togglePreview() {
+    if (preview_) {
+        closePreview();
+        return true;
+    }
+    if (mode_ == Mode::send || !canPreview_)
+        return false;
+    const auto row = selected();
+    if (!row || row->isOffer())
+        return false;
+    showPreview();
+    return true;
+}
+
+void CommandBarModel::closePreview() {
+    ++previewGeneration_;
+    setPreview(std::nullopt);
+}
+
+void CommandBarModel::resume(const std::optional<CommandBarRow>& given, bool fork) {
+    const std::optional<CommandBarRow> target = given ? given : selected();
+    if (!target || (fork && !target->session.canFork()))
+        return;
+    if (target->isOffer()) {
+        if (!fork)
+            receive(*target->offer);
+        return;
+    }
+    if (!target->session.canResume())
+        return;
+    const IndexedSession& session = target->session;
+    if (!opensSessions) {
+        flash(QStringLiteral("Would ") +
+                  (fork ? QStringLiteral("fork") : QStringLiteral("resume")) +
+                  QStringLiteral(" \u201c") + session.title + QStringLiteral("\u201d"),
+              std::chrono::milliseconds(1600));
+        return;
+    }
+    services_.record(fork ? QStringLiteral("session_forked") : QStringLiteral("session_opened"),
+                     {{QStringLiteral("harness"), session.harness}}, TelemetryLevel::info);
+    index_.recordPick(session.key);
+    services_.commitFeedback();
+    if (!fork && !session.isWeb()) {
+        resumeOrBringForward(QPointer<CommandBarModel>(this), session);
+        return;
+    }
+    close();
+    services_.openSession(session, fork, false);
+}
+
+// A session that runs is shown where it runs; where that cannot be reached the bar stays and
+// says so, and nothing starts a second copy.
+QCoro::Task<void> CommandBarModel::resumeOrBringForward(QPointer<CommandBarModel> self,
+                                                        IndexedSession session) {
+    auto looking = self->services_.bringForward(session);
+    const SessionOpener::Running running = co_await std::move(looking);
+    if (!self)
+        co_return;
+    if (running == SessionOpener::Running::unreachable) {
+        self->flash(SessionOpener::unreachableNote(session), std::chrono::milliseconds(6000));
+        co_return;
+    }
+    if (running == SessionOpener::Running::no && SessionOpener::folderGone(session)) {
+        self->flash(SessionOpener::goneFolderNote(session), std::chrono::milliseconds(6000));
+        co_return;
+    }
+    self->close();
+    if (running == SessionOpener::Running::no)
+        self->services_.openSession(session, false, false);
+}
+
+void CommandBarModel::resume(qsizetype position) {
+    if (position >= 0 && position < qsizetype(rows_.size()))
+        resume(rows_[size_t(position)], false);
+}
+
+void CommandBarModel::openFolder() {
+    const auto row = selected();
+    if (!row || !row->session.cwd || !QFileInfo::exists(*row->session.cwd))
+        return;
+    close();
+    services_.revealFolder(*row->session.cwd);
 }
 
 // ---- Derived ----
@@ -280,9 +367,7 @@ bool CommandBarModel::isSending() const {
 // ---- Showing and hiding ----
 
 void CommandBarModel::open() {
-    ++previewGeneration_;
-    setPreview(std::nullopt);
-    setCanPreview(false);
+    hidePreview();
     leaveSend();
     const bool resumed =
         mode_ == Mode::deep &&
@@ -294,9 +379,9 @@ void CommandBarModel::open() {
     }
     refreshSendHintKey();
     setNotice(std::nullopt);
-    recordedQuickSearch_ = false;
+    quick_->reopened();
     recount();
-    startSearch(true);
+    search(true);
     record(QStringLiteral("opened"), {{QStringLiteral("resumed_deep_search"), resumed}});
     ++focusToken_;
     emit focusTokenChanged();
@@ -319,22 +404,20 @@ void CommandBarModel::markRunning() {
 QCoro::Task<void> CommandBarModel::scanRunning(QPointer<CommandBarModel> self) {
     // Counted with the searches: the scan calls its owner's service, which may not outlive us.
     auto keys = self->services_.runningKeys;
-    std::shared_ptr<Jobs> jobs = self->jobs_;
+    std::shared_ptr<CommandBarJobs> jobs = self->jobs_;
     jobs->begin();
     auto scan = Blocking::run([keys, jobs] {
         const auto ended = qScopeGuard([&] { jobs->end(); });
         return keys();
     });
-    ++self->publishing_;
+    jobs->awaiting();
     const QSet<QString> found = co_await scan;
-    if (!self)
-        co_return;
-    --self->publishing_;
-    if (found == self->running_)
+    jobs->arrived();
+    if (!self || found == self->running_)
         co_return;
     self->running_ = found;
     self->recount();
-    self->startSearch(true);
+    self->search(true);
 }
 
 // ---- The modes ----
@@ -419,6 +502,24 @@ void CommandBarModel::hoverChat(bool over, std::chrono::milliseconds after) {
     sendMode_->hoverChat(over, after);
 }
 
+const std::vector<CommandBarRow>& CommandBarModel::quickRows() const {
+    return quick_->rows();
+}
+
+// ---- Shared chats ----
+
+const std::vector<SharedChatOffer>& CommandBarModel::offers() const {
+    return receiving_->offers();
+}
+
+void CommandBarModel::setOffers(std::vector<SharedChatOffer> offers) {
+    receiving_->setOffers(std::move(offers));
+}
+
+void CommandBarModel::receive(const SharedChatOffer& offer, bool inApp) {
+    receiving_->receive(offer, inApp);
+}
+
 // ---- Refreshes ----
 
 void CommandBarModel::refreshSendHintKey() {
@@ -427,6 +528,18 @@ void CommandBarModel::refreshSendHintKey() {
         return;
     sendHintKey_ = key;
     emit sendHintKeyChanged();
+}
+
+void CommandBarModel::refreshOffers(bool immediately) {
+    if (!services_.bridgeSetUp())
+        return;
+    if (!immediately && askedSlack_.msecsTo(now()) <= 30000)
+        return;
+    askedSlack_ = now();
+    if (services_.fetchOffers)
+        services_.fetchOffers(*this);
+    else
+        receiving_->fetchInbox();
 }
 
 void CommandBarModel::refreshVistrel(bool immediately) {
@@ -450,7 +563,7 @@ QCoro::Task<void> CommandBarModel::syncVistrel(QPointer<CommandBarModel> self) {
     if (!changed || epoch != self->vistrelEpoch_)
         co_return;
     self->recount();
-    self->startSearch(true);
+    self->search(true);
     self->scheduleSummaries(std::chrono::seconds(15));
 }
 

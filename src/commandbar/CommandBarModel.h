@@ -1,43 +1,47 @@
 #pragma once
 
+#include "commandbar/CommandBarMode.h"
 #include "commandbar/CommandBarRow.h"
+#include "commandbar/CommandBarServices.h"
+#include "commandbar/CommandBarSurface.h"
 #include "commandbar/DeepSearchMessage.h"
+#include "commandbar/OpeningChat.h"
 #include "commandbar/SendDraft.h"
 #include "commandbar/SessionPreview.h"
-#include "deepsearch/DeepSearchEngine.h"
 #include "index/SessionIndex.h"
-#include "index/SessionOpener.h"
 #include "platform/Scheduler.h"
 #include "share/SharedChatOffer.h"
-#include "telemetry/TelemetryValue.h"
 
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
-#include <atomic>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <qcorotask.h>
 #include <vector>
 
-class Clock;
 class CommandBarDeepSearch;
+class CommandBarJobs;
+class CommandBarQuickSearch;
+class CommandBarReceive;
 class CommandBarSendMode;
-class SlackShare;
 
-// The one model behind the command bar: quick search over the session index as the person
-// types, the selection and preview, opening a session, and the refreshes it schedules. Deep
-// Search and sending a chat are modes it owns (CommandBarDeepSearch, CommandBarSendMode). Main
-// thread only; searches, previews, counts, look-ups and the running-session scan run on blocking
-// threads (the main thread never waits on the index's queue) and publish only while the counter
-// they took is still current.
-class CommandBarModel : public QObject {
+// The one model behind the command bar: the query, the mode, the rows and their selection, the
+// preview, opening a session, and the refreshes it schedules. Its modes are types of their own
+// (CommandBarQuickSearch, CommandBarDeepSearch, CommandBarSendMode, and receiving shared chats in
+// CommandBarReceive) that change the bar only through CommandBarSurface; it publishes for them.
+// Main thread only; searches, previews, counts, look-ups and the running-session scan run on
+// blocking threads (the main thread never waits on the index's queue) and publish only while the
+// counter they took is still current.
+class CommandBarModel : public QObject, private CommandBarSurface {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the controller")
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(int mode READ modeIndex NOTIFY modeChanged)
     Q_PROPERTY(QString selection READ selectionID WRITE select NOTIFY selectionChanged)
@@ -52,66 +56,21 @@ class CommandBarModel : public QObject {
     Q_PROPERTY(bool deepSearchAvailable READ deepSearchAvailable CONSTANT)
 
 public:
-    enum class Mode { quick, deep, send };
+    using Mode = CommandBarMode;
+    using OpeningChat = ::OpeningChat;
+    using Services = CommandBarServices;
     static constexpr std::chrono::seconds deepResumeWindow{1800};
-
-    struct OpeningChat {
-        QString harness;
-        QString title;
-        std::optional<QString> failure;
-        bool operator==(const OpeningChat&) const = default;
-    };
-
-    // What the model calls outside itself; empty members take the app's own.
-    struct Services {
-        Clock* clock = nullptr;
-        Scheduler* scheduler = nullptr;
-        // Index keys of the agent sessions running now; blocking, called off the main thread.
-        std::function<QSet<QString>()> runningKeys;
-        std::function<void(const IndexedSession&, bool fork, bool inApp)> openSession;
-        // Shows a running copy of the session where it runs, before anything is opened.
-        std::function<QCoro::Task<SessionOpener::Running>(IndexedSession)> bringForward;
-        std::function<void(const QString& folder)> revealFolder;
-        std::function<void(const QString& action, const TelemetryFields&, TelemetryLevel)> record;
-        // The trackpad's commit feedback.
-        std::function<void()> commitFeedback;
-        std::function<QString()> sendChatKeycap;
-        // Starts a refresh of the index from every local transcript source.
-        std::function<void(SessionIndex&)> refreshIndex;
-        // Starts the summary writer over the index (it does nothing when it runs already).
-        std::function<void(SessionIndex&)> writeSummaries;
-        // Files the hosted agent service's sessions into the index; true when it changed. It
-        // stops early once `cancelled` answers true (the sync was stopped).
-        std::function<QCoro::Task<bool>(SessionIndex&, std::function<bool()> cancelled)>
-            syncVistrel;
-        // A Slack connection is configured for the connectors bridge.
-        std::function<bool()> bridgeSetUp;
-        // Starts the connectors bridge ahead of the first Slack call.
-        std::function<void()> prepareBridge;
-        // Asks Slack for the chats shared with the person; empty: the sharing service's inbox.
-        std::function<void(CommandBarModel&)> fetchOffers;
-        // The Slack sharing service sends, looks people up and receives through.
-        SlackShare* slack = nullptr;
-        // Opens a link with the desktop's handler (the Slack message of a sent chat).
-        std::function<void(const QUrl&)> openLink;
-        // The Deep Search engine that can run here now: the agent engine once it is set up,
-        // else keyword matches.
-        std::function<std::shared_ptr<DeepSearchEngine>()> deepSearchEngine;
-        // Sets the agent engine up for the signed-in account (blocking; after a failure it
-        // holds off and answers false at once).
-        std::function<bool()> setUpDeepSearch;
-    };
 
     CommandBarModel(SessionIndex& index, bool deepSearchAvailable, Services services);
     ~CommandBarModel() override;
 
     // ---- Published state ----
-    const QString& query() const { return query_; }
-    void setQuery(const QString& text);
-    Mode mode() const { return mode_; }
+    const QString& query() const override { return query_; }
+    void setQuery(const QString& text) override;
+    Mode mode() const override { return mode_; }
     int modeIndex() const { return int(mode_); }
     const std::vector<CommandBarRow>& rows() const { return rows_; }
-    const std::optional<QString>& selection() const { return selection_; }
+    const std::optional<QString>& selection() const override { return selection_; }
     QString selectionID() const { return selection_.value_or(QString()); }
     // A click on a row.
     void select(const QString& id);
@@ -123,7 +82,7 @@ public:
     const std::vector<DeepSearchMessage>& thread() const;
     const std::optional<SendDraft>& send() const;
     bool chatDetailsShown() const;
-    const std::vector<SharedChatOffer>& offers() const { return offers_; }
+    const std::vector<SharedChatOffer>& offers() const;
     void setOffers(std::vector<SharedChatOffer> offers);
     const std::optional<QString>& notice() const { return notice_; }
     QString noticeText() const { return notice_.value_or(QString()); }
@@ -131,15 +90,15 @@ public:
     bool canPreview() const { return canPreview_; }
     int focusToken() const { return focusToken_; }
     const QString& sendHintKey() const { return sendHintKey_; }
-    const std::vector<CommandBarRow>& quickRows() const { return quickRows_; }
+    const std::vector<CommandBarRow>& quickRows() const override;
 
     // ---- Other state ----
     SessionIndex& index() const { return index_; }
     bool deepSearchAvailable() const { return deepSearchAvailable_; }
     Mode sendOrigin() const;
-    const std::optional<OpeningChat>& opening() const { return opening_; }
-    void setOpening(const std::optional<OpeningChat>& chat);
-    QDateTime now() const;
+    const std::optional<OpeningChat>& opening() const override { return opening_; }
+    void setOpening(const std::optional<OpeningChat>& chat) override;
+    QDateTime now() const override;
     // False only while the preview mode renders pictures: rows then only say what they would do.
     bool opensSessions = true;
     std::function<void()> close = [] {
@@ -149,10 +108,10 @@ public:
         };
 
     // ---- Derived ----
-    std::optional<CommandBarRow> selected() const;
+    std::optional<CommandBarRow> selected() const override;
     bool deepWorking() const;
     bool canSend() const;
-    bool canSendSelected() const;
+    bool canSendSelected() const override;
     bool isSending() const;
 
     // ---- Showing and hiding ----
@@ -198,8 +157,8 @@ public:
     void refreshSendHintKey();
     void refreshVistrel(bool now = false);
     void stopVistrelSync();
-    void refreshOffers(bool now = false);
-    void flash(const QString& text, std::chrono::milliseconds duration);
+    void refreshOffers(bool now = false) override;
+    void flash(const QString& text, std::chrono::milliseconds duration) override;
     void cancelPendingSummaries();
 
     // Whether no background work of the model still runs or waits to publish its result.
@@ -223,25 +182,20 @@ signals:
     void offersChanged();
 
 private:
-    friend class CommandBarDeepSearch;
-    friend class CommandBarSendMode;
+    // The bar as its modes see it.
+    void setMode(Mode mode) override;
+    void show(std::vector<CommandBarRow> rows, bool keepSelection) override;
+    void setSelection(const std::optional<QString>& id) override;
+    void search(bool keepSelection) override;
+    bool isRunning(const QString& key) const override { return running_.contains(key); }
+    void hidePreview() override;
+    void announce(const QString& text) override;
+    void clearNotice() override { setNotice(std::nullopt); }
+    bool acts() const override { return opensSessions; }
+    void record(const QString& action, const TelemetryFields& fields = {}) override;
+    void dismiss() override { close(); }
 
-    // Background work that reads the index. The model waits for it when it goes, so no job
-    // outlives the index it was given.
-    struct Jobs {
-        std::mutex lock;
-        std::condition_variable done;
-        int running = 0;
-        void begin();
-        void end();
-        void wait();
-    };
-
-    void startSearch(bool keepSelection);
-    void show(std::vector<CommandBarRow> rows, bool keepSelection);
     void showPreview();
-    void setMode(Mode mode);
-    void setSelection(const std::optional<QString>& id);
     void setPreview(std::optional<SessionPreview> preview);
     void setCanPreview(bool can);
     void setNotice(const std::optional<QString>& text);
@@ -249,31 +203,19 @@ private:
     void recount();
     void scheduleSummaries(std::chrono::seconds delay);
     void markRunning();
-    void record(const QString& action, const TelemetryFields& fields = {});
 
-    static QCoro::Task<void> runSearch(QPointer<CommandBarModel> self, int generation,
-                                       QString query, QSet<QString> running,
-                                       std::vector<SharedChatOffer> offers, bool keepSelection);
     static QCoro::Task<void> buildPreview(QPointer<CommandBarModel> self, int generation,
                                           CommandBarRow row, QString query);
     static QCoro::Task<void> scanRunning(QPointer<CommandBarModel> self);
     static QCoro::Task<void> resumeOrBringForward(QPointer<CommandBarModel> self,
                                                   IndexedSession session);
     static QCoro::Task<void> countSessions(QPointer<CommandBarModel> self);
-    static QCoro::Task<void> reopenReceived(QPointer<CommandBarModel> self, SharedChatOffer offer,
-                                            QString key);
-    void fetch(const SharedChatOffer& offer, bool inApp);
     static QCoro::Task<void> syncVistrel(QPointer<CommandBarModel> self);
-    static QCoro::Task<void> fetchInbox(QPointer<CommandBarModel> self);
-    static QCoro::Task<void> receiveChat(QPointer<CommandBarModel> self, SharedChatOffer offer,
-                                         QString source, bool inApp);
 
     SessionIndex& index_;
     bool deepSearchAvailable_;
     Services services_;
-    std::shared_ptr<Jobs> jobs_;
-    // Worker results not yet handed back on this thread.
-    int publishing_ = 0;
+    std::shared_ptr<CommandBarJobs> jobs_;
 
     QString query_;
     Mode mode_ = Mode::quick;
@@ -281,21 +223,15 @@ private:
     std::optional<QString> selection_;
     SessionIndex::Progress progress_;
     int total_ = 0;
-    std::vector<SharedChatOffer> offers_;
     std::optional<QString> notice_;
     std::optional<SessionPreview> preview_;
     bool canPreview_ = false;
     int focusToken_ = 0;
     QString sendHintKey_;
-    std::vector<CommandBarRow> quickRows_;
 
     std::optional<OpeningChat> opening_;
-    int generation_ = 0;
-    // The generation of the latest search, read by the searches running off this thread.
-    std::shared_ptr<std::atomic<int>> latestSearch_ = std::make_shared<std::atomic<int>>(0);
     int previewGeneration_ = 0;
     int countGeneration_ = 0;
-    bool recordedQuickSearch_ = false;
     QSet<QString> running_;
     QDateTime closedAt_;
     int noticeGeneration_ = 0;
@@ -304,7 +240,8 @@ private:
     bool vistrelSyncing_ = false;
     int vistrelEpoch_ = 0;
     QDateTime askedSlack_;
-    bool receiving_ = false;
+    std::unique_ptr<CommandBarQuickSearch> quick_;
     std::unique_ptr<CommandBarDeepSearch> deep_;
     std::unique_ptr<CommandBarSendMode> sendMode_;
+    std::unique_ptr<CommandBarReceive> receiving_;
 };

@@ -38,7 +38,8 @@ std::unique_ptr<QQuickView> backdrop(const Options& options) {
     window->setResizeMode(QQuickView::SizeRootObjectToView);
     window->setInitialProperties(
         {{QStringLiteral("light"), options.light}, {QStringLiteral("dark"), options.dark}});
-    window->setSource(QUrl(QStringLiteral("qrc:/commandbar/PreviewBackdrop.qml")));
+    window->setSource(
+        QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/CommandBar/PreviewBackdrop.qml")));
     window->show();
     return window;
 }

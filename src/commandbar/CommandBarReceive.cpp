@@ -1,16 +1,17 @@
-#include "commandbar/CommandBarModel.h"
+#include "commandbar/CommandBarReceive.h"
+
+#include "commandbar/CommandBarJobs.h"
+#include "commandbar/CommandBarSurface.h"
 #include "commandbar/SharedChats.h"
 #include "index/SessionSources.h"
 #include "platform/Blocking.h"
+#include "platform/Scheduler.h"
 #include "sessions/AgentSession.h"
 #include "share/SessionShare.h"
 #include "share/SlackShare.h"
 
 #include <QDir>
 #include <QScopeGuard>
-
-// Chats shared with the person through Slack: the offers, and receiving one as a local session
-// that continues the conversation.
 
 namespace {
 
@@ -19,19 +20,17 @@ constexpr std::chrono::milliseconds snapshotNotice{1600};
 
 } // namespace
 
-void CommandBarModel::refreshOffers(bool immediately) {
-    if (!services_.bridgeSetUp())
-        return;
-    if (!immediately && askedSlack_.msecsTo(now()) <= 30000)
-        return;
-    askedSlack_ = now();
-    if (services_.fetchOffers)
-        services_.fetchOffers(*this);
-    else
-        fetchInbox(QPointer<CommandBarModel>(this));
+CommandBarReceive::CommandBarReceive(CommandBarSurface& bar, SessionIndex& index,
+                                     const CommandBarServices& services,
+                                     std::shared_ptr<CommandBarJobs> jobs)
+    : bar_(bar), index_(index), services_(services), jobs_(std::move(jobs)),
+      offers_(SharedChats::offers()) {}
+
+void CommandBarReceive::fetchInbox() {
+    readInbox(QPointer<CommandBarReceive>(this));
 }
 
-QCoro::Task<void> CommandBarModel::fetchInbox(QPointer<CommandBarModel> self) {
+QCoro::Task<void> CommandBarReceive::readInbox(QPointer<CommandBarReceive> self) {
     std::vector<SharedChatOffer> offers;
     try {
         auto reading = self->services_.slack->inbox();
@@ -47,46 +46,44 @@ QCoro::Task<void> CommandBarModel::fetchInbox(QPointer<CommandBarModel> self) {
     self->setOffers(std::move(offers));
 }
 
-void CommandBarModel::setOffers(std::vector<SharedChatOffer> offers) {
+void CommandBarReceive::setOffers(std::vector<SharedChatOffer> offers) {
     if (offers == offers_)
         return;
     offers_ = std::move(offers);
-    emit offersChanged();
     SharedChats::setOffers(offers_);
-    recount();
-    startSearch(true);
+    emit offersChanged();
 }
 
-void CommandBarModel::receive(const SharedChatOffer& offer, bool inApp) {
+void CommandBarReceive::receive(const SharedChatOffer& offer, bool inApp) {
     if (receiving_)
         return;
-    if (inApp && opensSessions) {
+    if (inApp && bar_.acts()) {
         const auto sessions = SharedChats::sessions();
         const auto known = sessions.find(offer.fileID);
         if (known != sessions.end()) {
             receiving_ = true;
-            reopenReceived(QPointer<CommandBarModel>(this), offer, known->second);
+            reopen(QPointer<CommandBarReceive>(this), offer, known->second);
             return;
         }
     }
     fetch(offer, inApp);
 }
 
-QCoro::Task<void> CommandBarModel::reopenReceived(QPointer<CommandBarModel> self,
-                                                  SharedChatOffer offer, QString key) {
+QCoro::Task<void> CommandBarReceive::reopen(QPointer<CommandBarReceive> self, SharedChatOffer offer,
+                                            QString key) {
     // A chat received before opens the session it became, looked up off the main thread.
     SessionIndex* index = &self->index_;
-    std::shared_ptr<Jobs> jobs = self->jobs_;
+    std::shared_ptr<CommandBarJobs> jobs = self->jobs_;
     jobs->begin();
     auto lookUp = Blocking::run([index, jobs, key] {
         const auto ended = qScopeGuard([&] { jobs->end(); });
         return index->session(key);
     });
-    ++self->publishing_;
+    jobs->awaiting();
     const std::optional<IndexedSession> session = co_await lookUp;
+    jobs->arrived();
     if (!self)
         co_return;
-    --self->publishing_;
     self->receiving_ = false;
     if (!session) {
         self->fetch(offer, true);
@@ -101,22 +98,22 @@ QCoro::Task<void> CommandBarModel::reopenReceived(QPointer<CommandBarModel> self
     self->services_.openSession(*session, false, true);
 }
 
-void CommandBarModel::fetch(const SharedChatOffer& offer, bool inApp) {
+void CommandBarReceive::fetch(const SharedChatOffer& offer, bool inApp) {
     receiving_ = true;
     QString source = QStringLiteral("command_bar");
     if (inApp) {
         source = QStringLiteral("slack_link");
-        setOpening(OpeningChat{offer.harness, offer.title, std::nullopt});
+        bar_.setOpening(OpeningChat{offer.harness, offer.title, std::nullopt});
     } else {
-        ++noticeGeneration_;
-        setNotice(QStringLiteral("Fetching \u201c") + SessionIndex::oneLine(offer.title, 50) +
-                  QStringLiteral("\u201d from Slack\u2026"));
+        bar_.announce(QStringLiteral("Fetching \u201c") + SessionIndex::oneLine(offer.title, 50) +
+                      QStringLiteral("\u201d from Slack\u2026"));
     }
-    receiveChat(QPointer<CommandBarModel>(this), offer, source, inApp);
+    receiveChat(QPointer<CommandBarReceive>(this), offer, source, inApp);
 }
 
-QCoro::Task<void> CommandBarModel::receiveChat(QPointer<CommandBarModel> self,
-                                               SharedChatOffer offer, QString source, bool inApp) {
+QCoro::Task<void> CommandBarReceive::receiveChat(QPointer<CommandBarReceive> self,
+                                                 SharedChatOffer offer, QString source,
+                                                 bool inApp) {
     SlackShare* slack = self->services_.slack;
     SessionIndex* index = &self->index_;
     std::optional<QString> failure;
@@ -128,7 +125,7 @@ QCoro::Task<void> CommandBarModel::receiveChat(QPointer<CommandBarModel> self,
         if (!self)
             co_return;
         const QString home = QDir::homePath();
-        const QDateTime now = self->now();
+        const QDateTime now = self->bar_.now();
         auto unpacking = Blocking::run([file, index, home, now] {
             auto [chat, transcript] = SessionShare::unpack(file);
             const QString folder = SessionShare::folder(chat, home, index->folders())
@@ -140,16 +137,16 @@ QCoro::Task<void> CommandBarModel::receiveChat(QPointer<CommandBarModel> self,
         if (!self)
             co_return;
         harness = chat.harness;
-        if (!self->opensSessions) {
-            self->setOpening(std::nullopt);
-            self->flash(QStringLiteral("Would continue \u201c") +
-                            SessionIndex::oneLine(chat.title, 40) + QStringLiteral("\u201d in ") +
-                            AgentSession::shortPath(folder, home),
-                        snapshotNotice);
+        if (!self->bar_.acts()) {
+            self->bar_.setOpening(std::nullopt);
+            self->bar_.flash(
+                QStringLiteral("Would continue \u201c") + SessionIndex::oneLine(chat.title, 40) +
+                    QStringLiteral("\u201d in ") + AgentSession::shortPath(folder, home),
+                snapshotNotice);
             self->receiving_ = false;
             co_return;
         }
-        auto installing = Blocking::run([chat, transcript, folder, home, now = self->now()] {
+        auto installing = Blocking::run([chat, transcript, folder, home, now = self->bar_.now()] {
             const auto environment = SessionSources::shellEnvironment();
             IndexedSession session =
                 SessionShare::install(chat, transcript, folder, home, environment, now);
@@ -162,10 +159,11 @@ QCoro::Task<void> CommandBarModel::receiveChat(QPointer<CommandBarModel> self,
     }
     if (!self)
         co_return;
-    if (!self->opensSessions) {
+    CommandBarSurface& bar = self->bar_;
+    if (!bar.acts()) {
         self->receiving_ = false; // a picture is being taken: nothing is counted
         if (failure)
-            self->flash(*failure, failureNotice);
+            bar.flash(*failure, failureNotice);
         co_return;
     }
     TelemetryFields fields{
@@ -179,26 +177,26 @@ QCoro::Task<void> CommandBarModel::receiveChat(QPointer<CommandBarModel> self,
                            failure ? TelemetryLevel::error : TelemetryLevel::info);
     if (failure) {
         if (!inApp) {
-            self->flash(*failure, failureNotice);
-        } else if (self->opening_) {
-            OpeningChat failed = *self->opening_;
+            bar.flash(*failure, failureNotice);
+        } else if (bar.opening()) {
+            OpeningChat failed = *bar.opening();
             failed.failure = failure;
-            self->setOpening(failed);
+            bar.setOpening(failed);
             self->services_.scheduler->after(failureNotice, [self, failed] {
-                if (self && self->opening_ == failed)
-                    self->setOpening(std::nullopt);
+                if (self && self->bar_.opening() == failed)
+                    self->bar_.setOpening(std::nullopt);
             });
         }
         self->receiving_ = false;
         co_return;
     }
-    self->close();
+    bar.dismiss();
     SharedChats::received(offer.fileID, installed->key);
     std::vector<SharedChatOffer> rest = self->offers_;
     std::erase_if(rest, [&](const SharedChatOffer& o) { return o.fileID == offer.fileID; });
     self->setOffers(std::move(rest));
-    self->setNotice(std::nullopt);
-    self->setOpening(std::nullopt);
+    bar.clearNotice();
+    bar.setOpening(std::nullopt);
     self->services_.commitFeedback();
     self->services_.refreshIndex(self->index_);
     self->services_.openSession(*installed, false, inApp);

@@ -1,10 +1,13 @@
 #include "commandbar/CommandBarSendMode.h"
 
+#include "commandbar/CommandBarSurface.h"
 #include "commandbar/SharedChats.h"
 #include "index/SessionSources.h"
 #include "platform/Blocking.h"
+#include "platform/Scheduler.h"
 #include "platform/SchedulerSleep.h"
 #include "share/SessionShare.h"
+#include "share/SlackRecipients.h"
 #include "share/SlackShare.h"
 
 #include <QDir>
@@ -12,7 +15,7 @@
 
 namespace {
 
-using Mode = CommandBarModel::Mode;
+using Mode = CommandBarMode;
 using Phase = SendDraft::Phase;
 constexpr std::chrono::milliseconds briefly{1600};
 constexpr std::chrono::milliseconds typingPause{140};
@@ -37,7 +40,8 @@ std::optional<QString> keptHighlight(const std::vector<SlackPerson>& people,
 
 } // namespace
 
-CommandBarSendMode::CommandBarSendMode(CommandBarModel& bar) : bar_(bar) {}
+CommandBarSendMode::CommandBarSendMode(CommandBarSurface& bar, const CommandBarServices& services)
+    : bar_(bar), services_(services) {}
 
 bool CommandBarSendMode::sending() const {
     return draft_ && draft_->phase.kind == Phase::Kind::sending;
@@ -45,29 +49,27 @@ bool CommandBarSendMode::sending() const {
 
 void CommandBarSendMode::enter() {
     const auto row = bar_.selected();
-    if (!row || bar_.mode_ == Mode::send || row->isOffer())
+    if (!row || bar_.mode() == Mode::send || row->isOffer())
         return;
     if (!bar_.canSendSelected()) {
         if (!row->session.canSend())
             bar_.flash(SessionShareFailure::unsupported(row->session.harness).message(), briefly);
         return;
     }
-    if (!bar_.services_.bridgeSetUp()) {
+    if (!services_.bridgeSetUp()) {
         bar_.flash(ConnectorBridgeFailure::notSetUp().message(), briefly);
         return;
     }
-    bar_.services_.prepareBridge();
-    ++bar_.previewGeneration_;
-    bar_.setPreview(std::nullopt);
-    bar_.setCanPreview(false);
-    origin_ = bar_.mode_;
-    searchBefore_ = bar_.query_;
+    services_.prepareBridge();
+    bar_.hidePreview();
+    origin_ = bar_.mode();
+    searchBefore_ = bar_.query();
     SendDraft draft;
     draft.row = *row;
     draft.people = remembered();
     draft.highlighted = keptHighlight(draft.people, std::nullopt);
     draft_ = draft;
-    emit bar_.sendChanged();
+    emit draftChanged();
     bar_.setMode(Mode::send);
     bar_.setQuery(QString());
 }
@@ -75,9 +77,9 @@ void CommandBarSendMode::enter() {
 void CommandBarSendMode::findPeople() {
     if (!draft_ || draft_->phase.kind != Phase::Kind::choosing)
         return;
-    const QString& query = bar_.query_;
+    const QString& query = bar_.query();
     const int generation = ++peopleGeneration_;
-    const auto [term, kind] = SlackShare::parseQuery(query);
+    const auto [term, kind] = SlackRecipients::parseQuery(query);
     draft_->problem.reset();
     draft_->looking = !term.isEmpty();
     if (!term.isEmpty()) {
@@ -88,37 +90,34 @@ void CommandBarSendMode::findPeople() {
         draft_->people = remembered(kind);
         draft_->highlighted = keptHighlight(draft_->people, std::nullopt);
     }
-    emit bar_.sendChanged();
+    emit draftChanged();
     if (!term.isEmpty())
-        lookUp(QPointer<CommandBarModel>(&bar_), generation, query);
+        lookUp(QPointer<CommandBarSendMode>(this), generation, query);
 }
 
-QCoro::Task<void> CommandBarSendMode::lookUp(QPointer<CommandBarModel> bar, int generation,
+QCoro::Task<void> CommandBarSendMode::lookUp(QPointer<CommandBarSendMode> self, int generation,
                                              QString query) {
-    auto pause = bar->services_.scheduler->sleep(typingPause);
+    auto pause = self->services_.scheduler->sleep(typingPause);
     co_await std::move(pause);
-    if (!bar || bar->sendMode_->peopleGeneration_ != generation)
+    if (!self || self->peopleGeneration_ != generation)
         co_return;
     std::vector<SlackPerson> found;
     std::optional<QString> problem;
     try {
-        auto search = bar->services_.slack->people(query);
+        auto search = self->services_.slack->people(query);
         found = co_await search;
     } catch (...) {
         problem = SlackShare::explain(std::current_exception());
     }
-    if (!bar)
+    if (!self || self->peopleGeneration_ != generation || !self->draft_ ||
+        self->draft_->phase.kind != Phase::Kind::choosing)
         co_return;
-    CommandBarSendMode& self = *bar->sendMode_;
-    if (self.peopleGeneration_ != generation || !self.draft_ ||
-        self.draft_->phase.kind != Phase::Kind::choosing)
-        co_return;
-    SendDraft& draft = *self.draft_;
+    SendDraft& draft = *self->draft_;
     draft.looking = false;
     draft.problem = problem;
     draft.people = found;
     draft.highlighted = problem ? std::nullopt : keptHighlight(found, draft.highlighted);
-    emit bar->sendChanged();
+    emit self->draftChanged();
 }
 
 void CommandBarSendMode::movePerson(int step) {
@@ -131,7 +130,7 @@ void CommandBarSendMode::movePerson(int step) {
             at = i;
     at = std::clamp<qsizetype>(at + step, 0, qsizetype(people.size()) - 1);
     draft_->highlighted = people[size_t(at)].id;
-    emit bar_.sendChanged();
+    emit draftChanged();
 }
 
 void CommandBarSendMode::choose(const std::optional<SlackPerson>& given) {
@@ -148,7 +147,7 @@ void CommandBarSendMode::choose(const std::optional<SlackPerson>& given) {
     draft_->recipient = person;
     draft_->phase = Phase::writing();
     draft_->looking = false;
-    emit bar_.sendChanged();
+    emit draftChanged();
     bar_.setQuery(QString());
 }
 
@@ -166,7 +165,7 @@ void CommandBarSendMode::changePerson() {
     draft_->problem.reset();
     draft_->people = remembered();
     draft_->highlighted = keptHighlight(draft_->people, std::nullopt);
-    emit bar_.sendChanged();
+    emit draftChanged();
     bar_.setQuery(QString());
 }
 
@@ -175,7 +174,7 @@ void CommandBarSendMode::deliver() {
         draft_->phase.kind == Phase::Kind::sent)
         return;
     if (draft_->phase.kind == Phase::Kind::writing)
-        draft_->note = bar_.query_.trimmed();
+        draft_->note = bar_.query().trimmed();
     const SlackPerson& to = *draft_->recipient;
     const bool web = draft_->row.session.isWeb();
     QString line = QStringLiteral("Packing the chat");
@@ -183,28 +182,28 @@ void CommandBarSendMode::deliver() {
         line =
             to.isChannel() ? "Sending to " + to.displayName() : "Opening a message to " + to.name;
     draft_->phase = Phase::sending(line);
-    emit bar_.sendChanged();
+    emit draftChanged();
     bar_.setQuery(QString());
-    deliverChat(QPointer<CommandBarModel>(&bar_), draft_->row, to, draft_->note);
+    deliverChat(QPointer<CommandBarSendMode>(this), draft_->row, to, draft_->note);
 }
 
-QCoro::Task<void> CommandBarSendMode::deliverChat(QPointer<CommandBarModel> bar, CommandBarRow row,
-                                                  SlackPerson to, QString note) {
-    SlackShare* slack = bar->services_.slack;
+QCoro::Task<void> CommandBarSendMode::deliverChat(QPointer<CommandBarSendMode> self,
+                                                  CommandBarRow row, SlackPerson to, QString note) {
+    SlackShare* slack = self->services_.slack;
     const IndexedSession session = row.session;
     // The draft still sending this row, if any.
-    const auto current = [bar, id = row.id()]() -> SendDraft* {
-        if (!bar)
+    const auto current = [self, id = row.id()]() -> SendDraft* {
+        if (!self)
             return nullptr;
-        std::optional<SendDraft>& draft = bar->sendMode_->draft_;
+        std::optional<SendDraft>& draft = self->draft_;
         return draft && draft->phase.kind == Phase::Kind::sending && draft->row.id() == id
                    ? &*draft
                    : nullptr;
     };
-    const auto progress = [bar, current](const QString& line) {
+    const auto progress = [self, current](const QString& line) {
         if (SendDraft* draft = current()) {
             draft->phase = Phase::sending(line);
-            emit bar->sendChanged();
+            emit self->draftChanged();
         }
     };
     std::optional<QUrl> link;
@@ -218,7 +217,7 @@ QCoro::Task<void> CommandBarSendMode::deliverChat(QPointer<CommandBarModel> bar,
             link = co_await posting;
         } else {
             const QString name = sender.name;
-            const QDateTime sent = bar ? bar->now() : QDateTime();
+            const QDateTime sent = self ? self->bar_.now() : QDateTime();
             auto packing = Blocking::run([session, name, sent] {
                 const auto [chat, transcript] = SessionShare::exportSession(
                     session, name, QDir::homePath(), SessionSources::shellEnvironment(), sent);
@@ -232,10 +231,10 @@ QCoro::Task<void> CommandBarSendMode::deliverChat(QPointer<CommandBarModel> bar,
     } catch (...) {
         failure = SlackShare::explain(std::current_exception());
     }
-    if (!bar)
+    if (!self)
         co_return;
-    if (bar->opensSessions)
-        bar->services_.record(
+    if (self->bar_.acts())
+        self->services_.record(
             QStringLiteral("chat_sent"),
             {{QStringLiteral("harness"), session.harness},
              {QStringLiteral("kind"),
@@ -249,16 +248,16 @@ QCoro::Task<void> CommandBarSendMode::deliverChat(QPointer<CommandBarModel> bar,
     if (!failure) {
         SharedChats::sentTo(to);
         if (!session.isWeb() && !to.isChannel())
-            bar->refreshOffers(true);
+            self->bar_.refreshOffers(true);
     }
     if (SendDraft* draft = current()) {
         draft->imagesLeftOut = imagesLeftOut;
         draft->slackLink = failure ? std::nullopt : link;
         draft->phase = failure ? Phase::failed(*failure) : Phase::sent();
-        emit bar->sendChanged();
+        emit self->draftChanged();
     }
     if (!failure)
-        bar->services_.commitFeedback();
+        self->services_.commitFeedback();
 }
 
 void CommandBarSendMode::openInSlack() {
@@ -268,28 +267,28 @@ void CommandBarSendMode::openInSlack() {
         leave();
         return;
     }
-    if (!bar_.opensSessions) {
+    if (!bar_.acts()) {
         bar_.flash(QStringLiteral("Would open Slack at the message"), briefly);
         return;
     }
     const QUrl link = *draft_->slackLink;
     bar_.record(QStringLiteral("chat_opened_in_slack"));
-    bar_.close();
-    bar_.services_.openLink(link);
+    bar_.dismiss();
+    services_.openLink(link);
 }
 
 void CommandBarSendMode::leave() {
-    if (bar_.mode_ != Mode::send)
+    if (bar_.mode() != Mode::send)
         return;
     ++peopleGeneration_;
     ++hovers_;
     detailsShown_ = false;
     draft_.reset();
-    emit bar_.sendChanged();
+    emit draftChanged();
     bar_.setMode(origin_);
     bar_.setQuery(searchBefore_);
-    if (bar_.mode_ == Mode::quick)
-        bar_.startSearch(true);
+    if (bar_.mode() == Mode::quick)
+        bar_.search(true);
 }
 
 void CommandBarSendMode::hoverChat(bool over, std::chrono::milliseconds after) {
@@ -298,14 +297,14 @@ void CommandBarSendMode::hoverChat(bool over, std::chrono::milliseconds after) {
         setDetailsShown(false);
         return;
     }
-    QPointer<CommandBarModel> bar(&bar_);
-    bar_.services_.scheduler->after(after, [bar, hover] {
-        if (bar && bar->sendMode_->hovers_ == hover && bar->mode_ == Mode::send)
-            bar->sendMode_->setDetailsShown(true);
+    QPointer<CommandBarSendMode> self(this);
+    services_.scheduler->after(after, [self, hover] {
+        if (self && self->hovers_ == hover && self->bar_.mode() == Mode::send)
+            self->setDetailsShown(true);
     });
 }
 
 void CommandBarSendMode::setDetailsShown(bool shown) {
     detailsShown_ = shown;
-    emit bar_.sendChanged();
+    emit draftChanged();
 }

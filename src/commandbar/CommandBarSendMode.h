@@ -1,24 +1,30 @@
 #pragma once
 
-#include "commandbar/CommandBarModel.h"
+#include "commandbar/CommandBarMode.h"
+#include "commandbar/CommandBarServices.h"
+#include "commandbar/SendDraft.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <chrono>
 #include <optional>
 #include <qcorotask.h>
 
+class CommandBarSurface;
+
 // The command bar's send mode: choosing a Slack person or channel, the note, delivering the
 // selected session as a chat (or, for a web session, a link), and what the result offers.
-// Owned by the bar's model, which it publishes through.
-class CommandBarSendMode {
+class CommandBarSendMode : public QObject {
+    Q_OBJECT
+
 public:
-    explicit CommandBarSendMode(CommandBarModel& bar);
+    CommandBarSendMode(CommandBarSurface& bar, const CommandBarServices& services);
 
     const std::optional<SendDraft>& draft() const { return draft_; }
     bool detailsShown() const { return detailsShown_; }
     // The mode the bar returns to when sending ends.
-    CommandBarModel::Mode origin() const { return origin_; }
+    CommandBarMode origin() const { return origin_; }
     bool sending() const;
 
     void enter();
@@ -33,16 +39,21 @@ public:
     // The pointer over the chat being sent shows its details after the delay; leaving hides them.
     void hoverChat(bool over, std::chrono::milliseconds after);
 
+signals:
+    void draftChanged();
+
 private:
-    static QCoro::Task<void> lookUp(QPointer<CommandBarModel> bar, int generation, QString query);
-    static QCoro::Task<void> deliverChat(QPointer<CommandBarModel> bar, CommandBarRow row,
+    static QCoro::Task<void> lookUp(QPointer<CommandBarSendMode> self, int generation,
+                                    QString query);
+    static QCoro::Task<void> deliverChat(QPointer<CommandBarSendMode> self, CommandBarRow row,
                                          SlackPerson to, QString note);
     void setDetailsShown(bool shown);
 
-    CommandBarModel& bar_;
+    CommandBarSurface& bar_;
+    const CommandBarServices& services_;
     std::optional<SendDraft> draft_;
     bool detailsShown_ = false;
-    CommandBarModel::Mode origin_ = CommandBarModel::Mode::quick;
+    CommandBarMode origin_ = CommandBarMode::quick;
     QString searchBefore_;
     int peopleGeneration_ = 0;
     int hovers_ = 0;

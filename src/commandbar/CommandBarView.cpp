@@ -1,349 +1,230 @@
 #include "commandbar/CommandBarView.h"
 
 #include "commandbar/BarMetrics.h"
-#include "commandbar/ChatBadgeRules.h"
 #include "commandbar/CommandBarAge.h"
 #include "commandbar/MarkedText.h"
-#include "platform/Clock.h"
-#include "share/SendChatPaneRules.h"
-#include "ui/KeyedListModel.h"
-#include "ui/Spring.h"
-#include "ui/ViewEnvironment.h"
+#include "sessions/AgentSession.h"
+#include "ui/KeyNames.h"
+
+#include <QRegularExpression>
+
+namespace CommandBarView {
 
 namespace {
 
-using Stage = CommandBarView::Stage;
+using Mode = CommandBarModel::Mode;
+using Kind = SendDraft::Phase::Kind;
 
-constexpr std::chrono::milliseconds secondStep{190};
-
-// The fold and the unfold of a stage change, as easings over their settling times.
-const Spring& foldSpring() {
-    static const Spring spring = Spring::response(0.24, 0.95);
-    return spring;
-}
-const Spring& unfoldSpring() {
-    static const Spring spring = Spring::response(0.42, 0.84);
-    return spring;
-}
-// The end is exact, so a settled card has exactly its stage's height.
-qreal foldProgress(qreal p) {
-    return p >= 1 ? 1 : 1 - foldSpring().remaining(p * foldSpring().settlingDuration());
-}
-qreal unfoldProgress(qreal p) {
-    return p >= 1 ? 1 : 1 - unfoldSpring().remaining(p * unfoldSpring().settlingDuration());
-}
-
-QColor white(double level) {
-    return QColor::fromRgbF(float(level), float(level), float(level));
-}
-
-QVariantMap turn(const SessionPreview::Turn& t) {
-    return {{"id", t.id},
-            {"person", t.person},
-            {"text", MarkedText::styled(t.text, white(t.person ? 0.96 : 0.86), Qt::white)}};
-}
+const QString enter = QStringLiteral("\u21b5");
 
 } // namespace
 
-CommandBarView::CommandBarView(CommandBarModel& model, QObject* parent)
-    : QObject(parent), model_(model),
-      rows_(new KeyedListModel(
-          {"title", "detail", "harness", "running", "offer", "folder", "age", "heading"}, this)) {
-    CommandBarModel* m = &model_;
-    // A mode change alone (entering send mode with an empty query) must still redraw the input
-    // row.
-    connect(m, &CommandBarModel::modeChanged, this, [this] {
-        change(model_.mode());
-        refresh();
-    });
-    for (auto signal : {&CommandBarModel::queryChanged, &CommandBarModel::selectionChanged,
-                        &CommandBarModel::totalChanged, &CommandBarModel::progressChanged,
-                        &CommandBarModel::threadChanged, &CommandBarModel::sendChanged,
-                        &CommandBarModel::noticeChanged, &CommandBarModel::previewChanged,
-                        &CommandBarModel::canPreviewChanged, &CommandBarModel::sendHintKeyChanged,
-                        &CommandBarModel::rowsChanged})
-        connect(m, signal, this, &CommandBarView::refresh);
-    connect(m, &CommandBarModel::quickRowsChanged, this, &CommandBarView::refreshRows);
-    refresh();
-    refreshRows();
+State State::of(const CommandBarModel& m) {
+    State s;
+    s.mode = m.mode();
+    s.send = m.send();
+    s.threadEmpty = m.thread().empty();
+    s.deepWorking = m.deepWorking();
+    s.canSend = m.canSend();
+    s.canSendSelected = m.canSendSelected();
+    s.canPreview = m.canPreview();
+    s.previewShown = m.preview().has_value();
+    s.deepSearchAvailable = m.deepSearchAvailable();
+    s.hasTerms = !SessionIndex::terms(m.query()).isEmpty();
+    s.notice = m.notice();
+    s.selected = m.selected();
+    s.sendHintKey = m.sendHintKey();
+    s.rows = int(m.rows().size());
+    s.total = m.total();
+    s.progress = m.progress();
+    return s;
 }
 
-CommandBarView::~CommandBarView() {
-    step_.cancel();
-}
-
-bool CommandBarView::reduceMotion() const {
-    const auto& ask = ViewEnvironment::current().reduceMotion;
-    return ask && ask();
-}
-
-void CommandBarView::refresh() {
-    state_ = CommandBarViewRules::State::of(model_);
-    // The copy follows the draft, so leaving send mode folds away the pane last drawn.
-    if (model_.send()) {
-        draft_ = model_.send();
-        draftLately_ = SendChatPaneRules::lately(model_.query());
+QString prompt(const State& s) {
+    if (!s.send) {
+        if (s.mode != Mode::deep)
+            return QStringLiteral("Search sessions\u2026");
+        return s.threadEmpty ? QStringLiteral("Ask about your sessions\u2026")
+                             : QStringLiteral("Ask a follow-up\u2026");
     }
-    emit changed();
-}
-
-void CommandBarView::refreshRows() {
-    const std::vector<CommandBarRow>& rows = model_.quickRows();
-    const bool hasTerms = !SessionIndex::terms(model_.query()).isEmpty();
-    const QDateTime now = ViewEnvironment::current().clock->now();
-    std::vector<KeyedListModel::Row> out;
-    out.reserve(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const CommandBarRow& row = rows[i];
-        out.push_back(
-            {row.id(),
-             {{"title", MarkedText::styled(row.title, white(0.95), Qt::white)},
-              {"detail", row.detail.isEmpty()
-                             ? QString()
-                             : MarkedText::styled(row.detail, BarMetrics::dim(), white(0.96))},
-              {"harness", row.session.harness},
-              {"running", row.running},
-              {"offer", row.isOffer()},
-              {"folder",
-               CommandBarViewRules::oneLineName(row.session.folderName().value_or(QString()))},
-              {"age", commandBarAge(row.session.updated, now)},
-              {"heading", CommandBarViewRules::heading(rows, i, hasTerms).value_or(QString())}}});
-    }
-    rows_->apply(std::move(out));
-    const QString first = rows.empty() ? QString() : rows.front().id();
-    if (first != firstRow_) {
-        firstRow_ = first;
-        emit firstRowChanged();
-    }
-    refresh();
-}
-
-int CommandBarView::leadRow() const {
-    const std::vector<CommandBarRow>& rows = model_.quickRows();
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (!rows[i].isOffer())
-            return int(i);
-    return 0;
-}
-
-int CommandBarView::rowOf(const QString& id) const {
-    const std::vector<CommandBarRow>& rows = model_.quickRows();
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].id() == id)
-            return int(i);
-    return -1;
-}
-
-void CommandBarView::selectLeadRow() {
-    if (!model_.quickRows().empty())
-        model_.select(model_.quickRows()[size_t(leadRow())].id());
-}
-
-void CommandBarView::resumeRow(const QString& id) {
-    const int at = rowOf(id);
-    if (at >= 0)
-        model_.resume(model_.quickRows()[size_t(at)], false);
-}
-
-// ---- Stages ----
-
-void CommandBarView::change(CommandBarModel::Mode mode) {
-    const Stage target = mode == CommandBarModel::Mode::quick ? Stage::list : Stage::conversation;
-    if (mode != CommandBarModel::Mode::quick)
-        draft_ = model_.send();
-    step_.cancel();
-    if (reduceMotion() || stage_ == target) {
-        setStage(target, true);
-        return;
-    }
-    setStage(Stage::folded, false);
-    QPointer<CommandBarView> self(this);
-    step_ = ViewEnvironment::current().scheduler->after(secondStep, [self, mode, target] {
-        if (self && self->model_.mode() == mode)
-            self->setStage(target, true);
-    });
-}
-
-void CommandBarView::setStage(Stage stage, bool unfolding) {
-    if (stage == Stage::list)
-        draft_.reset();
-    leaving_ = stage == Stage::folded && (stage_ == Stage::conversation || leaving_);
-    stage_ = stage;
-    unfolding_ = unfolding;
-    emit stageChanged();
-}
-
-QEasingCurve CommandBarView::stageEasing() const {
-    QEasingCurve easing;
-    easing.setCustomType(unfolding_ ? unfoldProgress : foldProgress);
-    return easing;
-}
-
-int CommandBarView::stageDuration() const {
-    if (reduceMotion())
-        return 0;
-    const Spring& spring = unfolding_ ? unfoldSpring() : foldSpring();
-    return int(spring.settlingDuration() * 1000);
-}
-
-void CommandBarView::setThreadHeight(double height) {
-    if (height == threadHeight_)
-        return;
-    threadHeight_ = height;
-    emit stageChanged();
-}
-
-double CommandBarView::conversationHeight() const {
-    return CommandBarViewRules::conversationHeight(draft_.has_value(), model_.sendOrigin(),
-                                                   threadHeight_);
-}
-
-double CommandBarView::barHeight() const {
-    switch (stage_) {
-    case Stage::list:
-        return BarMetrics::quickHeight;
-    case Stage::folded:
-        return BarMetrics::inputHeight;
-    case Stage::conversation:
-        return conversationHeight();
-    }
-    return BarMetrics::quickHeight;
-}
-
-// ---- Content ----
-
-QString CommandBarView::trailingKey() const {
-    const auto hint = CommandBarViewRules::trailingHint(state_);
-    return hint ? hint->key : QString();
-}
-
-QString CommandBarView::trailingLabel() const {
-    const auto hint = CommandBarViewRules::trailingHint(state_);
-    return hint ? hint->label : QString();
-}
-
-bool CommandBarView::sentToSlack() const {
-    return state_.send && state_.send->phase.kind == SendDraft::Phase::Kind::sent &&
-           state_.send->slackLink;
-}
-
-QVariantList CommandBarView::footerHints() const {
-    QVariantList out;
-    for (const CommandBarViewRules::Hint& hint : CommandBarViewRules::footer(state_))
-        out << QVariantMap{{"key", hint.key}, {"label", hint.label}, {"sends", hint.sends}};
-    return out;
-}
-
-QVariantMap CommandBarView::preview() const {
-    const std::optional<SessionPreview>& p = model_.preview();
-    if (!p)
-        return {};
-    const IndexedSession& session = p->row.session;
-    const QString title = MarkedText::unmarked(p->row.title);
-    QVariantList latest;
-    for (const SessionPreview::Turn& t : p->latest)
-        latest << turn(t);
-    QVariantMap out{
-        {"harness", session.harness},
-        {"title", title},
-        {"facts", CommandBarViewRules::facts(session, ViewEnvironment::current().clock->now())},
-        {"summary", p->summary != title ? p->summary : QString()},
-        {"latest", latest},
-        {"latestHeading",
-         p->match ? QStringLiteral("THEN, HOW IT ENDED") : QStringLiteral("HOW IT ENDED")}};
-    if (p->match)
-        out.insert("match", turn(*p->match));
-    return out;
-}
-
-// ---- The send chat pane ----
-
-namespace {
-
-SendChatPaneRules::Phase panePhase(SendDraft::Phase::Kind kind) {
-    using Kind = SendDraft::Phase::Kind;
-    using Phase = SendChatPaneRules::Phase;
-    switch (kind) {
-    case Kind::sending:
-        return Phase::sending;
-    case Kind::failed:
-        return Phase::failed;
-    case Kind::writing:
-        return Phase::writing;
-    case Kind::sent:
-        return Phase::sent;
+    switch (s.send->phase.kind) {
     case Kind::choosing:
-        break;
-    }
-    return Phase::choosing;
-}
-
-QVariantMap personMap(const SendChatPaneRules::Row& row) {
-    return {{"id", row.person.id},
-            {"name", row.person.displayName()},
-            {"email", row.person.email.value_or(QString())},
-            {"channel", row.person.isChannel()},
-            {"mark", row.mark},
-            {"selected", row.selected}};
-}
-
-} // namespace
-
-const std::optional<SendDraft>& CommandBarView::drawnDraft() const {
-    return model_.send() ? model_.send() : draft_;
-}
-
-QVariantMap CommandBarView::sendPane() const {
-    const std::optional<SendDraft>& shown = drawnDraft();
-    if (!shown)
+        return QStringLiteral("@person or #channel");
+    case Kind::writing:
+        return QStringLiteral("Add a note\u2026");
+    case Kind::sent:
+        return s.send->slackLink ? QStringLiteral("Press enter to go to Slack chat") : QString();
+    default:
         return {};
-    const SendDraft& d = *shown;
-    const SendChatPaneRules::Pane pane = SendChatPaneRules::describe(
-        {d.row.session, panePhase(d.phase.kind), d.phase.text, d.people, d.looking, d.highlighted,
-         d.recipient, d.problem, d.imagesLeftOut},
-        model_.send() ? SendChatPaneRules::lately(model_.query()) : draftLately_);
-    QVariantList rows;
-    for (const SendChatPaneRules::Row& row : pane.rows)
-        rows << personMap(row);
-    static const char* const contents[] = {"people", "recipient", "hint", "outcome"};
-    static const char* const marks[] = {"", "working", "sent", "failed"};
-    return {{"content", contents[int(pane.content)]},
-            {"label", pane.label},
-            {"rows", rows},
-            {"dimmed", pane.dimmed},
-            {"hint", pane.hint},
-            {"warning", pane.warning},
-            {"mark", marks[int(pane.mark)]},
-            {"title", pane.title},
-            {"detail", pane.detail},
-            {"recipient", pane.recipient ? personMap(*pane.recipient) : QVariantMap()},
-            {"explanation", pane.explanation},
-            {"privateNote", pane.privateNote}};
+    }
 }
 
-void CommandBarView::choosePerson(const QString& id) {
-    if (!model_.send())
-        return;
-    for (const SlackPerson& person : model_.send()->people)
-        if (person.id == id) {
-            model_.choose(person);
-            return;
+double fieldSize(const State& s) {
+    return s.mode == Mode::quick ? 18 : 15;
+}
+
+QString leadingMark(const State& s) {
+    if (s.send && s.send->slackLink)
+        return QStringLiteral("slack");
+    if (s.mode == Mode::send)
+        return QStringLiteral("paperplane.fill");
+    if (s.mode == Mode::deep)
+        return QStringLiteral("deep");
+    return QStringLiteral("magnifyingglass");
+}
+
+bool sendPrefix(const State& s) {
+    return s.mode == Mode::send && s.send && !s.send->slackLink;
+}
+
+std::optional<Hint> trailingHint(const State& s) {
+    if (s.mode == Mode::send) {
+        if (s.send && s.send->phase.kind == Kind::sending)
+            return std::nullopt;
+        return Hint{QStringLiteral("esc"), QStringLiteral("Back")};
+    }
+    if (s.mode == Mode::deep)
+        return Hint{QStringLiteral("esc"),
+                    s.deepWorking ? QStringLiteral("Stop") : QStringLiteral("Back")};
+    if (s.deepSearchAvailable)
+        return Hint{QStringLiteral("\u21e5"), QStringLiteral("Deep Search")};
+    return std::nullopt;
+}
+
+QString openLabel(const std::optional<CommandBarRow>& selected) {
+    return selected && (selected->running || selected->session.isWeb()) ? QStringLiteral("Open")
+                                                                        : QStringLiteral("Resume");
+}
+
+std::vector<Hint> footer(const State& s) {
+    if (s.notice)
+        return {{QString(), *s.notice}};
+    if (s.previewShown)
+        return {{QStringLiteral("space"), QStringLiteral("Close")},
+                {enter, openLabel(s.selected)},
+                {QStringLiteral("\u2191\u2193"), QStringLiteral("Next")}};
+    if (s.send) {
+        const SendDraft& d = *s.send;
+        switch (d.phase.kind) {
+        case Kind::sending:
+            return {};
+        case Kind::failed:
+            return {{enter, QStringLiteral("Try again")}};
+        case Kind::choosing: {
+            std::vector<Hint> out;
+            if (!d.people.empty())
+                out.push_back({enter, QStringLiteral("Choose")});
+            if (d.people.size() >= 2)
+                out.push_back({QStringLiteral("\u2191\u2193"), QStringLiteral("Next")});
+            return out;
         }
+        case Kind::writing:
+            return {{enter, QStringLiteral("Send")},
+                    {QStringLiteral("\u232b"), QStringLiteral("Change")}};
+        case Kind::sent:
+            return {
+                {enter, d.slackLink ? QStringLiteral("Open in Slack") : QStringLiteral("Done")}};
+        }
+    }
+    if (s.canSend)
+        return {{enter, QStringLiteral("Send")}};
+    if (s.deepWorking)
+        return {};
+    if (!s.selected)
+        return {};
+    if (s.selected->isOffer())
+        return {{enter, QStringLiteral("Continue here")}};
+    std::vector<Hint> out;
+    if (s.selected->session.canResume())
+        out.push_back({enter, openLabel(s.selected)});
+    if (s.canPreview)
+        out.push_back({QStringLiteral("space"), QStringLiteral("Preview")});
+    if (s.selected->session.canFork())
+        out.push_back({KeyNames::combination(Qt::MetaModifier, enter), QStringLiteral("Fork")});
+    if (s.canSendSelected)
+        out.push_back({s.sendHintKey,
+                       s.selected->session.isWeb() ? QStringLiteral("Send Link")
+                                                   : QStringLiteral("Send Chat"),
+                       true});
+    return out;
 }
 
-QVariantMap CommandBarView::sendPrefix() const {
-    const std::optional<SendDraft>& shown = drawnDraft();
-    if (!shown)
-        return {{"shown", false}};
-    const ChatBadgeRules::Badge badge =
-        ChatBadgeRules::of(shown->row.session, ViewEnvironment::current().clock->now());
-    return {{"shown", CommandBarViewRules::sendPrefix(state_)},
-            {"harness", badge.harness},
-            {"shortTitle", badge.shortTitle},
-            {"title", badge.title},
-            {"facts", badge.facts},
-            {"summary", badge.summary},
-            {"accessibleName", badge.accessibleName},
-            {"detailed", model_.chatDetailsShown()},
-            {"chip", shown->recipient ? shown->recipient->chipLabel() : QString()}};
+QString countText(const State& s) {
+    if (s.progress.indexing && s.progress.total > 8)
+        return QStringLiteral("Indexing %1 of %2").arg(s.progress.done).arg(s.progress.total);
+    if (s.mode == Mode::send)
+        return QStringLiteral("Slack");
+    if (s.mode == Mode::deep)
+        return QStringLiteral("Deep Search");
+    if (s.hasTerms)
+        return QStringLiteral("%1 of %2").arg(s.rows).arg(s.total);
+    return QStringLiteral("%1 sessions").arg(s.total);
 }
+
+Empty empty(const State& s) {
+    if (s.progress.indexing && s.total == 0)
+        return {QStringLiteral("Reading your sessions\u2026"),
+                QStringLiteral("%1 of %2").arg(s.progress.done).arg(s.progress.total)};
+    if (s.hasTerms)
+        return {QStringLiteral("No session mentions that"), QString(), s.deepSearchAvailable};
+    return {
+        QStringLiteral("No sessions yet"),
+        QStringLiteral("Sessions from Claude Code, Codex, OpenCode, Pi and Vistrel appear here.")};
+}
+
+std::optional<QString> heading(const std::vector<CommandBarRow>& rows, size_t at, bool hasTerms) {
+    auto section = [&](size_t i) {
+        if (rows[i].isOffer())
+            return QStringLiteral("SHARED WITH YOU");
+        return rows[i].running ? QStringLiteral("RUNNING") : QStringLiteral("RECENT");
+    };
+    if (at >= rows.size())
+        return std::nullopt;
+    if (!hasTerms) {
+        if (at == 0 || section(at) != section(at - 1))
+            return section(at);
+        return std::nullopt;
+    }
+    if (rows[at].isOffer())
+        return at == 0 ? std::optional<QString>(QStringLiteral("SHARED WITH YOU")) : std::nullopt;
+    if (at > 0 && rows[at - 1].isOffer())
+        return QStringLiteral("ON THIS COMPUTER");
+    return std::nullopt;
+}
+
+double conversationHeight(bool hasDraft, CommandBarModel::Mode sendOrigin, double threadHeight) {
+    if (hasDraft && sendOrigin != Mode::deep)
+        return BarMetrics::quickHeight;
+    const double natural = threadHeight + BarMetrics::inputHeight + BarMetrics::footerHeight + 2;
+    return std::clamp(natural, BarMetrics::quickHeight, BarMetrics::deepHeight);
+}
+
+QString oneLineName(const QString& name) {
+    static const QRegularExpression breaks("[\n\v\f\r\u0085\u2028\u2029]");
+    return QString(name).replace(breaks, QStringLiteral(" "));
+}
+
+QString facts(const IndexedSession& session, const QDateTime& now) {
+    QStringList parts{AgentSession::displayName(session.harness)};
+    if (const auto folder = session.shortDirectory())
+        parts << oneLineName(*folder);
+    parts << commandBarAge(session.updated, now);
+    parts << QStringLiteral("%1 turn%2").arg(session.turns).arg(session.turns == 1 ? "" : "s");
+    return parts.join(QStringLiteral(" \u00b7 "));
+}
+
+QString openingLine(const CommandBarModel::OpeningChat& chat) {
+    if (chat.failure)
+        return *chat.failure;
+    const QString app = chat.harness == QStringLiteral("claude-code")
+                            ? QStringLiteral("Claude")
+                            : AgentSession::displayName(chat.harness);
+    const QString title = SessionIndex::oneLine(chat.title, 48);
+    const QString what = title.isEmpty()
+                             ? QStringLiteral("the chat")
+                             : QStringLiteral("\u201c") + title + QStringLiteral("\u201d");
+    return QStringLiteral("Opening ") + what + QStringLiteral(" in ") + app +
+           QStringLiteral("\u2026");
+}
+
+} // namespace CommandBarView

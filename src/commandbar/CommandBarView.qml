@@ -7,7 +7,7 @@ import Corvane.UI
 // controller's.
 Item {
     id: root
-    required property CommandBarView view
+    required property CommandBarViewModel view
     readonly property var bar: view.bar
     readonly property bool conversation: view.stage === 2
     readonly property bool folded: view.stage === 1
@@ -96,7 +96,7 @@ Item {
                         easing: root.view.stageEasing
                     }
                 }
-                DeepSearchThreadView {
+                DeepSearchThreadModel {
                     id: thread
                     bar: root.bar
                 }
@@ -113,6 +113,7 @@ Item {
                     FadeMask {
                         anchors.fill: parent
                         fadeTop: 22
+                        radius: 16 // the card's top corners
                         // The conversation, its newest message just above the input row; the
                         // bar grows with it, and a selected card scrolls into sight.
                         Flickable {
@@ -268,6 +269,7 @@ Item {
                     showsCaret: !root.view.sentToSlack
                 }
                 Text {
+                    id: prompt
                     x: field.x + 2
                     y: 1
                     height: 58
@@ -319,7 +321,11 @@ Item {
                         color: Colors.barSecondary
                     }
                     RecipientChip {
+                        id: chip
                         anchors.verticalCenter: parent.verticalCenter
+                        // A long name leaves the field the room of its prompt before the
+                        // trailing hint.
+                        maximumWidth: trailing.x - 12 - prefix.x - x - (12 - 5) - prompt.implicitWidth - 4
                         label: prefix.send.chip || ""
                         reduceMotion: root.view.reduceMotion
                     }
@@ -460,13 +466,14 @@ Item {
                             else
                                 positionViewAtIndex(at, ListView.Contain)
                         }
+                        // This qmllint takes Qt.callLater for a QJSValue property.
                         Connections {
                             target: root.bar
-                            function onSelectionChanged() { Qt.callLater(list.follow) }
+                            function onSelectionChanged() { Qt.callLater(list.follow) } // qmllint disable type
                         }
                         Connections {
                             target: root.view
-                            function onFirstRowChanged() { Qt.callLater(list.toTop) }
+                            function onFirstRowChanged() { Qt.callLater(list.toTop) } // qmllint disable type
                         }
                     }
                     Column {

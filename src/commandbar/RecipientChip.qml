@@ -2,14 +2,15 @@ import QtQuick
 import Corvane.CommandBar
 import Corvane.UI
 
-// The chosen recipient in the input row: "@" or "#" and the name on a capsule. It grows in
-// from a little smaller as it appears.
+// The chosen recipient in the input row: "@" or "#" and the name on a capsule, cut short with
+// an ellipsis past `maximumWidth`. It grows in from a little smaller as it appears.
 Capsule {
     id: root
     property string label
     property bool reduceMotion: false
+    property real maximumWidth: Infinity
     objectName: "recipientChip"
-    implicitWidth: text.implicitWidth + 16
+    implicitWidth: Math.min(text.implicitWidth + 16, Math.max(maximumWidth, 16))
     implicitHeight: text.implicitHeight + 6
     color: Colors.wash(0.14)
     visible: label !== ""
@@ -24,9 +25,11 @@ Capsule {
         id: text
         x: 8
         y: 3
+        width: root.implicitWidth - 16
         text: root.label
         textFormat: Text.PlainText
         maximumLineCount: 1
+        elide: Text.ElideRight
         font.family: "Inter"
         font.pixelSize: 13
         color: Colors.barText

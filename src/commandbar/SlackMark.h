@@ -3,11 +3,13 @@
 #include <QColor>
 #include <QPainterPath>
 #include <QQuickPaintedItem>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <vector>
 
 // Slack's four-coloured mark, drawn at any size from its parts on a grid 122.8 units wide.
 class SlackMark : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
 
 public:
     struct Part {

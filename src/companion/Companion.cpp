@@ -3,6 +3,7 @@
 #include "cli/AppFiles.h"
 #include "cli/ClaudeDesktop.h"
 #include "cli/LiquidGlass.h"
+#include "companion/CompanionCommands.h"
 #include "companion/HistoryReads.h"
 #include "companion/PanelRows.h"
 #include "companion/PreviewFixture.h"
@@ -28,7 +29,8 @@
 
 // The model's life: construction in its fixed order (the live model and the onboarding's
 // preview), sleep and wake, the panel shown and the tick's scan, shutdown; the values derived
-// across the sub-models, the settings switches that reach further and the panel's close.
+// across the sub-models, the settings switches that reach further, the panel's close, and the
+// commands handed on to CompanionCommands and the history's reads.
 
 Companion::Companion(LaunchOptions options, CompanionServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)), options_(std::move(options)) {
@@ -124,6 +126,7 @@ void Companion::startUp() {
     snapshotDirectory_ = AppFiles::directory(services_.home, *services_.environment);
     models_ = std::make_unique<SubModels>(SubModels::Inputs{
         services_, life_, hooks_, options_.cli, nullptr, snapshotDirectory_, launchedAt_});
+    commands_ = std::make_unique<CompanionCommands>(*models_, services_, life_, hooks_);
 
     // 3. Options were taken above; the login item's state.
     models_->settings->setLoginEnabled(services_.loginEnabled());
@@ -246,6 +249,7 @@ Companion::Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot,
     // The starting values of a real model; the settings are read, never written.
     models_ = std::make_unique<SubModels>(SubModels::Inputs{
         services_, life_, hooks_, options_.cli, preview_.get(), snapshotDirectory_, launchedAt_});
+    commands_ = std::make_unique<CompanionCommands>(*models_, services_, life_, hooks_);
     setHooks({});
 
     using UsageField = UsageReads::Field;
@@ -386,4 +390,94 @@ void Companion::resetPanelAfterClose() {
     models_->harnessActions->dismissConfirmation();
     models_->restarts->dismissConfirmations();
     models_->panel->setConfirmingSignOut(false);
+}
+
+// The app's commands are CompanionCommands'; shutting down lives with the model's start-up.
+void Companion::setHooks(CompanionHooks hooks) {
+    hooks_ = services_.takeHooks ? services_.takeHooks(std::move(hooks)) : std::move(hooks);
+}
+
+void Companion::setLogin(bool wanted) {
+    commands_->setLogin(wanted);
+}
+
+void Companion::installCLI() {
+    commands_->installCLI();
+}
+
+void Companion::updateCLI() {
+    commands_->updateCLI();
+}
+
+void Companion::installCLIInTerminal() {
+    commands_->installCLIInTerminal();
+}
+
+void Companion::openCorvane() {
+    commands_->openCorvane();
+}
+
+void Companion::quit() {
+    commands_->quit();
+}
+
+void Companion::editConnectors() {
+    commands_->editConnectors();
+}
+
+void Companion::resetOnboarding() {
+    commands_->resetOnboarding();
+}
+
+void Companion::openModels(const QString& harness) {
+    commands_->openModels(harness);
+}
+
+void Companion::editWorkload(const QString& harness, const std::optional<QString>& workload) {
+    commands_->editWorkload(harness, workload);
+}
+
+void Companion::editVistrelKeys() {
+    commands_->editVistrelKeys();
+}
+
+void Companion::signOut() {
+    commands_->signOut();
+}
+
+// The history's commands are its reads' own.
+void Companion::openRangePicker() {
+    models_->history->openRangePicker();
+}
+
+void Companion::selectRange(const HistoryRange& range) {
+    models_->history->selectRange(range);
+}
+
+void Companion::prefetchRange(const HistoryRange& range) {
+    models_->history->prefetchRange(range);
+}
+
+void Companion::selectGrouping(const UsageGrouping& grouping) {
+    models_->history->selectGrouping(grouping);
+}
+
+void Companion::selectMetric(HistoryMetric metric) {
+    models_->history->selectMetric(metric);
+}
+
+void Companion::openGroupBy() {
+    models_->history->openGroupBy();
+}
+
+void Companion::toggleGroup(const QString& id) {
+    models_->history->toggleGroup(id);
+}
+
+void Companion::retryChart() {
+    models_->history->retryChart();
+}
+
+void Companion::retryProductChart(const HistoryRange& range, const QString& sourceID) {
+    models_->history->retryProductChart(range, sourceID);
 }

@@ -25,6 +25,7 @@ class Account;
 class AppSettings;
 class CLIGateway;
 class CLIWorker;
+class CompanionCommands;
 class HarnessActions;
 class HistorySelection;
 class MenuSignIn;
@@ -48,8 +49,8 @@ struct SnapshotLine;
 // changed(Field), and the reads that write into them without publishing anything of their own:
 // WorkloadReads (the workloads' lists, details, options and save), HistoryReads (the history's
 // commands and the reads they start) and RefreshReads (what a refresh reads and where it lands).
-// What stays here is the model's life (Companion.cpp), the sign-out and the commands, the
-// history's as forwards (CompanionCommands.cpp); the sub-models are made and listed by SubModels.
+// What stays here is the model's life and the commands, handed on to CompanionCommands (the
+// sign-out among them) and the history's reads; the sub-models are made and listed by SubModels.
 class Companion : public QObject {
     Q_OBJECT
     Q_MOC_INCLUDE("companion/Account.h")
@@ -188,10 +189,6 @@ private:
     // ===== The panel shown and the tick's scan (Companion.cpp)
     void refreshOnOpen();
 
-    // The commands' own steps (CompanionCommands).
-    void openInTerminal(const QString& command);
-    QCoro::Task<void> signOutTask(std::shared_ptr<CLIWorker> worker);
-
     // ===== State
     // The preview's answers in place of the reads; none in the live model.
     std::unique_ptr<PreviewSource> preview_;
@@ -208,4 +205,6 @@ private:
     CompanionHooks hooks_;
     // Made after what they read above, in the order of their dependencies (SubModels).
     std::unique_ptr<SubModels> models_;
+    // The commands' steps, over the sub-models; made with them.
+    std::unique_ptr<CompanionCommands> commands_;
 };

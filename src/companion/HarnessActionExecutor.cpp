@@ -1,3 +1,5 @@
+#include "companion/HarnessActionExecutor.h"
+
 #include "cli/AccountStatus.h"
 #include "cli/CLIError.h"
 #include "cli/ClaudeDesktop.h"
@@ -9,9 +11,13 @@
 #include "companion/ModelCatalogs.h"
 #include "companion/PanelState.h"
 #include "companion/Workloads.h"
+#include "platform/Blocking.h"
+#include "platform/Clock.h"
 #include "policy/PolicyAccess.h"
 #include "policy/PolicyDenied.h"
+#include "sessions/LaunchFiles.h"
 #include "setup/HarnessSetupPlan.h"
+#include "telemetry/TelemetryFailure.h"
 #include "usage/HistoryRange.h"
 
 #include <QPointer>
@@ -23,7 +29,61 @@ const QString saved = QStringLiteral("Saved. Start a new harness session to use 
 
 } // namespace
 
-QString HarnessActions::updateNote(const QString& name, const QString& message) {
+HarnessActionExecutor::HarnessActionExecutor(HarnessActions& actions) : actions_(actions) {
+    replaceWorker();
+}
+
+HarnessActionExecutor::~HarnessActionExecutor() {
+    if (worker_)
+        worker_->cancel();
+}
+
+QString HarnessActionExecutor::note(const std::exception_ptr& error) {
+    return actions_.services().note(error);
+}
+
+QDateTime HarnessActionExecutor::now() const {
+    return actions_.services().clock->now();
+}
+
+std::chrono::milliseconds HarnessActionExecutor::seconds(double value) const {
+    return std::chrono::milliseconds(qint64(value * 1000 * actions_.services().timeScale));
+}
+
+void HarnessActionExecutor::cancel() {
+    if (worker_)
+        worker_->cancel();
+}
+
+void HarnessActionExecutor::replaceWorker() {
+    if (worker_)
+        worker_->cancel();
+    QPointer<HarnessActionExecutor> self(this);
+    HarnessRunner::Settings settings = runnerSettings(120);
+    // Only the current worker's runs are held to the action's snapshot.
+    auto made = std::make_shared<HarnessRunner*>(nullptr);
+    settings.expected = [self, made]() -> std::optional<PolicySnapshot> {
+        if (self && self->worker_.get() == *made)
+            return self->actionPolicy_;
+        return std::nullopt;
+    };
+    worker_ = HarnessRunner::make(std::move(settings));
+    *made = worker_.get();
+}
+
+HarnessRunner::Settings HarnessActionExecutor::runnerSettings(double timeout) {
+    QPointer<HarnessActionExecutor> self(this);
+    HarnessRunner::Settings settings;
+    settings.locate = actions_.services().locate;
+    settings.timeout = seconds(timeout);
+    settings.succeeded = [self] {
+        if (self && self->actions_.services().cliSucceeded)
+            self->actions_.services().cliSucceeded();
+    };
+    return settings;
+}
+
+QString HarnessActionExecutor::updateNote(const QString& name, const QString& message) {
     static const QRegularExpression version(QStringLiteral("\\d+\\.\\d+\\.\\d+(?= or newer)"));
     const QRegularExpressionMatch match = version.match(message);
     QString text = QStringLiteral("Update ") + name;
@@ -32,18 +92,18 @@ QString HarnessActions::updateNote(const QString& name, const QString& message) 
     return text;
 }
 
-HarnessSetup::Run HarnessActions::runner() {
+HarnessSetup::Run HarnessActionExecutor::runner() {
     return worker_->operation();
 }
 
-QCoro::Task<QByteArray> HarnessActions::step(QStringList arguments, double timeout,
-                                             Environment environment) {
+QCoro::Task<QByteArray> HarnessActionExecutor::step(QStringList arguments, double timeout,
+                                                    Environment environment) {
     auto worker = worker_;
     auto run = worker->run(std::move(arguments), std::move(environment), seconds(timeout));
     co_return co_await run;
 }
 
-QCoro::Task<void> HarnessActions::managedAccountCheck(const PolicySnapshot& fresh) {
+QCoro::Task<void> HarnessActionExecutor::managedAccountCheck(const PolicySnapshot& fresh) {
     auto reading = step(Command::accountStatus, 55);
     const QByteArray output = co_await reading;
     const auto status = Wire::decode<AccountStatus>(output.toStdString());
@@ -57,8 +117,8 @@ QCoro::Task<void> HarnessActions::managedAccountCheck(const PolicySnapshot& fres
     co_await usage;
 }
 
-QCoro::Task<void> HarnessActions::perform(HarnessAction action, PolicySnapshot policy) {
-    QPointer<HarnessActions> self(this);
+QCoro::Task<void> HarnessActionExecutor::perform(HarnessAction action, PolicySnapshot policy) {
+    QPointer<HarnessActionExecutor> self(this);
     actionPolicy_ = policy;
     std::exception_ptr failure;
 
@@ -78,18 +138,15 @@ QCoro::Task<void> HarnessActions::perform(HarnessAction action, PolicySnapshot p
     if (!self)
         co_return;
     if (!passed) {
-        panel_->setMessage(CLIError::describe(failure));
+        actions_.panel().setMessage(CLIError::describe(failure));
         // Only the refused action's own marker goes: later actions still run and keep theirs.
-        bool pending = false, applying = false;
-        if (action.kind == HarnessAction::Kind::enable ||
-            action.kind == HarnessAction::Kind::disable)
-            pending = state_.pendingHarnessChanges.erase(action.harness) > 0;
-        if (action.kind == HarnessAction::Kind::workload)
-            applying = state_.applyingWorkloads.erase(action.harness) > 0;
-        if (pending)
-            announce(Field::pendingHarnessChanges);
-        if (applying)
-            announce(Field::applyingWorkloads);
+        const bool toggling = action.kind == HarnessAction::Kind::enable ||
+                              action.kind == HarnessAction::Kind::disable;
+        if (toggling && actions_.pendingHarnessChanges().count(action.harness))
+            actions_.clearPending(action.harness);
+        if (action.kind == HarnessAction::Kind::workload &&
+            actions_.applyingWorkloads().count(action.harness))
+            actions_.clearApplying(action.harness);
     } else if (action.kind == HarnessAction::Kind::enableBackgroundAgent) {
         auto running = enableBackgroundAgent();
         failure = (co_await running).error;
@@ -127,13 +184,14 @@ QCoro::Task<void> HarnessActions::perform(HarnessAction action, PolicySnapshot p
     if (!self)
         co_return;
     actionPolicy_.reset();
-    services_.telemetry(QStringLiteral("harness_change"), action.telemetry(),
-                        failure ? std::optional(TelemetryFailure::of(failure)) : std::nullopt);
+    actions_.services().telemetry(QStringLiteral("harness_change"), action.telemetry(),
+                                  failure ? std::optional(TelemetryFailure::of(failure))
+                                          : std::nullopt);
 }
 
-QCoro::Task<HarnessActions::Ending> HarnessActions::disable(const QString& h, QDateTime started,
-                                                            Fingerprints before) {
-    QPointer<HarnessActions> self(this);
+QCoro::Task<HarnessActionExecutor::Ending>
+HarnessActionExecutor::disable(const QString& h, QDateTime started, Fingerprints before) {
+    QPointer<HarnessActionExecutor> self(this);
     std::exception_ptr failure;
     try {
         auto change = step(Command::disconnect(h), 60, ClaudeDesktop::disconnectEnvironment({h}));
@@ -157,32 +215,31 @@ QCoro::Task<HarnessActions::Ending> HarnessActions::disable(const QString& h, QD
     if (!self)
         co_return Ending{failure};
     if (failure)
-        panel_->setMessage(note(failure));
+        actions_.panel().setMessage(note(failure));
     else
-        panel_->setNotice(saved);
-    state_.pendingHarnessChanges.erase(h);
-    announce(Field::pendingHarnessChanges);
+        actions_.panel().setNotice(saved);
+    actions_.clearPending(h);
     co_return Ending{failure};
 }
 
-QCoro::Task<HarnessActions::Ending> HarnessActions::enable(const QString& h, QDateTime started,
-                                                           Fingerprints before) {
-    QPointer<HarnessActions> self(this);
+QCoro::Task<HarnessActionExecutor::Ending>
+HarnessActionExecutor::enable(const QString& h, QDateTime started, Fingerprints before) {
+    QPointer<HarnessActionExecutor> self(this);
     std::exception_ptr failure;
     try {
         std::set<QString> selected{h};
-        for (const Harness& row : state_.harnesses)
+        for (const Harness& row : actions_.harnesses())
             if (row.connected)
                 selected.insert(row.harness);
-        auto environment = services_.harnessEnvironment();
+        auto environment = actions_.services().harnessEnvironment();
         const Environment env = co_await environment;
         if (!self)
             co_return Ending{failure};
-        const HarnessSetupPlan plan(state_.harnesses, selected, {});
+        const HarnessSetupPlan plan(actions_.harnesses(), selected, {});
         HarnessSetup::Options options;
         options.environment = env;
         options.run = runner();
-        options.scheduler = services_.scheduler;
+        options.scheduler = actions_.services().scheduler;
         auto connecting = HarnessSetup::connect(plan, HarnessSetup::KeyChoice{{h}, false}, options);
         co_await connecting;
         auto recording = settingsChanged({h}, SettingsChange::of(SettingsChange::Kind::turnedOn),
@@ -198,26 +255,24 @@ QCoro::Task<HarnessActions::Ending> HarnessActions::enable(const QString& h, QDa
     if (!self)
         co_return Ending{failure};
     if (!failure) {
-        if (state_.harnessUpdates.erase(h))
-            announce(Field::harnessUpdates);
-        panel_->setNotice(saved);
+        actions_.clearUpdateNote(h);
+        actions_.panel().setNotice(saved);
     } else if (const auto e = HarnessSetup::cliError(failure); e && e->isHarnessOutdated()) {
-        const Harness* row = harness(h);
-        state_.harnessUpdates[h] =
-            updateNote(row ? row->name : QStringLiteral("it"), e->errorDescription());
-        announce(Field::harnessUpdates);
+        const Harness* row = actions_.harness(h);
+        actions_.setUpdateNote(
+            h, updateNote(row ? row->name : QStringLiteral("it"), e->errorDescription()));
     } else {
-        panel_->setMessage(note(failure));
+        actions_.panel().setMessage(note(failure));
     }
-    state_.pendingHarnessChanges.erase(h);
-    announce(Field::pendingHarnessChanges);
+    actions_.clearPending(h);
     co_return Ending{failure};
 }
 
-QCoro::Task<HarnessActions::Ending> HarnessActions::changeModel(const QString& h, const QString& m,
-                                                                QDateTime started,
-                                                                Fingerprints before) {
-    QPointer<HarnessActions> self(this);
+QCoro::Task<HarnessActionExecutor::Ending> HarnessActionExecutor::changeModel(const QString& h,
+                                                                              const QString& m,
+                                                                              QDateTime started,
+                                                                              Fingerprints before) {
+    QPointer<HarnessActionExecutor> self(this);
     std::exception_ptr failure;
     try {
         auto change = step(Command::setModel(h, m), 60);
@@ -228,10 +283,10 @@ QCoro::Task<HarnessActions::Ending> HarnessActions::changeModel(const QString& h
     if (!self)
         co_return Ending{failure};
     if (failure) {
-        panel_->setMessage(note(failure));
+        actions_.panel().setMessage(note(failure));
         co_return Ending{failure};
     }
-    const auto& choices = catalogs_->modelChoices();
+    const auto& choices = actions_.catalogs().modelChoices();
     const auto catalog = choices.find(h);
     const QString label = ModelLabel::display(
         m, catalog != choices.end() ? std::optional(catalog->second) : std::nullopt);
@@ -248,15 +303,15 @@ QCoro::Task<HarnessActions::Ending> HarnessActions::changeModel(const QString& h
     }
     if (!self)
         co_return Ending{failure};
-    workloads_->storeStrategySet(h, std::move(set), now());
-    panel_->setNotice(saved);
+    actions_.workloads().storeStrategySet(h, std::move(set), now());
+    actions_.panel().setNotice(saved);
     co_return Ending{failure};
 }
 
-QCoro::Task<HarnessActions::Ending> HarnessActions::changeWorkload(const HarnessAction& action,
-                                                                   QDateTime started,
-                                                                   Fingerprints before) {
-    QPointer<HarnessActions> self(this);
+QCoro::Task<HarnessActionExecutor::Ending>
+HarnessActionExecutor::changeWorkload(const HarnessAction& action, QDateTime started,
+                                      Fingerprints before) {
+    QPointer<HarnessActionExecutor> self(this);
     const QString h = action.harness;
     const StrategyChoice choice = action.choice.value_or(StrategyChoice{});
     std::exception_ptr failure;
@@ -279,7 +334,7 @@ QCoro::Task<HarnessActions::Ending> HarnessActions::changeWorkload(const Harness
             const QByteArray output = co_await reading;
             const auto set = Wire::decode<StrategySet>(output.toStdString());
             if (self)
-                workloads_->storeStrategySet(h, set, now());
+                actions_.workloads().storeStrategySet(h, set, now());
             const auto current = set.current();
             if (!current || current->id() != choice.id())
                 throw CLIError::failed(
@@ -293,19 +348,18 @@ QCoro::Task<HarnessActions::Ending> HarnessActions::changeWorkload(const Harness
         co_return Ending{failure};
     if (failure) {
         const QString text = note(failure);
-        catalogs_->setPickerError(h, text);
-        panel_->setMessage(text);
+        actions_.catalogs().setPickerError(h, text);
+        actions_.panel().setMessage(text);
     } else {
-        catalogs_->setPickerError(h, std::nullopt);
-        panel_->setNotice(saved);
+        actions_.catalogs().setPickerError(h, std::nullopt);
+        actions_.panel().setNotice(saved);
     }
-    state_.applyingWorkloads.erase(h);
-    announce(Field::applyingWorkloads);
+    actions_.clearApplying(h);
     co_return Ending{failure};
 }
 
-QCoro::Task<HarnessActions::Ending> HarnessActions::enableBackgroundAgent() {
-    QPointer<HarnessActions> self(this);
+QCoro::Task<HarnessActionExecutor::Ending> HarnessActionExecutor::enableBackgroundAgent() {
+    QPointer<HarnessActionExecutor> self(this);
     std::exception_ptr failure;
     try {
         auto run = step(Command::enableAgent, 60);
@@ -317,7 +371,96 @@ QCoro::Task<HarnessActions::Ending> HarnessActions::enableBackgroundAgent() {
         co_return Ending{failure};
     if (const auto e = HarnessSetup::cliError(failure); e && e->isCorvaneUnconfigured())
         co_return Ending{};
-    panel_->setMessage(QStringLiteral("Corvane's background agent couldn't start: ") +
-                       note(failure));
+    actions_.panel().setMessage(QStringLiteral("Corvane's background agent couldn't start: ") +
+                                note(failure));
     co_return Ending{failure};
+}
+QCoro::Task<HarnessActionExecutor::Fingerprints>
+HarnessActionExecutor::launchFiles(QStringList harnesses) {
+    auto environment = actions_.services().harnessEnvironment();
+    const Environment env = co_await environment;
+    const QString home = actions_.services().home;
+    // Hashing reads the agents' files: never on the main thread.
+    auto hashing = Blocking::run(
+        [harnesses, env, home] { return LaunchFiles::fingerprints(harnesses, env, home); });
+    co_return co_await hashing;
+}
+
+QCoro::Task<void> HarnessActionExecutor::settingsChanged(QStringList harnesses,
+                                                         SettingsChange change, QDateTime started,
+                                                         Fingerprints before) {
+    QPointer<HarnessActionExecutor> self(this);
+    auto environment = actions_.services().harnessEnvironment();
+    const Environment env = co_await environment;
+    if (!self)
+        co_return;
+    std::map<QString, SettingsChange> changes;
+    for (const QString& id : harnesses)
+        changes.emplace(id, change);
+    const QString home = actions_.services().home;
+    const QString directory = actions_.services().ledgerDirectory;
+    auto recording = Blocking::run([changes, started, env, before, home, directory] {
+        SettingsChanges::record(changes, started, env, before, home, directory);
+        return true;
+    });
+    co_await recording;
+    if (self && actions_.services().scanSessions)
+        actions_.services().scanSessions();
+}
+
+QCoro::Task<void> HarnessActionExecutor::confirmConnection(QString harness, bool connected) {
+    QPointer<HarnessActionExecutor> self(this);
+    auto reading = step(Command::configureList, 55);
+    const QByteArray output = co_await reading;
+    auto rows = Wire::decode<std::vector<Harness>>(output.toStdString());
+    if (!self)
+        throw CLIError::cancelled();
+    rows = ClaudeDesktop::inject(std::move(rows), actions_.services().desktopEnvironment
+                                                      ? actions_.services().desktopEnvironment()
+                                                      : std::nullopt);
+    actions_.setHarnesses(rows);
+    if (connected && actions_.services().prefetchModels)
+        actions_.services().prefetchModels();
+    for (const Harness& row : actions_.harnesses())
+        if (row.harness == harness) {
+            if (row.connected == connected)
+                co_return;
+            break;
+        }
+    throw CLIError::failed(
+        1, QStringLiteral("The CLI did not confirm the change. Refresh and try again."));
+}
+void HarnessActionExecutor::update(const QString& h) {
+    if (actions_.quitting())
+        return;
+    if (!actions_.markUpdating(h))
+        return; // one update per agent at a time
+    runUpdate(h);
+}
+
+QCoro::Task<void> HarnessActionExecutor::runUpdate(QString h) {
+    QPointer<HarnessActionExecutor> self(this);
+    // A worker of its own, held to no queued snapshot.
+    auto runner = HarnessRunner::make(runnerSettings(600));
+    std::exception_ptr failure;
+    try {
+        auto run = runner->run(Command::updateHarness(h), {});
+        co_await run;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        actions_.clearUpdateNote(h);
+        const Harness* row = actions_.harness(h);
+        if (row && !row->connected)
+            actions_.toggleHarness(h);
+    } else {
+        actions_.setUpdateNote(h, note(failure));
+    }
+    actions_.clearUpdating(h);
+    actions_.services().telemetry(
+        QStringLiteral("harness_change"), {{"action", "update"}, {"harness", h}},
+        failure ? std::optional(TelemetryFailure::of(failure)) : std::nullopt);
 }

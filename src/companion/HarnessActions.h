@@ -17,8 +17,6 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
-#include <chrono>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <map>
@@ -29,25 +27,26 @@
 #include <vector>
 
 class Clock;
+class HarnessActionExecutor;
+class HarnessActionQueue;
 class ModelCatalogs;
 class PanelState;
 class Workloads;
 
-// The harness action queue and its executor: every change the menu makes to an agent (on, off,
-// model, workload, background agent) is queued with the policy snapshot of that moment and
-// performed one at a time through the CLI, recorded in the settings-change ledger, confirmed,
-// and reported in one sentence. Main thread only.
+// The agents' rows and every change the menu makes to them (on, off, model, workload, background
+// agent): queued with the policy snapshot of that moment (HarnessActionQueue) and performed one
+// at a time through the CLI, recorded in the settings-change ledger, confirmed and reported in
+// one sentence (HarnessActionExecutor). Main thread only.
 //
-// The agents' rows and what the queue does to them live here, each write announced through
-// changed(); the message, the notice, the workload choices and the picker errors the actions
-// change are their owners' (PanelState, Workloads, ModelCatalogs). The menu's entry points hand
-// each change to the HarnessChanges the engine is given: the queue's own, or the preview's.
+// The rows and the markers the queue and the executor set on them live here, each write
+// announced through changed(); the message, the notice, the workload choices and the picker
+// errors the actions change are their owners' (PanelState, Workloads, ModelCatalogs). The menu's
+// entry points hand each change to the HarnessChanges the engine is given: the queue's own, or
+// the preview's.
 class HarnessActions : public QObject {
     Q_OBJECT
 
 public:
-    using Fingerprints = std::map<QString, QString>;
-
     enum class Field {
         harnesses,
         busy,
@@ -110,6 +109,7 @@ public:
     const std::vector<Harness>& harnesses() const { return state_.harnesses; }
     // The rows shown: installed or connected, in their listed order.
     std::vector<Harness> displayed() const;
+    const Harness* harness(const QString& id) const;
     bool busy() const { return state_.busy; }
     // Bumped by every queued action, a sign-in and a sign-out; a refresh applies its results
     // only while it is unchanged.
@@ -124,16 +124,30 @@ public:
     }
     const std::map<QString, QString>& harnessUpdates() const { return state_.harnessUpdates; }
     const std::set<QString>& updatingHarnesses() const { return state_.updatingHarnesses; }
+    // The services with their defaults filled in.
+    const Services& services() const { return services_; }
+    bool quitting() const;
     PanelState& panel() const { return *panel_; }
     Workloads& workloads() const { return *workloads_; }
     ModelCatalogs& catalogs() const { return *catalogs_; }
+    HarnessActionQueue& queue() const { return *queue_; }
+    HarnessActionExecutor& executor() const { return *executor_; }
 
-    // Written by the refresh.
+    // Written by the refresh and the executor's confirmation.
     void setHarnesses(std::vector<Harness> harnesses);
     // Holds refreshes back while set (an action runs).
     void setBusy(bool busy);
+    // The markers of a change under way, set when it is queued and cleared when it ends.
+    void markPending(const QString& harness, bool connecting);
+    void clearPending(const QString& harness);
+    void markApplying(const QString& harness, const StrategyChoice& choice);
+    void clearApplying(const QString& harness);
+    void setUpdateNote(const QString& harness, const QString& note);
+    void clearUpdateNote(const QString& harness); // announced only when there was one
+    bool markUpdating(const QString& harness);    // false: that agent is updating already
+    void clearUpdating(const QString& harness);
 
-    // --- the queue
+    // --- the menu's entry points
     static bool canToggleHarness(const Harness& harness);
     void requestToggleHarness(const QString& id);
     void confirmToggleHarness(const QString& id);
@@ -142,31 +156,14 @@ public:
     void setModel(const QString& harness, const QString& model);
     std::optional<StrategyChoice> ownWorkload(const QString& harness, const QString& id) const;
     void chooseWorkload(const QString& harness, const StrategyChoice& choice);
+    // Brings an outdated integration up to date, then switches the agent on.
+    void updateHarness(const QString& harness);
     // Appends without the quitting test and without a new revision (the menu sign-in's
     // background agent).
     void enqueue(HarnessAction action, PolicySnapshot policy);
-    std::size_t queued() const { return queue_.size(); }
-
-    // --- the executor
-    QCoro::Task<void> perform(HarnessAction action, PolicySnapshot policy);
-    // The run operation handed to the setup engine: 120 s a run, checked against the action's
-    // snapshot while the worker it was made with is still the current one.
-    HarnessSetup::Run runner();
-    static QString updateNote(const QString& name, const QString& message);
-
-    // --- agent updates: brings an outdated integration up to date, then switches the agent on
-    void updateHarness(const QString& harness);
-
-    // --- change recording and the connection check
-    QCoro::Task<Fingerprints> launchFiles(QStringList harnesses);
-    QCoro::Task<void> settingsChanged(QStringList harnesses, SettingsChange change,
-                                      QDateTime started, Fingerprints before);
-    QCoro::Task<void> confirmConnection(QString harness, bool connected);
-
+    std::size_t queued() const;
     // Ends every run of the current worker; later runs on it fail with CLIError::cancelled.
     void cancel();
-    // A fresh worker (after sign-out or a cancel); runners made earlier check without a snapshot.
-    void replaceWorker();
 
 signals:
     void changed(HarnessActions::Field field);
@@ -174,47 +171,7 @@ signals:
     void performed(const HarnessAction& action);
 
 private:
-    // How an action's steps ended (a task cannot carry a bare exception pointer).
-    struct Ending {
-        std::exception_ptr error;
-    };
-    struct Queued {
-        HarnessAction action;
-        PolicySnapshot policy;
-    };
-
-    // The queue's own changes, run through the CLI (HarnessActionQueue, HarnessUpdates), and the
-    // preview's simulated ones.
-    friend class QueuedHarnessChanges;
-    friend class PreviewHarnessChanges;
-    void queueToggle(const QString& id);
-    void queueModel(const QString& harness, const QString& model);
-    void queueWorkload(const QString& harness, const StrategyChoice& choice);
-    void startUpdate(const QString& harness);
-    void mutate(HarnessAction action);
-    void drainActions();
-    QCoro::Task<void> drainOne(Queued next);
-    const Harness* harness(const QString& id) const;
     void announce(Field field);
-    QString note(const std::exception_ptr& error);
-    bool quitting() const;
-    QDateTime now() const;
-    std::chrono::milliseconds seconds(double value) const;
-    // A runner's locate, time-out (in seconds, scaled) and success report.
-    HarnessRunner::Settings runnerSettings(double timeout);
-
-    // One CLI step of the executor on the action worker.
-    QCoro::Task<QByteArray> step(QStringList arguments, double timeout,
-                                 Environment environment = {});
-    QCoro::Task<void> managedAccountCheck(const PolicySnapshot& fresh);
-    QCoro::Task<Ending> disable(const QString& h, QDateTime started, Fingerprints before);
-    QCoro::Task<Ending> enable(const QString& h, QDateTime started, Fingerprints before);
-    QCoro::Task<Ending> changeModel(const QString& h, const QString& m, QDateTime started,
-                                    Fingerprints before);
-    QCoro::Task<Ending> changeWorkload(const HarnessAction& action, QDateTime started,
-                                       Fingerprints before);
-    QCoro::Task<Ending> enableBackgroundAgent();
-    QCoro::Task<void> runUpdate(QString harness);
 
     Services services_;
     std::unique_ptr<PanelState> ownPanel_;
@@ -224,7 +181,7 @@ private:
     Workloads* workloads_;
     ModelCatalogs* catalogs_;
     State state_;
-    std::deque<Queued> queue_;
-    std::optional<PolicySnapshot> actionPolicy_;
-    std::shared_ptr<HarnessRunner> worker_;
+    // Last, so that they go before the state they write.
+    std::unique_ptr<HarnessActionExecutor> executor_;
+    std::unique_ptr<HarnessActionQueue> queue_;
 };

@@ -7,37 +7,37 @@
 #include <QPointer>
 
 void PreviewHarnessChanges::toggle(HarnessActions& actions, const QString& id) {
-    if (actions.services_.haptics)
-        actions.services_.haptics();
+    if (actions.services().haptics)
+        actions.services().haptics();
     // Any row flips, installed or not: the preview shows what a switch does.
-    if (actions.state_.pendingHarnessChanges.count(id))
+    if (actions.pendingHarnessChanges().count(id))
         return;
     const Harness* row = actions.harness(id);
     if (!row)
         return;
-    actions.state_.pendingHarnessChanges[id] = !row->connected;
-    actions.announce(HarnessActions::Field::pendingHarnessChanges);
+    actions.markPending(id, !row->connected);
     actions.panel().setExtensionMode(std::nullopt);
     actions.panel().setActiveHover(std::nullopt);
     QPointer<HarnessActions> engine(&actions);
-    actions.services_.scheduler->after(std::chrono::milliseconds(900), [engine, id] {
+    actions.services().scheduler->after(std::chrono::milliseconds(900), [engine, id] {
         if (!engine)
             return;
-        for (Harness& row : engine->state_.harnesses)
+        std::vector<Harness> rows = engine->harnesses();
+        for (Harness& row : rows)
             if (row.harness == id)
                 row = row.with(std::nullopt, !row.connected);
-        engine->announce(HarnessActions::Field::harnesses);
-        engine->state_.pendingHarnessChanges.erase(id);
-        engine->announce(HarnessActions::Field::pendingHarnessChanges);
+        engine->setHarnesses(std::move(rows));
+        engine->clearPending(id);
     });
 }
 
 void PreviewHarnessChanges::setModel(HarnessActions& actions, const QString& h,
                                      const QString& model) {
-    for (Harness& row : actions.state_.harnesses)
+    std::vector<Harness> rows = actions.harnesses();
+    for (Harness& row : rows)
         if (row.harness == h)
             row = row.with(model, std::nullopt);
-    actions.announce(HarnessActions::Field::harnesses);
+    actions.setHarnesses(std::move(rows));
 }
 
 void PreviewHarnessChanges::chooseWorkload(HarnessActions& actions, const QString& h,

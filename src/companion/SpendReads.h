@@ -1,6 +1,7 @@
 #pragma once
 
 #include "companion/KeyedRead.h"
+#include "companion/PublishedField.h"
 #include "companion/ReadScope.h"
 #include "companion/SpendState.h"
 #include "usage/AISpend.h"
@@ -55,8 +56,7 @@ public:
 
     template <typename Rule> void write(Rule&& rule) { announce(std::forward<Rule>(rule)(state_)); }
     template <typename Change> void change(Field field, Change&& change) {
-        std::forward<Change>(change)(state_);
-        emit changed(field);
+        publishChange(*this, field, state_, std::forward<Change>(change));
     }
     // The sources whose product charts read their models (not announced).
     void rememberSources(std::set<QString> ids) { state_.modelSpendSources = std::move(ids); }

@@ -2,6 +2,7 @@
 
 #include "cli/Harness.h"
 #include "companion/KeyedRead.h"
+#include "companion/PublishedField.h"
 #include "companion/ReadScope.h"
 #include "companion/UsageState.h"
 #include "platform/ValueOrError.h"
@@ -57,8 +58,7 @@ public:
     template <typename Rule> void write(Rule&& rule) { announce(std::forward<Rule>(rule)(state_)); }
     // Changes one published value in place and announces it.
     template <typename Change> void change(Field field, Change&& change) {
-        std::forward<Change>(change)(state_);
-        emit changed(field);
+        publishChange(*this, field, state_, std::forward<Change>(change));
     }
     // The reads' own bookkeeping, never announced (the snapshot's windows, the probe's mark).
     UsageState& bookkeeping() { return state_; }

@@ -57,11 +57,7 @@ private:
 InstanceBus::InstanceBus(QObject* parent) : QObject(parent) {}
 
 InstanceBus::~InstanceBus() {
-    if (listening_) {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        bus.unregisterObject(QString::fromLatin1(path));
-        bus.unregisterService(QString::fromLatin1(service));
-    }
+    close();
     if (thread_) {
         thread_->quit();
         thread_->wait();
@@ -69,15 +65,26 @@ InstanceBus::~InstanceBus() {
     delete receiver_; // its thread has ended
 }
 
+void InstanceBus::close() {
+    if (!listening_)
+        return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.unregisterObject(QString::fromLatin1(path));
+    bus.unregisterService(QString::fromLatin1(service));
+    listening_ = false;
+}
+
 bool InstanceBus::listen() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (listening_ || !bus.isConnected())
         return listening_;
-    thread_ = std::make_unique<QThread>();
-    thread_->setObjectName(QStringLiteral("com.pelm.corvane.instance-bus"));
-    receiver_ = new Receiver(this);
-    receiver_->moveToThread(thread_.get());
-    thread_->start();
+    if (!thread_) {
+        thread_ = std::make_unique<QThread>();
+        thread_->setObjectName(QStringLiteral("com.pelm.corvane.instance-bus"));
+        receiver_ = new Receiver(this);
+        receiver_->moveToThread(thread_.get());
+        thread_->start();
+    }
     if (!bus.registerObject(QString::fromLatin1(path), receiver_, QDBusConnection::ExportAllSlots))
         return false;
     if (!bus.registerService(QString::fromLatin1(service))) {

@@ -35,6 +35,9 @@ public:
     // name is already owned.
     bool listen();
     bool listening() const { return listening_; }
+    // Gives the name and the calls up, for a copy that starts its successor before it exits: the
+    // successor takes the name as it starts, which it would fail to while this copy held it.
+    void close();
 
     // Sends one request to the running copy and waits for its answer.
     static Delivery send(Request request, const QString& url = QString());

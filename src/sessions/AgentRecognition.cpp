@@ -1,3 +1,5 @@
+#include "sessions/AgentRecognition.h"
+
 #include "sessions/AgentSessionScanner.h"
 
 #include <QRegularExpression>

@@ -1,3 +1,5 @@
+#include "sessions/BusyState.h"
+
 #include "platform/Json.h"
 #include "sessions/SessionIDs.h"
 

@@ -1,3 +1,5 @@
+#include "sessions/CodexThreads.h"
+
 #include "sessions/SessionIDs.h"
 #include "sessions/TOMLStrings.h"
 

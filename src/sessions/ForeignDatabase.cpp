@@ -1,3 +1,5 @@
+#include "sessions/ForeignDatabase.h"
+
 #include "platform/SqlStatement.h"
 #include "sessions/SessionIDs.h"
 

@@ -1,3 +1,5 @@
+#include "sessions/PiSessions.h"
+
 #include "platform/Json.h"
 #include "sessions/AgentSessionScanner.h"
 #include "sessions/SessionIDs.h"

@@ -1,3 +1,5 @@
+#include "sessions/ProcessFacts.h"
+
 #include "platform/ProcReader.h"
 #include "sessions/AgentSessionScanner.h"
 

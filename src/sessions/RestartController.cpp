@@ -4,6 +4,7 @@
 #include "platform/SchedulerSleep.h"
 #include "sessions/MachineRestarts.h"
 #include "sessions/RestartNotice.h"
+#include "sessions/RestartSignals.h"
 #include "sessions/SessionRestarter.h"
 
 #include <QDir>
@@ -138,6 +139,17 @@ void RestartController::showPreview(std::vector<AgentSession> sessions,
                                     std::vector<DesktopAppRestart> apps,
                                     SettingsChanges::State ledger) {
     services_.source->show(*this, std::move(sessions), std::move(apps), std::move(ledger));
+}
+
+void RestartController::setRows(std::vector<AgentSession> sessions,
+                                std::vector<DesktopAppRestart> apps,
+                                SettingsChanges::State ledger) {
+    settingsChanges_ = std::move(ledger);
+    emit changed(Field::settingsChanges);
+    restartSessions_ = std::move(sessions);
+    emit changed(Field::restartSessions);
+    restartApps_ = std::move(apps);
+    emit changed(Field::restartApps);
 }
 
 void RestartController::dismissConfirmations() {

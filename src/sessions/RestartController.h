@@ -128,17 +128,19 @@ public:
         std::vector<RefusedTerminal> refused;
     };
 
-signals:
-    void changed(RestartController::Field field);
-
-private:
-    // The machine's scans and restarts, and the preview's sample.
-    friend class MachineRestarts;
-    friend class SampleRestarts;
+    // What a source acts through: the machine's own scan and restarts (MachineRestarts), and the
+    // rows a sample shows as they are, without a scan (SampleRestarts).
     void startScan();
     void queueRestart(const AgentSession& session);
     void queueRestartAll(const std::vector<AgentSession>& sessions);
     void startAppRestart(const DesktopAppRestart& app);
+    void setRows(std::vector<AgentSession> sessions, std::vector<DesktopAppRestart> apps,
+                 SettingsChanges::State ledger);
+
+signals:
+    void changed(RestartController::Field field);
+
+private:
     QCoro::Task<void> scanTask();
     QCoro::Task<Sorted> controllable(std::vector<AgentSession> sessions);
     void showRefused(const RefusedTerminal& refusal);

@@ -1,3 +1,5 @@
+#include "sessions/ResumeLines.h"
+
 #include "sessions/AgentSessionScanner.h"
 
 #include <QFileInfo>

@@ -4,11 +4,5 @@
 
 void SampleRestarts::show(RestartController& controller, std::vector<AgentSession> sessions,
                           std::vector<DesktopAppRestart> apps, SettingsChanges::State ledger) {
-    using Field = RestartController::Field;
-    controller.settingsChanges_ = std::move(ledger);
-    emit controller.changed(Field::settingsChanges);
-    controller.restartSessions_ = std::move(sessions);
-    emit controller.changed(Field::restartSessions);
-    controller.restartApps_ = std::move(apps);
-    emit controller.changed(Field::restartApps);
+    controller.setRows(std::move(sessions), std::move(apps), std::move(ledger));
 }

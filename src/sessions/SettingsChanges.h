@@ -14,8 +14,8 @@
 
 struct DesktopAppRestart;
 
-// The settings-change ledger ("settings-changes.json" in the state directory), the restart
-// signals the CLI leaves, and the queries the restart rows ask of them.
+// The settings-change ledger ("settings-changes.json" in the state directory) and the queries the
+// restart rows ask of it; the restart signals the CLI leaves are read by RestartSignals.
 namespace SettingsChanges {
 
 struct Stamp {
@@ -107,19 +107,6 @@ void record(const QStringList& harnesses, const SettingsChange& change, const QD
             const std::map<QString, QString>& before = {},
             const std::map<QString, QString>& after = {},
             const QString& directory = defaultDirectory());
-
-// ---- Restart signals of the CLI ----
-
-struct Signal {
-    qint64 version = 0;
-    double restartRequiredAt = 0;
-};
-// Harness ids whose signal files are read, in order.
-const QStringList& signalHarnesses();
-QString signalsDirectory(const Environment& environment, const QString& home);
-// The ledger merged with the valid signals; nothing is written.
-State forScan(const QString& signalFolder, const QString& directory = defaultDirectory(),
-              const QDateTime& now = Clock::system().now());
 
 // ---- Relative times ----
 

@@ -1,6 +1,8 @@
+#include "share/SessionShareCodexName.h"
+
 #include "cli/CLILocator.h"
 #include "platform/ChildProcess.h"
-#include "share/SessionShare.h"
+#include "platform/Json.h"
 
 #include <QDir>
 

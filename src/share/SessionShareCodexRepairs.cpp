@@ -1,4 +1,6 @@
-#include "share/SessionShare.h"
+#include "share/SessionShareCodexRepairs.h"
+
+#include "platform/Json.h"
 
 namespace SessionShare {
 

@@ -1,5 +1,7 @@
+#include "share/SessionShareExport.h"
+
 #include "index/SessionSources.h"
-#include "share/SessionShare.h"
+#include "share/SessionSharePack.h"
 
 #include <QFile>
 #include <QFileInfo>

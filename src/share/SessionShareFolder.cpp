@@ -1,6 +1,8 @@
+#include "share/SessionShareFolder.h"
+
 #include "sessions/SessionIDs.h"
 #include "sessions/TOMLStrings.h"
-#include "share/SessionShare.h"
+#include "share/SessionShareExport.h"
 #include "share/TitleSlug.h"
 
 #include <QDir>

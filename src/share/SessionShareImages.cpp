@@ -1,4 +1,6 @@
-#include "share/SessionShare.h"
+#include "share/SessionShareImages.h"
+
+#include "platform/Json.h"
 
 namespace SessionShare {
 
@@ -61,6 +63,11 @@ QByteArray lineWithoutImages(const QByteArray& line) {
 }
 
 } // namespace
+
+const QString imagePlaceholder = QStringLiteral(
+    "[An image was here and was seen when this turn happened. It was taken out later, when the "
+    "chat was shared, to keep the chat small enough to send. What was said about it earlier in "
+    "this conversation was said with the image in view.]");
 
 QByteArray withoutImages(const QByteArray& transcript) {
     QByteArray out;

@@ -1,6 +1,10 @@
+#include "share/SessionShareInstall.h"
+
+#include "index/SessionSources.h"
 #include "platform/PrivateFiles.h"
 #include "sessions/SessionIDs.h"
-#include "share/SessionShare.h"
+#include "share/SessionShareCodexRepairs.h"
+#include "share/SessionSharePack.h"
 
 #include <QDir>
 #include <QFileInfo>

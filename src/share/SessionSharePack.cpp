@@ -1,4 +1,6 @@
-#include "share/SessionShare.h"
+#include "share/SessionSharePack.h"
+
+#include "share/SessionShareImages.h"
 
 #include <stdexcept>
 #include <vector>
@@ -70,11 +72,6 @@ const QSet<QString>& harnesses() {
     static const QSet<QString> shared{QStringLiteral("claude-code"), QStringLiteral("codex")};
     return shared;
 }
-
-const QString imagePlaceholder = QStringLiteral(
-    "[An image was here and was seen when this turn happened. It was taken out later, when the "
-    "chat was shared, to keep the chat small enough to send. What was said about it earlier in "
-    "this conversation was said with the image in view.]");
 
 QByteArray pack(const SharedChat& chat, const QByteArray& transcript) {
     QByteArray body = chat.encoded();

@@ -1,3 +1,5 @@
+#include "share/SlackMessages.h"
+
 #include "index/Graphemes.h"
 #include "sessions/AgentSession.h"
 #include "share/SlackShare.h"
@@ -39,7 +41,7 @@ std::optional<Json> summarySection(const std::optional<QString>& summary, const 
     const QString trimmed = summary->trimmed();
     if (trimmed.isEmpty() || trimmed == title)
         return std::nullopt;
-    return section(SlackShare::literal(cut(trimmed, 300)));
+    return section(SlackMessages::literal(cut(trimmed, 300)));
 }
 
 using Facts = std::vector<std::pair<QString, std::optional<QString>>>;
@@ -48,9 +50,9 @@ Json factsSection(const Facts& facts) {
     Json fields = Json::array();
     for (const auto& [label, value] : facts)
         if (value)
-            fields.push(
-                Json::object({{"type", "mrkdwn"},
-                              {"text", Json("*" + label + "*\n" + SlackShare::literal(*value))}}));
+            fields.push(Json::object(
+                {{"type", "mrkdwn"},
+                 {"text", Json("*" + label + "*\n" + SlackMessages::literal(*value))}}));
     return Json::object({{"type", "section"}, {"fields", fields}});
 }
 
@@ -102,7 +104,9 @@ Json blocks(Json header, const QString& note, Json card) {
 
 } // namespace
 
-QString SlackShare::literal(const QString& text) {
+namespace SlackMessages {
+
+QString literal(const QString& text) {
     QString out = text;
     out.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
     out.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
@@ -110,16 +114,16 @@ QString SlackShare::literal(const QString& text) {
     return out;
 }
 
-QString SlackShare::appName(const QString& harness) {
+QString appName(const QString& harness) {
     return harness == QLatin1String("claude-code") ? QStringLiteral("Claude")
                                                    : AgentSession::displayName(harness);
 }
 
-QString SlackShare::fileName(const QString& title) {
+QString fileName(const QString& title) {
     return titleSlug(title, 8, 60, QStringLiteral("chat"));
 }
 
-QString SlackShare::link(const QString& file, const SharedChat& chat) {
+QString link(const QString& file, const SharedChat& chat) {
     const QUrl url(
         QStringLiteral("corvane://chat/") + file + QStringLiteral("?agent=") +
             QString::fromLatin1(QUrl::toPercentEncoding(chat.harness)) + QStringLiteral("&title=") +
@@ -128,13 +132,12 @@ QString SlackShare::link(const QString& file, const SharedChat& chat) {
     return url.isValid() ? url.toString(QUrl::FullyEncoded) : QString();
 }
 
-QString SlackShare::summary(const SharedChat& chat, bool inChannel) {
-    return chat.sender.value_or(QStringLiteral("Someone")) + " " + marker +
+QString summary(const SharedChat& chat, bool inChannel) {
+    return chat.sender.value_or(QStringLiteral("Someone")) + " " + SlackShare::marker +
            (inChannel ? QString() : QStringLiteral(" with you")) + ": " + chat.title;
 }
 
-Json SlackShare::message(const SharedChat& chat, const QString& note, const QString& file,
-                         bool inChannel) {
+Json message(const SharedChat& chat, const QString& note, const QString& file, bool inChannel) {
     Json children = Json::array();
     if (auto summary = summarySection(chat.summary, chat.title))
         children.push(*summary);
@@ -153,19 +156,20 @@ Json SlackShare::message(const SharedChat& chat, const QString& note, const QStr
         words += QStringLiteral(" Its images were left out to fit.");
     children.push(context(words));
     return blocks(section("*" + literal(chat.sender.value_or(QStringLiteral("Someone"))) + "* " +
-                          marker + (inChannel ? QString() : QStringLiteral(" with you"))),
+                          SlackShare::marker +
+                          (inChannel ? QString() : QStringLiteral(" with you"))),
                   note, card(chat.title, std::move(children)));
 }
 
-QString SlackShare::linkSummary(const IndexedSession& session, const QString& sender,
-                                const QUrl& url, bool inChannel) {
+QString linkSummary(const IndexedSession& session, const QString& sender, const QUrl& url,
+                    bool inChannel) {
     return sender + " shared an " + AgentSession::displayName(session.harness) + " session" +
            (inChannel ? QString() : QStringLiteral(" with you")) + ": " + session.title + " (" +
            url.toString(QUrl::FullyEncoded) + ")";
 }
 
-Json SlackShare::linkMessage(const IndexedSession& session, const QUrl& url, const QString& sender,
-                             const QString& note, bool inChannel) {
+Json linkMessage(const IndexedSession& session, const QUrl& url, const QString& sender,
+                 const QString& note, bool inChannel) {
     const QString app = appName(session.harness);
     Json children = Json::array();
     if (auto summary = summarySection(session.summary, session.title))
@@ -185,3 +189,5 @@ Json SlackShare::linkMessage(const IndexedSession& session, const QUrl& url, con
                           (inChannel ? QString() : QStringLiteral(" with you"))),
                   note, card(session.title, std::move(children)));
 }
+
+} // namespace SlackMessages

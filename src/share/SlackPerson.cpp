@@ -1,7 +1,9 @@
 #include "share/SlackPerson.h"
 
 #include "index/Graphemes.h"
-#include "share/SlackShare.h"
+#include "share/SlackRecipients.h"
+
+#include <QStringList>
 
 namespace {
 
@@ -37,7 +39,7 @@ QString SlackPerson::initials() const {
 }
 
 bool SlackPerson::matches(const QString& query) const {
-    const auto [term, asked] = SlackShare::parseQuery(query);
+    const auto [term, asked] = SlackRecipients::parseQuery(query);
     if (asked && *asked != kind)
         return false;
     const QString haystack = folded(name + QLatin1Char(' ') + email.value_or(QString()));

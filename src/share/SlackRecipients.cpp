@@ -1,4 +1,6 @@
-#include "share/SlackShare.h"
+#include "share/SlackRecipients.h"
+
+#include <QStringList>
 
 namespace {
 
@@ -43,7 +45,11 @@ std::vector<Json> objects(const Json& result, const char* key) {
 
 } // namespace
 
-std::pair<QString, std::optional<SlackPerson::Kind>> SlackShare::parseQuery(const QString& query) {
+namespace SlackRecipients {
+
+using Kind = SlackPerson::Kind;
+
+std::pair<QString, std::optional<SlackPerson::Kind>> parseQuery(const QString& query) {
     const QString text = trimmedHorizontally(query);
     if (text.startsWith(QLatin1Char('#')))
         return {withoutLeading(text, QLatin1Char('#')), Kind::channel};
@@ -52,7 +58,7 @@ std::pair<QString, std::optional<SlackPerson::Kind>> SlackShare::parseQuery(cons
     return {text, std::nullopt};
 }
 
-std::optional<SlackPerson> SlackShare::person(const Json& user) {
+std::optional<SlackPerson> person(const Json& user) {
     const auto id = textOf(user, "id");
     if (!id)
         return std::nullopt;
@@ -68,7 +74,7 @@ std::optional<SlackPerson> SlackShare::person(const Json& user) {
     return SlackPerson{*id, fullName(*name, email), email, Kind::person};
 }
 
-std::optional<SlackPerson> SlackShare::channel(const Json& channel) {
+std::optional<SlackPerson> channel(const Json& channel) {
     const auto id = textOf(channel, "id");
     const auto name = textOf(channel, "name");
     if (!id || !name || name->isEmpty())
@@ -76,7 +82,7 @@ std::optional<SlackPerson> SlackShare::channel(const Json& channel) {
     return SlackPerson{*id, *name, std::nullopt, Kind::channel};
 }
 
-QString SlackShare::fullName(const QString& name, const std::optional<QString>& email) {
+QString fullName(const QString& name, const std::optional<QString>& email) {
     if (name.contains(QLatin1Char(' ')) || !email)
         return name;
     const QStringList around = email->split(QLatin1Char('@'), Qt::SkipEmptyParts);
@@ -92,7 +98,7 @@ QString SlackShare::fullName(const QString& name, const std::optional<QString>& 
     return capitalised(parts[0]) + QLatin1Char(' ') + capitalised(parts[1]);
 }
 
-std::vector<SlackPerson> SlackShare::recipients(const Json& result, const QString& query) {
+std::vector<SlackPerson> recipients(const Json& result, const QString& query) {
     const auto [term, kind] = parseQuery(query);
     std::vector<SlackPerson> people;
     for (const Json& user : objects(result, "users"))
@@ -120,3 +126,5 @@ std::vector<SlackPerson> SlackShare::recipients(const Json& result, const QStrin
         chosen.resize(5);
     return chosen;
 }
+
+} // namespace SlackRecipients

@@ -75,32 +75,10 @@ public:
 
     // The one sentence shown for any sharing failure.
     static QString explain(std::exception_ptr error);
-    // The application a received chat of the agent opens in.
-    static QString appName(const QString& harness);
-    // Text made safe for Slack's mrkdwn.
-    static QString literal(const QString& text);
     // An object's "permalink" when it is https on Slack's web host.
     static std::optional<QUrl> permalink(const Json& object);
     // Slack's address that opens a conversation in the Slack app.
     static QUrl conversationLink(const QString& conversation);
-
-    // People and recipients.
-    static std::pair<QString, std::optional<Kind>> parseQuery(const QString& query);
-    static std::optional<SlackPerson> person(const Json& user);
-    static std::optional<SlackPerson> channel(const Json& channel);
-    static QString fullName(const QString& name, const std::optional<QString>& email);
-    static std::vector<SlackPerson> recipients(const Json& result, const QString& query);
-
-    // Messages.
-    static QString fileName(const QString& title);
-    static QString link(const QString& file, const SharedChat& chat);
-    static QString summary(const SharedChat& chat, bool inChannel);
-    static Json message(const SharedChat& chat, const QString& note, const QString& file,
-                        bool inChannel);
-    static QString linkSummary(const IndexedSession& session, const QString& sender,
-                               const QUrl& url, bool inChannel);
-    static Json linkMessage(const IndexedSession& session, const QUrl& url, const QString& sender,
-                            const QString& note, bool inChannel);
 
     // Offers: an opened shared-chat link, and a chat file found in Slack.
     static std::optional<SharedChatOffer> offer(const QUrl& opened, const QDateTime& now);

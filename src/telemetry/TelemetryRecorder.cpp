@@ -1,7 +1,6 @@
 #include "telemetry/TelemetryRecorder.h"
 
 #include "platform/Clock.h"
-#include "platform/NetworkManager.h"
 #include "platform/Scheduler.h"
 #include "telemetry/SegmentTelemetry.h"
 #include "telemetry/TelemetryGate.h"
@@ -32,17 +31,12 @@ QString osVersion() {
 
 } // namespace
 
-int TelemetryRecorder::statusOf(QNetworkReply* reply) {
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    return status.isValid() ? status.toInt() : 0;
-}
-
 TelemetryRecorder::TelemetryRecorder(Environment environment) : env_(std::move(environment)) {}
 
 TelemetryRecorder::~TelemetryRecorder() {
     // Answers that arrive while the network objects are torn down must find the recorder gone.
     life_.reset();
-    network_.reset();
+    transport_.reset();
 }
 
 TelemetryTime TelemetryRecorder::now() const {
@@ -71,12 +65,6 @@ void TelemetryRecorder::later(milliseconds delay, std::function<void()> job) {
                 job();
         });
     });
-}
-
-QNetworkAccessManager& TelemetryRecorder::network() {
-    if (!network_)
-        network_ = NetworkManager::make({.stall = std::chrono::seconds(10)});
-    return *network_;
 }
 
 // ---- start and the public calls ----
@@ -178,8 +166,7 @@ void TelemetryRecorder::shutdown(milliseconds timeout) {
     }
     post(flush);
     done->wait(deadline);
-    std::unique_lock lock(uploadsMutex_);
-    uploadsDone_.wait_until(lock, deadline, [this] { return uploads_ == 0; });
+    transport_->waitForUploads(deadline);
 }
 
 TelemetryRecorder::Snapshot TelemetryRecorder::snapshot() {
@@ -197,8 +184,7 @@ TelemetryRecorder::Snapshot TelemetryRecorder::snapshot() {
         copy.email = email_;
         copy.flushScheduled = flushAt_.has_value();
     });
-    std::lock_guard lock(uploadsMutex_);
-    copy.uploadsInFlight = uploads_;
+    copy.uploadsInFlight = transport_->inFlight();
     return copy;
 }
 
@@ -277,9 +263,10 @@ void TelemetryRecorder::checkGate() {
                       QNetworkRequest::ManualRedirectPolicy);
     if (!request->body.isEmpty())
         http.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
-    QNetworkReply* reply = request->method == "GET"
-                               ? network().get(http)
-                               : network().sendCustomRequest(http, request->method, request->body);
+    QNetworkReply* reply =
+        request->method == "GET"
+            ? transport_->network().get(http)
+            : transport_->network().sendCustomRequest(http, request->method, request->body);
     std::weak_ptr<int> life = life_;
     QObject::connect(reply, &QNetworkReply::finished, reply, [this, life, reply, generation] {
         reply->deleteLater();
@@ -289,7 +276,7 @@ void TelemetryRecorder::checkGate() {
         if (gateRequest_ != generation)
             return;
         checking_ = false;
-        if (reply->error() != QNetworkReply::NoError || statusOf(reply) != 200)
+        if (reply->error() != QNetworkReply::NoError || TelemetryTransport::statusOf(reply) != 200)
             return;
         const QByteArray body = reply->readAll();
         gateChecked_ = now();
@@ -402,4 +389,132 @@ void TelemetryRecorder::identifyOnQueue(const std::optional<QString>& userID,
     } else {
         held_.clear();
     }
+}
+
+// ---- the flush schedule and the two uploads ----
+
+void TelemetryRecorder::scheduleFlush(milliseconds delay) {
+    if (buffer_.gate != TelemetryBuffer::Gate::on || buffer_.pending.empty())
+        return;
+    const TelemetryTime current = now();
+    const TelemetryTime target =
+        buffer_.pending.size() >= TelemetryBuffer::batch ? current : current + delay;
+    if (flushAt_ && *flushAt_ <= target)
+        return;
+    flushAt_ = target;
+    const auto wait = duration_cast<milliseconds>(target - current);
+    const auto step = [this, target] {
+        if (flushAt_ == target)
+            upload(nullptr);
+    };
+    if (wait.count() <= 0)
+        post(step);
+    else
+        later(wait, step);
+}
+
+void TelemetryRecorder::storeBudget() {
+    if (!defaults_)
+        return;
+    QVariantMap stored;
+    stored.insert(QStringLiteral("day"), budget_.day);
+    stored.insert(QStringLiteral("used"), QVariant::fromValue<qlonglong>(budget_.used));
+    defaults_->setValue(QString::fromLatin1(budgetKey), stored);
+}
+
+void TelemetryRecorder::upload(std::shared_ptr<Signal> wait) {
+    flushAt_.reset();
+    if (!permitsTelemetry()) {
+        if (wait)
+            wait->raise();
+        return;
+    }
+    checkGate();
+    const std::optional<QString> stack = context_ && context_->deployment
+                                             ? std::optional<QString>(context_->deployment->stack)
+                                             : std::nullopt;
+    const std::optional<TelemetryCredential> credential = TelemetryCredential::forStack(
+        stack,
+        [this] {
+            key_.loadOnce([this] { return IngestKey::load(settings_); });
+            return key_.value;
+        },
+        settings_);
+    if (!credential) {
+        if (wait)
+            wait->raise();
+        return;
+    }
+    const std::optional<QString> writeKey = SegmentTelemetry::writeKey(context_, true, settings_);
+    const TelemetryTime current = now();
+    std::vector<TelemetryEvent> batch = buffer_.take(budget_, DailyBudget::dayOf(current));
+    const bool identify =
+        writeKey && segmentNeedsIdentify_ && buffer_.gate == TelemetryBuffer::Gate::on;
+
+    auto cycle = std::make_shared<Cycle>();
+    cycle->wait = wait;
+    if (!batch.empty()) {
+        storeBudget();
+        if (context_) {
+            if (std::optional<QByteArray> body = context_->body(batch))
+                uploadLogs(*credential, *body, batch, *context_, cycle);
+        }
+    } else if (!identify) {
+        if (wait)
+            wait->raise();
+        return;
+    }
+    const std::optional<QUrl> batchURL = settings_.batchURL();
+    if (writeKey && context_ && batchURL) {
+        std::vector<TelemetryEvent> fresh;
+        for (const TelemetryEvent& event : batch) {
+            if (!event.retried)
+                fresh.push_back(event);
+        }
+        if (std::optional<QByteArray> body =
+                SegmentTelemetry::batchBody(*context_, fresh, anonymousID_, identify, current)) {
+            if (identify)
+                segmentNeedsIdentify_ = false;
+            uploadSegment(SegmentTelemetry::request(*batchURL, *writeKey), *body, *context_, 1,
+                          cycle);
+        }
+    }
+    cycle->arm();
+}
+
+void TelemetryRecorder::uploadLogs(const TelemetryCredential& credential, QByteArray body,
+                                   std::vector<TelemetryEvent> batch, TelemetryContext sender,
+                                   std::shared_ptr<Cycle> cycle) {
+    QNetworkRequest request(credential.intake);
+    request.setTransferTimeout(60000);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+    request.setRawHeader("DD-API-KEY", credential.key.toUtf8());
+    transport_->send(request, body, std::move(cycle),
+                     [this, batch = std::move(batch), sender = std::move(sender)](int status) {
+                         if (TelemetryTransport::retryable(status) &&
+                             TelemetryContext::sameAccount(context_, sender)) {
+                             buffer_.requeue(batch);
+                             scheduleFlush(logRetryDelay);
+                         }
+                     });
+}
+
+void TelemetryRecorder::uploadSegment(QNetworkRequest request, QByteArray body,
+                                      TelemetryContext sender, int retriesLeft,
+                                      std::shared_ptr<Cycle> cycle) {
+    transport_->send(
+        request, body, std::move(cycle), [this, request, body, sender, retriesLeft](int status) {
+            if (retriesLeft <= 0 || !TelemetryTransport::retryable(status))
+                return;
+            later(analyticsRetryDelay, [this, request, body, sender, retriesLeft] {
+                const bool permitted = permitsTelemetry();
+                if (permitted)
+                    checkGate();
+                if (SegmentTelemetry::shouldRetry(permitted, buffer_.gate, context_, sender))
+                    uploadSegment(request, body, sender, retriesLeft - 1,
+                                  std::make_shared<Cycle>());
+            });
+        });
 }

@@ -7,20 +7,17 @@
 #include "telemetry/TelemetryPolicy.h"
 #include "telemetry/TelemetryQueue.h"
 #include "telemetry/TelemetrySettings.h"
+#include "telemetry/TelemetryTransport.h"
 
 #include <QByteArray>
 #include <QNetworkRequest>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
 class Clock;
 class Scheduler;
-class QNetworkAccessManager;
-class QNetworkReply;
 
 // What the application tells the recorder about itself at start.
 struct TelemetryInfo {
@@ -95,51 +92,12 @@ public:
     Snapshot snapshot();
 
 private:
-    // A one-shot signal that another thread may wait for with a deadline.
-    struct Signal {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool raised = false;
-
-        void raise() {
-            std::lock_guard lock(mutex);
-            raised = true;
-            changed.notify_all();
-        }
-        void wait(std::chrono::steady_clock::time_point deadline) {
-            std::unique_lock lock(mutex);
-            changed.wait_until(lock, deadline, [this] { return raised; });
-        }
-    };
-
-    // The requests of one upload cycle; lives on the queue. The cycle's signal is raised once it is
-    // armed and its first answers are all in.
-    struct Cycle {
-        std::shared_ptr<Signal> wait;
-        int pending = 0;
-        bool armed = false;
-
-        void enter() { ++pending; }
-        void leave() {
-            --pending;
-            settle();
-        }
-        void arm() {
-            armed = true;
-            settle();
-        }
-        void settle() {
-            if (armed && pending == 0 && wait) {
-                wait->raise();
-                wait.reset();
-            }
-        }
-    };
+    using Signal = TelemetryTransport::Signal;
+    using Cycle = TelemetryTransport::Cycle;
 
     TelemetryTime now() const;
     void post(std::function<void()> job);
     void later(std::chrono::milliseconds delay, std::function<void()> job);
-    QNetworkAccessManager& network();
 
     bool permitsTelemetry();
     void forgetAnswer();
@@ -154,24 +112,16 @@ private:
                          const std::optional<QString>& origin);
     void scheduleFlush(std::chrono::milliseconds delay);
     void upload(std::shared_ptr<Signal> wait);
-    // The HTTP status of an answer, 0 without one; a failed transfer, 429 and 5xx are retried.
-    static int statusOf(QNetworkReply* reply);
-    static bool retryable(int status) { return status == 0 || status == 429 || status >= 500; }
-    // Posts one upload of the cycle; `answered` gets the status unless the recorder is gone.
-    void send(const QNetworkRequest& request, const QByteArray& body, std::shared_ptr<Cycle> cycle,
-              std::function<void(int status)> answered);
     void uploadLogs(const TelemetryCredential& credential, QByteArray body,
                     std::vector<TelemetryEvent> batch, TelemetryContext sender,
                     std::shared_ptr<Cycle> cycle);
     void uploadSegment(QNetworkRequest request, QByteArray body, TelemetryContext sender,
                        int retriesLeft, std::shared_ptr<Cycle> cycle);
-    void enterUpload();
-    void leaveUpload();
     void storeBudget();
 
     Environment env_;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
-    std::unique_ptr<QNetworkAccessManager> network_;
+    std::unique_ptr<TelemetryTransport> transport_ = std::make_unique<TelemetryTransport>();
 
     bool started_ = false;
     bool enabled_ = true;
@@ -194,9 +144,4 @@ private:
     std::optional<TelemetryTime> flushAt_;
     bool summaryScheduled_ = false;
     std::vector<TelemetryEvent> held_;
-
-    // Requests in flight; waited for by shutdown from another thread.
-    std::mutex uploadsMutex_;
-    std::condition_variable uploadsDone_;
-    int uploads_ = 0;
 };

@@ -1,6 +1,25 @@
 #include "ui/Typeface.h"
 
+#include "resources/Fonts.h"
 #include "ui/PelmFont.h"
+
+QString Typeface::family() {
+    return Fonts::family;
+}
+
+QFont Typeface::font(int pixels, int weight) const {
+    Fonts::install();
+    QFont f(Fonts::family);
+    f.setPixelSize(qMax(1, pixels));
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
+QFont Typeface::tracked(int pixels, int weight, double tracking) const {
+    QFont f = font(pixels, weight);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
+    return f;
+}
 
 QFont Typeface::pelm(double points, int weight) const {
     return PelmFont::font(points, QFont::Weight(weight));

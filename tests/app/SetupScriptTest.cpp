@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,8 +28,9 @@ struct Ran {
     QString output;
 };
 
-// The tree's setup in a copy at home/tree, run with the stand-in npm whose `ci` runs the script.
-Ran setUp(const QByteArray& ci) {
+// The tree's setup in a copy at home/tree, run with the stand-in npm whose `ci` runs the script;
+// with no npm, on a PATH of the few tools setup needs and stand-ins for apt-get and sudo.
+Ran setUp(const QByteArray& ci, bool withNpm = true) {
     const QString source = qEnvironmentVariable("CORVANE_SOURCE_DIR");
     const QString tree = TestEnvironment::home() + "/tree";
     QDir().mkpath(tree + "/scripts/packages");
@@ -43,11 +45,21 @@ Ran setUp(const QByteArray& ci) {
     }
     const QString bin = TestEnvironment::home() + "/bin";
     writeProgram(bin + "/dpkg-query", "#!/bin/sh\necho 'install ok installed'\n");
-    writeProgram(bin + "/npm", "#!/bin/sh\n[ \"$1\" = ci ] || exit 0\n" + ci);
+    QString path = bin + ":/usr/bin:/bin";
+    if (withNpm) {
+        writeProgram(bin + "/npm", "#!/bin/sh\n[ \"$1\" = ci ] || exit 0\n" + ci);
+    } else {
+        for (const char* tool : {"bash", "cat", "sed", "tr", "grep", "sort", "id", "sha256sum",
+                                 "cut", "dirname", "env"})
+            QFile::link(QStandardPaths::findExecutable(tool), bin + "/" + tool);
+        writeProgram(bin + "/apt-get", "#!/bin/sh\necho \"$*\" >> \"$HOME/apt-calls\"\n");
+        writeProgram(bin + "/sudo", "#!/bin/sh\nexec \"$@\"\n");
+        path = bin;
+    }
 
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("PATH", bin + ":/usr/bin:/bin");
+    environment.insert("PATH", path);
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start("bash", {tree + "/scripts/setup"});
@@ -85,6 +97,19 @@ TEST(SetupScript, TriesAFailedNpmInstallAgainAndGivesUpInOneLine) {
                 << ran.output.toStdString();
         }
     }
+}
+
+// A machine that has every package but npm may never have read its package lists: setup reads
+// them before it installs npm.
+TEST(SetupScript, ReadsThePackageListsBeforeInstallingNpm) {
+    const Ran ran = setUp("", false);
+    EXPECT_EQ(ran.status, 0) << ran.output.toStdString();
+    QFile calls(TestEnvironment::home() + "/apt-calls");
+    ASSERT_TRUE(calls.open(QIODevice::ReadOnly)) << ran.output.toStdString();
+    const QStringList lines = QString::fromUtf8(calls.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << lines.join(" | ").toStdString();
+    EXPECT_TRUE(lines[0].startsWith("update")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains("install") && lines[1].contains("npm")) << lines[1].toStdString();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "commandbar/CommandBarController.h"
 #include "deepsearch/bridge/ScriptedBridgeSetup.h"
 #include "support/TestEnvironment.h"
+#include "support/TextLayoutCheck.h"
 #include "support/Wait.h"
 
 #include <QImage>
@@ -82,6 +83,9 @@ TEST(CommandBarSendPaneX11, ThePanePicksARecipientAndSends) {
         return false;
     };
     EXPECT_TRUE(waitUntil(green));
+    // The outcome's texts read whole, as the layout check finds the stages it walks.
+    const QStringList faults = TextLayoutCheck::faults({bar.panel()});
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
     bar.hide();
     EXPECT_TRUE(waitUntil([&] { return model.idle(); }));
 }

@@ -63,3 +63,17 @@ CommandBarController::Services quietServices(FakeScheduler& time) {
     };
     return services;
 }
+
+CommandBarController::Services conversationServices(FakeScheduler& time,
+                                                    std::shared_ptr<DeepSearchEngine> engine) {
+    CommandBarController::Services services = quietServices(time);
+    services.model.bridgeSetUp = [] {
+        return true;
+    };
+    services.model.prepareBridge = [] {
+    };
+    services.model.deepSearchEngine = [engine] {
+        return engine;
+    };
+    return services;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commandbar/CommandBarController.h"
+#include "deepsearch/DeepSearchEngine.h"
 #include "index/SessionIndex.h"
 
 #include <QString>
@@ -37,3 +38,7 @@ class FakeScheduler;
 // A controller's services for the view tests: fake time, no running sessions, no index refresh
 // and no telemetry.
 CommandBarController::Services quietServices(FakeScheduler& time);
+// Those services with Slack's bridge set up and Deep Search asking `engine`, so that every
+// stage of the bar can be reached.
+CommandBarController::Services conversationServices(FakeScheduler& time,
+                                                    std::shared_ptr<DeepSearchEngine> engine);

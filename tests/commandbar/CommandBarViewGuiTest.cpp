@@ -1,7 +1,7 @@
 #include "CommandBarTestKit.h"
 #include "ScriptedEngine.h"
 #include "commandbar/CommandBarController.h"
-#include "commandbar/CommandBarView.h"
+#include "commandbar/CommandBarViewModel.h"
 #include "commandbar/SharedChats.h"
 #include "resources/Fonts.h"
 #include "support/FakeScheduler.h"
@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
-using Stage = CommandBarView::Stage;
+using Stage = CommandBarViewModel::Stage;
 
 namespace {
 
@@ -37,16 +37,8 @@ struct Bar {
             sessions.add({.id = QStringLiteral("s%1").arg(n),
                           .title = QStringLiteral("Session number %1").arg(n),
                           .updated = 1700000000 - n * 60});
-        CommandBarController::Services services = quietServices(time);
-        services.model.bridgeSetUp = [] {
-            return true;
-        };
-        services.model.prepareBridge = [] {
-        };
-        services.model.deepSearchEngine = [this] {
-            return engine;
-        };
-        controller = std::make_unique<CommandBarController>(*sessions.index, true, services);
+        controller = std::make_unique<CommandBarController>(*sessions.index, true,
+                                                            conversationServices(time, engine));
         controller->staysOpen = true;
         controller->install(false);
     }
@@ -55,7 +47,7 @@ struct Bar {
         waitUntil([&] { return controller->model().idle(); });
     }
     CommandBarModel& model() { return controller->model(); }
-    CommandBarView& view() { return *controller->view(); }
+    CommandBarViewModel& view() { return *controller->view(); }
     QQuickItem* item(const char* name) {
         return controller->panel()->rootObject()->findChild<QQuickItem*>(name);
     }
@@ -128,7 +120,7 @@ double lightness(const QImage& image, int x, int y) {
 TEST(CommandBarViewGui, AModeChangeFoldsTheCardFirstAndOpensItAFifthOfASecondLater) {
     Bar bar;
     std::vector<Stage> stages;
-    QObject::connect(&bar.view(), &CommandBarView::stageChanged,
+    QObject::connect(&bar.view(), &CommandBarViewModel::stageChanged,
                      [&] { stages.push_back(bar.view().stage()); });
     bar.model().enterDeep();
     EXPECT_EQ(bar.view().stage(), Stage::folded);
@@ -189,6 +181,10 @@ TEST(CommandBarViewGui, EachStageDrawsItsCardAndTheSelectedRowStandsOut) {
         for (int x = 250; x < 550; ++x)
             bright += lightness(conversation, x, y) > 0.6 ? 1 : 0;
     EXPECT_GT(bright, 20);
+    // Past the card's rounded top corners lies the bare window, as in the list stage.
+    for (const QPoint corner : {QPoint(62, 22), QPoint(737, 22)})
+        EXPECT_EQ(conversation.pixelColor(corner), list.pixelColor(corner))
+            << corner.x() << "," << corner.y();
 }
 
 TEST(CommandBarViewGui, TheFieldSendsEveryKeystrokeAndTakesTheModelsTextWithoutMovingTheCaret) {

@@ -14,7 +14,9 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <xcb/xcb.h>
 
 using namespace std::chrono_literals;
@@ -80,6 +82,32 @@ void setWorkArea(const QRect& area) {
     xcb_disconnect(c);
 }
 
+// Gives the desktop that free area and waits for the screen to take it.
+::testing::AssertionResult useWorkArea(const QRect& area) {
+    setWorkArea(area);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (waitUntil([&] { return screen->availableGeometry() == area; }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the screen kept its free area";
+}
+
+// A bar over the index in the test's home, where no agent session runs; `fill` writes the
+// index first.
+struct HomeBar {
+    SessionIndex index{TestEnvironment::home() + "/support/sessions.db"};
+    std::unique_ptr<CommandBarController> controller;
+
+    explicit HomeBar(CommandBarController::Services services = {},
+                     const std::function<void(SessionIndex&)>& fill = {}) {
+        if (fill)
+            fill(index);
+        services.model.runningKeys = [] {
+            return QSet<QString>();
+        };
+        controller = std::make_unique<CommandBarController>(index, false, std::move(services));
+    }
+};
+
 } // namespace
 
 TEST(CommandBarX11, TheShortcutOpensTheBarATypedWordFindsTheSessionAndReturnResumesIt) {
@@ -93,12 +121,9 @@ TEST(CommandBarX11, TheShortcutOpensTheBarATypedWordFindsTheSessionAndReturnResu
     const QString first = "3f2c9a1e-0000-4000-8000-000000000001";
     writeTranscript(first, "Why does the zanzibar import fail");
 
-    SessionIndex index(TestEnvironment::home() + "/support/sessions.db");
-    CommandBarController::Services services;
-    services.model.runningKeys = [] {
-        return QSet<QString>();
-    };
-    CommandBarController bar(index, false, services);
+    HomeBar home;
+    SessionIndex& index = home.index;
+    CommandBarController& bar = *home.controller;
     bar.install(true);
     ASSERT_TRUE(waitUntil([&] { return index.count() == 1; }));
 
@@ -136,12 +161,8 @@ TEST(CommandBarX11, TheShortcutOpensTheBarATypedWordFindsTheSessionAndReturnResu
 }
 
 TEST(CommandBarX11, ShowingTwiceKeepsOneKeyMonitorAndUninstallKeepsThePanel) {
-    SessionIndex index(TestEnvironment::home() + "/support/sessions.db");
-    CommandBarController::Services services;
-    services.model.runningKeys = [] {
-        return QSet<QString>();
-    };
-    CommandBarController bar(index, false, services);
+    HomeBar home;
+    CommandBarController& bar = *home.controller;
     int opens = 0;
     QObject::connect(&bar.model(), &CommandBarModel::focusTokenChanged, [&] { ++opens; });
 
@@ -179,20 +200,18 @@ TEST(CommandBarX11, ShowingTwiceKeepsOneKeyMonitorAndUninstallKeepsThePanel) {
 }
 
 TEST(CommandBarX11, PressAndTypeDriveTheBarLikeKeys) {
-    SessionIndex index(TestEnvironment::home() + "/support/sessions.db");
-    for (int n = 0; n < 3; ++n) {
-        SessionDocument d;
-        d.harness = "codex";
-        d.sessionID = QStringLiteral("t%1").arg(n);
-        d.title = QStringLiteral("Walrus task %1").arg(n);
-        d.started = d.updated = QDateTime::fromSecsSinceEpoch(1700000000 - n * 60, Qt::UTC);
-        d.turns = {{"user", "walrus"}, {"assistant", "ok"}};
-        index.apply("codex", std::nullopt, {{d, "stamp"}});
-    }
-    CommandBarController::Services services;
-    services.model.runningKeys = [] {
-        return QSet<QString>();
+    const auto walruses = [](SessionIndex& index) {
+        for (int n = 0; n < 3; ++n) {
+            SessionDocument d;
+            d.harness = "codex";
+            d.sessionID = QStringLiteral("t%1").arg(n);
+            d.title = QStringLiteral("Walrus task %1").arg(n);
+            d.started = d.updated = QDateTime::fromSecsSinceEpoch(1700000000 - n * 60, Qt::UTC);
+            d.turns = {{"user", "walrus"}, {"assistant", "ok"}};
+            index.apply("codex", std::nullopt, {{d, "stamp"}});
+        }
     };
+    CommandBarController::Services services;
     // The sessions above are in no agent's store: a refresh from the stores would drop them.
     services.model.refreshIndex = [](SessionIndex&) {
     };
@@ -200,7 +219,8 @@ TEST(CommandBarX11, PressAndTypeDriveTheBarLikeKeys) {
     services.model.openSession = [&](const IndexedSession& s, bool fork, bool) {
         opened.emplace_back(s.key, fork);
     };
-    CommandBarController bar(index, false, services);
+    HomeBar home(services, walruses);
+    CommandBarController& bar = *home.controller;
     EXPECT_FALSE(bar.press("down")); // no panel yet
     bar.install(false);
     bar.show();
@@ -225,20 +245,15 @@ TEST(CommandBarX11, PressAndTypeDriveTheBarLikeKeys) {
 }
 
 TEST(CommandBarX11, TheOpeningLinesCardTakesTheBarsTopEdgeOnScreensOfEverySize) {
-    SessionIndex index(TestEnvironment::home() + "/support/sessions.db");
-    CommandBarController::Services services;
-    services.model.runningKeys = [] {
-        return QSet<QString>();
-    };
-    CommandBarController bar(index, false, services);
+    HomeBar home;
+    CommandBarController& bar = *home.controller;
     bar.install(false);
     QScreen* screen = QGuiApplication::primaryScreen();
     // Tall enough for a third of the spare height above the bar, and so short that the bar
     // keeps only its 20 points from the top.
     for (const QRect area : {QRect(0, 0, 1920, 1040), QRect(100, 40, 1280, 700)}) {
         SCOPED_TRACE(area.height());
-        setWorkArea(area);
-        ASSERT_TRUE(waitUntil([&] { return screen->availableGeometry() == area; }));
+        ASSERT_TRUE(useWorkArea(area));
         bar.model().setOpening(CommandBarModel::OpeningChat{"codex", "Fix the login race", {}});
         QQuickView* line = bar.openingLine();
         ASSERT_TRUE(line);
@@ -274,12 +289,8 @@ TEST(CommandBarX11, TheOpeningLinesCardTakesTheBarsTopEdgeOnScreensOfEverySize) 
 // Each new text gives the line a new width; the card stays centred on the bar's centre through
 // a run of texts, shown over one another and after the line has gone.
 TEST(CommandBarX11, TheOpeningLineStaysCentredOnTheBarWhateverTheTextsWidth) {
-    SessionIndex index(TestEnvironment::home() + "/support/sessions.db");
-    CommandBarController::Services services;
-    services.model.runningKeys = [] {
-        return QSet<QString>();
-    };
-    CommandBarController bar(index, false, services);
+    HomeBar home;
+    CommandBarController& bar = *home.controller;
     bar.install(false);
     QScreen* screen = QGuiApplication::primaryScreen();
     using Chat = CommandBarModel::OpeningChat;
@@ -291,8 +302,7 @@ TEST(CommandBarX11, TheOpeningLineStaysCentredOnTheBarWhateverTheTextsWidth) {
         {"codex", "Fix the login race", "That chat is no longer in Slack."}};
     for (const QRect area :
          {QRect(0, 0, 1920, 1040), QRect(0, 0, 1600, 900), QRect(100, 40, 1280, 700)}) {
-        setWorkArea(area);
-        ASSERT_TRUE(waitUntil([&] { return screen->availableGeometry() == area; }));
+        ASSERT_TRUE(useWorkArea(area));
         const double centre = area.x() + area.width() / 2.0;
         for (const bool fadedFirst : {false, true})
             for (const Chat& chat : chats) {

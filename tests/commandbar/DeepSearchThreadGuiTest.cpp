@@ -3,7 +3,7 @@
 #include "CommandBarTestKit.h"
 #include "ScriptedEngine.h"
 #include "commandbar/CommandBarController.h"
-#include "commandbar/DeepSearchThreadView.h"
+#include "commandbar/DeepSearchThreadModel.h"
 #include "resources/Fonts.h"
 #include "support/FakeScheduler.h"
 #include "support/Wait.h"
@@ -102,7 +102,7 @@ struct Bar {
 
 } // namespace
 
-TEST(DeepSearchThreadView, EachMessageShowsItsTextColourIconAndCards) {
+TEST(DeepSearchThreadModel, EachMessageShowsItsTextColourIconAndCards) {
     const QDateTime now = QDateTime::fromSecsSinceEpoch(1700000120, Qt::UTC);
     IndexedSession session;
     session.key = "claude-code:flux";
@@ -110,24 +110,24 @@ TEST(DeepSearchThreadView, EachMessageShowsItsTextColourIconAndCards) {
     session.cwd = "/work/shop";
     session.updated = now.addSecs(-120);
     const CommandBarRow card{session, "Fix the flux capacitor", "", false, std::nullopt};
-    const auto person = DeepSearchThreadView::fields(
+    const auto person = DeepSearchThreadModel::fields(
         {1, DeepSearchMessage::Role::person, "where", Phase::done, {}, {}});
     EXPECT_TRUE(person.value("person").toBool());
     EXPECT_DOUBLE_EQ(person.value("fill").toDouble(), 0.15);
-    const DeepSearchMessage answer{
-        2, DeepSearchMessage::Role::agent, "Here.", Phase::done, {card}, "Searched this computer"};
-    const auto done = DeepSearchThreadView::fields(answer);
+    const DeepSearchMessage answer{2,      DeepSearchMessage::Role::agent, "Here.", Phase::done,
+                                   {card}, "Searched this computer"};
+    const auto done = DeepSearchThreadModel::fields(answer);
     EXPECT_EQ(done.value("icon").toString(), "");
     EXPECT_NEAR(done.value("textColor").value<QColor>().redF(), 0.93, 0.01);
-    const auto cards = DeepSearchThreadView::cards(answer, QString("claude-code:flux"), now);
+    const auto cards = DeepSearchThreadModel::cards(answer, QString("claude-code:flux"), now);
     ASSERT_EQ(cards.size(), 1u);
     EXPECT_EQ(cards[0].fields.value("place").toString(), "shop \u00B7 2m");
     EXPECT_TRUE(cards[0].fields.value("selected").toBool());
-    const auto failed = DeepSearchThreadView::fields(
+    const auto failed = DeepSearchThreadModel::fields(
         {2, DeepSearchMessage::Role::agent, "Deep Search took too long.", Phase::failed, {}, {}});
     EXPECT_EQ(failed.value("icon").toString(), "failed");
     EXPECT_NEAR(failed.value("textColor").value<QColor>().redF(), 0.74, 0.01);
-    EXPECT_EQ(DeepSearchThreadView::fields(
+    EXPECT_EQ(DeepSearchThreadModel::fields(
                   {2, DeepSearchMessage::Role::agent, "Stopped.", Phase::stopped, {}, {}})
                   .value("icon")
                   .toString(),
@@ -163,7 +163,7 @@ TEST(DeepSearchThreadGui, ASessionNamedTwiceIsHighlightedOnlyInTheLatestAnswer) 
     bar.model().setQuery("and the refund");
     bar.model().ask();
     bar.answer(DeepSearchEvent::answer("", {{"claude-code:flux", ""}}, "Searched this computer"));
-    DeepSearchThreadView view;
+    DeepSearchThreadModel view;
     view.setBar(&bar.model());
     EXPECT_EQ(view.selectionOwner(), 3);
     const auto& rows = view.messages()->rows();

@@ -1,6 +1,5 @@
 // The send pane's person row with names and addresses of any length: the name is cut with an
 // ellipsis, the e-mail keeps its share of the line, and neither runs over the other.
-#include "commandbar/CommandBarViews.h"
 #include "resources/Fonts.h"
 #include "support/Wait.h"
 
@@ -16,7 +15,6 @@ namespace {
 
 TEST(PersonRowGui, ANameOfAnyLengthIsCutAndLeavesTheEmailItsShare) {
     Fonts::install();
-    CommandBarViews::install();
     QQuickView view; // the row's positioner lays it out in a window
     view.resize(420, 42);
     view.show();
@@ -40,7 +38,7 @@ TEST(PersonRowGui, ANameOfAnyLengthIsCutAndLeavesTheEmailItsShare) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.left(20).toStdString() + " / " + c.email.left(20).toStdString());
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport \"qrc:/commandbar\"\nPersonRow { width: 420 }",
+        component.setData("import QtQuick\nimport Corvane.CommandBar\nPersonRow { width: 420 }",
                           QUrl());
         std::unique_ptr<QObject> object(component.create());
         ASSERT_TRUE(object) << component.errorString().toStdString();

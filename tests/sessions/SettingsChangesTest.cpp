@@ -2,6 +2,7 @@
 
 #include "SessionsTestKit.h"
 #include "sessions/RestartCheck.h"
+#include "sessions/RestartSignals.h"
 #include "support/FakeClock.h"
 #include "support/TestEnvironment.h"
 

@@ -1,3 +1,4 @@
+#include "share/SlackMessages.h"
 #include "share/SlackShare.h"
 
 #include <gtest/gtest.h>
@@ -46,19 +47,19 @@ TEST(SlackMessages, FileNamesAreShortSlugsOfTheTitle) {
          "one-two-three-four-five-six-seven-eight"},
     };
     for (const auto& [title, name] : cases)
-        EXPECT_EQ(SlackShare::fileName(QString::fromUtf8(title)), QString::fromUtf8(name)) << title;
-    EXPECT_EQ(SlackShare::fileName(QString(100, 'a')), QString(60, 'a'));
+        EXPECT_EQ(SlackMessages::fileName(QString::fromUtf8(title)), QString::fromUtf8(name)) << title;
+    EXPECT_EQ(SlackMessages::fileName(QString(100, 'a')), QString(60, 'a'));
 }
 
 TEST(SlackMessages, TheSharedChatLinkReadsBackAsTheSameOffer) {
     SharedChat c = chat();
     c.harness = "codex";
     c.title = "Fix the login page";
-    EXPECT_EQ(SlackShare::link("F0123ABCD", c),
+    EXPECT_EQ(SlackMessages::link("F0123ABCD", c),
               "corvane://chat/F0123ABCD?agent=codex&title=Fix%20the%20login%20page");
     c.title = QString::fromUtf8("Ünïcode & more=yes #1 ") + QString(130, 'x');
     const QDateTime now = QDateTime::fromSecsSinceEpoch(1'750'000'000, Qt::UTC);
-    const auto offer = SlackShare::offer(QUrl(SlackShare::link("F9", c)), now);
+    const auto offer = SlackShare::offer(QUrl(SlackMessages::link("F9", c)), now);
     ASSERT_TRUE(offer);
     EXPECT_EQ(offer->title, c.title.left(120));
     EXPECT_EQ(offer->harness, "codex");
@@ -66,7 +67,7 @@ TEST(SlackMessages, TheSharedChatLinkReadsBackAsTheSameOffer) {
 }
 
 TEST(SlackMessages, TheShareMessageForAPersonAndForAChannel) {
-    const Json blocks = SlackShare::message(chat(), "look", "F1", false);
+    const Json blocks = SlackMessages::message(chat(), "look", "F1", false);
     ASSERT_EQ(blocks.size(), 3u);
     EXPECT_EQ(
         blocks.toArray()[0].write(),
@@ -91,7 +92,7 @@ TEST(SlackMessages, TheShareMessageForAPersonAndForAChannel) {
     EXPECT_EQ(child(blocks, 4)->find("elements")->toArray()[0].find("text")->toQString(),
               "Opens with Corvane on your computer. It\u2019s also in Corvane\u2019s search under "
               "*Shared with you*.");
-    EXPECT_EQ(SlackShare::summary(chat(), false),
+    EXPECT_EQ(SlackMessages::summary(chat(), false),
               "A&B <x> shared a Corvane chat with you: Fix the login page");
 
     SharedChat bare = chat();
@@ -101,21 +102,21 @@ TEST(SlackMessages, TheShareMessageForAPersonAndForAChannel) {
     bare.turns = 1;
     bare.summary = "Fix the login page";
     bare.imagesLeftOut = true;
-    const Json channel = SlackShare::message(bare, "", "F1", true);
+    const Json channel = SlackMessages::message(bare, "", "F1", true);
     ASSERT_EQ(channel.size(), 2u);
     EXPECT_EQ(channel.toArray()[0].find("text")->find("text")->toQString(),
               "*Someone* shared a Corvane chat");
     EXPECT_EQ(facts(*child(channel, 0)), (QStringList{"*Agent*\nClaude Code", "*Length*\n1 turn"}));
     EXPECT_EQ(child(channel, 3)->find("elements")->toArray()[0].find("text")->toQString(),
               "Opens with Corvane on your computer. Its images were left out to fit.");
-    EXPECT_EQ(SlackShare::summary(bare, true), "Someone shared a Corvane chat: Fix the login page");
+    EXPECT_EQ(SlackMessages::summary(bare, true), "Someone shared a Corvane chat: Fix the login page");
 }
 
 TEST(SlackMessages, LongTextsAreCutAtTheirLimits) {
     SharedChat c = chat();
     c.title = QString(200, 't');
     c.summary = QString(400, '<');
-    const Json blocks = SlackShare::message(c, QString(2500, 'n'), "F1", false);
+    const Json blocks = SlackMessages::message(c, QString(2500, 'n'), "F1", false);
     const QString note = blocks.toArray()[1]
                              .find("elements")
                              ->toArray()[0]
@@ -130,7 +131,7 @@ TEST(SlackMessages, LongTextsAreCutAtTheirLimits) {
     summary.replace("<", "&lt;");
     EXPECT_EQ(child(blocks, 0)->find("text")->find("text")->toQString(), summary);
     c.summary = " \n ";
-    EXPECT_EQ(child(SlackShare::message(c, "", "F", false), 0)->find("fields") != nullptr, true);
+    EXPECT_EQ(child(SlackMessages::message(c, "", "F", false), 0)->find("fields") != nullptr, true);
 }
 
 TEST(SlackMessages, TheLinkMessageOfAWebSession) {
@@ -142,11 +143,11 @@ TEST(SlackMessages, TheLinkMessageOfAWebSession) {
     web.branch = "";
     const QUrl url("https://app.example.com/s/42");
     EXPECT_EQ(
-        SlackShare::linkSummary(web, "Dana", url, false),
+        SlackMessages::linkSummary(web, "Dana", url, false),
         "Dana shared an Vistrel session with you: Plan the launch (https://app.example.com/s/42)");
-    EXPECT_EQ(SlackShare::linkSummary(web, "Dana", url, true),
+    EXPECT_EQ(SlackMessages::linkSummary(web, "Dana", url, true),
               "Dana shared an Vistrel session: Plan the launch (https://app.example.com/s/42)");
-    const Json blocks = SlackShare::linkMessage(web, url, "D&D", "", true);
+    const Json blocks = SlackMessages::linkMessage(web, url, "D&D", "", true);
     ASSERT_EQ(blocks.size(), 2u);
     EXPECT_EQ(blocks.toArray()[0].find("text")->find("text")->toQString(),
               "*D&amp;D* shared an Vistrel session");

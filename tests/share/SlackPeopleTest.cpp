@@ -1,3 +1,4 @@
+#include "share/SlackRecipients.h"
 #include "share/SlackShare.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ TEST(SlackPeople, TypedTextBecomesATermAndTheKindItAsksFor) {
         {"#@ops", "@ops", Kind::channel},
     };
     for (const auto& [typed, term, kind] : cases)
-        EXPECT_EQ(SlackShare::parseQuery(typed), std::pair(QString(term), kind)) << typed;
+        EXPECT_EQ(SlackRecipients::parseQuery(typed), std::pair(QString(term), kind)) << typed;
 }
 
 TEST(SlackPeople, RecipientsMatchIgnoringCaseAccentsAndWordOrder) {
@@ -51,7 +52,7 @@ TEST(SlackPeople, RecipientsMatchIgnoringCaseAccentsAndWordOrder) {
 
 TEST(SlackPeople, PeopleAreNamedFromTheBestNameKey) {
     const auto named = [](const Json& user) {
-        const auto person = SlackShare::person(user);
+        const auto person = SlackRecipients::person(user);
         return person ? person->name : QString("(none)");
     };
     EXPECT_EQ(named(Json::object({{"id", "U1"}, {"real_name", ""}, {"display_name", "JD"}})), "JD");
@@ -60,7 +61,7 @@ TEST(SlackPeople, PeopleAreNamedFromTheBestNameKey) {
     EXPECT_EQ(named(Json::object({{"name", "nobody"}})), "(none)");
     EXPECT_EQ(named(Json::object({{"id", "U1"}, {"name", "jane"}, {"email", "jane.doe@x.io"}})),
               "Jane Doe");
-    EXPECT_FALSE(SlackShare::channel(Json::object({{"id", "C1"}, {"name", ""}})));
+    EXPECT_FALSE(SlackRecipients::channel(Json::object({{"id", "C1"}, {"name", ""}})));
 
     const std::tuple<const char*, const char*, const char*> handles[] = {
         {"jane", "jane.doe@x.io", "Jane Doe"},
@@ -72,8 +73,8 @@ TEST(SlackPeople, PeopleAreNamedFromTheBestNameKey) {
         {"élise", "élise.roux@x.io", "Élise Roux"},
     };
     for (const auto& [name, email, full] : handles)
-        EXPECT_EQ(SlackShare::fullName(name, QString(email)), full) << name << " " << email;
-    EXPECT_EQ(SlackShare::fullName("jane", std::nullopt), "jane");
+        EXPECT_EQ(SlackRecipients::fullName(name, QString(email)), full) << name << " " << email;
+    EXPECT_EQ(SlackRecipients::fullName("jane", std::nullopt), "jane");
 }
 
 TEST(SlackPeople, ASearchResultGivesAtMostFiveRecipientsInTheOrderTheKindWants) {
@@ -91,15 +92,15 @@ TEST(SlackPeople, ASearchResultGivesAtMostFiveRecipientsInTheOrderTheKindWants) 
     };
     const Json both =
         Json::object({{"users", Json::array({users.toArray()[0]})}, {"channels", channels}});
-    EXPECT_EQ(ids(SlackShare::recipients(both, "@jane")), QStringList{"U1"});
-    EXPECT_EQ(ids(SlackShare::recipients(both, "#jane")), (QStringList{"C2", "C1"}));
-    EXPECT_EQ(ids(SlackShare::recipients(both, "jane")), (QStringList{"U1", "C2"}));
-    EXPECT_EQ(ids(SlackShare::recipients(Json::object({{"channels", channels}}), "jane")),
+    EXPECT_EQ(ids(SlackRecipients::recipients(both, "@jane")), QStringList{"U1"});
+    EXPECT_EQ(ids(SlackRecipients::recipients(both, "#jane")), (QStringList{"C2", "C1"}));
+    EXPECT_EQ(ids(SlackRecipients::recipients(both, "jane")), (QStringList{"U1", "C2"}));
+    EXPECT_EQ(ids(SlackRecipients::recipients(Json::object({{"channels", channels}}), "jane")),
               (QStringList{"C2", "C1"}));
-    EXPECT_EQ(ids(SlackShare::recipients(Json::object({{"users", users}}), "jane")),
+    EXPECT_EQ(ids(SlackRecipients::recipients(Json::object({{"users", users}}), "jane")),
               (QStringList{"U1", "U2", "U3", "U4", "U5"}));
     EXPECT_TRUE(
-        SlackShare::recipients(Json::object({{"users", Json::array({1, 2})}}), "x").empty());
+        SlackRecipients::recipients(Json::object({{"users", Json::array({1, 2})}}), "x").empty());
 }
 
 TEST(SlackPeople, TheStoredFormOfARecipient) {

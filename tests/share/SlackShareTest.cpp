@@ -1,3 +1,4 @@
+#include "share/SlackMessages.h"
 #include "share/SlackShare.h"
 
 #include "LoopbackUpload.h"
@@ -135,7 +136,7 @@ TEST(SlackShare, SendingAChatOpensTheConversationUploadsPostsAndAttachesInThatOr
                   {{"filename", "fix-the-login-page.codex.corvanechat"}, {"length", 6}})));
     EXPECT_EQ(written(calls[2].arguments),
               written(Json::object(
-                  {{"blocks", SlackShare::message(chat(), "look at this", "F1", false)},
+                  {{"blocks", SlackMessages::message(chat(), "look at this", "F1", false)},
                    {"channel", "D1"},
                    {"text", "Dana Reyes shared a Corvane chat with you: Fix the login page"}})));
     EXPECT_EQ(written(calls[3].arguments),

@@ -1,0 +1,348 @@
+#include "commandbar/CommandBarViewModel.h"
+
+#include "commandbar/BarMetrics.h"
+#include "commandbar/ChatBadge.h"
+#include "commandbar/CommandBarAge.h"
+#include "commandbar/MarkedText.h"
+#include "platform/Clock.h"
+#include "share/SendChatPaneRules.h"
+#include "ui/KeyedListModel.h"
+#include "ui/Spring.h"
+#include "ui/ViewEnvironment.h"
+
+namespace {
+
+using Stage = CommandBarViewModel::Stage;
+
+constexpr std::chrono::milliseconds secondStep{190};
+
+// The fold and the unfold of a stage change, as easings over their settling times.
+const Spring& foldSpring() {
+    static const Spring spring = Spring::response(0.24, 0.95);
+    return spring;
+}
+const Spring& unfoldSpring() {
+    static const Spring spring = Spring::response(0.42, 0.84);
+    return spring;
+}
+// The end is exact, so a settled card has exactly its stage's height.
+qreal foldProgress(qreal p) {
+    return p >= 1 ? 1 : 1 - foldSpring().remaining(p * foldSpring().settlingDuration());
+}
+qreal unfoldProgress(qreal p) {
+    return p >= 1 ? 1 : 1 - unfoldSpring().remaining(p * unfoldSpring().settlingDuration());
+}
+
+QColor white(double level) {
+    return QColor::fromRgbF(float(level), float(level), float(level));
+}
+
+QVariantMap turn(const SessionPreview::Turn& t) {
+    return {{"id", t.id},
+            {"person", t.person},
+            {"text", MarkedText::styled(t.text, white(t.person ? 0.96 : 0.86), Qt::white)}};
+}
+
+} // namespace
+
+CommandBarViewModel::CommandBarViewModel(CommandBarModel& model, QObject* parent)
+    : QObject(parent), model_(model),
+      rows_(new KeyedListModel(
+          {"title", "detail", "harness", "running", "offer", "folder", "age", "heading"}, this)) {
+    CommandBarModel* m = &model_;
+    // A mode change alone (entering send mode with an empty query) must still redraw the input
+    // row.
+    connect(m, &CommandBarModel::modeChanged, this, [this] {
+        change(model_.mode());
+        refresh();
+    });
+    for (auto signal : {&CommandBarModel::queryChanged, &CommandBarModel::selectionChanged,
+                        &CommandBarModel::totalChanged, &CommandBarModel::progressChanged,
+                        &CommandBarModel::threadChanged, &CommandBarModel::sendChanged,
+                        &CommandBarModel::noticeChanged, &CommandBarModel::previewChanged,
+                        &CommandBarModel::canPreviewChanged, &CommandBarModel::sendHintKeyChanged,
+                        &CommandBarModel::rowsChanged})
+        connect(m, signal, this, &CommandBarViewModel::refresh);
+    connect(m, &CommandBarModel::quickRowsChanged, this, &CommandBarViewModel::refreshRows);
+    refresh();
+    refreshRows();
+}
+
+CommandBarViewModel::~CommandBarViewModel() {
+    step_.cancel();
+}
+
+bool CommandBarViewModel::reduceMotion() const {
+    const auto& ask = ViewEnvironment::current().reduceMotion;
+    return ask && ask();
+}
+
+void CommandBarViewModel::refresh() {
+    state_ = CommandBarView::State::of(model_);
+    // The copy follows the draft, so leaving send mode folds away the pane last drawn.
+    if (model_.send()) {
+        draft_ = model_.send();
+        draftLately_ = SendChatPaneRules::lately(model_.query());
+    }
+    emit changed();
+}
+
+void CommandBarViewModel::refreshRows() {
+    const std::vector<CommandBarRow>& rows = model_.quickRows();
+    const bool hasTerms = !SessionIndex::terms(model_.query()).isEmpty();
+    const QDateTime now = ViewEnvironment::current().clock->now();
+    std::vector<KeyedListModel::Row> out;
+    out.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const CommandBarRow& row = rows[i];
+        out.push_back(
+            {row.id(),
+             {{"title", MarkedText::styled(row.title, white(0.95), Qt::white)},
+              {"detail", row.detail.isEmpty()
+                             ? QString()
+                             : MarkedText::styled(row.detail, BarMetrics::dim(), white(0.96))},
+              {"harness", row.session.harness},
+              {"running", row.running},
+              {"offer", row.isOffer()},
+              {"folder", CommandBarView::oneLineName(row.session.folderName().value_or(QString()))},
+              {"age", commandBarAge(row.session.updated, now)},
+              {"heading", CommandBarView::heading(rows, i, hasTerms).value_or(QString())}}});
+    }
+    rows_->apply(std::move(out));
+    const QString first = rows.empty() ? QString() : rows.front().id();
+    if (first != firstRow_) {
+        firstRow_ = first;
+        emit firstRowChanged();
+    }
+    refresh();
+}
+
+int CommandBarViewModel::leadRow() const {
+    const std::vector<CommandBarRow>& rows = model_.quickRows();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (!rows[i].isOffer())
+            return int(i);
+    return 0;
+}
+
+int CommandBarViewModel::rowOf(const QString& id) const {
+    const std::vector<CommandBarRow>& rows = model_.quickRows();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].id() == id)
+            return int(i);
+    return -1;
+}
+
+void CommandBarViewModel::selectLeadRow() {
+    if (!model_.quickRows().empty())
+        model_.select(model_.quickRows()[size_t(leadRow())].id());
+}
+
+void CommandBarViewModel::resumeRow(const QString& id) {
+    const int at = rowOf(id);
+    if (at >= 0)
+        model_.resume(model_.quickRows()[size_t(at)], false);
+}
+
+// ---- Stages ----
+
+void CommandBarViewModel::change(CommandBarModel::Mode mode) {
+    const Stage target = mode == CommandBarModel::Mode::quick ? Stage::list : Stage::conversation;
+    if (mode != CommandBarModel::Mode::quick)
+        draft_ = model_.send();
+    step_.cancel();
+    if (reduceMotion() || stage_ == target) {
+        setStage(target, true);
+        return;
+    }
+    setStage(Stage::folded, false);
+    QPointer<CommandBarViewModel> self(this);
+    step_ = ViewEnvironment::current().scheduler->after(secondStep, [self, mode, target] {
+        if (self && self->model_.mode() == mode)
+            self->setStage(target, true);
+    });
+}
+
+void CommandBarViewModel::setStage(Stage stage, bool unfolding) {
+    if (stage == Stage::list)
+        draft_.reset();
+    leaving_ = stage == Stage::folded && (stage_ == Stage::conversation || leaving_);
+    stage_ = stage;
+    unfolding_ = unfolding;
+    emit stageChanged();
+}
+
+QEasingCurve CommandBarViewModel::stageEasing() const {
+    QEasingCurve easing;
+    easing.setCustomType(unfolding_ ? unfoldProgress : foldProgress);
+    return easing;
+}
+
+int CommandBarViewModel::stageDuration() const {
+    if (reduceMotion())
+        return 0;
+    const Spring& spring = unfolding_ ? unfoldSpring() : foldSpring();
+    return int(spring.settlingDuration() * 1000);
+}
+
+void CommandBarViewModel::setThreadHeight(double height) {
+    if (height == threadHeight_)
+        return;
+    threadHeight_ = height;
+    emit stageChanged();
+}
+
+double CommandBarViewModel::conversationHeight() const {
+    return CommandBarView::conversationHeight(draft_.has_value(), model_.sendOrigin(),
+                                              threadHeight_);
+}
+
+double CommandBarViewModel::barHeight() const {
+    switch (stage_) {
+    case Stage::list:
+        return BarMetrics::quickHeight;
+    case Stage::folded:
+        return BarMetrics::inputHeight;
+    case Stage::conversation:
+        return conversationHeight();
+    }
+    return BarMetrics::quickHeight;
+}
+
+// ---- Content ----
+
+QString CommandBarViewModel::trailingKey() const {
+    const auto hint = CommandBarView::trailingHint(state_);
+    return hint ? hint->key : QString();
+}
+
+QString CommandBarViewModel::trailingLabel() const {
+    const auto hint = CommandBarView::trailingHint(state_);
+    return hint ? hint->label : QString();
+}
+
+bool CommandBarViewModel::sentToSlack() const {
+    return state_.send && state_.send->phase.kind == SendDraft::Phase::Kind::sent &&
+           state_.send->slackLink;
+}
+
+QVariantList CommandBarViewModel::footerHints() const {
+    QVariantList out;
+    for (const CommandBarView::Hint& hint : CommandBarView::footer(state_))
+        out << QVariantMap{{"key", hint.key}, {"label", hint.label}, {"sends", hint.sends}};
+    return out;
+}
+
+QVariantMap CommandBarViewModel::preview() const {
+    const std::optional<SessionPreview>& p = model_.preview();
+    if (!p)
+        return {};
+    const IndexedSession& session = p->row.session;
+    const QString title = MarkedText::unmarked(p->row.title);
+    QVariantList latest;
+    for (const SessionPreview::Turn& t : p->latest)
+        latest << turn(t);
+    QVariantMap out{
+        {"harness", session.harness},
+        {"title", title},
+        {"facts", CommandBarView::facts(session, ViewEnvironment::current().clock->now())},
+        {"summary", p->summary != title ? p->summary : QString()},
+        {"latest", latest},
+        {"latestHeading",
+         p->match ? QStringLiteral("THEN, HOW IT ENDED") : QStringLiteral("HOW IT ENDED")}};
+    if (p->match)
+        out.insert("match", turn(*p->match));
+    return out;
+}
+
+// ---- The send chat pane ----
+
+namespace {
+
+SendChatPaneRules::Phase panePhase(SendDraft::Phase::Kind kind) {
+    using Kind = SendDraft::Phase::Kind;
+    using Phase = SendChatPaneRules::Phase;
+    switch (kind) {
+    case Kind::sending:
+        return Phase::sending;
+    case Kind::failed:
+        return Phase::failed;
+    case Kind::writing:
+        return Phase::writing;
+    case Kind::sent:
+        return Phase::sent;
+    case Kind::choosing:
+        break;
+    }
+    return Phase::choosing;
+}
+
+QVariantMap personMap(const SendChatPaneRules::Row& row) {
+    return {{"id", row.person.id},
+            {"name", row.person.displayName()},
+            {"email", row.person.email.value_or(QString())},
+            {"channel", row.person.isChannel()},
+            {"mark", row.mark},
+            {"selected", row.selected}};
+}
+
+} // namespace
+
+const std::optional<SendDraft>& CommandBarViewModel::drawnDraft() const {
+    return model_.send() ? model_.send() : draft_;
+}
+
+QVariantMap CommandBarViewModel::sendPane() const {
+    const std::optional<SendDraft>& shown = drawnDraft();
+    if (!shown)
+        return {};
+    const SendDraft& d = *shown;
+    const SendChatPaneRules::Pane pane = SendChatPaneRules::describe(
+        {d.row.session, panePhase(d.phase.kind), d.phase.text, d.people, d.looking, d.highlighted,
+         d.recipient, d.problem, d.imagesLeftOut},
+        model_.send() ? SendChatPaneRules::lately(model_.query()) : draftLately_);
+    QVariantList rows;
+    for (const SendChatPaneRules::Row& row : pane.rows)
+        rows << personMap(row);
+    static const char* const contents[] = {"people", "recipient", "hint", "outcome"};
+    static const char* const marks[] = {"", "working", "sent", "failed"};
+    return {{"content", contents[int(pane.content)]},
+            {"label", pane.label},
+            {"rows", rows},
+            {"dimmed", pane.dimmed},
+            {"hint", pane.hint},
+            {"warning", pane.warning},
+            {"mark", marks[int(pane.mark)]},
+            {"title", pane.title},
+            {"detail", pane.detail},
+            {"recipient", pane.recipient ? personMap(*pane.recipient) : QVariantMap()},
+            {"explanation", pane.explanation},
+            {"privateNote", pane.privateNote}};
+}
+
+void CommandBarViewModel::choosePerson(const QString& id) {
+    if (!model_.send())
+        return;
+    for (const SlackPerson& person : model_.send()->people)
+        if (person.id == id) {
+            model_.choose(person);
+            return;
+        }
+}
+
+QVariantMap CommandBarViewModel::sendPrefix() const {
+    const std::optional<SendDraft>& shown = drawnDraft();
+    if (!shown)
+        return {{"shown", false}};
+    const ChatBadge::Badge badge =
+        ChatBadge::of(shown->row.session, ViewEnvironment::current().clock->now());
+    return {{"shown", CommandBarView::sendPrefix(state_)},
+            {"harness", badge.harness},
+            {"shortTitle", badge.shortTitle},
+            {"title", badge.title},
+            {"facts", badge.facts},
+            {"summary", badge.summary},
+            {"accessibleName", badge.accessibleName},
+            {"detailed", model_.chatDetailsShown()},
+            {"chip", shown->recipient ? shown->recipient->chipLabel() : QString()}};
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "commandbar/CommandBarModel.h"
+#include "commandbar/CommandBarView.h"
+#include "platform/Scheduler.h"
+#include "ui/KeyedListModel.h"
+
+#include <QEasingCurve>
+#include <QObject>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQmlIntegration/qqmlintegration.h>
+#include <optional>
+
+// The view model of the command bar's window: which stage is shown (the list, the card folded
+// to its input row, or the conversation), the copy of the send draft kept while the card folds
+// back, the thread's measured height, and everything the QML view draws, worked out from the
+// model by CommandBarView. The QML view only binds to it and to the model. Main thread only.
+class CommandBarViewModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the controller")
+    Q_PROPERTY(CommandBarModel* bar READ bar CONSTANT)
+    Q_PROPERTY(int stage READ stageIndex NOTIFY stageChanged)
+    Q_PROPERTY(double barHeight READ barHeight NOTIFY stageChanged)
+    Q_PROPERTY(QEasingCurve stageEasing READ stageEasing NOTIFY stageChanged)
+    Q_PROPERTY(int stageDuration READ stageDuration NOTIFY stageChanged)
+    Q_PROPERTY(double threadHeight READ threadHeight WRITE setThreadHeight NOTIFY stageChanged)
+    Q_PROPERTY(double conversationHeight READ conversationHeight NOTIFY stageChanged)
+    Q_PROPERTY(bool threadShown READ threadShown NOTIFY stageChanged)
+    Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY changed)
+    Q_PROPERTY(QString prompt READ prompt NOTIFY changed)
+    Q_PROPERTY(double fieldSize READ fieldSize NOTIFY changed)
+    Q_PROPERTY(QString leadingMark READ leadingMark NOTIFY changed)
+    Q_PROPERTY(QString trailingKey READ trailingKey NOTIFY changed)
+    Q_PROPERTY(QString trailingLabel READ trailingLabel NOTIFY changed)
+    Q_PROPERTY(bool sentToSlack READ sentToSlack NOTIFY changed)
+    Q_PROPERTY(KeyedListModel* rows READ rows CONSTANT)
+    Q_PROPERTY(bool listEmpty READ listEmpty NOTIFY changed)
+    Q_PROPERTY(QString emptyHeadline READ emptyHeadline NOTIFY changed)
+    Q_PROPERTY(QString emptyLine READ emptyLine NOTIFY changed)
+    Q_PROPERTY(bool emptyTabHint READ emptyTabHint NOTIFY changed)
+    Q_PROPERTY(QVariantList footerHints READ footerHints NOTIFY changed)
+    Q_PROPERTY(QString countText READ countText NOTIFY changed)
+    Q_PROPERTY(QVariantMap preview READ preview NOTIFY changed)
+    Q_PROPERTY(bool previewShown READ previewShown NOTIFY changed)
+    Q_PROPERTY(bool holdsDraft READ holdsDraft NOTIFY stageChanged)
+    Q_PROPERTY(int leadRow READ leadRow NOTIFY changed)
+    Q_PROPERTY(QVariantMap sendPane READ sendPane NOTIFY changed)
+    Q_PROPERTY(QVariantMap sendPrefix READ sendPrefix NOTIFY changed)
+
+public:
+    enum class Stage { list, folded, conversation };
+
+    CommandBarViewModel(CommandBarModel& model, QObject* parent = nullptr);
+    ~CommandBarViewModel() override;
+
+    CommandBarModel* bar() const { return &model_; }
+    Stage stage() const { return stage_; }
+    int stageIndex() const { return int(stage_); }
+    double barHeight() const;
+    QEasingCurve stageEasing() const;
+    int stageDuration() const;
+    double threadHeight() const { return threadHeight_; }
+    void setThreadHeight(double height);
+    const std::optional<SendDraft>& draft() const { return draft_; }
+    double conversationHeight() const;
+    // The thread area takes the card's height beyond the input row and footer: in the
+    // conversation and while the card folds away from it.
+    bool threadShown() const { return stage_ == Stage::conversation || leaving_; }
+
+    bool reduceMotion() const;
+    QString prompt() const { return CommandBarView::prompt(state_); }
+    double fieldSize() const { return CommandBarView::fieldSize(state_); }
+    QString leadingMark() const { return CommandBarView::leadingMark(state_); }
+    QString trailingKey() const;
+    QString trailingLabel() const;
+    bool sentToSlack() const;
+    KeyedListModel* rows() const { return rows_; }
+    bool listEmpty() const { return model_.quickRows().empty(); }
+    QString emptyHeadline() const { return CommandBarView::empty(state_).headline; }
+    QString emptyLine() const { return CommandBarView::empty(state_).line; }
+    bool emptyTabHint() const { return CommandBarView::empty(state_).tabHint; }
+    QVariantList footerHints() const;
+    QString countText() const { return CommandBarView::countText(state_); }
+    QVariantMap preview() const;
+    bool previewShown() const { return model_.preview().has_value(); }
+    // The view keeps a copy of the send draft (from a mode change to Deep Search or send mode
+    // until the list shows again): the thread gives way to the send pane meanwhile.
+    bool holdsDraft() const { return draft_.has_value(); }
+
+    // The first row that is not a shared chat (else the first), and the position of a row.
+    int leadRow() const;
+    Q_INVOKABLE int rowOf(const QString& id) const;
+
+    // The view's reactions: a click outside the card, the send hint, a double click on a row.
+    Q_INVOKABLE void clickedOutside() { model_.close(); }
+    Q_INVOKABLE void sendClicked() { model_.enterSend(); }
+    Q_INVOKABLE void resumeRow(const QString& id);
+    // The list's top gave the selected row no room: the lead row takes the selection.
+    Q_INVOKABLE void selectLeadRow();
+    // The send chat pane: what it shows for the draft, and a click on one of its people.
+    QVariantMap sendPane() const;
+    Q_INVOKABLE void choosePerson(const QString& id);
+    // The input row's send prefix: the chat badge with its details card, and the recipient
+    // chip; the pointer entering or leaving the badge.
+    QVariantMap sendPrefix() const;
+    Q_INVOKABLE void hoverChat(bool over) { model_.hoverChat(over); }
+
+signals:
+    void stageChanged();
+    void changed();
+    // A new result set: the list scrolls back to its top.
+    void firstRowChanged();
+
+private:
+    void change(CommandBarModel::Mode mode);
+    void setStage(Stage stage, bool unfolding);
+    void refresh();
+    void refreshRows();
+    // The model's draft, or the copy kept while the card folds back after send mode.
+    const std::optional<SendDraft>& drawnDraft() const;
+
+    CommandBarModel& model_;
+    Stage stage_ = Stage::list;
+    bool unfolding_ = false; // the step to the target runs, not the fold
+    bool leaving_ = false;   // folded on the way out of the conversation
+    std::optional<SendDraft> draft_;
+    bool draftLately_ = false;
+    double threadHeight_ = 0;
+    CommandBarView::State state_;
+    KeyedListModel* rows_;
+    QString firstRow_;
+    Scheduler::Handle step_;
+};

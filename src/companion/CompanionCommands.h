@@ -1,0 +1,47 @@
+#pragma once
+
+#include "companion/CompanionHooks.h"
+#include "companion/CompanionServices.h"
+#include "companion/ModelLife.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <qcorotask.h>
+
+class CLIWorker;
+class SubModels;
+
+// The app's commands behind Companion's: launch at login, installing the CLI, the web app, the
+// delegate's windows, the model picker and signing out. They act on the sub-models and reach
+// outside the model through the hooks Companion holds (replaced by setHooks, read at each call).
+class CompanionCommands : public QObject {
+    Q_OBJECT
+
+public:
+    CompanionCommands(SubModels& models, const CompanionServices& services, const ModelLife& life,
+                      const CompanionHooks& hooks);
+
+    void setLogin(bool wanted);
+    void installCLI();
+    void updateCLI();
+    void installCLIInTerminal();
+    void openCorvane();
+    void quit();
+    void editConnectors();
+    void resetOnboarding();
+    void openModels(const QString& harness);
+    void editWorkload(const QString& harness, const std::optional<QString>& workload);
+    void editVistrelKeys();
+    void signOut();
+
+private:
+    void openInTerminal(const QString& command);
+    QCoro::Task<void> signOutTask(std::shared_ptr<CLIWorker> worker);
+
+    SubModels& models_;
+    const CompanionServices& services_;
+    const ModelLife& life_;
+    const CompanionHooks& hooks_;
+};
