@@ -36,23 +36,21 @@ Item {
         anchors.right: indicator.left
         anchors.rightMargin: 10
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 2
-        Text {
+        spacing: Metrics.lineSpacing
+        PlainText {
             width: parent.width
             text: row.name
-            textFormat: Text.PlainText
             elide: Text.ElideRight
-            font: Typeface.pelm(13, Font.Medium)
+            font: Typeface.pelm(Metrics.bodySize, Font.Medium)
             color: Colors.glassInk
             opacity: row.nameOpacity
             Behavior on opacity { NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
         }
-        Text {
+        PlainText {
             width: parent.width
             text: row.status
-            textFormat: Text.PlainText
             elide: Text.ElideRight
-            font: Typeface.pelm(11)
+            font: Typeface.pelm(Metrics.detailSize)
             color: row.statusColor
             Behavior on color { ColorAnimation { duration: 250; easing.type: Easing.OutCubic } }
         }

@@ -13,12 +13,11 @@ Row {
 
     Repeater {
         model: 3
-        Text {
+        PlainText {
             readonly property real g: (Math.sin(5 * timeline.now - 0.9 * index) + 1) / 2
             anchors.verticalCenter: parent.verticalCenter
             text: "."
-            textFormat: Text.PlainText
-            font: Typeface.pelm(28, Font.Medium)
+            font: Typeface.pelm(Metrics.titleSize, Font.Medium)
             color: Colors.glassHeading
             opacity: dots.active ? 0.25 + 0.75 * g : 0
             transform: Translate { y: dots.active ? -2 * g : 0 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Colors.h"
+
 #include <QColor>
 #include <QQuickPaintedItem>
 #include <QtQmlIntegration/qqmlintegration.h>
@@ -20,5 +22,5 @@ signals:
     void colorChanged();
 
 private:
-    QColor color_ = Qt::white;
+    QColor color_ = Colors::text();
 };

@@ -1,6 +1,7 @@
 #include "graphics/PelmStatusImage.h"
 
 #include "graphics/PelmMark.h"
+#include "ui/Colors.h"
 
 #include <QPainterPath>
 #include <algorithm>
@@ -28,7 +29,7 @@ StatusImage image(std::optional<double> used, std::optional<double> budget) {
     result.size = QSizeF(width, height);
     result.draw = [f](QPainter& painter) {
         const QPainterPath mark = PelmMark::path(markRect);
-        painter.fillPath(mark, QColor(0, 0, 0, int(std::lround(0.35 * 255))));
+        painter.fillPath(mark, Colors::shade(0.35));
         painter.save();
         painter.setClipPath(mark);
         painter.fillRect(QRectF(markRect.x(), 14.5 - 14 * f, markRect.width(), 14 * f), Qt::black);

@@ -40,15 +40,14 @@ Item {
         Behavior on figures { NumberAnimation { duration: 500; easing.type: Easing.InOutQuad } }
 
         Column {
-            spacing: 8
+            spacing: Metrics.groupSpacing
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
                 LoadingDots { active: !pageModel.finished; opacity: 0 }
-                Text {
+                PlainText {
                     objectName: "title"
                     text: pageModel.title
-                    textFormat: Text.PlainText
-                    font: Typeface.pelm(28, Font.Medium)
+                    font: Typeface.pelm(Metrics.titleSize, Font.Medium)
                     color: Colors.glassHeading
                 }
                 LoadingDots {
@@ -57,12 +56,11 @@ Item {
                     Behavior on opacity { Settling {} }
                 }
             }
-            Text {
+            PlainText {
                 objectName: "subtitle"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: pageModel.subtitle
-                textFormat: Text.PlainText
-                font: Typeface.pelm(14)
+                font: Typeface.pelm(Metrics.pageTextSize)
                 color: Colors.muted
             }
         }
@@ -114,7 +112,7 @@ Item {
             objectName: "continue"
             visible: pageModel.finished
             implicitWidth: 320
-            implicitHeight: 48
+            implicitHeight: Metrics.buttonHeight
             PrimaryButton {
                 id: button
                 anchors.fill: parent

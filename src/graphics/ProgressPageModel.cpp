@@ -61,8 +61,8 @@ bool ProgressPageModel::continueEnabled() const {
     return !flow_ || flow_->setup() != ProgressFlow::Setup::running;
 }
 
-QVariant ProgressPageModel::scene() const {
-    return QVariant::fromValue(ConnectingView::scene(driver_.items(), driver_.times()));
+RouteScene ProgressPageModel::scene() const {
+    return ConnectingView::scene(driver_.items(), driver_.times());
 }
 
 QString ProgressPageModel::accessibleLabel(double now) const {

@@ -25,7 +25,7 @@ class ProgressPageModel : public QObject {
     Q_PROPERTY(bool continueEnabled READ continueEnabled NOTIFY changed)
     Q_PROPERTY(bool figuresHidden READ figuresHidden NOTIFY changed)
     Q_PROPERTY(qint64 index READ index NOTIFY changed)
-    Q_PROPERTY(QVariant scene READ scene NOTIFY changed)
+    Q_PROPERTY(RouteScene scene READ scene NOTIFY changed)
     Q_PROPERTY(KeyedListModel* rows READ rows CONSTANT)
 
 public:
@@ -43,7 +43,7 @@ public:
     bool continueEnabled() const;
     bool figuresHidden() const { return driver_.figuresHidden(); }
     qint64 index() const { return driver_.index(); }
-    QVariant scene() const;
+    RouteScene scene() const;
 
     // The page appeared: the driver runs (once until the page goes).
     Q_INVOKABLE void shown();

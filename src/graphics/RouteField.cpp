@@ -42,7 +42,10 @@ RouteField::RouteField(QQuickItem* parent) : QQuickFramebufferObject(parent) {
     setAcceptedMouseButtons(Qt::NoButton);
     // The framebuffer's rows are drawn bottom up, as OpenGL counts them.
     setMirrorVertically(true);
-    connect(&RouteFrame::shared(), &RouteFrame::ticked, this, [this] { update(); });
+    connect(&RouteFrame::shared(), &RouteFrame::ticked, this, [this] {
+        if (onShow_.seen())
+            update();
+    });
 }
 
 void RouteField::setScene(const RouteScene& scene) {
@@ -60,14 +63,14 @@ QQuickFramebufferObject::Renderer* RouteField::createRenderer() const {
 
 void RouteField::itemChange(ItemChange change, const ItemChangeData& data) {
     QQuickFramebufferObject::itemChange(change, data);
-    if (change == ItemSceneChange && window_.set(data.window) && data.window)
-        window_.on(&QWindow::visibleChanged, &RouteField::follow);
+    if (change == ItemSceneChange)
+        onShow_.setWindow(data.window);
     if (change == ItemVisibleHasChanged || change == ItemSceneChange)
         follow();
 }
 
 void RouteField::follow() {
-    frame_.follow(isVisible() && window() && window()->isVisible());
+    frame_.follow(onShow_.shown());
 }
 
 QSGNode* RouteField::updatePaintNode(QSGNode* node, UpdatePaintNodeData* data) {

@@ -1,32 +1,29 @@
 #pragma once
 
+#include "graphics/ItemOnShow.h"
 #include "graphics/RouteFrame.h"
 #include "graphics/RouteScene.h"
-#include "ui/Follow.h"
 
 #include <QQuickFramebufferObject>
 #include <QtQmlIntegration/qqmlintegration.h>
-
-class QQuickWindow;
 
 // The moving part of the routing illustration in a view: the agents' lines into the strategy
 // chip, the lines on to the destinations and the packets along them, redrawn every frame from
 // the scene and the frame clock. Drawn by the route shader through OpenGL; under the software
 // renderer its C++ copy fills an image. Follows the frame clock only while it is shown in a shown
-// window (a hidden one keeps its items visible). Transparent where nothing is drawn, and takes no
+// window that nothing covers (a hidden one keeps its items visible), and draws a frame only while
+// it is seen (ItemOnShow). Transparent where nothing is drawn, and takes no
 // clicks.
 class RouteField : public QQuickFramebufferObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariant scene READ sceneValue WRITE setSceneValue NOTIFY sceneChanged)
+    Q_PROPERTY(RouteScene scene READ scene WRITE setScene NOTIFY sceneChanged)
 
 public:
     explicit RouteField(QQuickItem* parent = nullptr);
 
     const RouteScene& scene() const { return scene_; }
     void setScene(const RouteScene& scene);
-    QVariant sceneValue() const { return QVariant::fromValue(scene_); }
-    void setSceneValue(const QVariant& scene) { setScene(scene.value<RouteScene>()); }
 
     Renderer* createRenderer() const override;
 
@@ -42,5 +39,7 @@ private:
 
     RouteScene scene_;
     RouteFrameListener frame_;
-    Follow<QQuickWindow> window_{this};
+    ItemOnShow onShow_{*this, [this] {
+                           follow();
+                       }};
 };

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QMetaType>
+#include <QObject>
 #include <QPointF>
 #include <QSizeF>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <array>
 #include <limits>
 #include <optional>
@@ -11,8 +13,13 @@
 // One routing illustration: where each agent's row ends and what happens to it when, where the
 // strategy chip sits and how wide it is for each strategy, and where the two destination cards
 // begin. Points, origin top left, y down; times on RouteClock's base. The route field draws its
-// lines and packets, the strategy loop its chip and cards over the same coordinates.
+// lines and packets, the strategy loop its chip and cards over the same coordinates. QML hands
+// it on whole, from the model that makes it to the views that draw it.
 struct RouteScene {
+    Q_GADGET
+    QML_ANONYMOUS
+
+public:
     enum class Kind { connect = 0, disconnect = 1, steady = 2 };
     // The kind of a raw value as the shader reads it; none for any other value.
     static std::optional<Kind> kind(double raw);

@@ -26,19 +26,17 @@ Row {
         property string label
         property color ink
         width: Math.max(140, implicitWidth)
-        spacing: 4
-        Text {
+        spacing: Metrics.tightSpacing
+        PlainText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: parent.value
-            textFormat: Text.PlainText
-            font: Typeface.pelm(28, Font.Medium)
+            font: Typeface.pelm(Metrics.titleSize, Font.Medium)
             color: parent.ink
         }
-        Text {
+        PlainText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: parent.label
-            textFormat: Text.PlainText
-            font: Typeface.pelm(12, Font.Medium)
+            font: Typeface.pelm(Metrics.labelSize, Font.Medium)
             color: Colors.faint
         }
     }

@@ -7,19 +7,19 @@
 void SpendTallyModel::setDriver(ConnectDriver* driver) {
     driver_ = driver;
     refresh();
-    emit inputsChanged();
+    emit driverChanged();
 }
 
-void SpendTallyModel::setScene(const QVariant& scene) {
-    scene_ = scene.value<RouteScene>();
+void SpendTallyModel::setScene(const RouteScene& scene) {
+    scene_ = scene;
     refresh();
-    emit inputsChanged();
+    emit sceneChanged();
 }
 
 void SpendTallyModel::setNow(double now) {
     now_ = now;
     refresh();
-    emit inputsChanged();
+    emit nowChanged();
 }
 
 QColor SpendTallyModel::leftColor() const {

@@ -6,7 +6,6 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
-#include <QVariant>
 #include <QtQmlIntegration/qqmlintegration.h>
 
 // The spend tally's view model: each frame (`now`) adds what has arrived into the driver's
@@ -14,9 +13,9 @@
 class SpendTallyModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(ConnectDriver* driver READ driver WRITE setDriver NOTIFY inputsChanged)
-    Q_PROPERTY(QVariant scene READ scene WRITE setScene NOTIFY inputsChanged)
-    Q_PROPERTY(double now READ now WRITE setNow NOTIFY inputsChanged)
+    Q_PROPERTY(ConnectDriver* driver READ driver WRITE setDriver NOTIFY driverChanged)
+    Q_PROPERTY(RouteScene scene READ scene WRITE setScene NOTIFY sceneChanged)
+    Q_PROPERTY(double now READ now WRITE setNow NOTIFY nowChanged)
     Q_PROPERTY(QString leftValue READ leftValue NOTIFY frameChanged)
     Q_PROPERTY(QString leftLabel READ leftLabel NOTIFY frameChanged)
     Q_PROPERTY(QColor leftColor READ leftColor NOTIFY frameChanged)
@@ -30,8 +29,8 @@ public:
 
     ConnectDriver* driver() const { return driver_; }
     void setDriver(ConnectDriver* driver);
-    QVariant scene() const { return QVariant::fromValue(scene_); }
-    void setScene(const QVariant& scene);
+    const RouteScene& scene() const { return scene_; }
+    void setScene(const RouteScene& scene);
     double now() const { return now_; }
     void setNow(double now);
 
@@ -44,7 +43,9 @@ public:
     double opacity() const { return frame_.opacity; }
 
 signals:
-    void inputsChanged();
+    void driverChanged();
+    void sceneChanged();
+    void nowChanged();
     void frameChanged();
 
 private:

@@ -55,8 +55,7 @@ SpinningLogo::SpinningLogo(QQuickItem* parent) : QQuickFramebufferObject(parent)
     // The framebuffer's rows are drawn bottom up, as OpenGL counts them.
     setMirrorVertically(true);
     connect(&RouteFrame::shared(), &RouteFrame::ticked, this, [this] {
-        if (spinner_ && !spinner_->reduceMotion() && isVisible() && window() &&
-            window()->isVisible()) {
+        if (spinner_ && !spinner_->reduceMotion() && onShow_.seen()) {
             spinner_->frame(RouteFrame::shared().now());
             update();
         }
@@ -75,15 +74,14 @@ void SpinningLogo::setSpinner(LogoSpinner* spinner) {
 }
 
 void SpinningLogo::follow() {
-    // A hidden window keeps its items visible and would be drawn for nobody.
-    frame_.follow(isVisible() && window() && window()->isVisible() && spinner_ &&
-                  !spinner_->reduceMotion());
+    // A hidden or covered window keeps its items visible and would be drawn for nobody.
+    frame_.follow(onShow_.shown() && spinner_ && !spinner_->reduceMotion());
 }
 
 void SpinningLogo::itemChange(ItemChange change, const ItemChangeData& data) {
     QQuickFramebufferObject::itemChange(change, data);
-    if (change == ItemSceneChange && window_.set(data.window) && data.window)
-        window_.on(&QWindow::visibleChanged, &SpinningLogo::follow);
+    if (change == ItemSceneChange)
+        onShow_.setWindow(data.window);
     if (change == ItemVisibleHasChanged || change == ItemSceneChange)
         follow();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graphics/ItemOnShow.h"
 #include "graphics/LogoSpinner.h"
 #include "graphics/RouteFrame.h"
 #include "ui/Follow.h"
@@ -7,12 +8,11 @@
 #include <QQuickFramebufferObject>
 #include <QtQmlIntegration/qqmlintegration.h>
 
-class QQuickWindow;
-
 // The logo turning slowly about its vertical axis on a transparent background, drawn from its
 // spinner: through OpenGL with four samples a pixel, or on the CPU under the software renderer.
-// It redraws every frame while it spins, and holds still at a fixed pose when the desktop asks
-// for less motion. Blank until the spinner is prepared. It has no size of its own.
+// It redraws every frame while it spins and is seen (ItemOnShow), and holds still at a fixed pose
+// when the desktop asks for less motion. Blank until the spinner is prepared. It has no size of its
+// own.
 class SpinningLogo : public QQuickFramebufferObject {
     Q_OBJECT
     QML_ELEMENT
@@ -38,5 +38,7 @@ private:
 
     Follow<LogoSpinner> spinner_{this};
     RouteFrameListener frame_;
-    Follow<QQuickWindow> window_{this};
+    ItemOnShow onShow_{*this, [this] {
+                           follow();
+                       }};
 };

@@ -30,17 +30,15 @@ Item {
         property string name
         property string summary
         spacing: 3
-        Text {
+        PlainText {
             text: parent.name
-            textFormat: Text.PlainText
-            font: Typeface.pelm(13, Font.Medium)
+            font: Typeface.pelm(Metrics.bodySize, Font.Medium)
             color: Colors.glassInk
             opacity: 0.92
         }
-        Text {
+        PlainText {
             text: parent.summary
-            textFormat: Text.PlainText
-            font: Typeface.pelm(11)
+            font: Typeface.pelm(Metrics.detailSize)
             color: Colors.faint
         }
     }
@@ -49,7 +47,7 @@ Item {
     component Border: Rectangle {
         anchors.fill: parent
         color: Colors.transparent
-        border.width: 1
+        border.width: Metrics.hairline
     }
 
     Item {
@@ -62,13 +60,13 @@ Item {
 
         Rectangle {
             anchors.fill: parent
-            radius: 12
+            radius: Metrics.buttonRadius
             color: Colors.glassRaised
         }
         Item {
             anchors.fill: parent
-            anchors.leftMargin: 14
-            anchors.rightMargin: 14
+            anchors.leftMargin: Metrics.rowInset
+            anchors.rightMargin: Metrics.rowInset
             clip: true
             PelmMarkItem {
                 id: mark
@@ -103,11 +101,11 @@ Item {
             }
         }
         Border {
-            radius: 12
+            radius: Metrics.buttonRadius
             border.color: Colors.glassLineStrong
         }
         Border {
-            radius: 12
+            radius: Metrics.buttonRadius
             border.color: Colors.pelmYellow
             opacity: 0.08 + 0.3 * chip.c.heat
         }
@@ -125,26 +123,25 @@ Item {
 
         Rectangle {
             anchors.fill: parent
-            radius: 9
+            radius: Metrics.pillRadius
             color: Colors.glassRaised
             opacity: card.c.picked ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
         }
         Item {
             anchors.fill: parent
-            anchors.leftMargin: 12
-            anchors.rightMargin: 12
+            anchors.leftMargin: Metrics.cardPadding
+            anchors.rightMargin: Metrics.cardPadding
             opacity: card.c.contentOpacity
             Row {
                 id: left
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 6
+                spacing: Metrics.itemSpacing
                 width: Math.max(0, parent.width - right.width - 6)
-                Text {
+                PlainText {
                     width: Math.min(implicitWidth, left.width)
                     text: card.c.model
-                    textFormat: Text.PlainText
-                    font: Typeface.pelm(12, Font.Medium)
+                    font: Typeface.pelm(Metrics.labelSize, Font.Medium)
                     fontSizeMode: card.c.canShrink ? Text.HorizontalFit : Text.FixedSize
                     minimumPixelSize: 7
                     elide: card.c.canShrink ? Text.ElideNone : Text.ElideRight
@@ -152,11 +149,10 @@ Item {
                     opacity: card.c.modelOpacity
                     Behavior on opacity { NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
                 }
-                Text {
+                PlainText {
                     visible: card.c.showDetail
                     text: card.c.detail
-                    textFormat: Text.PlainText
-                    font: Typeface.pelm(12, Font.Medium)
+                    font: Typeface.pelm(Metrics.labelSize, Font.Medium)
                     elide: Text.ElideRight
                     color: Colors.faint
                     opacity: card.c.detailOpacity
@@ -176,19 +172,17 @@ Item {
                     leavingText.color = shownText.color
                     fade.restart()
                 }
-                Text {
+                PlainText {
                     id: leavingText
                     anchors.right: parent.right
-                    textFormat: Text.PlainText
-                    font: Typeface.pelm(11, Font.Medium)
+                    font: Typeface.pelm(Metrics.detailSize, Font.Medium)
                     opacity: 0
                 }
-                Text {
+                PlainText {
                     id: shownText
                     anchors.right: parent.right
                     text: right.text
-                    textFormat: Text.PlainText
-                    font: Typeface.pelm(11, Font.Medium)
+                    font: Typeface.pelm(Metrics.detailSize, Font.Medium)
                     color: card.c.rightColor
                     Behavior on color { ColorAnimation { duration: 300; easing.type: Easing.OutCubic } }
                 }
@@ -200,12 +194,12 @@ Item {
             }
         }
         Border {
-            radius: 9
+            radius: Metrics.pillRadius
             border.color: card.c.lineColor
             Behavior on border.color { ColorAnimation { duration: 300; easing.type: Easing.OutCubic } }
         }
         Border {
-            radius: 9
+            radius: Metrics.pillRadius
             border.color: Colors.pelmYellow
             opacity: Math.min(1, card.c.heatOpacity)
         }
@@ -223,28 +217,26 @@ Item {
         height: a.height
         opacity: a.opacity
         scale: a.scale
-        Text {
+        PlainText {
             anchors.left: parent.left
-            anchors.leftMargin: 12
+            anchors.leftMargin: Metrics.cardPadding
             anchors.verticalCenter: parent.verticalCenter
             text: parent.a.model
-            textFormat: Text.PlainText
-            font: Typeface.pelm(12, Font.Medium)
+            font: Typeface.pelm(Metrics.labelSize, Font.Medium)
             color: Colors.glassInk
             opacity: 0.45
         }
-        Text {
+        PlainText {
             anchors.right: parent.right
-            anchors.rightMargin: 12
+            anchors.rightMargin: Metrics.cardPadding
             anchors.verticalCenter: parent.verticalCenter
             text: parent.a.reading
-            textFormat: Text.PlainText
-            font: Typeface.pelm(11, Font.Medium)
+            font: Typeface.pelm(Metrics.detailSize, Font.Medium)
             color: Colors.faint
             opacity: 0.7
         }
         Border {
-            radius: 9
+            radius: Metrics.pillRadius
             border.color: Colors.glassLine
         }
     }

@@ -25,10 +25,10 @@ QColor StrategyLoopModel::colour(StrategyLoop::Ink ink) {
     return Colors::glassInk();
 }
 
-void StrategyLoopModel::setScene(const QVariant& scene) {
-    scene_ = scene.value<RouteScene>();
+void StrategyLoopModel::setScene(const RouteScene& scene) {
+    scene_ = scene;
     refresh();
-    emit inputsChanged();
+    emit sceneChanged();
 }
 
 QVariant StrategyLoopModel::focus() const {
@@ -41,25 +41,25 @@ void StrategyLoopModel::setFocus(const QVariant& focus) {
     else
         focus_.reset();
     refresh();
-    emit inputsChanged();
+    emit focusChanged();
 }
 
 void StrategyLoopModel::setStrategyRect(const QRectF& rect) {
     layout_.strategyRect = rect;
     refresh();
-    emit inputsChanged();
+    emit strategyRectChanged();
 }
 
 void StrategyLoopModel::setDestinationRect(const QRectF& rect) {
     layout_.destinationRect = rect;
     refresh();
-    emit inputsChanged();
+    emit destinationRectChanged();
 }
 
 void StrategyLoopModel::setNow(double now) {
     now_ = now;
     refresh();
-    emit inputsChanged();
+    emit nowChanged();
 }
 
 void StrategyLoopModel::refresh() {

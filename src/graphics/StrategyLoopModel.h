@@ -96,12 +96,14 @@ public:
 class StrategyLoopModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariant scene READ scene WRITE setScene NOTIFY inputsChanged)
-    Q_PROPERTY(QVariant focus READ focus WRITE setFocus NOTIFY inputsChanged)
-    Q_PROPERTY(QRectF strategyRect READ strategyRect WRITE setStrategyRect NOTIFY inputsChanged)
+    Q_PROPERTY(RouteScene scene READ scene WRITE setScene NOTIFY sceneChanged)
+    // A RouteFocus, or nothing (undefined) for the live loop.
+    Q_PROPERTY(QVariant focus READ focus WRITE setFocus NOTIFY focusChanged)
     Q_PROPERTY(
-        QRectF destinationRect READ destinationRect WRITE setDestinationRect NOTIFY inputsChanged)
-    Q_PROPERTY(double now READ now WRITE setNow NOTIFY inputsChanged)
+        QRectF strategyRect READ strategyRect WRITE setStrategyRect NOTIFY strategyRectChanged)
+    Q_PROPERTY(QRectF destinationRect READ destinationRect WRITE setDestinationRect NOTIFY
+                   destinationRectChanged)
+    Q_PROPERTY(double now READ now WRITE setNow NOTIFY nowChanged)
     Q_PROPERTY(LoopChip chip READ chip NOTIFY frameChanged)
     Q_PROPERTY(LoopCard upper READ upper NOTIFY frameChanged)
     Q_PROPERTY(LoopCard lower READ lower NOTIFY frameChanged)
@@ -110,8 +112,8 @@ class StrategyLoopModel : public QObject {
 public:
     explicit StrategyLoopModel(QObject* parent = nullptr);
 
-    QVariant scene() const { return QVariant::fromValue(scene_); }
-    void setScene(const QVariant& scene);
+    const RouteScene& scene() const { return scene_; }
+    void setScene(const RouteScene& scene);
     // A RouteFocus, or nothing for the live loop.
     QVariant focus() const;
     void setFocus(const QVariant& focus);
@@ -130,7 +132,11 @@ public:
     static QColor colour(StrategyLoop::Ink ink);
 
 signals:
-    void inputsChanged();
+    void sceneChanged();
+    void focusChanged();
+    void strategyRectChanged();
+    void destinationRectChanged();
+    void nowChanged();
     void frameChanged();
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/Colors.h"
 #include "ui/TickingItem.h"
 
 #include <QColor>
@@ -23,5 +24,5 @@ signals:
     void colorChanged();
 
 private:
-    QColor color_ = Qt::white;
+    QColor color_ = Colors::text();
 };

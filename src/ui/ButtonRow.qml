@@ -19,18 +19,18 @@ Item {
     signal secondaryActivated()
 
     readonly property bool hasSecondary: secondaryTitle.length > 0
-    implicitHeight: 48
-    height: 48
+    implicitHeight: Metrics.buttonHeight
+    height: Metrics.buttonHeight
 
     Row {
         id: buttons
         anchors.centerIn: parent
         width: row.rowWidth > 0 ? row.rowWidth : row.width
-        spacing: 10
+        spacing: Metrics.fieldSpacing
         PrimaryButton {
             objectName: "primary"
             width: row.hasSecondary ? 260 : buttons.width
-            height: 48
+            height: Metrics.buttonHeight
             title: row.primaryTitle
             busy: row.primaryBusy
             enabled: row.primaryEnabled
@@ -41,7 +41,7 @@ Item {
         SecondaryButton {
             objectName: "secondary"
             visible: row.hasSecondary
-            height: 48
+            height: Metrics.buttonHeight
             width: implicitWidth
             title: row.secondaryTitle
             enabled: row.secondaryEnabled

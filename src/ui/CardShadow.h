@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Colors.h"
+
 #include <QColor>
 #include <QPointF>
 #include <QQuickPaintedItem>
@@ -30,6 +32,6 @@ private:
     QRectF card_;
     double radius_ = 10;
     double blur_ = 14;
-    QColor color_ = QColor(0, 0, 0, 89);
+    QColor color_ = Colors::cardShadow();
     QPointF offset_ = QPointF(0, 8);
 };

@@ -11,18 +11,18 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: 10
+        radius: Metrics.cardRadius
         color: Colors.glassRaised
-        border.width: 1
+        border.width: Metrics.hairline
         border.color: Colors.glassLineStrong
     }
     Row {
         id: row
         anchors.left: parent.left
-        anchors.leftMargin: 14
+        anchors.leftMargin: Metrics.rowInset
         anchors.right: parent.right
-        anchors.rightMargin: 14
+        anchors.rightMargin: Metrics.rowInset
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 12
+        spacing: Metrics.sectionSpacing
     }
 }

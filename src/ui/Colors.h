@@ -166,6 +166,27 @@ public:
     // The tile of an agent without a colour of its own.
     Q_PROPERTY(QColor agentTile READ agentTile CONSTANT)
     static QColor agentTile() { return QColor::fromRgbF(0.40f, 0.37f, 0.31f); }
+    // The agents' own tile colours, behind their letter where no logo covers the tile.
+    Q_PROPERTY(QColor codexTile READ codexTile CONSTANT)
+    static QColor codexTile() { return QColor(0x60, 0x61, 0xf8); }
+    Q_PROPERTY(QColor claudeTile READ claudeTile CONSTANT)
+    static QColor claudeTile() { return QColor(0xd9, 0x77, 0x57); }
+    Q_PROPERTY(QColor cursorTile READ cursorTile CONSTANT)
+    static QColor cursorTile() { return QColor::fromRgbF(0.18f, 0.18f, 0.18f); }
+    Q_PROPERTY(QColor piTile READ piTile CONSTANT)
+    static QColor piTile() { return QColor::fromRgbF(0.38f, 0.31f, 0.55f); }
+    Q_PROPERTY(QColor openCodeTile READ openCodeTile CONSTANT)
+    static QColor openCodeTile() { return QColor::fromRgbF(0.26f, 0.37f, 0.53f); }
+    Q_PROPERTY(QColor hermesTile READ hermesTile CONSTANT)
+    static QColor hermesTile() { return QColor::fromRgbF(0.56f, 0.43f, 0.20f); }
+    // The segmented control's thumb and the shadow it casts (8-bit alphas, as drawn).
+    Q_PROPERTY(QColor pillThumb READ pillThumb CONSTANT)
+    static QColor pillThumb() { return QColor(255, 255, 255, 43); }
+    Q_PROPERTY(QColor pillThumbShadow READ pillThumbShadow CONSTANT)
+    static QColor pillThumbShadow() { return QColor(0, 0, 0, 40); }
+    // A card's drop shadow.
+    Q_PROPERTY(QColor cardShadow READ cardShadow CONSTANT)
+    static QColor cardShadow() { return QColor(0, 0, 0, 89); }
 
     // White at an opacity, over the dark surfaces: hover fills, lines, tracks.
     Q_INVOKABLE static QColor wash(double opacity) {

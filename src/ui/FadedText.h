@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Colors.h"
+
 #include <QColor>
 #include <QFont>
 #include <QQuickPaintedItem>
@@ -29,7 +31,7 @@ signals:
 private:
     QString text_;
     QFont font_;
-    QColor color_ = Qt::white;
+    QColor color_ = Colors::text();
     double offset_ = 0;
     double leadingFade_ = 0;
     double trailingFade_ = 0;

@@ -2,6 +2,7 @@
 
 #include "ui/Colors.h"
 #include "ui/Greyed.h"
+#include "ui/Typeface.h"
 #include "usage/AISpend.h"
 
 #include <QFile>
@@ -85,17 +86,17 @@ QColor HarnessTile::tileColor(const QString& id) {
     if (isAppIcon(key) && logo(key))
         return Qt::transparent;
     if (id == QLatin1String("codex") || id == QLatin1String("openai"))
-        return QColor(0x60, 0x61, 0xf8);
+        return Colors::codexTile();
     if (id == QLatin1String("claude-code") || id == QLatin1String("desktop"))
-        return QColor(0xd9, 0x77, 0x57);
+        return Colors::claudeTile();
     if (id == QLatin1String("cursor"))
-        return QColor::fromRgbF(0.18f, 0.18f, 0.18f);
+        return Colors::cursorTile();
     if (id == QLatin1String("pi"))
-        return QColor::fromRgbF(0.38f, 0.31f, 0.55f);
+        return Colors::piTile();
     if (id == QLatin1String("opencode"))
-        return QColor::fromRgbF(0.26f, 0.37f, 0.53f);
+        return Colors::openCodeTile();
     if (id == QLatin1String("hermes"))
-        return QColor::fromRgbF(0.56f, 0.43f, 0.20f);
+        return Colors::hermesTile();
     return Colors::agentTile();
 }
 
@@ -166,11 +167,8 @@ void HarnessTile::draw(QPainter* painter) {
         painter->drawImage(target, *image);
         return;
     }
-    QFont font(QStringLiteral("Inter"));
-    font.setPixelSize(std::max(1, int(std::lround(18 * scale))));
-    font.setWeight(QFont::DemiBold);
-    painter->setFont(font);
-    painter->setPen(Qt::white);
+    painter->setFont(Typeface::font(int(std::lround(18 * scale)), QFont::DemiBold));
+    painter->setPen(Colors::text());
     // The first character as it stands, a surrogate pair kept whole.
     const int length = !name_.isEmpty() && name_.at(0).isHighSurrogate() ? 2 : 1;
     painter->drawText(tile, Qt::AlignCenter, name_.left(length));

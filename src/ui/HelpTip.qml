@@ -58,11 +58,11 @@ Item {
                 topPadding: 5
                 bottomPadding: 5
                 text: help.text
-                font.pixelSize: 11
+                font.pixelSize: Metrics.detailSize
                 lines: 0
             }
             background: Rectangle {
-                radius: 6
+                radius: Metrics.badgeRadius
                 color: Colors.helpTagBackground
                 border.color: Colors.wash(0.12)
             }

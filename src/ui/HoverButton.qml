@@ -15,7 +15,7 @@ Item {
     property real hoverVerticalExpansion: 0
     property bool selected: false
     property bool plain: false
-    property real radius: 8
+    property real radius: Metrics.hoverRadius
     // Shown as a tool tip while the pointer rests on the button.
     property string toolTip
     readonly property bool hovered: mouse.containsMouse
@@ -51,7 +51,7 @@ Item {
         height: button.height + 2 * button.hoverVerticalExpansion
         radius: button.radius
         color: Colors.transparent
-        border.width: 1
+        border.width: Metrics.hairline
         border.color: Colors.wash(0.45)
         visible: button.activeFocus
     }

@@ -11,9 +11,9 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: 6
+        radius: Metrics.badgeRadius
         color: Colors.alpha(badge.ink, 0.07)
-        border.width: 1
+        border.width: Metrics.hairline
         border.color: Colors.alpha(badge.ink, 0.16)
     }
     ReturnGlyph {

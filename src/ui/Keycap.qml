@@ -12,13 +12,11 @@ Rectangle {
     radius: 5
     color: Colors.wash(0.09)
 
-    Text {
+    PlainText {
         id: label
         anchors.centerIn: parent
         text: cap.key
-        textFormat: Text.PlainText
-        font.family: "Inter"
-        font.pixelSize: 11
+        font.pixelSize: Metrics.detailSize
         font.weight: Font.Medium
         color: Colors.keycapText
     }

@@ -1,5 +1,6 @@
 #include "ui/LoadingBarItem.h"
 
+#include "ui/Colors.h"
 #include "ui/LoadingBar.h"
 #include "ui/ViewEnvironment.h"
 
@@ -15,9 +16,7 @@ double LoadingBarItem::opacityNow() const {
 void LoadingBarItem::paint(QPainter* painter) {
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
-    QColor white(Qt::white);
-    white.setAlphaF(float(opacityNow()));
-    painter->setBrush(white);
+    painter->setBrush(Colors::wash(opacityNow()));
     const double r = height() / 2;
     painter->drawRoundedRect(QRectF(0, 0, width(), height()), r, r);
 }

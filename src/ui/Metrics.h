@@ -48,7 +48,7 @@ public:
     // The large figure of a card or chart.
     Q_PROPERTY(int figureSize READ figureSize CONSTANT)
     static constexpr int figureSize() { return 22; }
-    // The heading of a dark window's page.
+    // The heading of a dark window's page and the large figures under its illustration.
     Q_PROPERTY(int titleSize READ titleSize CONSTANT)
     static constexpr int titleSize() { return 28; }
 
@@ -68,13 +68,13 @@ public:
     // The items of a row and the lines of a card: the usual gap.
     Q_PROPERTY(double itemSpacing READ itemSpacing CONSTANT)
     static constexpr double itemSpacing() { return 6; }
-    // The groups within a card.
+    // The groups within a card; the title and glyphs of a button.
     Q_PROPERTY(double groupSpacing READ groupSpacing CONSTANT)
     static constexpr double groupSpacing() { return 8; }
     // The fields of a form and the buttons of a row.
     Q_PROPERTY(double fieldSpacing READ fieldSpacing CONSTANT)
     static constexpr double fieldSpacing() { return 10; }
-    // The sections of a page or a pane.
+    // The sections of a page or a pane; the items of a page's cell.
     Q_PROPERTY(double sectionSpacing READ sectionSpacing CONSTANT)
     static constexpr double sectionSpacing() { return 12; }
 
@@ -116,13 +116,13 @@ public:
     // A row's hover fill and the small cards within the panel.
     Q_PROPERTY(double hoverRadius READ hoverRadius CONSTANT)
     static constexpr double hoverRadius() { return 8; }
-    // Pills and chips: half their 18-pixel height.
+    // Pills and chips (half their 18-pixel height); the routing illustration's cards.
     Q_PROPERTY(double pillRadius READ pillRadius CONSTANT)
     static constexpr double pillRadius() { return 9; }
-    // The corners of a card shown beside the panel: child panels, hover and side cards.
+    // The corners of a card: child panels, hover and side cards; the dark windows' cells.
     Q_PROPERTY(double cardRadius READ cardRadius CONSTANT)
     static constexpr double cardRadius() { return 10; }
-    // The dark windows' buttons, tiles and cards.
+    // The dark windows' buttons, tiles, cards and the routing illustration's chip.
     Q_PROPERTY(double buttonRadius READ buttonRadius CONSTANT)
     static constexpr double buttonRadius() { return 12; }
     // Chat bubbles and the sign-in prompt's surface.

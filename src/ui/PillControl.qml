@@ -31,7 +31,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: 9
+        radius: Metrics.pillRadius
         color: Colors.wash(0.07)
     }
     PillThumb {
@@ -73,7 +73,7 @@ Item {
                     visible: !pill.iconic
                     text: control.labels[pill.index] || ""
                     // 10.5 points, in whole pixels.
-                    font.pixelSize: 11
+                    font.pixelSize: Metrics.detailSize
                     font.weight: Font.DemiBold
                     elide: Text.ElideNone
                     color: rules.shownIndex, rules.pillColor(pill.index)

@@ -23,19 +23,19 @@ void PillControlModel::setSelection(const QVariant& selection) {
     emit thumbFrameChanged();
 }
 
-void PillControlModel::setDisabled(const QVariantList& flags) {
+void PillControlModel::setDisabled(const QList<bool>& flags) {
     disabled_ = flags;
-    emit itemsChanged();
+    emit disabledChanged();
 }
 
-void PillControlModel::setReselects(const QVariantList& flags) {
+void PillControlModel::setReselects(const QList<bool>& flags) {
     reselects_ = flags;
-    emit itemsChanged();
+    emit reselectsChanged();
 }
 
 void PillControlModel::setHeight(double height) {
     height_ = height;
-    emit itemsChanged();
+    emit heightChanged();
     emit thumbFrameChanged();
 }
 
@@ -45,8 +45,8 @@ void PillControlModel::setPressed(const QVariant& item) {
     emit thumbFrameChanged();
 }
 
-bool PillControlModel::flag(const QVariantList& flags, int index) const {
-    return index >= 0 && index < flags.size() && flags[index].toBool();
+bool PillControlModel::flag(const QList<bool>& flags, int index) {
+    return index >= 0 && index < flags.size() && flags[index];
 }
 
 bool PillControlModel::isDisabled(int index) const {
@@ -124,14 +124,13 @@ std::optional<QRectF> PillControlModel::thumbFrame(const QVariant& item) const {
     return std::nullopt;
 }
 
-QVariant PillControlModel::thumbFrameValue() const {
-    const auto frame = thumbFrame(shown());
-    return frame ? QVariant(*frame) : QVariant();
+QRectF PillControlModel::shownThumbFrame() const {
+    return thumbFrame(shown()).value_or(QRectF());
 }
 
 QColor PillControlModel::labelColor(bool shown, bool disabled) {
     if (shown)
-        return Qt::white;
+        return Colors::text();
     QColor muted = Colors::mutedText();
     muted.setAlphaF(disabled ? 0.45f : 1.0f);
     return muted;

@@ -19,26 +19,27 @@ class PillControlModel : public QObject {
     QML_ELEMENT
     Q_PROPERTY(QVariantList items READ items WRITE setItems NOTIFY itemsChanged)
     Q_PROPERTY(QVariant selection READ selection WRITE setSelection NOTIFY selectionChanged)
-    Q_PROPERTY(QVariantList disabled READ disabled WRITE setDisabled NOTIFY itemsChanged)
-    Q_PROPERTY(QVariantList reselects READ reselects WRITE setReselects NOTIFY itemsChanged)
-    Q_PROPERTY(double height READ height WRITE setHeight NOTIFY itemsChanged)
+    Q_PROPERTY(QList<bool> disabled READ disabled WRITE setDisabled NOTIFY disabledChanged)
+    Q_PROPERTY(QList<bool> reselects READ reselects WRITE setReselects NOTIFY reselectsChanged)
+    Q_PROPERTY(double height READ height WRITE setHeight NOTIFY heightChanged)
     Q_PROPERTY(QVariant pressed READ pressed NOTIFY shownChanged)
     Q_PROPERTY(int shownIndex READ shownIndex NOTIFY shownChanged)
-    Q_PROPERTY(QVariant thumbFrame READ thumbFrameValue NOTIFY thumbFrameChanged)
+    // The shown pill's thumbFrame(); a null rectangle when there is none.
+    Q_PROPERTY(QRectF thumbFrame READ shownThumbFrame NOTIFY thumbFrameChanged)
 
 public:
     explicit PillControlModel(QObject* parent = nullptr) : QObject(parent) {}
 
     const QVariantList& items() const { return items_; }
     const QVariant& selection() const { return selection_; }
-    const QVariantList& disabled() const { return disabled_; }
-    const QVariantList& reselects() const { return reselects_; }
+    const QList<bool>& disabled() const { return disabled_; }
+    const QList<bool>& reselects() const { return reselects_; }
     double height() const { return height_; }
     const QVariant& pressed() const { return pressed_; }
     void setItems(const QVariantList& items);
     void setSelection(const QVariant& selection);
-    void setDisabled(const QVariantList& flags);
-    void setReselects(const QVariantList& flags);
+    void setDisabled(const QList<bool>& flags);
+    void setReselects(const QList<bool>& flags);
     void setHeight(double height);
 
     // The pressed item while a press is not committed yet, else the selection.
@@ -55,7 +56,7 @@ public:
     // The shown pill's rectangle in the row (top-left origin); none until every pill up to it
     // has been measured, or when the item is not among the pills.
     std::optional<QRectF> thumbFrame(const QVariant& item) const;
-    QVariant thumbFrameValue() const;
+    QRectF shownThumbFrame() const;
 
     // White for the shown pill, else the muted colour (at 45 % when disabled).
     static QColor labelColor(bool shown, bool disabled);
@@ -63,6 +64,9 @@ public:
 
 signals:
     void itemsChanged();
+    void disabledChanged();
+    void reselectsChanged();
+    void heightChanged();
     void selectionChanged();
     void shownChanged();
     void thumbFrameChanged();
@@ -71,13 +75,13 @@ signals:
 
 private:
     static QString key(const QVariant& item) { return item.toString(); }
-    bool flag(const QVariantList& flags, int index) const;
+    static bool flag(const QList<bool>& flags, int index);
     void setPressed(const QVariant& item);
 
     QVariantList items_;
     QVariant selection_;
-    QVariantList disabled_;
-    QVariantList reselects_;
+    QList<bool> disabled_;
+    QList<bool> reselects_;
     double height_ = 20;
     QVariant pressed_;
     QHash<QString, QSizeF> sizes_;

@@ -1,5 +1,6 @@
 #include "ui/PillThumb.h"
 
+#include "ui/Colors.h"
 #include "ui/Spring.h"
 #include "ui/ViewEnvironment.h"
 
@@ -17,12 +18,8 @@ PillThumb::PillThumb(QQuickItem* parent) : QQuickPaintedItem(parent) {
     });
 }
 
-QVariant PillThumb::frameValue() const {
-    return target_ ? QVariant(*target_) : QVariant();
-}
-
-void PillThumb::setFrameValue(const QVariant& value) {
-    move(value.isValid() && !value.isNull() ? std::optional(value.toRectF()) : std::nullopt);
+void PillThumb::setFrame(const QRectF& frame) {
+    move(frame.isNull() ? std::nullopt : std::optional(frame));
 }
 
 void PillThumb::move(const std::optional<QRectF>& target) {
@@ -67,8 +64,8 @@ void PillThumb::paint(QPainter* painter) {
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
     // A 1-point shadow falling downward, then the thumb (white 0.17, radius 7).
-    painter->setBrush(QColor(0, 0, 0, 40));
+    painter->setBrush(Colors::pillThumbShadow());
     painter->drawRoundedRect(current_.translated(0, 1).adjusted(-0.5, -0.5, 0.5, 0.5), 7.5, 7.5);
-    painter->setBrush(QColor(255, 255, 255, 43));
+    painter->setBrush(Colors::pillThumb());
     painter->drawRoundedRect(current_, 7, 7);
 }

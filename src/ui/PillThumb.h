@@ -12,14 +12,14 @@
 class PillThumb : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
-    // The target rectangle in the row (top-left origin); an invalid value hides the thumb.
-    Q_PROPERTY(QVariant frame READ frameValue WRITE setFrameValue NOTIFY frameChanged)
+    // The target rectangle in the row (top-left origin); a null rectangle hides the thumb.
+    Q_PROPERTY(QRectF frame READ frame WRITE setFrame NOTIFY frameChanged)
 
 public:
     explicit PillThumb(QQuickItem* parent = nullptr);
 
-    QVariant frameValue() const;
-    void setFrameValue(const QVariant& value);
+    QRectF frame() const { return target_.value_or(QRectF()); }
+    void setFrame(const QRectF& frame);
     void move(const std::optional<QRectF>& target);
 
     // Where the thumb is drawn now, and whether it is shown and gliding.

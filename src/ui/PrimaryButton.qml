@@ -27,24 +27,23 @@ Item {
         pressed: area.pressed
         Rectangle {
             anchors.fill: parent
-            radius: 12
+            radius: Metrics.buttonRadius
             color: button.live ? Colors.glassInk : Colors.muted
-            border.width: 1
+            border.width: Metrics.hairline
             border.color: Colors.wash(0.1)
         }
         Row {
             id: row
             anchors.centerIn: parent
-            spacing: 8
+            spacing: Metrics.groupSpacing
             ActivityIndicator {
                 visible: button.busy
                 color: Colors.ink
                 anchors.verticalCenter: parent.verticalCenter
             }
-            Text {
+            PlainText {
                 text: button.title
-                textFormat: Text.PlainText
-                font: Typeface.pelm(14, Font.DemiBold)
+                font: Typeface.pelm(Metrics.pageTextSize, Font.DemiBold)
                 color: Colors.ink
                 elide: Text.ElideMiddle
                 width: Math.min(implicitWidth, button.width - 32

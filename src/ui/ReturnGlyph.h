@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Colors.h"
+
 #include <QColor>
 #include <QPainterPath>
 #include <QQuickPaintedItem>
@@ -26,5 +28,5 @@ signals:
     void colorChanged();
 
 private:
-    QColor color_ = Qt::black;
+    QColor color_ = Colors::ink();
 };

@@ -22,18 +22,17 @@ Item {
         pressed: area.pressed
         Rectangle {
             anchors.fill: parent
-            radius: 12
+            radius: Metrics.buttonRadius
             color: button.onGlass ? Colors.wash(0.12) : Colors.glassButtonFill
-            border.width: 1
+            border.width: Metrics.hairline
             border.color: Colors.wash(button.onGlass ? 0.22 : 0.1)
         }
-        Text {
+        PlainText {
             id: label
             anchors.centerIn: parent
             width: Math.min(implicitWidth, button.width - 40)
             text: button.title
-            textFormat: Text.PlainText
-            font: Typeface.pelm(14, Font.Medium)
+            font: Typeface.pelm(Metrics.pageTextSize, Font.Medium)
             color: Colors.glassInk
             elide: Text.ElideRight
         }

@@ -65,7 +65,8 @@ const QImage& nine(int radius, int blur, const QColor& color) {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 255));
+        // A mask: only its alpha counts, the colour comes after the blur.
+        p.setBrush(Qt::black);
         p.drawRoundedRect(QRectF(pad, pad, core, core), radius, radius);
     }
     // Three passes of this radius make a Gaussian of sigma blur / 2.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Colors.h"
+
 #include <QColor>
 #include <QPainterPath>
 #include <QQuickPaintedItem>
@@ -39,6 +41,6 @@ signals:
 
 private:
     QString name_;
-    QColor color_ = Qt::white;
+    QColor color_ = Colors::text();
     double pointSize_ = 13;
 };

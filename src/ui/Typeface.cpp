@@ -7,7 +7,7 @@ QString Typeface::family() {
     return Fonts::family;
 }
 
-QFont Typeface::font(int pixels, int weight) const {
+QFont Typeface::font(int pixels, int weight) {
     Fonts::install();
     QFont f(Fonts::family);
     f.setPixelSize(qMax(1, pixels));
@@ -15,7 +15,7 @@ QFont Typeface::font(int pixels, int weight) const {
     return f;
 }
 
-QFont Typeface::tracked(int pixels, int weight, double tracking) const {
+QFont Typeface::tracked(int pixels, int weight, double tracking) {
     QFont f = font(pixels, weight);
     f.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
     return f;

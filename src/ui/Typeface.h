@@ -25,9 +25,9 @@ public:
     static QString family();
 
     // Font.Normal when the weight is left out.
-    Q_INVOKABLE QFont font(int pixels, int weight = QFont::Normal) const;
+    Q_INVOKABLE static QFont font(int pixels, int weight = QFont::Normal);
     // With letter tracking in pixels.
-    Q_INVOKABLE QFont tracked(int pixels, int weight, double tracking) const;
+    Q_INVOKABLE static QFont tracked(int pixels, int weight, double tracking);
 
     // The brand cuts: Font.Normal when the weight is left out.
     Q_INVOKABLE QFont pelm(double points, int weight = QFont::Normal) const;

@@ -40,6 +40,16 @@ Sessions named(const QStringList& titles) {
 const Sessions sample = named({"Session number 0", "Session number 1", "Session number 2"});
 const Sessions longOnes = named({longTitle, longTitle + "?", QString(60, u'W')});
 
+// Sessions whose turns run long: a pasted paragraph and an answer of many lines.
+Sessions wordy() {
+    Sessions out = longOnes;
+    for (TestIndex::Session& session : out)
+        session.turns = {QStringList(12, longTitle).join(' '),
+                         QStringList(30, longTitle).join('\n'), QString(200, u'x'),
+                         QStringList(8, longTitle).join(' ')};
+    return out;
+}
+
 // The bar over a test index of its own, with its time and animations stepped by the test.
 struct LayoutBar {
     ViewTestEnvironment env;
@@ -163,6 +173,12 @@ std::vector<Stage> stages() {
              b.model().togglePreview();
          },
          longOnes},
+        {"the preview of a conversation whose turns run long",
+         [](LayoutBar& b) {
+             b.model().move(1);
+             b.model().togglePreview();
+         },
+         wordy()},
         {"a chat offered",
          [](LayoutBar& b) {
              b.model().setOffers({{"F1", longTitle, "codex", "Dana Scully",

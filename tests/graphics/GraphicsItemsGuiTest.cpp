@@ -2,6 +2,7 @@
 #include "graphics/RouteClock.h"
 #include "graphics/RouteField.h"
 #include "graphics/RouteTimeline.h"
+#include "graphics/SpinningLogo.h"
 #include "ui/FrameTicker.h"
 #include "ui/SteppedAnimationDriver.h"
 #include "ui/ViewEnvironment.h"
@@ -66,4 +67,50 @@ TEST(GraphicsItemsInSoftware, AHiddenWindowDrawsNoFrames) {
     window.show();
     field->setVisible(false);
     EXPECT_FALSE(frameRuns()) << "hidden in a shown window";
+}
+
+// A logo that nobody can see turns no frame: faded out, clipped away by what holds it, or moved
+// off its window; back in sight it turns again.
+TEST(GraphicsItemsInSoftware, AnUnseenLogoTurnsNoFrame) {
+    SteppedAnimationDriver animations;
+    double now = 5;
+    RouteClock::Override clock([&now] { return now; });
+    ViewEnvironment::Override motion({nullptr, nullptr, {}, [] { return false; }, {}});
+    // Nothing to draw and nothing to bake: only its turn is watched.
+    LogoSpinner spinner(false, nullptr,
+                        std::make_shared<const LogoEnvironment>(LogoEnvironment::of({})));
+    auto* holder = new QQuickItem;
+    holder->setClip(true);
+    auto* logo = new SpinningLogo;
+    logo->setParentItem(holder);
+    logo->setSize({40, 40});
+    logo->setSpinner(&spinner);
+    ShownItem shown(holder, {60, 60}); // the holder fills it
+    const auto turns = [&] {
+        const double before = spinner.angle();
+        now += 1;
+        animations.step(16);
+        return spinner.angle() != before;
+    };
+    ASSERT_TRUE(turns()) << "in sight";
+    const std::vector<std::pair<const char*, std::function<void(bool)>>> hidings = {
+        {"faded out",
+         [&](bool on) {
+             holder->setOpacity(on ? 0 : 1);
+         }},
+        {"clipped away",
+         [&](bool on) {
+             logo->setX(on ? 61 : 0);
+         }},
+        {"off the window",
+         [&](bool on) {
+             holder->setX(on ? 61 : 0);
+         }},
+    };
+    for (const auto& [name, hide] : hidings) {
+        hide(true);
+        EXPECT_FALSE(turns()) << name;
+        hide(false);
+        EXPECT_TRUE(turns()) << name << ", back in sight";
+    }
 }

@@ -75,7 +75,7 @@ TEST_F(PillControlTest, ChoosingCommitsOnPressAndOnceOnRelease) {
     EXPECT_EQ(pills.shownIndex(), 1);
     pills.setSelection("month");
     EXPECT_EQ(pills.pillColor(2), QColor(Qt::white));
-    EXPECT_TRUE(pills.thumbFrameValue().isValid());
+    EXPECT_FALSE(pills.shownThumbFrame().isNull());
 }
 
 TEST_F(PillControlTest, LabelColours) {
@@ -89,10 +89,10 @@ TEST_F(PillControlTest, LabelColours) {
     measure();
     pills.setSelection(QVariant());
     EXPECT_EQ(pills.shownIndex(), -1);
-    EXPECT_FALSE(pills.thumbFrameValue().isValid());
+    EXPECT_TRUE(pills.shownThumbFrame().isNull());
     // A selection outside the items: no thumb either.
     pills.setSelection("year");
-    EXPECT_FALSE(pills.thumbFrameValue().isValid());
+    EXPECT_TRUE(pills.shownThumbFrame().isNull());
 }
 
 } // namespace

@@ -57,6 +57,13 @@ TEST(ViewKit, TheKitsFontDrawsAsTheHandSetOne) {
                                             weight + " }"),
                   byHand);
     }
+    // A whole font given to a PlainText wins over the label's own family and size.
+    for (const QByteArray font : {"Typeface.pelm(Metrics.pageTextSize, Font.DemiBold)",
+                                  "Typeface.font(Metrics.titleSize)"}) {
+        SCOPED_TRACE(font.toStdString());
+        EXPECT_EQ(implicitWidth(engine, "PlainText { " + text + "font: " + font + " }"),
+                  implicitWidth(engine, "Text { " + text + "font: " + font + " }"));
+    }
 }
 
 } // namespace

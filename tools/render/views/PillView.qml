@@ -8,7 +8,7 @@ Item {
     property var fixture: ({})
     readonly property var thumb: pills.rules.thumbFrame
     readonly property var dump: ({ shownIndex: pills.rules.shownIndex, selection: pills.selection,
-                                   thumbFrame: thumb ? { x: thumb.x, y: thumb.y, width: thumb.width,
+                                   thumbFrame: !(thumb.width === 0 && thumb.height === 0) ? { x: thumb.x, y: thumb.y, width: thumb.width,
                                                          height: thumb.height } : null })
     implicitWidth: pills.implicitWidth + 24
     implicitHeight: pills.implicitHeight + 24
