@@ -1,3 +1,5 @@
+#include "index/ClaudePiTranscripts.h"
+
 #include "index/FolderListing.h"
 #include "index/SessionSources.h"
 #include "index/TranscriptLines.h"

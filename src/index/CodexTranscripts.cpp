@@ -1,3 +1,5 @@
+#include "index/CodexTranscripts.h"
+
 #include "index/SessionSources.h"
 #include "index/TranscriptFile.h"
 #include "index/TranscriptLines.h"

@@ -38,7 +38,11 @@ Shared* sharedOf(const Fts5ExtensionApi* api, Fts5Context* fts, FullTextRank& ho
         shared->averageLength = (double)tokens / (double)rows;
     for (int i = 0; rc == SQLITE_OK && i < phrases; ++i) {
         sqlite3_int64 hits = 0;
-        rc = api->xQueryPhrase(fts, i, &hits, countRow);
+        if (const auto known = holder.settled(phrases, i, rows);
+            known && api->xPhraseSize(fts, i) == 1)
+            hits = *known;
+        else
+            rc = api->xQueryPhrase(fts, i, &hits, countRow);
         if (rc == SQLITE_OK) {
             fewest = fewest < 0 ? hits : std::min(fewest, hits);
             double idf = log((rows - hits + 0.5) / (hits + 0.5));
@@ -175,6 +179,17 @@ void FullTextRank::hold() {
     held_ = !q.failed();
     if (!held_)
         lengths_.clear();
+}
+
+std::optional<std::int64_t> FullTextRank::settled(int phrases, int i, std::int64_t rows) const {
+    if (static_cast<int>(atLeast_.size()) != phrases || i < 0 || i >= phrases)
+        return std::nullopt;
+    const std::int64_t known = atLeast_[static_cast<std::size_t>(i)];
+    // idf = log((rows - hits + 0.5) / (hits + 0.5)) is at most 0 once hits reach half the rows,
+    // and bm25 then takes its floor, whatever the exact count.
+    if (known < 0 || 2 * known < rows)
+        return std::nullopt;
+    return known;
 }
 
 int FullTextRank::lengthOf(std::int64_t row) const {

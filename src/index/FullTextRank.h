@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,15 @@ public:
     // The row's length in tokens, every column together; -1 when it is not held.
     int lengthOf(std::int64_t row) const;
 
+    // For the statements until the next call: of a query of `atLeast.size()` phrases, phrase i
+    // is known to match at least atLeast[i] rows (-1: not known). Where that is half the table
+    // or more, its weight is the floor bm25 gives any phrase that common, and the rows it
+    // matches are not counted: for a one-letter prefix that count merges the lists of every
+    // word of the letter, as long as the statement itself.
+    void knowAtLeast(std::vector<std::int64_t> atLeast) { atLeast_ = std::move(atLeast); }
+    // Phrase i's known rows when they settle its weight for a table of `rows` rows.
+    std::optional<std::int64_t> settled(int phrases, int i, std::int64_t rows) const;
+
 private:
     void hold();
 
@@ -40,4 +50,5 @@ private:
     bool held_ = false;
     std::int64_t looked_ = 0; // rows ranked without held lengths
     std::pair<std::int64_t, std::int64_t> revision_{-1, -1};
+    std::vector<std::int64_t> atLeast_;
 };

@@ -55,6 +55,12 @@ const char* const createStems =
     "replies, content = 'session_columns', content_rowid = 'id', tokenize = 'porter unicode61 "
     "remove_diacritics 2')";
 
+// The vocabulary's words of one first character with their sessions, under the revision of the
+// exact table they were counted in (SessionVocabulary).
+const char* const createVocabularySlices =
+    "CREATE TABLE IF NOT EXISTS vocabulary_slices(first INTEGER PRIMARY KEY, revision BLOB NOT "
+    "NULL, words BLOB NOT NULL)";
+
 // A row while a build writes without flushing (UnsyncedBuild).
 const char* const createUnsynced = "CREATE TABLE IF NOT EXISTS unsynced_build(boot TEXT NOT NULL)";
 
@@ -125,8 +131,8 @@ void create(SqlDatabase& db) {
         SqlStatement::exec(
             db, "ALTER TABLE sessions ADD COLUMN summary_turns INTEGER NOT NULL DEFAULT 0");
     }
-    for (const char* sql :
-         {createTexts, createTurns, createColumns, createFullText, createStems, createUnsynced})
+    for (const char* sql : {createTexts, createTurns, createColumns, createFullText, createStems,
+                            createVocabularySlices, createUnsynced})
         SqlStatement::exec(db, sql);
 }
 

@@ -1,3 +1,5 @@
+#include "index/OpenCodeTranscripts.h"
+
 #include "index/SessionSources.h"
 #include "sessions/SessionIDs.h"
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <sqlite3.h>
 
 namespace {
 
@@ -70,8 +72,88 @@ void SessionVocabulary::follow(const std::pair<std::int64_t, std::int64_t>& revi
     if (revision == revision_)
         return;
     revision_ = revision;
+    fileRevision_.reset();
     slices_.clear();
     looked_.clear();
+}
+
+const QByteArray& SessionVocabulary::fileRevision(SqlDatabase& db) {
+    if (!fileRevision_) {
+        // FTS5's averages record (rows and tokens) and structure record (its segments, with a
+        // counter of every change): both move with each write of the table.
+        QByteArray revision;
+        SqlStatement q(db, SqlStatement::kept,
+                       "SELECT block FROM sessions_fts_data WHERE id IN (1, 10) ORDER BY id");
+        int records = 0;
+        while (q.step()) {
+            const QByteArray block = q.bytes(0);
+            revision += QByteArray::number(block.size()) + ':' + block;
+            ++records;
+        }
+        fileRevision_ = q.failed() || records != 2 ? QByteArray() : revision;
+    }
+    return *fileRevision_;
+}
+
+std::optional<std::vector<SessionVocabulary::Word>> SessionVocabulary::keptSlice(SqlDatabase& db,
+                                                                                 char32_t first) {
+    const QByteArray& revision = fileRevision(db);
+    if (revision.isEmpty())
+        return std::nullopt;
+    SqlStatement q(db, SqlStatement::kept,
+                   "SELECT words FROM vocabulary_slices WHERE first = ? AND revision = ?",
+                   {std::int64_t(first), SqlStatement::Blob{revision}});
+    if (!q.step())
+        return std::nullopt;
+    // Each word as its UTF-8 length, its bytes and its sessions (native integers).
+    const QByteArrayView packed = q.view(0);
+    std::vector<Word> words;
+    qsizetype at = 0;
+    while (at < packed.size()) {
+        qint32 length = 0;
+        std::int64_t sessions = 0;
+        if (packed.size() - at < qsizetype(sizeof length))
+            return std::nullopt;
+        std::memcpy(&length, packed.data() + at, sizeof length);
+        at += sizeof length;
+        if (length < 0 || packed.size() - at < length + qsizetype(sizeof sessions))
+            return std::nullopt;
+        Word word;
+        word.utf8 = packed.sliced(at, length).toByteArray();
+        at += length;
+        std::memcpy(&sessions, packed.data() + at, sizeof sessions);
+        at += sizeof sessions;
+        word.text = QString::fromUtf8(word.utf8);
+        word.sessions = sessions;
+        word.ascii = isAscii(word.text);
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+void SessionVocabulary::keep(SqlDatabase& db, char32_t first, const std::vector<Word>& words) {
+    const QByteArray& revision = fileRevision(db);
+    if (revision.isEmpty())
+        return;
+    QByteArray packed;
+    for (const Word& word : words) {
+        const qint32 length = static_cast<qint32>(word.utf8.size());
+        packed.append(reinterpret_cast<const char*>(&length), sizeof length);
+        packed.append(word.utf8);
+        packed.append(reinterpret_cast<const char*>(&word.sessions), sizeof word.sessions);
+    }
+    // A cache: never waited for while another connection writes (a build holds the file for a
+    // while), and only the slices of the current revision are kept. Each statement commits on
+    // its own, so that one stopped midway (the search was overtaken) leaves no transaction open.
+    sqlite3_busy_timeout(db.handle(), 0);
+    SqlStatement::exec(db, "DELETE FROM vocabulary_slices WHERE revision != ?",
+                       {SqlStatement::Blob{revision}});
+    SqlStatement::exec(
+        db,
+        "INSERT OR REPLACE INTO vocabulary_slices(first, revision, words) "
+        "VALUES(?, ?, ?)",
+        {std::int64_t(first), SqlStatement::Blob{revision}, SqlStatement::Blob{packed}});
+    db.setBusyTimeout(2000);
 }
 
 const SessionVocabulary::Slice& SessionVocabulary::slice(SqlDatabase& db, char32_t first) {
@@ -79,22 +161,30 @@ const SessionVocabulary::Slice& SessionVocabulary::slice(SqlDatabase& db, char32
     if (found != slices_.end())
         return found->second;
     Slice slice;
-    // Words that begin with one character lie between it and the next one in byte order.
-    const QByteArray low = utf8Of(first), high = utf8Of(first + 1);
-    SqlStatement q(db, "SELECT term, doc FROM temp.session_words WHERE term >= ? AND term < ?",
-                   {QString::fromUtf8(low), QString::fromUtf8(high)});
-    while (q.step()) {
-        Word word;
-        word.text = q.text(0);
-        word.utf8 = word.text.toUtf8();
-        word.sessions = q.integer(1);
-        word.ascii = isAscii(word.text);
-        slice.words.push_back(std::move(word));
+    bool whole = true;
+    if (auto kept = keptSlice(db, first)) {
+        slice.words = std::move(*kept);
+    } else {
+        // Words that begin with one character lie between it and the next one in byte order.
+        const QByteArray low = utf8Of(first), high = utf8Of(first + 1);
+        SqlStatement q(db, "SELECT term, doc FROM temp.session_words WHERE term >= ? AND term < ?",
+                       {QString::fromUtf8(low), QString::fromUtf8(high)});
+        while (q.step()) {
+            Word word;
+            word.text = q.text(0);
+            word.utf8 = word.text.toUtf8();
+            word.sessions = q.integer(1);
+            word.ascii = isAscii(word.text);
+            slice.words.push_back(std::move(word));
+        }
+        whole = !q.failed();
+        if (whole)
+            keep(db, first, slice.words);
     }
     for (int i = 0; i < static_cast<int>(slice.words.size()); ++i)
         slice.byLength[static_cast<int>(slice.words[i].text.toUcs4().size())].push_back(i);
     // A slice cut short (the search was overtaken) serves only the search that read it.
-    if (q.failed()) {
+    if (!whole) {
         unheld_ = std::move(slice);
         return unheld_;
     }

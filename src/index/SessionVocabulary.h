@@ -14,7 +14,10 @@ class SqlDatabase;
 // vocabulary table, temp.session_words), kept in memory for one revision of the index. The
 // words of one first character are read together when a correction first needs them, and held
 // bucketed by length; a correction then looks at a few hundred words instead of scanning them
-// all. Only the index's queue uses it.
+// all. Counting the sessions of each word reads every list of that character, so a slice once
+// read is also kept in the file (vocabulary_slices) under the full-text table's own revision:
+// another process (a session tool asked one question) reads it from there until the text
+// changes. Only the index's queue uses it.
 class SessionVocabulary {
 public:
     // Forgets every word when the index has changed since they were read.
@@ -50,8 +53,14 @@ private:
     };
     const Slice& slice(SqlDatabase& db, char32_t first);
     const Slice* loaded(const QString& word) const;
+    // The revision of the full-text table as the file records it, the same in every process;
+    // empty when it cannot be read.
+    const QByteArray& fileRevision(SqlDatabase& db);
+    std::optional<std::vector<Word>> keptSlice(SqlDatabase& db, char32_t first);
+    void keep(SqlDatabase& db, char32_t first, const std::vector<Word>& words);
 
     std::pair<std::int64_t, std::int64_t> revision_{-1, -1};
+    std::optional<QByteArray> fileRevision_;
     std::map<char32_t, Slice> slices_;
     Slice unheld_;
     std::map<QString, std::optional<std::int64_t>> looked_; // words of slices not read

@@ -1,11 +1,15 @@
 #include "IndexTestKit.h"
 #include "index/SessionIndex.h"
 #include "platform/Json.h"
+#include "platform/SqlDatabase.h"
+#include "platform/SqlStatement.h"
 #include "support/TestEnvironment.h"
 
+#include <QFile>
 #include <atomic>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace IndexTestKit;
 
@@ -239,13 +243,23 @@ TEST(SessionSearch, FixedCorpusAnswersAsRecorded) {
     expectFixture("index/search-results.jsonl", corpusAnswers(index));
 }
 
-// What typing gives at each one-letter word, as recorded: alone, several, and after whole words.
+// What typing gives at each one-letter word, as recorded: alone, several, after whole words, after
+// a misspelt or quoted one, and beside other scripts.
 TEST(SessionSearch, OneLetterWordsAnswerAsRecorded) {
     SessionIndex index(TestEnvironment::home() + "/s.db");
     storeCorpus(index);
     expectFixture("index/one-letter-results.jsonl",
                   corpusAnswers(index, {"s", "d", "t", "q", "\u00e9", "7", "d p", "p d t", "a b",
                                         "parser s", "deploy t", "fix t", "s parser", "quasar b"}));
+    expectFixture("index/typed-last-letter-results.jsonl",
+                  corpusAnswers(index, {"login t", "deploy staging s", "cache memory thread d",
+                                        "parsre s", "databse c", "\"parser\" c", "tokenizer\" d",
+                                        "caf\u00e9 p", "strasse \u00e9", "\u65e5\u672c\u8a9e s",
+                                        "filler119 7", "quasar q", "nebula x", "x y"}));
+    // Letters that begin words in fewer sessions, and in fewer than half of them.
+    expectFixture("index/rare-letter-results.jsonl",
+                  corpusAnswers(index, {"z", "k", "j", "v", "parser z", "deploy k", "login j",
+                                        "token v", "cache w", "fix g"}));
 }
 
 // A search overtaken by a later keystroke stops wherever it is, on every connection, and gives
@@ -258,12 +272,48 @@ TEST(SessionSearch, OvertakenSearchGivesNothingAndHoldsNothing) {
     for (const int after : {0, 1, 2, 4, 8, 16, 64}) {
         for (const QString& query : corpusQueries()) {
             std::atomic<int> asked = 0;
-            const auto hits =
-                index.search(query, 12, at, SessionIndex::Corrections::Held,
-                             [&asked, after] { return asked.fetch_add(1) >= after; });
+            const auto hits = index.search(query, 12, at, SessionIndex::Corrections::Held,
+                                           [&asked, after] { return asked.fetch_add(1) >= after; });
             if (asked.load() > after)
                 EXPECT_TRUE(hits.empty()) << query.toStdString() << " after " << after;
         }
     }
     expectFixture("index/search-results.jsonl", corpusAnswers(index));
+}
+
+// A slice of the vocabulary counted once is kept in the file, so that another process (a session
+// tool asked one question) corrects from it; once the text changes, the kept slice is counted
+// again, here by a process that did not write the change.
+TEST(SessionSearch, VocabularyKeptInTheFileFollowsTheText) {
+    const QString path = TestEnvironment::home() + "/s.db";
+    Corpus c;
+    for (int i = 0; i < 12; ++i)
+        c.add("p" + QString::number(i), "the parser rejects input");
+    EXPECT_EQ(c.keys("parsre").size(), 12);
+    {
+        SqlDatabase db;
+        ASSERT_EQ(db.open(QFile::encodeName(path), SQLITE_OPEN_READONLY), SQLITE_OK);
+        SqlStatement kept(db, "SELECT count(*) FROM vocabulary_slices WHERE first = ?",
+                          {std::int64_t('p')});
+        ASSERT_TRUE(kept.step());
+        EXPECT_EQ(kept.integer(0), 1);
+    }
+    auto keysOf = [](SessionIndex& index, const QString& query,
+                     SessionIndex::Corrections corrections) {
+        QStringList out;
+        for (const auto& hit : index.search(query, 40, now, corrections))
+            out << hit.session.sessionID;
+        return out;
+    };
+    {
+        SessionIndex tool(path, Clock::system(), 0);
+        EXPECT_EQ(keysOf(tool, "parsre", SessionIndex::Corrections::Held).size(), 12);
+    }
+    // One edit from both; the word of more sessions wins.
+    for (int i = 0; i < 30; ++i)
+        c.add("e" + QString::number(i), "the parsee waits");
+    SessionIndex tool(path, Clock::system(), 0);
+    const QStringList held = keysOf(tool, "parsre", SessionIndex::Corrections::Held);
+    EXPECT_TRUE(held.contains("e0")) << held.join(' ').toStdString();
+    EXPECT_EQ(held, keysOf(tool, "parsre", SessionIndex::Corrections::Queried));
 }

@@ -1,7 +1,10 @@
+#include "index/SessionSearch.h"
+
 #include "index/Graphemes.h"
 #include "index/IndexSchema.h"
 #include "index/SessionIndex.h"
 #include "index/SessionRows.h"
+#include "index/SessionStore.h"
 #include "platform/SqlStatement.h"
 
 #include <QMap>
@@ -10,7 +13,9 @@
 #include <future>
 #include <sqlite3.h>
 
-struct SessionIndex::Ranked {
+SessionSearch::SessionSearch(SessionStore& store) : store_(store) {}
+
+struct SessionSearch::Ranked {
     IndexedSession session;
     double score = 0;
     QString table;
@@ -78,10 +83,10 @@ QString nearOf(const QStringList& terms) {
 // hundred steps of its program.
 class StopWhenOvertaken {
 public:
-    StopWhenOvertaken(SqlDatabase& db, const SessionIndex::Overtaken* overtaken) : db_(db) {
+    StopWhenOvertaken(SqlDatabase& db, const SessionSearch::Overtaken* overtaken) : db_(db) {
         if (overtaken && *overtaken)
             sqlite3_progress_handler(db_.handle(), 100, &StopWhenOvertaken::ask,
-                                     const_cast<SessionIndex::Overtaken*>(overtaken));
+                                     const_cast<SessionSearch::Overtaken*>(overtaken));
     }
     ~StopWhenOvertaken() { sqlite3_progress_handler(db_.handle(), 0, nullptr, nullptr); }
     StopWhenOvertaken(const StopWhenOvertaken&) = delete;
@@ -89,81 +94,15 @@ public:
 
 private:
     static int ask(void* overtaken) {
-        return (*static_cast<const SessionIndex::Overtaken*>(overtaken))() ? 1 : 0;
+        return (*static_cast<const SessionSearch::Overtaken*>(overtaken))() ? 1 : 0;
     }
     SqlDatabase& db_;
 };
 
 } // namespace
 
-QString SessionIndex::phrase(const QString& term) {
-    QString quoted = term;
-    quoted.replace('"', "\"\"");
-    return "\"" + quoted + "\"*";
-}
-
-const QSet<QString>& SessionIndex::stopWords() {
-    static const QSet<QString> words{
-        "a",       "an",       "the",  "and",   "or",   "of",  "to",  "in",  "on",   "for",  "with",
-        "where",   "when",     "what", "which", "who",  "how", "why", "did", "do",   "does", "was",
-        "were",    "is",       "are",  "i",     "my",   "me",  "we",  "our", "that", "this", "it",
-        "session", "sessions", "one",  "about", "from", "at",  "by",  "be",  "been", "had",  "have",
-        "has",     "find",     "show", "there", "so",   "as",  "if",  "then"};
-    return words;
-}
-
-QStringList SessionIndex::terms(const QString& text) {
-    QStringList out;
-    QString word;
-    const QString lower = text.toLower();
-    for (QStringView character : Graphemes::split(lower)) {
-        if (Graphemes::isLetterOrNumber(character)) {
-            word += character;
-        } else if (!word.isEmpty()) {
-            out << word;
-            word.clear();
-        }
-    }
-    if (!word.isEmpty())
-        out << word;
-    return out;
-}
-
-QStringList SessionIndex::searchTerms(const QString& query) {
-    const QStringList all = terms(query);
-    const auto characters = Graphemes::split(query);
-    const bool typing = !characters.empty() && Graphemes::isLetterOrNumber(characters.back());
-    QStringList kept;
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        if (!stopWords().contains(all[i]) || (typing && i == all.size() - 1))
-            kept << all[i];
-    }
-    return kept.isEmpty() ? all : kept;
-}
-
-int SessionIndex::edits(const QString& a, const QString& b, int atMost) {
-    const auto x = Graphemes::split(a), y = Graphemes::split(b);
-    const int n = static_cast<int>(x.size()), m = static_cast<int>(y.size());
-    if (std::abs(n - m) > atMost)
-        return atMost + 1;
-    std::vector<std::vector<int>> d(n + 1, std::vector<int>(m + 1, 0));
-    for (int i = 0; i <= n; ++i)
-        d[i][0] = i;
-    for (int j = 0; j <= m; ++j)
-        d[0][j] = j;
-    for (int i = 1; i <= n; ++i) {
-        for (int j = 1; j <= m; ++j) {
-            const int cost = x[i - 1] == y[j - 1] ? 0 : 1;
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
-            if (i > 1 && j > 1 && x[i - 1] == y[j - 2] && x[i - 2] == y[j - 1])
-                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-        }
-    }
-    return d[n][m];
-}
-
 std::optional<std::vector<SearchPasses::Row>>
-SessionIndex::rowsOf(SqlDatabase& db, int table, const QString& match, int limit) {
+SessionSearch::rowsOf(SqlDatabase& db, int table, const QString& match, int limit) {
     std::vector<SearchPasses::Row> rows;
     SqlStatement q(db, SqlStatement::kept, rankingOf(tables[table]).constData(),
                    {match, std::int64_t(limit)});
@@ -175,8 +114,8 @@ SessionIndex::rowsOf(SqlDatabase& db, int table, const QString& match, int limit
 }
 
 template <typename Where, typename F>
-auto SessionIndex::sideBySide(std::size_t count, Where readerOf, F work) {
-    using R = decltype(work(std::size_t{}, db_, rank_));
+auto SessionSearch::sideBySide(std::size_t count, Where readerOf, F work) {
+    using R = decltype(work(std::size_t{}, store_.db(), store_.rank()));
     // One copy for every reader's job, kept until the last of them has run.
     const auto shared = std::make_shared<const F>(std::move(work));
     const Overtaken* overtaken = overtaken_;
@@ -186,8 +125,8 @@ auto SessionIndex::sideBySide(std::size_t count, Where readerOf, F work) {
     for (std::size_t i = 0; i < count; ++i) {
         if (const std::optional<std::size_t> reader = readerOf(i))
             aside.emplace_back(
-                i, readers_[*reader]->start(
-                       path_, [shared, i, overtaken](SqlDatabase& db, FullTextRank& rank) {
+                i, store_.readers()[*reader]->start(
+                       store_.path(), [shared, i, overtaken](SqlDatabase& db, FullTextRank& rank) {
                            const StopWhenOvertaken stop(db, overtaken);
                            return (*shared)(i, db, rank);
                        }));
@@ -195,16 +134,16 @@ auto SessionIndex::sideBySide(std::size_t count, Where readerOf, F work) {
             here.push_back(i);
     }
     for (std::size_t i : here)
-        out[i] = (*shared)(i, db_, rank_);
+        out[i] = (*shared)(i, store_.db(), store_.rank());
     for (auto& [i, future] : aside) {
         auto read = future.get();
-        out[i] = read ? std::move(*read) : (*shared)(i, db_, rank_);
+        out[i] = read ? std::move(*read) : (*shared)(i, store_.db(), store_.rank());
     }
     return out;
 }
 
-void SessionIndex::rank(std::map<QString, Ranked>& ranked, const std::vector<Pass>& passes,
-                        int limit, const QDateTime& now) {
+void SessionSearch::rank(std::map<QString, Ranked>& ranked, const std::vector<Pass>& passes,
+                         int limit, const QDateTime& now) {
     const double nowSeconds = static_cast<double>(now.toMSecsSinceEpoch()) / 1000.0;
     constexpr int tableCount = static_cast<int>(std::size(tables));
     // Each pass on each table; those not held run side by side, one on this connection and the
@@ -226,18 +165,30 @@ void SessionIndex::rank(std::map<QString, Ranked>& ranked, const std::vector<Pas
         if (!rows[i])
             asked.push_back(i);
     }
-    const std::size_t readers = readers_.size();
+    // What each asked pass's phrases are known to match, before its statements run.
+    std::vector<std::vector<std::int64_t>> atLeast(passes.size());
+    for (std::size_t i : asked) {
+        std::vector<std::int64_t>& known = atLeast[i / tableCount];
+        if (!known.empty())
+            continue;
+        for (const QString& term : passes[i / tableCount].terms)
+            known.push_back(isOneLetter(term) ? rowsAtLeast(term) : -1);
+    }
+    const std::size_t readers = store_.readers().size();
     auto read = sideBySide(
         asked.size(),
         [readers](std::size_t at) {
             return at == 0 || at > readers ? std::nullopt : std::optional<std::size_t>(at - 1);
         },
-        [asked, passes, limit, revision = revision_](std::size_t at, SqlDatabase& db,
-                                                     FullTextRank& rank) {
+        [asked, passes, atLeast, limit, revision = revision_](std::size_t at, SqlDatabase& db,
+                                                              FullTextRank& rank) {
             const std::size_t i = asked[at];
             rank.follow(revision);
-            return rowsOf(db, static_cast<int>(i % tableCount), passes[i / tableCount].match,
-                          2 * limit);
+            rank.knowAtLeast(atLeast[i / tableCount]);
+            auto rows = rowsOf(db, static_cast<int>(i % tableCount), passes[i / tableCount].match,
+                               2 * limit);
+            rank.knowAtLeast({});
+            return rows;
         });
     std::vector<bool> held(rows.size(), true);
     for (std::size_t at = 0; at < asked.size(); ++at) {
@@ -287,31 +238,51 @@ void SessionIndex::rank(std::map<QString, Ranked>& ranked, const std::vector<Pas
     }
 }
 
-bool SessionIndex::ensureVocabularyTable() {
-    if (!vocabularyTable_)
-        vocabularyTable_ = SqlStatement::exec(
-            db_, "CREATE VIRTUAL TABLE IF NOT EXISTS temp.session_words USING fts5vocab(main, "
-                 "sessions_fts, row)");
-    return vocabularyTable_;
+std::int64_t SessionSearch::rowsAtLeast(const QString& letter) {
+    if (const auto found = letterRows_.find(letter); found != letterRows_.end())
+        return found->second;
+    // The rows of the table, and of a few of the letter's two-letter prefixes, each one list of
+    // the exact table's prefix index: the first that reaches half the rows settles the weight.
+    std::int64_t least = -1;
+    SqlStatement all(store_.db(), SqlStatement::kept, "SELECT count(*) FROM sessions_fts_docsize");
+    const std::int64_t rows = all.step() ? all.integer(0) : -1;
+    for (const char second : {'e', 'a', 'o', 'i', 'u', 't', 'h', 'r', 'n', 'l', 's', 'y'}) {
+        if (rows < 0)
+            break;
+        SqlStatement q(store_.db(), SqlStatement::kept,
+                       "SELECT count(*) FROM sessions_fts WHERE sessions_fts MATCH ?",
+                       {SessionIndex::phrase(letter + QLatin1Char(second))});
+        if (!q.step())
+            break;
+        if (2 * q.integer(0) >= rows) {
+            least = q.integer(0);
+            break;
+        }
+    }
+    // A search stopped meanwhile keeps nothing.
+    if (!(overtaken_ && *overtaken_ && (*overtaken_)()))
+        letterRows_.emplace(letter, least);
+    return least;
 }
 
-std::optional<qint64> SessionIndex::sessionsHardlyHaving(const QString& term,
-                                                         Corrections corrections) {
-    ensureVocabularyTable();
+std::optional<qint64> SessionSearch::sessionsHardlyHaving(const QString& term,
+                                                          Corrections corrections) {
+    store_.ensureVocabularyTable();
     auto matches = [this, &term](const Table& table) {
-        SqlStatement q(db_, QString("SELECT 1 FROM %1 WHERE %1 MATCH ? LIMIT 1").arg(table.name),
-                       {phrase(term)});
+        SqlStatement q(store_.db(),
+                       QString("SELECT 1 FROM %1 WHERE %1 MATCH ? LIMIT 1").arg(table.name),
+                       {SessionIndex::phrase(term)});
         return q.step();
     };
     if (corrections == Corrections::Held) {
         // The exact table holds a word beginning with the term when its vocabulary does; the
         // tokenizer folds letters that are not plain ASCII, so only those are asked of it.
-        const bool any = vocabulary_.anyBeginning(db_, term) ||
+        const bool any = vocabulary_.anyBeginning(store_.db(), term) ||
                          (!isAscii(term) && matches(tables[0])) || matches(tables[1]);
         if (!any)
             return 0;
-        const auto count = vocabulary_.sessionsHaving(db_, term);
-        if (!count || vocabulary_.longerBeginning(db_, term))
+        const auto count = vocabulary_.sessionsHaving(store_.db(), term);
+        if (!count || vocabulary_.longerBeginning(store_.db(), term))
             return std::nullopt;
         return *count;
     }
@@ -320,21 +291,22 @@ std::optional<qint64> SessionIndex::sessionsHardlyHaving(const QString& term,
         any = any || matches(table);
     if (!any)
         return 0;
-    SqlStatement doc(db_, "SELECT doc FROM temp.session_words WHERE term = ?", {term});
+    SqlStatement doc(store_.db(), "SELECT doc FROM temp.session_words WHERE term = ?", {term});
     if (!doc.step())
         return std::nullopt;
     const qint64 count = doc.integer(0);
-    SqlStatement longer(db_, "SELECT count(*) FROM temp.session_words WHERE term > ? AND term < ?",
+    SqlStatement longer(store_.db(),
+                        "SELECT count(*) FROM temp.session_words WHERE term > ? AND term < ?",
                         {term, term + QString::fromUcs4(U"\U0010FFFF", 1)});
     if (longer.step() && longer.integer(0) > 0)
         return std::nullopt;
     return count;
 }
 
-QStringList SessionIndex::corrected(const QString& term, Corrections corrections) {
+QStringList SessionSearch::corrected(const QString& term, Corrections corrections) {
     // Each split reads two words and each edit scan compares the whole term: a word longer than
     // any a person misspells (a model may send a megabyte of it) is searched as it is.
-    if (Graphemes::count(term) > longestCorrected)
+    if (Graphemes::count(term) > SessionIndex::longestCorrected)
         return {term};
     const auto hardly = sessionsHardlyHaving(term, corrections);
     if (!hardly)
@@ -344,8 +316,8 @@ QStringList SessionIndex::corrected(const QString& term, Corrections corrections
     const int length = static_cast<int>(characters.size());
     auto docOf = [this, corrections](const QString& word) -> qint64 {
         if (corrections == Corrections::Held)
-            return vocabulary_.sessionsHaving(db_, word).value_or(0);
-        SqlStatement q(db_, "SELECT doc FROM temp.session_words WHERE term = ?", {word});
+            return vocabulary_.sessionsHaving(store_.db(), word).value_or(0);
+        SqlStatement q(store_.db(), "SELECT doc FROM temp.session_words WHERE term = ?", {word});
         return q.step() ? q.integer(0) : 0;
     };
     if (length >= 6) {
@@ -373,13 +345,14 @@ QStringList SessionIndex::corrected(const QString& term, Corrections corrections
         std::optional<QString> best;
         qint64 bestDoc = 0;
         if (corrections == Corrections::Held) {
-            if (auto nearest = vocabulary_.nearest(db_, term, length, e)) {
+            if (auto nearest = vocabulary_.nearest(store_.db(), term, length, e)) {
                 best = nearest->word;
                 bestDoc = nearest->sessions;
             }
         } else {
             SqlStatement q(
-                db_, "SELECT term, doc FROM temp.session_words WHERE length(term) BETWEEN ? AND ?",
+                store_.db(),
+                "SELECT term, doc FROM temp.session_words WHERE length(term) BETWEEN ? AND ?",
                 {std::int64_t(length - e), std::int64_t(length + e)});
             int bestDistance = 0;
             while (q.step()) {
@@ -387,7 +360,7 @@ QStringList SessionIndex::corrected(const QString& term, Corrections corrections
                 const auto head = Graphemes::split(candidate);
                 if (head.empty() || head.front() != characters.front() || candidate == term)
                     continue;
-                const int distance = edits(term, candidate, e);
+                const int distance = SessionIndex::edits(term, candidate, e);
                 if (distance > e)
                     continue;
                 const qint64 doc = q.integer(1);
@@ -405,35 +378,28 @@ QStringList SessionIndex::corrected(const QString& term, Corrections corrections
     return {term};
 }
 
-std::vector<SessionHit> SessionIndex::search(const QString& query, int limit) {
-    return search(query, limit, clock_.now());
-}
-
-std::vector<SessionHit> SessionIndex::search(const QString& query, int limit, const QDateTime& now,
-                                             Corrections corrections, const Overtaken& overtaken) {
-    const QStringList words = searchTerms(query);
+std::vector<SessionHit> SessionSearch::search(const QString& query, int limit, const QDateTime& now,
+                                              Corrections corrections, const Overtaken& overtaken) {
+    const QStringList words = SessionIndex::searchTerms(query);
     if (words.isEmpty())
         return {};
-    return onQueue([&]() -> std::vector<SessionHit> {
+    return store_.onQueue([&]() -> std::vector<SessionHit> {
         auto over = [&overtaken] {
             return overtaken && overtaken();
         };
-        if (!db_.isOpen() || over())
+        if (!store_.db().isOpen() || over())
             return {};
-        const StopWhenOvertaken stop(db_, &overtaken);
+        const StopWhenOvertaken stop(store_.db(), &overtaken);
         overtaken_ = &overtaken;
         struct Forget {
             const Overtaken*& overtaken;
             ~Forget() { overtaken = nullptr; }
         } forget{overtaken_};
-        std::pair<std::int64_t, std::int64_t> revision{writes_, -1};
-        {
-            SqlStatement version(db_, SqlStatement::kept, "PRAGMA data_version");
-            if (version.step())
-                revision.second = version.integer(0);
-        }
-        rank_.follow(revision);
+        const std::pair<std::int64_t, std::int64_t> revision = store_.revision();
+        store_.rank().follow(revision);
         passes_.follow(revision);
+        if (revision != revision_)
+            letterRows_.clear();
         revision_ = revision;
         std::map<QString, Ranked> ranked;
         std::vector<Pass> first{{words, phrases(words, " "), 1.0}};
@@ -479,8 +445,8 @@ std::vector<SessionHit> SessionIndex::search(const QString& query, int limit, co
 }
 
 std::optional<std::map<qint64, SearchPasses::Passage>>
-SessionIndex::passagesOf(SqlDatabase& db, const QString& table, const QString& match, bool lookUp,
-                         const QStringList& refs) {
+SessionSearch::passagesOf(SqlDatabase& db, const QString& table, const QString& match, bool lookUp,
+                          const QStringList& refs) {
     std::map<qint64, SearchPasses::Passage> out;
     // A word of more letters than the indexed prefixes matches all the words it begins, whose
     // lists the table merges for each row looked up: then one pass over the matches, which
@@ -498,7 +464,7 @@ SessionIndex::passagesOf(SqlDatabase& db, const QString& table, const QString& m
     return out;
 }
 
-std::vector<SessionHit> SessionIndex::passages(const std::vector<Ranked>& ranked) {
+std::vector<SessionHit> SessionSearch::passages(const std::vector<Ranked>& ranked) {
     QMap<std::pair<QString, QString>, QStringList> groups;
     QMap<std::pair<QString, QString>, bool> lookups;
     for (const Ranked& r : ranked) {
@@ -514,7 +480,7 @@ std::vector<SessionHit> SessionIndex::passages(const std::vector<Ranked>& ranked
         QStringList refs;
     };
     std::vector<Share> shares;
-    const qsizetype connections = static_cast<qsizetype>(readers_.size()) + 1;
+    const qsizetype connections = static_cast<qsizetype>(store_.readers().size()) + 1;
     for (auto it = groups.begin(); it != groups.end(); ++it) {
         const auto& [table, match] = it.key();
         QStringList asked;
@@ -569,7 +535,7 @@ std::vector<SessionHit> SessionIndex::passages(const std::vector<Ranked>& ranked
                            ? *passage->second.snippet
                            : r.session.opening;
         text.replace('\n', ' ');
-        hit.snippet = oneLine(text, 400);
+        hit.snippet = SessionIndex::oneLine(text, 400);
         hit.score = r.score;
         hits.push_back(std::move(hit));
     }
