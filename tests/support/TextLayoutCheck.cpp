@@ -323,4 +323,13 @@ QStringList faults(const std::vector<QQuickWindow*>& windows) {
     return out;
 }
 
+void keepPictures(const std::vector<QQuickWindow*>& windows, const QString& state) {
+    const QString folder = qEnvironmentVariable("CORVANE_LAYOUT_PNG");
+    if (folder.isEmpty())
+        return;
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        windows[i]->grabWindow().save(folder + "/" + state +
+                                      (i ? QStringLiteral(" %1").arg(i) : QString()) + ".png");
+}
+
 } // namespace TextLayoutCheck
