@@ -156,13 +156,9 @@ TEST(OnboardingLayout, EveryPageAndStateReadsWhole) {
                 pages->setVisible(false);
         const QStringList faults =
             TextLayoutCheck::faults({shown.window.get()}) + marginFaults(*shown.window);
-        // A folder in CORVANE_LAYOUT_PNG gets each state's picture, to look at.
-        if (const QString folder = qEnvironmentVariable("CORVANE_LAYOUT_PNG"); !folder.isEmpty())
-            shown.window->grabWindow().save(QStringLiteral("%1/%2x%3 %4.png")
-                                                .arg(folder)
-                                                .arg(screen.width())
-                                                .arg(screen.height())
-                                                .arg(name));
+        TextLayoutCheck::keepPictures(
+            {shown.window.get()},
+            QStringLiteral("%1x%2 %3").arg(screen.width()).arg(screen.height()).arg(name));
         EXPECT_TRUE(faults.isEmpty())
             << name.toStdString() << ":\n  " << faults.join("\n  ").toStdString();
     }
@@ -181,8 +177,7 @@ TEST(OnboardingLayout, ThePromptReadsWhole) {
         }
         window->grabWindow();
         const QStringList faults = TextLayoutCheck::faults({window.data()});
-        if (const QString folder = qEnvironmentVariable("CORVANE_LAYOUT_PNG"); !folder.isEmpty())
-            window->grabWindow().save(QStringLiteral("%1/prompt %2.png").arg(folder, state));
+        TextLayoutCheck::keepPictures({window.data()}, QStringLiteral("prompt ") + state);
         EXPECT_TRUE(faults.isEmpty())
             << state.toStdString() << ":\n  " << faults.join("\n  ").toStdString();
         // The next state's surface replaces this one, which deletes itself.
