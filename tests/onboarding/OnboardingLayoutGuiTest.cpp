@@ -1,6 +1,7 @@
 #include "app/OnboardingPreview.h"
 #include "companion/Companion.h"
 #include "companion/PreviewFixture.h"
+#include "graphics/RouteClock.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "onboarding/OnboardingModel.h"
 #include "onboarding/OnboardingPreviewAccess.h"
@@ -131,6 +132,11 @@ std::vector<State> states() {
 TEST(OnboardingLayout, EveryPageAndStateReadsWhole) {
     TestEnvironment::pinLocale("en_US");
     ViewTestEnvironment env;
+    // The progress page's figures follow the routing clock, which would tick on in real time
+    // and roll one figure over another while the check reads them.
+    const RouteClock::Override still{[] {
+        return 100.0;
+    }};
     const QSize screen = QGuiApplication::primaryScreen()->size();
     for (const State& line : states()) {
         const QString name = QStringLiteral("%1 %2%3").arg(
