@@ -24,7 +24,6 @@
 class Account;
 class AppSettings;
 class CLIGateway;
-class CLIWorker;
 class CompanionCommands;
 class HarnessActions;
 class HistorySelection;

@@ -71,6 +71,18 @@ WorkloadEditorModel::WorkloadEditorModel(Companion& companion, QString client,
     }
 }
 
+Workloads& WorkloadEditorModel::workloads() const {
+    return companion_.workloads();
+}
+
+WorkloadReads& WorkloadEditorModel::workloadReads() const {
+    return companion_.workloadReads();
+}
+
+ModelCatalogs& WorkloadEditorModel::modelCatalogs() const {
+    return companion_.modelCatalogs();
+}
+
 // Delivered after the change, so defaults see the companion's state as it now is.
 void WorkloadEditorModel::follow() {
     connect(&watch_, &CompanionWatch::changed, this, [this] {

@@ -14,7 +14,9 @@
 #include <vector>
 
 class Companion;
-Q_MOC_INCLUDE("companion/Companion.h")
+class ModelCatalogs;
+class WorkloadReads;
+class Workloads;
 
 // One open workload editor: the draft of a new workload or of one existing workload of a
 // harness, what the editor's views derive from it and the companion's catalogs, the defaults of
@@ -37,7 +39,11 @@ public:
     WorkloadEditorModel(Companion& companion, QString client, std::optional<WorkloadDetail> editing,
                         QObject* parent = nullptr);
 
-    Companion& companion() const { return companion_; }
+    // What the editor's views read of the central model: the workload lists, details and
+    // options, their reads, and the model catalogs.
+    Workloads& workloads() const;
+    WorkloadReads& workloadReads() const;
+    ModelCatalogs& modelCatalogs() const;
     const QString& client() const { return client_; }
     const std::optional<WorkloadDetail>& editing() const { return editing_; }
 

@@ -1,6 +1,5 @@
 #include "workload/WorkloadEditorPageModel.h"
 
-#include "companion/Companion.h"
 #include "companion/Workloads.h"
 #include "workload/WorkloadEditorModel.h"
 
@@ -82,7 +81,7 @@ QString WorkloadEditorPageModel::error() const {
     // An edit since a failed save answers it: the message was about the draft sent.
     if (!model_ || (model_->sent() && *model_->sent() != model_->draft()))
         return {};
-    const auto& errors = model_->companion().workloads().workloadErrors();
+    const auto& errors = model_->workloads().workloadErrors();
     const auto own = errors.find(model_->errorKey());
     if (own == errors.end())
         return {};
@@ -98,7 +97,7 @@ QString WorkloadEditorPageModel::primaryTitle() const {
 }
 
 bool WorkloadEditorPageModel::busy() const {
-    return model_ && model_->companion().workloads().savingWorkload();
+    return model_ && model_->workloads().savingWorkload();
 }
 
 bool WorkloadEditorPageModel::canSave() const {

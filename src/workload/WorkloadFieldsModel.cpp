@@ -1,6 +1,5 @@
 #include "workload/WorkloadFieldsModel.h"
 
-#include "companion/Companion.h"
 #include "companion/ModelCatalogs.h"
 #include "companion/WorkloadReads.h"
 #include "companion/Workloads.h"
@@ -55,16 +54,15 @@ bool WorkloadFieldsModel::modelsMissing() const {
     if (!model_)
         return false;
     const WorkloadDraft& draft = model_->draft();
-    const Companion& c = model_->companion();
     switch (draft.strategy) {
     case Strategy::Vivizavovo:
-        return !c.workloads().vivizavovoCapable() ||
-               (draft.capable && !c.workloads().vivizavovoEfficient().count(*draft.capable));
+        return !model_->workloads().vivizavovoCapable() ||
+               (draft.capable && !model_->workloads().vivizavovoEfficient().count(*draft.capable));
     case Strategy::Benchmark:
         return false;
     case Strategy::Classifier:
     case Strategy::ModelList:
-        return !c.modelCatalogs().modelChoices().count(model_->client());
+        return !model_->modelCatalogs().modelChoices().count(model_->client());
     }
     return false;
 }
@@ -72,13 +70,12 @@ bool WorkloadFieldsModel::modelsMissing() const {
 QString WorkloadFieldsModel::modelsNote() const {
     if (!model_)
         return {};
-    const Companion& c = model_->companion();
     if (model_->draft().strategy == Strategy::Vivizavovo) {
-        const auto& errors = c.workloads().workloadErrors();
+        const auto& errors = model_->workloads().workloadErrors();
         const auto it = errors.find(QStringLiteral("vivizavovo"));
         return it == errors.end() ? QString() : it->second;
     }
-    const auto& errors = c.modelCatalogs().pickerErrors();
+    const auto& errors = model_->modelCatalogs().pickerErrors();
     const auto it = errors.find(model_->client());
     return it == errors.end() ? QString() : it->second;
 }
@@ -89,7 +86,7 @@ bool WorkloadFieldsModel::modelsPending() const {
     const bool noted = !modelsNote().isEmpty();
     if (model_->draft().strategy == Strategy::Vivizavovo)
         return !noted;
-    return model_->companion().modelCatalogs().loadingModels().count(model_->client()) || !noted;
+    return model_->modelCatalogs().loadingModels().count(model_->client()) || !noted;
 }
 
 QString WorkloadFieldsModel::section() const {
@@ -164,10 +161,9 @@ ChooserConfig WorkloadFieldsModel::candidateAdd() const {
 QString WorkloadFieldsModel::benchmarkState() const {
     if (!model_)
         return {};
-    const Companion& c = model_->companion();
-    if (c.workloads().benchmarkOptions())
+    if (model_->workloads().benchmarkOptions())
         return QStringLiteral("ready");
-    return c.workloads().workloadErrors().count(QStringLiteral("benchmarks"))
+    return model_->workloads().workloadErrors().count(QStringLiteral("benchmarks"))
                ? QStringLiteral("failed")
                : QStringLiteral("loading");
 }
@@ -175,7 +171,7 @@ QString WorkloadFieldsModel::benchmarkState() const {
 QString WorkloadFieldsModel::benchmarkError() const {
     if (!model_)
         return {};
-    const auto& errors = model_->companion().workloads().workloadErrors();
+    const auto& errors = model_->workloads().workloadErrors();
     const auto it = errors.find(QStringLiteral("benchmarks"));
     return it == errors.end() ? QString() : it->second;
 }
@@ -185,7 +181,7 @@ QList<WeightEntry> WorkloadFieldsModel::weights() const {
     if (!model_)
         return out;
     std::map<QString, QString> names;
-    if (const auto& options = model_->companion().workloads().benchmarkOptions())
+    if (const auto& options = model_->workloads().benchmarkOptions())
         for (const auto& option : options->data)
             names.emplace(option.id, option.name); // the first name of a repeated id
     for (const auto& weight : model_->draft().weights) {
@@ -199,7 +195,7 @@ QList<WeightEntry> WorkloadFieldsModel::weights() const {
 bool WorkloadFieldsModel::canAddBenchmark() const {
     if (!model_)
         return false;
-    const auto& options = model_->companion().workloads().benchmarkOptions();
+    const auto& options = model_->workloads().benchmarkOptions();
     return options &&
            int(model_->draft().weights.size()) < std::min(options->maxSelections, maxWeights);
 }
@@ -212,7 +208,7 @@ ChooserConfig WorkloadFieldsModel::benchmarkAdd() const {
     for (const auto& weight : weights)
         weighted.insert(weight.benchmark);
     std::vector<ModelChoice> offered;
-    if (const auto& options = model_->companion().workloads().benchmarkOptions())
+    if (const auto& options = model_->workloads().benchmarkOptions())
         for (const auto& option : options->data)
             if (!weighted.contains(option.id))
                 offered.push_back({option.id, option.name, std::nullopt});
@@ -254,15 +250,14 @@ ChooserConfig WorkloadFieldsModel::fallbackAdd() const {
 void WorkloadFieldsModel::retry() {
     if (!model_)
         return;
-    Companion& c = model_->companion();
     if (model_->draft().strategy == Strategy::Vivizavovo) {
-        if (c.workloads().workloadErrors().count(QStringLiteral("vivizavovo")))
-            c.workloads().changeWorkloadErrors(
+        if (model_->workloads().workloadErrors().count(QStringLiteral("vivizavovo")))
+            model_->workloads().changeWorkloadErrors(
                 [](auto& map) { map.erase(QStringLiteral("vivizavovo")); });
-        c.workloadReads().loadVivizavovoModels(model_->draft().capable);
+        model_->workloadReads().loadVivizavovoModels(model_->draft().capable);
         return;
     }
-    c.modelCatalogs().loadModels(model_->client(), true);
+    model_->modelCatalogs().loadModels(model_->client(), true);
 }
 
 void WorkloadFieldsModel::pickCapable(const QString& id) {

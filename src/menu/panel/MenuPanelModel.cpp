@@ -22,6 +22,10 @@ Companion* MenuPanelModel::companion() const {
     return companion_;
 }
 
+PanelState* MenuPanelModel::state() const {
+    return companion_ ? &companion_->panel() : nullptr;
+}
+
 bool MenuPanelModel::connected() const {
     return companion_ && companion_->account().connected();
 }

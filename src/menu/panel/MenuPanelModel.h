@@ -9,6 +9,7 @@
 #include <QtQmlIntegration/qqmlintegration.h>
 
 class Companion;
+class PanelState;
 Q_MOC_INCLUDE("companion/Companion.h")
 
 // What the panel's QML reads and calls of the central model: a small adapter that announces
@@ -31,6 +32,9 @@ public:
     bool connected() const;
     // The model behind the adapter, for the view models of the panel's sections.
     Companion* companion() const;
+    // The panel's transient state (side card, hover, folds), for the rows that need no more of
+    // the model; none once the model is gone.
+    PanelState* state() const;
     // Empty while no side card is open / no row holds the hover.
     QString extensionMode() const;
     QString activeHover() const;

@@ -1,8 +1,8 @@
 #include "menu/panel/OtherHarnessesModel.h"
 
-#include "companion/Companion.h"
 #include "companion/PanelState.h"
 #include "menu/panel/MenuBody.h"
+#include "menu/panel/MenuPanelModel.h"
 #include "usage/NumberFormat.h"
 
 QString OtherHarnessesModel::names(const std::vector<QString>& names) {
@@ -136,6 +136,6 @@ QString OtherHarnessesModel::badge() const {
 }
 
 void OtherHarnessesModel::toggle() {
-    if (Companion* c = body_ ? body_->companion() : nullptr)
-        c->panel().setOtherHarnessesExpanded(!c->panel().otherHarnessesExpanded());
+    if (PanelState* s = body_ && body_->panel() ? body_->panel()->state() : nullptr)
+        s->setOtherHarnessesExpanded(!s->otherHarnessesExpanded());
 }

@@ -1,6 +1,5 @@
 #include "menu/panel/SettingsRowModel.h"
 
-#include "companion/Companion.h"
 #include "companion/PanelState.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "search/ShortcutRecorder.h"
@@ -23,23 +22,23 @@ void SettingsRowModel::setPanel(MenuPanelModel* panel) {
     emit presentedChanged();
 }
 
-Companion* SettingsRowModel::companion() const {
-    return panel_ ? panel_->companion() : nullptr;
+PanelState* SettingsRowModel::state() const {
+    return panel_ ? panel_->state() : nullptr;
 }
 
 bool SettingsRowModel::ownsHover() const {
-    const Companion* c = companion();
-    return c && c->panel().activeHover() == hoverKey;
+    const PanelState* s = state();
+    return s && s->activeHover() == hoverKey;
 }
 
 bool SettingsRowModel::clickOpen() const {
-    const Companion* c = companion();
-    return c && c->panel().extensionMode() == mode;
+    const PanelState* s = state();
+    return s && s->extensionMode() == mode;
 }
 
 bool SettingsRowModel::sideCardOpen() const {
-    const Companion* c = companion();
-    return c && c->panel().extensionMode().has_value();
+    const PanelState* s = state();
+    return s && s->extensionMode().has_value();
 }
 
 bool SettingsRowModel::presented() const {
@@ -54,35 +53,35 @@ void SettingsRowModel::dismissed() {
 }
 
 void SettingsRowModel::close() {
-    Companion* c = companion();
-    if (!c)
+    PanelState* s = state();
+    if (!s)
         return;
     if (ownsHover())
-        c->panel().setActiveHover(std::nullopt);
+        s->setActiveHover(std::nullopt);
     if (clickOpen())
-        c->panel().setExtensionMode(std::nullopt);
+        s->setExtensionMode(std::nullopt);
 }
 
 void SettingsRowModel::clicked() {
-    Companion* c = companion();
-    if (!c)
+    PanelState* s = state();
+    if (!s)
         return;
     if (clickOpen() || (ownsHover() && hover_.showing())) {
-        c->panel().setActiveHover(std::nullopt);
+        s->setActiveHover(std::nullopt);
         if (clickOpen())
-            c->panel().setExtensionMode(std::nullopt);
+            s->setExtensionMode(std::nullopt);
         hover_.hide();
         return;
     }
     // Nothing open, another row hovered, or the card not shown yet: open it pinned.
-    c->panel().setActiveHover(hoverKey);
-    c->panel().setExtensionMode(mode);
+    s->setActiveHover(hoverKey);
+    s->setExtensionMode(mode);
 }
 
 void SettingsRowModel::rowHovered(bool hovering) {
-    Companion* c = companion();
-    if (hovering && c && (!sideCardOpen() || clickOpen()))
-        c->panel().setActiveHover(hoverKey);
+    PanelState* s = state();
+    if (hovering && s && (!sideCardOpen() || clickOpen()))
+        s->setActiveHover(hoverKey);
     // A row that slid under a resting pointer does not light up nor open its card.
     if (hovering && !CursorGate::armed())
         return;
@@ -104,17 +103,17 @@ void SettingsRowModel::setRecording(bool on) {
         return;
     recording_ = on;
     emit recordingChanged();
-    Companion* c = companion();
-    if (!c)
+    PanelState* s = state();
+    if (!s)
         return;
     if (on) {
         pinnedForRecording_ = !clickOpen();
-        c->panel().setActiveHover(hoverKey);
-        c->panel().setExtensionMode(mode);
+        s->setActiveHover(hoverKey);
+        s->setExtensionMode(mode);
         return;
     }
     if (pinnedForRecording_ && clickOpen())
-        c->panel().setExtensionMode(std::nullopt);
+        s->setExtensionMode(std::nullopt);
     pinnedForRecording_ = false;
     if (!hover_.showing())
         close();

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QtQmlIntegration/qqmlintegration.h>
 
-class Companion;
+class PanelState;
 
 // The settings row's card: open by hover (the panel's hover is the row's and its hover timing
 // shows the card while no side card is open), open by click (the side card "settings"), and
@@ -50,7 +50,7 @@ signals:
     void presentedChanged();
 
 private:
-    Companion* companion() const;
+    PanelState* state() const;
     bool ownsHover() const;
     bool clickOpen() const;
     bool sideCardOpen() const;
