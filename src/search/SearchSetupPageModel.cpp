@@ -1,11 +1,13 @@
-#include "search/SearchSetupPage.h"
+#include "search/SearchSetupPageModel.h"
 
 #include "search/SearchSetupLayout.h"
 
 #include <cmath>
 
-SearchSetupPage::SearchSetupPage(SearchSetupModel& model, std::optional<SearchShortcut> shortcut,
-                                 std::function<void(const QUrl&)> openURL, QObject* parent)
+SearchSetupPageModel::SearchSetupPageModel(SearchSetupModel& model,
+                                           std::optional<SearchShortcut> shortcut,
+                                           std::function<void(const QUrl&)> openURL,
+                                           QObject* parent)
     : QObject(parent), model_(model), openURL_(std::move(openURL)),
       explanation_(explanation(model.enabling(), shortcut)),
       initialFocus_(initialFocus(model.rows())) {
@@ -15,31 +17,32 @@ SearchSetupPage::SearchSetupPage(SearchSetupModel& model, std::optional<SearchSh
     });
 }
 
-QString SearchSetupPage::heading() const {
+QString SearchSetupPageModel::heading() const {
     return heading(model_.enabling());
 }
 
-double SearchSetupPage::width() const {
+double SearchSetupPageModel::width() const {
     return SearchSetupLayout::width;
 }
-double SearchSetupPage::column() const {
+double SearchSetupPageModel::column() const {
     return SearchSetupLayout::column;
 }
-double SearchSetupPage::edge() const {
+double SearchSetupPageModel::edge() const {
     return SearchSetupLayout::edge;
 }
-double SearchSetupPage::margin() const {
+double SearchSetupPageModel::margin() const {
     return SearchSetupLayout::margin;
 }
-double SearchSetupPage::buttonHeight() const {
+double SearchSetupPageModel::buttonHeight() const {
     return SearchSetupLayout::buttonHeight;
 }
 
-QString SearchSetupPage::heading(bool enabling) {
+QString SearchSetupPageModel::heading(bool enabling) {
     return enabling ? QStringLiteral("Set up Corvane Search") : QStringLiteral("Vistrel API keys");
 }
 
-QString SearchSetupPage::explanation(bool enabling, const std::optional<SearchShortcut>& shortcut) {
+QString SearchSetupPageModel::explanation(bool enabling,
+                                          const std::optional<SearchShortcut>& shortcut) {
     if (!enabling)
         return QStringLiteral("Corvane Search finds your Vistrel sessions with these.");
     const QString tail =
@@ -51,7 +54,7 @@ QString SearchSetupPage::explanation(bool enabling, const std::optional<SearchSh
     return QStringLiteral("Find") + tail;
 }
 
-int SearchSetupPage::initialFocus(const std::vector<SearchSetupModel::Row>& rows) {
+int SearchSetupPageModel::initialFocus(const std::vector<SearchSetupModel::Row>& rows) {
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (rows[i].stopped)
             return int(i);
@@ -61,19 +64,19 @@ int SearchSetupPage::initialFocus(const std::vector<SearchSetupModel::Row>& rows
     return -1;
 }
 
-QString SearchSetupPage::message(const SearchSetupModel::Row& row) {
+QString SearchSetupPageModel::message(const SearchSetupModel::Row& row) {
     if (row.problem)
         return *row.problem;
     return row.stopped ? stoppedText : QString();
 }
 
-std::optional<VistrelSource> SearchSetupPage::source(int index) const {
+std::optional<VistrelSource> SearchSetupPageModel::source(int index) const {
     if (index < 0 || index >= rowCount())
         return std::nullopt;
     return model_.rows()[std::size_t(index)].source;
 }
 
-QVariantMap SearchSetupPage::row(int index) const {
+QVariantMap SearchSetupPageModel::row(int index) const {
     const auto which = source(index);
     if (!which)
         return {};
@@ -90,31 +93,31 @@ QVariantMap SearchSetupPage::row(int index) const {
             {QStringLiteral("removable"), r.stopped}};
 }
 
-void SearchSetupPage::edit(int index, const QString& text) {
+void SearchSetupPageModel::edit(int index, const QString& text) {
     if (const auto which = source(index))
         model_.edit(*which, text);
 }
 
-void SearchSetupPage::remove(int index) {
+void SearchSetupPageModel::remove(int index) {
     if (const auto which = source(index))
         model_.remove(*which);
 }
 
-void SearchSetupPage::submit() {
+void SearchSetupPageModel::submit() {
     model_.submit();
 }
 
-void SearchSetupPage::dismiss() {
+void SearchSetupPageModel::dismiss() {
     if (const auto close = model_.close)
         close();
 }
 
-void SearchSetupPage::openKeysPage(int index) {
+void SearchSetupPageModel::openKeysPage(int index) {
     if (const auto which = source(index); which && openURL_)
         openURL_(which->keysPage());
 }
 
-void SearchSetupPage::reportHeight(double height) {
+void SearchSetupPageModel::reportHeight(double height) {
     if (std::abs(height - model_.contentHeight()) > 0.5)
         model_.setContentHeight(height);
 }

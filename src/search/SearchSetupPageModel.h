@@ -6,13 +6,16 @@
 #include <QObject>
 #include <QUrl>
 #include <QVariantMap>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <functional>
 #include <optional>
 
 // The view model of the search setup page: its texts, the key rows as the view shows them, the
 // row that takes the focus first, and the calls the view makes, all forwarded to the model.
-class SearchSetupPage : public QObject {
+class SearchSetupPageModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The setup window makes its page.")
     Q_PROPERTY(bool enabling READ enabling CONSTANT)
     Q_PROPERTY(QString heading READ heading CONSTANT)
     Q_PROPERTY(QString explanation READ explanation CONSTANT)
@@ -35,8 +38,8 @@ public:
         QStringLiteral("Your saved key stopped working. Paste a new one.");
 
     // `shortcut` is the stored search shortcut the enabling explanation names.
-    SearchSetupPage(SearchSetupModel& model, std::optional<SearchShortcut> shortcut,
-                    std::function<void(const QUrl&)> openURL, QObject* parent = nullptr);
+    SearchSetupPageModel(SearchSetupModel& model, std::optional<SearchShortcut> shortcut,
+                         std::function<void(const QUrl&)> openURL, QObject* parent = nullptr);
 
     bool enabling() const { return model_.enabling(); }
     QString heading() const;
