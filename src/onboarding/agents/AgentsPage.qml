@@ -12,7 +12,7 @@ StepLayout {
     subtitle: page.subtitle
     note: page.note
     noteIsProblem: page.noteIsProblem
-    rowSpacing: 6
+    rowSpacing: Metrics.itemSpacing
     titleTop: 18
     rowsTop: 0
     centerRows: true
@@ -28,16 +28,15 @@ StepLayout {
             text: "Looking for coding agents\u2026"
         }
     }
-    Text {
+    PlainText {
         objectName: "lookupError"
         visible: layout.page.rows === "error"
         width: 440
         horizontalAlignment: Text.AlignHCenter
         text: layout.page.error
-        textFormat: Text.PlainText
-        font: Typeface.pelm(13)
+        font: Typeface.pelm(Metrics.bodySize)
         color: Colors.problem
-        wrapMode: Text.Wrap
+        lines: 0
     }
     HarnessGrid {
         visible: layout.page.rows === "grid"
@@ -49,28 +48,26 @@ StepLayout {
         visible: layout.page.connectorBlock
         width: 440
         topPadding: 14
-        spacing: 6
+        spacing: Metrics.itemSpacing
         readonly property real reported: visible ? height + 6 : 0
         onReportedChanged: layout.page.reportConnectorControls(reported)
         Component.onCompleted: layout.page.reportConnectorControls(reported)
 
-        Text {
+        PlainText {
             visible: layout.page.connectorStatus.length > 0
             width: parent.width
             text: layout.page.connectorStatus
-            textFormat: Text.PlainText
-            font: Typeface.pelm(11)
+            font: Typeface.pelm(Metrics.detailSize)
             color: Colors.muted
-            wrapMode: Text.Wrap
+            lines: 0
         }
-        Text {
+        PlainText {
             visible: layout.page.signInError.length > 0
             width: parent.width
             text: layout.page.signInError
-            textFormat: Text.PlainText
-            font: Typeface.pelm(11)
+            font: Typeface.pelm(Metrics.detailSize)
             color: Colors.problem
-            wrapMode: Text.Wrap
+            lines: 0
         }
         Row {
             visible: layout.page.firstSlot.length > 0 || layout.page.secondSlot.length > 0
@@ -89,25 +86,24 @@ StepLayout {
                 onActivated: layout.page.pressSecondSlot()
             }
         }
-        Text {
+        PlainText {
             visible: layout.page.updateFailure.length > 0
             width: parent.width
             text: layout.page.updateFailure
-            textFormat: Text.PlainText
-            font: Typeface.pelm(11)
+            font: Typeface.pelm(Metrics.detailSize)
             color: Colors.problem
-            wrapMode: Text.Wrap
+            lines: 0
         }
     }
 
     buttons: Column {
         anchors.horizontalCenter: parent.horizontalCenter
-        spacing: 6
+        spacing: Metrics.itemSpacing
         PrimaryButton {
             objectName: "primary"
             anchors.horizontalCenter: parent.horizontalCenter
             width: layout.page.primaryWidth
-            height: 48
+            height: Metrics.buttonHeight
             title: layout.page.primaryTitle
             busy: layout.page.primaryBusy
             enabled: layout.page.primaryEnabled

@@ -74,32 +74,26 @@ Item {
                 }
             }
             Item { width: 1; height: 10 }
-            Text {
+            PlainText {
                 objectName: "tileName"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: Math.min(implicitWidth, cell.width)
                 horizontalAlignment: Text.AlignHCenter
                 text: cell.tile.name || ""
-                textFormat: Text.PlainText
-                font: Typeface.pelm(14, Font.Medium)
+                font: Typeface.pelm(Metrics.pageTextSize, Font.Medium)
                 color: Colors.glassInk
                 fontSizeMode: Text.HorizontalFit
                 minimumPointSize: 13
-                elide: Text.ElideRight
-                maximumLineCount: 1
             }
             Item { width: 1; height: 2 }
             Row {
                 objectName: "statusLine"
                 anchors.horizontalCenter: parent.horizontalCenter
-                spacing: 3
-                Text {
+                spacing: Metrics.textSpacing
+                PlainText {
                     text: cell.tile.line || ""
-                    textFormat: Text.PlainText
-                    font: Typeface.pelm(11, cell.tile.lineMedium ? Font.Medium : Font.Normal)
+                    font: Typeface.pelm(Metrics.detailSize, cell.tile.lineMedium ? Font.Medium : Font.Normal)
                     color: cell.tile.lineColor || Colors.muted
-                    maximumLineCount: 1
-                    elide: Text.ElideRight
                 }
                 Symbol {
                     visible: cell.tile.chevron === true
@@ -157,17 +151,15 @@ Item {
                 Component {
                     id: pair
                     Column {
-                        padding: 12
+                        padding: Metrics.cardPadding
                         topPadding: 10
                         bottomPadding: 10
                         spacing: 10
                         Column {
-                            spacing: 6
-                            Text {
+                            spacing: Metrics.itemSpacing
+                            PlainText {
                                 text: "Claude Code"
-                                textFormat: Text.PlainText
-                                font: Typeface.pelm(11, Font.Medium)
-                                color: Colors.text
+                                font: Typeface.pelm(Metrics.detailSize, Font.Medium)
                             }
                             SetupDetail { lines: cell.tile.detail || ({}) }
                         }
@@ -177,12 +169,10 @@ Item {
                             color: Colors.wash(0.12)
                         }
                         Column {
-                            spacing: 6
-                            Text {
+                            spacing: Metrics.itemSpacing
+                            PlainText {
                                 text: "Claude Desktop"
-                                textFormat: Text.PlainText
-                                font: Typeface.pelm(11, Font.Medium)
-                                color: Colors.text
+                                font: Typeface.pelm(Metrics.detailSize, Font.Medium)
                             }
                             SetupDetail { lines: cell.tile.desktopDetail || ({}) }
                         }
@@ -220,11 +210,10 @@ Item {
                             rightPadding: 10
                             topPadding: 6
                             bottomPadding: 6
-                            spacing: 8
-                            Text {
+                            spacing: Metrics.groupSpacing
+                            PlainText {
                                 width: 116 - 20 - 8 - 12
                                 text: modelData.title
-                                textFormat: Text.PlainText
                                 font: Typeface.pelm(12.5)
                                 color: modelData.checked ? Colors.text : Colors.muted
                             }

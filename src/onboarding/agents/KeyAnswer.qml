@@ -27,7 +27,7 @@ Item {
         pressed: area.pressed
         Rectangle {
             anchors.fill: parent
-            radius: 12
+            radius: Metrics.buttonRadius
             color: Colors.wash(answer.selected ? 0.09 : 0.05)
             border.width: 1
             border.color: answer.selected ? Colors.alpha(Colors.pelmYellow, 0.7) : Colors.wash(0.08)
@@ -39,21 +39,18 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 32 - 18 - 12
             spacing: 3
-            Text {
+            PlainText {
                 width: parent.width
                 text: answer.title
-                textFormat: Text.PlainText
                 font: Typeface.pelm(15, Font.Medium)
                 color: Colors.glassInk
-                elide: Text.ElideRight
             }
-            Text {
+            PlainText {
                 width: parent.width
                 text: answer.detail
-                textFormat: Text.PlainText
-                font: Typeface.pelm(12)
+                font: Typeface.pelm(Metrics.labelSize)
                 color: Colors.muted
-                wrapMode: Text.Wrap
+                lines: 0
             }
         }
         Rectangle {

@@ -12,7 +12,7 @@ Column {
     property var keys: []
     property bool sharedKey: false
     signal toggled(string id)
-    spacing: 6
+    spacing: Metrics.itemSpacing
 
     Row {
         anchors.horizontalCenter: parent.horizontalCenter

@@ -16,19 +16,17 @@ ColumnLayout {
     Item {
         Layout.fillWidth: true
         Layout.preferredHeight: heading.height
-        Text {
-        id: heading
-        objectName: "heading"
-        x: (parent.width - width) / 2
-        width: 616
-        horizontalAlignment: Text.AlignHCenter
-        text: page.title
-        textFormat: Text.PlainText
-        font: Typeface.pelm(30, Font.Medium)
-        color: Colors.headingInk
-        wrapMode: Text.Wrap
-        maximumLineCount: 2
-        Accessible.role: Accessible.Heading
+        PlainText {
+            id: heading
+            objectName: "heading"
+            x: (parent.width - width) / 2
+            width: 616
+            horizontalAlignment: Text.AlignHCenter
+            text: page.title
+            font: Typeface.pelm(30, Font.Medium)
+            color: Colors.headingInk
+            lines: 2
+            Accessible.role: Accessible.Heading
         }
     }
     KeyDiagram {
@@ -39,13 +37,12 @@ ColumnLayout {
         sharedKey: page.sharedKey
         onToggled: id => page.toggleKey(id)
     }
-    Text {
+    PlainText {
         objectName: "caption"
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: 10
         text: page.caption
-        textFormat: Text.PlainText
-        font: Typeface.pelm(11)
+        font: Typeface.pelm(Metrics.detailSize)
         color: Colors.faint
     }
     Item { Layout.fillHeight: true; Layout.minimumHeight: 20 }

@@ -33,7 +33,7 @@ StepLayout {
             id: card
             width: 440
             height: rows.height
-            radius: 12
+            radius: Metrics.buttonRadius
             color: Colors.wash(0.04)
             Column {
                 id: rows
@@ -94,20 +94,17 @@ StepLayout {
             Column {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 42
-                spacing: 2
-                Text {
+                spacing: Metrics.lineSpacing
+                PlainText {
                     width: parent.width
                     text: line.row.title || ""
-                    textFormat: Text.PlainText
-                    font: Typeface.pelm(13)
+                    font: Typeface.pelm(Metrics.bodySize)
                     color: Colors.headingInk
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
                 }
                 Row {
                     visible: (line.row.folder || "").length > 0
                     width: parent.width
-                    spacing: 4
+                    spacing: Metrics.tightSpacing
                     Symbol {
                         anchors.verticalCenter: parent.verticalCenter
                         width: 11
@@ -117,15 +114,13 @@ StepLayout {
                         color: Colors.muted
                         Accessible.ignored: true
                     }
-                    Text {
+                    PlainText {
                         id: folder
                         width: parent.width - 15
                         text: line.row.folder || ""
-                        textFormat: Text.PlainText
-                        font: Typeface.pelm(11)
+                        font: Typeface.pelm(Metrics.detailSize)
                         color: Colors.muted
                         elide: Text.ElideLeft
-                        maximumLineCount: 1
                         MouseArea {
                             id: folderArea
                             anchors.fill: parent
@@ -152,7 +147,7 @@ StepLayout {
                 id: body
                 anchors.verticalCenter: parent.verticalCenter
                 anchors.right: parent.right
-                spacing: 6
+                spacing: Metrics.itemSpacing
                 visible: control.kind === "restarting" || control.kind === "working"
                 ActivityIndicator {
                     visible: control.kind === "restarting"
@@ -161,10 +156,9 @@ StepLayout {
                     height: 12
                     color: Colors.muted
                 }
-                Text {
+                PlainText {
                     text: control.kind === "restarting" ? "Restarting\u2026" : "Working\u2026"
-                    textFormat: Text.PlainText
-                    font: Typeface.pelm(12)
+                    font: Typeface.pelm(Metrics.labelSize)
                     color: Colors.muted
                 }
             }
@@ -175,7 +169,7 @@ StepLayout {
                 anchors.verticalCenter: parent.verticalCenter
                 width: action.implicitWidth + 16
                 height: action.implicitHeight + 10
-                radius: 6
+                radius: Metrics.badgeRadius
                 color: line.row.confirming ? Colors.alpha(Colors.pelmYellow, 0.14) : Colors.transparent
                 Accessible.role: Accessible.Button
                 Accessible.name: control.kind === "copy" ? "Copy resume command" : line.row.controlTitle || ""
@@ -193,10 +187,9 @@ StepLayout {
                         name: control.kind === "copy" ? "doc.on.doc" : "arrow.clockwise"
                         color: Colors.pelmYellow
                     }
-                    Text {
+                    PlainText {
                         text: control.kind === "copy" ? "Copy resume command" : line.row.controlTitle || ""
-                        textFormat: Text.PlainText
-                        font: Typeface.pelm(12)
+                        font: Typeface.pelm(Metrics.labelSize)
                         color: Colors.pelmYellow
                     }
                 }

@@ -8,7 +8,7 @@ Item {
     id: detail
     // SetupDetail::lines(): {routing, connectors, padded}.
     property var lines: ({})
-    readonly property real inset: lines.padded === false ? 0 : 12
+    readonly property real inset: lines.padded === false ? 0 : Metrics.cardPadding
     readonly property real insetV: lines.padded === false ? 0 : 9
     implicitWidth: grid.implicitWidth + 2 * inset
     implicitHeight: grid.implicitHeight + 2 * insetV
@@ -36,14 +36,13 @@ Item {
         }
         Repeater {
             model: [detail.lines.routing || ({}), detail.lines.connectors || ({})]
-            delegate: Text {
+            delegate: PlainText {
                 required property var modelData
                 required property int index
                 Layout.row: index
                 Layout.column: 1
                 text: modelData.title || ""
-                textFormat: Text.PlainText
-                font: Typeface.pelm(11, Font.Medium)
+                font: Typeface.pelm(Metrics.detailSize, Font.Medium)
                 color: Colors.headingInk
             }
         }
@@ -58,11 +57,10 @@ Item {
                 Layout.column: 2
                 Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
                 Layout.leftMargin: 10
-                spacing: 4
-                Text {
+                spacing: Metrics.tightSpacing
+                PlainText {
                     text: words.modelData.now || ""
-                    textFormat: Text.PlainText
-                    font: Typeface.pelm(11)
+                    font: Typeface.pelm(Metrics.detailSize)
                     color: Colors.hushed
                 }
                 Symbol {
@@ -74,11 +72,10 @@ Item {
                     name: "arrow.right"
                     color: Colors.hushed
                 }
-                Text {
+                PlainText {
                     visible: words.changes
                     text: words.modelData.planned || ""
-                    textFormat: Text.PlainText
-                    font: Typeface.pelm(11)
+                    font: Typeface.pelm(Metrics.detailSize)
                     color: Colors.headingInk
                 }
             }

@@ -16,13 +16,12 @@ ColumnLayout {
         Layout.preferredWidth: 56
         Layout.preferredHeight: 56
     }
-    Text {
+    PlainText {
         objectName: "heading"
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: 24
         horizontalAlignment: Text.AlignHCenter
         text: "Update the Pelm CLI"
-        textFormat: Text.PlainText
         font: Typeface.pelm(30, Font.Medium)
         color: Colors.headingInk
         Accessible.role: Accessible.Heading
@@ -31,17 +30,16 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.topMargin: 12
         Layout.preferredHeight: subtitle.height
-        Text {
+        PlainText {
             id: subtitle
             objectName: "subtitle"
             x: (parent.width - width) / 2
             width: 616
             horizontalAlignment: Text.AlignHCenter
             text: page.subtitle
-            textFormat: Text.PlainText
-            font: Typeface.pelm(14)
+            font: Typeface.pelm(Metrics.pageTextSize)
             color: Colors.muted
-            wrapMode: Text.Wrap
+            lines: 0
         }
     }
     PrimaryButton {
@@ -49,12 +47,12 @@ ColumnLayout {
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: 30
         Layout.preferredWidth: 320
-        Layout.preferredHeight: 48
+        Layout.preferredHeight: Metrics.buttonHeight
         title: page.primaryTitle
         busy: page.busy
         onActivated: page.update()
     }
-    Text {
+    PlainText {
         objectName: "failure"
         visible: page.failed
         Layout.alignment: Qt.AlignHCenter
@@ -62,10 +60,9 @@ ColumnLayout {
         Layout.preferredWidth: 360
         horizontalAlignment: Text.AlignHCenter
         text: page.failure
-        textFormat: Text.PlainText
-        font: Typeface.pelm(12)
+        font: Typeface.pelm(Metrics.labelSize)
         color: Colors.problem
-        wrapMode: Text.Wrap
+        lines: 0
     }
     TextButton {
         visible: page.failed
@@ -74,7 +71,7 @@ ColumnLayout {
         text: "Update in Terminal"
         onActivated: page.updateInTerminal()
     }
-    Text {
+    PlainText {
         objectName: "notice"
         visible: page.notice.length > 0
         Layout.alignment: Qt.AlignHCenter
@@ -82,17 +79,16 @@ ColumnLayout {
         Layout.preferredWidth: 360
         horizontalAlignment: Text.AlignHCenter
         text: page.notice
-        textFormat: Text.PlainText
-        font: Typeface.pelm(11)
+        font: Typeface.pelm(Metrics.detailSize)
         color: Colors.faint
-        wrapMode: Text.Wrap
+        lines: 0
     }
     // Also under a failure: an update that cannot run must not hold the user on this step.
     TextButton {
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: page.failed ? 8 : 16
         text: "Skip for now"
-        font: Typeface.pelm(13)
+        font: Typeface.pelm(Metrics.bodySize)
         enabled: page.skipEnabled
         onActivated: page.skip()
     }

@@ -74,15 +74,12 @@ Item {
                     opacity: cell.hovered ? cell.tile.opacityOver : cell.tile.opacity
                 }
             }
-            Text {
+            PlainText {
                 width: 96
                 horizontalAlignment: Text.AlignHCenter
                 text: cell.tile.title || ""
-                textFormat: Text.PlainText
-                font: Typeface.pelm(12, Font.Medium)
+                font: Typeface.pelm(Metrics.labelSize, Font.Medium)
                 color: cell.tile.lit ? Colors.glassInk : Colors.muted
-                elide: Text.ElideRight
-                maximumLineCount: 1
                 Behavior on color { ColorAnimation { duration: 150 } }
             }
         }

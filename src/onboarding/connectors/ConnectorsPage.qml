@@ -33,16 +33,15 @@ StepLayout {
             color: Colors.muted
         }
     }
-    Text {
+    PlainText {
         objectName: "failure"
         visible: page.load === "failed"
         width: 440
         horizontalAlignment: Text.AlignHCenter
         text: page.failure
-        textFormat: Text.PlainText
-        font: Typeface.pelm(13)
+        font: Typeface.pelm(Metrics.bodySize)
         color: Colors.problem
-        wrapMode: Text.Wrap
+        lines: 0
     }
     ConnectorGrid {
         visible: page.load === "loaded"

@@ -26,12 +26,11 @@ Item {
         border.width: 0.75
         border.color: Colors.wash(0.14)
     }
-    Text {
+    PlainText {
         id: text
         anchors.centerIn: parent
         text: badge.label.toUpperCase()
-        textFormat: Text.PlainText
-        font: Typeface.pelmTracked(9, Font.DemiBold, 0.6)
+        font: Typeface.pelmTracked(Metrics.footnoteSize, Font.DemiBold, 0.6)
         color: badge.dimmed ? Colors.badgeDimmedText : Colors.glassInk
     }
 }

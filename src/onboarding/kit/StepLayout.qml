@@ -19,7 +19,7 @@ ColumnLayout {
     property Component accessory: null
     property bool centerRows: false
     // The button row's height: a page with a line under its buttons takes more.
-    property real buttonsHeight: 48
+    property real buttonsHeight: Metrics.buttonHeight
     default property alias rows: rowStack.data
     property alias buttons: buttonSlot.data
     // What the note and its gap take above the buttons, 0 without a note.
@@ -31,19 +31,16 @@ ColumnLayout {
     Item {
         Layout.fillWidth: true
         Layout.preferredHeight: heading.height
-        Text {
+        PlainText {
             id: heading
             objectName: "heading"
             x: (parent.width - width) / 2
             width: 616
             horizontalAlignment: Text.AlignHCenter
             text: layout.title
-            textFormat: Text.PlainText
-            font: Typeface.heading(28)
+            font: Typeface.heading(Metrics.titleSize)
             color: Colors.headingInk
-            wrapMode: Text.Wrap
-            maximumLineCount: 2
-            elide: Text.ElideRight
+            lines: 2
             Accessible.role: Accessible.Heading
         }
     }
@@ -51,17 +48,16 @@ ColumnLayout {
     Item {
         Layout.fillWidth: true
         Layout.preferredHeight: subheading.height
-        Text {
+        PlainText {
             id: subheading
             objectName: "subtitle"
             x: (parent.width - width) / 2
             width: 616
             horizontalAlignment: Text.AlignHCenter
             text: layout.subtitle
-            textFormat: Text.PlainText
-            font: Typeface.pelm(14)
+            font: Typeface.pelm(Metrics.pageTextSize)
             color: Colors.hushed
-            wrapMode: Text.Wrap
+            lines: 0
             lineHeightMode: Text.FixedHeight
             lineHeight: fontInfo.pixelSize * 1.21 + 3
         }
@@ -95,17 +91,16 @@ ColumnLayout {
         Layout.fillHeight: true
         Layout.minimumHeight: 8
     }
-    Text {
+    PlainText {
         id: noteText
         objectName: "note"
         visible: layout.note.length > 0
         Layout.fillWidth: true
         horizontalAlignment: Text.AlignHCenter
         text: layout.note
-        textFormat: Text.PlainText
-        font: Typeface.pelm(11)
+        font: Typeface.pelm(Metrics.detailSize)
         color: layout.noteIsProblem ? Colors.problem : Colors.faint
-        wrapMode: Text.Wrap
+        lines: 0
         lineHeightMode: Text.FixedHeight
         lineHeight: fontInfo.pixelSize * 1.21 + 2
     }

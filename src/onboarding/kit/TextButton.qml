@@ -2,13 +2,12 @@ import QtQuick
 import Corvane.UI
 
 // A plain button that is only its text: the pages' quiet second actions and links.
-Text {
+PlainText {
     id: button
     property color ink: Colors.muted
     signal activated()
 
-    textFormat: Text.PlainText
-    font: Typeface.pelm(12)
+    font: Typeface.pelm(Metrics.labelSize)
     color: ink
     opacity: enabled ? 1 : 0.4
     Accessible.role: Accessible.Button

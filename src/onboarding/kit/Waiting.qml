@@ -13,11 +13,10 @@ Row {
         height: 12.8
         color: Colors.muted
     }
-    Text {
+    PlainText {
         anchors.verticalCenter: parent.verticalCenter
         text: waiting.text
-        textFormat: Text.PlainText
-        font: Typeface.pelm(12)
+        font: Typeface.pelm(Metrics.labelSize)
         color: Colors.muted
     }
 }

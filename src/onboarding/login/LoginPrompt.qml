@@ -21,24 +21,21 @@ Item {
         width: 268
         spacing: 0
 
-        Text {
+        PlainText {
             visible: text.length > 0
             width: parent.width
             text: view.prompt.noticeTitle
-            textFormat: Text.PlainText
-            font: Typeface.pelm(15, Font.DemiBold)
-            color: Colors.text
-            wrapMode: Text.Wrap
+            font: Typeface.pelm(Metrics.subtitleSize, Font.DemiBold)
+            lines: 0
         }
-        Text {
+        PlainText {
             visible: text.length > 0
             width: parent.width
             topPadding: 5
             text: view.prompt.noticeBody
-            textFormat: Text.PlainText
-            font: Typeface.pelm(12)
+            font: Typeface.pelm(Metrics.labelSize)
             color: Colors.muted
-            wrapMode: Text.Wrap
+            lines: 0
             lineHeightMode: Text.FixedHeight
             lineHeight: fontInfo.pixelSize * 1.21 + 2
         }
@@ -54,26 +51,23 @@ Item {
                 color: Colors.wash(0.12 * 0.6)
             }
         }
-        Text {
+        PlainText {
             objectName: "askTitle"
             visible: text.length > 0
             width: parent.width
             text: view.prompt.askTitle
-            textFormat: Text.PlainText
-            font: Typeface.pelm(15, Font.DemiBold)
-            color: Colors.text
-            wrapMode: Text.Wrap
+            font: Typeface.pelm(Metrics.subtitleSize, Font.DemiBold)
+            lines: 0
         }
-        Text {
+        PlainText {
             objectName: "askBody"
             visible: text.length > 0
             width: parent.width
             topPadding: 5
             text: view.prompt.askBody
-            textFormat: Text.PlainText
-            font: Typeface.pelm(12)
+            font: Typeface.pelm(Metrics.labelSize)
             color: Colors.muted
-            wrapMode: Text.Wrap
+            lines: 0
             lineHeightMode: Text.FixedHeight
             lineHeight: fontInfo.pixelSize * 1.21 + 2
         }

@@ -8,7 +8,7 @@ Rectangle {
     required property LoginPromptModel prompt
     implicitWidth: view.implicitWidth
     implicitHeight: view.implicitHeight
-    radius: 14
+    radius: Metrics.bubbleRadius
     color: Colors.menuBackground
     border.width: 1
     border.color: Colors.wash(0.1)

@@ -20,25 +20,23 @@ Item {
             Accessible.ignored: true
         }
         Item { width: 1; height: 22 }
-        Text {
+        PlainText {
             objectName: "heading"
             anchors.horizontalCenter: parent.horizontalCenter
             text: page.title
-            textFormat: Text.PlainText
-            font: Typeface.heading(28)
+            font: Typeface.heading(Metrics.titleSize)
             color: Colors.headingInk
             Accessible.role: Accessible.Heading
         }
         Item { width: 1; height: 8 }
-        Text {
+        PlainText {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 400
             horizontalAlignment: Text.AlignHCenter
             text: page.message
-            textFormat: Text.PlainText
-            font: Typeface.pelm(14)
+            font: Typeface.pelm(Metrics.pageTextSize)
             color: Colors.hushed
-            wrapMode: Text.Wrap
+            lines: 0
             lineHeightMode: Text.FixedHeight
             lineHeight: fontInfo.pixelSize * 1.21 + 3
         }
@@ -47,7 +45,7 @@ Item {
             objectName: "primary"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 240
-            height: 48
+            height: Metrics.buttonHeight
             title: page.primaryTitle
             busy: page.busy
             onActivated: page.close()

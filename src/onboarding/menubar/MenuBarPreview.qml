@@ -14,7 +14,7 @@ Item {
 
     readonly property real barWidth: 310
     readonly property real menuScale: 0.86
-    readonly property real panelWidth: 312
+    readonly property real panelWidth: Metrics.menuPanelWidth
 
     width: 440
     height: measure.measured
@@ -54,11 +54,10 @@ Item {
                     id: statusRow
                     anchors.centerIn: parent
                     spacing: 5
-                    Text {
+                    PlainText {
                         visible: (pane.page ? pane.page.statusText : "").length > 0
                         text: (pane.page ? pane.page.statusText : "")
-                        textFormat: Text.PlainText
-                        font: Typeface.pelm(12, Font.Medium)
+                        font: Typeface.pelm(Metrics.labelSize, Font.Medium)
                         color: Colors.wash(0.92)
                         anchors.verticalCenter: parent.verticalCenter
                     }
@@ -86,10 +85,9 @@ Item {
                 color: Colors.wash(0.92)
                 anchors.verticalCenter: parent.verticalCenter
             }
-            Text {
+            PlainText {
                 text: "Fri 9:41"
-                textFormat: Text.PlainText
-                font: Typeface.pelm(12, Font.Medium)
+                font: Typeface.pelm(Metrics.labelSize, Font.Medium)
                 color: Colors.wash(0.92)
                 anchors.verticalCenter: parent.verticalCenter
             }

@@ -22,7 +22,7 @@ Item {
     signal cancelled()
 
     implicitWidth: 360
-    implicitHeight: 48
+    implicitHeight: Metrics.buttonHeight
     opacity: pressable || done || settingUp ? 1 : 0.55
 
     Accessible.role: Accessible.Button
@@ -60,7 +60,7 @@ Item {
         Row {
             id: content
             anchors.centerIn: parent
-            spacing: 8
+            spacing: Metrics.groupSpacing
             opacity: button.done ? 0 : 1
             Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
             Item {
@@ -110,23 +110,21 @@ Item {
                     shown.text = current
                     made = true
                 }
-                Text {
+                PlainText {
                     id: shown
                     objectName: "providerTitle"
                     width: parent.width
-                    textFormat: Text.PlainText
-                    font: Typeface.pelm(14)
+                    font: Typeface.pelm(Metrics.pageTextSize)
                     color: Colors.glassHeading
                     elide: Text.ElideMiddle
                     horizontalAlignment: Text.AlignHCenter
                 }
-                Text {
+                PlainText {
                     id: leaving
                     objectName: "leavingTitle"
                     width: parent.width
                     opacity: 0
-                    textFormat: Text.PlainText
-                    font: Typeface.pelm(14)
+                    font: Typeface.pelm(Metrics.pageTextSize)
                     color: Colors.glassHeading
                     elide: Text.ElideMiddle
                     horizontalAlignment: Text.AlignHCenter
@@ -140,11 +138,10 @@ Item {
                 }
             }
         }
-        Text {
+        PlainText {
             objectName: "signedIn"
             anchors.centerIn: parent
             text: "Signed in"
-            textFormat: Text.PlainText
             font: Typeface.pelm(15)
             color: Colors.wordmarkInk
             opacity: button.done ? 1 : 0

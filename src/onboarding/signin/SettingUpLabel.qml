@@ -8,7 +8,7 @@ Row {
     id: label
     // Whose dots show (0 to 3), read every 0.4 s; none shows none.
     property SignInStepModel signIn: null
-    property font font: Typeface.pelm(14)
+    property font font: Typeface.pelm(Metrics.pageTextSize)
     property color color: Colors.glassHeading
     property int dots: signIn ? signIn.dots() : 0
     Accessible.role: Accessible.StaticText
@@ -21,18 +21,16 @@ Row {
         triggeredOnStart: true
         onTriggered: label.dots = label.signIn ? label.signIn.dots() : 0
     }
-    Text {
+    PlainText {
         text: "Setting up"
-        textFormat: Text.PlainText
         font: label.font
         color: label.color
     }
     Repeater {
         model: 3
-        Text {
+        PlainText {
             required property int index
             text: "."
-            textFormat: Text.PlainText
             font: label.font
             color: label.color
             opacity: index < label.dots ? 1 : 0

@@ -23,40 +23,38 @@ ColumnLayout {
         spinner: page.logo
         Accessible.ignored: true
     }
-    Text {
+    PlainText {
         objectName: "heading"
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: 14
         Layout.maximumWidth: 440
         horizontalAlignment: Text.AlignHCenter
         text: "Sign in to Corvane"
-        textFormat: Text.PlainText
-        font: Typeface.heading(28)
+        font: Typeface.heading(Metrics.titleSize)
         color: Colors.headingInk
-        wrapMode: Text.Wrap
+        lines: 0
         Accessible.role: Accessible.Heading
     }
     Column {
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: 30
         Layout.preferredWidth: 360
-        spacing: 12
+        spacing: Metrics.sectionSpacing
 
-        Text {
+        PlainText {
             objectName: "failure"
             visible: page.failed
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: page.failure
-            textFormat: Text.PlainText
-            font: Typeface.pelm(12)
+            font: Typeface.pelm(Metrics.labelSize)
             color: Colors.problem
-            wrapMode: Text.Wrap
+            lines: 0
         }
         ProviderButton {
             objectName: "provider"
             width: parent.width
-            height: 48
+            height: Metrics.buttonHeight
             title: page.title
             pressable: page.enabled
             mark: page.mark
@@ -82,15 +80,14 @@ ColumnLayout {
             text: page.reopen
             onActivated: page.reopenSignIn()
         }
-        Text {
+        PlainText {
             visible: !page.failed && page.connectorNote
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: "Sign-in still works. Update the CLI in agent setup to enable connectors."
-            textFormat: Text.PlainText
-            font: Typeface.pelm(11)
+            font: Typeface.pelm(Metrics.detailSize)
             color: Colors.faint
-            wrapMode: Text.Wrap
+            lines: 0
         }
         TextButton {
             visible: !page.failed && page.continueWithout
@@ -107,16 +104,15 @@ ColumnLayout {
             text: "Not you?"
             onActivated: page.signOut()
         }
-        Text {
+        PlainText {
             objectName: "message"
             visible: page.message.length > 0
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: page.message
-            textFormat: Text.PlainText
-            font: Typeface.pelm(12)
+            font: Typeface.pelm(Metrics.labelSize)
             color: Colors.problem
-            wrapMode: Text.Wrap
+            lines: 0
         }
     }
     Item { Layout.fillHeight: true }
@@ -130,17 +126,16 @@ ColumnLayout {
                 required property var modelData
                 required property int index
                 spacing: 8
-                Text {
+                PlainText {
                     visible: index > 0
                     text: "\u00b7"
-                    textFormat: Text.PlainText
-                    font: Typeface.pelm(11)
+                    font: Typeface.pelm(Metrics.detailSize)
                     color: Colors.faint
                 }
                 TextButton {
                     visible: modelData.url.length > 0
                     text: modelData.title
-                    font: Typeface.pelm(11)
+                    font: Typeface.pelm(Metrics.detailSize)
                     ink: Colors.faint
                     onActivated: page.openLink(modelData.url)
                 }

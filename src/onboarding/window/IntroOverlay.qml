@@ -80,7 +80,7 @@ Item {
                 height: 44
                 clip: true
                 opacity: overlay.reduced ? u : Math.min(3 * u, 1)
-                Text {
+                PlainText {
                     objectName: "introStatus"
                     width: 260
                     height: 44
@@ -88,7 +88,6 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     text: overlay.canvas.introStatus
-                    textFormat: Text.PlainText
                     font: Typeface.pelm(24, Font.Medium)
                     color: Colors.wordmarkInk
                 }

@@ -7,7 +7,7 @@ import Corvane.Onboarding
 Row {
     id: dots
     property int current: 0
-    spacing: 6
+    spacing: Metrics.itemSpacing
     height: 6
     Repeater {
         model: 4

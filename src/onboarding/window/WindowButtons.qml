@@ -10,7 +10,7 @@ Row {
     anchors.right: parent.right
     anchors.topMargin: 10
     anchors.rightMargin: 10
-    spacing: 6
+    spacing: Metrics.itemSpacing
     opacity: visible ? 1 : 0
     Behavior on opacity { NumberAnimation { duration: 200 } }
 
@@ -26,12 +26,10 @@ Row {
         Accessible.role: Accessible.Button
         Accessible.name: name
         Accessible.onPressAction: button.activated()
-        Text {
+        PlainText {
             anchors.centerIn: parent
             text: button.glyph
-            textFormat: Text.PlainText
-            font.family: "Inter"
-            font.pixelSize: 15
+            font.pixelSize: Metrics.subtitleSize
             color: area.containsMouse ? Colors.wash(0.9) : Colors.wash(0.6)
         }
         MouseArea {
