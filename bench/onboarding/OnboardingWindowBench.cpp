@@ -10,7 +10,7 @@
 #include "menu/panel/MenuPanelModel.h"
 #include "onboarding/OnboardingModel.h"
 #include "onboarding/OnboardingPreviewAccess.h"
-#include "onboarding/OnboardingWindow.h"
+#include "onboarding/window/OnboardingWindow.h"
 #include "resources/Fonts.h"
 
 #include <QElapsedTimer>
@@ -80,7 +80,7 @@ struct Flow {
     void make() {
         window = std::make_unique<OnboardingWindow>(
             *model, false,
-            OnboardingCanvas::MenuPreview{
+            OnboardingCanvasModel::MenuPreview{
                 QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Menu/MenuPreview.qml")),
                 &panel});
     }

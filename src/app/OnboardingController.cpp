@@ -5,8 +5,8 @@
 #include "companion/PreviewFixture.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "onboarding/OnboardingModel.h"
-#include "onboarding/OnboardingWindow.h"
 #include "onboarding/Tunables.h"
+#include "onboarding/window/OnboardingWindow.h"
 #include "platform/ReduceMotion.h"
 #include "platform/Scheduler.h"
 #include "ui/SoftwareRasterizer.h"
@@ -27,7 +27,7 @@ OnboardingController::OnboardingController(LaunchOptions options, bool connector
     const bool reduceMotion = Tunables::current().effectiveReduceMotion(ReduceMotion::requested());
     window_ = std::make_unique<OnboardingWindow>(
         *model_, reduceMotion,
-        OnboardingCanvas::MenuPreview{
+        OnboardingCanvasModel::MenuPreview{
             QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Menu/MenuPreview.qml")),
             previewPanel_.get()});
     connect(window_.get(), &OnboardingWindow::closing, this, &OnboardingController::windowClosed);

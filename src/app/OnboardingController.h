@@ -1,9 +1,9 @@
 #pragma once
 
 #include "cli/LaunchOptions.h"
-#include "onboarding/GenieAnimator.h"
-#include "onboarding/LoginPromptWindow.h"
 #include "onboarding/OnboardingServices.h"
+#include "onboarding/flight/GenieAnimator.h"
+#include "onboarding/login/LoginPromptWindow.h"
 
 #include <QObject>
 #include <QPointer>

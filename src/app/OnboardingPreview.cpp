@@ -4,10 +4,10 @@
 #include "companion/PreviewFixture.h"
 #include "graphics/LogoSpinner.h"
 #include "menu/panel/MenuPanelModel.h"
-#include "onboarding/LoginPromptWindow.h"
 #include "onboarding/OnboardingModel.h"
 #include "onboarding/OnboardingPreviewAccess.h"
-#include "onboarding/OnboardingWindow.h"
+#include "onboarding/login/LoginPromptWindow.h"
+#include "onboarding/window/OnboardingWindow.h"
 #include "platform/Clock.h"
 #include "resources/Fonts.h"
 #include "search/SearchSetupPreview.h"
@@ -414,10 +414,9 @@ const std::vector<Page>& table() {
           {"failed",
            [](OnboardingModel& m, const QDateTime&) {
                Access::setStep(m, Step::connectors);
-               Access::setCatalog(
-                   m, {},
-                   {CatalogCase::failed,
-                    QStringLiteral("The CLI took too long to answer. Try again.")});
+               Access::setCatalog(m, {},
+                                  {CatalogCase::failed,
+                                   QStringLiteral("The CLI took too long to answer. Try again.")});
            }}}},
         {QStringLiteral("connectors-only"),
          {{"loaded",
@@ -468,6 +467,8 @@ int fail(const QString& line) {
     return 1;
 }
 
+} // namespace
+
 // The prompt's surface in a state: the popover under a stand-in status item, or a note.
 QQuickWindow* showPrompt(const QString& state) {
     using Outcome = OnboardingServices::LoginOutcome;
@@ -499,7 +500,18 @@ QQuickWindow* showPrompt(const QString& state) {
     return window;
 }
 
-} // namespace
+bool apply(const QString& pageName, const QString& stateName, OnboardingModel& model,
+           const QDateTime& now) {
+    const Page* page = find(pageName);
+    if (!page || page->prompt)
+        return false;
+    for (const auto& [state, change] : page->states)
+        if (state == stateName) {
+            change(model, now);
+            return true;
+        }
+    return false;
+}
 
 QStringList pages() {
     QStringList names;
@@ -558,7 +570,7 @@ int run(int argc, char** argv) {
         state->second(*model, clock.now());
         onboarding = std::make_unique<OnboardingWindow>(
             *model, false,
-            OnboardingCanvas::MenuPreview{
+            OnboardingCanvasModel::MenuPreview{
                 QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Menu/MenuPreview.qml")),
                 panel.get()});
         onboarding->show();

@@ -35,13 +35,9 @@ Item {
             height: 17
             harness: root.badge.harness || ""
         }
-        Text {
+        PlainText {
             anchors.verticalCenter: parent.verticalCenter
             text: root.badge.shortTitle || ""
-            textFormat: Text.PlainText
-            maximumLineCount: 1
-            font.family: "Inter"
-            font.pixelSize: 13
             color: Colors.barText
         }
     }

@@ -29,44 +29,32 @@ Item {
     }
     Column {
         id: column
-        x: 12
+        x: Metrics.cardPadding
         y: 10
-        width: root.width - 24
+        width: root.width - 2 * Metrics.cardPadding
         spacing: 4
-        Text {
+        PlainText {
             width: parent.width
+            lines: 2
             text: root.badge.title || ""
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            maximumLineCount: 2
-            elide: Text.ElideRight
-            font.family: "Inter"
-            font.pixelSize: 13
             color: Colors.barText
         }
-        Text {
+        PlainText {
             width: parent.width
             text: root.badge.facts || ""
-            textFormat: Text.PlainText
-            maximumLineCount: 1
             elide: Text.ElideMiddle
-            font.family: "Inter"
             font.pixelSize: 12
             color: Colors.barTertiary
         }
-        Text {
+        PlainText {
             id: summary
             width: parent.width
             visible: text !== ""
             topPadding: 3
+            lines: 3
             text: root.badge.summary || ""
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            maximumLineCount: 3
-            elide: Text.ElideRight
             lineHeightMode: Text.FixedHeight
             lineHeight: metrics.height + 2
-            font.family: "Inter"
             font.pixelSize: 12
             color: Colors.barSecondary
             FontMetrics {

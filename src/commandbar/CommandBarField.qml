@@ -12,7 +12,7 @@ TextInput {
     property real size: 18
     property int focused: -1
 
-    font.family: "Inter"
+    font.family: Typeface.family
     font.pixelSize: size
     color: Colors.barText
     selectionColor: Colors.wash(0.25)

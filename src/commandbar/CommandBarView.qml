@@ -167,21 +167,20 @@ Item {
                             height: 26
                             color: Colors.barMark
                         }
-                        Text {
+                        PlainText {
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: "Ask about your sessions"
-                            textFormat: Text.PlainText
-                            font.family: "Inter"
                             font.pixelSize: 14
                             color: Colors.barHeading
                         }
-                        Text {
+                        PlainText {
                             anchors.horizontalCenter: parent.horizontalCenter
                             horizontalAlignment: Text.AlignHCenter
+                            // Two lines of its own, never wrapped or cut.
+                            lines: 0
+                            wrapMode: Text.NoWrap
                             text: "Deep Search reads them to find the one you mean.\nFollow up to narrow it down or ask what happened in it."
-                            textFormat: Text.PlainText
                             lineHeight: 1.15
-                            font.family: "Inter"
                             font.pixelSize: 12
                             color: Colors.barSecondary
                         }
@@ -213,7 +212,7 @@ Item {
             }
             Rectangle {
                 width: parent.width
-                height: threadArea.height > 0 ? 1 : 0
+                height: threadArea.height > 0 ? Metrics.hairline : 0
                 color: Colors.wash(0.09)
             }
 
@@ -268,7 +267,7 @@ Item {
                     size: root.view.fieldSize
                     showsCaret: !root.view.sentToSlack
                 }
-                Text {
+                PlainText {
                     id: prompt
                     x: field.x + 2
                     y: 1
@@ -276,8 +275,6 @@ Item {
                     verticalAlignment: Text.AlignVCenter
                     visible: root.bar.query === ""
                     text: root.view.prompt
-                    textFormat: Text.PlainText
-                    font.family: "Inter"
                     font.pixelSize: root.view.fieldSize
                     color: root.view.sentToSlack ? Colors.barText
                                                  : Colors.barTertiary
@@ -296,11 +293,9 @@ Item {
                         enabled: !root.view.reduceMotion
                         NumberAnimation { duration: 120 }
                     }
-                    Text {
+                    PlainText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Send"
-                        textFormat: Text.PlainText
-                        font.family: "Inter"
                         font.pixelSize: root.view.fieldSize
                         color: Colors.barSecondary
                     }
@@ -312,11 +307,9 @@ Item {
                         reduceMotion: root.view.reduceMotion
                         onHover: (over) => root.view.hoverChat(over)
                     }
-                    Text {
+                    PlainText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "to"
-                        textFormat: Text.PlainText
-                        font.family: "Inter"
                         font.pixelSize: root.view.fieldSize
                         color: Colors.barSecondary
                     }
@@ -334,21 +327,19 @@ Item {
                     id: trailing
                     x: parent.width - 18 - width
                     anchors.verticalCenter: parent.verticalCenter
-                    spacing: 6
+                    spacing: Metrics.itemSpacing
                     visible: root.view.trailingKey !== ""
                     opacity: visible ? 1 : 0
                     Behavior on opacity {
                         NumberAnimation { duration: 120 }
                     }
                     // Deep Search's tab reads label first; the other hints key first.
-                    Text {
+                    PlainText {
                         visible: root.view.trailingKey === "\u21e5"
                         anchors.verticalCenter: parent.verticalCenter
                         anchors.verticalCenterOffset: 0.5
                         text: root.view.trailingLabel
-                        textFormat: Text.PlainText
-                        font.family: "Inter"
-                        font.pixelSize: 12
+                        font.pixelSize: Metrics.labelSize
                         color: Colors.barSecondary
                     }
                     Keycap {
@@ -366,7 +357,7 @@ Item {
             }
             Rectangle {
                 width: parent.width
-                height: 1
+                height: Metrics.hairline
                 color: Colors.wash(0.09)
             }
 
@@ -417,14 +408,12 @@ Item {
                             required property string age
                             required property string heading
                             width: ListView.view.width
-                            Text {
+                            PlainText {
                                 visible: entry.heading !== ""
                                 leftPadding: 12
                                 topPadding: entry.index === 0 ? 6 : 12
                                 bottomPadding: 4
                                 text: entry.heading
-                                textFormat: Text.PlainText
-                                font.family: "Inter"
                                 font.pixelSize: 11
                                 font.letterSpacing: 0.5
                                 color: Colors.barTertiary
@@ -480,44 +469,36 @@ Item {
                         visible: root.view.listEmpty
                         y: 110
                         width: parent.width
-                        spacing: 6
-                        Text {
+                        spacing: Metrics.itemSpacing
+                        PlainText {
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: root.view.emptyHeadline
-                            textFormat: Text.PlainText
-                            font.family: "Inter"
                             font.pixelSize: 14
                             color: Colors.barEmphasis
                         }
-                        Text {
+                        PlainText {
                             anchors.horizontalCenter: parent.horizontalCenter
                             visible: root.view.emptyLine !== ""
                             text: root.view.emptyLine
-                            textFormat: Text.PlainText
-                            font.family: "Inter"
                             font.pixelSize: 12
                             color: Colors.barSecondary
                         }
                         Row {
                             anchors.horizontalCenter: parent.horizontalCenter
                             visible: root.view.emptyTabHint
-                            spacing: 6
-                            Text {
+                            spacing: Metrics.itemSpacing
+                            PlainText {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: "Press"
-                                textFormat: Text.PlainText
-                                font.family: "Inter"
                                 font.pixelSize: 12
                                 color: Colors.barSecondary
                             }
                             Keycap {
                                 key: "\u21e5"
                             }
-                            Text {
+                            PlainText {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: "to ask Deep Search instead"
-                                textFormat: Text.PlainText
-                                font.family: "Inter"
                                 font.pixelSize: 12
                                 color: Colors.barSecondary
                             }
@@ -532,7 +513,7 @@ Item {
             }
             Rectangle {
                 width: parent.width
-                height: root.conversation ? 0 : 1
+                height: root.conversation ? 0 : Metrics.hairline
                 color: Colors.wash(0.09)
             }
 
@@ -551,16 +532,14 @@ Item {
                             required property var modelData
                             width: modelData.key === "" ? notice.width : keyed.width
                             height: 20
-                            Text {
+                            PlainText {
                                 id: notice
                                 visible: hintItem.modelData.key === ""
                                 width: Math.min(implicitWidth, 480)
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: hintItem.modelData.label
-                                textFormat: Text.PlainText
                                 elide: Text.ElideMiddle
-                                font.family: "Inter"
-                                font.pixelSize: 12
+                                font.pixelSize: Metrics.labelSize
                                 color: Colors.barEmphasis
                             }
                             Hint {
@@ -578,13 +557,11 @@ Item {
                         }
                     }
                 }
-                Text {
+                PlainText {
                     x: parent.width - 18 - width
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.view.countText
-                    textFormat: Text.PlainText
-                    font.family: "Inter"
-                    font.pixelSize: 12
+                    font.pixelSize: Metrics.labelSize
                     color: Colors.barTertiary
                 }
             }

@@ -7,19 +7,17 @@ Row {
     property string key
     property string label
 
-    spacing: 6
+    spacing: Metrics.itemSpacing
 
     Keycap {
         key: hint.key
         anchors.verticalCenter: parent.verticalCenter
     }
-    Text {
+    PlainText {
         anchors.verticalCenter: parent.verticalCenter
         anchors.verticalCenterOffset: 0.5
         text: hint.label
-        textFormat: Text.PlainText
-        font.family: "Inter"
-        font.pixelSize: 12
+        font.pixelSize: Metrics.labelSize
         color: Colors.barSecondary
     }
 }

@@ -29,18 +29,15 @@ Item {
         height: questionText.implicitHeight + 16
         radius: 15
         color: Colors.wash(message.fill)
-        Text {
+        PlainText {
             id: questionText
             x: 12
             y: 8
             width: Math.min(implicitWidth, 440 - 24)
+            lines: 0
             text: message.person ? message.text : ""
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
             lineHeightMode: Text.FixedHeight
             lineHeight: 19
-            font.family: "Inter"
-            font.pixelSize: 13
             color: message.textColor
         }
     }
@@ -50,7 +47,7 @@ Item {
         id: answer
         visible: !message.person
         width: Math.min(parent.width, 470)
-        spacing: 6
+        spacing: Metrics.itemSpacing
         Rectangle {
             width: Math.min(bubble.implicitWidth + 24, 470)
             height: bubble.implicitHeight + 16
@@ -85,16 +82,13 @@ Item {
                         Accessible.name: "Failed"
                     }
                 }
-                Text {
+                PlainText {
                     id: answerText
                     width: Math.min(implicitWidth, 470 - 24 - (message.icon !== "" ? 20 : 0))
+                    lines: 0
                     text: message.person ? "" : message.text
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
                     lineHeightMode: Text.FixedHeight
                     lineHeight: 19
-                    font.family: "Inter"
-                    font.pixelSize: 13
                     color: message.textColor
                     // While it works, each new status line replaces the last with a fade.
                     onTextChanged: if (message.icon === "working" && !message.reduceMotion) fade.restart()
@@ -121,12 +115,10 @@ Item {
                 }
             }
         }
-        Text {
+        PlainText {
             visible: message.footnote !== ""
             leftPadding: 4
             text: message.footnote
-            textFormat: Text.PlainText
-            font.family: "Inter"
             font.pixelSize: 11
             color: Colors.barTertiary
         }

@@ -47,13 +47,10 @@ Item {
                 Accessible.name: displayName
                 anchors.verticalCenter: parent.verticalCenter
             }
-            Text {
+            PlainText {
                 width: Math.min(implicitWidth, 680 - 24 - 36 - 40)
                 text: line.text
-                textFormat: Text.PlainText
                 elide: Text.ElideMiddle
-                font.family: "Inter"
-                font.pixelSize: 13
                 color: Colors.barHeading
                 anchors.verticalCenter: parent.verticalCenter
             }

@@ -16,11 +16,11 @@ Item {
         border.width: 0.5
         border.color: Colors.wash(0.12)
     }
-    Text {
+    PlainText {
         anchors.centerIn: parent
         text: root.mark
-        textFormat: Text.PlainText
-        font.pixelSize: root.size * (root.channel ? 0.48 : 0.38)
+        // Whole pixels, rounded down.
+        font.pixelSize: Math.floor(root.size * (root.channel ? 0.48 : 0.38))
         font.weight: Font.DemiBold
         color: Colors.barHeading
     }

@@ -29,29 +29,24 @@ Item {
             mark: root.person.mark
             channel: root.person.channel
         }
-        Text {
+        PlainText {
             id: name
             objectName: "personName"
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, line.texts - line.emailRoom)
             text: root.person.name
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            font.family: "Inter"
-            font.pixelSize: 14
+            font.pixelSize: Metrics.pageTextSize
             color: Colors.barTitle
         }
-        Text {
+        PlainText {
             id: email
             objectName: "personEmail"
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(0, line.texts - name.width)
             visible: (root.person.email || "") !== ""
             text: root.person.email
-            textFormat: Text.PlainText
             elide: Text.ElideMiddle
-            font.family: "Inter"
-            font.pixelSize: 12
+            font.pixelSize: Metrics.labelSize
             color: Colors.barSecondary
         }
     }

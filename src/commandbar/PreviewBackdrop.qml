@@ -40,10 +40,9 @@ Item {
         spacing: 18
         Repeater {
             model: 40
-            Text {
+            PlainText {
                 required property int index
                 text: "The window behind the bar, line " + index + ": text to show through the glass"
-                textFormat: Text.PlainText
                 font.pixelSize: 22
                 font.weight: Font.DemiBold
                 color: backdrop.dark ? Colors.barMark : Colors.ink

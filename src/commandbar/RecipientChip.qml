@@ -21,17 +21,12 @@ Capsule {
         NumberAnimation { target: root; property: "opacity"; from: 0; to: 1; duration: 160; easing.type: Easing.OutQuad }
         NumberAnimation { target: root; property: "scale"; from: 0.9; to: 1; duration: 160; easing.type: Easing.OutQuad }
     }
-    Text {
+    PlainText {
         id: text
         x: 8
         y: 3
         width: root.implicitWidth - 16
         text: root.label
-        textFormat: Text.PlainText
-        maximumLineCount: 1
-        elide: Text.ElideRight
-        font.family: "Inter"
-        font.pixelSize: 13
         color: Colors.barText
     }
 }

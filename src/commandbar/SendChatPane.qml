@@ -12,9 +12,7 @@ Item {
 
     readonly property color dim: Colors.barSecondary
 
-    component Label: Text {
-        textFormat: Text.PlainText
-        font.family: "Inter"
+    component Label: PlainText {
         font.pixelSize: 11
         font.letterSpacing: 0.5
         color: Colors.barTertiary
@@ -70,41 +68,35 @@ Item {
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 3
-                    Text {
+                    PlainText {
                         text: root.pane.recipient ? (root.pane.recipient.name || "") : ""
-                        textFormat: Text.PlainText
-                        font.family: "Inter"
-                        font.pixelSize: 15
+                        font.pixelSize: Metrics.subtitleSize
                         color: Colors.barText
                     }
-                    Text {
+                    PlainText {
                         visible: text !== ""
                         text: root.pane.recipient ? (root.pane.recipient.email || "") : ""
-                        textFormat: Text.PlainText
                         elide: Text.ElideMiddle
-                        font.family: "Inter"
                         font.pixelSize: 12
                         color: root.dim
                     }
                 }
             }
-            Text {
+            PlainText {
                 width: parent.width
-                text: root.pane.explanation || ""
-                textFormat: Text.PlainText
+                lines: 0
                 wrapMode: Text.WordWrap
+                text: root.pane.explanation || ""
                 lineHeight: 1.2
-                font.family: "Inter"
                 font.pixelSize: 12
                 color: root.dim
             }
-            Text {
+            PlainText {
                 width: parent.width
                 visible: text !== ""
-                text: root.pane.privateNote || ""
-                textFormat: Text.PlainText
+                lines: 0
                 wrapMode: Text.WordWrap
-                font.family: "Inter"
+                text: root.pane.privateNote || ""
                 font.pixelSize: 12
                 color: Colors.alpha(Colors.caution, 0.9)
             }
@@ -126,11 +118,8 @@ Item {
                 pointSize: 11
                 color: Colors.caution
             }
-            Text {
+            PlainText {
                 text: root.pane.hint || ""
-                textFormat: Text.PlainText
-                font.family: "Inter"
-                font.pixelSize: 13
                 color: root.dim
             }
         }
@@ -163,27 +152,25 @@ Item {
                                                      : Colors.caution
                 }
             }
-            Text {
+            PlainText {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: Math.min(implicitWidth, 560)
                 horizontalAlignment: Text.AlignHCenter
+                lines: 0
                 wrapMode: Text.WordWrap
                 text: root.pane.title || ""
-                textFormat: Text.PlainText
-                font.family: "Inter"
                 font.pixelSize: 14
                 color: Colors.barTitle
             }
-            Text {
+            PlainText {
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: text !== ""
                 width: Math.min(implicitWidth, 420)
                 horizontalAlignment: Text.AlignHCenter
+                lines: 0
                 wrapMode: Text.WordWrap
                 lineHeight: 1.2
                 text: root.pane.detail || ""
-                textFormat: Text.PlainText
-                font.family: "Inter"
                 font.pixelSize: 12
                 color: root.dim
             }

@@ -17,7 +17,7 @@ Rectangle {
     signal resumed(string rowId)
 
     implicitHeight: Math.max(content.implicitHeight, 20) + 14
-    radius: 10
+    radius: Metrics.cardRadius
     color: Colors.wash(card.selected ? 0.12 : 0.045)
     border.width: 1
     border.color: Colors.wash(card.selected ? 0.16 : 0)
@@ -39,31 +39,22 @@ Rectangle {
             width: content.width - 20 - content.spacing - Math.min(placeText.implicitWidth, content.width / 2) - 10
             anchors.verticalCenter: parent.verticalCenter
             spacing: 1
-            Text {
+            PlainText {
                 width: parent.width
                 text: card.title
-                textFormat: Text.PlainText
-                font.family: "Inter"
-                font.pixelSize: 13
                 color: Colors.barTitle
-                elide: Text.ElideRight
-                maximumLineCount: 1
             }
-            Text {
+            PlainText {
                 width: parent.width
                 visible: card.detail !== ""
                 text: card.detail
-                textFormat: Text.PlainText
-                font.family: "Inter"
                 font.pixelSize: 12
                 color: Colors.barSecondary
-                elide: Text.ElideRight
-                maximumLineCount: 1
             }
         }
     }
     // The place and age keep their full width before the title is cut.
-    Text {
+    PlainText {
         id: placeText
         anchors.right: parent.right
         anchors.rightMargin: 9
@@ -71,9 +62,7 @@ Rectangle {
         width: Math.min(implicitWidth, content.width / 2)
         horizontalAlignment: Text.AlignRight
         text: card.place
-        textFormat: Text.PlainText
-        font.family: "Inter"
-        font.pixelSize: 12
+        font.pixelSize: Metrics.labelSize
         color: Colors.barTertiary
         elide: Text.ElideLeft
     }

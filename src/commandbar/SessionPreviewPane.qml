@@ -10,10 +10,8 @@ Rectangle {
 
     color: Colors.menuBackground
 
-    component Heading: Text {
+    component Heading: PlainText {
         x: 2
-        textFormat: Text.PlainText
-        font.family: "Inter"
         font.pixelSize: 11
         font.letterSpacing: 0.5
         color: Colors.barTertiary
@@ -31,6 +29,7 @@ Rectangle {
             height: label.height + 14
             radius: 13
             color: Colors.wash(bubble.turn.person ? 0.15 : 0.06)
+            // Markup emphasises the matched words, so this is no PlainText.
             Text {
                 id: label
                 x: 11
@@ -42,8 +41,7 @@ Rectangle {
                 maximumLineCount: bubble.turn.person ? 3 : 4
                 elide: Text.ElideRight
                 lineHeight: 1.15
-                font.family: "Inter"
-                font.pixelSize: 13
+                font: Typeface.font(Metrics.bodySize)
             }
         }
     }
@@ -67,21 +65,16 @@ Rectangle {
             Column {
                 spacing: 3
                 anchors.verticalCenter: parent.verticalCenter
-                Text {
+                PlainText {
                     width: pane.width - 36 - 37
                     text: pane.preview.title || ""
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    font.family: "Inter"
-                    font.pixelSize: 15
+                    font.pixelSize: Metrics.subtitleSize
                     color: Colors.barText
                 }
-                Text {
+                PlainText {
                     width: pane.width - 36 - 37
                     text: pane.preview.facts || ""
-                    textFormat: Text.PlainText
                     elide: Text.ElideMiddle
-                    font.family: "Inter"
                     font.pixelSize: 12
                     color: Colors.barTertiary
                 }
@@ -91,16 +84,12 @@ Rectangle {
             width: 1
             height: summary.visible ? 12 : 0
         }
-        Text {
+        PlainText {
             id: summary
             width: parent.width
             visible: (pane.preview.summary || "") !== ""
+            lines: 3
             text: pane.preview.summary || ""
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            maximumLineCount: 3
-            elide: Text.ElideRight
-            font.family: "Inter"
             font.pixelSize: 14
             color: Colors.barSummary
         }
@@ -110,7 +99,7 @@ Rectangle {
         }
         Rectangle {
             width: parent.width
-            height: 1
+            height: Metrics.hairline
             color: Colors.wash(0.09)
         }
         Flickable {

@@ -37,12 +37,12 @@ Rectangle {
             width: content.width - 26 - content.spacing * 2 - trailing.width - 12
             anchors.verticalCenter: parent.verticalCenter
             spacing: 3
+            // Markup emphasises the matched words, so these are no PlainText.
             Text {
                 width: parent.width
                 text: row.title
                 textFormat: Text.StyledText
-                font.family: "Inter"
-                font.pixelSize: 14
+                font: Typeface.font(Metrics.pageTextSize)
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
@@ -51,8 +51,7 @@ Rectangle {
                 visible: row.detail !== ""
                 text: row.detail
                 textFormat: Text.StyledText
-                font.family: "Inter"
-                font.pixelSize: 13
+                font: Typeface.font(Metrics.bodySize)
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
@@ -72,11 +71,9 @@ Rectangle {
                     color: Colors.success
                     anchors.verticalCenter: parent.verticalCenter
                 }
-                Text {
+                PlainText {
                     text: "Running"
-                    textFormat: Text.PlainText
-                    font.family: "Inter"
-                    font.pixelSize: 12
+                    font.pixelSize: Metrics.labelSize
                     color: Colors.success
                 }
             }
@@ -90,25 +87,21 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 Accessible.name: "Sent to you"
             }
-            Text {
+            PlainText {
                 visible: row.folder !== ""
                 width: Math.min(implicitWidth, 150)
                 text: row.folder
-                textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignRight
                 elide: Text.ElideMiddle
-                font.family: "Inter"
-                font.pixelSize: 12
+                font.pixelSize: Metrics.labelSize
                 color: Colors.barTertiary
                 anchors.verticalCenter: parent.verticalCenter
             }
-            Text {
+            PlainText {
                 width: Math.max(44, implicitWidth)
                 text: row.age
-                textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignRight
-                font.family: "Inter"
-                font.pixelSize: 12
+                font.pixelSize: Metrics.labelSize
                 color: Colors.barSecondary
                 anchors.verticalCenter: parent.verticalCenter
             }

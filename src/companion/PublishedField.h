@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <utility>
 
 // The one way a model's published value changes. The model declares `enum class Field` and the

@@ -21,25 +21,6 @@
 class CLIWorker;
 class InstallerProcess;
 
-#define ONBOARDING_COMMA ,
-
-// Getter of one published value; the value is written only through its model's publish.
-#define ONBOARDING_PUBLISHED(Type, name)                                                           \
-public:                                                                                            \
-    const Type& name() const {                                                                     \
-        return name##_;                                                                            \
-    }                                                                                              \
-                                                                                                   \
-private:                                                                                           \
-    Type name##_{};
-
-// The publish of a part model: assigns a published value and announces it through changed().
-#define ONBOARDING_PUBLISH                                                                         \
-    template <typename T, typename V> void publish(Field field, T& slot, V&& value) {              \
-        slot = std::forward<V>(value);                                                             \
-        emit changed(field);                                                                       \
-    }
-
 // What the first run's step models share: the services with their defaults filled in, the
 // clock, pauses that shutdown cancels, telemetry, the clipboard, and the one way to find the CLI
 // and run its commands: gated by the managed policy before and after locating it (against the

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <qcorosignal.h>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 using SetupCase = OnboardingSetup::Case;
@@ -145,8 +146,8 @@ OnboardingSignIn::Flow OnboardingModel::signInFlow() {
 
 // ---- Publishing and its observers
 
-void OnboardingModel::observe(Field field, const Step& old) {
-    if (field != Field::step || step_ == old)
+void OnboardingModel::stepped(Step old) {
+    if (step_ == old)
         return;
     lastInteraction_ = now();
     record(QStringLiteral("onboarding_step"),
@@ -156,7 +157,10 @@ void OnboardingModel::observe(Field field, const Step& old) {
 }
 
 void OnboardingModel::setStep(Step step) {
-    publish(Field::step, step_, step);
+    publishChange(*this, Field::step, step_, [&](Step& shown) {
+        const Step old = std::exchange(shown, step);
+        stepped(old);
+    });
 }
 
 QDateTime OnboardingModel::now() const {
@@ -265,7 +269,7 @@ QCoro::Task<void> OnboardingModel::installCLI(bool updating) {
 
 void OnboardingModel::installInTerminal() {
     if (PolicyAccess::read().state != PolicySnapshot::State::unmanagedReady) {
-        publish(Field::notice, notice_,
+        publish(*this, Field::notice, notice_,
                 QStringLiteral("Use the policy-checked in-app installer, or contact IT."));
         return;
     }
@@ -273,7 +277,7 @@ void OnboardingModel::installInTerminal() {
     try {
         context_.services.openTerminal(context_.services.installerCommand());
     } catch (const std::exception& error) {
-        publish(Field::notice, notice_,
+        publish(*this, Field::notice, notice_,
                 QStringLiteral("Cannot open Terminal: ") + QString::fromUtf8(error.what()));
     }
 }
@@ -321,7 +325,7 @@ double OnboardingModel::windowExtra(Step step) const {
 }
 
 void OnboardingModel::setNotice(std::optional<QString> notice) {
-    publish(Field::notice, notice_, std::move(notice));
+    publish(*this, Field::notice, notice_, std::move(notice));
 }
 
 // ---- The agent step across its parts
@@ -542,11 +546,11 @@ std::optional<QString> OnboardingModel::doneNote() const {
     if (!restarts_.showing() && !sessions.empty()) {
         if (sessions.size() == 1)
             sentences.append(QStringLiteral("A session started before the change still has the "
-                                            "old settings. Restart it from the menu bar."));
+                                            "old settings. Restart it from the status bar."));
         else
             sentences.append(QString::number(sessions.size()) +
                              QStringLiteral(" sessions started before the change still have the "
-                                            "old settings. Restart them from the menu bar."));
+                                            "old settings. Restart them from the status bar."));
     }
     if (sentences.isEmpty())
         return std::nullopt;

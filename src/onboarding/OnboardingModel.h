@@ -3,22 +3,23 @@
 #include "cli/CLIError.h"
 #include "cli/LaunchOptions.h"
 #include "cli/ResolvedCLI.h"
+#include "companion/PublishedField.h"
 #include "onboarding/Onboarding.h"
-#include "onboarding/OnboardingAgents.h"
-#include "onboarding/OnboardingCLIUpdate.h"
-#include "onboarding/OnboardingCatalog.h"
-#include "onboarding/OnboardingConnectors.h"
 #include "onboarding/OnboardingContext.h"
-#include "onboarding/OnboardingFinish.h"
-#include "onboarding/OnboardingInstall.h"
-#include "onboarding/OnboardingIntro.h"
-#include "onboarding/OnboardingKeys.h"
-#include "onboarding/OnboardingMenuBar.h"
-#include "onboarding/OnboardingQuitting.h"
-#include "onboarding/OnboardingRestarts.h"
 #include "onboarding/OnboardingServices.h"
-#include "onboarding/OnboardingSetup.h"
-#include "onboarding/OnboardingSignIn.h"
+#include "onboarding/flow/OnboardingAgents.h"
+#include "onboarding/flow/OnboardingCLIUpdate.h"
+#include "onboarding/flow/OnboardingCatalog.h"
+#include "onboarding/flow/OnboardingConnectors.h"
+#include "onboarding/flow/OnboardingFinish.h"
+#include "onboarding/flow/OnboardingInstall.h"
+#include "onboarding/flow/OnboardingIntro.h"
+#include "onboarding/flow/OnboardingKeys.h"
+#include "onboarding/flow/OnboardingMenuBar.h"
+#include "onboarding/flow/OnboardingQuitting.h"
+#include "onboarding/flow/OnboardingRestarts.h"
+#include "onboarding/flow/OnboardingSetup.h"
+#include "onboarding/flow/OnboardingSignIn.h"
 #include "platform/Environment.h"
 #include "policy/PolicySnapshot.h"
 #include "setup/HarnessSetup.h"
@@ -92,8 +93,8 @@ public:
     ~OnboardingModel() override;
 
     // ---- Published state
-    ONBOARDING_PUBLISHED(Step, step)
-    ONBOARDING_PUBLISHED(std::optional<QString>, notice)
+    const Step& step() const { return step_; }
+    const std::optional<QString>& notice() const { return notice_; }
 
 public:
     // ---- Plain state the window and the tests read
@@ -225,18 +226,14 @@ signals:
     void changed(OnboardingModel::Field field);
 
 private:
+    Step step_{};
+    std::optional<QString> notice_{};
+
     friend class OnboardingModelTestAccess;
     friend class OnboardingPreviewAccess;
 
-    // Assigns a published value, runs its observer and announces it.
-    template <typename T, typename V> void publish(Field field, T& slot, V&& value) {
-        T old = slot;
-        slot = std::forward<V>(value);
-        observe(field, old);
-        emit changed(field);
-    }
-    void observe(Field field, const Step& old);
-    template <typename T> void observe(Field, const T&) {}
+    // What a change of step records, before it is announced.
+    void stepped(Step old);
     void setStep(Step step);
 
     void record(const QString& name, const TelemetryFields& fields,

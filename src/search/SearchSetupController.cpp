@@ -1,6 +1,6 @@
 #include "search/SearchSetupController.h"
 
-#include "search/SearchSetupPage.h"
+#include "search/SearchSetupPageModel.h"
 #include "search/SearchSetupWindow.h"
 #include "search/SearchShortcut.h"
 
@@ -15,8 +15,8 @@ SearchSetupController::SearchSetupController(bool enabling, SearchSetupModel::Se
         openURL = [](const QUrl& url) {
             QDesktopServices::openUrl(url);
         };
-    page_ =
-        std::make_unique<SearchSetupPage>(*model_, SearchShortcut::stored(), std::move(openURL));
+    page_ = std::make_unique<SearchSetupPageModel>(*model_, SearchShortcut::stored(),
+                                                   std::move(openURL));
     window_ = std::make_unique<SearchSetupWindow>(*model_, *page_);
     QPointer<SearchSetupWindow> window(window_.get());
     model_->close = [window] {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-class SearchSetupPage;
+class SearchSetupPageModel;
 class SearchSetupWindow;
 
 // Owns the search setup model and window: shows and fronts the window, passes the model's
@@ -22,7 +22,7 @@ public:
     ~SearchSetupController() override;
 
     SearchSetupModel& model() { return *model_; }
-    SearchSetupPage& page() { return *page_; }
+    SearchSetupPageModel& page() { return *page_; }
     SearchSetupWindow& window() { return *window_; }
     bool finished() const { return finished_; }
 
@@ -39,7 +39,7 @@ private:
     void closed();
 
     std::unique_ptr<SearchSetupModel> model_;
-    std::unique_ptr<SearchSetupPage> page_;
+    std::unique_ptr<SearchSetupPageModel> page_;
     std::unique_ptr<SearchSetupWindow> window_;
     bool finished_ = false;
     bool open_ = false;

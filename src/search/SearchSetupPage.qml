@@ -1,11 +1,12 @@
 import QtQuick
 import Corvane.UI
+import Corvane.Search
 
 // The search setup page: heading, explanation, one key row per deployment, the note and the
 // buttons, in a column that reports its height so the window can take it.
 FocusScope {
     id: root
-    required property QtObject page
+    required property SearchSetupPageModel page
     // The row whose field has the focus; -1 for none.
     property int focusedRow: -1
 
@@ -68,13 +69,14 @@ FocusScope {
                 id: rows
                 model: root.page.rowCount
                 VistrelKeyRow {
+                    id: keyRow
                     width: root.page.column
                     page: root.page
-                    entry: { root.page.revision; return root.page.row(index) }
-                    focused: root.focusedRow === index
+                    entry: { root.page.revision; return root.page.row(keyRow.index) }
+                    focused: root.focusedRow === keyRow.index
                     onFocusRequested: {
-                        root.focusedRow = index
-                        field.forceActiveFocus()
+                        root.focusedRow = keyRow.index
+                        keyRow.field.forceActiveFocus()
                     }
                 }
             }
@@ -122,11 +124,12 @@ FocusScope {
 
     Component.onCompleted: {
         root.page.reportHeight(content.implicitHeight)
-        Qt.callLater(root.focusFirstRow)
+        // This qmllint takes Qt.callLater for a QJSValue property.
+        Qt.callLater(root.focusFirstRow) // qmllint disable type
     }
     function focusFirstRow() {
         root.focusedRow = root.page.initialFocus
         if (root.focusedRow >= 0)
-            rows.itemAt(root.focusedRow).field.forceActiveFocus()
+            (rows.itemAt(root.focusedRow) as VistrelKeyRow).field.forceActiveFocus()
     }
 }

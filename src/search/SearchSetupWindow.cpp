@@ -2,7 +2,7 @@
 
 #include "search/SearchSetupLayout.h"
 #include "search/SearchSetupModel.h"
-#include "search/SearchSetupPage.h"
+#include "search/SearchSetupPageModel.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -16,13 +16,13 @@ constexpr int resizeTime = 200;
 
 } // namespace
 
-SearchSetupWindow::SearchSetupWindow(SearchSetupModel& model, SearchSetupPage& page)
+SearchSetupWindow::SearchSetupWindow(SearchSetupModel& model, SearchSetupPageModel& page)
     : model_(model), fade_(this, "opacity") {
     // Platforms that draw no window opacity (the tests' and the preview's offscreen one) show
     // the window at once.
     const QString platform = QGuiApplication::platformName();
     fades_ = platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
-    setTitle(SearchSetupPage::heading(model.enabling()));
+    setTitle(SearchSetupPageModel::heading(model.enabling()));
     setColor(Qt::black);
     setResizeMode(QQuickView::SizeRootObjectToView);
     resize(int(SearchSetupLayout::width), int(SearchSetupLayout::initialHeight));
@@ -33,7 +33,8 @@ SearchSetupWindow::SearchSetupWindow(SearchSetupModel& model, SearchSetupPage& p
         &model_, &SearchSetupModel::contentHeightChanged, this,
         [this] { fit(model_.contentHeight()); }, Qt::QueuedConnection);
     setInitialProperties({{QStringLiteral("page"), QVariant::fromValue(&page)}});
-    setSource(QUrl(QStringLiteral("qrc:/search/SearchSetupPage.qml")));
+    setSource(
+        QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Search/SearchSetupPage.qml")));
     fade_.setDuration(fadeIn);
     fade_.setEndValue(1.0);
     resize_.setDuration(resizeTime);

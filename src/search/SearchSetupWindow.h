@@ -6,7 +6,7 @@
 #include <optional>
 
 class SearchSetupModel;
-class SearchSetupPage;
+class SearchSetupPageModel;
 
 // The search setup window: a dark window as wide as the onboarding window that hosts the page
 // and takes the page's measured height (within the screen's visible height), invisible until the
@@ -15,7 +15,7 @@ class SearchSetupWindow : public QQuickView {
     Q_OBJECT
 
 public:
-    SearchSetupWindow(SearchSetupModel& model, SearchSetupPage& page);
+    SearchSetupWindow(SearchSetupModel& model, SearchSetupPageModel& page);
 
     bool placed() const { return placed_; }
     // The content height within the limit; no limit without a screen.

@@ -1,11 +1,12 @@
 import QtQuick
 import Corvane.UI
+import Corvane.Search
 
 // One deployment's key: its header with the "Get a key" link, the key box (a masked field, or
 // "Key saved" with Remove) and the line for its problem.
 Column {
     id: row
-    required property QtObject page
+    required property SearchSetupPageModel page
     required property int index
     // The row as the page shows it (SearchSetupPage::row).
     required property var entry

@@ -299,14 +299,7 @@ TEST(CommandBarLayout, EveryStageReadsWhole) {
         QStringList faults = TextLayoutCheck::faults(bar.windows());
         for (const QSize screen : {QSize(1280, 720), QSize(1920, 1080)})
             faults += placementFaults(bar, screen);
-        // A folder in CORVANE_LAYOUT_PNG gets each stage's picture, to look at.
-        if (const QString folder = qEnvironmentVariable("CORVANE_LAYOUT_PNG"); !folder.isEmpty()) {
-            const std::vector<QQuickWindow*> shown = bar.windows();
-            for (std::size_t i = 0; i < shown.size(); ++i)
-                shown[i]->grabWindow().save(folder + "/bar " + stage.name +
-                                            (i ? QStringLiteral(" %1").arg(i) : QString()) +
-                                            ".png");
-        }
+        TextLayoutCheck::keepPictures(bar.windows(), "bar " + stage.name);
         EXPECT_TRUE(faults.isEmpty())
             << stage.name.toStdString() << ":\n  " << faults.join("\n  ").toStdString();
     }

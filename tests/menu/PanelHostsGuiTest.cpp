@@ -4,6 +4,7 @@
 #include "companion/PanelRows.h"
 #include "companion/PanelState.h"
 #include "companion/RefreshLoop.h"
+#include "menu/SignedInStandIn.h"
 #include "menu/panel/MenuPanelHost.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "support/StandInServices.h"
@@ -77,16 +78,7 @@ struct PanelHostsGuiTest : ::testing::Test {
     // The panel window under a strip at the top right, over the stand-in's account, its
     // agents' usage of the range read.
     QQuickItem* openPanel() {
-        LaunchOptions options;
-        options.cli = TestEnvironment::pelm();
-        companion = std::make_unique<Companion>(options, standInServices());
-        EXPECT_TRUE(waitUntil(
-            [&] {
-                const Companion& c = *companion;
-                return c.account().connected() && !c.rows().harnessesLoading() &&
-                       !c.harnessActions().harnesses().empty() && !c.refreshLoop().refreshing();
-            },
-            30s));
+        companion = signedInStandIn();
         model = std::make_unique<MenuPanelModel>(*companion);
         MenuPanelHost::Model m;
         m.resetForCloseAll = [] {

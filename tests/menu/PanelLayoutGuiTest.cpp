@@ -5,6 +5,7 @@
 #include "companion/HistorySelection.h"
 #include "companion/PanelRows.h"
 #include "companion/RefreshLoop.h"
+#include "menu/SignedInStandIn.h"
 #include "menu/panel/MenuPanelHost.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "support/QuickInput.h"
@@ -54,16 +55,7 @@ struct Panel {
           int screen = 1280, bool live = false)
         : env(e) {
         if (live) {
-            LaunchOptions options;
-            options.cli = TestEnvironment::pelm();
-            companion = std::make_unique<Companion>(options, standInServices());
-            EXPECT_TRUE(waitUntil(
-                [&] {
-                    const Companion& c = *companion;
-                    return c.account().connected() && !c.rows().harnessesLoading() &&
-                           !c.harnessActions().harnesses().empty() && !c.refreshLoop().refreshing();
-                },
-                30s));
+            companion = signedInStandIn();
         } else {
             PreviewFixture::Snapshot snapshot = PreviewFixture::load();
             if (sample)
@@ -375,14 +367,7 @@ TEST(PanelLayout, EveryStateReadsWhole) {
         panel.settle();
         const QStringList faults = TextLayoutCheck::faults(panel.windows()) + pillFaults(panel) +
                                    tipFaults(panel) + screenFaults(panel);
-        // A folder in CORVANE_LAYOUT_PNG gets each state's picture, to look at.
-        if (const QString folder = qEnvironmentVariable("CORVANE_LAYOUT_PNG"); !folder.isEmpty()) {
-            const std::vector<QQuickWindow*> shown = panel.windows();
-            for (std::size_t i = 0; i < shown.size(); ++i)
-                shown[i]->grabWindow().save(folder + "/" + state.name +
-                                            (i ? QStringLiteral(" %1").arg(i) : QString()) +
-                                            ".png");
-        }
+        TextLayoutCheck::keepPictures(panel.windows(), state.name);
         EXPECT_TRUE(faults.isEmpty())
             << state.name.toStdString() << ":\n  " << faults.join("\n  ").toStdString();
         panel.host->closeAll();

@@ -1,5 +1,5 @@
-#include "onboarding/GenieAnimator.h"
-#include "onboarding/GenieOverlay.h"
+#include "onboarding/flight/GenieAnimator.h"
+#include "onboarding/flight/GenieOverlay.h"
 #include "support/FakeScheduler.h"
 #include "support/Wait.h"
 
@@ -34,14 +34,22 @@ struct Flight {
     }
     void start() {
         GenieAnimator::Item probe;
-        probe.frame = [this] { return item; };
-        probe.visible = [this] { return itemVisible; };
+        probe.frame = [this] {
+            return item;
+        };
+        probe.visible = [this] {
+            return itemVisible;
+        };
         GenieAnimator::Services s;
         s.clock = &scheduler.clock();
         s.scheduler = &scheduler;
         s.tunables = tunables;
-        s.reduceMotion = [this] { return reduceMotion; };
-        s.compositing = [this] { return compositing; };
+        s.reduceMotion = [this] {
+            return reduceMotion;
+        };
+        s.compositing = [this] {
+            return compositing;
+        };
         run = GenieAnimator::run(
             window, probe, [this](std::optional<Genie::Notice> n) { landed.push_back(n); }, s);
     }

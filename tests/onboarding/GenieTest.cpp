@@ -1,4 +1,4 @@
-#include "onboarding/Genie.h"
+#include "onboarding/flight/Genie.h"
 
 #include "support/QtPrinters.h"
 

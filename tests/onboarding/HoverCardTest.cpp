@@ -1,4 +1,4 @@
-#include "onboarding/HoverCardTracker.h"
+#include "onboarding/kit/HoverCardTracker.h"
 #include "support/FakeScheduler.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
-#include "onboarding/LoginPrompt.h"
-#include "onboarding/LoginPromptModel.h"
+#include "onboarding/login/LoginPrompt.h"
+
+#include "onboarding/login/LoginPromptModel.h"
 #include "platform/PropertyList.h"
 #include "policy/PolicyAccess.h"
 #include "support/QtPrinters.h"
@@ -62,7 +63,7 @@ TEST(LoginPrompt, WhatEachStateSaysAndOffers) {
     EXPECT_EQ(titles(failed), (QStringList{"OK"}));
     // A note without the question only says where the app went.
     const Content other = Content::make(State::idle, {}, Genie::Notice::otherDisplay, false);
-    EXPECT_EQ(other.noticeTitle, "Corvane is in your menu bar");
+    EXPECT_EQ(other.noticeTitle, "Corvane is in your status bar");
     EXPECT_TRUE(other.askTitle.isEmpty());
     EXPECT_EQ(titles(other), (QStringList{"OK"}));
     const Content hidden = Content::make(State::idle, {}, Genie::Notice::hidden, true);
@@ -76,8 +77,7 @@ TEST(LoginPrompt, Placement) {
     EXPECT_EQ(LoginPrompt::popoverTop(QRectF(1800, 0, 80, 24), 18.4), std::nullopt);
     EXPECT_EQ(LoginPrompt::popoverTop(QRectF(1800, 1050, 80, 30), 18), 1074);
     // A 300 x 180 note on a 1512-wide screen under a 32-point bar: centred, 8 points below.
-    EXPECT_EQ(LoginPrompt::notePosition(QRectF(0, 0, 1512, 982), {300, 180}, 32),
-              QPointF(606, 40));
+    EXPECT_EQ(LoginPrompt::notePosition(QRectF(0, 0, 1512, 982), {300, 180}, 32), QPointF(606, 40));
     EXPECT_EQ(LoginPrompt::notePosition(QRectF(1920, 0, 1281, 800), {300, 180}, 24.5),
               QPointF(2411, 33));
 }
@@ -96,9 +96,12 @@ TEST(LoginPromptModel, StartMovesTheStateOrClosesTheSurface) {
     };
     for (const Case& c : cases) {
         int opened = 0;
-        LoginPromptModel model(c.enable, [&] { ++opened; }, std::nullopt, true);
+        LoginPromptModel model(
+            c.enable, [&] { ++opened; }, std::nullopt, true);
         int closed = 0;
-        model.close = [&] { ++closed; };
+        model.close = [&] {
+            ++closed;
+        };
         model.press(0); // "Start at login"
         EXPECT_EQ(model.state(), c.state);
         EXPECT_EQ(closed, c.closed ? 1 : 0);

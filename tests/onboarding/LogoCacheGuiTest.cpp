@@ -1,5 +1,5 @@
 #include "../search/LoopbackService.h"
-#include "onboarding/LogoCache.h"
+#include "onboarding/connectors/LogoCache.h"
 #include "setup/ConnectorCatalog.h"
 #include "support/Wait.h"
 

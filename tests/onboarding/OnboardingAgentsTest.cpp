@@ -1,9 +1,9 @@
 #include "OnboardingFixture.h"
 #include "OnboardingModelTestAccess.h"
 #include "cli/CLIInstaller.h"
-#include "onboarding/HarnessStep.h"
-#include "onboarding/OnboardingCanvas.h"
-#include "onboarding/UpdateCLIView.h"
+#include "onboarding/agents/HarnessStepModel.h"
+#include "onboarding/agents/UpdateCLIPageModel.h"
+#include "onboarding/window/OnboardingCanvasModel.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -194,7 +194,7 @@ TEST(OnboardingAgents, AFailedUpdateSaysWhyAndLeavesTheWayOnOpen) {
         EXPECT_TRUE(m.cliUpdate().state().is(OnboardingCLIUpdate::Case::failed)) << row.name;
         EXPECT_EQ(m.cliUpdate().state().message, row.message) << row.name;
         EXPECT_TRUE(m.cliUpdate().outdated()) << row.name;
-        const UpdateCLIView::Content page = UpdateCLIView::make(m.cliUpdate().state());
+        const UpdateCLIPageModel::Content page = UpdateCLIPageModel::make(m.cliUpdate().state());
         EXPECT_EQ(page.primaryTitle, "Update CLI") << row.name;
         EXPECT_EQ(page.failure, row.message) << row.name;
         EXPECT_TRUE(page.skipEnabled) << row.name;
@@ -229,13 +229,13 @@ TEST(OnboardingAgents, ChangingTheSelectionAfterAFailedSetupStartsOver) {
 TEST(OnboardingAgents, TheAgentPageTheProgressFeedAndTheCanvasFollowTheAgentsAndTheSetup) {
     OnboardingFixture f;
     OnboardingModel& m = f.make();
-    OnboardingCanvas canvas{m, false, {}};
-    HarnessStep page;
+    OnboardingCanvasModel canvas{m, false, {}};
+    HarnessStepModel page;
     page.setCanvas(&canvas);
     int pageChanges = 0, feedChanges = 0, canvasChanges = 0;
-    QObject::connect(&page, &HarnessStep::changed, [&] { ++pageChanges; });
+    QObject::connect(&page, &HarnessStepModel::changed, [&] { ++pageChanges; });
     QObject::connect(page.progressFlow(), &ProgressFlow::changed, [&] { ++feedChanges; });
-    QObject::connect(&canvas, &OnboardingCanvas::changed, [&] { ++canvasChanges; });
+    QObject::connect(&canvas, &OnboardingCanvasModel::changed, [&] { ++canvasChanges; });
     EXPECT_EQ(page.rows(), "waiting");
 
     struct Case {

@@ -1,9 +1,9 @@
 #include "OnboardingFixture.h"
 #include "OnboardingModelTestAccess.h"
 #include "app/OnboardingController.h"
-#include "onboarding/OnboardingLayout.h"
 #include "onboarding/OnboardingModel.h"
-#include "onboarding/OnboardingWindow.h"
+#include "onboarding/window/OnboardingLayout.h"
+#include "onboarding/window/OnboardingWindow.h"
 #include "platform/UserDefaults.h"
 #include "support/Wait.h"
 
@@ -98,16 +98,23 @@ TEST(OnboardingControllerGui, ShowsTheWindowAndFollowsTheSteps) {
     EXPECT_LE((t.w().geometry().center() - centre).manhattanLength(), 2);
 }
 
-// The intro's rise plays from the window's first frame, however late that frame comes.
-TEST(OnboardingControllerGui, TheIntrosTimeStartsAtTheWindowsFirstFrame) {
+// The window is seen from its first frame on, never black before it: it stays clear until that
+// frame is ready, the frame shows the intro at its start, and the rise plays from there, however
+// late that frame comes.
+TEST(OnboardingControllerGui, TheWindowIsSeenFromItsFirstFrameWithTheIntroAtItsStart) {
     Controller t;
     FakeClock& clock = t.f.scheduler.clock();
     t.c->show(false);
-    // The window takes 0.9 s to draw; no event is handled meanwhile.
+    EXPECT_TRUE(t.w().isVisible());
+    EXPECT_EQ(t.w().opacity(), 0);
+    // The window takes 0.9 s to draw; no event is handled meanwhile. What it draws then is the
+    // wordmark not yet risen.
     clock.advance(900ms);
     const OnboardingIntro& intro = t.m().intro();
-    EXPECT_TRUE(waitUntil([&] { return intro.time(clock.now()) < 0.001; }))
-        << intro.time(clock.now());
+    EXPECT_EQ(intro.time(clock.now()), 0);
+    EXPECT_EQ(t.w().canvas().introFrame().value("reveal").toDouble(), 0);
+    ASSERT_TRUE(waitUntil([&] { return t.w().opacity() == 1; }));
+    EXPECT_LT(intro.time(clock.now()), 0.001);
     const double scale = t.f.services.tunables.timeScale;
     EXPECT_NEAR(intro.time(clock.now().addMSecs(300)), 0.3 * scale, 0.001);
 }

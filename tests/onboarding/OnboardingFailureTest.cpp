@@ -1,7 +1,7 @@
-#include "onboarding/OnboardingFailure.h"
+#include "onboarding/flow/OnboardingFailure.h"
 
 #include "cli/CLIError.h"
-#include "onboarding/ConnectorsPage.h"
+#include "onboarding/connectors/ConnectorsPageModel.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@ namespace {
 
 // The pages that show a failed CLI run offer "Try again", never the menu's Refresh.
 TEST(OnboardingFailure, TheHintNamesTheButtonThePageOffers) {
-    const auto failed = ConnectorsPage::Content::make({OnboardingCatalog::Case::failed, {}}, false,
-                                                      {}, std::nullopt, false);
+    const auto failed = ConnectorsPageModel::Content::make({OnboardingCatalog::Case::failed, {}},
+                                                           false, {}, std::nullopt, false);
     ASSERT_EQ(failed.primaryTitle, "Try again");
     const struct {
         std::exception_ptr error;

@@ -3,7 +3,7 @@
 #include "cli/CLIError.h"
 #include "cli/CLIWorker.h"
 #include "cli/Command.h"
-#include "onboarding/ConnectorsPage.h"
+#include "onboarding/connectors/ConnectorsPageModel.h"
 #include "policy/PolicyDenied.h"
 
 #include <gtest/gtest.h>
@@ -151,8 +151,8 @@ TEST(OnboardingModel, WindowRoomFollowsTheScreenAndTheCatalog) {
 TEST(OnboardingModel, TheConnectorCheckAndTheCatalogAnnounceThroughTheFlow) {
     OnboardingFixture f;
     OnboardingModel& m = f.make();
-    OnboardingCanvas canvas(m, true, {});
-    ConnectorsPage page;
+    OnboardingCanvasModel canvas(m, true, {});
+    ConnectorsPageModel page;
     page.setCanvas(&canvas);
     const std::vector<std::tuple<const char*, Field, std::function<void()>>> cases{
         {"catalog", Field::catalog,

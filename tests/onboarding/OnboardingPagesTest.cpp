@@ -1,8 +1,8 @@
-#include "onboarding/ConnectorTileLook.h"
-#include "onboarding/ConnectorsPage.h"
-#include "onboarding/MenuPreviewFit.h"
-#include "onboarding/OnboardingCanvas.h"
-#include "onboarding/PelmTile.h"
+#include "onboarding/connectors/ConnectorTileCell.h"
+#include "onboarding/connectors/ConnectorsPageModel.h"
+#include "onboarding/kit/PelmTile.h"
+#include "onboarding/menubar/MenuPreviewFit.h"
+#include "onboarding/window/OnboardingCanvasModel.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 namespace {
 
 using CatalogCase = OnboardingCatalog::Case;
-using Badge = ConnectorTileLook::Badge;
+using Badge = ConnectorTileCell::Badge;
 using Kind = Badge::Kind;
 
 CatalogConnector connector(bool connected, const char* availability = "self_service") {
@@ -22,7 +22,7 @@ CatalogConnector connector(bool connected, const char* availability = "self_serv
     return c;
 }
 
-TEST(ConnectorsPage, SubtitleNoteAndButtonsByLoadState) {
+TEST(ConnectorsPageModel, SubtitleNoteAndButtonsByLoadState) {
     const std::vector<CatalogConnector> none{connector(false)};
     const std::vector<CatalogConnector> one{connector(true)};
     struct Case {
@@ -31,7 +31,7 @@ TEST(ConnectorsPage, SubtitleNoteAndButtonsByLoadState) {
         std::vector<CatalogConnector> catalog;
         std::optional<QString> notice;
         bool waiting;
-        ConnectorsPage::Content content;
+        ConnectorsPageModel::Content content;
     };
     const QString finding = "Finding the tools you can connect.";
     const QString loaded = "Sign in once, and they work in all your agents.";
@@ -71,13 +71,13 @@ TEST(ConnectorsPage, SubtitleNoteAndButtonsByLoadState) {
          {failed, {}, false, "Try again", true, "Close"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ConnectorsPage::Content::make({c.load, {}}, c.connectorsOnly, c.catalog, c.notice,
-                                                c.waiting),
+        EXPECT_EQ(ConnectorsPageModel::Content::make({c.load, {}}, c.connectorsOnly, c.catalog,
+                                                     c.notice, c.waiting),
                   c.content)
             << int(c.load) << c.connectorsOnly;
 }
 
-TEST(ConnectorTileLook, EachStateShowsItsBadgeTooltipAndColour) {
+TEST(ConnectorTileCell, EachStateShowsItsBadgeTooltipAndColour) {
     CatalogConnector managed = connector(true, "admin");
     managed.internalService = true;
     CatalogConnector setup = connector(false, "admin");
@@ -110,7 +110,7 @@ TEST(ConnectorTileLook, EachStateShowsItsBadgeTooltipAndColour) {
          false, false},
     };
     for (const Case& c : cases) {
-        const ConnectorTileLook look = ConnectorTileLook::make(c.connector, c.working, c.waiting);
+        const ConnectorTileCell look = ConnectorTileCell::make(c.connector, c.working, c.waiting);
         EXPECT_EQ(look.away.kind, c.away) << c.tooltip.toStdString();
         EXPECT_EQ(look.over.kind, c.over) << c.tooltip.toStdString();
         EXPECT_EQ(look.tooltip, c.tooltip);
@@ -120,16 +120,16 @@ TEST(ConnectorTileLook, EachStateShowsItsBadgeTooltipAndColour) {
         EXPECT_EQ(look.saturation(true), c.lit || c.clickable ? 1 : 0.55);
         EXPECT_EQ(look.opacity(false), c.lit ? 1 : 0.68);
     }
-    const ConnectorTileLook connected = ConnectorTileLook::make(connector(true), false, false);
+    const ConnectorTileCell connected = ConnectorTileCell::make(connector(true), false, false);
     EXPECT_EQ(connected.away, (Badge{Kind::symbol, "checkmark", Badge::Colours::onYellow}));
     EXPECT_EQ(connected.over, (Badge{Kind::symbol, "minus", Badge::Colours::onLine}));
     EXPECT_EQ(connected.hint, "Disconnects it, here and in other Pelm products.");
-    EXPECT_EQ(ConnectorTileLook::make(connector(false), false, false).hint, "Connects it.");
-    EXPECT_EQ(ConnectorTileLook::make(managed, false, false).hint, "");
-    const ConnectorTileLook beta_ = ConnectorTileLook::make(beta, false, false);
+    EXPECT_EQ(ConnectorTileCell::make(connector(false), false, false).hint, "Connects it.");
+    EXPECT_EQ(ConnectorTileCell::make(managed, false, false).hint, "");
+    const ConnectorTileCell beta_ = ConnectorTileCell::make(beta, false, false);
     EXPECT_EQ(beta_.label, "notion, Beta");
     EXPECT_EQ(beta_.scale(true), 1.04);
-    EXPECT_EQ(ConnectorTileLook::make(connector(false), false, false).label, "notion");
+    EXPECT_EQ(ConnectorTileCell::make(connector(false), false, false).label, "notion");
 }
 
 TEST(MenuPreviewFit, ScalesToTheRoomThenScrolls) {
@@ -150,13 +150,13 @@ TEST(MenuPreviewFit, ScalesToTheRoomThenScrolls) {
     EXPECT_TRUE(MenuPreviewPane::changes(608, 460));
 }
 
-TEST(OnboardingCanvas, TheCurrentDotOfEachStep) {
+TEST(OnboardingCanvasModel, TheCurrentDotOfEachStep) {
     using Step = Onboarding::Step;
     const std::pair<Step, int> cases[] = {{Step::intro, 0},     {Step::signIn, 0},
                                           {Step::harnesses, 1}, {Step::connectors, 2},
                                           {Step::menuBar, 3},   {Step::finish, 3}};
     for (const auto& [step, dot] : cases)
-        EXPECT_EQ(OnboardingCanvas::currentDot(Onboarding::progress(step)), dot) << int(step);
+        EXPECT_EQ(OnboardingCanvasModel::currentDot(Onboarding::progress(step)), dot) << int(step);
     EXPECT_EQ(PelmTile::markBox(40), QRectF(10, 11.4, 20, 17.2));
 }
 

@@ -1,6 +1,6 @@
 #include "OnboardingFixture.h"
 #include "cli/CLIInstaller.h"
-#include "onboarding/IntroTimeline.h"
+#include "onboarding/window/IntroTimeline.h"
 #include "support/Wait.h"
 
 #include <QFile>
@@ -70,6 +70,7 @@ TEST(OnboardingStartup, AMissingCLIIsInstalledWhileTheIntroHolds) {
     OnboardingModel& m = withoutCLI(f);
     const QDateTime started = f.scheduler.clock().now();
     m.start(false);
+    m.intro().firstFrameShown(); // the window drew at once
     ASSERT_TRUE(f.drive([&] { return m.install().state().which == Case::installing; }));
     EXPECT_FALSE(m.install().state().updating);
     EXPECT_EQ(m.intro().status(), "Installing CLI\u2026");

@@ -1,4 +1,4 @@
-#include "onboarding/OnboardingViews.h"
+#include "resources/Fonts.h"
 #include "ui/ViewTestEnvironment.h"
 
 #include <QMouseEvent>
@@ -17,9 +17,11 @@ QString text(const QQuickItem* item) {
 
 TEST(ProviderButton, ANewTitleSlidesInOverTheOneShownBefore) {
     ViewTestEnvironment env;
-    OnboardingViews::install();
+    Fonts::install();
     QQmlEngine engine;
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/onboarding/ProviderButton.qml")));
+    QQmlComponent component(
+        &engine,
+        QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Onboarding/ProviderButton.qml")));
     // As the sign-in step makes it: the title arrives while the button is being made.
     std::unique_ptr<QObject> button(
         component.createWithInitialProperties({{"title", "Continue as you@preview.example"}}));
@@ -59,9 +61,11 @@ TEST(ProviderButton, ANewTitleSlidesInOverTheOneShownBefore) {
 // from its text.
 TEST(ProviderButton, TheBoxFitsTheTitleOnceTheOldOneHasGone) {
     ViewTestEnvironment env;
-    OnboardingViews::install();
+    Fonts::install();
     QQmlEngine engine;
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/onboarding/ProviderButton.qml")));
+    QQmlComponent component(
+        &engine,
+        QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Onboarding/ProviderButton.qml")));
     std::unique_ptr<QObject> button(
         component.createWithInitialProperties({{"title", "Waiting for you to sign in\u2026"}}));
     ASSERT_TRUE(button) << component.errorString().toStdString();
@@ -75,12 +79,14 @@ TEST(ProviderButton, TheBoxFitsTheTitleOnceTheOldOneHasGone) {
 // Signed in, the yellow fills the rounded face and never its square corners.
 TEST(ProviderButton, TheSweepKeepsTheRoundedCorners) {
     ViewTestEnvironment env;
-    OnboardingViews::install();
+    Fonts::install();
     QQuickWindow window;
     window.setColor(Qt::black);
     window.resize(360, 48);
     QQmlEngine engine;
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/onboarding/ProviderButton.qml")));
+    QQmlComponent component(
+        &engine,
+        QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Onboarding/ProviderButton.qml")));
     std::unique_ptr<QObject> made(component.createWithInitialProperties({{"title", "Sign in"}}));
     auto* button = qobject_cast<QQuickItem*>(made.get());
     ASSERT_TRUE(button) << component.errorString().toStdString();
@@ -100,11 +106,13 @@ TEST(ProviderButton, TheSweepKeepsTheRoundedCorners) {
 // The cancel cross names itself in the kit's tip, drawn like every tip of the app.
 TEST(ProviderButton, TheCancelCrossShowsTheKitsTip) {
     ViewTestEnvironment env;
-    OnboardingViews::install();
+    Fonts::install();
     QQuickWindow window;
     window.resize(360, 48);
     QQmlEngine engine;
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/onboarding/ProviderButton.qml")));
+    QQmlComponent component(
+        &engine,
+        QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Onboarding/ProviderButton.qml")));
     std::unique_ptr<QObject> made(component.createWithInitialProperties(
         {{"title", "Waiting for you to sign in\u2026"}, {"cancellable", true}}));
     auto* button = qobject_cast<QQuickItem*>(made.get());

@@ -1,6 +1,6 @@
-#include "onboarding/IntroTimeline.h"
-#include "onboarding/OnboardingLayout.h"
-#include "onboarding/OnboardingWindowFrame.h"
+#include "onboarding/window/IntroTimeline.h"
+#include "onboarding/window/OnboardingLayout.h"
+#include "onboarding/window/OnboardingWindowFrame.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ TEST(OnboardingLayout, SizeOfEveryStepAndState) {
         {Step::harnesses, false, false, true, 0, {940, 568}},
         // The progress page wins over the key question.
         {Step::harnesses, true, true, true, 0, {940, 568}},
-        {Step::harnesses, true, true, false, 70, {680, 500}},
+        {Step::harnesses, true, true, false, 70, {680, 504}},
         {Step::harnesses, true, false, false, 70, {680, 584}},
         {Step::harnesses, false, false, false, 70, {680, 664}},
         {Step::connectors, false, false, false, -116, {680, 476}},

@@ -1,7 +1,7 @@
 #include "resources/Fonts.h"
 #include "search/SearchSetupController.h"
 #include "search/SearchSetupLayout.h"
-#include "search/SearchSetupPage.h"
+#include "search/SearchSetupPageModel.h"
 #include "search/SearchSetupPreview.h"
 #include "search/SearchSetupWindow.h"
 #include "support/QtPrinters.h"
@@ -58,26 +58,27 @@ protected:
 };
 
 TEST_F(SearchSetupWindowTest, TheTextsFollowTheModeAndTheStoredShortcut) {
-    EXPECT_EQ(SearchSetupPage::heading(true), "Set up Corvane Search");
-    EXPECT_EQ(SearchSetupPage::heading(false), "Vistrel API keys");
-    EXPECT_EQ(SearchSetupPage::explanation(true, SearchShortcut::standard()),
+    EXPECT_EQ(SearchSetupPageModel::heading(true), "Set up Corvane Search");
+    EXPECT_EQ(SearchSetupPageModel::heading(false), "Vistrel API keys");
+    EXPECT_EQ(SearchSetupPageModel::explanation(true, SearchShortcut::standard()),
               "Press Shift+Super+K anywhere to find a session from any agent on this computer.\n"
               "Add an Vistrel API key to find your Vistrel sessions too.");
-    EXPECT_TRUE(SearchSetupPage::explanation(true, std::nullopt).startsWith("Find a session "));
-    EXPECT_EQ(SearchSetupPage::explanation(false, SearchShortcut::standard()),
+    EXPECT_TRUE(
+        SearchSetupPageModel::explanation(true, std::nullopt).startsWith("Find a session "));
+    EXPECT_EQ(SearchSetupPageModel::explanation(false, SearchShortcut::standard()),
               "Corvane Search finds your Vistrel sessions with these.");
 
     const Row none{VistrelSource::current}, saved{VistrelSource::current, true},
         stopped{VistrelSource::legacy, false, true};
-    EXPECT_EQ(SearchSetupPage::initialFocus({saved, stopped}), 1);
-    EXPECT_EQ(SearchSetupPage::initialFocus({none, stopped}), 1);
-    EXPECT_EQ(SearchSetupPage::initialFocus({saved, none}), 1);
-    EXPECT_EQ(SearchSetupPage::initialFocus({none, none}), 0);
-    EXPECT_EQ(SearchSetupPage::initialFocus({saved, saved}), -1);
-    EXPECT_EQ(SearchSetupPage::message(stopped), SearchSetupPage::stoppedText);
+    EXPECT_EQ(SearchSetupPageModel::initialFocus({saved, stopped}), 1);
+    EXPECT_EQ(SearchSetupPageModel::initialFocus({none, stopped}), 1);
+    EXPECT_EQ(SearchSetupPageModel::initialFocus({saved, none}), 1);
+    EXPECT_EQ(SearchSetupPageModel::initialFocus({none, none}), 0);
+    EXPECT_EQ(SearchSetupPageModel::initialFocus({saved, saved}), -1);
+    EXPECT_EQ(SearchSetupPageModel::message(stopped), SearchSetupPageModel::stoppedText);
     Row failing = stopped;
     failing.problem = "No.";
-    EXPECT_EQ(SearchSetupPage::message(failing), "No.");
+    EXPECT_EQ(SearchSetupPageModel::message(failing), "No.");
 }
 
 TEST_F(SearchSetupWindowTest, TheWindowTakesThePagesHeightWithinTheScreen) {
@@ -141,5 +142,6 @@ TEST_F(SearchSetupWindowTest, TheKeyEditingWindowShowsSavedAndStoppedRows) {
 
     Shown stopped("stopped");
     EXPECT_TRUE(waitUntil([&] { return find(stopped.window(), "keyField", 1)->hasActiveFocus(); }));
-    EXPECT_EQ(find(stopped.window(), "message", 1)->property("text"), SearchSetupPage::stoppedText);
+    EXPECT_EQ(find(stopped.window(), "message", 1)->property("text"),
+              SearchSetupPageModel::stoppedText);
 }

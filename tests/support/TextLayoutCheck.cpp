@@ -205,7 +205,8 @@ QString drawnFigure(QQuickItem* figure) {
 
 std::vector<QQuickItem*> figures(QQuickItem* from) {
     std::vector<QQuickItem*> found;
-    if (!from->isVisible())
+    // Under 1 % opacity nothing is seen, as for a text.
+    if (!from->isVisible() || from->opacity() <= 0.01)
         return found;
     if (isFigure(from))
         found.push_back(from);
@@ -320,6 +321,15 @@ QStringList faults(const std::vector<QQuickWindow*>& windows) {
                 out << QStringLiteral("the figure \"%1\" draws \"%2\"").arg(value, drawn);
         }
     return out;
+}
+
+void keepPictures(const std::vector<QQuickWindow*>& windows, const QString& state) {
+    const QString folder = qEnvironmentVariable("CORVANE_LAYOUT_PNG");
+    if (folder.isEmpty())
+        return;
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        windows[i]->grabWindow().save(folder + "/" + state +
+                                      (i ? QStringLiteral(" %1").arg(i) : QString()) + ".png");
 }
 
 } // namespace TextLayoutCheck

@@ -20,6 +20,10 @@ QStringList faults(const std::vector<QQuickWindow*>& windows);
 // opacity, at rest inside the figure).
 QString drawnFigure(QQuickItem* figure);
 
+// Where CORVANE_LAYOUT_PNG names a folder, a picture of each window of one state in it, to look
+// at: "<state>.png", then "<state> 1.png" for the next window and so on.
+void keepPictures(const std::vector<QQuickWindow*>& windows, const QString& state);
+
 // Every rolling figure under `from`.
 std::vector<QQuickItem*> figures(QQuickItem* from);
 

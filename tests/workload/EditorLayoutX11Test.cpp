@@ -331,10 +331,7 @@ TEST_F(EditorLayoutX11Test, EveryStateReadsWholeOnEachScreen) {
             ASSERT_NO_FATAL_FAILURE(state.reach(*this));
             EXPECT_TRUE(settle()) << "the window does not come to rest at the page's height";
             const QStringList faults = TextLayoutCheck::faults({&window()}) + fitFaults();
-            // A folder in CORVANE_LAYOUT_PNG gets each state's picture, to look at.
-            if (const QString folder = qEnvironmentVariable("CORVANE_LAYOUT_PNG");
-                !folder.isEmpty())
-                window().grabWindow().save(folder + "/" + name + ".png");
+            TextLayoutCheck::keepPictures({&window()}, name);
             EXPECT_TRUE(faults.isEmpty())
                 << name.toStdString() << ":\n  " << faults.join("\n  ").toStdString();
             EXPECT_LE(window().height(), area.height());

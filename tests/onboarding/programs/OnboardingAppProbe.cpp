@@ -6,9 +6,9 @@
 // Nothing of the app's own behaviour changes.
 #include "app/AppMain.h"
 #include "app/NativeEntry.h"
-#include "onboarding/LoginPromptWindow.h"
 #include "onboarding/OnboardingModel.h"
-#include "onboarding/OnboardingWindow.h"
+#include "onboarding/login/LoginPromptWindow.h"
+#include "onboarding/window/OnboardingWindow.h"
 #include "platform/StatusStrip.h"
 
 #include <QGuiApplication>

@@ -1,0 +1,130 @@
+import QtQuick
+import Corvane.UI
+import Corvane.Onboarding
+
+// "Choose your agents": the agent grid (or the search for agents, or its failure), the
+// connector controls under it, and the setup button with its quiet second action.
+StepLayout {
+    id: layout
+    required property HarnessStepModel page
+
+    title: page.title
+    subtitle: page.subtitle
+    note: page.note
+    noteIsProblem: page.noteIsProblem
+    rowSpacing: 6
+    titleTop: 18
+    rowsTop: 0
+    centerRows: true
+    buttonsHeight: 74
+
+    Component.onDestruction: page.reportConnectorControls(0)
+
+    Cell {
+        visible: layout.page.rows === "waiting"
+        width: 440
+        Waiting {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Looking for coding agents\u2026"
+        }
+    }
+    Text {
+        objectName: "lookupError"
+        visible: layout.page.rows === "error"
+        width: 440
+        horizontalAlignment: Text.AlignHCenter
+        text: layout.page.error
+        textFormat: Text.PlainText
+        font: Typeface.pelm(13)
+        color: Colors.problem
+        wrapMode: Text.Wrap
+    }
+    HarnessGrid {
+        visible: layout.page.rows === "grid"
+        canvas: layout.page.canvas
+    }
+    Column {
+        id: block
+        objectName: "connectorControls"
+        visible: layout.page.connectorBlock
+        width: 440
+        topPadding: 14
+        spacing: 6
+        readonly property real reported: visible ? height + 6 : 0
+        onReportedChanged: layout.page.reportConnectorControls(reported)
+        Component.onCompleted: layout.page.reportConnectorControls(reported)
+
+        Text {
+            visible: layout.page.connectorStatus.length > 0
+            width: parent.width
+            text: layout.page.connectorStatus
+            textFormat: Text.PlainText
+            font: Typeface.pelm(11)
+            color: Colors.muted
+            wrapMode: Text.Wrap
+        }
+        Text {
+            visible: layout.page.signInError.length > 0
+            width: parent.width
+            text: layout.page.signInError
+            textFormat: Text.PlainText
+            font: Typeface.pelm(11)
+            color: Colors.problem
+            wrapMode: Text.Wrap
+        }
+        Row {
+            visible: layout.page.firstSlot.length > 0 || layout.page.secondSlot.length > 0
+            spacing: 12
+            TextButton {
+                visible: layout.page.firstSlot.length > 0
+                text: layout.page.firstSlot
+                ink: Colors.pelmYellow
+                enabled: layout.page.firstSlotEnabled
+                onActivated: layout.page.pressFirstSlot()
+            }
+            TextButton {
+                visible: layout.page.secondSlot.length > 0
+                text: layout.page.secondSlot
+                ink: Colors.pelmYellow
+                onActivated: layout.page.pressSecondSlot()
+            }
+        }
+        Text {
+            visible: layout.page.updateFailure.length > 0
+            width: parent.width
+            text: layout.page.updateFailure
+            textFormat: Text.PlainText
+            font: Typeface.pelm(11)
+            color: Colors.problem
+            wrapMode: Text.Wrap
+        }
+    }
+
+    buttons: Column {
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: 6
+        PrimaryButton {
+            objectName: "primary"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: layout.page.primaryWidth
+            height: 48
+            title: layout.page.primaryTitle
+            busy: layout.page.primaryBusy
+            enabled: layout.page.primaryEnabled
+            onActivated: layout.page.primary()
+        }
+        Item {
+            width: layout.page.primaryWidth
+            height: 20
+            TextButton {
+                objectName: "secondary"
+                anchors.centerIn: parent
+                visible: layout.page.secondaryTitle.length > 0
+                text: layout.page.secondaryTitle
+                ink: Colors.hushed
+                enabled: layout.page.secondaryEnabled
+                onActivated: layout.page.secondary()
+            }
+        }
+    }
+}

@@ -1,0 +1,41 @@
+import QtQuick
+import Corvane.UI
+import Corvane.Onboarding
+
+// The agent tiles in one row of big tiles or two rows of small ones, filled column by column,
+// in a strip that reaches 120 points past the page column on each side and scrolls sideways
+// once the tiles are wider than the window. Tiles are made as they scroll into view.
+Item {
+    id: grid
+    required property OnboardingCanvasModel canvas
+    HarnessGridModel { id: page; canvas: grid.canvas }
+    readonly property real cellWidth: page.tileWidth + 14
+    readonly property real cellHeight: page.tileHeight + 14
+    readonly property real margin: (page.contentWidth - page.columns * cellWidth + 14) / 2
+
+    width: 440
+    height: page.stripHeight
+
+    GridView {
+        id: strip
+        objectName: "harnessGrid"
+        x: -120
+        width: 680
+        height: page.rowCount * grid.cellHeight + topMargin
+        topMargin: 10
+        flow: GridView.FlowTopToBottom
+        cellWidth: grid.cellWidth
+        cellHeight: grid.cellHeight
+        leftMargin: grid.margin
+        rightMargin: grid.margin - 14
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: contentWidth + leftMargin + rightMargin > width
+        model: page.count
+        delegate: HarnessTileCell {
+            required property int index
+            grid: page
+            tile: { page.revision; return page.tile(index) }
+        }
+    }
+}

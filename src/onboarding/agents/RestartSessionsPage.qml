@@ -1,0 +1,217 @@
+import QtQuick
+import QtQuick.Controls
+import Corvane.UI
+import Corvane.Onboarding
+
+// "Restart your sessions": a card of the sessions still on the old settings, each with its
+// agent, terminal and folder and its own control, and the buttons that restart them or go on.
+StepLayout {
+    id: layout
+    required property OnboardingCanvasModel canvas
+    RestartSessionsPageModel { id: page; canvas: layout.canvas }
+
+    title: page.title
+    subtitle: page.subtitle
+    note: page.note
+    rowSpacing: 10
+    titleTop: 18
+    rowsTop: 0
+    centerRows: true
+
+    Flickable {
+        objectName: "sessionList"
+        width: 440
+        height: page.scrolls ? 308 : card.height
+        contentHeight: card.height
+        interactive: page.scrolls
+        clip: page.scrolls
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {
+            policy: page.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
+        Rectangle {
+            id: card
+            width: 440
+            height: rows.height
+            radius: 12
+            color: Colors.wash(0.04)
+            Column {
+                id: rows
+                x: 16
+                width: parent.width - 32
+                Repeater {
+                    model: page.rows
+                    Column {
+                        id: entry
+                        required property var modelData
+                        required property int index
+                        width: rows.width
+                        Rectangle {
+                            visible: entry.index > 0
+                            width: parent.width
+                            height: 1
+                            color: Colors.wash(0.06)
+                        }
+                        SessionRow {
+                            width: parent.width
+                            row: entry.modelData
+                            onPressed: id => page.pressRow(id)
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    buttons: ButtonRow {
+        anchors.fill: parent
+        primaryTitle: page.primaryTitle
+        primaryBusy: page.primaryBusy
+        secondaryTitle: page.secondaryTitle
+        secondaryEnabled: page.secondaryEnabled
+        onPrimaryActivated: page.primary()
+        onSecondaryActivated: page.secondary()
+    }
+
+    component SessionRow: Item {
+        id: line
+        property var row: ({})
+        signal pressed(string id)
+        height: 56
+
+        Row {
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - control.width - 12
+            spacing: 12
+            HarnessTile {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 30
+                height: 30
+                size: 30
+                harness: line.row.harness || ""
+                name: line.row.name || ""
+            }
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - 42
+                spacing: 2
+                Text {
+                    width: parent.width
+                    text: line.row.title || ""
+                    textFormat: Text.PlainText
+                    font: Typeface.pelm(13)
+                    color: Colors.headingInk
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                Row {
+                    visible: (line.row.folder || "").length > 0
+                    width: parent.width
+                    spacing: 4
+                    Symbol {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 11
+                        height: 11
+                        pointSize: 10
+                        name: "folder"
+                        color: Colors.muted
+                        Accessible.ignored: true
+                    }
+                    Text {
+                        id: folder
+                        width: parent.width - 15
+                        text: line.row.folder || ""
+                        textFormat: Text.PlainText
+                        font: Typeface.pelm(11)
+                        color: Colors.muted
+                        elide: Text.ElideLeft
+                        maximumLineCount: 1
+                        MouseArea {
+                            id: folderArea
+                            anchors.fill: parent
+                            hoverEnabled: true
+                        }
+                        HelpTip {
+                            text: line.row.folderTip || ""
+                            hovered: folderArea.containsMouse
+                        }
+                    }
+                }
+            }
+        }
+        Item {
+            id: control
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            readonly property string kind: line.row.control || "none"
+            width: kind === "none" ? 0
+                 : kind === "restart" || kind === "copy" ? action.implicitWidth + 16
+                 : body.implicitWidth
+            height: 26
+            Row {
+                id: body
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.right: parent.right
+                spacing: 6
+                visible: control.kind === "restarting" || control.kind === "working"
+                ActivityIndicator {
+                    visible: control.kind === "restarting"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 12
+                    height: 12
+                    color: Colors.muted
+                }
+                Text {
+                    text: control.kind === "restarting" ? "Restarting\u2026" : "Working\u2026"
+                    textFormat: Text.PlainText
+                    font: Typeface.pelm(12)
+                    color: Colors.muted
+                }
+            }
+            Rectangle {
+                objectName: "rowAction"
+                visible: control.kind === "restart" || control.kind === "copy"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: action.implicitWidth + 16
+                height: action.implicitHeight + 10
+                radius: 6
+                color: line.row.confirming ? Colors.alpha(Colors.pelmYellow, 0.14) : Colors.transparent
+                Accessible.role: Accessible.Button
+                Accessible.name: control.kind === "copy" ? "Copy resume command" : line.row.controlTitle || ""
+                Accessible.description: line.row.tooltip || ""
+                Accessible.onPressAction: line.pressed(line.row.id)
+                Row {
+                    id: action
+                    anchors.centerIn: parent
+                    spacing: 5
+                    Symbol {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 12
+                        height: 12
+                        pointSize: 11
+                        name: control.kind === "copy" ? "doc.on.doc" : "arrow.clockwise"
+                        color: Colors.pelmYellow
+                    }
+                    Text {
+                        text: control.kind === "copy" ? "Copy resume command" : line.row.controlTitle || ""
+                        textFormat: Text.PlainText
+                        font: Typeface.pelm(12)
+                        color: Colors.pelmYellow
+                    }
+                }
+                MouseArea {
+                    id: actionArea
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: line.pressed(line.row.id)
+                }
+                HelpTip {
+                    text: line.row.tooltip || ""
+                    hovered: actionArea.containsMouse
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,173 @@
+#include "onboarding/agents/RestartSessionsPageModel.h"
+
+#include <QVariantMap>
+#include <algorithm>
+
+namespace {
+
+bool listed(const std::vector<AgentSession>& sessions, const QString& id) {
+    return std::any_of(sessions.begin(), sessions.end(),
+                       [&](const AgentSession& s) { return s.id() == id; });
+}
+
+QString controlName(RestartSessionsPageModel::Control control) {
+    using C = RestartSessionsPageModel::Control;
+    switch (control) {
+    case C::restarting:
+        return QStringLiteral("restarting");
+    case C::copy:
+        return QStringLiteral("copy");
+    case C::working:
+        return QStringLiteral("working");
+    case C::restart:
+        return QStringLiteral("restart");
+    case C::none:
+        break;
+    }
+    return QStringLiteral("none");
+}
+
+} // namespace
+
+RestartSessionsPageModel::Row RestartSessionsPageModel::row(const AgentSession& session,
+                                                            const State& s) {
+    Row r;
+    r.id = session.id();
+    const QString where = session.tmux       ? QStringLiteral("tmux")
+                          : session.terminal ? *session.terminal
+                                             : QStringLiteral("a terminal");
+    r.title = AgentSession::displayName(session.harness) + QStringLiteral(" in ") + where;
+    if (const std::optional<QString> folder = session.shortDirectory(s.home)) {
+        r.folder = QStringLiteral("Working in ") +
+                   (*folder == QLatin1String("~") ? QStringLiteral("your home folder") : *folder);
+        r.folderTip = session.cwd.value_or(*folder);
+    }
+    r.confirming = s.confirming == r.id;
+    if (s.restarting.count(r.id)) {
+        r.control = Control::restarting;
+    } else if (!session.busy && session.resumesOnItsOwn()) {
+        r.control = Control::copy;
+        r.tooltip = session.unknownStateHelp();
+    } else if (session.busy == true) {
+        r.control = Control::working;
+    } else if (s.sessions.size() <= 1 && listed(s.restartable, r.id)) {
+        r.control = Control::none;
+    } else {
+        r.control = Control::restart;
+        r.tooltip = session.restartEffect();
+    }
+    return r;
+}
+
+RestartSessionsPageModel::Content RestartSessionsPageModel::make(const State& s) {
+    Content c;
+    const bool one = s.sessions.size() == 1;
+    c.title =
+        one ? QStringLiteral("Restart your session") : QStringLiteral("Restart your sessions");
+    c.subtitle = one ? QStringLiteral("Restart it to apply your Corvane changes.")
+                     : QStringLiteral("Restart them to apply your Corvane changes.");
+    for (const AgentSession& session : s.sessions)
+        c.rows.push_back(row(session, s));
+    const std::size_t m = s.restartable.size();
+    if (m == 0 && !s.restartingAll) {
+        c.primaryTitle = QStringLiteral("Continue");
+        return c;
+    }
+    c.primaryTitle = s.restartingAll ? QStringLiteral("Restarting\u2026")
+                     : m == 1        ? QStringLiteral("Restart")
+                                     : QStringLiteral("Restart all ") + QString::number(m);
+    c.primaryBusy = s.restartingAll;
+    c.primaryRestarts = true;
+    c.secondaryTitle = QStringLiteral("Skip for now");
+    c.secondaryEnabled = !s.restartingAll;
+    return c;
+}
+
+RestartSessionsPageModel::State RestartSessionsPageModel::state(const OnboardingModel& m) {
+    State s;
+    const OnboardingRestarts& r = m.restarts();
+    s.sessions = r.sessions();
+    s.restartable = r.restartable();
+    s.restarting = r.restarting();
+    s.confirming = r.confirming();
+    s.restartingAll = r.restartingAll();
+    s.notice = r.notice();
+    s.home = m.homeFolder();
+    return s;
+}
+
+RestartSessionsPageModel::Content RestartSessionsPageModel::content() const {
+    const OnboardingModel* m = model();
+    return m ? make(state(*m)) : Content();
+}
+
+QString RestartSessionsPageModel::note() const {
+    const OnboardingModel* m = model();
+    return m ? m->restarts().notice().value_or(QString()) : QString();
+}
+
+QVariantList RestartSessionsPageModel::rows() const {
+    const OnboardingModel* m = model();
+    if (!m)
+        return {};
+    const State s = state(*m);
+    QVariantList out;
+    for (const AgentSession& session : s.sessions) {
+        const Row r = row(session, s);
+        out.append(QVariantMap{
+            {QStringLiteral("id"), r.id},
+            {QStringLiteral("harness"), session.harness},
+            {QStringLiteral("name"), AgentSession::displayName(session.harness)},
+            {QStringLiteral("title"), r.title},
+            {QStringLiteral("folder"), r.folder.value_or(QString())},
+            {QStringLiteral("folderTip"), r.folderTip},
+            {QStringLiteral("control"), controlName(r.control)},
+            {QStringLiteral("controlTitle"),
+             r.confirming ? QStringLiteral("Confirm restart") : QStringLiteral("Restart")},
+            {QStringLiteral("confirming"), r.confirming},
+            {QStringLiteral("tooltip"), r.tooltip},
+        });
+    }
+    return out;
+}
+
+void RestartSessionsPageModel::primary() {
+    OnboardingModel* m = model();
+    if (!m)
+        return;
+    const Content c = make(state(*m));
+    if (c.primaryBusy)
+        return;
+    if (c.primaryRestarts)
+        m->restarts().restartAll();
+    else
+        m->restarts().finish();
+}
+
+void RestartSessionsPageModel::secondary() {
+    OnboardingModel* m = model();
+    if (m && content().secondaryTitle && content().secondaryEnabled)
+        m->restarts().finish();
+}
+
+std::optional<AgentSession> RestartSessionsPageModel::session(const QString& id) const {
+    const OnboardingModel* m = model();
+    if (!m)
+        return std::nullopt;
+    for (const AgentSession& s : m->restarts().sessions())
+        if (s.id() == id)
+            return s;
+    return std::nullopt;
+}
+
+void RestartSessionsPageModel::pressRow(const QString& id) {
+    OnboardingModel* m = model();
+    const std::optional<AgentSession> found = session(id);
+    if (!m || !found)
+        return;
+    const Row r = row(*found, state(*m));
+    if (r.control == Control::copy)
+        m->restarts().copyResumeCommand(*found);
+    else if (r.control == Control::restart)
+        m->restarts().request(*found);
+}

@@ -1,0 +1,70 @@
+#include "onboarding/flow/OnboardingCLIUpdate.h"
+
+#include "cli/CLICapabilities.h"
+#include "cli/CLIError.h"
+#include "cli/Command.h"
+#include "onboarding/flow/OnboardingFailure.h"
+#include "setup/HarnessSetup.h"
+
+#include <QPointer>
+#include <map>
+#include <vector>
+
+OnboardingCLIUpdate::OnboardingCLIUpdate(OnboardingContext& context, QObject* parent)
+    : QObject(parent), context_(context) {}
+
+QCoro::Task<QStringList> OnboardingCLIUpdate::missingCommands() {
+    QPointer<OnboardingCLIUpdate> self(this);
+    // One help read per group, all at once.
+    std::vector<QString> groups;
+    std::vector<QCoro::Task<QByteArray>> reads;
+    for (const CLICapabilities::Group& group : CLICapabilities::required()) {
+        groups.push_back(group.group);
+        reads.push_back(context_.read(Command::help(group.group), 20));
+    }
+    std::map<QString, QString> texts;
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        try {
+            const QByteArray output = co_await reads[i];
+            const QString text = QString::fromUtf8(output);
+            if (!text.isEmpty())
+                texts[groups[i]] = text;
+        } catch (...) {
+        }
+    }
+    if (!self || texts.empty())
+        co_return {};
+    QStringList missing;
+    for (const QString& entry : CLICapabilities::missing(texts))
+        if (texts.count(entry.section(QLatin1Char(' '), 0, 0)))
+            missing.append(entry);
+    co_return missing;
+}
+
+QCoro::Task<bool> OnboardingCLIUpdate::run() {
+    QPointer<OnboardingCLIUpdate> self(this);
+    publish(*this, Field::state, state_, State{Case::working, {}});
+    const TelemetryFields fields{{QStringLiteral("surface"), "onboarding"},
+                                 {QStringLiteral("updating"), true},
+                                 {QStringLiteral("requested"), true}};
+    auto installing = context_.runInstaller(true);
+    const std::optional<std::exception_ptr> error = co_await installing;
+    if (!self)
+        co_return false;
+    if (error) {
+        const auto cli = HarnessSetup::cliError(*error);
+        if (cli && cli->kind() == CLIError::Kind::cancelled) {
+            publish(*this, Field::state, state_, State{});
+            co_return false;
+        }
+        publish(*this, Field::state, state_,
+                State{Case::failed, OnboardingFailure::describe(*error)});
+        context_.recordResult(QStringLiteral("cli_install"), fields, *error);
+        co_return false;
+    }
+    context_.resolved.reset();
+    publish(*this, Field::state, state_, State{});
+    publish(*this, Field::outdated, outdated_, false);
+    context_.recordResult(QStringLiteral("cli_install"), fields, nullptr);
+    co_return true;
+}

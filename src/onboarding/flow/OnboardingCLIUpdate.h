@@ -1,0 +1,48 @@
+#pragma once
+
+#include "companion/PublishedField.h"
+#include "onboarding/OnboardingContext.h"
+#include "onboarding/OnboardingStage.h"
+
+#include <QObject>
+#include <QStringList>
+#include <qcorotask.h>
+
+// Whether the CLI is too old for the agent step, and the in-app update it offers. Every
+// published value announces each assignment through changed(Field).
+class OnboardingCLIUpdate : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Case { idle, working, failed };
+    using State = OnboardingStage<Case>;
+
+    enum class Field { outdated, state };
+    Q_ENUM(Field)
+
+    explicit OnboardingCLIUpdate(OnboardingContext& context, QObject* parent = nullptr);
+
+    const bool& outdated() const { return outdated_; }
+    const State& state() const { return state_; }
+
+public:
+    bool working() const { return state_.is(Case::working); }
+    void setOutdated(bool outdated) { publish(*this, Field::outdated, outdated_, outdated); }
+    // The commands the setup needs that the CLI lacks; a group whose help could not be read
+    // never counts as missing.
+    QCoro::Task<QStringList> missingCommands();
+    // Runs the installer as an update; true once the CLI is replaced (the located one is
+    // dropped then).
+    QCoro::Task<bool> run();
+
+signals:
+    void changed(OnboardingCLIUpdate::Field field);
+
+private:
+    friend class OnboardingPreviewAccess;
+
+    bool outdated_{};
+    State state_{};
+
+    OnboardingContext& context_;
+};

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "cli/Harness.h"
+#include "companion/PublishedField.h"
+#include "onboarding/OnboardingContext.h"
+#include "setup/ConnectorSetup.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <qcorotask.h>
+#include <set>
+#include <vector>
+
+// What the CLI can do with connectors, whether the account approved them and which agents have
+// them, and the setup adding them; actions that depend on the answer wait for a running check.
+// Every published value announces each assignment through changed(Field).
+class OnboardingConnectors : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Field {
+        state,
+        approvalFailures,
+        skipped,
+        note,
+        controlsHeight,
+        waitingForCheck,
+        states,
+        checking,
+        settingUp,
+    };
+    Q_ENUM(Field)
+
+    explicit OnboardingConnectors(OnboardingContext& context, QObject* parent = nullptr);
+
+    // The account's approval of connectors.
+    const ConnectorState& state() const { return state_; }
+    const int& approvalFailures() const { return approvalFailures_; }
+    const bool& skipped() const { return skipped_; }
+    // What the setup could not add, shown when it is done.
+    const std::optional<QString>& note() const { return note_; }
+    // The agent step's connector controls, which the window makes room for.
+    const double& controlsHeight() const { return controlsHeight_; }
+    const bool& waitingForCheck() const { return waitingForCheck_; }
+    // Each agent's connectors.
+    const ConnectorSetup::States& states() const { return states_; }
+    const bool& checking() const { return checking_; }
+    const bool& settingUp() const { return settingUp_; }
+
+public:
+    bool available() const { return available_; }
+    // The agents this CLI sets connectors up for.
+    const std::set<QString>& harnesses() const { return harnesses_; }
+    // Whether the CLI lists a catalog; none before a check answered.
+    std::optional<bool> catalogSupported() const { return catalogSupported_; }
+
+    // Reads the capabilities, then the account's approval and each agent's connectors.
+    QCoro::Task<void> refresh();
+    // Runs `action` once no check runs, unless stopWaiting came first.
+    void afterCheck(std::function<void()> action);
+    void stopWaiting();
+    // The chosen agents the setup adds connectors to.
+    QStringList targets(const std::vector<Harness>& harnesses,
+                        const std::set<QString>& selected) const;
+    // None when connectors do not apply to the agent.
+    std::optional<bool> configured(const QString& id) const;
+    // A chosen agent takes connectors that the account has yet to approve.
+    bool authorizationNeeded(const std::set<QString>& selected) const;
+
+    // A check follows (after the CLI is ready, or a sign-in).
+    void beginCheck();
+    // A sign-in ended without the approval; the count of such sign-ins.
+    int noteApprovalFailure();
+    void skip();
+    // Signed out: nothing is known until the next check.
+    void reset();
+    // A new CLI may list a catalog where the old did not.
+    void forgetCatalogSupport();
+    void setControlsHeight(double height);
+
+    // The setup's part.
+    void setSettingUp(bool on);
+    void merge(const ConnectorSetup::States& states);
+    void setState(ConnectorState state);
+    // The CLI answered that it cannot set connectors up.
+    void noteCLIRequired();
+    void setNote(std::optional<QString> note);
+
+signals:
+    void changed(OnboardingConnectors::Field field);
+
+private:
+    friend class OnboardingPreviewAccess;
+    friend class OnboardingModelTestAccess;
+
+    ConnectorState state_{};
+    int approvalFailures_{};
+    bool skipped_{};
+    std::optional<QString> note_{};
+    double controlsHeight_{};
+    bool waitingForCheck_{};
+    ConnectorSetup::States states_{};
+    bool checking_{};
+    bool settingUp_{};
+
+    QCoro::Task<void> waitForCheck(std::function<void()> action);
+
+    OnboardingContext& context_;
+    bool available_ = false;
+    std::set<QString> harnesses_;
+    std::optional<bool> catalogSupported_;
+};

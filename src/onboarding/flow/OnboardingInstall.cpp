@@ -1,0 +1,76 @@
+#include "onboarding/flow/OnboardingInstall.h"
+
+#include "cli/CLIError.h"
+#include "onboarding/flow/OnboardingFailure.h"
+#include "policy/PolicyAccess.h"
+#include "setup/HarnessSetup.h"
+
+#include <QPointer>
+
+OnboardingInstall::OnboardingInstall(OnboardingContext& context, QObject* parent)
+    : QObject(parent), context_(context) {}
+
+bool OnboardingInstall::begin() {
+    if (!PolicyAccess::read().ready()) {
+        publish(*this, Field::state, state_, State::failed(PolicyDenied::description()));
+        return false;
+    }
+    publish(*this, Field::state, state_, State::checking());
+    return true;
+}
+
+void OnboardingInstall::setReady() {
+    publish(*this, Field::state, state_, State::ready());
+}
+
+QCoro::Task<bool> OnboardingInstall::run(bool updating, std::function<QCoro::Task<bool>()> probe) {
+    QPointer<OnboardingInstall> self(this);
+    publish(*this, Field::state, state_, State::installing(updating));
+    TelemetryFields fields{{QStringLiteral("surface"), "onboarding"},
+                           {QStringLiteral("updating"), updating}};
+    auto installing = context_.runInstaller(updating);
+    const std::optional<std::exception_ptr> error = co_await installing;
+    if (!self)
+        co_return false;
+    if (error) {
+        const auto cli = HarnessSetup::cliError(*error);
+        if (cli && cli->kind() == CLIError::Kind::cancelled)
+            co_return false;
+        context_.recordResult(QStringLiteral("cli_install"), fields, *error);
+        publish(*this, Field::state, state_, State::failed(OnboardingFailure::describe(*error)));
+        co_return false;
+    }
+    std::optional<ResolvedCLI> found;
+    try {
+        auto locating = context_.locate(true);
+        found = co_await locating;
+    } catch (...) {
+    }
+    if (!self)
+        co_return false;
+    if (!found) {
+        fields.insert_or_assign(QStringLiteral("reason"), "not_found");
+        context_.recordResult(QStringLiteral("cli_install"), fields,
+                              std::make_exception_ptr(CLIError::missing()));
+        publish(*this, Field::state, state_,
+                State::failed(QStringLiteral("The installer finished, but pelm isn't in "
+                                             "~/.local/bin. Retry, or install it in Terminal.")));
+        co_return false;
+    }
+    auto probing = probe();
+    const bool usable = co_await probing;
+    if (!self)
+        co_return false;
+    if (usable) {
+        context_.recordResult(QStringLiteral("cli_install"), fields, nullptr);
+        co_return true;
+    }
+    fields.insert_or_assign(QStringLiteral("reason"), "still_outdated");
+    context_.recordResult(QStringLiteral("cli_install"), fields,
+                          std::make_exception_ptr(CLIError::outdated()));
+    publish(*this, Field::state, state_,
+            State::failed(QStringLiteral("The Pelm CLI at ") + found->path +
+                          QStringLiteral(" is still too old for this app. Run `pelm update`, "
+                                         "then retry.")));
+    co_return false;
+}

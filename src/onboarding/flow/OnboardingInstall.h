@@ -1,0 +1,60 @@
+#pragma once
+
+#include "companion/PublishedField.h"
+#include "onboarding/OnboardingContext.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <qcorotask.h>
+
+// The CLI's readiness at start-up: checked, installed or updated by the in-app installer, or
+// failed with the sentence the sign-in step shows. Every published value announces each
+// assignment through changed(Field).
+class OnboardingInstall : public QObject {
+    Q_OBJECT
+
+public:
+    struct State {
+        enum class Case { checking, installing, failed, ready };
+        Case which = Case::checking;
+        bool updating = false; // installing only
+        QString message;       // failed only
+        static State checking() { return {}; }
+        static State installing(bool updating) { return {Case::installing, updating, {}}; }
+        static State failed(QString message) { return {Case::failed, false, std::move(message)}; }
+        static State ready() { return {Case::ready, false, {}}; }
+        bool operator==(const State&) const = default;
+    };
+    using Case = State::Case;
+
+    enum class Field { state };
+    Q_ENUM(Field)
+
+    explicit OnboardingInstall(OnboardingContext& context, QObject* parent = nullptr);
+
+    const State& state() const { return state_; }
+
+public:
+    bool is(Case which) const { return state_.which == which; }
+    bool busy() const { return is(Case::checking) || is(Case::installing); }
+    bool settled() const { return is(Case::failed) || is(Case::ready); }
+
+    // Checks again, unless the managed policy refuses (the failure is shown then): false.
+    bool begin();
+    void setReady();
+    // Installs or updates the CLI, finds it and probes it (`probe` is false for a CLI still too
+    // old); true once it is ready to use, which the caller then marks.
+    QCoro::Task<bool> run(bool updating, std::function<QCoro::Task<bool>()> probe);
+
+signals:
+    void changed(OnboardingInstall::Field field);
+
+private:
+    friend class OnboardingPreviewAccess;
+    friend class OnboardingModelTestAccess;
+
+    State state_{};
+
+    OnboardingContext& context_;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "companion/PublishedField.h"
+#include "onboarding/OnboardingContext.h"
+#include "policy/PolicySnapshot.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <optional>
+#include <qcorotask.h>
+#include <set>
+
+// The account's API keys as the agent step needs them: how many there are, the visible ends of
+// all of them when the whole list could be read, and those the setup made meanwhile. Every
+// published value announces each assignment through changed(Field).
+class OnboardingKeys : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Field { count, knownSuffixes };
+    Q_ENUM(Field)
+
+    explicit OnboardingKeys(OnboardingContext& context, QObject* parent = nullptr);
+
+    const int& count() const { return count_; }
+    // The last four characters of every key of the account; none unless a whole list was read,
+    // as only a whole list can prove that a key is not the account's.
+    const std::optional<std::set<QString>>& knownSuffixes() const { return knownSuffixes_; }
+
+public:
+    bool loading() const { return loading_; }
+    // The last four characters of the keys made since the last sign-out.
+    const std::set<QString>& made() const { return made_; }
+
+    // Lists the keys in the background unless a listing runs.
+    void startLoading();
+    QCoro::Task<void> load(std::optional<PolicySnapshot> expectedPolicy);
+    // A key create's reply: its key counts as the account's from now on.
+    void noteMade(const QByteArray& output);
+    // Signing out: no key is known to be the account's any more.
+    void forgetKnown();
+    // Signed out: the account has no keys to count.
+    void forgetCount();
+
+signals:
+    void changed(OnboardingKeys::Field field);
+    // A listing ended (a setup may wait for one).
+    void listed();
+
+private:
+    friend class OnboardingModelTestAccess;
+
+    int count_{};
+    std::optional<std::set<QString>> knownSuffixes_{};
+
+    QCoro::Task<void> loadTask();
+
+    OnboardingContext& context_;
+    bool loading_ = false;
+    std::set<QString> made_;
+};

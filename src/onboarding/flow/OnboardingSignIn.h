@@ -1,0 +1,140 @@
+#pragma once
+
+#include "cli/AccountStatus.h"
+#include "cli/SignInPreset.h"
+#include "cli/SignInProgress.h"
+#include "companion/PublishedField.h"
+#include "onboarding/OnboardingContext.h"
+#include "policy/PolicySnapshot.h"
+#include "signin/SignInSheet.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcorotask.h>
+
+class CLIWorker;
+class OnboardingConnectors;
+class OnboardingInstall;
+class OnboardingKeys;
+
+// The sign-in step: the account as the CLI reports it (whether its sign-in still works and is for
+// the deployment the policy names), the CLI's interactive login (prepared ahead for a hidden
+// managed sign-in, released, cancelled and retried), continuing with the account found, and
+// signing it out ("Not you?"). Every published value announces each assignment through
+// changed(Field).
+class OnboardingSignIn : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Field {
+        account,
+        checkingAccount,
+        signingIn,
+        signInProgress,
+        signInDone,
+        signingOut,
+        signInError
+    };
+    Q_ENUM(Field)
+
+    // What the sign-in needs of the rest of the flow, wired once by the flow model.
+    struct Flow {
+        // The sign-in step is the one showing.
+        std::function<bool()> onStep;
+        // On to the agent step.
+        std::function<void()> advance;
+        // The account changed: the app around the flow reads its own state again.
+        std::function<void()> onSignedIn;
+        // Runs the action once the connector check answered, if the step is still the same.
+        std::function<void(std::function<void()>)> afterConnectorCheck;
+        // Signing out: what the flow knew of the old account goes.
+        std::function<void()> forgetAccount;
+    };
+
+    OnboardingSignIn(OnboardingContext& context, const OnboardingInstall& install,
+                     OnboardingKeys& keys, OnboardingConnectors& connectors, Flow flow,
+                     QObject* parent = nullptr);
+    ~OnboardingSignIn() override;
+
+    const std::optional<AccountStatus>& account() const { return account_; }
+    const bool& checkingAccount() const { return checkingAccount_; }
+    const bool& signingIn() const { return signingIn_; }
+    const std::optional<SignInProgress>& signInProgress() const { return signInProgress_; }
+    const bool& signInDone() const { return signInDone_; }
+    const bool& signingOut() const { return signingOut_; }
+    const std::optional<QString>& signInError() const { return signInError_; }
+
+public:
+    bool signedIn() const { return account_ && account_->authenticated; }
+    // The sign-in preset as it stands now asks for a managed sign-in.
+    bool managedSignIn() const { return preset().managed; }
+    bool hasHeldLogin() const { return heldWorker_ != nullptr; }
+    bool busy() const { return checkingAccount_ || signingIn_ || signingOut_; }
+
+    void prepareAccessPass();
+    void prepareSignIn();
+    void signIn();
+    void cancelSignIn();
+    void retrySignIn();
+    void clearError() { publish(*this, Field::signInError, signInError_, std::nullopt); }
+    // Opens a page in the system's browser.
+    void openLink(const QUrl& url);
+    QCoro::Task<void> loadAccount(bool checkSession);
+    QCoro::Task<void> refreshAccount(bool justSignedIn);
+    void continueAsAccount();
+    void notYou();
+    // The flow shuts down: a running login ends.
+    void stop();
+
+signals:
+    void changed(OnboardingSignIn::Field field);
+
+private:
+    friend class OnboardingPreviewAccess;
+    friend class OnboardingModelTestAccess;
+
+    std::optional<AccountStatus> account_{};
+    bool checkingAccount_{};
+    bool signingIn_{};
+    std::optional<SignInProgress> signInProgress_{};
+    bool signInDone_{};
+    bool signingOut_{};
+    std::optional<QString> signInError_{};
+
+    // The telemetry follows the account before its change is announced.
+    void setAccount(std::optional<AccountStatus> account);
+
+    SignInPreset preset() const;
+    void startLogin(bool held);
+    QCoro::Task<void> loginTask(std::shared_ptr<CLIWorker> worker, SignInPreset preset,
+                                PolicySnapshot policy, SignInSheet::Handler handler);
+    QCoro::Task<void> loginEnded(std::shared_ptr<CLIWorker> worker, bool connectorLogin,
+                                 SignInPreset preset, std::exception_ptr error);
+    void dropPreparedLogin();
+    void advanceIfSignedIn();
+    QCoro::Task<bool> sessionRejected();
+    QCoro::Task<void> continueTask();
+    QCoro::Task<void> signOutTask();
+
+    OnboardingContext& context_;
+    const OnboardingInstall& install_;
+    OnboardingKeys& keys_;
+    OnboardingConnectors& connectors_;
+    Flow flow_;
+    std::shared_ptr<CLIWorker> loginWorker_;
+    std::shared_ptr<CLIWorker> heldWorker_;
+    QDateTime heldSince_;
+    std::shared_ptr<CLIWorker> droppedWorker_;
+    bool restartSignIn_ = false;
+    // Counts logins started, so the account read of an attempt that a newer one replaced
+    // leaves the outcome to the newer one.
+    std::uint64_t loginAttempt_ = 0;
+    std::unique_ptr<SignInSheet> signInSheet_;
+};

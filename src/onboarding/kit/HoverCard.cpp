@@ -1,0 +1,96 @@
+#include "onboarding/kit/HoverCard.h"
+
+#include "ui/PopoverWindow.h"
+#include "ui/ScreenGeometry.h"
+#include "ui/ViewEnvironment.h"
+#include "ui/WindowPopoverParent.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+
+HoverCard::HoverCard(QQuickItem* parent) : QQuickItem(parent) {
+    setAcceptedMouseButtons(Qt::NoButton);
+}
+
+HoverCard::~HoverCard() {
+    tracker_.reset();
+}
+
+void HoverCard::componentComplete() {
+    QQuickItem::componentComplete();
+    HoverCardTracker::Services services;
+    services.scheduler = ViewEnvironment::current().scheduler;
+    QQmlEngine* engine = qmlEngine(this);
+    services.makePanel = [engine]() -> std::unique_ptr<PopoverPanel> {
+        if (!engine)
+            return nullptr;
+        SnappyPopoverCoordinator::Options options;
+        options.interactive = false;
+        return std::make_unique<PopoverWindow>(*engine, options);
+    };
+    tracker_ = std::make_unique<HoverCardTracker>(*this, std::move(services));
+    sync();
+}
+
+void HoverCard::setActive(bool active) {
+    if (active == active_)
+        return;
+    active_ = active;
+    sync();
+    emit activeChanged();
+}
+
+void HoverCard::setCard(QQmlComponent* card) {
+    if (card == card_)
+        return;
+    card_ = card;
+    sync();
+    emit cardChanged();
+}
+
+void HoverCard::sync() {
+    if (!tracker_)
+        return;
+    PopoverContent content;
+    content.component = card_;
+    content.context = qmlContext(this);
+    tracker_->setContent(content);
+    tracker_->setEnabled(active_);
+}
+
+void HoverCard::enter() {
+    if (tracker_)
+        tracker_->entered();
+}
+
+void HoverCard::leave() {
+    if (tracker_)
+        tracker_->left();
+}
+
+PopoverParent* HoverCard::parentWindow() const {
+    QQuickWindow* w = window();
+    if (!w)
+        return nullptr;
+    if (auto* parent = dynamic_cast<PopoverParent*>(w))
+        return parent;
+    return windowParent_.get();
+}
+
+QRectF HoverCard::rectOnScreen() const {
+    const QRectF scene = mapRectToScene(QRectF(0, 0, width(), height()));
+    const QPointF origin = window() ? QPointF(window()->position()) : QPointF();
+    return ScreenGeometry::fromGlobal(scene.translated(origin));
+}
+
+void HoverCard::itemChange(ItemChange change, const ItemChangeData& data) {
+    QQuickItem::itemChange(change, data);
+    if (change != ItemSceneChange)
+        return;
+    // Leaving the window fades the card like the pointer leaving.
+    if (!data.window && tracker_)
+        tracker_->left();
+    windowParent_.reset();
+    if (data.window && !dynamic_cast<PopoverParent*>(data.window))
+        windowParent_ = std::make_unique<WindowPopoverParent>(*data.window);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "onboarding/kit/HoverCardTracker.h"
+
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QtQmlIntegration/qqmlintegration.h>
+#include <memory>
+
+// A hover card laid over the view it describes: `card` shows in a small dark window under it a
+// moment after enter() (the pointer or the keyboard focus arrived) and fades once leave() is
+// called. It takes no clicks. Turning `active` off closes an open card at once.
+class HoverCard : public QQuickItem, public PopoverAnchor {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
+    Q_PROPERTY(QQmlComponent* card READ card WRITE setCard NOTIFY cardChanged)
+
+public:
+    explicit HoverCard(QQuickItem* parent = nullptr);
+    ~HoverCard() override;
+
+    bool active() const { return active_; }
+    void setActive(bool active);
+    QQmlComponent* card() const { return card_; }
+    void setCard(QQmlComponent* card);
+
+    Q_INVOKABLE void enter();
+    Q_INVOKABLE void leave();
+
+    PopoverParent* parentWindow() const override;
+    QRectF rectOnScreen() const override;
+
+signals:
+    void activeChanged();
+    void cardChanged();
+
+protected:
+    void componentComplete() override;
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
+
+private:
+    void sync();
+
+    bool active_ = true;
+    QQmlComponent* card_ = nullptr;
+    std::unique_ptr<PopoverParent> windowParent_;
+    std::unique_ptr<HoverCardTracker> tracker_;
+};

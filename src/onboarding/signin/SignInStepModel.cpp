@@ -1,0 +1,209 @@
+#include "onboarding/signin/SignInStepModel.h"
+
+#include "platform/UserDefaults.h"
+#include "ui/ViewEnvironment.h"
+
+#include <QVariantMap>
+#include <cmath>
+
+using Case = OnboardingInstall::Case;
+
+namespace {
+
+const QString websiteKey = QStringLiteral("websiteURL");
+const QString makerWebsite = QStringLiteral("https://pelm.ai");
+
+} // namespace
+
+bool SignInStepModel::resumable(const State& s) {
+    return s.install.which == Case::ready && s.signedIn && !s.signingIn;
+}
+
+SignInStepModel::Content SignInStepModel::make(const State& s) {
+    Content c;
+    if (s.install.which == Case::failed) {
+        c.failed = true;
+        c.failure = s.install.message;
+        c.title = QStringLiteral("Retry");
+        c.mark = false;
+        c.enabled = true;
+        c.action = Action::prepareCLI;
+        // What "Install in Terminal" answered: a managed install refuses it, or no terminal
+        // opened. Hidden, the press would seem to do nothing.
+        c.message = s.notice;
+        return c;
+    }
+    const bool canResume = resumable(s);
+    const bool installing = s.install.which == Case::installing;
+    if (s.signInDone)
+        c.title = QStringLiteral("Signed in");
+    else if (s.signingIn && !s.progress)
+        c.title = s.managed ? QStringLiteral("Waiting for you to sign in\u2026")
+                            : QStringLiteral("Waiting for your browser\u2026");
+    else if (s.signingIn)
+        c.title = s.progress->text();
+    else if (s.signingOut)
+        c.title = QStringLiteral("Signing out\u2026");
+    else if (canResume)
+        c.title = QStringLiteral("Continue as ") + s.email.value_or(QStringLiteral("your account"));
+    else
+        c.title = QStringLiteral("Sign in with Pelm");
+
+    c.enabled = s.install.which == Case::ready && !(s.checkingAccount && !s.accountKnown) &&
+                !s.signingIn && !s.signInDone && !s.signingOut;
+    c.busy =
+        !s.signInDone && (s.signingIn || installing || s.signingOut || s.waitingForConnectorCheck);
+    c.done = s.signInDone;
+    c.settingUp = installing && !s.signingIn && !s.signInDone;
+    c.action = canResume ? Action::continueAsAccount : Action::signIn;
+    c.cancellable = s.signingIn;
+
+    if (s.signingIn && !s.progress)
+        c.reopen = s.managed ? QStringLiteral("Sign-in page didn't ask for access? Open it again")
+                             : QStringLiteral("Browser didn't ask for access? Open it again");
+    c.connectorNote = !s.connectorsAvailable && s.connectorState == ConnectorState::cliRequired;
+    const bool settled = canResume && !s.signInDone && !s.signingOut;
+    c.continueWithout = settled && s.connectorApprovalFailures >= 2;
+    c.notYou = settled;
+    c.message = s.signInError ? s.signInError : s.notice;
+    return c;
+}
+
+SignInStepModel::State SignInStepModel::state(const OnboardingModel& m) {
+    State s;
+    s.install = m.install().state();
+    const OnboardingSignIn& signIn = m.signIn();
+    s.accountKnown = signIn.account().has_value();
+    s.signedIn = signIn.signedIn();
+    s.checkingAccount = signIn.checkingAccount();
+    s.signingIn = signIn.signingIn();
+    s.progress = signIn.signInProgress();
+    s.signInDone = signIn.signInDone();
+    s.signingOut = signIn.signingOut();
+    s.email = signIn.account() ? signIn.account()->email() : std::nullopt;
+    s.signInError = signIn.signInError();
+    s.notice = m.notice();
+    s.waitingForConnectorCheck = m.connectors().waitingForCheck();
+    s.connectorsAvailable = m.connectors().available();
+    s.connectorState = m.connectors().state();
+    s.connectorApprovalFailures = m.connectors().approvalFailures();
+    // Read afresh: the preset follows the policy and the defaults as they are now.
+    if (s.signingIn && !s.progress)
+        s.managed = signIn.managedSignIn();
+    return s;
+}
+
+const std::vector<SignInStepModel::Link>& SignInStepModel::linkTable() {
+    static const std::vector<Link> table{
+        {QStringLiteral("Terms of Service"),
+         QStringLiteral("/legal/customer-terms/platform-agreement/platform-agreement")},
+        {QStringLiteral("Privacy Policy"),
+         QStringLiteral("/legal/privacy-terms/privacy-terms/privacy-policy")},
+        {QStringLiteral("Security"), QStringLiteral("/security")},
+    };
+    return table;
+}
+
+std::optional<QUrl> SignInStepModel::linkURL(const QString& origin, const QString& path) {
+    QString base = origin.trimmed();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    const QUrl url(base + path, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty() ||
+        url.path() != path || url.hasQuery() || url.hasFragment())
+        return std::nullopt;
+    return url;
+}
+
+QString SignInStepModel::websiteOrigin() {
+    return UserDefaults::standard().stringValue(websiteKey).value_or(makerWebsite);
+}
+
+int SignInStepModel::settingUpDots(double referenceSeconds) {
+    // Whole milliseconds, so a moment exactly on a step is not lost to rounding.
+    const long long periods = std::llround(referenceSeconds * 1000) / 400;
+    return int(((periods % 4) + 4) % 4);
+}
+
+int SignInStepModel::dots() const {
+    return settingUpDots(ViewEnvironment::referenceSeconds());
+}
+
+SignInStepModel::Content SignInStepModel::content() const {
+    const OnboardingModel* m = model();
+    return m ? make(state(*m)) : Content();
+}
+
+QVariantList SignInStepModel::links() const {
+    const QString origin = websiteOrigin();
+    QVariantList rows;
+    for (const Link& link : linkTable()) {
+        const std::optional<QUrl> url = linkURL(origin, link.path);
+        rows.append(QVariantMap{{QStringLiteral("title"), link.title},
+                                {QStringLiteral("url"), url ? url->toString() : QString()}});
+    }
+    return rows;
+}
+
+LogoSpinner* SignInStepModel::logo() const {
+    OnboardingModel* m = model();
+    return m ? m->logo() : nullptr;
+}
+
+void SignInStepModel::provider() {
+    OnboardingModel* m = model();
+    if (!m)
+        return;
+    const Content c = make(state(*m));
+    if (!c.enabled)
+        return;
+    switch (c.action) {
+    case Action::prepareCLI:
+        m->prepareCLI();
+        break;
+    case Action::continueAsAccount:
+        m->signIn().continueAsAccount();
+        break;
+    case Action::signIn:
+        m->signIn().signIn();
+        break;
+    }
+}
+
+void SignInStepModel::installInTerminal() {
+    if (OnboardingModel* m = model())
+        m->installInTerminal();
+}
+
+void SignInStepModel::cancel() {
+    if (OnboardingModel* m = model())
+        m->signIn().cancelSignIn();
+}
+
+void SignInStepModel::reopenSignIn() {
+    if (OnboardingModel* m = model())
+        m->signIn().retrySignIn();
+}
+
+void SignInStepModel::continueWithoutConnectors() {
+    if (OnboardingModel* m = model())
+        m->continueWithoutConnectors();
+}
+
+void SignInStepModel::signOut() {
+    if (OnboardingModel* m = model())
+        m->signIn().notYou();
+}
+
+void SignInStepModel::openLink(const QString& url) {
+    OnboardingModel* m = model();
+    if (!m)
+        return;
+    // Only the table's own links, so nothing else reaches the system's handler from here.
+    const QString origin = websiteOrigin();
+    for (const Link& link : linkTable())
+        if (const auto known = linkURL(origin, link.path); known && known->toString() == url) {
+            m->signIn().openLink(*known);
+            return;
+        }
+}

@@ -1,0 +1,97 @@
+import QtQuick
+import QtQuick.Window
+import Corvane.UI
+import Corvane.Onboarding
+
+// The onboarding window's content, back to front: the black fill, the step's page in its column
+// under the step dots (or the finish page over the whole window), a hidden copy of the menu
+// preview that keeps measuring itself, and the intro while the flow is on its intro step.
+Item {
+    id: root
+    required property OnboardingCanvasModel canvas
+    clip: true
+
+    Rectangle {
+        anchors.fill: parent
+        color: Colors.windowBlack
+    }
+
+    // During the intro the window is smaller than the page: the sign-in page is laid out at its
+    // full size and only its middle shows.
+    Item {
+        id: content
+        width: root.canvas.intro ? 680 : root.width
+        height: root.canvas.intro ? 560 : root.height
+        anchors.centerIn: parent
+
+        Item {
+            id: column
+            width: root.canvas.finishShown ? content.width : 440
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: root.canvas.finishShown ? 0 : 32
+
+            StepDots {
+                id: dots
+                objectName: "stepDots"
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: root.canvas.connectorsOnly ? 14 : 44
+                visible: !root.canvas.finishShown
+                current: root.canvas.currentDot
+                opacity: root.canvas.dotsShown ? 1 : 0
+                Behavior on opacity { NumberAnimation { duration: 300; easing.type: Easing.OutQuad } }
+                Accessible.role: Accessible.StaticText
+                Accessible.name: root.canvas.spokenPosition
+            }
+            PageStack {
+                id: pages
+                objectName: "pages"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: root.canvas.finishShown ? parent.top : dots.bottom
+                anchors.bottom: parent.bottom
+                source: root.canvas.pageSource
+                properties: ({ canvas: root.canvas })
+                duration: root.canvas.stepDuration
+            }
+        }
+    }
+
+    // The one menu preview of the window. Off the menu-bar step it waits here, too small to
+    // see, and keeps measuring itself, so the window can size that step before it shows; on
+    // the step its page hosts it, so the step never waits for a new copy to be drawn.
+    Item {
+        id: offstage
+        width: 1
+        height: 1
+        clip: true
+        opacity: 0.01
+        enabled: false
+    }
+    MenuBarPreview {
+        id: preview
+        readonly property Item slot: root.canvas.previewPresent || !pages.current
+                                     ? null : (pages.current as MenuBarPage)?.previewSlot ?? null
+        parent: slot ? slot : offstage
+        page: MenuBarPageModel { canvas: root.canvas }
+        menuPreviewSource: root.canvas.menuPreviewSource
+        menuPanel: root.canvas.menuPanel
+        Accessible.ignored: parent === offstage
+        onHeightReported: height => root.canvas.reportMenuPreviewHeight(height)
+        // The previewed rows take no hover until the pointer moves over them.
+        onSlotChanged: if (slot) HoverKit.armGate()
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: root.canvas.intro
+        sourceComponent: IntroOverlay {
+            canvas: root.canvas
+        }
+    }
+
+    WindowButtons {
+        visible: root.canvas.lightsVisible
+    }
+}

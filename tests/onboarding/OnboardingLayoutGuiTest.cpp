@@ -1,0 +1,188 @@
+#include "app/OnboardingPreview.h"
+#include "companion/Companion.h"
+#include "companion/PreviewFixture.h"
+#include "menu/panel/MenuPanelModel.h"
+#include "onboarding/OnboardingModel.h"
+#include "onboarding/OnboardingPreviewAccess.h"
+#include "onboarding/window/OnboardingLayout.h"
+#include "onboarding/window/OnboardingWindow.h"
+#include "support/FakeClock.h"
+#include "support/QuickInput.h"
+#include "support/TestEnvironment.h"
+#include "support/TextLayoutCheck.h"
+#include "support/Wait.h"
+#include "ui/ViewTestEnvironment.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QScreen>
+#include <functional>
+#include <gtest/gtest.h>
+
+// The onboarding window walked through every page and state, on the screen the test is given
+// (1280×720 and 1920×1080, see CMakeLists.txt): in each, every text it draws can be read whole
+// and lies in its window and its card or row, and the page's buttons keep the window's margin.
+
+namespace {
+
+using Access = OnboardingPreviewAccess;
+
+// A page in a state on the preview's sample data, as `--onboarding-preview` shows it.
+struct Shown {
+    ViewTestEnvironment& env;
+    FakeClock clock;
+    std::shared_ptr<Companion> preview;
+    std::unique_ptr<MenuPanelModel> panel;
+    std::unique_ptr<OnboardingModel> model;
+    std::unique_ptr<OnboardingWindow> window;
+
+    Shown(ViewTestEnvironment& e, const QString& page) : env(e) {
+        preview = std::make_shared<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
+        panel = std::make_unique<MenuPanelModel>(*preview);
+        OnboardingServices services;
+        services.clock = &clock;
+        services.locate = [](const std::optional<QString>&) {
+            return std::optional<ResolvedCLI>();
+        };
+        model = std::make_unique<OnboardingModel>(
+            LaunchOptions(), preview, OnboardingPreview::connectorsOnly(page), std::move(services));
+    }
+    ~Shown() {
+        window.reset();
+        model->shutdown();
+    }
+    void open() {
+        window = std::make_unique<OnboardingWindow>(
+            *model, false,
+            OnboardingCanvasModel::MenuPreview{
+                QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Menu/MenuPreview.qml")),
+                panel.get()});
+        window->show();
+    }
+    // The window takes the size its page asks for once the page has measured itself, and its
+    // animations run to their end.
+    void settle() {
+        for (int ms = 0; ms < 1500; ms += 50) {
+            nextTurn();
+            env.advance(50);
+            const QSize size = window->targetSize().toSize();
+            if (window->size() != size)
+                window->resize(size);
+        }
+        window->grabWindow();
+    }
+};
+
+struct State {
+    QString page;
+    QString state;
+    // What the line does beyond the preview's state, on the open window.
+    std::function<void(Shown&)> then = {};
+    QString name = {};
+};
+
+// The buttons at the foot of a page keep the window's bottom margin.
+QStringList marginFaults(OnboardingWindow& window) {
+    QStringList out;
+    const double floor = window.height() - OnboardingLayout::margin + 0.5;
+    for (QQuickItem* button : window.root()->findChildren<QQuickItem*>())
+        if ((button->objectName() == QLatin1String("primary") ||
+             button->objectName() == QLatin1String("secondary")) &&
+            button->isVisible() && button->opacity() > 0.01) {
+            const QRectF box = button->mapRectToScene(button->boundingRect());
+            if (box.bottom() > floor)
+                out << QStringLiteral("\"%1\" ends %2 points above the window's bottom, not %3")
+                           .arg(button->property("title").toString())
+                           .arg(window.height() - box.bottom())
+                           .arg(OnboardingLayout::margin);
+        }
+    return out;
+}
+
+std::vector<State> states() {
+    std::vector<State> all;
+    for (const QString& page : OnboardingPreview::pages())
+        if (page != QLatin1String("prompt"))
+            for (const QString& state : OnboardingPreview::states(page))
+                all.push_back({page, state});
+    // A sign-in given up in the browser: the button's title goes back to the one it had.
+    all.push_back({"sign-in", "waiting",
+                   [](Shown& s) { Access::setSignIn(*s.model, false, std::nullopt, false, false); },
+                   "cancelled"});
+    all.push_back({"sign-in", "waiting",
+                   [](Shown& s) {
+                       Access::setSignIn(*s.model, false, std::nullopt, false, false);
+                       Access::setSignInError(*s.model,
+                                              QStringLiteral("Sign-in didn't finish. Try again."));
+                   },
+                   "denied"});
+    all.push_back({"connectors", "many",
+                   [](Shown& s) {
+                       Access::setCatalogNotice(
+                           *s.model,
+                           QStringLiteral("Couldn't connect GitHub. The CLI took too long to "
+                                          "answer, and the catalog could not be read again "
+                                          "either. Try again."));
+                   },
+                   "two-line notice"});
+    return all;
+}
+
+TEST(OnboardingLayout, EveryPageAndStateReadsWhole) {
+    TestEnvironment::pinLocale("en_US");
+    ViewTestEnvironment env;
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    for (const State& line : states()) {
+        const QString name = QStringLiteral("%1 %2%3").arg(
+            line.page, line.state, line.name.isEmpty() ? QString() : " " + line.name);
+        Shown shown(env, line.page);
+        ASSERT_TRUE(
+            OnboardingPreview::apply(line.page, line.state, *shown.model, shown.clock.now()))
+            << name.toStdString();
+        shown.open();
+        ASSERT_NE(shown.window->root(), nullptr);
+        shown.settle();
+        if (line.then) {
+            line.then(shown);
+            shown.settle();
+        }
+        // Under the intro the window reads what the intro draws: its field hides the page,
+        // which the window grows to show at the wipe (a growth this fixed window does not make).
+        if (shown.model->step() == Onboarding::Step::intro)
+            if (QQuickItem* pages = QuickInput::find(shown.window->root(), [](QQuickItem* i) {
+                    return QString::fromUtf8(i->metaObject()->className())
+                        .startsWith(QLatin1String("PageStack_QMLTYPE"));
+                }))
+                pages->setVisible(false);
+        const QStringList faults =
+            TextLayoutCheck::faults({shown.window.get()}) + marginFaults(*shown.window);
+        TextLayoutCheck::keepPictures(
+            {shown.window.get()},
+            QStringLiteral("%1x%2 %3").arg(screen.width()).arg(screen.height()).arg(name));
+        EXPECT_TRUE(faults.isEmpty())
+            << name.toStdString() << ":\n  " << faults.join("\n  ").toStdString();
+    }
+}
+
+// The start-at-login prompt's surfaces, each state on its own.
+TEST(OnboardingLayout, ThePromptReadsWhole) {
+    TestEnvironment::pinLocale("en_US");
+    ViewTestEnvironment env;
+    for (const QString& state : OnboardingPreview::states(QStringLiteral("prompt"))) {
+        QPointer<QQuickWindow> window = OnboardingPreview::showPrompt(state);
+        ASSERT_TRUE(window) << state.toStdString();
+        for (int ms = 0; ms < 1500; ms += 50) {
+            nextTurn();
+            env.advance(50);
+        }
+        window->grabWindow();
+        const QStringList faults = TextLayoutCheck::faults({window.data()});
+        TextLayoutCheck::keepPictures({window.data()}, QStringLiteral("prompt ") + state);
+        EXPECT_TRUE(faults.isEmpty())
+            << state.toStdString() << ":\n  " << faults.join("\n  ").toStdString();
+        // The next state's surface replaces this one, which deletes itself.
+        window->close();
+    }
+}
+
+} // namespace

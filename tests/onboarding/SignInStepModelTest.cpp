@@ -1,0 +1,169 @@
+#include "onboarding/signin/SignInStepModel.h"
+
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Install = OnboardingInstall::State;
+using State = SignInStepModel::State;
+using Action = SignInStepModel::Action;
+
+State ready() {
+    State s;
+    s.install = Install::ready();
+    s.accountKnown = true;
+    return s;
+}
+
+State signedIn(std::optional<QString> email = QStringLiteral("ada@example.com")) {
+    State s = ready();
+    s.signedIn = true;
+    s.email = std::move(email);
+    return s;
+}
+
+TEST(SignInStepModel, ProviderButtonFollowsTheFlowThroughEachState) {
+    struct Case {
+        const char* name;
+        State state;
+        QString title;
+        bool enabled, busy, done, settingUp;
+        Action action;
+    };
+    State checking;
+    State installing;
+    installing.install = Install::installing(false);
+    State lookingUp = ready();
+    lookingUp.accountKnown = false;
+    lookingUp.checkingAccount = true;
+    State waiting = ready();
+    waiting.signingIn = true;
+    State managed = waiting;
+    managed.managed = true;
+    State confirming = waiting;
+    confirming.progress = SignInProgress::Confirming;
+    State out = signedIn();
+    out.signingOut = true;
+    State done = signedIn();
+    done.signInDone = true;
+    State checkingConnectors = signedIn();
+    checkingConnectors.waitingForConnectorCheck = true;
+    // Installing while a sign-in runs keeps the sign-in's title.
+    State both = waiting;
+    both.install = Install::installing(true);
+    const Case cases[] = {
+        {"checking", checking, "Sign in with Pelm", false, false, false, false, Action::signIn},
+        {"installing", installing, "Sign in with Pelm", false, true, false, true, Action::signIn},
+        {"looking up", lookingUp, "Sign in with Pelm", false, false, false, false, Action::signIn},
+        {"signed out", ready(), "Sign in with Pelm", true, false, false, false, Action::signIn},
+        {"resumable", signedIn(), "Continue as ada@example.com", true, false, false, false,
+         Action::continueAsAccount},
+        {"no e-mail", signedIn(std::nullopt), "Continue as your account", true, false, false, false,
+         Action::continueAsAccount},
+        {"waiting", waiting, "Waiting for your browser\u2026", false, true, false, false,
+         Action::signIn},
+        {"managed", managed, "Waiting for you to sign in\u2026", false, true, false, false,
+         Action::signIn},
+        {"confirming", confirming, "Confirming it's you\u2026", false, true, false, false,
+         Action::signIn},
+        {"signing out", out, "Signing out\u2026", false, true, false, false,
+         Action::continueAsAccount},
+        {"done", done, "Signed in", false, false, true, false, Action::continueAsAccount},
+        // A spinner, and still pressable.
+        {"connector check", checkingConnectors, "Continue as ada@example.com", true, true, false,
+         false, Action::continueAsAccount},
+        {"installing while signing in", both, "Waiting for your browser\u2026", false, true, false,
+         false, Action::signIn},
+    };
+    for (const Case& c : cases) {
+        const SignInStepModel::Content content = SignInStepModel::make(c.state);
+        EXPECT_FALSE(content.failed) << c.name;
+        EXPECT_EQ(content.title, c.title) << c.name;
+        EXPECT_EQ(content.enabled, c.enabled) << c.name;
+        EXPECT_EQ(content.busy, c.busy) << c.name;
+        EXPECT_EQ(content.done, c.done) << c.name;
+        EXPECT_EQ(content.settingUp, c.settingUp) << c.name;
+        EXPECT_EQ(content.action, c.action) << c.name;
+        EXPECT_EQ(content.cancellable, c.state.signingIn) << c.name;
+    }
+}
+
+TEST(SignInStepModel, RowsUnderTheButtonShowOnlyWhenTheyApply) {
+    State waiting = ready();
+    waiting.signingIn = true;
+    EXPECT_EQ(SignInStepModel::make(waiting).reopen,
+              "Browser didn't ask for access? Open it again");
+    waiting.managed = true;
+    EXPECT_EQ(SignInStepModel::make(waiting).reopen,
+              "Sign-in page didn't ask for access? Open it again");
+    waiting.progress = SignInProgress::Starting;
+    EXPECT_EQ(SignInStepModel::make(waiting).reopen, std::nullopt);
+
+    // "Continue without connectors" from the second failed approval, while resumable only.
+    State resumable = signedIn();
+    for (const auto& [failures, shown] : {std::pair{1, false}, std::pair{2, true}}) {
+        resumable.connectorApprovalFailures = failures;
+        EXPECT_EQ(SignInStepModel::make(resumable).continueWithout, shown) << failures;
+        EXPECT_TRUE(SignInStepModel::make(resumable).notYou);
+    }
+    State leaving = resumable;
+    leaving.signingOut = true;
+    EXPECT_FALSE(SignInStepModel::make(leaving).continueWithout);
+    EXPECT_FALSE(SignInStepModel::make(leaving).notYou);
+    State finished = resumable;
+    finished.signInDone = true;
+    EXPECT_FALSE(SignInStepModel::make(finished).notYou);
+
+    State old = ready();
+    old.connectorState = ConnectorState::cliRequired;
+    EXPECT_TRUE(SignInStepModel::make(old).connectorNote);
+    old.connectorsAvailable = true;
+    EXPECT_FALSE(SignInStepModel::make(old).connectorNote);
+
+    // The sign-in's own error wins over the notice.
+    State both = ready();
+    both.notice = QStringLiteral("Use the policy-checked in-app installer, or contact IT.");
+    EXPECT_EQ(SignInStepModel::make(both).message, both.notice);
+    both.signInError = QStringLiteral("Sign-in was cancelled.");
+    EXPECT_EQ(SignInStepModel::make(both).message, both.signInError);
+}
+
+TEST(SignInStepModel, AFailedInstallOffersRetryAndTheTerminalAndShowsWhatTheTerminalAnswered) {
+    State s;
+    s.install = Install::failed(QStringLiteral("pelm isn't in ~/.local/bin."));
+    s.notice = QStringLiteral("Use the policy-checked in-app installer, or contact IT.");
+    const SignInStepModel::Content c = SignInStepModel::make(s);
+    EXPECT_TRUE(c.failed);
+    EXPECT_EQ(c.failure, "pelm isn't in ~/.local/bin.");
+    EXPECT_EQ(c.title, "Retry");
+    EXPECT_FALSE(c.mark);
+    EXPECT_TRUE(c.enabled);
+    EXPECT_EQ(c.action, Action::prepareCLI);
+    EXPECT_EQ(c.message, s.notice);
+    s.notice.reset();
+    EXPECT_EQ(SignInStepModel::make(s).message, std::nullopt);
+}
+
+TEST(SignInStepModel, SettingUpDotsStepEveryFourTenthsOfASecond) {
+    const std::pair<double, int> cases[] = {{0, 0},   {0.399, 0}, {0.4, 1},        {0.8, 2},
+                                            {1.2, 3}, {1.6, 0},   {800000000.4, 1}};
+    for (const auto& [seconds, dots] : cases)
+        EXPECT_EQ(SignInStepModel::settingUpDots(seconds), dots) << seconds;
+}
+
+TEST(SignInStepModel, LinksAreTheWebsitesHttpsPagesOnly) {
+    EXPECT_EQ(SignInStepModel::linkURL("https://pelm.ai/", "/security"),
+              QUrl("https://pelm.ai/security"));
+    EXPECT_EQ(SignInStepModel::linkURL("https://pelm.ai",
+                                       "/legal/privacy-terms/privacy-terms/privacy-policy"),
+              QUrl("https://pelm.ai/legal/privacy-terms/privacy-terms/privacy-policy"));
+    for (const char* origin :
+         {"http://pelm.ai", "javascript:alert(1)", "https://", "not a url", "https://pelm.ai/x?"})
+        EXPECT_EQ(SignInStepModel::linkURL(origin, "/security"), std::nullopt) << origin;
+    ASSERT_EQ(SignInStepModel::linkTable().size(), 3u);
+    EXPECT_EQ(SignInStepModel::linkTable()[0].title, "Terms of Service");
+}
+
+} // namespace
