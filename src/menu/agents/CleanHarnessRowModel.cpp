@@ -97,6 +97,12 @@ void CleanHarnessRowModel::setOnScreen(bool on) {
 }
 
 void CleanHarnessRowModel::invalidate() {
+    // The pointer took another row: a highlight the keyboard gave yields to it.
+    if (Companion* c = model();
+        c && litByFocus_ && c->panel().activeHover() && *c->panel().activeHover() != harness_) {
+        litByFocus_ = false;
+        hover_.setHighlighted(false);
+    }
     dirty_ = true;
     ensure();
     emit viewChanged();
@@ -273,6 +279,7 @@ void CleanHarnessRowModel::openModels() {
 }
 
 void CleanHarnessRowModel::pointerEntered() {
+    litByFocus_ = false;
     hover_.rowEntered();
 }
 
@@ -282,6 +289,7 @@ void CleanHarnessRowModel::pointerLeft() {
 
 // Keyboard focus stands in for the pointer, so the card is reached without hover too.
 void CleanHarnessRowModel::focusChanged(bool focused) {
+    litByFocus_ = focused;
     if (!focused) {
         hover_.rowLeft();
         return;

@@ -88,6 +88,8 @@ private:
     HarnessHover hover_;
     HarnessIconPulse pulse_;
     bool dirty_ = true;
+    // Lit by the keyboard's focus on the tile, not by the pointer.
+    bool litByFocus_ = false;
     bool onScreen_ = true;
     bool shown_ = false;
     std::optional<Harness> record_;
