@@ -78,12 +78,7 @@ TEST(IdlePanelX11, AClosedPanelTicksNothing) {
 // opened. Its chart takes each new history in a window that never paints, and no frame ticker
 // may run for it or for anything else while the strip alone is shown.
 TEST(IdlePanelX11, ANeverOpenedPanelTicksNothing) {
-    TestEnvironment::pinLocale("en_US");
-    TestEnvironment::setEnv("PELM_STANDIN_HOME",
-                            (TestEnvironment::home() + "/standin").toStdString());
-    LaunchOptions options;
-    options.cli = TestEnvironment::pelm();
-    MenuBar bar(options, standInMenuBar());
+    MenuBar bar(standInLaunch(), standInMenuBar());
     const auto model = bar.start(std::nullopt);
     ASSERT_TRUE(model);
     ASSERT_TRUE(waitUntil([&] { return bar.panel() != nullptr; }, 30s));

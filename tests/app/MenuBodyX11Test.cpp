@@ -46,12 +46,7 @@ int brightPixels(const QImage& screen, QQuickItem* item) {
 
 // The app's menu bar over the stand-in CLI's demo account, with its strip status item.
 TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
-    TestEnvironment::pinLocale("en_US");
-    TestEnvironment::setEnv("PELM_STANDIN_HOME",
-                            (TestEnvironment::home() + "/standin").toStdString());
-    LaunchOptions options;
-    options.cli = TestEnvironment::pelm();
-    MenuBar bar(options, standInMenuBar());
+    MenuBar bar(standInLaunch(), standInMenuBar());
     ASSERT_TRUE(bar.start(std::nullopt));
     Companion& companion = *bar.companion();
     StatusStrip* strip = bar.item()->strip();

@@ -43,12 +43,7 @@ TEST(RowHoverUnderWindowManagerX11, NoRowStaysLitOnceThePointerHasComeAndGone) {
         GTEST_SKIP() << "openbox is not installed (scripts/setup installs it)";
     WindowManager manager;
     ASSERT_TRUE(manager.start());
-    TestEnvironment::pinLocale("en_US");
-    TestEnvironment::setEnv("PELM_STANDIN_HOME",
-                            (TestEnvironment::home() + "/standin").toStdString());
-    LaunchOptions options;
-    options.cli = TestEnvironment::pelm();
-    MenuBar bar(options, standInMenuBar());
+    MenuBar bar(standInLaunch(), standInMenuBar());
     const auto model = bar.start(std::nullopt);
     ASSERT_TRUE(model);
     Companion& companion = *bar.companion();

@@ -29,6 +29,17 @@ inline MenuBar::Services standInMenuBar() {
     return s;
 }
 
+// How a test starts the app over the stand-in CLI, whose state lies in the test's home, in the
+// locale the tests read figures in.
+inline LaunchOptions standInLaunch() {
+    TestEnvironment::pinLocale("en_US");
+    TestEnvironment::setEnv("PELM_STANDIN_HOME",
+                            (TestEnvironment::home() + "/standin").toStdString());
+    LaunchOptions options;
+    options.cli = TestEnvironment::pelm();
+    return options;
+}
+
 // The pointer moved there by xdotool, and clicked.
 inline bool moveTo(QPoint at) {
     return QProcess::execute(QStringLiteral("xdotool"),
