@@ -4,6 +4,7 @@
 #include "companion/Companion.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "support/TestEnvironment.h"
+#include "ui/PillControlModel.h"
 #include "ui/ViewTestEnvironment.h"
 
 #include <QQmlComponent>
@@ -69,6 +70,12 @@ TEST_F(UsageSectionHost, TheUsageSectionShowsItsWindowsChart) {
     auto* picker = root->findChild<GroupByPickerModel*>();
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->label(), "Model");
+    // The range pills know their custom pill, which a second press opens again.
+    auto* pills = root->findChild<PillControlModel*>();
+    ASSERT_TRUE(pills);
+    ASSERT_FALSE(pills->reselects().isEmpty());
+    EXPECT_TRUE(pills->reselects().back());
+    EXPECT_EQ(pills->reselects().count(true), 1);
 
     // A one-day window swaps the line chart for the donut.
     companion->setHistoryRange(HistoryRange::today());

@@ -313,8 +313,8 @@ QStringList UsageHistorySectionModel::rangeIcons() const {
     return icons;
 }
 
-QVariantList UsageHistorySectionModel::rangeReselects() const {
-    QVariantList flags;
+QList<bool> UsageHistorySectionModel::rangeReselects() const {
+    QList<bool> flags;
     for (const HistoryRange& r : items())
         flags.append(r.isCustom());
     return flags;

@@ -48,7 +48,7 @@ class UsageHistorySectionModel : public QObject {
     Q_PROPERTY(QVariantList rangeItems READ rangeItems NOTIFY rangesChanged)
     Q_PROPERTY(QStringList rangeLabels READ rangeLabels NOTIFY rangesChanged)
     Q_PROPERTY(QStringList rangeIcons READ rangeIcons NOTIFY rangesChanged)
-    Q_PROPERTY(QVariantList rangeReselects READ rangeReselects NOTIFY rangesChanged)
+    Q_PROPERTY(QList<bool> rangeReselects READ rangeReselects NOTIFY rangesChanged)
     Q_PROPERTY(QVariant rangeSelection READ rangeSelection NOTIFY rangesChanged)
     Q_PROPERTY(QString chartKind READ chartKind NOTIFY chartChanged)
     Q_PROPERTY(double chartHeight READ chartHeight NOTIFY chartChanged)
@@ -89,7 +89,7 @@ public:
     QVariantList rangeItems() const;
     QStringList rangeLabels() const;
     QStringList rangeIcons() const;
-    QVariantList rangeReselects() const;
+    QList<bool> rangeReselects() const;
     QVariant rangeSelection() const;
     // "line", "empty", "donut", "failed" or "spinner"; the failed state's height.
     QString chartKind() const { return chartKind_; }
