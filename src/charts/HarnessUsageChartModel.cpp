@@ -12,13 +12,12 @@ HarnessUsageChartModel::HarnessUsageChartModel(QObject* parent) : QObject(parent
 }
 
 Companion* HarnessUsageChartModel::companion() const {
-    return companion_;
+    return watch_.companion();
 }
 
 void HarnessUsageChartModel::setCompanion(Companion* companion) {
-    if (companion == companion_)
+    if (companion == watch_.companion())
         return;
-    companion_ = companion;
     watch_.watch(companion);
     emit companionChanged();
     emit changed();
@@ -33,38 +32,40 @@ void HarnessUsageChartModel::setClient(const QString& client) {
 }
 
 bool HarnessUsageChartModel::available() const {
-    return companion_ && companion_->charts().harnessChartAvailable(
-                             client_, companion_->selection().historyRange());
+    return companion() && companion()->charts().harnessChartAvailable(
+                              client_, companion()->selection().historyRange());
 }
 
 HistoryRange HarnessUsageChartModel::range() const {
-    return companion_ ? companion_->selection().historyRange() : HistoryRange();
+    return companion() ? companion()->selection().historyRange() : HistoryRange();
 }
 
 QString HarnessUsageChartModel::metric() const {
-    return HistoryMetrics::rawValue(companion_ ? companion_->selection().historyMetric()
-                                               : HistoryMetric::cost);
+    return HistoryMetrics::rawValue(companion() ? companion()->selection().historyMetric()
+                                                : HistoryMetric::cost);
 }
 
 UsageHistory HarnessUsageChartModel::history() const {
-    if (!companion_)
+    if (!companion())
         return {};
-    return companion_->charts()
-        .harnessHistory(client_, companion_->selection().historyRange())
+    return companion()
+        ->charts()
+        .harnessHistory(client_, companion()->selection().historyRange())
         .value_or(UsageHistory());
 }
 
 bool HarnessUsageChartModel::loaded() const {
-    return companion_ && companion_->charts()
-                             .harnessHistory(client_, companion_->selection().historyRange())
-                             .has_value();
+    return companion() && companion()
+                              ->charts()
+                              .harnessHistory(client_, companion()->selection().historyRange())
+                              .has_value();
 }
 
 bool HarnessUsageChartModel::failed() const {
-    return companion_ && companion_->rows().harnessCardError(client_).has_value();
+    return companion() && companion()->rows().harnessCardError(client_).has_value();
 }
 
 void HarnessUsageChartModel::retry() {
-    if (companion_)
-        companion_->usage().loadHarnessUsage(client_, companion_->selection().historyRange());
+    if (companion())
+        companion()->usage().loadHarnessUsage(client_, companion()->selection().historyRange());
 }

@@ -4,7 +4,6 @@
 #include "usage/UsageHistory.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QtQmlIntegration/qqmlintegration.h>
 
 class Companion;
@@ -49,7 +48,6 @@ signals:
     void changed();
 
 private:
-    QPointer<Companion> companion_;
     CompanionWatch watch_{this};
     QString client_;
 };

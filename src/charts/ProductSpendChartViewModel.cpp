@@ -10,20 +10,19 @@ ProductSpendChartViewModel::ProductSpendChartViewModel(QObject* parent) : QObjec
     connect(&watch_, &CompanionWatch::changed, this, [this](const CompanionChanges& changes) {
         // A new range while the chart is on screen asks for its reads once.
         if (changes.has(HistorySelection::Field::historyRange) && shownRange_ &&
-            companion_->selection().historyRange() != *shownRange_)
+            companion()->selection().historyRange() != *shownRange_)
             load();
         emit changed();
     });
 }
 
 Companion* ProductSpendChartViewModel::companion() const {
-    return companion_;
+    return watch_.companion();
 }
 
 void ProductSpendChartViewModel::setCompanion(Companion* companion) {
-    if (companion == companion_)
+    if (companion == watch_.companion())
         return;
-    companion_ = companion;
     watch_.watch(companion);
     emit companionChanged();
     emit changed();
@@ -46,49 +45,51 @@ void ProductSpendChartViewModel::setSourceName(const QString& name) {
 }
 
 bool ProductSpendChartViewModel::available() const {
-    if (!companion_)
+    if (!companion())
         return false;
-    const HistoryRange range = companion_->selection().historyRange();
+    const HistoryRange range = companion()->selection().historyRange();
     AISpend::Source source;
     source.id = sourceID_;
     source.name = sourceName_;
-    for (const AISpend::Source& s : companion_->charts().outsideCorvane(range))
+    for (const AISpend::Source& s : companion()->charts().outsideCorvane(range))
         if (s.id == sourceID_)
             source = s;
-    return companion_->charts().productChartAvailable(source, range);
+    return companion()->charts().productChartAvailable(source, range);
 }
 
 HistoryRange ProductSpendChartViewModel::range() const {
-    return companion_ ? companion_->selection().historyRange() : HistoryRange();
+    return companion() ? companion()->selection().historyRange() : HistoryRange();
 }
 
 UsageHistory ProductSpendChartViewModel::history() const {
-    if (!companion_)
+    if (!companion())
         return {};
-    return companion_->charts()
-        .productHistory(sourceID_, sourceName_, companion_->selection().historyRange())
+    return companion()
+        ->charts()
+        .productHistory(sourceID_, sourceName_, companion()->selection().historyRange())
         .value_or(UsageHistory());
 }
 
 bool ProductSpendChartViewModel::loaded() const {
-    return companion_ &&
-           companion_->charts()
-               .productHistory(sourceID_, sourceName_, companion_->selection().historyRange())
+    return companion() &&
+           companion()
+               ->charts()
+               .productHistory(sourceID_, sourceName_, companion()->selection().historyRange())
                .has_value();
 }
 
 bool ProductSpendChartViewModel::failed() const {
-    return companion_ &&
-           companion_->charts().productChartFailed(companion_->selection().historyRange());
+    return companion() &&
+           companion()->charts().productChartFailed(companion()->selection().historyRange());
 }
 
 bool ProductSpendChartViewModel::legendLoading() const {
-    return companion_ && companion_->charts().productModelsPending(
-                             sourceID_, companion_->selection().historyRange());
+    return companion() && companion()->charts().productModelsPending(
+                              sourceID_, companion()->selection().historyRange());
 }
 
 bool ProductSpendChartViewModel::showsNote() const {
-    return companion_ && companion_->selection().historyMetric() == HistoryMetric::tokens;
+    return companion() && companion()->selection().historyMetric() == HistoryMetric::tokens;
 }
 
 void ProductSpendChartViewModel::appeared() {
@@ -96,13 +97,13 @@ void ProductSpendChartViewModel::appeared() {
 }
 
 void ProductSpendChartViewModel::load() {
-    if (!companion_)
+    if (!companion())
         return;
-    shownRange_ = companion_->selection().historyRange();
-    companion_->spend().loadModelSpend(*shownRange_, sourceID_);
+    shownRange_ = companion()->selection().historyRange();
+    companion()->spend().loadModelSpend(*shownRange_, sourceID_);
 }
 
 void ProductSpendChartViewModel::retry() {
-    if (companion_)
-        companion_->retryProductChart(companion_->selection().historyRange(), sourceID_);
+    if (companion())
+        companion()->retryProductChart(companion()->selection().historyRange(), sourceID_);
 }

@@ -5,7 +5,6 @@
 #include "usage/UsageHistory.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 
@@ -64,7 +63,6 @@ signals:
 private:
     void load();
 
-    QPointer<Companion> companion_;
     CompanionWatch watch_{this};
     QString sourceID_;
     QString sourceName_;
