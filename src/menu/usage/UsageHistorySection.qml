@@ -49,24 +49,12 @@ Column {
         id: controls
         width: root.width
         height: Math.max(pills.implicitHeight, groupBy.implicitHeight)
-        // The pills and the group-by button share one font. A picked range's longer label
-        // narrows the pills' padding (7 down to 3) before the grouping's name has to elide.
-        FontMetrics {
-            id: pillFont
-            font.family: Typeface.family
-            font.pixelSize: Metrics.detailSize
-            font.weight: Font.DemiBold
-        }
+        // A picked range's longer label narrows the pills' padding before the grouping's name
+        // has to elide.
         readonly property real pillPadding: {
-            const labels = model.rangeLabels
-            const icons = model.rangeIcons
-            let drawn = 4 + 2 * (labels.length - 1)
-            for (let i = 0; i < labels.length; ++i)
-                drawn += icons[i] ? 13 : pillFont.advanceWidth(labels[i])
+            model.rangeLabels
             const grouping = groupBy.item ? groupBy.item.rules.label : ""
-            const button = pillFont.advanceWidth(grouping) + 4 + 9 + 18 + 4
-            const room = (width - 8 - button - drawn) / (2 * Math.max(labels.length, 1))
-            return Math.max(3, Math.min(7, Math.floor(room)))
+            return model.pillPadding(width, grouping)
         }
         PillControl {
             id: pills

@@ -9,11 +9,15 @@
 #include "companion/UsageCharts.h"
 #include "companion/UsageReads.h"
 #include "menu/panel/MenuPanelModel.h"
+#include "menu/usage/PillRowFit.h"
 #include "ui/Flag.h"
+#include "ui/Metrics.h"
+#include "ui/Typeface.h"
 #include "ui/ViewEnvironment.h"
 #include "usage/NumberFormat.h"
 
 #include <QColor>
+#include <QFontMetricsF>
 #include <bit>
 #include <cstdint>
 
@@ -311,6 +315,17 @@ QStringList UsageHistorySectionModel::rangeIcons() const {
     for (const HistoryRange& r : items())
         icons.append(r == slot ? QStringLiteral("calendar") : QString());
     return icons;
+}
+
+double UsageHistorySectionModel::pillPadding(double rowWidth, const QString& grouping) const {
+    // The pills and the group-by button share one font.
+    const QFontMetricsF metrics(Typeface::font(Metrics::detailSize(), QFont::DemiBold));
+    const QStringList labels = rangeLabels();
+    const QStringList icons = rangeIcons();
+    std::vector<PillRowFit::Pill> pills;
+    for (int i = 0; i < labels.size(); ++i)
+        pills.push_back({metrics.horizontalAdvance(labels[i]), !icons.value(i).isEmpty()});
+    return PillRowFit::padding(pills, metrics.horizontalAdvance(grouping), rowWidth);
 }
 
 QList<bool> UsageHistorySectionModel::rangeReselects() const {

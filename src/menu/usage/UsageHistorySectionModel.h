@@ -96,6 +96,8 @@ public:
     double chartHeight() const { return chartHeight_; }
 
     // A pill was chosen (an id of rangeItems): a custom one opens the range picker.
+    // The range pills' padding in a row of this width beside the group-by button's name.
+    Q_INVOKABLE double pillPadding(double rowWidth, const QString& grouping) const;
     Q_INVOKABLE void chooseRange(const QString& id);
     // A click on the spend figure: folds the cost split in or out when there is one.
     Q_INVOKABLE void toggleSplit();

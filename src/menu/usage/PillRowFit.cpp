@@ -1,0 +1,31 @@
+#include "menu/usage/PillRowFit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace PillRowFit {
+
+namespace {
+constexpr double iconWidth = 13;
+// The control's inset and the gaps between its pills.
+constexpr double controlInset = 4;
+constexpr double pillGap = 2;
+// The group-by button around its name: insets, chevron and its gap.
+constexpr double buttonChrome = 4 + 9 + 18 + 4;
+// The least gap between the pills and the button.
+constexpr double clearance = 8;
+constexpr double widest = 7;
+constexpr double narrowest = 3;
+} // namespace
+
+double padding(const std::vector<Pill>& pills, double groupingWidth, double rowWidth) {
+    double drawn = controlInset + pillGap * (double(pills.size()) - 1);
+    for (const Pill& pill : pills)
+        drawn += pill.icon ? iconWidth : pill.labelWidth;
+    const double button = groupingWidth + buttonChrome;
+    const double room =
+        (rowWidth - clearance - button - drawn) / (2 * std::max<double>(double(pills.size()), 1));
+    return std::clamp(std::floor(room), narrowest, widest);
+}
+
+} // namespace PillRowFit
