@@ -52,6 +52,8 @@ Shared* sharedOf(const Fts5ExtensionApi* api, Fts5Context* fts, FullTextRank& ho
         }
     }
     if (rc == SQLITE_OK)
+        holder.worked({shared->idf, shared->averageLength});
+    if (rc == SQLITE_OK)
         rc = api->xSetAuxdata(fts, shared, [](void* p) { delete static_cast<Shared*>(p); });
     else
         delete shared;

@@ -41,6 +41,16 @@ public:
     // Phrase i's known rows when they settle its weight for a table of `rows` rows.
     std::optional<std::int64_t> settled(int phrases, int i, std::int64_t rows) const;
 
+    // What the latest ranking statement worked out on its first row: each phrase's inverse
+    // document frequency and the table's average row length, as bm25 uses them.
+    struct Weights {
+        std::vector<double> idf;
+        double averageLength = 0;
+    };
+    const std::optional<Weights>& lastWeights() const { return weights_; }
+    void forgetWeights() { weights_.reset(); }
+    void worked(Weights weights) { weights_ = std::move(weights); }
+
 private:
     void hold();
 
@@ -51,4 +61,5 @@ private:
     std::int64_t looked_ = 0; // rows ranked without held lengths
     std::pair<std::int64_t, std::int64_t> revision_{-1, -1};
     std::vector<std::int64_t> atLeast_;
+    std::optional<Weights> weights_;
 };

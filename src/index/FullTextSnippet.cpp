@@ -11,23 +11,9 @@
 
 namespace {
 
-struct Instance {
-    int phrase = 0;
-    int offset = 0;
-};
-
-// The row's matches of one column in FTS5's order (by offset, then by phrase).
-struct Matches {
-    std::vector<Instance> instances;
-    std::vector<int> sizes; // tokens of each phrase
-
-    // First match at or after the offset.
-    std::size_t from(int offset) const {
-        return std::lower_bound(instances.begin(), instances.end(), offset,
-                                [](const Instance& i, int o) { return i.offset < o; }) -
-               instances.begin();
-    }
-};
+using FullTextSnippet::Instance;
+using FullTextSnippet::Matches;
+using FullTextSnippet::Row;
 
 // snippet()'s score of the window of `tokens` tokens from `start`: 1000 for each phrase found in
 // it, 1 for each further match; and, wanted for a window around a match, where it would begin to
@@ -183,8 +169,7 @@ const char* textOf(sqlite3_value* value) {
 
 // snippet()'s text of one column, or of the best column when it is negative; none when the
 // column has no text.
-std::optional<std::string> written(const Fts5ExtensionApi* api, Fts5Context* fts,
-                                   const std::vector<Matches>& byColumn, int column,
+std::optional<std::string> written(Row& row, const std::vector<Matches>& byColumn, int column,
                                    const char* open, const char* close, const char* ellipsis,
                                    int tokens, int& rc) {
     const int columns = static_cast<int>(byColumn.size());
@@ -196,19 +181,19 @@ std::optional<std::string> written(const Fts5ExtensionApi* api, Fts5Context* fts
         const Matches& matches = byColumn[static_cast<std::size_t>(i)];
         Sentences sentences;
         int length = 0;
-        rc = api->xColumnText(fts, i, &sentences.text, &length);
+        rc = row.text(i, &sentences.text, &length);
         if (rc != SQLITE_OK)
             break;
         if (!matches.instances.empty()) {
             sentences.last = matches.instances.back().offset;
-            rc = api->xTokenize(fts, sentences.text, length, &sentences, sentenceToken);
+            rc = row.tokenize(i, sentences.text, length, &sentences, sentenceToken);
             if (rc == SQLITE_DONE)
                 rc = SQLITE_OK;
             if (rc != SQLITE_OK)
                 break;
         }
         int columnSize = 0;
-        rc = api->xColumnSize(fts, i, &columnSize);
+        rc = row.size(i, &columnSize);
         if (rc != SQLITE_OK)
             break;
         for (const Instance& match : matches.instances) {
@@ -245,9 +230,9 @@ std::optional<std::string> written(const Fts5ExtensionApi* api, Fts5Context* fts
     Highlight h;
     int length = 0;
     if (rc == SQLITE_OK)
-        rc = api->xColumnText(fts, bestColumn, &h.text, &length);
+        rc = row.text(bestColumn, &h.text, &length);
     if (rc == SQLITE_OK && bestColumnSize == 0)
-        rc = api->xColumnSize(fts, bestColumn, &bestColumnSize);
+        rc = row.size(bestColumn, &bestColumnSize);
     if (rc == SQLITE_OK && h.text) {
         h.open = open;
         h.close = close;
@@ -259,7 +244,7 @@ std::optional<std::string> written(const Fts5ExtensionApi* api, Fts5Context* fts
             h.out += ellipsis;
         while (h.matches.start >= 0 && h.matches.start < bestStart)
             h.matches.advance();
-        rc = api->xTokenize(fts, h.text, length, &h, highlightToken);
+        rc = row.tokenize(bestColumn, h.text, length, &h, highlightToken);
         if (rc == SQLITE_DONE)
             rc = SQLITE_OK;
         if (h.opened)
@@ -273,6 +258,24 @@ std::optional<std::string> written(const Fts5ExtensionApi* api, Fts5Context* fts
         return std::nullopt;
     return std::move(h.out);
 }
+
+// The row FTS5 is at.
+class Current : public Row {
+public:
+    Current(const Fts5ExtensionApi* api, Fts5Context* fts) : api_(api), fts_(fts) {}
+    int text(int column, const char** text, int* length) override {
+        return api_->xColumnText(fts_, column, text, length);
+    }
+    int size(int column, int* tokens) override { return api_->xColumnSize(fts_, column, tokens); }
+    int tokenize(int, const char* text, int length, void* context,
+                 FullTextSnippet::TokenCallback token) override {
+        return api_->xTokenize(fts_, text, length, context, token);
+    }
+
+private:
+    const Fts5ExtensionApi* api_;
+    Fts5Context* fts_;
+};
 
 void snippet(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* context, int count,
              sqlite3_value** values) {
@@ -303,19 +306,14 @@ void snippet(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* con
     for (Matches& m : byColumn)
         m.sizes = sizes;
 
-    std::optional<std::string> text =
-        written(api, fts, byColumn, column, open, close, ellipsis, tokens, rc);
     // A sixth argument names the column to mark instead when this one has nothing to mark: what
     // a second statement over the same rows would give, for one read of each row.
     const int fallback = count == 6 ? sqlite3_value_int(values[5]) : -1;
-    if (rc == SQLITE_OK && fallback >= 0 && fallback < columns &&
-        (!text || text->find(open) == std::string::npos) &&
-        !byColumn[static_cast<std::size_t>(fallback)].instances.empty()) {
-        std::optional<std::string> other =
-            written(api, fts, byColumn, fallback, open, close, ellipsis, tokens, rc);
-        if (rc == SQLITE_OK && other && other->find(open) != std::string::npos)
-            text = std::move(other);
-    }
+    Current row(api, fts);
+    std::optional<std::string> text;
+    if (rc == SQLITE_OK)
+        text = FullTextSnippet::passage(row, byColumn, column, fallback, open, close, ellipsis,
+                                        tokens, rc);
     if (rc != SQLITE_OK)
         sqlite3_result_error_code(context, rc);
     else if (text)
@@ -327,6 +325,49 @@ void snippet(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* con
 } // namespace
 
 namespace FullTextSnippet {
+
+std::size_t Matches::from(int offset) const {
+    return std::lower_bound(instances.begin(), instances.end(), offset,
+                            [](const Instance& i, int o) { return i.offset < o; }) -
+           instances.begin();
+}
+
+std::optional<std::string> passage(Row& row, const std::vector<Matches>& byColumn, int column,
+                                   int other, const char* open, const char* close,
+                                   const char* ellipsis, int tokens, int& rc) {
+    const int columns = static_cast<int>(byColumn.size());
+    std::optional<std::string> text =
+        written(row, byColumn, column, open, close, ellipsis, tokens, rc);
+    if (rc == SQLITE_OK && other >= 0 && other < columns &&
+        (!text || text->find(open) == std::string::npos) &&
+        !byColumn[static_cast<std::size_t>(other)].instances.empty()) {
+        std::optional<std::string> instead =
+            written(row, byColumn, other, open, close, ellipsis, tokens, rc);
+        if (rc == SQLITE_OK && instead && instead->find(open) != std::string::npos)
+            text = std::move(instead);
+    }
+    return text;
+}
+
+std::optional<std::string> highlight(Row& row, const Matches& matches, int column, const char* open,
+                                     const char* close, int& rc) {
+    Highlight h;
+    int length = 0;
+    rc = row.text(column, &h.text, &length);
+    if (rc != SQLITE_OK || !h.text)
+        return std::nullopt;
+    h.open = open;
+    h.close = close;
+    h.matches.matches = &matches;
+    h.matches.advance();
+    rc = row.tokenize(column, h.text, length, &h, highlightToken);
+    if (h.opened)
+        h.out += close;
+    h.copyTo(length);
+    if (rc != SQLITE_OK)
+        return std::nullopt;
+    return std::move(h.out);
+}
 
 void install(SqlDatabase& db) {
     if (fts5_api* api = FullTextApi::of(db))

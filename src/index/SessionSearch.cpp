@@ -5,6 +5,7 @@
 #include "index/SessionIndex.h"
 #include "index/SessionRows.h"
 #include "index/SessionStore.h"
+#include "index/TopRows.h"
 #include "platform/SqlStatement.h"
 
 #include <QMap>
@@ -20,7 +21,8 @@ struct SessionSearch::Ranked {
     double score = 0;
     QString table;
     QString match;
-    bool lookUp = false; // its rows are found one by one cheaply
+    bool lookUp = false;                          // its rows are found one by one cheaply
+    std::optional<SearchPasses::Passage> passage; // found with its rank
 };
 
 namespace {
@@ -40,6 +42,9 @@ int numberOf(const Table& table) {
 // with their sessions' rows (a common word matches nearly every session). The rank is bm25
 // with the column weights, computed with the row lengths the index holds. Ties keep the row
 // order in which the limit chose them, so a smaller limit gives the first rows of a larger one.
+// The column weights of the statement's bm25.
+const std::vector<double> columnWeights{10.0, 4.0, 3.0, 1.0};
+
 const QByteArray& rankingOf(const Table& table) {
     static const std::array<QByteArray, 2> statements = [] {
         std::array<QByteArray, 2> out;
@@ -174,25 +179,68 @@ void SessionSearch::rank(std::map<QString, Ranked>& ranked, const std::vector<Pa
         for (const QString& term : passes[i / tableCount].terms)
             known.push_back(isOneLetter(term) ? rowsAtLeast(term) : -1);
     }
+    // A statement whose last word is one letter of settled weight, after words that are not,
+    // is ranked on the rows the other words find.
+    std::vector<std::optional<TopRows::Ask>> outside(asked.size());
+    for (std::size_t at = 0; at < asked.size(); ++at) {
+        const std::size_t i = asked[at];
+        const Pass& pass = passes[i / tableCount];
+        const std::vector<std::int64_t>& known = atLeast[i / tableCount];
+        if (pass.joined == Joined::Any || pass.terms.size() < 2 || known.empty() ||
+            known.back() < 0 || !isOneLetter(pass.terms.back()) ||
+            std::any_of(pass.terms.begin(), pass.terms.end() - 1, isOneLetter))
+            continue;
+        TopRows::Ask ask;
+        ask.table = tables[i % tableCount].name;
+        ask.stems = i % tableCount == 1;
+        ask.terms = pass.terms;
+        ask.near = pass.joined == Joined::Near;
+        ask.limit = 2 * limit;
+        ask.columnWeights = columnWeights;
+        ask.open = QString(SessionHit::markStart);
+        ask.close = QString(SessionHit::markEnd);
+        outside[at] = std::move(ask);
+    }
     const std::size_t readers = store_.readers().size();
     auto read = sideBySide(
         asked.size(),
         [readers](std::size_t at) {
             return at == 0 || at > readers ? std::nullopt : std::optional<std::size_t>(at - 1);
         },
-        [asked, passes, atLeast, limit, revision = revision_](std::size_t at, SqlDatabase& db,
-                                                              FullTextRank& rank) {
+        [asked, passes, atLeast, limit, outside, overtaken = overtaken_, revision = revision_](
+            std::size_t at, SqlDatabase& db, FullTextRank& rank) -> std::optional<TopRows::Answer> {
             const std::size_t i = asked[at];
+            const int table = static_cast<int>(i % tableCount);
             rank.follow(revision);
+            if (const auto& ask = outside[at]) {
+                const std::vector<std::int64_t>& known = atLeast[i / tableCount];
+                rank.knowAtLeast({known.begin(), known.end() - 1});
+                auto answer = TopRows::rows(
+                    db, rank, *ask,
+                    [&db, table](const QString& match, int rows) {
+                        return rowsOf(db, table, match, rows);
+                    },
+                    [overtaken] { return overtaken && *overtaken && (*overtaken)(); });
+                rank.knowAtLeast({});
+                if (answer)
+                    return answer;
+            }
             rank.knowAtLeast(atLeast[i / tableCount]);
-            auto rows = rowsOf(db, static_cast<int>(i % tableCount), passes[i / tableCount].match,
-                               2 * limit);
+            auto rows = rowsOf(db, table, passes[i / tableCount].match, 2 * limit);
             rank.knowAtLeast({});
-            return rows;
+            if (!rows)
+                return std::nullopt;
+            return TopRows::Answer{std::move(*rows), {}};
         });
     std::vector<bool> held(rows.size(), true);
+    std::vector<std::map<std::int64_t, SearchPasses::Passage>> found(rows.size());
     for (std::size_t at = 0; at < asked.size(); ++at) {
-        rows[asked[at]] = std::move(read[at]);
+        if (read[at]) {
+            rows[asked[at]] = std::move(read[at]->rows);
+            found[asked[at]] = std::move(read[at]->passages);
+        } else {
+            rows[asked[at]] = std::nullopt;
+        }
         held[asked[at]] = false;
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -213,6 +261,10 @@ void SessionSearch::rank(std::map<QString, Ranked>& ranked, const std::vector<Pa
         const double w = table.weight * pass.weight;
         for (SearchPasses::Row& row : *rows[i]) {
             Ranked r;
+            if (const auto passage = found[i].find(row.session.ref); passage != found[i].end()) {
+                passes_.keep(table.name, pass.match, row.session.ref, passage->second);
+                r.passage = passage->second;
+            }
             r.session = std::move(row.session);
             const std::int64_t picks = row.picks;
             const double relevance = -row.rank;
@@ -404,7 +456,7 @@ std::vector<SessionHit> SessionSearch::search(const QString& query, int limit, c
         std::map<QString, Ranked> ranked;
         std::vector<Pass> first{{words, phrases(words, " "), 1.0}};
         if (words.size() >= 2)
-            first.push_back({words, nearOf(words), 1.5});
+            first.push_back({words, nearOf(words), 1.5, Joined::Near});
         rank(ranked, first, limit, now);
         if (over())
             return {};
@@ -417,12 +469,12 @@ std::vector<SessionHit> SessionSearch::search(const QString& query, int limit, c
             if (fixed != words) {
                 std::vector<Pass> again{{fixed, phrases(fixed, " "), 0.8}};
                 if (fixed.size() >= 2)
-                    again.push_back({fixed, nearOf(fixed), 0.8 * 1.5});
+                    again.push_back({fixed, nearOf(fixed), 0.8 * 1.5, Joined::Near});
                 rank(ranked, again, limit, now);
             }
         }
         if (ranked.size() < 3 && words.size() >= 2)
-            rank(ranked, {{words, phrases(words, " OR "), 0.35}}, limit, now);
+            rank(ranked, {{words, phrases(words, " OR "), 0.35, Joined::Any}}, limit, now);
         if (over())
             return {};
 
@@ -467,11 +519,15 @@ SessionSearch::passagesOf(SqlDatabase& db, const QString& table, const QString& 
 std::vector<SessionHit> SessionSearch::passages(const std::vector<Ranked>& ranked) {
     QMap<std::pair<QString, QString>, QStringList> groups;
     QMap<std::pair<QString, QString>, bool> lookups;
+    std::map<qint64, SearchPasses::Passage> found;
     for (const Ranked& r : ranked) {
+        if (r.passage) {
+            found[r.session.ref] = *r.passage;
+            continue;
+        }
         groups[{r.table, r.match}] << QString::number(r.session.ref);
         lookups[{r.table, r.match}] = r.lookUp;
     }
-    std::map<qint64, SearchPasses::Passage> found;
     // The rows not held, a share of each group on each connection: a row's passage depends on
     // nothing but the row and its match.
     struct Share {

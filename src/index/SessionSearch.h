@@ -40,10 +40,12 @@ public:
 private:
     struct Ranked;
     // One statement of a search on each full-text table: its words, match and weight.
+    enum class Joined { All, Near, Any };
     struct Pass {
         QStringList terms;
         QString match;
         double weight = 1;
+        Joined joined = Joined::All;
     };
     void rank(std::map<QString, Ranked>& ranked, const std::vector<Pass>& passes, int limit,
               const QDateTime& now);

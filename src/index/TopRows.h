@@ -1,0 +1,51 @@
+#pragma once
+
+#include "index/SearchPasses.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+class FullTextRank;
+class SqlDatabase;
+
+// The best rows of a full-text statement whose last word is a one-letter prefix, ranked outside
+// FTS5: the table has no index of one-letter prefixes, so FTS5 merges the lists of every word
+// of the letter, in every statement and again for the passages. Where the letter begins words
+// in half the rows or more, bm25 gives it its floor weight, so its share of any row's score is
+// below a bound too small to move a row far: the rows the other words rank best are read in
+// that order, tokenized by the table's own tokenizer, matched and scored as FTS5 would, to the
+// bit, until no row further down can reach the top. Their marked titles and passages come from
+// the same matches.
+namespace TopRows {
+
+struct Ask {
+    const char* table = "";
+    bool stems = false; // the table's tokenizer is porter over unicode61
+    QStringList terms;  // each a prefix phrase; the last is the letter
+    bool near = false;  // NEAR(…, 10) of the phrases, or all of them
+    int limit = 0;      // the statement's rows
+    std::vector<double> columnWeights;
+    QString open, close; // the marks around a match
+};
+
+struct Answer {
+    std::vector<SearchPasses::Row> rows; // best first, ties in row order
+    std::map<std::int64_t, SearchPasses::Passage> passages;
+};
+
+// The best `limit` rows of the other words' statement, best first.
+using Candidates =
+    std::function<std::optional<std::vector<SearchPasses::Row>>(const QString& match, int limit)>;
+
+// The statement's rows; none where they cannot be had here for less than the statement itself
+// (or `stop` said to stop): the caller runs it. `rank` is the connection's, on which
+// `candidates` runs.
+std::optional<Answer> rows(SqlDatabase& db, FullTextRank& rank, const Ask& ask,
+                           const Candidates& candidates, const std::function<bool()>& stop);
+
+} // namespace TopRows

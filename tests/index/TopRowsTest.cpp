@@ -1,0 +1,225 @@
+#include "index/TopRows.h"
+
+#include "IndexTestKit.h"
+#include "index/FullTextRank.h"
+#include "index/FullTextSnippet.h"
+#include "index/IndexSchema.h"
+#include "index/SessionHit.h"
+#include "index/SessionIndex.h"
+#include "platform/SqlDatabase.h"
+#include "platform/SqlStatement.h"
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace IndexTestKit;
+
+namespace {
+
+const char* const tableNames[] = {"sessions_fts", "sessions_stem"};
+const std::vector<double> weights{10.0, 4.0, 3.0, 1.0};
+
+// Natural-ish text: words drawn by rank (Zipf), across scripts, with diacritics, digits and
+// words of several tokens; some sessions long, some alike to the word (ties).
+std::vector<SessionDocument> zipfSessions() {
+    const QStringList vocabulary =
+        QString(
+            "the session parser token stream deploy staging server cache memory thread build "
+            "test fix error recover restore search sort schema socket signal state store string "
+            "struct style system sync table task tool trace type update user value view window "
+            "worker write async await branch commit config daemon debug docker event export "
+            "file folder format frame graph handler header index input install kernel layout "
+            "library logger login merge model module network number option output package path "
+            "plugin policy port process profile query queue record render report request result "
+            "route runtime sample scale script secret select shell source spawn split stack "
+            "start status step symbol cafe\u0301 r\u00e9sum\u00e9 stra\u00dfe \u00e9l\u00e8ve "
+            "na\u00efve s\u00e3o \u65e5\u672c\u8a9e \u0441\u0435\u0440\u0432\u0435\u0440 "
+            "\u0441\u0431\u043e\u0440\u043a\u0430 \u0939\u093f\u0928\u094d\u0926\u0940 "
+            "\u03c3\u03c6\u03ac\u03bb\u03bc\u03b1 v2 x86 404 s3 utf8 foo-bar well-known")
+            .split(' ');
+    std::vector<double> cumulative;
+    double total = 0;
+    for (qsizetype i = 0; i < vocabulary.size(); ++i)
+        cumulative.push_back(total += 1.0 / double(i + 1));
+    quint64 state = 88172645463325252ull;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    auto word = [&] {
+        const double at = double(next() % 1000000) / 1000000.0 * total;
+        const auto found = std::lower_bound(cumulative.begin(), cumulative.end(), at);
+        return vocabulary[std::min<qsizetype>(found - cumulative.begin(), vocabulary.size() - 1)];
+    };
+    auto text = [&](int words) {
+        QStringList out;
+        for (int i = 0; i < words; ++i)
+            out << word() + (next() % 9 == 0 ? ". " : next() % 13 == 0 ? ": " : "");
+        return out.join(' ');
+    };
+    std::vector<SessionDocument> out;
+    for (int i = 0; i < 320; ++i) {
+        const int length = i % 37 == 0 ? 3000 : 4 + static_cast<int>(next() % 120);
+        SessionDocument d =
+            document("pi", QString("z%1").arg(i, 3, 10, QChar('0')),
+                     {text(length), text(length / 2 + 1), text(3)}, 1700000000 - i * 60);
+        d.title = text(2 + static_cast<int>(next() % 6));
+        d.cwd = "/home/u/" + word();
+        out.push_back(d);
+    }
+    // Alike sessions tie on every score; their order is the rows'.
+    for (int i = 0; i < 6; ++i) {
+        SessionDocument d = out[5];
+        d.sessionID = QString("tie%1").arg(i);
+        out.push_back(d);
+    }
+    return out;
+}
+
+struct Ranked {
+    std::int64_t row = 0;
+    double rank = 0;
+    std::optional<QString> snippet, title;
+};
+
+// FTS5's own answer: the statement's best rows, ties in row order, and their passages.
+std::vector<Ranked> reference(SqlDatabase& db, const char* table, const QString& match, int limit) {
+    std::vector<Ranked> out;
+    SqlStatement q(db,
+                   QString("SELECT rowid, score FROM (SELECT rowid, sessionrank(%1, 10.0, 4.0, "
+                           "3.0, 1.0) AS score FROM %1 WHERE %1 MATCH ? ORDER BY score LIMIT ?) "
+                           "ORDER BY score, rowid")
+                       .arg(table),
+                   {match, std::int64_t(limit)});
+    while (q.step())
+        out.push_back({q.integer(0), q.real(1), {}, {}});
+    EXPECT_FALSE(q.failed());
+    for (Ranked& r : out) {
+        SqlStatement p(db,
+                       QString("SELECT sessionsnippet(%1, 1, ?1, ?2, '\u2026', 16, 3), "
+                               "highlight(%1, 0, ?1, ?2) FROM %1 WHERE %1 MATCH ?3 AND rowid = ?4")
+                           .arg(table),
+                       {QString(SessionHit::markStart), QString(SessionHit::markEnd), match,
+                        std::int64_t(r.row)});
+        EXPECT_TRUE(p.step());
+        r.snippet = p.optionalText(0);
+        r.title = p.optionalText(1);
+    }
+    return out;
+}
+
+} // namespace
+
+// For queries whose last word is one letter in half the rows or more, the rows ranked outside
+// FTS5 are FTS5's: the same rows in the same order, the same scores, the same passages and
+// marked titles, on both tables, with all the words or near each other.
+TEST(TopRows, RanksAndMarksAsTheFullTextTableDoes) {
+    const QString path = TestEnvironment::home() + "/s.db";
+    {
+        SessionIndex index(path);
+        index.apply("pi", std::nullopt, [] {
+            std::vector<std::pair<SessionDocument, QString>> all;
+            for (const SessionDocument& d : zipfSessions())
+                all.emplace_back(d, "s");
+            return all;
+        }());
+    }
+    SqlDatabase db;
+    ASSERT_EQ(db.open(QFile::encodeName(path), SQLITE_OPEN_READONLY), SQLITE_OK);
+    IndexSchema::prepare(db);
+    FullTextRank rank;
+    rank.install(db, "sessions_fts");
+    FullTextSnippet::install(db);
+    SqlStatement all(db, "SELECT count(*) FROM sessions_fts_docsize");
+    ASSERT_TRUE(all.step());
+    const std::int64_t rows = all.integer(0);
+
+    const std::vector<QStringList> queries{{"recover", "s"},
+                                           {"parser", "t"},
+                                           {"sta", "s"},
+
+                                           {"cache", "m", "s"},
+                                           {"search", "sort", "s"},
+                                           {"st", "sc", "t"},
+                                           {"v2", "s"},
+                                           {"404", "t"},
+                                           {"foo", "bar", "s"},
+                                           {"well", "known", "t"},
+                                           {"resume", "s"},
+                                           {"strasse", "t"},
+                                           {"caf", "s"},
+                                           {"\u65e5\u672c", "s"},
+                                           {"\u0441\u0435\u0440\u0432\u0435\u0440", "t"},
+                                           {"\u0939\u093f\u0928\u094d\u0926\u0940", "s"},
+                                           {"\u03c3\u03c6\u03ac\u03bb\u03bc\u03b1", "p"},
+                                           {"pa\"rser", "s"},
+                                           {"deploy", "2"},
+                                           {"search", "c"},
+                                           {"x86", "t"},
+                                           {"nosuchword", "s"}};
+    int compared = 0;
+    for (const QStringList& terms : queries) {
+        const QString letter = terms.back();
+        SqlStatement count(db, "SELECT count(*) FROM sessions_fts WHERE sessions_fts MATCH ?",
+                           {SessionIndex::phrase(letter)});
+        ASSERT_TRUE(count.step());
+        // Only a letter of settled weight is ranked outside.
+        if (2 * count.integer(0) < rows)
+            continue;
+        for (int table = 0; table < 2; ++table) {
+            for (const bool near : {false, true}) {
+                for (const int limit : {4, 40}) {
+                    QStringList phrases;
+                    for (const QString& term : terms)
+                        phrases << SessionIndex::phrase(term);
+                    const QString match =
+                        near ? "NEAR(" + phrases.join(' ') + ", 10)" : phrases.join(' ');
+                    const std::string what = match.toStdString() + " on " + tableNames[table] +
+                                             " limit " + std::to_string(limit);
+                    const std::vector<Ranked> want = reference(db, tableNames[table], match, limit);
+                    TopRows::Ask ask;
+                    ask.table = tableNames[table];
+                    ask.stems = table == 1;
+                    ask.terms = terms;
+                    ask.near = near;
+                    ask.limit = limit;
+                    ask.columnWeights = weights;
+                    ask.open = QString(SessionHit::markStart);
+                    ask.close = QString(SessionHit::markEnd);
+                    const auto got = TopRows::rows(
+                        db, rank, ask,
+                        [&](const QString& others, int n) {
+                            std::vector<SearchPasses::Row> out;
+                            for (const Ranked& r : reference(db, tableNames[table], others, n)) {
+                                SearchPasses::Row row;
+                                row.session.ref = r.row;
+                                row.rank = r.rank;
+                                out.push_back(row);
+                            }
+                            return std::optional(out);
+                        },
+                        {});
+                    ASSERT_TRUE(got) << what;
+                    ASSERT_EQ(got->rows.size(), want.size()) << what;
+                    for (std::size_t i = 0; i < want.size(); ++i) {
+                        const SearchPasses::Row& row = got->rows[i];
+                        ASSERT_EQ(row.session.ref, want[i].row) << what << " #" << i;
+                        EXPECT_NEAR(row.rank, want[i].rank, 1e-12 * std::abs(want[i].rank))
+                            << what << " #" << i;
+                        const auto passage = got->passages.find(row.session.ref);
+                        ASSERT_NE(passage, got->passages.end()) << what;
+                        EXPECT_EQ(passage->second.snippet, want[i].snippet) << what << " #" << i;
+                        EXPECT_EQ(passage->second.title, want[i].title) << what << " #" << i;
+                    }
+                    compared += static_cast<int>(want.size());
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 0);
+}
