@@ -21,8 +21,8 @@ struct SessionSearch::Ranked {
     double score = 0;
     QString table;
     QString match;
-    bool lookUp = false;                          // its rows are found one by one cheaply
-    std::optional<SearchPasses::Passage> passage; // found with its rank
+    bool lookUp = false;                 // its rows are found one by one cheaply
+    std::optional<TopRows::Ask> outside; // its passages are found outside the table
 };
 
 namespace {
@@ -180,15 +180,14 @@ void SessionSearch::rank(std::map<QString, Ranked>& ranked, const std::vector<Pa
             known.push_back(isOneLetter(term) ? rowsAtLeast(term) : -1);
     }
     // A statement whose last word is one letter of settled weight, after words that are not,
-    // is ranked on the rows the other words find.
-    std::vector<std::optional<TopRows::Ask>> outside(asked.size());
-    for (std::size_t at = 0; at < asked.size(); ++at) {
-        const std::size_t i = asked[at];
+    // is ranked on the rows the other words find, and its passages are found the same way.
+    std::vector<std::optional<TopRows::Ask>> outside(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
         const Pass& pass = passes[i / tableCount];
-        const std::vector<std::int64_t>& known = atLeast[i / tableCount];
-        if (pass.joined == Joined::Any || pass.terms.size() < 2 || known.empty() ||
-            known.back() < 0 || !isOneLetter(pass.terms.back()) ||
-            std::any_of(pass.terms.begin(), pass.terms.end() - 1, isOneLetter))
+        if (pass.joined == Joined::Any || pass.terms.size() < 2 ||
+            !isOneLetter(pass.terms.back()) ||
+            std::any_of(pass.terms.begin(), pass.terms.end() - 1, isOneLetter) ||
+            rowsAtLeast(pass.terms.back()) < 0)
             continue;
         TopRows::Ask ask;
         ask.table = tables[i % tableCount].name;
@@ -199,7 +198,7 @@ void SessionSearch::rank(std::map<QString, Ranked>& ranked, const std::vector<Pa
         ask.columnWeights = columnWeights;
         ask.open = QString(SessionHit::markStart);
         ask.close = QString(SessionHit::markEnd);
-        outside[at] = std::move(ask);
+        outside[i] = std::move(ask);
     }
     const std::size_t readers = store_.readers().size();
     auto read = sideBySide(
@@ -208,39 +207,32 @@ void SessionSearch::rank(std::map<QString, Ranked>& ranked, const std::vector<Pa
             return at == 0 || at > readers ? std::nullopt : std::optional<std::size_t>(at - 1);
         },
         [asked, passes, atLeast, limit, outside, overtaken = overtaken_, revision = revision_](
-            std::size_t at, SqlDatabase& db, FullTextRank& rank) -> std::optional<TopRows::Answer> {
+            std::size_t at, SqlDatabase& db,
+            FullTextRank& rank) -> std::optional<std::vector<SearchPasses::Row>> {
             const std::size_t i = asked[at];
             const int table = static_cast<int>(i % tableCount);
             rank.follow(revision);
-            if (const auto& ask = outside[at]) {
+            if (const auto& ask = outside[i]) {
                 const std::vector<std::int64_t>& known = atLeast[i / tableCount];
                 rank.knowAtLeast({known.begin(), known.end() - 1});
-                auto answer = TopRows::rows(
+                auto rows = TopRows::rows(
                     db, rank, *ask,
                     [&db, table](const QString& match, int rows) {
                         return rowsOf(db, table, match, rows);
                     },
                     [overtaken] { return overtaken && *overtaken && (*overtaken)(); });
                 rank.knowAtLeast({});
-                if (answer)
-                    return answer;
+                if (rows)
+                    return rows;
             }
             rank.knowAtLeast(atLeast[i / tableCount]);
             auto rows = rowsOf(db, table, passes[i / tableCount].match, 2 * limit);
             rank.knowAtLeast({});
-            if (!rows)
-                return std::nullopt;
-            return TopRows::Answer{std::move(*rows), {}};
+            return rows;
         });
     std::vector<bool> held(rows.size(), true);
-    std::vector<std::map<std::int64_t, SearchPasses::Passage>> found(rows.size());
     for (std::size_t at = 0; at < asked.size(); ++at) {
-        if (read[at]) {
-            rows[asked[at]] = std::move(read[at]->rows);
-            found[asked[at]] = std::move(read[at]->passages);
-        } else {
-            rows[asked[at]] = std::nullopt;
-        }
+        rows[asked[at]] = std::move(read[at]);
         held[asked[at]] = false;
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -261,10 +253,7 @@ void SessionSearch::rank(std::map<QString, Ranked>& ranked, const std::vector<Pa
         const double w = table.weight * pass.weight;
         for (SearchPasses::Row& row : *rows[i]) {
             Ranked r;
-            if (const auto passage = found[i].find(row.session.ref); passage != found[i].end()) {
-                passes_.keep(table.name, pass.match, row.session.ref, passage->second);
-                r.passage = passage->second;
-            }
+            r.outside = outside[i];
             r.session = std::move(row.session);
             const std::int64_t picks = row.picks;
             const double relevance = -row.rank;
@@ -519,21 +508,20 @@ SessionSearch::passagesOf(SqlDatabase& db, const QString& table, const QString& 
 std::vector<SessionHit> SessionSearch::passages(const std::vector<Ranked>& ranked) {
     QMap<std::pair<QString, QString>, QStringList> groups;
     QMap<std::pair<QString, QString>, bool> lookups;
-    std::map<qint64, SearchPasses::Passage> found;
+    QMap<std::pair<QString, QString>, std::optional<TopRows::Ask>> outside;
     for (const Ranked& r : ranked) {
-        if (r.passage) {
-            found[r.session.ref] = *r.passage;
-            continue;
-        }
         groups[{r.table, r.match}] << QString::number(r.session.ref);
         lookups[{r.table, r.match}] = r.lookUp;
+        outside[{r.table, r.match}] = r.outside;
     }
+    std::map<qint64, SearchPasses::Passage> found;
     // The rows not held, a share of each group on each connection: a row's passage depends on
     // nothing but the row and its match.
     struct Share {
         QString table, match;
         bool lookUp = false;
         QStringList refs;
+        std::optional<TopRows::Ask> outside;
     };
     std::vector<Share> shares;
     const qsizetype connections = static_cast<qsizetype>(store_.readers().size()) + 1;
@@ -548,12 +536,14 @@ std::vector<SessionHit> SessionSearch::passages(const std::vector<Ranked>& ranke
         }
         // A group whose rows are found one by one is shared out; one that is marked in a pass
         // over all its matches is not, since each share would pass over them all again.
+        // Rows found outside the table are read one by one too.
         const bool lookUp = lookups.value(it.key());
+        const std::optional<TopRows::Ask> ask = outside.value(it.key());
         const qsizetype size =
-            lookUp ? std::max<qsizetype>(8, (asked.size() + connections - 1) / connections)
-                   : std::max<qsizetype>(1, asked.size());
+            lookUp || ask ? std::max<qsizetype>(4, (asked.size() + connections - 1) / connections)
+                          : std::max<qsizetype>(1, asked.size());
         for (qsizetype at = 0; at < asked.size(); at += size)
-            shares.push_back({table, match, lookUp, asked.mid(at, size)});
+            shares.push_back({table, match, lookUp, asked.mid(at, size), ask});
     }
     const auto read = sideBySide(
         shares.size(),
@@ -562,6 +552,12 @@ std::vector<SessionHit> SessionSearch::passages(const std::vector<Ranked>& ranke
                                         : std::optional<std::size_t>(i % connections - 1);
         },
         [shares](std::size_t i, SqlDatabase& db, FullTextRank&) {
+            if (const auto& ask = shares[i].outside) {
+                std::vector<qint64> refs;
+                for (const QString& ref : shares[i].refs)
+                    refs.push_back(ref.toLongLong());
+                return TopRows::passages(db, *ask, refs);
+            }
             return passagesOf(db, shares[i].table, shares[i].match, shares[i].lookUp,
                               shares[i].refs);
         });

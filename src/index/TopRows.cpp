@@ -34,22 +34,159 @@ struct Column {
     std::vector<std::pair<int, int>> bytes; // each token's range
 };
 
-// A candidate read, matched and scored.
-struct Scored {
-    SearchPasses::Row row;
-    std::vector<Column> columns;
-    std::vector<std::vector<std::int64_t>> positions; // per phrase: column << 32 | offset
+bool before(const SearchPasses::Row& a, const SearchPasses::Row& b) {
+    if (a.rank != b.rank)
+        return a.rank < b.rank;
+    return a.session.ref < b.session.ref;
+}
+
+// The query's phrases as FTS5 reads them, each token of each one bit of a token's flags.
+struct Query {
+    std::vector<Phrase> phrases;
+    struct Slot {
+        std::string token;
+        bool prefix = false;
+    };
+    std::vector<Slot> slotted;
+    char letter = 0;
 };
 
-bool before(const Scored& a, const Scored& b) {
-    if (a.row.rank != b.row.rank)
-        return a.row.rank < b.row.rank;
-    return a.row.session.ref < b.row.session.ref;
+std::optional<Query> queryOf(const FullTextTokens& tokens, const QStringList& terms) {
+    Query query;
+    int count = 0;
+    for (const QString& term : terms) {
+        Phrase phrase;
+        phrase.firstSlot = count;
+        const QByteArray text = term.toUtf8();
+        tokens.prefixQuery(
+            {text.constData(), static_cast<std::size_t>(text.size())},
+            [&phrase](std::string_view token, int, int) { phrase.tokens.emplace_back(token); });
+        if (phrase.tokens.empty())
+            return std::nullopt; // FTS5 drops such a phrase, and the others move up
+        count += static_cast<int>(phrase.tokens.size());
+        query.phrases.push_back(std::move(phrase));
+    }
+    const Phrase& last = query.phrases.back();
+    if (count > mostTokens || last.tokens.size() != 1 || last.tokens[0].size() != 1)
+        return std::nullopt;
+    query.letter = last.tokens[0][0];
+    for (const Phrase& p : query.phrases)
+        for (std::size_t j = 0; j < p.tokens.size(); ++j)
+            query.slotted.push_back({p.tokens[j], j + 1 == p.tokens.size()});
+    return query;
+}
+
+bool isAscii(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) & 0x80)
+            return false;
+    return true;
+}
+
+bool isTokenByte(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The tokens of a column in order. unicode61 takes the letters and digits of ASCII text as its
+// tokens, folded to lower case, and everything else as what separates them: such text is read
+// here, and any other by the tokenizer itself.
+template <typename F>
+int scan(const FullTextTokens& tokens, bool stems, std::string_view text, F&& each) {
+    if (stems || !isAscii(text))
+        return tokens.document(text, each);
+    std::string token;
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        while (i < n && !isTokenByte(text[i]))
+            ++i;
+        if (i == n)
+            break;
+        const std::size_t start = i;
+        token.clear();
+        for (; i < n && isTokenByte(text[i]); ++i)
+            token += (text[i] >= 'A' && text[i] <= 'Z') ? char(text[i] + 32) : text[i];
+        each(std::string_view(token), static_cast<int>(start), static_cast<int>(i));
+    }
+    return SQLITE_OK;
+}
+
+// The columns FTS5 reads for a row of the table.
+std::optional<std::vector<Column>> columnsOf(SqlDatabase& db, std::int64_t ref) {
+    SqlStatement read(db, SqlStatement::kept,
+                      "SELECT title, prompts, folder, replies FROM session_columns WHERE id = ?",
+                      {ref});
+    if (!read.step())
+        return std::nullopt;
+    std::vector<Column> columns(columnCount);
+    for (int c = 0; c < columnCount; ++c) {
+        const QByteArrayView text = read.view(c);
+        columns[static_cast<std::size_t>(c)].text = QByteArray(text.data(), text.size());
+    }
+    return columns;
+}
+
+std::string_view viewOf(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+bool nearGroups(std::vector<std::vector<std::int64_t>>& lists, const std::vector<Phrase>& phrases);
+
+// Each phrase's places in the row (column << 32 | offset), each column's tokens' byte ranges
+// kept; whether every phrase is there, and near the others where asked.
+struct Matched {
+    std::vector<std::vector<std::int64_t>> positions;
+    int length = 0;
+    bool found = false;
+};
+
+std::optional<Matched> matchRow(const FullTextTokens& tokens, bool stems, const Query& query,
+                                bool nearBy, std::vector<Column>& columns) {
+    Matched out;
+    out.positions.resize(query.phrases.size());
+    std::vector<std::uint32_t> flags;
+    for (int c = 0; c < columnCount; ++c) {
+        Column& column = columns[static_cast<std::size_t>(c)];
+        flags.clear();
+        column.bytes.clear();
+        const int rc = scan(
+            tokens, stems, viewOf(column.text), [&](std::string_view token, int start, int end) {
+                column.bytes.emplace_back(start, end);
+                token = token.substr(0, std::min(token.size(), longestToken));
+                std::uint32_t set = 0;
+                for (std::size_t s = 0; s < query.slotted.size(); ++s) {
+                    const std::string& t = query.slotted[s].token;
+                    if (query.slotted[s].prefix ? token.substr(0, t.size()) == t : token == t)
+                        set |= std::uint32_t(1) << s;
+                }
+                flags.push_back(set);
+            });
+        if (rc != SQLITE_OK)
+            return std::nullopt;
+        const int size = static_cast<int>(flags.size());
+        out.length += size;
+        for (std::size_t p = 0; p < query.phrases.size(); ++p) {
+            const Phrase& phrase = query.phrases[p];
+            const int n = static_cast<int>(phrase.tokens.size());
+            for (int k = 0; k + n <= size; ++k) {
+                bool all = true;
+                for (int j = 0; j < n && all; ++j)
+                    all = flags[static_cast<std::size_t>(k + j)] &
+                          (std::uint32_t(1) << (phrase.firstSlot + j));
+                if (all)
+                    out.positions[p].push_back((std::int64_t(c) << 32) | k);
+            }
+        }
+    }
+    out.found = std::all_of(out.positions.begin(), out.positions.end(),
+                            [](const auto& list) { return !list.empty(); });
+    if (out.found && nearBy)
+        out.found = nearGroups(out.positions, query.phrases);
+    return out;
 }
 
 // FTS5's NEAR: keeps of each phrase's positions those its walk takes as part of a group within
 // the distance, as FTS5 does; whether there is one.
-bool near(std::vector<std::vector<std::int64_t>>& lists, const std::vector<Phrase>& phrases) {
+bool nearGroups(std::vector<std::vector<std::int64_t>>& lists, const std::vector<Phrase>& phrases) {
     constexpr std::int64_t end = std::int64_t(1) << 62;
     struct Reader {
         const std::vector<std::int64_t>* list = nullptr;
@@ -140,14 +277,14 @@ private:
     const std::vector<Column>& columns_;
 };
 
-SearchPasses::Passage passageOf(const Scored& scored, const std::vector<Phrase>& phrases,
-                                const TopRows::Ask& ask) {
+SearchPasses::Passage passageOf(const std::vector<Column>& columns, const Matched& matched,
+                                const Query& query, const TopRows::Ask& ask) {
     std::vector<FullTextSnippet::Matches> byColumn(columnCount);
     std::vector<int> sizes;
-    for (const Phrase& p : phrases)
+    for (const Phrase& p : query.phrases)
         sizes.push_back(static_cast<int>(p.tokens.size()));
-    for (std::size_t p = 0; p < scored.positions.size(); ++p)
-        for (const std::int64_t at : scored.positions[p])
+    for (std::size_t p = 0; p < matched.positions.size(); ++p)
+        for (const std::int64_t at : matched.positions[p])
             byColumn[static_cast<std::size_t>(at >> 32)].instances.push_back(
                 {static_cast<int>(p), static_cast<int>(at & 0xffffffff)});
     for (FullTextSnippet::Matches& m : byColumn) {
@@ -157,7 +294,7 @@ SearchPasses::Passage passageOf(const Scored& scored, const std::vector<Phrase>&
         });
     }
     const QByteArray open = ask.open.toUtf8(), close = ask.close.toUtf8();
-    Held row(scored.columns);
+    Held row(columns);
     SearchPasses::Passage out;
     int rc = SQLITE_OK;
     if (auto snippet = FullTextSnippet::passage(row, byColumn, 1, 3, open.constData(),
@@ -170,52 +307,41 @@ SearchPasses::Passage passageOf(const Scored& scored, const std::vector<Phrase>&
     return out;
 }
 
+double termOf(double f, double D, double averageLength) {
+    return (f * (k1 + 1.0)) / (f + k1 * (1 - b + b * D / averageLength));
+}
+
 } // namespace
 
 namespace TopRows {
 
-std::optional<Answer> rows(SqlDatabase& db, FullTextRank& rank, const Ask& ask,
-                           const Candidates& candidates, const std::function<bool()>& stop) {
+std::optional<std::vector<SearchPasses::Row>> rows(SqlDatabase& db, FullTextRank& rank,
+                                                   const Ask& ask, const Candidates& candidates,
+                                                   const std::function<bool()>& stop) {
     if (ask.terms.size() < 2 || ask.limit <= 0)
         return std::nullopt;
-    const FullTextTokens tokens(db, ask.stems);
-    if (!tokens.isOpen())
+    const FullTextTokens exact(db, false);
+    const FullTextTokens stemmed(db, true);
+    const FullTextTokens& tokens = ask.stems ? stemmed : exact;
+    if (!exact.isOpen() || !tokens.isOpen())
         return std::nullopt;
-    // The phrases as FTS5 reads them from the query.
-    std::vector<Phrase> phrases;
-    int slotCount = 0;
-    for (const QString& term : ask.terms) {
-        Phrase phrase;
-        phrase.firstSlot = slotCount;
-        const QByteArray text = term.toUtf8();
-        tokens.prefixQuery(
-            {text.constData(), static_cast<std::size_t>(text.size())},
-            [&phrase](std::string_view token, int, int) { phrase.tokens.emplace_back(token); });
-        if (phrase.tokens.empty())
-            return std::nullopt; // FTS5 drops such a phrase, and the others move up
-        slotCount += static_cast<int>(phrase.tokens.size());
-        phrases.push_back(std::move(phrase));
-    }
-    if (slotCount > mostTokens || phrases.back().tokens.size() != 1)
+    const std::optional<Query> query = queryOf(tokens, ask.terms);
+    if (!query)
         return std::nullopt;
-    struct Slot {
-        std::string token;
-        bool prefix = false;
-    };
-    std::vector<Slot> slotted;
-    for (const Phrase& p : phrases)
-        for (std::size_t j = 0; j < p.tokens.size(); ++j)
-            slotted.push_back({p.tokens[j], j + 1 == p.tokens.size()});
 
-    // All the other words: each row it gives holds them, with all their matches, so no row
-    // scores more here, NEAR or not, than its score there and the letter's bound.
+    // The other words, together or near each other: each row holds them as the whole query
+    // asks, with every match it keeps for them, so no row scores more on the whole query than
+    // its score there and the letter's bound.
     QStringList others;
     for (qsizetype i = 0; i + 1 < ask.terms.size(); ++i)
         others << SessionIndex::phrase(ask.terms[i]);
-    const QString match = others.join(' ');
+    const QString match = ask.near && others.size() >= 2 ? "NEAR(" + others.join(' ') + ", " +
+                                                               QString::number(nearDistance) + ")"
+                                                         : others.join(' ');
     const double bound = floorWeight * (k1 + 1.0);
+    const auto letter = static_cast<unsigned char>(query->letter);
 
-    std::vector<Scored> best;
+    std::vector<SearchPasses::Row> best;
     std::size_t seen = 0;
     int asked = ask.limit + 16;
     // Past this many rows read, the statement costs less.
@@ -225,87 +351,61 @@ std::optional<Answer> rows(SqlDatabase& db, FullTextRank& rank, const Ask& ask,
         auto found = candidates(match, asked);
         if (!found)
             return std::nullopt;
-        if (found->size() <= seen) {
-            if (static_cast<int>(found->size()) < asked)
-                break;
-            return std::nullopt;
-        }
         const auto weights = rank.lastWeights();
-        if (!weights || weights->idf.size() + 1 != phrases.size())
+        if (found->size() > seen && (!weights || weights->idf.size() + 1 != query->phrases.size()))
             return std::nullopt;
-        std::vector<double> idf = weights->idf;
-        idf.push_back(floorWeight);
         for (std::size_t at = seen; at < found->size(); ++at) {
             if (stop && stop())
                 return std::nullopt;
             SearchPasses::Row& candidate = (*found)[at];
-            // The columns FTS5 reads for a row of the table.
-            SqlStatement read(
-                db, SqlStatement::kept,
-                "SELECT title, prompts, folder, replies FROM session_columns WHERE id = ?",
-                {std::int64_t(candidate.session.ref)});
-            if (!read.step())
+            auto columns = columnsOf(db, candidate.session.ref);
+            if (!columns)
                 return std::nullopt;
-            Scored scored;
-            scored.columns.resize(columnCount);
-            scored.positions.resize(phrases.size());
-            int length = 0;
-            for (int c = 0; c < columnCount; ++c) {
-                Column& column = scored.columns[static_cast<std::size_t>(c)];
-                const QByteArrayView text = read.view(c);
-                column.text = QByteArray(text.data(), text.size());
-                std::vector<std::uint32_t> flags;
-                const int rc = tokens.document(
-                    {column.text.constData(), static_cast<std::size_t>(column.text.size())},
-                    [&](std::string_view token, int start, int end) {
-                        column.bytes.emplace_back(start, end);
-                        token = token.substr(0, std::min(token.size(), longestToken));
-                        std::uint32_t set = 0;
-                        for (std::size_t s = 0; s < slotted.size(); ++s) {
-                            const std::string& t = slotted[s].token;
-                            if (slotted[s].prefix ? token.substr(0, t.size()) == t : token == t)
-                                set |= std::uint32_t(1) << s;
-                        }
-                        flags.push_back(set);
-                    });
-                if (rc != SQLITE_OK)
-                    return std::nullopt;
-                const int size = static_cast<int>(flags.size());
-                length += size;
-                for (std::size_t p = 0; p < phrases.size(); ++p) {
-                    const auto& phrase = phrases[p];
-                    const int n = static_cast<int>(phrase.tokens.size());
-                    for (int k = 0; k + n <= size; ++k) {
-                        bool all = true;
-                        for (int j = 0; j < n && all; ++j)
-                            all = flags[static_cast<std::size_t>(k + j)] &
-                                  (std::uint32_t(1) << (phrase.firstSlot + j));
-                        if (all)
-                            scored.positions[p].push_back((std::int64_t(c) << 32) | k);
-                    }
-                }
-            }
-            bool matches = std::all_of(scored.positions.begin(), scored.positions.end(),
-                                       [](const auto& list) { return !list.empty(); });
-            if (matches && ask.near)
-                matches = near(scored.positions, phrases);
-            if (!matches)
-                continue;
-            // bm25 as FullTextRank works it out, operation for operation.
-            const double D = (double)length;
             double score = 0.0;
-            for (std::size_t p = 0; p < phrases.size(); ++p) {
+            if (!ask.near) {
+                // Every other word is in the row, with all its matches: its score there is
+                // theirs, and the letter's share is added last, as bm25 adds its phrases. The
+                // stem of a word begins with the word's first letter, in its place.
                 double f = 0;
-                for (const std::int64_t position : scored.positions[p]) {
-                    const auto column = static_cast<std::size_t>(position >> 32);
-                    f += ask.columnWeights.size() > column ? ask.columnWeights[column] : 1.0;
+                int length = 0;
+                for (int c = 0; c < columnCount; ++c) {
+                    const double weight = ask.columnWeights.size() > static_cast<std::size_t>(c)
+                                              ? ask.columnWeights[static_cast<std::size_t>(c)]
+                                              : 1.0;
+                    const int rc =
+                        scan(exact, false, viewOf((*columns)[static_cast<std::size_t>(c)].text),
+                             [&](std::string_view token, int, int) {
+                                 ++length;
+                                 if (static_cast<unsigned char>(token[0]) == letter)
+                                     f += weight;
+                             });
+                    if (rc != SQLITE_OK)
+                        return std::nullopt;
                 }
-                score += idf[p] *
-                         ((f * (k1 + 1.0)) / (f + k1 * (1 - b + b * D / weights->averageLength)));
+                if (f == 0)
+                    continue;
+                score = -1.0 * candidate.rank;
+                score += floorWeight * termOf(f, (double)length, weights->averageLength);
+            } else {
+                const auto matched = matchRow(tokens, ask.stems, *query, true, *columns);
+                if (!matched)
+                    return std::nullopt;
+                if (!matched->found)
+                    continue;
+                // bm25 as FullTextRank works it out, operation for operation.
+                for (std::size_t p = 0; p < query->phrases.size(); ++p) {
+                    double f = 0;
+                    for (const std::int64_t position : matched->positions[p]) {
+                        const auto column = static_cast<std::size_t>(position >> 32);
+                        f += ask.columnWeights.size() > column ? ask.columnWeights[column] : 1.0;
+                    }
+                    const double idf = p < weights->idf.size() ? weights->idf[p] : floorWeight;
+                    score += idf * termOf(f, (double)matched->length, weights->averageLength);
+                }
             }
-            scored.row = candidate;
-            scored.row.rank = -1.0 * score;
-            best.push_back(std::move(scored));
+            SearchPasses::Row row = candidate;
+            row.rank = -1.0 * score;
+            best.push_back(std::move(row));
         }
         seen = found->size();
         std::sort(best.begin(), best.end(), before);
@@ -318,18 +418,35 @@ std::optional<Answer> rows(SqlDatabase& db, FullTextRank& rank, const Ask& ask,
         const double last = found->back().rank;
         const double margin = 1e-9 * (1.0 + std::abs(last));
         if (best.size() == static_cast<std::size_t>(ask.limit) &&
-            best.back().row.rank < last - bound - margin)
+            best.back().rank < last - bound - margin)
             break;
         if (asked >= most)
             return std::nullopt;
         asked = std::min(2 * asked, most);
     }
-    Answer answer;
-    for (Scored& scored : best) {
-        answer.passages[scored.row.session.ref] = passageOf(scored, phrases, ask);
-        answer.rows.push_back(std::move(scored.row));
+    return best;
+}
+
+std::optional<std::map<qint64, SearchPasses::Passage>> passages(SqlDatabase& db, const Ask& ask,
+                                                                const std::vector<qint64>& refs) {
+    const FullTextTokens tokens(db, ask.stems);
+    if (!tokens.isOpen())
+        return std::nullopt;
+    const std::optional<Query> query = queryOf(tokens, ask.terms);
+    if (!query)
+        return std::nullopt;
+    std::map<qint64, SearchPasses::Passage> out;
+    for (const qint64 ref : refs) {
+        auto columns = columnsOf(db, ref);
+        if (!columns)
+            return std::nullopt;
+        const auto matched = matchRow(tokens, ask.stems, *query, ask.near, *columns);
+        if (!matched)
+            return std::nullopt;
+        if (matched->found)
+            out[ref] = passageOf(*columns, *matched, *query, ask);
     }
-    return answer;
+    return out;
 }
 
 } // namespace TopRows

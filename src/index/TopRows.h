@@ -19,8 +19,8 @@ class SqlDatabase;
 // in half the rows or more, bm25 gives it its floor weight, so its share of any row's score is
 // below a bound too small to move a row far: the rows the other words rank best are read in
 // that order, tokenized by the table's own tokenizer, matched and scored as FTS5 would, to the
-// bit, until no row further down can reach the top. Their marked titles and passages come from
-// the same matches.
+// bit, until no row further down can reach the top. Their marked titles and passages are found
+// the same way, for the rows shown.
 namespace TopRows {
 
 struct Ask {
@@ -33,11 +33,6 @@ struct Ask {
     QString open, close; // the marks around a match
 };
 
-struct Answer {
-    std::vector<SearchPasses::Row> rows; // best first, ties in row order
-    std::map<std::int64_t, SearchPasses::Passage> passages;
-};
-
 // The best `limit` rows of the other words' statement, best first.
 using Candidates =
     std::function<std::optional<std::vector<SearchPasses::Row>>(const QString& match, int limit)>;
@@ -45,7 +40,14 @@ using Candidates =
 // The statement's rows; none where they cannot be had here for less than the statement itself
 // (or `stop` said to stop): the caller runs it. `rank` is the connection's, on which
 // `candidates` runs.
-std::optional<Answer> rows(SqlDatabase& db, FullTextRank& rank, const Ask& ask,
-                           const Candidates& candidates, const std::function<bool()>& stop);
+std::optional<std::vector<SearchPasses::Row>> rows(SqlDatabase& db, FullTextRank& rank,
+                                                   const Ask& ask, const Candidates& candidates,
+                                                   const std::function<bool()>& stop);
+
+// The marked titles and passages of these rows of the statement, as sessionsnippet() of the
+// prompts (else the replies) and highlight() of the title give them; none when a row cannot be
+// read.
+std::optional<std::map<qint64, SearchPasses::Passage>> passages(SqlDatabase& db, const Ask& ask,
+                                                                const std::vector<qint64>& refs);
 
 } // namespace TopRows

@@ -205,14 +205,19 @@ TEST(TopRows, RanksAndMarksAsTheFullTextTableDoes) {
                         },
                         {});
                     ASSERT_TRUE(got) << what;
-                    ASSERT_EQ(got->rows.size(), want.size()) << what;
+                    ASSERT_EQ(got->size(), want.size()) << what;
+                    std::vector<qint64> refs;
+                    for (const SearchPasses::Row& row : *got)
+                        refs.push_back(row.session.ref);
+                    const auto passages = TopRows::passages(db, ask, refs);
+                    ASSERT_TRUE(passages) << what;
                     for (std::size_t i = 0; i < want.size(); ++i) {
-                        const SearchPasses::Row& row = got->rows[i];
+                        const SearchPasses::Row& row = (*got)[i];
                         ASSERT_EQ(row.session.ref, want[i].row) << what << " #" << i;
                         EXPECT_NEAR(row.rank, want[i].rank, 1e-12 * std::abs(want[i].rank))
                             << what << " #" << i;
-                        const auto passage = got->passages.find(row.session.ref);
-                        ASSERT_NE(passage, got->passages.end()) << what;
+                        const auto passage = passages->find(row.session.ref);
+                        ASSERT_NE(passage, passages->end()) << what;
                         EXPECT_EQ(passage->second.snippet, want[i].snippet) << what << " #" << i;
                         EXPECT_EQ(passage->second.title, want[i].title) << what << " #" << i;
                     }
