@@ -181,13 +181,13 @@ void SessionSearch::rank(std::map<QString, Ranked>& ranked, const std::vector<Pa
     }
     // A statement whose last word is one letter of settled weight, after words that are not,
     // is ranked on the rows the other words find, and its passages are found the same way.
-    std::vector<std::optional<TopRows::Ask>> outside(rows.size());
+    // A statement with a one-letter word finds its passages the same way, which reads only the
+    // rows shown where FTS5 would merge the letter's lists again.
+    std::vector<std::optional<TopRows::Ask>> outside(rows.size()), marked(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Pass& pass = passes[i / tableCount];
-        if (pass.joined == Joined::Any || pass.terms.size() < 2 ||
-            !isOneLetter(pass.terms.back()) ||
-            std::any_of(pass.terms.begin(), pass.terms.end() - 1, isOneLetter) ||
-            rowsAtLeast(pass.terms.back()) < 0)
+        if (pass.joined == Joined::Any ||
+            !std::any_of(pass.terms.begin(), pass.terms.end(), isOneLetter))
             continue;
         TopRows::Ask ask;
         ask.table = tables[i % tableCount].name;
@@ -198,7 +198,11 @@ void SessionSearch::rank(std::map<QString, Ranked>& ranked, const std::vector<Pa
         ask.columnWeights = columnWeights;
         ask.open = QString(SessionHit::markStart);
         ask.close = QString(SessionHit::markEnd);
-        outside[i] = std::move(ask);
+        marked[i] = ask;
+        if (pass.terms.size() >= 2 && isOneLetter(pass.terms.back()) &&
+            std::none_of(pass.terms.begin(), pass.terms.end() - 1, isOneLetter) &&
+            rowsAtLeast(pass.terms.back()) >= 0)
+            outside[i] = std::move(ask);
     }
     const std::size_t readers = store_.readers().size();
     auto read = sideBySide(
@@ -253,7 +257,7 @@ void SessionSearch::rank(std::map<QString, Ranked>& ranked, const std::vector<Pa
         const double w = table.weight * pass.weight;
         for (SearchPasses::Row& row : *rows[i]) {
             Ranked r;
-            r.outside = outside[i];
+            r.outside = marked[i];
             r.session = std::move(row.session);
             const std::int64_t picks = row.picks;
             const double relevance = -row.rank;

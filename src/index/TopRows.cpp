@@ -67,9 +67,10 @@ std::optional<Query> queryOf(const FullTextTokens& tokens, const QStringList& te
         query.phrases.push_back(std::move(phrase));
     }
     const Phrase& last = query.phrases.back();
-    if (count > mostTokens || last.tokens.size() != 1 || last.tokens[0].size() != 1)
+    if (count > mostTokens)
         return std::nullopt;
-    query.letter = last.tokens[0][0];
+    if (last.tokens.size() == 1 && last.tokens[0].size() == 1)
+        query.letter = last.tokens[0][0];
     for (const Phrase& p : query.phrases)
         for (std::size_t j = 0; j < p.tokens.size(); ++j)
             query.slotted.push_back({p.tokens[j], j + 1 == p.tokens.size()});
@@ -87,13 +88,12 @@ bool isTokenByte(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// The tokens of a column in order. unicode61 takes the letters and digits of ASCII text as its
-// tokens, folded to lower case, and everything else as what separates them: such text is read
-// here, and any other by the tokenizer itself.
-template <typename F>
-int scan(const FullTextTokens& tokens, bool stems, std::string_view text, F&& each) {
-    if (stems || !isAscii(text))
-        return tokens.document(text, each);
+// The tokens of a column in order, as the exact table's tokenizer gives them. unicode61 takes
+// the letters and digits of ASCII text as its tokens, folded to lower case, and everything else
+// as what separates them: such text is read here, and any other by the tokenizer itself.
+template <typename F> int scan(const FullTextTokens& exact, std::string_view text, F&& each) {
+    if (!isAscii(text))
+        return exact.document(text, each);
     std::string token;
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
@@ -139,27 +139,51 @@ struct Matched {
     bool found = false;
 };
 
-std::optional<Matched> matchRow(const FullTextTokens& tokens, bool stems, const Query& query,
-                                bool nearBy, std::vector<Column>& columns) {
+// `stemmed` is the stem table's tokenizer, or null for the exact table's.
+std::optional<Matched> matchRow(const FullTextTokens& exact, const FullTextTokens* stemmed,
+                                const Query& query, bool nearBy, std::vector<Column>& columns) {
     Matched out;
     out.positions.resize(query.phrases.size());
     std::vector<std::uint32_t> flags;
+    // A stem begins with its word's first letter: only a word that begins as a phrase's token
+    // does is stemmed, on its own, as the tokenizer would within the text.
+    std::string firsts;
+    for (const Query::Slot& slot : query.slotted)
+        firsts += slot.token.substr(0, 1);
+    std::string stem;
     for (int c = 0; c < columnCount; ++c) {
         Column& column = columns[static_cast<std::size_t>(c)];
         flags.clear();
         column.bytes.clear();
-        const int rc = scan(
-            tokens, stems, viewOf(column.text), [&](std::string_view token, int start, int end) {
-                column.bytes.emplace_back(start, end);
-                token = token.substr(0, std::min(token.size(), longestToken));
-                std::uint32_t set = 0;
-                for (std::size_t s = 0; s < query.slotted.size(); ++s) {
-                    const std::string& t = query.slotted[s].token;
-                    if (query.slotted[s].prefix ? token.substr(0, t.size()) == t : token == t)
-                        set |= std::uint32_t(1) << s;
+        auto each = [&](std::string_view token, int start, int end) {
+            column.bytes.emplace_back(start, end);
+            token = token.substr(0, std::min(token.size(), longestToken));
+            std::uint32_t set = 0;
+            for (std::size_t s = 0; s < query.slotted.size(); ++s) {
+                const std::string& t = query.slotted[s].token;
+                if (query.slotted[s].prefix ? token.substr(0, t.size()) == t : token == t)
+                    set |= std::uint32_t(1) << s;
+            }
+            flags.push_back(set);
+        };
+        const std::string_view text = viewOf(column.text);
+        int rc = SQLITE_OK;
+        if (!stemmed) {
+            rc = scan(exact, text, each);
+        } else if (!isAscii(text)) {
+            rc = stemmed->document(text, each);
+        } else {
+            rc = scan(exact, text, [&](std::string_view token, int start, int end) {
+                if (firsts.find(token[0]) == std::string::npos) {
+                    column.bytes.emplace_back(start, end);
+                    flags.push_back(0);
+                    return;
                 }
-                flags.push_back(set);
+                stem.clear();
+                stemmed->document(token, [&stem](std::string_view s, int, int) { stem = s; });
+                each(stem, start, end);
             });
+        }
         if (rc != SQLITE_OK)
             return std::nullopt;
         const int size = static_cast<int>(flags.size());
@@ -326,7 +350,7 @@ std::optional<std::vector<SearchPasses::Row>> rows(SqlDatabase& db, FullTextRank
     if (!exact.isOpen() || !tokens.isOpen())
         return std::nullopt;
     const std::optional<Query> query = queryOf(tokens, ask.terms);
-    if (!query)
+    if (!query || !query->letter)
         return std::nullopt;
 
     // The other words, together or near each other: each row holds them as the whole query
@@ -354,6 +378,17 @@ std::optional<std::vector<SearchPasses::Row>> rows(SqlDatabase& db, FullTextRank
         const auto weights = rank.lastWeights();
         if (found->size() > seen && (!weights || weights->idf.size() + 1 != query->phrases.size()))
             return std::nullopt;
+        // Where the other words are as common, every row scores within the letter's bound of
+        // the others, and no row can be left unread: all of them, when there are not too many.
+        if (weights && std::all_of(weights->idf.begin(), weights->idf.end(),
+                                   [](double idf) { return idf <= floorWeight; })) {
+            if (static_cast<int>(found->size()) >= most)
+                return std::nullopt;
+            if (static_cast<int>(found->size()) == asked) {
+                asked = most;
+                continue;
+            }
+        }
         for (std::size_t at = seen; at < found->size(); ++at) {
             if (stop && stop())
                 return std::nullopt;
@@ -372,13 +407,12 @@ std::optional<std::vector<SearchPasses::Row>> rows(SqlDatabase& db, FullTextRank
                     const double weight = ask.columnWeights.size() > static_cast<std::size_t>(c)
                                               ? ask.columnWeights[static_cast<std::size_t>(c)]
                                               : 1.0;
-                    const int rc =
-                        scan(exact, false, viewOf((*columns)[static_cast<std::size_t>(c)].text),
-                             [&](std::string_view token, int, int) {
-                                 ++length;
-                                 if (static_cast<unsigned char>(token[0]) == letter)
-                                     f += weight;
-                             });
+                    const int rc = scan(exact, viewOf((*columns)[static_cast<std::size_t>(c)].text),
+                                        [&](std::string_view token, int, int) {
+                                            ++length;
+                                            if (static_cast<unsigned char>(token[0]) == letter)
+                                                f += weight;
+                                        });
                     if (rc != SQLITE_OK)
                         return std::nullopt;
                 }
@@ -387,7 +421,8 @@ std::optional<std::vector<SearchPasses::Row>> rows(SqlDatabase& db, FullTextRank
                 score = -1.0 * candidate.rank;
                 score += floorWeight * termOf(f, (double)length, weights->averageLength);
             } else {
-                const auto matched = matchRow(tokens, ask.stems, *query, true, *columns);
+                const auto matched =
+                    matchRow(exact, ask.stems ? &stemmed : nullptr, *query, true, *columns);
                 if (!matched)
                     return std::nullopt;
                 if (!matched->found)
@@ -429,10 +464,11 @@ std::optional<std::vector<SearchPasses::Row>> rows(SqlDatabase& db, FullTextRank
 
 std::optional<std::map<qint64, SearchPasses::Passage>> passages(SqlDatabase& db, const Ask& ask,
                                                                 const std::vector<qint64>& refs) {
-    const FullTextTokens tokens(db, ask.stems);
-    if (!tokens.isOpen())
+    const FullTextTokens exact(db, false);
+    const FullTextTokens stemmed(db, true);
+    if (!exact.isOpen() || !stemmed.isOpen())
         return std::nullopt;
-    const std::optional<Query> query = queryOf(tokens, ask.terms);
+    const std::optional<Query> query = queryOf(ask.stems ? stemmed : exact, ask.terms);
     if (!query)
         return std::nullopt;
     std::map<qint64, SearchPasses::Passage> out;
@@ -440,7 +476,8 @@ std::optional<std::map<qint64, SearchPasses::Passage>> passages(SqlDatabase& db,
         auto columns = columnsOf(db, ref);
         if (!columns)
             return std::nullopt;
-        const auto matched = matchRow(tokens, ask.stems, *query, ask.near, *columns);
+        const auto matched =
+            matchRow(exact, ask.stems ? &stemmed : nullptr, *query, ask.near, *columns);
         if (!matched)
             return std::nullopt;
         if (matched->found)
