@@ -369,7 +369,7 @@ std::optional<std::vector<SearchPasses::Row>> rows(SqlDatabase& db, FullTextRank
     std::size_t seen = 0;
     int asked = ask.limit + 16;
     // Past this many rows read, the statement costs less.
-    const int most = std::max(16 * ask.limit, 640);
+    const int most = std::max(8 * ask.limit, 320);
     for (;;) {
         rank.forgetWeights();
         auto found = candidates(match, asked);
@@ -378,17 +378,6 @@ std::optional<std::vector<SearchPasses::Row>> rows(SqlDatabase& db, FullTextRank
         const auto weights = rank.lastWeights();
         if (found->size() > seen && (!weights || weights->idf.size() + 1 != query->phrases.size()))
             return std::nullopt;
-        // Where the other words are as common, every row scores within the letter's bound of
-        // the others, and no row can be left unread: all of them, when there are not too many.
-        if (weights && std::all_of(weights->idf.begin(), weights->idf.end(),
-                                   [](double idf) { return idf <= floorWeight; })) {
-            if (static_cast<int>(found->size()) >= most)
-                return std::nullopt;
-            if (static_cast<int>(found->size()) == asked) {
-                asked = most;
-                continue;
-            }
-        }
         for (std::size_t at = seen; at < found->size(); ++at) {
             if (stop && stop())
                 return std::nullopt;
