@@ -5,9 +5,11 @@
 // (whole words, prefixes, several words, misspellings, every prefix of several words) is also
 // timed one query at a time. Each is beside its floor: a plain FTS5 MATCH ... LIMIT 40 of the
 // same words over the same table, with no ranking, on a connection of its own. Reports
-// p50/p95/max per keystroke and the load average at the time.
+// p50/p95/max per keystroke and the load average at the time. BM_SlowestTypedKeys names the
+// keystrokes that bound the rest.
 #include "commandbar/CommandBarModel.h"
 #include "index/SessionIndex.h"
+#include "platform/Clock.h"
 #include "platform/SqlDatabase.h"
 #include "platform/SqlStatement.h"
 #include "support/SyntheticHomes.h"
@@ -243,8 +245,38 @@ CLASS(Misspelt, Misspelt)
 CLASS(EveryKeyTyped, EveryKey)
 #undef CLASS
 
+// Where typing's time goes: every keystroke of the typed queries searched one after another,
+// waiting for each; the ten slowest keys are printed with their times.
+void BM_SlowestTypedKeys(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    SessionIndex& index = SyntheticHome::of(size).index();
+    const QStringList keys = everyKey(SyntheticQueries::of(SyntheticHome::of(size)).typed);
+    std::vector<std::pair<double, QString>> times;
+    for (auto _ : state) {
+        for (const QString& key : keys) {
+            QElapsedTimer clock;
+            clock.start();
+            const auto hits = index.search(key, 40, Clock::system().now());
+            benchmark::DoNotOptimize(hits);
+            times.emplace_back(double(clock.nsecsElapsed()) / 1e6, key);
+        }
+    }
+    std::vector<double> all;
+    for (const auto& [ms, key] : times)
+        all.push_back(ms);
+    percentiles(state, all);
+    std::sort(times.rbegin(), times.rend());
+    for (std::size_t i = 0; i < 10 && i < times.size(); ++i)
+        fprintf(stderr, "%8.1f ms  \"%s\"\n", times[i].first, qPrintable(times[i].second));
+}
+
 BENCHMARK(BM_TypingAtPace)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TypingAtPaceFloor)->Apply(sizes);
+BENCHMARK(BM_SlowestTypedKeys)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 

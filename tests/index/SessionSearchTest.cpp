@@ -232,6 +232,24 @@ QByteArray corpusAnswers(SessionIndex& index, const QStringList& queries = corpu
     return out;
 }
 
+// Whole words and a last one of one letter, as typed.
+QStringList typedLastLetter() {
+    return {"login t",
+            "deploy staging s",
+            "cache memory thread d",
+            "parsre s",
+            "databse c",
+            "\"parser\" c",
+            "tokenizer\" d",
+            "caf\u00e9 p",
+            "strasse \u00e9",
+            "\u65e5\u672c\u8a9e s",
+            "filler119 7",
+            "quasar q",
+            "nebula x",
+            "x y"};
+}
+
 } // namespace
 
 // The fixed corpus answers every query class as recorded: the same sessions in the same order,
@@ -251,11 +269,7 @@ TEST(SessionSearch, OneLetterWordsAnswerAsRecorded) {
     expectFixture("index/one-letter-results.jsonl",
                   corpusAnswers(index, {"s", "d", "t", "q", "\u00e9", "7", "d p", "p d t", "a b",
                                         "parser s", "deploy t", "fix t", "s parser", "quasar b"}));
-    expectFixture("index/typed-last-letter-results.jsonl",
-                  corpusAnswers(index, {"login t", "deploy staging s", "cache memory thread d",
-                                        "parsre s", "databse c", "\"parser\" c", "tokenizer\" d",
-                                        "caf\u00e9 p", "strasse \u00e9", "\u65e5\u672c\u8a9e s",
-                                        "filler119 7", "quasar q", "nebula x", "x y"}));
+    expectFixture("index/typed-last-letter-results.jsonl", corpusAnswers(index, typedLastLetter()));
     // Letters that begin words in fewer sessions, and in fewer than half of them.
     expectFixture("index/rare-letter-results.jsonl",
                   corpusAnswers(index, {"z", "k", "j", "v", "parser z", "deploy k", "login j",
@@ -270,7 +284,7 @@ TEST(SessionSearch, OvertakenSearchGivesNothingAndHoldsNothing) {
     storeCorpus(index);
     const QDateTime at = QDateTime::fromSecsSinceEpoch(corpusNow, Qt::UTC);
     for (const int after : {0, 1, 2, 4, 8, 16, 64}) {
-        for (const QString& query : corpusQueries()) {
+        for (const QString& query : corpusQueries() + typedLastLetter()) {
             std::atomic<int> asked = 0;
             const auto hits = index.search(query, 12, at, SessionIndex::Corrections::Held,
                                            [&asked, after] { return asked.fetch_add(1) >= after; });
@@ -279,6 +293,7 @@ TEST(SessionSearch, OvertakenSearchGivesNothingAndHoldsNothing) {
         }
     }
     expectFixture("index/search-results.jsonl", corpusAnswers(index));
+    expectFixture("index/typed-last-letter-results.jsonl", corpusAnswers(index, typedLastLetter()));
 }
 
 // A slice of the vocabulary counted once is kept in the file, so that another process (a session
