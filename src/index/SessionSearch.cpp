@@ -37,14 +37,14 @@ int numberOf(const Table& table) {
     return static_cast<int>(&table - tables);
 }
 
+// The column weights of the statements' bm25.
+const std::vector<double> columnWeights{10.0, 4.0, 3.0, 1.0};
+
 // The statement of one pass on one table; its text never changes, so the connection keeps it.
 // The best matches are chosen inside the full-text table first, so that only they are joined
 // with their sessions' rows (a common word matches nearly every session). The rank is bm25
 // with the column weights, computed with the row lengths the index holds. Ties keep the row
 // order in which the limit chose them, so a smaller limit gives the first rows of a larger one.
-// The column weights of the statement's bm25.
-const std::vector<double> columnWeights{10.0, 4.0, 3.0, 1.0};
-
 const QByteArray& rankingOf(const Table& table) {
     static const std::array<QByteArray, 2> statements = [] {
         std::array<QByteArray, 2> out;
@@ -180,9 +180,9 @@ void SessionSearch::rank(std::map<QString, Ranked>& ranked, const std::vector<Pa
             known.push_back(isOneLetter(term) ? rowsAtLeast(term) : -1);
     }
     // A statement whose last word is one letter of settled weight, after words that are not,
-    // is ranked on the rows the other words find, and its passages are found the same way.
-    // A statement with a one-letter word finds its passages the same way, which reads only the
-    // rows shown where FTS5 would merge the letter's lists again.
+    // is ranked on the rows the other words find (TopRows). Any statement with a one-letter word
+    // has its passages marked the same way, reading only the rows shown, where FTS5 would merge
+    // the letter's lists again.
     std::vector<std::optional<TopRows::Ask>> outside(rows.size()), marked(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Pass& pass = passes[i / tableCount];
