@@ -6,7 +6,7 @@ import Corvane.Menu
 // with its colour, name, amount and share. An empty breakdown takes no space.
 Column {
     id: list
-    // Lines as ModelBreakdownListModel builds them.
+    // As ModelBreakdownListModel builds them.
     property var lines: []
     // Shown only when not empty.
     property string title
