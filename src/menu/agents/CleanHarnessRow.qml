@@ -214,7 +214,7 @@ Item {
             Repeater {
                 model: row.view.targets
                 delegate: ClaudeCheckRow {
-                    required property var modelData
+                    required property claudeCheckTargetValue modelData
                     anchors.right: parent.right
                     target: modelData
                     pulseOpacity: row.pulse.opacity

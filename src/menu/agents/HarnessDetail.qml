@@ -162,7 +162,7 @@ Item {
             Repeater {
                 model: details.view.strategies
                 delegate: Column {
-                    required property var modelData
+                    required property harnessDetailStrategyValue modelData
                     width: card.inner
                     spacing: Metrics.lineSpacing
                     Line { title: modelData.label; value: modelData.amount }
@@ -249,7 +249,7 @@ Item {
             Repeater {
                 model: details.view.directParts
                 delegate: Column {
-                    required property var modelData
+                    required property modelBreakdownPartValue modelData
                     width: card.inner
                     spacing: Metrics.itemSpacing
                     Item { width: 1; height: 2 }

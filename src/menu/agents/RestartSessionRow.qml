@@ -86,7 +86,10 @@ Item {
                 interactive: false
                 content: Component {
                     RestartReasonCard {
-                        texts: rules.view.card
+                        title: rules.view.card.title
+                        when: rules.view.card.when
+                        reason: rules.view.card.reason
+                        effect: rules.view.card.effect
                     }
                 }
                 onDismissed: rules.hover(false)
