@@ -467,7 +467,8 @@ TEST(CommandBarViewGui, LeavingSendModeFadesOutThePaneAsItWasDrawn) {
             bar.grab();
             if (!Bar::drawn(pane))
                 continue;
-            EXPECT_EQ(pane->property("pane").value<SendPaneValue>().content, "people") << t << " ms";
+            EXPECT_EQ(pane->property("pane").value<SendPaneValue>().content, "people")
+                << t << " ms";
             // Faint as they grow at the fade's end, the rows are still there.
             int rows = 0;
             std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
