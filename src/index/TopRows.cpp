@@ -446,7 +446,9 @@ std::optional<std::vector<SearchPasses::Row>> rows(SqlDatabase& db, FullTextRank
             break;
         if (asked >= most)
             return std::nullopt;
-        asked = std::min(2 * asked, most);
+        // The statement ranks every row of the other words whatever it is asked for: once
+        // more, for all the rows that may be read.
+        asked = most;
     }
     return best;
 }
