@@ -366,6 +366,19 @@ std::optional<std::vector<SearchPasses::Row>> rows(SqlDatabase& db, FullTextRank
     const auto letter = static_cast<unsigned char>(query->letter);
 
     std::vector<SearchPasses::Row> best;
+    // Keeps the best rows read; whether a row after candidate `last` can still reach them: it
+    // scores at most that one's score and the letter's bound, and a margin of rounding keeps a
+    // tie with it from being cut.
+    auto settle = [&best, &ask, bound](std::size_t last,
+                                       const std::vector<SearchPasses::Row>& read) {
+        std::sort(best.begin(), best.end(), before);
+        if (best.size() > static_cast<std::size_t>(ask.limit))
+            best.resize(static_cast<std::size_t>(ask.limit));
+        const double rank = read[last].rank;
+        const double margin = 1e-9 * (1.0 + std::abs(rank));
+        return best.size() == static_cast<std::size_t>(ask.limit) &&
+               best.back().rank < rank - bound - margin;
+    };
     std::size_t seen = 0;
     int asked = ask.limit + 16;
     // Past this many rows read, the statement costs less.
@@ -378,10 +391,16 @@ std::optional<std::vector<SearchPasses::Row>> rows(SqlDatabase& db, FullTextRank
         const auto weights = rank.lastWeights();
         if (found->size() > seen && (!weights || weights->idf.size() + 1 != query->phrases.size()))
             return std::nullopt;
-        for (std::size_t at = seen; at < found->size(); ++at) {
+        bool settled = false;
+        for (std::size_t at = seen; at < found->size() && !settled; ++at) {
             if (stop && stop())
                 return std::nullopt;
             SearchPasses::Row& candidate = (*found)[at];
+            // Every few rows, whether the top is settled by those read.
+            if (at > seen && (at - seen) % 16 == 0 && settle(at - 1, *found)) {
+                settled = true;
+                break;
+            }
             auto columns = columnsOf(db, candidate.session.ref);
             if (!columns)
                 return std::nullopt;
@@ -431,19 +450,16 @@ std::optional<std::vector<SearchPasses::Row>> rows(SqlDatabase& db, FullTextRank
             row.rank = -1.0 * score;
             best.push_back(std::move(row));
         }
-        seen = found->size();
-        std::sort(best.begin(), best.end(), before);
-        if (best.size() > static_cast<std::size_t>(ask.limit))
-            best.resize(static_cast<std::size_t>(ask.limit));
-        if (static_cast<int>(found->size()) < asked)
-            break; // every row of the other words is read
-        // A row further down scores at most the last one read and the letter's bound; a margin
-        // of rounding keeps a tie with it from being cut.
-        const double last = found->back().rank;
-        const double margin = 1e-9 * (1.0 + std::abs(last));
-        if (best.size() == static_cast<std::size_t>(ask.limit) &&
-            best.back().rank < last - bound - margin)
+        if (settled)
             break;
+        if (static_cast<int>(found->size()) < asked) {
+            if (!found->empty())
+                settle(found->size() - 1, *found);
+            break; // every row of the other words is read
+        }
+        if (!found->empty() && settle(found->size() - 1, *found))
+            break;
+        seen = found->size();
         if (asked >= most)
             return std::nullopt;
         // The statement ranks every row of the other words whatever it is asked for: once
