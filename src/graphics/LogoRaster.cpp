@@ -8,6 +8,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <numeric>
 #include <vector>
@@ -20,6 +21,7 @@ namespace {
 constexpr float samplesX[4] = {0.375f, 0.875f, 0.125f, 0.625f};
 constexpr float samplesY[4] = {0.125f, 0.375f, 0.625f, 0.875f};
 constexpr int band = 8;
+std::atomic<int> pictures{0};
 
 struct Corner {
     float x, y, z, invW; // pixels, depth 0..1, 1/w
@@ -34,6 +36,7 @@ float edge(const Corner& a, const Corner& b, float x, float y) {
 
 QImage render(const LogoMesh& mesh, const LogoCamera& camera, const LogoEnvironment& environment,
               QSize pixels) {
+    ++pictures;
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return image;
@@ -149,6 +152,10 @@ QImage render(const LogoMesh& mesh, const LogoCamera& camera, const LogoEnvironm
         }
     });
     return image;
+}
+
+int drawn() {
+    return pictures;
 }
 
 } // namespace LogoRaster

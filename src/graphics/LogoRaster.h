@@ -14,5 +14,7 @@ namespace LogoRaster {
 
 QImage render(const LogoMesh& mesh, const LogoCamera& camera, const LogoEnvironment& environment,
               QSize pixels);
+// The pictures drawn in this process so far, on any thread.
+int drawn();
 
 } // namespace LogoRaster
