@@ -37,7 +37,9 @@ QByteArray pack(const QImage& image, const QRect& area) {
         for (int i = 4; i < area.width() * 4; ++i)
             *out++ = uchar(in[i] - in[i - 4]);
     }
-    return qCompress(rows, 6);
+    QByteArray packed = qCompress(rows, 6);
+    packed.squeeze(); // it holds room for the bytes before compression
+    return packed;
 }
 
 } // namespace
@@ -82,11 +84,11 @@ QImage LogoFrames::picture(int step, QSize pixels, const std::function<QImage()>
         return image;
     const QRect area = covered(image);
     QByteArray packed = area.isEmpty() ? QByteArray() : pack(image, area);
-    if (bytes_ + packed.size() > budget) {
+    if (bytes_ + packed.capacity() > budget) {
         full_ = true; // packing more would cost each frame for nothing
         return image;
     }
-    bytes_ += packed.size();
+    bytes_ += packed.capacity();
     ++kept_;
     kept = {true, area.topLeft(), area.size(), std::move(packed)};
     return image;

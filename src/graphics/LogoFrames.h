@@ -15,7 +15,7 @@
 class LogoFrames {
 public:
     static constexpr int steps = 240;
-    static constexpr qsizetype budget = qsizetype(4) << 20;
+    static constexpr qsizetype budget = qsizetype(6) << 20;
 
     // The step nearest to `angle` (radians, any number of turns), 0 to steps - 1.
     static int step(double angle);
@@ -26,7 +26,7 @@ public:
     // size). Pictures of another size are dropped first.
     QImage picture(int step, QSize pixels, const std::function<QImage()>& draw);
     void clear();
-    // The bytes the kept pictures hold.
+    // The bytes the kept pictures hold, as allocated.
     qsizetype bytes() const { return bytes_; }
     int kept() const { return kept_; }
 

@@ -65,7 +65,7 @@ TEST(LogoFrames, KeepsEachStepAsDrawn) {
     EXPECT_EQ(draws, 2);
     EXPECT_EQ(frames.kept(), 2);
     EXPECT_GT(frames.bytes(), 0);
-    EXPECT_LT(frames.bytes(), 2 * 60 * 40 * 4) << "packed";
+    EXPECT_LT(frames.bytes(), 60 * 40 * 4 / 4) << "two pictures packed";
 
     const QImage blank = [&] {
         QImage i(pixels, QImage::Format_ARGB32_Premultiplied);
