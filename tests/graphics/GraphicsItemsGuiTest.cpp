@@ -51,8 +51,8 @@ TEST(GraphicsItemsInSoftware, LessMotionHoldsThePicture) {
     }
 }
 
-// A hidden window keeps its items visible: the route follows the frame clock only while its
-// window is shown too.
+// A hidden or minimised window keeps its items visible: the route follows the frame clock only
+// while its window is shown too.
 TEST(GraphicsItemsInSoftware, AHiddenWindowDrawsNoFrames) {
     SteppedAnimationDriver animations;
     ViewEnvironment::Override motion({nullptr, nullptr, {}, [] { return false; }, {}});
@@ -70,6 +70,10 @@ TEST(GraphicsItemsInSoftware, AHiddenWindowDrawsNoFrames) {
     window.hide();
     EXPECT_FALSE(frameRuns()) << "in a hidden window";
     window.show();
+    window.showMinimized();
+    EXPECT_TRUE(waitUntil([&] { return !frameRuns(); })) << "in a minimised window";
+    window.showNormal();
+    EXPECT_TRUE(waitUntil(frameRuns)) << "shown again";
     field->setVisible(false);
     EXPECT_FALSE(frameRuns()) << "hidden in a shown window";
 }
