@@ -20,7 +20,6 @@ void CompanionViewModel::setCompanion(QObject* companion) {
 }
 
 void CompanionViewModel::invalidate() {
-    Companion* c = model();
-    view_ = c ? build(*c) : QVariantMap();
+    rebuild(model());
     emit viewChanged();
 }
