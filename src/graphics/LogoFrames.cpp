@@ -2,7 +2,6 @@
 
 #include <QRect>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 namespace {
