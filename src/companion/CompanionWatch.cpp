@@ -31,8 +31,20 @@ void CompanionWatch::watch(Companion* companion) {
     });
 }
 
+void CompanionWatch::watchObject(QObject* companion) {
+    watch(qobject_cast<Companion*>(companion));
+}
+
 Companion* CompanionWatch::companion() const {
     return companion_;
+}
+
+QObject* CompanionWatch::companionObject() const {
+    return companion_;
+}
+
+const CompanionWatch* CompanionWatch::model() const {
+    return companion_ ? this : nullptr;
 }
 
 Account& CompanionWatch::account() const {

@@ -62,7 +62,12 @@ public:
 
     // Watches this model from now on (none: nothing); the owner reads the new model itself.
     void watch(Companion* companion);
+    // The same for a model that QML hands over as an object (anything else: nothing).
+    void watchObject(QObject* companion);
     Companion* companion() const;
+    QObject* companionObject() const;
+    // This watch while it watches a model, for the owner's reads through it; else none.
+    const CompanionWatch* model() const;
 
     // The watched model's sub-models, as Companion names them.
     Account& account() const;

@@ -1,9 +1,7 @@
 #include "menu/CompanionViewModel.h"
 
-#include "companion/Companion.h"
-
-Companion* CompanionViewModel::model() const {
-    return watch_.companion();
+const CompanionWatch* CompanionViewModel::model() const {
+    return watch_.model();
 }
 
 CompanionViewModel::CompanionViewModel(QObject* parent) : QObject(parent) {
@@ -11,16 +9,16 @@ CompanionViewModel::CompanionViewModel(QObject* parent) : QObject(parent) {
 }
 
 QObject* CompanionViewModel::companionObject() const {
-    return watch_.companion();
+    return watch_.companionObject();
 }
 
 void CompanionViewModel::setCompanion(QObject* companion) {
-    watch_.watch(qobject_cast<Companion*>(companion));
+    watch_.watchObject(companion);
     invalidate();
 }
 
 void CompanionViewModel::invalidate() {
-    Companion* c = model();
+    const CompanionWatch* c = model();
     view_ = c ? build(*c) : QVariantMap();
     emit viewChanged();
 }

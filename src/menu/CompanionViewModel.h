@@ -25,10 +25,11 @@ signals:
     void viewChanged();
 
 protected:
-    Companion* model() const;
+    // The watch while it watches a model: what build() reads.
+    const CompanionWatch* model() const;
     // Rebuilds `view` (an empty map without a model) and announces it.
     void invalidate();
-    virtual QVariantMap build(Companion& companion) = 0;
+    virtual QVariantMap build(const CompanionWatch& companion) = 0;
 
 private:
     CompanionWatch watch_{this};

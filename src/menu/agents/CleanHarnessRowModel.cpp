@@ -1,7 +1,7 @@
 #include "menu/agents/CleanHarnessRowModel.h"
 
 #include "companion/Account.h"
-#include "companion/Companion.h"
+#include "companion/CompanionCommands.h"
 #include "companion/HarnessActions.h"
 #include "companion/PanelRows.h"
 #include "companion/PanelState.h"
@@ -37,7 +37,7 @@ QVariantMap target(const QString& label, const Harness& h, std::optional<bool> p
 CleanHarnessRowModel::CleanHarnessRowModel(QObject* parent) : QObject(parent) {
     connect(&watch_, &CompanionWatch::changed, this, &CleanHarnessRowModel::invalidate);
     connect(&hover_, &HarnessHover::claimRequested, this, [this] {
-        if (Companion* c = model())
+        if (const CompanionWatch* c = model())
             c->panel().setActiveHover(harness_);
     });
     connect(&hover_, &HarnessHover::showingChanged, this, [this] {
@@ -55,16 +55,16 @@ CleanHarnessRowModel::~CleanHarnessRowModel() {
     pulse_.stop();
 }
 
-Companion* CleanHarnessRowModel::model() const {
-    return watch_.companion();
+const CompanionWatch* CleanHarnessRowModel::model() const {
+    return watch_.model();
 }
 
 QObject* CleanHarnessRowModel::companionObject() const {
-    return watch_.companion();
+    return watch_.companionObject();
 }
 
 void CleanHarnessRowModel::setCompanion(QObject* companion) {
-    watch_.watch(qobject_cast<Companion*>(companion));
+    watch_.watchObject(companion);
     invalidate();
 }
 
@@ -98,7 +98,7 @@ void CleanHarnessRowModel::setOnScreen(bool on) {
 
 void CleanHarnessRowModel::invalidate() {
     // The pointer took another row: a highlight the keyboard gave yields to it.
-    if (Companion* c = model();
+    if (const CompanionWatch* c = model();
         c && litByFocus_ && c->panel().activeHover() && *c->panel().activeHover() != harness_) {
         litByFocus_ = false;
         hover_.setHighlighted(false);
@@ -131,7 +131,7 @@ bool CleanHarnessRowModel::known() {
 }
 
 void CleanHarnessRowModel::rebuild() {
-    Companion* c = model();
+    const CompanionWatch* c = model();
     record_.reset();
     if (c)
         for (const Harness& h : c->harnessActions().harnesses())
@@ -228,7 +228,7 @@ bool CleanHarnessRowModel::powerHint() {
 
 bool CleanHarnessRowModel::detailShown() {
     ensure();
-    Companion* c = model();
+    const CompanionWatch* c = model();
     if (!c || !record_)
         return false;
     return CleanHarnessRow::detailPresented(
@@ -239,7 +239,7 @@ bool CleanHarnessRowModel::detailShown() {
 }
 
 void CleanHarnessRowModel::releaseHoverIfHidden() {
-    Companion* c = model();
+    const CompanionWatch* c = model();
     if (c && !hover_.showing() && c->panel().activeHover() == harness_)
         c->panel().setActiveHover(std::nullopt);
 }
@@ -254,28 +254,28 @@ void CleanHarnessRowModel::restartHoverMoved() {
 }
 
 void CleanHarnessRowModel::toggle() {
-    if (Companion* c = model(); c && row().clickable)
+    if (const CompanionWatch* c = model(); c && row().clickable)
         c->harnessActions().requestToggleHarness(harness_);
 }
 
 void CleanHarnessRowModel::confirm() {
-    if (Companion* c = model())
+    if (const CompanionWatch* c = model())
         c->harnessActions().confirmToggleHarness(harness_);
 }
 
 void CleanHarnessRowModel::cancel() {
-    if (Companion* c = model(); c && c->harnessActions().confirmingHarness() == harness_)
+    if (const CompanionWatch* c = model(); c && c->harnessActions().confirmingHarness() == harness_)
         c->harnessActions().dismissConfirmation();
 }
 
 void CleanHarnessRowModel::toggleTarget(const QString& id) {
-    if (Companion* c = model())
+    if (const CompanionWatch* c = model())
         c->harnessActions().toggleHarness(id);
 }
 
 void CleanHarnessRowModel::openModels() {
-    if (Companion* c = model())
-        c->openModels(harness_);
+    if (const CompanionWatch* c = model())
+        c->commands().openModels(harness_);
 }
 
 void CleanHarnessRowModel::pointerEntered() {
@@ -295,7 +295,7 @@ void CleanHarnessRowModel::focusChanged(bool focused) {
         return;
     }
     hover_.setHighlighted(true);
-    if (Companion* c = model())
+    if (const CompanionWatch* c = model())
         c->panel().setActiveHover(harness_);
 }
 

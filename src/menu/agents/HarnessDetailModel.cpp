@@ -1,6 +1,5 @@
 #include "menu/agents/HarnessDetailModel.h"
 
-#include "companion/Companion.h"
 #include "companion/HarnessActions.h"
 #include "companion/HistorySelection.h"
 #include "companion/PanelRows.h"
@@ -29,7 +28,7 @@ void HarnessDetailModel::setHarness(const QString& id) {
     invalidate();
 }
 
-QVariantMap HarnessDetailModel::build(Companion& c) {
+QVariantMap HarnessDetailModel::build(const CompanionWatch& c) {
     std::optional<Harness> harness;
     for (const Harness& h : c.harnessActions().harnesses())
         if (h.harness == harness_)

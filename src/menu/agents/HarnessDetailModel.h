@@ -17,7 +17,7 @@ public:
     void setHarness(const QString& id);
 
 protected:
-    QVariantMap build(Companion& companion) override;
+    QVariantMap build(const CompanionWatch& companion) override;
 
 private:
     QString harness_;

@@ -1,6 +1,6 @@
 #include "menu/agents/RestartRowModels.h"
 
-#include "companion/Companion.h"
+#include "companion/CompanionHooks.h"
 #include "companion/HarnessActions.h"
 #include "menu/agents/HarnessRowGroup.h"
 #include "menu/agents/RestartAppControl.h"
@@ -17,14 +17,14 @@ QDateTime now() {
     return ViewEnvironment::current().clock->now();
 }
 
-const AgentSession* findSession(Companion& c, const QString& id) {
+const AgentSession* findSession(const CompanionWatch& c, const QString& id) {
     for (const AgentSession& s : c.restarts().restartSessions())
         if (s.id() == id)
             return &s;
     return nullptr;
 }
 
-const DesktopAppRestart* findApp(Companion& c, const QString& id) {
+const DesktopAppRestart* findApp(const CompanionWatch& c, const QString& id) {
     for (const DesktopAppRestart& a : c.restarts().restartApps())
         if (a.id() == id)
             return &a;
@@ -39,7 +39,7 @@ QVariantMap card(const RestartReasonCard& card) {
 }
 
 // The restart link's hover: a row never clears another row's hover.
-void hoverRestart(Companion& c, const QString& id, bool on) {
+void hoverRestart(const CompanionWatch& c, const QString& id, bool on) {
     if (on)
         c.restarts().setHoveredRestart(id);
     else if (c.restarts().hoveredRestart() == id)
@@ -60,7 +60,7 @@ void RestartSessionRowModel::setNamed(bool named) {
     invalidate();
 }
 
-QVariantMap RestartSessionRowModel::build(Companion& c) {
+QVariantMap RestartSessionRowModel::build(const CompanionWatch& c) {
     const AgentSession* s = findSession(c, session_);
     if (!s)
         return {};
@@ -87,19 +87,19 @@ QVariantMap RestartSessionRowModel::build(Companion& c) {
 }
 
 void RestartSessionRowModel::request() {
-    if (Companion* c = model())
+    if (const CompanionWatch* c = model())
         if (const AgentSession* s = findSession(*c, session_))
             c->restarts().requestRestart(AgentSession(*s));
 }
 
 void RestartSessionRowModel::hover(bool on) {
-    if (Companion* c = model())
+    if (const CompanionWatch* c = model())
         hoverRestart(*c, session_, on);
 }
 
 // The right-click "Restart": at once, with the commit feedback of a confirmed restart.
 void RestartSessionRowModel::restartNow() {
-    Companion* c = model();
+    const CompanionWatch* c = model();
     const AgentSession* s = c ? findSession(*c, session_) : nullptr;
     if (!s)
         return;
@@ -109,7 +109,7 @@ void RestartSessionRowModel::restartNow() {
 }
 
 void RestartSessionRowModel::copyResumeCommand() {
-    if (Companion* c = model())
+    if (const CompanionWatch* c = model())
         if (const AgentSession* s = findSession(*c, session_))
             c->restarts().copyResumeCommand(*s);
 }
@@ -126,7 +126,7 @@ void RestartAppControlModel::setConfirmTitle(const QString& title) {
     invalidate();
 }
 
-QVariantMap RestartAppControlModel::build(Companion& c) {
+QVariantMap RestartAppControlModel::build(const CompanionWatch& c) {
     const DesktopAppRestart* app = findApp(c, app_);
     if (!app)
         return {};
@@ -145,13 +145,13 @@ QVariantMap RestartAppControlModel::build(Companion& c) {
 }
 
 void RestartAppControlModel::request() {
-    if (Companion* c = model())
+    if (const CompanionWatch* c = model())
         if (const DesktopAppRestart* app = findApp(*c, app_))
             c->restarts().requestRestart(DesktopAppRestart(*app));
 }
 
 void RestartAppControlModel::hover(bool on) {
-    if (Companion* c = model())
+    if (const CompanionWatch* c = model())
         hoverRestart(*c, app_, on);
 }
 
@@ -164,7 +164,7 @@ void HarnessRowGroupModel::setHarness(const QString& id) {
     invalidate();
 }
 
-QVariantMap HarnessRowGroupModel::build(Companion& c) {
+QVariantMap HarnessRowGroupModel::build(const CompanionWatch& c) {
     const std::vector<AgentSession>& sessions = c.restarts().restartSessions();
     const std::vector<DesktopAppRestart>& apps = c.restarts().restartApps();
     QVariantMap view;
@@ -173,7 +173,7 @@ QVariantMap HarnessRowGroupModel::build(Companion& c) {
     std::vector<DesktopAppRestart> groupApps;
     if (harness_.isEmpty()) {
         const HarnessRowGroup::Unlisted unlisted =
-            HarnessRowGroup::unlisted(c.displayHarnesses(), sessions, apps);
+            HarnessRowGroup::unlisted(c.harnessActions().displayed(), sessions, apps);
         groupSessions = unlisted.sessions;
         groupApps = unlisted.apps;
         under_ = int(unlisted.empty() ? HarnessRowGroup::Under::nothing
@@ -209,13 +209,13 @@ QVariantMap HarnessRowGroupModel::build(Companion& c) {
 }
 
 void HarnessRowGroupModel::updateHarness() {
-    if (Companion* c = model(); c && !harness_.isEmpty())
+    if (const CompanionWatch* c = model(); c && !harness_.isEmpty())
         c->harnessActions().updateHarness(harness_);
 }
 
 // ---- Banner and restart-all ----
 
-QVariantMap RestartPromptsModel::build(Companion& c) {
+QVariantMap RestartPromptsModel::build(const CompanionWatch& c) {
     const int count = int(c.restarts().restartableSessions().size());
     const auto& refused = c.restarts().refusedTerminal();
     return {
@@ -230,11 +230,11 @@ QVariantMap RestartPromptsModel::build(Companion& c) {
 }
 
 void RestartPromptsModel::openSettings() {
-    if (Companion* c = model())
+    if (const CompanionWatch* c = model())
         c->restarts().openAutomationSettings();
 }
 
 void RestartPromptsModel::restartAll() {
-    if (Companion* c = model())
+    if (const CompanionWatch* c = model())
         c->restarts().requestRestartAll();
 }

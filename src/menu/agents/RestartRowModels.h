@@ -33,7 +33,7 @@ public:
     Q_INVOKABLE void copyResumeCommand();
 
 protected:
-    QVariantMap build(Companion& companion) override;
+    QVariantMap build(const CompanionWatch& companion) override;
 
 private:
     QString session_;
@@ -58,7 +58,7 @@ public:
     Q_INVOKABLE void hover(bool on);
 
 protected:
-    QVariantMap build(Companion& companion) override;
+    QVariantMap build(const CompanionWatch& companion) override;
 
 private:
     QString app_;
@@ -89,7 +89,7 @@ public:
     Q_INVOKABLE void updateHarness();
 
 protected:
-    QVariantMap build(Companion& companion) override;
+    QVariantMap build(const CompanionWatch& companion) override;
 
 private:
     QString harness_;
@@ -109,5 +109,5 @@ public:
     Q_INVOKABLE void restartAll();
 
 protected:
-    QVariantMap build(Companion& companion) override;
+    QVariantMap build(const CompanionWatch& companion) override;
 };

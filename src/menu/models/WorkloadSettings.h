@@ -5,7 +5,6 @@
 #include "companion/CompanionWatch.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QtQmlIntegration/qqmlintegration.h>
@@ -73,7 +72,6 @@ private:
     std::optional<StrategyChoice> choice() const;
     const WorkloadDetail* detail() const;
 
-    QPointer<Companion> companion_;
     CompanionWatch watch_{this};
     QString client_;
     QString choiceId_;
