@@ -7,7 +7,7 @@ import Corvane.UI
 // alone says when the pointer comes and goes.
 Item {
     id: root
-    property var badge: ({})
+    property sendPrefixValue badge
     property bool detailed: false
     property bool reduceMotion: false
     signal hover(bool over)
@@ -22,7 +22,7 @@ Item {
         hoverable: true
         onHoveredChanged: root.hover(hovered)
         Accessible.role: Accessible.StaticText
-        Accessible.name: root.badge.accessibleName || ""
+        Accessible.name: root.badge.accessibleName
     }
     Row {
         id: content
@@ -33,11 +33,11 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: 17
             height: 17
-            harness: root.badge.harness || ""
+            harness: root.badge.harness
         }
         PlainText {
             anchors.verticalCenter: parent.verticalCenter
-            text: root.badge.shortTitle || ""
+            text: root.badge.shortTitle
             color: Colors.barText
         }
     }

@@ -1,11 +1,12 @@
 import QtQuick
+import Corvane.CommandBar
 import Corvane.UI
 
 // The card of the chat being sent: its whole title, the facts line and the summary, on a dark
 // rounded card with a thin light edge and a soft shadow. It takes no clicks and no pointer.
 Item {
     id: root
-    property var badge: ({})
+    property sendPrefixValue badge
     width: 360
     height: column.implicitHeight + 20
 
@@ -36,12 +37,12 @@ Item {
         PlainText {
             width: parent.width
             lines: 2
-            text: root.badge.title || ""
+            text: root.badge.title
             color: Colors.barText
         }
         PlainText {
             width: parent.width
-            text: root.badge.facts || ""
+            text: root.badge.facts
             elide: Text.ElideMiddle
             font.pixelSize: 12
             color: Colors.barTertiary
@@ -52,7 +53,7 @@ Item {
             visible: text !== ""
             topPadding: 3
             lines: 3
-            text: root.badge.summary || ""
+            text: root.badge.summary
             lineHeightMode: Text.FixedHeight
             lineHeight: metrics.height + 2
             font.pixelSize: 12

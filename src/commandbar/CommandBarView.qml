@@ -195,10 +195,10 @@ Item {
                     objectName: "sendPane"
                     anchors.fill: parent
                     // Leaving send mode fades the last pane out rather than an empty one.
-                    readonly property var live: root.view.sendPane
-                    readonly property bool wanted: live.content !== undefined
-                    property var held: ({})
-                    onLiveChanged: if (live.content !== undefined) held = live
+                    readonly property sendPaneValue live: root.view.sendPane
+                    readonly property bool wanted: live.content !== ""
+                    property sendPaneValue held
+                    onLiveChanged: if (live.content !== "") held = live
                     Component.onCompleted: if (wanted) held = live
                     pane: wanted ? live : held
                     opacity: wanted ? 1 : 0
@@ -283,7 +283,7 @@ Item {
                 Row {
                     id: prefix
                     objectName: "sendPrefix"
-                    readonly property var send: root.view.sendPrefix
+                    readonly property sendPrefixValue send: root.view.sendPrefix
                     x: mark.x + mark.width + 12
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 7
@@ -303,7 +303,7 @@ Item {
                         z: 1 // its card rises over the neighbours
                         anchors.verticalCenter: parent.verticalCenter
                         badge: prefix.send
-                        detailed: !!prefix.send.detailed
+                        detailed: prefix.send.detailed
                         reduceMotion: root.view.reduceMotion
                         onHover: (over) => root.view.hoverChat(over)
                     }
@@ -319,7 +319,7 @@ Item {
                         // A long name leaves the field the room of its prompt before the
                         // trailing hint.
                         maximumWidth: trailing.x - 12 - prefix.x - x - (12 - 5) - prompt.implicitWidth - 4
-                        label: prefix.send.chip || ""
+                        label: prefix.send.chip
                         reduceMotion: root.view.reduceMotion
                     }
                 }
@@ -529,7 +529,7 @@ Item {
                         model: root.view.footerHints
                         Item {
                             id: hintItem
-                            required property var modelData
+                            required property footerHintValue modelData
                             width: modelData.key === "" ? notice.width : keyed.width
                             height: 20
                             PlainText {

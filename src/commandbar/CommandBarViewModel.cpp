@@ -37,10 +37,10 @@ QColor white(double level) {
     return QColor::fromRgbF(float(level), float(level), float(level));
 }
 
-QVariantMap turn(const SessionPreview::Turn& t) {
-    return {{"id", t.id},
-            {"person", t.person},
-            {"text", MarkedText::styled(t.text, white(t.person ? 0.96 : 0.86), Qt::white)}};
+SessionTurnValue turn(const SessionPreview::Turn& t) {
+    return {.id = t.id,
+            .person = t.person,
+            .text = MarkedText::styled(t.text, white(t.person ? 0.96 : 0.86), Qt::white)};
 }
 
 } // namespace
@@ -226,32 +226,31 @@ bool CommandBarViewModel::sentToSlack() const {
            state_.send->slackLink;
 }
 
-QVariantList CommandBarViewModel::footerHints() const {
-    QVariantList out;
+QList<FooterHintValue> CommandBarViewModel::footerHints() const {
+    QList<FooterHintValue> out;
     for (const CommandBarView::Hint& hint : CommandBarView::footer(state_))
-        out << QVariantMap{{"key", hint.key}, {"label", hint.label}, {"sends", hint.sends}};
+        out.append({.key = hint.key, .label = hint.label, .sends = hint.sends});
     return out;
 }
 
-QVariantMap CommandBarViewModel::preview() const {
+SessionPreviewValue CommandBarViewModel::preview() const {
     const std::optional<SessionPreview>& p = model_.preview();
     if (!p)
         return {};
     const IndexedSession& session = p->row.session;
-    const QString title = MarkedText::unmarked(p->row.title);
-    QVariantList latest;
+    SessionPreviewValue out;
+    out.harness = session.harness;
+    out.title = MarkedText::unmarked(p->row.title);
+    out.facts = CommandBarView::facts(session, ViewEnvironment::current().clock->now());
+    out.summary = p->summary != out.title ? p->summary : QString();
     for (const SessionPreview::Turn& t : p->latest)
-        latest << turn(t);
-    QVariantMap out{
-        {"harness", session.harness},
-        {"title", title},
-        {"facts", CommandBarView::facts(session, ViewEnvironment::current().clock->now())},
-        {"summary", p->summary != title ? p->summary : QString()},
-        {"latest", latest},
-        {"latestHeading",
-         p->match ? QStringLiteral("THEN, HOW IT ENDED") : QStringLiteral("HOW IT ENDED")}};
-    if (p->match)
-        out.insert("match", turn(*p->match));
+        out.latest.append(turn(t));
+    out.latestHeading =
+        p->match ? QStringLiteral("THEN, HOW IT ENDED") : QStringLiteral("HOW IT ENDED");
+    if (p->match) {
+        out.hasMatch = true;
+        out.match = turn(*p->match);
+    }
     return out;
 }
 
@@ -277,13 +276,13 @@ SendChatPaneRules::Phase panePhase(SendDraft::Phase::Kind kind) {
     return Phase::choosing;
 }
 
-QVariantMap personMap(const SendChatPaneRules::Row& row) {
-    return {{"id", row.person.id},
-            {"name", row.person.displayName()},
-            {"email", row.person.email.value_or(QString())},
-            {"channel", row.person.isChannel()},
-            {"mark", row.mark},
-            {"selected", row.selected}};
+SendPanePersonValue personValue(const SendChatPaneRules::Row& row) {
+    return {.id = row.person.id,
+            .name = row.person.displayName(),
+            .email = row.person.email.value_or(QString()),
+            .channel = row.person.isChannel(),
+            .mark = row.mark,
+            .selected = row.selected};
 }
 
 } // namespace
@@ -292,7 +291,7 @@ const std::optional<SendDraft>& CommandBarViewModel::drawnDraft() const {
     return model_.send() ? model_.send() : draft_;
 }
 
-QVariantMap CommandBarViewModel::sendPane() const {
+SendPaneValue CommandBarViewModel::sendPane() const {
     const std::optional<SendDraft>& shown = drawnDraft();
     if (!shown)
         return {};
@@ -301,23 +300,26 @@ QVariantMap CommandBarViewModel::sendPane() const {
         {d.row.session, panePhase(d.phase.kind), d.phase.text, d.people, d.looking, d.highlighted,
          d.recipient, d.problem, d.imagesLeftOut},
         model_.send() ? SendChatPaneRules::lately(model_.query()) : draftLately_);
-    QVariantList rows;
-    for (const SendChatPaneRules::Row& row : pane.rows)
-        rows << personMap(row);
     static const char* const contents[] = {"people", "recipient", "hint", "outcome"};
     static const char* const marks[] = {"", "working", "sent", "failed"};
-    return {{"content", contents[int(pane.content)]},
-            {"label", pane.label},
-            {"rows", rows},
-            {"dimmed", pane.dimmed},
-            {"hint", pane.hint},
-            {"warning", pane.warning},
-            {"mark", marks[int(pane.mark)]},
-            {"title", pane.title},
-            {"detail", pane.detail},
-            {"recipient", pane.recipient ? personMap(*pane.recipient) : QVariantMap()},
-            {"explanation", pane.explanation},
-            {"privateNote", pane.privateNote}};
+    SendPaneValue out;
+    out.content = QString::fromLatin1(contents[int(pane.content)]);
+    out.label = pane.label;
+    for (const SendChatPaneRules::Row& row : pane.rows)
+        out.rows.append(personValue(row));
+    out.dimmed = pane.dimmed;
+    out.hint = pane.hint;
+    out.warning = pane.warning;
+    out.mark = QString::fromLatin1(marks[int(pane.mark)]);
+    out.title = pane.title;
+    out.detail = pane.detail;
+    if (pane.recipient) {
+        out.hasRecipient = true;
+        out.recipient = personValue(*pane.recipient);
+    }
+    out.explanation = pane.explanation;
+    out.privateNote = pane.privateNote;
+    return out;
 }
 
 void CommandBarViewModel::choosePerson(const QString& id) {
@@ -330,19 +332,21 @@ void CommandBarViewModel::choosePerson(const QString& id) {
         }
 }
 
-QVariantMap CommandBarViewModel::sendPrefix() const {
+SendPrefixValue CommandBarViewModel::sendPrefix() const {
     const std::optional<SendDraft>& shown = drawnDraft();
     if (!shown)
-        return {{"shown", false}};
+        return {};
     const ChatBadge::Badge badge =
         ChatBadge::of(shown->row.session, ViewEnvironment::current().clock->now());
-    return {{"shown", CommandBarView::sendPrefix(state_)},
-            {"harness", badge.harness},
-            {"shortTitle", badge.shortTitle},
-            {"title", badge.title},
-            {"facts", badge.facts},
-            {"summary", badge.summary},
-            {"accessibleName", badge.accessibleName},
-            {"detailed", model_.chatDetailsShown()},
-            {"chip", shown->recipient ? shown->recipient->chipLabel() : QString()}};
+    SendPrefixValue out;
+    out.shown = CommandBarView::sendPrefix(state_);
+    out.harness = badge.harness;
+    out.shortTitle = badge.shortTitle;
+    out.title = badge.title;
+    out.facts = badge.facts;
+    out.summary = badge.summary;
+    out.accessibleName = badge.accessibleName;
+    out.detailed = model_.chatDetailsShown();
+    out.chip = shown->recipient ? shown->recipient->chipLabel() : QString();
+    return out;
 }

@@ -2,13 +2,16 @@
 
 #include "commandbar/CommandBarModel.h"
 #include "commandbar/CommandBarView.h"
+#include "commandbar/FooterHintValue.h"
+#include "commandbar/SendPaneValue.h"
+#include "commandbar/SendPrefixValue.h"
+#include "commandbar/SessionPreviewValue.h"
 #include "platform/Scheduler.h"
 #include "ui/KeyedListModel.h"
 
 #include <QEasingCurve>
+#include <QList>
 #include <QObject>
-#include <QVariantList>
-#include <QVariantMap>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 
@@ -40,14 +43,14 @@ class CommandBarViewModel : public QObject {
     Q_PROPERTY(QString emptyHeadline READ emptyHeadline NOTIFY changed)
     Q_PROPERTY(QString emptyLine READ emptyLine NOTIFY changed)
     Q_PROPERTY(bool emptyTabHint READ emptyTabHint NOTIFY changed)
-    Q_PROPERTY(QVariantList footerHints READ footerHints NOTIFY changed)
+    Q_PROPERTY(QList<FooterHintValue> footerHints READ footerHints NOTIFY changed)
     Q_PROPERTY(QString countText READ countText NOTIFY changed)
-    Q_PROPERTY(QVariantMap preview READ preview NOTIFY changed)
+    Q_PROPERTY(SessionPreviewValue preview READ preview NOTIFY changed)
     Q_PROPERTY(bool previewShown READ previewShown NOTIFY changed)
     Q_PROPERTY(bool holdsDraft READ holdsDraft NOTIFY stageChanged)
     Q_PROPERTY(int leadRow READ leadRow NOTIFY changed)
-    Q_PROPERTY(QVariantMap sendPane READ sendPane NOTIFY changed)
-    Q_PROPERTY(QVariantMap sendPrefix READ sendPrefix NOTIFY changed)
+    Q_PROPERTY(SendPaneValue sendPane READ sendPane NOTIFY changed)
+    Q_PROPERTY(SendPrefixValue sendPrefix READ sendPrefix NOTIFY changed)
 
 public:
     enum class Stage { list, folded, conversation };
@@ -81,9 +84,9 @@ public:
     QString emptyHeadline() const { return CommandBarView::empty(state_).headline; }
     QString emptyLine() const { return CommandBarView::empty(state_).line; }
     bool emptyTabHint() const { return CommandBarView::empty(state_).tabHint; }
-    QVariantList footerHints() const;
+    QList<FooterHintValue> footerHints() const;
     QString countText() const { return CommandBarView::countText(state_); }
-    QVariantMap preview() const;
+    SessionPreviewValue preview() const;
     bool previewShown() const { return model_.preview().has_value(); }
     // The view keeps a copy of the send draft (from a mode change to Deep Search or send mode
     // until the list shows again): the thread gives way to the send pane meanwhile.
@@ -100,11 +103,11 @@ public:
     // The list's top gave the selected row no room: the lead row takes the selection.
     Q_INVOKABLE void selectLeadRow();
     // The send chat pane: what it shows for the draft, and a click on one of its people.
-    QVariantMap sendPane() const;
+    SendPaneValue sendPane() const;
     Q_INVOKABLE void choosePerson(const QString& id);
     // The input row's send prefix: the chat badge with its details card, and the recipient
     // chip; the pointer entering or leaving the badge.
-    QVariantMap sendPrefix() const;
+    SendPrefixValue sendPrefix() const;
     Q_INVOKABLE void hoverChat(bool over) { model_.hoverChat(over); }
 
 signals:

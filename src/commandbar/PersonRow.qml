@@ -1,11 +1,12 @@
 import QtQuick
+import Corvane.CommandBar
 import Corvane.UI
 
 // One person or channel of the send pane's list; the whole row takes the click.
 Item {
     id: root
     objectName: "personRow"
-    property var person: ({})
+    property sendPanePersonValue person
     signal chosen()
     height: 42
     Rectangle {
@@ -43,7 +44,7 @@ Item {
             objectName: "personEmail"
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(0, line.texts - name.width)
-            visible: (root.person.email || "") !== ""
+            visible: root.person.email !== ""
             text: root.person.email
             elide: Text.ElideMiddle
             font.pixelSize: Metrics.labelSize

@@ -7,7 +7,7 @@ import Corvane.UI
 // click on a person, handed to `choose`.
 Item {
     id: root
-    property var pane: ({})
+    property sendPaneValue pane
     signal choose(string id)
 
     readonly property color dim: Colors.barSecondary
@@ -34,12 +34,12 @@ Item {
             spacing: 1
             Label {
                 leftPadding: 10
-                text: root.pane.label || ""
+                text: root.pane.label
             }
             Repeater {
-                model: root.pane.rows || []
+                model: root.pane.rows
                 PersonRow {
-                    required property var modelData
+                    required property sendPanePersonValue modelData
                     width: parent.width
                     person: modelData
                     opacity: root.pane.dimmed ? 0.55 : 1
@@ -55,27 +55,27 @@ Item {
             spacing: 14
             Label {
                 leftPadding: 2
-                text: root.pane.label || ""
+                text: root.pane.label
             }
             Row {
-                visible: !!root.pane.recipient && root.pane.recipient.id !== undefined
+                visible: root.pane.hasRecipient
                 spacing: 12
                 PersonMark {
                     size: 38
-                    mark: root.pane.recipient ? (root.pane.recipient.mark || "") : ""
-                    channel: root.pane.recipient ? !!root.pane.recipient.channel : false
+                    mark: root.pane.recipient.mark
+                    channel: root.pane.recipient.channel
                 }
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 3
                     PlainText {
-                        text: root.pane.recipient ? (root.pane.recipient.name || "") : ""
+                        text: root.pane.recipient.name
                         font.pixelSize: Metrics.subtitleSize
                         color: Colors.barText
                     }
                     PlainText {
                         visible: text !== ""
-                        text: root.pane.recipient ? (root.pane.recipient.email || "") : ""
+                        text: root.pane.recipient.email
                         elide: Text.ElideMiddle
                         font.pixelSize: 12
                         color: root.dim
@@ -86,7 +86,7 @@ Item {
                 width: parent.width
                 lines: 0
                 wrapMode: Text.WordWrap
-                text: root.pane.explanation || ""
+                text: root.pane.explanation
                 lineHeight: 1.2
                 font.pixelSize: 12
                 color: root.dim
@@ -96,7 +96,7 @@ Item {
                 visible: text !== ""
                 lines: 0
                 wrapMode: Text.WordWrap
-                text: root.pane.privateNote || ""
+                text: root.pane.privateNote
                 font.pixelSize: 12
                 color: Colors.alpha(Colors.caution, 0.9)
             }
@@ -110,7 +110,7 @@ Item {
             anchors.verticalCenterOffset: -17
             spacing: 7
             Symbol {
-                visible: !!root.pane.warning
+                visible: root.pane.warning
                 anchors.verticalCenter: parent.verticalCenter
                 width: 14
                 height: 14
@@ -119,7 +119,7 @@ Item {
                 color: Colors.caution
             }
             PlainText {
-                text: root.pane.hint || ""
+                text: root.pane.hint
                 color: root.dim
             }
         }
@@ -158,7 +158,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 lines: 0
                 wrapMode: Text.WordWrap
-                text: root.pane.title || ""
+                text: root.pane.title
                 font.pixelSize: 14
                 color: Colors.barTitle
             }
@@ -170,7 +170,7 @@ Item {
                 lines: 0
                 wrapMode: Text.WordWrap
                 lineHeight: 1.2
-                text: root.pane.detail || ""
+                text: root.pane.detail
                 font.pixelSize: 12
                 color: root.dim
             }

@@ -6,7 +6,7 @@ import Corvane.UI
 // that matched the search and how the session ended, as chat bubbles.
 Rectangle {
     id: pane
-    required property var preview
+    required property sessionPreviewValue preview
 
     color: Colors.menuBackground
 
@@ -19,7 +19,7 @@ Rectangle {
 
     component Bubble: Item {
         id: bubble
-        required property var turn
+        required property sessionTurnValue turn
         width: parent ? parent.width : 0
         height: box.height
         Rectangle {
@@ -58,7 +58,7 @@ Rectangle {
             HarnessBadge {
                 width: 26
                 height: 26
-                harness: pane.preview.harness || ""
+                harness: pane.preview.harness
                 Accessible.name: displayName
                 anchors.verticalCenter: parent.verticalCenter
             }
@@ -67,13 +67,13 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 PlainText {
                     width: pane.width - 36 - 37
-                    text: pane.preview.title || ""
+                    text: pane.preview.title
                     font.pixelSize: Metrics.subtitleSize
                     color: Colors.barText
                 }
                 PlainText {
                     width: pane.width - 36 - 37
-                    text: pane.preview.facts || ""
+                    text: pane.preview.facts
                     elide: Text.ElideMiddle
                     font.pixelSize: 12
                     color: Colors.barTertiary
@@ -87,9 +87,9 @@ Rectangle {
         PlainText {
             id: summary
             width: parent.width
-            visible: (pane.preview.summary || "") !== ""
+            visible: pane.preview.summary !== ""
             lines: 3
-            text: pane.preview.summary || ""
+            text: pane.preview.summary
             font.pixelSize: 14
             color: Colors.barSummary
         }
@@ -113,24 +113,24 @@ Rectangle {
                 width: parent.width
                 spacing: 7
                 Heading {
-                    visible: !!pane.preview.match
+                    visible: pane.preview.hasMatch
                     text: "MATCHED"
                 }
                 Loader {
                     width: parent.width
-                    active: !!pane.preview.match
+                    active: pane.preview.hasMatch
                     sourceComponent: Bubble {
                         turn: pane.preview.match
                     }
                 }
                 Heading {
-                    visible: (pane.preview.latest || []).length > 0
-                    text: pane.preview.latestHeading || ""
+                    visible: pane.preview.latest.length > 0
+                    text: pane.preview.latestHeading
                 }
                 Repeater {
-                    model: pane.preview.latest || []
+                    model: pane.preview.latest
                     Bubble {
-                        required property var modelData
+                        required property sessionTurnValue modelData
                         turn: modelData
                     }
                 }

@@ -18,7 +18,6 @@ void CompanionViewModel::setCompanion(QObject* companion) {
 }
 
 void CompanionViewModel::invalidate() {
-    const CompanionWatch* c = model();
-    view_ = c ? build(*c) : QVariantMap();
+    rebuild(model());
     emit viewChanged();
 }

@@ -4,6 +4,7 @@
 #include "companion/PanelState.h"
 #include "companion/RefreshLoop.h"
 #include "companion/UsageCharts.h"
+#include "menu/panel/MenuBodyColumnValue.h"
 #include "menu/panel/MenuPanelHost.h"
 #include "menu/panel/SourceRowModel.h"
 #include "platform/StatusStrip.h"
@@ -71,8 +72,9 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
     ASSERT_TRUE(waitUntil(
         [&] {
             keys.clear();
-            for (const QVariant& e : root->property("dump").toMap().value("elements").toList())
-                keys << e.toMap().value("key").toString();
+            for (const MenuBodyElementValue& e :
+                 root->property("dump").value<MenuBodyColumnValue>().elements)
+                keys << e.key;
             return keys.contains("account");
         },
         30s));

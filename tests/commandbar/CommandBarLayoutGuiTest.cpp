@@ -50,6 +50,19 @@ Sessions wordy() {
     return out;
 }
 
+// A session whose search matches a turn before its last four, so its preview shows that turn
+// above how it ended.
+Sessions matchedEarly() {
+    Sessions out = sample;
+    out[0].turns = {"Where does the zebra crossing log go?",
+                    "Into the audit table.",
+                    "And the rest?",
+                    "Elsewhere.",
+                    "Thanks",
+                    "Welcome"};
+    return out;
+}
+
 // The bar over a test index of its own, with its time and animations stepped by the test.
 struct LayoutBar {
     ViewTestEnvironment env;
@@ -179,6 +192,13 @@ std::vector<Stage> stages() {
              b.model().togglePreview();
          },
          wordy()},
+        {"the preview of a search's match",
+         [](LayoutBar& b) {
+             b.type("zebra");
+             b.model().move(0);
+             b.model().togglePreview();
+         },
+         matchedEarly()},
         {"a chat offered",
          [](LayoutBar& b) {
              b.model().setOffers({{"F1", longTitle, "codex", "Dana Scully",

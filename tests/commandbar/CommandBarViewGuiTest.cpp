@@ -272,7 +272,7 @@ TEST(CommandBarViewGui, SendModeNamesTheChatAndRecipientAndTheBadgeShowsItsCardW
         return prefix->opacity() == 1 && bar.item("card")->height() == 452;
     })) << prefix->opacity()
         << " " << bar.item("card")->height();
-    EXPECT_EQ(bar.view().sendPrefix()["shortTitle"].toString(), "Why does the l\u2026");
+    EXPECT_EQ(bar.view().sendPrefix().shortTitle, "Why does the l\u2026");
     EXPECT_FALSE(chip->isVisible()); // nobody chosen yet
     EXPECT_FALSE(card->isVisible());
     // The field starts after the prefix, pulled 5 closer.
@@ -280,7 +280,7 @@ TEST(CommandBarViewGui, SendModeNamesTheChatAndRecipientAndTheBadgeShowsItsCardW
 
     bar.model().choose(SlackPerson{"C1", "ops-alerts", std::nullopt, SlackPerson::Kind::channel});
     ASSERT_TRUE(waitUntil([&] { return chip->opacity() == 1 && chip->scale() == 1; }));
-    EXPECT_EQ(bar.view().sendPrefix()["chip"].toString(), "#ops-alerts");
+    EXPECT_EQ(bar.view().sendPrefix().chip, "#ops-alerts");
     const QImage plain = bar.grab();
     // The chip's capsule stands out from the input row just past its end.
     const QPointF chipEdge(4, chip->height() / 2);
@@ -356,7 +356,7 @@ TEST(CommandBarViewGui, SpaceOnACardOfTheConversationShowsThatSessionsPreview) {
     bar.key(Qt::Key_Down, ""); // the keyboard moves the selection: the preview may open
     bar.key(Qt::Key_Space, " ");
     ASSERT_TRUE(waitUntil([&] { return bar.model().preview() && bar.model().idle(); }));
-    const QString facts = bar.view().preview()["facts"].toString();
+    const QString facts = bar.view().preview().facts;
     EXPECT_TRUE(facts.startsWith("Claude Code \u00b7 ")) << facts.toStdString();
     QQuickItem* slot = bar.item("threadPreview");
     ASSERT_TRUE(slot);
@@ -467,7 +467,8 @@ TEST(CommandBarViewGui, LeavingSendModeFadesOutThePaneAsItWasDrawn) {
             bar.grab();
             if (!Bar::drawn(pane))
                 continue;
-            EXPECT_EQ(pane->property("pane").toMap()["content"].toString(), "people") << t << " ms";
+            EXPECT_EQ(pane->property("pane").value<SendPaneValue>().content, "people")
+                << t << " ms";
             // Faint as they grow at the fade's end, the rows are still there.
             int rows = 0;
             std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {

@@ -1,5 +1,6 @@
 // The send pane's person row with names and addresses of any length: the name is cut with an
 // ellipsis, the e-mail keeps its share of the line, and neither runs over the other.
+#include "commandbar/SendPanePersonValue.h"
 #include "resources/Fonts.h"
 #include "support/Wait.h"
 
@@ -42,11 +43,11 @@ TEST(PersonRowGui, ANameOfAnyLengthIsCutAndLeavesTheEmailItsShare) {
                           QUrl());
         std::unique_ptr<QObject> object(component.create());
         ASSERT_TRUE(object) << component.errorString().toStdString();
-        object->setProperty("person", QVariantMap{{"name", c.name},
-                                                  {"email", c.email},
-                                                  {"mark", "BL"},
-                                                  {"channel", false},
-                                                  {"selected", false}});
+        SendPanePersonValue person;
+        person.name = c.name;
+        person.email = c.email;
+        person.mark = QStringLiteral("BL");
+        object->setProperty("person", QVariant::fromValue(person));
         auto* row = qobject_cast<QQuickItem*>(object.get());
         auto* name = object->findChild<QQuickItem*>("personName");
         auto* email = object->findChild<QQuickItem*>("personEmail");

@@ -3,6 +3,7 @@
 #include "companion/Companion.h"
 #include "companion/HarnessActions.h"
 #include "companion/RefreshLoop.h"
+#include "menu/agents/CleanHarnessRowValue.h"
 #include "menu/agents/HarnessIconPulse.h"
 #include "platform/ChildProcess.h"
 #include "sessions/AgentSessionScanner.h"
@@ -150,9 +151,9 @@ TEST_F(AgentPanelGuiTest, ClickingTheTileAndItsCheckSwitchesTheAgentThroughTheCl
     auto* rules = row->property("model").value<QObject*>();
     ASSERT_TRUE(rules);
     const auto view = [&] {
-        return rules->property("view").toMap();
+        return rules->property("view").value<CleanHarnessRowValue>();
     };
-    ASSERT_TRUE(waitUntil([&] { return view().value("name").isValid(); }));
+    ASSERT_TRUE(waitUntil([&] { return !view().name.isEmpty(); }));
 
     // Without a pointer, keyboard focus on the tile opens the detail card.
     auto* tile = row->findChild<QQuickItem*>(QStringLiteral("tile"));
@@ -164,11 +165,11 @@ TEST_F(AgentPanelGuiTest, ClickingTheTileAndItsCheckSwitchesTheAgentThroughTheCl
 
     // Armed, the row asks and its card goes.
     QuickInput::click(tile);
-    ASSERT_TRUE(waitUntil([&] { return view().value("question") == "Enable Corvane?"; }));
+    ASSERT_TRUE(waitUntil([&] { return view().question == "Enable Corvane?"; }));
     EXPECT_FALSE(detailShown());
     EXPECT_EQ(c.harnessActions().confirmingHarness(), QStringLiteral("pi"));
     QuickInput::click(row->findChild<QQuickItem*>(QStringLiteral("confirm")));
-    ASSERT_TRUE(waitUntil([&] { return view().value("wishText") == "Enabling…"; }));
+    ASSERT_TRUE(waitUntil([&] { return view().wishText == "Enabling…"; }));
     EXPECT_FALSE(c.harnessActions().confirmingHarness());
     // The row is on a shown window, so its tile beats while the switch runs.
     auto* pulse = qobject_cast<HarnessIconPulse*>(rules->property("pulse").value<QObject*>());
@@ -182,7 +183,7 @@ TEST_F(AgentPanelGuiTest, ClickingTheTileAndItsCheckSwitchesTheAgentThroughTheCl
         std::chrono::seconds(20)));
     ASSERT_TRUE(rowOf(c, "pi"));
     EXPECT_TRUE(rowOf(c, "pi")->connected);
-    EXPECT_TRUE(waitUntil([&] { return view().value("connected") == true; }));
+    EXPECT_TRUE(waitUntil([&] { return view().connected; }));
     int connects = 0;
     for (const Json& record : StandInLog::records(home + "/standin")) {
         QStringList words;

@@ -1,6 +1,7 @@
 #include "companion/CLIGateway.h"
 #include "companion/Companion.h"
 #include "companion/HarnessActions.h"
+#include "menu/agents/ClaudeCheckTargetValue.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "support/QuickInput.h"
 #include "support/TestEnvironment.h"
@@ -150,7 +151,7 @@ TEST_F(HelpTipsGuiTest, EachControlsHelpShowsAfterTheDelayAndGoesOnLeave) {
          [](Companion& c) { c.harnessActions().requestToggleHarness("claude-code"); },
          [](QQuickItem* i) {
              return typed("ClaudeCheckRow")(i) &&
-                    i->property("target").toMap().value("label") == "Claude Desktop";
+                    i->property("target").value<ClaudeCheckTargetValue>().label == "Claude Desktop";
          },
          "Enable Corvane in Claude Desktop"},
         {"the grouping",

@@ -39,10 +39,10 @@ TEST(LongTexts, TheRestartNoteAndTheReasonCardShowTheirTextsWhole) {
     } cases[] = {
         {"the restart note", "RestartPrompts { width: 278; companion: host.companion; part: "
                              "\"note\" }"},
-        {"the reason", "RestartReasonCard { texts: ({ title: \"Needs a restart\", reason: "
-                       "host.text, effect: \"Restart quits it.\" }) }"},
-        {"the effect", "RestartReasonCard { texts: ({ title: \"Needs a restart\", reason: "
-                       "\"It changed.\", effect: host.text }) }"},
+        {"the reason", "RestartReasonCard { title: \"Needs a restart\"; reason: host.text; "
+                       "effect: \"Restart quits it.\" }"},
+        {"the effect", "RestartReasonCard { title: \"Needs a restart\"; reason: "
+                       "\"It changed.\"; effect: host.text }"},
     };
     QQmlEngine engine;
     for (const auto& c : cases) {

@@ -133,8 +133,7 @@ TEST_F(MenuBodyGuiTest, TabReachesTheRowsAndEnterPressesTheFocusedOne) {
 
 TEST_F(MenuBodyGuiTest, TheCLICardFollowsTheInstallerAndShowsARefusedTerminal) {
     ASSERT_NO_FATAL_FAILURE(open({{"cliProblem", "outdated"}, {"cliInstall", "working"}}));
-    EXPECT_EQ(body().dump().toMap().value("elements").toList().first().toMap().value("kind"),
-              "cliProblem");
+    EXPECT_EQ(body().dump().elements.first().kind, "cliProblem");
     EXPECT_NE(text("Installing…"), nullptr);
     EXPECT_NE(text("This takes a minute. The app checks again when it finishes."), nullptr);
     EXPECT_EQ(text("Try in Terminal"), nullptr);

@@ -40,10 +40,10 @@ struct SourceDetailTest : ::testing::Test {
         in.now = now;
         return in;
     }
-    static QStringList names(const QVariantList& list) {
+    static QStringList names(const QList<ModelBreakdownPartValue>& list) {
         QStringList out;
-        for (const QVariant& v : list)
-            out << v.toMap().value("name").toString();
+        for (const ModelBreakdownPartValue& part : list)
+            out << part.name;
         return out;
     }
 };
@@ -87,7 +87,7 @@ TEST_F(SourceDetailTest, PartsListTheOwnPartFirstWithTheEstimateNote) {
     const SourceDetailModel::Content c = SourceDetailModel::content(input(s));
     EXPECT_EQ(c.section, "parts");
     EXPECT_EQ(names(c.parts), QStringList({"Your sessions", "Reviews", "Docs"}));
-    EXPECT_EQ(c.parts[1].toMap().value("amount").toString(), "$3.00");
+    EXPECT_EQ(c.parts[1].amount, "$3.00");
     EXPECT_TRUE(c.estimated);
     EXPECT_TRUE(c.showsChart) << "one of the maker's own products";
 
@@ -116,20 +116,21 @@ TEST(ModelBreakdownListModel, LinesSharesAndSegments) {
     TestEnvironment::pinLocale("en_US");
     HarnessModelBreakdown one;
     one.rows = {{"gpt-4o", "GPT-4o", 2.5, 1, 0x6061F8}};
-    const QVariantList lines = ModelBreakdownListModel::lines(one, HistoryMetric::cost);
+    const QList<ModelBreakdownLineValue> lines =
+        ModelBreakdownListModel::lines(one, HistoryMetric::cost);
     ASSERT_EQ(lines.size(), 1);
-    const QVariantMap line = lines[0].toMap();
-    EXPECT_EQ(line.value("amount").toString(), "$2.50");
-    EXPECT_EQ(line.value("percent").toString(), "100%");
-    EXPECT_EQ(line.value("color").toString(), "#6061f8");
+    EXPECT_EQ(lines[0].amount, "$2.50");
+    EXPECT_EQ(lines[0].percent, "100%");
+    EXPECT_EQ(lines[0].color, QColor("#6061f8"));
     EXPECT_EQ(ModelBreakdownListModel::lines(HarnessModelBreakdown(), HistoryMetric::cost).size(),
               0);
 
     HarnessModelBreakdown tokens;
     tokens.rows = {{"a", "A", 1'200'000, 0.6, 0}, {"b", "B", 12, 0.4, 0}};
-    const QVariantList counted = ModelBreakdownListModel::lines(tokens, HistoryMetric::tokens);
-    EXPECT_EQ(counted[0].toMap().value("amount").toString(), "1.2M");
-    EXPECT_EQ(counted[1].toMap().value("percent").toString(), "40%");
+    const QList<ModelBreakdownLineValue> counted =
+        ModelBreakdownListModel::lines(tokens, HistoryMetric::tokens);
+    EXPECT_EQ(counted[0].amount, "1.2M");
+    EXPECT_EQ(counted[1].percent, "40%");
 
     // One segment fills the bar; a tiny share still gets 2 points; gaps are 1.5 points.
     EXPECT_EQ(ModelBreakdownListModel::segmentWidth(1, 238, 1), 238);

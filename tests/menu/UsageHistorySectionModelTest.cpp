@@ -219,10 +219,10 @@ TEST(SectionChart, ShowsTheWindowOfTheSection) {
     UsageHistorySectionModel section;
     HistorySectionChartModel chart;
     chart.setSection(&section);
-    EXPECT_FALSE(chart.history().isValid());
+    EXPECT_EQ(chart.history(), UsageHistory());
     section.setCompanion(companion.get());
     ASSERT_EQ(chart.companion(), companion.get());
-    const auto week = chart.history().value<UsageHistory>();
+    const UsageHistory week = chart.history();
     EXPECT_EQ(week.mode, UsageHistory::Mode::line);
     EXPECT_EQ(week.dates.size(), 7u);
     EXPECT_FALSE(week.groups.empty());
@@ -243,8 +243,8 @@ TEST(SectionChart, ShowsTheWindowOfTheSection) {
     companion->setHistoryRange(HistoryRange::today());
     nextTurn();
     EXPECT_GE(announced, 1);
-    EXPECT_EQ(chart.history().value<UsageHistory>().mode, UsageHistory::Mode::single);
-    EXPECT_EQ(chart.range().value<HistoryRange>(), HistoryRange::today());
+    EXPECT_EQ(chart.history().mode, UsageHistory::Mode::single);
+    EXPECT_EQ(chart.range(), HistoryRange::today());
     EXPECT_EQ(section.chartKind(), "donut");
 }
 

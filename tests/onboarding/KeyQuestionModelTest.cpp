@@ -4,7 +4,6 @@
 #include "OnboardingModelTestAccess.h"
 #include "onboarding/window/OnboardingCanvasModel.h"
 
-#include <QVariantMap>
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,22 +45,22 @@ struct Question {
     }
     QStringList titles() const {
         QStringList out;
-        for (const QVariant& a : page.answers())
-            out << a.toMap()["title"].toString();
+        for (const KeyAnswerValue& a : page.answers())
+            out << a.title;
         return out;
     }
     std::optional<int> selected() const {
-        const QVariantList answers = page.answers();
+        const QList<KeyAnswerValue> answers = page.answers();
         for (int i = 0; i < answers.size(); ++i)
-            if (answers[i].toMap()["selected"].toBool())
+            if (answers[i].selected)
                 return i;
         return std::nullopt;
     }
-    QString detail(int row) const { return page.answers()[row].toMap()["detail"].toString(); }
+    QString detail(int row) const { return page.answers()[row].detail; }
     QList<bool> saved() const {
         QList<bool> out;
-        for (const QVariant& k : page.keys())
-            out << k.toMap()["saved"].toBool();
+        for (const KeyDiagramKeyValue& k : page.keys())
+            out << k.saved;
         return out;
     }
 };

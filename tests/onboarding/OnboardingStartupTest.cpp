@@ -141,8 +141,11 @@ TEST(OnboardingStartup, AFailedInstallShowsOnTheSignInStepAtOnceAndRetryStartsAg
         f.services.installerTimeout = row.withdrawPolicy ? 60s : 1s;
         OnboardingModel& m = f.make(cli);
         m.start(false);
-        ASSERT_TRUE(f.drive([&] { return m.install().state().which == Case::installing; }))
-            << row.name;
+        // An installer that fails at once may be over before the first look.
+        ASSERT_TRUE(f.drive([&] {
+            const Case which = m.install().state().which;
+            return which == Case::installing || which == Case::failed;
+        })) << row.name;
         if (row.withdrawPolicy)
             f.policy.writeValidMarker();
         // Well before the intro's 150 s cap.

@@ -7,19 +7,19 @@ import Corvane.Menu
 // accent and the whole target dims with the row's tile.
 HoverButton {
     id: check
-    // The target's look (CleanHarnessRowModel's "targets").
-    property var target: ({})
+    // One of the targets of a CleanHarnessRowModel's view.
+    property claudeCheckTargetValue target
     property real pulseOpacity: 1
     readonly property color accent: Colors.corvaneAccent
     signal toggled
 
     horizontalInset: 0
-    enabled: check.target.disabled !== true
+    enabled: !check.target.disabled
     onClicked: check.toggled()
     Accessible.role: Accessible.Button
-    Accessible.name: check.target.label || ""
-    Accessible.description: check.target.accessibilityValue || ""
-    toolTip: check.target.tooltip || ""
+    Accessible.name: check.target.label
+    Accessible.description: check.target.accessibilityValue
+    toolTip: check.target.tooltip
 
     Row {
         spacing: 5
@@ -30,7 +30,7 @@ HoverButton {
             SoftGlow {
                 anchors.fill: parent
                 anchors.margins: -5
-                visible: check.target.pending === true
+                visible: check.target.pending
                 radius: Metrics.badgeRadius
                 blur: 5
                 color: Colors.alpha(Colors.corvaneAccent, 0.28)
@@ -46,7 +46,7 @@ HoverButton {
                 PlainText {
                     id: pillText
                     anchors.centerIn: parent
-                    text: check.target.label || ""
+                    text: check.target.label
                     font.pixelSize: Metrics.detailSize
                     font.weight: Font.Medium
                     color: check.target.labelWhite ? Colors.text : Colors.mutedText
@@ -59,7 +59,7 @@ HoverButton {
             SoftGlow {
                 anchors.fill: parent
                 anchors.margins: -5
-                visible: check.target.pending === true
+                visible: check.target.pending
                 radius: Metrics.badgeRadius
                 blur: 5
                 color: Colors.alpha(Colors.corvaneAccent, 0.28)

@@ -13,10 +13,9 @@ Item {
     // A desktop app of this agent whose restart the row offers inline (its id), or "".
     property string inlineRestartApp: ""
     readonly property CleanHarnessRowModel model: row
-    readonly property var view: row.view
     readonly property color muted: Colors.mutedText
     readonly property color accent: Colors.corvaneAccent
-    readonly property bool confirming: view.confirming === true
+    readonly property bool confirming: row.view.confirming
     readonly property var dump: ({ view: row.view, powerHint: row.powerHint,
                                    detailShown: row.detailShown, opacity: row.pulse.opacity,
                                    highlighted: row.hover.highlighted })
@@ -48,11 +47,11 @@ Item {
     // A click anywhere on the row asks like a click on the tile.
     MouseArea {
         anchors.fill: parent
-        enabled: root.view.clickable === true
+        enabled: row.view.clickable
         onClicked: row.toggle()
         Accessible.role: Accessible.Button
-        Accessible.name: root.view.backgroundLabel || ""
-        Accessible.description: root.view.accessibilityValue || ""
+        Accessible.name: row.view.backgroundLabel
+        Accessible.description: row.view.accessibilityValue
     }
     HoverHandler {
         onHoveredChanged: hovered ? row.pointerEntered() : row.pointerLeft()
@@ -68,11 +67,11 @@ Item {
         width: 36
         height: 36
         horizontalInset: 0
-        enabled: root.view.clickable === true
+        enabled: row.view.clickable
         onClicked: row.toggle()
-        Accessible.name: root.view.tileLabel || ""
-        Accessible.description: root.view.tileTooltip || ""
-        toolTip: root.view.tileTooltip || ""
+        Accessible.name: row.view.tileLabel
+        Accessible.description: row.view.tileTooltip
+        toolTip: row.view.tileTooltip
         Item {
             width: 36
             height: 36
@@ -86,7 +85,7 @@ Item {
             HarnessTile {
                 anchors.fill: parent
                 harness: root.harness
-                name: root.view.name || ""
+                name: row.view.name
                 size: 36
                 glyphOpacity: row.powerHint ? 0.1 : 1
                 Behavior on glyphOpacity { NumberAnimation { duration: 160; easing.type: Easing.OutQuad } }
@@ -114,7 +113,7 @@ Item {
             height: nameText.implicitHeight
             PlainText {
                 id: nameText
-                text: root.view.rowName || ""
+                text: row.view.rowName
                 font.pixelSize: Metrics.labelSize
                 font.weight: Font.Medium
                 // Never cut while the row is at rest; free to give way while it asks.
@@ -122,7 +121,7 @@ Item {
                 Behavior on width { NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
             }
             Rectangle {
-                visible: (root.view.nameBadge || "") !== ""
+                visible: row.view.nameBadge !== ""
                 anchors.verticalCenter: parent.verticalCenter
                 width: badgeText.implicitWidth + 10
                 height: badgeText.implicitHeight + 3
@@ -131,14 +130,14 @@ Item {
                 PlainText {
                     id: badgeText
                     anchors.centerIn: parent
-                    text: root.view.nameBadge || ""
+                    text: row.view.nameBadge
                     font.pixelSize: Metrics.footnoteSize
                     font.weight: Font.Medium
                     color: root.muted
                 }
             }
             Loader {
-                active: root.view.showsInlineRestart === true
+                active: row.view.showsInlineRestart
                 anchors.verticalCenter: parent.verticalCenter
                 sourceComponent: RestartAppControl {
                     leftPadding: 2
@@ -152,36 +151,36 @@ Item {
         Item {
             id: second
             width: texts.width
-            height: secondLabel.visible ? secondLabel.implicitHeight + (root.view.secondPadded ? 4 : 0)
+            height: secondLabel.visible ? secondLabel.implicitHeight + (row.view.secondPadded ? 4 : 0)
                                         : modelButton.implicitHeight + 4
             PlainText {
                 id: secondLabel
-                visible: root.view.secondLine !== 1
-                y: root.view.secondPadded ? 2 : 0
+                visible: row.view.secondLine !== 1
+                y: row.view.secondPadded ? 2 : 0
                 width: Math.min(implicitWidth, second.width)
-                text: root.view.secondText || ""
+                text: row.view.secondText
                 font.pixelSize: Metrics.captionSize
                 color: root.muted
-                elide: root.view.secondLine === 0 ? Text.ElideNone : Text.ElideRight
+                elide: row.view.secondLine === 0 ? Text.ElideNone : Text.ElideRight
                 opacity: 1
             }
             HoverButton {
                 id: modelButton
                 objectName: "modelButton"
-                visible: root.view.secondLine === 1
+                visible: row.view.secondLine === 1
                 y: 2
                 horizontalInset: 0
                 hoverExpansion: 6
                 hoverVerticalExpansion: 1
                 onClicked: row.openModels()
                 Accessible.name: "Model"
-                Accessible.description: root.view.modelTooltip || ""
-                toolTip: root.view.modelTooltip || ""
+                Accessible.description: row.view.modelTooltip
+                toolTip: row.view.modelTooltip
                 Row {
                     spacing: 5
                     PlainText {
-                        width: root.view.modelWidth || 0
-                        text: root.view.secondText || ""
+                        width: row.view.modelWidth
+                        text: row.view.secondText
                         font.pixelSize: Metrics.captionSize
                         color: root.muted
                     }
@@ -200,8 +199,8 @@ Item {
     Item {
         id: trailing
         // How far the area reaches left of its place (the question reaches into the spacer).
-        readonly property real reach: root.view.trailing === 1 ? 14 : 0
-        readonly property Item shown: [targets, question, onOff, spend][root.view.trailing || 0]
+        readonly property real reach: row.view.trailing === 1 ? 14 : 0
+        readonly property Item shown: [targets, question, onOff, spend][row.view.trailing]
         x: root.width - 6 - width
         anchors.verticalCenter: parent.verticalCenter
         width: shown ? shown.implicitWidth : 0
@@ -210,12 +209,12 @@ Item {
         Column {
             id: targets
             anchors.right: parent.right
-            visible: root.view.trailing === 0
+            visible: row.view.trailing === 0
             spacing: 5
             Repeater {
-                model: root.view.targets || []
+                model: row.view.targets
                 delegate: ClaudeCheckRow {
-                    required property var modelData
+                    required property claudeCheckTargetValue modelData
                     anchors.right: parent.right
                     target: modelData
                     pulseOpacity: row.pulse.opacity
@@ -226,7 +225,7 @@ Item {
         Row {
             id: question
             anchors.right: parent.right
-            visible: root.view.trailing === 1
+            visible: row.view.trailing === 1
             spacing: Metrics.tightSpacing
             Rectangle {
                 width: questionText.implicitWidth + 14
@@ -236,7 +235,7 @@ Item {
                 PlainText {
                     id: questionText
                     anchors.centerIn: parent
-                    text: root.view.question || ""
+                    text: row.view.question
                     font.pixelSize: Metrics.captionSize
                     font.weight: Font.Medium
                 }
@@ -246,29 +245,29 @@ Item {
             InlineConfirmBadge {
                 objectName: "confirm"
                 symbol: "checkmark"
-                label: root.view.checkLabel || ""
-                highlighted: root.view.checkHighlighted === true
+                label: row.view.checkLabel
+                highlighted: row.view.checkHighlighted
                 onAction: row.confirm()
             }
             InlineConfirmBadge {
                 symbol: "xmark"
                 label: "Cancel"
-                highlighted: root.view.cancelHighlighted === true
+                highlighted: row.view.cancelHighlighted
                 onAction: row.cancel()
             }
         }
         Item {
             id: onOff
             anchors.right: parent.right
-            visible: root.view.trailing === 2
-            implicitWidth: (root.view.wishText || "") !== "" ? signedOutWish.implicitWidth
+            visible: row.view.trailing === 2
+            implicitWidth: row.view.wishText !== "" ? signedOutWish.implicitWidth
                                                               : onOffRow.implicitWidth
             implicitHeight: Math.max(signedOutWish.implicitHeight, onOffRow.implicitHeight)
             PlainText {
                 id: signedOutWish
                 anchors.right: parent.right
-                visible: (root.view.wishText || "") !== ""
-                text: root.view.wishText || ""
+                visible: row.view.wishText !== ""
+                text: row.view.wishText
                 font.pixelSize: Metrics.captionSize
                 color: root.accent
             }
@@ -282,35 +281,35 @@ Item {
                     width: 6
                     height: 6
                     radius: Metrics.barRadius
-                    color: root.view.connected ? root.accent : Colors.wash(0.25)
+                    color: row.view.connected ? root.accent : Colors.wash(0.25)
                 }
                 PlainText {
-                    text: root.view.connected ? "On" : "Off"
+                    text: row.view.connected ? "On" : "Off"
                     font.pixelSize: Metrics.detailSize
                     font.weight: Font.Medium
-                    color: root.view.connected ? Colors.text : root.muted
+                    color: row.view.connected ? Colors.text : root.muted
                 }
             }
         }
         Column {
             id: spend
             anchors.right: parent.right
-            visible: root.view.trailing === 3
+            visible: row.view.trailing === 3
             spacing: Metrics.textSpacing
             Item {
                 anchors.right: parent.right
-                implicitWidth: Math.max(figure.implicitWidth, root.view.loading ? 44 : 0)
+                implicitWidth: Math.max(figure.implicitWidth, row.view.loading ? 44 : 0)
                 implicitHeight: figure.implicitHeight
                 width: implicitWidth
                 height: implicitHeight
                 Accessible.role: Accessible.StaticText
-                Accessible.name: root.view.spendLabel || ""
+                Accessible.name: row.view.spendLabel
                 RowDigits {
                     id: figure
                     anchors.right: parent.right
-                    text: root.view.spendText || ""
+                    text: row.view.spendText
                     font: Qt.font({ family: Typeface.family, pixelSize: Metrics.labelSize, weight: Font.Medium })
-                    opacity: root.view.loading ? 0 : 1
+                    opacity: row.view.loading ? 0 : 1
                     Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
                 }
                 LoadingBarItem {
@@ -318,21 +317,21 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 44
                     height: 9
-                    opacity: root.view.loading ? 1 : 0
+                    opacity: row.view.loading ? 1 : 0
                     visible: opacity > 0
                     Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
                 }
             }
             PlainText {
                 anchors.right: parent.right
-                visible: root.view.below !== 2
-                text: root.view.belowText || ""
+                visible: row.view.below !== 2
+                text: row.view.belowText
                 font.pixelSize: Metrics.captionSize
-                color: root.view.below === 0 ? root.accent : root.muted
+                color: row.view.below === 0 ? root.accent : root.muted
             }
             LoadingBarItem {
                 anchors.right: parent.right
-                visible: root.view.below === 2
+                visible: row.view.below === 2
                 width: 52
                 height: 7
             }

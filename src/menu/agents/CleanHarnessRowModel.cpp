@@ -16,20 +16,12 @@ std::optional<bool> wish(const std::map<QString, bool>& pending, const QString& 
     return found != pending.end() ? std::optional<bool>(found->second) : std::nullopt;
 }
 
-QVariantMap target(const QString& label, const Harness& h, std::optional<bool> pending) {
+ClaudeCheckTargetValue target(const QString& label, const Harness& h, std::optional<bool> pending) {
     const ClaudeCheckRow look =
         ClaudeCheckRow::look(h, HarnessActions::canToggleHarness(h), pending);
-    return {{"label", label},
-            {"id", h.harness},
-            {"lit", look.lit},
-            {"labelWhite", look.labelWhite},
-            {"pillFill", look.pillFill},
-            {"pending", look.pending},
-            {"boxAccent", look.boxAccent},
-            {"mark", int(look.mark)},
-            {"disabled", look.disabled},
-            {"accessibilityValue", look.accessibilityValue},
-            {"tooltip", look.tooltip}};
+    return {label,        h.harness,      look.lit,       look.labelWhite, look.pillFill,
+            look.pending, look.boxAccent, int(look.mark), look.disabled,   look.accessibilityValue,
+            look.tooltip};
 }
 
 } // namespace
@@ -120,7 +112,7 @@ const CleanHarnessRow& CleanHarnessRowModel::row() {
     return row_;
 }
 
-QVariantMap CleanHarnessRowModel::view() {
+const CleanHarnessRowValue& CleanHarnessRowModel::view() {
     ensure();
     return view_;
 }
@@ -166,40 +158,40 @@ void CleanHarnessRowModel::rebuild() {
         in.hasInlineRestart = in.hasInlineRestart || app.id() == inlineApp_;
     row_ = CleanHarnessRow::make(in);
 
-    view_ = {{"name", h.name},
-             {"rowName", h.rowName()},
-             {"installed", h.installed},
-             {"connected", h.connected},
-             {"split", row_.split},
-             {"confirming", row_.confirming},
-             {"enabled", row_.enabled},
-             {"clickable", row_.clickable},
-             {"tileTooltip", row_.tileTooltip},
-             {"tileLabel", row_.tileLabel},
-             {"backgroundLabel", row_.backgroundLabel},
-             {"accessibilityValue", row_.accessibilityValue},
-             {"nameBadge", row_.nameBadge.value_or(QString())},
-             {"showsInlineRestart", row_.showsInlineRestart},
-             {"secondLine", int(row_.secondLine)},
-             {"secondText", row_.secondText},
-             {"secondPadded", row_.secondPadded},
-             {"modelWidth", row_.modelWidth},
-             {"modelTooltip", row_.modelTooltip},
-             {"trailing", int(row_.trailing)},
-             {"question", row_.question},
-             {"checkLabel", row_.checkLabel},
-             {"checkHighlighted", row_.checkHighlighted},
-             {"cancelHighlighted", row_.cancelHighlighted},
-             {"wishText", row_.wishText.value_or(QString())},
-             {"spendText", row_.spendText},
-             {"spendLabel", row_.spendLabel},
-             {"below", int(row_.below)},
-             {"belowText", row_.belowText},
-             {"loading", in.loading}};
+    view_ = {};
+    view_.name = h.name;
+    view_.rowName = h.rowName();
+    view_.installed = h.installed;
+    view_.connected = h.connected;
+    view_.split = row_.split;
+    view_.confirming = row_.confirming;
+    view_.enabled = row_.enabled;
+    view_.clickable = row_.clickable;
+    view_.tileTooltip = row_.tileTooltip;
+    view_.tileLabel = row_.tileLabel;
+    view_.backgroundLabel = row_.backgroundLabel;
+    view_.accessibilityValue = row_.accessibilityValue;
+    view_.nameBadge = row_.nameBadge.value_or(QString());
+    view_.showsInlineRestart = row_.showsInlineRestart;
+    view_.secondLine = int(row_.secondLine);
+    view_.secondText = row_.secondText;
+    view_.secondPadded = row_.secondPadded;
+    view_.modelWidth = row_.modelWidth;
+    view_.modelTooltip = row_.modelTooltip;
+    view_.trailing = int(row_.trailing);
+    view_.question = row_.question;
+    view_.checkLabel = row_.checkLabel;
+    view_.checkHighlighted = row_.checkHighlighted;
+    view_.cancelHighlighted = row_.cancelHighlighted;
+    view_.wishText = row_.wishText.value_or(QString());
+    view_.spendText = row_.spendText;
+    view_.spendLabel = row_.spendLabel;
+    view_.below = int(row_.below);
+    view_.belowText = row_.belowText;
+    view_.loading = in.loading;
     if (row_.trailing == CleanHarnessRow::Trailing::targets)
-        view_.insert("targets",
-                     QVariantList{target("Claude CLI", h, in.ownWish),
-                                  target("Claude Desktop", *in.desktop, in.desktopPending)});
+        view_.targets = {target("Claude CLI", h, in.ownWish),
+                         target("Claude Desktop", *in.desktop, in.desktopPending)};
 
     // The tile takes its resting value (or beats) when the row first shows, and eases or
     // beats again whenever a wish or a connected state moves.

@@ -3,11 +3,11 @@
 #include "cli/Harness.h"
 #include "companion/CompanionWatch.h"
 #include "menu/agents/CleanHarnessRow.h"
+#include "menu/agents/CleanHarnessRowValue.h"
 #include "menu/agents/HarnessIconPulse.h"
 #include "menu/panel/HarnessHover.h"
 
 #include <QObject>
-#include <QVariantMap>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 
@@ -26,9 +26,7 @@ class CleanHarnessRowModel : public QObject {
     Q_PROPERTY(bool onScreen READ onScreen WRITE setOnScreen NOTIFY onScreenChanged)
     Q_PROPERTY(HarnessHover* hover READ hover CONSTANT)
     Q_PROPERTY(HarnessIconPulse* pulse READ pulse CONSTANT)
-    // The row's values by name (see CleanHarnessRow), plus "name", "installed", "connected" and,
-    // while a split row confirms, "targets".
-    Q_PROPERTY(QVariantMap view READ view NOTIFY viewChanged)
+    Q_PROPERTY(CleanHarnessRowValue view READ view NOTIFY viewChanged)
     Q_PROPERTY(bool known READ known NOTIFY viewChanged)
     Q_PROPERTY(bool powerHint READ powerHint NOTIFY hoverViewChanged)
     Q_PROPERTY(bool detailShown READ detailShown NOTIFY hoverViewChanged)
@@ -49,7 +47,7 @@ public:
     HarnessIconPulse* pulse() { return &pulse_; }
 
     const CleanHarnessRow& row();
-    QVariantMap view();
+    const CleanHarnessRowValue& view();
     bool known();
     bool powerHint();
     bool detailShown();
@@ -94,7 +92,7 @@ private:
     bool shown_ = false;
     std::optional<Harness> record_;
     CleanHarnessRow row_;
-    QVariantMap view_;
+    CleanHarnessRowValue view_;
     std::optional<QString> hoveredRestart_;
     struct PulseInputs {
         std::optional<bool> own;

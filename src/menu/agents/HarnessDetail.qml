@@ -12,7 +12,7 @@ Item {
     id: card
     property Companion companion: null
     property string harness
-    readonly property var view: details.view
+    readonly property var dump: details.view
     readonly property color muted: Colors.mutedText
     readonly property color accent: Colors.corvaneAccent
     readonly property real inner: implicitWidth - 22
@@ -23,7 +23,7 @@ Item {
         harness: card.harness
     }
 
-    implicitWidth: view.width || 260
+    implicitWidth: details.view.width || 260
     implicitHeight: stack.implicitHeight
 
     // A title on the left and a figure (or its loading bar) on the right.
@@ -76,57 +76,57 @@ Item {
             PlainText {
                 id: nameText
                 width: Math.min(implicitWidth, parent.width - 48)
-                text: card.view.name || ""
+                text: details.view.name
                 font.pixelSize: Metrics.detailSize
                 font.weight: Font.DemiBold
             }
             LoadingBarItem {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                visible: card.view.header === 0
+                visible: details.view.header === 0
                 width: 44
                 height: 8
             }
             PlainText {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                visible: card.view.header !== 0
-                text: card.view.header === 1 ? card.view.headerTotal : "—"
+                visible: details.view.header !== 0
+                text: details.view.header === 1 ? details.view.headerTotal : "—"
                 font.pixelSize: Metrics.captionSize
                 color: card.muted
             }
         }
 
-        FullSeparator { visible: card.view.through === true; bleed: 11 }
+        FullSeparator { visible: details.view.through; bleed: 11 }
         Line {
-            visible: card.view.through === true
+            visible: details.view.through
             title: "Through Corvane"
-            value: card.view.throughValue || "—"
-            loading: card.view.throughLoading === true && card.view.throughValue === undefined
+            value: details.view.hasThroughValue ? details.view.throughValue : "—"
+            loading: details.view.throughLoading && !details.view.hasThroughValue
             strong: true
         }
 
         // The usage: shown, loading or failed.
         Column {
-            visible: card.view.block === 0
+            visible: details.view.block === 0
             width: card.inner
             spacing: Metrics.lineSpacing
             Line {
-                title: card.view.tokens || ""
-                value: card.view.figure || ""
-                valueColor: card.view.figureIsSavings ? card.accent : card.muted
+                title: details.view.tokens
+                value: details.view.figure
+                valueColor: details.view.figureIsSavings ? card.accent : card.muted
             }
             Line {
                 opacity: 0.8
                 size: 9
-                title: card.view.window || ""
-                value: card.view.caption || ""
+                title: details.view.window
+                value: details.view.caption
                 valueColor: card.muted
             }
         }
         // 6 points above the chart, which takes no space while the agent has none.
         Item {
-            visible: card.view.block === 0 && chart.available
+            visible: details.view.block === 0 && chart.available
             width: card.inner
             height: chart.implicitHeight + 6
             z: 1
@@ -139,18 +139,18 @@ Item {
             }
         }
         Column {
-            visible: card.view.block === 0 && (card.view.models || []).length > 0
+            visible: details.view.block === 0 && details.view.models.length > 0
             width: card.inner
             spacing: Metrics.itemSpacing
             FullSeparator { bleed: 11 }
             ModelBreakdownList {
                 width: parent.width
-                lines: card.view.models || []
-                title: card.view.modelsTitle || ""
+                lines: details.view.models
+                title: details.view.modelsTitle
             }
         }
         Column {
-            visible: card.view.block === 0 && card.view.strategiesShown === true
+            visible: details.view.block === 0 && details.view.strategiesShown
             width: card.inner
             spacing: Metrics.itemSpacing
             FullSeparator { bleed: 11 }
@@ -160,9 +160,9 @@ Item {
                 color: card.muted
             }
             Repeater {
-                model: card.view.strategies || []
+                model: details.view.strategies
                 delegate: Column {
-                    required property var modelData
+                    required property harnessDetailStrategyValue modelData
                     width: card.inner
                     spacing: Metrics.lineSpacing
                     Line { title: modelData.label; value: modelData.amount }
@@ -177,9 +177,9 @@ Item {
             Line {
                 id: unattributed
                 objectName: "unattributed"
-                visible: card.view.unattributed !== undefined
+                visible: details.view.hasUnattributed
                 title: "Other / unattributed"
-                value: card.view.unattributed || ""
+                value: details.view.unattributed
                 Accessible.description: "These savings have no recorded strategy-component breakdown."
                 HoverHandler {
                     id: unattributedHover
@@ -190,40 +190,40 @@ Item {
                 }
             }
             PlainText {
-                visible: card.view.noStrategies !== undefined
+                visible: details.view.hasNoStrategies
                 width: card.inner
                 wrapMode: Text.Wrap
                 maximumLineCount: 3
-                text: card.view.noStrategies || ""
+                text: details.view.noStrategies
                 font.pixelSize: Metrics.captionSize
                 color: card.muted
             }
         }
         HarnessDetailSkeleton {
-            visible: card.view.block === 1
+            visible: details.view.block === 1
             width: card.inner
         }
         PlainText {
-            visible: card.view.block === 2
+            visible: details.view.block === 2
             width: card.inner
             wrapMode: Text.Wrap
             maximumLineCount: 4
-            text: card.view.error || ""
+            text: details.view.error
             font.pixelSize: Metrics.detailSize
             color: card.muted
         }
 
         // The provider's own spend beside it.
-        FullSeparator { visible: (card.view.direct || 0) !== 0; bleed: 11 }
+        FullSeparator { visible: details.view.direct !== 0; bleed: 11 }
         Line {
-            visible: (card.view.direct || 0) !== 0
+            visible: details.view.direct !== 0
             title: "Direct"
-            value: card.view.directAmount || ""
-            loading: card.view.direct === 1
+            value: details.view.directAmount
+            loading: details.view.direct === 1
             strong: true
         }
         Column {
-            visible: card.view.direct === 1
+            visible: details.view.direct === 1
             width: card.inner
             spacing: Metrics.itemSpacing
             LoadingBarItem { width: 120; height: 6 }
@@ -236,20 +236,20 @@ Item {
             LoadingBarItem { width: card.inner; height: 4 }
         }
         Column {
-            visible: card.view.direct === 2
+            visible: details.view.direct === 2
             width: card.inner
             spacing: Metrics.itemSpacing
             Line {
                 opacity: 0.8
                 size: 9
-                title: card.view.directWindow || ""
-                value: card.view.directFreshness || ""
+                title: details.view.directWindow
+                value: details.view.directFreshness
                 valueColor: card.muted
             }
             Repeater {
-                model: card.view.directParts || []
+                model: details.view.directParts
                 delegate: Column {
-                    required property var modelData
+                    required property modelBreakdownPartValue modelData
                     width: card.inner
                     spacing: Metrics.itemSpacing
                     Item { width: 1; height: 2 }
@@ -266,10 +266,10 @@ Item {
             }
             ModelBreakdownList {
                 width: parent.width
-                lines: card.view.directModels || []
+                lines: details.view.directModels
             }
             PlainText {
-                visible: card.view.directEstimated === true
+                visible: details.view.directEstimated
                 text: "Split by model from the last 30 days."
                 font.pixelSize: Metrics.footnoteSize
                 color: card.muted

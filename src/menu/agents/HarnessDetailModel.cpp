@@ -13,14 +13,6 @@
 #include "ui/ViewEnvironment.h"
 #include "usage/RowLayout.h"
 
-namespace {
-
-QVariant optional(const std::optional<QString>& text) {
-    return text ? QVariant(*text) : QVariant();
-}
-
-} // namespace
-
 void HarnessDetailModel::setHarness(const QString& id) {
     if (id == harness_)
         return;
@@ -28,13 +20,16 @@ void HarnessDetailModel::setHarness(const QString& id) {
     invalidate();
 }
 
-QVariantMap HarnessDetailModel::build(const CompanionWatch& c) {
+void HarnessDetailModel::rebuild(const CompanionWatch* model) {
+    view_ = {};
     std::optional<Harness> harness;
-    for (const Harness& h : c.harnessActions().harnesses())
-        if (h.harness == harness_)
-            harness = h;
+    if (model)
+        for (const Harness& h : model->harnessActions().harnesses())
+            if (h.harness == harness_)
+                harness = h;
     if (!harness)
-        return {};
+        return;
+    const CompanionWatch& c = *model;
     HarnessDetail::Input in;
     in.id = harness_;
     in.rowName = harness->rowName();
@@ -62,45 +57,40 @@ QVariantMap HarnessDetailModel::build(const CompanionWatch& c) {
         staleSince = spend->staleSince();
     const QString freshness = SourceDetailModel::freshness(staleSince, in.now);
 
-    QVariantList strategies;
+    HarnessDetailValue& v = view_;
+    v.name = d.name;
+    v.width = RowLayout::detailCardWidth(history, in.metric, d.breakdowns);
+    v.header = int(d.header);
+    v.headerTotal = d.headerTotal;
+    v.through = d.through;
+    v.hasThroughValue = d.throughValue.has_value();
+    v.throughValue = d.throughValue.value_or(QString());
+    v.throughLoading = d.throughLoading;
+    v.block = int(d.block);
+    v.error = d.error;
+    v.tokens = d.tokens;
+    v.figure = d.figure;
+    v.figureIsSavings = d.figureIsSavings;
+    v.window = d.window;
+    v.caption = d.caption;
+    if (d.models)
+        v.models = ModelBreakdownListModel::lines(*d.models, in.metric);
+    v.modelsTitle = ModelBreakdownListModel::title(QString(), in.metric).value_or(QString());
+    v.strategiesShown = d.strategiesShown;
     for (const HarnessDetail::Strategy& s : d.strategies)
-        strategies.push_back(
-            QVariantMap{{"id", s.id}, {"label", s.label}, {"amount", s.amount}, {"time", s.time}});
-    QVariantList parts;
+        v.strategies.push_back({s.id, s.label, s.amount, s.time});
+    v.hasUnattributed = d.unattributed.has_value();
+    v.unattributed = d.unattributed.value_or(QString());
+    v.hasNoStrategies = d.noStrategies.has_value();
+    v.noStrategies = d.noStrategies.value_or(QString());
+    v.direct = int(d.direct);
+    v.directAmount = d.directAmount;
+    v.directWindow = d.directWindow;
+    v.directFreshness = freshness;
     for (const HarnessDetail::DirectPart& p : d.directParts)
-        parts.push_back(
-            QVariantMap{{"name", p.name},
-                        {"amount", p.amount},
-                        {"lines", ModelBreakdownListModel::lines(p.models, HistoryMetric::cost)}});
-    return {
-        {"name", d.name},
-        {"width", RowLayout::detailCardWidth(history, in.metric, d.breakdowns)},
-        {"header", int(d.header)},
-        {"headerTotal", d.headerTotal},
-        {"through", d.through},
-        {"throughValue", optional(d.throughValue)},
-        {"throughLoading", d.throughLoading},
-        {"block", int(d.block)},
-        {"error", d.error},
-        {"tokens", d.tokens},
-        {"figure", d.figure},
-        {"figureIsSavings", d.figureIsSavings},
-        {"window", d.window},
-        {"caption", d.caption},
-        {"models",
-         d.models ? ModelBreakdownListModel::lines(*d.models, in.metric) : QVariantList()},
-        {"modelsTitle", ModelBreakdownListModel::title(QString(), in.metric).value_or(QString())},
-        {"strategiesShown", d.strategiesShown},
-        {"strategies", strategies},
-        {"unattributed", optional(d.unattributed)},
-        {"noStrategies", optional(d.noStrategies)},
-        {"direct", int(d.direct)},
-        {"directAmount", d.directAmount},
-        {"directWindow", d.directWindow},
-        {"directFreshness", freshness},
-        {"directParts", parts},
-        {"directModels", d.directModels
-                             ? ModelBreakdownListModel::lines(*d.directModels, HistoryMetric::cost)
-                             : QVariantList()},
-        {"directEstimated", d.directEstimated}};
+        v.directParts.push_back(
+            {p.name, p.amount, ModelBreakdownListModel::lines(p.models, HistoryMetric::cost)});
+    if (d.directModels)
+        v.directModels = ModelBreakdownListModel::lines(*d.directModels, HistoryMetric::cost);
+    v.directEstimated = d.directEstimated;
 }

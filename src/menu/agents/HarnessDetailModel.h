@@ -1,6 +1,7 @@
 #pragma once
 
 #include "menu/CompanionViewModel.h"
+#include "menu/agents/HarnessDetailValue.h"
 
 #include <QtQmlIntegration/qqmlintegration.h>
 
@@ -10,15 +11,18 @@ class HarnessDetailModel : public CompanionViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString harness READ harness WRITE setHarness NOTIFY viewChanged)
+    Q_PROPERTY(HarnessDetailValue view READ view NOTIFY viewChanged)
 
 public:
     using CompanionViewModel::CompanionViewModel;
     const QString& harness() const { return harness_; }
     void setHarness(const QString& id);
+    const HarnessDetailValue& view() const { return view_; }
 
 protected:
-    QVariantMap build(const CompanionWatch& companion) override;
+    void rebuild(const CompanionWatch* companion) override;
 
 private:
     QString harness_;
+    HarnessDetailValue view_;
 };

@@ -11,7 +11,6 @@ Column {
     id: group
     property Companion companion: null
     property string harness
-    readonly property var view: groupRules.view
     readonly property var dump: ({ group: groupRules.view, row: agent.dump })
     readonly property color muted: Colors.mutedText
 
@@ -25,7 +24,7 @@ Column {
 
     Item {
         width: group.width
-        height: agent.height + (group.view.rowBottomPadding || 8)
+        height: agent.height + groupRules.view.rowBottomPadding
         CleanHarnessRow {
             id: agent
             objectName: "agentRow"
@@ -33,7 +32,7 @@ Column {
             width: group.width + 12
             companion: group.companion
             harness: group.harness
-            inlineRestartApp: group.view.inlineApp || ""
+            inlineRestartApp: groupRules.view.inlineApp
         }
     }
     // With the inline app: the dotted note that the connection settings changed.
@@ -61,7 +60,7 @@ Column {
         }
     }
     Item {
-        visible: groupRules.under === 2 && group.view.pendingUpdate === true
+        visible: groupRules.under === 2 && groupRules.view.pendingUpdate
         width: group.width
         height: visible ? updatedText.implicitHeight + 4 : 0
         PlainText {

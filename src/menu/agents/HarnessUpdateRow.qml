@@ -6,9 +6,8 @@ import Corvane.Menu
 // link (or "Updating…"), lined up under the agent's name; shown only while the agent is off.
 Item {
     id: update
-    property HarnessRowGroupModel group: null
-    readonly property var view: group ? group.view : ({})
-    readonly property bool shown: (view.updateNote || "") !== ""
+    required property HarnessRowGroupModel group
+    readonly property bool shown: group.view.updateNote !== ""
     readonly property color muted: Colors.mutedText
 
     visible: shown
@@ -35,19 +34,19 @@ Item {
             width: end.x - 6 - x
             wrapMode: Text.Wrap
             maximumLineCount: 2
-            text: update.view.updateNote || ""
+            text: update.group.view.updateNote
             font.pixelSize: Metrics.captionSize
             color: update.muted
         }
         Item {
             id: end
             x: parent.width - width
-            width: update.view.updating ? busy.implicitWidth : link.implicitWidth
+            width: update.group.view.updating ? busy.implicitWidth : link.implicitWidth
             height: parent.height
             PlainText {
                 id: busy
                 anchors.verticalCenter: parent.verticalCenter
-                visible: update.view.updating === true
+                visible: update.group.view.updating
                 text: "Updating…"
                 font.pixelSize: Metrics.captionSize
                 color: update.muted
@@ -55,11 +54,11 @@ Item {
             RestartLink {
                 id: link
                 anchors.verticalCenter: parent.verticalCenter
-                visible: update.view.updating !== true
+                visible: !update.group.view.updating
                 title: "Update"
                 icon: "arrow.down.circle"
                 onAction: update.group.updateHarness()
-                Accessible.name: update.view.updateNote || ""
+                Accessible.name: update.group.view.updateNote
             }
         }
     }

@@ -11,7 +11,8 @@ Item {
     property string app
     property string confirmTitle: "Confirm restart"
     property real leftPadding: 0
-    readonly property var view: rules.view
+    // The app's name, for the row that shows it.
+    readonly property string name: rules.view.name
 
     RestartAppControlModel {
         id: rules
@@ -20,14 +21,14 @@ Item {
         confirmTitle: control.confirmTitle
     }
 
-    implicitWidth: leftPadding + (view.restarting ? busy.implicitWidth : link.implicitWidth)
+    implicitWidth: leftPadding + (rules.view.restarting ? busy.implicitWidth : link.implicitWidth)
     implicitHeight: 18
 
     PlainText {
         id: busy
         x: control.leftPadding
         anchors.verticalCenter: parent.verticalCenter
-        visible: control.view.restarting === true
+        visible: rules.view.restarting
         text: "Restarting…"
         font.pixelSize: Metrics.captionSize
         color: Colors.mutedText
@@ -35,23 +36,26 @@ Item {
     RestartLink {
         id: link
         x: control.leftPadding
-        visible: control.view.restarting !== true
-        title: control.view.linkTitle || ""
+        visible: !rules.view.restarting
+        title: rules.view.linkTitle
         icon: "arrow.clockwise"
-        filled: control.view.confirming === true
+        filled: rules.view.confirming
         onAction: rules.request()
-        Accessible.name: control.view.label || ""
-        Accessible.description: control.view.hint || ""
+        Accessible.name: rules.view.label
+        Accessible.description: rules.view.hint
         HoverHandler {
             onHoveredChanged: rules.hover(hovered)
         }
         SnappyPopover {
             anchors.fill: parent
-            isPresented: control.view.cardShown === true
+            isPresented: rules.view.cardShown
             interactive: false
             content: Component {
                 RestartReasonCard {
-                    texts: control.view.card || ({})
+                    title: rules.view.card.title
+                    when: rules.view.card.when
+                    reason: rules.view.card.reason
+                    effect: rules.view.card.effect
                 }
             }
             onDismissed: rules.hover(false)

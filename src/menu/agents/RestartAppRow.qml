@@ -24,7 +24,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         width: Math.min(implicitWidth, control.x - 6 - x)
         height: implicitHeight
-        lead: control.view.name || ""
+        lead: control.name
         tail: "  App"
         leadColor: Colors.wash(0.82)
         tailColor: Colors.mutedText

@@ -10,7 +10,7 @@ Column {
     property Companion companion: null
     // "note" or "all" for one of the two alone (the panel places them apart); "" for both.
     property string part: ""
-    readonly property var view: rules.view
+    readonly property var dump: rules.view
     readonly property color accent: Colors.corvaneAccent
 
     RestartPromptsModel {
@@ -22,7 +22,7 @@ Column {
     spacing: 0
 
     Item {
-        visible: prompts.part !== "all" && (prompts.view.note || "") !== ""
+        visible: prompts.part !== "all" && rules.view.note !== ""
         width: prompts.width
         height: visible ? banner.height + 10 : 0
         Rectangle {
@@ -53,18 +53,18 @@ Column {
                     PlainText {
                         width: parent.width
                         lines: 0
-                        text: prompts.view.note || ""
+                        text: rules.view.note
                         font.pixelSize: Metrics.labelSize
                     }
                     Rectangle {
-                        visible: prompts.view.settingsShown === true
+                        visible: rules.view.settingsShown
                         width: parent.width
                         height: 26
                         radius: Metrics.fieldRadius
                         color: prompts.accent
                         Accessible.role: Accessible.Button
                         Accessible.name: "Open Settings"
-                        Accessible.description: prompts.view.settingsHint || ""
+                        Accessible.description: rules.view.settingsHint
                         PlainText {
                             anchors.centerIn: parent
                             text: "Open Settings"
@@ -82,23 +82,23 @@ Column {
         }
     }
     Item {
-        visible: prompts.part !== "note" && prompts.view.restartAllShown === true
+        visible: prompts.part !== "note" && rules.view.restartAllShown
         width: prompts.width
         height: visible ? 28 : 0
         PlainText {
             y: 10 - height / 2
-            text: prompts.view.restartAllText || ""
+            text: rules.view.restartAllText
             font.pixelSize: Metrics.captionSize
             color: Colors.mutedText
         }
         RestartLink {
             x: parent.width - width
             y: 1
-            title: prompts.view.restartAllTitle || ""
+            title: rules.view.restartAllTitle
             icon: "arrow.clockwise"
-            filled: prompts.view.restartAllConfirming === true
+            filled: rules.view.restartAllConfirming
             onAction: rules.restartAll()
-            Accessible.description: prompts.view.restartAllHint || ""
+            Accessible.description: rules.view.restartAllHint
         }
     }
 }

@@ -5,25 +5,28 @@ import Corvane.UI
 // does: the hover card of a restart link, 230 points wide.
 Column {
     id: card
-    // RestartSessionRowModel's or RestartAppControlModel's "card".
-    property var texts: ({})
+    // As the card of a RestartSessionRowModel's or RestartAppControlModel's view has them.
+    property string title
+    property string when
+    property string reason
+    property string effect
 
     width: 230
     padding: 11
     spacing: Metrics.itemSpacing
     Item {
         width: card.width - 22
-        height: title.implicitHeight
+        height: titleText.implicitHeight
         PlainText {
-            id: title
-            text: card.texts.title || ""
+            id: titleText
+            text: card.title
             font.pixelSize: Metrics.detailSize
             font.weight: Font.DemiBold
         }
         PlainText {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            text: card.texts.when || ""
+            text: card.when
             font.pixelSize: Metrics.captionSize
             color: Colors.mutedText
         }
@@ -31,14 +34,14 @@ Column {
     PlainText {
         width: card.width - 22
         lines: 0
-        text: card.texts.reason || ""
+        text: card.reason
         font.pixelSize: Metrics.captionSize
         color: Colors.wash(0.82)
     }
     PlainText {
         width: card.width - 22
         lines: 0
-        text: card.texts.effect || ""
+        text: card.effect
         font.pixelSize: Metrics.captionSize
         color: Colors.mutedText
     }

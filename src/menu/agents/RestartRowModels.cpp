@@ -31,11 +31,8 @@ const DesktopAppRestart* findApp(const CompanionWatch& c, const QString& id) {
     return nullptr;
 }
 
-QVariantMap card(const RestartReasonCard& card) {
-    return {{"title", RestartReasonCard::title},
-            {"when", card.when},
-            {"reason", card.reason},
-            {"effect", card.effect}};
+RestartReasonCardValue card(const RestartReasonCard& card) {
+    return {RestartReasonCard::title, card.when, card.reason, card.effect};
 }
 
 // The restart link's hover: a row never clears another row's hover.
@@ -60,30 +57,31 @@ void RestartSessionRowModel::setNamed(bool named) {
     invalidate();
 }
 
-QVariantMap RestartSessionRowModel::build(const CompanionWatch& c) {
-    const AgentSession* s = findSession(c, session_);
+void RestartSessionRowModel::rebuild(const CompanionWatch* c) {
+    view_ = {};
+    const AgentSession* s = c ? findSession(*c, session_) : nullptr;
     if (!s)
-        return {};
+        return;
     RestartSessionRow::Context context;
-    context.confirming = c.restarts().confirmingRestart();
-    context.restarting = c.restarts().restartingSessions();
-    context.hovered = c.restarts().hoveredRestart();
-    context.ledger = c.restarts().settingsChanges();
+    context.confirming = c->restarts().confirmingRestart();
+    context.restarting = c->restarts().restartingSessions();
+    context.hovered = c->restarts().hoveredRestart();
+    context.ledger = c->restarts().settingsChanges();
     context.now = now();
     const RestartSessionRow row = RestartSessionRow::make(*s, named_, context);
-    return {{"label", row.label},
-            {"folder", row.folder},
-            {"reason", row.reason},
-            {"trailing", int(row.trailing)},
-            {"trailingText", row.trailingText},
-            {"trailingHint", row.trailingHint},
-            {"confirming", row.confirming},
-            {"linkTitle", row.linkTitle},
-            {"linkHint", row.linkHint},
-            {"cardShown", row.cardShown},
-            {"offersRestart", row.offersRestart},
-            {"card", card(RestartReasonCard::session(context.ledger.terminal(s->harness),
-                                                     s->restartEffect(), context.now))}};
+    view_.label = row.label;
+    view_.folder = row.folder;
+    view_.reason = row.reason;
+    view_.trailing = int(row.trailing);
+    view_.trailingText = row.trailingText;
+    view_.trailingHint = row.trailingHint;
+    view_.confirming = row.confirming;
+    view_.linkTitle = row.linkTitle;
+    view_.linkHint = row.linkHint;
+    view_.cardShown = row.cardShown;
+    view_.offersRestart = row.offersRestart;
+    view_.card = card(RestartReasonCard::session(context.ledger.terminal(s->harness),
+                                                 s->restartEffect(), context.now));
 }
 
 void RestartSessionRowModel::request() {
@@ -126,22 +124,23 @@ void RestartAppControlModel::setConfirmTitle(const QString& title) {
     invalidate();
 }
 
-QVariantMap RestartAppControlModel::build(const CompanionWatch& c) {
-    const DesktopAppRestart* app = findApp(c, app_);
+void RestartAppControlModel::rebuild(const CompanionWatch* c) {
+    view_ = {};
+    const DesktopAppRestart* app = c ? findApp(*c, app_) : nullptr;
     if (!app)
-        return {};
+        return;
     const RestartAppControl control = RestartAppControl::make(
-        *app, confirmTitle_, c.restarts().confirmingRestart(), c.restarts().restartingSessions(),
-        c.restarts().hoveredRestart(), c.restarts().settingsChanges());
-    return {{"name", app->name},
-            {"confirming", control.confirming},
-            {"restarting", control.restarting},
-            {"cardShown", control.cardShown},
-            {"linkTitle", control.linkTitle},
-            {"label", control.label},
-            {"hint", control.hint},
-            {"card", card(RestartReasonCard::desktop(control.stamp, control.connectionUpdate,
-                                                     app->name, now()))}};
+        *app, confirmTitle_, c->restarts().confirmingRestart(), c->restarts().restartingSessions(),
+        c->restarts().hoveredRestart(), c->restarts().settingsChanges());
+    view_.name = app->name;
+    view_.confirming = control.confirming;
+    view_.restarting = control.restarting;
+    view_.cardShown = control.cardShown;
+    view_.linkTitle = control.linkTitle;
+    view_.label = control.label;
+    view_.hint = control.hint;
+    view_.card =
+        card(RestartReasonCard::desktop(control.stamp, control.connectionUpdate, app->name, now()));
 }
 
 void RestartAppControlModel::request() {
@@ -164,10 +163,14 @@ void HarnessRowGroupModel::setHarness(const QString& id) {
     invalidate();
 }
 
-QVariantMap HarnessRowGroupModel::build(const CompanionWatch& c) {
+// Without a model the lists and what stands under the row stay as they were.
+void HarnessRowGroupModel::rebuild(const CompanionWatch* model) {
+    view_ = {};
+    if (!model)
+        return;
+    const CompanionWatch& c = *model;
     const std::vector<AgentSession>& sessions = c.restarts().restartSessions();
     const std::vector<DesktopAppRestart>& apps = c.restarts().restartApps();
-    QVariantMap view;
     under_ = 0;
     std::vector<AgentSession> groupSessions;
     std::vector<DesktopAppRestart> groupApps;
@@ -189,13 +192,13 @@ QVariantMap HarnessRowGroupModel::build(const CompanionWatch& c) {
             groupSessions = group.sessions;
             groupApps = group.inlineApp ? std::vector<DesktopAppRestart>{} : group.apps;
             under_ = int(group.under);
-            view.insert("inlineApp", group.inlineApp ? group.inlineApp->id() : QString());
-            view.insert("pendingUpdate", group.pendingUpdate);
-            view.insert("rowBottomPadding", group.rowBottomPadding);
-            const auto note =
-                RestartPrompts::updateNote(*harness, c.harnessActions().harnessUpdates());
-            view.insert("updateNote", note.value_or(QString()));
-            view.insert("updating", c.harnessActions().updatingHarnesses().count(harness_) > 0);
+            view_.inlineApp = group.inlineApp ? group.inlineApp->id() : QString();
+            view_.pendingUpdate = group.pendingUpdate;
+            view_.rowBottomPadding = group.rowBottomPadding;
+            view_.updateNote =
+                RestartPrompts::updateNote(*harness, c.harnessActions().harnessUpdates())
+                    .value_or(QString());
+            view_.updating = c.harnessActions().updatingHarnesses().count(harness_) > 0;
         }
     }
     std::vector<KeyedListModel::Row> appRows, sessionRows;
@@ -205,7 +208,6 @@ QVariantMap HarnessRowGroupModel::build(const CompanionWatch& c) {
         sessionRows.push_back({s.id(), {{"session", s.id()}}});
     apps_.apply(std::move(appRows));
     sessions_.apply(std::move(sessionRows));
-    return view;
 }
 
 void HarnessRowGroupModel::updateHarness() {
@@ -215,18 +217,20 @@ void HarnessRowGroupModel::updateHarness() {
 
 // ---- Banner and restart-all ----
 
-QVariantMap RestartPromptsModel::build(const CompanionWatch& c) {
-    const int count = int(c.restarts().restartableSessions().size());
-    const auto& refused = c.restarts().refusedTerminal();
-    return {
-        {"note", c.restarts().restartNote().value_or(QString())},
-        {"settingsShown", refused.has_value()},
-        {"settingsHint", refused ? RestartPrompts::openSettingsHint(refused->name) : QString()},
-        {"restartAllShown", count >= 2},
-        {"restartAllText", RestartPrompts::restartAllText(count)},
-        {"restartAllConfirming", c.restarts().confirmingRestartAll()},
-        {"restartAllTitle", RestartPrompts::restartAllTitle(c.restarts().confirmingRestartAll())},
-        {"restartAllHint", RestartPrompts::restartAllHint(count)}};
+void RestartPromptsModel::rebuild(const CompanionWatch* c) {
+    view_ = {};
+    if (!c)
+        return;
+    const int count = int(c->restarts().restartableSessions().size());
+    const auto& refused = c->restarts().refusedTerminal();
+    view_.note = c->restarts().restartNote().value_or(QString());
+    view_.settingsShown = refused.has_value();
+    view_.settingsHint = refused ? RestartPrompts::openSettingsHint(refused->name) : QString();
+    view_.restartAllShown = count >= 2;
+    view_.restartAllText = RestartPrompts::restartAllText(count);
+    view_.restartAllConfirming = c->restarts().confirmingRestartAll();
+    view_.restartAllTitle = RestartPrompts::restartAllTitle(c->restarts().confirmingRestartAll());
+    view_.restartAllHint = RestartPrompts::restartAllHint(count);
 }
 
 void RestartPromptsModel::openSettings() {

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "menu/CompanionViewModel.h"
+#include "menu/agents/HarnessRowGroupValue.h"
+#include "menu/agents/RestartAppControlValue.h"
+#include "menu/agents/RestartPromptsValue.h"
+#include "menu/agents/RestartSessionRowValue.h"
 #include "ui/KeyedListModel.h"
 
 #include <QObject>
-#include <QVariantMap>
 #include <QtQmlIntegration/qqmlintegration.h>
-
-class Companion;
 
 // The view models of the restart prompts; each binds one view to the central model's restart
 // state and forwards its clicks. Main thread only.
@@ -19,6 +20,7 @@ class RestartSessionRowModel : public CompanionViewModel {
     QML_ELEMENT
     Q_PROPERTY(QString session READ session WRITE setSession NOTIFY viewChanged)
     Q_PROPERTY(bool named READ named WRITE setNamed NOTIFY viewChanged)
+    Q_PROPERTY(RestartSessionRowValue view READ view NOTIFY viewChanged)
 
 public:
     using CompanionViewModel::CompanionViewModel;
@@ -26,6 +28,7 @@ public:
     void setSession(const QString& id);
     bool named() const { return named_; }
     void setNamed(bool named);
+    const RestartSessionRowValue& view() const { return view_; }
 
     Q_INVOKABLE void request();
     Q_INVOKABLE void hover(bool on);
@@ -33,11 +36,12 @@ public:
     Q_INVOKABLE void copyResumeCommand();
 
 protected:
-    QVariantMap build(const CompanionWatch& companion) override;
+    void rebuild(const CompanionWatch* companion) override;
 
 private:
     QString session_;
     bool named_ = false;
+    RestartSessionRowValue view_;
 };
 
 // The restart control of one desktop app, in its own row or inline in its agent's row.
@@ -46,6 +50,7 @@ class RestartAppControlModel : public CompanionViewModel {
     QML_ELEMENT
     Q_PROPERTY(QString app READ app WRITE setApp NOTIFY viewChanged)
     Q_PROPERTY(QString confirmTitle READ confirmTitle WRITE setConfirmTitle NOTIFY viewChanged)
+    Q_PROPERTY(RestartAppControlValue view READ view NOTIFY viewChanged)
 
 public:
     using CompanionViewModel::CompanionViewModel;
@@ -53,16 +58,18 @@ public:
     void setApp(const QString& id);
     const QString& confirmTitle() const { return confirmTitle_; }
     void setConfirmTitle(const QString& title);
+    const RestartAppControlValue& view() const { return view_; }
 
     Q_INVOKABLE void request();
     Q_INVOKABLE void hover(bool on);
 
 protected:
-    QVariantMap build(const CompanionWatch& companion) override;
+    void rebuild(const CompanionWatch* companion) override;
 
 private:
     QString app_;
     QString confirmTitle_ = QStringLiteral("Confirm restart");
+    RestartAppControlValue view_;
 };
 
 // The sessions and apps of one agent that wait for a restart (or, without an agent, those of
@@ -77,6 +84,7 @@ class HarnessRowGroupModel : public CompanionViewModel {
     Q_PROPERTY(KeyedListModel* sessions READ sessions CONSTANT)
     // What stands under the agent's row (HarnessRowGroup::Under).
     Q_PROPERTY(int under READ under NOTIFY viewChanged)
+    Q_PROPERTY(HarnessRowGroupValue view READ view NOTIFY viewChanged)
 
 public:
     explicit HarnessRowGroupModel(QObject* parent = nullptr);
@@ -85,15 +93,17 @@ public:
     void setHarness(const QString& id);
     KeyedListModel* apps() { return &apps_; }
     KeyedListModel* sessions() { return &sessions_; }
+    const HarnessRowGroupValue& view() const { return view_; }
 
     Q_INVOKABLE void updateHarness();
 
 protected:
-    QVariantMap build(const CompanionWatch& companion) override;
+    void rebuild(const CompanionWatch* companion) override;
 
 private:
     QString harness_;
     int under_ = 0;
+    HarnessRowGroupValue view_;
     KeyedListModel apps_{{QStringLiteral("app")}};
     KeyedListModel sessions_{{QStringLiteral("session")}};
 };
@@ -102,12 +112,17 @@ private:
 class RestartPromptsModel : public CompanionViewModel {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(RestartPromptsValue view READ view NOTIFY viewChanged)
 
 public:
     using CompanionViewModel::CompanionViewModel;
+    const RestartPromptsValue& view() const { return view_; }
     Q_INVOKABLE void openSettings();
     Q_INVOKABLE void restartAll();
 
 protected:
-    QVariantMap build(const CompanionWatch& companion) override;
+    void rebuild(const CompanionWatch* companion) override;
+
+private:
+    RestartPromptsValue view_;
 };

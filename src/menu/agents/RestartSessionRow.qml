@@ -10,7 +10,6 @@ Item {
     property Companion companion: null
     required property string session
     property bool named: false
-    readonly property var view: rules.view
     readonly property color muted: Colors.mutedText
 
     RestartSessionRowModel {
@@ -45,49 +44,52 @@ Item {
         width: Math.min(implicitWidth, end.x - 6 - x)
         height: implicitHeight
         middle: true
-        lead: row.view.label || ""
-        tail: row.view.folder || ""
+        lead: rules.view.label
+        tail: rules.view.folder
         leadColor: Colors.wash(0.82)
         tailColor: row.muted
         font: Qt.font({ family: Typeface.family, pixelSize: Metrics.captionSize })
         Accessible.role: Accessible.StaticText
-        Accessible.name: (row.view.label || "") + (row.view.folder || "")
-        Accessible.description: row.view.reason || ""
+        Accessible.name: rules.view.label + rules.view.folder
+        Accessible.description: rules.view.reason
     }
     Item {
         id: end
         x: row.width - width
-        width: row.view.trailing === 3 ? link.implicitWidth : note.implicitWidth
+        width: rules.view.trailing === 3 ? link.implicitWidth : note.implicitWidth
         height: 20
         PlainText {
             id: note
             anchors.verticalCenter: parent.verticalCenter
-            visible: row.view.trailing !== 3
-            text: row.view.trailingText || ""
+            visible: rules.view.trailing !== 3
+            text: rules.view.trailingText
             font.pixelSize: Metrics.captionSize
             color: row.muted
-            Accessible.description: row.view.trailingHint || ""
+            Accessible.description: rules.view.trailingHint
         }
         RestartLink {
             id: link
             objectName: "restartLink"
             anchors.verticalCenter: parent.verticalCenter
-            visible: row.view.trailing === 3
-            title: row.view.linkTitle || ""
+            visible: rules.view.trailing === 3
+            title: rules.view.linkTitle
             icon: "arrow.clockwise"
-            filled: row.view.confirming === true
+            filled: rules.view.confirming
             onAction: rules.request()
-            Accessible.description: row.view.linkHint || ""
+            Accessible.description: rules.view.linkHint
             HoverHandler {
                 onHoveredChanged: rules.hover(hovered)
             }
             SnappyPopover {
                 anchors.fill: parent
-                isPresented: row.view.cardShown === true
+                isPresented: rules.view.cardShown
                 interactive: false
                 content: Component {
                     RestartReasonCard {
-                        texts: row.view.card || ({})
+                        title: rules.view.card.title
+                        when: rules.view.card.when
+                        reason: rules.view.card.reason
+                        effect: rules.view.card.effect
                     }
                 }
                 onDismissed: rules.hover(false)
@@ -112,7 +114,7 @@ Item {
                 }
                 ActionRow {
                     width: 192
-                    visible: row.view.offersRestart === true
+                    visible: rules.view.offersRestart
                     title: "Restart"
                     compact: true
                     onAction: {

@@ -78,7 +78,7 @@ QString WorkloadSettings::slug() const {
     return d ? d->slug().value_or(QString()) : QString();
 }
 
-QVariantList WorkloadSettings::settings() const {
+QList<WorkloadSettingValue> WorkloadSettings::settings() const {
     const WorkloadDetail* d = detail();
     if (!d)
         return {};
@@ -86,11 +86,10 @@ QVariantList WorkloadSettings::settings() const {
     const auto& catalogs = watch_.modelCatalogs().modelChoices();
     if (const auto it = catalogs.find(client_); it != catalogs.end())
         catalog = it->second;
-    QVariantList out;
+    QList<WorkloadSettingValue> out;
     for (const WorkloadDetail::Row& row :
          d->rows([&](const QString& id) { return ModelLabel::display(id, catalog); }))
-        out.append(QVariantMap{{QStringLiteral("label"), row.label},
-                               {QStringLiteral("value"), row.value}});
+        out.push_back({row.label, row.value});
     return out;
 }
 

@@ -3,10 +3,11 @@
 #include "cli/StrategyChoice.h"
 #include "cli/WorkloadDetail.h"
 #include "companion/CompanionWatch.h"
+#include "menu/models/WorkloadSettingValue.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 
@@ -28,8 +29,8 @@ class WorkloadSettings : public QObject {
     Q_PROPERTY(QString state READ state NOTIFY changed)
     Q_PROPERTY(QString strategyLabel READ strategyLabel NOTIFY changed)
     Q_PROPERTY(QString slug READ slug NOTIFY changed)
-    // {label, value} maps in display order.
-    Q_PROPERTY(QVariantList settings READ settings NOTIFY changed)
+    // In display order.
+    Q_PROPERTY(QList<WorkloadSettingValue> settings READ settings NOTIFY changed)
     Q_PROPERTY(QStringList tags READ tags NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(bool showsEdit READ showsEdit NOTIFY changed)
@@ -51,7 +52,7 @@ public:
     QString state() const;
     QString strategyLabel() const;
     QString slug() const;
-    QVariantList settings() const;
+    QList<WorkloadSettingValue> settings() const;
     QStringList tags() const;
     QString error() const;
     bool showsEdit() const;

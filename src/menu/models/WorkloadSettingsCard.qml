@@ -54,7 +54,7 @@ Rectangle {
         Repeater {
             model: rules.state === "detail" ? rules.settings : []
             Row {
-                required property var modelData
+                required property workloadSettingValue modelData
                 height: 20
                 spacing: Metrics.groupSpacing
                 PlainText {

@@ -44,35 +44,32 @@ QStringList appIDs(const std::vector<DesktopAppRestart>& apps) {
 }
 
 // What a row's view needs beyond its kind: ids to find its values by.
-QVariantMap info(const Element& e) {
-    QVariantMap d;
+MenuBodyElementInfoValue info(const Element& e) {
+    MenuBodyElementInfoValue d;
     if (e.row)
-        d.insert("row", e.row->id());
+        d.row = e.row->id();
     switch (e.kind) {
     case Kind::harness: {
         const MenuBodyLayout::AgentGroup& g = e.group;
-        d.insert("harness", e.row->harness()->harness);
-        d.insert("sessions", sessionIDs(g.sessions));
-        d.insert("apps", appIDs(g.apps));
-        d.insert("inlineApp", g.inlineApp ? g.inlineApp->id() : QString());
-        d.insert("pendingUpdate", g.pendingUpdate);
-        d.insert("rowBottom", g.rowBottom);
-        d.insert("note", g.note == MenuBodyLayout::AgentGroup::Note::dotted  ? "dotted"
-                         : g.note == MenuBodyLayout::AgentGroup::Note::plain ? "plain"
-                                                                             : "");
-        d.insert("restartRows", g.restartRows);
+        d.harness = e.row->harness()->harness;
+        d.sessions = sessionIDs(g.sessions);
+        d.apps = appIDs(g.apps);
+        d.inlineApp = g.inlineApp ? g.inlineApp->id() : QString();
+        d.pendingUpdate = g.pendingUpdate;
+        d.rowBottom = g.rowBottom;
+        d.note = g.note == MenuBodyLayout::AgentGroup::Note::dotted  ? QStringLiteral("dotted")
+                 : g.note == MenuBodyLayout::AgentGroup::Note::plain ? QStringLiteral("plain")
+                                                                     : QString();
+        d.restartRows = g.restartRows;
         break;
     }
-    case Kind::otherHarnesses: {
-        QStringList ids;
+    case Kind::otherHarnesses:
         for (const auto& row : e.folded)
-            ids << row.id();
-        d.insert("rows", ids);
+            d.rows << row.id();
         break;
-    }
     case Kind::restartGroup:
-        d.insert("sessions", sessionIDs(e.sessions));
-        d.insert("apps", appIDs(e.apps));
+        d.sessions = sessionIDs(e.sessions);
+        d.apps = appIDs(e.apps);
         break;
     default:
         break;
@@ -192,16 +189,21 @@ void MenuBody::refresh() {
     column_ = MenuBodyLayout::layout(state_.layout);
     std::vector<KeyedListModel::Row> rows;
     rows.reserve(column_.elements.size());
-    for (const Element& e : column_.elements)
+    dump_ = {column_.top, {}};
+    for (const Element& e : column_.elements) {
+        MenuBodyElementValue v{e.key,   MenuBodyLayout::name(e.kind), e.top,      e.bottom, e.text,
+                               e.count, problemName(e.problem),       e.shortcut, info(e)};
         rows.push_back({e.key,
-                        {{"kind", MenuBodyLayout::name(e.kind)},
-                         {"above", e.top},
-                         {"below", e.bottom},
-                         {"text", e.text},
-                         {"count", e.count},
-                         {"problem", problemName(e.problem)},
-                         {"shortcut", e.shortcut},
-                         {"info", info(e)}}});
+                        {{"kind", v.kind},
+                         {"above", v.above},
+                         {"below", v.below},
+                         {"text", v.text},
+                         {"count", v.count},
+                         {"problem", v.problem},
+                         {"shortcut", v.shortcut},
+                         {"info", QVariant::fromValue(v.info)}}});
+        dump_.elements.push_back(std::move(v));
+    }
     elements_.apply(std::move(rows));
     emit changed();
 }
@@ -215,16 +217,6 @@ const MenuBodyLayout::Row* MenuBody::row(const QString& key) const {
             if (row.id() == key)
                 return &row;
     return nullptr;
-}
-
-QVariant MenuBody::dump() const {
-    QVariantList list;
-    for (const KeyedListModel::Row& row : elements_.rows()) {
-        QVariantMap entry = row.fields;
-        entry.insert("key", row.key);
-        list << entry;
-    }
-    return QVariantMap{{"top", column_.top}, {"elements", list}};
 }
 
 void MenuBody::signIn() {

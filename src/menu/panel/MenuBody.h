@@ -3,6 +3,7 @@
 #include "cli/SignInProgress.h"
 #include "companion/CLIGateway.h"
 #include "companion/CompanionWatch.h"
+#include "menu/panel/MenuBodyColumnValue.h"
 #include "menu/panel/MenuBodyLayout.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "ui/KeyedListModel.h"
@@ -55,7 +56,7 @@ class MenuBody : public QObject {
     Q_PROPERTY(bool connected READ connected NOTIFY changed)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
     Q_PROPERTY(bool isPreview READ isPreview NOTIFY changed)
-    Q_PROPERTY(QVariant dump READ dump NOTIFY changed)
+    Q_PROPERTY(MenuBodyColumnValue dump READ dump NOTIFY changed)
 
 public:
     explicit MenuBody(QObject* parent = nullptr);
@@ -80,7 +81,7 @@ public:
     // The shown and folded spend row of that id, if any.
     const MenuBodyLayout::Row* row(const QString& key) const;
     // The column as words and values, for the render tool and tests.
-    QVariant dump() const;
+    const MenuBodyColumnValue& dump() const { return dump_; }
 
     // Reads the model now (tests; the views wait for the next turn).
     void refresh();
@@ -99,6 +100,7 @@ private:
     QVariantMap pinned_;
     MenuBodyState state_;
     MenuBodyLayout::Column column_;
+    MenuBodyColumnValue dump_;
     KeyedListModel elements_;
     CompanionWatch watch_{this};
 };

@@ -91,7 +91,7 @@ Column {
             required property int count
             required property string problem
             required property bool shortcut
-            required property var info
+            required property menuBodyElementInfoValue info
             readonly property var element: ({
                 key: key, kind: kind, text: text, count: count, problem: problem,
                 shortcut: shortcut, info: info

@@ -6,7 +6,7 @@ import Corvane.Menu
 // with its colour, name, amount and share. An empty breakdown takes no space.
 Column {
     id: list
-    // Lines as ModelBreakdownListModel builds them.
+    // As ModelBreakdownListModel builds them.
     property var lines: []
     // Shown only when not empty.
     property string title
@@ -41,7 +41,7 @@ Column {
                 Repeater {
                     model: list.lines
                     delegate: Rectangle {
-                        required property var modelData
+                        required property modelBreakdownLineValue modelData
                         required property int index
                         width: rules.segmentWidth(index, capsule.width)
                         height: 4
@@ -55,7 +55,7 @@ Column {
     Repeater {
         model: list.lines
         delegate: Row {
-            required property var modelData
+            required property modelBreakdownLineValue modelData
             width: list.width
             spacing: Metrics.itemSpacing
             Rectangle {

@@ -6,16 +6,12 @@
 #include <QColor>
 #include <algorithm>
 
-QVariantList ModelBreakdownListModel::lines(const HarnessModelBreakdown& breakdown,
-                                            HistoryMetric metric) {
-    QVariantList list;
+QList<ModelBreakdownLineValue>
+ModelBreakdownListModel::lines(const HarnessModelBreakdown& breakdown, HistoryMetric metric) {
+    QList<ModelBreakdownLineValue> list;
     for (const HarnessModelBreakdown::Row& row : breakdown.rows)
-        list << QVariantMap{{"id", row.id},
-                            {"label", row.label},
-                            {"amount", HistoryFormat::amount(metric, row.value)},
-                            {"share", row.share},
-                            {"percent", Wire::percent(row.share)},
-                            {"color", QColor::fromRgb(QRgb(row.fillHex)).name()}};
+        list.push_back({row.id, row.label, HistoryFormat::amount(metric, row.value), row.share,
+                        Wire::percent(row.share), QColor::fromRgb(QRgb(row.fillHex))});
     return list;
 }
 
@@ -31,7 +27,7 @@ double ModelBreakdownListModel::segmentWidth(double share, double barWidth, int 
     return std::max(2.0, (barWidth - (segments - 1) * 1.5) * share);
 }
 
-void ModelBreakdownListModel::setLines(const QVariantList& lines) {
+void ModelBreakdownListModel::setLines(const QList<ModelBreakdownLineValue>& lines) {
     lines_ = lines;
     emit linesChanged();
 }
@@ -39,6 +35,5 @@ void ModelBreakdownListModel::setLines(const QVariantList& lines) {
 double ModelBreakdownListModel::segmentWidth(int index, double barWidth) const {
     if (index < 0 || index >= lines_.size())
         return 0;
-    return segmentWidth(lines_[index].toMap().value("share").toDouble(), barWidth,
-                        int(lines_.size()));
+    return segmentWidth(lines_[index].share, barWidth, int(lines_.size()));
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "menu/panel/ModelBreakdownLineValue.h"
 #include "usage/HarnessModelBreakdown.h"
 #include "usage/HistoryMetric.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 
@@ -15,11 +16,12 @@
 class ModelBreakdownListModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // Each {id, label, amount, share, color}, in the breakdown's order.
-    Q_PROPERTY(QVariantList lines READ lines WRITE setLines NOTIFY linesChanged)
+    // In the breakdown's order.
+    Q_PROPERTY(QList<ModelBreakdownLineValue> lines READ lines WRITE setLines NOTIFY linesChanged)
 
 public:
-    static QVariantList lines(const HarnessModelBreakdown& breakdown, HistoryMetric metric);
+    static QList<ModelBreakdownLineValue> lines(const HarnessModelBreakdown& breakdown,
+                                                HistoryMetric metric);
     // None: no title line. Empty: the metric's own title.
     static std::optional<QString> title(const std::optional<QString>& title, HistoryMetric metric);
     // A segment's share of the bar with 1.5 points between segments, never under 2 points.
@@ -27,13 +29,13 @@ public:
 
     explicit ModelBreakdownListModel(QObject* parent = nullptr) : QObject(parent) {}
 
-    const QVariantList& lines() const { return lines_; }
-    void setLines(const QVariantList& lines);
+    const QList<ModelBreakdownLineValue>& lines() const { return lines_; }
+    void setLines(const QList<ModelBreakdownLineValue>& lines);
     Q_INVOKABLE double segmentWidth(int index, double barWidth) const;
 
 signals:
     void linesChanged();
 
 private:
-    QVariantList lines_;
+    QList<ModelBreakdownLineValue> lines_;
 };

@@ -47,7 +47,7 @@ Column {
                 Repeater {
                     model: rules.tiles
                     delegate: HarnessTile {
-                        required property var modelData
+                        required property otherHarnessesTileValue modelData
                         x: (stack.width - modelData.size) / 2 + modelData.x
                         y: (stack.height - modelData.size) / 2 + modelData.y
                         width: modelData.size

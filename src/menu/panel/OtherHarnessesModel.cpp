@@ -113,16 +113,11 @@ QStringList OtherHarnessesModel::rows() const {
     return keys;
 }
 
-QVariantList OtherHarnessesModel::tiles() const {
+QList<OtherHarnessesTileValue> OtherHarnessesModel::tiles() const {
     const std::vector<Row>& rows = folded();
-    QVariantList list;
+    QList<OtherHarnessesTileValue> list;
     for (const Tile& t : stack(int(rows.size())).tiles)
-        list << QVariantMap{{"tile", rows[t.row].tile()},
-                            {"name", rows[t.row].name()},
-                            {"size", t.size},
-                            {"x", t.x},
-                            {"y", t.y},
-                            {"shadow", t.shadow}};
+        list.push_back({rows[t.row].tile(), rows[t.row].name(), t.size, t.x, t.y, t.shadow});
     return list;
 }
 

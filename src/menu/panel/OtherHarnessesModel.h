@@ -1,14 +1,15 @@
 #pragma once
 
 #include "menu/panel/MenuBody.h"
+#include "menu/panel/OtherHarnessesTileValue.h"
 #include "ui/Follow.h"
 #include "ui/KeyedListModel.h"
 #include "usage/AISpend.h"
 #include "usage/SpendRow.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 #include <vector>
@@ -28,9 +29,8 @@ class OtherHarnessesModel : public QObject {
     Q_PROPERTY(QStringList rows READ rows NOTIFY changed)
     // The rows shown under the header while the group is open, diffed by key.
     Q_PROPERTY(KeyedListModel* openRows READ openRows CONSTANT)
-    // Each {tile, name, size, x, y, shadow}, drawn first to last; in the grid the positions are
-    // the grid's cells.
-    Q_PROPERTY(QVariantList tiles READ tiles NOTIFY changed)
+    // Drawn first to last; in the grid the positions are the grid's cells.
+    Q_PROPERTY(QList<OtherHarnessesTileValue> tiles READ tiles NOTIFY changed)
     Q_PROPERTY(bool grid READ grid NOTIFY changed)
     Q_PROPERTY(QString badge READ badge NOTIFY changed)
 
@@ -69,7 +69,7 @@ public:
     bool expanded() const;
     QStringList rows() const;
     KeyedListModel* openRows() { return &openRows_; }
-    QVariantList tiles() const;
+    QList<OtherHarnessesTileValue> tiles() const;
     bool grid() const;
     QString badge() const;
 

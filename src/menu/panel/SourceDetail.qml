@@ -107,7 +107,7 @@ Item {
         Repeater {
             model: rules.section === "parts" ? rules.parts : []
             delegate: Column {
-                required property var modelData
+                required property modelBreakdownPartValue modelData
                 width: column.width
                 spacing: Metrics.itemSpacing
                 FullSeparator { bleed: 11 }

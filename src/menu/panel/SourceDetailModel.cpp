@@ -38,10 +38,8 @@ SourceDetailModel::Content SourceDetailModel::content(const Input& in) {
         for (const AISpend::Source::Part& part : parts) {
             const HarnessModelBreakdown models(part.models, in.chartGroups, 4);
             sizing.emplace_back(models, HistoryMetric::cost);
-            c.parts << QVariantMap{
-                {"name", part.name},
-                {"amount", Wire::money(part.amount)},
-                {"lines", ModelBreakdownListModel::lines(models, HistoryMetric::cost)}};
+            c.parts.push_back({part.name, Wire::money(part.amount),
+                               ModelBreakdownListModel::lines(models, HistoryMetric::cost)});
         }
     } else {
         sizing.emplace_back(breakdown, HistoryMetric::cost);

@@ -1,15 +1,17 @@
 #pragma once
 
 #include "menu/panel/MenuBody.h"
+#include "menu/panel/ModelBreakdownLineValue.h"
+#include "menu/panel/ModelBreakdownPartValue.h"
 #include "ui/Follow.h"
 #include "usage/AISpend.h"
 #include "usage/HarnessModelBreakdown.h"
 #include "usage/UsageHistory.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 #include <utility>
@@ -33,9 +35,9 @@ class SourceDetailModel : public QObject {
     Q_PROPERTY(QString sourceID READ sourceID NOTIFY changed)
     // "loading", "parts", "models" or "" (no breakdown section).
     Q_PROPERTY(QString section READ section NOTIFY changed)
-    // Each {name, amount, lines}: the own part first, then the others in the source's order.
-    Q_PROPERTY(QVariantList parts READ parts NOTIFY changed)
-    Q_PROPERTY(QVariantList models READ models NOTIFY changed)
+    // The own part first, then the others in the source's order.
+    Q_PROPERTY(QList<ModelBreakdownPartValue> parts READ parts NOTIFY changed)
+    Q_PROPERTY(QList<ModelBreakdownLineValue> models READ models NOTIFY changed)
     Q_PROPERTY(QString modelsTitle READ modelsTitle NOTIFY changed)
     Q_PROPERTY(bool estimated READ estimated NOTIFY changed)
     Q_PROPERTY(QString keyHint READ keyHint NOTIFY changed)
@@ -55,8 +57,8 @@ public:
         QString windowDetail;
         bool showsChart = false;
         QString section;
-        QVariantList parts;
-        QVariantList models;
+        QList<ModelBreakdownPartValue> parts;
+        QList<ModelBreakdownLineValue> models;
         QString modelsTitle;
         bool estimated = false;
         QString keyHint;
@@ -89,8 +91,8 @@ public:
     bool showsChart() const { return content_.showsChart; }
     QString sourceID() const { return sourceID_; }
     QString section() const { return content_.section; }
-    QVariantList parts() const { return content_.parts; }
-    QVariantList models() const { return content_.models; }
+    const QList<ModelBreakdownPartValue>& parts() const { return content_.parts; }
+    const QList<ModelBreakdownLineValue>& models() const { return content_.models; }
     QString modelsTitle() const { return content_.modelsTitle; }
     bool estimated() const { return content_.estimated; }
     QString keyHint() const { return content_.keyHint; }

@@ -42,8 +42,9 @@ Item {
                 required property bool selected
                 required property string preview
                 required property bool gauge
-                required property var used
-                required property var budget
+                required property bool limited
+                required property real used
+                required property real budget
                 required property real above
                 required property real below
 
@@ -91,6 +92,7 @@ Item {
                         selected: slot.selected
                         preview: slot.preview
                         gauge: slot.gauge
+                        limited: slot.limited
                         used: slot.used
                         budget: slot.budget
                         onClicked: rules.activate(slot.key)

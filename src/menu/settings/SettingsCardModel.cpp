@@ -14,17 +14,13 @@ namespace {
 
 const QString displayPrefix = QStringLiteral("display:");
 
-QVariant optional(const std::optional<double>& value) {
-    return value ? QVariant(*value) : QVariant();
-}
-
 // Every row has every field, so the roles are the same from the first list on.
 const QVariantMap& blank() {
     static const QVariantMap fields{
-        {"kind", QString()},    {"title", QString()}, {"subtitle", QString()},
-        {"symbol", QString()},  {"on", false},        {"selected", false},
-        {"preview", QString()}, {"gauge", false},     {"used", QVariant()},
-        {"budget", QVariant()}, {"above", 0.0},       {"below", 0.0},
+        {"kind", QString()}, {"title", QString()}, {"subtitle", QString()}, {"symbol", QString()},
+        {"on", false},       {"selected", false},  {"preview", QString()},  {"gauge", false},
+        {"limited", false},  {"used", 0.0},        {"budget", 0.0},         {"above", 0.0},
+        {"below", 0.0},
     };
     return fields;
 }
@@ -141,8 +137,9 @@ std::vector<KeyedListModel::Row> SettingsCardModel::build(const State& s) {
                                      {"selected", mode == s.display},
                                      {"preview", p.text.value_or(QString())},
                                      {"gauge", !p.text},
-                                     {"used", optional(p.used)},
-                                     {"budget", optional(p.budget)},
+                                     {"limited", p.used.has_value() && p.budget.has_value()},
+                                     {"used", p.used.value_or(0)},
+                                     {"budget", p.budget.value_or(0)},
                                      {"above", firstChoice ? 0.0 : 2.0}}));
             firstChoice = false;
         } else if (kind == QLatin1String("separator")) {
@@ -204,11 +201,11 @@ void SettingsCardModel::rebuild() {
     emit changed();
 }
 
-QVariant SettingsCardModel::dump() const {
-    QStringList keys;
+SettingsCardDumpValue SettingsCardModel::dump() const {
+    SettingsCardDumpValue dump;
     for (const KeyedListModel::Row& r : rows_.rows())
-        keys << r.key;
-    return QVariantMap{{QStringLiteral("rows"), keys}};
+        dump.rows << r.key;
+    return dump;
 }
 
 void SettingsCardModel::activate(const QString& key) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "companion/CompanionWatch.h"
+#include "menu/settings/SettingsCardDumpValue.h"
 #include "ui/KeyedListModel.h"
 #include "usage/SpendProgress.h"
 #include "usage/StatusDisplay.h"
@@ -26,7 +27,7 @@ class SettingsCardModel : public QObject {
     // Values a render fixture pins over the model's (see State::pin).
     Q_PROPERTY(QVariantMap pinned READ pinned WRITE setPinned NOTIFY changed)
     Q_PROPERTY(KeyedListModel* rows READ rows CONSTANT)
-    Q_PROPERTY(QVariant dump READ dump NOTIFY changed)
+    Q_PROPERTY(SettingsCardDumpValue dump READ dump NOTIFY changed)
 
 public:
     // What decides which rows show.
@@ -67,7 +68,7 @@ public:
     const QVariantMap& pinned() const { return pinned_; }
     void setPinned(const QVariantMap& values);
     KeyedListModel* rows() { return &rows_; }
-    QVariant dump() const;
+    SettingsCardDumpValue dump() const;
 
     // The rows' keys, top to bottom: "caption", "display:<raw value>" ×4, "separator:display",
     // "switch:login", ["switch:telemetry"], ["separator:search",

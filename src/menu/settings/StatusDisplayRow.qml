@@ -9,8 +9,10 @@ HoverButton {
     property string title
     property string preview
     property bool gauge: false
-    property var used
-    property var budget
+    // The spend limit's figures, while there is one.
+    property bool limited: false
+    property real used
+    property real budget
 
     width: parent ? parent.width : implicitWidth
     horizontalInset: 5
@@ -46,6 +48,7 @@ HoverButton {
             StatusGauge {
                 anchors.fill: parent
                 visible: row.gauge
+                limited: row.limited
                 used: row.used
                 budget: row.budget
             }

@@ -47,12 +47,12 @@ void HistorySectionChartModel::refresh() {
     emit historyChanged();
 }
 
-QVariant HistorySectionChartModel::history() const {
-    return history_ ? QVariant::fromValue(*history_) : QVariant();
+UsageHistory HistorySectionChartModel::history() const {
+    return history_.value_or(UsageHistory());
 }
 
-QVariant HistorySectionChartModel::range() const {
-    return range_ ? QVariant::fromValue(*range_) : QVariant();
+HistoryRange HistorySectionChartModel::range() const {
+    return range_.value_or(HistoryRange());
 }
 
 QString HistorySectionChartModel::metric() const {

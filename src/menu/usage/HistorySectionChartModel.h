@@ -6,7 +6,6 @@
 #include "usage/UsageHistory.h"
 
 #include <QObject>
-#include <QVariant>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 
@@ -24,8 +23,9 @@ class HistorySectionChartModel : public QObject {
     Q_PROPERTY(
         UsageHistorySectionModel* section READ section WRITE setSection NOTIFY sectionChanged)
     Q_PROPERTY(Companion* companion READ companion NOTIFY sectionChanged)
-    Q_PROPERTY(QVariant history READ history NOTIFY historyChanged)
-    Q_PROPERTY(QVariant range READ range NOTIFY historyChanged)
+    // Empty ones without a model.
+    Q_PROPERTY(UsageHistory history READ history NOTIFY historyChanged)
+    Q_PROPERTY(HistoryRange range READ range NOTIFY historyChanged)
     Q_PROPERTY(QString metric READ metric NOTIFY historyChanged)
 
 public:
@@ -34,8 +34,8 @@ public:
     UsageHistorySectionModel* section() const { return section_; }
     void setSection(UsageHistorySectionModel* section);
     Companion* companion() const;
-    QVariant history() const;
-    QVariant range() const;
+    UsageHistory history() const;
+    HistoryRange range() const;
     QString metric() const;
 
 signals:

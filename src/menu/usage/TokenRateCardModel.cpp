@@ -81,8 +81,8 @@ std::optional<QString> TokenRateCardModel::focusedLine() const {
     return TokenRatePlot::focused(lines_, focusedModel_);
 }
 
-QVariant TokenRateCardModel::plotModelValue() const {
-    return QVariant::fromValue(TokenRatePlot::plotModel(points_, lines_, scale_, focusedLine()));
+HistoryPlotModel TokenRateCardModel::plotModel() const {
+    return TokenRatePlot::plotModel(points_, lines_, scale_, focusedLine());
 }
 
 bool TokenRateCardModel::skeleton() const {
@@ -113,8 +113,8 @@ QString TokenRateCardModel::mixShare() const {
     return m ? TokenRateCard::mixShare(*m) : QString();
 }
 
-QVariantList TokenRateCardModel::mixValues() const {
-    QVariantList values;
+QList<double> TokenRateCardModel::mixValues() const {
+    QList<double> values;
     if (const auto m = mix()) {
         if (m->cached > 0)
             values.append(m->cached);
@@ -124,8 +124,8 @@ QVariantList TokenRateCardModel::mixValues() const {
     return values;
 }
 
-QVariantList TokenRateCardModel::mixColors() const {
-    QVariantList colors;
+QList<QColor> TokenRateCardModel::mixColors() const {
+    QList<QColor> colors;
     if (const auto m = mix()) {
         if (m->cached > 0)
             colors.append(Colors::corvaneAccent());

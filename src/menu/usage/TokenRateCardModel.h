@@ -1,5 +1,6 @@
 #pragma once
 
+#include "charts/HistoryPlotModel.h"
 #include "menu/usage/TokenRateCard.h"
 #include "menu/usage/TokenRatePlot.h"
 #include "menu/usage/TokenRateRowValue.h"
@@ -7,9 +8,10 @@
 #include "ui/Follow.h"
 #include "usage/UsageHistory.h"
 
+#include <QColor>
+#include <QList>
 #include <QObject>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 #include <vector>
@@ -32,13 +34,13 @@ class TokenRateCardModel : public QObject {
     Q_PROPERTY(bool hasMix READ hasMix NOTIFY changed)
     Q_PROPERTY(QString mixCaption READ mixCaption NOTIFY changed)
     Q_PROPERTY(QString mixShare READ mixShare NOTIFY changed)
-    Q_PROPERTY(QVariantList mixValues READ mixValues NOTIFY changed)
-    Q_PROPERTY(QVariantList mixColors READ mixColors NOTIFY changed)
+    Q_PROPERTY(QList<double> mixValues READ mixValues NOTIFY changed)
+    Q_PROPERTY(QList<QColor> mixColors READ mixColors NOTIFY changed)
     Q_PROPERTY(double mixTotal READ mixTotal NOTIFY changed)
     Q_PROPERTY(QList<TokenRateRowValue> rows READ rowValues NOTIFY changed)
     Q_PROPERTY(double rateColumnWidth READ rateColumnWidth NOTIFY changed)
     Q_PROPERTY(bool interactive READ interactive NOTIFY changed)
-    Q_PROPERTY(QVariant plotModel READ plotModelValue NOTIFY changed)
+    Q_PROPERTY(HistoryPlotModel plotModel READ plotModel NOTIFY changed)
     Q_PROPERTY(bool dayHovered READ dayHovered NOTIFY changed)
     Q_PROPERTY(QStringList dateKeys READ dateKeys NOTIFY changed)
 
@@ -69,7 +71,7 @@ public:
     std::optional<QString> focusedLine() const;
     bool dayHovered() const { return shownIndex().has_value(); }
     // The plot's lines for the history plot view.
-    QVariant plotModelValue() const;
+    HistoryPlotModel plotModel() const;
 
     bool skeleton() const;
     QString headlineRate() const;
@@ -80,8 +82,8 @@ public:
     bool hasMix() const { return mix().has_value(); }
     QString mixCaption() const;
     QString mixShare() const;
-    QVariantList mixValues() const;
-    QVariantList mixColors() const;
+    QList<double> mixValues() const;
+    QList<QColor> mixColors() const;
     double mixTotal() const;
     std::vector<TokenRateCard::BreakdownRow> rows() const;
     QList<TokenRateRowValue> rowValues() const;

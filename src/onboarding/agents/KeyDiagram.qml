@@ -1,15 +1,14 @@
 import QtQuick
 import Corvane.UI
+import Corvane.Onboarding
 
 // Each agent over the key it will get: yellow for a new key, white for the saved one, or a
 // single yellow key under them all when they share one new key. A key can be tapped to move
 // its agent between a new key and the saved one.
 Column {
     id: diagram
-    // Each {id, name}.
-    property var agents: []
-    // Each {id, saved, label}.
-    property var keys: []
+    property list<keyDiagramAgentValue> agents
+    property list<keyDiagramKeyValue> keys
     property bool sharedKey: false
     signal toggled(string id)
     spacing: Metrics.itemSpacing
@@ -20,7 +19,7 @@ Column {
         Repeater {
             model: diagram.agents
             HarnessTile {
-                required property var modelData
+                required property keyDiagramAgentValue modelData
                 width: 44
                 height: 44
                 size: 44
@@ -51,14 +50,15 @@ Column {
             Repeater {
                 model: diagram.keys
                 KeyGlyph {
-                    required property var modelData
+                    id: key
+                    required property keyDiagramKeyValue modelData
                     ink: modelData.saved ? Colors.wash(0.8) : Colors.pelmYellow
                     Accessible.role: Accessible.Button
                     Accessible.name: modelData.label
                     Accessible.onPressAction: diagram.toggled(modelData.id)
                     MouseArea {
                         anchors.fill: parent
-                        onClicked: diagram.toggled(parent.modelData.id)
+                        onClicked: diagram.toggled(key.modelData.id)
                     }
                 }
             }

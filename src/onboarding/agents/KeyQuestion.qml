@@ -52,7 +52,7 @@ ColumnLayout {
         Repeater {
             model: page.answers
             KeyAnswer {
-                required property var modelData
+                required property keyAnswerValue modelData
                 required property int index
                 width: 440
                 title: modelData.title

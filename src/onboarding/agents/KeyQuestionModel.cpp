@@ -1,7 +1,5 @@
 #include "onboarding/agents/KeyQuestionModel.h"
 
-#include <QVariantMap>
-
 std::set<QString> KeyQuestionModel::ids(const State& s) {
     std::set<QString> out;
     for (const Harness& h : s.agents)
@@ -118,35 +116,31 @@ KeyQuestionModel::Content KeyQuestionModel::content() const {
     return make(current());
 }
 
-QVariantList KeyQuestionModel::answers() const {
-    QVariantList rows;
+QList<KeyAnswerValue> KeyQuestionModel::answers() const {
+    QList<KeyAnswerValue> rows;
     for (const Answer& a : content().answers)
-        rows.append(QVariantMap{{QStringLiteral("title"), a.title},
-                                {QStringLiteral("detail"), a.detail},
-                                {QStringLiteral("selected"), a.selected},
-                                {QStringLiteral("enabled"), a.enabled}});
-    return rows;
-}
-
-QVariantList KeyQuestionModel::agents() const {
-    QVariantList rows;
-    for (const Harness& h : current().agents)
         rows.append(
-            QVariantMap{{QStringLiteral("id"), h.harness}, {QStringLiteral("name"), h.name}});
+            {.title = a.title, .detail = a.detail, .selected = a.selected, .enabled = a.enabled});
     return rows;
 }
 
-QVariantList KeyQuestionModel::keys() const {
+QList<KeyDiagramAgentValue> KeyQuestionModel::agents() const {
+    QList<KeyDiagramAgentValue> rows;
+    for (const Harness& h : current().agents)
+        rows.append({.id = h.harness, .name = h.name});
+    return rows;
+}
+
+QList<KeyDiagramKeyValue> KeyQuestionModel::keys() const {
     const State s = current();
     const Content c = make(s);
-    QVariantList rows;
+    QList<KeyDiagramKeyValue> rows;
     for (const Harness& h : s.agents) {
         const bool saved = c.savedKeyAgents.count(h.harness) > 0;
-        rows.append(QVariantMap{
-            {QStringLiteral("id"), h.harness},
-            {QStringLiteral("saved"), saved},
-            {QStringLiteral("label"),
-             h.name + (saved ? QStringLiteral(": saved key") : QStringLiteral(": new key"))}});
+        rows.append({.id = h.harness,
+                     .saved = saved,
+                     .label = h.name + (saved ? QStringLiteral(": saved key")
+                                              : QStringLiteral(": new key"))});
     }
     return rows;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "onboarding/OnboardingModel.h"
+#include "onboarding/agents/KeyAnswerValue.h"
+#include "onboarding/agents/KeyDiagramAgentValue.h"
+#include "onboarding/agents/KeyDiagramKeyValue.h"
 #include "onboarding/window/OnboardingPageModel.h"
 #include "setup/HarnessSetup.h"
 
+#include <QList>
 #include <QString>
-#include <QVariantList>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 #include <set>
@@ -19,14 +22,14 @@ class KeyQuestionModel : public OnboardingPageModel {
     QML_ELEMENT
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString caption READ caption NOTIFY changed)
-    // Each {title, detail, selected, enabled}, in order.
-    Q_PROPERTY(QVariantList answers READ answers NOTIFY changed)
-    // Each {id, name}, left to right.
-    Q_PROPERTY(QVariantList agents READ agents NOTIFY changed)
+    // In order.
+    Q_PROPERTY(QList<KeyAnswerValue> answers READ answers NOTIFY changed)
+    // Left to right.
+    Q_PROPERTY(QList<KeyDiagramAgentValue> agents READ agents NOTIFY changed)
     // One shared key under the tiles instead of one key each.
     Q_PROPERTY(bool sharedKey READ sharedKey NOTIFY changed)
-    // Each {id, saved, label}: the key under each agent.
-    Q_PROPERTY(QVariantList keys READ keys NOTIFY changed)
+    // The key under each agent.
+    Q_PROPERTY(QList<KeyDiagramKeyValue> keys READ keys NOTIFY changed)
     Q_PROPERTY(bool continueEnabled READ continueEnabled NOTIFY changed)
 
 public:
@@ -69,10 +72,10 @@ public:
 
     QString title() const { return content().title; }
     QString caption() const { return content().caption; }
-    QVariantList answers() const;
-    QVariantList agents() const;
+    QList<KeyAnswerValue> answers() const;
+    QList<KeyDiagramAgentValue> agents() const;
     bool sharedKey() const { return content().sharedKey; }
-    QVariantList keys() const;
+    QList<KeyDiagramKeyValue> keys() const;
     bool continueEnabled() const { return content().continueEnabled; }
 
     // The answer row's index in the list shown (the saved key's row is always the last).

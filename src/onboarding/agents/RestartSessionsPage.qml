@@ -43,7 +43,7 @@ StepLayout {
                     model: page.rows
                     Column {
                         id: entry
-                        required property var modelData
+                        required property restartSessionsRowValue modelData
                         required property int index
                         width: rows.width
                         Rectangle {
@@ -75,7 +75,7 @@ StepLayout {
 
     component SessionRow: Item {
         id: line
-        property var row: ({})
+        property restartSessionsRowValue row
         signal pressed(string id)
         height: 56
 
@@ -88,8 +88,8 @@ StepLayout {
                 width: 30
                 height: 30
                 size: 30
-                harness: line.row.harness || ""
-                name: line.row.name || ""
+                harness: line.row.harness
+                name: line.row.name
             }
             Column {
                 anchors.verticalCenter: parent.verticalCenter
@@ -97,12 +97,12 @@ StepLayout {
                 spacing: Metrics.lineSpacing
                 PlainText {
                     width: parent.width
-                    text: line.row.title || ""
+                    text: line.row.title
                     font: Typeface.pelm(Metrics.bodySize)
                     color: Colors.headingInk
                 }
                 Row {
-                    visible: (line.row.folder || "").length > 0
+                    visible: line.row.folder.length > 0
                     width: parent.width
                     spacing: Metrics.tightSpacing
                     Symbol {
@@ -117,7 +117,7 @@ StepLayout {
                     PlainText {
                         id: folder
                         width: parent.width - 15
-                        text: line.row.folder || ""
+                        text: line.row.folder
                         font: Typeface.pelm(Metrics.detailSize)
                         color: Colors.muted
                         elide: Text.ElideLeft
@@ -127,7 +127,7 @@ StepLayout {
                             hoverEnabled: true
                         }
                         HelpTip {
-                            text: line.row.folderTip || ""
+                            text: line.row.folderTip
                             hovered: folderArea.containsMouse
                         }
                     }
@@ -138,7 +138,7 @@ StepLayout {
             id: control
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            readonly property string kind: line.row.control || "none"
+            readonly property string kind: line.row.control
             width: kind === "none" ? 0
                  : kind === "restart" || kind === "copy" ? action.implicitWidth + 16
                  : body.implicitWidth
@@ -172,8 +172,8 @@ StepLayout {
                 radius: Metrics.badgeRadius
                 color: line.row.confirming ? Colors.alpha(Colors.pelmYellow, 0.14) : Colors.transparent
                 Accessible.role: Accessible.Button
-                Accessible.name: control.kind === "copy" ? "Copy resume command" : line.row.controlTitle || ""
-                Accessible.description: line.row.tooltip || ""
+                Accessible.name: control.kind === "copy" ? "Copy resume command" : line.row.controlTitle
+                Accessible.description: line.row.tooltip
                 Accessible.onPressAction: line.pressed(line.row.id)
                 Row {
                     id: action
@@ -188,7 +188,7 @@ StepLayout {
                         color: Colors.pelmYellow
                     }
                     PlainText {
-                        text: control.kind === "copy" ? "Copy resume command" : line.row.controlTitle || ""
+                        text: control.kind === "copy" ? "Copy resume command" : line.row.controlTitle
                         font: Typeface.pelm(Metrics.labelSize)
                         color: Colors.pelmYellow
                     }
@@ -201,7 +201,7 @@ StepLayout {
                     onClicked: line.pressed(line.row.id)
                 }
                 HelpTip {
-                    text: line.row.tooltip || ""
+                    text: line.row.tooltip
                     hovered: actionArea.containsMouse
                 }
             }

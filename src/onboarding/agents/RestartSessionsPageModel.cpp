@@ -1,6 +1,5 @@
 #include "onboarding/agents/RestartSessionsPageModel.h"
 
-#include <QVariantMap>
 #include <algorithm>
 
 namespace {
@@ -106,26 +105,26 @@ QString RestartSessionsPageModel::note() const {
     return m ? m->restarts().notice().value_or(QString()) : QString();
 }
 
-QVariantList RestartSessionsPageModel::rows() const {
+QList<RestartSessionsRowValue> RestartSessionsPageModel::rows() const {
     const OnboardingModel* m = model();
     if (!m)
         return {};
     const State s = state(*m);
-    QVariantList out;
+    QList<RestartSessionsRowValue> out;
     for (const AgentSession& session : s.sessions) {
         const Row r = row(session, s);
-        out.append(QVariantMap{
-            {QStringLiteral("id"), r.id},
-            {QStringLiteral("harness"), session.harness},
-            {QStringLiteral("name"), AgentSession::displayName(session.harness)},
-            {QStringLiteral("title"), r.title},
-            {QStringLiteral("folder"), r.folder.value_or(QString())},
-            {QStringLiteral("folderTip"), r.folderTip},
-            {QStringLiteral("control"), controlName(r.control)},
-            {QStringLiteral("controlTitle"),
-             r.confirming ? QStringLiteral("Confirm restart") : QStringLiteral("Restart")},
-            {QStringLiteral("confirming"), r.confirming},
-            {QStringLiteral("tooltip"), r.tooltip},
+        out.append({
+            .id = r.id,
+            .harness = session.harness,
+            .name = AgentSession::displayName(session.harness),
+            .title = r.title,
+            .folder = r.folder.value_or(QString()),
+            .folderTip = r.folderTip,
+            .control = controlName(r.control),
+            .controlTitle =
+                r.confirming ? QStringLiteral("Confirm restart") : QStringLiteral("Restart"),
+            .confirming = r.confirming,
+            .tooltip = r.tooltip,
         });
     }
     return out;

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "onboarding/OnboardingModel.h"
+#include "onboarding/agents/RestartSessionsRowValue.h"
 #include "onboarding/window/OnboardingPageModel.h"
 #include "sessions/AgentSession.h"
 
+#include <QList>
 #include <QString>
-#include <QVariantList>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 #include <set>
@@ -20,9 +21,7 @@ class RestartSessionsPageModel : public OnboardingPageModel {
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
     Q_PROPERTY(QString note READ note NOTIFY changed)
-    // Each {id, harness, name, title, folder ("" for none), folderTip, control ("restarting",
-    // "copy", "working", "restart" or "none"), controlTitle, confirming, tooltip}.
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    Q_PROPERTY(QList<RestartSessionsRowValue> rows READ rows NOTIFY changed)
     Q_PROPERTY(bool scrolls READ scrolls NOTIFY changed)
     Q_PROPERTY(QString primaryTitle READ primaryTitle NOTIFY changed)
     Q_PROPERTY(bool primaryBusy READ primaryBusy NOTIFY changed)
@@ -80,7 +79,7 @@ public:
     QString title() const { return content().title; }
     QString subtitle() const { return content().subtitle; }
     QString note() const;
-    QVariantList rows() const;
+    QList<RestartSessionsRowValue> rows() const;
     bool scrolls() const { return int(content().rows.size()) >= scrollingCount; }
     QString primaryTitle() const { return content().primaryTitle; }
     bool primaryBusy() const { return content().primaryBusy; }

@@ -80,7 +80,7 @@ Item {
             Repeater {
                 model: view.prompt.buttons
                 Loader {
-                    required property var modelData
+                    required property loginButtonValue modelData
                     required property int index
                     Layout.fillWidth: modelData.primary
                     Layout.preferredHeight: 34

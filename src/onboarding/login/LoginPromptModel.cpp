@@ -3,8 +3,6 @@
 #include "cli/CLIError.h"
 #include "onboarding/flow/OnboardingFailure.h"
 
-#include <QVariantMap>
-
 LoginPromptModel::LoginPromptModel(Enable enable, std::function<void()> openSettings,
                                    std::optional<Genie::Notice> notice, bool asksLogin,
                                    QObject* parent)
@@ -12,12 +10,10 @@ LoginPromptModel::LoginPromptModel(Enable enable, std::function<void()> openSett
       notice_(notice), asksLogin_(asksLogin),
       content_(LoginPrompt::Content::make(state_, {}, notice, asksLogin)) {}
 
-QVariantList LoginPromptModel::buttons() const {
-    QVariantList list;
+QList<LoginButtonValue> LoginPromptModel::buttons() const {
+    QList<LoginButtonValue> list;
     for (const LoginPrompt::Button& b : content_.buttons)
-        list.append(QVariantMap{{QStringLiteral("title"), b.title},
-                                {QStringLiteral("primary"), b.primary},
-                                {QStringLiteral("busy"), b.busy}});
+        list.append({.title = b.title, .primary = b.primary, .busy = b.busy});
     return list;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "onboarding/OnboardingServices.h"
+#include "onboarding/login/LoginButtonValue.h"
 #include "onboarding/login/LoginPrompt.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <functional>
 #include <optional>
@@ -20,8 +21,8 @@ class LoginPromptModel : public QObject {
     Q_PROPERTY(QString noticeBody READ noticeBody NOTIFY changed)
     Q_PROPERTY(QString askTitle READ askTitle NOTIFY changed)
     Q_PROPERTY(QString askBody READ askBody NOTIFY changed)
-    // Each {title, primary, busy}, left to right.
-    Q_PROPERTY(QVariantList buttons READ buttons NOTIFY changed)
+    // Left to right.
+    Q_PROPERTY(QList<LoginButtonValue> buttons READ buttons NOTIFY changed)
 
 public:
     using State = LoginPrompt::State;
@@ -38,7 +39,7 @@ public:
     QString noticeBody() const { return content_.noticeBody; }
     QString askTitle() const { return content_.askTitle; }
     QString askBody() const { return content_.askBody; }
-    QVariantList buttons() const;
+    QList<LoginButtonValue> buttons() const;
 
     // Turns launch at login on: the surface goes away when it is on, else it says why not.
     void start();

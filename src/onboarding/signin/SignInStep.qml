@@ -123,21 +123,22 @@ ColumnLayout {
         Repeater {
             model: page.links
             Row {
-                required property var modelData
+                id: link
+                required property signInLinkValue modelData
                 required property int index
                 spacing: 8
                 PlainText {
-                    visible: index > 0
+                    visible: link.index > 0
                     text: "\u00b7"
                     font: Typeface.pelm(Metrics.detailSize)
                     color: Colors.faint
                 }
                 TextButton {
-                    visible: modelData.url.length > 0
-                    text: modelData.title
+                    visible: link.modelData.url.length > 0
+                    text: link.modelData.title
                     font: Typeface.pelm(Metrics.detailSize)
                     ink: Colors.faint
-                    onActivated: page.openLink(modelData.url)
+                    onActivated: page.openLink(link.modelData.url)
                 }
             }
         }

@@ -3,7 +3,6 @@
 #include "platform/UserDefaults.h"
 #include "ui/ViewEnvironment.h"
 
-#include <QVariantMap>
 #include <cmath>
 
 using Case = OnboardingInstall::Case;
@@ -134,13 +133,12 @@ SignInStepModel::Content SignInStepModel::content() const {
     return m ? make(state(*m)) : Content();
 }
 
-QVariantList SignInStepModel::links() const {
+QList<SignInLinkValue> SignInStepModel::links() const {
     const QString origin = websiteOrigin();
-    QVariantList rows;
+    QList<SignInLinkValue> rows;
     for (const Link& link : linkTable()) {
         const std::optional<QUrl> url = linkURL(origin, link.path);
-        rows.append(QVariantMap{{QStringLiteral("title"), link.title},
-                                {QStringLiteral("url"), url ? url->toString() : QString()}});
+        rows.append({.title = link.title, .url = url ? url->toString() : QString()});
     }
     return rows;
 }

@@ -3,12 +3,13 @@
 #include "cli/SignInProgress.h"
 #include "graphics/LogoSpinner.h"
 #include "onboarding/OnboardingModel.h"
+#include "onboarding/signin/SignInLinkValue.h"
 #include "onboarding/window/OnboardingPageModel.h"
 #include "setup/ConnectorSetup.h"
 
+#include <QList>
 #include <QString>
 #include <QUrl>
-#include <QVariantList>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 
@@ -32,8 +33,7 @@ class SignInStepModel : public OnboardingPageModel {
     Q_PROPERTY(bool continueWithout READ continueWithout NOTIFY changed)
     Q_PROPERTY(bool notYou READ notYou NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
-    // Each {title, url}; an empty url shows no link.
-    Q_PROPERTY(QVariantList links READ links NOTIFY changed)
+    Q_PROPERTY(QList<SignInLinkValue> links READ links NOTIFY changed)
     Q_PROPERTY(LogoSpinner* logo READ logo NOTIFY canvasChanged)
 
 public:
@@ -113,7 +113,7 @@ public:
     bool continueWithout() const { return content().continueWithout; }
     bool notYou() const { return content().notYou; }
     QString message() const { return content().message.value_or(QString()); }
-    QVariantList links() const;
+    QList<SignInLinkValue> links() const;
     LogoSpinner* logo() const;
 
     // The provider button (also Return), and the plain buttons under it.

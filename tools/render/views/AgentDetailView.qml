@@ -7,7 +7,7 @@ Rectangle {
     property var fixture: ({})
     property QtObject companion: null
     property QtObject panel: null
-    readonly property var dump: card.view
+    readonly property var dump: card.dump
     color: Qt.rgba(0.11, 0.11, 0.11, 1)
     radius: 10
     implicitWidth: card.width

@@ -9,7 +9,7 @@ Column {
     property QtObject companion: null
     property QtObject panel: null
     readonly property var rows: fixture.rows || ["claude-code", "codex"]
-    readonly property var dump: ({ prompts: prompts.view, 
+    readonly property var dump: ({ prompts: prompts.dump, 
                                    rows: rows.map((id, i) => repeater.itemAt(i) ? repeater.itemAt(i).dump : null) })
     width: 312
     padding: 17
