@@ -56,6 +56,9 @@ Json fromVariant(const QVariant& input) {
     case QMetaType::Double:
     case QMetaType::Float:
         return value.toDouble();
+    // Text is also a sequence (of characters), which the list case below would take.
+    case QMetaType::QString:
+        return value.toString();
     case QMetaType::QRectF:
     case QMetaType::QRect: {
         const QRectF r = value.toRectF();
