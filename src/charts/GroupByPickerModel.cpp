@@ -1,7 +1,7 @@
 #include "charts/GroupByPickerModel.h"
 
 #include "charts/ChartValues.h"
-#include "companion/Companion.h"
+#include "companion/HistoryReads.h"
 #include "companion/HistorySelection.h"
 #include "companion/PanelState.h"
 #include "companion/UsageCharts.h"
@@ -18,28 +18,27 @@ GroupByPickerModel::GroupByPickerModel(QObject* parent)
 }
 
 Companion* GroupByPickerModel::companion() const {
-    return companion_;
+    return watch_.companion();
 }
 
 void GroupByPickerModel::setCompanion(Companion* companion) {
-    if (companion == companion_)
+    if (companion == watch_.companion())
         return;
-    companion_ = companion;
     watch_.watch(companion);
     emit companionChanged();
     refresh();
 }
 
 void GroupByPickerModel::refresh() {
-    if (!companion_) {
+    if (!companion()) {
         offered_.clear();
         groupings_.apply({});
         emit changed();
         return;
     }
-    const HistoryRange range = companion_->selection().historyRange();
-    const UsageGrouping inEffect = companion_->charts().chartGrouping(range);
-    std::vector<UsageGrouping> offered = companion_->charts().groupings(range);
+    const HistoryRange range = watch_.selection().historyRange();
+    const UsageGrouping inEffect = watch_.charts().chartGrouping(range);
+    std::vector<UsageGrouping> offered = watch_.charts().groupings(range);
     if (inEffect == inEffect_ && offered == offered_) {
         emit changed();
         return;
@@ -56,14 +55,13 @@ void GroupByPickerModel::refresh() {
 }
 
 QString GroupByPickerModel::metric() const {
-    if (!companion_)
+    if (!companion())
         return HistoryMetrics::rawValue(HistoryMetric::cost);
-    return HistoryMetrics::rawValue(
-        companion_->charts().chartMetric(companion_->selection().historyRange()));
+    return HistoryMetrics::rawValue(watch_.charts().chartMetric(watch_.selection().historyRange()));
 }
 
 bool GroupByPickerModel::open() const {
-    return companion_ && companion_->panel().extensionMode() == QStringLiteral("groupby");
+    return companion() && watch_.panel().extensionMode() == QStringLiteral("groupby");
 }
 
 QString GroupByPickerModel::accessibilityValue() const {
@@ -71,21 +69,21 @@ QString GroupByPickerModel::accessibilityValue() const {
 }
 
 void GroupByPickerModel::openGroupBy() {
-    if (companion_)
-        companion_->openGroupBy();
+    if (companion())
+        watch_.history().openGroupBy();
 }
 
 void GroupByPickerModel::selectMetric(const QString& metric) {
-    if (auto m = HistoryMetrics::fromRawValue(metric); m && companion_)
-        companion_->selectMetric(*m);
+    if (auto m = HistoryMetrics::fromRawValue(metric); m && companion())
+        watch_.history().selectMetric(*m);
 }
 
 void GroupByPickerModel::selectGrouping(const QString& id) {
-    if (!companion_)
+    if (!companion())
         return;
     for (const UsageGrouping& g : offered_)
         if (g.id() == id) {
-            companion_->selectGrouping(g);
+            watch_.history().selectGrouping(g);
             return;
         }
 }

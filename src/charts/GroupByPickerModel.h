@@ -5,7 +5,6 @@
 #include "usage/UsageGrouping.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <vector>
 
@@ -49,7 +48,6 @@ signals:
 private:
     void refresh();
 
-    QPointer<Companion> companion_;
     CompanionWatch watch_{this};
     UsageGrouping inEffect_ = UsageGrouping::model();
     std::vector<UsageGrouping> offered_;

@@ -1,7 +1,6 @@
 #include "charts/HarnessUsageChartModel.h"
 
 #include "charts/ChartValues.h"
-#include "companion/Companion.h"
 #include "companion/HistorySelection.h"
 #include "companion/PanelRows.h"
 #include "companion/UsageCharts.h"
@@ -32,40 +31,37 @@ void HarnessUsageChartModel::setClient(const QString& client) {
 }
 
 bool HarnessUsageChartModel::available() const {
-    return companion() && companion()->charts().harnessChartAvailable(
-                              client_, companion()->selection().historyRange());
+    return companion() &&
+           watch_.charts().harnessChartAvailable(client_, watch_.selection().historyRange());
 }
 
 HistoryRange HarnessUsageChartModel::range() const {
-    return companion() ? companion()->selection().historyRange() : HistoryRange();
+    return companion() ? watch_.selection().historyRange() : HistoryRange();
 }
 
 QString HarnessUsageChartModel::metric() const {
-    return HistoryMetrics::rawValue(companion() ? companion()->selection().historyMetric()
+    return HistoryMetrics::rawValue(companion() ? watch_.selection().historyMetric()
                                                 : HistoryMetric::cost);
 }
 
 UsageHistory HarnessUsageChartModel::history() const {
     if (!companion())
         return {};
-    return companion()
-        ->charts()
-        .harnessHistory(client_, companion()->selection().historyRange())
+    return watch_.charts()
+        .harnessHistory(client_, watch_.selection().historyRange())
         .value_or(UsageHistory());
 }
 
 bool HarnessUsageChartModel::loaded() const {
-    return companion() && companion()
-                              ->charts()
-                              .harnessHistory(client_, companion()->selection().historyRange())
-                              .has_value();
+    return companion() &&
+           watch_.charts().harnessHistory(client_, watch_.selection().historyRange()).has_value();
 }
 
 bool HarnessUsageChartModel::failed() const {
-    return companion() && companion()->rows().harnessCardError(client_).has_value();
+    return companion() && watch_.rows().harnessCardError(client_).has_value();
 }
 
 void HarnessUsageChartModel::retry() {
     if (companion())
-        companion()->usage().loadHarnessUsage(client_, companion()->selection().historyRange());
+        watch_.usage().loadHarnessUsage(client_, watch_.selection().historyRange());
 }

@@ -1,6 +1,6 @@
 #include "charts/HistoryLegendModel.h"
 
-#include "companion/Companion.h"
+#include "companion/HistoryReads.h"
 #include "companion/HistorySelection.h"
 #include "ui/Flag.h"
 #include "ui/RowHover.h"
@@ -28,13 +28,12 @@ double HistoryLegendModel::opacity(bool hidden, const std::optional<QString>& fo
 }
 
 Companion* HistoryLegendModel::companion() const {
-    return companion_;
+    return watch_.companion();
 }
 
 void HistoryLegendModel::setCompanion(Companion* companion) {
-    if (companion == companion_)
+    if (companion == watch_.companion())
         return;
-    companion_ = companion;
     watch_.watch(companion);
     emit companionChanged();
     rebuild();
@@ -76,7 +75,7 @@ void HistoryLegendModel::setHidden(Flag* flag) {
 std::set<QString> HistoryLegendModel::hiddenIDs() const {
     if (hidden_)
         return ChartValues::set(hidden_->value().toStringList());
-    return companion_ ? companion_->selection().hiddenGroups() : std::set<QString>{};
+    return companion() ? watch_.selection().hiddenGroups() : std::set<QString>{};
 }
 
 std::optional<QString> HistoryLegendModel::focused() const {
@@ -121,7 +120,7 @@ void HistoryLegendModel::toggle(const QString& id) {
         if (!ids.removeAll(id))
             ids.append(id);
         hidden_->setValue(ids);
-    } else if (companion_) {
-        companion_->toggleGroup(id);
+    } else if (companion()) {
+        watch_.history().toggleGroup(id);
     }
 }

@@ -8,7 +8,6 @@
 #include "ui/KeyedListModel.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <set>
 
@@ -64,7 +63,6 @@ private:
     std::optional<QString> focused() const;
     void rebuild();
 
-    QPointer<Companion> companion_;
     CompanionWatch watch_{this};
     std::vector<UsageHistory::Group> groups_;
     HistoryMetric metric_ = HistoryMetric::cost;

@@ -2,7 +2,6 @@
 
 #include "charts/Haptics.h"
 #include "charts/HoverFlags.h"
-#include "companion/Companion.h"
 #include "companion/HistorySelection.h"
 #include "companion/PanelState.h"
 #include "companion/UsageCharts.h"
@@ -192,13 +191,12 @@ void HistoryLineModel::appear() {
 }
 
 Companion* HistoryLineModel::companion() const {
-    return companion_;
+    return watch_.companion();
 }
 
 void HistoryLineModel::setCompanion(Companion* companion) {
-    if (companion == companion_)
+    if (companion == watch_.companion())
         return;
-    companion_ = companion;
     watch_.watch(companion);
     emit companionChanged();
     emit sideCardChanged();
@@ -206,7 +204,7 @@ void HistoryLineModel::setCompanion(Companion* companion) {
 }
 
 bool HistoryLineModel::sideCardOpen() const {
-    return companion_ && companion_->panel().extensionMode().has_value();
+    return companion() && watch_.panel().extensionMode().has_value();
 }
 
 void HistoryLineModel::setHistory(const UsageHistory& history) {
@@ -272,15 +270,15 @@ void HistoryLineModel::recompute() {
     std::set<QString> hidden;
     if (own)
         hidden = ChartValues::set(hidden_->value().toStringList());
-    else if (companion_)
-        hidden = companion_->selection().hiddenGroups();
+    else if (companion())
+        hidden = watch_.selection().hiddenGroups();
     Budget budget;
     const std::vector<double>& totals = history_.total(metric_);
-    if (companion_ && metric_ == HistoryMetric::cost) {
-        const HistoryRange range = companion_->selection().historyRange();
-        budget.pace = companion_->charts().budgetPace(range);
+    if (companion() && metric_ == HistoryMetric::cost) {
+        const HistoryRange range = watch_.selection().historyRange();
+        budget.pace = watch_.charts().budgetPace(range);
         if (budget.pace)
-            budget.allowances = companion_->charts().budgetAllowances(range, history_.dates);
+            budget.allowances = watch_.charts().budgetAllowances(range, history_.dates);
     }
     std::optional<QString> focus;
     if (focus_ && focus_->value().isValid() && !focus_->value().isNull())

@@ -168,7 +168,6 @@ private:
     void relayout();
     std::optional<int> hoveredDay() const;
 
-    QPointer<Companion> companion_;
     CompanionWatch watch_{this};
     UsageHistory history_;
     HistoryMetric metric_ = HistoryMetric::cost;

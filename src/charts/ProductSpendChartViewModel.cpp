@@ -1,7 +1,7 @@
 #include "charts/ProductSpendChartViewModel.h"
 
 #include "charts/ChartValues.h"
-#include "companion/Companion.h"
+#include "companion/HistoryReads.h"
 #include "companion/HistorySelection.h"
 #include "companion/SpendReads.h"
 #include "companion/UsageCharts.h"
@@ -10,7 +10,7 @@ ProductSpendChartViewModel::ProductSpendChartViewModel(QObject* parent) : QObjec
     connect(&watch_, &CompanionWatch::changed, this, [this](const CompanionChanges& changes) {
         // A new range while the chart is on screen asks for its reads once.
         if (changes.has(HistorySelection::Field::historyRange) && shownRange_ &&
-            companion()->selection().historyRange() != *shownRange_)
+            watch_.selection().historyRange() != *shownRange_)
             load();
         emit changed();
     });
@@ -47,49 +47,46 @@ void ProductSpendChartViewModel::setSourceName(const QString& name) {
 bool ProductSpendChartViewModel::available() const {
     if (!companion())
         return false;
-    const HistoryRange range = companion()->selection().historyRange();
+    const HistoryRange range = watch_.selection().historyRange();
     AISpend::Source source;
     source.id = sourceID_;
     source.name = sourceName_;
-    for (const AISpend::Source& s : companion()->charts().outsideCorvane(range))
+    for (const AISpend::Source& s : watch_.charts().outsideCorvane(range))
         if (s.id == sourceID_)
             source = s;
-    return companion()->charts().productChartAvailable(source, range);
+    return watch_.charts().productChartAvailable(source, range);
 }
 
 HistoryRange ProductSpendChartViewModel::range() const {
-    return companion() ? companion()->selection().historyRange() : HistoryRange();
+    return companion() ? watch_.selection().historyRange() : HistoryRange();
 }
 
 UsageHistory ProductSpendChartViewModel::history() const {
     if (!companion())
         return {};
-    return companion()
-        ->charts()
-        .productHistory(sourceID_, sourceName_, companion()->selection().historyRange())
+    return watch_.charts()
+        .productHistory(sourceID_, sourceName_, watch_.selection().historyRange())
         .value_or(UsageHistory());
 }
 
 bool ProductSpendChartViewModel::loaded() const {
     return companion() &&
-           companion()
-               ->charts()
-               .productHistory(sourceID_, sourceName_, companion()->selection().historyRange())
+           watch_.charts()
+               .productHistory(sourceID_, sourceName_, watch_.selection().historyRange())
                .has_value();
 }
 
 bool ProductSpendChartViewModel::failed() const {
-    return companion() &&
-           companion()->charts().productChartFailed(companion()->selection().historyRange());
+    return companion() && watch_.charts().productChartFailed(watch_.selection().historyRange());
 }
 
 bool ProductSpendChartViewModel::legendLoading() const {
-    return companion() && companion()->charts().productModelsPending(
-                              sourceID_, companion()->selection().historyRange());
+    return companion() &&
+           watch_.charts().productModelsPending(sourceID_, watch_.selection().historyRange());
 }
 
 bool ProductSpendChartViewModel::showsNote() const {
-    return companion() && companion()->selection().historyMetric() == HistoryMetric::tokens;
+    return companion() && watch_.selection().historyMetric() == HistoryMetric::tokens;
 }
 
 void ProductSpendChartViewModel::appeared() {
@@ -99,11 +96,11 @@ void ProductSpendChartViewModel::appeared() {
 void ProductSpendChartViewModel::load() {
     if (!companion())
         return;
-    shownRange_ = companion()->selection().historyRange();
-    companion()->spend().loadModelSpend(*shownRange_, sourceID_);
+    shownRange_ = watch_.selection().historyRange();
+    watch_.spend().loadModelSpend(*shownRange_, sourceID_);
 }
 
 void ProductSpendChartViewModel::retry() {
     if (companion())
-        companion()->retryProductChart(companion()->selection().historyRange(), sourceID_);
+        watch_.history().retryProductChart(watch_.selection().historyRange(), sourceID_);
 }

@@ -1,6 +1,6 @@
 #include "charts/RangePickerModel.h"
 
-#include "companion/Companion.h"
+#include "companion/HistoryReads.h"
 #include "companion/HistorySelection.h"
 #include "companion/PanelState.h"
 
@@ -24,7 +24,7 @@ RangePickerModel::RangePickerModel(QObject* parent)
     connect(&watch_, &CompanionWatch::changed, this, [this](const CompanionChanges& changes) {
         bool reload = changes.has(HistorySelection::Field::historyRange);
         if (changes.has(PanelState::Field::extensionMode)) {
-            const auto mode = companion_->panel().extensionMode();
+            const auto mode = watch_.panel().extensionMode();
             reload = reload || (mode == rangeMode && mode_ != rangeMode);
             mode_ = mode;
         }
@@ -33,30 +33,29 @@ RangePickerModel::RangePickerModel(QObject* parent)
 }
 
 Companion* RangePickerModel::companion() const {
-    return companion_;
+    return watch_.companion();
 }
 
 void RangePickerModel::setCompanion(Companion* companion) {
-    if (companion == companion_)
+    if (companion == watch_.companion())
         return;
-    companion_ = companion;
     watch_.watch(companion);
     emit companionChanged();
     state_.reset();
-    if (companion_) {
-        mode_ = companion_->panel().extensionMode();
-        state_.emplace(companion_->selection().historyRange(), now(), calendar());
+    if (companion) {
+        mode_ = watch_.panel().extensionMode();
+        state_.emplace(watch_.selection().historyRange(), now(), calendar());
     }
     refresh();
 }
 
 // The model's clock: the card counts its days with nothing else.
 QDateTime RangePickerModel::now() const {
-    return companion_ ? companion_->currentTime() : QDateTime();
+    return companion() ? watch_.currentTime() : QDateTime();
 }
 
 Calendar RangePickerModel::calendar() const {
-    return companion_ ? companion_->localCalendar() : Calendar::local();
+    return companion() ? watch_.localCalendar() : Calendar::local();
 }
 
 QDate RangePickerModel::today() const {
@@ -64,22 +63,22 @@ QDate RangePickerModel::today() const {
 }
 
 void RangePickerModel::load() {
-    if (!companion_ || !state_)
+    if (!companion() || !state_)
         return;
-    state_->load(companion_->selection().historyRange(), now(), calendar());
+    state_->load(watch_.selection().historyRange(), now(), calendar());
     refresh();
 }
 
 void RangePickerModel::refresh() {
     std::vector<KeyedListModel::Row> shortcuts, months, cells;
-    if (companion_ && state_) {
+    if (companion() && state_) {
         const QDate day = today();
         const Calendar days = calendar();
         for (const HistoryRange& r : HistoryRange::shortcuts())
             shortcuts.push_back(
                 {r.id(),
                  {{QStringLiteral("title"), r.shortcutLabel(now(), days)},
-                  {QStringLiteral("current"), r == companion_->selection().historyRange()}}});
+                  {QStringLiteral("current"), r == watch_.selection().historyRange()}}});
         for (QDate month : PickerState::months(day, day))
             months.push_back(
                 {monthKey(month),
@@ -143,10 +142,10 @@ std::optional<HistoryRange> RangePickerModel::shortcut(const QString& id) const 
 }
 
 void RangePickerModel::choose(const HistoryRange& range) {
-    if (!companion_)
+    if (!companion())
         return;
-    companion_->panel().setExtensionMode(std::nullopt);
-    companion_->selectRange(range);
+    watch_.panel().setExtensionMode(std::nullopt);
+    watch_.history().selectRange(range);
 }
 
 void RangePickerModel::chooseShortcut(const QString& id) {
@@ -156,19 +155,19 @@ void RangePickerModel::chooseShortcut(const QString& id) {
 
 void RangePickerModel::pointAtShortcut(const QString& id) {
     const auto range = shortcut(id);
-    if (companion_ && range && *range != companion_->selection().historyRange())
-        companion_->prefetchRange(*range);
+    if (companion() && range && *range != watch_.selection().historyRange())
+        watch_.history().prefetchRange(*range);
 }
 
 void RangePickerModel::pick(const QString& dayKey) {
     const auto day = DayKey::read(dayKey);
-    if (!companion_ || !state_ || !day)
+    if (!companion() || !state_ || !day)
         return;
     const auto range = state_->pick(*day, today());
     if (!range)
         return;
     refresh();
-    companion_->prefetchRange(*range);
+    watch_.history().prefetchRange(*range);
 }
 
 void RangePickerModel::step(int months) {

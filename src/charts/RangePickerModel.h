@@ -5,7 +5,6 @@
 #include "ui/KeyedListModel.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 
@@ -76,7 +75,6 @@ private:
     void choose(const HistoryRange& range);
     std::optional<HistoryRange> shortcut(const QString& id) const;
 
-    QPointer<Companion> companion_;
     CompanionWatch watch_{this};
     std::optional<PickerState> state_;
     std::optional<QString> mode_;

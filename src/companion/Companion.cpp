@@ -29,7 +29,7 @@
 
 // The model's life: construction in its fixed order (the live model and the onboarding's
 // preview), sleep and wake, the panel shown and the tick's scan, shutdown; the values derived
-// across the sub-models, the settings switches that reach further, the panel's close, and the
+// across the sub-models, the panel's close, and the settings switches that reach further and the
 // commands handed on to CompanionCommands and the history's reads.
 
 Companion::Companion(LaunchOptions options, CompanionServices services, QObject* parent)
@@ -107,6 +107,10 @@ PanelRows& Companion::rows() const {
 
 const SubModels& Companion::subModels() const {
     return *models_;
+}
+
+CompanionCommands& Companion::commands() const {
+    return *commands_;
 }
 
 QDateTime Companion::currentTime() const {
@@ -345,35 +349,15 @@ void Companion::prefetchModelCatalogs() {
 }
 
 void Companion::setTelemetryEnabled(bool on) {
-    models_->settings->setTelemetryEnabled(on);
-    services_.telemetry->setEnabled(on);
+    commands_->setTelemetryEnabled(on);
 }
 
 bool Companion::setSearchShortcut(const std::optional<SearchShortcut>& shortcut) {
-    if (!services_.setSearchShortcut(shortcut))
-        return false;
-    models_->settings->setSearchShortcut(shortcut);
-    return true;
+    return commands_->setSearchShortcut(shortcut);
 }
 
 void Companion::setSearch(bool wanted) {
-    QString outcome;
-    if (!wanted || !services_.searchNeedsSetup()) {
-        models_->settings->setSearchEnabled(wanted);
-        outcome = wanted ? QStringLiteral("on") : QStringLiteral("off");
-    } else {
-        // Turning on before the setup was ever finished opens the setup window; it turns the
-        // switch on itself when it finishes.
-        services_.openSearchSetup();
-        outcome = QStringLiteral("setup_opened");
-    }
-    services_.telemetry->event(
-        QStringLiteral("corvane_search"),
-        {{QStringLiteral("wanted"), TelemetryValue(wanted)},
-         {QStringLiteral("enabled"), TelemetryValue(models_->settings->searchAvailable() &&
-                                                    models_->settings->searchEnabled())},
-         {QStringLiteral("outcome"), TelemetryValue(outcome)}},
-        TelemetryLevel::info);
+    commands_->setSearch(wanted);
 }
 
 // The panel's close reaches several owners of its transient state: the panel state, the agent

@@ -117,6 +117,8 @@ public:
     PanelRows& rows() const;
     // All of them, in the order they are made: what the watch walks.
     const SubModels& subModels() const;
+    // The commands below, for the views that call them through their watch.
+    CompanionCommands& commands() const;
 
     // ===== Derived values
     std::vector<Harness> displayHarnesses() const;

@@ -48,6 +48,38 @@ void CompanionCommands::setLogin(bool wanted) {
                                TelemetryLevel::info);
 }
 
+void CompanionCommands::setTelemetryEnabled(bool on) {
+    models_.settings->setTelemetryEnabled(on);
+    services_.telemetry->setEnabled(on);
+}
+
+bool CompanionCommands::setSearchShortcut(const std::optional<SearchShortcut>& shortcut) {
+    if (!services_.setSearchShortcut(shortcut))
+        return false;
+    models_.settings->setSearchShortcut(shortcut);
+    return true;
+}
+
+void CompanionCommands::setSearch(bool wanted) {
+    QString outcome;
+    if (!wanted || !services_.searchNeedsSetup()) {
+        models_.settings->setSearchEnabled(wanted);
+        outcome = wanted ? QStringLiteral("on") : QStringLiteral("off");
+    } else {
+        // Turning on before the setup was ever finished opens the setup window; it turns the
+        // switch on itself when it finishes.
+        services_.openSearchSetup();
+        outcome = QStringLiteral("setup_opened");
+    }
+    services_.telemetry->event(
+        QStringLiteral("corvane_search"),
+        {{QStringLiteral("wanted"), TelemetryValue(wanted)},
+         {QStringLiteral("enabled"),
+          TelemetryValue(models_.settings->searchAvailable() && models_.settings->searchEnabled())},
+         {QStringLiteral("outcome"), TelemetryValue(outcome)}},
+        TelemetryLevel::info);
+}
+
 void CompanionCommands::installCLI() {
     models_.gateway->install(false);
 }

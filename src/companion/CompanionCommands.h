@@ -13,9 +13,11 @@
 class CLIWorker;
 class SubModels;
 
-// The app's commands behind Companion's: launch at login, installing the CLI, the web app, the
-// delegate's windows, the model picker and signing out. They act on the sub-models and reach
-// outside the model through the hooks Companion holds (replaced by setHooks, read at each call).
+// The app's commands behind Companion's: the settings switches with side effects, installing the
+// CLI, the web app, the delegate's windows, the model picker and signing out. They act on the
+// sub-models and reach outside the model through the services and the hooks Companion holds
+// (the hooks replaced by setHooks, read at each call). The view models call them through their
+// CompanionWatch.
 class CompanionCommands : public QObject {
     Q_OBJECT
 
@@ -23,7 +25,13 @@ public:
     CompanionCommands(SubModels& models, const CompanionServices& services, const ModelLife& life,
                       const CompanionHooks& hooks);
 
+    // The settings switches that reach outside the model: the login item, the recorder, the
+    // search's shortcut (published when it was taken) and the search (its setup opened when it
+    // was never finished).
     void setLogin(bool wanted);
+    void setTelemetryEnabled(bool on);
+    bool setSearchShortcut(const std::optional<SearchShortcut>& shortcut);
+    void setSearch(bool wanted);
     void installCLI();
     void updateCLI();
     void installCLIInTerminal();

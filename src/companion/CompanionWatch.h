@@ -7,7 +7,28 @@
 #include <utility>
 #include <vector>
 
+class Account;
+class AppSettings;
+class CLIGateway;
 class Companion;
+class CompanionCommands;
+class HarnessActions;
+class HistoryReads;
+class HistorySelection;
+class MenuSignIn;
+class ModelCatalogs;
+class PanelRows;
+class PanelState;
+class QDateTime;
+class RefreshLoop;
+class RestartController;
+class SpendReads;
+class UsageCharts;
+class UsageReads;
+class WorkloadReads;
+class Workloads;
+struct Calendar;
+struct CompanionHooks;
 
 // What the central model announced during one turn of the event loop, by field.
 class CompanionChanges {
@@ -29,7 +50,10 @@ private:
 // watched, and changed() tells the owner once per turn of the event loop however many values
 // changed, so a refresh that publishes section by section rebuilds each view once. The owner
 // re-reads what it shows on every changed(); the fields passed are for what a view does beyond
-// showing (a read it starts, a card it opens). Main thread only.
+// showing (a read it starts, a card it opens). It also hands the owner the parts of the watched
+// model it reads and the commands it calls, so that a view model includes only their headers and
+// is not rebuilt with the facade's; those are called only while a model is watched. Main thread
+// only.
 class CompanionWatch : public QObject {
     Q_OBJECT
 
@@ -38,7 +62,39 @@ public:
 
     // Watches this model from now on (none: nothing); the owner reads the new model itself.
     void watch(Companion* companion);
+    // The same for a model that QML hands over as an object (anything else: nothing).
+    void watchObject(QObject* companion);
     Companion* companion() const;
+    QObject* companionObject() const;
+    // This watch while it watches a model, for the owner's reads through it; else none.
+    const CompanionWatch* model() const;
+
+    // The watched model's sub-models, as Companion names them.
+    Account& account() const;
+    AppSettings& settings() const;
+    CLIGateway& gateway() const;
+    RefreshLoop& refreshLoop() const;
+    HistorySelection& selection() const;
+    PanelState& panel() const;
+    Workloads& workloads() const;
+    WorkloadReads& workloadReads() const;
+    ModelCatalogs& modelCatalogs() const;
+    HarnessActions& harnessActions() const;
+    MenuSignIn& menuSignIn() const;
+    RestartController& restarts() const;
+    UsageReads& usage() const;
+    SpendReads& spend() const;
+    UsageCharts& charts() const;
+    PanelRows& rows() const;
+    // The history's commands and the app's.
+    HistoryReads& history() const;
+    CompanionCommands& commands() const;
+    // What the facade derives or holds of its own.
+    bool isPreview() const;
+    bool rangeSettled() const;
+    QDateTime currentTime() const;
+    Calendar localCalendar() const;
+    const CompanionHooks& hooks() const;
 
 signals:
     void changed(const CompanionChanges& changes);

@@ -12,11 +12,14 @@ void ItemOnShow::setWindow(QQuickWindow* window) {
     if (!window_.set(window))
         return;
     window_.on(&QWindow::visibleChanged, [this] { changed_(); });
+    window_.on(&QWindow::visibilityChanged, [this] { changed_(); });
     cover_.watch(window);
 }
 
 bool ItemOnShow::shown() const {
-    return item_.isVisible() && window_ && window_->isVisible() && !cover_.covered();
+    // A minimised window stays visible to Qt.
+    return item_.isVisible() && window_ && window_->isVisible() &&
+           window_->visibility() != QWindow::Minimized && !cover_.covered();
 }
 
 bool ItemOnShow::seen() const {

@@ -10,9 +10,10 @@ class QQuickItem;
 class QQuickWindow;
 
 // Whether an animated item is seen, so that it draws no frame for nobody: visible, in a shown
-// window that no other window wholly covers, and not faded out or clipped away by the items that
-// hold it. The window's changes come as signals, on which its owner starts or stops following the
-// frame clock; fading and clipping have none, and are read on each frame instead.
+// window that is not minimised and that no other window wholly covers, and not faded out or clipped
+// away by the items that hold it. The window's changes come as signals, on which its owner starts
+// or stops following the frame clock; fading and clipping have none, and are read on each frame
+// instead.
 class ItemOnShow : public QObject {
     Q_OBJECT
 
@@ -22,7 +23,7 @@ public:
 
     // From the item's ItemSceneChange.
     void setWindow(QQuickWindow* window);
-    // The item is visible, its window shown and not covered.
+    // The item is visible, its window shown, not minimised and not covered.
     bool shown() const;
     // Shown, and some of it reaches the window past its faded and clipping ancestors.
     bool seen() const;

@@ -8,6 +8,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <numeric>
 #include <vector>
@@ -20,6 +21,7 @@ namespace {
 constexpr float samplesX[4] = {0.375f, 0.875f, 0.125f, 0.625f};
 constexpr float samplesY[4] = {0.125f, 0.375f, 0.625f, 0.875f};
 constexpr int band = 8;
+std::atomic<int> pictures{0};
 
 struct Corner {
     float x, y, z, invW; // pixels, depth 0..1, 1/w
@@ -34,6 +36,7 @@ float edge(const Corner& a, const Corner& b, float x, float y) {
 
 QImage render(const LogoMesh& mesh, const LogoCamera& camera, const LogoEnvironment& environment,
               QSize pixels) {
+    ++pictures;
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return image;
@@ -69,9 +72,13 @@ QImage render(const LogoMesh& mesh, const LogoCamera& camera, const LogoEnvironm
     QtConcurrent::blockingMap(bands, [&](int top) {
         const int bottom = std::min(top + band, h);
         const std::size_t count = std::size_t(bottom - top) * std::size_t(w) * 4;
+        const auto sampleAt = [&](int x, int y, int s) {
+            return ((std::size_t(y - top) * std::size_t(w)) + std::size_t(x)) * 4 + std::size_t(s);
+        };
+        // Depth first: each sample ends with the nearest triangle over it, and only those are
+        // shaded, once a pixel each, as the GPU's early depth test spares a covered fragment.
         std::vector<float> depth(count, 1.0f);
-        std::vector<QVector3D> colour(count);
-        std::vector<bool> covered(count, false);
+        std::vector<int> nearest(count, -1);
         for (std::size_t t = 0; t + 2 < corners.size(); t += 3) {
             const Corner& a = corners[t];
             const Corner& b = corners[t + 1];
@@ -86,9 +93,7 @@ QImage render(const LogoMesh& mesh, const LogoCamera& camera, const LogoEnvironm
             const int y0 = std::max(top, int(std::floor(std::min({a.y, b.y, c.y}))));
             const int y1 = std::min(bottom - 1, int(std::ceil(std::max({a.y, b.y, c.y}))));
             for (int y = y0; y <= y1; ++y)
-                for (int x = x0; x <= x1; ++x) {
-                    bool shaded = false;
-                    QVector3D value;
+                for (int x = x0; x <= x1; ++x)
                     for (int s = 0; s < 4; ++s) {
                         const float sx = float(x) + samplesX[s], sy = float(y) + samplesY[s];
                         const float l0 = edge(b, c, sx, sy) / area;
@@ -97,49 +102,51 @@ QImage render(const LogoMesh& mesh, const LogoCamera& camera, const LogoEnvironm
                         if (l0 < 0 || l1 < 0 || l2 < 0)
                             continue;
                         const float z = l0 * a.z + l1 * b.z + l2 * c.z;
-                        const std::size_t at =
-                            ((std::size_t(y - top) * std::size_t(w)) + std::size_t(x)) * 4 +
-                            std::size_t(s);
+                        const std::size_t at = sampleAt(x, y, s);
                         if (z < 0 || z >= depth[at])
                             continue;
-                        if (!shaded) {
-                            // Perspective-correct attributes at the pixel's centre.
-                            const float cx = float(x) + 0.5f, cy = float(y) + 0.5f;
-                            const float m0 = edge(b, c, cx, cy) / area * a.invW;
-                            const float m1 = edge(c, a, cx, cy) / area * b.invW;
-                            const float m2 =
-                                (1 - edge(b, c, cx, cy) / area - edge(c, a, cx, cy) / area) *
-                                c.invW;
-                            const float sum = m0 + m1 + m2;
-                            const QVector3D world =
-                                (a.world * m0 + b.world * m1 + c.world * m2) / sum;
-                            const QVector3D normal =
-                                (a.normal * m0 + b.normal * m1 + c.normal * m2) / sum;
-                            value = LogoShading::shade(environment, world, normal, camera.position);
-                            shaded = true;
-                        }
                         depth[at] = z;
-                        colour[at] = value;
-                        covered[at] = true;
+                        nearest[at] = int(t);
                     }
-                }
         }
         for (int y = top; y < bottom; ++y) {
             auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
             for (int x = 0; x < w; ++x) {
-                QVector3D sum;
+                QVector3D colour[4];
                 int hits = 0;
                 for (int s = 0; s < 4; ++s) {
-                    const std::size_t at =
-                        ((std::size_t(y - top) * std::size_t(w)) + std::size_t(x)) * 4 +
-                        std::size_t(s);
-                    if (covered[at]) {
-                        sum += colour[at];
-                        ++hits;
+                    const int t = nearest[sampleAt(x, y, s)];
+                    if (t < 0)
+                        continue;
+                    ++hits;
+                    int same = 0;
+                    while (same < s && nearest[sampleAt(x, y, same)] != t)
+                        ++same;
+                    if (same < s) {
+                        colour[s] = colour[same];
+                        continue;
                     }
+                    const Corner& a = corners[std::size_t(t)];
+                    const Corner& b = corners[std::size_t(t) + 1];
+                    const Corner& c = corners[std::size_t(t) + 2];
+                    const float area = edge(a, b, c.x, c.y);
+                    // Perspective-correct attributes at the pixel's centre.
+                    const float cx = float(x) + 0.5f, cy = float(y) + 0.5f;
+                    const float m0 = edge(b, c, cx, cy) / area * a.invW;
+                    const float m1 = edge(c, a, cx, cy) / area * b.invW;
+                    const float m2 =
+                        (1 - edge(b, c, cx, cy) / area - edge(c, a, cx, cy) / area) * c.invW;
+                    const float sum = m0 + m1 + m2;
+                    const QVector3D world = (a.world * m0 + b.world * m1 + c.world * m2) / sum;
+                    const QVector3D normal = (a.normal * m0 + b.normal * m1 + c.normal * m2) / sum;
+                    colour[s] = LogoShading::shade(environment, world, normal, camera.position);
                 }
                 if (!hits)
                     continue;
+                QVector3D sum;
+                for (int s = 0; s < 4; ++s)
+                    if (nearest[sampleAt(x, y, s)] >= 0)
+                        sum += colour[s];
                 auto byte = [](float v) {
                     return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
                 };
@@ -149,6 +156,10 @@ QImage render(const LogoMesh& mesh, const LogoCamera& camera, const LogoEnvironm
         }
     });
     return image;
+}
+
+int drawn() {
+    return pictures;
 }
 
 } // namespace LogoRaster

@@ -52,7 +52,7 @@ LogoSpinner::LogoSpinner(bool reduceMotion, std::shared_ptr<const LogoMesh> mesh
     : QObject(parent), spin_(reduceMotion), mesh_(std::move(mesh)),
       environment_(std::move(environment)) {}
 
-LogoCamera LogoSpinner::camera(QSize pixels) const {
+LogoCamera LogoSpinner::camera(QSize pixels, double angle) const {
     return LogoCamera::make(pixels, mesh_ ? mesh_->halfHeight : 1, mesh_ ? mesh_->sweepRadius : 1,
-                            spin_.angle());
+                            angle);
 }

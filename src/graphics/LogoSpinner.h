@@ -37,7 +37,8 @@ public:
     double angle() const { return spin_.angle(); }
     // A frame at `now` (RouteFrame's time); views drawing the same frame turn it once.
     void frame(double now) { spin_.frame(now); }
-    LogoCamera camera(QSize pixels) const;
+    LogoCamera camera(QSize pixels) const { return camera(pixels, angle()); }
+    LogoCamera camera(QSize pixels, double angle) const;
 
 signals:
     void environmentReady();

@@ -54,17 +54,26 @@ SpinningLogo::SpinningLogo(QQuickItem* parent) : QQuickFramebufferObject(parent)
     setAcceptedMouseButtons(Qt::NoButton);
     // The framebuffer's rows are drawn bottom up, as OpenGL counts them.
     setMirrorVertically(true);
-    connect(&RouteFrame::shared(), &RouteFrame::ticked, this, [this] {
-        if (spinner_ && !spinner_->reduceMotion() && onShow_.seen()) {
-            spinner_->frame(RouteFrame::shared().now());
-            update();
-        }
-    });
+    connect(&RouteFrame::shared(), &RouteFrame::ticked, this, &SpinningLogo::tick);
+}
+
+void SpinningLogo::tick() {
+    if (!spinner_ || spinner_->reduceMotion())
+        return;
+    if (!onShow_.seen()) {
+        frames_.clear();
+        return;
+    }
+    spinner_->frame(RouteFrame::shared().now());
+    // The CPU picture changes only with the step.
+    if (!software_ || LogoFrames::step(spinner_->angle()) != shownStep_)
+        update();
 }
 
 void SpinningLogo::setSpinner(LogoSpinner* spinner) {
     if (!spinner_.set(spinner))
         return;
+    frames_.clear();
     spinner_.on(&LogoSpinner::environmentReady, [this] { update(); });
     if (spinner)
         spinner->prepare();
@@ -75,7 +84,10 @@ void SpinningLogo::setSpinner(LogoSpinner* spinner) {
 
 void SpinningLogo::follow() {
     // A hidden or covered window keeps its items visible and would be drawn for nobody.
-    frame_.follow(onShow_.shown() && spinner_ && !spinner_->reduceMotion());
+    const bool shown = onShow_.shown();
+    frame_.follow(shown && spinner_ && !spinner_->reduceMotion());
+    if (!shown)
+        frames_.clear();
 }
 
 void SpinningLogo::itemChange(ItemChange change, const ItemChangeData& data) {
@@ -91,12 +103,21 @@ QQuickFramebufferObject::Renderer* SpinningLogo::createRenderer() const {
 }
 
 QSGNode* SpinningLogo::updatePaintNode(QSGNode* node, UpdatePaintNodeData* data) {
-    if (window() && window()->rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL)
+    software_ =
+        !window() || window()->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL;
+    if (!software_)
         return QQuickFramebufferObject::updatePaintNode(node, data);
     return SoftwarePicture::node(node, *this, [this](QSize pixels) {
         if (!spinner_ || !spinner_->prepared())
             return QImage();
-        return LogoRaster::render(*spinner_->mesh(), spinner_->camera(pixels),
-                                  *spinner_->environment(), pixels);
+        const LogoMesh& mesh = *spinner_->mesh();
+        const LogoEnvironment& environment = *spinner_->environment();
+        if (spinner_->reduceMotion()) // one still picture at its own pose
+            return LogoRaster::render(mesh, spinner_->camera(pixels), environment, pixels);
+        shownStep_ = LogoFrames::step(spinner_->angle());
+        return frames_.picture(shownStep_, pixels, [&] {
+            return LogoRaster::render(mesh, spinner_->camera(pixels, LogoFrames::angle(shownStep_)),
+                                      environment, pixels);
+        });
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphics/ItemOnShow.h"
+#include "graphics/LogoFrames.h"
 #include "graphics/LogoSpinner.h"
 #include "graphics/RouteFrame.h"
 #include "ui/Follow.h"
@@ -11,7 +12,8 @@
 // The logo turning slowly about its vertical axis on a transparent background, drawn from its
 // spinner: through OpenGL with four samples a pixel, or on the CPU under the software renderer.
 // It redraws every frame while it spins and is seen (ItemOnShow), and holds still at a fixed pose
-// when the desktop asks for less motion. Blank until the spinner is prepared. It has no size of its
+// when the desktop asks for less motion. On the CPU it shows the turn in LogoFrames' steps, each
+// drawn once and kept while it is seen. Blank until the spinner is prepared. It has no size of its
 // own.
 class SpinningLogo : public QQuickFramebufferObject {
     Q_OBJECT
@@ -35,10 +37,15 @@ protected:
 
 private:
     void follow();
+    void tick();
 
     Follow<LogoSpinner> spinner_{this};
     RouteFrameListener frame_;
     ItemOnShow onShow_{*this, [this] {
                            follow();
                        }};
+    // Set while the scene graph draws the item, which the main thread then waits for.
+    LogoFrames frames_;
+    bool software_ = false;
+    int shownStep_ = -1;
 };

@@ -1,9 +1,7 @@
 #include "menu/CompanionViewModel.h"
 
-#include "companion/Companion.h"
-
-Companion* CompanionViewModel::model() const {
-    return watch_.companion();
+const CompanionWatch* CompanionViewModel::model() const {
+    return watch_.model();
 }
 
 CompanionViewModel::CompanionViewModel(QObject* parent) : QObject(parent) {
@@ -11,11 +9,11 @@ CompanionViewModel::CompanionViewModel(QObject* parent) : QObject(parent) {
 }
 
 QObject* CompanionViewModel::companionObject() const {
-    return watch_.companion();
+    return watch_.companionObject();
 }
 
 void CompanionViewModel::setCompanion(QObject* companion) {
-    watch_.watch(qobject_cast<Companion*>(companion));
+    watch_.watchObject(companion);
     invalidate();
 }
 

@@ -4,8 +4,6 @@
 
 #include <QObject>
 
-class Companion;
-
 // Base of the view models that show one view of the central model: the model watched, and the
 // subclass's typed `view` rebuilt once per turn of the event loop in which it changed, announced
 // by one `viewChanged`. Main thread only.
@@ -23,11 +21,12 @@ signals:
     void viewChanged();
 
 protected:
-    Companion* model() const;
+    // The watch while it watches a model: what rebuild() reads.
+    const CompanionWatch* model() const;
     // Rebuilds `view` and announces it.
     void invalidate();
     // Without a model: the view's default value.
-    virtual void rebuild(Companion* companion) = 0;
+    virtual void rebuild(const CompanionWatch* companion) = 0;
 
 private:
     CompanionWatch watch_{this};

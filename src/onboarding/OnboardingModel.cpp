@@ -5,7 +5,6 @@
 #include "cli/Harness.h"
 #include "cli/Wire.h"
 #include "companion/Account.h"
-#include "companion/Companion.h"
 #include "graphics/LogoSpinner.h"
 #include "policy/PolicyAccess.h"
 #include "sessions/AgentSession.h"

@@ -2,7 +2,6 @@
 
 #include "cli/ModelLabel.h"
 #include "companion/Account.h"
-#include "companion/Companion.h"
 #include "companion/HarnessActions.h"
 #include "companion/ModelCatalogs.h"
 #include "companion/WorkloadReads.h"
@@ -53,17 +52,17 @@ bool blankRule(const QString& rule) {
 
 WorkloadEditorModel::WorkloadEditorModel(Companion& companion, QString client,
                                          std::optional<WorkloadDetail> editing, QObject* parent)
-    : QObject(parent), companion_(companion), client_(std::move(client)),
-      editing_(std::move(editing)) {
-    account_ = companion_.account().signedInUser();
+    : QObject(parent), client_(std::move(client)), editing_(std::move(editing)) {
+    watch_.watch(&companion);
+    account_ = watch_.account().signedInUser();
     seenAccount_ = account_;
     draft_ = editing_ ? WorkloadDraft(*editing_) : WorkloadDraft();
     changeDraft([](WorkloadDraft& d) {
         d.weights = WeightSplit::byShare(WeightSplit::rebalanced(d.weights, std::nullopt));
     });
     strategyChanged();
-    companion_.modelCatalogs().loadModels(client_, false);
-    companion_.workloadReads().loadVivizavovoModels(draft_.capable);
+    watch_.modelCatalogs().loadModels(client_, false);
+    watch_.workloadReads().loadVivizavovoModels(draft_.capable);
     follow();
     if (!editing_) {
         catalog_ = true;
@@ -72,15 +71,15 @@ WorkloadEditorModel::WorkloadEditorModel(Companion& companion, QString client,
 }
 
 Workloads& WorkloadEditorModel::workloads() const {
-    return companion_.workloads();
+    return watch_.workloads();
 }
 
 WorkloadReads& WorkloadEditorModel::workloadReads() const {
-    return companion_.workloadReads();
+    return watch_.workloadReads();
 }
 
 ModelCatalogs& WorkloadEditorModel::modelCatalogs() const {
-    return companion_.modelCatalogs();
+    return watch_.modelCatalogs();
 }
 
 // Delivered after the change, so defaults see the companion's state as it now is.
@@ -89,7 +88,6 @@ void WorkloadEditorModel::follow() {
         companionTurn();
         accountTurn();
     });
-    watch_.watch(&companion_);
 }
 
 void WorkloadEditorModel::companionTurn() {
@@ -99,7 +97,7 @@ void WorkloadEditorModel::companionTurn() {
 }
 
 void WorkloadEditorModel::accountTurn() {
-    const std::optional<QString> now = companion_.account().signedInUser();
+    const std::optional<QString> now = watch_.account().signedInUser();
     if (now == seenAccount_)
         return;
     seenAccount_ = now;
@@ -146,14 +144,14 @@ void WorkloadEditorModel::strategyChanged() {
     // The illustration holds the strategy's pattern while the editor shows it.
     RouteSchedule::setPinned(focus().animation);
     if (draft_.strategy == WorkloadDraft::Strategy::Benchmark)
-        companion_.workloadReads().loadBenchmarks();
+        watch_.workloadReads().loadBenchmarks();
 }
 
 void WorkloadEditorModel::capableChanged() {
-    companion_.workloadReads().loadVivizavovoModels(draft_.capable);
+    watch_.workloadReads().loadVivizavovoModels(draft_.capable);
     if (!draft_.efficient)
         return;
-    const auto& lists = companion_.workloads().vivizavovoEfficient();
+    const auto& lists = watch_.workloads().vivizavovoEfficient();
     if (const auto list = lists.find(draft_.capable.value_or(QString())); list != lists.end())
         for (const ModelChoice& model : list->second)
             if (model.id == *draft_.efficient)
@@ -171,14 +169,14 @@ void WorkloadEditorModel::applyDefaults() {
         return;
     if (draft_.strategy != WorkloadDraft::Strategy::Vivizavovo && !draft_.capable)
         return;
-    const auto& capable = companion_.workloads().vivizavovoCapable();
+    const auto& capable = watch_.workloads().vivizavovoCapable();
     if (!draft_.capable && capable && !capable->empty()) {
         if (auto id = preferred(capableDefaults, *capable))
             changeDraft([&](WorkloadDraft& d) { d.capable = std::move(id); });
     }
     if (draft_.efficient || !draft_.capable)
         return;
-    const auto& lists = companion_.workloads().vivizavovoEfficient();
+    const auto& lists = watch_.workloads().vivizavovoEfficient();
     const auto list = lists.find(*draft_.capable);
     if (list == lists.end() || list->second.empty())
         return;
@@ -220,12 +218,12 @@ std::optional<QString> WorkloadEditorModel::preferred(const QStringList& names,
 
 std::vector<ModelChoice> WorkloadEditorModel::choices() const {
     QSet<QString> selecting;
-    const auto& sets = companion_.workloads().strategySets();
+    const auto& sets = watch_.workloads().strategySets();
     if (const auto set = sets.find(client_); set != sets.end())
         for (const StrategyChoice& workload : set->second.workloads())
             if (workload.model)
                 selecting.insert(*workload.model);
-    const auto& catalogs = companion_.modelCatalogs().modelChoices();
+    const auto& catalogs = watch_.modelCatalogs().modelChoices();
     const auto catalog = catalogs.find(client_);
     return ModelChoice::pickable(catalog == catalogs.end() ? std::vector<ModelChoice>()
                                                            : catalog->second,
@@ -233,12 +231,12 @@ std::vector<ModelChoice> WorkloadEditorModel::choices() const {
 }
 
 std::vector<ModelChoice> WorkloadEditorModel::capableChoices() const {
-    const auto& capable = companion_.workloads().vivizavovoCapable();
+    const auto& capable = watch_.workloads().vivizavovoCapable();
     return capable ? withoutCyber(*capable, draft_.capable) : std::vector<ModelChoice>();
 }
 
 std::vector<ModelChoice> WorkloadEditorModel::efficientChoices() const {
-    const auto& lists = companion_.workloads().vivizavovoEfficient();
+    const auto& lists = watch_.workloads().vivizavovoEfficient();
     const auto list = lists.find(draft_.capable.value_or(QString()));
     return list == lists.end() ? std::vector<ModelChoice>()
                                : withoutCyber(list->second, draft_.efficient);
@@ -249,7 +247,7 @@ QString WorkloadEditorModel::efficientID() const {
 }
 
 QString WorkloadEditorModel::harnessName() const {
-    for (const Harness& harness : companion_.harnessActions().harnesses())
+    for (const Harness& harness : watch_.harnessActions().harnesses())
         if (harness.harness == client_)
             return harness.name;
     return client_;
@@ -272,8 +270,8 @@ bool WorkloadEditorModel::classifierReady() const {
 
 bool WorkloadEditorModel::canSave() const {
     return draft_.complete() && (editing_ || !WorkloadDraft::slugFrom(draft_.slug).isEmpty()) &&
-           classifierReady() && !companion_.workloads().savingWorkload() && account_ &&
-           companion_.account().signedInUser() == account_;
+           classifierReady() && !watch_.workloads().savingWorkload() && account_ &&
+           watch_.account().signedInUser() == account_;
 }
 
 QString WorkloadEditorModel::summary() const {
@@ -294,11 +292,11 @@ QString WorkloadEditorModel::summary() const {
 
 QString WorkloadEditorModel::modelName(const QString& id) const {
     std::vector<ModelChoice> catalog;
-    if (const auto& capable = companion_.workloads().vivizavovoCapable())
+    if (const auto& capable = watch_.workloads().vivizavovoCapable())
         catalog = *capable;
     for (ModelChoice& model : efficientChoices())
         catalog.push_back(std::move(model));
-    const auto& catalogs = companion_.modelCatalogs().modelChoices();
+    const auto& catalogs = watch_.modelCatalogs().modelChoices();
     if (const auto own = catalogs.find(client_); own != catalogs.end())
         catalog.insert(catalog.end(), own->second.begin(), own->second.end());
     return ModelLabel::display(id, catalog);
@@ -350,7 +348,7 @@ RouteFocus WorkloadEditorModel::focus() const {
 }
 
 void WorkloadEditorModel::save() {
-    const std::optional<QString> now = companion_.account().signedInUser();
+    const std::optional<QString> now = watch_.account().signedInUser();
     if (!account_ || now != account_) {
         if (close)
             close();
@@ -362,7 +360,7 @@ void WorkloadEditorModel::save() {
     WorkloadDraft sent = draft_;
     if (!editing_)
         sent.slug = WorkloadDraft::slugFrom(draft_.slug);
-    companion_.workloadReads().saveWorkload(client_, sent, editing_, [self = QPointer(this)] {
+    watch_.workloadReads().saveWorkload(client_, sent, editing_, [self = QPointer(this)] {
         if (self && self->close)
             self->close();
     });

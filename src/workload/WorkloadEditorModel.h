@@ -119,7 +119,6 @@ private:
     void companionTurn();
     void accountTurn();
 
-    Companion& companion_;
     CompanionWatch watch_{this};
     const QString client_;
     const std::optional<WorkloadDetail> editing_;

@@ -1,8 +1,12 @@
 #include "ViewChecks.h"
+#include "graphics/LogoFrames.h"
+#include "graphics/LogoMesh.h"
+#include "graphics/LogoRaster.h"
 #include "graphics/RouteClock.h"
 #include "graphics/RouteField.h"
 #include "graphics/RouteTimeline.h"
 #include "graphics/SpinningLogo.h"
+#include "support/Wait.h"
 #include "ui/FrameTicker.h"
 #include "ui/SteppedAnimationDriver.h"
 #include "ui/ViewEnvironment.h"
@@ -10,6 +14,7 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <gtest/gtest.h>
+#include <numbers>
 
 // Under the software renderer: the same pictures computed on the CPU.
 TEST(GraphicsItemsInSoftware, RouteField) {
@@ -46,8 +51,8 @@ TEST(GraphicsItemsInSoftware, LessMotionHoldsThePicture) {
     }
 }
 
-// A hidden window keeps its items visible: the route follows the frame clock only while its
-// window is shown too.
+// A hidden or minimised window keeps its items visible: the route follows the frame clock only
+// while its window is shown too.
 TEST(GraphicsItemsInSoftware, AHiddenWindowDrawsNoFrames) {
     SteppedAnimationDriver animations;
     ViewEnvironment::Override motion({nullptr, nullptr, {}, [] { return false; }, {}});
@@ -65,6 +70,10 @@ TEST(GraphicsItemsInSoftware, AHiddenWindowDrawsNoFrames) {
     window.hide();
     EXPECT_FALSE(frameRuns()) << "in a hidden window";
     window.show();
+    window.showMinimized();
+    EXPECT_TRUE(waitUntil([&] { return !frameRuns(); })) << "in a minimised window";
+    window.showNormal();
+    EXPECT_TRUE(waitUntil(frameRuns)) << "shown again";
     field->setVisible(false);
     EXPECT_FALSE(frameRuns()) << "hidden in a shown window";
 }
@@ -113,4 +122,58 @@ TEST(GraphicsItemsInSoftware, AnUnseenLogoTurnsNoFrame) {
         hide(false);
         EXPECT_TRUE(turns()) << name << ", back in sight";
     }
+}
+
+// The turning logo draws each step of its turn once: later turns show the kept pictures, each the
+// same as drawn afresh. Out of sight it lets them go, and draws them anew when back.
+TEST(GraphicsItemsInSoftware, ATurnKeptDrawsNoNewPicture) {
+    SteppedAnimationDriver animations;
+    double now = 5;
+    RouteClock::Override clock([&now] { return now; });
+    ViewEnvironment::Override motion({nullptr, nullptr, {}, [] { return false; }, {}});
+    LogoSpinner spinner(false, std::make_shared<const LogoMesh>(*LogoMesh::parse(ViewChecks::cube)),
+                        ViewChecks::room());
+    auto* logo = new SpinningLogo;
+    logo->setSpinner(&spinner);
+    const QSize size(120, 90);
+    const int before = LogoRaster::drawn();
+    ShownItem shown(logo, size);
+    // Frames of 1/60 s for the given turns; the pictures that differ from the one before.
+    const auto turn = [&](double turns) {
+        int changes = 0;
+        QImage last = shown.grab();
+        const int frames = int(turns * 2 * std::numbers::pi / LogoSpin::speed * 60);
+        for (int i = 0; i < frames; ++i) {
+            now += 1.0 / 60;
+            animations.step(16);
+            QImage image = shown.grab();
+            changes += image != last;
+            last = std::move(image);
+        }
+        return changes;
+    };
+
+    turn(1.2);
+    EXPECT_EQ(LogoRaster::drawn() - before, LogoFrames::steps) << "each step drawn once";
+    const int kept = LogoRaster::drawn();
+    EXPECT_GT(turn(1), LogoFrames::steps * 9 / 10) << "it still turns";
+    EXPECT_EQ(LogoRaster::drawn(), kept) << "from the kept pictures";
+
+    const QImage fresh = LogoRaster::render(
+        *spinner.mesh(), spinner.camera(size, LogoFrames::angle(LogoFrames::step(spinner.angle()))),
+        *spinner.environment(), size);
+    const QImage shownNow = shown.grab();
+    int differing = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb a = shownNow.pixel(x, y), b = fresh.pixel(x, y); // over black
+            differing += qRed(a) != qRed(b) || qGreen(a) != qGreen(b) || qBlue(a) != qBlue(b);
+        }
+    EXPECT_EQ(differing, 0) << "a kept picture is the one drawn";
+
+    shown.window().hide();
+    shown.window().show();
+    ASSERT_TRUE(waitUntil([&] { return shown.window().isExposed(); }));
+    turn(0.2);
+    EXPECT_GT(LogoRaster::drawn(), kept) << "drawn anew after the window was hidden";
 }

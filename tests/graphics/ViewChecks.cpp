@@ -57,8 +57,6 @@ void routeFieldMatchesTheFragmentFunction() {
     }
 }
 
-namespace {
-
 const char* cube = "v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\n"
                    "v -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\n"
                    "f 1 2 3 4\nf 8 7 6 5\nf 1 5 6 2\nf 2 6 7 3\nf 3 7 8 4\nf 4 8 5 1\n";
@@ -81,8 +79,6 @@ std::shared_ptr<const LogoEnvironment> room() {
             }
     return std::make_shared<const LogoEnvironment>(LogoEnvironment::of(std::move(texels)));
 }
-
-} // namespace
 
 void spinningLogoMatchesTheSoftwarePicture() {
     auto mesh = std::make_shared<const LogoMesh>(*LogoMesh::parse(cube));

@@ -17,8 +17,14 @@ private:
     std::unique_ptr<QQuickWindow> window_;
 };
 
+class LogoEnvironment;
+
 // The checks both renderers must pass.
 namespace ViewChecks {
+
+// A cube to turn as the logo, in a room with something to reflect.
+extern const char* cube;
+std::shared_ptr<const LogoEnvironment> room();
 
 // The route field shows the fragment function at sample points, in several strategies.
 void routeFieldMatchesTheFragmentFunction();

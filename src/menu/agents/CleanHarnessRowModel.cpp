@@ -1,7 +1,7 @@
 #include "menu/agents/CleanHarnessRowModel.h"
 
 #include "companion/Account.h"
-#include "companion/Companion.h"
+#include "companion/CompanionCommands.h"
 #include "companion/HarnessActions.h"
 #include "companion/PanelRows.h"
 #include "companion/PanelState.h"
@@ -29,7 +29,7 @@ ClaudeCheckTargetValue target(const QString& label, const Harness& h, std::optio
 CleanHarnessRowModel::CleanHarnessRowModel(QObject* parent) : QObject(parent) {
     connect(&watch_, &CompanionWatch::changed, this, &CleanHarnessRowModel::invalidate);
     connect(&hover_, &HarnessHover::claimRequested, this, [this] {
-        if (Companion* c = model())
+        if (const CompanionWatch* c = model())
             c->panel().setActiveHover(harness_);
     });
     connect(&hover_, &HarnessHover::showingChanged, this, [this] {
@@ -47,16 +47,16 @@ CleanHarnessRowModel::~CleanHarnessRowModel() {
     pulse_.stop();
 }
 
-Companion* CleanHarnessRowModel::model() const {
-    return watch_.companion();
+const CompanionWatch* CleanHarnessRowModel::model() const {
+    return watch_.model();
 }
 
 QObject* CleanHarnessRowModel::companionObject() const {
-    return watch_.companion();
+    return watch_.companionObject();
 }
 
 void CleanHarnessRowModel::setCompanion(QObject* companion) {
-    watch_.watch(qobject_cast<Companion*>(companion));
+    watch_.watchObject(companion);
     invalidate();
 }
 
@@ -90,7 +90,7 @@ void CleanHarnessRowModel::setOnScreen(bool on) {
 
 void CleanHarnessRowModel::invalidate() {
     // The pointer took another row: a highlight the keyboard gave yields to it.
-    if (Companion* c = model();
+    if (const CompanionWatch* c = model();
         c && litByFocus_ && c->panel().activeHover() && *c->panel().activeHover() != harness_) {
         litByFocus_ = false;
         hover_.setHighlighted(false);
@@ -123,7 +123,7 @@ bool CleanHarnessRowModel::known() {
 }
 
 void CleanHarnessRowModel::rebuild() {
-    Companion* c = model();
+    const CompanionWatch* c = model();
     record_.reset();
     if (c)
         for (const Harness& h : c->harnessActions().harnesses())
@@ -220,7 +220,7 @@ bool CleanHarnessRowModel::powerHint() {
 
 bool CleanHarnessRowModel::detailShown() {
     ensure();
-    Companion* c = model();
+    const CompanionWatch* c = model();
     if (!c || !record_)
         return false;
     return CleanHarnessRow::detailPresented(
@@ -231,7 +231,7 @@ bool CleanHarnessRowModel::detailShown() {
 }
 
 void CleanHarnessRowModel::releaseHoverIfHidden() {
-    Companion* c = model();
+    const CompanionWatch* c = model();
     if (c && !hover_.showing() && c->panel().activeHover() == harness_)
         c->panel().setActiveHover(std::nullopt);
 }
@@ -246,28 +246,28 @@ void CleanHarnessRowModel::restartHoverMoved() {
 }
 
 void CleanHarnessRowModel::toggle() {
-    if (Companion* c = model(); c && row().clickable)
+    if (const CompanionWatch* c = model(); c && row().clickable)
         c->harnessActions().requestToggleHarness(harness_);
 }
 
 void CleanHarnessRowModel::confirm() {
-    if (Companion* c = model())
+    if (const CompanionWatch* c = model())
         c->harnessActions().confirmToggleHarness(harness_);
 }
 
 void CleanHarnessRowModel::cancel() {
-    if (Companion* c = model(); c && c->harnessActions().confirmingHarness() == harness_)
+    if (const CompanionWatch* c = model(); c && c->harnessActions().confirmingHarness() == harness_)
         c->harnessActions().dismissConfirmation();
 }
 
 void CleanHarnessRowModel::toggleTarget(const QString& id) {
-    if (Companion* c = model())
+    if (const CompanionWatch* c = model())
         c->harnessActions().toggleHarness(id);
 }
 
 void CleanHarnessRowModel::openModels() {
-    if (Companion* c = model())
-        c->openModels(harness_);
+    if (const CompanionWatch* c = model())
+        c->commands().openModels(harness_);
 }
 
 void CleanHarnessRowModel::pointerEntered() {
@@ -287,7 +287,7 @@ void CleanHarnessRowModel::focusChanged(bool focused) {
         return;
     }
     hover_.setHighlighted(true);
-    if (Companion* c = model())
+    if (const CompanionWatch* c = model())
         c->panel().setActiveHover(harness_);
 }
 

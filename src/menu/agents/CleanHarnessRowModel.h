@@ -73,7 +73,7 @@ signals:
     void hoverViewChanged();
 
 private:
-    Companion* model() const;
+    const CompanionWatch* model() const;
     void invalidate();
     void ensure();
     void rebuild();

@@ -1,6 +1,5 @@
 #include "menu/agents/HarnessDetailModel.h"
 
-#include "companion/Companion.h"
 #include "companion/HarnessActions.h"
 #include "companion/HistorySelection.h"
 #include "companion/PanelRows.h"
@@ -21,7 +20,7 @@ void HarnessDetailModel::setHarness(const QString& id) {
     invalidate();
 }
 
-void HarnessDetailModel::rebuild(Companion* model) {
+void HarnessDetailModel::rebuild(const CompanionWatch* model) {
     view_ = {};
     std::optional<Harness> harness;
     if (model)
@@ -30,7 +29,7 @@ void HarnessDetailModel::rebuild(Companion* model) {
                 harness = h;
     if (!harness)
         return;
-    Companion& c = *model;
+    const CompanionWatch& c = *model;
     HarnessDetail::Input in;
     in.id = harness_;
     in.rowName = harness->rowName();

@@ -20,7 +20,7 @@ public:
     const HarnessDetailValue& view() const { return view_; }
 
 protected:
-    void rebuild(Companion* companion) override;
+    void rebuild(const CompanionWatch* companion) override;
 
 private:
     QString harness_;

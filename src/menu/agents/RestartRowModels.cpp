@@ -1,6 +1,6 @@
 #include "menu/agents/RestartRowModels.h"
 
-#include "companion/Companion.h"
+#include "companion/CompanionHooks.h"
 #include "companion/HarnessActions.h"
 #include "menu/agents/HarnessRowGroup.h"
 #include "menu/agents/RestartAppControl.h"
@@ -17,14 +17,14 @@ QDateTime now() {
     return ViewEnvironment::current().clock->now();
 }
 
-const AgentSession* findSession(Companion& c, const QString& id) {
+const AgentSession* findSession(const CompanionWatch& c, const QString& id) {
     for (const AgentSession& s : c.restarts().restartSessions())
         if (s.id() == id)
             return &s;
     return nullptr;
 }
 
-const DesktopAppRestart* findApp(Companion& c, const QString& id) {
+const DesktopAppRestart* findApp(const CompanionWatch& c, const QString& id) {
     for (const DesktopAppRestart& a : c.restarts().restartApps())
         if (a.id() == id)
             return &a;
@@ -36,7 +36,7 @@ RestartReasonCardValue card(const RestartReasonCard& card) {
 }
 
 // The restart link's hover: a row never clears another row's hover.
-void hoverRestart(Companion& c, const QString& id, bool on) {
+void hoverRestart(const CompanionWatch& c, const QString& id, bool on) {
     if (on)
         c.restarts().setHoveredRestart(id);
     else if (c.restarts().hoveredRestart() == id)
@@ -57,7 +57,7 @@ void RestartSessionRowModel::setNamed(bool named) {
     invalidate();
 }
 
-void RestartSessionRowModel::rebuild(Companion* c) {
+void RestartSessionRowModel::rebuild(const CompanionWatch* c) {
     view_ = {};
     const AgentSession* s = c ? findSession(*c, session_) : nullptr;
     if (!s)
@@ -85,19 +85,19 @@ void RestartSessionRowModel::rebuild(Companion* c) {
 }
 
 void RestartSessionRowModel::request() {
-    if (Companion* c = model())
+    if (const CompanionWatch* c = model())
         if (const AgentSession* s = findSession(*c, session_))
             c->restarts().requestRestart(AgentSession(*s));
 }
 
 void RestartSessionRowModel::hover(bool on) {
-    if (Companion* c = model())
+    if (const CompanionWatch* c = model())
         hoverRestart(*c, session_, on);
 }
 
 // The right-click "Restart": at once, with the commit feedback of a confirmed restart.
 void RestartSessionRowModel::restartNow() {
-    Companion* c = model();
+    const CompanionWatch* c = model();
     const AgentSession* s = c ? findSession(*c, session_) : nullptr;
     if (!s)
         return;
@@ -107,7 +107,7 @@ void RestartSessionRowModel::restartNow() {
 }
 
 void RestartSessionRowModel::copyResumeCommand() {
-    if (Companion* c = model())
+    if (const CompanionWatch* c = model())
         if (const AgentSession* s = findSession(*c, session_))
             c->restarts().copyResumeCommand(*s);
 }
@@ -124,7 +124,7 @@ void RestartAppControlModel::setConfirmTitle(const QString& title) {
     invalidate();
 }
 
-void RestartAppControlModel::rebuild(Companion* c) {
+void RestartAppControlModel::rebuild(const CompanionWatch* c) {
     view_ = {};
     const DesktopAppRestart* app = c ? findApp(*c, app_) : nullptr;
     if (!app)
@@ -144,13 +144,13 @@ void RestartAppControlModel::rebuild(Companion* c) {
 }
 
 void RestartAppControlModel::request() {
-    if (Companion* c = model())
+    if (const CompanionWatch* c = model())
         if (const DesktopAppRestart* app = findApp(*c, app_))
             c->restarts().requestRestart(DesktopAppRestart(*app));
 }
 
 void RestartAppControlModel::hover(bool on) {
-    if (Companion* c = model())
+    if (const CompanionWatch* c = model())
         hoverRestart(*c, app_, on);
 }
 
@@ -164,11 +164,11 @@ void HarnessRowGroupModel::setHarness(const QString& id) {
 }
 
 // Without a model the lists and what stands under the row stay as they were.
-void HarnessRowGroupModel::rebuild(Companion* model) {
+void HarnessRowGroupModel::rebuild(const CompanionWatch* model) {
     view_ = {};
     if (!model)
         return;
-    Companion& c = *model;
+    const CompanionWatch& c = *model;
     const std::vector<AgentSession>& sessions = c.restarts().restartSessions();
     const std::vector<DesktopAppRestart>& apps = c.restarts().restartApps();
     under_ = 0;
@@ -176,7 +176,7 @@ void HarnessRowGroupModel::rebuild(Companion* model) {
     std::vector<DesktopAppRestart> groupApps;
     if (harness_.isEmpty()) {
         const HarnessRowGroup::Unlisted unlisted =
-            HarnessRowGroup::unlisted(c.displayHarnesses(), sessions, apps);
+            HarnessRowGroup::unlisted(c.harnessActions().displayed(), sessions, apps);
         groupSessions = unlisted.sessions;
         groupApps = unlisted.apps;
         under_ = int(unlisted.empty() ? HarnessRowGroup::Under::nothing
@@ -211,13 +211,13 @@ void HarnessRowGroupModel::rebuild(Companion* model) {
 }
 
 void HarnessRowGroupModel::updateHarness() {
-    if (Companion* c = model(); c && !harness_.isEmpty())
+    if (const CompanionWatch* c = model(); c && !harness_.isEmpty())
         c->harnessActions().updateHarness(harness_);
 }
 
 // ---- Banner and restart-all ----
 
-void RestartPromptsModel::rebuild(Companion* c) {
+void RestartPromptsModel::rebuild(const CompanionWatch* c) {
     view_ = {};
     if (!c)
         return;
@@ -234,11 +234,11 @@ void RestartPromptsModel::rebuild(Companion* c) {
 }
 
 void RestartPromptsModel::openSettings() {
-    if (Companion* c = model())
+    if (const CompanionWatch* c = model())
         c->restarts().openAutomationSettings();
 }
 
 void RestartPromptsModel::restartAll() {
-    if (Companion* c = model())
+    if (const CompanionWatch* c = model())
         c->restarts().requestRestartAll();
 }

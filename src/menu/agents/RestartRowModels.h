@@ -10,8 +10,6 @@
 #include <QObject>
 #include <QtQmlIntegration/qqmlintegration.h>
 
-class Companion;
-
 // The view models of the restart prompts; each binds one view to the central model's restart
 // state and forwards its clicks. Main thread only.
 
@@ -38,7 +36,7 @@ public:
     Q_INVOKABLE void copyResumeCommand();
 
 protected:
-    void rebuild(Companion* companion) override;
+    void rebuild(const CompanionWatch* companion) override;
 
 private:
     QString session_;
@@ -66,7 +64,7 @@ public:
     Q_INVOKABLE void hover(bool on);
 
 protected:
-    void rebuild(Companion* companion) override;
+    void rebuild(const CompanionWatch* companion) override;
 
 private:
     QString app_;
@@ -100,7 +98,7 @@ public:
     Q_INVOKABLE void updateHarness();
 
 protected:
-    void rebuild(Companion* companion) override;
+    void rebuild(const CompanionWatch* companion) override;
 
 private:
     QString harness_;
@@ -123,7 +121,7 @@ public:
     Q_INVOKABLE void restartAll();
 
 protected:
-    void rebuild(Companion* companion) override;
+    void rebuild(const CompanionWatch* companion) override;
 
 private:
     RestartPromptsValue view_;

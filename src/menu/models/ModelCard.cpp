@@ -1,6 +1,6 @@
 #include "menu/models/ModelCard.h"
 
-#include "companion/Companion.h"
+#include "companion/CompanionCommands.h"
 #include "companion/Workloads.h"
 
 ModelCard::ModelCard(QObject* parent) : QObject(parent) {
@@ -9,11 +9,10 @@ ModelCard::ModelCard(QObject* parent) : QObject(parent) {
 }
 
 Companion* ModelCard::companion() const {
-    return companion_;
+    return models_.companion();
 }
 
 void ModelCard::setCompanion(Companion* companion) {
-    companion_ = companion;
     models_.setCompanion(companion);
     workloads_.setCompanion(companion);
     emit changed();
@@ -26,8 +25,8 @@ void ModelCard::setClient(const QString& client) {
 }
 
 QString ModelCard::tab() const {
-    const bool models =
-        companion_ && companion_->workloads().modelPickerTab() == ModelPickerTab::models;
+    const CompanionWatch* c = models_.model();
+    const bool models = c && c->workloads().modelPickerTab() == ModelPickerTab::models;
     return models ? QStringLiteral("models") : QStringLiteral("workloads");
 }
 
@@ -37,20 +36,22 @@ QString ModelCard::prompt() const {
 }
 
 bool ModelCard::loading() const {
-    if (!companion_)
+    const CompanionWatch* c = models_.model();
+    if (!c)
         return false;
     if (tab() == QLatin1String("models"))
         return models_.loading();
-    return companion_->workloads().loadingStrategies().count(client()) > 0;
+    return c->workloads().loadingStrategies().count(client()) > 0;
 }
 
 void ModelCard::chooseTab(const QString& tab) {
-    if (!companion_)
+    const CompanionWatch* c = models_.model();
+    if (!c)
         return;
     if (tab == QLatin1String("models"))
-        companion_->workloads().setModelPickerTab(ModelPickerTab::models);
+        c->workloads().setModelPickerTab(ModelPickerTab::models);
     else if (tab == QLatin1String("workloads"))
-        companion_->workloads().setModelPickerTab(ModelPickerTab::workloads);
+        c->workloads().setModelPickerTab(ModelPickerTab::workloads);
 }
 
 bool ModelCard::submit() {
@@ -58,6 +59,6 @@ bool ModelCard::submit() {
 }
 
 void ModelCard::createWorkload() {
-    if (companion_)
-        companion_->editWorkload(client(), std::nullopt);
+    if (const CompanionWatch* c = models_.model())
+        c->commands().editWorkload(client(), std::nullopt);
 }

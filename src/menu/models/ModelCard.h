@@ -4,7 +4,6 @@
 #include "menu/models/WorkloadPicker.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QtQmlIntegration/qqmlintegration.h>
 
 class Companion;
@@ -49,7 +48,6 @@ signals:
     void changed();
 
 private:
-    QPointer<Companion> companion_;
     ModelPicker models_{this};
     WorkloadPicker workloads_{this};
 };

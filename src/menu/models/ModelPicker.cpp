@@ -1,6 +1,5 @@
 #include "menu/models/ModelPicker.h"
 
-#include "companion/Companion.h"
 #include "companion/HarnessActions.h"
 #include "companion/ModelCatalogs.h"
 #include "companion/PanelState.h"
@@ -36,13 +35,12 @@ ModelPicker::ModelPicker(QObject* parent) : QObject(parent) {
 }
 
 Companion* ModelPicker::companion() const {
-    return companion_;
+    return watch_.companion();
 }
 
 void ModelPicker::setCompanion(Companion* companion) {
-    if (companion == companion_)
+    if (companion == watch_.companion())
         return;
-    companion_ = companion;
     watch_.watch(companion);
     refresh();
     emit companionChanged();
@@ -71,7 +69,7 @@ ModelSort ModelPicker::storedSort() {
     return storedSort(UserDefaults::standard().stringValue(sortKey));
 }
 
-std::optional<ModelPicker::Offer> ModelPicker::offer(const Companion& companion,
+std::optional<ModelPicker::Offer> ModelPicker::offer(const CompanionWatch& companion,
                                                      const QString& client) {
     const auto& catalogs = companion.modelCatalogs().modelChoices();
     const auto catalog = catalogs.find(client);
@@ -102,22 +100,22 @@ double ModelPicker::listHeight(const ModelProvider::Sections& parts) {
 }
 
 QString ModelPicker::searchText() const {
-    return companion_ ? companion_->workloads().searchText() : QString();
+    return companion() ? watch_.workloads().searchText() : QString();
 }
 
 void ModelPicker::setSearchText(const QString& text) {
-    if (companion_)
-        companion_->workloads().setSearchText(text);
+    if (companion())
+        watch_.workloads().setSearchText(text);
 }
 
 bool ModelPicker::loading() const {
-    return companion_ && companion_->modelCatalogs().loadingModels().count(client_);
+    return companion() && watch_.modelCatalogs().loadingModels().count(client_);
 }
 
 QString ModelPicker::error() const {
-    if (!companion_)
+    if (!companion())
         return {};
-    const auto& errors = companion_->modelCatalogs().pickerErrors();
+    const auto& errors = watch_.modelCatalogs().pickerErrors();
     const auto it = errors.find(client_);
     return it == errors.end() ? QString() : it->second;
 }
@@ -126,7 +124,7 @@ void ModelPicker::refresh() {
     parts_.reset();
     offered_ = 0;
     std::vector<ModelPickerRows::Row> rows;
-    const std::optional<Offer> offered = companion_ ? offer(*companion_, client_) : std::nullopt;
+    const std::optional<Offer> offered = companion() ? offer(watch_, client_) : std::nullopt;
     if (offered) {
         const QString search = searchText();
         parts_ = offered->catalog->parts(search, sort_);
@@ -151,17 +149,17 @@ void ModelPicker::refresh() {
 }
 
 void ModelPicker::choose(const QString& modelId) {
-    if (!companion_ || client_.isEmpty() || modelId.isEmpty())
+    if (!companion() || client_.isEmpty() || modelId.isEmpty())
         return;
-    companion_->harnessActions().setModel(client_, modelId);
-    companion_->panel().setExtensionMode(std::nullopt);
+    watch_.harnessActions().setModel(client_, modelId);
+    watch_.panel().setExtensionMode(std::nullopt);
 }
 
 void ModelPicker::chooseSort(const QString& raw) {
     const auto sort = ModelSorts::fromRaw(raw);
     if (!sort)
         return;
-    if (!companion_ || !companion_->isPreview())
+    if (!companion() || !watch_.isPreview())
         UserDefaults::standard().setString(sortKey, raw);
     if (*sort == sort_)
         return;
@@ -170,8 +168,8 @@ void ModelPicker::chooseSort(const QString& raw) {
 }
 
 void ModelPicker::retry() {
-    if (companion_ && !client_.isEmpty())
-        companion_->modelCatalogs().loadModels(client_, true);
+    if (companion() && !client_.isEmpty())
+        watch_.modelCatalogs().loadModels(client_, true);
 }
 
 bool ModelPicker::submit() {

@@ -6,7 +6,6 @@
 #include "menu/models/ModelPickerRows.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <memory>
@@ -41,6 +40,8 @@ public:
 
     Companion* companion() const;
     void setCompanion(Companion* companion);
+    // Its watch while it watches a model, for the card's reads through it.
+    const CompanionWatch* model() const { return watch_.model(); }
     const QString& client() const { return client_; }
     void setClient(const QString& client);
     ModelPickerRows* rows() { return &rows_; }
@@ -71,7 +72,7 @@ public:
         // A workload routes the agent, so no model is marked.
         bool routed = false;
     };
-    static std::optional<Offer> offer(const Companion& companion, const QString& client);
+    static std::optional<Offer> offer(const CompanionWatch& companion, const QString& client);
     static double listHeight(const ModelProvider::Sections& parts);
 
     Q_INVOKABLE void choose(const QString& modelId);
@@ -88,7 +89,6 @@ signals:
 private:
     void refresh();
 
-    QPointer<Companion> companion_;
     CompanionWatch watch_{this};
     QString client_;
     ModelSort sort_ = ModelSort::Release;

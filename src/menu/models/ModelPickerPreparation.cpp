@@ -1,13 +1,12 @@
 #include "menu/models/ModelPickerPreparation.h"
 
-#include "companion/Companion.h"
 #include "companion/ModelCatalogs.h"
 #include "menu/models/ModelPicker.h"
 
 #include <QTimer>
 
 ModelPickerPreparation::ModelPickerPreparation(Companion& companion, QObject* parent)
-    : QObject(parent), companion_(&companion) {
+    : QObject(parent) {
     // A pass over an unchanged catalog finds its rows kept.
     connect(&watch_, &CompanionWatch::changed, this, &ModelPickerPreparation::prepare);
     watch_.watch(&companion);
@@ -26,10 +25,10 @@ void ModelPickerPreparation::schedule() {
 }
 
 void ModelPickerPreparation::prepare() {
-    if (!companion_)
+    if (!watch_.companion())
         return;
     const ModelSort sort = ModelPicker::storedSort();
-    for (const auto& [client, catalog] : companion_->modelCatalogs().modelChoices())
-        if (const auto offer = ModelPicker::offer(*companion_, client))
+    for (const auto& [client, catalog] : watch_.modelCatalogs().modelChoices())
+        if (const auto offer = ModelPicker::offer(watch_, client))
             (void)offer->catalog->parts(QString(), sort);
 }

@@ -2,7 +2,6 @@
 #include "companion/CompanionWatch.h"
 
 #include <QObject>
-#include <QPointer>
 
 class Companion;
 
@@ -21,7 +20,6 @@ public:
 private:
     void schedule();
 
-    QPointer<Companion> companion_;
     CompanionWatch watch_{this};
     bool scheduled_ = false;
 };

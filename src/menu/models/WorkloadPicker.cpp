@@ -1,6 +1,5 @@
 #include "menu/models/WorkloadPicker.h"
 
-#include "companion/Companion.h"
 #include "companion/HarnessActions.h"
 #include "companion/PanelState.h"
 #include "companion/WorkloadReads.h"
@@ -16,13 +15,12 @@ WorkloadPicker::WorkloadPicker(QObject* parent)
 }
 
 Companion* WorkloadPicker::companion() const {
-    return companion_;
+    return watch_.companion();
 }
 
 void WorkloadPicker::setCompanion(Companion* companion) {
-    if (companion == companion_)
+    if (companion == watch_.companion())
         return;
-    companion_ = companion;
     watch_.watch(companion);
     refresh();
     emit companionChanged();
@@ -39,15 +37,15 @@ void WorkloadPicker::setClient(const QString& client) {
 QString WorkloadPicker::state() const {
     if (hasSet_)
         return QStringLiteral("list");
-    if (companion_ && companion_->workloads().loadingStrategies().count(client_))
+    if (companion() && watch_.workloads().loadingStrategies().count(client_))
         return QStringLiteral("loading");
     return error().isEmpty() ? QStringLiteral("empty") : QStringLiteral("error");
 }
 
 QString WorkloadPicker::error() const {
-    if (!companion_)
+    if (!companion())
         return {};
-    const auto& errors = companion_->workloads().workloadListErrors();
+    const auto& errors = watch_.workloads().workloadListErrors();
     const auto it = errors.find(client_);
     return it == errors.end() ? QString() : it->second;
 }
@@ -63,12 +61,12 @@ void WorkloadPicker::refresh() {
     shown_.clear();
     hasSet_ = confirmed_ = canCreate_ = false;
     std::vector<KeyedListModel::Row> rows;
-    if (companion_) {
-        if (const auto set = companion_->workloadReads().workloadSet(client_)) {
+    if (companion()) {
+        if (const auto set = watch_.workloadReads().workloadSet(client_)) {
             hasSet_ = true;
             confirmed_ = set->second;
             canCreate_ = set->first.canCreateWorkload();
-            QStringList words = ModelPickerCatalog::words(companion_->workloads().searchText());
+            QStringList words = ModelPickerCatalog::words(watch_.workloads().searchText());
             for (QString& word : words)
                 word = word.toCaseFolded();
             for (const StrategyChoice& c : set->first.workloads()) {
@@ -78,9 +76,9 @@ void WorkloadPicker::refresh() {
                     shown_.push_back(c);
             }
         }
-        const auto& applying = companion_->harnessActions().applyingWorkloads();
+        const auto& applying = watch_.harnessActions().applyingWorkloads();
         const auto being = applying.find(client_);
-        const auto expanded = companion_->workloads().expandedWorkload();
+        const auto expanded = watch_.workloads().expandedWorkload();
         for (const StrategyChoice& c : shown_)
             rows.push_back({c.id(),
                             {{QStringLiteral("title"), c.name},
@@ -96,29 +94,28 @@ void WorkloadPicker::refresh() {
 
 void WorkloadPicker::toggle(const QString& id) {
     const auto c = choice(id);
-    if (!companion_ || !c)
+    if (!companion() || !c)
         return;
-    Workloads& workloads = companion_->workloads();
+    Workloads& workloads = watch_.workloads();
     const bool wasExpanded = workloads.expandedWorkload() == id;
     workloadMotion(
         [&] { workloads.setExpandedWorkload(wasExpanded ? std::nullopt : std::optional(id)); });
     if (!wasExpanded)
-        companion_->workloadReads().loadWorkloadDetail(*c,
-                                                       workloads.workloadDetails().count(id) > 0);
+        watch_.workloadReads().loadWorkloadDetail(*c, workloads.workloadDetails().count(id) > 0);
 }
 
 void WorkloadPicker::retry() {
-    if (companion_ && !client_.isEmpty())
-        companion_->workloadReads().loadStrategies(client_, false);
+    if (companion() && !client_.isEmpty())
+        watch_.workloadReads().loadStrategies(client_, false);
 }
 
 bool WorkloadPicker::submit() {
-    if (!companion_ || !confirmed_)
+    if (!companion() || !confirmed_)
         return false;
     for (const StrategyChoice& c : shown_)
         if (c.model) {
-            companion_->harnessActions().chooseWorkload(client_, c);
-            companion_->panel().setExtensionMode(std::nullopt);
+            watch_.harnessActions().chooseWorkload(client_, c);
+            watch_.panel().setExtensionMode(std::nullopt);
             return true;
         }
     return false;

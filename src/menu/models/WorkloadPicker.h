@@ -5,7 +5,6 @@
 #include "ui/KeyedListModel.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
@@ -65,7 +64,6 @@ signals:
 private:
     void refresh();
 
-    QPointer<Companion> companion_;
     CompanionWatch watch_{this};
     QString client_;
     KeyedListModel rows_;

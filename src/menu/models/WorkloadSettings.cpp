@@ -1,7 +1,7 @@
 #include "menu/models/WorkloadSettings.h"
 
 #include "cli/ModelLabel.h"
-#include "companion/Companion.h"
+#include "companion/CompanionCommands.h"
 #include "companion/HarnessActions.h"
 #include "companion/ModelCatalogs.h"
 #include "companion/PanelState.h"
@@ -13,13 +13,12 @@ WorkloadSettings::WorkloadSettings(QObject* parent) : QObject(parent) {
 }
 
 Companion* WorkloadSettings::companion() const {
-    return companion_;
+    return watch_.companion();
 }
 
 void WorkloadSettings::setCompanion(Companion* companion) {
-    if (companion == companion_)
+    if (companion == watch_.companion())
         return;
-    companion_ = companion;
     watch_.watch(companion);
     emit changed();
 }
@@ -46,9 +45,9 @@ void WorkloadSettings::setConfirmed(bool confirmed) {
 }
 
 std::optional<StrategyChoice> WorkloadSettings::choice() const {
-    if (!companion_)
+    if (!companion())
         return std::nullopt;
-    if (const auto set = companion_->workloadReads().workloadSet(client_))
+    if (const auto set = watch_.workloadReads().workloadSet(client_))
         for (const StrategyChoice& c : set->first.workloads())
             if (c.id() == choiceId_)
                 return c;
@@ -56,9 +55,9 @@ std::optional<StrategyChoice> WorkloadSettings::choice() const {
 }
 
 const WorkloadDetail* WorkloadSettings::detail() const {
-    if (!companion_)
+    if (!companion())
         return nullptr;
-    const auto& details = companion_->workloads().workloadDetails();
+    const auto& details = watch_.workloads().workloadDetails();
     const auto it = details.find(choiceId_);
     return it == details.end() ? nullptr : &it->second;
 }
@@ -84,7 +83,7 @@ QList<WorkloadSettingValue> WorkloadSettings::settings() const {
     if (!d)
         return {};
     std::optional<std::vector<ModelChoice>> catalog;
-    const auto& catalogs = companion_->modelCatalogs().modelChoices();
+    const auto& catalogs = watch_.modelCatalogs().modelChoices();
     if (const auto it = catalogs.find(client_); it != catalogs.end())
         catalog = it->second;
     QList<WorkloadSettingValue> out;
@@ -104,9 +103,9 @@ QStringList WorkloadSettings::tags() const {
 }
 
 QString WorkloadSettings::error() const {
-    if (!companion_)
+    if (!companion())
         return {};
-    const auto& errors = companion_->workloads().workloadErrors();
+    const auto& errors = watch_.workloads().workloadErrors();
     const auto it = errors.find(choiceId_);
     return it == errors.end() ? QString() : it->second;
 }
@@ -128,15 +127,15 @@ std::optional<QString> WorkloadSettings::useModel() const {
 }
 
 bool WorkloadSettings::useEnabled() const {
-    if (!companion_ || !confirmed_ || !useModel())
+    if (!companion() || !confirmed_ || !useModel())
         return false;
-    const auto own = companion_->harnessActions().ownWorkload(client_, choiceId_);
-    return own && own->model && companion_->harnessActions().applyingWorkloads().empty();
+    const auto own = watch_.harnessActions().ownWorkload(client_, choiceId_);
+    return own && own->model && watch_.harnessActions().applyingWorkloads().empty();
 }
 
 void WorkloadSettings::retry() {
-    if (const auto c = choice(); c && companion_)
-        companion_->workloadReads().loadWorkloadDetail(*c, false);
+    if (const auto c = choice(); c && companion())
+        watch_.workloadReads().loadWorkloadDetail(*c, false);
 }
 
 void WorkloadSettings::use() {
@@ -144,13 +143,13 @@ void WorkloadSettings::use() {
     const auto model = useModel();
     if (!c || !model || !useEnabled())
         return;
-    companion_->harnessActions().chooseWorkload(
+    watch_.harnessActions().chooseWorkload(
         client_, StrategyChoice{c->kind, c->name, model, false, c->profileID});
-    companion_->panel().setExtensionMode(std::nullopt);
+    watch_.panel().setExtensionMode(std::nullopt);
 }
 
 void WorkloadSettings::edit() {
     if (!showsEdit())
         return;
-    companion_->editWorkload(client_, choiceId_);
+    watch_.commands().editWorkload(client_, choiceId_);
 }

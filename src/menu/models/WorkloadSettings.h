@@ -7,7 +7,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
@@ -74,7 +73,6 @@ private:
     std::optional<StrategyChoice> choice() const;
     const WorkloadDetail* detail() const;
 
-    QPointer<Companion> companion_;
     CompanionWatch watch_{this};
     QString client_;
     QString choiceId_;

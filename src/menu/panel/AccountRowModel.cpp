@@ -1,7 +1,7 @@
 #include "menu/panel/AccountRowModel.h"
 
 #include "companion/Account.h"
-#include "companion/Companion.h"
+#include "companion/CompanionCommands.h"
 #include "companion/HarnessActions.h"
 #include "companion/PanelState.h"
 #include "menu/panel/MenuBody.h"
@@ -37,7 +37,7 @@ QString AccountRowModel::accessibleHint() const {
 }
 
 void AccountRowModel::clicked() {
-    Companion* c = body_ ? body_->companion() : nullptr;
+    const CompanionWatch* c = body_ ? body_->model() : nullptr;
     if (!c || !c->account().connected() || c->account().signingOut())
         return;
     c->panel().setExtensionMode(std::nullopt);
@@ -46,14 +46,14 @@ void AccountRowModel::clicked() {
 }
 
 void AccountRowModel::confirm() {
-    Companion* c = body_ ? body_->companion() : nullptr;
+    const CompanionWatch* c = body_ ? body_->model() : nullptr;
     if (!c)
         return;
     c->panel().setConfirmingSignOut(false);
-    c->signOut();
+    c->commands().signOut();
 }
 
 void AccountRowModel::cancel() {
-    if (Companion* c = body_ ? body_->companion() : nullptr)
+    if (const CompanionWatch* c = body_ ? body_->model() : nullptr)
         c->panel().setConfirmingSignOut(false);
 }

@@ -1,6 +1,6 @@
 #include "menu/panel/CLIProblemCardModel.h"
 
-#include "companion/Companion.h"
+#include "companion/CompanionCommands.h"
 #include "companion/PanelState.h"
 #include "menu/panel/MenuBody.h"
 
@@ -46,17 +46,17 @@ void CLIProblemCardModel::read() {
 }
 
 void CLIProblemCardModel::act() {
-    Companion* c = body_ ? body_->companion() : nullptr;
+    const CompanionWatch* c = body_ ? body_->model() : nullptr;
     if (!c || content_.working)
         return;
     if (problem_ == CLIProblem::missing)
-        c->installCLI();
+        c->commands().installCLI();
     else
-        c->updateCLI();
+        c->commands().updateCLI();
 }
 
 void CLIProblemCardModel::tryInTerminal() {
-    Companion* c = body_ ? body_->companion() : nullptr;
+    const CompanionWatch* c = body_ ? body_->model() : nullptr;
     if (!c)
         return;
     // The model answers a refusal at once, in its message.
@@ -66,7 +66,7 @@ void CLIProblemCardModel::tryInTerminal() {
             if (field == PanelState::Field::message)
                 terminalNote_ = c->panel().messageText();
         });
-    c->installCLIInTerminal();
+    c->commands().installCLIInTerminal();
     disconnect(answer);
     emit changed();
 }

@@ -2,7 +2,8 @@
 
 #include "companion/Account.h"
 #include "companion/CLIGateway.h"
-#include "companion/Companion.h"
+#include "companion/CompanionCommands.h"
+#include "companion/HarnessActions.h"
 #include "companion/MenuSignIn.h"
 #include "companion/PanelRows.h"
 #include "companion/PanelState.h"
@@ -94,7 +95,7 @@ void pinFlag(const QVariantMap& values, const char* key, bool& slot) {
 
 } // namespace
 
-MenuBodyState MenuBodyState::read(Companion& c) {
+MenuBodyState MenuBodyState::read(const CompanionWatch& c) {
     MenuBodyState s;
     MenuBodyLayout::Input& in = s.layout;
     in.cliProblem = c.gateway().cliProblem();
@@ -107,7 +108,7 @@ MenuBodyState MenuBodyState::read(Companion& c) {
     const SpendRows rows = c.rows().spendRows();
     in.shown = rows.shown;
     in.folded = rows.folded;
-    for (const Harness& h : c.displayHarnesses())
+    for (const Harness& h : c.harnessActions().displayed())
         in.displayHarnesses.push_back(h.harness);
     in.restartSessions = c.restarts().restartSessions();
     in.restartApps = c.restarts().restartApps();
@@ -182,7 +183,7 @@ void MenuBody::setPinned(const QVariantMap& values) {
 }
 
 void MenuBody::refresh() {
-    Companion* c = companion();
+    const CompanionWatch* c = model();
     state_ = c ? MenuBodyState::read(*c) : MenuBodyState();
     state_.pin(pinned_);
     column_ = MenuBodyLayout::layout(state_.layout);
@@ -219,21 +220,21 @@ const MenuBodyLayout::Row* MenuBody::row(const QString& key) const {
 }
 
 void MenuBody::signIn() {
-    if (Companion* c = companion())
+    if (const CompanionWatch* c = model())
         c->menuSignIn().signIn();
 }
 
 void MenuBody::retry() {
-    if (Companion* c = companion())
-        c->refresh();
+    if (const CompanionWatch* c = model())
+        c->refreshLoop().refresh();
 }
 
 void MenuBody::editConnectors() {
-    if (Companion* c = companion())
-        c->editConnectors();
+    if (const CompanionWatch* c = model())
+        c->commands().editConnectors();
 }
 
 void MenuBody::quit() {
-    if (Companion* c = companion())
-        c->quit();
+    if (const CompanionWatch* c = model())
+        c->commands().quit();
 }

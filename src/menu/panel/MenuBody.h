@@ -34,7 +34,7 @@ struct MenuBodyState {
     std::map<QString, std::optional<double>> spend;
     std::vector<UsageHistory::Group> chartGroups;
 
-    static MenuBodyState read(Companion& companion);
+    static MenuBodyState read(const CompanionWatch& companion);
     // Fixture values over the model's: a render shows states the sample model cannot reach.
     void pin(const QVariantMap& values);
 };
@@ -64,6 +64,8 @@ public:
     MenuPanelModel* panel() const { return panel_; }
     void setPanel(MenuPanelModel* panel);
     Companion* companion() const;
+    // The body's watch while it watches a model, for the rows' reads through it.
+    const CompanionWatch* model() const { return watch_.model(); }
     const QVariantMap& pinned() const { return pinned_; }
     void setPinned(const QVariantMap& values);
 

@@ -1,11 +1,11 @@
 #include "menu/panel/MenuPanelModel.h"
 
 #include "companion/Account.h"
-#include "companion/Companion.h"
+#include "companion/CompanionCommands.h"
 #include "companion/PanelState.h"
 
 MenuPanelModel::MenuPanelModel(Companion& companion, QObject* parent)
-    : QObject(parent), companion_(&companion), modelPickers_(companion) {
+    : QObject(parent), modelPickers_(companion) {
     // Each property is announced when its own value was.
     connect(&watch_, &CompanionWatch::changed, this, [this](const CompanionChanges& changes) {
         if (changes.has(PanelState::Field::extensionMode))
@@ -19,50 +19,50 @@ MenuPanelModel::MenuPanelModel(Companion& companion, QObject* parent)
 }
 
 Companion* MenuPanelModel::companion() const {
-    return companion_;
+    return watch_.companion();
 }
 
 PanelState* MenuPanelModel::state() const {
-    return companion_ ? &companion_->panel() : nullptr;
+    return companion() ? &watch_.panel() : nullptr;
 }
 
 bool MenuPanelModel::connected() const {
-    return companion_ && companion_->account().connected();
+    return companion() && watch_.account().connected();
 }
 
 bool MenuPanelModel::isPreview() const {
-    return companion_ && companion_->isPreview();
+    return companion() && watch_.isPreview();
 }
 
 QString MenuPanelModel::extensionMode() const {
-    return companion_ ? companion_->panel().extensionMode().value_or(QString()) : QString();
+    return companion() ? watch_.panel().extensionMode().value_or(QString()) : QString();
 }
 
 QString MenuPanelModel::activeHover() const {
-    return companion_ ? companion_->panel().activeHover().value_or(QString()) : QString();
+    return companion() ? watch_.panel().activeHover().value_or(QString()) : QString();
 }
 
 void MenuPanelModel::openSideCard(const QString& mode) {
-    if (companion_)
-        companion_->panel().setExtensionMode(mode);
+    if (companion())
+        watch_.panel().setExtensionMode(mode);
 }
 
 void MenuPanelModel::sideCardDismissed(const QString& mode) {
-    if (companion_ && companion_->panel().extensionMode() == mode)
-        companion_->panel().setExtensionMode(std::nullopt);
+    if (companion() && watch_.panel().extensionMode() == mode)
+        watch_.panel().setExtensionMode(std::nullopt);
 }
 
 void MenuPanelModel::claimHover(const QString& key) {
-    if (companion_)
-        companion_->panel().setActiveHover(key);
+    if (companion())
+        watch_.panel().setActiveHover(key);
 }
 
 void MenuPanelModel::releaseHover(const QString& key) {
-    if (companion_ && companion_->panel().activeHover() == key)
-        companion_->panel().setActiveHover(std::nullopt);
+    if (companion() && watch_.panel().activeHover() == key)
+        watch_.panel().setActiveHover(std::nullopt);
 }
 
 void MenuPanelModel::quit() {
-    if (companion_)
-        companion_->quit();
+    if (companion())
+        watch_.commands().quit();
 }

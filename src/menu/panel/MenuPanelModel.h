@@ -4,7 +4,6 @@
 #include "menu/models/ModelPickerPreparation.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QtQmlIntegration/qqmlintegration.h>
 
@@ -53,7 +52,6 @@ signals:
     void activeHoverChanged();
 
 private:
-    QPointer<Companion> companion_;
     CompanionWatch watch_{this};
     ModelPickerPreparation modelPickers_;
 };

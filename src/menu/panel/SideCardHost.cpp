@@ -1,6 +1,6 @@
 #include "menu/panel/SideCardHost.h"
 
-#include "companion/Companion.h"
+#include "companion/CompanionCommands.h"
 #include "companion/PanelState.h"
 
 SideCardHost::SideCardHost(QObject* parent) : QObject(parent) {
@@ -12,19 +12,18 @@ SideCardHost::SideCardHost(QObject* parent) : QObject(parent) {
 }
 
 Companion* SideCardHost::companion() const {
-    return companion_;
+    return watch_.companion();
 }
 
 void SideCardHost::setCompanion(Companion* companion) {
-    if (companion == companion_)
+    if (companion == watch_.companion())
         return;
-    companion_ = companion;
     watch_.watch(companion);
     emit changed();
 }
 
 QString SideCardHost::mode() const {
-    return companion_ ? companion_->panel().extensionMode().value_or(QString()) : QString();
+    return companion() ? watch_.panel().extensionMode().value_or(QString()) : QString();
 }
 
 SideCardHost::Content SideCardHost::content(const QString& mode) {
@@ -72,11 +71,11 @@ QString SideCardHost::name(Content content) {
 }
 
 void SideCardHost::openModels(const QString& harness) {
-    if (companion_ && !harness.isEmpty())
-        companion_->openModels(harness);
+    if (companion() && !harness.isEmpty())
+        watch_.commands().openModels(harness);
 }
 
 void SideCardHost::close() {
-    if (companion_)
-        companion_->panel().setExtensionMode(std::nullopt);
+    if (companion())
+        watch_.panel().setExtensionMode(std::nullopt);
 }

@@ -2,7 +2,6 @@
 #include "companion/CompanionWatch.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QtQmlIntegration/qqmlintegration.h>
 
@@ -48,6 +47,5 @@ signals:
     void changed();
 
 private:
-    QPointer<Companion> companion_;
     CompanionWatch watch_{this};
 };

@@ -1,6 +1,5 @@
 #include "menu/panel/SigningInRowModel.h"
 
-#include "companion/Companion.h"
 #include "companion/MenuSignIn.h"
 #include "menu/panel/MenuBody.h"
 
@@ -24,11 +23,11 @@ void SigningInRowModel::read() {
 }
 
 void SigningInRowModel::openAgain() {
-    if (Companion* c = body_ ? body_->companion() : nullptr)
+    if (const CompanionWatch* c = body_ ? body_->model() : nullptr)
         c->menuSignIn().retrySignIn();
 }
 
 void SigningInRowModel::cancel() {
-    if (Companion* c = body_ ? body_->companion() : nullptr)
+    if (const CompanionWatch* c = body_ ? body_->model() : nullptr)
         c->menuSignIn().cancelSignIn();
 }

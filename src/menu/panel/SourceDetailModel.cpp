@@ -1,6 +1,5 @@
 #include "menu/panel/SourceDetailModel.h"
 
-#include "companion/Companion.h"
 #include "companion/HistorySelection.h"
 #include "companion/PanelRows.h"
 #include "companion/SpendReads.h"
@@ -77,7 +76,7 @@ void SourceDetailModel::setKey(const QString& key) {
 
 void SourceDetailModel::read() {
     const auto* row = body_ ? body_->row(key_) : nullptr;
-    Companion* companion = body_ ? body_->companion() : nullptr;
+    const CompanionWatch* companion = body_ ? body_->model() : nullptr;
     if (!row || !row->source() || !companion) {
         emit changed();
         return;

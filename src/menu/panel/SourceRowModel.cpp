@@ -1,6 +1,5 @@
 #include "menu/panel/SourceRowModel.h"
 
-#include "companion/Companion.h"
 #include "companion/PanelState.h"
 #include "companion/UsageReads.h"
 #include "menu/panel/MenuBody.h"
@@ -34,7 +33,7 @@ QString SourceRowModel::tokens(const AISpend::Source& source) {
 SourceRowModel::SourceRowModel(QObject* parent) : QObject(parent) {
     connect(&hover_, &HarnessHover::showingChanged, this, &SourceRowModel::showingChanged);
     connect(&hover_, &HarnessHover::claimRequested, this, [this] {
-        if (Companion* c = body_ ? body_->companion() : nullptr)
+        if (const CompanionWatch* c = body_ ? body_->model() : nullptr)
             c->panel().setActiveHover(key_);
     });
 }
@@ -99,7 +98,7 @@ bool SourceRowModel::isRest() const {
 }
 
 bool SourceRowModel::presented() const {
-    const Companion* c = body_ ? body_->companion() : nullptr;
+    const CompanionWatch* c = body_ ? body_->model() : nullptr;
     return c && c->panel().activeHover() == key_ && hover_.showing() && !c->panel().extensionMode();
 }
 
@@ -121,14 +120,14 @@ void SourceRowModel::dismissed() {
 }
 
 void SourceRowModel::release() {
-    Companion* c = body_ ? body_->companion() : nullptr;
+    const CompanionWatch* c = body_ ? body_->model() : nullptr;
     if (c && c->panel().activeHover() == key_)
         c->panel().setActiveHover(std::nullopt);
 }
 
 void SourceRowModel::showingChanged() {
     emit presentedChanged();
-    Companion* c = body_ ? body_->companion() : nullptr;
+    const CompanionWatch* c = body_ ? body_->model() : nullptr;
     if (!c)
         return;
     if (!hover_.showing())

@@ -1,7 +1,7 @@
 #include "menu/settings/SearchShortcutRowModel.h"
 
 #include "companion/AppSettings.h"
-#include "companion/Companion.h"
+#include "companion/CompanionCommands.h"
 #include "search/ShortcutRecorder.h"
 #include "ui/Colors.h"
 #include "ui/KeyNames.h"
@@ -41,7 +41,7 @@ bool SearchShortcutRowModel::recording() const {
 QStringList SearchShortcutRowModel::keycaps() const {
     if (recording())
         return recorder_->keycaps();
-    const Companion* c = companion();
+    const CompanionWatch* c = watch_.model();
     const auto shortcut = c ? c->settings().searchShortcut() : std::nullopt;
     return shortcut ? shortcut->keycaps() : QStringList();
 }
@@ -53,7 +53,7 @@ QString SearchShortcutRowModel::placeholder() const {
 }
 
 bool SearchShortcutRowModel::showsReset() const {
-    const Companion* c = companion();
+    const CompanionWatch* c = watch_.model();
     // No shortcut at all differs from the standard one too.
     return c && !recording() && c->settings().searchShortcut() != SearchShortcut::standard();
 }
@@ -95,13 +95,14 @@ QString SearchShortcutRowModel::accessibleValue() const {
 void SearchShortcutRowModel::record() {
     if (!recorder_)
         return;
-    recorder_->toggle([companion = QPointer<Companion>(companion())](
+    const CompanionWatch* c = watch_.model();
+    recorder_->toggle([commands = QPointer<CompanionCommands>(c ? &c->commands() : nullptr)](
                           const std::optional<SearchShortcut>& shortcut) {
-        return companion && companion->setSearchShortcut(shortcut);
+        return commands && commands->setSearchShortcut(shortcut);
     });
 }
 
 void SearchShortcutRowModel::reset() {
-    if (Companion* c = companion())
-        c->setSearchShortcut(SearchShortcut::standard());
+    if (const CompanionWatch* c = watch_.model())
+        c->commands().setSearchShortcut(SearchShortcut::standard());
 }

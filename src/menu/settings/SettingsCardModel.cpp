@@ -2,9 +2,10 @@
 
 #include "companion/Account.h"
 #include "companion/AppSettings.h"
-#include "companion/Companion.h"
+#include "companion/CompanionCommands.h"
 #include "companion/PanelRows.h"
 #include "companion/PanelState.h"
+#include "companion/RefreshLoop.h"
 #include "companion/UsageCharts.h"
 #include "companion/UsageReads.h"
 #include "usage/HistoryRange.h"
@@ -33,7 +34,7 @@ KeyedListModel::Row row(const QString& key, const QVariantMap& fields) {
 
 } // namespace
 
-SettingsCardModel::State SettingsCardModel::State::read(Companion& c) {
+SettingsCardModel::State SettingsCardModel::State::read(const CompanionWatch& c) {
     State s;
     const AppSettings& settings = c.settings();
     s.presence.telemetryAllowed = settings.telemetryAllowed();
@@ -188,7 +189,7 @@ std::vector<KeyedListModel::Row> SettingsCardModel::build(const State& s) {
 }
 
 void SettingsCardModel::rebuild() {
-    Companion* c = companion();
+    const CompanionWatch* c = watch_.model();
     if (!c) {
         rows_.apply({});
         emit changed();
@@ -208,25 +209,25 @@ SettingsCardDumpValue SettingsCardModel::dump() const {
 }
 
 void SettingsCardModel::activate(const QString& key) {
-    Companion* c = companion();
+    const CompanionWatch* c = watch_.model();
     if (!c)
         return;
     if (key.startsWith(displayPrefix)) {
         if (const auto mode = StatusDisplays::fromRawValue(key.mid(displayPrefix.size())))
             c->settings().setStatusDisplay(*mode);
     } else if (key == QLatin1String("switch:login")) {
-        c->setLogin(!c->settings().loginEnabled());
+        c->commands().setLogin(!c->settings().loginEnabled());
     } else if (key == QLatin1String("switch:telemetry")) {
-        c->setTelemetryEnabled(!c->settings().telemetryEnabled());
+        c->commands().setTelemetryEnabled(!c->settings().telemetryEnabled());
     } else if (key == QLatin1String("switch:search")) {
-        c->setSearch(!c->settings().searchEnabled());
+        c->commands().setSearch(!c->settings().searchEnabled());
     } else if (key == QLatin1String("command:web")) {
-        c->openCorvane();
+        c->commands().openCorvane();
     } else if (key == QLatin1String("command:onboard")) {
-        c->resetOnboarding();
+        c->commands().resetOnboarding();
     } else if (key == QLatin1String("command:refresh")) {
         // The card closes before the refresh starts.
         c->panel().setExtensionMode(std::nullopt);
-        c->refresh();
+        c->refreshLoop().refresh();
     }
 }

@@ -55,7 +55,7 @@ public:
         std::optional<double> savings;
         std::optional<SpendProgress> limit;
 
-        static State read(Companion& companion);
+        static State read(const CompanionWatch& companion);
         // Pins by name: "telemetryAllowed", "preview", "searchAvailable", "searchEnabled",
         // "connected", "loginEnabled", "notice".
         void pin(const QVariantMap& values);

@@ -1,6 +1,6 @@
 #include "menu/settings/VistrelKeysRowModel.h"
 
-#include "companion/Companion.h"
+#include "companion/CompanionCommands.h"
 #include "search/VistrelKeys.h"
 #include "search/VistrelSource.h"
 
@@ -29,6 +29,6 @@ QString VistrelKeysRowModel::status(const UserDefaults& defaults) {
 }
 
 void VistrelKeysRowModel::edit() {
-    if (Companion* c = companion())
-        c->editVistrelKeys();
+    if (const CompanionWatch* c = watch_.model())
+        c->commands().editVistrelKeys();
 }

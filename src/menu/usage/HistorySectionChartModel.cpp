@@ -1,7 +1,6 @@
 #include "menu/usage/HistorySectionChartModel.h"
 
 #include "charts/ChartValues.h"
-#include "companion/Companion.h"
 #include "companion/HistorySelection.h"
 #include "companion/UsageCharts.h"
 #include "menu/usage/UsageHistorySectionModel.h"
@@ -11,7 +10,7 @@ HistorySectionChartModel::HistorySectionChartModel(QObject* parent) : QObject(pa
 }
 
 Companion* HistorySectionChartModel::companion() const {
-    return companion_;
+    return watch_.companion();
 }
 
 void HistorySectionChartModel::setSection(UsageHistorySectionModel* section) {
@@ -23,10 +22,9 @@ void HistorySectionChartModel::setSection(UsageHistorySectionModel* section) {
 }
 
 void HistorySectionChartModel::follow() {
-    Companion* companion = section_ ? section_->companion() : nullptr;
-    if (companion != companion_) {
-        companion_ = companion;
-        watch_.watch(companion);
+    Companion* model = section_ ? section_->companion() : nullptr;
+    if (model != watch_.companion()) {
+        watch_.watch(model);
         emit sectionChanged();
     }
     refresh();
@@ -36,10 +34,10 @@ void HistorySectionChartModel::refresh() {
     std::optional<HistoryRange> range;
     std::optional<UsageHistory> history;
     QString metric = QStringLiteral("cost");
-    if (companion_) {
-        range = companion_->selection().historyRange();
-        history = companion_->charts().chartData(*range).history;
-        metric = HistoryMetrics::rawValue(companion_->charts().chartMetric(*range));
+    if (companion()) {
+        range = watch_.selection().historyRange();
+        history = watch_.charts().chartData(*range).history;
+        metric = HistoryMetrics::rawValue(watch_.charts().chartMetric(*range));
     }
     if (range == range_ && history == history_ && metric == metric_)
         return;

@@ -6,7 +6,6 @@
 #include "usage/UsageHistory.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 
@@ -48,7 +47,6 @@ private:
     void refresh();
 
     Follow<UsageHistorySectionModel> section_{this};
-    QPointer<Companion> companion_;
     CompanionWatch watch_{this};
     std::optional<HistoryRange> range_;
     std::optional<UsageHistory> history_;

@@ -2,7 +2,7 @@
 
 #include "charts/HoverHold.h"
 #include "charts/UsageHistoryChartModel.h"
-#include "companion/Companion.h"
+#include "companion/HistoryReads.h"
 #include "companion/HistorySelection.h"
 #include "companion/PanelState.h"
 #include "companion/SpendReads.h"
@@ -82,15 +82,15 @@ UsageHistorySectionModel::UsageHistorySectionModel(QObject* parent)
 UsageHistorySectionModel::~UsageHistorySectionModel() = default;
 
 Companion* UsageHistorySectionModel::companion() const {
-    return companion_;
+    return watch_.companion();
 }
 
 QDateTime UsageHistorySectionModel::now() const {
-    return companion_ ? companion_->currentTime() : ViewEnvironment::now();
+    return companion() ? watch_.currentTime() : ViewEnvironment::now();
 }
 
 Calendar UsageHistorySectionModel::calendar() const {
-    return companion_ ? companion_->localCalendar() : Calendar::local();
+    return companion() ? watch_.localCalendar() : Calendar::local();
 }
 
 void UsageHistorySectionModel::setPanel(MenuPanelModel* panel) {
@@ -102,7 +102,6 @@ void UsageHistorySectionModel::setPanel(MenuPanelModel* panel) {
 }
 
 void UsageHistorySectionModel::setCompanion(Companion* companion) {
-    companion_ = companion;
     watch_.watch(companion);
     metric_.reset();
     grouping_.reset();
@@ -112,7 +111,7 @@ void UsageHistorySectionModel::setCompanion(Companion* companion) {
     emit chartChanged();
 }
 
-UsageHeader::Inputs UsageHistorySectionModel::read(Companion& c) const {
+UsageHeader::Inputs UsageHistorySectionModel::read(const CompanionWatch& c) const {
     UsageHeader::Inputs in;
     in.range = c.selection().historyRange();
     in.settled = c.rangeSettled();
@@ -146,9 +145,9 @@ void UsageHistorySectionModel::refresh() {
     refreshing_ = true;
     do {
         again_ = false;
-        if (!companion_)
+        if (!companion())
             break;
-        Companion& c = *companion_;
+        const CompanionWatch& c = watch_;
         const HistoryRange range = c.selection().historyRange();
         const HistoryMetric metric = c.charts().chartMetric(range);
         const UsageGrouping grouping = c.charts().chartGrouping(range);
@@ -344,15 +343,15 @@ QVariant UsageHistorySectionModel::rangeSelection() const {
 }
 
 void UsageHistorySectionModel::chooseRange(const QString& id) {
-    if (!companion_)
+    if (!companion())
         return;
     for (const HistoryRange& r : items()) {
         if (r.id() != id)
             continue;
         if (r.isCustom())
-            companion_->openRangePicker();
+            watch_.history().openRangePicker();
         else
-            companion_->selectRange(r);
+            watch_.history().selectRange(r);
         return;
     }
 }
@@ -363,8 +362,8 @@ void UsageHistorySectionModel::toggleSplit() {
 }
 
 void UsageHistorySectionModel::retryChart() {
-    if (companion_)
-        companion_->retryChart();
+    if (companion())
+        watch_.history().retryChart();
 }
 
 void UsageHistorySectionModel::spinnerShown() {

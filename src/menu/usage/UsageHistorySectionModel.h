@@ -119,11 +119,10 @@ signals:
 
 private:
     void refresh();
-    UsageHeader::Inputs read(Companion& companion) const;
+    UsageHeader::Inputs read(const CompanionWatch& companion) const;
     std::vector<HistoryRange> items() const;
 
     QPointer<MenuPanelModel> panel_;
-    QPointer<Companion> companion_;
     CompanionWatch watch_{this};
     Flag* other_;
     Flag* split_;

@@ -1,7 +1,6 @@
 #include "onboarding/menubar/MenuBarPageModel.h"
 
 #include "companion/AppSettings.h"
-#include "companion/Companion.h"
 #include "companion/HistorySelection.h"
 #include "companion/SpendReads.h"
 #include "companion/UsageCharts.h"
@@ -20,7 +19,8 @@ MenuPreviewFit fit(const OnboardingModel* m) {
 } // namespace
 
 QString MenuBarPageModel::primaryTitle() const {
-    return busy() ? QStringLiteral("Adding to status bar\u2026") : QStringLiteral("Add to status bar");
+    return busy() ? QStringLiteral("Adding to status bar\u2026")
+                  : QStringLiteral("Add to status bar");
 }
 
 bool MenuBarPageModel::busy() const {
@@ -45,17 +45,21 @@ double MenuBarPageModel::room() const {
 }
 
 QString MenuBarPageModel::statusText() const {
-    const OnboardingModel* m = model();
-    if (!m || !m->preview())
+    const CompanionWatch* c = preview_.model();
+    if (!c)
         return {};
-    Companion& c = *m->preview();
-    const HistoryRange range = c.selection().historyRange();
-    const Usage* usage = c.usage().of(range);
-    const std::optional<AISpend>& spend = c.spend().state().aiSpend;
-    return StatusDisplays::text(c.settings().statusDisplay(), c.charts().totalSpend(range),
+    const HistoryRange range = c->selection().historyRange();
+    const Usage* usage = c->usage().of(range);
+    const std::optional<AISpend>& spend = c->spend().state().aiSpend;
+    return StatusDisplays::text(c->settings().statusDisplay(), c->charts().totalSpend(range),
                                 usage ? usage->savings() : std::nullopt,
                                 spend ? spend->limit() : std::nullopt)
         .value_or(QString());
+}
+
+void MenuBarPageModel::attached() {
+    const OnboardingModel* m = model();
+    preview_.watch(m ? m->preview().get() : nullptr);
 }
 
 void MenuBarPageModel::addToMenuBar() {

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "companion/CompanionWatch.h"
 #include "onboarding/window/OnboardingPageModel.h"
 
 #include <QString>
 #include <QtQmlIntegration/qqmlintegration.h>
-
-class Companion;
 
 // The menu-bar step, "Keep Corvane in your status bar": the panel's real views on the sample model
 // under a mock bar, fitted into the room the screen leaves, and the two ways on.
@@ -38,4 +37,11 @@ public:
 
     Q_INVOKABLE void addToMenuBar();
     Q_INVOKABLE void notNow();
+
+protected:
+    void attached() override;
+
+private:
+    // The sample model the step shows, read through its watch.
+    CompanionWatch preview_{this};
 };
