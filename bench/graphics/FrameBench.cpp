@@ -2,6 +2,7 @@
 // (240 × 180 at 2x), drawn through OpenGL and on the CPU as the software renderer does:
 //   tests/support/with-xvfb build/bench/bench_graphics_FrameBench
 // Under Xvfb OpenGL is Mesa's llvmpipe; without a display the GL frames are skipped.
+#include "BenchLogo.h"
 #include "graphics/LogoEnvironment.h"
 #include "graphics/LogoMesh.h"
 #include "graphics/LogoProgram.h"
@@ -52,16 +53,8 @@ GL& gl() {
     return *instance;
 }
 
-struct Logo {
-    std::shared_ptr<const LogoMesh> mesh;
-    std::shared_ptr<const LogoEnvironment> environment;
-};
-
-const Logo& logo() {
-    static const Logo& l =
-        *new Logo{std::make_shared<const LogoMesh>(*LogoMesh::load(":/logo/logo.obj")),
-                  std::make_shared<const LogoEnvironment>(LogoEnvironment::bake())};
-    return l;
+const BenchLogo& logo() {
+    return BenchLogo::shared();
 }
 
 // Frames a second apart in time, so every frame is different.

@@ -2,6 +2,7 @@
 // turn of kept pictures holds, the time a picture takes to draw the first time round and to show
 // once it is kept.
 //   build/bench/bench_graphics_LogoFramesBench
+#include "BenchLogo.h"
 #include "graphics/LogoCamera.h"
 #include "graphics/LogoEnvironment.h"
 #include "graphics/LogoFrames.h"
@@ -14,16 +15,8 @@
 
 namespace {
 
-struct Logo {
-    std::shared_ptr<const LogoMesh> mesh;
-    std::shared_ptr<const LogoEnvironment> environment;
-};
-
-const Logo& logo() {
-    static const Logo& l =
-        *new Logo{std::make_shared<const LogoMesh>(*LogoMesh::load(":/logo/logo.obj")),
-                  std::make_shared<const LogoEnvironment>(LogoEnvironment::bake())};
-    return l;
+const BenchLogo& logo() {
+    return BenchLogo::shared();
 }
 
 QSize pixelsAt(std::int64_t scale) {
