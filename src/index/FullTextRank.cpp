@@ -47,7 +47,7 @@ Shared* sharedOf(const Fts5ExtensionApi* api, Fts5Context* fts, FullTextRank& ho
             fewest = fewest < 0 ? hits : std::min(fewest, hits);
             double idf = log((rows - hits + 0.5) / (hits + 0.5));
             if (idf <= 0.0)
-                idf = 1e-6;
+                idf = FullTextRank::floorWeight;
             shared->idf[static_cast<std::size_t>(i)] = idf;
         }
     }
@@ -67,8 +67,6 @@ Shared* sharedOf(const Fts5ExtensionApi* api, Fts5Context* fts, FullTextRank& ho
 // and the ranking does not move.
 void rank(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* context, int count,
           sqlite3_value** values) {
-    const double k1 = 1.2;
-    const double b = 0.75;
     auto* holder = static_cast<FullTextRank*>(api->xUserData(fts));
     int rc = SQLITE_OK;
     Shared* shared = sharedOf(api, fts, *holder, rc);
@@ -100,8 +98,8 @@ void rank(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* contex
     double score = 0.0;
     for (int i = 0; i < phrases; ++i) {
         const double f = shared->frequency[static_cast<std::size_t>(i)];
-        score += shared->idf[static_cast<std::size_t>(i)] *
-                 ((f * (k1 + 1.0)) / (f + k1 * (1 - b + b * D / shared->averageLength)));
+        score += FullTextRank::share(shared->idf[static_cast<std::size_t>(i)], f, D,
+                                     shared->averageLength);
     }
     sqlite3_result_double(context, -1.0 * score);
 }
@@ -192,6 +190,14 @@ std::optional<std::int64_t> FullTextRank::settled(int phrases, int i, std::int64
     if (known < 0 || 2 * known < rows)
         return std::nullopt;
     return known;
+}
+
+double FullTextRank::share(double idf, double frequency, double length, double averageLength) {
+    const double k1 = 1.2;
+    const double b = 0.75;
+    const double f = frequency;
+    const double D = length;
+    return idf * ((f * (k1 + 1.0)) / (f + k1 * (1 - b + b * D / averageLength)));
 }
 
 int FullTextRank::lengthOf(std::int64_t row) const {

@@ -32,6 +32,12 @@ public:
     // The row's length in tokens, every column together; -1 when it is not held.
     int lengthOf(std::int64_t row) const;
 
+    // One phrase's share of a row's score, as bm25 works it out: the phrase's inverse document
+    // frequency, its weighted frequency in the row, the row's length and the table's average.
+    // The weight bm25 gives a phrase in half the rows or more.
+    static constexpr double floorWeight = 1e-6;
+    static double share(double idf, double frequency, double length, double averageLength);
+
     // For the statements until the next call: of a query of `atLeast.size()` phrases, phrase i
     // is known to match at least atLeast[i] rows (-1: not known). Where that is half the table
     // or more, its weight is the floor bm25 gives any phrase that common, and the rows it

@@ -1,5 +1,6 @@
 #include "index/IndexSchema.h"
 
+#include "index/LetterCounts.h"
 #include "index/StoredSession.h"
 #include "platform/SqlStatement.h"
 
@@ -134,6 +135,7 @@ void create(SqlDatabase& db) {
     for (const char* sql : {createTexts, createTurns, createColumns, createFullText, createStems,
                             createVocabularySlices, createUnsynced})
         SqlStatement::exec(db, sql);
+    LetterCounts::create(db);
 }
 
 void startOver(SqlDatabase& db, const std::vector<Kept>& kept) {

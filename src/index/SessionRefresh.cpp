@@ -1,5 +1,6 @@
 #include "index/SessionRefresh.h"
 
+#include "index/LetterCounts.h"
 #include "index/PendingLoads.h"
 #include "index/SessionStore.h"
 #include "index/UnsyncedBuild.h"
@@ -217,6 +218,11 @@ void SessionRefresh::read(const SessionSources::Listings& listings) {
     }
     if (unsynced)
         store_.onQueue([this] { UnsyncedBuild::end(store_.db(), store_.path()); });
+    // A file from before the letter counts were kept gets them, a batch per visit.
+    for (std::int64_t after = 0; !stopRequested();)
+        if (store_.onQueue([&] { return LetterCounts::fill(store_.db(), batchSessions, after); }) <=
+            0)
+            break;
     report({done, total, false, stored});
 }
 
@@ -325,6 +331,15 @@ bool SessionRefresh::store(const StoredSession& session, const QString& key, con
                                  SqlStatement::Utf8{session.replies}})
                        .run();
     if (ok) {
+        const QByteArray title = session.title.toUtf8(), cwd = folder.toUtf8();
+        auto view = [](const QByteArray& bytes) {
+            return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        };
+        ok = LetterCounts::write(
+            store_.db(), row,
+            {view(title), view(session.prompts), view(cwd), view(session.replies)});
+    }
+    if (ok) {
         SqlStatement insert(
             store_.db(), SqlStatement::kept,
             "INSERT INTO turns(session, n, role, at, length, text) VALUES(?, ?, ?, ?, ?, ?)");
@@ -367,7 +382,7 @@ bool SessionRefresh::remove(const QString& key) {
                 return false;
         }
     }
-    bool ok = true;
+    bool ok = LetterCounts::remove(store_.db(), id);
     for (const char* sql :
          {"DELETE FROM turns WHERE session = ?", "DELETE FROM session_texts WHERE id = ?",
           "DELETE FROM sessions WHERE id = ?"})

@@ -2,6 +2,7 @@
 
 #include "index/Graphemes.h"
 #include "index/IndexSchema.h"
+#include "index/LetterCounts.h"
 #include "index/SessionIndex.h"
 #include "index/SessionRows.h"
 #include "index/SessionStore.h"
@@ -154,6 +155,7 @@ void SessionSearch::rank(std::map<QString, Ranked>& ranked, const std::vector<Pa
     // Each pass on each table; those not held run side by side, one on this connection and the
     // others on the readers, and are then taken in order as if they had run one after another.
     std::vector<std::optional<std::vector<SearchPasses::Row>>> rows(passes.size() * tableCount);
+    std::vector<bool> counted(rows.size(), false);
     std::vector<std::size_t> asked;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i % tableCount == 1 && std::all_of(passes[i / tableCount].terms.begin(),
@@ -167,7 +169,16 @@ void SessionSearch::rank(std::map<QString, Ranked>& ranked, const std::vector<Pa
         }
         rows[i] =
             passes_.rows(static_cast<int>(i % tableCount), passes[i / tableCount].match, 2 * limit);
-        if (!rows[i])
+        if (rows[i])
+            continue;
+        // One letter alone is ranked from the rows' counts of it, where they are complete.
+        const Pass& pass = passes[i / tableCount];
+        if (i % tableCount == 0 && pass.joined == Joined::All && pass.terms.size() == 1 &&
+            isOneLetter(pass.terms.front()))
+            rows[i] = rowsOfLetter(pass.terms.front(), 2 * limit);
+        if (rows[i])
+            counted[i] = true;
+        else
             asked.push_back(i);
     }
     // What each asked pass's phrases are known to match, before its statements run.
@@ -235,6 +246,8 @@ void SessionSearch::rank(std::map<QString, Ranked>& ranked, const std::vector<Pa
             return rows;
         });
     std::vector<bool> held(rows.size(), true);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        held[i] = !counted[i];
     for (std::size_t at = 0; at < asked.size(); ++at) {
         rows[asked[at]] = std::move(read[at]);
         held[asked[at]] = false;
@@ -283,9 +296,36 @@ void SessionSearch::rank(std::map<QString, Ranked>& ranked, const std::vector<Pa
     }
 }
 
+std::optional<std::vector<SearchPasses::Row>> SessionSearch::rowsOfLetter(const QString& letter,
+                                                                          int limit) {
+    const auto best =
+        LetterCounts::best(store_.db(), store_.rank(),
+                           LetterCounts::letterOf(letter.front().unicode()), columnWeights, limit);
+    if (!best)
+        return std::nullopt;
+    std::vector<SearchPasses::Row> rows;
+    rows.reserve(best->size());
+    static const QByteArray sql =
+        QString("SELECT %1, s.picks FROM sessions s WHERE s.id = ?").arg(sessionColumns).toUtf8();
+    for (const auto& [row, rank] : *best) {
+        SqlStatement q(store_.db(), SqlStatement::kept, sql.constData(), {row});
+        if (q.step())
+            rows.push_back({readSession(q), q.integer(13), rank});
+        else if (q.failed())
+            return std::nullopt;
+    }
+    return rows;
+}
+
 std::int64_t SessionSearch::rowsAtLeast(const QString& letter) {
     if (const auto found = letterRows_.find(letter); found != letterRows_.end())
         return found->second;
+    if (const auto spread =
+            LetterCounts::spreadOf(store_.db(), LetterCounts::letterOf(letter.front().unicode()))) {
+        const std::int64_t least = 2 * spread->having >= spread->rows ? spread->having : -1;
+        letterRows_.emplace(letter, least);
+        return least;
+    }
     // The rows of the table, and of a few of the letter's two-letter prefixes, each one list of
     // the exact table's prefix index: the first that reaches half the rows settles the weight.
     std::int64_t least = -1;

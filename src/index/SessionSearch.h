@@ -52,6 +52,9 @@ private:
     // The best rows of a table for a match, best first; none when the statement fails.
     static std::optional<std::vector<SearchPasses::Row>> rowsOf(SqlDatabase& db, int table,
                                                                 const QString& match, int limit);
+    // The best rows of the exact table for one letter alone, from the rows' counts of it; none
+    // where they cannot answer.
+    std::optional<std::vector<SearchPasses::Row>> rowsOfLetter(const QString& letter, int limit);
     // A lower bound of the rows in which a word begins with this one letter: half the table or
     // more, or -1 when a few quick counts do not show that much.
     std::int64_t rowsAtLeast(const QString& letter);

@@ -34,6 +34,10 @@ QStringList corpusQueries();
 // Stores the corpus in the index, each harness in one apply, and counts a few picks.
 void storeCorpus(SessionIndex& index);
 
+// A few hundred sessions of natural-ish text: words drawn by rank (Zipf), across scripts, with
+// diacritics, digits and words of several tokens; some long, a few alike to the word (ties).
+std::vector<SessionDocument> zipfSessions();
+
 // Compares `actual` with a file under tests/fixtures, line by line; with
 // CORVANE_WRITE_FIXTURES=1 in the environment it writes the file instead.
 void expectFixture(const QString& relative, const QByteArray& actual);

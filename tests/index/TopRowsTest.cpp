@@ -22,65 +22,6 @@ namespace {
 const char* const tableNames[] = {"sessions_fts", "sessions_stem"};
 const std::vector<double> weights{10.0, 4.0, 3.0, 1.0};
 
-// Natural-ish text: words drawn by rank (Zipf), across scripts, with diacritics, digits and
-// words of several tokens; some sessions long, some alike to the word (ties).
-std::vector<SessionDocument> zipfSessions() {
-    const QStringList vocabulary =
-        QString(
-            "the session parser token stream deploy staging server cache memory thread build "
-            "test fix error recover restore search sort schema socket signal state store string "
-            "struct style system sync table task tool trace type update user value view window "
-            "worker write async await branch commit config daemon debug docker event export "
-            "file folder format frame graph handler header index input install kernel layout "
-            "library logger login merge model module network number option output package path "
-            "plugin policy port process profile query queue record render report request result "
-            "route runtime sample scale script secret select shell source spawn split stack "
-            "start status step symbol cafe\u0301 r\u00e9sum\u00e9 stra\u00dfe \u00e9l\u00e8ve "
-            "na\u00efve s\u00e3o \u65e5\u672c\u8a9e \u0441\u0435\u0440\u0432\u0435\u0440 "
-            "\u0441\u0431\u043e\u0440\u043a\u0430 \u0939\u093f\u0928\u094d\u0926\u0940 "
-            "\u03c3\u03c6\u03ac\u03bb\u03bc\u03b1 v2 x86 404 s3 utf8 foo-bar well-known")
-            .split(' ');
-    std::vector<double> cumulative;
-    double total = 0;
-    for (qsizetype i = 0; i < vocabulary.size(); ++i)
-        cumulative.push_back(total += 1.0 / double(i + 1));
-    quint64 state = 88172645463325252ull;
-    auto next = [&state] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
-    auto word = [&] {
-        const double at = double(next() % 1000000) / 1000000.0 * total;
-        const auto found = std::lower_bound(cumulative.begin(), cumulative.end(), at);
-        return vocabulary[std::min<qsizetype>(found - cumulative.begin(), vocabulary.size() - 1)];
-    };
-    auto text = [&](int words) {
-        QStringList out;
-        for (int i = 0; i < words; ++i)
-            out << word() + (next() % 9 == 0 ? ". " : next() % 13 == 0 ? ": " : "");
-        return out.join(' ');
-    };
-    std::vector<SessionDocument> out;
-    for (int i = 0; i < 320; ++i) {
-        const int length = i % 37 == 0 ? 3000 : 4 + static_cast<int>(next() % 120);
-        SessionDocument d =
-            document("pi", QString("z%1").arg(i, 3, 10, QChar('0')),
-                     {text(length), text(length / 2 + 1), text(3)}, 1700000000 - i * 60);
-        d.title = text(2 + static_cast<int>(next() % 6));
-        d.cwd = "/home/u/" + word();
-        out.push_back(d);
-    }
-    // Alike sessions tie on every score; their order is the rows'.
-    for (int i = 0; i < 6; ++i) {
-        SessionDocument d = out[5];
-        d.sessionID = QString("tie%1").arg(i);
-        out.push_back(d);
-    }
-    return out;
-}
-
 struct Ranked {
     std::int64_t row = 0;
     double rank = 0;

@@ -1,0 +1,369 @@
+#include "index/LetterCounts.h"
+
+#include "index/FullTextRank.h"
+#include "index/FullTextTokens.h"
+#include "platform/SqlStatement.h"
+
+#include <QByteArray>
+#include <algorithm>
+#include <bit>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int columnCount = 4;
+// '0'-'9', then 'a'-'z'.
+constexpr int letterCount = 36;
+using Counts = std::array<std::array<std::uint32_t, letterCount>, columnCount>;
+
+int slotOf(unsigned char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'z')
+        return 10 + (c - 'a');
+    return -1;
+}
+
+bool isTokenByte(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isAscii(std::string_view text) {
+    return std::none_of(text.begin(), text.end(),
+                        [](char c) { return static_cast<unsigned char>(c) & 0x80; });
+}
+
+// Counts the first letters of each column's tokens. unicode61 takes the letters and digits of
+// ASCII text as its tokens, folded to lower case, and everything else as what separates them:
+// such text is read here, any other by the table's tokenizer, made once it is needed.
+class Counter {
+public:
+    explicit Counter(SqlDatabase& db) : db_(db) {}
+
+    std::optional<Counts> of(const LetterCounts::Columns& columns) {
+        Counts counts{};
+        for (int c = 0; c < columnCount; ++c) {
+            auto& column = counts[static_cast<std::size_t>(c)];
+            const std::string_view text = columns[static_cast<std::size_t>(c)];
+            if (isAscii(text)) {
+                bool inToken = false;
+                for (const char ch : text) {
+                    const bool token = isTokenByte(ch);
+                    if (token && !inToken) {
+                        const auto lower =
+                            static_cast<unsigned char>((ch >= 'A' && ch <= 'Z') ? ch + 32 : ch);
+                        ++column[static_cast<std::size_t>(slotOf(lower))];
+                    }
+                    inToken = token;
+                }
+                continue;
+            }
+            if (!tokens_)
+                tokens_ = std::make_unique<FullTextTokens>(db_, false);
+            if (!tokens_->isOpen())
+                return std::nullopt;
+            const int rc = tokens_->document(text, [&column](std::string_view token, int, int) {
+                if (const int slot = slotOf(static_cast<unsigned char>(token[0])); slot >= 0)
+                    ++column[static_cast<std::size_t>(slot)];
+            });
+            if (rc != SQLITE_OK)
+                return std::nullopt;
+        }
+        return counts;
+    }
+
+private:
+    SqlDatabase& db_;
+    std::unique_ptr<FullTextTokens> tokens_;
+};
+
+void put(QByteArray& out, std::uint64_t value) {
+    while (value >= 0x80) {
+        out.append(static_cast<char>((value & 0x7f) | 0x80));
+        value >>= 7;
+    }
+    out.append(static_cast<char>(value));
+}
+
+// Each column: the set of letters its tokens begin with, then each one's count in order.
+QByteArray pack(const Counts& counts) {
+    QByteArray out;
+    for (const auto& column : counts) {
+        std::uint64_t set = 0;
+        for (int l = 0; l < letterCount; ++l)
+            if (column[static_cast<std::size_t>(l)])
+                set |= std::uint64_t(1) << l;
+        put(out, set);
+        for (int l = 0; l < letterCount; ++l)
+            if (column[static_cast<std::size_t>(l)])
+                put(out, column[static_cast<std::size_t>(l)]);
+    }
+    return out;
+}
+
+struct Reader {
+    const unsigned char* at;
+    const unsigned char* end;
+    bool ok = true;
+
+    std::uint64_t take() {
+        std::uint64_t value = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            if (at == end) {
+                ok = false;
+                return 0;
+            }
+            const unsigned char byte = *at++;
+            value |= std::uint64_t(byte & 0x7f) << shift;
+            if (!(byte & 0x80))
+                return value;
+        }
+        ok = false;
+        return 0;
+    }
+    void skip(int values) {
+        while (values > 0 && at < end)
+            if (!(*at++ & 0x80))
+                --values;
+        ok = ok && values == 0;
+    }
+};
+
+// A row's counts of the letter in each column; none when the record is damaged.
+std::optional<std::array<std::uint64_t, columnCount>> countsOf(QByteArrayView record, int slot) {
+    Reader r{reinterpret_cast<const unsigned char*>(record.data()),
+             reinterpret_cast<const unsigned char*>(record.data()) + record.size()};
+    std::array<std::uint64_t, columnCount> out{};
+    const std::uint64_t bit = std::uint64_t(1) << slot;
+    for (int c = 0; c < columnCount && r.ok; ++c) {
+        const std::uint64_t set = r.take();
+        const int n = std::popcount(set);
+        if (set & bit) {
+            const int before = std::popcount(set & (bit - 1));
+            r.skip(before);
+            out[static_cast<std::size_t>(c)] = r.take();
+            r.skip(n - before - 1);
+        } else {
+            r.skip(n);
+        }
+    }
+    if (!r.ok)
+        return std::nullopt;
+    return out;
+}
+
+// SQLite's variable-length integer, as FTS5 writes its records.
+const unsigned char* sqliteVarint(const unsigned char* at, const unsigned char* end,
+                                  std::uint64_t& value) {
+    value = 0;
+    for (int i = 0; i < 9 && at < end; ++i) {
+        const unsigned char byte = *at++;
+        if (i == 8) {
+            value = (value << 8) | byte;
+            break;
+        }
+        value = (value << 7) | (byte & 0x7f);
+        if (!(byte & 0x80))
+            break;
+    }
+    return at;
+}
+
+// The exact table's rows and tokens, every column together, as FTS5 keeps them for bm25.
+struct Totals {
+    std::int64_t rows = 0;
+    std::int64_t tokens = 0;
+};
+std::optional<Totals> totalsOf(SqlDatabase& db) {
+    SqlStatement q(db, SqlStatement::kept, "SELECT block FROM sessions_fts_data WHERE id = 1");
+    Totals out;
+    if (!q.step())
+        return q.failed() ? std::nullopt : std::optional(out);
+    const QByteArrayView record = q.view(0);
+    const auto* at = reinterpret_cast<const unsigned char*>(record.data());
+    const auto* end = at + record.size();
+    if (at == end)
+        return out;
+    std::uint64_t value = 0;
+    at = sqliteVarint(at, end, value);
+    out.rows = static_cast<std::int64_t>(value);
+    for (int c = 0; c < columnCount && at < end; ++c) {
+        at = sqliteVarint(at, end, value);
+        out.tokens += static_cast<std::int64_t>(value);
+    }
+    return out;
+}
+
+bool exists(SqlDatabase& db, const char* sql) {
+    SqlStatement q(db, sql);
+    return q.step();
+}
+
+} // namespace
+
+namespace LetterCounts {
+
+void create(SqlDatabase& db) {
+    const bool had =
+        exists(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'session_letters'");
+    SqlStatement::exec(db, "CREATE TABLE IF NOT EXISTS session_letters(id INTEGER PRIMARY KEY, "
+                           "counts BLOB NOT NULL)");
+    // One row once every row of the exact table has its counts.
+    SqlStatement::exec(db, "CREATE TABLE IF NOT EXISTS session_letters_complete(since INTEGER)");
+    if (!had) {
+        if (!exists(db, "SELECT 1 FROM sessions_fts_docsize LIMIT 1"))
+            SqlStatement::exec(db, "INSERT INTO session_letters_complete VALUES(1)");
+        return;
+    }
+    // A build that kept no counts (an earlier version) may have written since.
+    if (complete(db) &&
+        exists(db, "SELECT 1 FROM sessions_fts_docsize d WHERE NOT EXISTS (SELECT 1 FROM "
+                   "session_letters l WHERE l.id = d.id) UNION ALL SELECT 1 FROM "
+                   "session_letters l WHERE NOT EXISTS (SELECT 1 FROM sessions_fts_docsize d "
+                   "WHERE d.id = l.id) LIMIT 1"))
+        SqlStatement::exec(db, "DELETE FROM session_letters_complete");
+}
+
+bool write(SqlDatabase& db, std::int64_t row, const Columns& columns) {
+    Counter counter(db);
+    const std::optional<Counts> counts = counter.of(columns);
+    if (!counts)
+        return false;
+    return SqlStatement(db, SqlStatement::kept,
+                        "INSERT OR REPLACE INTO session_letters(id, counts) VALUES(?, ?)",
+                        {row, SqlStatement::Blob{pack(*counts)}})
+        .run();
+}
+
+bool remove(SqlDatabase& db, std::int64_t row) {
+    return SqlStatement(db, SqlStatement::kept, "DELETE FROM session_letters WHERE id = ?", {row})
+        .run();
+}
+
+bool complete(SqlDatabase& db) {
+    SqlStatement q(db, SqlStatement::kept, "SELECT 1 FROM session_letters_complete");
+    return q.step();
+}
+
+int fill(SqlDatabase& db, int most, std::int64_t& after) {
+    if (complete(db))
+        return 0;
+    if (!SqlStatement::exec(db, "BEGIN"))
+        return -1;
+    bool ok = true;
+    if (after <= 0)
+        ok = SqlStatement::exec(db, "DELETE FROM session_letters WHERE id NOT IN (SELECT id FROM "
+                                    "sessions_fts_docsize)");
+    int counted = 0;
+    Counter counter(db);
+    {
+        SqlStatement q(db,
+                       "SELECT c.id, c.title, c.prompts, c.folder, c.replies FROM session_columns "
+                       "c WHERE c.id > ? AND NOT EXISTS (SELECT 1 FROM session_letters l WHERE "
+                       "l.id = c.id) ORDER BY c.id LIMIT ?",
+                       {after, std::int64_t(most)});
+        SqlStatement insert(db, SqlStatement::kept,
+                            "INSERT OR REPLACE INTO session_letters(id, counts) VALUES(?, ?)");
+        while (ok && q.step()) {
+            const QByteArray title = q.bytes(1), prompts = q.bytes(2), folder = q.bytes(3),
+                             replies = q.bytes(4);
+            auto view = [](const QByteArray& b) {
+                return std::string_view(b.constData(), static_cast<std::size_t>(b.size()));
+            };
+            const auto counts =
+                counter.of({view(title), view(prompts), view(folder), view(replies)});
+            ok = counts && insert.runWith({q.integer(0), SqlStatement::Blob{pack(*counts)}});
+            after = q.integer(0);
+            ++counted;
+        }
+        ok = ok && !q.failed();
+    }
+    if (ok && counted == 0)
+        ok = SqlStatement::exec(db, "INSERT INTO session_letters_complete VALUES(1)");
+    if (!ok || !SqlStatement::exec(db, "COMMIT")) {
+        SqlStatement::exec(db, "ROLLBACK");
+        return -1;
+    }
+    return counted;
+}
+
+char letterOf(char32_t c) {
+    if (c >= 'A' && c <= 'Z')
+        return static_cast<char>(c + 32);
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+        return static_cast<char>(c);
+    return 0;
+}
+
+std::optional<Spread> spreadOf(SqlDatabase& db, char letter) {
+    const int slot = slotOf(static_cast<unsigned char>(letter));
+    if (slot < 0 || !complete(db))
+        return std::nullopt;
+    const auto totals = totalsOf(db);
+    if (!totals)
+        return std::nullopt;
+    Spread out;
+    out.rows = totals->rows;
+    SqlStatement q(db, SqlStatement::kept, "SELECT counts FROM session_letters");
+    while (q.step()) {
+        const auto counts = countsOf(q.view(0), slot);
+        if (!counts)
+            return std::nullopt;
+        if (std::any_of(counts->begin(), counts->end(), [](std::uint64_t n) { return n > 0; }))
+            ++out.having;
+    }
+    if (q.failed())
+        return std::nullopt;
+    return out;
+}
+
+std::optional<std::vector<std::pair<std::int64_t, double>>>
+best(SqlDatabase& db, FullTextRank& rank, char letter, const std::vector<double>& columnWeights,
+     int limit) {
+    const int slot = slotOf(static_cast<unsigned char>(letter));
+    if (slot < 0 || !complete(db) || columnWeights.size() < columnCount)
+        return std::nullopt;
+    const auto totals = totalsOf(db);
+    if (!totals || totals->rows <= 0)
+        return std::nullopt;
+    // As bm25 works them out on the statement's first row.
+    const double averageLength = (double)totals->tokens / (double)totals->rows;
+    rank.expect(totals->rows, totals->rows);
+    std::vector<std::pair<double, std::int64_t>> scored;
+    SqlStatement q(db, SqlStatement::kept, "SELECT id, counts FROM session_letters");
+    while (q.step()) {
+        const auto counts = countsOf(q.view(1), slot);
+        if (!counts)
+            return std::nullopt;
+        // FTS5 adds a column's weight for each of its matches, whole numbers all, so exactly.
+        double frequency = 0;
+        for (int c = 0; c < columnCount; ++c)
+            frequency += columnWeights[static_cast<std::size_t>(c)] *
+                         static_cast<double>((*counts)[static_cast<std::size_t>(c)]);
+        if (std::all_of(counts->begin(), counts->end(), [](std::uint64_t n) { return n == 0; }))
+            continue;
+        const std::int64_t row = q.integer(0);
+        const int length = rank.lengthOf(row);
+        if (length < 0)
+            return std::nullopt;
+        scored.emplace_back(-1.0 * (0.0 + FullTextRank::share(FullTextRank::floorWeight, frequency,
+                                                              (double)length, averageLength)),
+                            row);
+    }
+    if (q.failed())
+        return std::nullopt;
+    // The letter's weight is its floor only where it begins words in half the rows or more.
+    if (2 * static_cast<std::int64_t>(scored.size()) < totals->rows)
+        return std::nullopt;
+    const std::size_t keep = std::min(scored.size(), static_cast<std::size_t>(std::max(limit, 0)));
+    std::partial_sort(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(keep),
+                      scored.end());
+    std::vector<std::pair<std::int64_t, double>> out;
+    out.reserve(keep);
+    for (std::size_t i = 0; i < keep; ++i)
+        out.emplace_back(scored[i].second, scored[i].first);
+    return out;
+}
+
+} // namespace LetterCounts

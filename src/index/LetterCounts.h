@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class FullTextRank;
+class SqlDatabase;
+
+// For each row of the exact full-text table, how many of each column's tokens begin with each
+// ASCII letter and digit, as the table's tokenizer gives them (a byte prefix of the token, as a
+// prefix query matches). A query of one letter alone is ranked from them: FTS5 has no index of
+// one-letter prefixes and would merge the lists of every word of the letter. Each row's counts
+// are written and removed with its full-text row; a file that had rows before the counts were
+// kept is filled by the next refresh, and until it is complete the table answers instead.
+namespace LetterCounts {
+
+// The columns of a row, in the table's order: title, prompts, folder, replies.
+using Columns = std::array<std::string_view, 4>;
+
+// Creates the tables; a file whose exact table is empty is complete at once, and one marked
+// complete whose rows no longer match the table's (written meanwhile without counts) is not.
+void create(SqlDatabase& db);
+// Writes the row's counts in place of any it had.
+bool write(SqlDatabase& db, std::int64_t row, const Columns& columns);
+bool remove(SqlDatabase& db, std::int64_t row);
+// Whether every row of the exact table has its counts.
+bool complete(SqlDatabase& db);
+// Counts up to `most` rows after row `after` that have none, in a transaction of their own,
+// moving `after` on; marks the counts complete once none is left. The rows counted, or -1 on a
+// failure.
+int fill(SqlDatabase& db, int most, std::int64_t& after);
+
+// The letter as a query token: a lower-case ASCII letter or a digit; 0 for anything else.
+char letterOf(char32_t c);
+
+// Of the table's rows, those in which some token begins with the letter; none when incomplete.
+struct Spread {
+    std::int64_t rows = 0;
+    std::int64_t having = 0;
+};
+std::optional<Spread> spreadOf(SqlDatabase& db, char letter);
+
+// The best `limit` rows of the table's statement for the letter's prefix, best first, ranked by
+// bm25 with these column weights as `rank` scores a row, ties in row order: (row, rank). Only
+// for a letter in half the rows or more, whose weight bm25 sets to its floor. None when the
+// counts are incomplete, the letter is rarer, or a row's length is not known.
+std::optional<std::vector<std::pair<std::int64_t, double>>>
+best(SqlDatabase& db, FullTextRank& rank, char letter, const std::vector<double>& columnWeights,
+     int limit);
+
+} // namespace LetterCounts
