@@ -246,7 +246,8 @@ CLASS(EveryKeyTyped, EveryKey)
 #undef CLASS
 
 // Where typing's time goes: every keystroke of the typed queries searched one after another,
-// waiting for each; the ten slowest keys are printed with their times.
+// waiting for each; the ten slowest keys are printed with their times, and the slowest letter
+// alone.
 void BM_SlowestTypedKeys(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
     SessionIndex& index = SyntheticHome::of(size).index();
@@ -268,6 +269,12 @@ void BM_SlowestTypedKeys(benchmark::State& state) {
     std::sort(times.rbegin(), times.rend());
     for (std::size_t i = 0; i < 10 && i < times.size(); ++i)
         fprintf(stderr, "%8.1f ms  \"%s\"\n", times[i].first, qPrintable(times[i].second));
+    // The first key of a query, a letter alone, once bounded the rest.
+    const auto letter = std::find_if(times.begin(), times.end(),
+                                     [](const auto& time) { return time.second.size() == 1; });
+    if (letter != times.end())
+        fprintf(stderr, "%8.1f ms  \"%s\" (the slowest letter alone)\n", letter->first,
+                qPrintable(letter->second));
 }
 
 BENCHMARK(BM_TypingAtPace)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -29,14 +29,14 @@ bool isTokenByte(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool isAscii(std::string_view text) {
-    return std::none_of(text.begin(), text.end(),
-                        [](char c) { return static_cast<unsigned char>(c) & 0x80; });
+bool isSeparator(char c) {
+    return !(static_cast<unsigned char>(c) & 0x80) && !isTokenByte(c);
 }
 
 // Counts the first letters of each column's tokens. unicode61 takes the letters and digits of
-// ASCII text as its tokens, folded to lower case, and everything else as what separates them:
-// such text is read here, any other by the table's tokenizer, made once it is needed.
+// ASCII as token characters and every other ASCII character as a separator, so no token spans
+// one: a run between separators that is all ASCII is one token, read here, and any other run is
+// given to the table's tokenizer, made once it is needed.
 class Counter {
 public:
     explicit Counter(SqlDatabase& db) : db_(db) {}
@@ -46,29 +46,35 @@ public:
         for (int c = 0; c < columnCount; ++c) {
             auto& column = counts[static_cast<std::size_t>(c)];
             const std::string_view text = columns[static_cast<std::size_t>(c)];
-            if (isAscii(text)) {
-                bool inToken = false;
-                for (const char ch : text) {
-                    const bool token = isTokenByte(ch);
-                    if (token && !inToken) {
-                        const auto lower =
-                            static_cast<unsigned char>((ch >= 'A' && ch <= 'Z') ? ch + 32 : ch);
-                        ++column[static_cast<std::size_t>(slotOf(lower))];
-                    }
-                    inToken = token;
+            const std::size_t n = text.size();
+            for (std::size_t i = 0; i < n;) {
+                while (i < n && isSeparator(text[i]))
+                    ++i;
+                if (i == n)
+                    break;
+                const std::size_t start = i;
+                bool wide = false;
+                for (; i < n && !isSeparator(text[i]); ++i)
+                    wide = wide || (static_cast<unsigned char>(text[i]) & 0x80);
+                if (!wide) {
+                    const char first = text[start];
+                    ++column[static_cast<std::size_t>(slotOf(static_cast<unsigned char>(
+                        first >= 'A' && first <= 'Z' ? first + 32 : first)))];
+                    continue;
                 }
-                continue;
+                if (!tokens_)
+                    tokens_ = std::make_unique<FullTextTokens>(db_, false);
+                if (!tokens_->isOpen())
+                    return std::nullopt;
+                const int rc = tokens_->document(
+                    text.substr(start, i - start), [&column](std::string_view token, int, int) {
+                        if (const int slot = slotOf(static_cast<unsigned char>(token[0]));
+                            slot >= 0)
+                            ++column[static_cast<std::size_t>(slot)];
+                    });
+                if (rc != SQLITE_OK)
+                    return std::nullopt;
             }
-            if (!tokens_)
-                tokens_ = std::make_unique<FullTextTokens>(db_, false);
-            if (!tokens_->isOpen())
-                return std::nullopt;
-            const int rc = tokens_->document(text, [&column](std::string_view token, int, int) {
-                if (const int slot = slotOf(static_cast<unsigned char>(token[0])); slot >= 0)
-                    ++column[static_cast<std::size_t>(slot)];
-            });
-            if (rc != SQLITE_OK)
-                return std::nullopt;
         }
         return counts;
     }
