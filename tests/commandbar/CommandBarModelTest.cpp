@@ -216,6 +216,35 @@ TEST(CommandBarQuickSearch, HitDetailsPreferAMatchingSummary) {
     EXPECT_EQ(bar.actions(), QStringList());
 }
 
+// A word and the first letter of the next, as a person types them: the sessions with both come
+// first (those with either follow, as for any query of few rows), their passages marking both,
+// even where the letter begins a word in most sessions.
+TEST(CommandBarQuickSearch, AWordAndTheNextWordsFirstLetterPutTheSessionsWithBothFirst) {
+    Bar bar;
+    bar.sessions.add({.id = "a", .title = "Deploy script", .turns = {"deploy the service", "ok"}});
+    bar.sessions.add({.id = "b", .title = "Deploy notes", .turns = {"deploy to prod", "done"}});
+    bar.sessions.add({.id = "c", .title = "Search speed", .turns = {"speed up search", "ok"}});
+    bar.sessions.add({.id = "d", .title = "Deploy stage", .turns = {"deploy safely", "sure"}});
+    bar.sessions.add({.id = "e", .title = "Sessions", .turns = {"some stuff", "fine"}});
+    const QString m = QString(SessionHit::markStart), e = QString(SessionHit::markEnd);
+    auto detail = [&](const char* id) {
+        return bar.row(QString("claude-code:") + id).detail;
+    };
+
+    bar.type("deploy s");
+    QStringList first = bar.ids().mid(0, 2);
+    first.sort();
+    EXPECT_EQ(first, QStringList({"claude-code:a", "claude-code:d"}))
+        << bar.ids().join(' ').toStdString();
+    EXPECT_TRUE(detail("a").contains(m + "service" + e)) << detail("a").toStdString();
+    EXPECT_TRUE(detail("d").contains(m + "deploy" + e)) << detail("d").toStdString();
+
+    bar.type("deploy sa");
+    ASSERT_FALSE(bar.ids().isEmpty());
+    EXPECT_EQ(bar.ids().front(), "claude-code:d") << bar.ids().join(' ').toStdString();
+    EXPECT_TRUE(detail("d").contains(m + "safely" + e)) << detail("d").toStdString();
+}
+
 TEST(CommandBarQuickSearch, OnlyTheNewestQueryPublishesAndSelectionSurvivesNewRowsAbove) {
     Bar bar;
     for (int n = 0; n < 5; ++n)
