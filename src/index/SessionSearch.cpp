@@ -174,7 +174,7 @@ void SessionSearch::rank(std::map<QString, Ranked>& ranked, const std::vector<Pa
         // One letter alone is ranked from the rows' counts of it, where they are complete.
         const Pass& pass = passes[i / tableCount];
         if (i % tableCount == 0 && pass.joined == Joined::All && pass.terms.size() == 1 &&
-            isOneLetter(pass.terms.front()))
+            isOneLetter(pass.terms.front()) && rowsAtLeast(pass.terms.front()) >= 0)
             rows[i] = rowsOfLetter(pass.terms.front(), 2 * limit);
         if (rows[i])
             counted[i] = true;
