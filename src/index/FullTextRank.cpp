@@ -1,6 +1,7 @@
 #include "index/FullTextRank.h"
 
 #include "index/FullTextApi.h"
+#include "index/SqliteVarint.h"
 #include "platform/SqlStatement.h"
 
 #include <QString>
@@ -104,23 +105,6 @@ void rank(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* contex
     sqlite3_result_double(context, -1.0 * score);
 }
 
-// One column size of the docsize record: SQLite's variable-length integer.
-const unsigned char* varint(const unsigned char* at, const unsigned char* end,
-                            std::uint64_t& value) {
-    value = 0;
-    for (int i = 0; i < 9 && at < end; ++i) {
-        const unsigned char byte = *at++;
-        if (i == 8) {
-            value = (value << 8) | byte;
-            break;
-        }
-        value = (value << 7) | (byte & 0x7f);
-        if (!(byte & 0x80))
-            break;
-    }
-    return at;
-}
-
 } // namespace
 
 void FullTextRank::install(SqlDatabase& db, const char* lengths) {
@@ -169,7 +153,7 @@ void FullTextRank::hold() {
         std::uint64_t total = 0;
         while (at < end) {
             std::uint64_t size = 0;
-            at = varint(at, end, size);
+            at = SqliteVarint::read(at, end, size);
             total += size;
         }
         if (static_cast<std::size_t>(row) >= lengths_.size())

@@ -2,6 +2,7 @@
 
 #include "index/FullTextRank.h"
 #include "index/FullTextTokens.h"
+#include "index/SqliteVarint.h"
 #include "platform/SqlStatement.h"
 
 #include <QByteArray>
@@ -159,23 +160,6 @@ std::optional<std::array<std::uint64_t, columnCount>> countsOf(QByteArrayView re
     return out;
 }
 
-// SQLite's variable-length integer, as FTS5 writes its records.
-const unsigned char* sqliteVarint(const unsigned char* at, const unsigned char* end,
-                                  std::uint64_t& value) {
-    value = 0;
-    for (int i = 0; i < 9 && at < end; ++i) {
-        const unsigned char byte = *at++;
-        if (i == 8) {
-            value = (value << 8) | byte;
-            break;
-        }
-        value = (value << 7) | (byte & 0x7f);
-        if (!(byte & 0x80))
-            break;
-    }
-    return at;
-}
-
 // The exact table's rows and tokens, every column together, as FTS5 keeps them for bm25.
 struct Totals {
     std::int64_t rows = 0;
@@ -192,10 +176,10 @@ std::optional<Totals> totalsOf(SqlDatabase& db) {
     if (at == end)
         return out;
     std::uint64_t value = 0;
-    at = sqliteVarint(at, end, value);
+    at = SqliteVarint::read(at, end, value);
     out.rows = static_cast<std::int64_t>(value);
     for (int c = 0; c < columnCount && at < end; ++c) {
-        at = sqliteVarint(at, end, value);
+        at = SqliteVarint::read(at, end, value);
         out.tokens += static_cast<std::int64_t>(value);
     }
     return out;
