@@ -565,9 +565,8 @@ int run(int argc, char** argv) {
             return std::optional<ResolvedCLI>();
         };
         model = std::make_unique<OnboardingModel>(LaunchOptions(), preview,
-                                                  pageName == QLatin1String("connectors-only"),
-                                                  std::move(services));
-        state->second(*model, clock.now());
+                                                  connectorsOnly(pageName), std::move(services));
+        apply(pageName, stateName, *model, clock.now());
         onboarding = std::make_unique<OnboardingWindow>(
             *model, false,
             OnboardingCanvasModel::MenuPreview{

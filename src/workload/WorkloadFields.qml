@@ -113,7 +113,7 @@ Column {
                                 readonly property int position: 2 * pair.index + index
                                 readonly property candidateEntry candidate: rules.candidates[position] ?? fields.noCandidate
                                 width: (528 - 10) / 2
-                                isDefault: position === 0
+                                isDefault: candidate.isDefault
                                 rule: candidate.rule
                                 removeLabel: candidate.removeLabel
                                 onRuleEdited: text => rules.setRule(card.position, text)

@@ -46,14 +46,9 @@ int ticking(QQuickItem* root) {
 // The panel closed while its loading views still show: the window is hidden, its items stay
 // visible in it, and no frame ticker may run for them.
 TEST(IdlePanelX11, AClosedPanelTicksNothing) {
-    TestEnvironment::pinLocale("en_US");
-    TestEnvironment::setEnv("PELM_STANDIN_HOME",
-                            (TestEnvironment::home() + "/standin").toStdString());
     // The snapshot never ends while the test runs: the panel keeps showing that it loads.
     TestEnvironment::setEnv("PELM_STANDIN_SCENARIO", R"({"snapshot_pause_ms": 600000})");
-    LaunchOptions options;
-    options.cli = TestEnvironment::pelm();
-    MenuBar bar(options, standInMenuBar());
+    MenuBar bar(standInLaunch(), standInMenuBar());
     const auto model = bar.start(std::nullopt);
     ASSERT_TRUE(model);
     StatusStrip* strip = bar.item()->strip();
@@ -108,13 +103,9 @@ TEST(IdlePanelX11, ANeverOpenedPanelTicksNothing) {
 // Where the display's OpenGL runs on the CPU (Xvfb's llvmpipe), the panel draws with the
 // software scene graph, which repaints only what changed.
 TEST(IdlePanelX11, OnACpuRasterizerThePanelDrawsInSoftware) {
-    TestEnvironment::setEnv("PELM_STANDIN_HOME",
-                            (TestEnvironment::home() + "/standin").toStdString());
-    LaunchOptions options;
-    options.cli = TestEnvironment::pelm();
     MenuBar::Services services = standInMenuBar();
     services.panelLatest = std::chrono::milliseconds(0);
-    MenuBar bar(options, services);
+    MenuBar bar(standInLaunch(), services);
     const auto model = bar.start(std::nullopt);
     ASSERT_TRUE(model);
     ASSERT_TRUE(waitUntil([&] { return bar.panel() != nullptr; }, 30s));

@@ -22,11 +22,7 @@ void HarnessDetailModel::setHarness(const QString& id) {
 
 void HarnessDetailModel::rebuild(const CompanionWatch* model) {
     view_ = {};
-    std::optional<Harness> harness;
-    if (model)
-        for (const Harness& h : model->harnessActions().harnesses())
-            if (h.harness == harness_)
-                harness = h;
+    const Harness* harness = model ? model->harnessActions().harness(harness_) : nullptr;
     if (!harness)
         return;
     const CompanionWatch& c = *model;
