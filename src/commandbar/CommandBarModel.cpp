@@ -246,9 +246,8 @@ QCoro::Task<void> CommandBarModel::buildPreview(QPointer<CommandBarModel> self, 
     std::shared_ptr<CommandBarJobs> jobs = self->jobs_;
     jobs->begin();
     auto work = Blocking::run([index, jobs, row, query] {
-        SessionPreview preview = SessionPreview::make(row, query, *index);
-        jobs->end();
-        return preview;
+        const auto ended = qScopeGuard([&] { jobs->end(); });
+        return SessionPreview::make(row, query, *index);
     });
     jobs->awaiting();
     SessionPreview preview = co_await work;

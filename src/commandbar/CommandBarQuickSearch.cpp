@@ -6,6 +6,8 @@
 #include "index/SessionIndex.h"
 #include "platform/Blocking.h"
 
+#include <QScopeGuard>
+
 CommandBarQuickSearch::CommandBarQuickSearch(CommandBarSurface& bar, SessionIndex& index,
                                              std::shared_ptr<CommandBarJobs> jobs)
     : bar_(bar), index_(index), jobs_(std::move(jobs)) {}
@@ -30,11 +32,9 @@ QCoro::Task<void> CommandBarQuickSearch::run(QPointer<CommandBarQuickSearch> sel
     const std::shared_ptr<std::atomic<int>> latest = self->latest_;
     jobs->begin();
     auto work = Blocking::run([index, jobs, query, running, offers, now, latest, generation] {
-        auto rows = QuickSearch::rows(*index, query, running, offers, now, [latest, generation] {
-            return latest->load() != generation;
-        });
-        jobs->end();
-        return rows;
+        const auto ended = qScopeGuard([&] { jobs->end(); });
+        return QuickSearch::rows(*index, query, running, offers, now,
+                                 [latest, generation] { return latest->load() != generation; });
     });
     jobs->awaiting();
     std::vector<CommandBarRow> rows = co_await work;
