@@ -13,10 +13,9 @@
 
 namespace {
 
-// bm25's constants, and the weight it gives a phrase in half the rows or more.
+// bm25's k1: a phrase's share of a row's score is below its weight times k1 + 1.
 constexpr double k1 = 1.2;
-constexpr double b = 0.75;
-constexpr double floorWeight = 1e-6;
+constexpr double floorWeight = FullTextRank::floorWeight;
 // The most of a token FTS5 keeps in its index.
 constexpr std::size_t longestToken = 32768;
 constexpr int nearDistance = 10;
@@ -331,10 +330,6 @@ SearchPasses::Passage passageOf(const std::vector<Column>& columns, const Matche
     return out;
 }
 
-double termOf(double f, double D, double averageLength) {
-    return (f * (k1 + 1.0)) / (f + k1 * (1 - b + b * D / averageLength));
-}
-
 } // namespace
 
 namespace TopRows {
@@ -427,7 +422,8 @@ std::optional<std::vector<SearchPasses::Row>> rows(SqlDatabase& db, FullTextRank
                 if (f == 0)
                     continue;
                 score = -1.0 * candidate.rank;
-                score += floorWeight * termOf(f, (double)length, weights->averageLength);
+                score +=
+                    FullTextRank::share(floorWeight, f, (double)length, weights->averageLength);
             } else {
                 const auto matched =
                     matchRow(exact, ask.stems ? &stemmed : nullptr, *query, true, *columns);
@@ -443,7 +439,8 @@ std::optional<std::vector<SearchPasses::Row>> rows(SqlDatabase& db, FullTextRank
                         f += ask.columnWeights.size() > column ? ask.columnWeights[column] : 1.0;
                     }
                     const double idf = p < weights->idf.size() ? weights->idf[p] : floorWeight;
-                    score += idf * termOf(f, (double)matched->length, weights->averageLength);
+                    score += FullTextRank::share(idf, f, (double)matched->length,
+                                                 weights->averageLength);
                 }
             }
             SearchPasses::Row row = candidate;
