@@ -171,10 +171,11 @@ void SessionSearch::rank(std::map<QString, Ranked>& ranked, const std::vector<Pa
             passes_.rows(static_cast<int>(i % tableCount), passes[i / tableCount].match, 2 * limit);
         if (rows[i])
             continue;
-        // One letter alone is ranked from the rows' counts of it, where they are complete.
+        // One letter alone is ranked from the rows' counts of it, where they are complete and
+        // the letter is common enough that its weight is the floor (the counts check both).
         const Pass& pass = passes[i / tableCount];
         if (i % tableCount == 0 && pass.joined == Joined::All && pass.terms.size() == 1 &&
-            isOneLetter(pass.terms.front()) && rowsAtLeast(pass.terms.front()) >= 0)
+            isOneLetter(pass.terms.front()))
             rows[i] = rowsOfLetter(pass.terms.front(), 2 * limit);
         if (rows[i])
             counted[i] = true;
