@@ -34,7 +34,7 @@ bool IndexReader::connect(const QString& path) {
         db_.close();
         return false;
     }
-    db_.setBusyTimeout(2000);
+    db_.setBusyTimeout(IndexSchema::busyWaitMilliseconds);
     IndexSchema::prepare(db_);
     rank_.install(db_, "sessions_fts");
     FullTextSnippet::install(db_);

@@ -18,6 +18,8 @@ constexpr int version = 5;
 // The lengths in characters of the word prefixes the exact full-text table indexes; the stem
 // table indexes none.
 constexpr int indexedPrefixes[] = {2, 3, 4};
+// How long a connection to the index waits for another's write before it gives up.
+constexpr int busyWaitMilliseconds = 2000;
 
 // What a session keeps across a rebuild of the file.
 struct Kept {

@@ -62,7 +62,7 @@ bool SessionStore::connect() {
         SQLITE_OK)
         return false;
     open_ = true;
-    db_.setBusyTimeout(2000);
+    db_.setBusyTimeout(IndexSchema::busyWaitMilliseconds);
     rank_.install(db_, "sessions_fts");
     FullTextSnippet::install(db_);
     // The first statement reads the schema: a file that is not a database, or whose schema is

@@ -1,13 +1,13 @@
 #include "index/SessionVocabulary.h"
 
 #include "index/Graphemes.h"
+#include "index/IndexSchema.h"
 #include "index/SessionIndex.h"
 #include "platform/SqlStatement.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <sqlite3.h>
 
 namespace {
 
@@ -145,7 +145,7 @@ void SessionVocabulary::keep(SqlDatabase& db, char32_t first, const std::vector<
     // A cache: never waited for while another connection writes (a build holds the file for a
     // while), and only the slices of the current revision are kept. Each statement commits on
     // its own, so that one stopped midway (the search was overtaken) leaves no transaction open.
-    sqlite3_busy_timeout(db.handle(), 0);
+    db.setBusyTimeout(0);
     SqlStatement::exec(db, "DELETE FROM vocabulary_slices WHERE revision != ?",
                        {SqlStatement::Blob{revision}});
     SqlStatement::exec(
@@ -153,7 +153,7 @@ void SessionVocabulary::keep(SqlDatabase& db, char32_t first, const std::vector<
         "INSERT OR REPLACE INTO vocabulary_slices(first, revision, words) "
         "VALUES(?, ?, ?)",
         {std::int64_t(first), SqlStatement::Blob{revision}, SqlStatement::Blob{packed}});
-    db.setBusyTimeout(2000);
+    db.setBusyTimeout(IndexSchema::busyWaitMilliseconds);
 }
 
 const SessionVocabulary::Slice& SessionVocabulary::slice(SqlDatabase& db, char32_t first) {
