@@ -16,9 +16,16 @@ void ItemOnShow::setWindow(QQuickWindow* window) {
     cover_.watch(window);
 }
 
+void ItemOnShow::setCovered(bool covered) {
+    if (covered == covered_)
+        return;
+    covered_ = covered;
+    changed_();
+}
+
 bool ItemOnShow::shown() const {
     // A minimised window stays visible to Qt.
-    return item_.isVisible() && window_ && window_->isVisible() &&
+    return item_.isVisible() && !covered_ && window_ && window_->isVisible() &&
            window_->visibility() != QWindow::Minimized && !cover_.covered();
 }
 

@@ -10,10 +10,10 @@ class QQuickItem;
 class QQuickWindow;
 
 // Whether an animated item is seen, so that it draws no frame for nobody: visible, in a shown
-// window that is not minimised and that no other window wholly covers, and not faded out or clipped
-// away by the items that hold it. The window's changes come as signals, on which its owner starts
-// or stops following the frame clock; fading and clipping have none, and are read on each frame
-// instead.
+// window that is not minimised and that no other window wholly covers, under nothing opaque of its
+// own window (as its owner is told), and not faded out or clipped away by the items that hold it.
+// The window's changes come as signals, on which its owner starts or stops following the frame
+// clock; fading and clipping have none, and are read on each frame instead.
 class ItemOnShow : public QObject {
     Q_OBJECT
 
@@ -23,7 +23,10 @@ public:
 
     // From the item's ItemSceneChange.
     void setWindow(QQuickWindow* window);
-    // The item is visible, its window shown, not minimised and not covered.
+    // Something opaque of its own window lies over all of it.
+    void setCovered(bool covered);
+    bool covered() const { return covered_; }
+    // The item is visible and uncovered, its window shown, not minimised and not covered.
     bool shown() const;
     // Shown, and some of it reaches the window past its faded and clipping ancestors.
     bool seen() const;
@@ -33,4 +36,5 @@ private:
     std::function<void()> changed_;
     Follow<QQuickWindow> window_{this};
     WindowCover cover_;
+    bool covered_ = false;
 };

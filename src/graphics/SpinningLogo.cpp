@@ -58,12 +58,8 @@ SpinningLogo::SpinningLogo(QQuickItem* parent) : QQuickFramebufferObject(parent)
 }
 
 void SpinningLogo::tick() {
-    if (!spinner_ || spinner_->reduceMotion())
+    if (!spinner_ || spinner_->reduceMotion() || !onShow_.seen())
         return;
-    if (!onShow_.seen()) {
-        frames_.clear();
-        return;
-    }
     spinner_->frame(RouteFrame::shared().now());
     // The CPU picture changes only with the step.
     if (!software_ || LogoFrames::step(spinner_->angle()) != shownStep_)
@@ -82,12 +78,27 @@ void SpinningLogo::setSpinner(LogoSpinner* spinner) {
     emit spinnerChanged();
 }
 
+void SpinningLogo::setCovered(bool covered) {
+    if (covered == onShow_.covered())
+        return;
+    onShow_.setCovered(covered);
+    emit coveredChanged();
+}
+
 void SpinningLogo::follow() {
     // A hidden or covered window keeps its items visible and would be drawn for nobody.
-    const bool shown = onShow_.shown();
-    frame_.follow(shown && spinner_ && !spinner_->reduceMotion());
-    if (!shown)
-        frames_.clear();
+    shown_ = onShow_.shown();
+    frame_.follow(shown_ && spinner_ && !spinner_->reduceMotion());
+    if (shown_ && missed_) {
+        missed_ = false;
+        update();
+    }
+}
+
+void SpinningLogo::geometryChange(const QRectF& now, const QRectF& before) {
+    QQuickFramebufferObject::geometryChange(now, before);
+    if (now.size() != before.size())
+        frames_.clear(); // a turn of the old size would never show again
 }
 
 void SpinningLogo::itemChange(ItemChange change, const ItemChangeData& data) {
@@ -103,6 +114,11 @@ QQuickFramebufferObject::Renderer* SpinningLogo::createRenderer() const {
 }
 
 QSGNode* SpinningLogo::updatePaintNode(QSGNode* node, UpdatePaintNodeData* data) {
+    // Nobody would see a new picture: the one there stays until the logo shows again.
+    if (!shown_) {
+        missed_ = true;
+        return node;
+    }
     software_ =
         !window() || window()->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL;
     if (!software_)

@@ -78,8 +78,8 @@ TEST(GraphicsItemsInSoftware, AHiddenWindowDrawsNoFrames) {
     EXPECT_FALSE(frameRuns()) << "hidden in a shown window";
 }
 
-// A logo that nobody can see turns no frame: faded out, clipped away by what holds it, or moved
-// off its window; back in sight it turns again.
+// A logo that nobody can see turns no frame: faded out, clipped away by what holds it, moved off
+// its window, or covered by something opaque; back in sight it turns again.
 TEST(GraphicsItemsInSoftware, AnUnseenLogoTurnsNoFrame) {
     SteppedAnimationDriver animations;
     double now = 5;
@@ -115,6 +115,10 @@ TEST(GraphicsItemsInSoftware, AnUnseenLogoTurnsNoFrame) {
          [&](bool on) {
              holder->setX(on ? 61 : 0);
          }},
+        {"covered",
+         [&](bool on) {
+             logo->setCovered(on);
+         }},
     };
     for (const auto& [name, hide] : hidings) {
         hide(true);
@@ -125,7 +129,7 @@ TEST(GraphicsItemsInSoftware, AnUnseenLogoTurnsNoFrame) {
 }
 
 // The turning logo draws each step of its turn once: later turns show the kept pictures, each the
-// same as drawn afresh. Out of sight it lets them go, and draws them anew when back.
+// same as drawn afresh. Out of sight it keeps them, and draws none anew when back.
 TEST(GraphicsItemsInSoftware, ATurnKeptDrawsNoNewPicture) {
     SteppedAnimationDriver animations;
     double now = 5;
@@ -171,9 +175,31 @@ TEST(GraphicsItemsInSoftware, ATurnKeptDrawsNoNewPicture) {
         }
     EXPECT_EQ(differing, 0) << "a kept picture is the one drawn";
 
-    shown.window().hide();
-    shown.window().show();
-    ASSERT_TRUE(waitUntil([&] { return shown.window().isExposed(); }));
-    turn(0.2);
-    EXPECT_GT(LogoRaster::drawn(), kept) << "drawn anew after the window was hidden";
+    QQuickWindow& window = shown.window();
+    const int drawn = LogoRaster::drawn(); // with the picture drawn to compare
+    const std::vector<std::pair<const char*, std::function<void(bool)>>> hidings = {
+        {"its window hidden",
+         [&](bool on) {
+             on ? window.hide() : window.show();
+         }},
+        {"its window minimised",
+         [&](bool on) {
+             on ? window.showMinimized() : window.showNormal();
+         }},
+        {"covered",
+         [&](bool on) {
+             logo->setCovered(on);
+         }},
+    };
+    for (const auto& [name, hide] : hidings) {
+        hide(true);
+        for (int i = 0; i < 30; ++i) {
+            now += 1.0 / 60;
+            animations.step(16);
+        }
+        hide(false);
+        ASSERT_TRUE(waitUntil([&] { return window.isExposed(); })) << name;
+        EXPECT_GT(turn(0.3), 0) << name << ": it turns again";
+        EXPECT_EQ(LogoRaster::drawn(), drawn) << name << ": nothing drawn anew";
+    }
 }

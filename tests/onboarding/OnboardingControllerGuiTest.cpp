@@ -1,6 +1,9 @@
 #include "OnboardingFixture.h"
 #include "OnboardingModelTestAccess.h"
 #include "app/OnboardingController.h"
+#include "graphics/LogoFrames.h"
+#include "graphics/LogoRaster.h"
+#include "graphics/LogoSpinner.h"
 #include "onboarding/OnboardingModel.h"
 #include "onboarding/window/OnboardingLayout.h"
 #include "onboarding/window/OnboardingWindow.h"
@@ -10,7 +13,9 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QScreen>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -117,6 +122,41 @@ TEST(OnboardingControllerGui, TheWindowIsSeenFromItsFirstFrameWithTheIntroAtItsS
     EXPECT_LT(intro.time(clock.now()), 0.001);
     const double scale = t.f.services.tunables.timeScale;
     EXPECT_NEAR(intro.time(clock.now().addMSecs(300)), 0.3 * scale, 0.001);
+}
+
+// The sign-in page's logo lies under the intro's opaque field until its wipe: meanwhile it draws
+// no picture and its turn rests, however long the intro holds; once the wipe begins it draws,
+// from the pose it rested at.
+TEST(OnboardingControllerGui, TheLogoRestsUnderTheIntroUntilItsWipeBegins) {
+    Controller t;
+    t.c->show(false);
+    const LogoSpinner& logo = *t.m().logo();
+    // Fake time stands still while the environment bakes: the intro has not risen yet.
+    ASSERT_TRUE(waitUntil([&] { return logo.prepared(); }, 60s));
+    const int before = LogoRaster::drawn();
+    std::optional<double> firstDrawn;
+    QObject::connect(&t.w(), &QQuickWindow::frameSwapped, &t.w(), [&] {
+        if (!firstDrawn && LogoRaster::drawn() > before)
+            firstDrawn = logo.angle();
+    });
+    int drawnUnder = 0;
+    double turnedUnder = 0;
+    int framesUnder = 0;
+    QObject::connect(&t.w(), &QQuickWindow::frameSwapped, &t.w(), [&] { ++framesUnder; });
+    ASSERT_TRUE(t.f.drive([&] {
+        if (t.w().canvas().introFrame().value("wipe").toDouble() > 0)
+            return true;
+        drawnUnder = LogoRaster::drawn() - before;
+        turnedUnder = std::max(turnedUnder, logo.angle());
+        return false;
+    }));
+    EXPECT_GT(framesUnder, 10) << "the intro played over the page";
+    EXPECT_EQ(drawnUnder, 0) << "no picture under the field";
+    EXPECT_EQ(turnedUnder, 0) << "the turn rests";
+    ASSERT_TRUE(waitUntil([&] { return firstDrawn.has_value(); }));
+    EXPECT_EQ(LogoFrames::step(*firstDrawn), 0) << "from the pose it rested at";
+    ASSERT_TRUE(t.f.drive([&] { return t.m().step() == Step::signIn; }));
+    EXPECT_TRUE(waitUntil([&] { return logo.angle() > 0; })) << "it turns on the page";
 }
 
 // The progress page is wider than the agents page: the window takes its width before it draws

@@ -21,6 +21,7 @@ ColumnLayout {
         Layout.preferredWidth: 240
         Layout.preferredHeight: 180
         spinner: page.logo
+        covered: step.canvas.introCovers
         Accessible.ignored: true
     }
     PlainText {

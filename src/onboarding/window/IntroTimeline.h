@@ -21,6 +21,9 @@ struct Frame {
     double wordmarkOpacity = 1; // the wordmark's opacity
     double waiting = 0;         // the wait while the flow starts up (filled in by the live intro)
     bool operator==(const Frame&) const = default;
+    // The field still lies whole and opaque over the window: neither its wipe nor, under reduced
+    // motion, its fade has begun.
+    bool fieldWhole() const { return !(wipe > 0); }
 };
 
 // Limited to 0...1; below 0 and not a number give 0.

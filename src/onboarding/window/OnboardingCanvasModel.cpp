@@ -17,11 +17,22 @@ OnboardingCanvasModel::OnboardingCanvasModel(OnboardingModel& model, bool reduce
         using F = OnboardingModel::Field;
         if (field == F::step || field == F::install)
             emit changed();
+        if (field == F::step)
+            publishCovers();
     });
     connect(&model.setup(), &OnboardingSetup::changed, this, [this](OnboardingSetup::Field field) {
         if (field == OnboardingSetup::Field::showProgress)
             emit changed();
     });
+    covers_ = intro();
+}
+
+void OnboardingCanvasModel::publishCovers() {
+    const bool covers = intro() && fieldWhole_;
+    if (covers == covers_)
+        return;
+    covers_ = covers;
+    emit introCoversChanged();
 }
 
 int OnboardingCanvasModel::step() const {
@@ -84,10 +95,12 @@ int OnboardingCanvasModel::stepDuration() const {
     return int(std::lround(Tunables::current().scaled(0.4) * 1000));
 }
 
-QVariantMap OnboardingCanvasModel::introFrame() const {
+QVariantMap OnboardingCanvasModel::introFrame() {
     const QDateTime now = model_->now();
     IntroTimeline::Frame f = IntroTimeline::frame(model_->intro().time(now), reduceMotion_);
     f.waiting = model_->intro().startingUpProgress(now);
+    fieldWhole_ = f.fieldWhole();
+    publishCovers();
     return {{QStringLiteral("reveal"), f.reveal},
             {QStringLiteral("wipe"), f.wipe},
             {QStringLiteral("wordmarkOpacity"), f.wordmarkOpacity},

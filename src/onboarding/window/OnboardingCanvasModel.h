@@ -32,6 +32,9 @@ class OnboardingCanvasModel : public QObject {
     Q_PROPERTY(QUrl pageSource READ pageSource NOTIFY changed)
     Q_PROPERTY(bool lightsVisible READ lightsVisible NOTIFY changed)
     Q_PROPERTY(QString introStatus READ introStatus NOTIFY changed)
+    // The intro's field lies whole over the page, as of the intro's latest frame: what animates
+    // on the page can rest until the wipe begins.
+    Q_PROPERTY(bool introCovers READ introCovers NOTIFY introCoversChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion CONSTANT)
     // Milliseconds of a step change, after the time scale.
     Q_PROPERTY(int stepDuration READ stepDuration CONSTANT)
@@ -65,6 +68,7 @@ public:
     QUrl pageSource() const;
     bool lightsVisible() const { return !intro(); }
     QString introStatus() const;
+    bool introCovers() const { return covers_; }
     bool reduceMotion() const { return reduceMotion_; }
     int stepDuration() const;
     QUrl menuPreviewSource() const { return preview_.source; }
@@ -73,8 +77,9 @@ public:
     QSizeF introGlyphSize() const;
     // Where the wordmark box goes so its ink is centred on a point.
     Q_INVOKABLE QPointF introGlyphOrigin(QPointF centre) const;
-    // The intro now: reveal, wipe, wordmarkOpacity and waiting.
-    Q_INVOKABLE QVariantMap introFrame() const;
+    // The intro now: reveal, wipe, wordmarkOpacity and waiting. The intro's view reads it on each
+    // of its frames, which moves introCovers on.
+    Q_INVOKABLE QVariantMap introFrame();
     Q_INVOKABLE void reportMenuPreviewHeight(double height);
 
     // Of the four step dots, the current one for a progress of 0 to 1.
@@ -82,9 +87,15 @@ public:
 
 signals:
     void changed();
+    void introCoversChanged();
 
 private:
+    void publishCovers();
+
     QPointer<OnboardingModel> model_;
     bool reduceMotion_;
     MenuPreview preview_;
+    // Whole until a frame of the intro shows it wiped.
+    bool fieldWhole_ = true;
+    bool covers_ = false;
 };
