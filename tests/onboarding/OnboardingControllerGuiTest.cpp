@@ -143,13 +143,16 @@ TEST(OnboardingControllerGui, TheLogoRestsUnderTheIntroUntilItsWipeBegins) {
     double turnedUnder = 0;
     int framesUnder = 0;
     QObject::connect(&t.w(), &QQuickWindow::frameSwapped, &t.w(), [&] { ++framesUnder; });
-    ASSERT_TRUE(t.f.drive([&] {
-        if (t.w().canvas().introFrame().value("wipe").toDouble() > 0)
-            return true;
-        drawnUnder = LogoRaster::drawn() - before;
-        turnedUnder = std::max(turnedUnder, logo.angle());
-        return false;
-    }));
+    // In slices of 1 ms, so that many frames are drawn however loaded the machine.
+    ASSERT_TRUE(t.f.drive(
+        [&] {
+            if (t.w().canvas().introFrame().value("wipe").toDouble() > 0)
+                return true;
+            drawnUnder = LogoRaster::drawn() - before;
+            turnedUnder = std::max(turnedUnder, logo.angle());
+            return false;
+        },
+        60s, 1ms));
     EXPECT_GT(framesUnder, 10) << "the intro played over the page";
     EXPECT_EQ(drawnUnder, 0) << "no picture under the field";
     EXPECT_EQ(turnedUnder, 0) << "the turn rests";
