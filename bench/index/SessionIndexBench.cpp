@@ -4,6 +4,7 @@
 #include "index/FullTextSnippet.h"
 #include "index/IndexSchema.h"
 #include "index/SessionIndex.h"
+#include "index/SessionRefresh.h"
 #include "index/SessionSources.h"
 #include "index/StoredSession.h"
 #include "platform/SerialQueue.h"
@@ -110,12 +111,15 @@ BENCHMARK(BM_ColdBuild)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The floor of a cold build: the same transcripts read and their rows prepared as the build
-// does (timed, since the build pays for it too), then the same text loaded into one plain
-// full-text table in one transaction with a prepared statement.
-void BM_ColdBuildFloor(benchmark::State& state) {
+// A floor of a cold build: the same transcripts read and their rows prepared as the build does
+// (timed, since the build pays for it too), then the same text loaded by prepared statements
+// into the full-text tables `schema` creates, nothing else: in one transaction, or `batched` in
+// the build's own transactions (as many sessions and bytes each, unflushed as a build from
+// nothing writes).
+void coldFloor(benchmark::State& state, const char* name, const char* schema,
+               std::vector<const char*> inserts, bool batched = false) {
     const SyntheticHome& home = SyntheticHome::of(static_cast<int>(state.range(0)));
-    const QString path = SyntheticHome::of(home.sessions).path + "-floor/plain.db";
+    const QString path = SyntheticHome::of(home.sessions).path + "-floor/" + name + ".db";
     double processor = 0;
     qint64 stored = 0;
     for (auto _ : state) {
@@ -133,27 +137,49 @@ void BM_ColdBuildFloor(benchmark::State& state) {
         sqlite3* db = nullptr;
         sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; CREATE VIRTUAL TABLE "
-                 "plain USING fts5(title, prompts, folder, replies); BEGIN");
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO plain(title, prompts, folder, replies) VALUES(?, ?, ?, ?)",
-                           -1, &insert, nullptr);
+        exec(db, "PRAGMA journal_mode = WAL");
+        exec(db, batched ? "PRAGMA synchronous = OFF" : "PRAGMA synchronous = NORMAL");
+        exec(db, schema);
+        exec(db, "BEGIN");
+        std::vector<sqlite3_stmt*> statements;
+        for (const char* sql : inserts) {
+            sqlite3_stmt* insert = nullptr;
+            sqlite3_prepare_v2(db, sql, -1, &insert, nullptr);
+            statements.push_back(insert);
+        }
+        sqlite3_int64 id = 0;
+        int sessions = 0;
+        qsizetype bytes = 0;
         for (const StoredSession& row : rows) {
+            if (batched && sessions > 0 &&
+                (sessions >= SessionRefresh::batchSessions ||
+                 bytes >= SessionRefresh::batchBytes)) {
+                exec(db, "COMMIT; BEGIN");
+                sessions = 0;
+                bytes = 0;
+            }
+            ++sessions;
+            bytes += SessionRefresh::bytesOf(row);
             const QByteArray title = row.title.toUtf8(),
                              folder = row.cwd.value_or(QString()).toUtf8();
-            sqlite3_bind_text(insert, 1, title.constData(), static_cast<int>(title.size()),
-                              SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 2, row.prompts.constData(),
-                              static_cast<int>(row.prompts.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 3, folder.constData(), static_cast<int>(folder.size()),
-                              SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 4, row.replies.constData(),
-                              static_cast<int>(row.replies.size()), SQLITE_TRANSIENT);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
+            ++id;
+            for (sqlite3_stmt* insert : statements) {
+                sqlite3_bind_text(insert, 1, title.constData(), static_cast<int>(title.size()),
+                                  SQLITE_TRANSIENT);
+                sqlite3_bind_text(insert, 2, row.prompts.constData(),
+                                  static_cast<int>(row.prompts.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(insert, 3, folder.constData(), static_cast<int>(folder.size()),
+                                  SQLITE_TRANSIENT);
+                sqlite3_bind_text(insert, 4, row.replies.constData(),
+                                  static_cast<int>(row.replies.size()), SQLITE_TRANSIENT);
+                if (sqlite3_bind_parameter_count(insert) == 5)
+                    sqlite3_bind_int64(insert, 5, id);
+                sqlite3_step(insert);
+                sqlite3_reset(insert);
+            }
         }
-        sqlite3_finalize(insert);
+        for (sqlite3_stmt* insert : statements)
+            sqlite3_finalize(insert);
         exec(db, "COMMIT; PRAGMA wal_checkpoint(TRUNCATE)");
         sqlite3_close(db);
         state.PauseTiming();
@@ -168,7 +194,46 @@ void BM_ColdBuildFloor(benchmark::State& state) {
     state.counters["sessions_per_s"] =
         benchmark::Counter(home.sessions * state.iterations(), benchmark::Counter::kIsRate);
 }
+
+// The plain floor: one full-text table of the four columns with the default tokenizer.
+void BM_ColdBuildFloor(benchmark::State& state) {
+    coldFloor(state, "plain",
+              "CREATE VIRTUAL TABLE plain USING fts5(title, prompts, folder, replies)",
+              {"INSERT INTO plain(title, prompts, folder, replies) VALUES(?1, ?2, ?3, ?4)"});
+}
 BENCHMARK(BM_ColdBuildFloor)
+    ->Apply(homeSizes)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The index's two full-text tables, contentless, and a row's insert into each.
+const char* const schemaTables =
+    "CREATE VIRTUAL TABLE exact USING fts5(title, prompts, folder, replies, content = '', "
+    "tokenize = 'unicode61 remove_diacritics 2', prefix = '2 3 4'); CREATE VIRTUAL TABLE stems "
+    "USING fts5(title, prompts, folder, replies, content = '', tokenize = 'porter unicode61 "
+    "remove_diacritics 2')";
+const std::vector<const char*> schemaInserts{
+    "INSERT INTO exact(rowid, title, prompts, folder, replies) VALUES(?5, ?1, ?2, ?3, ?4)",
+    "INSERT INTO stems(rowid, title, prompts, folder, replies) VALUES(?5, ?1, ?2, ?3, ?4)"};
+
+// The floor of the index's own full-text tables: both, with the index's tokenizers and prefixes,
+// each row given to both. Contentless: an external-content table writes the same shadow tables
+// on an insert (it never reads its content then), so this is what the index's two cost alone.
+void BM_ColdBuildSchemaFloor(benchmark::State& state) {
+    coldFloor(state, "schema", schemaTables, schemaInserts);
+}
+BENCHMARK(BM_ColdBuildSchemaFloor)
+    ->Apply(homeSizes)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same two tables written in the build's transactions: what its commits cost the tables.
+void BM_ColdBuildSchemaFloorBatched(benchmark::State& state) {
+    coldFloor(state, "batched", schemaTables, schemaInserts, true);
+}
+BENCHMARK(BM_ColdBuildSchemaFloorBatched)
     ->Apply(homeSizes)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)

@@ -13,24 +13,19 @@
 
 namespace {
 
-// One visit to the index queue stores what is loaded, up to this many sessions or this much
-// text, in one transaction: few commits make the build fast, short visits keep searches
-// answering, and a batch held for a retry stays small in memory.
-constexpr int batchSessions = 256;
-constexpr qsizetype batchBytes = 4'000'000;
 // How far the reading threads may run ahead of the writer, in transcripts: a whole batch, so
-// that a visit ends at the limits above and not at what happens to be loaded (smaller batches
+// that a visit ends at the batch's limits and not at what happens to be loaded (smaller batches
 // mean more commits, each flushing and merging the full-text tables).
-constexpr int readAhead = batchSessions;
+constexpr int readAhead = SessionRefresh::batchSessions;
 
-qsizetype bytesOf(const std::optional<StoredSession>& session) {
+} // namespace
+
+qsizetype SessionRefresh::bytesOf(const std::optional<StoredSession>& session) {
     if (!session)
         return 0;
     return session->prompts.size() + session->replies.size() + session->storedPrompts.size() +
            session->storedReplies.size();
 }
-
-} // namespace
 
 SessionRefresh::SessionRefresh(SessionStore& store, const std::function<void(Progress)>& onProgress)
     : store_(store), onProgress_(onProgress), queue_(SerialQueue::named("session-index.refresh")) {

@@ -35,6 +35,13 @@ public:
     };
     using Sources = std::function<SessionSources::Listings()>;
 
+    // One visit to the index queue stores what is loaded, up to this many sessions or this much
+    // text (bytesOf), in one transaction: few commits make the build fast, short visits keep
+    // searches answering, and a batch held for a retry stays small in memory.
+    static constexpr int batchSessions = 256;
+    static constexpr qsizetype batchBytes = 4'000'000;
+    static qsizetype bytesOf(const std::optional<StoredSession>& session);
+
     // Progress goes to `onProgress` on the main thread, when it is set.
     SessionRefresh(SessionStore& store, const std::function<void(Progress)>& onProgress);
     // Stops and waits for the read that runs.
