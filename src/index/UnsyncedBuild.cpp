@@ -1,10 +1,9 @@
 #include "index/UnsyncedBuild.h"
 
+#include "platform/PrivateFiles.h"
 #include "platform/SqlStatement.h"
 
 #include <QFile>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -25,14 +24,8 @@ QStringList marks(SqlDatabase& db) {
 }
 
 void flush(const QString& path) {
-    for (const char* suffix : {"-wal", ""}) {
-        const int fd = ::open(QFile::encodeName(path + suffix).constData(),
-                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        ::fdatasync(fd);
-        ::close(fd);
-    }
+    for (const char* suffix : {"-wal", ""})
+        PrivateFiles::flushData(path + suffix);
 }
 
 } // namespace

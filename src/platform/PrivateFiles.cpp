@@ -167,4 +167,14 @@ Status moveAside(const QString& from, const QString& to) {
     return {};
 }
 
+bool flushData(const QString& path) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::fdatasync(fd);
+    ::close(fd);
+    return true;
+}
+
 } // namespace PrivateFiles

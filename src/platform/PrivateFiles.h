@@ -67,4 +67,8 @@ Status restrictMode(const QString& path);
 // Renames an entry as it is, a link as a link; never copies.
 Status moveAside(const QString& from, const QString& to);
 
+// Flushes a regular file's data to disk through a descriptor of its own, a link not followed;
+// false where nothing could be opened there.
+bool flushData(const QString& path);
+
 } // namespace PrivateFiles
