@@ -46,10 +46,7 @@ Shared* sharedOf(const Fts5ExtensionApi* api, Fts5Context* fts, FullTextRank& ho
             rc = api->xQueryPhrase(fts, i, &hits, countRow);
         if (rc == SQLITE_OK) {
             fewest = fewest < 0 ? hits : std::min(fewest, hits);
-            double idf = log((rows - hits + 0.5) / (hits + 0.5));
-            if (idf <= 0.0)
-                idf = FullTextRank::floorWeight;
-            shared->idf[static_cast<std::size_t>(i)] = idf;
+            shared->idf[static_cast<std::size_t>(i)] = FullTextRank::idfOf(rows, hits);
         }
     }
     if (rc == SQLITE_OK)
@@ -174,6 +171,11 @@ std::optional<std::int64_t> FullTextRank::settled(int phrases, int i, std::int64
     if (known < 0 || 2 * known < rows)
         return std::nullopt;
     return known;
+}
+
+double FullTextRank::idfOf(std::int64_t rows, std::int64_t hits) {
+    const double idf = log((rows - hits + 0.5) / (hits + 0.5));
+    return idf <= 0.0 ? floorWeight : idf;
 }
 
 double FullTextRank::share(double idf, double frequency, double length, double averageLength) {

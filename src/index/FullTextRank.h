@@ -32,10 +32,12 @@ public:
     // The row's length in tokens, every column together; -1 when it is not held.
     int lengthOf(std::int64_t row) const;
 
-    // One phrase's share of a row's score, as bm25 works it out: the phrase's inverse document
-    // frequency, its weighted frequency in the row, the row's length and the table's average.
     // The weight bm25 gives a phrase in half the rows or more.
     static constexpr double floorWeight = 1e-6;
+    // A phrase's inverse document frequency, as bm25 works it out: `hits` of the table's `rows`.
+    static double idfOf(std::int64_t rows, std::int64_t hits);
+    // One phrase's share of a row's score, as bm25 works it out: the phrase's inverse document
+    // frequency, its weighted frequency in the row, the row's length and the table's average.
     static double share(double idf, double frequency, double length, double averageLength);
 
     // For the statements until the next call: of a query of `atLeast.size()` phrases, phrase i
