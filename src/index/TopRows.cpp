@@ -392,11 +392,14 @@ std::optional<std::vector<SearchPasses::Row>> rows(SqlDatabase& db, FullTextRank
     // Whether the top as it stands would settle by a row that ranks `furthest` on the other
     // words (`best` sorted by settle()). Rows further down hold the top's last below that rank
     // and the bound only where they score close to their bound, which rows ranked lower on the
-    // other words seldom do: where it would not, the walk hands over rather than read on.
-    auto couldSettle = [&best, &ask, bound](double furthest) {
-        return best.size() < static_cast<std::size_t>(ask.limit) ||
+    // other words seldom do: where it would not, the walk hands over rather than read on. A top
+    // not yet full is taken at its last so far.
+    auto couldSettle = [&best, bound](double furthest) {
+        return best.empty() ||
                best.back().rank < furthest - bound - 1e-9 * (1.0 + std::abs(furthest));
     };
+    // Whether the top read so far foretells the top (see below).
+    const bool foreseen = ask.near || idf == floorWeight;
     std::size_t seen = 0;
     std::int64_t matched = 0; // candidates that hold the whole query
     int asked = ask.limit + 16;
@@ -425,7 +428,7 @@ std::optional<std::vector<SearchPasses::Row>> rows(SqlDatabase& db, FullTextRank
                     settled = true;
                     break;
                 }
-                if (more && asked >= most && !couldSettle(found->back().rank))
+                if (foreseen && more && asked >= most && !couldSettle(found->back().rank))
                     return std::nullopt;
                 if (more && at >= 32 &&
                     matched * static_cast<std::int64_t>(most) <
@@ -517,11 +520,14 @@ std::optional<std::vector<SearchPasses::Row>> rows(SqlDatabase& db, FullTextRank
         seen = found->size();
         if (asked >= most)
             return std::nullopt;
-        // The other words' ranks so far, drawn on at the rate they fell by, as far as the rows
-        // worth reading: where even that would not settle the top, the statement answers now
-        // rather than after another. Ranks fall fastest at the top, so this rarely gives up on
-        // a top that would settle.
-        if (found->size() >= 2) {
+        // Near each other, a row keeps only the other words' matches near the letter, and
+        // scores well below its rank on them; with all of them, a letter at its floor weight
+        // moves no row: either way the top is about what it will be. The other words' ranks so
+        // far, drawn on at the rate they fell by, as far as the rows worth reading, and where
+        // even that would not settle the top, the statement answers now rather than after
+        // another. Ranks fall fastest at the top, so this seldom gives up on a top that would
+        // settle.
+        if (foreseen && found->size() >= 2) {
             const double first = found->front().rank, last = found->back().rank;
             const double furthest =
                 last + (last - first) / double(found->size() - 1) * double(most - found->size());

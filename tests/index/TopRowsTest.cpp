@@ -171,12 +171,11 @@ TEST(TopRows, RanksAndMarksAsTheFullTextTableDoes) {
                                               return std::optional(out);
                                           },
                                           {});
-                        // A rare letter's rows may lie past those worth reading for a common
-                        // word; the statement then answers.
                         // Where the top cannot be had from the rows worth reading, the
-                        // statement answers: for the later queries, whose other words are
+                        // statement answers: near each other, whose matches are fewer than the
+                        // other words' alone, or for the later queries, whose other words are
                         // common or whose letter is rare.
-                        if (!got && mayHandOver)
+                        if (!got && (near || mayHandOver))
                             continue;
                         ASSERT_TRUE(got) << what;
                         ASSERT_EQ(got->size(), want.size()) << what;
