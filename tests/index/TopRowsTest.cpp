@@ -115,7 +115,7 @@ TEST(TopRows, RanksAndMarksAsTheFullTextTableDoes) {
     const std::size_t firstLater = queries.size();
     queries.insert(queries.end(), later.begin(), later.end());
     // The shares of rows the letters compared were in: each kind must have been ranked here.
-    bool fewRows = false, middling = false, noRows = false;
+    bool fewRows = false, middling = false, noRows = false, nearRanked = false;
     int compared = 0;
     for (std::size_t q = 0; q < queries.size(); ++q) {
         const QStringList& terms = queries[q];
@@ -201,6 +201,7 @@ TEST(TopRows, RanksAndMarksAsTheFullTextTableDoes) {
                             middling = middling || (4 * having > rows && 2 * having < rows);
                         }
                         noRows = noRows || having == 0;
+                        nearRanked = nearRanked || (near && !want.empty());
                     }
                 }
             }
@@ -239,4 +240,5 @@ TEST(TopRows, RanksAndMarksAsTheFullTextTableDoes) {
     EXPECT_TRUE(fewRows);
     EXPECT_TRUE(middling);
     EXPECT_TRUE(noRows);
+    EXPECT_TRUE(nearRanked);
 }
