@@ -415,12 +415,6 @@ std::optional<std::vector<SearchPasses::Row>> rows(SqlDatabase& db, FullTextRank
             return std::nullopt;
         // More rows of the other words may lie past these.
         const bool more = static_cast<int>(found->size()) >= asked;
-        // One word near the letter: a row keeps only the word's matches near it, often few of
-        // them, so the word's own rank bounds its score loosely and the top settles only once
-        // the word's rows are read to the end. Where they are more than these, the statement
-        // answers before any row is read.
-        if (ask.near && others.size() == 1 && more)
-            return std::nullopt;
         bool settled = false;
         for (std::size_t at = seen; at < found->size() && !settled; ++at) {
             if (stop && stop())
