@@ -13,7 +13,7 @@ Item {
     property real maximumWidth: Infinity
     readonly property GroupByPickerModel rules: rules
 
-    implicitWidth: Math.min(groupName.implicitWidth + 4 + 9 + 18 + 4, maximumWidth)
+    implicitWidth: Math.min(groupName.implicitWidth + Metrics.groupByChrome, maximumWidth)
     implicitHeight: Math.max(20, label.implicitHeight) + 4
 
     GroupByPickerModel {
@@ -41,7 +41,7 @@ Item {
         PlainText {
             id: groupName
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, button.width - 4 - 9 - 18 - 4)
+            width: Math.min(implicitWidth, button.width - Metrics.groupByChrome)
             text: rules.label
             font.pixelSize: Metrics.detailSize
             font.weight: Font.DemiBold

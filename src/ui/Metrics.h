@@ -129,6 +129,20 @@ public:
     Q_PROPERTY(double bubbleRadius READ bubbleRadius CONSTANT)
     static constexpr double bubbleRadius() { return 14; }
 
+    // The pills' control and the group-by button beside it; the range pills' padding is worked
+    // out from these (PillRowFit), so both sides read them here.
+    // The control's edge to its pills, and the gap between two pills.
+    Q_PROPERTY(double pillInset READ pillInset CONSTANT)
+    static constexpr double pillInset() { return 2; }
+    Q_PROPERTY(double pillGap READ pillGap CONSTANT)
+    static constexpr double pillGap() { return 2; }
+    // A pill's glyph box (11-point symbols).
+    Q_PROPERTY(double pillIconWidth READ pillIconWidth CONSTANT)
+    static constexpr double pillIconWidth() { return 13; }
+    // The group-by button around its name: insets, chevron and its gap.
+    Q_PROPERTY(double groupByChrome READ groupByChrome CONSTANT)
+    static constexpr double groupByChrome() { return 4 + 9 + 18 + 4; }
+
     // The panel surface's width, which its rows and charts fill.
     Q_PROPERTY(double menuPanelWidth READ menuPanelWidth CONSTANT)
     static constexpr double menuPanelWidth() { return 312; }

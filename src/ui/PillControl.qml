@@ -26,8 +26,8 @@ Item {
         onSelected: item => control.selected(item)
     }
 
-    implicitWidth: row.implicitWidth + 4
-    implicitHeight: row.implicitHeight + 4
+    implicitWidth: row.implicitWidth + 2 * Metrics.pillInset
+    implicitHeight: row.implicitHeight + 2 * Metrics.pillInset
 
     Rectangle {
         anchors.fill: parent
@@ -35,17 +35,17 @@ Item {
         color: Colors.wash(0.07)
     }
     PillThumb {
-        x: 2
-        y: 2
+        x: Metrics.pillInset
+        y: Metrics.pillInset
         width: row.width
         height: row.height
         frame: rules.thumbFrame
     }
     Row {
         id: row
-        x: 2
-        y: 2
-        spacing: 2
+        x: Metrics.pillInset
+        y: Metrics.pillInset
+        spacing: Metrics.pillGap
         Repeater {
             model: rules.items.length
             delegate: Item {
@@ -57,9 +57,11 @@ Item {
                 implicitWidth: Math.max((iconic ? glyph.iconWidth : label.implicitWidth)
                                         + 2 * control.horizontalPadding, control.minWidth)
                 implicitHeight: Math.max(label.implicitHeight, control.pillHeight)
-                width: control.fill ? Math.max(implicitWidth, (control.width - 4
-                                          - 2 * (rules.items.length - 1)) / rules.items.length)
-                                    : implicitWidth
+                width: control.fill
+                       ? Math.max(implicitWidth, (control.width - 2 * Metrics.pillInset
+                                                  - Metrics.pillGap * (rules.items.length - 1))
+                                                 / rules.items.length)
+                       : implicitWidth
                 height: implicitHeight
                 onWidthChanged: rules.report(index, width, height)
                 onHeightChanged: rules.report(index, width, height)
@@ -80,8 +82,7 @@ Item {
                 }
                 Symbol {
                     id: glyph
-                    // The glyph's box at this point size.
-                    readonly property real iconWidth: 13
+                    readonly property real iconWidth: Metrics.pillIconWidth
                     anchors.fill: parent
                     visible: pill.iconic
                     name: control.icons[pill.index] || ""

@@ -217,6 +217,14 @@ TEST_F(PanelHostsGuiTest, RowsStandApartAndTheDetailCardsShowTheirCharts) {
                 EXPECT_DOUBLE_EQ(row.top() - above.top(), above.height() + 8) << "row " << n;
         }
         EXPECT_GE(inGroup, 2) << "the open group shows its rows";
+        // The header's two or three overlapping tiles each cast their faint shadow.
+        std::vector<QQuickItem*> shadows, stacked;
+        collect(group, "CardShadow", shadows);
+        for (QQuickItem* shadow : shadows)
+            collect(shadow->parentItem(), "HarnessTile", stacked);
+        EXPECT_GE(shadows.size(), 2u);
+        EXPECT_LE(shadows.size(), 3u);
+        EXPECT_EQ(stacked.size(), shadows.size()) << "one shadow under each stacked tile";
 
         // A first-party source's card charts its spend, an agent's card its usage and titles
         // its split by model.

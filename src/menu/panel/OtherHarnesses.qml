@@ -46,15 +46,32 @@ Column {
                 border.color: Colors.wash(0.08)
                 Repeater {
                     model: rules.tiles
-                    delegate: HarnessTile {
+                    delegate: Item {
+                        id: slot
                         required property otherHarnessesTileValue modelData
                         x: (stack.width - modelData.size) / 2 + modelData.x
                         y: (stack.height - modelData.size) / 2 + modelData.y
                         width: modelData.size
                         height: modelData.size
-                        size: modelData.size
-                        harness: modelData.tile
-                        name: modelData.name
+                        // Overlapping tiles part by a faint shadow under each.
+                        CardShadow {
+                            visible: slot.modelData.shadow
+                            x: -2
+                            y: -2
+                            width: slot.width + 4
+                            height: slot.height + 4
+                            card: Qt.rect(2, 2, slot.width, slot.height)
+                            radius: slot.width / 4
+                            blur: 0.8
+                            color: Colors.shade(0.22)
+                            offset: Qt.point(0, 0.3)
+                        }
+                        HarnessTile {
+                            anchors.fill: parent
+                            size: slot.modelData.size
+                            harness: slot.modelData.tile
+                            name: slot.modelData.name
+                        }
                     }
                 }
                 Rectangle {

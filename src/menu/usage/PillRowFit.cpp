@@ -1,17 +1,17 @@
 #include "menu/usage/PillRowFit.h"
 
+#include "ui/Metrics.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace PillRowFit {
 
 namespace {
-constexpr double iconWidth = 13;
-// The control's inset and the gaps between its pills.
-constexpr double controlInset = 4;
-constexpr double pillGap = 2;
-// The group-by button around its name: insets, chevron and its gap.
-constexpr double buttonChrome = 4 + 9 + 18 + 4;
+constexpr double iconWidth = Metrics::pillIconWidth();
+constexpr double controlInset = 2 * Metrics::pillInset();
+constexpr double pillGap = Metrics::pillGap();
+constexpr double buttonChrome = Metrics::groupByChrome();
 // The least gap between the pills and the button.
 constexpr double clearance = 8;
 constexpr double widest = 7;
