@@ -398,8 +398,11 @@ std::optional<std::vector<SearchPasses::Row>> rows(SqlDatabase& db, FullTextRank
         return best.empty() ||
                best.back().rank < furthest - bound - 1e-9 * (1.0 + std::abs(furthest));
     };
-    // Whether the top read so far foretells the top (see below).
-    const bool foreseen = ask.near || idf == floorWeight;
+    // With all the other words' matches and a letter at its floor weight, a row scores as it
+    // ranks on the other words, to the bound: the top read so far foretells the top. Near
+    // each other it does not (a row keeps only the matches near the letter, and rows further
+    // down often overtake the top's last): there the walk reads on to the rows' end or cap.
+    const bool foreseen = !ask.near && idf == floorWeight;
     std::size_t seen = 0;
     std::int64_t matched = 0; // candidates that hold the whole query
     int asked = ask.limit + 16;
@@ -520,13 +523,10 @@ std::optional<std::vector<SearchPasses::Row>> rows(SqlDatabase& db, FullTextRank
         seen = found->size();
         if (asked >= most)
             return std::nullopt;
-        // Near each other, a row keeps only the other words' matches near the letter, and
-        // scores well below its rank on them; with all of them, a letter at its floor weight
-        // moves no row: either way the top is about what it will be. The other words' ranks so
-        // far, drawn on at the rate they fell by, as far as the rows worth reading, and where
-        // even that would not settle the top, the statement answers now rather than after
-        // another. Ranks fall fastest at the top, so this seldom gives up on a top that would
-        // settle.
+        // Where the top is foreseen: the other words' ranks so far, drawn on at the rate they
+        // fell by, as far as the rows worth reading, and where even that would not settle the
+        // top, the statement answers now rather than after another. Ranks fall fastest at the
+        // top, so this seldom gives up on a top that would settle.
         if (foreseen && found->size() >= 2) {
             const double first = found->front().rank, last = found->back().rank;
             const double furthest =

@@ -211,11 +211,10 @@ TEST(TopRows, RanksAndMarksAsTheFullTextTableDoes) {
     // A word in every row scores alike in each, within the letter's bound all the way down the
     // rows worth reading: the top cannot settle there, and the walk hands over to the statement
     // after one statement of the other words, not two.
-    for (const bool near : {false, true}) {
+    {
         TopRows::Ask ask;
         ask.table = tableNames[0];
         ask.terms = {"the", "w"};
-        ask.near = near;
         ask.limit = 40;
         ask.columnWeights = weights;
         ask.letterRows = LetterCounts::spreadOf(db, 'w');
@@ -234,8 +233,8 @@ TEST(TopRows, RanksAndMarksAsTheFullTextTableDoes) {
                               return std::optional(out);
                           },
                           {});
-        EXPECT_FALSE(got) << near;
-        EXPECT_EQ(statements, 1) << near;
+        EXPECT_FALSE(got);
+        EXPECT_EQ(statements, 1);
     }
     EXPECT_TRUE(fewRows);
     EXPECT_TRUE(middling);
