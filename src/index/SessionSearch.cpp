@@ -15,7 +15,7 @@
 #include <future>
 #include <sqlite3.h>
 
-SessionSearch::SessionSearch(SessionStore& store) : store_(store) {}
+SessionSearch::SessionSearch(SessionStore& store, Stems stems) : store_(store), stems_(stems) {}
 
 struct SessionSearch::Ranked {
     IndexedSession session;
@@ -67,6 +67,10 @@ bool isOneLetter(const QString& term) {
     return term.size() == 1 && term[0].unicode() < 0x80 && term[0].isLetterOrNumber();
 }
 
+bool isTwoLetters(const QString& term) {
+    return term.size() == 2 && isOneLetter(term.left(1)) && isOneLetter(term.right(1));
+}
+
 bool isAscii(const QString& text) {
     for (QChar c : text)
         if (c.unicode() > 0x7f)
@@ -106,6 +110,21 @@ private:
 };
 
 } // namespace
+
+bool SessionSearch::stemsKeep(const QString& prefix) {
+    if (isOneLetter(prefix))
+        return true;
+    if (!isTwoLetters(prefix))
+        return false;
+    // The stemmer leaves a word (or a query's prefix) under three letters as it is, and
+    // rewrites only the ending of a longer one, keeping its first two letters but in three
+    // cases: a vowel and "ed" or "ing" (and an "s") stem to the vowel alone ("aed", "oings");
+    // a vowel and "y" losing its ending end in "i" ("ays" to "ai"); "yy" losing it is
+    // undoubled ("yyed" to "y").
+    const QString p = prefix.toLower();
+    const bool vowel = QStringLiteral("aeiou").contains(p[0]);
+    return !(vowel && QStringLiteral("eiy").contains(p[1])) && p != QLatin1String("yy");
+}
 
 std::optional<std::vector<SearchPasses::Row>>
 SessionSearch::rowsOf(SqlDatabase& db, int table, const QString& match, int limit) {
@@ -158,12 +177,13 @@ void SessionSearch::rank(std::map<QString, Ranked>& ranked, const std::vector<Pa
     std::vector<bool> counted(rows.size(), false);
     std::vector<std::size_t> asked;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (i % tableCount == 1 && std::all_of(passes[i / tableCount].terms.begin(),
-                                               passes[i / tableCount].terms.end(), isOneLetter)) {
-            // Stemming keeps a word's first letter and its place, so the stem table matches a
-            // one-letter prefix in the same rows, as often and with the same lengths: its rows
-            // are the exact table's at a lower weight, which never win. It has no prefix index
-            // and would merge the lists of every word of that letter.
+        if (i % tableCount == 1 && stems_ == Stems::Shortened &&
+            std::all_of(passes[i / tableCount].terms.begin(), passes[i / tableCount].terms.end(),
+                        stemsKeep)) {
+            // Stemming keeps a word's place and, for these, whether it begins with the prefix,
+            // so the stem table matches such prefixes in the same rows, as often and with the
+            // same lengths: its rows are the exact table's at a lower weight, which never win.
+            // It has no prefix index and would merge the lists of every word of the prefix.
             rows[i] = std::vector<SearchPasses::Row>{};
             continue;
         }
@@ -182,24 +202,33 @@ void SessionSearch::rank(std::map<QString, Ranked>& ranked, const std::vector<Pa
         else
             asked.push_back(i);
     }
-    // What each asked pass's phrases are known to match, before its statements run.
-    std::vector<std::vector<std::int64_t>> atLeast(passes.size());
-    for (std::size_t i : asked) {
-        std::vector<std::int64_t>& known = atLeast[i / tableCount];
-        if (!known.empty())
-            continue;
+    // What each asked statement's phrases are known to match, before it runs. A two-letter
+    // prefix that stemming keeps matches as many rows on the stem table as on the exact one,
+    // which counts them from one list of its prefix index: the stem table would merge the
+    // lists of every word of the prefix to count them, again after matching them.
+    auto shortOnStems = [this](std::size_t i, const QString& term) {
+        return i % tableCount == 1 && stems_ == Stems::Shortened && isTwoLetters(term) &&
+               stemsKeep(term);
+    };
+    std::vector<std::vector<std::int64_t>> atLeast(rows.size());
+    for (std::size_t i : asked)
         for (const QString& term : passes[i / tableCount].terms)
-            known.push_back(isOneLetter(term) ? rowsAtLeast(term) : -1);
-    }
+            atLeast[i].push_back(isOneLetter(term) || shortOnStems(i, term) ? rowsAtLeast(term)
+                                                                            : -1);
     // A statement whose last word is one letter of settled weight, after words that are not,
-    // is ranked on the rows the other words find (TopRows). Any statement with a one-letter word
-    // has its passages marked the same way, reading only the rows shown, where FTS5 would merge
-    // the letter's lists again.
+    // is ranked on the rows the other words find (TopRows). Any statement with a one-letter word,
+    // or on the stem table with two letters that stemming keeps, has its passages marked the
+    // same way, reading only the rows shown, where FTS5 would merge the prefix's lists again.
+    // (Two letters last are left to FTS5 with their count known: the other words' best rows
+    // are the shortest, which seldom hold the two near them, so reading them costs more.)
     std::vector<std::optional<TopRows::Ask>> outside(rows.size()), marked(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Pass& pass = passes[i / tableCount];
+        auto isShort = [&shortOnStems, i](const QString& term) {
+            return isOneLetter(term) || shortOnStems(i, term);
+        };
         if (pass.joined == Joined::Any ||
-            !std::any_of(pass.terms.begin(), pass.terms.end(), isOneLetter))
+            !std::any_of(pass.terms.begin(), pass.terms.end(), isShort))
             continue;
         TopRows::Ask ask;
         ask.table = tables[i % tableCount].name;
@@ -234,7 +263,7 @@ void SessionSearch::rank(std::map<QString, Ranked>& ranked, const std::vector<Pa
             const int table = static_cast<int>(i % tableCount);
             rank.follow(revision);
             if (const auto& ask = outside[i]) {
-                const std::vector<std::int64_t>& known = atLeast[i / tableCount];
+                const std::vector<std::int64_t>& known = atLeast[i];
                 rank.knowAtLeast({known.begin(), known.end() - 1});
                 auto rows = TopRows::rows(
                     db, rank, *ask,
@@ -246,7 +275,7 @@ void SessionSearch::rank(std::map<QString, Ranked>& ranked, const std::vector<Pa
                 if (rows)
                     return rows;
             }
-            rank.knowAtLeast(atLeast[i / tableCount]);
+            rank.knowAtLeast(atLeast[i]);
             auto rows = rowsOf(db, table, passes[i / tableCount].match, 2 * limit);
             rank.knowAtLeast({});
             return rows;
@@ -323,26 +352,35 @@ std::optional<std::vector<SearchPasses::Row>> SessionSearch::rowsOfLetter(const 
     return rows;
 }
 
-std::int64_t SessionSearch::rowsAtLeast(const QString& letter) {
-    if (const auto found = letterRows_.find(letter); found != letterRows_.end())
+std::int64_t SessionSearch::rowsAtLeast(const QString& prefix) {
+    if (const auto found = letterRows_.find(prefix); found != letterRows_.end())
         return found->second;
-    if (const auto spread =
-            LetterCounts::spreadOf(store_.db(), LetterCounts::letterOf(letter.front().unicode()))) {
+    if (const auto spread = prefix.size() == 1
+                                ? LetterCounts::spreadOf(
+                                      store_.db(), LetterCounts::letterOf(prefix.front().unicode()))
+                                : std::nullopt) {
         const std::int64_t least = 2 * spread->having >= spread->rows ? spread->having : -1;
-        letterRows_.emplace(letter, least);
+        letterRows_.emplace(prefix, least);
         return least;
     }
-    // The rows of the table, and of a few of the letter's two-letter prefixes, each one list of
-    // the exact table's prefix index: the first that reaches half the rows settles the weight.
+    // The rows of the table, and of the two letters or of a few of the letter's two-letter
+    // prefixes, each one list of the exact table's prefix index: the first that reaches half
+    // the rows settles the weight.
+    QStringList lists;
+    if (prefix.size() == 2)
+        lists << prefix;
+    else
+        for (const char second : {'e', 'a', 'o', 'i', 'u', 't', 'h', 'r', 'n', 'l', 's', 'y'})
+            lists << prefix + QLatin1Char(second);
     std::int64_t least = -1;
     SqlStatement all(store_.db(), SqlStatement::kept, "SELECT count(*) FROM sessions_fts_docsize");
     const std::int64_t rows = all.step() ? all.integer(0) : -1;
-    for (const char second : {'e', 'a', 'o', 'i', 'u', 't', 'h', 'r', 'n', 'l', 's', 'y'}) {
+    for (const QString& two : lists) {
         if (rows < 0)
             break;
         SqlStatement q(store_.db(), SqlStatement::kept,
                        "SELECT count(*) FROM sessions_fts WHERE sessions_fts MATCH ?",
-                       {SessionIndex::phrase(letter + QLatin1Char(second))});
+                       {SessionIndex::phrase(two)});
         if (!q.step())
             break;
         if (2 * q.integer(0) >= rows) {
@@ -352,7 +390,7 @@ std::int64_t SessionSearch::rowsAtLeast(const QString& letter) {
     }
     // A search stopped meanwhile keeps nothing.
     if (!(overtaken_ && *overtaken_ && (*overtaken_)()))
-        letterRows_.emplace(letter, least);
+        letterRows_.emplace(prefix, least);
     return least;
 }
 

@@ -31,8 +31,16 @@ public:
     // search starts and while its statements run, which then stop; such a search gives no rows
     // and leaves nothing held. Called on the index's threads.
     using Overtaken = std::function<bool()>;
+    // Where a pass's words are so short that stemming keeps them, whether the stem table is
+    // left out, or told their rows from the exact table's count and its passages marked on the
+    // rows shown; or asked as the exact table is (the reference the first must match).
+    enum class Stems { Shortened, Asked };
 
-    explicit SessionSearch(SessionStore& store);
+    explicit SessionSearch(SessionStore& store, Stems stems = Stems::Shortened);
+
+    // Whether a word begins with this prefix exactly when its stem does, in every word: so for
+    // one ASCII letter or digit, and for most two.
+    static bool stemsKeep(const QString& prefix);
 
     std::vector<SessionHit> search(const QString& query, int limit, const QDateTime& now,
                                    Corrections corrections, const Overtaken& overtaken);
@@ -55,9 +63,9 @@ private:
     // The best rows of the exact table for one letter alone, from the rows' counts of it; none
     // where they cannot answer.
     std::optional<std::vector<SearchPasses::Row>> rowsOfLetter(const QString& letter, int limit);
-    // A lower bound of the rows in which a word begins with this one letter: half the table or
-    // more, or -1 when a few quick counts do not show that much.
-    std::int64_t rowsAtLeast(const QString& letter);
+    // A lower bound of the rows in which a word begins with this prefix of one letter or two:
+    // half the table or more, or -1 when a few quick counts do not show that much.
+    std::int64_t rowsAtLeast(const QString& prefix);
     std::optional<qint64> sessionsHardlyHaving(const QString& term, Corrections corrections);
     QStringList corrected(const QString& term, Corrections corrections);
     std::vector<SessionHit> passages(const std::vector<Ranked>& ranked);
@@ -73,6 +81,7 @@ private:
     auto sideBySide(std::size_t count, Where readerOf, F work);
 
     SessionStore& store_;
+    Stems stems_;
     SessionVocabulary vocabulary_;
     SearchPasses passes_;
     // The revision of the search that runs, for the readers' held lengths.

@@ -3,10 +3,14 @@
 #include "IndexTestKit.h"
 #include "index/FullTextRank.h"
 #include "index/FullTextSnippet.h"
+#include "index/FullTextTokens.h"
 #include "index/IndexSchema.h"
 #include "index/LetterCounts.h"
 #include "index/SessionHit.h"
 #include "index/SessionIndex.h"
+#include "index/SessionSearch.h"
+#include "index/SessionStore.h"
+#include "platform/Clock.h"
 #include "platform/SqlDatabase.h"
 #include "platform/SqlStatement.h"
 #include "support/TestEnvironment.h"
@@ -14,7 +18,9 @@
 #include <QFile>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <set>
 #include <sqlite3.h>
+#include <string>
 
 using namespace IndexTestKit;
 
@@ -53,6 +59,24 @@ std::vector<Ranked> reference(SqlDatabase& db, const char* table, const QString&
         r.title = p.optionalText(1);
     }
     return out;
+}
+
+// The Zipf sessions, and a few with words whose first two letters stemming changes.
+QString zipfIndex() {
+    const QString path = TestEnvironment::home() + "/s.db";
+    SessionIndex index(path);
+    std::vector<std::pair<SessionDocument, QString>> all;
+    for (const SessionDocument& d : zipfSessions())
+        all.emplace_back(d, "s");
+    const QStringList apart{"the parser eyed the stream, either way",
+                            "deploy ays and aed to the cache: aim at oil",
+                            "recover oing ied yyed yy in the session",
+                            "eying the thread's eight sessions", "the Eyed Ays restored"};
+    for (qsizetype i = 0; i < apart.size(); ++i)
+        all.emplace_back(document("pi", QString("apart%1").arg(i), {apart[i], "ok"}, 1700000000),
+                         "s");
+    index.apply("pi", std::nullopt, all);
+    return path;
 }
 
 } // namespace
@@ -240,4 +264,132 @@ TEST(TopRows, RanksAndMarksAsTheFullTextTableDoes) {
     EXPECT_TRUE(middling);
     EXPECT_TRUE(noRows);
     EXPECT_TRUE(nearRanked);
+}
+
+// The prefixes of two letters that stemming keeps, as the stem table's own tokenizer stems every
+// word of the fixture and of the dictionary, every word of up to four letters and digits, and
+// every two with each ending the stemmer takes off: two letters are kept exactly when no word
+// beginning with them stems to one that does not, nor the other way. The first letter always is.
+TEST(TopRows, StemmingKeepsTheTwoLettersItsTokenizerKeeps) {
+    const QString path = zipfIndex();
+    SqlDatabase db;
+    ASSERT_EQ(db.open(QFile::encodeName(path), SQLITE_OPEN_READONLY), SQLITE_OK);
+    const FullTextTokens exact(db, false), stemmed(db, true);
+    ASSERT_TRUE(exact.isOpen() && stemmed.isOpen());
+    std::string text;
+    SqlStatement vocabulary(db, "CREATE VIRTUAL TABLE temp.words USING fts5vocab(main, "
+                                "sessions_fts, row)");
+    vocabulary.step();
+    ASSERT_FALSE(vocabulary.failed());
+    SqlStatement words(db, "SELECT term FROM temp.words");
+    while (words.step())
+        text += words.text(0).toStdString() + ' ';
+    QFile dictionary("/usr/share/dict/words");
+    ASSERT_TRUE(dictionary.open(QIODevice::ReadOnly));
+    text += dictionary.readAll().toStdString();
+    const std::string alphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (const char a : alphabet)
+        for (const char b : alphabet)
+            for (const char c : alphabet) {
+                text += {' ', a, b, c};
+                for (const char d : alphabet)
+                    text += {' ', a, b, c, d};
+                for (const char* ending :
+                     {"s", "es", "ies", "sses", "ed", "eds", "eed", "eeds", "ing", "ings", "y",
+                      "ys", "yed", "ying", "yings", "ied", "ational", "ement", "ly"})
+                    text += std::string{' ', a, b} + ending + " " + std::string{a, b, c} + ending;
+            }
+    // Each token of the text stemmed on its own, as the stem table's tokenizer stems it there.
+    std::set<std::string> changed;
+    std::string stem;
+    const int rc = exact.document(text, [&](std::string_view token, int, int) {
+        stem.clear();
+        stemmed.document(token, [&stem](std::string_view s, int, int) { stem = s; });
+        EXPECT_EQ(stem.substr(0, 1), token.substr(0, 1)) << token;
+        if (stem.substr(0, 2) != token.substr(0, 2)) {
+            changed.emplace(token.substr(0, 2));
+            changed.insert(stem.substr(0, 2));
+        }
+    });
+    ASSERT_EQ(rc, SQLITE_OK);
+    for (const char a : alphabet) {
+        EXPECT_TRUE(SessionSearch::stemsKeep(QString(QChar(a))));
+        for (const char b : alphabet) {
+            const QString two = QString(QChar(a)) + QChar(b);
+            const bool kept = !changed.count(two.toStdString());
+            EXPECT_EQ(SessionSearch::stemsKeep(two), kept) << two.toStdString();
+            EXPECT_EQ(SessionSearch::stemsKeep(two.toUpper()), kept) << two.toStdString();
+        }
+    }
+    for (const QString& other : {"abc", "\u00e7a", "a\u00e9", "\u65e5\u672c", "a-", ""})
+        EXPECT_FALSE(SessionSearch::stemsKeep(other)) << other.toStdString();
+}
+
+// A search whose words have one or two letters, alone, together or after other words, answers
+// as it does with every statement of the stem table asked of FTS5: the same rows in the same
+// order, the same scores, the same passages and marked titles, for few rows and many. Some
+// two-letter prefixes begin words in half the rows or more and some in fewer; some are changed
+// by stemming in a few words; after words whose stems alone match, the stem table's rows and
+// passages are those shown.
+TEST(TopRows, ShortWordsAnswerAsTheStemTableAskedDoes) {
+    const QString path = zipfIndex();
+    SessionStore store(path, Clock::system(), 3);
+    SessionSearch shortened(store), asked(store, SessionSearch::Stems::Asked);
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+    const QStringList queries{"re",
+                              "st",
+                              "pa",
+                              "th",
+                              "de",
+                              "sy",
+                              "wo",
+                              "qu",
+                              "Re",
+                              "v2",
+                              "40",
+                              "ei",
+                              "ai",
+                              "ey",
+                              "oi",
+                              "yy",
+                              "ie",
+                              "re st",
+                              "st re pa",
+                              "s re",
+                              "re s",
+                              "ai re",
+                              "parser st",
+                              "sessions re",
+                              "deploying st",
+                              "threads pa",
+                              "caches de",
+                              "recovered sy",
+                              "parsers wo",
+                              "streams qu",
+                              "sessions ey",
+                              "recovering ai",
+                              "sessions ei",
+                              "cuts de",
+                              "parser re st",
+                              "re parsers",
+                              "sessions st re",
+                              "deployed th",
+                              "eyes se",
+                              "restoring Re"};
+    auto answer = [](const std::vector<SessionHit>& hits) {
+        QStringList out;
+        for (const SessionHit& hit : hits)
+            out << hit.session.key + " | " + hit.markedTitle + " | " + hit.snippet + " | " +
+                       QString::number(hit.score, 'g', 12);
+        return out;
+    };
+    for (const int limit : {4, 40}) {
+        for (const QString& query : queries) {
+            const QStringList want =
+                answer(asked.search(query, limit, at, SessionSearch::Corrections::Held, {}));
+            const QStringList got =
+                answer(shortened.search(query, limit, at, SessionSearch::Corrections::Held, {}));
+            EXPECT_EQ(got, want) << query.toStdString() << " limit " << limit;
+        }
+    }
 }
