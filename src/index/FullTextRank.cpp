@@ -46,10 +46,7 @@ Shared* sharedOf(const Fts5ExtensionApi* api, Fts5Context* fts, FullTextRank& ho
             rc = api->xQueryPhrase(fts, i, &hits, countRow);
         if (rc == SQLITE_OK) {
             fewest = fewest < 0 ? hits : std::min(fewest, hits);
-            double idf = log((rows - hits + 0.5) / (hits + 0.5));
-            if (idf <= 0.0)
-                idf = FullTextRank::floorWeight;
-            shared->idf[static_cast<std::size_t>(i)] = idf;
+            shared->idf[static_cast<std::size_t>(i)] = FullTextRank::idfOf(rows, hits);
         }
     }
     if (rc == SQLITE_OK)
@@ -114,6 +111,7 @@ void FullTextRank::install(SqlDatabase& db, const char* lengths) {
     held_ = false;
     looked_ = 0;
     revision_ = {-1, -1};
+    letterRows_.clear();
     if (fts5_api* api = FullTextApi::of(db))
         api->xCreateFunction(api, "sessionrank", this, rank, nullptr);
 }
@@ -125,6 +123,18 @@ void FullTextRank::follow(const std::pair<std::int64_t, std::int64_t>& revision)
     held_ = false;
     lengths_.clear();
     looked_ = 0;
+    letterRows_.clear();
+}
+
+std::optional<std::pair<std::int64_t, std::int64_t>> FullTextRank::letterRows(char letter) const {
+    const auto found = letterRows_.find(letter);
+    if (found == letterRows_.end())
+        return std::nullopt;
+    return found->second;
+}
+
+void FullTextRank::keepLetterRows(char letter, std::int64_t rows, std::int64_t having) {
+    letterRows_[letter] = {rows, having};
 }
 
 void FullTextRank::expect(std::int64_t matches, std::int64_t rows) {
@@ -174,6 +184,11 @@ std::optional<std::int64_t> FullTextRank::settled(int phrases, int i, std::int64
     if (known < 0 || 2 * known < rows)
         return std::nullopt;
     return known;
+}
+
+double FullTextRank::idfOf(std::int64_t rows, std::int64_t hits) {
+    const double idf = log((rows - hits + 0.5) / (hits + 0.5));
+    return idf <= 0.0 ? floorWeight : idf;
 }
 
 double FullTextRank::share(double idf, double frequency, double length, double averageLength) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -32,10 +33,12 @@ public:
     // The row's length in tokens, every column together; -1 when it is not held.
     int lengthOf(std::int64_t row) const;
 
-    // One phrase's share of a row's score, as bm25 works it out: the phrase's inverse document
-    // frequency, its weighted frequency in the row, the row's length and the table's average.
     // The weight bm25 gives a phrase in half the rows or more.
     static constexpr double floorWeight = 1e-6;
+    // A phrase's inverse document frequency, as bm25 works it out: `hits` of the table's `rows`.
+    static double idfOf(std::int64_t rows, std::int64_t hits);
+    // One phrase's share of a row's score, as bm25 works it out: the phrase's inverse document
+    // frequency, its weighted frequency in the row, the row's length and the table's average.
     static double share(double idf, double frequency, double length, double averageLength);
 
     // For the statements until the next call: of a query of `atLeast.size()` phrases, phrase i
@@ -53,6 +56,10 @@ public:
         std::vector<double> idf;
         double averageLength = 0;
     };
+    // The table's rows and a letter's, exact, as the letter counts gave them in this revision:
+    // kept so that a search reads the counts once for each letter, not once for each statement.
+    std::optional<std::pair<std::int64_t, std::int64_t>> letterRows(char letter) const;
+    void keepLetterRows(char letter, std::int64_t rows, std::int64_t having);
     const std::optional<Weights>& lastWeights() const { return weights_; }
     void forgetWeights() { weights_.reset(); }
     void worked(Weights weights) { weights_ = std::move(weights); }
@@ -68,4 +75,5 @@ private:
     std::pair<std::int64_t, std::int64_t> revision_{-1, -1};
     std::vector<std::int64_t> atLeast_;
     std::optional<Weights> weights_;
+    std::map<char, std::pair<std::int64_t, std::int64_t>> letterRows_;
 };

@@ -308,6 +308,27 @@ std::optional<Spread> spreadOf(SqlDatabase& db, char letter) {
     return out;
 }
 
+std::optional<Spread> spreadOf(SqlDatabase& db, FullTextRank& rank, char letter) {
+    if (const auto kept = rank.letterRows(letter))
+        return Spread{kept->first, kept->second};
+    const auto spread = spreadOf(db, letter);
+    if (spread)
+        rank.keepLetterRows(letter, spread->rows, spread->having);
+    return spread;
+}
+
+std::optional<std::array<std::uint64_t, 4>> rowCounts(SqlDatabase& db, std::int64_t row,
+                                                      char letter) {
+    const int slot = slotOf(static_cast<unsigned char>(letter));
+    if (slot < 0)
+        return std::nullopt;
+    SqlStatement q(db, SqlStatement::kept, "SELECT counts FROM session_letters WHERE id = ?",
+                   {row});
+    if (!q.step())
+        return std::nullopt;
+    return countsOf(q.view(0), slot);
+}
+
 std::optional<std::vector<std::pair<std::int64_t, double>>>
 best(SqlDatabase& db, FullTextRank& rank, char letter, const std::vector<double>& columnWeights,
      int limit) {

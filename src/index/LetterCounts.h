@@ -43,6 +43,13 @@ struct Spread {
     std::int64_t having = 0;
 };
 std::optional<Spread> spreadOf(SqlDatabase& db, char letter);
+// The same, read once in the revision `rank` follows.
+std::optional<Spread> spreadOf(SqlDatabase& db, FullTextRank& rank, char letter);
+
+// The row's tokens beginning with the letter, in each column; none when the row has no counts
+// or its record is damaged.
+std::optional<std::array<std::uint64_t, 4>> rowCounts(SqlDatabase& db, std::int64_t row,
+                                                      char letter);
 
 // The best `limit` rows of the table's statement for the letter's prefix, best first, ranked by
 // bm25 with these column weights as `rank` scores a row, ties in row order: (row, rank). Only

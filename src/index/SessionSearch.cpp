@@ -241,9 +241,14 @@ void SessionSearch::rank(std::map<QString, Ranked>& ranked, const std::vector<Pa
         ask.close = QString(SessionHit::markEnd);
         marked[i] = ask;
         if (pass.terms.size() >= 2 && isOneLetter(pass.terms.back()) &&
-            std::none_of(pass.terms.begin(), pass.terms.end() - 1, isOneLetter) &&
-            rowsAtLeast(pass.terms.back()) >= 0)
-            outside[i] = std::move(ask);
+            std::none_of(pass.terms.begin(), pass.terms.end() - 1, isOneLetter)) {
+            // Complete counts give the letter's rows exactly, and so its weight, however rare.
+            ask.letterRows =
+                LetterCounts::spreadOf(store_.db(), store_.rank(),
+                                       LetterCounts::letterOf(pass.terms.back().front().unicode()));
+            if (ask.letterRows || rowsAtLeast(pass.terms.back()) >= 0)
+                outside[i] = std::move(ask);
+        }
     }
     const std::size_t readers = store_.readers().size();
     auto read = sideBySide(

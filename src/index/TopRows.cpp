@@ -357,8 +357,23 @@ std::optional<std::vector<SearchPasses::Row>> rows(SqlDatabase& db, FullTextRank
     const QString match = ask.near && others.size() >= 2 ? "NEAR(" + others.join(' ') + ", " +
                                                                QString::number(nearDistance) + ")"
                                                          : others.join(' ');
-    const double bound = floorWeight * (k1 + 1.0);
     const auto letter = static_cast<unsigned char>(query->letter);
+    // The letter's weight: exact from the counts, else the floor of a letter in half the rows.
+    const std::optional<LetterCounts::Spread>& spread = ask.letterRows;
+    const double idf = spread ? FullTextRank::idfOf(spread->rows, spread->having) : floorWeight;
+    if (spread && spread->having == 0)
+        return std::vector<SearchPasses::Row>{};
+    // The letter's share of a row's score is idf * f (k1 + 1) / (f + K), f its matches weighted
+    // by their columns and K = k1 (1 - b + b D / avgdl) for a row of D tokens. With every column
+    // weight above 0, f >= 0 and K >= k1 (1 - b) > 0, so f (k1 + 1) / (f + K) < k1 + 1 whatever
+    // f is: the weights scale f, never the bound, and the share stays below idf (k1 + 1).
+    if (std::any_of(ask.columnWeights.begin(), ask.columnWeights.end(),
+                    [](double w) { return !(w > 0.0); }))
+        return std::nullopt;
+    const double bound = idf * (k1 + 1.0);
+    auto weightOf = [&ask](std::size_t column) {
+        return ask.columnWeights.size() > column ? ask.columnWeights[column] : 1.0;
+    };
 
     std::vector<SearchPasses::Row> best;
     // Keeps the best rows read; whether a row after candidate `last` can still reach them: it
@@ -374,7 +389,22 @@ std::optional<std::vector<SearchPasses::Row>> rows(SqlDatabase& db, FullTextRank
         return best.size() == static_cast<std::size_t>(ask.limit) &&
                best.back().rank < rank - bound - margin;
     };
+    // Whether the top as it stands would settle by a row that ranks `furthest` on the other
+    // words (`best` sorted by settle()). Rows further down hold the top's last below that rank
+    // and the bound only where they score close to their bound, which rows ranked lower on the
+    // other words seldom do: where it would not, the walk hands over rather than read on. A top
+    // not yet full is taken at its last so far.
+    auto couldSettle = [&best, bound](double furthest) {
+        return best.empty() ||
+               best.back().rank < furthest - bound - 1e-9 * (1.0 + std::abs(furthest));
+    };
+    // With all the other words' matches and a letter at its floor weight, a row scores as it
+    // ranks on the other words, to the bound: the top read so far foretells the top. Near
+    // each other it does not (a row keeps only the matches near the letter, and rows further
+    // down often overtake the top's last): there the walk reads on to the rows' end or cap.
+    const bool foreseen = !ask.near && idf == floorWeight;
     std::size_t seen = 0;
+    std::int64_t matched = 0; // candidates that hold the whole query
     int asked = ask.limit + 16;
     // Past this many rows read, the statement costs less.
     const int most = std::max(8 * ask.limit, 320);
@@ -386,70 +416,104 @@ std::optional<std::vector<SearchPasses::Row>> rows(SqlDatabase& db, FullTextRank
         const auto weights = rank.lastWeights();
         if (found->size() > seen && (!weights || weights->idf.size() + 1 != query->phrases.size()))
             return std::nullopt;
+        // More rows of the other words may lie past these.
+        const bool more = static_cast<int>(found->size()) >= asked;
         bool settled = false;
         for (std::size_t at = seen; at < found->size() && !settled; ++at) {
             if (stop && stop())
                 return std::nullopt;
             SearchPasses::Row& candidate = (*found)[at];
-            // Every few rows, whether the top is settled by those read.
-            if (at > seen && (at - seen) % 16 == 0 && settle(at - 1, *found)) {
-                settled = true;
-                break;
+            // Every few rows, whether the top is settled by those read; and whether, at the
+            // share of candidates that hold the query so far, the rows the statement is worth
+            // reading could fill the top at all: if not, it is handed over before more is paid.
+            if (at > seen && (at - seen) % 16 == 0) {
+                if (settle(at - 1, *found)) {
+                    settled = true;
+                    break;
+                }
+                if (foreseen && more && asked >= most && !couldSettle(found->back().rank))
+                    return std::nullopt;
+                if (more && at >= 32 &&
+                    matched * static_cast<std::int64_t>(most) <
+                        static_cast<std::int64_t>(ask.limit) * static_cast<std::int64_t>(at))
+                    return std::nullopt;
             }
-            auto columns = columnsOf(db, candidate.session.ref);
-            if (!columns)
-                return std::nullopt;
+            const std::int64_t ref = candidate.session.ref;
+            std::optional<std::array<std::uint64_t, 4>> counts;
+            if (spread) {
+                counts = LetterCounts::rowCounts(db, ref, query->letter);
+                if (!counts)
+                    return std::nullopt;
+                // The letter begins none of the row's tokens: it cannot hold the query.
+                if (std::all_of(counts->begin(), counts->end(), [](auto n) { return n == 0; }))
+                    continue;
+            }
             double score = 0.0;
             if (!ask.near) {
                 // Every other word is in the row, with all its matches: its score there is
                 // theirs, and the letter's share is added last, as bm25 adds its phrases. The
-                // stem of a word begins with the word's first letter, in its place.
+                // stem of a word begins with the word's first letter, in its place. bm25 adds a
+                // column's weight for each match, column by column.
                 double f = 0;
-                int length = 0;
-                for (int c = 0; c < columnCount; ++c) {
-                    const double weight = ask.columnWeights.size() > static_cast<std::size_t>(c)
-                                              ? ask.columnWeights[static_cast<std::size_t>(c)]
-                                              : 1.0;
-                    const int rc = scan(exact, viewOf((*columns)[static_cast<std::size_t>(c)].text),
-                                        [&](std::string_view token, int, int) {
-                                            ++length;
-                                            if (static_cast<unsigned char>(token[0]) == letter)
-                                                f += weight;
-                                        });
-                    if (rc != SQLITE_OK)
+                int length = rank.lengthOf(ref);
+                if (counts) {
+                    for (std::size_t c = 0; c < counts->size(); ++c)
+                        for (std::uint64_t n = 0; n < (*counts)[c]; ++n)
+                            f += weightOf(c);
+                }
+                if (!counts || length < 0) {
+                    auto columns = columnsOf(db, ref);
+                    if (!columns)
                         return std::nullopt;
+                    double tokenized = 0;
+                    length = 0;
+                    for (int c = 0; c < columnCount; ++c) {
+                        const double weight = weightOf(static_cast<std::size_t>(c));
+                        const int rc =
+                            scan(exact, viewOf((*columns)[static_cast<std::size_t>(c)].text),
+                                 [&](std::string_view token, int, int) {
+                                     ++length;
+                                     if (static_cast<unsigned char>(token[0]) == letter)
+                                         tokenized += weight;
+                                 });
+                        if (rc != SQLITE_OK)
+                            return std::nullopt;
+                    }
+                    if (!counts)
+                        f = tokenized;
                 }
                 if (f == 0)
                     continue;
                 score = -1.0 * candidate.rank;
-                score +=
-                    FullTextRank::share(floorWeight, f, (double)length, weights->averageLength);
+                score += FullTextRank::share(idf, f, (double)length, weights->averageLength);
             } else {
-                const auto matched =
-                    matchRow(exact, ask.stems ? &stemmed : nullptr, *query, true, *columns);
-                if (!matched)
+                auto columns = columnsOf(db, ref);
+                if (!columns)
                     return std::nullopt;
-                if (!matched->found)
+                const auto matchedRow =
+                    matchRow(exact, ask.stems ? &stemmed : nullptr, *query, true, *columns);
+                if (!matchedRow)
+                    return std::nullopt;
+                if (!matchedRow->found)
                     continue;
                 // bm25 as FullTextRank works it out, operation for operation.
                 for (std::size_t p = 0; p < query->phrases.size(); ++p) {
                     double f = 0;
-                    for (const std::int64_t position : matched->positions[p]) {
-                        const auto column = static_cast<std::size_t>(position >> 32);
-                        f += ask.columnWeights.size() > column ? ask.columnWeights[column] : 1.0;
-                    }
-                    const double idf = p < weights->idf.size() ? weights->idf[p] : floorWeight;
-                    score += FullTextRank::share(idf, f, (double)matched->length,
-                                                 weights->averageLength);
+                    for (const std::int64_t position : matchedRow->positions[p])
+                        f += weightOf(static_cast<std::size_t>(position >> 32));
+                    score +=
+                        FullTextRank::share(p < weights->idf.size() ? weights->idf[p] : idf, f,
+                                            (double)matchedRow->length, weights->averageLength);
                 }
             }
+            ++matched;
             SearchPasses::Row row = candidate;
             row.rank = -1.0 * score;
             best.push_back(std::move(row));
         }
         if (settled)
             break;
-        if (static_cast<int>(found->size()) < asked) {
+        if (!more) {
             if (!found->empty())
                 settle(found->size() - 1, *found);
             break; // every row of the other words is read
@@ -459,6 +523,17 @@ std::optional<std::vector<SearchPasses::Row>> rows(SqlDatabase& db, FullTextRank
         seen = found->size();
         if (asked >= most)
             return std::nullopt;
+        // Where the top is foreseen: the other words' ranks so far, drawn on at the rate they
+        // fell by, as far as the rows worth reading, and where even that would not settle the
+        // top, the statement answers now rather than after another. Ranks fall fastest at the
+        // top, so this seldom gives up on a top that would settle.
+        if (foreseen && found->size() >= 2) {
+            const double first = found->front().rank, last = found->back().rank;
+            const double furthest =
+                last + (last - first) / double(found->size() - 1) * double(most - found->size());
+            if (!couldSettle(furthest))
+                return std::nullopt;
+        }
         // The statement ranks every row of the other words whatever it is asked for: once
         // more, for all the rows that may be read.
         asked = most;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "index/LetterCounts.h"
 #include "index/SearchPasses.h"
 
 #include <QString>
@@ -15,12 +16,13 @@ class SqlDatabase;
 
 // The best rows of a full-text statement whose last word is a one-letter prefix, ranked outside
 // FTS5: the table has no index of one-letter prefixes, so FTS5 merges the lists of every word
-// of the letter, in every statement and again for the passages. Where the letter begins words
-// in half the rows or more, bm25 gives it its floor weight, so its share of any row's score is
-// below a bound too small to move a row far: the rows the other words rank best are read in
-// that order, tokenized by the table's own tokenizer, matched and scored as FTS5 would, to the
-// bit, until no row further down can reach the top. Their marked titles and passages are found
-// the same way, for the rows shown.
+// of the letter, in every statement and again for the passages. The letter's weight is known
+// without them: exactly from the rows' letter counts where they are complete, else (a letter
+// in half the rows or more) it is bm25's floor. Its share of any row's score is then below a
+// bound: the rows the other words rank best are read in that order, matched and scored as FTS5
+// would, to the bit (from the counts where they tell, else tokenized by the table's own
+// tokenizer), until no row further down can reach the top. Their marked titles and passages
+// are found the same way, for the rows shown.
 namespace TopRows {
 
 struct Ask {
@@ -31,6 +33,9 @@ struct Ask {
     int limit = 0;      // the statement's rows
     std::vector<double> columnWeights;
     QString open, close; // the marks around a match
+    // The table's rows and those in which a token begins with the letter, where the counts are
+    // complete; without them the letter must begin words in half the rows or more.
+    std::optional<LetterCounts::Spread> letterRows;
 };
 
 // The best `limit` rows of the other words' statement, best first.

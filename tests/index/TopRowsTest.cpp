@@ -5,6 +5,7 @@
 #include "index/FullTextSnippet.h"
 #include "index/FullTextTokens.h"
 #include "index/IndexSchema.h"
+#include "index/LetterCounts.h"
 #include "index/SessionHit.h"
 #include "index/SessionIndex.h"
 #include "index/SessionSearch.h"
@@ -80,9 +81,11 @@ QString zipfIndex() {
 
 } // namespace
 
-// For queries whose last word is one letter in half the rows or more, the rows ranked outside
-// FTS5 are FTS5's: the same rows in the same order, the same scores, the same passages and
-// marked titles, on both tables, with all the words or near each other.
+// For queries whose last word is one letter, the rows ranked outside FTS5 are FTS5's: the same
+// rows in the same order, the same scores, the same passages and marked titles, on both tables,
+// with all the words or near each other. A letter in half the rows or more is ranked with or
+// without the rows' letter counts (an older file has none); a rarer one, in few rows, in under
+// half or in none, only with them, which give its weight exactly.
 TEST(TopRows, RanksAndMarksAsTheFullTextTableDoes) {
     const QString path = TestEnvironment::home() + "/s.db";
     {
@@ -104,94 +107,163 @@ TEST(TopRows, RanksAndMarksAsTheFullTextTableDoes) {
     ASSERT_TRUE(all.step());
     const std::int64_t rows = all.integer(0);
 
-    const std::vector<QStringList> queries{{"recover", "s"},
-                                           {"parser", "t"},
-                                           {"sta", "s"},
+    std::vector<QStringList> queries{{"recover", "s"},
+                                     {"parser", "t"},
+                                     {"sta", "s"},
 
-                                           {"cache", "m", "s"},
-                                           {"search", "sort", "s"},
-                                           {"st", "sc", "t"},
-                                           {"v2", "s"},
-                                           {"404", "t"},
-                                           {"foo", "bar", "s"},
-                                           {"well", "known", "t"},
-                                           {"resume", "s"},
-                                           {"strasse", "t"},
-                                           {"caf", "s"},
-                                           {"\u65e5\u672c", "s"},
-                                           {"\u0441\u0435\u0440\u0432\u0435\u0440", "t"},
-                                           {"\u0939\u093f\u0928\u094d\u0926\u0940", "s"},
-                                           {"\u03c3\u03c6\u03ac\u03bb\u03bc\u03b1", "p"},
-                                           {"pa\"rser", "s"},
-                                           {"deploy", "2"},
-                                           {"search", "c"},
-                                           {"x86", "t"},
-                                           {"nosuchword", "s"}};
+                                     {"cache", "m", "s"},
+                                     {"search", "sort", "s"},
+                                     {"st", "sc", "t"},
+                                     {"v2", "s"},
+                                     {"404", "t"},
+                                     {"foo", "bar", "s"},
+                                     {"well", "known", "t"},
+                                     {"resume", "s"},
+                                     {"strasse", "t"},
+                                     {"caf", "s"},
+                                     {"\u65e5\u672c", "s"},
+                                     {"\u0441\u0435\u0440\u0432\u0435\u0440", "t"},
+                                     {"\u0939\u093f\u0928\u094d\u0926\u0940", "s"},
+                                     {"\u03c3\u03c6\u03ac\u03bb\u03bc\u03b1", "p"},
+                                     {"pa\"rser", "s"},
+                                     {"deploy", "2"},
+                                     {"search", "c"},
+                                     {"x86", "t"},
+                                     {"nosuchword", "s"}};
+    // Letters in under half the rows, after common and rare words, and a common pair.
+    const std::vector<QStringList> later{
+        {"session", "k"}, {"parser", "q"}, {"token", "x"},   {"parser", "n"},
+        {"stream", "w"},  {"st", "m"},     {"deploy", "i"},  {"stream", "u"},
+        {"token", "l"},   {"cache", "j"},  {"session", "y"}, {"deploy", "staging", "k"},
+        {"session", "x"}, {"stream", "x"}};
+    const std::size_t firstLater = queries.size();
+    queries.insert(queries.end(), later.begin(), later.end());
+    // The shares of rows the letters compared were in: each kind must have been ranked here.
+    bool fewRows = false, middling = false, noRows = false, nearRanked = false;
     int compared = 0;
-    for (const QStringList& terms : queries) {
+    for (std::size_t q = 0; q < queries.size(); ++q) {
+        const QStringList& terms = queries[q];
+        const bool mayHandOver = q >= firstLater;
         const QString letter = terms.back();
         SqlStatement count(db, "SELECT count(*) FROM sessions_fts WHERE sessions_fts MATCH ?",
                            {SessionIndex::phrase(letter)});
         ASSERT_TRUE(count.step());
-        // Only a letter of settled weight is ranked outside.
-        if (2 * count.integer(0) < rows)
-            continue;
-        for (int table = 0; table < 2; ++table) {
-            for (const bool near : {false, true}) {
-                for (const int limit : {4, 40}) {
-                    QStringList phrases;
-                    for (const QString& term : terms)
-                        phrases << SessionIndex::phrase(term);
-                    const QString match =
-                        near ? "NEAR(" + phrases.join(' ') + ", 10)" : phrases.join(' ');
-                    const std::string what = match.toStdString() + " on " + tableNames[table] +
-                                             " limit " + std::to_string(limit);
-                    const std::vector<Ranked> want = reference(db, tableNames[table], match, limit);
-                    TopRows::Ask ask;
-                    ask.table = tableNames[table];
-                    ask.stems = table == 1;
-                    ask.terms = terms;
-                    ask.near = near;
-                    ask.limit = limit;
-                    ask.columnWeights = weights;
-                    ask.open = QString(SessionHit::markStart);
-                    ask.close = QString(SessionHit::markEnd);
-                    const auto got = TopRows::rows(
-                        db, rank, ask,
-                        [&](const QString& others, int n) {
-                            std::vector<SearchPasses::Row> out;
-                            for (const Ranked& r : reference(db, tableNames[table], others, n)) {
-                                SearchPasses::Row row;
-                                row.session.ref = r.row;
-                                row.rank = r.rank;
-                                out.push_back(row);
-                            }
-                            return std::optional(out);
-                        },
-                        {});
-                    ASSERT_TRUE(got) << what;
-                    ASSERT_EQ(got->size(), want.size()) << what;
-                    std::vector<qint64> refs;
-                    for (const SearchPasses::Row& row : *got)
-                        refs.push_back(row.session.ref);
-                    const auto passages = TopRows::passages(db, ask, refs);
-                    ASSERT_TRUE(passages) << what;
-                    for (std::size_t i = 0; i < want.size(); ++i) {
-                        const SearchPasses::Row& row = (*got)[i];
-                        ASSERT_EQ(row.session.ref, want[i].row) << what << " #" << i;
-                        EXPECT_NEAR(row.rank, want[i].rank, 1e-12 * std::abs(want[i].rank))
-                            << what << " #" << i;
-                        const auto passage = passages->find(row.session.ref);
-                        ASSERT_NE(passage, passages->end()) << what;
-                        EXPECT_EQ(passage->second.snippet, want[i].snippet) << what << " #" << i;
-                        EXPECT_EQ(passage->second.title, want[i].title) << what << " #" << i;
+        const std::int64_t having = count.integer(0);
+        const auto spread = LetterCounts::spreadOf(db, LetterCounts::letterOf(letter[0].unicode()));
+        ASSERT_TRUE(spread) << letter.toStdString();
+        ASSERT_EQ(spread->having, having) << letter.toStdString();
+        ASSERT_EQ(spread->rows, rows);
+        std::vector<std::optional<LetterCounts::Spread>> known{spread};
+        // Without the counts only a letter of settled weight is ranked outside.
+        if (2 * having >= rows)
+            known.push_back(std::nullopt);
+        for (const auto& letterRows : known)
+            for (int table = 0; table < 2; ++table) {
+                for (const bool near : {false, true}) {
+                    for (const int limit : {4, 40}) {
+                        QStringList phrases;
+                        for (const QString& term : terms)
+                            phrases << SessionIndex::phrase(term);
+                        const QString match =
+                            near ? "NEAR(" + phrases.join(' ') + ", 10)" : phrases.join(' ');
+                        const std::string what = match.toStdString() + " on " + tableNames[table] +
+                                                 " limit " + std::to_string(limit) +
+                                                 (letterRows ? " counted" : "");
+                        const std::vector<Ranked> want =
+                            reference(db, tableNames[table], match, limit);
+                        TopRows::Ask ask;
+                        ask.table = tableNames[table];
+                        ask.stems = table == 1;
+                        ask.terms = terms;
+                        ask.near = near;
+                        ask.limit = limit;
+                        ask.columnWeights = weights;
+                        ask.open = QString(SessionHit::markStart);
+                        ask.close = QString(SessionHit::markEnd);
+                        ask.letterRows = letterRows;
+                        const auto got =
+                            TopRows::rows(db, rank, ask,
+                                          [&](const QString& others, int n) {
+                                              std::vector<SearchPasses::Row> out;
+                                              for (const Ranked& r :
+                                                   reference(db, tableNames[table], others, n)) {
+                                                  SearchPasses::Row row;
+                                                  row.session.ref = r.row;
+                                                  row.rank = r.rank;
+                                                  out.push_back(row);
+                                              }
+                                              return std::optional(out);
+                                          },
+                                          {});
+                        // Where the top cannot be had from the rows worth reading, the
+                        // statement answers: near each other, whose matches are fewer than the
+                        // other words' alone, or for the later queries, whose other words are
+                        // common or whose letter is rare.
+                        if (!got && (near || mayHandOver))
+                            continue;
+                        ASSERT_TRUE(got) << what;
+                        ASSERT_EQ(got->size(), want.size()) << what;
+                        std::vector<qint64> refs;
+                        for (const SearchPasses::Row& row : *got)
+                            refs.push_back(row.session.ref);
+                        const auto passages = TopRows::passages(db, ask, refs);
+                        ASSERT_TRUE(passages) << what;
+                        for (std::size_t i = 0; i < want.size(); ++i) {
+                            const SearchPasses::Row& row = (*got)[i];
+                            ASSERT_EQ(row.session.ref, want[i].row) << what << " #" << i;
+                            EXPECT_NEAR(row.rank, want[i].rank, 1e-12 * std::abs(want[i].rank))
+                                << what << " #" << i;
+                            const auto passage = passages->find(row.session.ref);
+                            ASSERT_NE(passage, passages->end()) << what;
+                            EXPECT_EQ(passage->second.snippet, want[i].snippet)
+                                << what << " #" << i;
+                            EXPECT_EQ(passage->second.title, want[i].title) << what << " #" << i;
+                        }
+                        compared += static_cast<int>(want.size());
+                        if (letterRows && !want.empty()) {
+                            fewRows = fewRows || (having > 0 && 5 * having < rows);
+                            middling = middling || (4 * having > rows && 2 * having < rows);
+                        }
+                        noRows = noRows || having == 0;
+                        nearRanked = nearRanked || (near && !want.empty());
                     }
-                    compared += static_cast<int>(want.size());
                 }
             }
-        }
     }
     EXPECT_GT(compared, 0);
+
+    // A word in every row scores alike in each, within the letter's bound all the way down the
+    // rows worth reading: the top cannot settle there, and the walk hands over to the statement
+    // after one statement of the other words, not two.
+    {
+        TopRows::Ask ask;
+        ask.table = tableNames[0];
+        ask.terms = {"the", "w"};
+        ask.limit = 40;
+        ask.columnWeights = weights;
+        ask.letterRows = LetterCounts::spreadOf(db, 'w');
+        int statements = 0;
+        const auto got =
+            TopRows::rows(db, rank, ask,
+                          [&](const QString& others, int n) {
+                              ++statements;
+                              std::vector<SearchPasses::Row> out;
+                              for (const Ranked& r : reference(db, tableNames[0], others, n)) {
+                                  SearchPasses::Row row;
+                                  row.session.ref = r.row;
+                                  row.rank = r.rank;
+                                  out.push_back(row);
+                              }
+                              return std::optional(out);
+                          },
+                          {});
+        EXPECT_FALSE(got);
+        EXPECT_EQ(statements, 1);
+    }
+    EXPECT_TRUE(fewRows);
+    EXPECT_TRUE(middling);
+    EXPECT_TRUE(noRows);
+    EXPECT_TRUE(nearRanked);
 }
 
 // The prefixes of two letters that stemming keeps, as the stem table's own tokenizer stems every
