@@ -208,11 +208,12 @@ BENCHMARK(BM_ColdBuildFloor)
     ->UseRealTime();
 
 // The index's two full-text tables, contentless, and a row's insert into each.
-const char* const schemaTables =
-    "CREATE VIRTUAL TABLE exact USING fts5(title, prompts, folder, replies, content = '', "
-    "tokenize = 'unicode61 remove_diacritics 2', prefix = '2 3 4'); CREATE VIRTUAL TABLE stems "
-    "USING fts5(title, prompts, folder, replies, content = '', tokenize = 'porter unicode61 "
-    "remove_diacritics 2')";
+const std::string schemaTables =
+    std::string("CREATE VIRTUAL TABLE exact USING fts5(title, prompts, folder, replies, content "
+                "= '', ") +
+    IndexSchema::exactOptions +
+    "); CREATE VIRTUAL TABLE stems USING fts5(title, prompts, folder, replies, content = '', " +
+    IndexSchema::stemOptions + ")";
 const std::vector<const char*> schemaInserts{
     "INSERT INTO exact(rowid, title, prompts, folder, replies) VALUES(?5, ?1, ?2, ?3, ?4)",
     "INSERT INTO stems(rowid, title, prompts, folder, replies) VALUES(?5, ?1, ?2, ?3, ?4)"};
@@ -221,7 +222,7 @@ const std::vector<const char*> schemaInserts{
 // each row given to both. Contentless: an external-content table writes the same shadow tables
 // on an insert (it never reads its content then), so this is what the index's two cost alone.
 void BM_ColdBuildSchemaFloor(benchmark::State& state) {
-    coldFloor(state, "schema", schemaTables, schemaInserts);
+    coldFloor(state, "schema", schemaTables.c_str(), schemaInserts);
 }
 BENCHMARK(BM_ColdBuildSchemaFloor)
     ->Apply(homeSizes)
@@ -231,7 +232,7 @@ BENCHMARK(BM_ColdBuildSchemaFloor)
 
 // The same two tables written in the build's transactions: what its commits cost the tables.
 void BM_ColdBuildSchemaFloorBatched(benchmark::State& state) {
-    coldFloor(state, "batched", schemaTables, schemaInserts, true);
+    coldFloor(state, "batched", schemaTables.c_str(), schemaInserts, true);
 }
 BENCHMARK(BM_ColdBuildSchemaFloorBatched)
     ->Apply(homeSizes)

@@ -95,12 +95,6 @@ void SpinningLogo::follow() {
     }
 }
 
-void SpinningLogo::geometryChange(const QRectF& now, const QRectF& before) {
-    QQuickFramebufferObject::geometryChange(now, before);
-    if (now.size() != before.size())
-        frames_.clear(); // a turn of the old size would never show again
-}
-
 void SpinningLogo::itemChange(ItemChange change, const ItemChangeData& data) {
     QQuickFramebufferObject::itemChange(change, data);
     if (change == ItemSceneChange)

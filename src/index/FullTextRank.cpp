@@ -111,7 +111,6 @@ void FullTextRank::install(SqlDatabase& db, const char* lengths) {
     held_ = false;
     looked_ = 0;
     revision_ = {-1, -1};
-    letterRows_.clear();
     if (fts5_api* api = FullTextApi::of(db))
         api->xCreateFunction(api, "sessionrank", this, rank, nullptr);
 }
@@ -123,18 +122,6 @@ void FullTextRank::follow(const std::pair<std::int64_t, std::int64_t>& revision)
     held_ = false;
     lengths_.clear();
     looked_ = 0;
-    letterRows_.clear();
-}
-
-std::optional<std::pair<std::int64_t, std::int64_t>> FullTextRank::letterRows(char letter) const {
-    const auto found = letterRows_.find(letter);
-    if (found == letterRows_.end())
-        return std::nullopt;
-    return found->second;
-}
-
-void FullTextRank::keepLetterRows(char letter, std::int64_t rows, std::int64_t having) {
-    letterRows_[letter] = {rows, having};
 }
 
 void FullTextRank::expect(std::int64_t matches, std::int64_t rows) {

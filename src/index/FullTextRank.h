@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -56,10 +55,6 @@ public:
         std::vector<double> idf;
         double averageLength = 0;
     };
-    // The table's rows and a letter's, exact, as the letter counts gave them in this revision:
-    // kept so that a search reads the counts once for each letter, not once for each statement.
-    std::optional<std::pair<std::int64_t, std::int64_t>> letterRows(char letter) const;
-    void keepLetterRows(char letter, std::int64_t rows, std::int64_t having);
     const std::optional<Weights>& lastWeights() const { return weights_; }
     void forgetWeights() { weights_.reset(); }
     void worked(Weights weights) { weights_ = std::move(weights); }
@@ -75,5 +70,4 @@ private:
     std::pair<std::int64_t, std::int64_t> revision_{-1, -1};
     std::vector<std::int64_t> atLeast_;
     std::optional<Weights> weights_;
-    std::map<char, std::pair<std::int64_t, std::int64_t>> letterRows_;
 };

@@ -5,6 +5,12 @@
 #include "platform/SqlStatement.h"
 
 #include <sqlite3.h>
+#include <string>
+
+namespace IndexSchema {
+const char* const exactOptions = "tokenize = 'unicode61 remove_diacritics 2', prefix = '2 3 4'";
+const char* const stemOptions = "tokenize = 'porter unicode61 remove_diacritics 2'";
+} // namespace IndexSchema
 
 namespace {
 
@@ -47,14 +53,14 @@ const char* const createColumns =
 // table's own size and most of a build's time, so only the exact table, which serves
 // as-you-type, indexes two to four letters; a single letter, which begins a large share of all
 // words, would cost as much as the others and is left to the merge, as are the stems.
-const char* const createFullText =
-    "CREATE VIRTUAL TABLE IF NOT EXISTS sessions_fts USING fts5(title, prompts, folder, replies, "
-    "content = 'session_columns', content_rowid = 'id', tokenize = 'unicode61 remove_diacritics "
-    "2', prefix = '2 3 4')";
-const char* const createStems =
-    "CREATE VIRTUAL TABLE IF NOT EXISTS sessions_stem USING fts5(title, prompts, folder, "
-    "replies, content = 'session_columns', content_rowid = 'id', tokenize = 'porter unicode61 "
-    "remove_diacritics 2')";
+const std::string createFullText =
+    std::string("CREATE VIRTUAL TABLE IF NOT EXISTS sessions_fts USING fts5(title, prompts, "
+                "folder, replies, content = 'session_columns', content_rowid = 'id', ") +
+    IndexSchema::exactOptions + ")";
+const std::string createStems =
+    std::string("CREATE VIRTUAL TABLE IF NOT EXISTS sessions_stem USING fts5(title, prompts, "
+                "folder, replies, content = 'session_columns', content_rowid = 'id', ") +
+    IndexSchema::stemOptions + ")";
 
 // The vocabulary's words of one first character with their sessions, under the revision of the
 // exact table they were counted in (SessionVocabulary).
@@ -132,8 +138,8 @@ void create(SqlDatabase& db) {
         SqlStatement::exec(
             db, "ALTER TABLE sessions ADD COLUMN summary_turns INTEGER NOT NULL DEFAULT 0");
     }
-    for (const char* sql : {createTexts, createTurns, createColumns, createFullText, createStems,
-                            createVocabularySlices, createUnsynced})
+    for (const char* sql : {createTexts, createTurns, createColumns, createFullText.c_str(),
+                            createStems.c_str(), createVocabularySlices, createUnsynced})
         SqlStatement::exec(db, sql);
     LetterCounts::create(db);
 }

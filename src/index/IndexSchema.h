@@ -18,6 +18,9 @@ constexpr int version = 5;
 // The lengths in characters of the word prefixes the exact full-text table indexes; the stem
 // table indexes none.
 constexpr int indexedPrefixes[] = {2, 3, 4};
+// The full-text tables' options after their columns: the exact table and the stem table.
+extern const char* const exactOptions;
+extern const char* const stemOptions;
 // How long a connection to the index waits for another's write before it gives up.
 constexpr int busyWaitMilliseconds = 2000;
 

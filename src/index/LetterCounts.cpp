@@ -308,15 +308,6 @@ std::optional<Spread> spreadOf(SqlDatabase& db, char letter) {
     return out;
 }
 
-std::optional<Spread> spreadOf(SqlDatabase& db, FullTextRank& rank, char letter) {
-    if (const auto kept = rank.letterRows(letter))
-        return Spread{kept->first, kept->second};
-    const auto spread = spreadOf(db, letter);
-    if (spread)
-        rank.keepLetterRows(letter, spread->rows, spread->having);
-    return spread;
-}
-
 std::optional<std::array<std::uint64_t, 4>> rowCounts(SqlDatabase& db, std::int64_t row,
                                                       char letter) {
     const int slot = slotOf(static_cast<unsigned char>(letter));

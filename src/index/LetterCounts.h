@@ -43,8 +43,6 @@ struct Spread {
     std::int64_t having = 0;
 };
 std::optional<Spread> spreadOf(SqlDatabase& db, char letter);
-// The same, read once in the revision `rank` follows.
-std::optional<Spread> spreadOf(SqlDatabase& db, FullTextRank& rank, char letter);
 
 // The row's tokens beginning with the letter, in each column; none when the row has no counts
 // or its record is damaged.

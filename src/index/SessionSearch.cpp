@@ -243,9 +243,7 @@ void SessionSearch::rank(std::map<QString, Ranked>& ranked, const std::vector<Pa
         if (pass.terms.size() >= 2 && isOneLetter(pass.terms.back()) &&
             std::none_of(pass.terms.begin(), pass.terms.end() - 1, isOneLetter)) {
             // Complete counts give the letter's rows exactly, and so its weight, however rare.
-            ask.letterRows =
-                LetterCounts::spreadOf(store_.db(), store_.rank(),
-                                       LetterCounts::letterOf(pass.terms.back().front().unicode()));
+            ask.letterRows = spreadOf(pass.terms.back());
             if (ask.letterRows || rowsAtLeast(pass.terms.back()) >= 0)
                 outside[i] = std::move(ask);
         }
@@ -352,13 +350,21 @@ std::optional<std::vector<SearchPasses::Row>> SessionSearch::rowsOfLetter(const 
     return rows;
 }
 
+std::optional<LetterCounts::Spread> SessionSearch::spreadOf(const QString& letter) {
+    const char l = LetterCounts::letterOf(letter.front().unicode());
+    if (const auto found = spreads_.find(l); found != spreads_.end())
+        return found->second;
+    auto spread = LetterCounts::spreadOf(store_.db(), l);
+    // Counts still being filled answer later; only what they gave is kept.
+    if (spread)
+        spreads_.emplace(l, *spread);
+    return spread;
+}
+
 std::int64_t SessionSearch::rowsAtLeast(const QString& prefix) {
     if (const auto found = letterRows_.find(prefix); found != letterRows_.end())
         return found->second;
-    if (const auto spread = prefix.size() == 1
-                                ? LetterCounts::spreadOf(
-                                      store_.db(), LetterCounts::letterOf(prefix.front().unicode()))
-                                : std::nullopt) {
+    if (const auto spread = prefix.size() == 1 ? spreadOf(prefix) : std::nullopt) {
         const std::int64_t least = 2 * spread->having >= spread->rows ? spread->having : -1;
         letterRows_.emplace(prefix, least);
         return least;
@@ -527,8 +533,10 @@ std::vector<SessionHit> SessionSearch::search(const QString& query, int limit, c
         const std::pair<std::int64_t, std::int64_t> revision = store_.revision();
         store_.rank().follow(revision);
         passes_.follow(revision);
-        if (revision != revision_)
+        if (revision != revision_) {
             letterRows_.clear();
+            spreads_.clear();
+        }
         revision_ = revision;
         std::map<QString, Ranked> ranked;
         std::vector<Pass> first{{words, phrases(words, " "), 1.0}};

@@ -376,27 +376,23 @@ std::optional<std::vector<SearchPasses::Row>> rows(SqlDatabase& db, FullTextRank
     };
 
     std::vector<SearchPasses::Row> best;
-    // Keeps the best rows read; whether a row after candidate `last` can still reach them: it
-    // scores at most that one's score and the letter's bound, and a margin of rounding keeps a
-    // tie with it from being cut.
-    auto settle = [&best, &ask, bound](std::size_t last,
-                                       const std::vector<SearchPasses::Row>& read) {
-        std::sort(best.begin(), best.end(), before);
-        if (best.size() > static_cast<std::size_t>(ask.limit))
-            best.resize(static_cast<std::size_t>(ask.limit));
-        const double rank = read[last].rank;
-        const double margin = 1e-9 * (1.0 + std::abs(rank));
-        return best.size() == static_cast<std::size_t>(ask.limit) &&
-               best.back().rank < rank - bound - margin;
-    };
     // Whether the top as it stands would settle by a row that ranks `furthest` on the other
-    // words (`best` sorted by settle()). Rows further down hold the top's last below that rank
-    // and the bound only where they score close to their bound, which rows ranked lower on the
+    // words (`best` sorted by settle() below). Rows further down hold the top's last below that
+    // rank and the bound only where they score close to their bound, which rows ranked lower on the
     // other words seldom do: where it would not, the walk hands over rather than read on. A top
-    // not yet full is taken at its last so far.
+    // not yet full is taken at its last so far. A margin of rounding keeps a tie from being cut.
     auto couldSettle = [&best, bound](double furthest) {
         return best.empty() ||
                best.back().rank < furthest - bound - 1e-9 * (1.0 + std::abs(furthest));
+    };
+    // Keeps the best rows read; whether a row after candidate `last` can still reach them: it
+    // scores at most that one's score and the letter's bound.
+    auto settle = [&best, &ask, &couldSettle](std::size_t last,
+                                              const std::vector<SearchPasses::Row>& read) {
+        std::sort(best.begin(), best.end(), before);
+        if (best.size() > static_cast<std::size_t>(ask.limit))
+            best.resize(static_cast<std::size_t>(ask.limit));
+        return best.size() == static_cast<std::size_t>(ask.limit) && couldSettle(read[last].rank);
     };
     // With all the other words' matches and a letter at its floor weight, a row scores as it
     // ranks on the other words, to the bound: the top read so far foretells the top. Near

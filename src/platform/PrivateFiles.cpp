@@ -172,9 +172,10 @@ bool flushData(const QString& path) {
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    ::fdatasync(fd);
+    struct stat st {};
+    const bool done = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fdatasync(fd) == 0;
     ::close(fd);
-    return true;
+    return done;
 }
 
 } // namespace PrivateFiles

@@ -68,7 +68,7 @@ Status restrictMode(const QString& path);
 Status moveAside(const QString& from, const QString& to);
 
 // Flushes a regular file's data to disk through a descriptor of its own, a link not followed;
-// false where nothing could be opened there.
+// false where no regular file is there or the flush failed.
 bool flushData(const QString& path);
 
 } // namespace PrivateFiles

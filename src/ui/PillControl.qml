@@ -54,7 +54,7 @@ Item {
                 readonly property bool disabled: rules.disabled[index] === true
                 readonly property bool iconic: !!control.icons[index]
                 // Sized by what it draws: the icon, else the label.
-                implicitWidth: Math.max((iconic ? glyph.iconWidth : label.implicitWidth)
+                implicitWidth: Math.max((iconic ? Metrics.pillIconWidth : label.implicitWidth)
                                         + 2 * control.horizontalPadding, control.minWidth)
                 implicitHeight: Math.max(label.implicitHeight, control.pillHeight)
                 width: control.fill
@@ -82,7 +82,6 @@ Item {
                 }
                 Symbol {
                     id: glyph
-                    readonly property real iconWidth: Metrics.pillIconWidth
                     anchors.fill: parent
                     visible: pill.iconic
                     name: control.icons[pill.index] || ""

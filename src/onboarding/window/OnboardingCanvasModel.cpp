@@ -18,7 +18,7 @@ OnboardingCanvasModel::OnboardingCanvasModel(OnboardingModel& model, bool reduce
         if (field == F::step || field == F::install)
             emit changed();
         if (field == F::step)
-            publishCovers();
+            publishCovers(intro()); // the intro begins with its field whole
     });
     connect(&model.setup(), &OnboardingSetup::changed, this, [this](OnboardingSetup::Field field) {
         if (field == OnboardingSetup::Field::showProgress)
@@ -27,8 +27,7 @@ OnboardingCanvasModel::OnboardingCanvasModel(OnboardingModel& model, bool reduce
     covers_ = intro();
 }
 
-void OnboardingCanvasModel::publishCovers() {
-    const bool covers = intro() && fieldWhole_;
+void OnboardingCanvasModel::publishCovers(bool covers) {
     if (covers == covers_)
         return;
     covers_ = covers;
@@ -99,8 +98,7 @@ QVariantMap OnboardingCanvasModel::introFrame() {
     const QDateTime now = model_->now();
     IntroTimeline::Frame f = IntroTimeline::frame(model_->intro().time(now), reduceMotion_);
     f.waiting = model_->intro().startingUpProgress(now);
-    fieldWhole_ = f.fieldWhole();
-    publishCovers();
+    publishCovers(intro() && f.fieldWhole());
     return {{QStringLiteral("reveal"), f.reveal},
             {QStringLiteral("wipe"), f.wipe},
             {QStringLiteral("wordmarkOpacity"), f.wordmarkOpacity},

@@ -90,12 +90,11 @@ signals:
     void introCoversChanged();
 
 private:
-    void publishCovers();
+    void publishCovers(bool covers);
 
     QPointer<OnboardingModel> model_;
     bool reduceMotion_;
     MenuPreview preview_;
     // Whole until a frame of the intro shows it wiped.
-    bool fieldWhole_ = true;
     bool covers_ = false;
 };
