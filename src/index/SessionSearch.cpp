@@ -215,8 +215,9 @@ void SessionSearch::rank(std::map<QString, Ranked>& ranked, const std::vector<Pa
         for (const QString& term : passes[i / tableCount].terms)
             atLeast[i].push_back(isOneLetter(term) || shortOnStems(i, term) ? rowsAtLeast(term)
                                                                             : -1);
-    // A statement whose last word is one letter of settled weight, after words that are not,
-    // is ranked on the rows the other words find (TopRows). Any statement with a one-letter word,
+    // A statement still to run whose last word is one letter, after words that are not, is
+    // ranked on the rows the other words find (TopRows) where the letter's weight is known: from
+    // complete letter counts, or settled at its floor. Any statement with a one-letter word,
     // or on the stem table with two letters that stemming keeps, has its passages marked the
     // same way, reading only the rows shown, where FTS5 would merge the prefix's lists again.
     // (Two letters last are left to FTS5 with their count known: the other words' best rows
@@ -240,7 +241,7 @@ void SessionSearch::rank(std::map<QString, Ranked>& ranked, const std::vector<Pa
         ask.open = QString(SessionHit::markStart);
         ask.close = QString(SessionHit::markEnd);
         marked[i] = ask;
-        if (pass.terms.size() >= 2 && isOneLetter(pass.terms.back()) &&
+        if (!rows[i] && pass.terms.size() >= 2 && isOneLetter(pass.terms.back()) &&
             std::none_of(pass.terms.begin(), pass.terms.end() - 1, isOneLetter)) {
             // Complete counts give the letter's rows exactly, and so its weight, however rare.
             ask.letterRows = spreadOf(pass.terms.back());
