@@ -19,6 +19,13 @@ public:
 
     bool isOpen() const { return tokenizer_ != nullptr; }
 
+    // The exact table's rule for ASCII: its letters and digits make tokens, folded to lower
+    // case, and every other ASCII character separates them; so ASCII text can be read without
+    // the tokenizer.
+    static constexpr bool isAsciiTokenByte(char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    }
+
     // Each token of the text in order with its byte range, as a document's (or as a query's
     // prefix phrase); an SQLite result code.
     using Token = std::function<void(std::string_view token, int start, int end)>;

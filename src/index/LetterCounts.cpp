@@ -26,12 +26,8 @@ int slotOf(unsigned char c) {
     return -1;
 }
 
-bool isTokenByte(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 bool isSeparator(char c) {
-    return !(static_cast<unsigned char>(c) & 0x80) && !isTokenByte(c);
+    return !(static_cast<unsigned char>(c) & 0x80) && !FullTextTokens::isAsciiTokenByte(c);
 }
 
 // Counts the first letters of each column's tokens. unicode61 takes the letters and digits of

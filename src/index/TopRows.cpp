@@ -83,10 +83,6 @@ bool isAscii(std::string_view text) {
     return true;
 }
 
-bool isTokenByte(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 // The tokens of a column in order, as the exact table's tokenizer gives them. unicode61 takes
 // the letters and digits of ASCII text as its tokens, folded to lower case, and everything else
 // as what separates them: such text is read here, and any other by the tokenizer itself.
@@ -96,13 +92,13 @@ template <typename F> int scan(const FullTextTokens& exact, std::string_view tex
     std::string token;
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
-        while (i < n && !isTokenByte(text[i]))
+        while (i < n && !FullTextTokens::isAsciiTokenByte(text[i]))
             ++i;
         if (i == n)
             break;
         const std::size_t start = i;
         token.clear();
-        for (; i < n && isTokenByte(text[i]); ++i)
+        for (; i < n && FullTextTokens::isAsciiTokenByte(text[i]); ++i)
             token += (text[i] >= 'A' && text[i] <= 'Z') ? char(text[i] + 32) : text[i];
         each(std::string_view(token), static_cast<int>(start), static_cast<int>(i));
     }
