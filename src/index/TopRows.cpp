@@ -124,6 +124,24 @@ std::string_view viewOf(const QByteArray& bytes) {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
+// Whether each phrase matches half the table's rows or more.
+bool allAtFloor(SqlDatabase& db, const char* table, const QStringList& phrases) {
+    SqlStatement all(db, SqlStatement::kept,
+                     QString("SELECT count(*) FROM %1_docsize").arg(table).toUtf8().constData());
+    if (!all.step())
+        return false;
+    const std::int64_t rows = all.integer(0);
+    for (const QString& phrase : phrases) {
+        SqlStatement q(
+            db, SqlStatement::kept,
+            QString("SELECT count(*) FROM %1 WHERE %1 MATCH ?").arg(table).toUtf8().constData(),
+            {phrase});
+        if (!q.step() || FullTextRank::idfOf(rows, q.integer(0)) != floorWeight)
+            return false;
+    }
+    return true;
+}
+
 bool nearGroups(std::vector<std::vector<std::int64_t>>& lists, const std::vector<Phrase>& phrases);
 
 // Each phrase's places in the row (column << 32 | offset), each column's tokens' byte ranges
@@ -371,6 +389,13 @@ std::optional<std::vector<SearchPasses::Row>> rows(SqlDatabase& db, FullTextRank
         return ask.columnWeights.size() > column ? ask.columnWeights[column] : 1.0;
     };
 
+    // Near each other with every phrase at bm25's floor weight (each in half the rows or more),
+    // the letter's bound is as large as any row's whole score, so no row read tells that the
+    // rest fall short: the walk would read to its cap and hand over all the same. Counting the
+    // other words' rows costs far less than ranking them.
+    if (ask.near && idf == floorWeight && allAtFloor(db, ask.table, others))
+        return std::nullopt;
+
     std::vector<SearchPasses::Row> best;
     // Whether the top as it stands would settle by a row that ranks `furthest` on the other
     // words (`best` sorted by settle() below). Rows further down hold the top's last below that
@@ -397,7 +422,10 @@ std::optional<std::vector<SearchPasses::Row>> rows(SqlDatabase& db, FullTextRank
     const bool foreseen = !ask.near && idf == floorWeight;
     std::size_t seen = 0;
     std::int64_t matched = 0; // candidates that hold the whole query
-    int asked = ask.limit + 16;
+    // Near each other, about one row of the other words in three holds the letter near them, so
+    // a top takes about three rows read for each of its own. The statement ranks every row of
+    // the other words whatever it is asked for: asking once for those spares asking again.
+    int asked = ask.near ? 3 * ask.limit + 16 : ask.limit + 16;
     // Past this many rows read, the statement costs less.
     const int most = std::max(8 * ask.limit, 320);
     for (;;) {
