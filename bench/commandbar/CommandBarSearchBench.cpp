@@ -4,7 +4,8 @@
 // does; a keystroke whose rows a later one overtook is counted as dropped. Each query class
 // (whole words, prefixes, several words, misspellings, every prefix of several words) is also
 // timed one query at a time. Each is beside its floor: a plain FTS5 MATCH ... LIMIT 40 of the
-// same words over the same table, with no ranking, on a connection of its own. Reports
+// same words over the same table, with no ranking, on a connection of its own; typing is also
+// beside the schema's floor, FTS5's own ranked statements on both tables. Reports
 // p50/p95/max per keystroke and the load average at the time. BM_SlowestTypedKeys names the
 // keystrokes that bound the rest.
 #include "commandbar/CommandBarModel.h"
@@ -19,8 +20,10 @@
 #include <QFile>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <future>
 #include <random>
 #include <sqlite3.h>
 
@@ -225,6 +228,47 @@ void BM_TypingAtPaceFloor(benchmark::State& state) {
     percentiles(state, times);
 }
 
+// The schema's floor: FTS5's own ranked statement for the same words (each a prefix, all of
+// them) on each of the index's two tables side by side, the stock bm25 with the search's column
+// weights, as many rows as a search takes from each. It has no near pass and marks no passages.
+void BM_TypingAtPaceSchemaFloor(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    SyntheticHome::of(size).index();
+    const QStringList keys = everyKey(SyntheticQueries::of(SyntheticHome::of(size)).typed);
+    std::vector<double> times;
+    for (auto _ : state) {
+        std::array<SqlDatabase, 2> dbs;
+        for (SqlDatabase& db : dbs)
+            db.open(QFile::encodeName(SyntheticHome::of(size).indexPath()), SQLITE_OPEN_READONLY);
+        for (const QString& key : keys) {
+            const QStringList words = SessionIndex::searchTerms(key);
+            if (words.isEmpty())
+                continue;
+            QStringList phrases;
+            for (const QString& word : words)
+                phrases << SessionIndex::phrase(word);
+            auto ranked = [&phrases](SqlDatabase& db, const char* table) {
+                SqlStatement q(db,
+                               QString("SELECT rowid FROM %1 WHERE %1 MATCH ? ORDER BY bm25(%1, "
+                                       "10.0, 4.0, 3.0, 1.0) LIMIT 80")
+                                   .arg(table),
+                               {phrases.join(' ')});
+                int rows = 0;
+                while (q.step())
+                    ++rows;
+                return rows;
+            };
+            QElapsedTimer clock;
+            clock.start();
+            auto stems = std::async(std::launch::async, ranked, std::ref(dbs[1]), "sessions_stem");
+            benchmark::DoNotOptimize(ranked(dbs[0], "sessions_fts"));
+            benchmark::DoNotOptimize(stems.get());
+            times.push_back(double(clock.nsecsElapsed()) / 1e6);
+        }
+    }
+    percentiles(state, times);
+}
+
 void sizes(benchmark::internal::Benchmark* benchmark) {
     benchmark->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 }
@@ -279,6 +323,7 @@ void BM_SlowestTypedKeys(benchmark::State& state) {
 
 BENCHMARK(BM_TypingAtPace)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TypingAtPaceFloor)->Apply(sizes);
+BENCHMARK(BM_TypingAtPaceSchemaFloor)->Apply(sizes);
 BENCHMARK(BM_SlowestTypedKeys)
     ->Arg(10000)
     ->Arg(50000)
