@@ -113,6 +113,14 @@ void keystrokes(benchmark::State& state, Typed typed) {
     state.counters["rows"] = double(rows) / double(times.size());
 }
 
+// The floors' match for a query: its words, each a prefix, all of them; empty for none.
+QString everyPrefix(const QString& query) {
+    QStringList phrases;
+    for (const QString& word : SessionIndex::searchTerms(query))
+        phrases << SessionIndex::phrase(word);
+    return phrases.join(' ');
+}
+
 // The floor: a plain FTS5 query for the same words (each a prefix, all of them) over the exact
 // table, the first 40 rows in row order, unranked, on a connection of its own.
 std::vector<double> plainMatches(int size, const QStringList& typedQueries) {
@@ -120,16 +128,13 @@ std::vector<double> plainMatches(int size, const QStringList& typedQueries) {
     db.open(QFile::encodeName(SyntheticHome::of(size).indexPath()), SQLITE_OPEN_READONLY);
     std::vector<double> times;
     for (const QString& query : typedQueries) {
-        const QStringList words = SessionIndex::searchTerms(query);
-        if (words.isEmpty())
+        const QString match = everyPrefix(query);
+        if (match.isEmpty())
             continue;
-        QStringList phrases;
-        for (const QString& word : words)
-            phrases << SessionIndex::phrase(word);
         QElapsedTimer clock;
         clock.start();
         SqlStatement q(db, "SELECT rowid FROM sessions_fts WHERE sessions_fts MATCH ? LIMIT 40",
-                       {phrases.join(' ')});
+                       {match});
         int rows = 0;
         while (q.step())
             ++rows;
@@ -241,18 +246,15 @@ void BM_TypingAtPaceSchemaFloor(benchmark::State& state) {
         for (SqlDatabase& db : dbs)
             db.open(QFile::encodeName(SyntheticHome::of(size).indexPath()), SQLITE_OPEN_READONLY);
         for (const QString& key : keys) {
-            const QStringList words = SessionIndex::searchTerms(key);
-            if (words.isEmpty())
+            const QString match = everyPrefix(key);
+            if (match.isEmpty())
                 continue;
-            QStringList phrases;
-            for (const QString& word : words)
-                phrases << SessionIndex::phrase(word);
-            auto ranked = [&phrases](SqlDatabase& db, const char* table) {
+            auto ranked = [&match](SqlDatabase& db, const char* table) {
                 SqlStatement q(db,
                                QString("SELECT rowid FROM %1 WHERE %1 MATCH ? ORDER BY bm25(%1, "
                                        "10.0, 4.0, 3.0, 1.0) LIMIT 80")
                                    .arg(table),
-                               {phrases.join(' ')});
+                               {match});
                 int rows = 0;
                 while (q.step())
                     ++rows;
