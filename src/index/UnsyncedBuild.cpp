@@ -1,18 +1,10 @@
 #include "index/UnsyncedBuild.h"
 
 #include "platform/PrivateFiles.h"
+#include "platform/ProcReader.h"
 #include "platform/SqlStatement.h"
 
-#include <QFile>
-
 namespace {
-
-QString bootID() {
-    QFile file("/proc/sys/kernel/random/boot_id");
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLatin1(file.readAll().trimmed());
-}
 
 // The boots whose marks the file carries.
 QStringList marks(SqlDatabase& db) {
@@ -33,7 +25,7 @@ void flush(const QString& path) {
 namespace UnsyncedBuild {
 
 bool begin(SqlDatabase& db, const QString& path) {
-    const QString boot = bootID();
+    const QString boot = ProcReader::bootId();
     if (boot.isEmpty() ||
         !SqlStatement::exec(db, "INSERT INTO unsynced_build(boot) VALUES(?)", {boot}))
         return false;
@@ -61,7 +53,7 @@ void end(SqlDatabase& db, const QString& path) {
 
 bool interrupted(SqlDatabase& db) {
     const QStringList boots = marks(db);
-    return !boots.isEmpty() && boots != QStringList{bootID()};
+    return !boots.isEmpty() && boots != QStringList{ProcReader::bootId()};
 }
 
 void settle(SqlDatabase& db, const QString& path) {

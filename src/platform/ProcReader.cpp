@@ -132,6 +132,11 @@ std::optional<QByteArray> file(pid_t pid, const char* name) {
     return readWhole(path(pid, name).constData());
 }
 
+QString bootId() {
+    const auto id = readWhole("/proc/sys/kernel/random/boot_id");
+    return id ? QString::fromLatin1(id->trimmed()) : QString();
+}
+
 std::optional<QString> link(pid_t pid, const char* name) {
     char buffer[PATH_MAX + 32];
     const ssize_t n = ::readlink(path(pid, name).constData(), buffer, sizeof buffer);

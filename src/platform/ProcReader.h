@@ -50,5 +50,7 @@ QString withoutDeletedMark(const QString& link);
 // stay the same from one read to the next.
 double bootTime();
 long clockTicks();
+// The kernel's id of this boot; empty where it cannot be read.
+QString bootId();
 
 } // namespace ProcReader
