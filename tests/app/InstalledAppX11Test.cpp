@@ -176,16 +176,19 @@ TEST(InstalledAppX11, RunsFromItsPrefixWithoutTheTreesItWasBuiltIn) {
 
     // Its session tools answer from the index the app keeps, in the app and in their own
     // executable beside it, which Deep Search runs.
-    for (const QString& tool : {app, prefix + "/bin/corvane-session-tool"})
+    for (const QString& tool : {app, prefix + "/bin/corvane-session-tool"}) {
+        Finished last;
         EXPECT_TRUE(waitUntil(
             [&] {
-                return run("unshare",
+                last = run("unshare",
                            outOfReach({tool, "--session-tool", "search", "flux", "capacitor"}),
-                           environment)
-                    .output.contains("the flux capacitor overheats after the refactor");
+                           environment);
+                return last.output.contains("the flux capacitor overheats after the refactor");
             },
             60s))
-            << tool.toStdString();
+            << tool.toStdString() << " answered " << last.status << ":\n"
+            << last.output.toStdString();
+    }
 
     // Deep Search: the installed engine answers through the stand-in gateway with the session,
     // which Return then resumes in the terminal.

@@ -189,7 +189,7 @@ TEST(PelmScenario, DelaysAndAStubbornProcessHoldOnAsAsked) {
 }
 
 TEST(PelmScenario, AGrandchildKeepsTheOutputOpenAfterTheCliExits) {
-    TestEnvironment::setEnv("PELM_STANDIN_SCENARIO", R"({"grandchild_seconds": 2})");
+    TestEnvironment::setEnv("PELM_STANDIN_SCENARIO", R"({"grandchild_seconds": 30})");
     PelmResult result = runPelm({"account", "status"});
     EXPECT_EQ(result.status, 0);
     QFile file(standinFolder() + "/grandchild.pid");
