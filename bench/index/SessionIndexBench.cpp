@@ -211,7 +211,7 @@ BENCHMARK(BM_ColdBuildFloor)
 const std::string schemaTables =
     std::string("CREATE VIRTUAL TABLE exact USING fts5(title, prompts, folder, replies, content "
                 "= '', ") +
-    IndexSchema::exactOptions +
+    IndexSchema::exactOptions() +
     "); CREATE VIRTUAL TABLE stems USING fts5(title, prompts, folder, replies, content = '', " +
     IndexSchema::stemOptions + ")";
 const std::vector<const char*> schemaInserts{

@@ -8,7 +8,12 @@
 #include <string>
 
 namespace IndexSchema {
-const char* const exactOptions = "tokenize = 'unicode61 remove_diacritics 2', prefix = '2 3 4'";
+std::string exactOptions() {
+    std::string prefixes;
+    for (const int length : indexedPrefixes)
+        prefixes += (prefixes.empty() ? "" : " ") + std::to_string(length);
+    return "tokenize = 'unicode61 remove_diacritics 2', prefix = '" + prefixes + "'";
+}
 const char* const stemOptions = "tokenize = 'porter unicode61 remove_diacritics 2'";
 } // namespace IndexSchema
 
@@ -56,7 +61,7 @@ const char* const createColumns =
 const std::string createFullText =
     std::string("CREATE VIRTUAL TABLE IF NOT EXISTS sessions_fts USING fts5(title, prompts, "
                 "folder, replies, content = 'session_columns', content_rowid = 'id', ") +
-    IndexSchema::exactOptions + ")";
+    IndexSchema::exactOptions() + ")";
 const std::string createStems =
     std::string("CREATE VIRTUAL TABLE IF NOT EXISTS sessions_stem USING fts5(title, prompts, "
                 "folder, replies, content = 'session_columns', content_rowid = 'id', ") +

@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 class SqlDatabase;
@@ -18,8 +19,9 @@ constexpr int version = 5;
 // The lengths in characters of the word prefixes the exact full-text table indexes; the stem
 // table indexes none.
 constexpr int indexedPrefixes[] = {2, 3, 4};
-// The full-text tables' options after their columns: the exact table and the stem table.
-extern const char* const exactOptions;
+// The full-text tables' options after their columns: the exact table (its prefixes those
+// above) and the stem table.
+std::string exactOptions();
 extern const char* const stemOptions;
 // How long a connection to the index waits for another's write before it gives up.
 constexpr int busyWaitMilliseconds = 2000;
