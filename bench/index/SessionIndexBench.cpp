@@ -60,6 +60,11 @@ void homeSizes(benchmark::internal::Benchmark* benchmark) {
     benchmark->Arg(200)->Arg(2000)->Arg(10000)->Arg(50000);
 }
 
+// A build or a load is timed once per home, by the clock on the wall: it runs on other threads.
+void onceOverEachHome(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Apply(homeSizes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 benchmark::Counter transcriptRate(const benchmark::State& state, const SyntheticHome& home) {
     return benchmark::Counter(static_cast<double>(home.transcriptBytes) / 1e6 *
                                   static_cast<double>(state.iterations()),
@@ -105,11 +110,7 @@ void BM_ColdBuild(benchmark::State& state) {
     state.counters["transcript_MB"] = static_cast<double>(home.transcriptBytes) / 1e6;
     state.counters["peak_RSS_MB"] = peakMegabytes();
 }
-BENCHMARK(BM_ColdBuild)
-    ->Apply(homeSizes)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_ColdBuild)->Apply(onceOverEachHome);
 
 // A floor of a cold build: the same transcripts read and their rows prepared as the build does
 // (timed, since the build pays for it too), then the same text loaded by prepared statements
@@ -201,11 +202,7 @@ void BM_ColdBuildFloor(benchmark::State& state) {
               "CREATE VIRTUAL TABLE plain USING fts5(title, prompts, folder, replies)",
               {"INSERT INTO plain(title, prompts, folder, replies) VALUES(?1, ?2, ?3, ?4)"});
 }
-BENCHMARK(BM_ColdBuildFloor)
-    ->Apply(homeSizes)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_ColdBuildFloor)->Apply(onceOverEachHome);
 
 // The index's two full-text tables, contentless, and a row's insert into each.
 const std::string schemaTables =
@@ -224,21 +221,13 @@ const std::vector<const char*> schemaInserts{
 void BM_ColdBuildSchemaFloor(benchmark::State& state) {
     coldFloor(state, "schema", schemaTables.c_str(), schemaInserts);
 }
-BENCHMARK(BM_ColdBuildSchemaFloor)
-    ->Apply(homeSizes)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_ColdBuildSchemaFloor)->Apply(onceOverEachHome);
 
 // The same two tables written in the build's transactions: what its commits cost the tables.
 void BM_ColdBuildSchemaFloorBatched(benchmark::State& state) {
     coldFloor(state, "batched", schemaTables.c_str(), schemaInserts, true);
 }
-BENCHMARK(BM_ColdBuildSchemaFloorBatched)
-    ->Apply(homeSizes)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_ColdBuildSchemaFloorBatched)->Apply(onceOverEachHome);
 
 // The reading share of a cold build: listing and loading every transcript, storing nothing.
 void BM_ListAndLoad(benchmark::State& state) {
@@ -253,11 +242,7 @@ void BM_ListAndLoad(benchmark::State& state) {
     }
     state.counters["transcript_MB_per_s"] = transcriptRate(state, home);
 }
-BENCHMARK(BM_ListAndLoad)
-    ->Apply(homeSizes)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_ListAndLoad)->Apply(onceOverEachHome);
 
 void BM_UnchangedRefresh(benchmark::State& state) {
     const SyntheticHome& home = SyntheticHome::of(static_cast<int>(state.range(0)));
