@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace ProcReader {
@@ -176,6 +177,64 @@ std::optional<QString> ttyPath(std::uint64_t number) {
         return std::nullopt;
     const QString target = QString::fromUtf8(buffer, static_cast<int>(n));
     return "/dev/" + target.mid(target.lastIndexOf('/') + 1);
+}
+
+std::optional<TerminalFile> terminalFile(pid_t pid, std::uint64_t ttyNumber) {
+    if (ttyNumber == 0)
+        return std::nullopt;
+    const unsigned major = (ttyNumber >> 8) & 0xfff;
+    const unsigned minor = (ttyNumber & 0xff) | ((ttyNumber >> 12) & 0xfff00);
+    const dev_t device = makedev(major, minor);
+    for (const char* stream : {"fd/0", "fd/1", "fd/2"}) {
+        struct stat info {};
+        if (::stat(path(pid, stream).constData(), &info) == 0 && S_ISCHR(info.st_mode) &&
+            info.st_rdev == device)
+            return TerminalFile{info.st_dev, info.st_rdev};
+    }
+    return std::nullopt;
+}
+
+std::optional<LockedFile> parseLockLine(std::string_view line) {
+    // "1: FLOCK  ADVISORY  WRITE 26428 fe:00:10953604 0 EOF"; a waiter's line has "->".
+    std::vector<std::string_view> words;
+    while (!line.empty() && words.size() < 6) {
+        const auto start = line.find_first_not_of(" \t");
+        if (start == std::string_view::npos)
+            break;
+        line.remove_prefix(start);
+        const auto end = line.find_first_of(" \t");
+        words.push_back(line.substr(0, end));
+        line.remove_prefix(end == std::string_view::npos ? line.size() : end);
+    }
+    if (words.size() < 6 || words[1] == "->" || words[3] != "WRITE")
+        return std::nullopt;
+    const std::string_view file = words[5];
+    const auto first = file.find(':');
+    const auto second = file.find(':', first == std::string_view::npos ? 0 : first + 1);
+    if (first == std::string_view::npos || second == std::string_view::npos)
+        return std::nullopt;
+    unsigned major = 0, minor = 0;
+    const std::string_view majorText = file.substr(0, first);
+    const std::string_view minorText = file.substr(first + 1, second - first - 1);
+    const auto inode = number<std::uint64_t>(file.substr(second + 1));
+    if (std::from_chars(majorText.data(), majorText.data() + majorText.size(), major, 16).ec !=
+            std::errc() ||
+        std::from_chars(minorText.data(), minorText.data() + minorText.size(), minor, 16).ec !=
+            std::errc() ||
+        !inode)
+        return std::nullopt;
+    return LockedFile{makedev(major, minor), static_cast<ino_t>(*inode)};
+}
+
+std::vector<LockedFile> writeLocks() {
+    std::vector<LockedFile> out;
+    const auto data = readWhole("/proc/locks");
+    if (!data)
+        return out;
+    for (const QByteArray& line : data->split('\n'))
+        if (auto lock = parseLockLine(std::string_view(line.constData(), size_t(line.size()))))
+            out.push_back(*lock);
+    return out;
 }
 
 QString withoutDeletedMark(const QString& link) {

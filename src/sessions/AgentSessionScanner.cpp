@@ -160,6 +160,12 @@ std::vector<AgentSession> scan(const QString& home, const Environment& environme
         // there, where this app never looks: not a session of ours to list or restart.
         if (const auto theirs = startedHome(row.pid); theirs && !sameFolder(*theirs, home))
             continue;
+        // So does a Pi told by its environment to keep them in another folder than ours.
+        if (found->harness == QStringLiteral("pi") &&
+            !sameFolder(startedValue(row.pid, QStringLiteral("PI_CODING_AGENT_DIR"))
+                            .value_or(home + QStringLiteral("/.pi/agent")),
+                        SessionIDs::piHome(home, environment)))
+            continue;
 
         Candidate candidate{row, *found, {}, {}, {}, {}};
         QSet<qint32> visited;

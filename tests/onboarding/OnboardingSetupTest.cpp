@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -330,6 +331,47 @@ TEST(OnboardingSetup, SessionsStartedBeforeTheChangeAreOfferedARestart) {
     EXPECT_TRUE(m.restarts().showing());
     m.restarts().finish();
     EXPECT_EQ(m.step(), Step::menuBar);
+}
+
+// A restart that quit its session and could not start it again keeps the row, and its note names
+// the folder, so the user knows where to paste.
+TEST(OnboardingSetup, ARestartAllThatQuitButCouldNotResumeKeepsTheRowAndNamesTheFolder) {
+    OnboardingFixture f;
+    OnboardingFixture::standIn({"configure", "disconnect", "codex"});
+    AgentSession lost;
+    lost.harness = "codex";
+    lost.pid = 4244;
+    lost.started = QDateTime::currentSecsSinceEpoch() - 3600;
+    lost.tmux = "%3";
+    lost.busy = false;
+    lost.cwd = "/work/app";
+    lost.resume = AgentSession::Resume::session("thread-1");
+    AgentSession resumed = lost;
+    resumed.pid = 4245;
+    resumed.cwd = "/work/other";
+    std::vector<AgentSession> running{lost, resumed};
+    f.services.scanSessions = [&running](const QString&, const Environment&, bool) {
+        return running;
+    };
+    f.services.restart = [&](AgentSession s,
+                             Environment) -> QCoro::Task<std::optional<RestartHandOff>> {
+        running.erase(std::remove(running.begin(), running.end(), s), running.end());
+        if (s.pid != lost.pid)
+            co_return std::nullopt;
+        RestartHandOff handOff(s, "Codex in tmux quit but couldn't start again on its own.");
+        handOff.quit = true;
+        co_return handOff;
+    };
+    OnboardingModel& m = atAgents(f);
+    m.setUpWithoutConnectors();
+    ASSERT_TRUE(f.drive([&] { return settled(m); }));
+    ASSERT_EQ(m.restarts().restartable().size(), 2u);
+    m.restarts().restartAll();
+    ASSERT_TRUE(f.drive([&] { return !m.restarts().restartingAll(); }));
+    EXPECT_EQ(m.restarts().notice(), "In /work/app: Codex in tmux quit but couldn't start again on "
+                                     "its own. Its resume command is copied.");
+    ASSERT_TRUE(f.drive([&] { return m.restarts().sessions().size() == 1u; }, 5s));
+    EXPECT_EQ(m.restarts().sessions().front().pid, lost.pid);
 }
 
 TEST(OnboardingSetup, AManagedSetupNeedsTheAccountOfThePolicysDeployment) {

@@ -201,6 +201,29 @@ TEST_F(SessionScanTest, OurAgentUnderAnotherHomeIsNotListed) {
     EXPECT_EQ(sessions.front().resume, AgentSession::Resume::session("a1"));
 }
 
+TEST_F(SessionScanTest, APiKeepingItsTranscriptsElsewhereIsNotListed) {
+    const QString kitty = install("sessions-terminal", bin, "kitty");
+    const QString pi = install("agent-fake", bin, "node");
+    const QString cli = home + "/lib/pi-coding-agent/dist/cli.js";
+    started.push_back(start({kitty, pi, cli}, {{"PI_CODING_AGENT_DIR", home + "/other-pi"}}));
+    started.push_back(start({kitty, pi, cli}));
+    ASSERT_TRUE(waitUntil([&] {
+        int up = 0;
+        for (const auto& row : Scanner::processTable())
+            up += Scanner::executable(row.pid) == pi && row.tty &&
+                  Scanner::ttyIsRaw(*row.tty) == true;
+        return up == 2;
+    }));
+    const auto sessions = waitFor(1);
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(Scanner::startedValue(sessions.front().pid, "PI_CODING_AGENT_DIR"), std::nullopt);
+    // Ours when this app looks in the same folder.
+    environment["PI_CODING_AGENT_DIR"] = home + "/other-pi";
+    const auto moved = waitFor(1);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(Scanner::startedValue(moved.front().pid, "PI_CODING_AGENT_DIR"), home + "/other-pi");
+}
+
 TEST_F(SessionScanTest, AnotherUsersAgentIsNotListed) {
     if (::getuid() != 0)
         GTEST_SKIP() << "needs root to start a process as another user";
