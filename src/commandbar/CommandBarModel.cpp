@@ -306,13 +306,21 @@ void CommandBarModel::resume(const std::optional<CommandBarRow>& given, bool for
     startOrSayWhere(session, fork);
 }
 
-// A session whose folder is gone starts in the home folder, and the bar says so; else it closes.
+// A session whose folder is gone starts in the home folder, and the bar says so before it
+// closes; else it closes at once.
 void CommandBarModel::startOrSayWhere(const IndexedSession& session, bool fork) {
-    if (!session.isWeb() && SessionOpener::folderGone(session))
-        flash(SessionOpener::startsAtHomeNote(session), std::chrono::milliseconds(6000));
-    else
-        close();
     services_.openSession(session, fork, false);
+    if (session.isWeb() || !SessionOpener::folderGone(session)) {
+        close();
+        return;
+    }
+    flash(SessionOpener::startsAtHomeNote(session), homeNoteShown);
+    const int generation = noticeGeneration_;
+    QPointer<CommandBarModel> self(this);
+    services_.scheduler->after(homeNoteShown, [self, generation] {
+        if (self && self->noticeGeneration_ == generation && self->shown_)
+            self->close();
+    });
 }
 
 // A session that runs is shown where it runs; where that cannot be reached, or where it may

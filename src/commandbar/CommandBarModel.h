@@ -62,6 +62,8 @@ public:
     static constexpr std::chrono::seconds deepResumeWindow{1800};
     // How often the running sessions are scanned again while the bar is shown.
     static constexpr std::chrono::seconds runningInterval{5};
+    // How long the bar says that a session whose folder is gone starts in the home folder.
+    static constexpr std::chrono::milliseconds homeNoteShown{2500};
 
     CommandBarModel(SessionIndex& index, bool deepSearchAvailable, Services services);
     ~CommandBarModel() override;

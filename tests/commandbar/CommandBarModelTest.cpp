@@ -391,6 +391,8 @@ TEST(CommandBarQuickSearch, ARunningSessionIsBroughtForwardNeverStartedAgain) {
         EXPECT_EQ(bar.model->notice(),
                   QStringLiteral("The folder of \u201cClaude work\u201d is gone: /nowhere/gone. It "
                                  "starts in your home folder."));
+        bar.time.advance(CommandBarModel::homeNoteShown);
+        EXPECT_EQ(bar.closes, 1);
         EXPECT_EQ(SessionOpener::commandLine(bar.row(key(0)).session, false),
                   "cd -- " + AgentSessionScanner::quoted(QDir::homePath()) +
                       " && claude --resume s0");
