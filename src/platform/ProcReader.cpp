@@ -50,6 +50,22 @@ template <typename T> std::optional<T> number(std::string_view field) {
     return value;
 }
 
+// The first `count` words of the text, split at any of the separators.
+std::vector<std::string_view> words(std::string_view text, std::size_t count,
+                                    const char* separators) {
+    std::vector<std::string_view> out;
+    while (out.size() < count) {
+        const auto start = text.find_first_not_of(separators);
+        if (start == std::string_view::npos)
+            break;
+        text.remove_prefix(start);
+        const auto end = text.find_first_of(separators);
+        out.push_back(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end);
+    }
+    return out;
+}
+
 } // namespace
 
 std::optional<Stat> parseStat(std::string_view text) {
@@ -59,17 +75,7 @@ std::optional<Stat> parseStat(std::string_view text) {
         return std::nullopt;
     const auto pid = number<pid_t>(text.substr(0, open));
     // Fields after the name, from the state (field 3 of the file) on.
-    std::vector<std::string_view> fields;
-    std::string_view rest = text.substr(close + 1);
-    while (fields.size() < 20) {
-        const auto start = rest.find_first_not_of(" \n");
-        if (start == std::string_view::npos)
-            break;
-        rest.remove_prefix(start);
-        const auto end = rest.find_first_of(" \n");
-        fields.push_back(rest.substr(0, end));
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
-    }
+    const std::vector<std::string_view> fields = words(text.substr(close + 1), 20, " \n");
     if (!pid || fields.size() < 20 || fields[0].size() != 1)
         return std::nullopt;
     const auto parent = number<pid_t>(fields[1]);
@@ -196,19 +202,10 @@ std::optional<TerminalFile> terminalFile(pid_t pid, std::uint64_t ttyNumber) {
 
 std::optional<LockedFile> parseLockLine(std::string_view line) {
     // "1: FLOCK  ADVISORY  WRITE 26428 fe:00:10953604 0 EOF"; a waiter's line has "->".
-    std::vector<std::string_view> words;
-    while (!line.empty() && words.size() < 6) {
-        const auto start = line.find_first_not_of(" \t");
-        if (start == std::string_view::npos)
-            break;
-        line.remove_prefix(start);
-        const auto end = line.find_first_of(" \t");
-        words.push_back(line.substr(0, end));
-        line.remove_prefix(end == std::string_view::npos ? line.size() : end);
-    }
-    if (words.size() < 6 || words[1] == "->" || words[3] != "WRITE")
+    const std::vector<std::string_view> fields = words(line, 6, " \t");
+    if (fields.size() < 6 || fields[1] == "->" || fields[3] != "WRITE")
         return std::nullopt;
-    const std::string_view file = words[5];
+    const std::string_view file = fields[5];
     const auto first = file.find(':');
     const auto second = file.find(':', first == std::string_view::npos ? 0 : first + 1);
     if (first == std::string_view::npos || second == std::string_view::npos)

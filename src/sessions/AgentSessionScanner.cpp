@@ -33,13 +33,6 @@ bool ownTmux(const Process& server, const QString& path, quint32 user) {
     return (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-bool sameFolder(const QString& a, const QString& b) {
-    if (QDir::cleanPath(a) == QDir::cleanPath(b))
-        return true;
-    const auto realA = realPath(a), realB = realPath(b);
-    return realA && realB && *realA == *realB;
-}
-
 } // namespace
 
 const QMap<QString, QString>& terminalApps() {

@@ -163,6 +163,13 @@ std::optional<QString> realPath(const QString& path) {
     return QFile::decodeName(buffer);
 }
 
+bool sameFolder(const QString& a, const QString& b) {
+    if (QDir::cleanPath(a) == QDir::cleanPath(b))
+        return true;
+    const auto realA = realPath(a), realB = realPath(b);
+    return realA && realB && *realA == *realB;
+}
+
 std::optional<QString> folder(const std::optional<QString>& told,
                               const std::optional<QString>& current) {
     if (!told)

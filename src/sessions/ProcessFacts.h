@@ -48,6 +48,8 @@ bool hasExited(qint32 pid);
 std::optional<QString> folder(const std::optional<QString>& told,
                               const std::optional<QString>& current);
 std::optional<QString> realPath(const QString& path);
+// The same folder, as written or once links are resolved.
+bool sameFolder(const QString& a, const QString& b);
 bool toldFolderUncertain(const std::optional<QString>& told,
                          const std::optional<QString>& resolved);
 bool onPath(const QString& command, const Environment& environment);

@@ -2,21 +2,9 @@
 
 #include "sessions/ProcessFacts.h"
 
-#include <QDir>
 #include <QStringList>
 
 namespace SessionHolders {
-
-namespace {
-
-bool sameFolder(const QString& a, const QString& b) {
-    if (QDir::cleanPath(a) == QDir::cleanPath(b))
-        return true;
-    const auto realA = AgentSessionScanner::realPath(a), realB = AgentSessionScanner::realPath(b);
-    return realA && realB && *realA == *realB;
-}
-
-} // namespace
 
 Found find(const std::vector<AgentSession>& running, const QString& harness, const QString& id,
            const std::optional<QString>& folder) {
@@ -28,9 +16,9 @@ Found find(const std::vector<AgentSession>& running, const QString& harness, con
             continue;
         if (s.resume.isSession() && s.resume.id == id)
             found.holding.push_back(s);
-        else if (s.mayHold.contains(id) ||
-                 (s.resume.kind == AgentSession::Resume::Kind::Pick &&
-                  (!folder || folder->isEmpty() || !s.cwd || sameFolder(*folder, *s.cwd))))
+        else if (s.mayHold.contains(id) || (s.resume.kind == AgentSession::Resume::Kind::Pick &&
+                                            (!folder || folder->isEmpty() || !s.cwd ||
+                                             AgentSessionScanner::sameFolder(*folder, *s.cwd))))
             found.mayHold.push_back(s);
     }
     return found;

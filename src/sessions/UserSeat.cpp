@@ -11,13 +11,6 @@ namespace UserSeat {
 
 namespace {
 
-bool sameFolder(const QString& a, const QString& b) {
-    if (QDir::cleanPath(a) == QDir::cleanPath(b))
-        return true;
-    const auto realA = AgentSessionScanner::realPath(a), realB = AgentSessionScanner::realPath(b);
-    return realA && realB && *realA == *realB;
-}
-
 bool otherSession(const Process& process, const Here& here) {
     return here.loginSession && process.loginSession && *process.loginSession != *here.loginSession;
 }
@@ -49,7 +42,7 @@ Table table() {
 bool sitsHere(qint32 pid, const Table& table, const Here& here) {
     const auto start = table.find(pid);
     if (start == table.end() || otherSession(*start, here) ||
-        (start->home && !sameFolder(*start->home, here.home)))
+        (start->home && !AgentSessionScanner::sameFolder(*start->home, here.home)))
         return false;
     QSet<qint32> visited;
     for (auto current = start; current != table.end() && current->pid > 1;

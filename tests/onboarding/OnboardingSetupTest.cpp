@@ -275,16 +275,22 @@ TEST(OnboardingSetup, ConnectorsAreEnabledForTheSelectedAgentsThatLackThem) {
     }
 }
 
-TEST(OnboardingSetup, SessionsStartedBeforeTheChangeAreOfferedARestart) {
-    OnboardingFixture f;
-    OnboardingFixture::standIn({"configure", "disconnect", "codex"});
+// An idle Codex in tmux that started an hour ago, before the change.
+AgentSession idleCodex(qint32 pid) {
     AgentSession session;
     session.harness = "codex";
-    session.pid = 4242;
+    session.pid = pid;
     session.started = QDateTime::currentSecsSinceEpoch() - 3600;
     session.tmux = "%3";
     session.busy = false;
     session.resume = AgentSession::Resume::session("thread-1");
+    return session;
+}
+
+TEST(OnboardingSetup, SessionsStartedBeforeTheChangeAreOfferedARestart) {
+    OnboardingFixture f;
+    OnboardingFixture::standIn({"configure", "disconnect", "codex"});
+    AgentSession session = idleCodex(4242);
     AgentSession other = session;
     other.pid = 4243;
     std::vector<AgentSession> running{session, other};
@@ -338,14 +344,8 @@ TEST(OnboardingSetup, SessionsStartedBeforeTheChangeAreOfferedARestart) {
 TEST(OnboardingSetup, ARestartAllThatQuitButCouldNotResumeKeepsTheRowAndNamesTheFolder) {
     OnboardingFixture f;
     OnboardingFixture::standIn({"configure", "disconnect", "codex"});
-    AgentSession lost;
-    lost.harness = "codex";
-    lost.pid = 4244;
-    lost.started = QDateTime::currentSecsSinceEpoch() - 3600;
-    lost.tmux = "%3";
-    lost.busy = false;
+    AgentSession lost = idleCodex(4244);
     lost.cwd = "/work/app";
-    lost.resume = AgentSession::Resume::session("thread-1");
     AgentSession resumed = lost;
     resumed.pid = 4245;
     resumed.cwd = "/work/other";
