@@ -283,21 +283,30 @@ TEST(SessionRestartTest, ForegroundShellRules) {
 // A container (or a chroot with a devpts of its own) numbers its terminals from 0 too: a
 // program in the foreground of its pts/N is not in the foreground of ours.
 TEST_F(RestartTabTest, APtyOfAnotherNameSpaceWithTheSameNumberIsAnotherTerminal) {
-    if (run({"unshare", "-m", "true"}) != 0)
+    // Rootless, as a user's toolbox runs: a user name space of its own maps this user to root.
+    const QStringList unshare =
+        ::getuid() == 0 ? QStringList{"unshare", "-m"} : QStringList{"unshare", "-Urm"};
+    if (run(unshare + QStringList{"true"}) != 0)
         GTEST_SKIP() << "no mount name space here";
     const QString gui = install("sessions-terminal", bin, "wezterm-gui");
     AgentSession session = shellUnder(gui);
     ASSERT_NE(tty.number, 0u);
     const int number = session.tty.section('/', -1).toInt();
-    // Its own devpts, with terminals 0 to N each running a program in the foreground.
-    const QString socket = "pty-space-" + QString::number(::getpid());
+    // Its own devpts, with terminals 0 to N each running a program in the foreground; its tmux
+    // server's id is written out, to end it from here.
+    const QString socket = home + "/pty-space";
+    const QString server = home + "/pty-space.pid";
     const QString script = "mount -t devpts -o newinstance,ptmxmode=0666 devpts /dev/pts && "
-                           "mount --bind /dev/pts/ptmx /dev/ptmx && tmux -L " +
+                           "mount --bind /dev/pts/ptmx /dev/ptmx && tmux -S " +
                            socket + " new-session -d /bin/sleep 300 && for i in $(seq " +
-                           QString::number(number) + "); do tmux -L " + socket +
-                           " new-window -d /bin/sleep 300; done";
-    auto killed = qScopeGuard([&] { run({"tmux", "-L", socket, "kill-server"}); });
-    if (run({"unshare", "-m", "/bin/sh", "-c", script}) != 0)
+                           QString::number(number) + "); do tmux -S " + socket +
+                           " new-window -d /bin/sleep 300; done && tmux -S " + socket +
+                           " display-message -p '#{pid}' > " + server;
+    auto killed = qScopeGuard([&] {
+        if (const int pid = readFile(server).trimmed().toInt(); pid > 0)
+            ::kill(pid, SIGTERM);
+    });
+    if (run(unshare + QStringList{"/bin/sh", "-c", script}) != 0)
         GTEST_SKIP() << "no devpts of its own can be mounted here";
     bool collides = false;
     ASSERT_TRUE(waitUntil([&] {
