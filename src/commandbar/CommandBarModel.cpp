@@ -303,24 +303,8 @@ void CommandBarModel::resume(const std::optional<CommandBarRow>& given, bool for
         resumeOrBringForward(QPointer<CommandBarModel>(this), session);
         return;
     }
-    startOrSayWhere(session, fork);
-}
-
-// A session whose folder is gone starts in the home folder, and the bar says so before it
-// closes; else it closes at once.
-void CommandBarModel::startOrSayWhere(const IndexedSession& session, bool fork) {
+    close();
     services_.openSession(session, fork, false);
-    if (session.isWeb() || !SessionOpener::folderGone(session)) {
-        close();
-        return;
-    }
-    flash(SessionOpener::startsAtHomeNote(session), homeNoteShown);
-    const int generation = noticeGeneration_;
-    QPointer<CommandBarModel> self(this);
-    services_.scheduler->after(homeNoteShown, [self, generation] {
-        if (self && self->noticeGeneration_ == generation && self->shown_)
-            self->close();
-    });
 }
 
 // A session that runs is shown where it runs; where that cannot be reached, or where it may
@@ -352,7 +336,8 @@ QCoro::Task<void> CommandBarModel::resumeOrBringForward(QPointer<CommandBarModel
         self->flash(SessionOpener::goneFolderNote(session), shown);
         co_return;
     }
-    self->startOrSayWhere(session, false);
+    self->close();
+    self->services_.openSession(session, false, false);
 }
 
 void CommandBarModel::resume(qsizetype position) {

@@ -62,8 +62,6 @@ public:
     static constexpr std::chrono::seconds deepResumeWindow{1800};
     // How often the running sessions are scanned again while the bar is shown.
     static constexpr std::chrono::seconds runningInterval{5};
-    // How long the bar says that a session whose folder is gone starts in the home folder.
-    static constexpr std::chrono::milliseconds homeNoteShown{2500};
 
     CommandBarModel(SessionIndex& index, bool deepSearchAvailable, Services services);
     ~CommandBarModel() override;
@@ -207,7 +205,6 @@ private:
     void recount();
     void scheduleSummaries(std::chrono::seconds delay);
     void markRunning();
-    void startOrSayWhere(const IndexedSession& session, bool fork);
 
     static QCoro::Task<void> buildPreview(QPointer<CommandBarModel> self, int generation,
                                           CommandBarRow row, QString query);

@@ -217,7 +217,7 @@ void open(const IndexedSession& session, bool fork, bool inApp) {
             hooks().openURL(*link);
             return;
         }
-    const QString script = AgentSessionScanner::restartScript(commandLine(session, fork));
+    const QString script = AgentSessionScanner::restartScript(terminalLine(session, fork));
     const std::optional<TerminalTarget> target = hooks().terminal();
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
@@ -274,8 +274,13 @@ QString goneFolderNote(const IndexedSession& session) {
            QStringLiteral("\u201d is gone: ") + session.shortDirectory().value_or(QString());
 }
 
-QString startsAtHomeNote(const IndexedSession& session) {
-    return goneFolderNote(session) + QStringLiteral(". It starts in your home folder.");
+QString terminalLine(const IndexedSession& session, bool fork) {
+    if (!folderGone(session))
+        return commandLine(session, fork);
+    const QString note = QStringLiteral("Its folder ") + *session.cwd +
+                         QStringLiteral(" is gone: it starts in your home folder.");
+    return QStringLiteral("printf '%s\\n' ") + AgentSessionScanner::quoted(note) +
+           QStringLiteral("; ") + commandLine(session, fork);
 }
 
 QString commandLine(const IndexedSession& session, bool fork) {

@@ -79,9 +79,10 @@ bool folderGone(const IndexedSession& session);
 // fork it into any other): it is then not resumed at all.
 bool resumesOnlyInItsFolder(const IndexedSession& session);
 QString goneFolderNote(const IndexedSession& session);
-QString startsAtHomeNote(const IndexedSession& session);
 // The command line that opens it: in its folder, or in the home folder when that is gone.
 QString commandLine(const IndexedSession& session, bool fork);
+// The same as the terminal runs it: where the folder is gone, the window first says so.
+QString terminalLine(const IndexedSession& session, bool fork);
 
 // The desktop app's link for the session, when it applies and the app is installed.
 std::optional<QUrl> desktopAppURL(const IndexedSession& session, bool asked);

@@ -381,23 +381,6 @@ TEST(CommandBarQuickSearch, ARunningSessionIsBroughtForwardNeverStartedAgain) {
         EXPECT_EQ(bar.copied, c.copied ? QStringList{"claude --resume s0"} : QStringList());
     }
     {
-        // Any other agent's session whose folder is gone starts in the home folder, and says so.
-        Bar bar;
-        bar.sessions.add({.id = "s0", .title = "Claude work", .cwd = QString("/nowhere/gone")});
-        bar.open();
-        bar.model->resume(bar.row(key(0)), false);
-        ASSERT_EQ(bar.opened.size(), 1u);
-        EXPECT_EQ(bar.closes, 0);
-        EXPECT_EQ(bar.model->notice(),
-                  QStringLiteral("The folder of \u201cClaude work\u201d is gone: /nowhere/gone. It "
-                                 "starts in your home folder."));
-        bar.time.advance(CommandBarModel::homeNoteShown);
-        EXPECT_EQ(bar.closes, 1);
-        EXPECT_EQ(SessionOpener::commandLine(bar.row(key(0)).session, false),
-                  "cd -- " + AgentSessionScanner::quoted(QDir::homePath()) +
-                      " && claude --resume s0");
-    }
-    {
         // Resumed from elsewhere, the agent would look in the wrong project: the bar says so.
         Bar bar;
         bar.sessions.add(

@@ -160,13 +160,16 @@ TEST(SessionOpener, ChoosesTheWebPageThenTheDesktopLinkThenTheTerminal) {
          {"codex"},
          "codex://threads/a%26b%23c%2Fd",
          ""},
+        // The window says so, and the agent starts in the home folder.
         {"a folder that is gone: the home folder instead",
-         session("pi", "p1", std::nullopt, "/nowhere/gone"),
+         session("claude-code", "c1", std::nullopt, "/nowhere/gone"),
          false,
          false,
          {},
          "",
-         "cd -- " + AgentSessionScanner::quoted(QDir::homePath()) + " && pi --session p1"},
+         "printf '%s\\n' 'Its folder /nowhere/gone is gone: it starts in your home folder.'; cd "
+         "-- " +
+             AgentSessionScanner::quoted(QDir::homePath()) + " && claude --resume c1"},
     };
     for (const auto& c : cases) {
         Ways ways;
