@@ -136,6 +136,7 @@ TEST_F(DebianPackage, HoldsTheInstalledLayoutAndNothingOfTheBuildMachine) {
              " ./usr/share/man/man1/corvane.1.gz\n",
              " ./usr/share/doc/corvane/copyright\n",
              " ./usr/share/doc/corvane/changelog.gz\n",
+             " ./usr/share/lintian/overrides/corvane\n",
          })
         EXPECT_TRUE(files.contains(QRegularExpression(QString::fromLatin1(line)))) << line;
     // The npm packages' authors' settings stay out.
