@@ -67,17 +67,6 @@ QByteArray read(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A visible window of the process along the top of the screen: the status strip.
-bool stripShown(qint64 pid) {
-    const QStringList windows =
-        xdotool({"search", "--onlyvisible", "--pid", QString::number(pid)}).split('\n');
-    return std::any_of(windows.begin(), windows.end(), [](const QString& window) {
-        const QString geometry = xdotool({"getwindowgeometry", "--shell", window});
-        return geometry.contains("\nY=0\n") &&
-               geometry.section("HEIGHT=", 1).section('\n', 0, 0).toInt() < 60;
-    });
-}
-
 bool barShown() {
     return windowShown("Corvane Search");
 }

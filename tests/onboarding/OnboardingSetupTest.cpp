@@ -270,8 +270,9 @@ TEST(OnboardingSetup, ConnectorsAreEnabledForTheSelectedAgentsThatLackThem) {
         // The done note stays on the agent step; the progress page hands over to it.
         m.finishProgress();
         EXPECT_EQ(m.step(), row.note ? Step::harnesses : Step::connectors) << row.name;
-        if (row.note)
+        if (row.note) {
             EXPECT_EQ(m.doneNote(), row.note);
+        }
     }
 }
 
