@@ -15,7 +15,7 @@ bool OnboardingInstall::begin() {
         publish(*this, Field::state, state_, State::failed(PolicyDenied::description()));
         return false;
     }
-    publish(*this, Field::state, state_, State::checking());
+    publish(*this, Field::state, state_, State::checking().retry(state_));
     return true;
 }
 
@@ -25,9 +25,23 @@ void OnboardingInstall::setReady() {
 
 QCoro::Task<bool> OnboardingInstall::run(bool updating, std::function<QCoro::Task<bool>()> probe) {
     QPointer<OnboardingInstall> self(this);
-    publish(*this, Field::state, state_, State::installing(updating));
     TelemetryFields fields{{QStringLiteral("surface"), "onboarding"},
                            {QStringLiteral("updating"), updating}};
+    if (!context_.canInstall()) {
+        // The installer would only refuse: the page says what the user can do instead.
+        fields.insert_or_assign(QStringLiteral("reason"), "no_installer");
+        context_.recordResult(
+            QStringLiteral("cli_install"), fields,
+            std::make_exception_ptr(updating ? CLIError::outdated() : CLIError::missing()));
+        const QString found = context_.resolved ? context_.resolved->path : QStringLiteral("pelm");
+        publish(*this, Field::state, state_,
+                updating ? State::failed(QStringLiteral("The Pelm CLI at ") + found +
+                                         QStringLiteral(" is too old for this app. Run `pelm "
+                                                        "update` in a terminal, then press Retry."))
+                         : State::missingCLI());
+        co_return false;
+    }
+    publish(*this, Field::state, state_, State::installing(updating).retry(state_));
     auto installing = context_.runInstaller(updating);
     const std::optional<std::exception_ptr> error = co_await installing;
     if (!self)

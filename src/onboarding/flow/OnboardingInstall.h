@@ -19,11 +19,30 @@ public:
         enum class Case { checking, installing, failed, ready };
         Case which = Case::checking;
         bool updating = false; // installing only
-        QString message;       // failed only
+        QString message;       // failed, and a retry of it
+        // Failed: no CLI was found and this build cannot install one. Kept by a retry.
+        bool missing = false;
+        // Checking or installing again after a failure, whose words stay shown meanwhile.
+        bool retrying = false;
         static State checking() { return {}; }
         static State installing(bool updating) { return {Case::installing, updating, {}}; }
         static State failed(QString message) { return {Case::failed, false, std::move(message)}; }
+        static State missingCLI() {
+            State s = failed(QStringLiteral("Pelm CLI isn't installed."));
+            s.missing = true;
+            return s;
+        }
         static State ready() { return {Case::ready, false, {}}; }
+        // The same step again, over the failure `after` (none: a first try).
+        State retry(const State& after) const {
+            State s = *this;
+            if (after.which == Case::failed || after.retrying) {
+                s.message = after.message;
+                s.missing = after.missing;
+                s.retrying = true;
+            }
+            return s;
+        }
         bool operator==(const State&) const = default;
     };
     using Case = State::Case;
