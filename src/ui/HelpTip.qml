@@ -12,6 +12,8 @@ Item {
     property bool hovered: false
     // Where the tip's top edge sits, in the control's coordinates.
     property real below: parent ? parent.height : 0
+    // An item the tip must not cover (a notice under the control): the tip then shows above.
+    property Item keepClear: null
     readonly property bool shown: rest.shown
 
     width: parent ? parent.width : 0
@@ -46,7 +48,16 @@ Item {
             // Centred under the control, kept 6 points inside the surface.
             x: Math.round(Math.max(area.left + 6,
                                    Math.min((help.width - width) / 2, area.right - 6 - width)))
-            y: help.below + 4
+            y: {
+                const down = help.below + 4
+                const clear = help.keepClear
+                if (!clear || !clear.visible)
+                    return down
+                const r = help.mapFromItem(clear, 0, 0, clear.width, clear.height)
+                const covers = down < r.y + r.height && down + height > r.y
+                               && x < r.x + r.width && x + width > r.x
+                return covers ? -height - 4 : down
+            }
             width: Math.min(implicitWidth, 256)
             margins: 6
             padding: 0

@@ -197,6 +197,9 @@ TEST(OnboardingAppX11, EnterWalksTheStepsIntoTheMenuBar) {
     EXPECT_TRUE(waitUntil([&] { return app.strip().has_value(); }, 10s));
     // The flight ends at the status item with the question about login, which Enter answers.
     ASSERT_TRUE(waitUntil([&] { return app.prompt().has_value(); }, 10s));
+    // It hangs under the strip, its figure left whole.
+    if (const auto strip = app.strip(), prompt = app.prompt(); strip && prompt)
+        EXPECT_GT(prompt->top(), strip->bottom());
     xdotool({"key", "Return"});
     const QString entry =
         qEnvironmentVariable("XDG_CONFIG_HOME") + "/autostart/com.pelm.corvane.menu-bar.desktop";
@@ -217,9 +220,15 @@ TEST(OnboardingAppX11, TheConnectorsRowAndOnboardAgainOpenTheirWindows) {
     ASSERT_TRUE(app.click(strip->center()));
     ASSERT_TRUE(waitUntil(panel, 10s));
     ASSERT_TRUE(app.clickUntil("Connectors", window));
-    // The connectors-only window: its "Done" (Enter) closes it.
+    // The connectors-only window: its "Done" (Enter) closes it, and so does Escape.
     ASSERT_TRUE(waitUntil([&] { return app.find("Done").has_value(); }, 10s));
     xdotool({"key", "Return"});
+    ASSERT_TRUE(waitUntil([&] { return !app.onboarding(); }, 10s));
+    ASSERT_TRUE(app.click(strip->center()));
+    ASSERT_TRUE(waitUntil(panel, 10s));
+    ASSERT_TRUE(app.clickUntil("Connectors", window));
+    ASSERT_TRUE(waitUntil([&] { return app.find("Done").has_value(); }, 10s));
+    xdotool({"key", "Escape"});
     ASSERT_TRUE(waitUntil([&] { return !app.onboarding(); }, 10s));
 
     ASSERT_TRUE(app.click(strip->center()));

@@ -12,9 +12,11 @@
 #include "support/TestEnvironment.h"
 #include "support/TextLayoutCheck.h"
 #include "support/Wait.h"
+#include "ui/HoverDelay.h"
 #include "ui/ViewTestEnvironment.h"
 
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QQuickItem>
 #include <QScreen>
 #include <functional>
@@ -188,6 +190,102 @@ TEST(OnboardingLayout, ThePromptReadsWhole) {
             << state.toStdString() << ":\n  " << faults.join("\n  ").toStdString();
         // The next state's surface replaces this one, which deletes itself.
         window->close();
+    }
+}
+
+// A catalog that could not be read shows its message where the tiles would be; the window keeps
+// no room for tiles it has none of.
+TEST(OnboardingLayout, AFailedCatalogKeepsNoRoomForTiles) {
+    TestEnvironment::pinLocale("en_US");
+    ViewTestEnvironment env;
+    for (const char* page : {"connectors", "connectors-only"}) {
+        SCOPED_TRACE(page);
+        Shown shown(env, page);
+        ASSERT_TRUE(OnboardingPreview::apply(page, "failed", *shown.model, shown.clock.now()));
+        shown.open();
+        shown.settle();
+        const auto named = [&](const char* name) {
+            return QuickInput::find(shown.window->root(), [&](QQuickItem* i) {
+                return i->objectName() == QLatin1String(name) && i->isVisible();
+            });
+        };
+        QQuickItem* failure = named("failure");
+        QQuickItem* primary = named("primary");
+        ASSERT_TRUE(failure && primary);
+        const double gap = primary->mapRectToScene(primary->boundingRect()).top() -
+                           failure->mapRectToScene(failure->boundingRect()).bottom();
+        EXPECT_LE(gap, 40) << "empty room between the message and the buttons";
+    }
+}
+
+// What a page lays over itself leaves the page's own words readable: an agent tile's hover card
+// keeps clear of the setup button, a connector tile's tip of the notice under the tiles.
+TEST(OnboardingLayout, CardsAndTipsOverAPageLeaveItsButtonAndNoticeReadable) {
+    TestEnvironment::pinLocale("en_US");
+    ViewTestEnvironment env;
+    const auto typed = [](QQuickItem* i, const char* type) {
+        return QString::fromUtf8(i->metaObject()->className()).startsWith(type) && i->isVisible();
+    };
+    const auto global = [](QQuickItem* item) {
+        const QRectF scene = item->mapRectToScene(item->boundingRect());
+        return scene.translated(QPointF(item->window()->position()));
+    };
+    struct Row {
+        const char* page;
+        const char* state;
+        const char* tile;
+        const char* kept;
+    };
+    for (const Row& row : {Row{"agents", "list", "HarnessTileCell_QMLTYPE", "primary"},
+                           Row{"agents", "mixed", "HarnessTileCell_QMLTYPE", "primary"},
+                           Row{"agents", "many", "HarnessTileCell_QMLTYPE", "primary"},
+                           Row{"connectors", "notice", "ConnectorTileCell_QMLTYPE", "note"}}) {
+        SCOPED_TRACE(std::string(row.page) + " " + row.state);
+        Shown shown(env, row.page);
+        ASSERT_TRUE(OnboardingPreview::apply(row.page, row.state, *shown.model, shown.clock.now()));
+        shown.open();
+        shown.settle();
+        // The last tile with something to tell lies nearest what follows the tiles.
+        QQuickItem* tile = nullptr;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            const auto tells = [&] {
+                for (QQuickItem* child : item->childItems())
+                    if (typed(child, "HoverCard"))
+                        return child->property("active").toBool();
+                return true; // a connector's tip
+            };
+            if (typed(item, row.tile) && tells())
+                tile = item;
+            for (QQuickItem* child : item->childItems())
+                walk(child);
+        };
+        walk(shown.window->root());
+        QQuickItem* kept = QuickInput::find(shown.window->root(), [&](QQuickItem* i) {
+            return i->objectName() == QLatin1String(row.kept) && i->isVisible();
+        });
+        ASSERT_TRUE(tile && kept);
+        const QPointF at = tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 2));
+        QMouseEvent move(QEvent::MouseMove, at, shown.window->mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(shown.window.get(), &move);
+        env.pointer = shown.window->mapToGlobal(at);
+        for (int ms = 0; ms < HoverDelay::delay + 400; ms += 50) {
+            nextTurn();
+            env.advance(50);
+        }
+        // The hover card is a window of its own; the tip lies in the page's window.
+        std::optional<QRectF> over;
+        for (QWindow* w : QGuiApplication::topLevelWindows())
+            if (w != shown.window.get() && w->isVisible() && qobject_cast<QQuickWindow*>(w))
+                over = QRectF(w->geometry());
+        if (QQuickItem* tip =
+                QuickInput::find(shown.window->root()->window()->contentItem(),
+                                 [&](QQuickItem* i) { return typed(i, "QQuickPopupItem"); }))
+            over = global(tip);
+        ASSERT_TRUE(over) << "nothing opened over the tile";
+        EXPECT_FALSE(over->intersects(global(kept)))
+            << "over " << over->x() << "," << over->y() << " " << over->width() << "x"
+            << over->height() << " covers " << row.kept;
     }
 }
 
