@@ -266,14 +266,19 @@ Item {
                     height: 58
                     size: root.view.fieldSize
                     showsCaret: !root.view.sentToSlack
+                    // The text of the mode left to waits, like the prompt, for the prefix.
+                    opacity: prefix.leaving ? 0 : 1
                 }
                 PlainText {
                     id: prompt
+                    objectName: "prompt"
                     x: field.x + 2
                     y: 1
                     height: 58
                     verticalAlignment: Text.AlignVCenter
-                    visible: root.bar.query === ""
+                    // Not beside a send prefix on its way out: the new mode's prompt waits
+                    // until the prefix has gone.
+                    visible: root.bar.query === "" && !prefix.leaving
                     text: root.view.prompt
                     font.pixelSize: root.view.fieldSize
                     color: root.view.sentToSlack ? Colors.barText
@@ -283,11 +288,18 @@ Item {
                 Row {
                     id: prefix
                     objectName: "sendPrefix"
-                    readonly property sendPrefixValue send: root.view.sendPrefix
+                    // Leaving send mode fades out the prefix as it was last drawn, never one
+                    // emptied with the draft.
+                    readonly property sendPrefixValue live: root.view.sendPrefix
+                    property sendPrefixValue held
+                    onLiveChanged: if (live.shown) held = live
+                    Component.onCompleted: if (live.shown) held = live
+                    readonly property sendPrefixValue send: live.shown ? live : held
+                    readonly property bool leaving: !live.shown && visible
                     x: mark.x + mark.width + 12
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 7
-                    opacity: send.shown ? 1 : 0
+                    opacity: live.shown ? 1 : 0
                     visible: opacity > 0
                     Behavior on opacity {
                         enabled: !root.view.reduceMotion
@@ -364,9 +376,12 @@ Item {
             // ---- List area ----
             Item {
                 id: listArea
+                objectName: "listArea"
                 width: parent.width
                 height: 354
-                visible: !root.conversation
+                // Not while the card folds away from a conversation or the send pane: the
+                // list comes back with the list stage, not under the folding pane.
+                visible: !root.view.threadShown
                 clip: true
                 Item {
                     width: parent.width

@@ -5,6 +5,7 @@
 #include "commandbar/SharedChats.h"
 #include "resources/Fonts.h"
 #include "support/FakeScheduler.h"
+#include "support/TextLayoutCheck.h"
 #include "support/Wait.h"
 #include "ui/SteppedAnimationDriver.h"
 #include "ui/ViewEnvironment.h"
@@ -486,6 +487,54 @@ TEST(CommandBarViewGui, LeavingSendModeFadesOutThePaneAsItWasDrawn) {
         EXPECT_FALSE(Bar::drawn(pane));
         if (fromConversation)
             EXPECT_GE(fading, 5); // 160 ms of fade, not one frame
+    }
+}
+
+// Leaving send mode draws no bar of two modes in any frame: the prefix ("Send", the chat,
+// "to") fades out as it was last drawn and alone, the prompt and query of the mode the bar goes
+// back to come once it has gone, and the result list stays away while the card folds from the
+// send pane.
+TEST(CommandBarViewGui, LeavingSendModeNeverDrawsAMixedBar) {
+    for (const bool fromConversation : {false, true}) {
+        SCOPED_TRACE(fromConversation ? "from a conversation" : "from quick search");
+        Bar bar;
+        SharedChats::setPeople(
+            {{"U1", "Dana Scully", "dana@example.com", SlackPerson::Kind::person}});
+        bar.showWithRows();
+        if (fromConversation)
+            bar.converse();
+        bar.model().enterSend();
+        bar.time.advance(190ms);
+        QQuickItem* prefix = bar.item("sendPrefix");
+        ASSERT_TRUE(prefix);
+        ASSERT_TRUE(waitUntil([&] {
+            QCoreApplication::processEvents();
+            return Bar::drawn(prefix) && prefix->opacity() == 1;
+        }));
+        SteppedAnimationDriver frames;
+        bar.model().leaveSend();
+        int prefixFrames = 0;
+        for (int t = 0; t < 600; t += 10) {
+            bar.time.advance(10ms);
+            frames.step(10);
+            QCoreApplication::processEvents();
+            bar.grab();
+            TextLayoutCheck::keepPictures({bar.controller->panel()},
+                                          QStringLiteral("leaving send %1 %2 ms")
+                                              .arg(fromConversation)
+                                              .arg(t, 3, 10, QChar('0')));
+            if (Bar::drawn(prefix)) {
+                ++prefixFrames;
+                EXPECT_FALSE(Bar::drawn(bar.item("prompt"))) << t << " ms";
+                EXPECT_FALSE(Bar::drawn(bar.item("field"))) << t << " ms";
+                EXPECT_FALSE(prefix->property("send").value<SendPrefixValue>().shortTitle.isEmpty())
+                    << t << " ms: an emptied chat";
+            }
+            if (bar.view().stage() == Stage::folded)
+                EXPECT_FALSE(Bar::drawn(bar.item("listArea"))) << t << " ms";
+        }
+        EXPECT_GE(prefixFrames, 3) << "the prefix fades out, not away";
+        EXPECT_TRUE(Bar::drawn(bar.item("prompt")));
     }
 }
 
