@@ -3,7 +3,8 @@ import Corvane.UI
 import Corvane.Charts
 
 // The card of the groups folded into the donut's Other row: each member with a value, in
-// order, in a list 206 points wide that scrolls beyond 154 points.
+// order, in a list 206 points wide that scrolls beyond 154 points, fading out at the edge it
+// scrolls on from.
 Item {
     id: card
     required property HistoryDonutModel rules
@@ -25,6 +26,7 @@ Item {
         border.width: 1
     }
     Flickable {
+        id: list
         anchors.fill: parent
         contentHeight: members.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
@@ -68,5 +70,11 @@ Item {
                 }
             }
         }
+    }
+    ScrollCue {
+        anchors.fill: parent
+        view: list
+        surface: Colors.otherCardBackground
+        radius: Metrics.cardRadius
     }
 }
