@@ -7,6 +7,8 @@ import Corvane.Charts
 // scrolls on from.
 Item {
     id: card
+    // Opened by the user over the rows below it.
+    objectName: "overlay"
     required property HistoryDonutModel rules
     width: 206
     height: rules.cardHeight
