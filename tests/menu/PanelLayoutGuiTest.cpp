@@ -188,7 +188,6 @@ const std::map<QString, QString> waits = {
     {"recent14 by harness", groupingWhole},
     {"a picked range by cost center on the stand-in",
      groupingWhole + " and the chart's height laid out without a loop"},
-    {"Today with a long Other card", "the Other row counting what its card lists"},
 };
 
 // The values the panel's view models hold for what it draws: the header's figures, the
