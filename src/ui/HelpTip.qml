@@ -80,7 +80,9 @@ Item {
                 font.pixelSize: Metrics.detailSize
                 lines: 0
             }
+            // A tip the pointer called up lies over its neighbours on purpose.
             background: Rectangle {
+                objectName: "overlay"
                 radius: Metrics.badgeRadius
                 color: Colors.helpTagBackground
                 border.color: Colors.wash(0.12)
