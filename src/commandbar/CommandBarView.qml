@@ -266,8 +266,6 @@ Item {
                     height: 58
                     size: root.view.fieldSize
                     showsCaret: !root.view.sentToSlack
-                    // The text of the mode left to waits, like the prompt, for the prefix.
-                    opacity: prefix.leaving ? 0 : 1
                 }
                 PlainText {
                     id: prompt
@@ -276,9 +274,7 @@ Item {
                     y: 1
                     height: 58
                     verticalAlignment: Text.AlignVCenter
-                    // Not beside a send prefix on its way out: the new mode's prompt waits
-                    // until the prefix has gone.
-                    visible: root.bar.query === "" && !prefix.leaving
+                    visible: root.bar.query === ""
                     text: root.view.prompt
                     font.pixelSize: root.view.fieldSize
                     color: root.view.sentToSlack ? Colors.barText
@@ -288,19 +284,15 @@ Item {
                 Row {
                     id: prefix
                     objectName: "sendPrefix"
-                    // Leaving send mode fades out the prefix as it was last drawn, never one
-                    // emptied with the draft.
-                    readonly property sendPrefixValue live: root.view.sendPrefix
-                    property sendPrefixValue held
-                    onLiveChanged: if (live.shown) held = live
-                    Component.onCompleted: if (live.shown) held = live
-                    readonly property sendPrefixValue send: live.shown ? live : held
-                    readonly property bool leaving: !live.shown && visible
+                    readonly property sendPrefixValue send: root.view.sendPrefix
                     x: mark.x + mark.width + 12
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 7
-                    opacity: live.shown ? 1 : 0
-                    visible: opacity > 0
+                    // It fades in; leaving send mode takes it away in one step, the prompt and
+                    // query of the next mode showing in the same frame (a fading prefix would
+                    // stand beside them, or empty with the draft).
+                    visible: send.shown
+                    opacity: send.shown ? 1 : 0
                     Behavior on opacity {
                         enabled: !root.view.reduceMotion
                         NumberAnimation { duration: 120 }

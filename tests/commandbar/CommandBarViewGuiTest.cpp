@@ -491,9 +491,8 @@ TEST(CommandBarViewGui, LeavingSendModeFadesOutThePaneAsItWasDrawn) {
 }
 
 // Leaving send mode draws no bar of two modes in any frame: the prefix ("Send", the chat,
-// "to") fades out as it was last drawn and alone, the prompt and query of the mode the bar goes
-// back to come once it has gone, and the result list stays away while the card folds from the
-// send pane.
+// "to") goes in one step, the prompt of the mode the bar goes back to showing from the first
+// frame, and the result list stays away while the card folds from the send pane.
 TEST(CommandBarViewGui, LeavingSendModeNeverDrawsAMixedBar) {
     for (const bool fromConversation : {false, true}) {
         SCOPED_TRACE(fromConversation ? "from a conversation" : "from quick search");
@@ -513,7 +512,6 @@ TEST(CommandBarViewGui, LeavingSendModeNeverDrawsAMixedBar) {
         }));
         SteppedAnimationDriver frames;
         bar.model().leaveSend();
-        int prefixFrames = 0;
         for (int t = 0; t < 600; t += 10) {
             bar.time.advance(10ms);
             frames.step(10);
@@ -523,18 +521,11 @@ TEST(CommandBarViewGui, LeavingSendModeNeverDrawsAMixedBar) {
                                           QStringLiteral("leaving send %1 %2 ms")
                                               .arg(fromConversation)
                                               .arg(t, 3, 10, QChar('0')));
-            if (Bar::drawn(prefix)) {
-                ++prefixFrames;
-                EXPECT_FALSE(Bar::drawn(bar.item("prompt"))) << t << " ms";
-                EXPECT_FALSE(Bar::drawn(bar.item("field"))) << t << " ms";
-                EXPECT_FALSE(prefix->property("send").value<SendPrefixValue>().shortTitle.isEmpty())
-                    << t << " ms: an emptied chat";
-            }
+            EXPECT_FALSE(Bar::drawn(prefix)) << t << " ms";
+            EXPECT_TRUE(Bar::drawn(bar.item("prompt"))) << t << " ms";
             if (bar.view().stage() == Stage::folded)
                 EXPECT_FALSE(Bar::drawn(bar.item("listArea"))) << t << " ms";
         }
-        EXPECT_GE(prefixFrames, 3) << "the prefix fades out, not away";
-        EXPECT_TRUE(Bar::drawn(bar.item("prompt")));
     }
 }
 
