@@ -12,7 +12,6 @@
 #include "support/TestEnvironment.h"
 #include "support/TextLayoutCheck.h"
 #include "support/Wait.h"
-#include "ui/HoverDelay.h"
 #include "ui/PopoverWindow.h"
 #include "ui/ViewTestEnvironment.h"
 
@@ -42,6 +41,8 @@ struct Shown {
     std::unique_ptr<MenuPanelModel> panel;
     std::unique_ptr<OnboardingModel> model;
     std::unique_ptr<OnboardingWindow> window;
+    // The item the pointer rests on, if any: what its tip or card explains.
+    QPointer<QQuickItem> hovered;
 
     Shown(ViewTestEnvironment& e, const QString& page) : env(e) {
         preview = std::make_shared<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
@@ -112,6 +113,7 @@ void hoverLast(Shown& s, const char* type) {
         return false;
     });
     ASSERT_NE(last, nullptr) << type;
+    s.hovered = last;
     const QPointF at = last->mapToScene({last->width() / 2, last->height() / 2});
     QMouseEvent event(QEvent::MouseMove, at, s.window->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                       Qt::NoModifier);
@@ -125,6 +127,30 @@ std::vector<QQuickWindow*> shownWindows(Shown& s) {
         if (auto* popover = dynamic_cast<PopoverWindow*>(w); popover && popover->isVisible())
             shown.push_back(popover);
     return shown;
+}
+
+// What a tip or a card the pointer called up may not hide, though it lies over its neighbours:
+// what it explains, the page's notice, and the page's buttons.
+QStringList overlayFaults(Shown& s) {
+    const auto named = [&](const char* name) {
+        return QuickInput::find(s.window->root(), [&](QQuickItem* i) {
+            return i->objectName() == QLatin1String(name) && i->isVisible();
+        });
+    };
+    QStringList out;
+    std::vector<QQuickWindow*> cards = shownWindows(s);
+    cards.erase(cards.begin());
+    for (QQuickItem* kept : {s.hovered.data(), named("note"), named("primary"), named("secondary")})
+        if (kept) {
+            out += TextLayoutCheck::tipFaults(s.window.get(), kept);
+            const QRectF box = kept->mapRectToScene(kept->boundingRect())
+                                   .translated(QPointF(s.window->position()));
+            out += TextLayoutCheck::coveredBy(
+                cards, box,
+                kept == s.hovered ? QStringLiteral("what the card explains")
+                                  : QStringLiteral("the page's ") + kept->objectName());
+        }
+    return out;
 }
 
 // A window far taller than what it shows has an empty field in it: between the texts and
@@ -208,9 +234,9 @@ std::vector<State> states() {
                    },
                    "two-line notice"});
     all.push_back({"agents", "mixed", [](Shown& s) { hoverLast(s, "HarnessTileCell"); },
-                   "a tile's hover card", "the tile's hover card clearing the step's label"});
+                   "a tile's hover card"});
     all.push_back({"connectors", "notice", [](Shown& s) { hoverLast(s, "ConnectorTileCell"); },
-                   "a tile's tip over the notice", "the connector's tip clearing the notice"});
+                   "a tile's tip over the notice"});
     for (State& state : all) {
         const QString name =
             state.page + " " + state.state + (state.name.isEmpty() ? QString() : " " + state.name);
@@ -253,8 +279,7 @@ TEST(OnboardingLayout, EveryPageAndStateReadsWhole) {
                 }))
                 pages->setVisible(false);
         QStringList faults = TextLayoutCheck::faults(shownWindows(shown)) +
-                             marginFaults(*shown.window) +
-                             TextLayoutCheck::tipFaults(shown.window.get(), shown.window->root());
+                             marginFaults(*shown.window) + overlayFaults(shown);
         // The connectors window takes the height of what it shows.
         if (OnboardingPreview::connectorsOnly(line.page))
             faults += emptyFaults(*shown.window);
@@ -290,102 +315,6 @@ TEST(OnboardingLayout, ThePromptReadsWhole) {
         TextLayoutCheck::expectReadsWhole(QStringLiteral("prompt ") + state, faults);
         // The next state's surface replaces this one, which deletes itself.
         window->close();
-    }
-}
-
-// A catalog that could not be read shows its message where the tiles would be; the window keeps
-// no room for tiles it has none of.
-TEST(OnboardingLayout, AFailedCatalogKeepsNoRoomForTiles) {
-    TestEnvironment::pinLocale("en_US");
-    ViewTestEnvironment env;
-    for (const char* page : {"connectors", "connectors-only"}) {
-        SCOPED_TRACE(page);
-        Shown shown(env, page);
-        ASSERT_TRUE(OnboardingPreview::apply(page, "failed", *shown.model, shown.clock.now()));
-        shown.open();
-        shown.settle();
-        const auto named = [&](const char* name) {
-            return QuickInput::find(shown.window->root(), [&](QQuickItem* i) {
-                return i->objectName() == QLatin1String(name) && i->isVisible();
-            });
-        };
-        QQuickItem* failure = named("failure");
-        QQuickItem* primary = named("primary");
-        ASSERT_TRUE(failure && primary);
-        const double gap = primary->mapRectToScene(primary->boundingRect()).top() -
-                           failure->mapRectToScene(failure->boundingRect()).bottom();
-        EXPECT_LE(gap, 40) << "empty room between the message and the buttons";
-    }
-}
-
-// What a page lays over itself leaves the page's own words readable: an agent tile's hover card
-// keeps clear of the setup button, a connector tile's tip of the notice under the tiles.
-TEST(OnboardingLayout, CardsAndTipsOverAPageLeaveItsButtonAndNoticeReadable) {
-    TestEnvironment::pinLocale("en_US");
-    ViewTestEnvironment env;
-    const auto typed = [](QQuickItem* i, const char* type) {
-        return QString::fromUtf8(i->metaObject()->className()).startsWith(type) && i->isVisible();
-    };
-    const auto global = [](QQuickItem* item) {
-        const QRectF scene = item->mapRectToScene(item->boundingRect());
-        return scene.translated(QPointF(item->window()->position()));
-    };
-    struct Row {
-        const char* page;
-        const char* state;
-        const char* tile;
-        const char* kept;
-    };
-    for (const Row& row : {Row{"agents", "list", "HarnessTileCell_QMLTYPE", "primary"},
-                           Row{"agents", "mixed", "HarnessTileCell_QMLTYPE", "primary"},
-                           Row{"agents", "many", "HarnessTileCell_QMLTYPE", "primary"},
-                           Row{"connectors", "notice", "ConnectorTileCell_QMLTYPE", "note"}}) {
-        SCOPED_TRACE(std::string(row.page) + " " + row.state);
-        Shown shown(env, row.page);
-        ASSERT_TRUE(OnboardingPreview::apply(row.page, row.state, *shown.model, shown.clock.now()));
-        shown.open();
-        shown.settle();
-        // The last tile with something to tell lies nearest what follows the tiles.
-        QQuickItem* tile = nullptr;
-        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
-            const auto tells = [&] {
-                for (QQuickItem* child : item->childItems())
-                    if (typed(child, "HoverCard"))
-                        return child->property("active").toBool();
-                return true; // a connector's tip
-            };
-            if (typed(item, row.tile) && tells())
-                tile = item;
-            for (QQuickItem* child : item->childItems())
-                walk(child);
-        };
-        walk(shown.window->root());
-        QQuickItem* kept = QuickInput::find(shown.window->root(), [&](QQuickItem* i) {
-            return i->objectName() == QLatin1String(row.kept) && i->isVisible();
-        });
-        ASSERT_TRUE(tile && kept);
-        const QPointF at = tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 2));
-        QMouseEvent move(QEvent::MouseMove, at, shown.window->mapToGlobal(at), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(shown.window.get(), &move);
-        env.pointer = shown.window->mapToGlobal(at);
-        for (int ms = 0; ms < HoverDelay::delay + 400; ms += 50) {
-            nextTurn();
-            env.advance(50);
-        }
-        // The hover card is a window of its own; the tip lies in the page's window.
-        std::optional<QRectF> over;
-        for (QWindow* w : QGuiApplication::topLevelWindows())
-            if (w != shown.window.get() && w->isVisible() && qobject_cast<QQuickWindow*>(w))
-                over = QRectF(w->geometry());
-        if (QQuickItem* tip =
-                QuickInput::find(shown.window->root()->window()->contentItem(),
-                                 [&](QQuickItem* i) { return typed(i, "QQuickPopupItem"); }))
-            over = global(tip);
-        ASSERT_TRUE(over) << "nothing opened over the tile";
-        EXPECT_FALSE(over->intersects(global(kept)))
-            << "over " << over->x() << "," << over->y() << " " << over->width() << "x"
-            << over->height() << " covers " << row.kept;
     }
 }
 

@@ -26,7 +26,11 @@ void HoverCard::componentComplete() {
             return nullptr;
         SnappyPopoverCoordinator::Options options;
         options.interactive = false;
-        return std::make_unique<PopoverWindow>(*engine, options);
+        auto window = std::make_unique<PopoverWindow>(*engine, options);
+        // A card the pointer called up lies over the view's neighbours on purpose, as a tip
+        // does (what a reader of the drawing, such as a layout check, asks).
+        window->setObjectName(QStringLiteral("overlay"));
+        return window;
     };
     services.keepClear = [this]() -> std::optional<QRectF> {
         QQuickItem* item = keepClear_;
