@@ -321,22 +321,6 @@ std::vector<State> states() {
     return all;
 }
 
-// The states whose fields scroll with no sign of it, which wait for the fields to get the room
-// they need and to show that they scroll on: on every screen, and on the small one too.
-const QString fieldsMend = QStringLiteral("the editor's fields getting their room");
-const std::set<QString> scrollEverywhere = {
-    "benchmark with 6",   "benchmark with 20",          "benchmark with long names",
-    "classifier with 6",  "classifier with long names", "model_list with 6",
-    "model_list with 20", "model_list with long names"};
-const std::set<QString> scrollOnTheSmallScreen = {"the All models submenu open"};
-
-QString waitsFor(const QString& state, const QRect& area) {
-    if (scrollEverywhere.count(state) ||
-        (area.height() == 720 && scrollOnTheSmallScreen.count(state)))
-        return fieldsMend;
-    return {};
-}
-
 // The window lies in the work area it was opened in.
 QStringList areaFaults(QWindow& window, const QRect& area) {
     const QRect frame = window.frameGeometry();
@@ -369,7 +353,7 @@ TEST_F(EditorLayoutX11Test, EveryStateReadsWholeOnEachScreen) {
             const QStringList faults =
                 TextLayoutCheck::faults({&window()}) + fitFaults() + areaFaults(window(), area);
             TextLayoutCheck::keepPictures({&window()}, name);
-            TextLayoutCheck::expectReadsWhole(name, faults, waitsFor(state.name, area));
+            TextLayoutCheck::expectReadsWhole(name, faults);
             controller.reset();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
