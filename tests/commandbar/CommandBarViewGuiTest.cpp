@@ -58,6 +58,14 @@ struct Bar {
         ASSERT_TRUE(waitUntil([&] { return item("card") && item("card")->height() == 452; }));
     }
     QImage grab() { return controller->panel()->grabWindow(); }
+    // The bar in send mode, entered from quick search or from a conversation.
+    void sendFrom(bool conversation) {
+        ASSERT_NO_FATAL_FAILURE(showWithRows());
+        if (conversation)
+            ASSERT_NO_FATAL_FAILURE(converse());
+        model().enterSend();
+        time.advance(190ms);
+    }
     // A question in Deep Search answered with cards of the first two sessions.
     void converse(const QString& question = "which session") {
         if (model().mode() != CommandBarModel::Mode::deep) {
@@ -446,11 +454,7 @@ TEST(CommandBarViewGui, LeavingSendModeFadesOutThePaneAsItWasDrawn) {
         SharedChats::setPeople(
             {{"U1", "Dana Scully", "dana@example.com", SlackPerson::Kind::person},
              {"C1", "ops-alerts", std::nullopt, SlackPerson::Kind::channel}});
-        bar.showWithRows();
-        if (fromConversation)
-            bar.converse();
-        bar.model().enterSend();
-        bar.time.advance(190ms);
+        ASSERT_NO_FATAL_FAILURE(bar.sendFrom(fromConversation));
         QQuickItem* pane = bar.item("sendPane");
         ASSERT_TRUE(pane);
         ASSERT_TRUE(waitUntil(
@@ -499,11 +503,7 @@ TEST(CommandBarViewGui, LeavingSendModeNeverDrawsAMixedBar) {
         Bar bar;
         SharedChats::setPeople(
             {{"U1", "Dana Scully", "dana@example.com", SlackPerson::Kind::person}});
-        bar.showWithRows();
-        if (fromConversation)
-            bar.converse();
-        bar.model().enterSend();
-        bar.time.advance(190ms);
+        ASSERT_NO_FATAL_FAILURE(bar.sendFrom(fromConversation));
         QQuickItem* prefix = bar.item("sendPrefix");
         ASSERT_TRUE(prefix);
         ASSERT_TRUE(waitUntil([&] {

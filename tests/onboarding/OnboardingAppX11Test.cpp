@@ -217,19 +217,16 @@ TEST(OnboardingAppX11, TheConnectorsRowAndOnboardAgainOpenTheirWindows) {
     const auto window = [&] {
         return app.onboarding().has_value();
     };
-    ASSERT_TRUE(app.click(strip->center()));
-    ASSERT_TRUE(waitUntil(panel, 10s));
-    ASSERT_TRUE(app.clickUntil("Connectors", window));
     // The connectors-only window: its "Done" (Enter) closes it, and so does Escape.
-    ASSERT_TRUE(waitUntil([&] { return app.find("Done").has_value(); }, 10s));
-    xdotool({"key", "Return"});
-    ASSERT_TRUE(waitUntil([&] { return !app.onboarding(); }, 10s));
-    ASSERT_TRUE(app.click(strip->center()));
-    ASSERT_TRUE(waitUntil(panel, 10s));
-    ASSERT_TRUE(app.clickUntil("Connectors", window));
-    ASSERT_TRUE(waitUntil([&] { return app.find("Done").has_value(); }, 10s));
-    xdotool({"key", "Escape"});
-    ASSERT_TRUE(waitUntil([&] { return !app.onboarding(); }, 10s));
+    for (const char* key : {"Return", "Escape"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(app.click(strip->center()));
+        ASSERT_TRUE(waitUntil(panel, 10s));
+        ASSERT_TRUE(app.clickUntil("Connectors", window));
+        ASSERT_TRUE(waitUntil([&] { return app.find("Done").has_value(); }, 10s));
+        xdotool({"key", key});
+        ASSERT_TRUE(waitUntil([&] { return !app.onboarding(); }, 10s));
+    }
 
     ASSERT_TRUE(app.click(strip->center()));
     ASSERT_TRUE(waitUntil(panel, 10s));
