@@ -157,6 +157,19 @@ TEST(OnboardingStartup, AFailedInstallShowsOnTheSignInStepAtOnceAndRetryStartsAg
         ASSERT_EQ(installs.size(), 1u) << row.name;
         EXPECT_TRUE(installs[0].failure) << row.name;
 
+        // A retry that fails again shows for a moment that it is at work.
+        if (!row.withdrawPolicy) {
+            const QDateTime pressed = f.scheduler.clock().now();
+            m.prepareCLI();
+            EXPECT_TRUE(m.install().state().retrying) << row.name;
+            ASSERT_TRUE(f.drive([&] { return m.install().state().which == Case::failed; }))
+                << row.name;
+            EXPECT_GE(pressed.msecsTo(f.scheduler.clock().now()),
+                      OnboardingInstall::retryBusy.count())
+                << row.name;
+            EXPECT_EQ(m.install().state().message, row.message) << row.name;
+        }
+
         // Retry, once the installer can work: the failure stays shown, busy, until it is over.
         QFile::remove(f.policy.markerPath());
         fixed = true;

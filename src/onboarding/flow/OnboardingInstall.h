@@ -3,8 +3,10 @@
 #include "companion/PublishedField.h"
 #include "onboarding/OnboardingContext.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <qcorotask.h>
 
@@ -59,6 +61,9 @@ public:
     bool busy() const { return is(Case::checking) || is(Case::installing); }
     bool settled() const { return is(Case::failed) || is(Case::ready); }
 
+    // The least time a retry shows it is at work before it fails again.
+    static constexpr std::chrono::milliseconds retryBusy{600};
+
     // Checks again, unless the managed policy refuses (the failure is shown then): false.
     bool begin();
     void setReady();
@@ -73,7 +78,11 @@ private:
     friend class OnboardingPreviewAccess;
     friend class OnboardingModelTestAccess;
 
+    // Publishes a failure; a retry's once it has shown it is at work for retryBusy.
+    QCoro::Task<void> fail(State failed);
+
     State state_{};
+    QDateTime retriedAt_;
 
     OnboardingContext& context_;
 };
