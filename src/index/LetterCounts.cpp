@@ -190,17 +190,20 @@ bool exists(SqlDatabase& db, const char* sql) {
 
 namespace LetterCounts {
 
-void create(SqlDatabase& db) {
+bool create(SqlDatabase& db) {
     const bool had =
         exists(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'session_letters'");
-    SqlStatement::exec(db, "CREATE TABLE IF NOT EXISTS session_letters(id INTEGER PRIMARY KEY, "
-                           "counts BLOB NOT NULL)");
+    bool ok = SqlStatement::exec(db, "CREATE TABLE IF NOT EXISTS session_letters(id INTEGER "
+                                     "PRIMARY KEY, counts BLOB NOT NULL)");
     // One row once every row of the exact table has its counts.
-    SqlStatement::exec(db, "CREATE TABLE IF NOT EXISTS session_letters_complete(since INTEGER)");
+    ok = ok && SqlStatement::exec(
+                   db, "CREATE TABLE IF NOT EXISTS session_letters_complete(since INTEGER)");
+    if (!ok)
+        return false;
     if (!had) {
         if (!exists(db, "SELECT 1 FROM sessions_fts_docsize LIMIT 1"))
-            SqlStatement::exec(db, "INSERT INTO session_letters_complete VALUES(1)");
-        return;
+            return SqlStatement::exec(db, "INSERT INTO session_letters_complete VALUES(1)");
+        return true;
     }
     // A build that kept no counts (an earlier version) may have written since.
     if (complete(db) &&
@@ -208,7 +211,8 @@ void create(SqlDatabase& db) {
                    "session_letters l WHERE l.id = d.id) UNION ALL SELECT 1 FROM "
                    "session_letters l WHERE NOT EXISTS (SELECT 1 FROM sessions_fts_docsize d "
                    "WHERE d.id = l.id) LIMIT 1"))
-        SqlStatement::exec(db, "DELETE FROM session_letters_complete");
+        return SqlStatement::exec(db, "DELETE FROM session_letters_complete");
+    return true;
 }
 
 bool write(SqlDatabase& db, std::int64_t row, const Columns& columns) {
@@ -235,7 +239,7 @@ bool complete(SqlDatabase& db) {
 int fill(SqlDatabase& db, int most, std::int64_t& after) {
     if (complete(db))
         return 0;
-    if (!SqlStatement::exec(db, "BEGIN"))
+    if (!SqlStatement::exec(db, "BEGIN IMMEDIATE"))
         return -1;
     bool ok = true;
     if (after <= 0)

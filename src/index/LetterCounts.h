@@ -23,7 +23,7 @@ using Columns = std::array<std::string_view, 4>;
 
 // Creates the tables; a file whose exact table is empty is complete at once, and one marked
 // complete whose rows no longer match the table's (written meanwhile without counts) is not.
-void create(SqlDatabase& db);
+bool create(SqlDatabase& db);
 // Writes the row's counts in place of any it had.
 bool write(SqlDatabase& db, std::int64_t row, const Columns& columns);
 bool remove(SqlDatabase& db, std::int64_t row);

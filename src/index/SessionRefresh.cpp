@@ -155,7 +155,7 @@ void SessionRefresh::read(const SessionSources::Listings& listings) {
         }
         if (!vanished.isEmpty()) {
             store_.onQueue([this, &vanished] {
-                SqlStatement::exec(store_.db(), "BEGIN");
+                SqlStatement::exec(store_.db(), "BEGIN IMMEDIATE");
                 for (const QString& key : vanished)
                     remove(key);
                 if (!SqlStatement::exec(store_.db(), "COMMIT")) {
@@ -175,9 +175,8 @@ void SessionRefresh::read(const SessionSources::Listings& listings) {
     report({0, total, total > 0, stored});
     // A build from nothing writes without flushing; a refresh of a few sessions into a full
     // index keeps flushing, so that a power cut never costs it the whole index.
-    const bool unsynced = stored == 0 && total > batchSessions && store_.onQueue([this] {
-        return UnsyncedBuild::begin(store_.db(), store_.path());
-    });
+    const bool unsynced = stored == 0 && total > batchSessions &&
+                          store_.onQueue([this] { return UnsyncedBuild::begin(store_.db()); });
 
     const int threads = PendingLoads::defaultThreads();
     PendingLoads loads(
@@ -212,7 +211,7 @@ void SessionRefresh::read(const SessionSources::Listings& listings) {
         }
     }
     if (unsynced)
-        store_.onQueue([this] { UnsyncedBuild::end(store_.db(), store_.path()); });
+        store_.onQueue([this] { UnsyncedBuild::end(store_.db()); });
     // A file from before the letter counts were kept gets them, a batch per visit.
     for (std::int64_t after = 0; !stopRequested();)
         if (store_.onQueue([&] { return LetterCounts::fill(store_.db(), batchSessions, after); }) <=
@@ -233,7 +232,7 @@ bool SessionRefresh::apply(const QString& harness, const std::optional<QSet<QStr
             QSet<QString> present;
             for (const QString& id : *presentIDs)
                 present.insert(harness + ":" + id);
-            SqlStatement::exec(store_.db(), "BEGIN");
+            SqlStatement::exec(store_.db(), "BEGIN IMMEDIATE");
             for (const auto& [key, stamp] : stamps(harness)) {
                 if (!present.contains(key)) {
                     remove(key);
@@ -410,9 +409,10 @@ void SessionRefresh::writeAll(const std::vector<Write>& writes) {
         return;
     // All or nothing per transaction: a session half written would carry a stamp that stops it
     // from being read again while it cannot be found. (Savepoints per session would make the
-    // full-text tables flush a segment for each one.)
+    // full-text tables flush a segment for each one.) Each takes the write lock at once, so that
+    // a write of another process meanwhile is waited for, not a reason to fail.
     auto transaction = [this](auto&& body) {
-        if (!SqlStatement::exec(store_.db(), "BEGIN"))
+        if (!SqlStatement::exec(store_.db(), "BEGIN IMMEDIATE"))
             return false;
         if (body() && SqlStatement::exec(store_.db(), "COMMIT"))
             return true;
