@@ -151,12 +151,13 @@ void prepare(SqlDatabase& db) {
 bool current(SqlDatabase& db) {
     if (versionOf(db) != version)
         return false;
-    SqlStatement q(db, "SELECT (SELECT count(*) FROM sqlite_schema WHERE name IN ('sessions', "
-                       "'sessions_updated', 'sessions_stored', 'session_texts', 'turns', "
-                       "'session_columns', 'sessions_fts', 'sessions_stem', 'vocabulary_slices', "
-                       "'unsynced_build', 'session_letters', 'session_letters_complete')), (SELECT "
-                       "count(*) FROM pragma_table_info('sessions') WHERE name = 'summary')");
-    return q.step() && q.integer(0) == 12 && q.integer(1) == 1;
+    SqlStatement q(
+        db, "SELECT (SELECT count(*) FROM sqlite_schema WHERE name IN ('sessions', "
+            "'sessions_updated', 'sessions_stored', 'session_texts', 'turns', 'session_columns', "
+            "'sessions_fts', 'sessions_stem', 'vocabulary_slices', 'unsynced_build', "
+            "'session_letters', 'session_letters_complete', 'session_letters_checked')), (SELECT "
+            "count(*) FROM pragma_table_info('sessions') WHERE name = 'summary')");
+    return q.step() && q.integer(0) == 13 && q.integer(1) == 1;
 }
 
 bool create(SqlDatabase& db, const std::vector<Kept>& kept) {

@@ -158,7 +158,8 @@ void SessionRefresh::read(const SessionSources::Listings& listings) {
                 SqlStatement::exec(store_.db(), "BEGIN IMMEDIATE");
                 for (const QString& key : vanished)
                     remove(key);
-                if (!SqlStatement::exec(store_.db(), "COMMIT")) {
+                if (!LetterCounts::confirm(store_.db()) ||
+                    !SqlStatement::exec(store_.db(), "COMMIT")) {
                     SqlStatement::exec(store_.db(), "ROLLBACK");
                     forgetStamps();
                 }
@@ -239,7 +240,7 @@ bool SessionRefresh::apply(const QString& harness, const std::optional<QSet<QStr
                     changed = true;
                 }
             }
-            if (!SqlStatement::exec(store_.db(), "COMMIT")) {
+            if (!LetterCounts::confirm(store_.db()) || !SqlStatement::exec(store_.db(), "COMMIT")) {
                 SqlStatement::exec(store_.db(), "ROLLBACK");
                 forgetStamps();
             }
@@ -414,7 +415,8 @@ void SessionRefresh::writeAll(const std::vector<Write>& writes) {
     auto transaction = [this](auto&& body) {
         if (!SqlStatement::exec(store_.db(), "BEGIN IMMEDIATE"))
             return false;
-        if (body() && SqlStatement::exec(store_.db(), "COMMIT"))
+        if (body() && LetterCounts::confirm(store_.db()) &&
+            SqlStatement::exec(store_.db(), "COMMIT"))
             return true;
         SqlStatement::exec(store_.db(), "ROLLBACK");
         forgetStamps(); // they followed writes that are undone

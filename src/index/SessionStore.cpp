@@ -2,6 +2,7 @@
 
 #include "index/FullTextSnippet.h"
 #include "index/IndexSchema.h"
+#include "index/LetterCounts.h"
 #include "index/UnsyncedBuild.h"
 #include "platform/PrivateFiles.h"
 #include "platform/SqlStatement.h"
@@ -166,6 +167,7 @@ void SessionStore::open() {
         // that stopped; one on a file another holds is that process's build under way.
         if (alone)
             UnsyncedBuild::settle(db_);
+        LetterCounts::check(db_);
     }
     if (alone)
         lock_.lock(FileLock::Mode::shared);
