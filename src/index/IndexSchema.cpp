@@ -92,6 +92,12 @@ bool createTables(SqlDatabase& db) {
     // not by reading the whole table each time.
     ok = ok && SqlStatement::exec(db, "CREATE INDEX IF NOT EXISTS sessions_stored ON "
                                       "sessions(turns) WHERE turns > 0");
+    // The newest sessions with a turn, read again after every few sessions a build stores: walked
+    // in order from the newest, never through the placeholders of transcripts without a turn,
+    // which an index of all rows by time has each read to skip (a home of many empty transcripts
+    // holds little else).
+    ok = ok && SqlStatement::exec(db, "CREATE INDEX IF NOT EXISTS sessions_recent ON "
+                                      "sessions(updated DESC) WHERE turns > 0");
     bool summaries = true;
     {
         SqlStatement summary(
@@ -153,11 +159,12 @@ bool current(SqlDatabase& db) {
         return false;
     SqlStatement q(
         db, "SELECT (SELECT count(*) FROM sqlite_schema WHERE name IN ('sessions', "
-            "'sessions_updated', 'sessions_stored', 'session_texts', 'turns', 'session_columns', "
-            "'sessions_fts', 'sessions_stem', 'vocabulary_slices', 'unsynced_build', "
-            "'session_letters', 'session_letters_complete', 'session_letters_checked')), (SELECT "
-            "count(*) FROM pragma_table_info('sessions') WHERE name = 'summary')");
-    return q.step() && q.integer(0) == 13 && q.integer(1) == 1;
+            "'sessions_updated', 'sessions_stored', 'sessions_recent', 'session_texts', 'turns', "
+            "'session_columns', 'sessions_fts', 'sessions_stem', 'vocabulary_slices', "
+            "'unsynced_build', 'session_letters', 'session_letters_complete', "
+            "'session_letters_checked')), (SELECT count(*) FROM "
+            "pragma_table_info('sessions') WHERE name = 'summary')");
+    return q.step() && q.integer(0) == 14 && q.integer(1) == 1;
 }
 
 bool create(SqlDatabase& db, const std::vector<Kept>& kept) {

@@ -4,6 +4,7 @@
 #include "index/PendingLoads.h"
 #include "index/SessionStore.h"
 #include "index/UnsyncedBuild.h"
+#include "platform/FreedMemory.h"
 #include "platform/SerialQueue.h"
 #include "platform/SqlStatement.h"
 
@@ -12,6 +13,9 @@
 #include <QMetaObject>
 
 namespace {
+
+// A listing this long is worth a pass over the heaps once it is freed.
+constexpr std::size_t manyListed = 10'000;
 
 // How far the reading threads may run ahead of the writer, in transcripts: a whole batch, so
 // that a visit ends at the batch's limits and not at what happens to be loaded (smaller batches
@@ -95,7 +99,10 @@ void SessionRefresh::start(Sources sources) {
     }
     queue_.post([this, sources = std::move(sources)]() mutable {
         for (;;) {
-            read(sources());
+            // The listing and its loaders go with the statement; a large one leaves many small
+            // pieces of the heap free but resident until they are given back.
+            if (read(sources()) >= manyListed)
+                FreedMemory::giveBack();
             std::lock_guard guard(lock_);
             if (!again_ || stopped_) {
                 again_.reset();
@@ -118,13 +125,15 @@ void SessionRefresh::report(Progress progress) {
         Qt::QueuedConnection);
 }
 
-void SessionRefresh::read(const SessionSources::Listings& listings) {
+std::size_t SessionRefresh::read(const SessionSources::Listings& listings) {
     // What is stored, for every harness (a shared copy of the kept stamps).
     const Stamps storedBy = store_.onQueue([this] { return storedStamps(); });
     std::vector<const SessionSourceItem*> pending;
+    std::size_t listed = 0;
     for (const auto& [harness, items] : listings) {
         if (!items)
             continue;
+        listed += items->size();
         const QHash<QString, QString> stored = storedBy.value(harness);
         // A transcript listed twice under one key (the same file name in two folders) counts
         // as current when any copy matches what is stored; otherwise the first copy is read.
@@ -219,6 +228,7 @@ void SessionRefresh::read(const SessionSources::Listings& listings) {
             0)
             break;
     report({done, total, false, stored});
+    return listed;
 }
 
 bool SessionRefresh::apply(const QString& harness, const std::optional<QSet<QString>>& presentIDs,
