@@ -548,28 +548,42 @@ TEST(SessionSources, ATranscriptCutWhileItIsReadIsNeverACrash) {
     EXPECT_TRUE(item(items, "c1")->load()) << loaded << " of 40 loads read the changing file";
 }
 
-TEST(SessionSources, ACompressedRolloutThatNeverEndsItsLineStopsZstd) {
-    // A small file that decompresses to far more than any line worth reading, without a line
-    // feed: zstd is stopped at the line cap and the rollout is unreadable.
+// A compressed rollout reads as the same file uncompressed does: a line past the cap is
+// skipped and the turns after it are kept, and a line that never ends is skipped to the end,
+// held no more than a line at a time.
+TEST(SessionSources, ACompressedRolloutKeepsThePlainReadersLineRules) {
     CodexHome fixture;
-    const QString plain = TestEnvironment::home() + "/bomb.jsonl";
-    QFile file(plain);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(
-        R"({"type":"response_item","payload":{"type":"message","role":"user","content":[{"type":"input_text","text":"from the rollout"}]}})"
-        "\n");
-    const QByteArray zeros(1 << 20, 0);
-    for (std::size_t written = 0; written <= TranscriptLines::lineCap + (8 << 20);
-         written += zeros.size())
-        file.write(zeros);
-    file.close();
-    QFile::remove(fixture.live);
-    ASSERT_EQ(QProcess::execute("zstd", {"-q", "-o", fixture.live + ".zst", plain}), 0);
-    QFile::remove(plain);
-    const auto items = S::codex(fixture.home, {});
-    const auto t1 = item(items, "t1")->load();
-    ASSERT_TRUE(t1);
-    EXPECT_EQ(roles(*t1), QStringList{"user:Fix the parser"}); // the thread's first message
+    auto turn = [](const char* role, const char* kind, const char* text) {
+        return QByteArray(R"({"type":"response_item","payload":{"type":"message","role":")") +
+               role + R"(","content":[{"type":")" + kind + R"(","text":")" + text + "\"}]}}\n";
+    };
+    const QByteArray pad(TranscriptLines::lineCap + (1 << 20), 'w');
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QStringList roles;
+    } cases[] = {
+        {"a line past the cap between two turns",
+         turn("user", "input_text", "alpha") + R"({"type":"response_item","pad":")" + pad +
+             "\"}\n" + turn("assistant", "output_text", "omega"),
+         {"user:alpha", "assistant:omega"}},
+        {"a last line that never ends", turn("user", "input_text", "alpha") + pad, {"user:alpha"}},
+    };
+    for (const auto& c : cases) {
+        for (const bool compressed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (compressed ? ", compressed" : ""));
+            QFile::remove(fixture.live + ".zst");
+            write(fixture.live, c.bytes);
+            if (compressed)
+                ASSERT_EQ(QProcess::execute(
+                              "zstd", {"-q", "--rm", "-o", fixture.live + ".zst", fixture.live}),
+                          0);
+            const auto items = S::codex(fixture.home, {});
+            const auto t1 = item(items, "t1")->load();
+            ASSERT_TRUE(t1);
+            EXPECT_EQ(roles(*t1), c.roles);
+        }
+    }
 }
 
 TEST(SessionSources, FlatteningPagedRollouts) {
