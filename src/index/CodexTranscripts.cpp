@@ -39,10 +39,12 @@ QDateTime fromSeconds(double value) {
     return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(value * 1000)), Qt::UTC);
 }
 
+// A thread of an app-server client that sends no thread source has none (NULL): a person's
+// thread as much as one marked 'user'.
 const QString threadQuery = QStringLiteral(
     "SELECT id, rollout_path, cwd, title, COALESCE(name, ''), first_user_message, created_at, "
-    "updated_at,\n       COALESCE(git_branch, ''), source\nFROM threads WHERE thread_source IN "
-    "('user', '') AND source != 'exec'");
+    "updated_at,\n       COALESCE(git_branch, ''), source\nFROM threads WHERE "
+    "COALESCE(thread_source, 'user') IN ('user', '') AND source != 'exec'");
 
 std::optional<SessionDocument> codexDocument(const QStringList& row,
                                              const std::optional<QString>& rollout) {

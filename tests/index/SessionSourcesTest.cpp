@@ -264,9 +264,32 @@ TEST(SessionSources, WatchDirectories) {
     QDir().mkpath(home + "/.codex");
     QDir().mkpath(home + "/.pi/agent/sessions");
     QDir().mkpath(home + "/.claude/projects");
-    EXPECT_EQ(
-        S::watchDirectories(home, {{"PI_CODING_AGENT_DIR", ""}}),
-        (QStringList{home + "/.claude/projects", home + "/.codex", home + "/.pi/agent/sessions"}));
+    const auto folders = S::watchDirectories(home, {{"PI_CODING_AGENT_DIR", ""}});
+    QStringList paths;
+    for (const S::WatchedFolder& folder : folders)
+        paths << folder.path;
+    EXPECT_EQ(paths, (QStringList{home + "/.claude/projects", home + "/.codex",
+                                  home + "/.pi/agent/sessions"}));
+    // In Codex's folder only the threads database and the rollouts are read.
+    const S::WatchedFolder& codex = folders[1];
+    const struct {
+        const char* path;
+        bool read;
+    } changes[] = {
+        {"/.codex/state_5.sqlite", true},
+        {"/.codex/state_5.sqlite-wal", true},
+        {"/.codex/sessions/2026/12/28/rollout-t1.jsonl", true},
+        {"/.codex/archived_sessions/rollout-t1.jsonl.zst", true},
+        {"/.codex/sessions", true},
+        {"/.codex", true},
+        {"/.codex/logs_2.sqlite-wal", false},
+        {"/.codex/state_5.sqlite-walrus", false},
+        {"/.codex/log/codex-tui.log", false},
+        {"/.codex/sessionsx/a.jsonl", false},
+    };
+    for (const auto& c : changes)
+        EXPECT_EQ(codex.reads(home + c.path), c.read) << c.path;
+    EXPECT_TRUE(folders[0].reads(home + "/.claude/projects/-w/a.jsonl"));
 }
 
 namespace {
@@ -348,7 +371,8 @@ TEST(SessionSources, CodexThreadsAndRollouts) {
     CodexHome fixture;
     auto items = S::codex(fixture.home, {});
     ASSERT_TRUE(items);
-    EXPECT_EQ(ids(items), (QStringList{"t1", "t2", "t3"}));
+    // t4 is an exec run's; t5, made by a client that named no thread source, is listed.
+    EXPECT_EQ(ids(items), (QStringList{"t1", "t2", "t3", "t5"}));
     EXPECT_EQ(item(items, "t1")->stamp, "200:" + fixture.live);
     EXPECT_EQ(item(items, "t2")->stamp, "201:-");
     auto t1 = item(items, "t1")->load();
@@ -480,8 +504,8 @@ TEST(SessionSources, FifosNamedLikeTranscriptsAreUnreadableAndNeverWaitedOn) {
     });
     ASSERT_EQ(loaded.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     // The FIFOs read as nothing; the Codex threads keep their first message.
-    EXPECT_EQ(loaded.get(),
-              (QStringList{"t1=user:Fix the parser", "t2=user:first", "t3=-", "x=-", "y=-"}));
+    EXPECT_EQ(loaded.get(), (QStringList{"t1=user:Fix the parser", "t2=user:first", "t3=-",
+                                         "t5=user:y", "x=-", "y=-"}));
     // A FIFO in the place of the state database is no database.
     QFile::remove(fixture.codex + "/state_5.sqlite");
     fifo(fixture.codex + "/state_5.sqlite");
