@@ -61,8 +61,9 @@ struct Bar {
     // The bar in send mode, entered from quick search or from a conversation.
     void sendFrom(bool conversation) {
         ASSERT_NO_FATAL_FAILURE(showWithRows());
-        if (conversation)
+        if (conversation) {
             ASSERT_NO_FATAL_FAILURE(converse());
+        }
         model().enterSend();
         time.advance(190ms);
     }
@@ -525,8 +526,9 @@ TEST(CommandBarViewGui, LeavingSendModeNeverDrawsAMixedBar) {
                                               .arg(t, 3, 10, QChar('0')));
             EXPECT_FALSE(Bar::drawn(prefix)) << t << " ms";
             EXPECT_TRUE(Bar::drawn(bar.item("prompt"))) << t << " ms";
-            if (bar.view().stage() == Stage::folded)
+            if (bar.view().stage() == Stage::folded) {
                 EXPECT_FALSE(Bar::drawn(bar.item("listArea"))) << t << " ms";
+            }
         }
     }
 }

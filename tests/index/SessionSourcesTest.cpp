@@ -598,10 +598,11 @@ TEST(SessionSources, ACompressedRolloutKeepsThePlainReadersLineRules) {
             SCOPED_TRACE(std::string(c.name) + (compressed ? ", compressed" : ""));
             QFile::remove(fixture.live + ".zst");
             write(fixture.live, c.bytes);
-            if (compressed)
+            if (compressed) {
                 ASSERT_EQ(QProcess::execute(
                               "zstd", {"-q", "--rm", "-o", fixture.live + ".zst", fixture.live}),
                           0);
+            }
             const auto items = S::codex(fixture.home, {});
             const auto t1 = item(items, "t1")->load();
             ASSERT_TRUE(t1);

@@ -198,8 +198,9 @@ TEST(OnboardingAppX11, EnterWalksTheStepsIntoTheMenuBar) {
     // The flight ends at the status item with the question about login, which Enter answers.
     ASSERT_TRUE(waitUntil([&] { return app.prompt().has_value(); }, 10s));
     // It hangs under the strip, its figure left whole.
-    if (const auto strip = app.strip(), prompt = app.prompt(); strip && prompt)
+    if (const auto strip = app.strip(), prompt = app.prompt(); strip && prompt) {
         EXPECT_GT(prompt->top(), strip->bottom());
+    }
     xdotool({"key", "Return"});
     const QString entry =
         qEnvironmentVariable("XDG_CONFIG_HOME") + "/autostart/com.pelm.corvane.menu-bar.desktop";
