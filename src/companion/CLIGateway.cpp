@@ -10,6 +10,7 @@
 #include "companion/CompanionServices.h"
 #include "platform/Blocking.h"
 #include "platform/Clock.h"
+#include "platform/SchedulerSleep.h"
 #include "platform/ThreadHop.h"
 #include "policy/PolicyAccess.h"
 #include "setup/HarnessSetup.h"
@@ -252,6 +253,10 @@ void CLIGateway::setInstall(InstallState state) {
 void CLIGateway::install(bool updating) {
     if (!canRun() || cancelled_ || install_.which == InstallState::Case::working)
         return;
+    if (!canInstall()) {
+        checkTask();
+        return;
+    }
     setInstall({InstallState::Case::working, {}});
     auto installer = std::make_shared<InstallerProcess>();
     installer_ = installer;
@@ -300,6 +305,53 @@ QCoro::Task<void> CLIGateway::installTask(bool updating,
                                     TelemetryFailure::of(error));
     if (installer_ == installer)
         installer_.reset();
+}
+
+bool CLIGateway::canInstall() const {
+    return (services_.hooks && services_.hooks->installerCommand) || CLIInstaller::pinned();
+}
+
+CLIAdvice::Search CLIGateway::search() const {
+    return {services_.override, CLIAdvice::folders(services_.home), {}};
+}
+
+std::optional<QString> CLIGateway::cliPath() const {
+    return resolved_ ? std::optional<QString>(resolved_->path) : std::nullopt;
+}
+
+QCoro::Task<void> CLIGateway::checkTask() {
+    QPointer<CLIGateway> self(this);
+    InstallState checking{InstallState::Case::working, {}};
+    checking.checking = true;
+    setInstall(checking);
+    const auto started = services_.clock->monotonic();
+    // The user may have installed or updated it meanwhile: a search afresh.
+    resolved_.reset();
+    bool found = true;
+    try {
+        auto locating = cli();
+        co_await locating;
+    } catch (...) {
+        found = false;
+    }
+    if (!self)
+        co_return;
+    // A look that ends at once would show no sign of having run at all.
+    const auto shown = std::chrono::duration_cast<std::chrono::milliseconds>(
+        services_.clock->monotonic() - started);
+    if (shown < checkBusy) {
+        auto pause = Scheduler::mainThread().sleep(checkBusy - shown);
+        co_await std::move(pause);
+        if (!self)
+            co_return;
+    }
+    setInstall({});
+    if (!found) {
+        setCLIProblem(CLIProblem::missing);
+        co_return;
+    }
+    // The reads that follow say whether it is new enough.
+    emit installed();
 }
 
 void CLIGateway::cancel() {

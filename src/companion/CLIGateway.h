@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/CLIAdvice.h"
 #include "cli/ResolvedCLI.h"
 #include "cli/Wire.h"
 #include "companion/CLIProblem.h"
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <map>
@@ -42,6 +44,8 @@ public:
         enum class Case { idle, working, failed };
         Case which = Case::idle;
         QString failure;
+        // Working, in a build that cannot install: only looking for the CLI again.
+        bool checking = false;
         bool operator==(const InstallState&) const = default;
     };
 
@@ -120,9 +124,18 @@ public:
 
     // The in-app installer (none without a CLI to look for); updating says which policy
     // operation it runs under.
+    // A build that cannot install looks for the CLI again instead, and reads again once found.
     const InstallState& cliInstall() const { return install_; }
     bool cliInstalling() const { return installer_ != nullptr; }
     void install(bool updating);
+    // Whether this build can install the CLI: its installer is pinned, or the hooks name one.
+    bool canInstall() const;
+    // Where the CLI is looked for, and the CLI last located: what the words of a build that
+    // cannot install name.
+    CLIAdvice::Search search() const;
+    std::optional<QString> cliPath() const;
+    // The least time a look for the CLI shows it is at work.
+    static constexpr std::chrono::milliseconds checkBusy{600};
 
     // Ends every reader and the installer (shutdown).
     void cancel();
@@ -140,6 +153,7 @@ private:
     QCoro::Task<void> installTask(bool updating, std::shared_ptr<InstallerProcess> installer,
                                   Environment environment);
     void setInstall(InstallState state);
+    QCoro::Task<void> checkTask();
 
     Services services_;
     std::optional<ResolvedCLI> resolved_;

@@ -88,14 +88,16 @@ void CompanionCommands::updateCLI() {
     models_.gateway->install(true);
 }
 
-void CompanionCommands::installCLIInTerminal() {
+QCoro::Task<void> CompanionCommands::installCLIInTerminal() {
     if (readPolicy(hooks_).state != PolicySnapshot::State::unmanagedReady) {
         models_.panel->setMessage(
             QStringLiteral("Use the policy-checked in-app installer, or contact IT."));
-        return;
+        co_return;
     }
     services_.telemetry->event(QStringLiteral("cli_install_in_terminal"), {}, TelemetryLevel::info);
-    openInTerminal(hooks_.installerCommand ? hooks_.installerCommand() : CLIInstaller::command());
+    auto opening = openInTerminal(hooks_.installerCommand ? hooks_.installerCommand()
+                                                          : CLIInstaller::command());
+    co_await opening;
 }
 
 QCoro::Task<void> CompanionCommands::openInTerminal(QString command) {

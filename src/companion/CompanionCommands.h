@@ -34,7 +34,8 @@ public:
     void setSearch(bool wanted);
     void installCLI();
     void updateCLI();
-    void installCLIInTerminal();
+    // Ends once the terminal opened, or its failure is in the panel's message.
+    QCoro::Task<void> installCLIInTerminal();
     void openCorvane();
     void quit();
     void editConnectors();

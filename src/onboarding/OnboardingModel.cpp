@@ -1,7 +1,7 @@
 #include "onboarding/OnboardingModel.h"
 
+#include "cli/CLIAdvice.h"
 #include "cli/CLIInstaller.h"
-#include "cli/CLILocator.h"
 #include "cli/ClaudeDesktop.h"
 #include "cli/Command.h"
 #include "cli/Harness.h"
@@ -293,15 +293,7 @@ QCoro::Task<void> OnboardingModel::openInstaller() {
 }
 
 QStringList OnboardingModel::cliFolders() const {
-    const QString& home = context_.services.home;
-    QStringList folders;
-    for (QString folder : CLILocator::fallbackDirectories(home)) {
-        if (folder.startsWith(home + QLatin1Char('/')))
-            folder = QStringLiteral("~") + folder.mid(home.size());
-        if (!folders.contains(folder))
-            folders.append(folder);
-    }
-    return folders;
+    return CLIAdvice::folders(context_.services.home);
 }
 
 // ---- Derived state

@@ -132,6 +132,12 @@ TEST_F(MenuBodyGuiTest, TabReachesTheRowsAndEnterPressesTheFocusedOne) {
 }
 
 TEST_F(MenuBodyGuiTest, TheCLICardFollowsTheInstallerAndShowsARefusedTerminal) {
+    // An installer to follow (this build's own cannot run).
+    CompanionHooks hooks;
+    hooks.installerCommand = [] {
+        return QStringLiteral("true");
+    };
+    companion.setHooks(hooks);
     ASSERT_NO_FATAL_FAILURE(open({{"cliProblem", "outdated"}, {"cliInstall", "working"}}));
     EXPECT_EQ(body().dump().elements.first().kind, "cliProblem");
     EXPECT_NE(text("Installing…"), nullptr);
@@ -139,7 +145,6 @@ TEST_F(MenuBodyGuiTest, TheCLICardFollowsTheInstallerAndShowsARefusedTerminal) {
     EXPECT_EQ(text("Try in Terminal"), nullptr);
 
     // A failure: its text, the button back and the Terminal path.
-    CompanionHooks hooks;
     hooks.readPolicy = [] {
         return PolicySnapshot{PolicySnapshot::State::managedReady, {}, {}};
     };

@@ -80,6 +80,29 @@ TEST(CLIProblemCardModel, SaysWhatIsWrongAndFollowsTheInstaller) {
     EXPECT_EQ(outdated.explanation, "This version of the CLI is missing a command the app needs.");
 }
 
+// Where this build cannot install, the card says what to do and its button looks again.
+TEST(CLIProblemCardModel, WithoutAnInstallerSaysWhatToDoAndLooksAgain) {
+    const CLIAdvice::Words outdated = CLIAdvice::outdated("/opt/pelm", "", "Check again");
+    CLIProblemCardModel::Content c =
+        CLIProblemCardModel::content(CLIProblem::outdated, {}, outdated);
+    EXPECT_EQ(c.title, "Pelm CLI needs an update");
+    EXPECT_EQ(c.buttonText, "Check again");
+    EXPECT_EQ(c.buttonSymbol, "arrow.clockwise");
+    EXPECT_EQ(c.status, "The Pelm CLI at /\u2060opt/\u2060pelm is too old for Corvane, and this "
+                        "build can't update it. Update it from the Pelm website, or run `pelm "
+                        "update` in a terminal, then press Check again.");
+    EXPECT_FALSE(c.failed);
+    const CLIAdvice::Words missing = CLIAdvice::missing({{}, {"~/.local/bin"}, ""}, "Check again");
+    c = CLIProblemCardModel::content(CLIProblem::missing, {}, missing);
+    EXPECT_EQ(c.status, missing.help + "\n" + "corvane --cli /path/to/pelm");
+    CLIGateway::InstallState checking{Case::working, {}};
+    checking.checking = true;
+    c = CLIProblemCardModel::content(CLIProblem::missing, checking, missing);
+    EXPECT_TRUE(c.working);
+    EXPECT_EQ(c.buttonText, "Checking…");
+    EXPECT_EQ(c.buttonSymbol, "");
+}
+
 TEST(SigningInRowModel, FollowsThePhaseOfTheSignIn) {
     const struct {
         std::optional<SignInProgress> progress;

@@ -168,6 +168,18 @@ TEST(HarnessStepModel, ConnectorControlsShowWhatTheConnectorsNeed) {
     c = HarnessStepModel::make(s);
     EXPECT_EQ(c.firstSlot, (Button{"Update CLI for connectors", false, true, Action::updateCLI}));
     EXPECT_EQ(c.updateFailure, "The download failed.");
+    // A build that cannot install says how to update the CLI, and its button looks again.
+    s.canInstall = false;
+    s.website = "pelm.ai";
+    s.cliUpdate = {};
+    c = HarnessStepModel::make(s);
+    EXPECT_EQ(c.connectorStatus,
+              "Your current CLI still works for Corvane, but it can't add connectors. Update it "
+              "from pelm.ai, or run `pelm update` in a terminal, then press Check again.");
+    EXPECT_EQ(c.firstSlot, (Button{"Check again", false, true, Action::updateCLI}));
+    s.cliUpdate = {UpdateCase::working, {}};
+    EXPECT_EQ(HarnessStepModel::make(s).firstSlot,
+              (Button{"Checking\u2026", false, false, Action::updateCLI}));
 
     s = loaded();
     s.connectorState = ConnectorState::failed;
@@ -187,18 +199,37 @@ TEST(HarnessStepModel, ConnectorControlsShowWhatTheConnectorsNeed) {
 
 TEST(UpdateCLIPageModel, EachUpdateStateShowsItsTexts) {
     using C = UpdateCLIPageModel::Content;
-    const std::pair<OnboardingCLIUpdate::State, C> cases[] = {
-        {{UpdateCase::idle, {}},
-         {"Corvane needs a newer one to set up your coding agents.", "Update CLI", false,
-          std::nullopt, true}},
+    const QString needs = "Corvane needs a newer one to set up your coding agents.";
+    const QString old = "The Pelm CLI at /\u2060opt/\u2060pelm is too old for Corvane, and this "
+                        "build can't update it.";
+    const QString how =
+        "Update it from pelm.ai, or run `pelm update` in a terminal, then press Check again.";
+    const struct {
+        OnboardingCLIUpdate::State update;
+        bool canInstall;
+        C content;
+    } cases[] = {
+        {{UpdateCase::idle, {}}, true, {needs, "Update CLI", false, std::nullopt, {}, false, true}},
         {{UpdateCase::working, {}},
-         {"This takes about a minute.", "Updating\u2026", true, std::nullopt, false}},
+         true,
+         {"This takes about a minute.", "Updating\u2026", true, std::nullopt, {}, false, false}},
+        // A failed update offers the terminal.
         {{UpdateCase::failed, "The installer failed."},
-         {"Corvane needs a newer one to set up your coding agents.", "Update CLI", false,
-          "The installer failed.", true}},
+         true,
+         {needs, "Update CLI", false, "The installer failed.", {}, true, true}},
+        // Without an installer: what to do, and a button that looks again, busy while it looks.
+        {{UpdateCase::idle, {}}, false, {needs, "Check again", false, old, how, false, true}},
+        {{UpdateCase::working, {}},
+         false,
+         {"Looking for a newer Pelm CLI\u2026", "Checking\u2026", true, old, how, false, false}},
+        {{UpdateCase::failed, "still"},
+         false,
+         {needs, "Check again", false, old, how, false, true}},
     };
-    for (const auto& [update, content] : cases)
-        EXPECT_EQ(UpdateCLIPageModel::make(update), content) << int(update.which);
+    for (const auto& c : cases)
+        EXPECT_EQ(UpdateCLIPageModel::make({c.update, c.canInstall, "/opt/pelm", "pelm.ai"}),
+                  c.content)
+            << int(c.update.which) << c.canInstall;
 }
 
 } // namespace

@@ -194,7 +194,8 @@ TEST(OnboardingAgents, AFailedUpdateSaysWhyAndLeavesTheWayOnOpen) {
         EXPECT_TRUE(m.cliUpdate().state().is(OnboardingCLIUpdate::Case::failed)) << row.name;
         EXPECT_EQ(m.cliUpdate().state().message, row.message) << row.name;
         EXPECT_TRUE(m.cliUpdate().outdated()) << row.name;
-        const UpdateCLIPageModel::Content page = UpdateCLIPageModel::make(m.cliUpdate().state());
+        const UpdateCLIPageModel::Content page =
+            UpdateCLIPageModel::make({.update = m.cliUpdate().state()});
         EXPECT_EQ(page.primaryTitle, "Update CLI") << row.name;
         EXPECT_EQ(page.failure, row.message) << row.name;
         EXPECT_TRUE(page.skipEnabled) << row.name;
@@ -207,6 +208,42 @@ TEST(OnboardingAgents, AFailedUpdateSaysWhyAndLeavesTheWayOnOpen) {
         ASSERT_TRUE(f.drive([&] { return !m.cliUpdate().working(); })) << row.name;
         QFile::remove(f.policy.markerPath());
     }
+}
+
+// A build that cannot install runs no installer: "Check again" looks at the CLI again, shows it
+// is at work, says how to update while the CLI still lacks a command, and lists the agents once
+// the user has updated it.
+TEST(OnboardingAgents, WithoutAnInstallerTheUpdatePageSaysHowAndLooksAgain) {
+    OnboardingFixture f;
+    OnboardingFixture::scenario(R"({"missing_commands": ["configure models"]})");
+    f.services.installerCommand = []() -> std::optional<QString> {
+        return std::nullopt;
+    };
+    OnboardingModel& m = f.make();
+    m.reloadHarnesses();
+    ASSERT_TRUE(f.drive([&] { return m.cliUpdate().outdated(); }));
+    UpdateCLIPageModel::Content page = UpdateCLIPageModel::make(UpdateCLIPageModel::state(m));
+    EXPECT_EQ(page.primaryTitle, "Check again");
+    EXPECT_EQ(page.failure, "The Pelm CLI at " +
+                                QString(TestEnvironment::pelm()).replace("/", "/\u2060") +
+                                " is too old for Corvane, and this build can't update it.");
+    EXPECT_EQ(page.help, "Update it from pelm.ai, or run `pelm update` in a terminal, then press "
+                         "Check again.");
+    EXPECT_FALSE(page.terminal);
+    m.updateCLI();
+    page = UpdateCLIPageModel::make(UpdateCLIPageModel::state(m));
+    EXPECT_TRUE(page.busy);
+    EXPECT_EQ(page.primaryTitle, "Checking\u2026");
+    ASSERT_TRUE(f.drive([&] { return !m.cliUpdate().working(); }));
+    EXPECT_TRUE(m.cliUpdate().state().is(OnboardingCLIUpdate::Case::failed));
+    EXPECT_TRUE(m.cliUpdate().outdated());
+    EXPECT_EQ(f.named("cli_install").size(), 1u);
+    // The user updated it in a terminal of their own.
+    OnboardingFixture::scenario("{}");
+    m.updateCLI();
+    ASSERT_TRUE(f.drive([&] { return !m.cliUpdate().outdated() && m.agents().harnessesLoaded(); }));
+    EXPECT_FALSE(m.agents().harnesses().empty());
+    EXPECT_TRUE(m.cliUpdate().state().is(OnboardingCLIUpdate::Case::idle));
 }
 
 TEST(OnboardingAgents, ChangingTheSelectionAfterAFailedSetupStartsOver) {

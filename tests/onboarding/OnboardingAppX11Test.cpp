@@ -264,7 +264,7 @@ QString fakeBin(const QByteArray& curl = {}, const QByteArray& failingTerminal =
     return bin;
 }
 
-// What this build's installer says when it is run anyway (the update page's).
+// What this build's installer says when it is run anyway: no page may show it.
 const QString unpinned =
     "this build has no pinned SHA-256 for the CLI installer, so it cannot run it.";
 
@@ -357,21 +357,116 @@ TEST(OnboardingAppX11, AnInstallThatNeverEndsIsEndedWithTheApp) {
         ::kill(download, SIGKILL);
 }
 
-TEST(OnboardingAppX11, AFailedUpdateOfTheCLIStillLetsTheUserSkipTheAgentStep) {
+// Sets the stand-in's scenario in this test's home.
+bool writeScenario(const QByteArray& json) {
+    const QString folder = TestEnvironment::home() + "/standin";
+    QDir().mkpath(folder);
+    QFile file(folder + "/scenario.json");
+    return file.open(QIODevice::WriteOnly) && file.write(json) == json.size();
+}
+
+// For the app with a pinned installer: a download that fails, and a terminal that quits at once.
+QString failingDownloadAndTerminal() {
+    return fakeBin("echo 'curl: (6) Could not resolve host: downloads.invalid' >&2\nexit 6",
+                   "exit 1");
+}
+
+// The CLI is too old for the agent step. The app as it ships runs no installer that would only
+// refuse: the page says how to update the CLI, and "Check again" looks at it again, leaving the
+// page once the user has updated it. The app with a pinned installer says why its update failed,
+// and a terminal that quits at once is reported there. Either way the step can be skipped.
+TEST(OnboardingAppX11, AnOutdatedCLIsPageOffersWhatCanWorkAndTheWayOn) {
     const QString home = TestEnvironment::home();
-    QDir().mkpath(home + "/standin");
-    QFile scenario(home + "/standin/scenario.json");
-    ASSERT_TRUE(scenario.open(QIODevice::WriteOnly));
-    scenario.write(R"({"missing_commands": ["configure models"]})");
-    scenario.close();
-    App app(false);
-    ASSERT_TRUE(waitUntil([&] { return app.onboarding().has_value(); }, 20s));
-    ASSERT_TRUE(pastTheAccount(app, "Update the Pelm CLI"));
-    // This build's installer cannot run, so the update fails at once.
-    ASSERT_TRUE(app.clickUntil("Update CLI", [&] { return app.find(unpinned).has_value(); }));
-    EXPECT_TRUE(app.find("Update in Terminal"));
-    ASSERT_TRUE(app.clickUntil("Skip for now", [&] { return !app.find("Update the Pelm CLI"); }));
-    EXPECT_TRUE(app.onboarding());
+    const QString standIn = home + "/standin";
+    const auto helpReads = [&] {
+        return standInRuns(standIn).filter("configure --help").size();
+    };
+    {
+        SCOPED_TRACE("no pinned digest");
+        ASSERT_TRUE(writeScenario(R"({"missing_commands": ["configure models"]})"));
+        App app(false);
+        ASSERT_TRUE(waitUntil([&] { return app.onboarding().has_value(); }, 20s));
+        ASSERT_TRUE(pastTheAccount(app, "Update the Pelm CLI"));
+        ASSERT_TRUE(waitUntil([&] { return app.find("Check again").has_value(); }, 20s));
+        EXPECT_TRUE(app.find("Update it from pelm.ai, or run `pelm update` in a terminal, then "
+                             "press Check again."));
+        EXPECT_FALSE(app.find("Update CLI"));
+        EXPECT_FALSE(app.find("Update in Terminal"));
+        EXPECT_FALSE(app.find(unpinned));
+        // Still too old: it looked again, and the page stays.
+        const int before = helpReads();
+        ASSERT_TRUE(app.clickUntil("Check again", [&] { return helpReads() > before; }));
+        ASSERT_TRUE(waitUntil([&] { return app.find("Check again").has_value(); }, 20s));
+        EXPECT_TRUE(app.find("Update the Pelm CLI"));
+        // Updated meanwhile: the agents are listed.
+        ASSERT_TRUE(writeScenario("{}"));
+        ASSERT_TRUE(
+            app.clickUntil("Check again", [&] { return !app.find("Update the Pelm CLI"); }));
+        EXPECT_TRUE(waitUntil([&] { return app.find("Choose your agents").has_value(); }, 30s));
+    }
+    {
+        SCOPED_TRACE("pinned, the download fails, the terminal quits at once");
+        ASSERT_TRUE(writeScenario(R"({"missing_commands": ["configure models"]})"));
+        App app(false, {true, "onboarding_app_probe_pinned", failingDownloadAndTerminal()});
+        ASSERT_TRUE(waitUntil([&] { return app.onboarding().has_value(); }, 20s));
+        ASSERT_TRUE(pastTheAccount(app, "Update the Pelm CLI"));
+        ASSERT_TRUE(app.clickUntil("Update CLI", [&] {
+            return app.find("curl: (6) Could not resolve host: downloads.invalid").has_value();
+        }));
+        const QString said =
+            "Cannot open Terminal: x-terminal-emulator quit as soon as it started (exit status 1).";
+        EXPECT_TRUE(
+            app.clickUntil("Update in Terminal", [&] { return app.find(said).has_value(); }));
+        ASSERT_TRUE(
+            app.clickUntil("Skip for now", [&] { return !app.find("Update the Pelm CLI"); }));
+        EXPECT_TRUE(app.onboarding());
+    }
+}
+
+// The panel's CLI card: the app as it ships says how to update an old CLI and looks again
+// instead of running an installer that would only refuse; the app with a pinned installer says
+// why its install failed, and a terminal that quits at once is reported on the card.
+TEST(OnboardingAppX11, ThePanelsCLICardOffersWhatCanWork) {
+    // Opens the panel (again: a terminal closes it) until the text shows.
+    const auto shows = [](App& app, const QString& text) {
+        return waitUntil(
+            [&] {
+                if (app.find(text))
+                    return true;
+                if (const auto strip = app.strip(); strip && !app.find("Settings"))
+                    app.click(strip->center());
+                return waitUntil([&] { return app.find(text).has_value(); }, 3s);
+            },
+            60s);
+    };
+    {
+        SCOPED_TRACE("no pinned digest");
+        ASSERT_TRUE(writeScenario(R"({"old_cli": true})"));
+        App app(true);
+        ASSERT_TRUE(waitUntil([&] { return app.strip().has_value(); }, 20s));
+        ASSERT_TRUE(shows(app, "Pelm CLI needs an update"));
+        EXPECT_TRUE(app.find("Check again"));
+        EXPECT_FALSE(app.find("Update Pelm CLI"));
+        EXPECT_FALSE(app.find("Try in Terminal"));
+        // Updated meanwhile: the card goes once the app has read again.
+        ASSERT_TRUE(writeScenario("{}"));
+        ASSERT_TRUE(
+            app.clickUntil("Check again", [&] { return !app.find("Pelm CLI needs an update"); }));
+        EXPECT_TRUE(app.find("Settings"));
+    }
+    {
+        SCOPED_TRACE("pinned, the download fails, the terminal quits at once");
+        ASSERT_TRUE(writeScenario("{}"));
+        App app(true, {false, "onboarding_app_probe_pinned", failingDownloadAndTerminal()});
+        ASSERT_TRUE(waitUntil([&] { return app.strip().has_value(); }, 20s));
+        ASSERT_TRUE(shows(app, "Install Pelm CLI"));
+        ASSERT_TRUE(app.clickUntil("Install Pelm CLI",
+                                   [&] { return app.find("Try in Terminal").has_value(); }));
+        const QString said =
+            "Cannot open Terminal: x-terminal-emulator quit as soon as it started (exit status 1).";
+        ASSERT_TRUE(app.click(*app.find("Try in Terminal")));
+        EXPECT_TRUE(shows(app, said));
+    }
 }
 
 TEST(OnboardingAppX11, TheAgentStepSetsUpTheChosenAgentsThenOffersToRestartATmuxSession) {

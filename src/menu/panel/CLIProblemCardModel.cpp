@@ -4,8 +4,11 @@
 #include "companion/PanelState.h"
 #include "menu/panel/MenuBody.h"
 
-CLIProblemCardModel::Content CLIProblemCardModel::content(CLIProblem problem,
-                                                          const CLIGateway::InstallState& install) {
+#include <QPointer>
+
+CLIProblemCardModel::Content
+CLIProblemCardModel::content(CLIProblem problem, const CLIGateway::InstallState& install,
+                             const std::optional<CLIAdvice::Words>& advice) {
     using Case = CLIGateway::InstallState::Case;
     const bool missing = problem == CLIProblem::missing;
     Content c;
@@ -16,6 +19,14 @@ CLIProblemCardModel::Content CLIProblemCardModel::content(CLIProblem problem,
                       "This app reads your Corvane usage and harnesses through the Pelm CLI.")
                 : QStringLiteral("This version of the CLI is missing a command the app needs.");
     c.working = install.which == Case::working;
+    if (advice) {
+        // The installer would only refuse: the card says what to do, and its button looks again.
+        c.buttonSymbol = c.working ? QString() : QStringLiteral("arrow.clockwise");
+        c.buttonText = c.working ? QStringLiteral("Checking…") : QStringLiteral("Check again");
+        c.status = (missing ? advice->help : advice->problem + QLatin1Char(' ') + advice->help) +
+                   (advice->command.isEmpty() ? QString() : QLatin1Char('\n') + advice->command);
+        return c;
+    }
     if (c.working) {
         c.buttonText = QStringLiteral("Installing…");
         c.status = QStringLiteral("This takes a minute. The app checks again when it finishes.");
@@ -40,9 +51,19 @@ void CLIProblemCardModel::read() {
     if (body_) {
         const MenuBodyState& s = body_->state();
         problem_ = s.layout.cliProblem.value_or(CLIProblem::missing);
-        content_ = content(problem_, s.cliInstall);
+        content_ = content(problem_, s.cliInstall, advice());
     }
     emit changed();
+}
+
+std::optional<CLIAdvice::Words> CLIProblemCardModel::advice() const {
+    const CompanionWatch* c = body_ ? body_->model() : nullptr;
+    if (!c || c->gateway().canInstall())
+        return std::nullopt;
+    const QString retry = QStringLiteral("Check again");
+    if (problem_ == CLIProblem::missing)
+        return CLIAdvice::missing(c->gateway().search(), retry);
+    return CLIAdvice::outdated(c->gateway().cliPath().value_or(QStringLiteral("pelm")), {}, retry);
 }
 
 void CLIProblemCardModel::act() {
@@ -59,14 +80,24 @@ void CLIProblemCardModel::tryInTerminal() {
     const CompanionWatch* c = body_ ? body_->model() : nullptr;
     if (!c)
         return;
-    // The model answers a refusal at once, in its message.
     terminalNote_.clear();
+    emit changed();
+    hearTerminal(c);
+}
+
+QCoro::Task<void> CLIProblemCardModel::hearTerminal(const CompanionWatch* c) {
+    QPointer<CLIProblemCardModel> self(this);
+    // The model answers in its message: a refusal at once, a terminal that quits at once a
+    // moment later. The body's message line stays hidden while the card is shown.
     const auto answer =
         connect(&c->panel(), &PanelState::changed, this, [this, c](PanelState::Field field) {
-            if (field == PanelState::Field::message)
-                terminalNote_ = c->panel().messageText();
+            if (field != PanelState::Field::message)
+                return;
+            terminalNote_ = c->panel().messageText();
+            emit changed();
         });
-    c->commands().installCLIInTerminal();
-    disconnect(answer);
-    emit changed();
+    auto opening = c->commands().installCLIInTerminal();
+    co_await opening;
+    if (self)
+        disconnect(answer);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/CLIAdvice.h"
 #include "companion/CLIGateway.h"
 #include "companion/CLIProblem.h"
 #include "menu/panel/MenuBody.h"
@@ -8,6 +9,8 @@
 #include <QObject>
 #include <QString>
 #include <QtQmlIntegration/qqmlintegration.h>
+#include <optional>
+#include <qcorotask.h>
 
 // The card that stands in for the usage section while the CLI is missing or too old: what it
 // says for the problem and the installer's state, its one button and the Terminal fallback.
@@ -37,7 +40,9 @@ public:
         QString status;
         bool failed = false; // the status is the failure, "Try in Terminal" follows
     };
-    static Content content(CLIProblem problem, const CLIGateway::InstallState& install);
+    // `advice`: what to do, where this build cannot install the CLI.
+    static Content content(CLIProblem problem, const CLIGateway::InstallState& install,
+                           const std::optional<CLIAdvice::Words>& advice = std::nullopt);
 
     explicit CLIProblemCardModel(QObject* parent = nullptr) : QObject(parent) {}
 
@@ -61,6 +66,8 @@ signals:
 
 private:
     void read();
+    std::optional<CLIAdvice::Words> advice() const;
+    QCoro::Task<void> hearTerminal(const CompanionWatch* companion);
 
     Follow<MenuBody> body_{this};
     CLIProblem problem_ = CLIProblem::missing;

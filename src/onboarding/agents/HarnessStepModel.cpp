@@ -1,5 +1,8 @@
 #include "onboarding/agents/HarnessStepModel.h"
 
+#include "cli/CLIAdvice.h"
+#include "onboarding/signin/SignInStepModel.h"
+
 #include <QLocale>
 
 using SetupCase = OnboardingSetup::Case;
@@ -52,7 +55,16 @@ HarnessStepModel::Content HarnessStepModel::make(const State& s) {
         c.rows == Rows::grid &&
         (s.cliUpdate.is(UpdateCase::failed) || s.connectorState == ConnectorState::cliRequired ||
          s.connectorState == ConnectorState::failed || s.signInError || s.signingIn);
-    if (s.connectorState == ConnectorState::cliRequired) {
+    if (s.connectorState == ConnectorState::cliRequired && !s.canInstall) {
+        // The installer would only refuse: the block says how to update, and looks again.
+        c.connectorStatus =
+            QStringLiteral("Your current CLI still works for Corvane, but it can't add "
+                           "connectors. ") +
+            CLIAdvice::outdated({}, s.website, QStringLiteral("Check again")).help;
+        c.firstSlot =
+            Button{updating ? QStringLiteral("Checking\u2026") : QStringLiteral("Check again"),
+                   false, !updating && !running && !s.settingUpConnectors, A::updateCLI};
+    } else if (s.connectorState == ConnectorState::cliRequired) {
         c.connectorStatus = QStringLiteral(
             "Your current CLI still works for Corvane. Update it to add connectors.");
         c.firstSlot = Button{updating ? QStringLiteral("Updating CLI\u2026")
@@ -121,6 +133,8 @@ HarnessStepModel::State HarnessStepModel::state(const OnboardingModel& m) {
     s.quitStalled = m.quitting().stalled();
     s.forcingQuit = m.quitting().forcing();
     s.cliUpdate = m.cliUpdate().state();
+    s.canInstall = m.canInstallCLI();
+    s.website = SignInStepModel::websiteHost();
     s.connectorState = m.connectors().state();
     s.signInError = m.signIn().signInError();
     s.signingIn = m.signIn().signingIn();

@@ -75,6 +75,9 @@ public:
         bool quitStalled = false;
         bool forcingQuit = false;
         OnboardingCLIUpdate::State cliUpdate;
+        // Whether this build can update the CLI; else the maker's website (host) it names.
+        bool canInstall = true;
+        QString website;
         ConnectorState connectorState = ConnectorState::checking;
         std::optional<QString> signInError;
         bool signingIn = false;

@@ -64,8 +64,22 @@ ColumnLayout {
         color: Colors.problem
         lines: 0
     }
+    // What to do where this build cannot update the CLI itself.
+    PlainText {
+        objectName: "help"
+        visible: page.help.length > 0
+        Layout.alignment: Qt.AlignHCenter
+        Layout.topMargin: 6
+        Layout.preferredWidth: 360
+        horizontalAlignment: Text.AlignHCenter
+        text: page.help
+        font: Typeface.pelm(Metrics.labelSize)
+        color: Colors.muted
+        lines: 0
+    }
     TextButton {
-        visible: page.failed
+        objectName: "updateInTerminal"
+        visible: page.terminal
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: 8
         text: "Update in Terminal"

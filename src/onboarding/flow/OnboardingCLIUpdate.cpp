@@ -1,9 +1,11 @@
 #include "onboarding/flow/OnboardingCLIUpdate.h"
 
+#include "cli/CLIAdvice.h"
 #include "cli/CLICapabilities.h"
 #include "cli/CLIError.h"
 #include "cli/Command.h"
 #include "onboarding/flow/OnboardingFailure.h"
+#include "onboarding/flow/OnboardingInstall.h"
 #include "setup/HarnessSetup.h"
 
 #include <QPointer>
@@ -47,6 +49,14 @@ QCoro::Task<bool> OnboardingCLIUpdate::run() {
     const TelemetryFields fields{{QStringLiteral("surface"), "onboarding"},
                                  {QStringLiteral("updating"), true},
                                  {QStringLiteral("requested"), true}};
+    if (!context_.canInstall()) {
+        auto checking = checkAgain();
+        if (!co_await checking || !self)
+            co_return false;
+        publish(*this, Field::state, state_, State{});
+        publish(*this, Field::outdated, outdated_, false);
+        co_return true;
+    }
     auto installing = context_.runInstaller(true);
     const std::optional<std::exception_ptr> error = co_await installing;
     if (!self)
@@ -67,4 +77,41 @@ QCoro::Task<bool> OnboardingCLIUpdate::run() {
     publish(*this, Field::outdated, outdated_, false);
     context_.recordResult(QStringLiteral("cli_install"), fields, nullptr);
     co_return true;
+}
+
+QCoro::Task<bool> OnboardingCLIUpdate::checkAgain() {
+    QPointer<OnboardingCLIUpdate> self(this);
+    const QDateTime started = context_.now();
+    // The user may have updated it, or installed a newer one elsewhere on the search path.
+    try {
+        auto locating = context_.locate(true);
+        co_await locating;
+    } catch (...) {
+    }
+    if (!self)
+        co_return false;
+    auto reading = missingCommands();
+    const QStringList missing = co_await reading;
+    if (!self)
+        co_return false;
+    // A check that ends at once would show no sign of having run at all.
+    const auto shown = std::chrono::milliseconds(started.msecsTo(context_.now()));
+    if (shown < OnboardingInstall::retryBusy) {
+        auto pause = context_.sleep(OnboardingInstall::retryBusy - shown);
+        co_await pause;
+        if (!self)
+            co_return false;
+    }
+    if (missing.isEmpty())
+        co_return true;
+    const TelemetryFields fields{{QStringLiteral("surface"), "onboarding"},
+                                 {QStringLiteral("updating"), true},
+                                 {QStringLiteral("requested"), true},
+                                 {QStringLiteral("reason"), "no_installer"}};
+    context_.recordResult(QStringLiteral("cli_install"), fields,
+                          std::make_exception_ptr(CLIError::outdated()));
+    const QString path = context_.resolved ? context_.resolved->path : QStringLiteral("pelm");
+    publish(*this, Field::state, state_,
+            State{Case::failed, CLIAdvice::outdated(path, {}, {}).problem});
+    co_return false;
 }

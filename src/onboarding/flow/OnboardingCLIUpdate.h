@@ -32,7 +32,8 @@ public:
     // never counts as missing.
     QCoro::Task<QStringList> missingCommands();
     // Runs the installer as an update; true once the CLI is replaced (the located one is
-    // dropped then).
+    // dropped then). A build that cannot install looks again instead: true once the CLI found
+    // lacks nothing, after showing it is at work for a moment.
     QCoro::Task<bool> run();
 
 signals:
@@ -40,6 +41,9 @@ signals:
 
 private:
     friend class OnboardingPreviewAccess;
+
+    // Locates the CLI afresh and reads its commands; false (and failed) while it still lacks one.
+    QCoro::Task<bool> checkAgain();
 
     bool outdated_{};
     State state_{};

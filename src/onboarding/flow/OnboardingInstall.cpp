@@ -1,5 +1,6 @@
 #include "onboarding/flow/OnboardingInstall.h"
 
+#include "cli/CLIAdvice.h"
 #include "cli/CLIError.h"
 #include "onboarding/flow/OnboardingFailure.h"
 #include "policy/PolicyAccess.h"
@@ -51,11 +52,10 @@ QCoro::Task<bool> OnboardingInstall::run(bool updating, std::function<QCoro::Tas
             QStringLiteral("cli_install"), fields,
             std::make_exception_ptr(updating ? CLIError::outdated() : CLIError::missing()));
         const QString found = context_.resolved ? context_.resolved->path : QStringLiteral("pelm");
-        auto failing = fail(
-            updating ? State::failed(QStringLiteral("The Pelm CLI at ") + found +
-                                     QStringLiteral(" is too old for this app. Run `pelm "
-                                                    "update` in a terminal, then press Retry."))
-                     : State::missingCLI());
+        const CLIAdvice::Words outdated = CLIAdvice::outdated(found, {}, QStringLiteral("Retry"));
+        auto failing =
+            fail(updating ? State::failed(outdated.problem + QLatin1Char(' ') + outdated.help)
+                          : State::missingCLI());
         co_await failing;
         co_return false;
     }

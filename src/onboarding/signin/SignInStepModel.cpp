@@ -1,5 +1,6 @@
 #include "onboarding/signin/SignInStepModel.h"
 
+#include "cli/CLIAdvice.h"
 #include "platform/UserDefaults.h"
 #include "ui/ViewEnvironment.h"
 
@@ -74,39 +75,12 @@ SignInStepModel::Content SignInStepModel::make(const State& s) {
     return c;
 }
 
-namespace {
-
-// A path kept on one line: no break after its slashes, where text may otherwise wrap.
-QString unbroken(QString path) {
-    return path.replace(QStringLiteral("/"), QStringLiteral("/\u2060"));
-}
-
-} // namespace
-
 void SignInStepModel::missingCLI(const State& s, Content& c) {
-    QStringList folders;
-    for (const QString& folder : s.cliFolders)
-        folders.append(unbroken(folder));
-    const QString last = folders.isEmpty() ? QString() : folders.takeLast();
-    const QString places =
-        QStringLiteral("on your PATH") +
-        (folders.isEmpty() ? QString()
-                           : QStringLiteral(", in ") + folders.join(QStringLiteral(", "))) +
-        (last.isEmpty() ? QString() : QStringLiteral(" and in ") + last);
-    if (s.cliOverride) {
-        c.failure = QStringLiteral("Corvane can't run the Pelm CLI at ") + unbroken(*s.cliOverride) +
-                    QStringLiteral(".");
-        c.help = QStringLiteral("Check the path given with --cli, then press Retry. Without "
-                                "--cli, Corvane looks for pelm ") +
-                 places + QStringLiteral(".");
-        return;
-    }
-    c.failure = QStringLiteral("Corvane needs the Pelm CLI, and it isn't installed.");
-    c.help = QStringLiteral("Install it from ") +
-             (s.website.isEmpty() ? QStringLiteral("the Pelm website") : s.website) +
-             QStringLiteral(", then press Retry. Corvane looks for pelm ") + places +
-             QStringLiteral(". To use one elsewhere, start Corvane with:");
-    c.command = QStringLiteral("corvane --cli /path/to/pelm");
+    const CLIAdvice::Words words =
+        CLIAdvice::missing({s.cliOverride, s.cliFolders, s.website}, QStringLiteral("Retry"));
+    c.failure = words.problem;
+    c.help = words.help;
+    c.command = words.command;
 }
 
 SignInStepModel::State SignInStepModel::state(const OnboardingModel& m) {
@@ -114,8 +88,7 @@ SignInStepModel::State SignInStepModel::state(const OnboardingModel& m) {
     s.canInstall = m.canInstallCLI();
     s.cliOverride = m.cliOverride();
     s.cliFolders = m.cliFolders();
-    if (const auto home = linkURL(websiteOrigin(), QStringLiteral("/")))
-        s.website = home->host();
+    s.website = websiteHost();
     s.install = m.install().state();
     const OnboardingSignIn& signIn = m.signIn();
     s.accountKnown = signIn.account().has_value();
@@ -158,6 +131,11 @@ std::optional<QUrl> SignInStepModel::linkURL(const QString& origin, const QStrin
         url.path() != path || url.hasQuery() || url.hasFragment())
         return std::nullopt;
     return url;
+}
+
+QString SignInStepModel::websiteHost() {
+    const auto home = linkURL(websiteOrigin(), QStringLiteral("/"));
+    return home ? home->host() : QString();
 }
 
 QString SignInStepModel::websiteOrigin() {

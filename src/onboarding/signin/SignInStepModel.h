@@ -108,6 +108,9 @@ public:
     static std::optional<QUrl> linkURL(const QString& origin, const QString& path);
     // The website's origin: the user default websiteURL, else the maker's site.
     static QString websiteOrigin();
+    // The host of the maker's website, as the words about a missing CLI name it; empty when the
+    // setting is no https origin.
+    static QString websiteHost();
     // How many of the "Setting up" dots show at a moment (seconds since 2001 began, UTC): one
     // more every 0.4 s, from none to three.
     static int settingUpDots(double referenceSeconds);

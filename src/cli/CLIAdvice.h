@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// What to tell a user whose Pelm CLI is missing or too old, in a build that cannot install or
+// update it (its installer has no pinned digest): what is wrong, what to do about it, and the
+// command line that points Corvane at a CLI elsewhere. The sign-in page, the agent step and the
+// panel's CLI card say it alike.
+namespace CLIAdvice {
+
+struct Words {
+    QString problem;
+    QString help;
+    // A command line the help ends on, on a line of its own; may be empty.
+    QString command;
+    bool operator==(const Words&) const = default;
+};
+
+// Where the CLI is looked for: the CLI named at launch (`--cli`), the folders searched besides
+// the PATH, and the maker's website (its host; empty: "the Pelm website").
+struct Search {
+    std::optional<QString> override;
+    QStringList folders;
+    QString website;
+};
+
+// The folders the CLI is looked for in besides the login shell's PATH, the home folder
+// written "~".
+QStringList folders(const QString& home);
+// No CLI was found; `retry` names the button that looks again.
+Words missing(const Search& search, const QString& retry);
+// The CLI at `path` lacks what Corvane needs.
+Words outdated(const QString& path, const QString& website, const QString& retry);
+
+} // namespace CLIAdvice
