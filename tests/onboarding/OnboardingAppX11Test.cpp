@@ -445,7 +445,8 @@ TEST(OnboardingAppX11, ThePanelsCLICardOffersWhatCanWork) {
         App app(true);
         ASSERT_TRUE(waitUntil([&] { return app.strip().has_value(); }, 20s));
         ASSERT_TRUE(shows(app, "Pelm CLI needs an update"));
-        EXPECT_TRUE(app.find("Check again"));
+        // The panel may still be sliding in.
+        EXPECT_TRUE(waitUntil([&] { return app.find("Check again").has_value(); }, 10s));
         EXPECT_FALSE(app.find("Update Pelm CLI"));
         EXPECT_FALSE(app.find("Try in Terminal"));
         // Updated meanwhile: the card goes once the app has read again.
