@@ -181,14 +181,7 @@ struct State {
 };
 
 // The states that wait for a mend, by name.
-const QString groupingWhole = QStringLiteral("the group-by button keeping its name whole");
-const std::map<QString, QString> waits = {
-    {"recent14 by product", groupingWhole},
-    {"recent14 by provider", groupingWhole},
-    {"recent14 by harness", groupingWhole},
-    {"a picked range by cost center on the stand-in",
-     groupingWhole + " and the chart's height laid out without a loop"},
-};
+const std::map<QString, QString> waits = {};
 
 // The values the panel's view models hold for what it draws: the header's figures, the
 // grouping's name, the donut's Other count; with the budget card open in the limit's own
