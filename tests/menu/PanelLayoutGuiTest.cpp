@@ -582,6 +582,7 @@ std::vector<State> states() {
                    [](Panel& p) {
                        p.invoke("AccountRow", "rules", "clicked");
                    }});
+    all.push_back({"the Other group opening", [](Panel&) {}, {}, 1280, false, openOther});
     for (State& state : all)
         if (waits.count(state.name))
             state.waitsFor = waits.at(state.name);
