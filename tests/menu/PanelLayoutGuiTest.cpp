@@ -455,6 +455,8 @@ std::vector<State> states() {
     all.push_back({"on the 1280×720 screen", [](Panel&) {}, {}, 1280});
     all.push_back({"on the 1920×1080 screen", [](Panel&) {}, {}, 1920});
     all.push_back({"on the 1600×900 screen", [](Panel&) {}, {}, 1600});
+    // The stand-in's account fills more rows than a 900-point screen holds.
+    all.push_back({"the stand-in's account on the 1600×900 screen", [](Panel&) {}, {}, 1600, true});
     all.push_back({"the Other group open", [](Panel& p) {
                        openOther(p);
                    }});
@@ -492,6 +494,23 @@ std::vector<State> states() {
                        p.companion->panel().setExtensionMode(QStringLiteral("settings"));
                    }});
     all.push_back({"an agent's card", hoverAgent});
+    // Its figures and savings read through the CLI, the time saved among them.
+    all.push_back({"an agent's card on the stand-in",
+                   [](Panel& p) {
+                       hoverAgent(p);
+                       ASSERT_TRUE(waitUntil(
+                           [&] {
+                               nextTurn();
+                               p.env.advance(50);
+                               QQuickItem* skeleton = p.find("HarnessDetailSkeleton");
+                               return p.find("HarnessDetail") &&
+                                      !(skeleton && skeleton->isVisible());
+                           },
+                           30s));
+                   },
+                   {},
+                   1280,
+                   true});
     all.push_back({"a source's card", hoverSource});
     all.push_back({"the model card's models", [](Panel& p) {
                        openModelCard(p, "models");
