@@ -267,15 +267,10 @@ double shownOpacity(const QQuickItem* item) {
     return opacity;
 }
 
+// The first item from `from` down that is drawn and passes the test.
 QQuickItem* shown(QQuickItem* from, const std::function<bool(QQuickItem*)>& test) {
-    if (!from || shownOpacity(from) < 0.01)
-        return nullptr;
-    if (test(from))
-        return from;
-    for (QQuickItem* child : from->childItems())
-        if (QQuickItem* found = shown(child, test))
-            return found;
-    return nullptr;
+    return QuickInput::find(from,
+                            [&](QQuickItem* i) { return shownOpacity(i) >= 0.01 && test(i); });
 }
 
 // What an item draws of a value: a figure's characters at rest, a text's whole text (marked
