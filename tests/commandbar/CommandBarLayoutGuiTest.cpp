@@ -169,8 +169,6 @@ struct Stage {
     QString waitsFor = {};
 };
 
-const QString sendModeMend = QStringLiteral("the bar leaving send mode in one step");
-
 std::vector<Stage> stages() {
     const SlackPerson dana{"U1", "Dana Scully", "dana@example.com", SlackPerson::Kind::person};
     const SlackPerson channel{"C1", QString(60, u'c'), std::nullopt, SlackPerson::Kind::channel};
@@ -331,9 +329,7 @@ std::vector<Stage> stages() {
                      "Deep Search needs Node.js 20.6 or later: this computer has 18.19.0, and "
                      "its own runtime is not installed")));
          },
-         sample,
-         {},
-         "the keyword-only note wrapping or eliding"},
+         sample},
         // Frame by frame, into send mode and out of it again.
         {"entering send mode", [](LayoutBar& b) { b.type("login"); }, longOnes,
          [](LayoutBar& b) {
@@ -344,7 +340,7 @@ std::vector<Stage> stages() {
              b.type("login");
              b.sendSecond();
          },
-         longOnes, [](LayoutBar& b) { b.model().leaveSend(); }, sendModeMend},
+         longOnes, [](LayoutBar& b) { b.model().leaveSend(); }},
         {"leaving send mode from a conversation",
          [](LayoutBar& b) {
              b.converse("which session fixed the login");
@@ -352,7 +348,7 @@ std::vector<Stage> stages() {
              b.settle();
              b.model().enterSend();
          },
-         sample, [](LayoutBar& b) { b.model().leaveSend(); }, sendModeMend},
+         sample, [](LayoutBar& b) { b.model().leaveSend(); }},
         {"entering Deep Search", [](LayoutBar&) {}, sample,
          [](LayoutBar& b) {
              b.model().enterDeep();

@@ -135,8 +135,7 @@ TEST(CommandBarSendPaneX11, BeyondItsCardTheBarLeavesTheScreenBehindIt) {
     QImage under(panel->size(), QImage::Format_RGB32);
     under.fill(behind);
     TextLayoutCheck::expectReadsWhole("the bar over another window",
-                                      TextLayoutCheck::paintedBeyondCards(panel, under),
-                                      "the bar drawing only its card without a compositor");
+                                      TextLayoutCheck::paintedBeyondCards(panel, under));
     bar.hide();
     EXPECT_TRUE(waitUntil([&] { return bar.model().idle(); }));
 }

@@ -17,6 +17,7 @@
 
 #include <QGuiApplication>
 #include <QJSValue>
+#include <QMouseEvent>
 #include <QQuickItem>
 #include <QScreen>
 #include <algorithm>
@@ -40,6 +41,8 @@ struct Shown {
     std::unique_ptr<MenuPanelModel> panel;
     std::unique_ptr<OnboardingModel> model;
     std::unique_ptr<OnboardingWindow> window;
+    // The item the pointer rests on, if any: what its tip or card explains.
+    QPointer<QQuickItem> hovered;
 
     Shown(ViewTestEnvironment& e, const QString& page) : env(e) {
         preview = std::make_shared<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
@@ -100,7 +103,6 @@ struct State {
 
 // The states that wait for a mend, by name.
 const std::map<QString, QString> waits = {
-    {"connectors-only failed", "the connectors window fitting its failed catalog"},
     {"agents many", "a sign that the agent grid scrolls on sideways"},
     {"connectors many two-line notice", "the connectors page's note laid out without a loop"},
 };
@@ -121,6 +123,7 @@ void hoverLast(Shown& s, const char* type) {
         return false;
     });
     ASSERT_NE(last, nullptr) << type;
+    s.hovered = last;
     const QPointF at = last->mapToScene({last->width() / 2, last->height() / 2});
     QMouseEvent event(QEvent::MouseMove, at, s.window->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                       Qt::NoModifier);
@@ -134,6 +137,30 @@ std::vector<QQuickWindow*> shownWindows(Shown& s) {
         if (auto* popover = dynamic_cast<PopoverWindow*>(w); popover && popover->isVisible())
             shown.push_back(popover);
     return shown;
+}
+
+// What a tip or a card the pointer called up may not hide, though it lies over its neighbours:
+// what it explains, the page's notice, and the page's buttons.
+QStringList overlayFaults(Shown& s) {
+    const auto named = [&](const char* name) {
+        return QuickInput::find(s.window->root(), [&](QQuickItem* i) {
+            return i->objectName() == QLatin1String(name) && i->isVisible();
+        });
+    };
+    QStringList out;
+    std::vector<QQuickWindow*> cards = shownWindows(s);
+    cards.erase(cards.begin());
+    for (QQuickItem* kept : {s.hovered.data(), named("note"), named("primary"), named("secondary")})
+        if (kept) {
+            out += TextLayoutCheck::tipFaults(s.window.get(), kept);
+            const QRectF box = kept->mapRectToScene(kept->boundingRect())
+                                   .translated(QPointF(s.window->position()));
+            out += TextLayoutCheck::coveredBy(
+                cards, box,
+                kept == s.hovered ? QStringLiteral("what the card explains")
+                                  : QStringLiteral("the page's ") + kept->objectName());
+        }
+    return out;
 }
 
 // A window far taller than what it shows has an empty field in it: between the texts and
@@ -221,9 +248,9 @@ std::vector<State> states() {
                        OnboardingPreview::apply("agents", "list", *s.model, s.clock.now());
                    }});
     all.push_back({"agents", "mixed", [](Shown& s) { hoverLast(s, "HarnessTileCell"); },
-                   "a tile's hover card", "the tile's hover card clearing the step's label"});
+                   "a tile's hover card"});
     all.push_back({"connectors", "notice", [](Shown& s) { hoverLast(s, "ConnectorTileCell"); },
-                   "a tile's tip over the notice", "the connector's tip clearing the notice"});
+                   "a tile's tip over the notice"});
     for (State& state : all) {
         const QString name =
             state.page + " " + state.state + (state.name.isEmpty() ? QString() : " " + state.name);
@@ -273,8 +300,7 @@ TEST(OnboardingLayout, EveryPageAndStateReadsWhole) {
                 }))
                 pages->setVisible(false);
         QStringList faults = moving + TextLayoutCheck::faults(shownWindows(shown)) +
-                             marginFaults(*shown.window) +
-                             TextLayoutCheck::tipFaults(shown.window.get(), shown.window->root());
+                             marginFaults(*shown.window) + overlayFaults(shown);
         // The connectors window takes the height of what it shows.
         if (OnboardingPreview::connectorsOnly(line.page))
             faults += emptyFaults(*shown.window);
@@ -307,9 +333,7 @@ TEST(OnboardingLayout, ThePromptReadsWhole) {
             faults += TextLayoutCheck::coveredBy(
                 {window.data()}, QRectF(screen.right() - 90, 0, 80, 24), "the status item");
         TextLayoutCheck::keepPictures({window.data()}, QStringLiteral("prompt ") + state);
-        TextLayoutCheck::expectReadsWhole(QStringLiteral("prompt ") + state, faults,
-                                          underItem ? "the prompt opening under the status item"
-                                                    : QString());
+        TextLayoutCheck::expectReadsWhole(QStringLiteral("prompt ") + state, faults);
         // The next state's surface replaces this one, which deletes itself.
         window->close();
     }

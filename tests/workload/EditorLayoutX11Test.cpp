@@ -1,4 +1,5 @@
 #include "EditorTestKit.h"
+#include "app/WindowManager.h"
 #include "cli/BenchmarkOptions.h"
 #include "companion/Companion.h"
 #include "companion/ModelCatalogs.h"
@@ -13,11 +14,14 @@
 #include "workload/WorkloadEditorController.h"
 #include "workload/WorkloadEditorModel.h"
 #include "workload/WorkloadWindow.h"
+#include "workload/WorkloadWindowLayout.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QScreen>
+#include <array>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
@@ -317,26 +321,6 @@ std::vector<State> states() {
     return all;
 }
 
-// The states whose fields scroll with no sign of it, which wait for the fields to get the room
-// they need and to show that they scroll on: on every screen, and on the small one too.
-const QString fieldsMend = QStringLiteral("the editor's fields getting their room");
-const std::set<QString> scrollEverywhere = {
-    "benchmark with 6",   "benchmark with 20",          "benchmark with long names",
-    "classifier with 6",  "classifier with long names", "model_list with 6",
-    "model_list with 20", "model_list with long names"};
-const std::set<QString> scrollOnTheSmallScreen = {
-    "a chooser's menu open", "a save error",
-    "benchmark with 1",      "benchmark with 3",
-    "classifier with 1",     "editing a workload with a long name",
-    "model_list with 1",     "the All models submenu open"};
-
-QString waitsFor(const QString& state, const QRect& area) {
-    if (scrollEverywhere.count(state) ||
-        (area.height() == 720 && scrollOnTheSmallScreen.count(state)))
-        return fieldsMend;
-    return {};
-}
-
 // The window lies in the work area it was opened in.
 QStringList areaFaults(QWindow& window, const QRect& area) {
     const QRect frame = window.frameGeometry();
@@ -369,11 +353,134 @@ TEST_F(EditorLayoutX11Test, EveryStateReadsWholeOnEachScreen) {
             const QStringList faults =
                 TextLayoutCheck::faults({&window()}) + fitFaults() + areaFaults(window(), area);
             TextLayoutCheck::keepPictures({&window()}, name);
-            TextLayoutCheck::expectReadsWhole(name, faults, waitsFor(state.name, area));
+            TextLayoutCheck::expectReadsWhole(name, faults);
             controller.reset();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
+}
+
+// The fields area and what it shows unscrolled, in the window's scene.
+struct FieldsView {
+    QRectF area;
+    double wanted = 0;
+};
+
+// On a short screen the page closes its margins and leaves out its illustration before the
+// fields lose their room: a fallback list shows its rows and "Add a fallback" without scrolling,
+// and the window stays in the screen. A tall screen keeps the whole page.
+TEST_F(EditorLayoutX11Test, OnAShortScreenTheFieldsKeepTheirRoom) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    for (const QRect area : {QRect(0, 0, 1280, 720), QRect(0, 0, 1920, 1080)}) {
+        SCOPED_TRACE(area.height());
+        WorkArea::set(area);
+        ASSERT_TRUE(waitUntil([&] { return screen->availableGeometry() == area; }));
+        companion = EditorTestKit::emptyPreview();
+        catalogs(6)(*companion);
+        open(std::nullopt);
+        draft(Strategy::ModelList, 2)(*this);
+        ASSERT_TRUE(settle());
+        QQuickItem* fields = find([](QQuickItem* i) {
+            return QByteArray(i->metaObject()->className()).startsWith("FittingFields");
+        });
+        QQuickItem* add = chooser(true);
+        QQuickItem* diagram = QuickInput::find(
+            root(), [](QQuickItem* i) { return i->objectName() == QLatin1String("diagram"); });
+        ASSERT_TRUE(fields && add && diagram);
+        const QRectF shown = fields->mapRectToScene(fields->boundingRect());
+        EXPECT_GE(shown.height() + 0.5,
+                  std::min(model().fieldsWanted(), WorkloadWindowLayout::fieldsMinimum));
+        EXPECT_TRUE(shown.contains(add->mapRectToScene(add->boundingRect())))
+            << "\"Add a fallback\" lies outside the fields' room of " << shown.height();
+        EXPECT_EQ(model().compact(), area.height() < 1000);
+        EXPECT_EQ(diagram->isVisible(), area.height() >= 1000);
+        EXPECT_TRUE(QRectF(area).contains(QRectF(window().geometry())));
+        controller.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    WorkArea::set(screen->geometry());
+}
+
+// A bottom panel that holds the screen's lowest 180 points, as a desktop's dock does: the window
+// manager leaves the rest as the work area.
+class BottomPanel {
+public:
+    explicit BottomPanel(int height) : c_(xcb_connect(nullptr, nullptr)) {
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        window_ = xcb_generate_id(c_);
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, 0,
+                          int16_t(screen->height_in_pixels - height), screen->width_in_pixels,
+                          uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          0, nullptr);
+        const xcb_atom_t dock = atom("_NET_WM_WINDOW_TYPE_DOCK");
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, atom("_NET_WM_WINDOW_TYPE"),
+                            XCB_ATOM_ATOM, 32, 1, &dock);
+        const std::array<quint32, 12> strut{
+            0, 0, 0, quint32(height), 0, 0, 0, 0, 0, 0, 0, quint32(screen->width_in_pixels - 1)};
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, atom("_NET_WM_STRUT_PARTIAL"),
+                            XCB_ATOM_CARDINAL, 32, 12, strut.data());
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, atom("_NET_WM_STRUT"),
+                            XCB_ATOM_CARDINAL, 32, 4, strut.data());
+        xcb_map_window(c_, window_);
+        xcb_flush(c_);
+    }
+    ~BottomPanel() { xcb_disconnect(c_); }
+
+    // Maps it again: a window manager that has only just started may have let the first map
+    // through without managing the window, and so without reading its strut.
+    void restate() {
+        xcb_unmap_window(c_, window_);
+        xcb_map_window(c_, window_);
+        xcb_flush(c_);
+    }
+
+private:
+    xcb_atom_t atom(const char* name) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+        free(r);
+        return a;
+    }
+    xcb_connection_t* c_;
+    xcb_window_t window_ = 0;
+};
+
+// Under a window manager the editor's frame (its title bar and borders) counts against the work
+// area: a page taller than the room leaves the framed window inside it, not past its bottom.
+TEST_F(EditorLayoutX11Test, UnderAWindowManagerTheFramedWindowStaysInTheWorkArea) {
+    if (!WindowManager::installed())
+        GTEST_SKIP() << "openbox is not installed (scripts/setup installs it)";
+    WindowManager manager;
+    ASSERT_TRUE(manager.start());
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect whole = screen->geometry();
+    BottomPanel panel(whole.height() - 900);
+    ASSERT_TRUE(waitUntil([&] {
+        panel.restate();
+        return waitUntil([&] { return screen->availableGeometry().height() == 900; }, 500ms);
+    }));
+    const QRect work = screen->availableGeometry();
+    catalogs(20)(*companion);
+    open(std::nullopt);
+    draft(Strategy::Benchmark, 20)(*this);
+    // Framed, placed and at rest with the fields eased to their room.
+    const auto framed = [&] {
+        return WindowManager::frameOf(window().winId());
+    };
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            animations.step(16);
+            return window().frameMargins().top() > 0 && !window().animating() &&
+                   framed().height() > window().height();
+        },
+        30s));
+    ASSERT_TRUE(waitUntil([&] {
+        animations.step(16);
+        return work.contains(framed());
+    })) << "the frame spans "
+        << framed().top() << " to " << framed().bottom() << " in a work area of " << work.top()
+        << " to " << work.bottom();
 }
 
 } // namespace
