@@ -104,7 +104,6 @@ struct State {
 // The states that wait for a mend, by name.
 const std::map<QString, QString> waits = {
     {"agents many", "a sign that the agent grid scrolls on sideways"},
-    {"connectors many two-line notice", "the connectors page's note laid out without a loop"},
 };
 
 // The pointer comes to rest on the last shown item of a QML type in the window whose tile has
