@@ -102,9 +102,7 @@ struct State {
 };
 
 // The states that wait for a mend, by name.
-const std::map<QString, QString> waits = {
-    {"agents many", "a sign that the agent grid scrolls on sideways"},
-};
+const std::map<QString, QString> waits = {};
 
 // The pointer comes to rest on the last shown item of a QML type in the window whose tile has
 // a card to show (the tile in the bottom row, nearest what lies under the grid).
