@@ -49,6 +49,8 @@ public:
     std::optional<QDate> first() const { return first_; }
     std::optional<QDate> last() const { return last_; }
     bool reopened() const { return reopened_; }
+    // Days were picked since the card showed the applied range.
+    bool picked() const { return first_ && !reopened_; }
 
     Span span() const;
     std::optional<HistoryRange> range() const;

@@ -74,11 +74,14 @@ void RangePickerModel::refresh() {
     if (companion() && state_) {
         const QDate day = today();
         const Calendar days = calendar();
+        // The range the card shows as chosen: the days picked in it once there are any, else
+        // the one applied.
+        const std::optional<HistoryRange> chosen =
+            state_->picked() ? state_->range() : watch_.selection().historyRange();
         for (const HistoryRange& r : HistoryRange::shortcuts())
-            shortcuts.push_back(
-                {r.id(),
-                 {{QStringLiteral("title"), r.shortcutLabel(now(), days)},
-                  {QStringLiteral("current"), r == watch_.selection().historyRange()}}});
+            shortcuts.push_back({r.id(),
+                                 {{QStringLiteral("title"), r.shortcutLabel(now(), days)},
+                                  {QStringLiteral("current"), chosen && r == *chosen}}});
         for (QDate month : PickerState::months(day, day))
             months.push_back(
                 {monthKey(month),

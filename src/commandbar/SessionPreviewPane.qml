@@ -102,38 +102,50 @@ Rectangle {
             height: Metrics.hairline
             color: Colors.wash(0.09)
         }
-        Flickable {
+        // The turns scroll, with a sign while more lies below.
+        Item {
             width: parent.width
             height: parent.height - y
-            contentHeight: turns.height + 22
-            clip: true
-            Column {
-                id: turns
-                y: 12
-                width: parent.width
-                spacing: 7
-                Heading {
-                    visible: pane.preview.hasMatch
-                    text: "MATCHED"
-                }
-                Loader {
+            Flickable {
+                id: turnView
+                anchors.fill: parent
+                contentHeight: turns.height + 22
+                clip: true
+                Column {
+                    id: turns
+                    y: 12
                     width: parent.width
-                    active: pane.preview.hasMatch
-                    sourceComponent: Bubble {
-                        turn: pane.preview.match
+                    spacing: 7
+                    Heading {
+                        visible: pane.preview.hasMatch
+                        text: "MATCHED"
+                    }
+                    Loader {
+                        width: parent.width
+                        active: pane.preview.hasMatch
+                        sourceComponent: Bubble {
+                            turn: pane.preview.match
+                        }
+                    }
+                    Heading {
+                        visible: pane.preview.latest.length > 0
+                        text: pane.preview.latestHeading
+                    }
+                    Repeater {
+                        model: pane.preview.latest
+                        Bubble {
+                            required property sessionTurnValue modelData
+                            turn: modelData
+                        }
                     }
                 }
-                Heading {
-                    visible: pane.preview.latest.length > 0
-                    text: pane.preview.latestHeading
-                }
-                Repeater {
-                    model: pane.preview.latest
-                    Bubble {
-                        required property sessionTurnValue modelData
-                        turn: modelData
-                    }
-                }
+            }
+            ScrollCue {
+                view: turnView
+                anchors.fill: parent
+                surface: pane.color
+                // The turns' bottom padding.
+                bottomSlack: 10
             }
         }
     }

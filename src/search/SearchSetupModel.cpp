@@ -52,7 +52,7 @@ SearchSetupModel::Services SearchSetupModel::Services::live() {
 }
 
 QString SearchSetupModel::formMessage() {
-    return QStringLiteral("That isn\u2019t an Vistrel key. They start with ") +
+    return QStringLiteral("That isn\u2019t a Vistrel key. They start with ") +
            VistrelSource::keyPrefix() + QStringLiteral(".");
 }
 

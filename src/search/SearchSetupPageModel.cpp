@@ -47,7 +47,7 @@ QString SearchSetupPageModel::explanation(bool enabling,
         return QStringLiteral("Corvane Search finds your Vistrel sessions with these.");
     const QString tail =
         QStringLiteral(" a session from any agent on this computer.\n"
-                       "Add an Vistrel API key to find your Vistrel sessions too.");
+                       "Add a Vistrel API key to find your Vistrel sessions too.");
     if (shortcut)
         return QStringLiteral("Press ") + shortcut->text() + QStringLiteral(" anywhere to find") +
                tail;

@@ -55,6 +55,11 @@ TEST_F(RangePickerTest, TheSelectionReloadsOnShowingReopeningAndARangeChange) {
     EXPECT_TRUE(row(picker.cells(), "lead:5")["empty"].toBool());
     EXPECT_TRUE(row(picker.cells(), "2026-03-07")["endpoint"].toBool());
     EXPECT_FALSE(row(picker.cells(), "2026-03-21")["pickable"].toBool());
+    // Other days picked: the preset no longer reads as the choice, until the card shows anew.
+    picker.pick("2026-03-10");
+    EXPECT_FALSE(row(picker.shortcuts(), HistoryRange::recent(14).id())["current"].toBool());
+    picker.shown();
+    EXPECT_TRUE(row(picker.shortcuts(), HistoryRange::recent(14).id())["current"].toBool());
 
     const auto reloads = [&](const std::function<void()>& event) {
         picker.pick("2026-03-10");

@@ -207,9 +207,7 @@ std::vector<Stage> stages() {
              b.model().move(1);
              b.model().togglePreview();
          },
-         wordy(),
-         {},
-         "a sign that the preview scrolls on"},
+         wordy()},
         {"the preview of a search's match",
          [](LayoutBar& b) {
              b.type("zebra");

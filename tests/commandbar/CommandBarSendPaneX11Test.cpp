@@ -17,6 +17,24 @@ namespace {
 
 using Kind = SendDraft::Phase::Kind;
 
+CommandBarController::Services noRunningSessions() {
+    CommandBarController::Services services;
+    services.model.runningKeys = [] {
+        return QSet<QString>();
+    };
+    return services;
+}
+
+// The real bar over the session index of the test's home, installed as the app installs it.
+struct RealBar {
+    SessionIndex index{SessionIndex::defaultPath()};
+    CommandBarController bar{index, false, noRunningSessions()};
+    RealBar() {
+        bar.staysOpen = true;
+        bar.install(false);
+    }
+};
+
 // The real bar under Xvfb, on the stand-in's Slack workspace through the connectors bridge its
 // CLI configured: the person typed is looked up, chosen with Return, and the chat is sent with a
 // second Return. Each step waits for what the bar shows.
@@ -37,14 +55,9 @@ TEST(CommandBarSendPaneX11, ThePanePicksARecipientAndSends) {
         R"({"type":"assistant","message":{"content":"The token expired."},"sessionId":"aaaaaaaa-1111-4222-8333-444444444444"})"
         "\n");
 
-    SessionIndex index(SessionIndex::defaultPath());
-    CommandBarController::Services services;
-    services.model.runningKeys = [] {
-        return QSet<QString>();
-    };
-    CommandBarController bar(index, false, services);
-    bar.staysOpen = true;
-    bar.install(false);
+    RealBar real;
+    SessionIndex& index = real.index;
+    CommandBarController& bar = real.bar;
     ASSERT_TRUE(waitUntil([&] { return index.count() == 1; }, 30s));
     bar.show();
     CommandBarModel& model = bar.model();
@@ -107,14 +120,8 @@ TEST(CommandBarSendPaneX11, BeyondItsCardTheBarLeavesTheScreenBehindIt) {
     backdrop.show();
     ASSERT_TRUE(waitUntil([&] { return backdrop.isExposed(); }));
 
-    SessionIndex index(SessionIndex::defaultPath());
-    CommandBarController::Services services;
-    services.model.runningKeys = [] {
-        return QSet<QString>();
-    };
-    CommandBarController bar(index, false, services);
-    bar.staysOpen = true;
-    bar.install(false);
+    RealBar real;
+    CommandBarController& bar = real.bar;
     bar.show();
     QQuickWindow* panel = bar.panel();
     ASSERT_TRUE(waitUntil([&] { return panel->isExposed(); }));

@@ -71,17 +71,19 @@ TEST_F(HarnessDetailTest, FiguresAndStrategies) {
         "total_tokens":12000},"strategy_savings":[
         {"strategy":"cache","cost_savings_usd":2},
         {"strategy":"route","cost_savings_usd":-3,"estimated_time_savings_seconds":1.26},
-        {"strategy":"trim","cost_savings_usd":1,"estimated_time_savings_seconds":0}]})"));
+        {"strategy":"trim","cost_savings_usd":1,"estimated_time_savings_seconds":0},
+        {"strategy":"long","cost_savings_usd":0.5,"estimated_time_savings_seconds":2992}]})"));
     EXPECT_EQ(card.tokens, "12K tokens");
     EXPECT_TRUE(card.figureIsSavings);
     EXPECT_EQ(card.figure, "$2.00");
     EXPECT_EQ(card.caption, "Saved");
-    ASSERT_EQ(card.strategies.size(), 3u);
+    ASSERT_EQ(card.strategies.size(), 4u);
     EXPECT_EQ(card.strategies[0].id, "route");
-    EXPECT_EQ(card.strategies[0].time, "1.3s estimated time saved");
+    EXPECT_EQ(card.strategies[0].time, "1.3 s estimated time saved");
     EXPECT_EQ(card.strategies[1].id, "cache");
     EXPECT_EQ(card.strategies[2].time, "");
-    EXPECT_EQ(card.unattributed, QStringLiteral("$2.00")); // 2 − (2 − 3 + 1)
+    EXPECT_EQ(card.strategies[3].time, "49.9 min estimated time saved");
+    EXPECT_EQ(card.unattributed, QStringLiteral("$1.50")); // 2 − (2 − 3 + 1 + 0.5)
 
     // An empty list with nothing unattributed says so.
     card = Card::make(week(R"({"summary":{"spend_usd":4,"cost_savings_usd":2},

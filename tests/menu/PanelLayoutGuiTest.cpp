@@ -181,14 +181,7 @@ struct State {
 };
 
 // The states that wait for a mend, by name.
-const QString groupingWhole = QStringLiteral("the group-by button keeping its name whole");
-const std::map<QString, QString> waits = {
-    {"recent14 by product", groupingWhole},
-    {"recent14 by provider", groupingWhole},
-    {"recent14 by harness", groupingWhole},
-    {"a picked range by cost center on the stand-in",
-     groupingWhole + " and the chart's height laid out without a loop"},
-};
+const std::map<QString, QString> waits = {};
 
 // The values the panel's view models hold for what it draws: the header's figures, the
 // grouping's name, the donut's Other count; with the budget card open in the limit's own
@@ -462,6 +455,8 @@ std::vector<State> states() {
     all.push_back({"on the 1280×720 screen", [](Panel&) {}, {}, 1280});
     all.push_back({"on the 1920×1080 screen", [](Panel&) {}, {}, 1920});
     all.push_back({"on the 1600×900 screen", [](Panel&) {}, {}, 1600});
+    // The stand-in's account fills more rows than a 900-point screen holds.
+    all.push_back({"the stand-in's account on the 1600×900 screen", [](Panel&) {}, {}, 1600, true});
     all.push_back({"the Other group open", [](Panel& p) {
                        openOther(p);
                    }});
@@ -499,6 +494,23 @@ std::vector<State> states() {
                        p.companion->panel().setExtensionMode(QStringLiteral("settings"));
                    }});
     all.push_back({"an agent's card", hoverAgent});
+    // Its figures and savings read through the CLI, the time saved among them.
+    all.push_back({"an agent's card on the stand-in",
+                   [](Panel& p) {
+                       hoverAgent(p);
+                       ASSERT_TRUE(waitUntil(
+                           [&] {
+                               nextTurn();
+                               p.env.advance(50);
+                               QQuickItem* skeleton = p.find("HarnessDetailSkeleton");
+                               return p.find("HarnessDetail") &&
+                                      !(skeleton && skeleton->isVisible());
+                           },
+                           30s));
+                   },
+                   {},
+                   1280,
+                   true});
     all.push_back({"a source's card", hoverSource});
     all.push_back({"the model card's models", [](Panel& p) {
                        openModelCard(p, "models");
@@ -589,6 +601,7 @@ std::vector<State> states() {
                    [](Panel& p) {
                        p.invoke("AccountRow", "rules", "clicked");
                    }});
+    all.push_back({"the Other group opening", [](Panel&) {}, {}, 1280, false, openOther});
     for (State& state : all)
         if (waits.count(state.name))
             state.waitsFor = waits.at(state.name);

@@ -317,6 +317,30 @@ TEST_F(PanelWindowTest, TheSettingsRowOpensTheSettingsCardBesideThePanel) {
     EXPECT_FALSE(cardWindow->isVisible());
 }
 
+// A control the keyboard reached keeps its focus ring only while the panel stays open: closed
+// by its status item and opened again, the panel shows no ring.
+TEST_F(PanelWindowTest, AKeyboardFocusRingGoesWhenThePanelCloses) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    host->show(true);
+    env.advance(0);
+    host->window().grabWindow();
+    QQuickItem* button = QuickInput::find(host->root(), [](QQuickItem* i) {
+        return i->objectName() == "modelButton" && i->isVisible();
+    });
+    ASSERT_NE(button, nullptr);
+    button->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(button->hasActiveFocus());
+    for (int round = 0; round < 3; ++round) {
+        host->toggle();
+        env.advance(400);
+        ASSERT_FALSE(host->visible());
+        host->toggle();
+        env.advance(400);
+        ASSERT_TRUE(host->visible());
+        EXPECT_FALSE(button->hasActiveFocus()) << "after " << round + 1 << " closes";
+    }
+}
+
 // The card of the shown popover window that springs (the animated child panel's), if any.
 QQuickItem* springingCard() {
     for (QWindow* w : QGuiApplication::topLevelWindows())

@@ -67,6 +67,14 @@ struct Shown {
                 panel.get()});
         window->show();
     }
+    // One frame: the window takes the size its page asks for.
+    void frame() {
+        nextTurn();
+        env.advance(16);
+        const QSize size = window->targetSize().toSize();
+        if (window->size() != size)
+            window->resize(size);
+    }
     // The window takes the size its page asks for once the page has measured itself, and its
     // animations run to their end.
     void settle() {
@@ -89,13 +97,12 @@ struct State {
     QString name = {};
     // The mend it waits for, where the check still finds a fault (none: it reads whole).
     QString waitsFor = {};
+    // A transition read frame by frame once the state is reached.
+    std::function<void(Shown&)> motion = {};
 };
 
 // The states that wait for a mend, by name.
-const std::map<QString, QString> waits = {
-    {"agents many", "a sign that the agent grid scrolls on sideways"},
-    {"connectors many two-line notice", "the connectors page's note laid out without a loop"},
-};
+const std::map<QString, QString> waits = {};
 
 // The pointer comes to rest on the last shown item of a QML type in the window whose tile has
 // a card to show (the tile in the bottom row, nearest what lies under the grid).
@@ -233,6 +240,10 @@ std::vector<State> states() {
                                           "either. Try again."));
                    },
                    "two-line notice"});
+    // A page change, frame by frame: signed in, on to the agents.
+    all.push_back({"sign-in", "done", {}, "going on to the agents", {}, [](Shown& s) {
+                       OnboardingPreview::apply("agents", "list", *s.model, s.clock.now());
+                   }});
     all.push_back({"agents", "mixed", [](Shown& s) { hoverLast(s, "HarnessTileCell"); },
                    "a tile's hover card"});
     all.push_back({"connectors", "notice", [](Shown& s) { hoverLast(s, "ConnectorTileCell"); },
@@ -270,6 +281,13 @@ TEST(OnboardingLayout, EveryPageAndStateReadsWhole) {
             line.then(shown);
             shown.settle();
         }
+        QStringList moving;
+        if (line.motion) {
+            line.motion(shown);
+            moving = TextLayoutCheck::frames([&] { return shownWindows(shown); },
+                                             [&] { shown.frame(); }, 40);
+            shown.settle();
+        }
         // Under the intro the window reads what the intro draws: its field hides the page,
         // which the window grows to show at the wipe (a growth this fixed window does not make).
         if (shown.model->step() == Onboarding::Step::intro)
@@ -278,7 +296,7 @@ TEST(OnboardingLayout, EveryPageAndStateReadsWhole) {
                         .startsWith(QLatin1String("PageStack_QMLTYPE"));
                 }))
                 pages->setVisible(false);
-        QStringList faults = TextLayoutCheck::faults(shownWindows(shown)) +
+        QStringList faults = moving + TextLayoutCheck::faults(shownWindows(shown)) +
                              marginFaults(*shown.window) + overlayFaults(shown);
         // The connectors window takes the height of what it shows.
         if (OnboardingPreview::connectorsOnly(line.page))

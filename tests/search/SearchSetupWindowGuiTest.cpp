@@ -62,7 +62,7 @@ TEST_F(SearchSetupWindowTest, TheTextsFollowTheModeAndTheStoredShortcut) {
     EXPECT_EQ(SearchSetupPageModel::heading(false), "Vistrel API keys");
     EXPECT_EQ(SearchSetupPageModel::explanation(true, SearchShortcut::standard()),
               "Press Shift+Super+K anywhere to find a session from any agent on this computer.\n"
-              "Add an Vistrel API key to find your Vistrel sessions too.");
+              "Add a Vistrel API key to find your Vistrel sessions too.");
     EXPECT_TRUE(
         SearchSetupPageModel::explanation(true, std::nullopt).startsWith("Find a session "));
     EXPECT_EQ(SearchSetupPageModel::explanation(false, SearchShortcut::standard()),

@@ -3,6 +3,7 @@
 #include "support/QuickInput.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QJSValue>
 #include <QQuickItem>
 #include <QRegularExpression>
@@ -139,6 +140,7 @@ struct Text {
     bool scrolls; // inside a view that scrolls: its edges may cut
     bool fades;   // a marquee's text, faded where cut
     QQuickItem* figure;
+    double ink; // the share of its colour drawn: its opacity and its colour's alpha
 };
 
 struct Surface {
@@ -233,10 +235,10 @@ struct Walk {
         if (const QRectF surface = opaque(item, opacity); !surface.isEmpty())
             surfaces.push_back({window, mine, screen(item, surface).intersected(clip), overlay});
         const QString shown = item->property("text").toString().trimmed();
-        if (isText(item) && !shown.isEmpty() &&
-            item->property("color").value<QColor>().alphaF() * opacity > 0.05)
+        const double ink = item->property("color").value<QColor>().alphaF() * opacity;
+        if (isText(item) && !shown.isEmpty() && ink > 0.05)
             texts.push_back({item, window, mine, screen(item, drawnBox(item)), clip, owner, scrolls,
-                             fades, figure});
+                             fades, figure, ink});
 
         if (item->inherits("QQuickFlickable")) {
             const bool tall = item->property("contentHeight").toDouble() > item->height() + 0.5;
@@ -265,15 +267,10 @@ double shownOpacity(const QQuickItem* item) {
     return opacity;
 }
 
+// The first item from `from` down that is drawn and passes the test.
 QQuickItem* shown(QQuickItem* from, const std::function<bool(QQuickItem*)>& test) {
-    if (!from || shownOpacity(from) < 0.01)
-        return nullptr;
-    if (test(from))
-        return from;
-    for (QQuickItem* child : from->childItems())
-        if (QQuickItem* found = shown(child, test))
-            return found;
-    return nullptr;
+    return QuickInput::find(from,
+                            [&](QQuickItem* i) { return shownOpacity(i) >= 0.01 && test(i); });
 }
 
 // What an item draws of a value: a figure's characters at rest, a text's whole text (marked
@@ -379,12 +376,19 @@ void collect(const std::vector<QQuickWindow*>& windows, std::vector<Text>& texts
     }
 }
 
+// The ink of each text drawn in a frame, to tell from the next which way each one fades.
+using Inks = QHash<const QQuickItem*, double>;
+
+// `before`: the inks of the frame before, in motion; `after` takes this frame's.
 QStringList check(const std::vector<QQuickWindow*>& windows, const std::vector<Expected>& expected,
-                  bool moving) {
+                  bool moving, const Inks& before = {}, Inks* after = nullptr) {
     std::vector<Text> texts;
     std::vector<Surface> surfaces;
     std::vector<Scroller> scrollers;
     collect(windows, texts, surfaces, scrollers);
+    if (after)
+        for (const Text& t : texts)
+            after->insert(t.item, t.ink);
 
     // A two-tone label: a copy of the text in another ink, clipped to part of it, over the
     // whole text at the same place. What the clip cuts off shows the copy beneath.
@@ -448,6 +452,13 @@ QStringList check(const std::vector<QQuickWindow*>& windows, const std::vector<E
             if (a0.figure && a0.figure == b0.figure)
                 continue;
             if (!overlaps(a0.drawn.intersected(a0.clip), b0.drawn.intersected(b0.clip)))
+                continue;
+            // In motion a text fading in over one fading out is a cross-fade, one page giving
+            // way to the next; two coming in, or one over a text at rest, a mixed frame.
+            const auto trend = [&](const Text& t) {
+                return t.ink - before.value(t.item, 0);
+            };
+            if (moving && trend(a0) * trend(b0) < -1e-6)
                 continue;
             const Text& lower = above(a0, b0) ? b0 : a0;
             const Text& upper = above(a0, b0) ? a0 : b0;
@@ -561,6 +572,9 @@ QStringList frames(const std::function<std::vector<QQuickWindow*>()>& windows,
                    const std::function<std::vector<Expected>()>& expected) {
     QStringList out;
     QSet<QString> seen;
+    // The frame before the first: the transition has begun and no time has passed.
+    Inks inks;
+    check(windows(), {}, true, {}, &inks);
     for (int n = 1; n <= count; ++n) {
         frame();
         const std::vector<QQuickWindow*> shown = windows();
@@ -569,8 +583,11 @@ QStringList frames(const std::function<std::vector<QQuickWindow*>()>& windows,
             window->grabWindow();
         // A fault that moves on from frame to frame is named once, where it first shows.
         static const QRegularExpression places(QStringLiteral("\\([-0-9., ×]*\\)"));
-        for (const QString& fault :
-             check(shown, expected ? expected() : std::vector<Expected>(), true)) {
+        Inks next;
+        const QStringList found =
+            check(shown, expected ? expected() : std::vector<Expected>(), true, inks, &next);
+        inks = std::move(next);
+        for (const QString& fault : found) {
             const QString kind = QString(fault).remove(places);
             if (!seen.contains(kind)) {
                 seen.insert(kind);

@@ -1,9 +1,9 @@
 #include "menu/agents/HarnessDetail.h"
 
+#include "graphics/SpendTally.h"
 #include "usage/NumberFormat.h"
 #include "usage/TokenRate.h"
 
-#include <QLocale>
 #include <algorithm>
 #include <cmath>
 
@@ -57,7 +57,8 @@ HarnessDetail HarnessDetail::make(const Input& in) {
                 const double seconds = valueOf(row.estimatedTimeSavingsSeconds).value_or(0);
                 d.strategies.push_back(
                     {row.strategy, row.label(), Wire::money(valueOf(row.costSavingsUsd)),
-                     seconds > 0 ? QLocale().toString(seconds, 'f', 1) + "s estimated time saved"
+                     // In seconds, minutes or hours, as the routing illustration tallies it.
+                     seconds > 0 ? SpendTally::timeSaved(seconds) + " estimated time saved"
                                  : QString()});
             }
             if (const auto rest = usage.unattributedSavings())

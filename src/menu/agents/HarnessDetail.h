@@ -45,7 +45,8 @@ struct HarnessDetail {
         QString id;
         QString label;
         QString amount;
-        // "1.5s estimated time saved"; empty without a positive time.
+        // "1.5 s estimated time saved", "49.9 min estimated time saved"; empty without a positive
+        // time.
         QString time;
     };
     struct DirectPart {

@@ -23,12 +23,15 @@ Item {
     implicitHeight: body.implicitHeight + caretHeight + insets
     readonly property var dump: body.dump
 
-    // Each open starts at the top, header in view, wherever the last one was left.
+    // Each open starts at the top, header in view, wherever the last one was left, and with no
+    // control holding the keyboard focus (and its ring) that the last one gave it.
     Connections {
         target: layout.Window.window
         function onVisibleChanged() {
             scroller.cancelFlick()
             scroller.contentY = 0
+            if (!layout.Window.window.visible)
+                layout.forceActiveFocus()
         }
     }
 

@@ -142,13 +142,23 @@ Column {
     // A column, not a list view: a list sized to its content lays rows out by estimated
     // heights and culls those past its first guess.
     Column {
+        id: openRows
         width: group.width
-        // Rows come in from 4 points higher and fade.
-        add: Transition {
-            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 200 }
-            NumberAnimation { property: "y"; from: ViewTransition.destination.y - 4; duration: 200 }
+        // The rows come in together from 4 points higher and fade, each where it ends: a move of
+        // each row on its own starts where the column put it before the rows above it had their
+        // height, over its neighbour.
+        readonly property bool shown: rows.count > 0
+        onShownChanged: if (shown) arrival.restart()
+        transform: Translate {
+            id: lift
+        }
+        ParallelAnimation {
+            id: arrival
+            NumberAnimation { target: openRows; property: "opacity"; from: 0; to: 1; duration: 200 }
+            NumberAnimation { target: lift; property: "y"; from: -4; to: 0; duration: 200 }
         }
         Repeater {
+            id: rows
             model: rules.openRows
             delegate: SpendRowView {
                 required key

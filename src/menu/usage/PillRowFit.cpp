@@ -15,16 +15,31 @@ constexpr double buttonChrome = Metrics::groupByChrome();
 // The least gap between the pills and the button.
 constexpr double clearance = 8;
 constexpr double widest = 7;
-constexpr double narrowest = 3;
+constexpr double narrowest = 2;
+
+// The pills without their padding; a label takes whole points, as its pill lays it out.
+double drawn(const std::vector<Pill>& pills) {
+    double width = controlInset + pillGap * (double(pills.size()) - 1);
+    for (const Pill& pill : pills)
+        width += pill.icon ? iconWidth : std::ceil(pill.labelWidth);
+    return width;
+}
+
+double sides(const std::vector<Pill>& pills) {
+    return 2 * std::max<double>(double(pills.size()), 1);
+}
 } // namespace
 
+bool wraps(const std::vector<Pill>& pills, double groupingWidth, double rowWidth) {
+    return drawn(pills) + narrowest * sides(pills) + clearance + std::ceil(groupingWidth) +
+               buttonChrome >
+           rowWidth + 0.5;
+}
+
 double padding(const std::vector<Pill>& pills, double groupingWidth, double rowWidth) {
-    double drawn = controlInset + pillGap * (double(pills.size()) - 1);
-    for (const Pill& pill : pills)
-        drawn += pill.icon ? iconWidth : pill.labelWidth;
-    const double button = groupingWidth + buttonChrome;
-    const double room =
-        (rowWidth - clearance - button - drawn) / (2 * std::max<double>(double(pills.size()), 1));
+    const double button =
+        wraps(pills, groupingWidth, rowWidth) ? 0 : clearance + groupingWidth + buttonChrome;
+    const double room = (rowWidth - button - drawn(pills)) / sides(pills);
     return std::clamp(std::floor(room), narrowest, widest);
 }
 

@@ -2,9 +2,10 @@
 
 #include <vector>
 
-// How much room each range pill keeps on either side of its label when the pills share one row
-// with the group-by button: 7, narrowed down to 3 as a picked range's longer label or a long
-// grouping name crowds the row, before the grouping's name has to elide.
+// How the range pills share one row with the group-by button: each pill keeps 7 on either side
+// of its label, narrowed down to 2 as a picked range's longer label or a long grouping name
+// crowds the row; where even that leaves the grouping's name no room, the button takes a row of
+// its own under the pills and the name is never cut.
 namespace PillRowFit {
 
 // One pill's content: its label's width, or an icon's.
@@ -13,6 +14,8 @@ struct Pill {
     bool icon = false;
 };
 
+// The button does not fit beside the pills at their narrowest.
+bool wraps(const std::vector<Pill>& pills, double groupingWidth, double rowWidth);
 double padding(const std::vector<Pill>& pills, double groupingWidth, double rowWidth);
 
 } // namespace PillRowFit

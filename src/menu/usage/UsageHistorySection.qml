@@ -48,17 +48,19 @@ Column {
     Item {
         id: controls
         width: root.width
-        height: Math.max(pills.implicitHeight, groupBy.implicitHeight)
-        // A picked range's longer label narrows the pills' padding before the grouping's name
-        // has to elide.
-        readonly property real pillPadding: {
-            model.rangeLabels
-            const grouping = groupBy.item ? groupBy.item.rules.label : ""
-            return model.pillPadding(width, grouping)
-        }
+        height: wraps ? pills.implicitHeight + 6 + groupBy.implicitHeight
+                      : Math.max(pills.implicitHeight, groupBy.implicitHeight)
+        // A picked range's longer label narrows the pills' padding; where the grouping's name
+        // still has no room beside them, its button takes a row of its own.
+        readonly property string grouping: groupBy.item ? (groupBy.item as GroupByButton).rules.label
+                                                        : ""
+        readonly property bool wraps: model.groupByWraps(width, model.rangeLabels,
+                                                         model.rangeIcons, grouping)
+        readonly property real pillPadding: model.pillPadding(width, model.rangeLabels,
+                                                              model.rangeIcons, grouping)
         PillControl {
             id: pills
-            anchors.verticalCenter: parent.verticalCenter
+            y: controls.wraps ? 0 : (controls.height - height) / 2
             items: model.rangeItems
             labels: model.rangeLabels
             icons: model.rangeIcons
@@ -79,13 +81,14 @@ Column {
         Loader {
             id: groupBy
             anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
+            y: controls.wraps ? pills.implicitHeight + 6 : (controls.height - height) / 2
             sourceComponent: root.groupBy
             onLoaded: {
                 item.companion = Qt.binding(() => root.panel ? root.panel.companion : null)
                 item.settled = Qt.binding(() => model.settled)
-                // At least 8 points clear of the range pills.
-                item.maximumWidth = Qt.binding(() => groupBy.parent.width - pills.width - 8)
+                // At least 8 points clear of the range pills beside it.
+                item.maximumWidth = Qt.binding(() => controls.wraps ? controls.width
+                                                                    : controls.width - pills.width - 8)
             }
         }
     }
@@ -95,10 +98,10 @@ Column {
         width: root.width
         // A legend that wraps onto further rows makes a line chart taller by them; a chart
         // never draws past the area.
-        height: Math.max(model.chartHeight + (chartLoader.item
-                                              ? (chartLoader.item as HistorySectionChart).legendWrap
-                                              : 0),
-                         chartLoader.item ? chartLoader.implicitHeight : 0)
+        readonly property real legendWrap: model.chartKind === "line" && chartLoader.item
+            ? Math.max(0, (chartLoader.item as HistorySectionChart).legendWrap) : 0
+        height: Math.max(model.chartHeight + legendWrap,
+                         chartLoader.active && chartLoader.item ? chartLoader.implicitHeight : 0)
 
         ChartSpinnerItem {
             visible: model.chartKind === "spinner"

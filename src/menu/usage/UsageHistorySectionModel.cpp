@@ -316,15 +316,33 @@ QStringList UsageHistorySectionModel::rangeIcons() const {
     return icons;
 }
 
-double UsageHistorySectionModel::pillPadding(double rowWidth, const QString& grouping) const {
-    // The pills and the group-by button share one font.
-    const QFontMetricsF metrics(Typeface::font(Metrics::detailSize(), QFont::DemiBold));
-    const QStringList labels = rangeLabels();
-    const QStringList icons = rangeIcons();
+namespace {
+
+// The pills and the group-by button share one font.
+QFontMetricsF rowFont() {
+    return QFontMetricsF(Typeface::font(Metrics::detailSize(), QFont::DemiBold));
+}
+
+std::vector<PillRowFit::Pill> pillsOf(const QStringList& labels, const QStringList& icons) {
+    const QFontMetricsF metrics = rowFont();
     std::vector<PillRowFit::Pill> pills;
     for (int i = 0; i < labels.size(); ++i)
         pills.push_back({metrics.horizontalAdvance(labels[i]), !icons.value(i).isEmpty()});
-    return PillRowFit::padding(pills, metrics.horizontalAdvance(grouping), rowWidth);
+    return pills;
+}
+
+} // namespace
+
+double UsageHistorySectionModel::pillPadding(double rowWidth, const QStringList& labels,
+                                             const QStringList& icons, const QString& grouping) {
+    return PillRowFit::padding(pillsOf(labels, icons), rowFont().horizontalAdvance(grouping),
+                               rowWidth);
+}
+
+bool UsageHistorySectionModel::groupByWraps(double rowWidth, const QStringList& labels,
+                                            const QStringList& icons, const QString& grouping) {
+    return PillRowFit::wraps(pillsOf(labels, icons), rowFont().horizontalAdvance(grouping),
+                             rowWidth);
 }
 
 QList<bool> UsageHistorySectionModel::rangeReselects() const {

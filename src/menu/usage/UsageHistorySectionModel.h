@@ -6,6 +6,7 @@
 #include "menu/usage/BudgetCard.h"
 #include "menu/usage/BudgetCardValue.h"
 #include "menu/usage/CostSplitPartValue.h"
+#include "menu/usage/PillRowFit.h"
 #include "menu/usage/UsageHeader.h"
 #include "menu/usage/UsageHeaderValue.h"
 #include "ui/Flag.h"
@@ -97,7 +98,13 @@ public:
 
     // A pill was chosen (an id of rangeItems): a custom one opens the range picker.
     // The range pills' padding in a row of this width beside the group-by button's name.
-    Q_INVOKABLE double pillPadding(double rowWidth, const QString& grouping) const;
+    // How the range pills and the group-by button share a row of this width, from the pills'
+    // labels and icons and the grouping's name as the view lays them out: each pill's padding,
+    // and whether the button takes a row of its own under the pills.
+    Q_INVOKABLE static double pillPadding(double rowWidth, const QStringList& labels,
+                                          const QStringList& icons, const QString& grouping);
+    Q_INVOKABLE static bool groupByWraps(double rowWidth, const QStringList& labels,
+                                         const QStringList& icons, const QString& grouping);
     Q_INVOKABLE void chooseRange(const QString& id);
     // A click on the spend figure: folds the cost split in or out when there is one.
     Q_INVOKABLE void toggleSplit();

@@ -4,7 +4,8 @@ import Corvane.Onboarding
 
 // The agent tiles in one row of big tiles or two rows of small ones, filled column by column,
 // in a strip that reaches 120 points past the page column on each side and scrolls sideways
-// once the tiles are wider than the window. Tiles are made as they scroll into view.
+// once the tiles are wider than the window, with a sign at the edge more lies past. Tiles are
+// made as they scroll into view.
 Item {
     id: grid
     required property OnboardingCanvasModel canvas
@@ -42,5 +43,13 @@ Item {
             keepClear: strip.keepClear
             tile: { page.revision; return page.tile(index) }
         }
+    }
+    ScrollCue {
+        view: strip
+        sideways: true
+        x: strip.x
+        width: strip.width
+        height: strip.height
+        surface: Colors.windowBlack
     }
 }

@@ -16,7 +16,10 @@ StepLayout {
     rowSpacing: 10
     titleTop: 18
     rowsTop: 30
-    onNoteBlockHeightChanged: page.reportNoteHeight(noteBlockHeight)
+    // On a later turn: the report changes the model the note is read from, which would set the
+    // note again while it is still being set. This qmllint takes Qt.callLater for a property.
+    onNoteBlockHeightChanged: Qt.callLater(step.reportNote) // qmllint disable type
+    function reportNote() { page.reportNoteHeight(noteBlockHeight) }
     Component.onCompleted: {
         page.reportNoteHeight(noteBlockHeight)
         page.reportFailureHeight(failureHeight)
