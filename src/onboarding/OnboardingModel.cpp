@@ -2,7 +2,6 @@
 
 #include "cli/CLIInstaller.h"
 #include "cli/CLILocator.h"
-#include "cli/ClaudeDesktop.h"
 #include "cli/Command.h"
 #include "cli/Harness.h"
 #include "cli/Wire.h"
@@ -10,7 +9,6 @@
 #include "graphics/LogoSpinner.h"
 #include "policy/PolicyAccess.h"
 #include "sessions/AgentSession.h"
-#include "setup/ConnectorSetup.h"
 #include "setup/HarnessSetupPlan.h"
 
 #include <QLocale>
@@ -42,32 +40,15 @@ QString stepName(Onboarding::Step step) {
     return {};
 }
 
-QString joinedNames(const QStringList& names) {
-    return QLocale().createSeparatedList(names);
-}
-
-QString connectorOutcome(ConnectorState state) {
-    switch (state) {
-    case ConnectorState::configured:
-        return QStringLiteral("ok");
-    case ConnectorState::cliRequired:
-        return QStringLiteral("cli_required");
-    case ConnectorState::authorizationRequired:
-        return QStringLiteral("authorization_required");
-    default:
-        return QStringLiteral("failed");
-    }
-}
-
 } // namespace
 
 OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companion> preview,
                                  bool connectorsOnly, OnboardingServices services, QObject* parent)
     : QObject(parent), context_(std::move(services), options.cli), install_(context_),
-      keys_(context_), cliUpdate_(context_), agents_(context_, keys_, cliUpdate_),
-      quitting_(context_), restarts_(context_),
-      setup_(context_, agents_, keys_, cliUpdate_, quitting_, restarts_), menuBar_(context_),
-      finish_(context_, connectorsOnly), connectors_(context_),
+      keys_(context_), cliUpdate_(context_), connectors_(context_),
+      agents_(context_, keys_, cliUpdate_), quitting_(context_), restarts_(context_),
+      setup_(context_, agents_, keys_, cliUpdate_, connectors_, quitting_, restarts_),
+      menuBar_(context_), finish_(context_, connectorsOnly),
       signIn_(context_, install_, keys_, connectors_, signInFlow()),
       catalog_(context_, connectors_, connectorsOnly, [this] { return step_ == Step::connectors; }),
       intro_(context_, install_, signIn_, [this] { return step_ == Step::intro; }),
@@ -89,29 +70,12 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
     passOn(finish_, Field::finishStep);
     passOn(connectors_, Field::connectors);
     passOn(catalog_, Field::catalog);
-    agents_.pendingMoves = [this] {
-        return setup_.pendingMoves();
-    };
-    setup_.enableConnectors = [this](QStringList targets, HarnessSetup::Run run) {
-        return enableConnectors(std::move(targets), std::move(run));
-    };
-    setup_.connectorsSkipped = [this] {
-        return connectors_.skipped();
-    };
-    setup_.appsQuitEnded = [this] {
-        if (onSignedIn)
-            onSignedIn();
-    };
-    setup_.connectorsOnlyDone = [this] {
-        if (!hasDoneNote())
-            leaveAgents();
-    };
+    connect(&setup_, &OnboardingSetup::appsQuitEnded, this, &OnboardingModel::cameBack);
+    connect(&setup_, &OnboardingSetup::connectorsOnlyDone, this,
+            &OnboardingModel::afterConnectorsOnly);
     connect(&restarts_, &OnboardingRestarts::finished, this, &OnboardingModel::afterRestarts);
     connect(&catalog_, &OnboardingCatalog::unavailable, this, &OnboardingModel::leaveConnectors);
-    connect(&catalog_, &OnboardingCatalog::connected, this, [this] {
-        if (onSignedIn)
-            onSignedIn();
-    });
+    connect(&catalog_, &OnboardingCatalog::connected, this, &OnboardingModel::cameBack);
     connect(&intro_, &OnboardingIntro::ended, this, &OnboardingModel::afterIntro);
     lastInteraction_ = now();
     step_ = Step::intro;
@@ -130,8 +94,7 @@ OnboardingSignIn::Flow OnboardingModel::signInFlow() {
         go(Step::harnesses);
     };
     flow.onSignedIn = [this] {
-        if (onSignedIn)
-            onSignedIn();
+        emit cameBack();
     };
     flow.afterConnectorCheck = [this](std::function<void()> action) {
         afterConnectorCheck(std::move(action));
@@ -139,7 +102,7 @@ OnboardingSignIn::Flow OnboardingModel::signInFlow() {
     flow.forgetAccount = [this] {
         connectors_.reset();
         catalog_.clear();
-        setup_.forgetMoves();
+        agents_.forgetMoves();
         keys_.forgetKnown();
     };
     return flow;
@@ -468,68 +431,6 @@ QCoro::Task<void> OnboardingModel::setUpAfterKeys(bool askedKey) {
         setUp(askedKey);
 }
 
-QCoro::Task<OnboardingSetup::ConnectorsDone>
-OnboardingModel::enableConnectors(QStringList targets, HarnessSetup::Run run) {
-    QPointer<OnboardingModel> self(this);
-    connectors_.setSettingUp(true);
-    auto enabling = ConnectorSetup::applyRetryingOnce(targets, std::move(run));
-    const ConnectorSetup::States states = co_await enabling;
-    OnboardingSetup::ConnectorsDone done;
-    if (!self)
-        co_return done;
-    connectors_.merge(states);
-
-    QStringList failedNames;
-    int failed = 0;
-    bool approval = false, newerCLI = false;
-    for (const QString& id : targets) {
-        const auto state = states.find(id);
-        if (state == states.end())
-            continue;
-        const QString outcome = connectorOutcome(state->second);
-        record(QStringLiteral("connector_change"),
-               {{QStringLiteral("action"), "enable_harness"},
-                {QStringLiteral("harness"), id},
-                {QStringLiteral("outcome"), outcome}},
-               outcome == QLatin1String("ok")       ? TelemetryLevel::info
-               : outcome == QLatin1String("failed") ? TelemetryLevel::error
-                                                    : TelemetryLevel::warn);
-        approval = approval || state->second == ConnectorState::authorizationRequired;
-        newerCLI = newerCLI || state->second == ConnectorState::cliRequired;
-        if (state->second == ConnectorState::failed) {
-            ++failed;
-            QString name = id;
-            for (const Harness& row : agents_.harnesses())
-                if (row.harness == id) {
-                    name = row.name;
-                    break;
-                }
-            failedNames.append(name);
-        }
-    }
-    for (const auto& [id, state] : states)
-        if (state == ConnectorState::configured && id != ClaudeDesktop::harness)
-            done.configured.insert(id);
-
-    if (approval) {
-        connectors_.setState(ConnectorState::authorizationRequired);
-        done.message =
-            QStringLiteral("Connectors need your approval. Try again to approve them in your "
-                           "browser.");
-    } else if (newerCLI) {
-        connectors_.noteCLIRequired();
-        done.message = QStringLiteral("This CLI can't set up connectors. Update it to add them.");
-    } else if (failed > 0 && failed == int(targets.size())) {
-        done.message = QStringLiteral("Connectors couldn't be set up for ") +
-                       joinedNames(failedNames) + QStringLiteral(". Try again.");
-    } else if (failed > 0) {
-        connectors_.setNote(QStringLiteral("Connectors couldn't be set up for ") +
-                            joinedNames(failedNames) + QStringLiteral("."));
-    }
-    connectors_.setSettingUp(false);
-    co_return done;
-}
-
 void OnboardingModel::setUpWithoutConnectors() {
     connectors_.skip();
     signIn_.clearError();
@@ -586,6 +487,11 @@ void OnboardingModel::afterRestarts() {
         leaveAgents();
 }
 
+void OnboardingModel::afterConnectorsOnly() {
+    if (!hasDoneNote())
+        leaveAgents();
+}
+
 void OnboardingModel::leaveAgents() {
     setup_.enableBackgroundAgentIfRequested();
     const bool skipConnectors =
@@ -603,10 +509,8 @@ void OnboardingModel::shutdown() {
 }
 
 void OnboardingModel::finish(bool addMenuBar) {
-    if (!finish_.start(addMenuBar))
-        return;
-    if (onFinish)
-        onFinish(addMenuBar);
+    if (finish_.start(addMenuBar))
+        emit finished(addMenuBar);
 }
 
 OnboardingServices::LoginOutcome OnboardingModel::enableLoginItem() {
@@ -648,7 +552,7 @@ bool OnboardingModel::connectorAuthorizationNeeded() const {
 
 void OnboardingModel::leaveConnectors() {
     if (connectorsOnly_)
-        closeWindow();
+        emit closeRequested();
     else
         go(Step::menuBar);
 }

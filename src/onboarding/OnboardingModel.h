@@ -110,12 +110,6 @@ public:
     const QString& homeFolder() const { return context_.services.home; }
     std::size_t runningWorkers() const { return context_.runningWorkers(); }
 
-    // ---- Hooks set by the window and its controller; they hold their owner weakly.
-    std::function<void()> onSignedIn;
-    std::function<void()> closeWindow = [] {
-    };
-    std::function<void(bool addMenuBar)> onFinish;
-
     // ---- Derived state and the step machine
     bool hasInFlightWork() const;
     bool blocksUpdate() const;
@@ -233,6 +227,13 @@ public:
 
 signals:
     void changed(OnboardingModel::Field field);
+    // The user comes back from elsewhere (a sign-in or a connector's approval in the browser, the
+    // desktop apps a setup quit): the window comes forward.
+    void cameBack();
+    // A connectors-only flow has nothing to show.
+    void closeRequested();
+    // The flow ends, once, with the menu bar or without it.
+    void finished(bool addMenuBar);
 
 private:
     Step step_{};
@@ -266,25 +267,23 @@ private:
 
     // Setup
     QCoro::Task<void> setUpAfterKeys(bool askedKey);
-    // The connectors' part of a setup.
-    QCoro::Task<OnboardingSetup::ConnectorsDone> enableConnectors(QStringList targets,
-                                                                  HarnessSetup::Run run);
-
     // Restarts
     // The restarts page was left.
     void afterRestarts();
+    // A setup of connectors alone is done.
+    void afterConnectorsOnly();
 
     OnboardingContext context_;
     OnboardingInstall install_;
     OnboardingKeys keys_;
     OnboardingCLIUpdate cliUpdate_;
+    OnboardingConnectors connectors_;
     OnboardingAgents agents_;
     OnboardingQuitting quitting_;
     OnboardingRestarts restarts_;
     OnboardingSetup setup_;
     OnboardingMenuBar menuBar_;
     OnboardingFinish finish_;
-    OnboardingConnectors connectors_;
     OnboardingSignIn signIn_;
     OnboardingCatalog catalog_;
     OnboardingIntro intro_;

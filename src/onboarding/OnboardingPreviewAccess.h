@@ -48,7 +48,7 @@ public:
         publish(m.setup_, OnboardingSetup::Field::results, m.setup_.results_, std::move(results));
     }
     static void setPendingMoves(M& m, std::set<QString> moves) {
-        publish(m.setup_, OnboardingSetup::Field::pendingMoves, m.setup_.pendingMoves_,
+        publish(m.agents_, OnboardingAgents::Field::pendingMoves, m.agents_.pendingMoves_,
                 std::move(moves));
     }
     static void setSignIn(M& m, bool signingIn, std::optional<SignInProgress> progress, bool done,

@@ -10,7 +10,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <optional>
 #include <qcorotask.h>
 #include <set>
@@ -34,7 +33,15 @@ public:
         bool operator==(const SavedKey&) const = default;
     };
 
-    enum class Field { harnesses, harnessesLoaded, harnessesError, selected, keyChoice, askingKey };
+    enum class Field {
+        harnesses,
+        harnessesLoaded,
+        harnessesError,
+        selected,
+        keyChoice,
+        askingKey,
+        pendingMoves
+    };
     Q_ENUM(Field)
 
     OnboardingAgents(OnboardingContext& context, OnboardingKeys& keys,
@@ -46,13 +53,10 @@ public:
     const std::set<QString>& selected() const { return selected_; }
     const HarnessSetup::KeyChoice& keyChoice() const { return keyChoice_; }
     const bool& askingKey() const { return askingKey_; }
+    // The agents a setup moved here that no agent list has confirmed yet.
+    const std::set<QString>& pendingMoves() const { return pendingMoves_; }
 
 public:
-    // The agents a setup moved here that no agent list has confirmed yet; set by the flow.
-    std::function<std::set<QString>()> pendingMoves = [] {
-        return std::set<QString>();
-    };
-
     // Lists the agents (and starts the keys' listing when none are known); true once the rows
     // are shown, false when the CLI is too old or the listing failed.
     QCoro::Task<bool> reload();
@@ -65,6 +69,11 @@ public:
     void toggle(const QString& id);
     void setKeyChoice(HarnessSetup::KeyChoice choice);
     void setAskingKey(bool asking);
+    // A setup moved `moved` here: those of them and of the earlier moves that the agent list
+    // does not confirm stay pending.
+    void noteMoves(const std::set<QString>& moved, const QString& expectedBaseURL);
+    // Signed out: no move waits for its confirmation.
+    void forgetMoves();
 
     std::optional<QString> expectedBaseURL(const PolicySnapshot& policy) const;
     std::set<QString> foreignHarnesses(const QString& expectedBaseURL) const;
@@ -93,6 +102,7 @@ private:
     std::set<QString> selected_{};
     HarnessSetup::KeyChoice keyChoice_{};
     bool askingKey_{};
+    std::set<QString> pendingMoves_{};
 
     OnboardingContext& context_;
     OnboardingKeys& keys_;

@@ -4,6 +4,7 @@
 #include "companion/PublishedField.h"
 #include "onboarding/OnboardingContext.h"
 #include "setup/ConnectorSetup.h"
+#include "setup/HarnessSetup.h"
 
 #include <QObject>
 #include <QString>
@@ -33,6 +34,13 @@ public:
         settingUp,
     };
     Q_ENUM(Field)
+
+    // What the connectors' part of a setup left: the sentence the setup fails with, if any, and
+    // the agents (not the desktop app) whose connectors are now set up.
+    struct SetupDone {
+        std::optional<QString> message;
+        std::set<QString> configured;
+    };
 
     explicit OnboardingConnectors(OnboardingContext& context, QObject* parent = nullptr);
 
@@ -81,12 +89,10 @@ public:
     void forgetCatalogSupport();
     void setControlsHeight(double height);
 
-    // The setup's part.
-    void setSettingUp(bool on);
-    void merge(const ConnectorSetup::States& states);
-    void setState(ConnectorState state);
-    // The CLI answered that it cannot set connectors up.
-    void noteCLIRequired();
+    // The setup's part: adds the connectors of `targets` with the setup's gated run; `agents`
+    // names them in what could not be added.
+    QCoro::Task<SetupDone> setUp(QStringList targets, HarnessSetup::Run run,
+                                 std::vector<Harness> agents);
     void setNote(std::optional<QString> note);
 
 signals:
