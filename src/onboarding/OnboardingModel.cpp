@@ -49,9 +49,8 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
       agents_(context_, keys_, cliUpdate_), quitting_(context_), restarts_(context_),
       setup_(context_, agents_, keys_, cliUpdate_, connectors_, quitting_, restarts_),
       menuBar_(context_), finish_(context_, connectorsOnly),
-      signIn_(context_, install_, keys_, connectors_, signInFlow()),
-      catalog_(context_, connectors_, connectorsOnly, [this] { return step_ == Step::connectors; }),
-      intro_(context_, install_, signIn_, [this] { return step_ == Step::intro; }),
+      signIn_(context_, install_, keys_, connectors_),
+      catalog_(context_, connectors_, connectorsOnly), intro_(context_, install_, signIn_),
       options_(std::move(options)), preview_(std::move(preview)), connectorsOnly_(connectorsOnly) {
     // A part model's announcements reach the pages as its one field.
     const auto passOn = [this](auto& part, Field field) {
@@ -70,6 +69,9 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
     passOn(finish_, Field::finishStep);
     passOn(connectors_, Field::connectors);
     passOn(catalog_, Field::catalog);
+    connect(&signIn_, &OnboardingSignIn::backFromBrowser, this, &OnboardingModel::cameBack);
+    connect(&signIn_, &OnboardingSignIn::accepted, this, &OnboardingModel::afterSignIn);
+    connect(&signIn_, &OnboardingSignIn::forgetting, this, &OnboardingModel::forgetAccount);
     connect(&setup_, &OnboardingSetup::appsQuitEnded, this, &OnboardingModel::cameBack);
     connect(&setup_, &OnboardingSetup::connectorsOnlyDone, this,
             &OnboardingModel::afterConnectorsOnly);
@@ -78,50 +80,26 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
     connect(&catalog_, &OnboardingCatalog::connected, this, &OnboardingModel::cameBack);
     connect(&intro_, &OnboardingIntro::ended, this, &OnboardingModel::afterIntro);
     lastInteraction_ = now();
-    step_ = Step::intro;
     if (connectorsOnly_)
         setStep(Step::connectors);
 }
 
 OnboardingModel::~OnboardingModel() = default;
 
-OnboardingSignIn::Flow OnboardingModel::signInFlow() {
-    OnboardingSignIn::Flow flow;
-    flow.onStep = [this] {
-        return step_ == Step::signIn;
-    };
-    flow.advance = [this] {
-        go(Step::harnesses);
-    };
-    flow.onSignedIn = [this] {
-        emit cameBack();
-    };
-    flow.afterConnectorCheck = [this](std::function<void()> action) {
-        afterConnectorCheck(std::move(action));
-    };
-    flow.forgetAccount = [this] {
-        connectors_.reset();
-        catalog_.clear();
-        agents_.forgetMoves();
-        keys_.forgetKnown();
-    };
-    return flow;
-}
-
 // ---- Publishing and its observers
 
 void OnboardingModel::stepped(Step old) {
-    if (step_ == old)
+    if (context_.step == old)
         return;
     lastInteraction_ = now();
     record(QStringLiteral("onboarding_step"),
-           {{QStringLiteral("step"), stepName(step_)},
+           {{QStringLiteral("step"), stepName(context_.step)},
             {QStringLiteral("from"), stepName(old)},
             {QStringLiteral("connectors_only"), connectorsOnly_}});
 }
 
 void OnboardingModel::setStep(Step step) {
-    publishChange(*this, Field::step, step_, [&](Step& shown) {
+    publishChange(*this, Field::step, context_.step, [&](Step& shown) {
         const Step old = std::exchange(shown, step);
         stepped(old);
     });
@@ -147,6 +125,17 @@ void OnboardingModel::start(bool reduceMotion) {
     intro_.begin(reduceMotion);
     prepareCLI();
     intro_.hold();
+}
+
+void OnboardingModel::afterSignIn() {
+    go(Step::harnesses);
+}
+
+void OnboardingModel::forgetAccount() {
+    connectors_.reset();
+    catalog_.clear();
+    agents_.forgetMoves();
+    keys_.forgetKnown();
 }
 
 void OnboardingModel::afterIntro() {
@@ -386,7 +375,7 @@ void OnboardingModel::setUp(bool askedKey) {
     }
     QPointer<OnboardingModel> self(this);
     if (connectors_.checking()) {
-        afterConnectorCheck([self, askedKey] {
+        connectors_.afterCheck([self, askedKey] {
             if (self)
                 self->setUp(askedKey);
         });
@@ -531,16 +520,6 @@ LogoSpinner* OnboardingModel::logo() const {
 }
 
 // ---- Connectors and their catalog
-
-void OnboardingModel::afterConnectorCheck(std::function<void()> action) {
-    const auto shown = [this] {
-        return step_ == Step::intro ? Step::signIn : step_;
-    };
-    connectors_.afterCheck([this, shown, asked = shown(), action = std::move(action)] {
-        if (shown() == asked)
-            action();
-    });
-}
 
 QStringList OnboardingModel::connectorTargets() const {
     return connectors_.targets(agents_.harnesses(), agents_.selected());

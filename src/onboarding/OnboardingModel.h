@@ -93,7 +93,7 @@ public:
     ~OnboardingModel() override;
 
     // ---- Published state
-    const Step& step() const { return step_; }
+    const Step& step() const { return context_.step; }
     const std::optional<QString>& notice() const { return notice_; }
 
 public:
@@ -217,9 +217,6 @@ public:
     const OnboardingConnectors& connectors() const { return connectors_; }
     OnboardingCatalog& catalog() { return catalog_; }
     const OnboardingCatalog& catalog() const { return catalog_; }
-    // Runs `action` once the running connector check ends, if the flow is still on the step
-    // that asked.
-    void afterConnectorCheck(std::function<void()> action);
     // The chosen agents the setup adds connectors to.
     QStringList connectorTargets() const;
     bool connectorAuthorizationNeeded() const;
@@ -236,7 +233,6 @@ signals:
     void finished(bool addMenuBar);
 
 private:
-    Step step_{};
     std::optional<QString> notice_{};
 
     friend class OnboardingModelTestAccess;
@@ -259,8 +255,9 @@ private:
     QCoro::Task<void> openInstaller();
     QCoro::Task<void> updateTask();
 
-    // Sign-in: what it needs of the other steps.
-    OnboardingSignIn::Flow signInFlow();
+    // Sign-in: on to the agent step, and what the flow knew of an account signed out.
+    void afterSignIn();
+    void forgetAccount();
 
     // Agents
     QCoro::Task<void> reloadTask();

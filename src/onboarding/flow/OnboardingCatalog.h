@@ -33,11 +33,9 @@ public:
     enum class Field { connectors, load, working, waiting, notice, noteHeight, failureHeight };
     Q_ENUM(Field)
 
-    // `check`: the connector check, which says whether a catalog applies at all; `showing`:
-    // whether the flow is on the connectors step.
+    // `check`: the connector check, which says whether a catalog applies at all.
     OnboardingCatalog(OnboardingContext& context, const OnboardingConnectors& check,
-                      bool connectorsOnly, std::function<bool()> showing,
-                      QObject* parent = nullptr);
+                      bool connectorsOnly, QObject* parent = nullptr);
 
     const std::vector<CatalogConnector>& connectors() const { return connectors_; }
     const Load& load() const { return load_; }
@@ -82,6 +80,9 @@ private:
     friend class OnboardingPreviewAccess;
     friend class OnboardingModelTestAccess;
 
+    // The flow is on the connectors step.
+    bool showing() const { return context_.step == Onboarding::Step::connectors; }
+
     std::vector<CatalogConnector> connectors_{};
     Load load_{};
     std::set<QString> working_{};
@@ -103,7 +104,6 @@ private:
     OnboardingContext& context_;
     const OnboardingConnectors& check_;
     bool connectorsOnly_ = false;
-    std::function<bool()> showing_;
     std::optional<OnboardingContext::Work> loading_;
     std::optional<OnboardingContext::Work> polling_;
 };

@@ -98,10 +98,15 @@ QCoro::Task<void> OnboardingConnectors::refresh() {
 
 void OnboardingConnectors::afterCheck(std::function<void()> action) {
     publish(*this, Field::waitingForCheck, waitingForCheck_, true);
-    waitForCheck(std::move(action));
+    waitForCheck(std::move(action), shownStep());
 }
 
-QCoro::Task<void> OnboardingConnectors::waitForCheck(std::function<void()> action) {
+Onboarding::Step OnboardingConnectors::shownStep() const {
+    return context_.step == Onboarding::Step::intro ? Onboarding::Step::signIn : context_.step;
+}
+
+QCoro::Task<void> OnboardingConnectors::waitForCheck(std::function<void()> action,
+                                                     Onboarding::Step asked) {
     QPointer<OnboardingConnectors> self(this);
     while (self && !context_.stopped && checking_) {
         auto polling = context_.sleep(checkPoll);
@@ -110,7 +115,8 @@ QCoro::Task<void> OnboardingConnectors::waitForCheck(std::function<void()> actio
     if (!self || !waitingForCheck_)
         co_return;
     publish(*this, Field::waitingForCheck, waitingForCheck_, false);
-    action();
+    if (shownStep() == asked)
+        action();
 }
 
 void OnboardingConnectors::stopWaiting() {

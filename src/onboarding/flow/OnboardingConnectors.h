@@ -67,7 +67,8 @@ public:
 
     // Reads the capabilities, then the account's approval and each agent's connectors.
     QCoro::Task<void> refresh();
-    // Runs `action` once no check runs, unless stopWaiting came first.
+    // Runs `action` once no check runs, unless stopWaiting came first or the flow has moved to
+    // another step meanwhile (the intro counts as the sign-in step it leads to).
     void afterCheck(std::function<void()> action);
     void stopWaiting();
     // The chosen agents the setup adds connectors to.
@@ -112,7 +113,8 @@ private:
     bool checking_{};
     bool settingUp_{};
 
-    QCoro::Task<void> waitForCheck(std::function<void()> action);
+    QCoro::Task<void> waitForCheck(std::function<void()> action, Onboarding::Step asked);
+    Onboarding::Step shownStep() const;
 
     OnboardingContext& context_;
     bool available_ = false;

@@ -25,10 +25,8 @@ public:
     static constexpr double checkCap = 45;
     static constexpr double installCap = 150;
 
-    // `showing`: whether the flow is still on the intro.
     OnboardingIntro(OnboardingContext& context, const OnboardingInstall& install,
-                    const OnboardingSignIn& signIn, std::function<bool()> showing,
-                    QObject* parent = nullptr);
+                    const OnboardingSignIn& signIn, QObject* parent = nullptr);
 
     // The window's hook: grow to the steps' size over the seconds given.
     std::function<void(double seconds)> onGrow;
@@ -58,12 +56,13 @@ signals:
 private:
     friend class OnboardingPreviewAccess;
 
+    // The flow is still on the intro.
+    bool showing() const { return context_.step == Onboarding::Step::intro; }
     QCoro::Task<void> pause(QDateTime until);
 
     OnboardingContext& context_;
     const OnboardingInstall& install_;
     const OnboardingSignIn& signIn_;
-    std::function<bool()> showing_;
     QDateTime started_;
     bool running_ = false;
     bool framed_ = false;

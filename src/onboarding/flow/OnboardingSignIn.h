@@ -44,22 +44,8 @@ public:
     };
     Q_ENUM(Field)
 
-    // What the sign-in needs of the rest of the flow, wired once by the flow model.
-    struct Flow {
-        // The sign-in step is the one showing.
-        std::function<bool()> onStep;
-        // On to the agent step.
-        std::function<void()> advance;
-        // The account changed: the app around the flow reads its own state again.
-        std::function<void()> onSignedIn;
-        // Runs the action once the connector check answered, if the step is still the same.
-        std::function<void(std::function<void()>)> afterConnectorCheck;
-        // Signing out: what the flow knew of the old account goes.
-        std::function<void()> forgetAccount;
-    };
-
     OnboardingSignIn(OnboardingContext& context, const OnboardingInstall& install,
-                     OnboardingKeys& keys, OnboardingConnectors& connectors, Flow flow,
+                     OnboardingKeys& keys, OnboardingConnectors& connectors,
                      QObject* parent = nullptr);
     ~OnboardingSignIn() override;
 
@@ -95,6 +81,12 @@ public:
 
 signals:
     void changed(OnboardingSignIn::Field field);
+    // A login in the browser ended with the account signed in.
+    void backFromBrowser();
+    // The account is taken: on to the agent step.
+    void accepted();
+    // Signing out: what the flow knew of the old account goes.
+    void forgetting();
 
 private:
     friend class OnboardingPreviewAccess;
@@ -111,6 +103,8 @@ private:
     // The telemetry follows the account before its change is announced.
     void setAccount(std::optional<AccountStatus> account);
 
+    // The sign-in step is the one showing.
+    bool onStep() const { return context_.step == Onboarding::Step::signIn; }
     SignInPreset preset() const;
     void startLogin(bool held);
     QCoro::Task<void> loginTask(std::shared_ptr<CLIWorker> worker, SignInPreset preset,
@@ -127,7 +121,6 @@ private:
     const OnboardingInstall& install_;
     OnboardingKeys& keys_;
     OnboardingConnectors& connectors_;
-    Flow flow_;
     std::shared_ptr<CLIWorker> loginWorker_;
     std::shared_ptr<CLIWorker> heldWorker_;
     QDateTime heldSince_;
