@@ -111,6 +111,8 @@ public:
     std::size_t runningWorkers() const { return context_.runningWorkers(); }
 
     // ---- Derived state and the step machine
+    // The step as it is, without what going to it starts (the preview's pictures).
+    void setStep(Step step);
     bool hasInFlightWork() const;
     bool blocksUpdate() const;
     void go(Step step);
@@ -168,6 +170,8 @@ public:
     // The spinning logo every page shares, made on first use (its preparation runs in the
     // background) with the motion setting the flow started with.
     LogoSpinner* logo() const;
+    // The logo if a page has made it; none otherwise.
+    LogoSpinner* madeLogo() const { return logo_.get(); }
 
     // ---- The agents and the key question
     OnboardingAgents& agents() { return agents_; }
@@ -235,12 +239,8 @@ signals:
 private:
     std::optional<QString> notice_{};
 
-    friend class OnboardingModelTestAccess;
-    friend class OnboardingPreviewAccess;
-
     // What a change of step records, before it is announced.
     void stepped(Step old);
-    void setStep(Step step);
 
     void record(const QString& name, const TelemetryFields& fields,
                 TelemetryLevel level = TelemetryLevel::info);

@@ -89,13 +89,25 @@ public:
     // The setup button's title, with the connectors the setup would add.
     QString setupTitle(const QStringList& connectorTargets) const;
 
+    // ---- Each value set as it is, for the pictures of the preview and the tests of the rules
+    // that read it.
+    void setHarnessesLoaded(bool loaded) {
+        publish(*this, Field::harnessesLoaded, harnessesLoaded_, loaded);
+    }
+    void setHarnessesError(std::optional<QString> error) {
+        publish(*this, Field::harnessesError, harnessesError_, std::move(error));
+    }
+    void setSelected(std::set<QString> ids) {
+        publish(*this, Field::selected, selected_, std::move(ids));
+    }
+    void setPendingMoves(std::set<QString> ids) {
+        publish(*this, Field::pendingMoves, pendingMoves_, std::move(ids));
+    }
+
 signals:
     void changed(OnboardingAgents::Field field);
 
 private:
-    friend class OnboardingPreviewAccess;
-    friend class OnboardingModelTestAccess;
-
     std::vector<Harness> harnesses_{};
     bool harnessesLoaded_{};
     std::optional<QString> harnessesError_{};

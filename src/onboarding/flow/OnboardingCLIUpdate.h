@@ -35,12 +35,14 @@ public:
     // dropped then).
     QCoro::Task<bool> run();
 
+    // ---- Each value set as it is, for the pictures of the preview and the tests of the rules
+    // that read it.
+    void setState(State state) { publish(*this, Field::state, state_, std::move(state)); }
+
 signals:
     void changed(OnboardingCLIUpdate::Field field);
 
 private:
-    friend class OnboardingPreviewAccess;
-
     bool outdated_{};
     State state_{};
 

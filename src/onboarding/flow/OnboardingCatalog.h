@@ -69,6 +69,22 @@ public:
     void clear();
     void stop();
 
+    // ---- Each value set as it is, for the pictures of the preview and the tests of the rules
+    // that read it.
+    void setConnectors(std::vector<CatalogConnector> connectors) {
+        publish(*this, Field::connectors, connectors_, std::move(connectors));
+    }
+    void setLoad(Load load) { publish(*this, Field::load, load_, std::move(load)); }
+    void setWorking(std::set<QString> keys) {
+        publish(*this, Field::working, working_, std::move(keys));
+    }
+    void setWaiting(std::map<QString, QDateTime> waiting) {
+        publish(*this, Field::waiting, waiting_, std::move(waiting));
+    }
+    void setNotice(std::optional<QString> notice) {
+        publish(*this, Field::notice, notice_, std::move(notice));
+    }
+
 signals:
     void changed(OnboardingCatalog::Field field);
     // There is nothing to show on the step: the flow moves past it.
@@ -77,9 +93,6 @@ signals:
     void connected();
 
 private:
-    friend class OnboardingPreviewAccess;
-    friend class OnboardingModelTestAccess;
-
     // The flow is on the connectors step.
     bool showing() const { return context_.step == Onboarding::Step::connectors; }
 

@@ -242,6 +242,12 @@ OnboardingConnectors::setUp(QStringList targets, HarnessSetup::Run run,
     co_return done;
 }
 
+void OnboardingConnectors::setFound(bool available, ConnectorState state, int approvalFailures) {
+    available_ = available;
+    publish(*this, Field::state, state_, state);
+    publish(*this, Field::approvalFailures, approvalFailures_, approvalFailures);
+}
+
 void OnboardingConnectors::setNote(std::optional<QString> note) {
     publish(*this, Field::note, note_, std::move(note));
 }

@@ -96,13 +96,16 @@ public:
                                  std::vector<Harness> agents);
     void setNote(std::optional<QString> note);
 
+    // ---- Each value set as it is, for the pictures of the preview and the tests of the rules
+    // that read it.
+    // What a check found of the CLI and the account.
+    void setFound(bool available, ConnectorState state, int approvalFailures);
+    void setChecking(bool on) { publish(*this, Field::checking, checking_, on); }
+
 signals:
     void changed(OnboardingConnectors::Field field);
 
 private:
-    friend class OnboardingPreviewAccess;
-    friend class OnboardingModelTestAccess;
-
     ConnectorState state_{};
     int approvalFailures_{};
     bool skipped_{};

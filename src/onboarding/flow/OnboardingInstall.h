@@ -71,13 +71,14 @@ public:
     // old); true once it is ready to use, which the caller then marks.
     QCoro::Task<bool> run(bool updating, std::function<QCoro::Task<bool>()> probe);
 
+    // ---- Each value set as it is, for the pictures of the preview and the tests of the rules
+    // that read it.
+    void setState(State state) { publish(*this, Field::state, state_, std::move(state)); }
+
 signals:
     void changed(OnboardingInstall::Field field);
 
 private:
-    friend class OnboardingPreviewAccess;
-    friend class OnboardingModelTestAccess;
-
     // Publishes a failure; a retry's once it has shown it is at work for retryBusy.
     QCoro::Task<void> fail(State failed);
 

@@ -94,6 +94,17 @@ QCoro::Task<void> OnboardingIntro::hold() {
     emit ended();
 }
 
+void OnboardingIntro::pose(const QDateTime& now, double seconds, bool released,
+                           std::optional<double> waiting) {
+    running_ = true;
+    // The window has drawn: the moment chosen stands, and a first frame does not restart it.
+    framed_ = true;
+    started_ = now.addMSecs(-qint64(seconds * 1000));
+    released_ = released ? std::optional<QDateTime>(started_) : std::nullopt;
+    startingUpSince_ =
+        waiting ? std::optional<QDateTime>(now.addMSecs(-qint64(*waiting * 1000))) : std::nullopt;
+}
+
 QCoro::Task<void> OnboardingIntro::pause(QDateTime until) {
     const qint64 wait = context_.now().msecsTo(until);
     if (wait <= 0)

@@ -48,14 +48,16 @@ public:
     // The starting-up bar's fill, kept where it was once released.
     double startingUpProgress(const QDateTime& at);
     QString status() const;
+    // Stands as it would `seconds` after it started (held at the wipe unless released), having
+    // waited `waiting` seconds for the flow to start up, with the window drawn: for the pictures
+    // of the preview.
+    void pose(const QDateTime& now, double seconds, bool released, std::optional<double> waiting);
 
 signals:
     // The wipe is done while the flow still shows the intro.
     void ended();
 
 private:
-    friend class OnboardingPreviewAccess;
-
     // The flow is still on the intro.
     bool showing() const { return context_.step == Onboarding::Step::intro; }
     QCoro::Task<void> pause(QDateTime until);

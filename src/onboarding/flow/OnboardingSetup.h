@@ -79,6 +79,24 @@ public:
     // Once, when the background agent preset asks for it and an agent is connected.
     void enableBackgroundAgentIfRequested();
 
+    // ---- Each value set as it is, for the pictures of the preview and the tests of the rules
+    // that read it.
+    // A setup that ends is recorded.
+    void setState(State state);
+    void setShowProgress(bool on) { publish(*this, Field::showProgress, showProgress_, on); }
+    void setProgressIDs(QStringList ids) {
+        publish(*this, Field::progressIDs, progressIDs_, std::move(ids));
+    }
+    void setFinished(std::set<QString> ids) {
+        publish(*this, Field::finished, finished_, std::move(ids));
+    }
+    void setResults(std::map<QString, bool> results) {
+        publish(*this, Field::results, results_, std::move(results));
+    }
+    void setRestartAgents(QStringList names) {
+        publish(*this, Field::restartAgents, restartAgents_, std::move(names));
+    }
+
 signals:
     void changed(OnboardingSetup::Field field);
     // A setup that quit desktop apps ended.
@@ -87,9 +105,6 @@ signals:
     void connectorsOnlyDone();
 
 private:
-    friend class OnboardingPreviewAccess;
-    friend class OnboardingModelTestAccess;
-
     struct Run;
 
     State state_{};
@@ -99,8 +114,6 @@ private:
     std::set<QString> finished_{};
     QStringList restartAgents_{};
 
-    // Publishes the state; a setup that ends is recorded.
-    void setState(State state);
     QCoro::Task<void> setupTask(std::shared_ptr<Run> run);
     QCoro::Task<bool> managedAccountCheck(std::shared_ptr<Run> run);
     // One CLI run of a setup, gated against its snapshot.

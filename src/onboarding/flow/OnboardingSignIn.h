@@ -79,6 +79,23 @@ public:
     // The flow shuts down: a running login ends.
     void stop();
 
+    // ---- Each value set as it is, for the pictures of the preview and the tests of the rules
+    // that read it.
+    // The telemetry follows the account before its change is announced.
+    void setAccount(std::optional<AccountStatus> account);
+    void setCheckingAccount(bool on) {
+        publish(*this, Field::checkingAccount, checkingAccount_, on);
+    }
+    void setSigningIn(bool on) { publish(*this, Field::signingIn, signingIn_, on); }
+    void setSignInProgress(std::optional<SignInProgress> progress) {
+        publish(*this, Field::signInProgress, signInProgress_, progress);
+    }
+    void setSignInDone(bool done) { publish(*this, Field::signInDone, signInDone_, done); }
+    void setSigningOut(bool on) { publish(*this, Field::signingOut, signingOut_, on); }
+    void setSignInError(std::optional<QString> error) {
+        publish(*this, Field::signInError, signInError_, std::move(error));
+    }
+
 signals:
     void changed(OnboardingSignIn::Field field);
     // A login in the browser ended with the account signed in.
@@ -89,9 +106,6 @@ signals:
     void forgetting();
 
 private:
-    friend class OnboardingPreviewAccess;
-    friend class OnboardingModelTestAccess;
-
     std::optional<AccountStatus> account_{};
     bool checkingAccount_{};
     bool signingIn_{};
@@ -99,9 +113,6 @@ private:
     bool signInDone_{};
     bool signingOut_{};
     std::optional<QString> signInError_{};
-
-    // The telemetry follows the account before its change is announced.
-    void setAccount(std::optional<AccountStatus> account);
 
     // The sign-in step is the one showing.
     bool onStep() const { return context_.step == Onboarding::Step::signIn; }
