@@ -2,9 +2,7 @@
 
 #include "cli/CLIInstaller.h"
 #include "cli/CLILocator.h"
-#include "cli/Command.h"
 #include "cli/Harness.h"
-#include "cli/Wire.h"
 #include "companion/Account.h"
 #include "graphics/LogoSpinner.h"
 #include "policy/PolicyAccess.h"
@@ -44,9 +42,9 @@ QString stepName(Onboarding::Step step) {
 
 OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companion> preview,
                                  bool connectorsOnly, OnboardingServices services, QObject* parent)
-    : QObject(parent), context_(std::move(services), options.cli), install_(context_),
-      keys_(context_), cliUpdate_(context_), connectors_(context_),
-      agents_(context_, keys_, cliUpdate_), quitting_(context_), restarts_(context_),
+    : QObject(parent), context_(std::move(services), options.cli), keys_(context_),
+      cliUpdate_(context_), connectors_(context_), agents_(context_, keys_, cliUpdate_),
+      install_(context_, agents_), quitting_(context_), restarts_(context_),
       setup_(context_, agents_, keys_, cliUpdate_, connectors_, quitting_, restarts_),
       menuBar_(context_), finish_(context_, connectorsOnly),
       signIn_(context_, install_, keys_, connectors_),
@@ -169,7 +167,7 @@ QCoro::Task<void> OnboardingModel::readiness() {
     }
     // The account is read while the CLI is probed; both end before the decision.
     auto account = signIn_.loadAccount(true);
-    auto probing = probe();
+    auto probing = agents_.probe();
     const bool usable = co_await probing;
     co_await account;
     if (!self)
@@ -180,23 +178,6 @@ QCoro::Task<void> OnboardingModel::readiness() {
     }
     auto updating = installCLI(true);
     co_await updating;
-}
-
-QCoro::Task<bool> OnboardingModel::probe() {
-    QPointer<OnboardingModel> self(this);
-    try {
-        auto listing = read(Command::configureList, 55);
-        const QByteArray output = co_await listing;
-        auto rows = Wire::decode<std::vector<Harness>>(output.toStdString());
-        if (self)
-            agents_.show(std::move(rows));
-    } catch (const CLIError& error) {
-        // Every other failure counts as usable: the later steps report their own.
-        if (error.kind() == CLIError::Kind::outdated)
-            co_return false;
-    } catch (...) {
-    }
-    co_return true;
 }
 
 void OnboardingModel::ready() {
@@ -215,7 +196,7 @@ QCoro::Task<void> OnboardingModel::afterReady(bool readAccount) {
 
 QCoro::Task<void> OnboardingModel::installCLI(bool updating) {
     QPointer<OnboardingModel> self(this);
-    auto installing = install_.run(updating, [this] { return probe(); });
+    auto installing = install_.run(updating);
     if (co_await installing && self)
         ready();
 }

@@ -248,7 +248,6 @@ private:
     // Start-up
     void afterIntro();
     QCoro::Task<void> readiness();
-    QCoro::Task<bool> probe();
     void ready();
     QCoro::Task<void> afterReady(bool readAccount);
     QCoro::Task<void> installCLI(bool updating);
@@ -271,11 +270,11 @@ private:
     void afterConnectorsOnly();
 
     OnboardingContext context_;
-    OnboardingInstall install_;
     OnboardingKeys keys_;
     OnboardingCLIUpdate cliUpdate_;
     OnboardingConnectors connectors_;
     OnboardingAgents agents_;
+    OnboardingInstall install_;
     OnboardingQuitting quitting_;
     OnboardingRestarts restarts_;
     OnboardingSetup setup_;

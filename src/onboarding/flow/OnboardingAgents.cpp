@@ -82,6 +82,22 @@ QCoro::Task<bool> OnboardingAgents::reload() {
     co_return true;
 }
 
+QCoro::Task<bool> OnboardingAgents::probe() {
+    QPointer<OnboardingAgents> self(this);
+    try {
+        auto listing = context_.read(Command::configureList, 55);
+        const QByteArray output = co_await listing;
+        auto rows = Wire::decode<std::vector<Harness>>(output.toStdString());
+        if (self)
+            show(std::move(rows));
+    } catch (const CLIError& error) {
+        if (error.kind() == CLIError::Kind::outdated)
+            co_return false;
+    } catch (...) {
+    }
+    co_return true;
+}
+
 void OnboardingAgents::show(std::vector<Harness> harnesses) {
     std::optional<Environment> environment;
     if (context_.resolved)

@@ -57,6 +57,9 @@ public:
     const std::set<QString>& pendingMoves() const { return pendingMoves_; }
 
 public:
+    // Lists the agents to learn whether the CLI is usable: false only when it is too old. The
+    // agents found are shown; the later steps report any other failure.
+    QCoro::Task<bool> probe();
     // Lists the agents (and starts the keys' listing when none are known); true once the rows
     // are shown, false when the CLI is too old or the listing failed.
     QCoro::Task<bool> reload();

@@ -85,8 +85,7 @@ QCoro::Task<void> OnboardingIntro::hold() {
     co_await holding;
     if (!self || context_.stopped || !showing())
         co_return;
-    if (onGrow)
-        onGrow(tunables.resizeFirst ? resize : wipe);
+    emit growing(tunables.resizeFirst ? resize : wipe);
     auto wiping = pause(plusSeconds(*released_, wipe));
     co_await wiping;
     if (!self || context_.stopped || !showing())

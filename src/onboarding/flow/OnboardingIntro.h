@@ -28,9 +28,6 @@ public:
     OnboardingIntro(OnboardingContext& context, const OnboardingInstall& install,
                     const OnboardingSignIn& signIn, QObject* parent = nullptr);
 
-    // The window's hook: grow to the steps' size over the seconds given.
-    std::function<void(double seconds)> onGrow;
-
     // Starts the timing now; hold() then runs it to its end.
     void begin(bool reduceMotion);
     QCoro::Task<void> hold();
@@ -54,6 +51,8 @@ public:
     void pose(const QDateTime& now, double seconds, bool released, std::optional<double> waiting);
 
 signals:
+    // The window grows to the steps' size over the seconds given.
+    void growing(double seconds);
     // The wipe is done while the flow still shows the intro.
     void ended();
 
