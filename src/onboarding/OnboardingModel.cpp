@@ -49,7 +49,7 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
       menuBar_(context_), finish_(context_, connectorsOnly),
       signIn_(context_, install_, keys_, connectors_),
       catalog_(context_, connectors_, connectorsOnly), intro_(context_, install_, signIn_),
-      options_(std::move(options)), preview_(std::move(preview)), connectorsOnly_(connectorsOnly) {
+      preview_(std::move(preview)), connectorsOnly_(connectorsOnly) {
     // A part model's announcements reach the pages as its one field.
     const auto passOn = [this](auto& part, Field field) {
         using Part = std::remove_reference_t<decltype(part)>;
@@ -153,7 +153,7 @@ QCoro::Task<void> OnboardingModel::readiness() {
     QPointer<OnboardingModel> self(this);
     bool found = true;
     try {
-        auto locating = locate(true);
+        auto locating = context_.locate(true);
         co_await locating;
     } catch (...) {
         found = false;
@@ -481,17 +481,6 @@ void OnboardingModel::shutdown() {
 void OnboardingModel::finish(bool addMenuBar) {
     if (finish_.start(addMenuBar))
         emit finished(addMenuBar);
-}
-
-OnboardingServices::LoginOutcome OnboardingModel::enableLoginItem() {
-    if (!context_.services.enableLoginItem)
-        throw std::runtime_error("The login item is not available in this build.");
-    return context_.services.enableLoginItem();
-}
-
-void OnboardingModel::openLoginSettings() {
-    if (context_.services.openLoginSettings)
-        context_.services.openLoginSettings();
 }
 
 LogoSpinner* OnboardingModel::logo() const {

@@ -100,12 +100,9 @@ public:
     // ---- Plain state the window and the tests read
     // The model's clock.
     QDateTime now() const;
-    const QDateTime& lastInteraction() const { return lastInteraction_; }
     void noteInteraction() { lastInteraction_ = now(); }
     bool connectorsOnly() const { return connectorsOnly_; }
     bool isStopped() const { return context_.stopped; }
-    const std::optional<ResolvedCLI>& resolved() const { return context_.resolved; }
-    const LaunchOptions& options() const { return options_; }
     const std::shared_ptr<Companion>& preview() const { return preview_; }
     const QString& homeFolder() const { return context_.services.home; }
     std::size_t runningWorkers() const { return context_.runningWorkers(); }
@@ -120,11 +117,8 @@ public:
     // The delegate's notice (a policy refusal or a login-item approval) shown by the pages.
     void setNotice(std::optional<QString> notice);
     void shutdown();
-    OnboardingServices::LoginOutcome enableLoginItem();
-    void openLoginSettings();
 
     // ---- The CLI runner, the context's
-    QCoro::Task<ResolvedCLI> locate(bool force) { return context_.locate(force); }
     QCoro::Task<QByteArray> run(QStringList arguments, double timeout, bool interactive,
                                 Environment environment, std::shared_ptr<CLIWorker> worker,
                                 std::optional<PolicySnapshot> expectedPolicy,
@@ -202,7 +196,6 @@ public:
     // ---- Sessions that need a restart, and leaving the agent step
     OnboardingRestarts& restarts() { return restarts_; }
     const OnboardingRestarts& restarts() const { return restarts_; }
-    bool hasDoneNote() const;
     std::optional<QString> doneNote() const;
     void leaveAgents();
 
@@ -266,6 +259,7 @@ private:
     // Restarts
     // The restarts page was left.
     void afterRestarts();
+    bool hasDoneNote() const;
     // A setup of connectors alone is done.
     void afterConnectorsOnly();
 
@@ -283,7 +277,6 @@ private:
     OnboardingSignIn signIn_;
     OnboardingCatalog catalog_;
     OnboardingIntro intro_;
-    LaunchOptions options_;
     std::shared_ptr<Companion> preview_;
     bool connectorsOnly_ = false;
 
