@@ -187,10 +187,6 @@ template <typename Services> void SubModels::shareWithEngine(const Inputs& in, S
 void SubModels::makeModelCatalogs(const Inputs& in) {
     ModelCatalogs::Services s;
     shareWithEngine(in, s);
-    // The actions, made after the catalogs they fill, list the harnesses.
-    s.harnesses = [this] {
-        return harnessActions->displayed();
-    };
     s.account = [this]() -> std::optional<QString> {
         return scope.user();
     };
@@ -263,6 +259,14 @@ void SubModels::makeHarnessActions(const Inputs& in) {
     s.workloads = workloads.get();
     s.catalogs = modelCatalogs.get();
     harnessActions = std::make_unique<HarnessActions>(std::move(s));
+    // The catalogs, made before the actions that fill them, hear which harnesses are shown.
+    HarnessActions* actions = harnessActions.get();
+    catalogs.setHarnesses(actions->displayed());
+    QObject::connect(actions, &HarnessActions::changed, &catalogs,
+                     [&catalogs, actions](HarnessActions::Field field) {
+                         if (field == HarnessActions::Field::harnesses)
+                             catalogs.setHarnesses(actions->displayed());
+                     });
 }
 
 void SubModels::makeMenuSignIn(const Inputs& in) {
