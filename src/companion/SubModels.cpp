@@ -47,10 +47,10 @@ SubModels::SubModels(const Inputs& in) {
     scope.life = &in.life;
     scope.preview = in.preview;
     panel = std::make_unique<PanelState>();
+    makeRestartController(in);
     makeRefreshLoop(in);
     workloads = std::make_unique<Workloads>();
     makeModelCatalogs(in);
-    makeRestartController(in);
     makeHarnessActions(in);
     scope.actions = harnessActions.get();
     makeMenuSignIn(in);
@@ -135,9 +135,10 @@ void SubModels::makeRefreshLoop(const Inputs& in) {
     };
     // The controller decides whether a scan is due: the panel, listed rows, the ledger or the
     // signal folder.
-    s.ticked = [this, &life] {
-        if (restarts->scanIsDue(life.visible))
-            restarts->scanSessions();
+    RestartController& sessions = *restarts;
+    s.ticked = [&sessions, &life] {
+        if (sessions.scanIsDue(life.visible))
+            sessions.scanSessions();
     };
     CompanionTelemetry* telemetry = services.telemetry;
     s.telemetry = [telemetry](const QString& name, const TelemetryFields& fields,
