@@ -129,10 +129,6 @@ void SubModels::makeRefreshLoop(const Inputs& in) {
             return refreshReads->separateReads(captured, std::move(workers));
         };
     }
-    s.dropCached = [this] {
-        usage->change(UsageReads::Field::cachedUsage,
-                      [](UsageState& state) { state.cachedUsage.clear(); });
-    };
     // The controller decides whether a scan is due: the panel, listed rows, the ledger or the
     // signal folder.
     RestartController& sessions = *restarts;
@@ -353,6 +349,11 @@ void SubModels::makeSignInWatch(const Inputs& in) {
 void SubModels::makeReads(const Inputs& in) {
     const CompanionServices& services = in.services;
     usage = std::make_unique<UsageReads>(scope, *harnessActions);
+    UsageReads* reads = usage.get();
+    QObject::connect(refreshLoop.get(), &RefreshLoop::snapshotFailed, reads, [reads] {
+        reads->change(UsageReads::Field::cachedUsage,
+                      [](UsageState& state) { state.cachedUsage.clear(); });
+    });
     spend = std::make_unique<SpendReads>(scope, in.directory, in.launchedAt);
     charts = std::make_unique<UsageCharts>(scope, *usage, *spend);
     rows = std::make_unique<PanelRows>(scope, *usage, *spend, *charts, *harnessActions, *restarts,
