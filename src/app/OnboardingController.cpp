@@ -44,19 +44,12 @@ OnboardingController::OnboardingController(LaunchOptions options, bool connector
             parts_.quit(false);
     });
 
-    QPointer<OnboardingController> self(this);
-    model_->onSignedIn = [self] {
-        if (self && !self->waitingForUser_)
-            self->window_->comeForward();
-    };
-    model_->closeWindow = [self] {
-        if (self)
-            self->window_->close();
-    };
-    model_->onFinish = [self](bool addMenuBar) {
-        if (self)
-            self->finish(addMenuBar);
-    };
+    connect(model_.get(), &OnboardingModel::cameBack, this, [this] {
+        if (!waitingForUser_)
+            window_->comeForward();
+    });
+    connect(model_.get(), &OnboardingModel::closeRequested, window_.get(), &QWindow::close);
+    connect(model_.get(), &OnboardingModel::finished, this, &OnboardingController::finish);
 }
 
 OnboardingController::~OnboardingController() {

@@ -2,7 +2,6 @@
 
 #include "cli/AppFiles.h"
 #include "cli/ClaudeDesktop.h"
-#include "cli/LiquidGlass.h"
 #include "companion/CompanionCommands.h"
 #include "companion/HistoryReads.h"
 #include "companion/PanelRows.h"
@@ -331,11 +330,6 @@ bool Companion::rangeSettled() const {
     // Settled once there is no default-range probe to wait for.
     return models_->selection->pickedRange() || models_->usage->state().defaultRangeDecided ||
            !models_->scope.canRead();
-}
-
-bool Companion::useLiquidGlass() const {
-    return LiquidGlass::isActive(models_->settings->glassEnabled(), LiquidGlass::osSupported(),
-                                 LiquidGlass::compiledIn);
 }
 
 void Companion::setHistoryRange(const HistoryRange& range) {

@@ -126,8 +126,6 @@ public:
     // The model's clock and local calendar, for the views that count days with it.
     QDateTime currentTime() const;
     Calendar localCalendar() const;
-    // The system glass material: wanted, offered by the system and built in.
-    bool useLiquidGlass() const;
 
     // ===== Settings switches with side effects; their values are settings()'s. The telemetry
     // switch turns the recorder on or off; a shortcut is registered through the search switch

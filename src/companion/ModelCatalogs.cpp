@@ -51,8 +51,7 @@ QCoro::Task<void> ModelCatalogs::fetchModels(QString h, bool force, bool quiet) 
         co_return;
     if (!force && choices_.count(h) && age <= services_.slowData())
         co_return;
-    const std::vector<Harness> rows =
-        services_.harnesses ? services_.harnesses() : std::vector<Harness>{};
+    const std::vector<Harness> rows = harnesses_;
     const auto row =
         std::find_if(rows.begin(), rows.end(), [&](const Harness& r) { return r.harness == h; });
     if (row == rows.end() || !row->connected)
@@ -111,8 +110,7 @@ void ModelCatalogs::prefetchModelCatalogs() {
         return;
     const QDateTime now = services_.clock->now();
     std::vector<QString> ids;
-    for (const Harness& row :
-         services_.harnesses ? services_.harnesses() : std::vector<Harness>{}) {
+    for (const Harness& row : harnesses_) {
         if (!row.connected || !row.supportsModel() || choices_.count(row.harness))
             continue;
         const auto last = lastPrefetch_.find(row.harness);

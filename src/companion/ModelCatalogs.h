@@ -33,7 +33,6 @@ public:
         // The CLI the catalogs are read through; none: nothing is loaded or prefetched and the
         // catalogs are only what preset() puts there (the onboarding's preview).
         HarnessRunner::Locate locate;
-        std::function<std::vector<Harness>()> harnesses;
         // The signed-in user's id; none when signed out.
         std::function<std::optional<QString>()> account;
         std::function<bool()> signedIn;
@@ -56,6 +55,9 @@ public:
     void setPickerError(const QString& harness, std::optional<QString> text);
     // Catalogs given in place of any load (the preview's sample).
     void preset(std::map<QString, std::vector<ModelChoice>> choices);
+    // The agents shown, as their actions list them after each change: only a connected one's
+    // catalog is loaded.
+    void setHarnesses(std::vector<Harness> shown) { harnesses_ = std::move(shown); }
 
     void loadModels(const QString& harness, bool force = false);
     QCoro::Task<void> fetchModels(QString harness, bool force, bool quiet);
@@ -72,6 +74,7 @@ private:
     QCoro::Task<void> prefetch(std::vector<QString> ids);
 
     Services services_;
+    std::vector<Harness> harnesses_;
     std::map<QString, std::vector<ModelChoice>> choices_;
     std::set<QString> loading_;
     std::map<QString, QString> errors_;

@@ -89,7 +89,7 @@ QCoro::Task<void> RefreshLoop::refreshTask(int captured,
             if (CLIGateway::isOutdated(error)) {
                 snapshotUnsupported_ = true; // for the rest of this run of the application
             } else if (services_.revision() == captured) {
-                services_.dropCached();
+                emit snapshotFailed();
                 failed(error, QStringLiteral("snapshot"));
             }
         }

@@ -57,8 +57,6 @@ public:
         std::function<QCoro::Task<bool>(int revision,
                                         std::vector<std::shared_ptr<CLIWorker>> workers)>
             separateReads;
-        // A failed snapshot or account read of the current revision: the cached marks go.
-        std::function<void()> dropCached;
         // Each tick, before the refresh: the session scan when it is due.
         std::function<void()> ticked;
         std::function<void(const QString&, const TelemetryFields&,
@@ -110,6 +108,9 @@ public:
 
 signals:
     void changed(RefreshLoop::Field field);
+    // The snapshot of the current revision failed (before it is counted): what was put back
+    // from the day's cache is no longer marked so.
+    void snapshotFailed();
 
 private:
     QCoro::Task<void> refreshTask(int captured, std::vector<std::shared_ptr<CLIWorker>> workers);

@@ -47,10 +47,10 @@ SubModels::SubModels(const Inputs& in) {
     scope.life = &in.life;
     scope.preview = in.preview;
     panel = std::make_unique<PanelState>();
+    makeRestartController(in);
     makeRefreshLoop(in);
     workloads = std::make_unique<Workloads>();
     makeModelCatalogs(in);
-    makeRestartController(in);
     makeHarnessActions(in);
     scope.actions = harnessActions.get();
     makeMenuSignIn(in);
@@ -129,15 +129,12 @@ void SubModels::makeRefreshLoop(const Inputs& in) {
             return refreshReads->separateReads(captured, std::move(workers));
         };
     }
-    s.dropCached = [this] {
-        usage->change(UsageReads::Field::cachedUsage,
-                      [](UsageState& state) { state.cachedUsage.clear(); });
-    };
     // The controller decides whether a scan is due: the panel, listed rows, the ledger or the
     // signal folder.
-    s.ticked = [this, &life] {
-        if (restarts->scanIsDue(life.visible))
-            restarts->scanSessions();
+    RestartController& sessions = *restarts;
+    s.ticked = [&sessions, &life] {
+        if (sessions.scanIsDue(life.visible))
+            sessions.scanSessions();
     };
     CompanionTelemetry* telemetry = services.telemetry;
     s.telemetry = [telemetry](const QString& name, const TelemetryFields& fields,
@@ -187,10 +184,6 @@ template <typename Services> void SubModels::shareWithEngine(const Inputs& in, S
 void SubModels::makeModelCatalogs(const Inputs& in) {
     ModelCatalogs::Services s;
     shareWithEngine(in, s);
-    // The actions, made after the catalogs they fill, list the harnesses.
-    s.harnesses = [this] {
-        return harnessActions->displayed();
-    };
     s.account = [this]() -> std::optional<QString> {
         return scope.user();
     };
@@ -263,6 +256,14 @@ void SubModels::makeHarnessActions(const Inputs& in) {
     s.workloads = workloads.get();
     s.catalogs = modelCatalogs.get();
     harnessActions = std::make_unique<HarnessActions>(std::move(s));
+    // The catalogs, made before the actions that fill them, hear which harnesses are shown.
+    HarnessActions* actions = harnessActions.get();
+    catalogs.setHarnesses(actions->displayed());
+    QObject::connect(actions, &HarnessActions::changed, &catalogs,
+                     [&catalogs, actions](HarnessActions::Field field) {
+                         if (field == HarnessActions::Field::harnesses)
+                             catalogs.setHarnesses(actions->displayed());
+                     });
 }
 
 void SubModels::makeMenuSignIn(const Inputs& in) {
@@ -348,6 +349,11 @@ void SubModels::makeSignInWatch(const Inputs& in) {
 void SubModels::makeReads(const Inputs& in) {
     const CompanionServices& services = in.services;
     usage = std::make_unique<UsageReads>(scope, *harnessActions);
+    UsageReads* reads = usage.get();
+    QObject::connect(refreshLoop.get(), &RefreshLoop::snapshotFailed, reads, [reads] {
+        reads->change(UsageReads::Field::cachedUsage,
+                      [](UsageState& state) { state.cachedUsage.clear(); });
+    });
     spend = std::make_unique<SpendReads>(scope, in.directory, in.launchedAt);
     charts = std::make_unique<UsageCharts>(scope, *usage, *spend);
     rows = std::make_unique<PanelRows>(scope, *usage, *spend, *charts, *harnessActions, *restarts,

@@ -63,10 +63,10 @@ public:
         f(*selection);
         f(*gateway);
         f(*panel);
+        f(*restarts);
         f(*refreshLoop);
         f(*workloads);
         f(*modelCatalogs);
-        f(*restarts);
         f(*harnessActions);
         f(*menuSignIn);
         f(*usage);
@@ -85,10 +85,10 @@ public:
     std::unique_ptr<HistorySelection> selection;
     std::unique_ptr<CLIGateway> gateway;
     std::unique_ptr<PanelState> panel;
+    std::unique_ptr<RestartController> restarts;
     std::unique_ptr<RefreshLoop> refreshLoop;
     std::unique_ptr<Workloads> workloads;
     std::unique_ptr<ModelCatalogs> modelCatalogs;
-    std::unique_ptr<RestartController> restarts;
     std::unique_ptr<HarnessActions> harnessActions;
     // Made before the menu sign-in, which calls it, so that it goes last.
     std::unique_ptr<SignInSheet> signInSheet;
@@ -105,9 +105,9 @@ public:
 
 private:
     void makeGateway(const Inputs& in);
+    void makeRestartController(const Inputs& in);
     void makeRefreshLoop(const Inputs& in);
     void makeModelCatalogs(const Inputs& in);
-    void makeRestartController(const Inputs& in);
     void makeHarnessActions(const Inputs& in);
     void makeMenuSignIn(const Inputs& in);
     void makeSignInWatch(const Inputs& in);

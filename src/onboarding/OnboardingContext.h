@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/ResolvedCLI.h"
+#include "onboarding/Onboarding.h"
 #include "onboarding/OnboardingServices.h"
 #include "platform/Environment.h"
 #include "policy/PolicySnapshot.h"
@@ -44,6 +45,9 @@ public:
     bool stopped = false;
     // The CLI as last located; an update drops it.
     std::optional<ResolvedCLI> resolved;
+    // The step on show, which the flow model moves and announces; a step's work that ends after
+    // the flow moved on leaves the step shown alone.
+    Onboarding::Step step = Onboarding::Step::intro;
     std::size_t runningWorkers() const { return workers_.size(); }
     // The CLI named at launch, if any.
     const std::optional<QString>& cliOverride() const { return cli_; }

@@ -2,15 +2,11 @@
 
 #include "cli/CLIAdvice.h"
 #include "cli/CLIInstaller.h"
-#include "cli/ClaudeDesktop.h"
-#include "cli/Command.h"
 #include "cli/Harness.h"
-#include "cli/Wire.h"
 #include "companion/Account.h"
 #include "graphics/LogoSpinner.h"
 #include "policy/PolicyAccess.h"
 #include "sessions/AgentSession.h"
-#include "setup/ConnectorSetup.h"
 #include "setup/HarnessSetupPlan.h"
 
 #include <QLocale>
@@ -42,36 +38,18 @@ QString stepName(Onboarding::Step step) {
     return {};
 }
 
-QString joinedNames(const QStringList& names) {
-    return QLocale().createSeparatedList(names);
-}
-
-QString connectorOutcome(ConnectorState state) {
-    switch (state) {
-    case ConnectorState::configured:
-        return QStringLiteral("ok");
-    case ConnectorState::cliRequired:
-        return QStringLiteral("cli_required");
-    case ConnectorState::authorizationRequired:
-        return QStringLiteral("authorization_required");
-    default:
-        return QStringLiteral("failed");
-    }
-}
-
 } // namespace
 
 OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companion> preview,
                                  bool connectorsOnly, OnboardingServices services, QObject* parent)
-    : QObject(parent), context_(std::move(services), options.cli), install_(context_),
-      keys_(context_), cliUpdate_(context_), agents_(context_, keys_, cliUpdate_),
-      quitting_(context_), restarts_(context_),
-      setup_(context_, agents_, keys_, cliUpdate_, quitting_, restarts_), menuBar_(context_),
-      finish_(context_, connectorsOnly), connectors_(context_),
-      signIn_(context_, install_, keys_, connectors_, signInFlow()),
-      catalog_(context_, connectors_, connectorsOnly, [this] { return step_ == Step::connectors; }),
-      intro_(context_, install_, signIn_, [this] { return step_ == Step::intro; }),
-      options_(std::move(options)), preview_(std::move(preview)), connectorsOnly_(connectorsOnly) {
+    : QObject(parent), context_(std::move(services), options.cli), keys_(context_),
+      cliUpdate_(context_), connectors_(context_), agents_(context_, keys_, cliUpdate_),
+      install_(context_, agents_), quitting_(context_), restarts_(context_),
+      setup_(context_, agents_, keys_, cliUpdate_, connectors_, quitting_, restarts_),
+      menuBar_(context_), finish_(context_, connectorsOnly),
+      signIn_(context_, install_, keys_, connectors_),
+      catalog_(context_, connectors_, connectorsOnly), intro_(context_, install_, signIn_),
+      preview_(std::move(preview)), connectorsOnly_(connectorsOnly) {
     // A part model's announcements reach the pages as its one field.
     const auto passOn = [this](auto& part, Field field) {
         using Part = std::remove_reference_t<decltype(part)>;
@@ -89,76 +67,37 @@ OnboardingModel::OnboardingModel(LaunchOptions options, std::shared_ptr<Companio
     passOn(finish_, Field::finishStep);
     passOn(connectors_, Field::connectors);
     passOn(catalog_, Field::catalog);
-    agents_.pendingMoves = [this] {
-        return setup_.pendingMoves();
-    };
-    setup_.enableConnectors = [this](QStringList targets, HarnessSetup::Run run) {
-        return enableConnectors(std::move(targets), std::move(run));
-    };
-    setup_.connectorsSkipped = [this] {
-        return connectors_.skipped();
-    };
-    setup_.appsQuitEnded = [this] {
-        if (onSignedIn)
-            onSignedIn();
-    };
-    setup_.connectorsOnlyDone = [this] {
-        if (!hasDoneNote())
-            leaveAgents();
-    };
+    connect(&signIn_, &OnboardingSignIn::backFromBrowser, this, &OnboardingModel::cameBack);
+    connect(&signIn_, &OnboardingSignIn::accepted, this, &OnboardingModel::afterSignIn);
+    connect(&signIn_, &OnboardingSignIn::forgetting, this, &OnboardingModel::forgetAccount);
+    connect(&setup_, &OnboardingSetup::appsQuitEnded, this, &OnboardingModel::cameBack);
+    connect(&setup_, &OnboardingSetup::connectorsOnlyDone, this,
+            &OnboardingModel::afterConnectorsOnly);
     connect(&restarts_, &OnboardingRestarts::finished, this, &OnboardingModel::afterRestarts);
     connect(&catalog_, &OnboardingCatalog::unavailable, this, &OnboardingModel::leaveConnectors);
-    connect(&catalog_, &OnboardingCatalog::connected, this, [this] {
-        if (onSignedIn)
-            onSignedIn();
-    });
+    connect(&catalog_, &OnboardingCatalog::connected, this, &OnboardingModel::cameBack);
     connect(&intro_, &OnboardingIntro::ended, this, &OnboardingModel::afterIntro);
     lastInteraction_ = now();
-    step_ = Step::intro;
     if (connectorsOnly_)
         setStep(Step::connectors);
 }
 
 OnboardingModel::~OnboardingModel() = default;
 
-OnboardingSignIn::Flow OnboardingModel::signInFlow() {
-    OnboardingSignIn::Flow flow;
-    flow.onStep = [this] {
-        return step_ == Step::signIn;
-    };
-    flow.advance = [this] {
-        go(Step::harnesses);
-    };
-    flow.onSignedIn = [this] {
-        if (onSignedIn)
-            onSignedIn();
-    };
-    flow.afterConnectorCheck = [this](std::function<void()> action) {
-        afterConnectorCheck(std::move(action));
-    };
-    flow.forgetAccount = [this] {
-        connectors_.reset();
-        catalog_.clear();
-        setup_.forgetMoves();
-        keys_.forgetKnown();
-    };
-    return flow;
-}
-
 // ---- Publishing and its observers
 
 void OnboardingModel::stepped(Step old) {
-    if (step_ == old)
+    if (context_.step == old)
         return;
     lastInteraction_ = now();
     record(QStringLiteral("onboarding_step"),
-           {{QStringLiteral("step"), stepName(step_)},
+           {{QStringLiteral("step"), stepName(context_.step)},
             {QStringLiteral("from"), stepName(old)},
             {QStringLiteral("connectors_only"), connectorsOnly_}});
 }
 
 void OnboardingModel::setStep(Step step) {
-    publishChange(*this, Field::step, step_, [&](Step& shown) {
+    publishChange(*this, Field::step, context_.step, [&](Step& shown) {
         const Step old = std::exchange(shown, step);
         stepped(old);
     });
@@ -186,6 +125,17 @@ void OnboardingModel::start(bool reduceMotion) {
     intro_.hold();
 }
 
+void OnboardingModel::afterSignIn() {
+    go(Step::harnesses);
+}
+
+void OnboardingModel::forgetAccount() {
+    connectors_.reset();
+    catalog_.clear();
+    agents_.forgetMoves();
+    keys_.forgetKnown();
+}
+
 void OnboardingModel::afterIntro() {
     setStep(Step::signIn);
     signIn_.prepareAccessPass();
@@ -203,7 +153,7 @@ QCoro::Task<void> OnboardingModel::readiness() {
     QPointer<OnboardingModel> self(this);
     bool found = true;
     try {
-        auto locating = locate(true);
+        auto locating = context_.locate(true);
         co_await locating;
     } catch (...) {
         found = false;
@@ -217,7 +167,7 @@ QCoro::Task<void> OnboardingModel::readiness() {
     }
     // The account is read while the CLI is probed; both end before the decision.
     auto account = signIn_.loadAccount(true);
-    auto probing = probe();
+    auto probing = agents_.probe();
     const bool usable = co_await probing;
     co_await account;
     if (!self)
@@ -228,23 +178,6 @@ QCoro::Task<void> OnboardingModel::readiness() {
     }
     auto updating = installCLI(true);
     co_await updating;
-}
-
-QCoro::Task<bool> OnboardingModel::probe() {
-    QPointer<OnboardingModel> self(this);
-    try {
-        auto listing = read(Command::configureList, 55);
-        const QByteArray output = co_await listing;
-        auto rows = Wire::decode<std::vector<Harness>>(output.toStdString());
-        if (self)
-            agents_.show(std::move(rows));
-    } catch (const CLIError& error) {
-        // Every other failure counts as usable: the later steps report their own.
-        if (error.kind() == CLIError::Kind::outdated)
-            co_return false;
-    } catch (...) {
-    }
-    co_return true;
 }
 
 void OnboardingModel::ready() {
@@ -263,7 +196,7 @@ QCoro::Task<void> OnboardingModel::afterReady(bool readAccount) {
 
 QCoro::Task<void> OnboardingModel::installCLI(bool updating) {
     QPointer<OnboardingModel> self(this);
-    auto installing = install_.run(updating, [this] { return probe(); });
+    auto installing = install_.run(updating);
     if (co_await installing && self)
         ready();
 }
@@ -415,7 +348,7 @@ void OnboardingModel::setUp(bool askedKey) {
     }
     QPointer<OnboardingModel> self(this);
     if (connectors_.checking()) {
-        afterConnectorCheck([self, askedKey] {
+        connectors_.afterCheck([self, askedKey] {
             if (self)
                 self->setUp(askedKey);
         });
@@ -458,68 +391,6 @@ QCoro::Task<void> OnboardingModel::setUpAfterKeys(bool askedKey) {
     }
     if (self)
         setUp(askedKey);
-}
-
-QCoro::Task<OnboardingSetup::ConnectorsDone>
-OnboardingModel::enableConnectors(QStringList targets, HarnessSetup::Run run) {
-    QPointer<OnboardingModel> self(this);
-    connectors_.setSettingUp(true);
-    auto enabling = ConnectorSetup::applyRetryingOnce(targets, std::move(run));
-    const ConnectorSetup::States states = co_await enabling;
-    OnboardingSetup::ConnectorsDone done;
-    if (!self)
-        co_return done;
-    connectors_.merge(states);
-
-    QStringList failedNames;
-    int failed = 0;
-    bool approval = false, newerCLI = false;
-    for (const QString& id : targets) {
-        const auto state = states.find(id);
-        if (state == states.end())
-            continue;
-        const QString outcome = connectorOutcome(state->second);
-        record(QStringLiteral("connector_change"),
-               {{QStringLiteral("action"), "enable_harness"},
-                {QStringLiteral("harness"), id},
-                {QStringLiteral("outcome"), outcome}},
-               outcome == QLatin1String("ok")       ? TelemetryLevel::info
-               : outcome == QLatin1String("failed") ? TelemetryLevel::error
-                                                    : TelemetryLevel::warn);
-        approval = approval || state->second == ConnectorState::authorizationRequired;
-        newerCLI = newerCLI || state->second == ConnectorState::cliRequired;
-        if (state->second == ConnectorState::failed) {
-            ++failed;
-            QString name = id;
-            for (const Harness& row : agents_.harnesses())
-                if (row.harness == id) {
-                    name = row.name;
-                    break;
-                }
-            failedNames.append(name);
-        }
-    }
-    for (const auto& [id, state] : states)
-        if (state == ConnectorState::configured && id != ClaudeDesktop::harness)
-            done.configured.insert(id);
-
-    if (approval) {
-        connectors_.setState(ConnectorState::authorizationRequired);
-        done.message =
-            QStringLiteral("Connectors need your approval. Try again to approve them in your "
-                           "browser.");
-    } else if (newerCLI) {
-        connectors_.noteCLIRequired();
-        done.message = QStringLiteral("This CLI can't set up connectors. Update it to add them.");
-    } else if (failed > 0 && failed == int(targets.size())) {
-        done.message = QStringLiteral("Connectors couldn't be set up for ") +
-                       joinedNames(failedNames) + QStringLiteral(". Try again.");
-    } else if (failed > 0) {
-        connectors_.setNote(QStringLiteral("Connectors couldn't be set up for ") +
-                            joinedNames(failedNames) + QStringLiteral("."));
-    }
-    connectors_.setSettingUp(false);
-    co_return done;
 }
 
 void OnboardingModel::setUpWithoutConnectors() {
@@ -578,6 +449,11 @@ void OnboardingModel::afterRestarts() {
         leaveAgents();
 }
 
+void OnboardingModel::afterConnectorsOnly() {
+    if (!hasDoneNote())
+        leaveAgents();
+}
+
 void OnboardingModel::leaveAgents() {
     setup_.enableBackgroundAgentIfRequested();
     const bool skipConnectors =
@@ -595,21 +471,8 @@ void OnboardingModel::shutdown() {
 }
 
 void OnboardingModel::finish(bool addMenuBar) {
-    if (!finish_.start(addMenuBar))
-        return;
-    if (onFinish)
-        onFinish(addMenuBar);
-}
-
-OnboardingServices::LoginOutcome OnboardingModel::enableLoginItem() {
-    if (!context_.services.enableLoginItem)
-        throw std::runtime_error("The login item is not available in this build.");
-    return context_.services.enableLoginItem();
-}
-
-void OnboardingModel::openLoginSettings() {
-    if (context_.services.openLoginSettings)
-        context_.services.openLoginSettings();
+    if (finish_.start(addMenuBar))
+        emit finished(addMenuBar);
 }
 
 LogoSpinner* OnboardingModel::logo() const {
@@ -619,16 +482,6 @@ LogoSpinner* OnboardingModel::logo() const {
 }
 
 // ---- Connectors and their catalog
-
-void OnboardingModel::afterConnectorCheck(std::function<void()> action) {
-    const auto shown = [this] {
-        return step_ == Step::intro ? Step::signIn : step_;
-    };
-    connectors_.afterCheck([this, shown, asked = shown(), action = std::move(action)] {
-        if (shown() == asked)
-            action();
-    });
-}
 
 QStringList OnboardingModel::connectorTargets() const {
     return connectors_.targets(agents_.harnesses(), agents_.selected());
@@ -640,7 +493,7 @@ bool OnboardingModel::connectorAuthorizationNeeded() const {
 
 void OnboardingModel::leaveConnectors() {
     if (connectorsOnly_)
-        closeWindow();
+        emit closeRequested();
     else
         go(Step::menuBar);
 }

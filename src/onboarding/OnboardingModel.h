@@ -93,30 +93,23 @@ public:
     ~OnboardingModel() override;
 
     // ---- Published state
-    const Step& step() const { return step_; }
+    const Step& step() const { return context_.step; }
     const std::optional<QString>& notice() const { return notice_; }
 
 public:
     // ---- Plain state the window and the tests read
     // The model's clock.
     QDateTime now() const;
-    const QDateTime& lastInteraction() const { return lastInteraction_; }
     void noteInteraction() { lastInteraction_ = now(); }
     bool connectorsOnly() const { return connectorsOnly_; }
     bool isStopped() const { return context_.stopped; }
-    const std::optional<ResolvedCLI>& resolved() const { return context_.resolved; }
-    const LaunchOptions& options() const { return options_; }
     const std::shared_ptr<Companion>& preview() const { return preview_; }
     const QString& homeFolder() const { return context_.services.home; }
     std::size_t runningWorkers() const { return context_.runningWorkers(); }
 
-    // ---- Hooks set by the window and its controller; they hold their owner weakly.
-    std::function<void()> onSignedIn;
-    std::function<void()> closeWindow = [] {
-    };
-    std::function<void(bool addMenuBar)> onFinish;
-
     // ---- Derived state and the step machine
+    // The step as it is, without what going to it starts (the preview's pictures).
+    void setStep(Step step);
     bool hasInFlightWork() const;
     bool blocksUpdate() const;
     void go(Step step);
@@ -124,11 +117,8 @@ public:
     // The delegate's notice (a policy refusal or a login-item approval) shown by the pages.
     void setNotice(std::optional<QString> notice);
     void shutdown();
-    OnboardingServices::LoginOutcome enableLoginItem();
-    void openLoginSettings();
 
     // ---- The CLI runner, the context's
-    QCoro::Task<ResolvedCLI> locate(bool force) { return context_.locate(force); }
     QCoro::Task<QByteArray> run(QStringList arguments, double timeout, bool interactive,
                                 Environment environment, std::shared_ptr<CLIWorker> worker,
                                 std::optional<PolicySnapshot> expectedPolicy,
@@ -174,6 +164,8 @@ public:
     // The spinning logo every page shares, made on first use (its preparation runs in the
     // background) with the motion setting the flow started with.
     LogoSpinner* logo() const;
+    // The logo if a page has made it; none otherwise.
+    LogoSpinner* madeLogo() const { return logo_.get(); }
 
     // ---- The agents and the key question
     OnboardingAgents& agents() { return agents_; }
@@ -204,7 +196,6 @@ public:
     // ---- Sessions that need a restart, and leaving the agent step
     OnboardingRestarts& restarts() { return restarts_; }
     const OnboardingRestarts& restarts() const { return restarts_; }
-    bool hasDoneNote() const;
     std::optional<QString> doneNote() const;
     void leaveAgents();
 
@@ -223,9 +214,6 @@ public:
     const OnboardingConnectors& connectors() const { return connectors_; }
     OnboardingCatalog& catalog() { return catalog_; }
     const OnboardingCatalog& catalog() const { return catalog_; }
-    // Runs `action` once the running connector check ends, if the flow is still on the step
-    // that asked.
-    void afterConnectorCheck(std::function<void()> action);
     // The chosen agents the setup adds connectors to.
     QStringList connectorTargets() const;
     bool connectorAuthorizationNeeded() const;
@@ -233,17 +221,19 @@ public:
 
 signals:
     void changed(OnboardingModel::Field field);
+    // The user comes back from elsewhere (a sign-in or a connector's approval in the browser, the
+    // desktop apps a setup quit): the window comes forward.
+    void cameBack();
+    // A connectors-only flow has nothing to show.
+    void closeRequested();
+    // The flow ends, once, with the menu bar or without it.
+    void finished(bool addMenuBar);
 
 private:
-    Step step_{};
     std::optional<QString> notice_{};
-
-    friend class OnboardingModelTestAccess;
-    friend class OnboardingPreviewAccess;
 
     // What a change of step records, before it is announced.
     void stepped(Step old);
-    void setStep(Step step);
 
     void record(const QString& name, const TelemetryFields& fields,
                 TelemetryLevel level = TelemetryLevel::info);
@@ -251,44 +241,42 @@ private:
     // Start-up
     void afterIntro();
     QCoro::Task<void> readiness();
-    QCoro::Task<bool> probe();
     void ready();
     QCoro::Task<void> afterReady(bool readAccount);
     QCoro::Task<void> installCLI(bool updating);
     QCoro::Task<void> openInstaller();
     QCoro::Task<void> updateTask();
 
-    // Sign-in: what it needs of the other steps.
-    OnboardingSignIn::Flow signInFlow();
+    // Sign-in: on to the agent step, and what the flow knew of an account signed out.
+    void afterSignIn();
+    void forgetAccount();
 
     // Agents
     QCoro::Task<void> reloadTask();
 
     // Setup
     QCoro::Task<void> setUpAfterKeys(bool askedKey);
-    // The connectors' part of a setup.
-    QCoro::Task<OnboardingSetup::ConnectorsDone> enableConnectors(QStringList targets,
-                                                                  HarnessSetup::Run run);
-
     // Restarts
     // The restarts page was left.
     void afterRestarts();
+    bool hasDoneNote() const;
+    // A setup of connectors alone is done.
+    void afterConnectorsOnly();
 
     OnboardingContext context_;
-    OnboardingInstall install_;
     OnboardingKeys keys_;
     OnboardingCLIUpdate cliUpdate_;
+    OnboardingConnectors connectors_;
     OnboardingAgents agents_;
+    OnboardingInstall install_;
     OnboardingQuitting quitting_;
     OnboardingRestarts restarts_;
     OnboardingSetup setup_;
     OnboardingMenuBar menuBar_;
     OnboardingFinish finish_;
-    OnboardingConnectors connectors_;
     OnboardingSignIn signIn_;
     OnboardingCatalog catalog_;
     OnboardingIntro intro_;
-    LaunchOptions options_;
     std::shared_ptr<Companion> preview_;
     bool connectorsOnly_ = false;
 

@@ -11,130 +11,93 @@ public:
 
     static void setStep(M& m, M::Step step) { m.setStep(step); }
     // The spinning logo if a page has made it; none otherwise.
-    static LogoSpinner* madeLogo(const M& m) { return m.logo_.get(); }
+    static LogoSpinner* madeLogo(const M& m) { return m.madeLogo(); }
     static void setInstall(M& m, OnboardingInstall::State install) {
-        publish(m.install_, OnboardingInstall::Field::state, m.install_.state_, std::move(install));
+        m.install().setState(std::move(install));
     }
     static void setAccount(M& m, std::optional<AccountStatus> account) {
-        m.signIn_.setAccount(std::move(account));
+        m.signIn().setAccount(std::move(account));
     }
     static void setHarnesses(M& m, std::vector<Harness> rows, std::set<QString> selected) {
-        using A = OnboardingAgents::Field;
-        OnboardingAgents& a = m.agents_;
-        publish(a, A::harnesses, a.harnesses_, std::move(rows));
-        publish(a, A::selected, a.selected_, std::move(selected));
-        publish(a, A::harnessesLoaded, a.harnessesLoaded_, true);
+        OnboardingAgents& a = m.agents();
+        a.replace(std::move(rows));
+        a.setSelected(std::move(selected));
+        a.setHarnessesLoaded(true);
     }
     static void setSetup(M& m, OnboardingSetup::State setup, bool progress) {
-        OnboardingSetup& s = m.setup_;
-        s.setState(std::move(setup));
-        publish(s, OnboardingSetup::Field::showProgress, s.showProgress_, progress);
+        m.setup().setState(std::move(setup));
+        m.setup().setShowProgress(progress);
     }
     // The setup of these agents under way, those of `finished` done.
     static void setProgress(M& m, QStringList ids, std::set<QString> finished) {
-        OnboardingSetup& s = m.setup_;
-        publish(s, OnboardingSetup::Field::progressIDs, s.progressIDs_, std::move(ids));
-        publish(s, OnboardingSetup::Field::finished, s.finished_, std::move(finished));
+        m.setup().setProgressIDs(std::move(ids));
+        m.setup().setFinished(std::move(finished));
     }
-    static void setHarnessesLoading(M& m) {
-        publish(m.agents_, OnboardingAgents::Field::harnessesLoaded, m.agents_.harnessesLoaded_,
-                false);
-    }
+    static void setHarnessesLoading(M& m) { m.agents().setHarnessesLoaded(false); }
     static void setHarnessesError(M& m, QString error) {
-        publish(m.agents_, OnboardingAgents::Field::harnessesError, m.agents_.harnessesError_,
-                std::move(error));
+        m.agents().setHarnessesError(std::move(error));
     }
     static void setResults(M& m, std::map<QString, bool> results) {
-        publish(m.setup_, OnboardingSetup::Field::results, m.setup_.results_, std::move(results));
+        m.setup().setResults(std::move(results));
     }
     static void setPendingMoves(M& m, std::set<QString> moves) {
-        publish(m.setup_, OnboardingSetup::Field::pendingMoves, m.setup_.pendingMoves_,
-                std::move(moves));
+        m.agents().setPendingMoves(std::move(moves));
     }
     static void setSignIn(M& m, bool signingIn, std::optional<SignInProgress> progress, bool done,
                           bool signingOut) {
-        using S = OnboardingSignIn::Field;
-        OnboardingSignIn& s = m.signIn_;
-        publish(s, S::signingIn, s.signingIn_, signingIn);
-        publish(s, S::signInProgress, s.signInProgress_, progress);
-        publish(s, S::signInDone, s.signInDone_, done);
-        publish(s, S::signingOut, s.signingOut_, signingOut);
+        OnboardingSignIn& s = m.signIn();
+        s.setSigningIn(signingIn);
+        s.setSignInProgress(progress);
+        s.setSignInDone(done);
+        s.setSigningOut(signingOut);
     }
     static void setSignInError(M& m, std::optional<QString> error) {
-        publish(m.signIn_, OnboardingSignIn::Field::signInError, m.signIn_.signInError_,
-                std::move(error));
+        m.signIn().setSignInError(std::move(error));
     }
     static void setConnectors(M& m, bool available, ConnectorState state, int approvalFailures) {
-        using C = OnboardingConnectors::Field;
-        OnboardingConnectors& c = m.connectors_;
-        c.available_ = available;
-        publish(c, C::state, c.state_, state);
-        publish(c, C::approvalFailures, c.approvalFailures_, approvalFailures);
+        m.connectors().setFound(available, state, approvalFailures);
     }
     static void setCLIUpdate(M& m, bool outdated, OnboardingCLIUpdate::State update) {
-        OnboardingCLIUpdate& u = m.cliUpdate_;
-        publish(u, OnboardingCLIUpdate::Field::outdated, u.outdated_, outdated);
-        publish(u, OnboardingCLIUpdate::Field::state, u.state_, std::move(update));
+        m.cliUpdate().setOutdated(outdated);
+        m.cliUpdate().setState(std::move(update));
     }
     static void setAskingKey(M& m, HarnessSetup::KeyChoice choice) {
-        using A = OnboardingAgents::Field;
-        OnboardingAgents& a = m.agents_;
-        publish(a, A::keyChoice, a.keyChoice_, std::move(choice));
-        publish(a, A::askingKey, a.askingKey_, true);
+        m.agents().setKeyChoice(std::move(choice));
+        m.agents().setAskingKey(true);
     }
     static void setQuitting(M& m, QStringList apps, bool stalled) {
-        using Q = OnboardingQuitting::Field;
-        OnboardingQuitting& q = m.quitting_;
-        publish(q, Q::apps, q.apps_, std::move(apps));
-        publish(q, Q::stalled, q.stalled_, stalled);
+        m.quitting().setApps(std::move(apps));
+        m.quitting().setStalled(stalled);
     }
     static void setRestarts(M& m, std::vector<AgentSession> sessions,
                             std::optional<QString> confirming, std::set<QString> restarting,
                             std::optional<QString> notice) {
-        using R = OnboardingRestarts::Field;
-        OnboardingRestarts& r = m.restarts_;
-        publish(r, R::sessions, r.sessions_, std::move(sessions));
-        publish(r, R::confirming, r.confirming_, std::move(confirming));
-        publish(r, R::restarting, r.restarting_, std::move(restarting));
-        publish(r, R::notice, r.notice_, std::move(notice));
-        publish(r, R::showing, r.showing_, true);
+        OnboardingRestarts& r = m.restarts();
+        r.setSessions(std::move(sessions));
+        r.setConfirming(std::move(confirming));
+        r.setRestarting(std::move(restarting));
+        r.setNotice(std::move(notice));
+        r.setShowing(true);
     }
     static void setCatalog(M& m, std::vector<CatalogConnector> connectors,
                            OnboardingCatalog::Load load) {
-        OnboardingCatalog& c = m.catalog_;
-        publish(c, OnboardingCatalog::Field::connectors, c.connectors_, std::move(connectors));
-        publish(c, OnboardingCatalog::Field::load, c.load_, std::move(load));
+        m.catalog().setConnectors(std::move(connectors));
+        m.catalog().setLoad(std::move(load));
     }
     static void setCatalogWaiting(M& m, std::map<QString, QDateTime> waiting) {
-        OnboardingCatalog& c = m.catalog_;
-        publish(c, OnboardingCatalog::Field::waiting, c.waiting_, std::move(waiting));
+        m.catalog().setWaiting(std::move(waiting));
     }
     static void setCatalogWorking(M& m, std::set<QString> working) {
-        OnboardingCatalog& c = m.catalog_;
-        publish(c, OnboardingCatalog::Field::working, c.working_, std::move(working));
+        m.catalog().setWorking(std::move(working));
     }
     static void setCatalogNotice(M& m, std::optional<QString> notice) {
-        OnboardingCatalog& c = m.catalog_;
-        publish(c, OnboardingCatalog::Field::notice, c.notice_, std::move(notice));
+        m.catalog().setNotice(std::move(notice));
     }
-    static void setFinishing(M& m, bool addMenuBar) {
-        OnboardingFinish& f = m.finish_;
-        f.finishing_ = true;
-        publish(f, OnboardingFinish::Field::addingToMenuBar, f.addingToMenuBar_, addMenuBar);
-        publish(f, OnboardingFinish::Field::closing, f.closing_, !addMenuBar);
-    }
+    static void setFinishing(M& m, bool addMenuBar) { m.finishStep().setFinishing(addMenuBar); }
     // The intro as it stands `seconds` after it started (held at the wipe unless released), and
     // how long it has waited for the flow to start up.
     static void setIntro(M& m, const QDateTime& now, double seconds, bool released,
                          std::optional<double> waiting) {
-        OnboardingIntro& i = m.intro_;
-        i.running_ = true;
-        // The window has drawn: the moment chosen stands, and a first frame does not restart it.
-        i.framed_ = true;
-        i.started_ = now.addMSecs(-qint64(seconds * 1000));
-        i.released_ = released ? std::optional<QDateTime>(i.started_) : std::nullopt;
-        i.startingUpSince_ = waiting
-                                 ? std::optional<QDateTime>(now.addMSecs(-qint64(*waiting * 1000)))
-                                 : std::nullopt;
+        m.intro().pose(now, seconds, released, waiting);
     }
 };

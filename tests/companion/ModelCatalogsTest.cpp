@@ -25,9 +25,6 @@ struct Rig {
     Rig() {
         ModelCatalogs::Services s;
         s.locate = CLIRun::located(HarnessStandIn::cli());
-        s.harnesses = [this] {
-            return rows;
-        };
         s.account = [this] {
             return account;
         };
@@ -40,6 +37,7 @@ struct Rig {
         s.clock = &clock;
         s.gate = &gate;
         catalogs = std::make_unique<ModelCatalogs>(std::move(s));
+        catalogs->setHarnesses(rows);
     }
     bool idle() {
         return waitUntil(

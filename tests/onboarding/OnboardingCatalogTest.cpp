@@ -29,9 +29,7 @@ TEST(OnboardingCatalog, AConnectorIsApprovedInTheBrowserAndWatchedUntilItIsConne
     OnboardingFixture f;
     OnboardingModel& m = atConnectors(f);
     int broughtBack = 0;
-    m.onSignedIn = [&broughtBack] {
-        ++broughtBack;
-    };
+    QObject::connect(&m, &OnboardingModel::cameBack, [&broughtBack] { ++broughtBack; });
     ASSERT_TRUE(m.catalog().load().is(CatalogCase::loaded));
     ASSERT_TRUE(entry(m, "github"));
     EXPECT_FALSE(entry(m, "github")->connected);
@@ -109,9 +107,7 @@ TEST(OnboardingCatalog, AnUnavailableCatalogSkipsTheStepOrClosesTheWindow) {
         OnboardingFixture f;
         int closed = 0;
         OnboardingModel& m = f.make(TestEnvironment::pelm(), true);
-        m.closeWindow = [&closed] {
-            ++closed;
-        };
+        QObject::connect(&m, &OnboardingModel::closeRequested, [&closed] { ++closed; });
         m.start(false);
         ASSERT_TRUE(f.drive([&] { return m.catalog().load().is(CatalogCase::unavailable); }));
         EXPECT_EQ(closed, 1);

@@ -233,12 +233,12 @@ TEST(OnboardingControllerGui, ASignInInTheBrowserBringsForwardOnlyAWindowTheUser
     t.c->show(true);
     EXPECT_TRUE(t.c->waitingForUser());
     t.w().hide();
-    t.m().onSignedIn();
+    emit t.m().cameBack();
     EXPECT_FALSE(t.w().isVisible());
     t.c->bringToFront();
     EXPECT_FALSE(t.c->waitingForUser());
     t.w().hide();
-    t.m().onSignedIn();
+    emit t.m().cameBack();
     EXPECT_TRUE(t.w().isVisible());
 }
 

@@ -74,10 +74,10 @@ TEST(OnboardingFirstRun, ANewUserWalksFromTheIntroToTheMenuBarAndIsNotAskedAgain
     EXPECT_EQ(launchApplication(f.scheduler).onboarding, 1);
 
     OnboardingModel& m = f.make();
-    m.onFinish = [&m](bool) {
+    QObject::connect(&m, &OnboardingModel::finished, [&m] {
         Onboarding::storeCompleted();
         m.shutdown();
-    };
+    });
     m.start(false);
     ASSERT_TRUE(f.drive([&] { return m.step() == Step::signIn && !m.connectors().checking(); }));
     EXPECT_FALSE(m.signIn().signedIn());

@@ -211,9 +211,8 @@ TEST(OnboardingModel, AStoppedModelStartsNothingAndFinishesOnce) {
     OnboardingFixture f;
     OnboardingModel& m = f.make();
     std::vector<bool> finishes;
-    m.onFinish = [&finishes](bool addMenuBar) {
-        finishes.push_back(addMenuBar);
-    };
+    QObject::connect(&m, &OnboardingModel::finished,
+                     [&finishes](bool addMenuBar) { finishes.push_back(addMenuBar); });
     m.shutdown();
     m.shutdown();
     const auto stopped =

@@ -6,73 +6,46 @@
 class OnboardingModelTestAccess {
 public:
     using Field = OnboardingModel::Field;
+    using M = OnboardingModel;
 
-    static void setHarnesses(OnboardingModel& m, std::vector<Harness> rows) {
-        publish(m.agents_, OnboardingAgents::Field::harnesses, m.agents_.harnesses_,
-                std::move(rows));
+    static void setHarnesses(M& m, std::vector<Harness> rows) {
+        m.agents().replace(std::move(rows));
     }
-    static void setSelected(OnboardingModel& m, std::set<QString> ids) {
-        publish(m.agents_, OnboardingAgents::Field::selected, m.agents_.selected_, std::move(ids));
+    static void setSelected(M& m, std::set<QString> ids) { m.agents().setSelected(std::move(ids)); }
+    static void setKnownKeySuffixes(M& m, std::optional<std::set<QString>> s) {
+        m.keys().setKnownSuffixes(std::move(s));
     }
-    static void setKnownKeySuffixes(OnboardingModel& m, std::optional<std::set<QString>> s) {
-        publish(m.keys_, OnboardingKeys::Field::knownSuffixes, m.keys_.knownSuffixes_,
-                std::move(s));
+    static void setSetup(M& m, OnboardingSetup::State setup) {
+        m.setup().setState(std::move(setup));
     }
-    static void setSetup(OnboardingModel& m, OnboardingSetup::State setup) {
-        m.setup_.setState(std::move(setup));
+    static void setShowProgress(M& m, bool on) { m.setup().setShowProgress(on); }
+    static void setFinished(M& m, std::set<QString> ids) { m.setup().setFinished(std::move(ids)); }
+    static void setInstall(M& m, OnboardingInstall::State install) {
+        m.install().setState(std::move(install));
     }
-    static void setShowProgress(OnboardingModel& m, bool on) {
-        publish(m.setup_, OnboardingSetup::Field::showProgress, m.setup_.showProgress_, on);
+    static void setCatalogNotice(M& m, std::optional<QString> notice) {
+        m.catalog().setNotice(std::move(notice));
     }
-    static void setFinished(OnboardingModel& m, std::set<QString> ids) {
-        publish(m.setup_, OnboardingSetup::Field::finished, m.setup_.finished_, std::move(ids));
+    static void setCatalog(M& m, std::vector<CatalogConnector> connectors) {
+        m.catalog().setConnectors(std::move(connectors));
     }
-    static void setInstall(OnboardingModel& m, OnboardingInstall::State install) {
-        publish(m.install_, OnboardingInstall::Field::state, m.install_.state_, std::move(install));
+    static void setRestartSessions(M& m, std::vector<AgentSession> sessions) {
+        m.restarts().setSessions(std::move(sessions));
     }
-    static void setCatalogNotice(OnboardingModel& m, std::optional<QString> notice) {
-        publish(m.catalog_, OnboardingCatalog::Field::notice, m.catalog_.notice_,
-                std::move(notice));
+    static void setShowingRestarts(M& m, bool on) { m.restarts().setShowing(on); }
+    static void setForcingQuit(M& m, bool on) { m.quitting().setForcing(on); }
+    static void setRestartingAll(M& m, bool on) { m.restarts().setRestartingAll(on); }
+    static void setConnectorNote(M& m, std::optional<QString> note) {
+        m.connectors().setNote(std::move(note));
     }
-    static void setCatalog(OnboardingModel& m, std::vector<CatalogConnector> connectors) {
-        publish(m.catalog_, OnboardingCatalog::Field::connectors, m.catalog_.connectors_,
-                std::move(connectors));
+    static void setRestartAgents(M& m, QStringList names) {
+        m.setup().setRestartAgents(std::move(names));
     }
-    static void setRestartSessions(OnboardingModel& m, std::vector<AgentSession> sessions) {
-        publish(m.restarts_, OnboardingRestarts::Field::sessions, m.restarts_.sessions_,
-                std::move(sessions));
+    static void setCheckingAccount(M& m, bool on) { m.signIn().setCheckingAccount(on); }
+    static void setSigningIn(M& m, bool on) { m.signIn().setSigningIn(on); }
+    static void setCatalogWaiting(M& m, std::map<QString, QDateTime> waiting) {
+        m.catalog().setWaiting(std::move(waiting));
     }
-    static void setShowingRestarts(OnboardingModel& m, bool on) {
-        publish(m.restarts_, OnboardingRestarts::Field::showing, m.restarts_.showing_, on);
-    }
-    static void setForcingQuit(OnboardingModel& m, bool on) {
-        publish(m.quitting_, OnboardingQuitting::Field::forcing, m.quitting_.forcing_, on);
-    }
-    static void setRestartingAll(OnboardingModel& m, bool on) {
-        publish(m.restarts_, OnboardingRestarts::Field::restartingAll, m.restarts_.restartingAll_,
-                on);
-    }
-    static void setConnectorNote(OnboardingModel& m, std::optional<QString> note) {
-        publish(m.connectors_, OnboardingConnectors::Field::note, m.connectors_.note_,
-                std::move(note));
-    }
-    static void setRestartAgents(OnboardingModel& m, QStringList names) {
-        publish(m.setup_, OnboardingSetup::Field::restartAgents, m.setup_.restartAgents_,
-                std::move(names));
-    }
-    static void setCheckingAccount(OnboardingModel& m, bool on) {
-        publish(m.signIn_, OnboardingSignIn::Field::checkingAccount, m.signIn_.checkingAccount_,
-                on);
-    }
-    static void setSigningIn(OnboardingModel& m, bool on) {
-        publish(m.signIn_, OnboardingSignIn::Field::signingIn, m.signIn_.signingIn_, on);
-    }
-    static void setCatalogWaiting(OnboardingModel& m, std::map<QString, QDateTime> waiting) {
-        publish(m.catalog_, OnboardingCatalog::Field::waiting, m.catalog_.waiting_,
-                std::move(waiting));
-    }
-    static void setCheckingConnectors(OnboardingModel& m, bool on) {
-        publish(m.connectors_, OnboardingConnectors::Field::checking, m.connectors_.checking_, on);
-    }
-    static void setFinishing(OnboardingModel& m) { m.finish_.finishing_ = true; }
+    static void setCheckingConnectors(M& m, bool on) { m.connectors().setChecking(on); }
+    static void setFinishing(M& m) { m.finishStep().setFinishing(true); }
 };

@@ -43,9 +43,8 @@ TEST(OnboardingStartup, AReadyCLIReleasesTheIntroAtItsWipePoint) {
     OnboardingFixture f;
     OnboardingModel& m = f.make();
     std::vector<double> grows;
-    m.intro().onGrow = [&grows](double seconds) {
-        grows.push_back(seconds);
-    };
+    QObject::connect(&m.intro(), &OnboardingIntro::growing,
+                     [&grows](double seconds) { grows.push_back(seconds); });
     const QDateTime started = f.scheduler.clock().now();
     m.start(false);
     EXPECT_EQ(m.intro().status(), "Checking sign-in\u2026");

@@ -82,6 +82,22 @@ QCoro::Task<bool> OnboardingAgents::reload() {
     co_return true;
 }
 
+QCoro::Task<bool> OnboardingAgents::probe() {
+    QPointer<OnboardingAgents> self(this);
+    try {
+        auto listing = context_.read(Command::configureList, 55);
+        const QByteArray output = co_await listing;
+        auto rows = Wire::decode<std::vector<Harness>>(output.toStdString());
+        if (self)
+            show(std::move(rows));
+    } catch (const CLIError& error) {
+        if (error.kind() == CLIError::Kind::outdated)
+            co_return false;
+    } catch (...) {
+    }
+    co_return true;
+}
+
 void OnboardingAgents::show(std::vector<Harness> harnesses) {
     std::optional<Environment> environment;
     if (context_.resolved)
@@ -125,6 +141,16 @@ void OnboardingAgents::setAskingKey(bool asking) {
     publish(*this, Field::askingKey, askingKey_, asking);
 }
 
+void OnboardingAgents::noteMoves(const std::set<QString>& moved, const QString& expectedBaseURL) {
+    std::set<QString> moves = pendingMoves_;
+    moves.insert(moved.begin(), moved.end());
+    publish(*this, Field::pendingMoves, pendingMoves_, unconfirmedMoves(moves, expectedBaseURL));
+}
+
+void OnboardingAgents::forgetMoves() {
+    publish(*this, Field::pendingMoves, pendingMoves_, std::set<QString>{});
+}
+
 // ---- Agents of another account or endpoint
 
 std::optional<QString> OnboardingAgents::expectedBaseURL(const PolicySnapshot& policy) const {
@@ -136,7 +162,7 @@ std::optional<QString> OnboardingAgents::expectedBaseURL(const PolicySnapshot& p
 }
 
 std::set<QString> OnboardingAgents::foreignHarnesses(const QString& expectedBaseURL) const {
-    std::set<QString> foreign = pendingMoves();
+    std::set<QString> foreign = pendingMoves_;
     for (const Harness& row : harnesses_)
         if (CorvaneAccount::isForeign(row.connected, row.endpoint, row.apiKey, expectedBaseURL,
                                       keys_.knownSuffixes()))
@@ -146,7 +172,7 @@ std::set<QString> OnboardingAgents::foreignHarnesses(const QString& expectedBase
 
 std::set<QString> OnboardingAgents::foreignHarnesses() const {
     const auto expected = expectedBaseURL(PolicyAccess::read());
-    return expected ? foreignHarnesses(*expected) : pendingMoves();
+    return expected ? foreignHarnesses(*expected) : pendingMoves_;
 }
 
 std::set<QString> OnboardingAgents::unconfirmedMoves(const std::set<QString>& moves,

@@ -10,7 +10,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <optional>
 #include <qcorotask.h>
 #include <set>
@@ -34,7 +33,15 @@ public:
         bool operator==(const SavedKey&) const = default;
     };
 
-    enum class Field { harnesses, harnessesLoaded, harnessesError, selected, keyChoice, askingKey };
+    enum class Field {
+        harnesses,
+        harnessesLoaded,
+        harnessesError,
+        selected,
+        keyChoice,
+        askingKey,
+        pendingMoves
+    };
     Q_ENUM(Field)
 
     OnboardingAgents(OnboardingContext& context, OnboardingKeys& keys,
@@ -46,13 +53,13 @@ public:
     const std::set<QString>& selected() const { return selected_; }
     const HarnessSetup::KeyChoice& keyChoice() const { return keyChoice_; }
     const bool& askingKey() const { return askingKey_; }
+    // The agents a setup moved here that no agent list has confirmed yet.
+    const std::set<QString>& pendingMoves() const { return pendingMoves_; }
 
 public:
-    // The agents a setup moved here that no agent list has confirmed yet; set by the flow.
-    std::function<std::set<QString>()> pendingMoves = [] {
-        return std::set<QString>();
-    };
-
+    // Lists the agents to learn whether the CLI is usable: false only when it is too old. The
+    // agents found are shown; the later steps report any other failure.
+    QCoro::Task<bool> probe();
     // Lists the agents (and starts the keys' listing when none are known); true once the rows
     // are shown, false when the CLI is too old or the listing failed.
     QCoro::Task<bool> reload();
@@ -65,6 +72,11 @@ public:
     void toggle(const QString& id);
     void setKeyChoice(HarnessSetup::KeyChoice choice);
     void setAskingKey(bool asking);
+    // A setup moved `moved` here: those of them and of the earlier moves that the agent list
+    // does not confirm stay pending.
+    void noteMoves(const std::set<QString>& moved, const QString& expectedBaseURL);
+    // Signed out: no move waits for its confirmation.
+    void forgetMoves();
 
     std::optional<QString> expectedBaseURL(const PolicySnapshot& policy) const;
     std::set<QString> foreignHarnesses(const QString& expectedBaseURL) const;
@@ -80,19 +92,32 @@ public:
     // The setup button's title, with the connectors the setup would add.
     QString setupTitle(const QStringList& connectorTargets) const;
 
+    // ---- Each value set as it is, for the pictures of the preview and the tests of the rules
+    // that read it.
+    void setHarnessesLoaded(bool loaded) {
+        publish(*this, Field::harnessesLoaded, harnessesLoaded_, loaded);
+    }
+    void setHarnessesError(std::optional<QString> error) {
+        publish(*this, Field::harnessesError, harnessesError_, std::move(error));
+    }
+    void setSelected(std::set<QString> ids) {
+        publish(*this, Field::selected, selected_, std::move(ids));
+    }
+    void setPendingMoves(std::set<QString> ids) {
+        publish(*this, Field::pendingMoves, pendingMoves_, std::move(ids));
+    }
+
 signals:
     void changed(OnboardingAgents::Field field);
 
 private:
-    friend class OnboardingPreviewAccess;
-    friend class OnboardingModelTestAccess;
-
     std::vector<Harness> harnesses_{};
     bool harnessesLoaded_{};
     std::optional<QString> harnessesError_{};
     std::set<QString> selected_{};
     HarnessSetup::KeyChoice keyChoice_{};
     bool askingKey_{};
+    std::set<QString> pendingMoves_{};
 
     OnboardingContext& context_;
     OnboardingKeys& keys_;

@@ -36,12 +36,14 @@ public:
     // lacks nothing, after showing it is at work for a moment.
     QCoro::Task<bool> run();
 
+    // ---- Each value set as it is, for the pictures of the preview and the tests of the rules
+    // that read it.
+    void setState(State state) { publish(*this, Field::state, state_, std::move(state)); }
+
 signals:
     void changed(OnboardingCLIUpdate::Field field);
 
 private:
-    friend class OnboardingPreviewAccess;
-
     // Locates the CLI afresh and reads its commands; false (and failed) while it still lacks one.
     QCoro::Task<bool> checkAgain();
 

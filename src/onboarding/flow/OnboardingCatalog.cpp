@@ -16,10 +16,8 @@
 #include <algorithm>
 
 OnboardingCatalog::OnboardingCatalog(OnboardingContext& context, const OnboardingConnectors& check,
-                                     bool connectorsOnly, std::function<bool()> showing,
-                                     QObject* parent)
-    : QObject(parent), context_(context), check_(check), connectorsOnly_(connectorsOnly),
-      showing_(std::move(showing)) {}
+                                     bool connectorsOnly, QObject* parent)
+    : QObject(parent), context_(context), check_(check), connectorsOnly_(connectorsOnly) {}
 
 int OnboardingCatalog::fittingRows() const {
     return ConnectorGrid::fittingRows(context_.services.screenHeight());
@@ -109,7 +107,7 @@ QCoro::Task<void> OnboardingCatalog::loadTask(bool quietly, OnboardingContext::W
 
 void OnboardingCatalog::settle() {
     publish(*this, Field::load, load_, Load{Case::unavailable, {}});
-    if (showing_())
+    if (showing())
         emit unavailable();
 }
 
@@ -204,7 +202,7 @@ void OnboardingCatalog::watch() {
 QCoro::Task<void> OnboardingCatalog::watchTask(OnboardingContext::Work work) {
     QPointer<OnboardingCatalog> self(this);
     const auto watching = [&] {
-        return self && !*work.cancelled && !context_.stopped && showing_();
+        return self && !*work.cancelled && !context_.stopped && showing();
     };
     while (watching() && !waiting_.empty()) {
         auto sleeping = context_.sleep(
@@ -241,7 +239,7 @@ QCoro::Task<void> OnboardingCatalog::watchTask(OnboardingContext::Work work) {
         co_return;
     if (polling_ && polling_->cancelled == work.cancelled)
         polling_.reset();
-    if (!showing_())
+    if (!showing())
         publish(*this, Field::waiting, waiting_, std::map<QString, QDateTime>{});
 }
 

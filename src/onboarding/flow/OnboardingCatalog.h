@@ -33,11 +33,9 @@ public:
     enum class Field { connectors, load, working, waiting, notice, noteHeight, failureHeight };
     Q_ENUM(Field)
 
-    // `check`: the connector check, which says whether a catalog applies at all; `showing`:
-    // whether the flow is on the connectors step.
+    // `check`: the connector check, which says whether a catalog applies at all.
     OnboardingCatalog(OnboardingContext& context, const OnboardingConnectors& check,
-                      bool connectorsOnly, std::function<bool()> showing,
-                      QObject* parent = nullptr);
+                      bool connectorsOnly, QObject* parent = nullptr);
 
     const std::vector<CatalogConnector>& connectors() const { return connectors_; }
     const Load& load() const { return load_; }
@@ -71,6 +69,22 @@ public:
     void clear();
     void stop();
 
+    // ---- Each value set as it is, for the pictures of the preview and the tests of the rules
+    // that read it.
+    void setConnectors(std::vector<CatalogConnector> connectors) {
+        publish(*this, Field::connectors, connectors_, std::move(connectors));
+    }
+    void setLoad(Load load) { publish(*this, Field::load, load_, std::move(load)); }
+    void setWorking(std::set<QString> keys) {
+        publish(*this, Field::working, working_, std::move(keys));
+    }
+    void setWaiting(std::map<QString, QDateTime> waiting) {
+        publish(*this, Field::waiting, waiting_, std::move(waiting));
+    }
+    void setNotice(std::optional<QString> notice) {
+        publish(*this, Field::notice, notice_, std::move(notice));
+    }
+
 signals:
     void changed(OnboardingCatalog::Field field);
     // There is nothing to show on the step: the flow moves past it.
@@ -79,8 +93,8 @@ signals:
     void connected();
 
 private:
-    friend class OnboardingPreviewAccess;
-    friend class OnboardingModelTestAccess;
+    // The flow is on the connectors step.
+    bool showing() const { return context_.step == Onboarding::Step::connectors; }
 
     std::vector<CatalogConnector> connectors_{};
     Load load_{};
@@ -103,7 +117,6 @@ private:
     OnboardingContext& context_;
     const OnboardingConnectors& check_;
     bool connectorsOnly_ = false;
-    std::function<bool()> showing_;
     std::optional<OnboardingContext::Work> loading_;
     std::optional<OnboardingContext::Work> polling_;
 };

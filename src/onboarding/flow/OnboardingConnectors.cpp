@@ -1,17 +1,32 @@
 #include "onboarding/flow/OnboardingConnectors.h"
 
 #include "cli/CLIError.h"
+#include "cli/ClaudeDesktop.h"
 #include "cli/Command.h"
 #include "cli/ConnectorCapabilities.h"
 #include "cli/ConnectorStatus.h"
 #include "onboarding/DecodedReply.h"
 #include "setup/HarnessSetup.h"
 
+#include <QLocale>
 #include <QPointer>
 
 namespace {
 
 constexpr std::chrono::milliseconds checkPoll{100};
+
+QString outcomeName(ConnectorState state) {
+    switch (state) {
+    case ConnectorState::configured:
+        return QStringLiteral("ok");
+    case ConnectorState::cliRequired:
+        return QStringLiteral("cli_required");
+    case ConnectorState::authorizationRequired:
+        return QStringLiteral("authorization_required");
+    default:
+        return QStringLiteral("failed");
+    }
+}
 
 } // namespace
 
@@ -83,10 +98,15 @@ QCoro::Task<void> OnboardingConnectors::refresh() {
 
 void OnboardingConnectors::afterCheck(std::function<void()> action) {
     publish(*this, Field::waitingForCheck, waitingForCheck_, true);
-    waitForCheck(std::move(action));
+    waitForCheck(std::move(action), shownStep());
 }
 
-QCoro::Task<void> OnboardingConnectors::waitForCheck(std::function<void()> action) {
+Onboarding::Step OnboardingConnectors::shownStep() const {
+    return context_.step == Onboarding::Step::intro ? Onboarding::Step::signIn : context_.step;
+}
+
+QCoro::Task<void> OnboardingConnectors::waitForCheck(std::function<void()> action,
+                                                     Onboarding::Step asked) {
     QPointer<OnboardingConnectors> self(this);
     while (self && !context_.stopped && checking_) {
         auto polling = context_.sleep(checkPoll);
@@ -95,7 +115,8 @@ QCoro::Task<void> OnboardingConnectors::waitForCheck(std::function<void()> actio
     if (!self || !waitingForCheck_)
         co_return;
     publish(*this, Field::waitingForCheck, waitingForCheck_, false);
-    action();
+    if (shownStep() == asked)
+        action();
 }
 
 void OnboardingConnectors::stopWaiting() {
@@ -153,24 +174,78 @@ void OnboardingConnectors::setControlsHeight(double height) {
     publish(*this, Field::controlsHeight, controlsHeight_, height);
 }
 
-void OnboardingConnectors::setSettingUp(bool on) {
-    publish(*this, Field::settingUp, settingUp_, on);
-}
-
-void OnboardingConnectors::merge(const ConnectorSetup::States& states) {
+QCoro::Task<OnboardingConnectors::SetupDone>
+OnboardingConnectors::setUp(QStringList targets, HarnessSetup::Run run,
+                            std::vector<Harness> agents) {
+    QPointer<OnboardingConnectors> self(this);
+    publish(*this, Field::settingUp, settingUp_, true);
+    auto enabling = ConnectorSetup::applyRetryingOnce(targets, std::move(run));
+    const ConnectorSetup::States states = co_await enabling;
+    SetupDone done;
+    if (!self)
+        co_return done;
     ConnectorSetup::States merged = states_;
     for (const auto& [id, state] : states)
         merged[id] = state;
     publish(*this, Field::states, states_, std::move(merged));
+
+    QStringList failedNames;
+    int failed = 0;
+    bool approval = false, newerCLI = false;
+    for (const QString& id : targets) {
+        const auto state = states.find(id);
+        if (state == states.end())
+            continue;
+        const QString outcome = outcomeName(state->second);
+        context_.record(QStringLiteral("connector_change"),
+                        {{QStringLiteral("action"), "enable_harness"},
+                         {QStringLiteral("harness"), id},
+                         {QStringLiteral("outcome"), outcome}},
+                        outcome == QLatin1String("ok")       ? TelemetryLevel::info
+                        : outcome == QLatin1String("failed") ? TelemetryLevel::error
+                                                             : TelemetryLevel::warn);
+        approval = approval || state->second == ConnectorState::authorizationRequired;
+        newerCLI = newerCLI || state->second == ConnectorState::cliRequired;
+        if (state->second == ConnectorState::failed) {
+            ++failed;
+            QString name = id;
+            for (const Harness& row : agents)
+                if (row.harness == id) {
+                    name = row.name;
+                    break;
+                }
+            failedNames.append(name);
+        }
+    }
+    for (const auto& [id, state] : states)
+        if (state == ConnectorState::configured && id != ClaudeDesktop::harness)
+            done.configured.insert(id);
+
+    const QString failedText = QStringLiteral("Connectors couldn't be set up for ") +
+                               QLocale().createSeparatedList(failedNames);
+    if (approval) {
+        publish(*this, Field::state, state_, ConnectorState::authorizationRequired);
+        done.message =
+            QStringLiteral("Connectors need your approval. Try again to approve them in your "
+                           "browser.");
+    } else if (newerCLI) {
+        // The CLI answered that it cannot set connectors up.
+        publish(*this, Field::state, state_, ConnectorState::cliRequired);
+        available_ = false;
+        done.message = QStringLiteral("This CLI can't set up connectors. Update it to add them.");
+    } else if (failed > 0 && failed == int(targets.size())) {
+        done.message = failedText + QStringLiteral(". Try again.");
+    } else if (failed > 0) {
+        setNote(failedText + QStringLiteral("."));
+    }
+    publish(*this, Field::settingUp, settingUp_, false);
+    co_return done;
 }
 
-void OnboardingConnectors::setState(ConnectorState state) {
+void OnboardingConnectors::setFound(bool available, ConnectorState state, int approvalFailures) {
+    available_ = available;
     publish(*this, Field::state, state_, state);
-}
-
-void OnboardingConnectors::noteCLIRequired() {
-    publish(*this, Field::state, state_, ConnectorState::cliRequired);
-    available_ = false;
+    publish(*this, Field::approvalFailures, approvalFailures_, approvalFailures);
 }
 
 void OnboardingConnectors::setNote(std::optional<QString> note) {

@@ -4,6 +4,7 @@
 #include "companion/PublishedField.h"
 #include "onboarding/OnboardingContext.h"
 #include "setup/ConnectorSetup.h"
+#include "setup/HarnessSetup.h"
 
 #include <QObject>
 #include <QString>
@@ -34,6 +35,13 @@ public:
     };
     Q_ENUM(Field)
 
+    // What the connectors' part of a setup left: the sentence the setup fails with, if any, and
+    // the agents (not the desktop app) whose connectors are now set up.
+    struct SetupDone {
+        std::optional<QString> message;
+        std::set<QString> configured;
+    };
+
     explicit OnboardingConnectors(OnboardingContext& context, QObject* parent = nullptr);
 
     // The account's approval of connectors.
@@ -59,7 +67,8 @@ public:
 
     // Reads the capabilities, then the account's approval and each agent's connectors.
     QCoro::Task<void> refresh();
-    // Runs `action` once no check runs, unless stopWaiting came first.
+    // Runs `action` once no check runs, unless stopWaiting came first or the flow has moved to
+    // another step meanwhile (the intro counts as the sign-in step it leads to).
     void afterCheck(std::function<void()> action);
     void stopWaiting();
     // The chosen agents the setup adds connectors to.
@@ -81,21 +90,22 @@ public:
     void forgetCatalogSupport();
     void setControlsHeight(double height);
 
-    // The setup's part.
-    void setSettingUp(bool on);
-    void merge(const ConnectorSetup::States& states);
-    void setState(ConnectorState state);
-    // The CLI answered that it cannot set connectors up.
-    void noteCLIRequired();
+    // The setup's part: adds the connectors of `targets` with the setup's gated run; `agents`
+    // names them in what could not be added.
+    QCoro::Task<SetupDone> setUp(QStringList targets, HarnessSetup::Run run,
+                                 std::vector<Harness> agents);
     void setNote(std::optional<QString> note);
+
+    // ---- Each value set as it is, for the pictures of the preview and the tests of the rules
+    // that read it.
+    // What a check found of the CLI and the account.
+    void setFound(bool available, ConnectorState state, int approvalFailures);
+    void setChecking(bool on) { publish(*this, Field::checking, checking_, on); }
 
 signals:
     void changed(OnboardingConnectors::Field field);
 
 private:
-    friend class OnboardingPreviewAccess;
-    friend class OnboardingModelTestAccess;
-
     ConnectorState state_{};
     int approvalFailures_{};
     bool skipped_{};
@@ -106,7 +116,8 @@ private:
     bool checking_{};
     bool settingUp_{};
 
-    QCoro::Task<void> waitForCheck(std::function<void()> action);
+    QCoro::Task<void> waitForCheck(std::function<void()> action, Onboarding::Step asked);
+    Onboarding::Step shownStep() const;
 
     OnboardingContext& context_;
     bool available_ = false;

@@ -6,11 +6,15 @@ OnboardingFinish::OnboardingFinish(OnboardingContext& context, bool connectorsOn
 bool OnboardingFinish::start(bool addMenuBar) {
     if (finishing_)
         return false;
-    finishing_ = true;
-    publish(*this, Field::addingToMenuBar, addingToMenuBar_, addMenuBar);
-    publish(*this, Field::closing, closing_, !addMenuBar);
+    setFinishing(addMenuBar);
     context_.record(QStringLiteral("onboarding_finished"),
                     {{QStringLiteral("menu_bar"), addMenuBar},
                      {QStringLiteral("connectors_only"), connectorsOnly_}});
     return true;
+}
+
+void OnboardingFinish::setFinishing(bool addMenuBar) {
+    finishing_ = true;
+    publish(*this, Field::addingToMenuBar, addingToMenuBar_, addMenuBar);
+    publish(*this, Field::closing, closing_, !addMenuBar);
 }

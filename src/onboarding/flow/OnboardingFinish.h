@@ -25,13 +25,13 @@ public:
     // False when the flow is finishing already.
     bool start(bool addMenuBar);
 
+    // The end under way as it is, not recorded (the preview's pictures).
+    void setFinishing(bool addMenuBar);
+
 signals:
     void changed(OnboardingFinish::Field field);
 
 private:
-    friend class OnboardingPreviewAccess;
-    friend class OnboardingModelTestAccess;
-
     bool addingToMenuBar_{};
     bool closing_{};
 

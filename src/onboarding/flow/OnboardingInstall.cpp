@@ -2,14 +2,16 @@
 
 #include "cli/CLIAdvice.h"
 #include "cli/CLIError.h"
+#include "onboarding/flow/OnboardingAgents.h"
 #include "onboarding/flow/OnboardingFailure.h"
 #include "policy/PolicyAccess.h"
 #include "setup/HarnessSetup.h"
 
 #include <QPointer>
 
-OnboardingInstall::OnboardingInstall(OnboardingContext& context, QObject* parent)
-    : QObject(parent), context_(context) {}
+OnboardingInstall::OnboardingInstall(OnboardingContext& context, OnboardingAgents& agents,
+                                     QObject* parent)
+    : QObject(parent), context_(context), agents_(agents) {}
 
 bool OnboardingInstall::begin() {
     if (!PolicyAccess::read().ready()) {
@@ -41,7 +43,7 @@ void OnboardingInstall::setReady() {
     publish(*this, Field::state, state_, State::ready());
 }
 
-QCoro::Task<bool> OnboardingInstall::run(bool updating, std::function<QCoro::Task<bool>()> probe) {
+QCoro::Task<bool> OnboardingInstall::run(bool updating) {
     QPointer<OnboardingInstall> self(this);
     TelemetryFields fields{{QStringLiteral("surface"), "onboarding"},
                            {QStringLiteral("updating"), updating}};
@@ -91,7 +93,7 @@ QCoro::Task<bool> OnboardingInstall::run(bool updating, std::function<QCoro::Tas
         co_await failing;
         co_return false;
     }
-    auto probing = probe();
+    auto probing = agents_.probe();
     const bool usable = co_await probing;
     if (!self)
         co_return false;

@@ -7,8 +7,9 @@
 #include <QObject>
 #include <QString>
 #include <chrono>
-#include <functional>
 #include <qcorotask.h>
+
+class OnboardingAgents;
 
 // The CLI's readiness at start-up: checked, installed or updated by the in-app installer, or
 // failed with the sentence the sign-in step shows. Every published value announces each
@@ -52,7 +53,9 @@ public:
     enum class Field { state };
     Q_ENUM(Field)
 
-    explicit OnboardingInstall(OnboardingContext& context, QObject* parent = nullptr);
+    // `agents`: their listing tells whether the CLI installed is usable.
+    OnboardingInstall(OnboardingContext& context, OnboardingAgents& agents,
+                      QObject* parent = nullptr);
 
     const State& state() const { return state_; }
 
@@ -67,17 +70,18 @@ public:
     // Checks again, unless the managed policy refuses (the failure is shown then): false.
     bool begin();
     void setReady();
-    // Installs or updates the CLI, finds it and probes it (`probe` is false for a CLI still too
-    // old); true once it is ready to use, which the caller then marks.
-    QCoro::Task<bool> run(bool updating, std::function<QCoro::Task<bool>()> probe);
+    // Installs or updates the CLI, finds it and probes it through the agents' listing; true once
+    // it is ready to use, which the caller then marks.
+    QCoro::Task<bool> run(bool updating);
+
+    // ---- Each value set as it is, for the pictures of the preview and the tests of the rules
+    // that read it.
+    void setState(State state) { publish(*this, Field::state, state_, std::move(state)); }
 
 signals:
     void changed(OnboardingInstall::Field field);
 
 private:
-    friend class OnboardingPreviewAccess;
-    friend class OnboardingModelTestAccess;
-
     // Publishes a failure; a retry's once it has shown it is at work for retryBusy.
     QCoro::Task<void> fail(State failed);
 
@@ -85,4 +89,5 @@ private:
     QDateTime retriedAt_;
 
     OnboardingContext& context_;
+    OnboardingAgents& agents_;
 };

@@ -21,10 +21,9 @@ QDateTime plusSeconds(const QDateTime& date, double seconds) {
 } // namespace
 
 OnboardingIntro::OnboardingIntro(OnboardingContext& context, const OnboardingInstall& install,
-                                 const OnboardingSignIn& signIn, std::function<bool()> showing,
-                                 QObject* parent)
+                                 const OnboardingSignIn& signIn, QObject* parent)
     : QObject(parent), context_(context), install_(install), signIn_(signIn),
-      showing_(std::move(showing)), started_(context.now()) {}
+      started_(context.now()) {}
 
 void OnboardingIntro::begin(bool reduceMotion) {
     started_ = context_.now();
@@ -74,7 +73,7 @@ QCoro::Task<void> OnboardingIntro::hold() {
         if (!self)
             co_return;
     }
-    if (context_.stopped || !showing_())
+    if (context_.stopped || !showing())
         co_return;
 
     const QDateTime release = later(wipePointNow(), context_.now());
@@ -84,15 +83,25 @@ QCoro::Task<void> OnboardingIntro::hold() {
     released_ = tunables.resizeFirst ? plusSeconds(release, resize) : release;
     auto holding = pause(release);
     co_await holding;
-    if (!self || context_.stopped || !showing_())
+    if (!self || context_.stopped || !showing())
         co_return;
-    if (onGrow)
-        onGrow(tunables.resizeFirst ? resize : wipe);
+    emit growing(tunables.resizeFirst ? resize : wipe);
     auto wiping = pause(plusSeconds(*released_, wipe));
     co_await wiping;
-    if (!self || context_.stopped || !showing_())
+    if (!self || context_.stopped || !showing())
         co_return;
     emit ended();
+}
+
+void OnboardingIntro::pose(const QDateTime& now, double seconds, bool released,
+                           std::optional<double> waiting) {
+    running_ = true;
+    // The window has drawn: the moment chosen stands, and a first frame does not restart it.
+    framed_ = true;
+    started_ = now.addMSecs(-qint64(seconds * 1000));
+    released_ = released ? std::optional<QDateTime>(started_) : std::nullopt;
+    startingUpSince_ =
+        waiting ? std::optional<QDateTime>(now.addMSecs(-qint64(*waiting * 1000))) : std::nullopt;
 }
 
 QCoro::Task<void> OnboardingIntro::pause(QDateTime until) {

@@ -25,13 +25,8 @@ public:
     static constexpr double checkCap = 45;
     static constexpr double installCap = 150;
 
-    // `showing`: whether the flow is still on the intro.
     OnboardingIntro(OnboardingContext& context, const OnboardingInstall& install,
-                    const OnboardingSignIn& signIn, std::function<bool()> showing,
-                    QObject* parent = nullptr);
-
-    // The window's hook: grow to the steps' size over the seconds given.
-    std::function<void(double seconds)> onGrow;
+                    const OnboardingSignIn& signIn, QObject* parent = nullptr);
 
     // Starts the timing now; hold() then runs it to its end.
     void begin(bool reduceMotion);
@@ -50,20 +45,25 @@ public:
     // The starting-up bar's fill, kept where it was once released.
     double startingUpProgress(const QDateTime& at);
     QString status() const;
+    // Stands as it would `seconds` after it started (held at the wipe unless released), having
+    // waited `waiting` seconds for the flow to start up, with the window drawn: for the pictures
+    // of the preview.
+    void pose(const QDateTime& now, double seconds, bool released, std::optional<double> waiting);
 
 signals:
+    // The window grows to the steps' size over the seconds given.
+    void growing(double seconds);
     // The wipe is done while the flow still shows the intro.
     void ended();
 
 private:
-    friend class OnboardingPreviewAccess;
-
+    // The flow is still on the intro.
+    bool showing() const { return context_.step == Onboarding::Step::intro; }
     QCoro::Task<void> pause(QDateTime until);
 
     OnboardingContext& context_;
     const OnboardingInstall& install_;
     const OnboardingSignIn& signIn_;
-    std::function<bool()> showing_;
     QDateTime started_;
     bool running_ = false;
     bool framed_ = false;

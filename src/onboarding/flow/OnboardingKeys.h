@@ -43,14 +43,18 @@ public:
     // Signed out: the account has no keys to count.
     void forgetCount();
 
+    // ---- Each value set as it is, for the pictures of the preview and the tests of the rules
+    // that read it.
+    void setKnownSuffixes(std::optional<std::set<QString>> suffixes) {
+        publish(*this, Field::knownSuffixes, knownSuffixes_, std::move(suffixes));
+    }
+
 signals:
     void changed(OnboardingKeys::Field field);
     // A listing ended (a setup may wait for one).
     void listed();
 
 private:
-    friend class OnboardingModelTestAccess;
-
     int count_{};
     std::optional<std::set<QString>> knownSuffixes_{};
 

@@ -37,13 +37,16 @@ public:
     // The names whose reopening failed.
     QCoro::Task<QStringList> reopen(QStringList names);
 
+    // ---- Each value set as it is, for the pictures of the preview and the tests of the rules
+    // that read it.
+    void setApps(QStringList apps) { publish(*this, Field::apps, apps_, std::move(apps)); }
+    void setStalled(bool stalled) { publish(*this, Field::stalled, stalled_, stalled); }
+    void setForcing(bool forcing) { publish(*this, Field::forcing, forcing_, forcing); }
+
 signals:
     void changed(OnboardingQuitting::Field field);
 
 private:
-    friend class OnboardingPreviewAccess;
-    friend class OnboardingModelTestAccess;
-
     QStringList apps_{};
     bool stalled_{};
     bool forcing_{};

@@ -53,14 +53,28 @@ public:
     void finish();
     void stop();
 
+    // ---- Each value set as it is, for the pictures of the preview and the tests of the rules
+    // that read it.
+    void setSessions(std::vector<AgentSession> sessions) {
+        publish(*this, Field::sessions, sessions_, std::move(sessions));
+    }
+    void setConfirming(std::optional<QString> id) {
+        publish(*this, Field::confirming, confirming_, std::move(id));
+    }
+    void setRestarting(std::set<QString> ids) {
+        publish(*this, Field::restarting, restarting_, std::move(ids));
+    }
+    void setNotice(std::optional<QString> notice) {
+        publish(*this, Field::notice, notice_, std::move(notice));
+    }
+    void setShowing(bool showing) { publish(*this, Field::showing, showing_, showing); }
+    void setRestartingAll(bool on) { publish(*this, Field::restartingAll, restartingAll_, on); }
+
 signals:
     void changed(OnboardingRestarts::Field field);
     void finished();
 
 private:
-    friend class OnboardingPreviewAccess;
-    friend class OnboardingModelTestAccess;
-
     std::vector<AgentSession> sessions_{};
     std::optional<QString> confirming_{};
     std::set<QString> restarting_{};

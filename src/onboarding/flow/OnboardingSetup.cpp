@@ -10,6 +10,7 @@
 #include "cli/Wire.h"
 #include "onboarding/flow/OnboardingAgents.h"
 #include "onboarding/flow/OnboardingCLIUpdate.h"
+#include "onboarding/flow/OnboardingConnectors.h"
 #include "onboarding/flow/OnboardingFailure.h"
 #include "onboarding/flow/OnboardingKeys.h"
 #include "onboarding/flow/OnboardingQuitting.h"
@@ -48,10 +49,10 @@ const QString desktopApp = QStringLiteral("Claude");
 
 OnboardingSetup::OnboardingSetup(OnboardingContext& context, OnboardingAgents& agents,
                                  OnboardingKeys& keys, OnboardingCLIUpdate& cliUpdate,
-                                 OnboardingQuitting& quitting, OnboardingRestarts& restarts,
-                                 QObject* parent)
+                                 OnboardingConnectors& connectors, OnboardingQuitting& quitting,
+                                 OnboardingRestarts& restarts, QObject* parent)
     : QObject(parent), context_(context), agents_(agents), keys_(keys), cliUpdate_(cliUpdate),
-      quitting_(quitting), restarts_(restarts) {}
+      connectors_(connectors), quitting_(quitting), restarts_(restarts) {}
 
 OnboardingSetup::~OnboardingSetup() = default;
 
@@ -62,7 +63,7 @@ void OnboardingSetup::setState(State state) {
         const bool done = state_.is(Case::done);
         context_.record(QStringLiteral("onboarding_setup"),
                         {{QStringLiteral("agents"), int(agents_.selected().size())},
-                         {QStringLiteral("connectors"), !connectorsSkipped()},
+                         {QStringLiteral("connectors"), !connectors_.skipped()},
                          {QStringLiteral("outcome"), done ? "ok" : "failed"}},
                         done ? TelemetryLevel::info : TelemetryLevel::error);
     }
@@ -84,10 +85,6 @@ void OnboardingSetup::startOver() {
 
 void OnboardingSetup::hideProgress() {
     publish(*this, Field::showProgress, showProgress_, false);
-}
-
-void OnboardingSetup::forgetMoves() {
-    publish(*this, Field::pendingMoves, pendingMoves_, std::set<QString>{});
 }
 
 void OnboardingSetup::start(PolicySnapshot policy, QString expectedBaseURL, HarnessSetupPlan plan,
@@ -253,11 +250,9 @@ QCoro::Task<void> OnboardingSetup::setupTask(std::shared_ptr<Run> run) {
         co_return;
     }
 
-    std::set<QString> moves = pendingMoves_;
-    moves.insert(run->plan.reconnect.begin(), run->plan.reconnect.end());
-    publish(*this, Field::pendingMoves, pendingMoves_,
-            agents_.unconfirmedMoves(moves, run->expected));
-    publish(*this, Field::results, results_, run->plan.results(agents_.harnesses(), pendingMoves_));
+    agents_.noteMoves(run->plan.reconnect, run->expected);
+    publish(*this, Field::results, results_,
+            run->plan.results(agents_.harnesses(), agents_.pendingMoves()));
     bool allTook = true;
     for (const auto& [id, took] : results_)
         allTook = allTook && took;
@@ -266,8 +261,9 @@ QCoro::Task<void> OnboardingSetup::setupTask(std::shared_ptr<Run> run) {
             "Some agents didn't change. Try again, or change them later from the status bar.");
 
     if (!run->targets.isEmpty()) {
-        auto enabling = enableConnectors(run->targets, setupOperation(run, true));
-        ConnectorsDone connectors = co_await enabling;
+        auto enabling =
+            connectors_.setUp(run->targets, setupOperation(run, true), agents_.harnesses());
+        OnboardingConnectors::SetupDone connectors = co_await enabling;
         if (!self)
             co_return;
         if (connectors.message)
@@ -398,14 +394,14 @@ QCoro::Task<void> OnboardingSetup::recordChanges(std::shared_ptr<Run> run) {
 
 void OnboardingSetup::endSetup(std::shared_ptr<Run> run) {
     if (!run->quit.isEmpty())
-        appsQuitEnded();
+        emit appsQuitEnded();
     if (run->message) {
         fail(*run->message);
         return;
     }
     setState(State{Case::done, {}});
     if (run->plan.isEmpty())
-        connectorsOnlyDone();
+        emit connectorsOnlyDone();
 }
 
 void OnboardingSetup::sendToUpdate() {

@@ -10,7 +10,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,6 +18,7 @@
 
 class OnboardingAgents;
 class OnboardingCLIUpdate;
+class OnboardingConnectors;
 class OnboardingKeys;
 class OnboardingQuitting;
 class OnboardingRestarts;
@@ -42,20 +42,13 @@ public:
         progressIDs,
         finished,
         restartAgents,
-        pendingMoves
     };
     Q_ENUM(Field)
 
-    // What the connectors' part of a setup left: the sentence the setup fails with, if any, and
-    // the agents (not the desktop app) whose connectors are now set up.
-    struct ConnectorsDone {
-        std::optional<QString> message;
-        std::set<QString> configured;
-    };
-
     OnboardingSetup(OnboardingContext& context, OnboardingAgents& agents, OnboardingKeys& keys,
-                    OnboardingCLIUpdate& cliUpdate, OnboardingQuitting& quitting,
-                    OnboardingRestarts& restarts, QObject* parent = nullptr);
+                    OnboardingCLIUpdate& cliUpdate, OnboardingConnectors& connectors,
+                    OnboardingQuitting& quitting, OnboardingRestarts& restarts,
+                    QObject* parent = nullptr);
     ~OnboardingSetup() override;
 
     const State& state() const { return state_; }
@@ -68,24 +61,8 @@ public:
     const std::set<QString>& finished() const { return finished_; }
     // The desktop apps quit for the setup that did not come back.
     const QStringList& restartAgents() const { return restartAgents_; }
-    // The agents a setup moved here that no agent list has confirmed yet.
-    const std::set<QString>& pendingMoves() const { return pendingMoves_; }
 
 public:
-    // Set by the flow: the connectors' part of a setup, run with the setup's gated run.
-    std::function<QCoro::Task<ConnectorsDone>(QStringList targets, HarnessSetup::Run run)>
-        enableConnectors;
-    // Set by the flow: whether the user went on without connectors.
-    std::function<bool()> connectorsSkipped = [] {
-        return false;
-    };
-    // Set by the flow: a setup that quit desktop apps ended.
-    std::function<void()> appsQuitEnded = [] {
-    };
-    // Set by the flow: a setup of connectors alone is done.
-    std::function<void()> connectorsOnlyDone = [] {
-    };
-
     bool running() const { return state_.is(Case::running); }
     // Those of progressIDs the setup disconnects.
     const std::set<QString>& progressDisconnects() const { return progressDisconnects_; }
@@ -99,18 +76,35 @@ public:
     // Back to no setup, and no agent took a change.
     void startOver();
     void hideProgress();
-    // Signed out: no move waits for its confirmation.
-    void forgetMoves();
     // Once, when the background agent preset asks for it and an agent is connected.
     void enableBackgroundAgentIfRequested();
 
+    // ---- Each value set as it is, for the pictures of the preview and the tests of the rules
+    // that read it.
+    // A setup that ends is recorded.
+    void setState(State state);
+    void setShowProgress(bool on) { publish(*this, Field::showProgress, showProgress_, on); }
+    void setProgressIDs(QStringList ids) {
+        publish(*this, Field::progressIDs, progressIDs_, std::move(ids));
+    }
+    void setFinished(std::set<QString> ids) {
+        publish(*this, Field::finished, finished_, std::move(ids));
+    }
+    void setResults(std::map<QString, bool> results) {
+        publish(*this, Field::results, results_, std::move(results));
+    }
+    void setRestartAgents(QStringList names) {
+        publish(*this, Field::restartAgents, restartAgents_, std::move(names));
+    }
+
 signals:
     void changed(OnboardingSetup::Field field);
+    // A setup that quit desktop apps ended.
+    void appsQuitEnded();
+    // A setup of connectors alone is done.
+    void connectorsOnlyDone();
 
 private:
-    friend class OnboardingPreviewAccess;
-    friend class OnboardingModelTestAccess;
-
     struct Run;
 
     State state_{};
@@ -119,10 +113,7 @@ private:
     QStringList progressIDs_{};
     std::set<QString> finished_{};
     QStringList restartAgents_{};
-    std::set<QString> pendingMoves_{};
 
-    // Publishes the state; a setup that ends is recorded.
-    void setState(State state);
     QCoro::Task<void> setupTask(std::shared_ptr<Run> run);
     QCoro::Task<bool> managedAccountCheck(std::shared_ptr<Run> run);
     // One CLI run of a setup, gated against its snapshot.
@@ -140,6 +131,7 @@ private:
     OnboardingAgents& agents_;
     OnboardingKeys& keys_;
     OnboardingCLIUpdate& cliUpdate_;
+    OnboardingConnectors& connectors_;
     OnboardingQuitting& quitting_;
     OnboardingRestarts& restarts_;
     std::set<QString> progressDisconnects_;

@@ -46,9 +46,9 @@ std::optional<AccountStatus> demoted(const AccountStatus& status) {
 
 OnboardingSignIn::OnboardingSignIn(OnboardingContext& context, const OnboardingInstall& install,
                                    OnboardingKeys& keys, OnboardingConnectors& connectors,
-                                   Flow flow, QObject* parent)
+                                   QObject* parent)
     : QObject(parent), context_(context), install_(install), keys_(keys), connectors_(connectors),
-      flow_(std::move(flow)), heldSince_(context.now()),
+      heldSince_(context.now()),
       signInSheet_(std::make_unique<SignInSheet>(
           *context.services.clock, *context.services.scheduler, context.services.signInHooks)) {}
 
@@ -97,7 +97,7 @@ void OnboardingSignIn::prepareAccessPass() {
 
 void OnboardingSignIn::prepareSignIn() {
     if (PolicyAccess::read().state != PolicySnapshot::State::unmanagedReady || context_.stopped ||
-        !flow_.onStep() || !install_.is(OnboardingInstall::Case::ready) || !preset().runsHidden() ||
+        !onStep() || !install_.is(OnboardingInstall::Case::ready) || !preset().runsHidden() ||
         !account_ || signedIn() || signingIn_ || heldWorker_ || connectors_.checking() ||
         loginWorker_)
         return;
@@ -128,7 +128,7 @@ void OnboardingSignIn::signIn() {
     }
     if (connectors_.checking()) {
         QPointer<OnboardingSignIn> self(this);
-        flow_.afterConnectorCheck([self] {
+        connectors_.afterCheck([self] {
             if (self)
                 self->signIn();
         });
@@ -227,10 +227,10 @@ QCoro::Task<void> OnboardingSignIn::loginEnded(std::shared_ptr<CLIWorker> worker
     }
 
     const QDateTime ended = context_.now();
-    if (succeeded && flow_.onStep()) {
+    if (succeeded && onStep()) {
         // The connector check that follows clears it.
         connectors_.beginCheck();
-        flow_.onSignedIn();
+        emit backFromBrowser();
     }
     auto refreshing = refreshAccount(succeeded);
     co_await refreshing;
@@ -263,7 +263,7 @@ QCoro::Task<void> OnboardingSignIn::loginEnded(std::shared_ptr<CLIWorker> worker
                                               "continue without them."));
     }
     if (signedIn()) {
-        flow_.onSignedIn();
+        emit backFromBrowser();
         if (signInDone_)
             advanceIfSignedIn();
     }
@@ -384,10 +384,10 @@ QCoro::Task<void> OnboardingSignIn::refreshAccount(bool justSignedIn) {
 }
 
 void OnboardingSignIn::advanceIfSignedIn() {
-    if (!flow_.onStep() || !signedIn() || !install_.is(OnboardingInstall::Case::ready))
+    if (!onStep() || !signedIn() || !install_.is(OnboardingInstall::Case::ready))
         return;
     qCInfo(signInLog) << "agents step shown";
-    flow_.advance();
+    emit accepted();
 }
 
 void OnboardingSignIn::continueAsAccount() {
@@ -396,7 +396,7 @@ void OnboardingSignIn::continueAsAccount() {
     dropPreparedLogin();
     if (connectors_.checking()) {
         QPointer<OnboardingSignIn> self(this);
-        flow_.afterConnectorCheck([self] {
+        connectors_.afterCheck([self] {
             if (self)
                 self->continueAsAccount();
         });
@@ -424,7 +424,7 @@ void OnboardingSignIn::notYou() {
     if (!signedIn() || signingOut_)
         return;
     publish(*this, Field::signingOut, signingOut_, true);
-    flow_.forgetAccount();
+    emit forgetting();
     publish(*this, Field::signInError, signInError_, std::nullopt);
     signOutTask();
 }

@@ -44,22 +44,8 @@ public:
     };
     Q_ENUM(Field)
 
-    // What the sign-in needs of the rest of the flow, wired once by the flow model.
-    struct Flow {
-        // The sign-in step is the one showing.
-        std::function<bool()> onStep;
-        // On to the agent step.
-        std::function<void()> advance;
-        // The account changed: the app around the flow reads its own state again.
-        std::function<void()> onSignedIn;
-        // Runs the action once the connector check answered, if the step is still the same.
-        std::function<void(std::function<void()>)> afterConnectorCheck;
-        // Signing out: what the flow knew of the old account goes.
-        std::function<void()> forgetAccount;
-    };
-
     OnboardingSignIn(OnboardingContext& context, const OnboardingInstall& install,
-                     OnboardingKeys& keys, OnboardingConnectors& connectors, Flow flow,
+                     OnboardingKeys& keys, OnboardingConnectors& connectors,
                      QObject* parent = nullptr);
     ~OnboardingSignIn() override;
 
@@ -93,13 +79,33 @@ public:
     // The flow shuts down: a running login ends.
     void stop();
 
+    // ---- Each value set as it is, for the pictures of the preview and the tests of the rules
+    // that read it.
+    // The telemetry follows the account before its change is announced.
+    void setAccount(std::optional<AccountStatus> account);
+    void setCheckingAccount(bool on) {
+        publish(*this, Field::checkingAccount, checkingAccount_, on);
+    }
+    void setSigningIn(bool on) { publish(*this, Field::signingIn, signingIn_, on); }
+    void setSignInProgress(std::optional<SignInProgress> progress) {
+        publish(*this, Field::signInProgress, signInProgress_, progress);
+    }
+    void setSignInDone(bool done) { publish(*this, Field::signInDone, signInDone_, done); }
+    void setSigningOut(bool on) { publish(*this, Field::signingOut, signingOut_, on); }
+    void setSignInError(std::optional<QString> error) {
+        publish(*this, Field::signInError, signInError_, std::move(error));
+    }
+
 signals:
     void changed(OnboardingSignIn::Field field);
+    // A login in the browser ended with the account signed in.
+    void backFromBrowser();
+    // The account is taken: on to the agent step.
+    void accepted();
+    // Signing out: what the flow knew of the old account goes.
+    void forgetting();
 
 private:
-    friend class OnboardingPreviewAccess;
-    friend class OnboardingModelTestAccess;
-
     std::optional<AccountStatus> account_{};
     bool checkingAccount_{};
     bool signingIn_{};
@@ -108,9 +114,8 @@ private:
     bool signingOut_{};
     std::optional<QString> signInError_{};
 
-    // The telemetry follows the account before its change is announced.
-    void setAccount(std::optional<AccountStatus> account);
-
+    // The sign-in step is the one showing.
+    bool onStep() const { return context_.step == Onboarding::Step::signIn; }
     SignInPreset preset() const;
     void startLogin(bool held);
     QCoro::Task<void> loginTask(std::shared_ptr<CLIWorker> worker, SignInPreset preset,
@@ -127,7 +132,6 @@ private:
     const OnboardingInstall& install_;
     OnboardingKeys& keys_;
     OnboardingConnectors& connectors_;
-    Flow flow_;
     std::shared_ptr<CLIWorker> loginWorker_;
     std::shared_ptr<CLIWorker> heldWorker_;
     QDateTime heldSince_;

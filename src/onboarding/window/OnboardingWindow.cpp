@@ -36,10 +36,7 @@ OnboardingWindow::OnboardingWindow(OnboardingModel& model, bool reduceMotion,
     connect(&frame_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { setGeometry(value.toRectF().toRect()); });
 
-    model.intro().onGrow = [self = QPointer<OnboardingWindow>(this)](double seconds) {
-        if (self)
-            self->grow(seconds);
-    };
+    connect(&model.intro(), &OnboardingIntro::growing, this, &OnboardingWindow::grow);
     // A mapped window shows black until it has drawn: it stays clear until its first frame is
     // ready, and is seen from that frame on, the intro at its start. Frames are swapped on the
     // render thread; the window and the intro hear of the first on this one.
