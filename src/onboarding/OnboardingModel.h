@@ -103,6 +103,7 @@ public:
     void noteInteraction() { lastInteraction_ = now(); }
     bool connectorsOnly() const { return connectorsOnly_; }
     bool isStopped() const { return context_.stopped; }
+    const std::optional<ResolvedCLI>& resolved() const { return context_.resolved; }
     const std::shared_ptr<Companion>& preview() const { return preview_; }
     const QString& homeFolder() const { return context_.services.home; }
     std::size_t runningWorkers() const { return context_.runningWorkers(); }
