@@ -316,6 +316,31 @@ std::optional<std::array<std::uint64_t, 4>> rowCounts(SqlDatabase& db, std::int6
     return countsOf(q.view(0), slot);
 }
 
+std::optional<std::vector<RowCounts>> byRow(SqlDatabase& db, char letter) {
+    const int slot = slotOf(static_cast<unsigned char>(letter));
+    if (slot < 0 || !complete(db))
+        return std::nullopt;
+    std::vector<RowCounts> out;
+    SqlStatement q(db, SqlStatement::kept, "SELECT id, counts FROM session_letters");
+    while (q.step()) {
+        const std::int64_t row = q.integer(0);
+        // Row ids are given in order from 1; one far past them keeps this from holding it.
+        if (row < 0 || row > (1 << 26))
+            return std::nullopt;
+        const auto counts = countsOf(q.view(1), slot);
+        if (!counts)
+            return std::nullopt;
+        if (static_cast<std::size_t>(row) >= out.size())
+            out.resize(static_cast<std::size_t>(row) + 1, RowCounts{});
+        for (int c = 0; c < columnCount; ++c)
+            out[static_cast<std::size_t>(row)][static_cast<std::size_t>(c)] =
+                static_cast<std::uint32_t>((*counts)[static_cast<std::size_t>(c)]);
+    }
+    if (q.failed())
+        return std::nullopt;
+    return out;
+}
+
 std::optional<std::vector<std::pair<std::int64_t, double>>>
 best(SqlDatabase& db, FullTextRank& rank, char letter, const std::vector<double>& columnWeights,
      int limit) {

@@ -49,6 +49,11 @@ std::optional<Spread> spreadOf(SqlDatabase& db, char letter);
 std::optional<std::array<std::uint64_t, 4>> rowCounts(SqlDatabase& db, std::int64_t row,
                                                       char letter);
 
+// The row's tokens beginning with the letter in each of its columns, by row id; none for a row
+// without counts. None when the counts are incomplete or a record is damaged.
+using RowCounts = std::array<std::uint32_t, 4>;
+std::optional<std::vector<RowCounts>> byRow(SqlDatabase& db, char letter);
+
 // The best `limit` rows of the table's statement for the letter's prefix, best first, ranked by
 // bm25 with these column weights as `rank` scores a row, ties in row order: (row, rank). Only
 // for a letter in half the rows or more, whose weight bm25 sets to its floor. None when the

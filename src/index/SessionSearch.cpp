@@ -1,5 +1,6 @@
 #include "index/SessionSearch.h"
 
+#include "index/CommonRows.h"
 #include "index/Graphemes.h"
 #include "index/IndexSchema.h"
 #include "index/LetterCounts.h"
@@ -262,6 +263,12 @@ void SessionSearch::rank(std::map<QString, Ranked>& ranked, const std::vector<Pa
             const int table = static_cast<int>(i % tableCount);
             rank.follow(revision);
             if (const auto& ask = outside[i]) {
+                auto over = [overtaken] {
+                    return overtaken && *overtaken && (*overtaken)();
+                };
+                if (const auto best = CommonRows::rows(db, rank, *ask, over))
+                    if (auto rows = sessionRowsOf(db, *best))
+                        return rows;
                 const std::vector<std::int64_t>& known = atLeast[i];
                 rank.knowAtLeast({known.begin(), known.end() - 1});
                 auto rows = TopRows::rows(
@@ -269,7 +276,7 @@ void SessionSearch::rank(std::map<QString, Ranked>& ranked, const std::vector<Pa
                     [&db, table](const QString& match, int rows) {
                         return rowsOf(db, table, match, rows);
                     },
-                    [overtaken] { return overtaken && *overtaken && (*overtaken)(); });
+                    over);
                 rank.knowAtLeast({});
                 if (rows)
                     return rows;
@@ -337,12 +344,18 @@ std::optional<std::vector<SearchPasses::Row>> SessionSearch::rowsOfLetter(const 
                            LetterCounts::letterOf(letter.front().unicode()), columnWeights, limit);
     if (!best)
         return std::nullopt;
+    return sessionRowsOf(store_.db(), *best);
+}
+
+std::optional<std::vector<SearchPasses::Row>>
+SessionSearch::sessionRowsOf(SqlDatabase& db,
+                             const std::vector<std::pair<std::int64_t, double>>& ranked) {
     std::vector<SearchPasses::Row> rows;
-    rows.reserve(best->size());
+    rows.reserve(ranked.size());
     static const QByteArray sql =
         QString("SELECT %1, s.picks FROM sessions s WHERE s.id = ?").arg(sessionColumns).toUtf8();
-    for (const auto& [row, rank] : *best) {
-        SqlStatement q(store_.db(), SqlStatement::kept, sql.constData(), {row});
+    for (const auto& [row, rank] : ranked) {
+        SqlStatement q(db, SqlStatement::kept, sql.constData(), {row});
         if (q.step())
             rows.push_back({readSession(q), q.integer(13), rank});
         else if (q.failed())

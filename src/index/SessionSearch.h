@@ -64,6 +64,9 @@ private:
     // The best rows of the exact table for one letter alone, from the rows' counts of it; none
     // where they cannot answer.
     std::optional<std::vector<SearchPasses::Row>> rowsOfLetter(const QString& letter, int limit);
+    // The sessions of these rows of a statement, with their ranks, in the same order.
+    static std::optional<std::vector<SearchPasses::Row>>
+    sessionRowsOf(SqlDatabase& db, const std::vector<std::pair<std::int64_t, double>>& ranked);
     // A lower bound of the rows in which a word begins with this prefix of one letter or two:
     // half the table or more, or -1 when a few quick counts do not show that much.
     std::int64_t rowsAtLeast(const QString& prefix);

@@ -1,5 +1,6 @@
 #include "index/TopRows.h"
 
+#include "index/CommonRows.h"
 #include "index/FullTextRank.h"
 #include "index/FullTextSnippet.h"
 #include "index/FullTextTokens.h"
@@ -23,24 +24,6 @@ bool before(const SearchPasses::Row& a, const SearchPasses::Row& b) {
     if (a.rank != b.rank)
         return a.rank < b.rank;
     return a.session.ref < b.session.ref;
-}
-
-// Whether each phrase matches half the table's rows or more.
-bool allAtFloor(SqlDatabase& db, const char* table, const QStringList& phrases) {
-    SqlStatement all(db, SqlStatement::kept,
-                     QString("SELECT count(*) FROM %1_docsize").arg(table).toUtf8().constData());
-    if (!all.step())
-        return false;
-    const std::int64_t rows = all.integer(0);
-    for (const QString& phrase : phrases) {
-        SqlStatement q(
-            db, SqlStatement::kept,
-            QString("SELECT count(*) FROM %1 WHERE %1 MATCH ?").arg(table).toUtf8().constData(),
-            {phrase});
-        if (!q.step() || FullTextRank::idfOf(rows, q.integer(0)) != floorWeight)
-            return false;
-    }
-    return true;
 }
 
 // The row as the snippet functions read it.
@@ -153,7 +136,7 @@ std::optional<std::vector<SearchPasses::Row>> rows(SqlDatabase& db, FullTextRank
     // the letter's bound is as large as any row's whole score, so no row read tells that the
     // rest fall short: the walk would read to its cap and hand over all the same. Counting the
     // other words' rows costs far less than ranking them.
-    if (ask.near && idf == floorWeight && allAtFloor(db, ask.table, others))
+    if (ask.near && idf == floorWeight && CommonRows::allCommon(db, ask.table, others))
         return std::nullopt;
 
     std::vector<SearchPasses::Row> best;
