@@ -22,22 +22,6 @@ namespace {
 
 const char* const tableNames[] = {"sessions_fts", "sessions_stem"};
 
-// FTS5's own best rows of the statement, ties in row order.
-std::vector<std::pair<std::int64_t, double>> reference(SqlDatabase& db, const char* table,
-                                                       const QString& match, int limit) {
-    std::vector<std::pair<std::int64_t, double>> out;
-    SqlStatement q(db,
-                   QString("SELECT rowid, score FROM (SELECT rowid, sessionrank(%1, 10.0, 4.0, "
-                           "3.0, 1.0) AS score FROM %1 WHERE %1 MATCH ? ORDER BY score LIMIT ?) "
-                           "ORDER BY score, rowid")
-                       .arg(table),
-                   {match, std::int64_t(limit)});
-    while (q.step())
-        out.emplace_back(q.integer(0), q.real(1));
-    EXPECT_FALSE(q.failed());
-    return out;
-}
-
 } // namespace
 
 // Words in half the rows or more and a letter as common, with all the words and one word near
@@ -45,29 +29,14 @@ std::vector<std::pair<std::int64_t, double>> reference(SqlDatabase& db, const ch
 // the same scores. Some rows hold the letter only in tokens whose second character is past
 // ASCII (not in the two-letter prefix lists), near the word or far from it.
 TEST(CommonRows, RanksAsTheFullTextTableDoes) {
-    const QString path = TestEnvironment::home() + "/s.db";
-    {
-        SessionIndex index(path);
-        std::vector<std::pair<SessionDocument, QString>> all;
-        for (const SessionDocument& d : zipfSessions())
-            all.emplace_back(d, "s");
-        const QStringList past{"the session s\u00dfo of the parser",
-                               "parser t\u00fe\u00fe and session",
-                               "session \u0219tream parser the p\u00f8rt session s\u00dfa",
-                               "a session of the day, parser far from here and then s\u00dfb"};
-        for (qsizetype i = 0; i < past.size(); ++i)
-            all.emplace_back(document("pi", QString("past%1").arg(i), {past[i], "ok"}), "s");
-        index.apply("pi", std::nullopt, all);
-    }
-    SqlDatabase db;
-    ASSERT_EQ(db.open(QFile::encodeName(path), SQLITE_OPEN_READONLY), SQLITE_OK);
-    IndexSchema::prepare(db);
-    FullTextRank rank;
-    rank.install(db, "sessions_fts");
-    FullTextSnippet::install(db);
-    SqlStatement all(db, "SELECT count(*) FROM sessions_fts_docsize");
-    ASSERT_TRUE(all.step());
-    const std::int64_t rows = all.integer(0);
+    const QString path =
+        zipfIndex({"the session s\u00dfo of the parser", "parser t\u00fe\u00fe and session",
+                   "session \u0219tream parser the p\u00f8rt session s\u00dfa",
+                   "a session of the day, parser far from here and then s\u00dfb"});
+    Reading reading(path);
+    SqlDatabase& db = reading.db;
+    FullTextRank& rank = reading.rank;
+    const std::int64_t rows = reading.rows;
     auto common = [&](const QString& term) {
         SqlStatement q(db, "SELECT count(*) FROM sessions_fts WHERE sessions_fts MATCH ?",
                        {SessionIndex::phrase(term)});
@@ -107,7 +76,7 @@ TEST(CommonRows, RanksAsTheFullTextTableDoes) {
                         continue;
                     }
                     ASSERT_TRUE(got) << what;
-                    const auto want = reference(db, tableNames[table], match, limit);
+                    const auto want = rankedRows(db, tableNames[table], match, limit);
                     ASSERT_EQ(got->size(), want.size()) << what;
                     for (std::size_t r = 0; r < want.size(); ++r) {
                         ASSERT_EQ((*got)[r].first, want[r].first) << what << " #" << r;
