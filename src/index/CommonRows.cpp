@@ -9,6 +9,7 @@
 #include "platform/SqlStatement.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string_view>
 
@@ -114,6 +115,22 @@ double nearBound(const std::vector<std::vector<std::int64_t>>& places,
                 if ((place >> 32) == c)
                     here[p].push_back(static_cast<std::int32_t>(place & 0xffffffff));
             all = all && !here[p].empty();
+        }
+        // A place is kept only within reach of a place of each other word.
+        for (std::size_t p = 0; all && p < places.size(); ++p) {
+            std::vector<std::int32_t> near;
+            for (const std::int32_t at : here[p]) {
+                bool each = true;
+                for (std::size_t q = 0; each && q < places.size(); ++q)
+                    each = q == p || std::any_of(here[q].begin(), here[q].end(),
+                                                 [at, reach](std::int32_t other) {
+                                                     return std::abs(other - at) <= reach;
+                                                 });
+                if (each)
+                    near.push_back(at);
+            }
+            here[p] = std::move(near);
+            all = !here[p].empty();
         }
         if (!all)
             continue;
@@ -305,10 +322,6 @@ rows(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask,
     QStringList others;
     for (qsizetype i = 0; i + 1 < ask.terms.size(); ++i)
         others << SessionIndex::phrase(ask.terms[i]);
-    // Near each other with three words or more the bound seldom settles the top before the
-    // rows matched cost more than the statement.
-    if (ask.near && others.size() > 1)
-        return std::nullopt;
     const auto counts = commonCounts(db, ask.table, others);
     if (!counts)
         return std::nullopt;

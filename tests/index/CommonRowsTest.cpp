@@ -70,11 +70,6 @@ TEST(CommonRows, RanksAsTheFullTextTableDoes) {
                     ask.letterRows = LetterCounts::spreadOf(
                         db, LetterCounts::letterOf(terms.back()[0].unicode()));
                     const auto got = CommonRows::rows(db, rank, ask, {});
-                    // Near each other, three words are left to the statement.
-                    if (near && terms.size() > 2) {
-                        EXPECT_FALSE(got) << what;
-                        continue;
-                    }
                     ASSERT_TRUE(got) << what;
                     const auto want = rankedRows(db, tableNames[table], match, limit);
                     ASSERT_EQ(got->size(), want.size()) << what;
