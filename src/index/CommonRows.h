@@ -19,8 +19,8 @@ class SqlDatabase;
 // every stem) and read all their places. Every row of the other words is scored instead, from
 // their statement without a limit and the rows' letter counts: that is the whole score with all
 // the words. Near each other, it gives a bound of each row's score from the words' places
-// (only those within reach of each other word's count), and the rows are matched in that order, the
-// letter's places read from the exact table's two-letter prefix lists for a batch of rows at a
+// (only those within reach of a place of each other word), and the rows are matched in that order,
+// the letter's places read from the exact table's two-letter prefix lists for a batch of rows at a
 // time, until no row further down can reach the top.
 namespace CommonRows {
 
