@@ -64,14 +64,6 @@ std::optional<std::vector<std::int64_t>> commonCounts(SqlDatabase& db, const cha
     return out;
 }
 
-const LetterCounts::RowCounts& countsOf(const std::vector<LetterCounts::RowCounts>& byRow,
-                                        std::int64_t row) {
-    static const LetterCounts::RowCounts none{};
-    return row >= 0 && static_cast<std::size_t>(row) < byRow.size()
-               ? byRow[static_cast<std::size_t>(row)]
-               : none;
-}
-
 // bm25 adds a column's weight for each match, whole numbers all, so exactly in any order.
 double frequencyOf(const LetterCounts::RowCounts& counts, const std::vector<double>& weights) {
     double f = 0;
@@ -179,7 +171,7 @@ struct Candidate {
 // letter's count (a token of the letter and a character past ASCII) is tokenized instead.
 std::optional<std::vector<std::pair<std::int64_t, double>>>
 nearRows(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask, const RowMatch::Query& query,
-         const QStringList& others, const std::vector<LetterCounts::RowCounts>& letter,
+         const QStringList& others, const LetterCounts::Spread& letter,
          const std::function<bool()>& stop) {
     const std::optional<double> averageLength = FullTextRank::averageLengthOf(db, ask.table);
     if (!averageLength)
@@ -195,7 +187,7 @@ nearRows(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask, const Row
             {others.join(' ')});
         while (words.step()) {
             const std::int64_t row = words.integer(0);
-            const LetterCounts::RowCounts& counts = countsOf(letter, row);
+            const LetterCounts::RowCounts& counts = *letter.of(row);
             if (frequencyOf(counts, ask.columnWeights) == 0)
                 continue; // the letter begins none of the row's tokens
             const int length = rank.lengthOf(row);
@@ -262,7 +254,7 @@ nearRows(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask, const Row
                 weighed += ask.columnWeights[static_cast<std::size_t>(place >> 32)];
             std::vector<std::vector<std::int64_t>> lists;
             int length = rank.lengthOf(row);
-            if (weighed == frequencyOf(countsOf(letter, row), ask.columnWeights)) {
+            if (weighed == frequencyOf(*letter.of(row), ask.columnWeights)) {
                 lists = candidate->places;
                 lists.push_back(std::move(places));
                 if (!RowMatch::nearGroups(lists, query.phrases))
@@ -310,6 +302,8 @@ rows(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask,
                     [](double w) { return !(w > 0.0); }))
         return std::nullopt;
     const LetterCounts::Spread& spread = *ask.letterRows;
+    if (!spread.byRow)
+        return std::nullopt;
     const double letterWeight = FullTextRank::idfOf(spread.rows, spread.having);
     if (letterWeight != FullTextRank::floorWeight)
         return std::nullopt;
@@ -325,12 +319,9 @@ rows(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask,
     const auto counts = commonCounts(db, ask.table, others);
     if (!counts)
         return std::nullopt;
-    const auto letter = LetterCounts::byRow(db, query->letter);
-    if (!letter)
-        return std::nullopt;
     rank.expect(spread.rows, spread.rows);
     if (ask.near)
-        return nearRows(db, rank, ask, *query, others, *letter, stop);
+        return nearRows(db, rank, ask, *query, others, spread, stop);
 
     // With all the words: every row of the other words, their score with the letter's share
     // added last, as bm25 adds its phrases.
@@ -350,7 +341,7 @@ rows(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask,
         int read = 0;
         while (!failed && q.step()) {
             const std::int64_t row = q.integer(0);
-            const double f = frequencyOf(countsOf(*letter, row), ask.columnWeights);
+            const double f = frequencyOf(*spread.of(row), ask.columnWeights);
             if (f == 0)
                 continue;
             const int length = rank.lengthOf(row);

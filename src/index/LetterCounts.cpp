@@ -282,6 +282,15 @@ char letterOf(char32_t c) {
     return 0;
 }
 
+const RowCounts* Spread::of(std::int64_t row) const {
+    static const RowCounts none{};
+    if (!byRow)
+        return nullptr;
+    return row >= 0 && static_cast<std::size_t>(row) < byRow->size()
+               ? &(*byRow)[static_cast<std::size_t>(row)]
+               : &none;
+}
+
 std::optional<Spread> spreadOf(SqlDatabase& db, char letter) {
     const int slot = slotOf(static_cast<unsigned char>(letter));
     if (slot < 0 || !complete(db))
@@ -291,16 +300,28 @@ std::optional<Spread> spreadOf(SqlDatabase& db, char letter) {
         return std::nullopt;
     Spread out;
     out.rows = totals->rows;
-    SqlStatement q(db, SqlStatement::kept, "SELECT counts FROM session_letters");
+    auto byRow = std::make_shared<std::vector<RowCounts>>();
+    SqlStatement q(db, SqlStatement::kept, "SELECT id, counts FROM session_letters");
     while (q.step()) {
-        const auto counts = countsOf(q.view(0), slot);
+        const std::int64_t row = q.integer(0);
+        // Row ids are given in order from 1; one far past them keeps this from holding it.
+        if (row < 0 || row > (1 << 26))
+            return std::nullopt;
+        const auto counts = countsOf(q.view(1), slot);
         if (!counts)
             return std::nullopt;
-        if (std::any_of(counts->begin(), counts->end(), [](std::uint64_t n) { return n > 0; }))
-            ++out.having;
+        if (std::all_of(counts->begin(), counts->end(), [](std::uint64_t n) { return n == 0; }))
+            continue;
+        ++out.having;
+        if (static_cast<std::size_t>(row) >= byRow->size())
+            byRow->resize(static_cast<std::size_t>(row) + 1, RowCounts{});
+        for (int c = 0; c < columnCount; ++c)
+            (*byRow)[static_cast<std::size_t>(row)][static_cast<std::size_t>(c)] =
+                static_cast<std::uint32_t>((*counts)[static_cast<std::size_t>(c)]);
     }
     if (q.failed())
         return std::nullopt;
+    out.byRow = std::move(byRow);
     return out;
 }
 
@@ -316,69 +337,38 @@ std::optional<std::array<std::uint64_t, 4>> rowCounts(SqlDatabase& db, std::int6
     return countsOf(q.view(0), slot);
 }
 
-std::optional<std::vector<RowCounts>> byRow(SqlDatabase& db, char letter) {
-    const int slot = slotOf(static_cast<unsigned char>(letter));
-    if (slot < 0 || !complete(db))
-        return std::nullopt;
-    std::vector<RowCounts> out;
-    SqlStatement q(db, SqlStatement::kept, "SELECT id, counts FROM session_letters");
-    while (q.step()) {
-        const std::int64_t row = q.integer(0);
-        // Row ids are given in order from 1; one far past them keeps this from holding it.
-        if (row < 0 || row > (1 << 26))
-            return std::nullopt;
-        const auto counts = countsOf(q.view(1), slot);
-        if (!counts)
-            return std::nullopt;
-        if (static_cast<std::size_t>(row) >= out.size())
-            out.resize(static_cast<std::size_t>(row) + 1, RowCounts{});
-        for (int c = 0; c < columnCount; ++c)
-            out[static_cast<std::size_t>(row)][static_cast<std::size_t>(c)] =
-                static_cast<std::uint32_t>((*counts)[static_cast<std::size_t>(c)]);
-    }
-    if (q.failed())
-        return std::nullopt;
-    return out;
-}
-
 std::optional<std::vector<std::pair<std::int64_t, double>>>
-best(SqlDatabase& db, FullTextRank& rank, char letter, const std::vector<double>& columnWeights,
-     int limit) {
-    const int slot = slotOf(static_cast<unsigned char>(letter));
-    if (slot < 0 || !complete(db) || columnWeights.size() < columnCount)
+best(SqlDatabase& db, FullTextRank& rank, const Spread& spread,
+     const std::vector<double>& columnWeights, int limit) {
+    // The letter's weight is its floor only where it begins words in half the rows or more.
+    if (!spread.byRow || columnWeights.size() < columnCount || spread.rows <= 0 ||
+        2 * spread.having < spread.rows)
         return std::nullopt;
     const auto totals = totalsOf(db);
-    if (!totals || totals->rows <= 0)
+    if (!totals || totals->rows != spread.rows)
         return std::nullopt;
     // As bm25 works them out on the statement's first row.
     const double averageLength = (double)totals->tokens / (double)totals->rows;
     rank.expect(totals->rows, totals->rows);
     std::vector<std::pair<double, std::int64_t>> scored;
-    SqlStatement q(db, SqlStatement::kept, "SELECT id, counts FROM session_letters");
-    while (q.step()) {
-        const auto counts = countsOf(q.view(1), slot);
-        if (!counts)
-            return std::nullopt;
+    scored.reserve(static_cast<std::size_t>(spread.having));
+    const std::vector<RowCounts>& byRow = *spread.byRow;
+    for (std::size_t row = 0; row < byRow.size(); ++row) {
+        const RowCounts& counts = byRow[row];
         // FTS5 adds a column's weight for each of its matches, whole numbers all, so exactly.
         double frequency = 0;
         for (int c = 0; c < columnCount; ++c)
             frequency += columnWeights[static_cast<std::size_t>(c)] *
-                         static_cast<double>((*counts)[static_cast<std::size_t>(c)]);
-        if (std::all_of(counts->begin(), counts->end(), [](std::uint64_t n) { return n == 0; }))
+                         static_cast<double>(counts[static_cast<std::size_t>(c)]);
+        if (std::all_of(counts.begin(), counts.end(), [](std::uint32_t n) { return n == 0; }))
             continue;
-        const std::int64_t row = q.integer(0);
-        const int length = rank.lengthOf(row);
+        const int length = rank.lengthOf(static_cast<std::int64_t>(row));
         if (length < 0)
             return std::nullopt;
         scored.emplace_back(-1.0 * (0.0 + FullTextRank::share(FullTextRank::floorWeight, frequency,
                                                               (double)length, averageLength)),
-                            row);
+                            static_cast<std::int64_t>(row));
     }
-    if (q.failed())
-        return std::nullopt;
-    // The letter's weight is its floor only where it begins words in half the rows or more.
-    if (2 * static_cast<std::int64_t>(scored.size()) < totals->rows)
-        return std::nullopt;
     const std::size_t keep = std::min(scored.size(), static_cast<std::size_t>(std::max(limit, 0)));
     std::partial_sort(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(keep),
                       scored.end());

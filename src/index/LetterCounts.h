@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -37,10 +38,17 @@ int fill(SqlDatabase& db, int most, std::int64_t& after);
 // The letter as a query token: a lower-case ASCII letter or a digit; 0 for anything else.
 char letterOf(char32_t c);
 
-// Of the table's rows, those in which some token begins with the letter; none when incomplete.
+// A row's tokens beginning with the letter, in each column.
+using RowCounts = std::array<std::uint32_t, 4>;
+
+// Of the table's rows, those in which some token begins with the letter, and each row's counts
+// of it by row id, read in the same pass; none when incomplete or a record is damaged.
 struct Spread {
     std::int64_t rows = 0;
     std::int64_t having = 0;
+    std::shared_ptr<const std::vector<RowCounts>> byRow;
+    // The row's counts, none for a row without; null when they were not read.
+    const RowCounts* of(std::int64_t row) const;
 };
 std::optional<Spread> spreadOf(SqlDatabase& db, char letter);
 
@@ -49,17 +57,12 @@ std::optional<Spread> spreadOf(SqlDatabase& db, char letter);
 std::optional<std::array<std::uint64_t, 4>> rowCounts(SqlDatabase& db, std::int64_t row,
                                                       char letter);
 
-// The row's tokens beginning with the letter in each of its columns, by row id; none for a row
-// without counts. None when the counts are incomplete or a record is damaged.
-using RowCounts = std::array<std::uint32_t, 4>;
-std::optional<std::vector<RowCounts>> byRow(SqlDatabase& db, char letter);
-
 // The best `limit` rows of the table's statement for the letter's prefix, best first, ranked by
-// bm25 with these column weights as `rank` scores a row, ties in row order: (row, rank). Only
-// for a letter in half the rows or more, whose weight bm25 sets to its floor. None when the
-// counts are incomplete, the letter is rarer, or a row's length is not known.
+// bm25 with these column weights as `rank` scores a row, ties in row order: (row, rank), from
+// the letter's spread. Only for a letter in half the rows or more, whose weight bm25 sets to its
+// floor. None when the letter is rarer, or a row's length is not known.
 std::optional<std::vector<std::pair<std::int64_t, double>>>
-best(SqlDatabase& db, FullTextRank& rank, char letter, const std::vector<double>& columnWeights,
-     int limit);
+best(SqlDatabase& db, FullTextRank& rank, const Spread& spread,
+     const std::vector<double>& columnWeights, int limit);
 
 } // namespace LetterCounts

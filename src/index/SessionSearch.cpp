@@ -339,9 +339,10 @@ void SessionSearch::rank(std::map<QString, Ranked>& ranked, const std::vector<Pa
 
 std::optional<std::vector<SearchPasses::Row>> SessionSearch::rowsOfLetter(const QString& letter,
                                                                           int limit) {
-    const auto best =
-        LetterCounts::best(store_.db(), store_.rank(),
-                           LetterCounts::letterOf(letter.front().unicode()), columnWeights, limit);
+    const auto spread = spreadOf(letter);
+    if (!spread)
+        return std::nullopt;
+    const auto best = LetterCounts::best(store_.db(), store_.rank(), *spread, columnWeights, limit);
     if (!best)
         return std::nullopt;
     return sessionRowsOf(store_.db(), *best);
@@ -366,12 +367,12 @@ SessionSearch::sessionRowsOf(SqlDatabase& db,
 
 std::optional<LetterCounts::Spread> SessionSearch::spreadOf(const QString& letter) {
     const char l = LetterCounts::letterOf(letter.front().unicode());
-    if (const auto found = spreads_.find(l); found != spreads_.end())
-        return found->second;
+    if (spread_ && spread_->first == l)
+        return spread_->second;
     auto spread = LetterCounts::spreadOf(store_.db(), l);
     // Counts still being filled answer later; only what they gave is kept.
     if (spread)
-        spreads_.emplace(l, *spread);
+        spread_.emplace(l, *spread);
     return spread;
 }
 
@@ -549,7 +550,7 @@ std::vector<SessionHit> SessionSearch::search(const QString& query, int limit, c
         passes_.follow(revision);
         if (revision != revision_) {
             letterRows_.clear();
-            spreads_.clear();
+            spread_.reset();
         }
         revision_ = revision;
         std::map<QString, Ranked> ranked;

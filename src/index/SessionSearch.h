@@ -70,7 +70,8 @@ private:
     // A lower bound of the rows in which a word begins with this prefix of one letter or two:
     // half the table or more, or -1 when a few quick counts do not show that much.
     std::int64_t rowsAtLeast(const QString& prefix);
-    // A letter's rows from complete counts, read once in the revision; none while incomplete.
+    // A letter's rows and each row's counts of it from complete counts, read once in the
+    // revision for the latest letter asked; none while incomplete.
     std::optional<LetterCounts::Spread> spreadOf(const QString& letter);
     std::optional<qint64> sessionsHardlyHaving(const QString& term, Corrections corrections);
     QStringList corrected(const QString& term, Corrections corrections);
@@ -94,9 +95,9 @@ private:
     std::pair<std::int64_t, std::int64_t> revision_{-1, -1};
     // rowsAtLeast's answers for the revision.
     std::map<QString, std::int64_t> letterRows_;
-    // The letters' spreads from complete counts in the revision: each read once, for every
-    // statement and the rows' least count alike.
-    std::map<char, LetterCounts::Spread> spreads_;
+    // The latest letter's spread from complete counts in the revision, for every statement and
+    // the rows' least count alike (each row's counts of every letter would hold too much).
+    std::optional<std::pair<char, LetterCounts::Spread>> spread_;
     // The running search's; its statements on every connection stop once it answers true.
     const Overtaken* overtaken_ = nullptr;
 };

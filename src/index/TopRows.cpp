@@ -204,7 +204,11 @@ std::optional<std::vector<SearchPasses::Row>> rows(SqlDatabase& db, FullTextRank
             const std::int64_t ref = candidate.session.ref;
             std::optional<std::array<std::uint64_t, 4>> counts;
             if (spread) {
-                counts = LetterCounts::rowCounts(db, ref, query->letter);
+                if (const LetterCounts::RowCounts* held = spread->of(ref))
+                    counts = std::array<std::uint64_t, 4>{(*held)[0], (*held)[1], (*held)[2],
+                                                          (*held)[3]};
+                else
+                    counts = LetterCounts::rowCounts(db, ref, query->letter);
                 if (!counts)
                     return std::nullopt;
                 // The letter begins none of the row's tokens: it cannot hold the query.
