@@ -86,16 +86,27 @@ double scoreOf(const std::vector<double>& frequencies, const Scoring& scoring, d
     return score;
 }
 
+// What a row's bound works with, its memory kept from one row to the next.
+struct Scratch {
+    std::vector<std::vector<std::int64_t>> places;
+    std::vector<std::vector<std::int32_t>> here;
+    std::vector<std::int32_t> near;
+    std::vector<double> frequencies;
+};
+
 // At most the row's score near each other, from the other words' places and the letter's
 // counts: a match is kept only in a group of every phrase within the distance, so in a column
 // holding them all, and the letter's there lie within that distance of the first word's places.
 double nearBound(const std::vector<std::vector<std::int64_t>>& places,
-                 const LetterCounts::RowCounts& letter, const Scoring& scoring, double length) {
+                 const LetterCounts::RowCounts& letter, const Scoring& scoring, double length,
+                 Scratch& scratch) {
     int reach = RowMatch::nearDistance;
     for (const RowMatch::Phrase& phrase : scoring.query.phrases)
         reach += static_cast<int>(phrase.tokens.size());
-    std::vector<double> frequencies(places.size() + 1, 0.0);
-    std::vector<std::vector<std::int32_t>> here(places.size());
+    std::vector<double>& frequencies = scratch.frequencies;
+    frequencies.assign(places.size() + 1, 0.0);
+    std::vector<std::vector<std::int32_t>>& here = scratch.here;
+    here.resize(places.size());
     for (int c = 0; c < RowMatch::columnCount; ++c) {
         const auto column = static_cast<std::size_t>(c);
         if (letter[column] == 0)
@@ -110,7 +121,8 @@ double nearBound(const std::vector<std::vector<std::int64_t>>& places,
         }
         // A place is kept only within reach of a place of each other word.
         for (std::size_t p = 0; all && p < places.size(); ++p) {
-            std::vector<std::int32_t> near;
+            std::vector<std::int32_t>& near = scratch.near;
+            near.clear();
             for (const std::int32_t at : here[p]) {
                 bool each = true;
                 for (std::size_t q = 0; each && q < places.size(); ++q)
@@ -121,7 +133,7 @@ double nearBound(const std::vector<std::vector<std::int64_t>>& places,
                 if (each)
                     near.push_back(at);
             }
-            here[p] = std::move(near);
+            std::swap(here[p], near);
             all = !here[p].empty();
         }
         if (!all)
@@ -154,21 +166,22 @@ QString letterMatch(char letter) {
     return phrases.join(" OR ");
 }
 
-// A row of the other words and the letter: its bound near each other and the other words'
-// places.
+// A row of the other words and the letter: its bound near each other, and where the other
+// words' places, as the table packed them, lie among those of every candidate.
 struct Candidate {
     double bound = 0; // a rank: lower is better
     std::int64_t row = 0;
-    std::vector<std::vector<std::int64_t>> places;
+    qsizetype from = 0, size = 0;
 };
 
 // Near each other: every row of the other words and the letter is bounded from the other words'
 // places (read from the table's lists) and the letter's counts. The rows are then matched in
-// that order, a batch at a time, until the top's last outscores the next row's bound: the
-// letter's places come from the exact table's prefix index (the same places on the stem table,
-// whose stems keep a word's first letter) in one pass over its rows that reads only the batch's
-// lists, and are kept near each other as FTS5 keeps them. A row where they fall short of the
-// letter's count (a token of the letter and a character past ASCII) is tokenized instead.
+// that order until the top's last outscores the next row's bound: the letter's places come from
+// the exact table's prefix index (the same places on the stem table, whose stems keep a word's
+// first letter) in one pass over its lists for every row that may be matched, since each pass
+// reads them all whatever rows it keeps, and are kept near each other as FTS5 keeps them. A row
+// where they fall short of the letter's count (a token of the letter and a character past ASCII)
+// is tokenized instead.
 std::optional<std::vector<std::pair<std::int64_t, double>>>
 nearRows(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask, const RowMatch::Query& query,
          const QStringList& others, const LetterCounts::Spread& letter,
@@ -179,7 +192,9 @@ nearRows(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask, const Row
     const Scoring scoring{query, ask.columnWeights, *averageLength};
     const std::size_t otherCount = query.phrases.size() - 1;
     std::vector<Candidate> candidates;
+    QByteArray packed; // every candidate's places of the other words
     {
+        Scratch scratch;
         SqlStatement words(
             db,
             QString("SELECT rowid, sessionplaces(%1) FROM %1 WHERE %1 MATCH ? ORDER BY rowid")
@@ -191,12 +206,15 @@ nearRows(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask, const Row
             if (frequencyOf(counts, ask.columnWeights) == 0)
                 continue; // the letter begins none of the row's tokens
             const int length = rank.lengthOf(row);
-            auto places = FullTextPlaces::unpack(words.view(1));
-            if (length < 0 || !places || places->size() != otherCount)
+            const QByteArrayView places = words.view(1);
+            if (length < 0 || !FullTextPlaces::unpack(places, scratch.places) ||
+                scratch.places.size() != otherCount)
                 return std::nullopt;
-            const double bound = nearBound(*places, counts, scoring, length);
-            if (bound > 0)
-                candidates.push_back({-1.0 * bound, row, std::move(*places)});
+            const double bound = nearBound(scratch.places, counts, scoring, length, scratch);
+            if (bound > 0) {
+                candidates.push_back({-1.0 * bound, row, packed.size(), places.size()});
+                packed.append(places);
+            }
         }
         if (words.failed() || (stop && stop()))
             return std::nullopt;
@@ -204,83 +222,80 @@ nearRows(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask, const Row
     std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
         return a.bound != b.bound ? a.bound < b.bound : a.row < b.row;
     });
+    if (candidates.empty())
+        return std::vector<std::pair<std::int64_t, double>>{};
+    // Past this many rows matched, FTS5's statement costs less.
+    const std::size_t most = std::min(candidates.size(), static_cast<std::size_t>(14 * ask.limit));
+    std::map<std::int64_t, std::vector<std::int64_t>> found;
+    {
+        QStringList ids;
+        for (std::size_t i = 0; i < most; ++i)
+            ids << QString::number(candidates[i].row);
+        // The unary + leaves the rows to SQLite: FTS5 would look each one up in every list.
+        SqlStatement read(db,
+                          QString("SELECT rowid, sessionplaces(sessions_fts) FROM sessions_fts "
+                                  "WHERE sessions_fts MATCH ? AND +rowid IN (%1)")
+                              .arg(ids.join(',')),
+                          {letterMatch(query.letter)});
+        std::vector<std::vector<std::int64_t>> lists;
+        while (read.step()) {
+            if (!FullTextPlaces::unpack(read.view(1), lists))
+                return std::nullopt;
+            std::vector<std::int64_t>& places = found[read.integer(0)];
+            for (const auto& list : lists)
+                places.insert(places.end(), list.begin(), list.end());
+            std::sort(places.begin(), places.end());
+        }
+        if (read.failed() || (stop && stop()))
+            return std::nullopt;
+    }
     const FullTextTokens exact(db, false);
     const FullTextTokens stemmed(db, true);
-    const QString letters = letterMatch(query.letter);
     Best best(static_cast<std::size_t>(ask.limit));
-    std::size_t size = static_cast<std::size_t>(2 * ask.limit);
-    // Past this many rows matched, FTS5's statement costs less.
-    const std::size_t most = static_cast<std::size_t>(14 * ask.limit);
-    for (std::size_t at = 0; at < candidates.size(); size *= 2) {
+    std::vector<std::vector<std::int64_t>> lists;
+    for (std::size_t at = 0; at < candidates.size(); ++at) {
+        const Candidate& candidate = candidates[at];
         // A margin of rounding keeps a tie from being cut.
-        if (best.full() && best.last() < candidates[at].bound * (1 + 1e-12))
+        if (best.full() && best.last() < candidate.bound * (1 + 1e-12))
             break;
-        if (at >= most)
+        if (at == most)
             return std::nullopt;
-        const std::size_t end = std::min(candidates.size(), at + size);
-        std::map<std::int64_t, const Candidate*> batch;
-        QStringList ids;
-        for (std::size_t i = at; i < end; ++i) {
-            batch.emplace(candidates[i].row, &candidates[i]);
-            ids << QString::number(candidates[i].row);
-        }
-        at = end;
-        std::map<std::int64_t, std::vector<std::int64_t>> found;
-        {
-            // The unary + leaves the rows to SQLite: FTS5 would look each one up in every list.
-            SqlStatement read(db,
-                              QString("SELECT rowid, sessionplaces(sessions_fts) FROM sessions_fts "
-                                      "WHERE sessions_fts MATCH ? AND +rowid IN (%1)")
-                                  .arg(ids.join(',')),
-                              {letters});
-            while (read.step()) {
-                const auto lists = FullTextPlaces::unpack(read.view(1));
-                if (!lists)
-                    return std::nullopt;
-                std::vector<std::int64_t>& places = found[read.integer(0)];
-                for (const auto& list : *lists)
-                    places.insert(places.end(), list.begin(), list.end());
-                std::sort(places.begin(), places.end());
-            }
-            if (read.failed() || (stop && stop()))
+        const std::int64_t row = candidate.row;
+        std::vector<std::int64_t> places;
+        if (auto f = found.find(row); f != found.end())
+            places = std::move(f->second);
+        double weighed = 0;
+        for (const std::int64_t place : places)
+            weighed += ask.columnWeights[static_cast<std::size_t>(place >> 32)];
+        int length = rank.lengthOf(row);
+        if (weighed == frequencyOf(*letter.of(row), ask.columnWeights)) {
+            if (!FullTextPlaces::unpack(
+                    QByteArrayView(packed.constData() + candidate.from, candidate.size), lists))
                 return std::nullopt;
+            lists.push_back(std::move(places));
+            if (!RowMatch::nearGroups(lists, query.phrases))
+                continue;
+        } else {
+            auto columns = RowMatch::columnsOf(db, row);
+            if (!columns)
+                return std::nullopt;
+            auto matched =
+                RowMatch::matchRow(exact, ask.stems ? &stemmed : nullptr, query, true, *columns);
+            if (!matched)
+                return std::nullopt;
+            if (!matched->found)
+                continue;
+            lists = std::move(matched->positions);
+            length = matched->length;
         }
-        for (const auto& [row, candidate] : batch) {
-            std::vector<std::int64_t> places;
-            if (auto f = found.find(row); f != found.end())
-                places = std::move(f->second);
-            double weighed = 0;
-            for (const std::int64_t place : places)
-                weighed += ask.columnWeights[static_cast<std::size_t>(place >> 32)];
-            std::vector<std::vector<std::int64_t>> lists;
-            int length = rank.lengthOf(row);
-            if (weighed == frequencyOf(*letter.of(row), ask.columnWeights)) {
-                lists = candidate->places;
-                lists.push_back(std::move(places));
-                if (!RowMatch::nearGroups(lists, query.phrases))
-                    continue;
-            } else {
-                auto columns = RowMatch::columnsOf(db, row);
-                if (!columns)
-                    return std::nullopt;
-                auto matched = RowMatch::matchRow(exact, ask.stems ? &stemmed : nullptr, query,
-                                                  true, *columns);
-                if (!matched)
-                    return std::nullopt;
-                if (!matched->found)
-                    continue;
-                lists = std::move(matched->positions);
-                length = matched->length;
-            }
-            std::vector<double> frequencies;
-            for (const auto& list : lists) {
-                double f = 0;
-                for (const std::int64_t place : list)
-                    f += ask.columnWeights[static_cast<std::size_t>(place >> 32)];
-                frequencies.push_back(f);
-            }
-            best.offer(-1.0 * scoreOf(frequencies, scoring, length), row);
+        std::vector<double> frequencies;
+        for (const auto& list : lists) {
+            double f = 0;
+            for (const std::int64_t place : list)
+                f += ask.columnWeights[static_cast<std::size_t>(place >> 32)];
+            frequencies.push_back(f);
         }
+        best.offer(-1.0 * scoreOf(frequencies, scoring, length), row);
     }
     return best.rows();
 }

@@ -62,26 +62,29 @@ void install(SqlDatabase& db) {
         api->xCreateFunction(api, "sessionplaces", nullptr, places, nullptr);
 }
 
-std::optional<std::vector<std::vector<std::int64_t>>> unpack(QByteArrayView packed) {
+bool unpack(QByteArrayView packed, std::vector<std::vector<std::int64_t>>& lists) {
     const auto* at = reinterpret_cast<const unsigned char*>(packed.data());
     const auto* end = at + packed.size();
-    std::vector<std::vector<std::int64_t>> out;
+    std::size_t phrases = 0;
     while (at < end) {
         std::uint64_t count = 0;
         if (!take(at, end, count) || count > static_cast<std::uint64_t>(end - at))
-            return std::nullopt;
-        std::vector<std::int64_t>& list = out.emplace_back();
-        list.reserve(count);
+            return false;
+        if (phrases == lists.size())
+            lists.emplace_back();
+        std::vector<std::int64_t>& list = lists[phrases++];
+        list.clear();
         std::int64_t place = 0;
         for (std::uint64_t i = 0; i < count; ++i) {
             std::uint64_t step = 0;
             if (!take(at, end, step))
-                return std::nullopt;
+                return false;
             place += static_cast<std::int64_t>(step);
             list.push_back(place);
         }
     }
-    return out;
+    lists.resize(phrases);
+    return true;
 }
 
 } // namespace FullTextPlaces

@@ -2,7 +2,6 @@
 
 #include <QByteArrayView>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 class SqlDatabase;
@@ -15,7 +14,8 @@ namespace FullTextPlaces {
 // Registers the function on the connection.
 void install(SqlDatabase& db);
 
-// Each phrase's places (column << 32 | offset) in order; none when the bytes are damaged.
-std::optional<std::vector<std::vector<std::int64_t>>> unpack(QByteArrayView packed);
+// Each phrase's places (column << 32 | offset) in order, into `lists` (their memory kept from
+// one row to the next); false when the bytes are damaged.
+bool unpack(QByteArrayView packed, std::vector<std::vector<std::int64_t>>& lists);
 
 } // namespace FullTextPlaces
