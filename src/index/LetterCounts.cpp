@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <algorithm>
 #include <bit>
+#include <limits>
 #include <memory>
 #include <sqlite3.h>
 
@@ -292,35 +293,65 @@ const RowCounts* Spread::of(std::int64_t row) const {
 }
 
 std::optional<Spread> spreadOf(SqlDatabase& db, char letter) {
-    const int slot = slotOf(static_cast<unsigned char>(letter));
-    if (slot < 0 || !complete(db))
+    const auto records = recordsOf(db);
+    if (!records)
+        return std::nullopt;
+    return spreadOf(*records, letter);
+}
+
+std::optional<Records> recordsOf(SqlDatabase& db) {
+    if (!complete(db))
         return std::nullopt;
     const auto totals = totalsOf(db);
     if (!totals)
         return std::nullopt;
-    Spread out;
+    Records out;
     out.rows = totals->rows;
-    auto byRow = std::make_shared<std::vector<RowCounts>>();
-    SqlStatement q(db, SqlStatement::kept, "SELECT id, counts FROM session_letters");
+    out.starts.push_back(0);
+    SqlStatement q(db, SqlStatement::kept, "SELECT id, counts FROM session_letters ORDER BY id");
     while (q.step()) {
         const std::int64_t row = q.integer(0);
         // Row ids are given in order from 1; one far past them keeps this from holding it.
-        if (row < 0 || row > (1 << 26))
+        if (row < 0 || row > (1 << 26) || static_cast<std::size_t>(row) + 1 < out.starts.size())
             return std::nullopt;
-        const auto counts = countsOf(q.view(1), slot);
+        // The rows before it without a record begin and end where it begins.
+        out.starts.resize(static_cast<std::size_t>(row) + 1,
+                          static_cast<std::uint32_t>(out.bytes.size()));
+        out.bytes.append(q.view(1));
+        if (static_cast<std::uint64_t>(out.bytes.size()) >
+            std::numeric_limits<std::uint32_t>::max())
+            return std::nullopt;
+        out.starts.push_back(static_cast<std::uint32_t>(out.bytes.size()));
+    }
+    if (q.failed())
+        return std::nullopt;
+    return out;
+}
+
+std::optional<Spread> spreadOf(const Records& records, char letter) {
+    const int slot = slotOf(static_cast<unsigned char>(letter));
+    if (slot < 0)
+        return std::nullopt;
+    Spread out;
+    out.rows = records.rows;
+    auto byRow = std::make_shared<std::vector<RowCounts>>();
+    for (std::size_t row = 0; row + 1 < records.starts.size(); ++row) {
+        const std::uint32_t from = records.starts[row], to = records.starts[row + 1];
+        if (from == to)
+            continue;
+        const auto counts =
+            countsOf(QByteArrayView(records.bytes.constData() + from, to - from), slot);
         if (!counts)
             return std::nullopt;
         if (std::all_of(counts->begin(), counts->end(), [](std::uint64_t n) { return n == 0; }))
             continue;
         ++out.having;
-        if (static_cast<std::size_t>(row) >= byRow->size())
-            byRow->resize(static_cast<std::size_t>(row) + 1, RowCounts{});
+        if (row >= byRow->size())
+            byRow->resize(row + 1, RowCounts{});
         for (int c = 0; c < columnCount; ++c)
-            (*byRow)[static_cast<std::size_t>(row)][static_cast<std::size_t>(c)] =
+            (*byRow)[row][static_cast<std::size_t>(c)] =
                 static_cast<std::uint32_t>((*counts)[static_cast<std::size_t>(c)]);
     }
-    if (q.failed())
-        return std::nullopt;
     out.byRow = std::move(byRow);
     return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -51,6 +52,18 @@ struct Spread {
     const RowCounts* of(std::int64_t row) const;
 };
 std::optional<Spread> spreadOf(SqlDatabase& db, char letter);
+
+// Every row's counts as the table keeps them, read in one pass, for the spread of each letter
+// asked after it to be found without reading the table again (some 85 bytes a row).
+struct Records {
+    std::int64_t rows = 0; // the exact table's
+    QByteArray bytes;
+    std::vector<std::uint32_t> starts; // by row id: where its record begins, and the next ends
+};
+// None when the counts are incomplete.
+std::optional<Records> recordsOf(SqlDatabase& db);
+// None when a record is damaged.
+std::optional<Spread> spreadOf(const Records& records, char letter);
 
 // The row's tokens beginning with the letter, in each column; none when the row has no counts
 // or its record is damaged.

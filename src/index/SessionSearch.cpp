@@ -369,8 +369,12 @@ std::optional<LetterCounts::Spread> SessionSearch::spreadOf(const QString& lette
     const char l = LetterCounts::letterOf(letter.front().unicode());
     if (spread_ && spread_->first == l)
         return spread_->second;
-    auto spread = LetterCounts::spreadOf(store_.db(), l);
     // Counts still being filled answer later; only what they gave is kept.
+    if (!letters_)
+        letters_ = LetterCounts::recordsOf(store_.db());
+    if (!letters_)
+        return std::nullopt;
+    auto spread = LetterCounts::spreadOf(*letters_, l);
     if (spread)
         spread_.emplace(l, *spread);
     return spread;
@@ -551,6 +555,7 @@ std::vector<SessionHit> SessionSearch::search(const QString& query, int limit, c
         if (revision != revision_) {
             letterRows_.clear();
             spread_.reset();
+            letters_.reset();
         }
         revision_ = revision;
         std::map<QString, Ranked> ranked;

@@ -71,7 +71,7 @@ private:
     // half the table or more, or -1 when a few quick counts do not show that much.
     std::int64_t rowsAtLeast(const QString& prefix);
     // A letter's rows and each row's counts of it from complete counts, read once in the
-    // revision for the latest letter asked; none while incomplete.
+    // revision; none while incomplete.
     std::optional<LetterCounts::Spread> spreadOf(const QString& letter);
     std::optional<qint64> sessionsHardlyHaving(const QString& term, Corrections corrections);
     QStringList corrected(const QString& term, Corrections corrections);
@@ -95,8 +95,9 @@ private:
     std::pair<std::int64_t, std::int64_t> revision_{-1, -1};
     // rowsAtLeast's answers for the revision.
     std::map<QString, std::int64_t> letterRows_;
-    // The latest letter's spread from complete counts in the revision, for every statement and
-    // the rows' least count alike (each row's counts of every letter would hold too much).
+    // Every row's letter counts in the revision, and the latest letter's spread from them, for
+    // every statement and the rows' least count alike.
+    std::optional<LetterCounts::Records> letters_;
     std::optional<std::pair<char, LetterCounts::Spread>> spread_;
     // The running search's; its statements on every connection stop once it answers true.
     const Overtaken* overtaken_ = nullptr;
