@@ -330,8 +330,8 @@ CLASS(EveryKeyTyped, EveryKey)
 #undef CLASS
 
 // Where typing's time goes: every keystroke of the typed queries searched one after another,
-// waiting for each; the ten slowest keys are printed with their times, and the slowest letter
-// alone.
+// waiting for each; the ten slowest keys are printed with their times, the slowest letter alone
+// and the five slowest letters after other words, whose times are reported apart too.
 void BM_SlowestTypedKeys(benchmark::State& state) {
     const SyntheticHome& home = homeOf(state);
     SessionIndex& index = home.index();
@@ -346,10 +346,15 @@ void BM_SlowestTypedKeys(benchmark::State& state) {
             times.emplace_back(double(clock.nsecsElapsed()) / 1e6, key);
         }
     }
-    std::vector<double> all;
-    for (const auto& [ms, key] : times)
+    std::vector<double> all, letters;
+    for (const auto& [ms, key] : times) {
         all.push_back(ms);
+        if (afterWords(key))
+            letters.push_back(ms);
+    }
     percentiles(state, all);
+    // The keys of one letter after other words, the class that lagged most.
+    percentiles(state, letters, "letter_");
     std::sort(times.rbegin(), times.rend());
     for (std::size_t i = 0; i < 10 && i < times.size(); ++i)
         fprintf(stderr, "%8.1f ms  \"%s\"\n", times[i].first, qPrintable(times[i].second));
@@ -359,6 +364,9 @@ void BM_SlowestTypedKeys(benchmark::State& state) {
     if (letter != times.end())
         fprintf(stderr, "%8.1f ms  \"%s\" (the slowest letter alone)\n", letter->first,
                 qPrintable(letter->second));
+    for (int shown = 0; const auto& [ms, key] : times)
+        if (afterWords(key) && shown++ < 5)
+            fprintf(stderr, "%8.1f ms  \"%s\" (a letter after words)\n", ms, qPrintable(key));
 }
 
 BENCHMARK(BM_TypingAtPace)->Apply(homes)->Unit(benchmark::kMillisecond)->Iterations(1);
