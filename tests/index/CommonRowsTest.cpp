@@ -50,23 +50,10 @@ TEST(CommonRows, RanksAsTheFullTextTableDoes) {
         for (qsizetype i = 0; i + 1 < terms.size(); ++i)
             ASSERT_TRUE(common(terms[i])) << terms[i].toStdString();
         ASSERT_TRUE(common(terms.back())) << terms.back().toStdString();
-        QStringList phrases;
-        for (const QString& term : terms)
-            phrases << SessionIndex::phrase(term);
         for (int table = 0; table < 2; ++table)
             for (const bool near : {false, true})
                 for (const int limit : {4, 40}) {
-                    const QString match =
-                        near ? "NEAR(" + phrases.join(' ') + ", 10)" : phrases.join(' ');
-                    const std::string what = match.toStdString() + " on " + tableNames[table] +
-                                             " limit " + std::to_string(limit);
-                    TopRows::Ask ask;
-                    ask.table = tableNames[table];
-                    ask.stems = table == 1;
-                    ask.terms = terms;
-                    ask.near = near;
-                    ask.limit = limit;
-                    ask.columnWeights = {10.0, 4.0, 3.0, 1.0};
+                    auto [ask, match, what] = askOf(table, terms, near, limit);
                     ask.letterRows = LetterCounts::spreadOf(
                         db, LetterCounts::letterOf(terms.back()[0].unicode()));
                     const auto got = CommonRows::rows(db, rank, ask, {});

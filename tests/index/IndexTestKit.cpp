@@ -230,6 +230,24 @@ std::vector<std::pair<std::int64_t, double>> rankedRows(SqlDatabase& db, const c
     return out;
 }
 
+Asked askOf(int table, const QStringList& terms, bool near, int limit) {
+    static const char* const names[] = {"sessions_fts", "sessions_stem"};
+    QStringList phrases;
+    for (const QString& term : terms)
+        phrases << SessionIndex::phrase(term);
+    Asked asked;
+    asked.match = near ? "NEAR(" + phrases.join(' ') + ", 10)" : phrases.join(' ');
+    asked.what =
+        asked.match.toStdString() + " on " + names[table] + " limit " + std::to_string(limit);
+    asked.ask.table = names[table];
+    asked.ask.stems = table == 1;
+    asked.ask.terms = terms;
+    asked.ask.near = near;
+    asked.ask.limit = limit;
+    asked.ask.columnWeights = {10.0, 4.0, 3.0, 1.0};
+    return asked;
+}
+
 void expectFixture(const QString& relative, const QByteArray& actual) {
     const QString path = TestEnvironment::fixture(relative);
     if (qgetenv("CORVANE_WRITE_FIXTURES") == "1") {

@@ -2,6 +2,7 @@
 
 #include "index/FullTextRank.h"
 #include "index/SessionDocument.h"
+#include "index/TopRows.h"
 #include "platform/SqlDatabase.h"
 
 class SessionIndex;
@@ -56,6 +57,16 @@ struct Reading {
 // weights, ties in row order: (row, rank).
 std::vector<std::pair<std::int64_t, double>> rankedRows(SqlDatabase& db, const char* table,
                                                         const QString& match, int limit);
+
+// An ask of the terms on one of the index's full-text tables (0 the exact one, 1 the stems),
+// near each other or not, with the search's column weights; beside it the MATCH text that asks
+// FTS5 for the same rows, and a name of both for a failure's message.
+struct Asked {
+    TopRows::Ask ask;
+    QString match;
+    std::string what;
+};
+Asked askOf(int table, const QStringList& terms, bool near, int limit);
 
 // Compares `actual` with a file under tests/fixtures, line by line; with
 // CORVANE_WRITE_FIXTURES=1 in the environment it writes the file instead.

@@ -131,34 +131,21 @@ TEST(TopRows, RanksAndMarksAsTheFullTextTableDoes) {
         ASSERT_TRUE(spread) << letter.toStdString();
         ASSERT_EQ(spread->having, having) << letter.toStdString();
         ASSERT_EQ(spread->rows, rows);
-        std::vector<std::optional<LetterCounts::Spread>> known{spread};
         // Without the counts only a letter of settled weight is ranked outside.
-        if (2 * having >= rows)
-            known.push_back(std::nullopt);
-        for (const auto& letterRows : known)
+        const int known = 2 * having >= rows ? 2 : 1;
+        for (int counted = 0; counted < known; ++counted)
             for (int table = 0; table < 2; ++table) {
                 for (const bool near : {false, true}) {
                     for (const int limit : {4, 40}) {
-                        QStringList phrases;
-                        for (const QString& term : terms)
-                            phrases << SessionIndex::phrase(term);
-                        const QString match =
-                            near ? "NEAR(" + phrases.join(' ') + ", 10)" : phrases.join(' ');
-                        const std::string what = match.toStdString() + " on " + tableNames[table] +
-                                                 " limit " + std::to_string(limit) +
-                                                 (letterRows ? " counted" : "");
+                        auto [ask, match, what] = askOf(table, terms, near, limit);
+                        if (counted == 0)
+                            what += " counted";
                         const std::vector<Ranked> want =
                             reference(db, tableNames[table], match, limit);
-                        TopRows::Ask ask;
-                        ask.table = tableNames[table];
-                        ask.stems = table == 1;
-                        ask.terms = terms;
-                        ask.near = near;
-                        ask.limit = limit;
-                        ask.columnWeights = weights;
                         ask.open = QString(SessionHit::markStart);
                         ask.close = QString(SessionHit::markEnd);
-                        ask.letterRows = letterRows;
+                        if (counted == 0)
+                            ask.letterRows = spread;
                         const auto got =
                             TopRows::rows(db, rank, ask,
                                           [&](const QString& others, int n) {
@@ -198,7 +185,7 @@ TEST(TopRows, RanksAndMarksAsTheFullTextTableDoes) {
                             EXPECT_EQ(passage->second.title, want[i].title) << what << " #" << i;
                         }
                         compared += static_cast<int>(want.size());
-                        if (letterRows && !want.empty()) {
+                        if (counted == 0 && !want.empty()) {
                             fewRows = fewRows || (having > 0 && 5 * having < rows);
                             middling = middling || (4 * having > rows && 2 * having < rows);
                         }
