@@ -1,8 +1,10 @@
 // Keystroke to published rows in the command bar's model over the synthetic agent homes of
-// 10,000 and 50,000 sessions (natural vocabulary). BM_TypingAtPace types whole queries key by
-// key at a person's pace (150 to 250 ms apart) without waiting for any result, as a person
-// does; a keystroke whose rows a later one overtook is counted as dropped. Each query class
-// (whole words, prefixes, several words, misspellings, every prefix of several words) is also
+// 10,000 and 50,000 sessions, of both shapes (the second argument: 0 mostly tool output, 1
+// shaped as conversations, whose common words are long). BM_TypingAtPace types whole queries
+// key by key at a person's pace (150 to 250 ms apart) without waiting for any result, as a
+// person does; a keystroke whose rows a later one overtook is counted as dropped, and "behind"
+// counts it too: the time from each key until rows of it or of a later key were shown. Each query
+// class (whole words, prefixes, several words, misspellings, every prefix of several words) is also
 // timed one query at a time. Each is beside its floor: a plain FTS5 MATCH ... LIMIT 40 of the
 // same words over the same table, with no ranking, on a connection of its own; typing is also
 // beside the schema's floor, FTS5's own ranked statements on both tables. Reports
@@ -55,9 +57,20 @@ QStringList everyKey(const QStringList& queries) {
 
 enum class Typed { Plain, Prefix, Several, Misspelt, EveryKey };
 
+// The home of the benchmark's arguments: its sessions and its shape.
+const SyntheticHome& homeOf(const benchmark::State& state) {
+    return SyntheticHome::of(static_cast<int>(state.range(0)),
+                             static_cast<SyntheticHome::Shape>(state.range(1)));
+}
+
+// Every keystroke of typing a home's typed queries out.
+QStringList typedKeys(const SyntheticHome& home) {
+    return everyKey(SyntheticQueries::of(home).typed);
+}
+
 // The queries of a class, or every keystroke of typing the several-word queries out.
-QStringList queries(int size, Typed typed) {
-    const SyntheticQueries q = SyntheticQueries::of(SyntheticHome::of(size));
+QStringList queries(const SyntheticHome& home, Typed typed) {
+    const SyntheticQueries q = SyntheticQueries::of(home);
     switch (typed) {
     case Typed::Plain:
         return q.plain;
@@ -87,12 +100,12 @@ void percentiles(benchmark::State& state, std::vector<double> times, const char*
 }
 
 void keystrokes(benchmark::State& state, Typed typed) {
-    const int size = static_cast<int>(state.range(0));
-    SessionIndex& index = SyntheticHome::of(size).index();
+    const SyntheticHome& home = homeOf(state);
+    SessionIndex& index = home.index();
     CommandBarModel model(index, false, quiet());
     bool published = false;
     QObject::connect(&model, &CommandBarModel::rowsChanged, [&] { published = true; });
-    const QStringList typedQueries = queries(size, typed);
+    const QStringList typedQueries = queries(home, typed);
     std::vector<double> times;
     std::size_t rows = 0;
     for (auto _ : state) {
@@ -123,9 +136,9 @@ QString everyPrefix(const QString& query) {
 
 // The floor: a plain FTS5 query for the same words (each a prefix, all of them) over the exact
 // table, the first 40 rows in row order, unranked, on a connection of its own.
-std::vector<double> plainMatches(int size, const QStringList& typedQueries) {
+std::vector<double> plainMatches(const SyntheticHome& home, const QStringList& typedQueries) {
     SqlDatabase db;
-    db.open(QFile::encodeName(SyntheticHome::of(size).indexPath()), SQLITE_OPEN_READONLY);
+    db.open(QFile::encodeName(home.indexPath()), SQLITE_OPEN_READONLY);
     std::vector<double> times;
     for (const QString& query : typedQueries) {
         const QString match = everyPrefix(query);
@@ -145,15 +158,21 @@ std::vector<double> plainMatches(int size, const QStringList& typedQueries) {
 }
 
 void plainFloor(benchmark::State& state, Typed typed) {
-    const int size = static_cast<int>(state.range(0));
-    SyntheticHome::of(size).index();
-    const QStringList typedQueries = queries(size, typed);
+    const SyntheticHome& home = homeOf(state);
+    home.index();
+    const QStringList typedQueries = queries(home, typed);
     std::vector<double> times;
     for (auto _ : state) {
-        const auto once = plainMatches(size, typedQueries);
+        const auto once = plainMatches(home, typedQueries);
         times.insert(times.end(), once.begin(), once.end());
     }
     percentiles(state, times);
+}
+
+// Whether the key's last word is one letter typed after other words.
+bool afterWords(const QString& key) {
+    const QStringList words = SessionIndex::searchTerms(key);
+    return words.size() >= 2 && words.back().size() == 1 && key.back().isLetterOrNumber();
 }
 
 // Types each query key by key, 150 to 250 ms apart (the same gaps every run), never waiting for
@@ -162,11 +181,12 @@ void plainFloor(benchmark::State& state, Typed typed) {
 // dropped, and "behind" is, for every keystroke, the time until rows of it or of a later key
 // were shown: how long the bar lagged the typing.
 void BM_TypingAtPace(benchmark::State& state) {
-    const int size = static_cast<int>(state.range(0));
-    SessionIndex& index = SyntheticHome::of(size).index();
-    const QStringList keys = everyKey(SyntheticQueries::of(SyntheticHome::of(size)).typed);
-    std::vector<double> shownTimes, behindTimes;
-    std::size_t dropped = 0, rows = 0, typedKeys = 0;
+    const SyntheticHome& home = homeOf(state);
+    SessionIndex& index = home.index();
+    const QStringList keys = typedKeys(home);
+    std::vector<double> shownTimes, behindTimes, letterBehind;
+    std::vector<std::pair<double, QString>> behindKeys;
+    std::size_t dropped = 0, rows = 0, keysTyped = 0;
     for (auto _ : state) {
         CommandBarModel model(index, false, quiet());
         std::mt19937 random(7);
@@ -209,25 +229,35 @@ void BM_TypingAtPace(benchmark::State& state) {
             } else {
                 ++dropped;
             }
-            if (firstLater >= 0)
+            if (firstLater >= 0) {
                 behindTimes.push_back(firstLater - typedAt[i]);
+                behindKeys.emplace_back(behindTimes.back(), keys[i]);
+                if (afterWords(keys[i]))
+                    letterBehind.push_back(behindTimes.back());
+            }
         }
-        typedKeys += keys.size();
+        keysTyped += keys.size();
     }
-    percentiles(state, shownTimes);
+    percentiles(state, shownTimes, "shown_");
     percentiles(state, behindTimes, "behind_");
-    state.counters["dropped"] = double(dropped) / double(typedKeys);
-    state.counters["keys"] = double(typedKeys);
+    // The keys of one letter after other words, the class that lagged most.
+    percentiles(state, letterBehind, "letter_behind_");
+    std::sort(behindKeys.rbegin(), behindKeys.rend());
+    for (std::size_t i = 0; i < 5 && i < behindKeys.size(); ++i)
+        fprintf(stderr, "%8.1f ms behind  \"%s\"\n", behindKeys[i].first,
+                qPrintable(behindKeys[i].second));
+    state.counters["dropped"] = double(dropped) / double(keysTyped);
+    state.counters["keys"] = double(keysTyped);
     state.counters["rows"] = double(rows) / double(std::max<std::size_t>(1, shownTimes.size()));
 }
 
 void BM_TypingAtPaceFloor(benchmark::State& state) {
-    const int size = static_cast<int>(state.range(0));
-    SyntheticHome::of(size).index();
-    const QStringList keys = everyKey(SyntheticQueries::of(SyntheticHome::of(size)).typed);
+    const SyntheticHome& home = homeOf(state);
+    home.index();
+    const QStringList keys = typedKeys(home);
     std::vector<double> times;
     for (auto _ : state) {
-        const auto once = plainMatches(size, keys);
+        const auto once = plainMatches(home, keys);
         times.insert(times.end(), once.begin(), once.end());
     }
     percentiles(state, times);
@@ -237,14 +267,14 @@ void BM_TypingAtPaceFloor(benchmark::State& state) {
 // them) on each of the index's two tables side by side, the stock bm25 with the search's column
 // weights, as many rows as a search takes from each. It has no near pass and marks no passages.
 void BM_TypingAtPaceSchemaFloor(benchmark::State& state) {
-    const int size = static_cast<int>(state.range(0));
-    SyntheticHome::of(size).index();
-    const QStringList keys = everyKey(SyntheticQueries::of(SyntheticHome::of(size)).typed);
+    const SyntheticHome& home = homeOf(state);
+    home.index();
+    const QStringList keys = typedKeys(home);
     std::vector<double> times;
     for (auto _ : state) {
         std::array<SqlDatabase, 2> dbs;
         for (SqlDatabase& db : dbs)
-            db.open(QFile::encodeName(SyntheticHome::of(size).indexPath()), SQLITE_OPEN_READONLY);
+            db.open(QFile::encodeName(home.indexPath()), SQLITE_OPEN_READONLY);
         for (const QString& key : keys) {
             const QString match = everyPrefix(key);
             if (match.isEmpty())
@@ -271,8 +301,16 @@ void BM_TypingAtPaceSchemaFloor(benchmark::State& state) {
     percentiles(state, times);
 }
 
+// Both homes of each size.
+void homes(benchmark::internal::Benchmark* benchmark) {
+    for (const int shape : {0, 1})
+        for (const int size : {10000, 50000})
+            benchmark->Args({size, shape});
+    benchmark->ArgNames({"sessions", "shape"});
+}
+
 void sizes(benchmark::internal::Benchmark* benchmark) {
-    benchmark->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark->Apply(homes)->Unit(benchmark::kMillisecond)->Iterations(3);
 }
 
 #define CLASS(name, typed)                                                                         \
@@ -292,12 +330,12 @@ CLASS(EveryKeyTyped, EveryKey)
 #undef CLASS
 
 // Where typing's time goes: every keystroke of the typed queries searched one after another,
-// waiting for each; the ten slowest keys are printed with their times, and the slowest letter
-// alone.
+// waiting for each; the ten slowest keys are printed with their times, the slowest letter alone
+// and the five slowest letters after other words, whose times are reported apart too.
 void BM_SlowestTypedKeys(benchmark::State& state) {
-    const int size = static_cast<int>(state.range(0));
-    SessionIndex& index = SyntheticHome::of(size).index();
-    const QStringList keys = everyKey(SyntheticQueries::of(SyntheticHome::of(size)).typed);
+    const SyntheticHome& home = homeOf(state);
+    SessionIndex& index = home.index();
+    const QStringList keys = typedKeys(home);
     std::vector<std::pair<double, QString>> times;
     for (auto _ : state) {
         for (const QString& key : keys) {
@@ -308,10 +346,15 @@ void BM_SlowestTypedKeys(benchmark::State& state) {
             times.emplace_back(double(clock.nsecsElapsed()) / 1e6, key);
         }
     }
-    std::vector<double> all;
-    for (const auto& [ms, key] : times)
+    std::vector<double> all, letters;
+    for (const auto& [ms, key] : times) {
         all.push_back(ms);
+        if (afterWords(key))
+            letters.push_back(ms);
+    }
     percentiles(state, all);
+    // The keys of one letter after other words, the class that lagged most.
+    percentiles(state, letters, "letter_");
     std::sort(times.rbegin(), times.rend());
     for (std::size_t i = 0; i < 10 && i < times.size(); ++i)
         fprintf(stderr, "%8.1f ms  \"%s\"\n", times[i].first, qPrintable(times[i].second));
@@ -321,16 +364,15 @@ void BM_SlowestTypedKeys(benchmark::State& state) {
     if (letter != times.end())
         fprintf(stderr, "%8.1f ms  \"%s\" (the slowest letter alone)\n", letter->first,
                 qPrintable(letter->second));
+    for (int shown = 0; const auto& [ms, key] : times)
+        if (afterWords(key) && shown++ < 5)
+            fprintf(stderr, "%8.1f ms  \"%s\" (a letter after words)\n", ms, qPrintable(key));
 }
 
-BENCHMARK(BM_TypingAtPace)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TypingAtPace)->Apply(homes)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TypingAtPaceFloor)->Apply(sizes);
 BENCHMARK(BM_TypingAtPaceSchemaFloor)->Apply(sizes);
-BENCHMARK(BM_SlowestTypedKeys)
-    ->Arg(10000)
-    ->Arg(50000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK(BM_SlowestTypedKeys)->Apply(homes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -17,9 +17,52 @@
 
 namespace {
 
-// The words of natural text: the function words every text is full of first, then the
-// dictionary's plain lower-case words, shorter ones tending to come earlier, as in real use.
-QStringList naturalWords(std::mt19937& random) {
+// The words of conversations about code after the function words, roughly commonest first: long
+// words among them, as people and agents write them, so that some are in most sessions.
+const char* const conversationWords[] = {
+    "file",        "function",   "change",     "update",    "build",     "line",
+    "value",       "return",     "type",       "name",      "data",      "command",
+    "output",      "issue",      "version",    "branch",    "commit",    "release",
+    "upstream",    "missing",    "remove",     "module",    "config",    "path",
+    "server",      "request",    "string",     "method",    "class",     "default",
+    "option",      "result",     "working",    "because",   "instead",   "already",
+    "before",      "after",      "still",      "different", "project",   "package",
+    "install",     "import",     "script",     "directory", "query",     "table",
+    "field",       "message",    "event",      "handler",   "state",     "cache",
+    "memory",      "thread",     "process",    "service",   "client",    "window",
+    "format",      "parse",      "token",      "session",   "support",   "feature",
+    "review",      "merge",      "patch",      "tests",     "failing",   "works",
+    "looks",       "right",      "think",      "first",     "other",     "where",
+    "these",       "about",      "could",      "might",     "actually",  "probably",
+    "call",        "create",     "delete",     "write",     "read",      "open",
+    "start",       "stop",       "time",       "timeout",   "retry",     "again",
+    "problem",     "reason",     "example",    "simple",    "current",   "previous",
+    "following",   "without",    "between",    "through",   "debug",     "warning",
+    "failed",      "status",     "source",     "target",    "deploy",    "environment",
+    "variable",    "settings",   "schema",     "migration", "database",  "record",
+    "array",       "number",     "count",      "length",    "limit",     "route",
+    "endpoint",    "header",     "component",  "render",    "model",     "interface",
+    "expected",    "actual",     "correct",    "broken",    "added",     "removed",
+    "changed",     "updated",    "fixed",      "refactor",  "rename",    "replace",
+    "handle",      "allow",      "prevent",    "ensure",    "verify",    "compare",
+    "match",       "search",     "filter",     "order",     "select",    "insert",
+    "library",     "dependency", "compile",    "compiler",  "pointer",   "buffer",
+    "socket",      "signal",     "callback",   "promise",   "async",     "await",
+    "exception",   "stack",      "trace",      "logging",   "metrics",   "benchmark",
+    "performance", "latency",    "throughput", "parallel",  "sequence",  "batch",
+    "worker",      "queue",      "schedule",   "cluster",   "replica",   "backup",
+    "restore",     "snapshot",   "archive",    "network",   "proxy",     "certificate",
+    "password",    "account",    "permission", "access",    "security",  "validation",
+    "sanitize",    "escape",     "encoding",   "unicode",   "locale",    "template",
+    "generate",    "generator",  "plugin",     "extension", "upgrade",   "downgrade",
+    "pinned",      "lockfile",   "workspace",  "monorepo",  "pipeline",  "workflow",
+    "artifact",    "coverage",   "fixture",    "mocking",   "assertion", "regression",
+};
+
+// The words of natural text: the function words every text is full of first, then (for
+// conversations) the words of conversations about code, then the dictionary's plain lower-case
+// words, shorter ones tending to come earlier, as in real use.
+QStringList naturalWords(std::mt19937& random, SyntheticHome::Shape shape) {
     static const char* common[] = {
         "the",  "to",    "and",  "a",    "of",    "in",    "is",     "it",    "that",  "for",
         "you",  "this",  "on",   "with", "be",    "i",     "not",    "we",    "are",   "can",
@@ -29,10 +72,23 @@ QStringList naturalWords(std::mt19937& random) {
         "then", "make",  "see",  "need", "let",   "fix",   "me",     "check", "would", "was"};
     QStringList words;
     QSet<QString> seen;
-    for (const char* word : common) {
-        words << QString::fromLatin1(word);
-        seen.insert(words.back());
+    auto add = [&words, &seen](const char* word) {
+        if (!seen.contains(QString::fromLatin1(word))) {
+            words << QString::fromLatin1(word);
+            seen.insert(words.back());
+        }
+    };
+    // In conversations about code the commonest of its words come among the function words.
+    const std::size_t interleaved = shape == SyntheticHome::Shape::Conversation ? 20 : 0;
+    for (std::size_t i = 0; i < std::size(common); ++i) {
+        add(common[i]);
+        if (i + 1 == interleaved)
+            for (std::size_t j = 0; j < interleaved; ++j)
+                add(conversationWords[j]);
     }
+    if (shape == SyntheticHome::Shape::Conversation)
+        for (const char* word : conversationWords)
+            add(word);
     QFile file(QStringLiteral("/usr/share/dict/words"));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("the benchmarks' vocabulary is /usr/share/dict/words (Debian's wamerican)");
@@ -52,10 +108,23 @@ QStringList naturalWords(std::mt19937& random) {
     return words.mid(0, 52000);
 }
 
+// How long a shape's turns are, in words, and its tools' output, in bytes on average.
+struct Lengths {
+    int prompt, reply, toolOutput;
+};
+Lengths lengthsOf(SyntheticHome::Shape shape) {
+    return shape == SyntheticHome::Shape::Conversation ? Lengths{35, 120, 11500}
+                                                       : Lengths{30, 90, 12000};
+}
+
+// The words of the first ranks are counted by session, to tell which are common.
+constexpr int countedRanks = 4000;
+
 class Generator {
 public:
-    explicit Generator(unsigned seed) : random_(seed) {
-        vocabulary = naturalWords(random_);
+    Generator(unsigned seed, SyntheticHome::Shape shape)
+        : random_(seed), lengths_(lengthsOf(shape)) {
+        vocabulary = naturalWords(random_, shape);
         for (const QString& word : vocabulary)
             utf8_.push_back(word.toUtf8());
         // Zipf's law (with Mandelbrot's offset): the word of rank r is used in proportion to
@@ -71,13 +140,24 @@ public:
                            QByteArray::number(number(0, 99)) + ' ';
             output_ += "\\n";
         }
+        sessionsOf_.assign(countedRanks, 0);
+        lastSession_.assign(countedRanks, -1);
     }
 
     const QByteArray& word() {
         const double u = std::uniform_real_distribution<double>(0, cumulative_.back())(random_);
         const auto at = std::upper_bound(cumulative_.begin(), cumulative_.end(), u);
-        return utf8_[std::min<std::size_t>(at - cumulative_.begin(), utf8_.size() - 1)];
+        const std::size_t rank = std::min<std::size_t>(at - cumulative_.begin(), utf8_.size() - 1);
+        if (rank < countedRanks && lastSession_[rank] != session_) {
+            lastSession_[rank] = session_;
+            ++sessionsOf_[rank];
+        }
+        return utf8_[rank];
     }
+    // The words written from here on are the session's.
+    void beginSession(int session) { session_ = session; }
+    // In how many sessions the word of each counted rank was written.
+    const std::vector<int>& sessionsOfRanks() const { return sessionsOf_; }
     QByteArray sentence(int words) {
         QByteArray out;
         for (int i = 0; i < words; ++i) {
@@ -93,7 +173,7 @@ public:
     }
     // A tool's output as a JSON string body: mostly a few kilobytes, now and then far more.
     QByteArray toolOutput() {
-        std::exponential_distribution<double> e(1.0 / 12000.0);
+        std::exponential_distribution<double> e(1.0 / lengths_.toolOutput);
         const int length = std::min(static_cast<int>(e(random_)) + 200, 200000);
         const int from = number(0, static_cast<int>(output_.size()) - length - 1);
         QByteArray out = output_.mid(from, length);
@@ -113,10 +193,16 @@ public:
         return out;
     }
 
+    int promptWords() const { return lengths_.prompt; }
+    int replyWords() const { return lengths_.reply; }
+
     QStringList vocabulary; // most frequent first
 
 private:
     std::mt19937 random_;
+    Lengths lengths_;
+    std::vector<int> sessionsOf_, lastSession_;
+    int session_ = -1;
     std::vector<QByteArray> utf8_;
     std::vector<double> cumulative_;
     QByteArray output_;
@@ -163,7 +249,8 @@ QByteArray claude(Generator& g, int s, const QByteArray& id, const QByteArray& c
     for (int t = 0; t < turns; ++t) {
         if (t % 2 == 0) {
             line("user",
-                 R"({"role":"user","content":[{"type":"text","text":")" + g.sentence(30) + "\"}]}",
+                 R"({"role":"user","content":[{"type":"text","text":")" +
+                     g.sentence(g.promptWords()) + "\"}]}",
                  t);
             continue;
         }
@@ -175,7 +262,7 @@ QByteArray claude(Generator& g, int s, const QByteArray& id, const QByteArray& c
             R"(,"service_tier":"standard"})";
         line("assistant",
              R"({"id":"msg_)" + g.id() + R"(","type":"message","role":"assistant","model":")" +
-                 model + R"(","content":[{"type":"text","text":")" + g.sentence(90) +
+                 model + R"(","content":[{"type":"text","text":")" + g.sentence(g.replyWords()) +
                  R"("}],"stop_reason":null,"stop_sequence":null,)" + usage + "}",
              t);
         if (huge && t == 1) {
@@ -211,7 +298,7 @@ QByteArray codex(Generator& g, int s, const QByteArray& id, const QByteArray& cw
         g.id() + R"(","branch":"main"}}})" + "\n";
     for (int t = 0; t < turns; ++t) {
         const bool user = t % 2 == 0;
-        const QByteArray text = g.sentence(user ? 30 : 90);
+        const QByteArray text = g.sentence(user ? g.promptWords() : g.replyWords());
         if (t == 0)
             first = text;
         if (user)
@@ -267,7 +354,9 @@ QByteArray pi(Generator& g, int s, const QByteArray& id, const QByteArray& cwd, 
         const bool user = t % 2 == 0;
         message(
             user ? "user" : "assistant",
-            R"([{"type":"text","text":")" + g.sentence(user ? 30 : 90) + "\"}]", t,
+            R"([{"type":"text","text":")" + g.sentence(user ? g.promptWords() : g.replyWords()) +
+                "\"}]",
+            t,
             user ? QByteArray()
                  : QByteArray(R"(,"api":"anthropic-messages","provider":"anthropic","model":")") +
                        model + R"(","usage":{"input":)" + QByteArray::number(g.number(4, 900)) +
@@ -292,19 +381,27 @@ QByteArray pi(Generator& g, int s, const QByteArray& id, const QByteArray& cwd, 
     return bytes;
 }
 
-SyntheticHome generate(int size) {
+SyntheticHome generate(int size, SyntheticHome::Shape shape) {
     SyntheticHome home;
     // Named after the vocabulary, so that a home of an older generator is never taken for one.
-    home.path = QDir::tempPath() + "/corvane-index-bench-natural-" + QString::number(size);
+    home.path = QDir::tempPath() + "/corvane-index-bench-" + SyntheticHome::nameOf(shape) + "-" +
+                QString::number(size);
+    home.shape = shape;
     home.sessions = size;
-    Generator g(42 + static_cast<unsigned>(size));
+    Generator g(42 + static_cast<unsigned>(size), shape);
     home.vocabulary = g.vocabulary;
+    // The transcripts' bytes, then the common words (a home made before they were kept is made
+    // again, the same).
     const QString done = home.path + "/.generated";
     if (QFile::exists(done)) {
         QFile f(done);
         f.open(QIODevice::ReadOnly);
-        home.transcriptBytes = f.readAll().toLongLong();
-        return home;
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        if (lines.size() >= 2 && !lines[1].isEmpty()) {
+            home.transcriptBytes = lines[0].toLongLong();
+            home.common = QString::fromUtf8(lines[1]).split(' ');
+            return home;
+        }
     }
     QDir(home.path).removeRecursively();
     const QByteArray big =
@@ -330,6 +427,7 @@ SyntheticHome generate(int size) {
          "INTEGER, data TEXT); CREATE INDEX part_session ON part(session_id); BEGIN");
 
     for (int s = 0; s < size; ++s) {
+        g.beginSession(s);
         const int kind = s % 20; // 8 Claude, 5 Codex, 3 OpenCode, 4 Pi in every 20
         const QByteArray id =
             QString("%1-%2").arg(s, 6, 10, QChar('0')).arg(g.number(1000, 9999)).toUtf8();
@@ -376,7 +474,7 @@ SyntheticHome generate(int size) {
                                QByteArray::number(g.number(10, 2000)) + "}}";
                 exec(openDb, "INSERT INTO message VALUES(" + quoted(m) + "," + quoted(id) + "," +
                                  QByteArray::number(t) + "," + quoted(data) + ")");
-                const QByteArray text = g.sentence(user ? 30 : 90);
+                const QByteArray text = g.sentence(user ? g.promptWords() : g.replyWords());
                 const QByteArray part = R"({"type":"text","text":")" + text + "\"}";
                 exec(openDb, "INSERT INTO part VALUES(" + quoted(m + "p") + "," + quoted(m) + "," +
                                  quoted(id) + "," + QByteArray::number(t) + "," + quoted(part) +
@@ -408,18 +506,28 @@ SyntheticHome generate(int size) {
     exec(openDb, "COMMIT");
     sqlite3_close(codexDb);
     sqlite3_close(openDb);
-    writeFile(done, QByteArray::number(home.transcriptBytes));
+    const std::vector<int>& sessionsOf = g.sessionsOfRanks();
+    for (std::size_t rank = 0; rank < sessionsOf.size(); ++rank)
+        if (home.vocabulary[static_cast<qsizetype>(rank)].size() >= 5 &&
+            100 * sessionsOf[rank] >= 75 * size && 100 * sessionsOf[rank] <= 85 * size)
+            home.common << home.vocabulary[static_cast<qsizetype>(rank)];
+    writeFile(done,
+              QByteArray::number(home.transcriptBytes) + "\n" + home.common.join(' ').toUtf8());
     return home;
 }
 
 } // namespace
 
-const SyntheticHome& SyntheticHome::of(int sessions) {
-    static std::map<int, SyntheticHome> homes;
-    auto found = homes.find(sessions);
+const SyntheticHome& SyntheticHome::of(int sessions, Shape shape) {
+    static std::map<std::pair<int, Shape>, SyntheticHome> homes;
+    auto found = homes.find({sessions, shape});
     if (found == homes.end())
-        found = homes.emplace(sessions, generate(sessions)).first;
+        found = homes.emplace(std::pair(sessions, shape), generate(sessions, shape)).first;
     return found->second;
+}
+
+const char* SyntheticHome::nameOf(Shape shape) {
+    return shape == Shape::Conversation ? "conversation" : "natural";
 }
 
 QString SyntheticHome::indexPath() const {
@@ -472,6 +580,16 @@ SyntheticQueries SyntheticQueries::of(const SyntheticHome& home) {
         else if (i % 3 == 2)
             phrase += " " + longWord(3000 + i * 1201);
         q.typed << phrase;
+    }
+    // Words in most sessions and then a word, typed letter by letter: the letter after them
+    // matches nearly as many rows as they do.
+    const QStringList& common = home.common;
+    for (qsizetype i = 0; i < std::min<qsizetype>(common.size(), 4); ++i) {
+        const QString next = longWord(200 + static_cast<int>(i) * 173);
+        q.typed << common[i] + " " + next;
+        if (i + 1 < common.size())
+            q.typed << common[i] + " " + common[i + 1] + " " +
+                           longWord(700 + static_cast<int>(i) * 311);
     }
     return q;
 }

@@ -1,6 +1,7 @@
 #include "index/FullTextRank.h"
 
 #include "index/FullTextApi.h"
+#include "index/FullTextPlaces.h"
 #include "index/SqliteVarint.h"
 #include "platform/SqlStatement.h"
 
@@ -113,6 +114,8 @@ void FullTextRank::install(SqlDatabase& db, const char* lengths) {
     revision_ = {-1, -1};
     if (fts5_api* api = FullTextApi::of(db))
         api->xCreateFunction(api, "sessionrank", this, rank, nullptr);
+    // Ranking outside FTS5 reads the places of the rows it ranks.
+    FullTextPlaces::install(db);
 }
 
 void FullTextRank::follow(const std::pair<std::int64_t, std::int64_t>& revision) {
@@ -176,6 +179,24 @@ std::optional<std::int64_t> FullTextRank::settled(int phrases, int i, std::int64
 double FullTextRank::idfOf(std::int64_t rows, std::int64_t hits) {
     const double idf = log((rows - hits + 0.5) / (hits + 0.5));
     return idf <= 0.0 ? floorWeight : idf;
+}
+
+std::optional<double> FullTextRank::averageLengthOf(SqlDatabase& db, const char* table) {
+    SqlStatement q(db, QString("SELECT block FROM %1_data WHERE id = 1").arg(table));
+    if (!q.step())
+        return std::nullopt;
+    const QByteArrayView record = q.view(0);
+    const auto* at = reinterpret_cast<const unsigned char*>(record.data());
+    const auto* end = at + record.size();
+    std::uint64_t rows = 0, tokens = 0, value = 0;
+    at = SqliteVarint::read(at, end, rows);
+    while (at < end) {
+        at = SqliteVarint::read(at, end, value);
+        tokens += value;
+    }
+    if (rows == 0)
+        return std::nullopt;
+    return (double)static_cast<sqlite3_int64>(tokens) / (double)static_cast<sqlite3_int64>(rows);
 }
 
 double FullTextRank::share(double idf, double frequency, double length, double averageLength) {

@@ -36,6 +36,9 @@ public:
     static constexpr double floorWeight = 1e-6;
     // A phrase's inverse document frequency, as bm25 works it out: `hits` of the table's `rows`.
     static double idfOf(std::int64_t rows, std::int64_t hits);
+    // The table's average row length as bm25 works it out: its tokens over its rows, from the
+    // totals FTS5 keeps; none when they cannot be read.
+    static std::optional<double> averageLengthOf(SqlDatabase& db, const char* table);
     // One phrase's share of a row's score, as bm25 works it out: the phrase's inverse document
     // frequency, its weighted frequency in the row, the row's length and the table's average.
     static double share(double idf, double frequency, double length, double averageLength);

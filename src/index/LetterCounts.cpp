@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <algorithm>
 #include <bit>
+#include <limits>
 #include <memory>
 #include <sqlite3.h>
 
@@ -331,25 +332,76 @@ char letterOf(char32_t c) {
     return 0;
 }
 
+const RowCounts* Spread::of(std::int64_t row) const {
+    static const RowCounts none{};
+    if (!byRow)
+        return nullptr;
+    return row >= 0 && static_cast<std::size_t>(row) < byRow->size()
+               ? &(*byRow)[static_cast<std::size_t>(row)]
+               : &none;
+}
+
 std::optional<Spread> spreadOf(SqlDatabase& db, char letter) {
-    const int slot = slotOf(static_cast<unsigned char>(letter));
-    if (slot < 0 || !complete(db))
+    const auto records = recordsOf(db);
+    if (!records)
+        return std::nullopt;
+    return spreadOf(*records, letter);
+}
+
+std::optional<Records> recordsOf(SqlDatabase& db) {
+    if (!complete(db))
         return std::nullopt;
     const auto totals = totalsOf(db);
     if (!totals)
         return std::nullopt;
-    Spread out;
+    Records out;
     out.rows = totals->rows;
-    SqlStatement q(db, SqlStatement::kept, "SELECT counts FROM session_letters");
+    out.starts.push_back(0);
+    SqlStatement q(db, SqlStatement::kept, "SELECT id, counts FROM session_letters ORDER BY id");
     while (q.step()) {
-        const auto counts = countsOf(q.view(0), slot);
-        if (!counts)
+        const std::int64_t row = q.integer(0);
+        // Row ids are given in order from 1; one far past them keeps this from holding it.
+        if (row < 0 || row > (1 << 26) || static_cast<std::size_t>(row) + 1 < out.starts.size())
             return std::nullopt;
-        if (std::any_of(counts->begin(), counts->end(), [](std::uint64_t n) { return n > 0; }))
-            ++out.having;
+        // The rows before it without a record begin and end where it begins.
+        out.starts.resize(static_cast<std::size_t>(row) + 1,
+                          static_cast<std::uint32_t>(out.bytes.size()));
+        out.bytes.append(q.view(1));
+        if (static_cast<std::uint64_t>(out.bytes.size()) >
+            std::numeric_limits<std::uint32_t>::max())
+            return std::nullopt;
+        out.starts.push_back(static_cast<std::uint32_t>(out.bytes.size()));
     }
     if (q.failed())
         return std::nullopt;
+    return out;
+}
+
+std::optional<Spread> spreadOf(const Records& records, char letter) {
+    const int slot = slotOf(static_cast<unsigned char>(letter));
+    if (slot < 0)
+        return std::nullopt;
+    Spread out;
+    out.rows = records.rows;
+    auto byRow = std::make_shared<std::vector<RowCounts>>();
+    for (std::size_t row = 0; row + 1 < records.starts.size(); ++row) {
+        const std::uint32_t from = records.starts[row], to = records.starts[row + 1];
+        if (from == to)
+            continue;
+        const auto counts =
+            countsOf(QByteArrayView(records.bytes.constData() + from, to - from), slot);
+        if (!counts)
+            return std::nullopt;
+        if (std::all_of(counts->begin(), counts->end(), [](std::uint64_t n) { return n == 0; }))
+            continue;
+        ++out.having;
+        if (row >= byRow->size())
+            byRow->resize(row + 1, RowCounts{});
+        for (int c = 0; c < columnCount; ++c)
+            (*byRow)[row][static_cast<std::size_t>(c)] =
+                static_cast<std::uint32_t>((*counts)[static_cast<std::size_t>(c)]);
+    }
+    out.byRow = std::move(byRow);
     return out;
 }
 
@@ -366,43 +418,37 @@ std::optional<std::array<std::uint64_t, 4>> rowCounts(SqlDatabase& db, std::int6
 }
 
 std::optional<std::vector<std::pair<std::int64_t, double>>>
-best(SqlDatabase& db, FullTextRank& rank, char letter, const std::vector<double>& columnWeights,
-     int limit) {
-    const int slot = slotOf(static_cast<unsigned char>(letter));
-    if (slot < 0 || !complete(db) || columnWeights.size() < columnCount)
+best(SqlDatabase& db, FullTextRank& rank, const Spread& spread,
+     const std::vector<double>& columnWeights, int limit) {
+    // The letter's weight is its floor only where it begins words in half the rows or more.
+    if (!spread.byRow || columnWeights.size() < columnCount || spread.rows <= 0 ||
+        2 * spread.having < spread.rows)
         return std::nullopt;
     const auto totals = totalsOf(db);
-    if (!totals || totals->rows <= 0)
+    if (!totals || totals->rows != spread.rows)
         return std::nullopt;
     // As bm25 works them out on the statement's first row.
     const double averageLength = (double)totals->tokens / (double)totals->rows;
     rank.expect(totals->rows, totals->rows);
     std::vector<std::pair<double, std::int64_t>> scored;
-    SqlStatement q(db, SqlStatement::kept, "SELECT id, counts FROM session_letters");
-    while (q.step()) {
-        const auto counts = countsOf(q.view(1), slot);
-        if (!counts)
-            return std::nullopt;
+    scored.reserve(static_cast<std::size_t>(spread.having));
+    const std::vector<RowCounts>& byRow = *spread.byRow;
+    for (std::size_t row = 0; row < byRow.size(); ++row) {
+        const RowCounts& counts = byRow[row];
         // FTS5 adds a column's weight for each of its matches, whole numbers all, so exactly.
         double frequency = 0;
         for (int c = 0; c < columnCount; ++c)
             frequency += columnWeights[static_cast<std::size_t>(c)] *
-                         static_cast<double>((*counts)[static_cast<std::size_t>(c)]);
-        if (std::all_of(counts->begin(), counts->end(), [](std::uint64_t n) { return n == 0; }))
+                         static_cast<double>(counts[static_cast<std::size_t>(c)]);
+        if (std::all_of(counts.begin(), counts.end(), [](std::uint32_t n) { return n == 0; }))
             continue;
-        const std::int64_t row = q.integer(0);
-        const int length = rank.lengthOf(row);
+        const int length = rank.lengthOf(static_cast<std::int64_t>(row));
         if (length < 0)
             return std::nullopt;
         scored.emplace_back(-1.0 * (0.0 + FullTextRank::share(FullTextRank::floorWeight, frequency,
                                                               (double)length, averageLength)),
-                            row);
+                            static_cast<std::int64_t>(row));
     }
-    if (q.failed())
-        return std::nullopt;
-    // The letter's weight is its floor only where it begins words in half the rows or more.
-    if (2 * static_cast<std::int64_t>(scored.size()) < totals->rows)
-        return std::nullopt;
     const std::size_t keep = std::min(scored.size(), static_cast<std::size_t>(std::max(limit, 0)));
     std::partial_sort(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(keep),
                       scored.end());

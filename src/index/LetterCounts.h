@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -44,12 +46,31 @@ int fill(SqlDatabase& db, int most, std::int64_t& after);
 // The letter as a query token: a lower-case ASCII letter or a digit; 0 for anything else.
 char letterOf(char32_t c);
 
-// Of the table's rows, those in which some token begins with the letter; none when incomplete.
+// A row's tokens beginning with the letter, in each column.
+using RowCounts = std::array<std::uint32_t, 4>;
+
+// Of the table's rows, those in which some token begins with the letter, and each row's counts
+// of it by row id, read in the same pass; none when incomplete or a record is damaged.
 struct Spread {
     std::int64_t rows = 0;
     std::int64_t having = 0;
+    std::shared_ptr<const std::vector<RowCounts>> byRow;
+    // The row's counts, none for a row without; null when they were not read.
+    const RowCounts* of(std::int64_t row) const;
 };
 std::optional<Spread> spreadOf(SqlDatabase& db, char letter);
+
+// Every row's counts as the table keeps them, read in one pass, for the spread of each letter
+// asked after it to be found without reading the table again (some 85 bytes a row).
+struct Records {
+    std::int64_t rows = 0; // the exact table's
+    QByteArray bytes;
+    std::vector<std::uint32_t> starts; // by row id: where its record begins, and the next ends
+};
+// None when the counts are incomplete.
+std::optional<Records> recordsOf(SqlDatabase& db);
+// None when a record is damaged.
+std::optional<Spread> spreadOf(const Records& records, char letter);
 
 // The row's tokens beginning with the letter, in each column; none when the row has no counts
 // or its record is damaged.
@@ -57,11 +78,11 @@ std::optional<std::array<std::uint64_t, 4>> rowCounts(SqlDatabase& db, std::int6
                                                       char letter);
 
 // The best `limit` rows of the table's statement for the letter's prefix, best first, ranked by
-// bm25 with these column weights as `rank` scores a row, ties in row order: (row, rank). Only
-// for a letter in half the rows or more, whose weight bm25 sets to its floor. None when the
-// counts are incomplete, the letter is rarer, or a row's length is not known.
+// bm25 with these column weights as `rank` scores a row, ties in row order: (row, rank), from
+// the letter's spread. Only for a letter in half the rows or more, whose weight bm25 sets to its
+// floor. None when the letter is rarer, or a row's length is not known.
 std::optional<std::vector<std::pair<std::int64_t, double>>>
-best(SqlDatabase& db, FullTextRank& rank, char letter, const std::vector<double>& columnWeights,
-     int limit);
+best(SqlDatabase& db, FullTextRank& rank, const Spread& spread,
+     const std::vector<double>& columnWeights, int limit);
 
 } // namespace LetterCounts

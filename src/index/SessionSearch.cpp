@@ -1,5 +1,6 @@
 #include "index/SessionSearch.h"
 
+#include "index/CommonRows.h"
 #include "index/Graphemes.h"
 #include "index/IndexSchema.h"
 #include "index/LetterCounts.h"
@@ -262,6 +263,12 @@ void SessionSearch::rank(std::map<QString, Ranked>& ranked, const std::vector<Pa
             const int table = static_cast<int>(i % tableCount);
             rank.follow(revision);
             if (const auto& ask = outside[i]) {
+                auto over = [overtaken] {
+                    return overtaken && *overtaken && (*overtaken)();
+                };
+                if (const auto best = CommonRows::rows(db, rank, *ask, over))
+                    if (auto rows = sessionRowsOf(db, *best))
+                        return rows;
                 const std::vector<std::int64_t>& known = atLeast[i];
                 rank.knowAtLeast({known.begin(), known.end() - 1});
                 auto rows = TopRows::rows(
@@ -269,7 +276,7 @@ void SessionSearch::rank(std::map<QString, Ranked>& ranked, const std::vector<Pa
                     [&db, table](const QString& match, int rows) {
                         return rowsOf(db, table, match, rows);
                     },
-                    [overtaken] { return overtaken && *overtaken && (*overtaken)(); });
+                    over);
                 rank.knowAtLeast({});
                 if (rows)
                     return rows;
@@ -332,17 +339,24 @@ void SessionSearch::rank(std::map<QString, Ranked>& ranked, const std::vector<Pa
 
 std::optional<std::vector<SearchPasses::Row>> SessionSearch::rowsOfLetter(const QString& letter,
                                                                           int limit) {
-    const auto best =
-        LetterCounts::best(store_.db(), store_.rank(),
-                           LetterCounts::letterOf(letter.front().unicode()), columnWeights, limit);
+    const auto spread = spreadOf(letter);
+    if (!spread)
+        return std::nullopt;
+    const auto best = LetterCounts::best(store_.db(), store_.rank(), *spread, columnWeights, limit);
     if (!best)
         return std::nullopt;
+    return sessionRowsOf(store_.db(), *best);
+}
+
+std::optional<std::vector<SearchPasses::Row>>
+SessionSearch::sessionRowsOf(SqlDatabase& db,
+                             const std::vector<std::pair<std::int64_t, double>>& ranked) {
     std::vector<SearchPasses::Row> rows;
-    rows.reserve(best->size());
+    rows.reserve(ranked.size());
     static const QByteArray sql =
         QString("SELECT %1, s.picks FROM sessions s WHERE s.id = ?").arg(sessionColumns).toUtf8();
-    for (const auto& [row, rank] : *best) {
-        SqlStatement q(store_.db(), SqlStatement::kept, sql.constData(), {row});
+    for (const auto& [row, rank] : ranked) {
+        SqlStatement q(db, SqlStatement::kept, sql.constData(), {row});
         if (q.step())
             rows.push_back({readSession(q), q.integer(13), rank});
         else if (q.failed())
@@ -353,12 +367,16 @@ std::optional<std::vector<SearchPasses::Row>> SessionSearch::rowsOfLetter(const 
 
 std::optional<LetterCounts::Spread> SessionSearch::spreadOf(const QString& letter) {
     const char l = LetterCounts::letterOf(letter.front().unicode());
-    if (const auto found = spreads_.find(l); found != spreads_.end())
-        return found->second;
-    auto spread = LetterCounts::spreadOf(store_.db(), l);
+    if (spread_ && spread_->first == l)
+        return spread_->second;
     // Counts still being filled answer later; only what they gave is kept.
+    if (!letters_)
+        letters_ = LetterCounts::recordsOf(store_.db());
+    if (!letters_)
+        return std::nullopt;
+    auto spread = LetterCounts::spreadOf(*letters_, l);
     if (spread)
-        spreads_.emplace(l, *spread);
+        spread_.emplace(l, *spread);
     return spread;
 }
 
@@ -536,7 +554,8 @@ std::vector<SessionHit> SessionSearch::search(const QString& query, int limit, c
         passes_.follow(revision);
         if (revision != revision_) {
             letterRows_.clear();
-            spreads_.clear();
+            spread_.reset();
+            letters_.reset();
         }
         revision_ = revision;
         std::map<QString, Ranked> ranked;

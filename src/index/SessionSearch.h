@@ -64,10 +64,14 @@ private:
     // The best rows of the exact table for one letter alone, from the rows' counts of it; none
     // where they cannot answer.
     std::optional<std::vector<SearchPasses::Row>> rowsOfLetter(const QString& letter, int limit);
+    // The sessions of these rows of a statement, with their ranks, in the same order.
+    static std::optional<std::vector<SearchPasses::Row>>
+    sessionRowsOf(SqlDatabase& db, const std::vector<std::pair<std::int64_t, double>>& ranked);
     // A lower bound of the rows in which a word begins with this prefix of one letter or two:
     // half the table or more, or -1 when a few quick counts do not show that much.
     std::int64_t rowsAtLeast(const QString& prefix);
-    // A letter's rows from complete counts, read once in the revision; none while incomplete.
+    // A letter's rows and each row's counts of it from complete counts, read once in the
+    // revision; none while incomplete.
     std::optional<LetterCounts::Spread> spreadOf(const QString& letter);
     std::optional<qint64> sessionsHardlyHaving(const QString& term, Corrections corrections);
     QStringList corrected(const QString& term, Corrections corrections);
@@ -91,9 +95,10 @@ private:
     std::pair<std::int64_t, std::int64_t> revision_{-1, -1};
     // rowsAtLeast's answers for the revision.
     std::map<QString, std::int64_t> letterRows_;
-    // The letters' spreads from complete counts in the revision: each read once, for every
-    // statement and the rows' least count alike.
-    std::map<char, LetterCounts::Spread> spreads_;
+    // Every row's letter counts in the revision, and the latest letter's spread from them, for
+    // every statement and the rows' least count alike.
+    std::optional<LetterCounts::Records> letters_;
+    std::optional<std::pair<char, LetterCounts::Spread>> spread_;
     // The running search's; its statements on every connection stop once it answers true.
     const Overtaken* overtaken_ = nullptr;
 };

@@ -1,6 +1,9 @@
 #include "IndexTestKit.h"
 
+#include "index/FullTextSnippet.h"
+#include "index/IndexSchema.h"
 #include "index/SessionIndex.h"
+#include "platform/SqlStatement.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -187,6 +190,62 @@ void storeCorpus(SessionIndex& index) {
     for (const auto& [key, times] : picks)
         for (int i = 0; i < times; ++i)
             index.recordPick(key);
+}
+
+QString zipfIndex(const QStringList& more) {
+    const QString path = TestEnvironment::home() + "/s.db";
+    SessionIndex index(path);
+    std::vector<std::pair<SessionDocument, QString>> all;
+    for (const SessionDocument& d : zipfSessions())
+        all.emplace_back(d, "s");
+    for (qsizetype i = 0; i < more.size(); ++i)
+        all.emplace_back(document("pi", QString("more%1").arg(i), {more[i], "ok"}, 1700000000),
+                         "s");
+    index.apply("pi", std::nullopt, all);
+    return path;
+}
+
+Reading::Reading(const QString& path) {
+    EXPECT_EQ(db.open(QFile::encodeName(path), SQLITE_OPEN_READONLY), SQLITE_OK);
+    IndexSchema::prepare(db);
+    rank.install(db, "sessions_fts");
+    FullTextSnippet::install(db);
+    SqlStatement all(db, "SELECT count(*) FROM sessions_fts_docsize");
+    EXPECT_TRUE(all.step());
+    rows = all.integer(0);
+}
+
+std::vector<std::pair<std::int64_t, double>> rankedRows(SqlDatabase& db, const char* table,
+                                                        const QString& match, int limit) {
+    std::vector<std::pair<std::int64_t, double>> out;
+    SqlStatement q(db,
+                   QString("SELECT rowid, score FROM (SELECT rowid, sessionrank(%1, 10.0, 4.0, "
+                           "3.0, 1.0) AS score FROM %1 WHERE %1 MATCH ? ORDER BY score LIMIT ?) "
+                           "ORDER BY score, rowid")
+                       .arg(table),
+                   {match, std::int64_t(limit)});
+    while (q.step())
+        out.emplace_back(q.integer(0), q.real(1));
+    EXPECT_FALSE(q.failed());
+    return out;
+}
+
+Asked askOf(int table, const QStringList& terms, bool near, int limit) {
+    static const char* const names[] = {"sessions_fts", "sessions_stem"};
+    QStringList phrases;
+    for (const QString& term : terms)
+        phrases << SessionIndex::phrase(term);
+    Asked asked;
+    asked.match = near ? "NEAR(" + phrases.join(' ') + ", 10)" : phrases.join(' ');
+    asked.what =
+        asked.match.toStdString() + " on " + names[table] + " limit " + std::to_string(limit);
+    asked.ask.table = names[table];
+    asked.ask.stems = table == 1;
+    asked.ask.terms = terms;
+    asked.ask.near = near;
+    asked.ask.limit = limit;
+    asked.ask.columnWeights = {10.0, 4.0, 3.0, 1.0};
+    return asked;
 }
 
 void expectFixture(const QString& relative, const QByteArray& actual) {

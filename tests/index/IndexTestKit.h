@@ -1,6 +1,9 @@
 #pragma once
 
+#include "index/FullTextRank.h"
 #include "index/SessionDocument.h"
+#include "index/TopRows.h"
+#include "platform/SqlDatabase.h"
 
 class SessionIndex;
 
@@ -37,6 +40,33 @@ void storeCorpus(SessionIndex& index);
 // A few hundred sessions of natural-ish text: words drawn by rank (Zipf), across scripts, with
 // diacritics, digits and words of several tokens; some long, a few alike to the word (ties).
 std::vector<SessionDocument> zipfSessions();
+// An index under the test's home holding the Zipf sessions and one more session for each text
+// (the prompt, its reply "ok"); its path.
+QString zipfIndex(const QStringList& more);
+
+// A read-only connection to an index file with the search's own functions, as its readers have
+// it, and the exact table's row count.
+struct Reading {
+    explicit Reading(const QString& path);
+    SqlDatabase db;
+    FullTextRank rank;
+    std::int64_t rows = 0;
+};
+
+// FTS5's own best rows of a statement on the table, ranked by bm25 with the search's column
+// weights, ties in row order: (row, rank).
+std::vector<std::pair<std::int64_t, double>> rankedRows(SqlDatabase& db, const char* table,
+                                                        const QString& match, int limit);
+
+// An ask of the terms on one of the index's full-text tables (0 the exact one, 1 the stems),
+// near each other or not, with the search's column weights; beside it the MATCH text that asks
+// FTS5 for the same rows, and a name of both for a failure's message.
+struct Asked {
+    TopRows::Ask ask;
+    QString match;
+    std::string what;
+};
+Asked askOf(int table, const QStringList& terms, bool near, int limit);
 
 // Compares `actual` with a file under tests/fixtures, line by line; with
 // CORVANE_WRITE_FIXTURES=1 in the environment it writes the file instead.

@@ -65,7 +65,7 @@ void expectAsTheTable(const QString& path, const std::string& when) {
         EXPECT_EQ(spread->having, count.integer(0)) << what;
         EXPECT_EQ(spread->rows, all.integer(0)) << what;
         for (const int limit : {4, 40}) {
-            const auto got = LetterCounts::best(db, rank, c.toLatin1(), weights, limit);
+            const auto got = LetterCounts::best(db, rank, *spread, weights, limit);
             if (2 * count.integer(0) < all.integer(0)) {
                 EXPECT_FALSE(got) << what << ": its weight is not the floor";
                 ++rarer;

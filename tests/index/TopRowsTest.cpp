@@ -38,15 +38,8 @@ struct Ranked {
 // FTS5's own answer: the statement's best rows, ties in row order, and their passages.
 std::vector<Ranked> reference(SqlDatabase& db, const char* table, const QString& match, int limit) {
     std::vector<Ranked> out;
-    SqlStatement q(db,
-                   QString("SELECT rowid, score FROM (SELECT rowid, sessionrank(%1, 10.0, 4.0, "
-                           "3.0, 1.0) AS score FROM %1 WHERE %1 MATCH ? ORDER BY score LIMIT ?) "
-                           "ORDER BY score, rowid")
-                       .arg(table),
-                   {match, std::int64_t(limit)});
-    while (q.step())
-        out.push_back({q.integer(0), q.real(1), {}, {}});
-    EXPECT_FALSE(q.failed());
+    for (const auto& [row, rank] : rankedRows(db, table, match, limit))
+        out.push_back({row, rank, {}, {}});
     for (Ranked& r : out) {
         SqlStatement p(db,
                        QString("SELECT sessionsnippet(%1, 1, ?1, ?2, '\u2026', 16, 3), "
@@ -63,20 +56,10 @@ std::vector<Ranked> reference(SqlDatabase& db, const char* table, const QString&
 
 // The Zipf sessions, and a few with words whose first two letters stemming changes.
 QString zipfIndex() {
-    const QString path = TestEnvironment::home() + "/s.db";
-    SessionIndex index(path);
-    std::vector<std::pair<SessionDocument, QString>> all;
-    for (const SessionDocument& d : zipfSessions())
-        all.emplace_back(d, "s");
-    const QStringList apart{"the parser eyed the stream, either way",
-                            "deploy ays and aed to the cache: aim at oil",
-                            "recover oing ied yyed yy in the session",
-                            "eying the thread's eight sessions", "the Eyed Ays restored"};
-    for (qsizetype i = 0; i < apart.size(); ++i)
-        all.emplace_back(document("pi", QString("apart%1").arg(i), {apart[i], "ok"}, 1700000000),
-                         "s");
-    index.apply("pi", std::nullopt, all);
-    return path;
+    return IndexTestKit::zipfIndex({"the parser eyed the stream, either way",
+                                    "deploy ays and aed to the cache: aim at oil",
+                                    "recover oing ied yyed yy in the session",
+                                    "eying the thread's eight sessions", "the Eyed Ays restored"});
 }
 
 } // namespace
@@ -97,15 +80,10 @@ TEST(TopRows, RanksAndMarksAsTheFullTextTableDoes) {
             return all;
         }());
     }
-    SqlDatabase db;
-    ASSERT_EQ(db.open(QFile::encodeName(path), SQLITE_OPEN_READONLY), SQLITE_OK);
-    IndexSchema::prepare(db);
-    FullTextRank rank;
-    rank.install(db, "sessions_fts");
-    FullTextSnippet::install(db);
-    SqlStatement all(db, "SELECT count(*) FROM sessions_fts_docsize");
-    ASSERT_TRUE(all.step());
-    const std::int64_t rows = all.integer(0);
+    Reading reading(path);
+    SqlDatabase& db = reading.db;
+    FullTextRank& rank = reading.rank;
+    const std::int64_t rows = reading.rows;
 
     std::vector<QStringList> queries{{"recover", "s"},
                                      {"parser", "t"},
@@ -153,34 +131,21 @@ TEST(TopRows, RanksAndMarksAsTheFullTextTableDoes) {
         ASSERT_TRUE(spread) << letter.toStdString();
         ASSERT_EQ(spread->having, having) << letter.toStdString();
         ASSERT_EQ(spread->rows, rows);
-        std::vector<std::optional<LetterCounts::Spread>> known{spread};
         // Without the counts only a letter of settled weight is ranked outside.
-        if (2 * having >= rows)
-            known.push_back(std::nullopt);
-        for (const auto& letterRows : known)
+        const int known = 2 * having >= rows ? 2 : 1;
+        for (int counted = 0; counted < known; ++counted)
             for (int table = 0; table < 2; ++table) {
                 for (const bool near : {false, true}) {
                     for (const int limit : {4, 40}) {
-                        QStringList phrases;
-                        for (const QString& term : terms)
-                            phrases << SessionIndex::phrase(term);
-                        const QString match =
-                            near ? "NEAR(" + phrases.join(' ') + ", 10)" : phrases.join(' ');
-                        const std::string what = match.toStdString() + " on " + tableNames[table] +
-                                                 " limit " + std::to_string(limit) +
-                                                 (letterRows ? " counted" : "");
+                        auto [ask, match, what] = askOf(table, terms, near, limit);
+                        if (counted == 0)
+                            what += " counted";
                         const std::vector<Ranked> want =
                             reference(db, tableNames[table], match, limit);
-                        TopRows::Ask ask;
-                        ask.table = tableNames[table];
-                        ask.stems = table == 1;
-                        ask.terms = terms;
-                        ask.near = near;
-                        ask.limit = limit;
-                        ask.columnWeights = weights;
                         ask.open = QString(SessionHit::markStart);
                         ask.close = QString(SessionHit::markEnd);
-                        ask.letterRows = letterRows;
+                        if (counted == 0)
+                            ask.letterRows = spread;
                         const auto got =
                             TopRows::rows(db, rank, ask,
                                           [&](const QString& others, int n) {
@@ -220,7 +185,7 @@ TEST(TopRows, RanksAndMarksAsTheFullTextTableDoes) {
                             EXPECT_EQ(passage->second.title, want[i].title) << what << " #" << i;
                         }
                         compared += static_cast<int>(want.size());
-                        if (letterRows && !want.empty()) {
+                        if (counted == 0 && !want.empty()) {
                             fewRows = fewRows || (having > 0 && 5 * having < rows);
                             middling = middling || (4 * having > rows && 2 * having < rows);
                         }

@@ -1,0 +1,379 @@
+#include "index/CommonRows.h"
+
+#include "index/FullTextPlaces.h"
+#include "index/FullTextRank.h"
+#include "index/FullTextTokens.h"
+#include "index/LetterCounts.h"
+#include "index/RowMatch.h"
+#include "index/SessionIndex.h"
+#include "platform/SqlStatement.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <string_view>
+
+namespace {
+
+using Ranked = std::pair<double, std::int64_t>; // (rank, row): lower is better, ties by row
+
+// Keeps the best `limit` rows, best first.
+class Best {
+public:
+    explicit Best(std::size_t limit) : limit_(limit) {}
+    void offer(double rank, std::int64_t row) {
+        const Ranked ranked{rank, row};
+        if (rows_.size() == limit_ && !(ranked < rows_.back()))
+            return;
+        rows_.insert(std::upper_bound(rows_.begin(), rows_.end(), ranked), ranked);
+        if (rows_.size() > limit_)
+            rows_.pop_back();
+    }
+    bool full() const { return rows_.size() == limit_; }
+    double last() const { return rows_.back().first; }
+    std::vector<std::pair<std::int64_t, double>> rows() const {
+        std::vector<std::pair<std::int64_t, double>> out;
+        for (const auto& [rank, row] : rows_)
+            out.emplace_back(row, rank);
+        return out;
+    }
+
+private:
+    std::size_t limit_;
+    std::vector<Ranked> rows_;
+};
+
+// The counts of each phrase's rows, where each is in half the table's rows or more.
+std::optional<std::vector<std::int64_t>> commonCounts(SqlDatabase& db, const char* table,
+                                                      const QStringList& phrases) {
+    SqlStatement all(db, SqlStatement::kept,
+                     QString("SELECT count(*) FROM %1_docsize").arg(table).toUtf8().constData());
+    if (!all.step())
+        return std::nullopt;
+    const std::int64_t rows = all.integer(0);
+    std::vector<std::int64_t> out;
+    for (const QString& phrase : phrases) {
+        SqlStatement q(
+            db, SqlStatement::kept,
+            QString("SELECT count(*) FROM %1 WHERE %1 MATCH ?").arg(table).toUtf8().constData(),
+            {phrase});
+        if (!q.step() || FullTextRank::idfOf(rows, q.integer(0)) != FullTextRank::floorWeight)
+            return std::nullopt;
+        out.push_back(q.integer(0));
+    }
+    return out;
+}
+
+// bm25 adds a column's weight for each match, whole numbers all, so exactly in any order.
+double frequencyOf(const LetterCounts::RowCounts& counts, const std::vector<double>& weights) {
+    double f = 0;
+    for (std::size_t c = 0; c < counts.size(); ++c)
+        f += weights[c] * static_cast<double>(counts[c]);
+    return f;
+}
+
+struct Scoring {
+    const RowMatch::Query& query;
+    const std::vector<double>& columnWeights;
+    double averageLength = 0;
+};
+
+// The score of a row from the weighted frequency of each phrase, as bm25 adds them.
+double scoreOf(const std::vector<double>& frequencies, const Scoring& scoring, double length) {
+    double score = 0.0;
+    for (const double f : frequencies)
+        score += FullTextRank::share(FullTextRank::floorWeight, f, length, scoring.averageLength);
+    return score;
+}
+
+// What a row's bound works with, its memory kept from one row to the next.
+struct Scratch {
+    std::vector<std::vector<std::int64_t>> places;
+    std::vector<std::vector<std::int32_t>> here;
+    std::vector<std::int32_t> near;
+    std::vector<double> frequencies;
+};
+
+// At most the row's score near each other, from the other words' places and the letter's
+// counts: a match is kept only in a group of every phrase within the distance, so in a column
+// holding them all, and the letter's there lie within that distance of the first word's places.
+double nearBound(const std::vector<std::vector<std::int64_t>>& places,
+                 const LetterCounts::RowCounts& letter, const Scoring& scoring, double length,
+                 Scratch& scratch) {
+    int reach = RowMatch::nearDistance;
+    for (const RowMatch::Phrase& phrase : scoring.query.phrases)
+        reach += static_cast<int>(phrase.tokens.size());
+    std::vector<double>& frequencies = scratch.frequencies;
+    frequencies.assign(places.size() + 1, 0.0);
+    std::vector<std::vector<std::int32_t>>& here = scratch.here;
+    here.resize(places.size());
+    for (int c = 0; c < RowMatch::columnCount; ++c) {
+        const auto column = static_cast<std::size_t>(c);
+        if (letter[column] == 0)
+            continue;
+        bool all = true;
+        for (std::size_t p = 0; p < places.size(); ++p) {
+            here[p].clear();
+            for (const std::int64_t place : places[p])
+                if ((place >> 32) == c)
+                    here[p].push_back(static_cast<std::int32_t>(place & 0xffffffff));
+            all = all && !here[p].empty();
+        }
+        // A place is kept only within reach of a place of each other word.
+        for (std::size_t p = 0; all && p < places.size(); ++p) {
+            std::vector<std::int32_t>& near = scratch.near;
+            near.clear();
+            for (const std::int32_t at : here[p]) {
+                bool each = true;
+                for (std::size_t q = 0; each && q < places.size(); ++q)
+                    each = q == p || std::any_of(here[q].begin(), here[q].end(),
+                                                 [at, reach](std::int32_t other) {
+                                                     return std::abs(other - at) <= reach;
+                                                 });
+                if (each)
+                    near.push_back(at);
+            }
+            std::swap(here[p], near);
+            all = !here[p].empty();
+        }
+        if (!all)
+            continue;
+        // The offsets within reach of the first word's places, each counted once.
+        std::int64_t covered = 0, end = -1;
+        for (const std::int32_t at : here[0]) {
+            const std::int64_t from = std::max<std::int64_t>({0, at - reach, end + 1});
+            const std::int64_t to = std::int64_t(at) + reach;
+            if (to >= from)
+                covered += to - from + 1;
+            end = std::max(end, to);
+        }
+        const double weight = scoring.columnWeights[column];
+        for (std::size_t p = 0; p < places.size(); ++p)
+            frequencies[p] += weight * static_cast<double>(here[p].size());
+        frequencies.back() +=
+            weight * static_cast<double>(std::min<std::int64_t>(letter[column], covered));
+    }
+    return scoreOf(frequencies, scoring, length);
+}
+
+// The letter's phrases on the exact table: the letter alone, and each two-letter prefix of it
+// from the table's prefix index. Together they match every token beginning with the letter but
+// those whose second character is not an ASCII letter or digit.
+QString letterMatch(char letter) {
+    QStringList phrases{QString("\"%1\"").arg(QLatin1Char(letter))};
+    for (const char second : std::string_view("abcdefghijklmnopqrstuvwxyz0123456789"))
+        phrases << "\"" + QString(QLatin1Char(letter)) + QLatin1Char(second) + "\"*";
+    return phrases.join(" OR ");
+}
+
+// A row of the other words and the letter: its bound near each other, and where the other
+// words' places, as the table packed them, lie among those of every candidate.
+struct Candidate {
+    double bound = 0; // a rank: lower is better
+    std::int64_t row = 0;
+    qsizetype from = 0, size = 0;
+};
+
+// Near each other: every row of the other words and the letter is bounded from the other words'
+// places (read from the table's lists) and the letter's counts. The rows are then matched in
+// that order until the top's last outscores the next row's bound: the letter's places come from
+// the exact table's prefix index (the same places on the stem table, whose stems keep a word's
+// first letter) in one pass over its lists for every row that may be matched, since each pass
+// reads them all whatever rows it keeps, and are kept near each other as FTS5 keeps them. A row
+// where they fall short of the letter's count (a token of the letter and a character past ASCII)
+// is tokenized instead.
+std::optional<std::vector<std::pair<std::int64_t, double>>>
+nearRows(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask, const RowMatch::Query& query,
+         const QStringList& others, const LetterCounts::Spread& letter,
+         const std::function<bool()>& stop) {
+    const std::optional<double> averageLength = FullTextRank::averageLengthOf(db, ask.table);
+    if (!averageLength)
+        return std::nullopt;
+    const Scoring scoring{query, ask.columnWeights, *averageLength};
+    const std::size_t otherCount = query.phrases.size() - 1;
+    std::vector<Candidate> candidates;
+    QByteArray packed; // every candidate's places of the other words
+    {
+        Scratch scratch;
+        SqlStatement words(
+            db,
+            QString("SELECT rowid, sessionplaces(%1) FROM %1 WHERE %1 MATCH ? ORDER BY rowid")
+                .arg(ask.table),
+            {others.join(' ')});
+        while (words.step()) {
+            const std::int64_t row = words.integer(0);
+            const LetterCounts::RowCounts& counts = *letter.of(row);
+            if (frequencyOf(counts, ask.columnWeights) == 0)
+                continue; // the letter begins none of the row's tokens
+            const int length = rank.lengthOf(row);
+            const QByteArrayView places = words.view(1);
+            if (length < 0 || !FullTextPlaces::unpack(places, scratch.places) ||
+                scratch.places.size() != otherCount)
+                return std::nullopt;
+            const double bound = nearBound(scratch.places, counts, scoring, length, scratch);
+            if (bound > 0) {
+                candidates.push_back({-1.0 * bound, row, packed.size(), places.size()});
+                packed.append(places);
+            }
+        }
+        if (words.failed() || (stop && stop()))
+            return std::nullopt;
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.bound != b.bound ? a.bound < b.bound : a.row < b.row;
+    });
+    if (candidates.empty())
+        return std::vector<std::pair<std::int64_t, double>>{};
+    // Past this many rows matched, FTS5's statement costs less.
+    const std::size_t most = std::min(candidates.size(), static_cast<std::size_t>(14 * ask.limit));
+    std::map<std::int64_t, std::vector<std::int64_t>> found;
+    {
+        QStringList ids;
+        for (std::size_t i = 0; i < most; ++i)
+            ids << QString::number(candidates[i].row);
+        // The unary + leaves the rows to SQLite: FTS5 would look each one up in every list.
+        SqlStatement read(db,
+                          QString("SELECT rowid, sessionplaces(sessions_fts) FROM sessions_fts "
+                                  "WHERE sessions_fts MATCH ? AND +rowid IN (%1)")
+                              .arg(ids.join(',')),
+                          {letterMatch(query.letter)});
+        std::vector<std::vector<std::int64_t>> lists;
+        while (read.step()) {
+            if (!FullTextPlaces::unpack(read.view(1), lists))
+                return std::nullopt;
+            std::vector<std::int64_t>& places = found[read.integer(0)];
+            for (const auto& list : lists)
+                places.insert(places.end(), list.begin(), list.end());
+            std::sort(places.begin(), places.end());
+        }
+        if (read.failed() || (stop && stop()))
+            return std::nullopt;
+    }
+    const FullTextTokens exact(db, false);
+    const FullTextTokens stemmed(db, true);
+    Best best(static_cast<std::size_t>(ask.limit));
+    std::vector<std::vector<std::int64_t>> lists;
+    for (std::size_t at = 0; at < candidates.size(); ++at) {
+        const Candidate& candidate = candidates[at];
+        // A margin of rounding keeps a tie from being cut.
+        if (best.full() && best.last() < candidate.bound * (1 + 1e-12))
+            break;
+        if (at == most)
+            return std::nullopt;
+        const std::int64_t row = candidate.row;
+        std::vector<std::int64_t> places;
+        if (auto f = found.find(row); f != found.end())
+            places = std::move(f->second);
+        double weighed = 0;
+        for (const std::int64_t place : places)
+            weighed += ask.columnWeights[static_cast<std::size_t>(place >> 32)];
+        int length = rank.lengthOf(row);
+        if (weighed == frequencyOf(*letter.of(row), ask.columnWeights)) {
+            if (!FullTextPlaces::unpack(
+                    QByteArrayView(packed.constData() + candidate.from, candidate.size), lists))
+                return std::nullopt;
+            lists.push_back(std::move(places));
+            if (!RowMatch::nearGroups(lists, query.phrases))
+                continue;
+        } else {
+            auto columns = RowMatch::columnsOf(db, row);
+            if (!columns)
+                return std::nullopt;
+            auto matched =
+                RowMatch::matchRow(exact, ask.stems ? &stemmed : nullptr, query, true, *columns);
+            if (!matched)
+                return std::nullopt;
+            if (!matched->found)
+                continue;
+            lists = std::move(matched->positions);
+            length = matched->length;
+        }
+        std::vector<double> frequencies;
+        for (const auto& list : lists) {
+            double f = 0;
+            for (const std::int64_t place : list)
+                f += ask.columnWeights[static_cast<std::size_t>(place >> 32)];
+            frequencies.push_back(f);
+        }
+        best.offer(-1.0 * scoreOf(frequencies, scoring, length), row);
+    }
+    return best.rows();
+}
+
+} // namespace
+
+namespace CommonRows {
+
+bool allCommon(SqlDatabase& db, const char* table, const QStringList& phrases) {
+    return commonCounts(db, table, phrases).has_value();
+}
+
+std::optional<std::vector<std::pair<std::int64_t, double>>>
+rows(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask,
+     const std::function<bool()>& stop) {
+    if (ask.terms.size() < 2 || ask.limit <= 0 || !ask.letterRows ||
+        ask.columnWeights.size() < RowMatch::columnCount ||
+        std::any_of(ask.columnWeights.begin(), ask.columnWeights.end(),
+                    [](double w) { return !(w > 0.0); }))
+        return std::nullopt;
+    const LetterCounts::Spread& spread = *ask.letterRows;
+    if (!spread.byRow)
+        return std::nullopt;
+    const double letterWeight = FullTextRank::idfOf(spread.rows, spread.having);
+    if (letterWeight != FullTextRank::floorWeight)
+        return std::nullopt;
+    const FullTextTokens tokens(db, ask.stems);
+    if (!tokens.isOpen())
+        return std::nullopt;
+    const std::optional<RowMatch::Query> query = RowMatch::queryOf(tokens, ask.terms);
+    if (!query || !query->letter)
+        return std::nullopt;
+    QStringList others;
+    for (qsizetype i = 0; i + 1 < ask.terms.size(); ++i)
+        others << SessionIndex::phrase(ask.terms[i]);
+    const auto counts = commonCounts(db, ask.table, others);
+    if (!counts)
+        return std::nullopt;
+    rank.expect(spread.rows, spread.rows);
+    if (ask.near)
+        return nearRows(db, rank, ask, *query, others, spread, stop);
+
+    // With all the words: every row of the other words, their score with the letter's share
+    // added last, as bm25 adds its phrases.
+    QStringList weights;
+    for (const double w : ask.columnWeights)
+        weights << QString::number(w, 'f', 1);
+    rank.knowAtLeast(*counts);
+    rank.forgetWeights();
+    Best best(static_cast<std::size_t>(ask.limit));
+    bool failed = false;
+    {
+        SqlStatement q(
+            db,
+            QString("SELECT rowid, sessionrank(%1, %2) FROM %1 WHERE %1 MATCH ? ORDER BY rowid")
+                .arg(ask.table, weights.join(", ")),
+            {others.join(' ')});
+        int read = 0;
+        while (!failed && q.step()) {
+            const std::int64_t row = q.integer(0);
+            const double f = frequencyOf(*spread.of(row), ask.columnWeights);
+            if (f == 0)
+                continue;
+            const int length = rank.lengthOf(row);
+            const auto& held = rank.lastWeights();
+            failed = length < 0 || !held || (++read % 64 == 0 && stop && stop());
+            if (failed)
+                break;
+            double score = -1.0 * q.real(1);
+            score += FullTextRank::share(letterWeight, f, (double)length, held->averageLength);
+            best.offer(-1.0 * score, row);
+        }
+        failed = failed || q.failed();
+    }
+    rank.knowAtLeast({});
+    if (failed)
+        return std::nullopt;
+    return best.rows();
+}
+
+} // namespace CommonRows

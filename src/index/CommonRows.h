@@ -1,0 +1,38 @@
+#pragma once
+
+#include "index/TopRows.h"
+
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class FullTextRank;
+class SqlDatabase;
+
+// The best rows of a full-text statement of words that are each in half the table's rows or
+// more, followed by a letter as common: bm25 gives every phrase its floor weight, so the
+// letter's bound is as large as a row's whole score and no walk down the other words' rows
+// settles, and FTS5 would merge the lists of every word of the letter (on the stem table of
+// every stem) and read all their places. Every row of the other words is scored instead, from
+// their statement without a limit and the rows' letter counts: that is the whole score with all
+// the words. Near each other, it gives a bound of each row's score from the words' places
+// (only those within reach of a place of each other word), and the rows are matched in that order,
+// the letter's places read from the exact table's two-letter prefix lists for a batch of rows at a
+// time, until no row further down can reach the top.
+namespace CommonRows {
+
+// Whether each phrase matches half the table's rows or more.
+bool allCommon(SqlDatabase& db, const char* table, const QStringList& phrases);
+
+// The statement's best rows as (row, rank), best first, ties in row order; none where its words
+// are not all that common, the letter counts are incomplete, too many rows would be read, or
+// `stop` said to stop: the caller runs the statement. `rank` is the connection's.
+std::optional<std::vector<std::pair<std::int64_t, double>>> rows(SqlDatabase& db,
+                                                                 FullTextRank& rank,
+                                                                 const TopRows::Ask& ask,
+                                                                 const std::function<bool()>& stop);
+
+} // namespace CommonRows

@@ -1,0 +1,90 @@
+#include "index/CommonRows.h"
+
+#include "IndexTestKit.h"
+#include "index/FullTextRank.h"
+#include "index/FullTextSnippet.h"
+#include "index/IndexSchema.h"
+#include "index/LetterCounts.h"
+#include "index/SessionHit.h"
+#include "index/SessionIndex.h"
+#include "platform/SqlDatabase.h"
+#include "platform/SqlStatement.h"
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace IndexTestKit;
+
+namespace {
+
+const char* const tableNames[] = {"sessions_fts", "sessions_stem"};
+
+} // namespace
+
+// Words in half the rows or more and a letter as common, with all the words and one word near
+// the letter, on both tables: the rows ranked outside FTS5 are FTS5's, in the same order with
+// the same scores. Some rows hold the letter only in tokens whose second character is past
+// ASCII (not in the two-letter prefix lists), near the word or far from it.
+TEST(CommonRows, RanksAsTheFullTextTableDoes) {
+    const QString path =
+        zipfIndex({"the session s\u00dfo of the parser", "parser t\u00fe\u00fe and session",
+                   "session \u0219tream parser the p\u00f8rt session s\u00dfa",
+                   "a session of the day, parser far from here and then s\u00dfb"});
+    Reading reading(path);
+    SqlDatabase& db = reading.db;
+    FullTextRank& rank = reading.rank;
+    const std::int64_t rows = reading.rows;
+    auto common = [&](const QString& term) {
+        SqlStatement q(db, "SELECT count(*) FROM sessions_fts WHERE sessions_fts MATCH ?",
+                       {SessionIndex::phrase(term)});
+        return q.step() && 2 * q.integer(0) >= rows;
+    };
+    const std::vector<QStringList> queries{
+        {"the", "s"},     {"session", "s"}, {"parser", "t"},        {"the", "p"},
+        {"session", "p"}, {"sess", "t"},    {"the", "session", "s"}};
+    int answered = 0, nearAnswered = 0;
+    for (const QStringList& terms : queries) {
+        for (qsizetype i = 0; i + 1 < terms.size(); ++i)
+            ASSERT_TRUE(common(terms[i])) << terms[i].toStdString();
+        ASSERT_TRUE(common(terms.back())) << terms.back().toStdString();
+        for (int table = 0; table < 2; ++table)
+            for (const bool near : {false, true})
+                for (const int limit : {4, 40}) {
+                    auto [ask, match, what] = askOf(table, terms, near, limit);
+                    ask.letterRows = LetterCounts::spreadOf(
+                        db, LetterCounts::letterOf(terms.back()[0].unicode()));
+                    const auto got = CommonRows::rows(db, rank, ask, {});
+                    ASSERT_TRUE(got) << what;
+                    const auto want = rankedRows(db, tableNames[table], match, limit);
+                    ASSERT_EQ(got->size(), want.size()) << what;
+                    for (std::size_t r = 0; r < want.size(); ++r) {
+                        ASSERT_EQ((*got)[r].first, want[r].first) << what << " #" << r;
+                        EXPECT_NEAR((*got)[r].second, want[r].second,
+                                    1e-12 * std::abs(want[r].second))
+                            << what << " #" << r;
+                    }
+                    ++answered;
+                    nearAnswered += near && !want.empty();
+                }
+    }
+    EXPECT_GT(answered, 0);
+    EXPECT_GT(nearAnswered, 0);
+
+    // A word in fewer than half the rows, or a rarer letter, is not this kind: the walk or
+    // the statement answers.
+    for (const QStringList& terms : std::vector<QStringList>{{"kernel", "s"}, {"the", "k"}}) {
+        ASSERT_FALSE(common(terms.front()) && common(terms.back()))
+            << terms.join(' ').toStdString();
+        TopRows::Ask ask;
+        ask.table = tableNames[0];
+        ask.terms = terms;
+        ask.limit = 40;
+        ask.columnWeights = {10.0, 4.0, 3.0, 1.0};
+        ask.letterRows =
+            LetterCounts::spreadOf(db, LetterCounts::letterOf(terms.back()[0].unicode()));
+        EXPECT_FALSE(CommonRows::rows(db, rank, ask, {})) << terms.join(' ').toStdString();
+    }
+}
