@@ -256,6 +256,78 @@ Frame prepare(const RouteUniforms& r) {
     return f;
 }
 
+Frame still(const Frame& frame) {
+    Frame f = frame;
+    for (Frame::AgentLine& l : f.lines) {
+        l.packets = 0;
+        l.eased = {};
+    }
+    for (Frame::DestinationLine& l : f.destinations) {
+        l.packets = 0;
+        l.eased = {};
+    }
+    return f;
+}
+
+namespace {
+
+// A packet's light along its line falls as exp(-off²) with off its distance along the line times
+// `along`, and across it as glow(d, 2.4): past off or d / 2.4 of 3, both below exp(-9), eight
+// packets together add under a quarter of an 8-bit step.
+Box packetReach(const Frame::Line& l, float eased, float along) {
+    constexpr float tail = 3.0f;
+    constexpr float across = 2.4f * tail;
+    if (l.qx < l.ax)
+        return around(l, across);
+    const float span = std::max(l.qx - l.ax, 1.0f);
+    const float v0 = std::max(eased - tail / along, 0.0f);
+    const float v1 = std::min(eased + tail / along, 1.0f);
+    const float h0 = l.ay + (l.qy - l.ay) * ease(v0);
+    const float h1 = l.ay + (l.qy - l.ay) * ease(v1);
+    // The distance across the line is its height over the curve shrunk by the slope, at most
+    // that of the middle of the line.
+    const float slope = 1.5f * std::abs(l.qy - l.ay) / span;
+    const float high = across * std::sqrt(1.0f + slope * slope);
+    return {l.ax + span * v0 - across, std::min(h0, h1) - high, l.ax + span * v1 + across,
+            std::max(h0, h1) + high};
+}
+
+} // namespace
+
+std::vector<Box> moving(const Frame& f) {
+    std::vector<Box> boxes;
+    for (int i = 0; i < f.agents; ++i) {
+        const Frame::AgentLine& l = f.lines[std::size_t(i)];
+        for (int k = 0; k < l.packets; ++k)
+            boxes.push_back(packetReach(l, l.eased[std::size_t(k)], 14.0f));
+    }
+    for (const Frame::DestinationLine& l : f.destinations)
+        for (int j = 0; j < l.packets; ++j)
+            boxes.push_back(packetReach(l, l.eased[std::size_t(j)], 12.0f));
+    return boxes;
+}
+
+std::vector<Box> changed(const Frame& before, const Frame& after) {
+    std::vector<Box> boxes;
+    const auto line = [&boxes](const Frame::Line& was, const Frame::Line& is, bool differs) {
+        if (differs) {
+            boxes.push_back(was.reach);
+            boxes.push_back(is.reach);
+        }
+    };
+    for (int i = 0; i < after.agents; ++i)
+        line(before.lines[std::size_t(i)], after.lines[std::size_t(i)],
+             before.lines[std::size_t(i)] != after.lines[std::size_t(i)]);
+    for (std::size_t k = 0; k < after.destinations.size(); ++k)
+        line(before.destinations[k], after.destinations[k],
+             before.destinations[k] != after.destinations[k]);
+    line(before.alternativeLine, after.alternativeLine,
+         before.alternative != after.alternative ||
+             before.alternativeWeight != after.alternativeWeight ||
+             before.alternativeLine != after.alternativeLine);
+    return boxes;
+}
+
 std::array<float, 4> shade(const Frame& f, float x, float y, bool cull) {
     auto cover = [&f](float d, float w) {
         return 1.0f - S(w / 2.0f - f.px, w / 2.0f + f.px, d);
