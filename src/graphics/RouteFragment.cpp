@@ -99,6 +99,10 @@ bool sends(float kind, float start, float done, float t) {
     return true;
 }
 
+// Past this distance from its head the glow of a line drawing in (and the line's own edge) adds
+// less than half a step of 8-bit colour; a line's reach is as wide.
+constexpr float headReach = 16.0f;
+
 Box around(const Frame::Line& l, float margin) {
     return {std::min(l.ax, l.qx) - margin, std::min(l.ay, l.qy) - margin,
             std::max(l.ax, l.qx) + margin, std::max(l.ay, l.qy) + margin};
@@ -187,7 +191,7 @@ Frame prepare(const RouteUniforms& r) {
                 continue;
             l.eased[std::size_t(l.packets++)] = ease(age);
         }
-        l.reach = around(l, 16.0f);
+        l.reach = around(l, headReach);
     }
 
     const float released = s == 4 ? S(0.5f, 0.62f, p) : 1.0f;
@@ -271,25 +275,64 @@ Frame still(const Frame& frame) {
 
 namespace {
 
+// Beyond this distance from a line as curve() measures it (across, at the pixel's own place
+// along the line), its rail and drawn stroke, at most 1.3 pt wide with their antialiasing, add
+// nothing.
+constexpr float edge = 2.0f;
+
+// The part [v0, v1] of a line in slices, each boxed with the distance `margin` around it, so
+// that a curve across the field is not boxed whole: its points lie within one of them.
+void along(std::vector<Box>& boxes, const Frame::Line& l, float v0, float v1, float margin) {
+    if (l.qx < l.ax) {
+        boxes.push_back(around(l, margin));
+        return;
+    }
+    constexpr int slices = 4;
+    const float span = std::max(l.qx - l.ax, 1.0f);
+    const float rise = l.qy - l.ay;
+    for (int i = 0; i < slices; ++i) {
+        const float a = v0 + (v1 - v0) * float(i) / slices;
+        const float b = v0 + (v1 - v0) * float(i + 1) / slices;
+        // curve() measures across by the height over the curve shrunk by its slope, which is
+        // steepest in the slice at the point nearest the line's middle.
+        const float steepest = std::clamp(0.5f, a, b);
+        const float slope = std::abs(rise) * 6.0f * steepest * (1.0f - steepest) / span;
+        const float high = margin * std::sqrt(1.0f + slope * slope);
+        const float ha = l.ay + rise * ease(a), hb = l.ay + rise * ease(b);
+        boxes.push_back({l.ax + span * a - margin, std::min(ha, hb) - high,
+                         l.ax + span * b + margin, std::max(ha, hb) + high});
+    }
+}
+
+Box point(float x, float y, float margin) {
+    return {x - margin, y - margin, x + margin, y + margin};
+}
+
+// What a line draws beside its packets: its strokes along it, and the glows of a head
+// drawing in, a failure and a landing.
+void agentReach(std::vector<Box>& boxes, const Frame::AgentLine& l) {
+    along(boxes, l, 0, 1, edge);
+    if (l.drawing > 0)
+        boxes.push_back(point(l.headX, l.headY, headReach));
+}
+
+void destinationReach(std::vector<Box>& boxes, const Frame::DestinationLine& l) {
+    along(boxes, l, 0, 1, edge);
+    if (l.failing && l.flash > 0)
+        boxes.push_back(point(l.qx, l.qy, 46.0f));
+    if (l.landing) {
+        boxes.push_back(point(l.headX, l.headY, 19.0f));
+        boxes.push_back(point(l.qx, l.qy, 46.0f));
+    }
+}
+
 // A packet's light along its line falls as exp(-off²) with off its distance along the line times
 // `along`, and across it as glow(d, 2.4): past off or d / 2.4 of 3, both below exp(-9), eight
 // packets together add under a quarter of an 8-bit step.
-Box packetReach(const Frame::Line& l, float eased, float along) {
+void packetReach(std::vector<Box>& boxes, const Frame::Line& l, float eased, float perLine) {
     constexpr float tail = 3.0f;
-    constexpr float across = 2.4f * tail;
-    if (l.qx < l.ax)
-        return around(l, across);
-    const float span = std::max(l.qx - l.ax, 1.0f);
-    const float v0 = std::max(eased - tail / along, 0.0f);
-    const float v1 = std::min(eased + tail / along, 1.0f);
-    const float h0 = l.ay + (l.qy - l.ay) * ease(v0);
-    const float h1 = l.ay + (l.qy - l.ay) * ease(v1);
-    // The distance across the line is its height over the curve shrunk by the slope, at most
-    // that of the middle of the line.
-    const float slope = 1.5f * std::abs(l.qy - l.ay) / span;
-    const float high = across * std::sqrt(1.0f + slope * slope);
-    return {l.ax + span * v0 - across, std::min(h0, h1) - high, l.ax + span * v1 + across,
-            std::max(h0, h1) + high};
+    along(boxes, l, std::max(eased - tail / perLine, 0.0f), std::min(eased + tail / perLine, 1.0f),
+          2.4f * tail);
 }
 
 } // namespace
@@ -299,32 +342,48 @@ std::vector<Box> moving(const Frame& f) {
     for (int i = 0; i < f.agents; ++i) {
         const Frame::AgentLine& l = f.lines[std::size_t(i)];
         for (int k = 0; k < l.packets; ++k)
-            boxes.push_back(packetReach(l, l.eased[std::size_t(k)], 14.0f));
+            packetReach(boxes, l, l.eased[std::size_t(k)], 14.0f);
     }
     for (const Frame::DestinationLine& l : f.destinations)
         for (int j = 0; j < l.packets; ++j)
-            boxes.push_back(packetReach(l, l.eased[std::size_t(j)], 12.0f));
+            packetReach(boxes, l, l.eased[std::size_t(j)], 12.0f);
     return boxes;
 }
 
 std::vector<Box> changed(const Frame& before, const Frame& after) {
     std::vector<Box> boxes;
-    const auto line = [&boxes](const Frame::Line& was, const Frame::Line& is, bool differs) {
-        if (differs) {
-            boxes.push_back(was.reach);
-            boxes.push_back(is.reach);
+    for (int i = 0; i < after.agents; ++i) {
+        const Frame::AgentLine& was = before.lines[std::size_t(i)];
+        const Frame::AgentLine& is = after.lines[std::size_t(i)];
+        if (was == is)
+            continue;
+        // A line drawing in changes only about its head: where it glows, and where the line
+        // has reached since, which lies between the two heads.
+        Frame::AgentLine moved = was;
+        moved.reveal = is.reveal;
+        moved.headX = is.headX;
+        moved.headY = is.headY;
+        if (moved == is) {
+            boxes.push_back({std::min(was.headX, is.headX) - headReach,
+                             std::min(was.headY, is.headY) - headReach,
+                             std::max(was.headX, is.headX) + headReach,
+                             std::max(was.headY, is.headY) + headReach});
+            continue;
         }
-    };
-    for (int i = 0; i < after.agents; ++i)
-        line(before.lines[std::size_t(i)], after.lines[std::size_t(i)],
-             before.lines[std::size_t(i)] != after.lines[std::size_t(i)]);
+        agentReach(boxes, was);
+        agentReach(boxes, is);
+    }
     for (std::size_t k = 0; k < after.destinations.size(); ++k)
-        line(before.destinations[k], after.destinations[k],
-             before.destinations[k] != after.destinations[k]);
-    line(before.alternativeLine, after.alternativeLine,
-         before.alternative != after.alternative ||
-             before.alternativeWeight != after.alternativeWeight ||
-             before.alternativeLine != after.alternativeLine);
+        if (before.destinations[k] != after.destinations[k]) {
+            destinationReach(boxes, before.destinations[k]);
+            destinationReach(boxes, after.destinations[k]);
+        }
+    if (before.alternative != after.alternative ||
+        before.alternativeWeight != after.alternativeWeight ||
+        before.alternativeLine != after.alternativeLine) {
+        along(boxes, before.alternativeLine, 0, 1, edge);
+        along(boxes, after.alternativeLine, 0, 1, edge);
+    }
     return boxes;
 }
 

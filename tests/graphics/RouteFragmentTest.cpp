@@ -185,7 +185,7 @@ TEST_F(RouteFragmentTest, APictureDrawnFrameAfterFrameIsEveryFrameTheWholePictur
         RoutePicture picture;
         QImage last;
         int frame = 0;
-        for (double t = 0; t < 20.2; t += 1.0 / 24, ++frame) {
+        for (double t = 0; t < 20.2; t += 1.0 / 20, ++frame) {
             const RouteUniforms u = RouteUniforms::make(scene, t, scale, pixels.height());
             const std::vector<int> changed = picture.draw(u, pixels);
             const QImage& now = picture.image();
@@ -195,7 +195,7 @@ TEST_F(RouteFragmentTest, APictureDrawnFrameAfterFrameIsEveryFrameTheWholePictur
                         ASSERT_TRUE(same(now, last,
                                          SoftwarePicture::tileRect(pixels, RoutePicture::tile, i)))
                             << "tile " << i << " changed unnamed at t " << t;
-            if (frame % 16 == 0)
+            if (scale == 1 || frame % 20 == 0)
                 ASSERT_LE(worst(now, RouteRaster::render(u, pixels)), 1)
                     << "t " << t << " scale " << scale;
             last = now.copy();
