@@ -34,7 +34,7 @@ TEST(OnboardingPreviewGui, EachPageIsPicturedAtItsSize) {
     const Case cases[] = {
         {"intro", "hold", {360, 200}, true},
         {"finish", "default", {680, 560}, false},
-        {"connectors", "failed", {680, 592}, false},
+        {"connectors", "loading", {680, 592}, false},
         {"prompt", "ask", {300, 0}, false},
     };
     for (const Case& c : cases) {
@@ -45,8 +45,9 @@ TEST(OnboardingPreviewGui, EachPageIsPicturedAtItsSize) {
         const QImage picture(png);
         ASSERT_FALSE(picture.isNull());
         EXPECT_EQ(picture.width(), c.size.width());
-        if (c.size.height() > 0)
+        if (c.size.height() > 0) {
             EXPECT_EQ(picture.height(), c.size.height());
+        }
         EXPECT_EQ(yellow(picture) > 0.5, c.mostlyYellow) << yellow(picture);
     }
 }
