@@ -1,12 +1,16 @@
 // The editor left open with its routing diagram and tally animating, on an X server (run it
 // under bench's Xvfb: tests/support/with-xvfb build/bench/bench_workload_EditorAnimationBench),
-// beside its floor: a bare Qt Quick window of the editor's size, shown over the same seconds.
+// beside its floors: a bare Qt Quick window of the editor's size, shown over the same seconds.
 // Each iteration is one second of the event loop; the counter is the process's processor time
 // (every thread: the render thread draws) over that second, in percent of one core. Arg 0 the
-// floor, 3 the floor with one small square turning on every frame (the floor of any motion), 1
-// the editor shown, 2 the editor minimized (a window manager must be running for the window to be
-// minimized). Where the display's OpenGL is drawn on the CPU the editor draws with
-// the software scene graph; QT_QUICK_BACKEND=rhi keeps OpenGL, for the figure before.
+// floor, 3 the floor with one small square turning on every frame (the floor of any motion), 4
+// the floor with a plain picture of the diagram's size fading on every frame (the floor of
+// motion over the diagram's area), 1 the editor shown with the models the CLI lists, 5 the
+// editor while they load (its choosers turn spinners), 2 the editor minimized (a window manager
+// must be running for the window to be minimized). Where the display's OpenGL is drawn on the
+// CPU (LIBGL_ALWAYS_SOFTWARE=1 on Xvfb) the program chooses the software scene graph as the app
+// does, and the floors draw with it too; QT_QUICK_BACKEND=rhi keeps OpenGL, for the figure
+// before.
 #include "companion/Companion.h"
 #include "companion/Workloads.h"
 #include "ui/SoftwareRasterizer.h"
@@ -45,24 +49,41 @@ void Animating(benchmark::State& state) {
     Companion companion(Companion::PreviewTag{}, sample);
     std::unique_ptr<WorkloadEditorController> editor;
     std::unique_ptr<QQuickView> floor;
-    if (state.range(0) == 0 || state.range(0) == 3) {
+    const int shown = int(state.range(0));
+    if (shown == 0 || shown == 3 || shown == 4) {
         floor = std::make_unique<QQuickView>();
         floor->resize(680, 700);
         floor->setColor(Qt::black);
         // The floor of any motion: one small square turning on every frame.
-        if (state.range(0) == 3)
+        if (shown == 3)
             floor->setSource(QUrl(QStringLiteral("data:text/plain,import QtQuick; Rectangle {"
                                                  " x: 300; y: 300; width: 40; height: 40;"
                                                  " color: 'yellow'; RotationAnimation on rotation"
                                                  " { from: 0; to: 360; duration: 4000;"
                                                  " loops: Animation.Infinite } }")));
+        if (shown == 4)
+            floor->setSource(QUrl(QStringLiteral(
+                "data:text/plain,import QtQuick; Rectangle { y: 140; width: 680; height: 220;"
+                " gradient: Gradient { orientation: Gradient.Horizontal;"
+                " GradientStop { position: 0; color: '#60dfef1e' }"
+                " GradientStop { position: 1; color: '#20ffffff' } }"
+                " SequentialAnimation on opacity { loops: Animation.Infinite;"
+                " NumberAnimation { from: 0.4; to: 1; duration: 2000 }"
+                " NumberAnimation { from: 1; to: 0.4; duration: 2000 } } }")));
         floor->show();
     } else {
+        // The models the CLI lists, as once they have come, unless they are still loading.
+        if (shown != 5) {
+            companion.workloads().setVivizavovoCapable(
+                std::vector<ModelChoice>{{"claude-opus", "Claude Opus", std::nullopt}});
+            companion.workloads().setVivizavovoEfficient(
+                {{"claude-opus", {{"gpt-5.6-luna", "GPT-5.6 Luna", std::nullopt}}}});
+        }
         editor = std::make_unique<WorkloadEditorController>(companion, "claude-code", std::nullopt);
         editor->show();
         while (!editor->window().placed() || !editor->window().isExposed())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        if (state.range(0) == 2)
+        if (shown == 2)
             editor->window().showMinimized();
     }
     oneSecond(); // the first frames and the fade-in
@@ -70,10 +91,12 @@ void Animating(benchmark::State& state) {
     for (auto _ : state)
         used += oneSecond();
     state.counters["cpu_percent"] = used / double(state.iterations()) * 100;
-    const char* labels[] = {"floor", "editor", "editor minimized", "floor turning"};
-    state.SetLabel(labels[state.range(0)]);
+    const char* labels[] = {"floor",         "editor",       "editor minimized",
+                            "floor turning", "floor fading", "editor, models loading"};
+    state.SetLabel(labels[shown]);
 }
-BENCHMARK(Animating)->Arg(0)->Arg(3)->Arg(1)->Arg(2)->Iterations(10)->Unit(benchmark::kSecond);
+BENCHMARK(Animating)->Arg(0)->Arg(3)->Arg(4)->Arg(1)->Arg(5)->Arg(2)->Iterations(10)->Unit(
+    benchmark::kSecond);
 
 } // namespace
 

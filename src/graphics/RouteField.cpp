@@ -1,7 +1,6 @@
 #include "graphics/RouteField.h"
 
 #include "graphics/RouteProgram.h"
-#include "graphics/RouteRaster.h"
 #include "graphics/SoftwarePicture.h"
 
 #include <QOpenGLFramebufferObject>
@@ -76,11 +75,15 @@ void RouteField::follow() {
 QSGNode* RouteField::updatePaintNode(QSGNode* node, UpdatePaintNodeData* data) {
     if (drawsWithOpenGL(window()))
         return QQuickFramebufferObject::updatePaintNode(node, data);
-    // Any other renderer: the same picture computed on the CPU.
-    return SoftwarePicture::node(node, *this, [this](QSize pixels) {
-        const double scale = window()->effectiveDevicePixelRatio();
-        return RouteRaster::render(
-            RouteUniforms::make(scene_, RouteFrame::shared().now(), scale, pixels.height()),
-            pixels);
-    });
+    // Any other renderer: the same picture computed on the CPU, drawn again only where it moves.
+    const double scale = window()->effectiveDevicePixelRatio();
+    const QSize pixels = (size() * scale).toSize();
+    if (pixels.isEmpty()) {
+        delete node;
+        return nullptr;
+    }
+    std::vector<int> changed = picture_.draw(
+        RouteUniforms::make(scene_, RouteFrame::shared().now(), scale, pixels.height()), pixels);
+    return SoftwarePicture::tiled(node, *this,
+                                  {picture_.image(), RoutePicture::tile, std::move(changed)});
 }

@@ -99,6 +99,10 @@ bool sends(float kind, float start, float done, float t) {
     return true;
 }
 
+// Past this distance from its head the glow of a line drawing in (and the line's own edge) adds
+// less than half a step of 8-bit colour; a line's reach is as wide.
+constexpr float headReach = 16.0f;
+
 Box around(const Frame::Line& l, float margin) {
     return {std::min(l.ax, l.qx) - margin, std::min(l.ay, l.qy) - margin,
             std::max(l.ax, l.qx) + margin, std::max(l.ay, l.qy) + margin};
@@ -187,7 +191,7 @@ Frame prepare(const RouteUniforms& r) {
                 continue;
             l.eased[std::size_t(l.packets++)] = ease(age);
         }
-        l.reach = around(l, 16.0f);
+        l.reach = around(l, headReach);
     }
 
     const float released = s == 4 ? S(0.5f, 0.62f, p) : 1.0f;
@@ -254,6 +258,133 @@ Frame prepare(const RouteUniforms& r) {
         f.alternativeLine.reach = around(f.alternativeLine, 3.0f);
     }
     return f;
+}
+
+Frame still(const Frame& frame) {
+    Frame f = frame;
+    for (Frame::AgentLine& l : f.lines) {
+        l.packets = 0;
+        l.eased = {};
+    }
+    for (Frame::DestinationLine& l : f.destinations) {
+        l.packets = 0;
+        l.eased = {};
+    }
+    return f;
+}
+
+namespace {
+
+// Beyond this distance from a line as curve() measures it (across, at the pixel's own place
+// along the line), its rail and drawn stroke, at most 1.3 pt wide with their antialiasing, add
+// nothing.
+constexpr float edge = 2.0f;
+
+// The part [v0, v1] of a line in slices, each boxed with the distance `margin` around it, so
+// that a curve across the field is not boxed whole: its points lie within one of them.
+void along(std::vector<Box>& boxes, const Frame::Line& l, float v0, float v1, float margin) {
+    if (l.qx < l.ax) {
+        boxes.push_back(around(l, margin));
+        return;
+    }
+    constexpr int slices = 4;
+    const float span = std::max(l.qx - l.ax, 1.0f);
+    const float rise = l.qy - l.ay;
+    for (int i = 0; i < slices; ++i) {
+        const float a = v0 + (v1 - v0) * float(i) / slices;
+        const float b = v0 + (v1 - v0) * float(i + 1) / slices;
+        // curve() measures across by the height over the curve shrunk by its slope, which is
+        // steepest in the slice at the point nearest the line's middle.
+        const float steepest = std::clamp(0.5f, a, b);
+        const float slope = std::abs(rise) * 6.0f * steepest * (1.0f - steepest) / span;
+        const float high = margin * std::sqrt(1.0f + slope * slope);
+        const float ha = l.ay + rise * ease(a), hb = l.ay + rise * ease(b);
+        boxes.push_back({l.ax + span * a - margin, std::min(ha, hb) - high,
+                         l.ax + span * b + margin, std::max(ha, hb) + high});
+    }
+}
+
+Box point(float x, float y, float margin) {
+    return {x - margin, y - margin, x + margin, y + margin};
+}
+
+// What a line draws beside its packets: its strokes along it, and the glows of a head
+// drawing in, a failure and a landing.
+void agentReach(std::vector<Box>& boxes, const Frame::AgentLine& l) {
+    along(boxes, l, 0, 1, edge);
+    if (l.drawing > 0)
+        boxes.push_back(point(l.headX, l.headY, headReach));
+}
+
+void destinationReach(std::vector<Box>& boxes, const Frame::DestinationLine& l) {
+    along(boxes, l, 0, 1, edge);
+    if (l.failing && l.flash > 0)
+        boxes.push_back(point(l.qx, l.qy, 46.0f));
+    if (l.landing) {
+        boxes.push_back(point(l.headX, l.headY, 19.0f));
+        boxes.push_back(point(l.qx, l.qy, 46.0f));
+    }
+}
+
+// A packet's light along its line falls as exp(-off²) with off its distance along the line times
+// `along`, and across it as glow(d, 2.4): past off or d / 2.4 of 3, both below exp(-9), eight
+// packets together add under a quarter of an 8-bit step.
+void packetReach(std::vector<Box>& boxes, const Frame::Line& l, float eased, float perLine) {
+    constexpr float tail = 3.0f;
+    along(boxes, l, std::max(eased - tail / perLine, 0.0f), std::min(eased + tail / perLine, 1.0f),
+          2.4f * tail);
+}
+
+} // namespace
+
+std::vector<Box> moving(const Frame& f) {
+    std::vector<Box> boxes;
+    for (int i = 0; i < f.agents; ++i) {
+        const Frame::AgentLine& l = f.lines[std::size_t(i)];
+        for (int k = 0; k < l.packets; ++k)
+            packetReach(boxes, l, l.eased[std::size_t(k)], 14.0f);
+    }
+    for (const Frame::DestinationLine& l : f.destinations)
+        for (int j = 0; j < l.packets; ++j)
+            packetReach(boxes, l, l.eased[std::size_t(j)], 12.0f);
+    return boxes;
+}
+
+std::vector<Box> changed(const Frame& before, const Frame& after) {
+    std::vector<Box> boxes;
+    for (int i = 0; i < after.agents; ++i) {
+        const Frame::AgentLine& was = before.lines[std::size_t(i)];
+        const Frame::AgentLine& is = after.lines[std::size_t(i)];
+        if (was == is)
+            continue;
+        // A line drawing in changes only about its head: where it glows, and where the line
+        // has reached since, which lies between the two heads.
+        Frame::AgentLine moved = was;
+        moved.reveal = is.reveal;
+        moved.headX = is.headX;
+        moved.headY = is.headY;
+        if (moved == is) {
+            boxes.push_back({std::min(was.headX, is.headX) - headReach,
+                             std::min(was.headY, is.headY) - headReach,
+                             std::max(was.headX, is.headX) + headReach,
+                             std::max(was.headY, is.headY) + headReach});
+            continue;
+        }
+        agentReach(boxes, was);
+        agentReach(boxes, is);
+    }
+    for (std::size_t k = 0; k < after.destinations.size(); ++k)
+        if (before.destinations[k] != after.destinations[k]) {
+            destinationReach(boxes, before.destinations[k]);
+            destinationReach(boxes, after.destinations[k]);
+        }
+    if (before.alternative != after.alternative ||
+        before.alternativeWeight != after.alternativeWeight ||
+        before.alternativeLine != after.alternativeLine) {
+        along(boxes, before.alternativeLine, 0, 1, edge);
+        along(boxes, after.alternativeLine, 0, 1, edge);
+    }
+    return boxes;
 }
 
 std::array<float, 4> shade(const Frame& f, float x, float y, bool cull) {

@@ -3,6 +3,7 @@
 #include "graphics/RouteUniforms.h"
 
 #include <array>
+#include <vector>
 
 // The route shader's fragment function in C++ (resources/shaders/route.frag), in the same single
 // precision: the oracle the GL output is checked against and the picture of the software
@@ -15,6 +16,7 @@ struct Box {
     bool contains(float x, float y) const {
         return x >= left && x <= right && y >= top && y <= bottom;
     }
+    bool operator==(const Box&) const = default;
 };
 
 struct Frame {
@@ -22,6 +24,7 @@ struct Frame {
         float ax = 0, ay = 0, qx = 0, qy = 0;
         // Beyond this box around the line nothing it draws reaches half a step of 8-bit colour.
         Box reach;
+        bool operator==(const Line&) const = default;
     };
     struct AgentLine : Line {
         bool connecting = false;
@@ -29,6 +32,7 @@ struct Frame {
         float headX = 0, headY = 0;
         int packets = 0;
         std::array<float, 4> eased{};
+        bool operator==(const AgentLine&) const = default;
     };
     struct DestinationLine : Line {
         float railWeight = 0, arrival = 1, shown = 0;
@@ -40,6 +44,7 @@ struct Frame {
         // The benchmark's new model drawing in (destination 1 of strategy 4).
         bool landing = false;
         float drawing = 0, headX = 0, headY = 0, burst = 0, radius = 0;
+        bool operator==(const DestinationLine&) const = default;
     };
 
     float px = 0.75f; // half the antialiasing band, in points
@@ -50,9 +55,20 @@ struct Frame {
     bool alternative = false;
     float alternativeWeight = 0;
     Line alternativeLine;
+    bool operator==(const Frame&) const = default;
 };
 
 Frame prepare(const RouteUniforms& uniforms);
+
+// The frame without its packets: what stands still from one frame to the next while no line
+// is drawn in, fades or changes weight.
+Frame still(const Frame& frame);
+// Boxes (in points) around the packets beyond which no packet's light reaches a quarter of a
+// step of 8-bit colour: outside them the frame looks as its still frame does.
+std::vector<Box> moving(const Frame& frame);
+// Where two still frames of the same agents differ: the reach of every line that changed, as it
+// was and as it is.
+std::vector<Box> changed(const Frame& before, const Frame& after);
 
 // Premultiplied red, green, blue and alpha at a point (in points). With `cull`, lines whose
 // reach excludes the point are skipped.

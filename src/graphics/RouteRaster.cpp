@@ -1,7 +1,5 @@
 #include "graphics/RouteRaster.h"
 
-#include "graphics/RouteFragment.h"
-
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <cmath>
@@ -17,35 +15,57 @@ int byte(float value) {
 
 // Rows in bands of this many, so each job is worth handing to a thread.
 constexpr int band = 8;
+// Pixels below which a picture is drawn on the calling thread alone.
+constexpr qsizetype threaded = 40000;
+
+// The pixels of `area` shaded, transparent where nothing is drawn.
+void shadeArea(uchar* bits, qsizetype stride, const RouteFragment::Frame& frame, float scale,
+               const QRect& area) {
+    const float inverse = 1.0f / scale;
+    for (int row = area.top(); row <= area.bottom(); ++row) {
+        auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
+        const float y = (float(row) + 0.5f) * inverse;
+        for (int column = area.left(); column <= area.right(); ++column) {
+            const auto c = RouteFragment::shade(frame, (float(column) + 0.5f) * inverse, y, true);
+            line[column] = c[3] > 0 ? qRgba(byte(c[0]), byte(c[1]), byte(c[2]), byte(c[3])) : 0;
+        }
+    }
+}
 
 } // namespace
 
 QImage render(const RouteUniforms& uniforms, QSize pixels) {
+    return render(RouteFragment::prepare(uniforms), uniforms.scale, pixels);
+}
+
+QImage render(const RouteFragment::Frame& frame, float scale, QSize pixels) {
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return image;
-    image.fill(Qt::transparent);
-    const RouteFragment::Frame frame = RouteFragment::prepare(uniforms);
-    const float inverse = 1.0f / uniforms.scale;
+    if (!image.isNull())
+        paint(image, frame, scale, image.rect());
+    return image;
+}
+
+void paint(QImage& image, const RouteFragment::Frame& frame, float scale, const QRegion& pixels) {
+    std::vector<QRect> bands;
+    qsizetype area = 0;
+    for (const QRect& rect : pixels& image.rect())
+        for (int row = rect.top(); row <= rect.bottom(); row += band) {
+            bands.push_back(
+                QRect(rect.left(), row, rect.width(), std::min(band, rect.bottom() + 1 - row)));
+            area += qsizetype(bands.back().width()) * bands.back().height();
+        }
+    if (bands.empty())
+        return;
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
-    std::vector<int> bands;
-    for (int row = 0; row < pixels.height(); row += band)
-        bands.push_back(row);
-    QtConcurrent::blockingMap(bands, [&](int first) {
-        const int last = std::min(first + band, pixels.height());
-        for (int row = first; row < last; ++row) {
-            auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
-            const float y = (float(row) + 0.5f) * inverse;
-            for (int column = 0; column < pixels.width(); ++column) {
-                const auto c =
-                    RouteFragment::shade(frame, (float(column) + 0.5f) * inverse, y, true);
-                if (c[3] > 0)
-                    line[column] = qRgba(byte(c[0]), byte(c[1]), byte(c[2]), byte(c[3]));
-            }
-        }
-    });
-    return image;
+    const auto shadeBand = [&](const QRect& rect) {
+        shadeArea(bits, stride, frame, scale, rect);
+    };
+    // Handing rows to other threads pays off only for a good part of a picture.
+    if (area < threaded)
+        std::for_each(bands.begin(), bands.end(), shadeBand);
+    else
+        QtConcurrent::blockingMap(bands, shadeBand);
 }
 
 } // namespace RouteRaster

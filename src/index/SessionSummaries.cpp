@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -19,6 +20,8 @@ struct State {
     bool stopped = false;
     bool writing = false;
     std::shared_ptr<ChildProcess> asking;
+    int failures = 0; // engine runs failed in a row
+    std::chrono::steady_clock::time_point pausedUntil{};
 };
 
 State& state() {
@@ -45,7 +48,23 @@ bool stopped() {
     return state().stopped;
 }
 
-void loop(SessionIndex& index, const SessionSummaries::RuntimeSource& runtime) {
+// An engine run that gave no reply pauses the loop, longer after each such run in a row; one
+// that answered ends the pause. A run that a stop() ended is neither.
+void noteRun(bool answered, const Clock& clock) {
+    std::lock_guard lock(state().lock);
+    if (state().stopped)
+        return;
+    if (answered) {
+        state().failures = 0;
+        return;
+    }
+    const int doublings = std::min(state().failures++, 4);
+    const auto pause = std::min<std::chrono::minutes>(
+        SessionSummaries::firstPause * (1 << doublings), SessionSummaries::longestPause);
+    state().pausedUntil = clock.monotonic() + pause;
+}
+
+void loop(SessionIndex& index, const SessionSummaries::RuntimeSource& runtime, const Clock& clock) {
     QStringList previous;
     for (;;) {
         if (stopped())
@@ -68,6 +87,7 @@ void loop(SessionIndex& index, const SessionSummaries::RuntimeSource& runtime) {
             asked.insert(session.ref);
         }
         const auto reply = SessionSummaries::ask(digests.join(QStringLiteral("\n\n")), *engine);
+        noteRun(reply.has_value(), clock);
         if (!reply || stopped())
             return;
         const auto labels = SessionSummaries::parse(*reply, asked);
@@ -99,21 +119,23 @@ const QString& SessionSummaries::instructions() {
     return text;
 }
 
-void SessionSummaries::write(SessionIndex& index, RuntimeSource runtime) {
+void SessionSummaries::write(SessionIndex& index, RuntimeSource runtime, const Clock& clock) {
     {
         std::lock_guard lock(state().lock);
         if (state().writing)
             return; // the running loop covers the new sessions too
+        if (clock.monotonic() < state().pausedUntil)
+            return; // the same sessions are tried once the pause is over
         state().writing = true;
     }
-    SerialQueue::named(QStringLiteral("session-summaries")).post([&index, runtime] {
+    SerialQueue::named(QStringLiteral("session-summaries")).post([&index, runtime, &clock] {
         struct Done {
             ~Done() {
                 std::lock_guard lock(state().lock);
                 state().writing = false;
             }
         } done;
-        loop(index, runtime);
+        loop(index, runtime, clock);
     });
 }
 
@@ -131,6 +153,8 @@ void SessionSummaries::stop() {
 void SessionSummaries::resume() {
     std::lock_guard lock(state().lock);
     state().stopped = false;
+    state().failures = 0;
+    state().pausedUntil = {};
 }
 
 bool SessionSummaries::isWriting() {

@@ -2,6 +2,7 @@
 
 #include "index/IndexedSession.h"
 #include "index/SessionDocument.h"
+#include "platform/Clock.h"
 
 #include <QSet>
 #include <QString>
@@ -17,6 +18,9 @@ class SessionIndex;
 // background, eight sessions at a time: a digest of each goes to the agent engine in one message,
 // run once in print mode without tools, and the lines of its reply are stored in the index.
 // Process-wide; every failure ends the loop quietly and the same sessions are tried next time.
+// An engine run that fails (most often: the gateway cannot be reached) pauses the loop, 5 minutes
+// after the first failure in a row, twice as long after each next one, at most an hour, so that
+// every refresh of the index does not start the engine again only to fail.
 class SessionSummaries {
 public:
     // The engine to run: set up by Deep Search, which knows where it is.
@@ -31,12 +35,16 @@ public:
     static const QString& instructions();
     static inline constexpr int batch = 8;
     static inline constexpr std::chrono::seconds watchdog{90};
+    static inline constexpr std::chrono::minutes firstPause{5};
+    static inline constexpr std::chrono::minutes longestPause{60};
 
-    // Starts the loop on "com.pelm.corvane.session-summaries" unless one runs; returns at once.
-    // `runtime` is asked once per batch.
-    static void write(SessionIndex& index, RuntimeSource runtime);
+    // Starts the loop on "com.pelm.corvane.session-summaries" unless one runs or a failed engine
+    // run paused it; returns at once. `runtime` is asked once per batch; `clock` outlives the loop.
+    static void write(SessionIndex& index, RuntimeSource runtime,
+                      const Clock& clock = Clock::system());
     // Ends a running engine run and keeps the loop from starting until resume().
     static void stop();
+    // Lets the loop start again, at once also after failed runs.
     static void resume();
     // True while a loop runs or is queued.
     static bool isWriting();

@@ -2,6 +2,7 @@
 
 #include "index/IndexTestKit.h"
 #include "index/SessionIndex.h"
+#include "support/FakeClock.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
@@ -68,7 +69,8 @@ protected:
     void script(const QString& text) { IndexTestKit::write(home + "/script", text.toUtf8()); }
 
     void write() {
-        SessionSummaries::write(index, [this] { return std::optional(engine); });
+        SessionSummaries::write(
+            index, [this] { return std::optional(engine); }, clock);
     }
 
     QStringList log(const QString& kind) {
@@ -82,6 +84,7 @@ protected:
     }
 
     const QString home = TestEnvironment::home();
+    FakeClock clock;
     // Set before the index exists: the first index of the process starts its queues' threads,
     // which read the environment as they start (getenv), and a variable added meanwhile
     // (setenv) may move the environment out from under them.
@@ -129,12 +132,50 @@ TEST_F(SessionSummariesRunTest, AStoppedLoopNeverAsksAndAFailedRunStoresNothing)
     EXPECT_EQ(index.unsummarized(20).size(), 10u);
 
     // A reply naming one session of the batch labels it; the others get an empty label.
+    clock.advance(SessionSummaries::firstPause); // past the pause the failed run began
     const qint64 ref = index.session(QStringLiteral("codex:s9"))->ref;
     script(QString("on print\nout 99999\tnot asked\nout %1\tOnly this one").arg(ref));
     write();
     ASSERT_TRUE(waitUntil([] { return !SessionSummaries::isWriting(); }));
     EXPECT_EQ(index.session(QStringLiteral("codex:s9"))->summary, "Only this one");
     EXPECT_EQ(index.session(QStringLiteral("codex:s8"))->summary, "");
+}
+
+// Where the engine cannot reach the gateway every run fails: the index's refreshes meanwhile
+// start no engine, for 5 minutes after the first failure, twice as long after each next one and
+// at most an hour; a run that answers ends the pauses, as does switching search on again.
+TEST_F(SessionSummariesRunTest, AFailedRunPausesTheLoopLongerEachTimeUpToAnHour) {
+    using std::chrono::minutes, std::chrono::seconds;
+    script("on print\nexit 1");
+    const auto runs = [&] {
+        write();
+        EXPECT_TRUE(waitUntil([] { return !SessionSummaries::isWriting(); }));
+        return log("start").size();
+    };
+    EXPECT_EQ(runs(), 1);
+    for (const minutes pause :
+         {minutes(5), minutes(10), minutes(20), minutes(40), minutes(60), minutes(60)}) {
+        SCOPED_TRACE(pause.count());
+        const qsizetype before = log("start").size();
+        clock.advance(pause - seconds(1));
+        EXPECT_EQ(runs(), before) << "paused";
+        clock.advance(seconds(1));
+        EXPECT_EQ(runs(), before + 1);
+    }
+
+    script("on print\nlabels");
+    clock.advance(minutes(60));
+    EXPECT_EQ(runs(), 9);
+    EXPECT_EQ(index.unsummarized(20).size(), 0u) << "8, then the last 2";
+    script("on print\nexit 1");
+    index.apply(
+        "codex", std::nullopt,
+        {{IndexTestKit::document("codex", "new", {"one more", "reply"}, 1800000000), "st"}});
+    EXPECT_EQ(runs(), 10);
+    clock.advance(minutes(5));
+    EXPECT_EQ(runs(), 11) << "the pause starts again at 5 minutes";
+    SessionSummaries::resume();
+    EXPECT_EQ(runs(), 12) << "search switched on again";
 }
 
 TEST_F(SessionSummariesRunTest, ABatchThatCannotBeStoredIsNotAskedAgain) {

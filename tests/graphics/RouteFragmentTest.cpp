@@ -1,9 +1,12 @@
 #include "graphics/RouteFragment.h"
 
 #include "RouteFixtures.h"
+#include "graphics/RoutePicture.h"
 #include "graphics/RouteRaster.h"
+#include "graphics/SoftwarePicture.h"
 
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -150,6 +153,54 @@ TEST_F(RouteFragmentTest, SoftwarePictureMatchesTheFunctionAtEveryPixel) {
                 }
             EXPECT_LE(worst, 1) << "t " << t << " scale " << scale;
         }
+}
+
+// Frame after frame the CPU picture draws again only where a line changes and where packets
+// move: each frame is still the function's whole picture, through lines drawn in and faded out,
+// the strategies' turns, the fallback's failure and the benchmark's new model landing, and every
+// pixel that changed lies in a tile the frame names.
+TEST_F(RouteFragmentTest, APictureDrawnFrameAfterFrameIsEveryFrameTheWholePicture) {
+    RouteScene scene = RouteFixtures::steadyAgents(3);
+    scene.agents[1] = {{240, 110}, Kind::connect, 3, 6.5, 2};
+    scene.agents[2] = {{240, RouteFixtures::rowY(2, 3)}, Kind::disconnect, 11};
+    const auto worst = [](const QImage& a, const QImage& b) {
+        int most = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            const uchar* p = a.constScanLine(y);
+            const uchar* q = b.constScanLine(y);
+            for (int i = 0; i < a.width() * 4; ++i)
+                most = std::max(most, std::abs(int(p[i]) - int(q[i])));
+        }
+        return most;
+    };
+    const auto same = [](const QImage& a, const QImage& b, const QRect& area) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (std::memcmp(a.constScanLine(y) + area.left() * 4,
+                            b.constScanLine(y) + area.left() * 4, size_t(area.width()) * 4))
+                return false;
+        return true;
+    };
+    for (const double scale : {1.0, 2.0}) {
+        const QSize pixels = QSize(940, 220) * scale;
+        RoutePicture picture;
+        QImage last;
+        int frame = 0;
+        for (double t = 0; t < 20.2; t += 1.0 / 20, ++frame) {
+            const RouteUniforms u = RouteUniforms::make(scene, t, scale, pixels.height());
+            const std::vector<int> changed = picture.draw(u, pixels);
+            const QImage& now = picture.image();
+            if (!last.isNull())
+                for (int i = 0; i < SoftwarePicture::tileCount(pixels, RoutePicture::tile); ++i)
+                    if (std::find(changed.begin(), changed.end(), i) == changed.end())
+                        ASSERT_TRUE(same(now, last,
+                                         SoftwarePicture::tileRect(pixels, RoutePicture::tile, i)))
+                            << "tile " << i << " changed unnamed at t " << t;
+            if (scale == 1 || frame % 20 == 0)
+                ASSERT_LE(worst(now, RouteRaster::render(u, pixels)), 1)
+                    << "t " << t << " scale " << scale;
+            last = now.copy();
+        }
+    }
 }
 
 // The picture of a moment is the same after weeks of uptime: with one agent nothing but the

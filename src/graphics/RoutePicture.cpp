@@ -1,0 +1,56 @@
+#include "graphics/RoutePicture.h"
+
+#include "graphics/RouteRaster.h"
+#include "graphics/SoftwarePicture.h"
+
+#include <cmath>
+#include <cstring>
+
+QRegion RoutePicture::reach(const std::vector<RouteFragment::Box>& boxes) const {
+    QRegion region;
+    for (const RouteFragment::Box& box : boxes) {
+        // Every pixel whose centre lies in the box, and one more on each side.
+        const int left = int(std::floor(box.left * scale_)) - 1;
+        const int top = int(std::floor(box.top * scale_)) - 1;
+        const int right = int(std::ceil(box.right * scale_)) + 1;
+        const int bottom = int(std::ceil(box.bottom * scale_)) + 1;
+        region += QRect(QPoint(left, top), QPoint(right, bottom)) & image_.rect();
+    }
+    return region;
+}
+
+std::vector<int> RoutePicture::draw(const RouteUniforms& uniforms, QSize pixels) {
+    const RouteFragment::Frame frame = RouteFragment::prepare(uniforms);
+    const RouteFragment::Frame still = RouteFragment::still(frame);
+    const bool resized = pixels != image_.size() || uniforms.scale != scale_;
+    scale_ = uniforms.scale;
+    const int tiles = SoftwarePicture::tileCount(pixels, tile);
+    std::vector<int> changed;
+    if (resized || !still_ || still_->agents != still.agents || still_->px != still.px) {
+        base_ = RouteRaster::render(still, scale_, pixels);
+        image_ = base_.copy();
+        drawn_ = reach(RouteFragment::moving(frame));
+        RouteRaster::paint(image_, frame, scale_, drawn_);
+        still_ = still;
+        for (int i = 0; i < tiles; ++i)
+            changed.push_back(i);
+        return changed;
+    }
+    // The lines that changed are drawn again where they reach; where the packets were shows the
+    // still frame again, and they are drawn where they are now.
+    const QRegion stale = reach(RouteFragment::changed(*still_, still));
+    RouteRaster::paint(base_, still, scale_, stale);
+    const QRegion now = reach(RouteFragment::moving(frame));
+    for (const QRect& area : (drawn_ + stale) - now)
+        for (int row = area.top(); row <= area.bottom(); ++row)
+            std::memcpy(image_.scanLine(row) + area.left() * 4,
+                        base_.constScanLine(row) + area.left() * 4, size_t(area.width()) * 4);
+    RouteRaster::paint(image_, frame, scale_, now);
+    const QRegion touched = drawn_ + now + stale;
+    drawn_ = now;
+    still_ = still;
+    for (int i = 0; i < tiles; ++i)
+        if (touched.intersects(SoftwarePicture::tileRect(pixels, tile, i)))
+            changed.push_back(i);
+    return changed;
+}
