@@ -51,9 +51,9 @@ bool fill(int fd, char* into, std::size_t size) {
 
 } // namespace
 
-std::optional<QByteArray> read(const QString& path) {
+std::optional<QByteArray> read(const QString& path, std::size_t limit) {
     Opened file;
-    if (!open(path, file))
+    if (!open(path, file) || file.size > limit)
         return std::nullopt;
     QByteArray bytes(static_cast<qsizetype>(file.size), Qt::Uninitialized);
     if (!fill(file.fd, bytes.data(), file.size))

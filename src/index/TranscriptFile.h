@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -13,8 +14,9 @@
 // they had when opened; a file that shrinks meanwhile is unreadable.
 namespace TranscriptFile {
 
-// The whole file; none when it cannot be read.
-std::optional<QByteArray> read(const QString& path);
+// The whole file; none when it cannot be read or holds more than `limit` bytes.
+std::optional<QByteArray> read(const QString& path,
+                               std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 using Line = std::function<void(std::string_view line, std::size_t room)>;
 

@@ -22,6 +22,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -390,6 +391,34 @@ TEST(Entry, ALockFileThatCannotBeOpenedStopsTheStart) {
     }
     QFile::setPermissions(state,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// What stands where the app registers as the handler of its links is read only when it is a
+// regular file: a FIFO at the handler list or at the app's desktop entry holds neither the start
+// nor the lock, and stays as it was.
+TEST(Entry, AFIFOAtTheLinkHandlerFilesHoldsNeitherTheStartNorTheLock) {
+    PolicyTestRoot root;
+    const QString list = qEnvironmentVariable("XDG_CONFIG_HOME") + "/mimeapps.list";
+    const QString entry =
+        qEnvironmentVariable("XDG_DATA_HOME") + "/applications/com.pelm.corvane.menu-bar.desktop";
+    for (const QString& fifo : {list, entry}) {
+        QFile::remove(list);
+        QFile::remove(entry);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(fifo).path()));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const auto env = childEnvironment(root.root());
+        RunningApp app({}, env);
+        ASSERT_TRUE(app.says("menu-bar")) << fifo.toStdString();
+        EXPECT_EQ(runOnce({}, env).status, 0); // forwarded to the running copy
+        EXPECT_TRUE(app.says("reopen"));
+        EXPECT_EQ(runOnce({"--quit"}, env).status, 0);
+        int status = -1;
+        EXPECT_TRUE(app.finished(&status));
+        EXPECT_EQ(status, 0);
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode)) << fifo.toStdString();
+    }
 }
 
 // A CLI run that ignores SIGTERM, with a grandchild that does too, ends with the app however the
