@@ -317,7 +317,8 @@ TEST(Entry, WithoutAHomeFolderOnlyThePolicyIsRead) {
     }
 }
 
-// A lock that cannot be taken guards nothing: the copy says so in one line and never runs.
+// A lock that cannot be taken guards nothing: the copy says in one line what is wrong and what to
+// do, and never runs.
 TEST(Entry, ALockFileThatCannotBeOpenedStopsTheStart) {
     PolicyTestRoot root;
     const QString home = TestEnvironment::home();
@@ -327,48 +328,71 @@ TEST(Entry, ALockFileThatCannotBeOpenedStopsTheStart) {
     const bool asRoot = ::geteuid() == 0;
     const bool canMount =
         asRoot && QProcess::execute("unshare", {"-m", "sh", "-c", "mount --make-rprivate /"}) == 0;
+    const QString denied = asRoot ? "Read-only file system" : "Permission denied";
+    const auto readOnly = [&](const QString& folder, QString& program, QStringList& arguments) {
+        if (!asRoot) {
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            return;
+        }
+        program = "unshare";
+        arguments = {"-m",
+                     "sh",
+                     "-c",
+                     "mount --make-rprivate / && mount --bind \"$0\" \"$0\" && "
+                     "mount -o remount,bind,ro \"$0\" && exec \"$1\"",
+                     folder,
+                     app};
+    };
+    const auto writable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
     const struct {
         const char* name;
         std::function<void(QProcessEnvironment&, QString&, QStringList&)> arrange;
+        QString says;
     } cases[] = {
         {"the lock is a folder",
          [&](QProcessEnvironment&, QString&, QStringList&) {
              QDir().mkpath(state + "/instance.lock");
-         }},
+         },
+         "its lock file " + state +
+             "/instance.lock is a folder. Move that folder out of the way, "
+             "then start Corvane again."},
         {"the lock is a link",
          [&](QProcessEnvironment&, QString&, QStringList&) {
              QFile(home + "/elsewhere").open(QIODevice::WriteOnly);
              QFile::link(home + "/elsewhere", state + "/instance.lock");
-         }},
+         },
+         "its lock file " + state +
+             "/instance.lock is a symbolic link, which Corvane does not follow. Remove the link, "
+             "then start Corvane again."},
         {"the state folder is a file",
          [&](QProcessEnvironment& env, QString&, QStringList&) {
              QFile(home + "/plain").open(QIODevice::WriteOnly);
              env.insert("PELM_CORVANE_STATE_DIR", home + "/plain");
-         }},
+         },
+         "it keeps its state in " + home + "/plain, and couldn't create the folder " + home +
+             "/plain: Not a directory. Make sure you can write there, then start Corvane again."},
         {"the state folder is read-only",
          [&](QProcessEnvironment&, QString& program, QStringList& arguments) {
-             if (!asRoot) {
-                 QFile::setPermissions(state, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-                 return;
-             }
-             program = "unshare";
-             arguments = {"-m",
-                          "sh",
-                          "-c",
-                          "mount --make-rprivate / && mount --bind \"$0\" \"$0\" && "
-                          "mount -o remount,bind,ro \"$0\" && exec \"$1\"",
-                          state,
-                          app};
-         }},
+             readOnly(state, program, arguments);
+         },
+         "its lock file " + state + "/instance.lock can't be opened: " + denied +
+             ". Make sure you can write to " + state + ", then start Corvane again."},
+        {"the home is read-only",
+         [&](QProcessEnvironment&, QString& program, QStringList& arguments) {
+             QDir(state).removeRecursively();
+             readOnly(home, program, arguments);
+         },
+         "it keeps its state in " + state + ", and couldn't create the folder " + state + ": " +
+             denied + ". Make sure you can write there, then start Corvane again."},
     };
     for (const auto& c : cases) {
         if (QByteArray(c.name).contains("read-only") && asRoot && !canMount) {
             std::printf("skipped \"%s\": no mount namespace for root here\n", c.name);
             continue;
         }
+        QFile::setPermissions(home, writable);
         QDir(state).removeRecursively();
-        QFile::setPermissions(state, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                         QFileDevice::ExeOwner);
+        QFile::setPermissions(state, writable);
         ASSERT_TRUE(QDir().mkpath(state));
         auto env = childEnvironment(root.root());
         QString program = app;
@@ -381,16 +405,17 @@ TEST(Entry, ALockFileThatCannotBeOpenedStopsTheStart) {
         const QString err = QString::fromUtf8(process.readAllStandardError());
         EXPECT_EQ(process.exitCode(), 1) << c.name;
         EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()), "") << c.name;
-        EXPECT_TRUE(err.startsWith("Corvane can't start: its lock file ") && err.endsWith(".\n") &&
-                    err.count('\n') == 1)
+        // The one line the copy says (a read-only home may add the font cache's complaint).
+        EXPECT_TRUE(err.split('\n').contains("Corvane can't start: " + c.says))
             << c.name << ": " << err.toStdString();
+        EXPECT_FALSE(err.contains("No such file") || err.contains("Too many levels")) << c.name;
         if (process.state() != QProcess::NotRunning) {
             process.kill();
             process.waitForFinished(5000);
         }
     }
-    QFile::setPermissions(state,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(home, writable);
+    QFile::setPermissions(state, writable);
 }
 
 // What stands where the app registers as the handler of its links is read only when it is a
