@@ -6,7 +6,7 @@ QString UsageState::usageKey(const QString& harness, Key key) {
     return key == 1 ? harness : harness + QLatin1Char('#') + QString::number(key);
 }
 
-UsageState::Applied UsageState::apply(const SnapshotLine& line, bool cached, const QDateTime& now) {
+UsageState::Applied UsageState::apply(const SnapshotLine& line, bool cached, SteadyTime now) {
     const Key days = line.days.value_or(1);
     if (line.section == QLatin1String("usage")) {
         auto outcome = decodeLine<Usage>(line);
@@ -46,7 +46,7 @@ UsageState::Applied UsageState::apply(const SnapshotLine& line, bool cached, con
 }
 
 UsageState::Applied UsageState::applyTotals(Key days, const ValueOrError<HarnessTotals>& outcome,
-                                            bool cached, const QDateTime& now) {
+                                            bool cached, SteadyTime now) {
     const HarnessTotals* totals = outcome.get();
     if (!totals) {
         if (!cached) {
@@ -72,7 +72,7 @@ UsageState::Applied UsageState::applyTotals(Key days, const ValueOrError<Harness
 
 UsageState::Applied UsageState::applyHarnessUsage(const QString& harness, Key days,
                                                   const ValueOrError<Usage>& outcome, bool cached,
-                                                  const QDateTime& now) {
+                                                  SteadyTime now) {
     const Usage* read = outcome.get();
     const QString key = usageKey(harness, days);
     if (!read && cached)
@@ -111,8 +111,7 @@ std::vector<UsageState::Field> UsageState::failToday() {
     return {Field::usageUnavailable, Field::cachedUsage};
 }
 
-std::vector<UsageState::Field> UsageState::storeRange(Key key, const Usage& read,
-                                                      const QDateTime& now) {
+std::vector<UsageState::Field> UsageState::storeRange(Key key, const Usage& read, SteadyTime now) {
     rangeUsage.insert_or_assign(key, read);
     cachedUsage.erase(key);
     rangeFailed.erase(key);

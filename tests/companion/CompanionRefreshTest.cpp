@@ -83,18 +83,18 @@ TEST_F(CompanionRefreshTest, OlderWindowsJoinOnlyOnceTheirLastReadIsMoreThan600s
     // The first refresh after a sign-in starts a new day key, which drops the windows once.
     model.refresh();
     ASSERT_TRUE(settle());
-    const QDateTime loaded = model.usage().state().lastRangeLoad.at(7);
+    ASSERT_TRUE(model.usage().state().lastRangeLoad.count(7));
 
     for (auto [seconds, expected] :
          std::vector<std::pair<int, QStringList>>{{599, {"1"}}, {601, {"1", "7", "15"}}}) {
-        clock.setNow(loaded.addSecs(seconds));
+        const SteadyTime loaded = clock.monotonic() - std::chrono::seconds(seconds);
+        CompanionTestAccess::setLastRangeLoad(model, 7, loaded);
+        CompanionTestAccess::setLastRangeLoad(model, 15, loaded);
         const int before = runsOf("app", "snapshot");
         model.refresh();
         ASSERT_TRUE(settle());
         QStringList words = snapshotRun(invocations(), before);
         EXPECT_EQ(values(words, "--usage-days"), expected) << seconds;
-        CompanionTestAccess::setLastRangeLoad(model, 7, loaded);
-        CompanionTestAccess::setLastRangeLoad(model, 15, loaded);
     }
 }
 
