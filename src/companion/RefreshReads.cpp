@@ -247,6 +247,8 @@ QCoro::Task<void> RefreshReads::streamSnapshot(int captured, std::shared_ptr<CLI
             CLIError::failed(0, statusError.value_or(CLIError::genericMessage)));
     if (end->error) {
         if (actions_.revision() == captured) {
+            if (!CLIGateway::wasCancelled(end->error))
+                scope.account->readFailed();
             if (probing && !decided)
                 emit defaultRangeRead(monthUsage, weekUsage);
             // A window the stream never reached failed with it: its figures stop waiting.
@@ -297,9 +299,12 @@ QCoro::Task<bool> RefreshReads::separateReads(int captured,
     if (!self)
         co_return false;
     if (statusError) {
-        if (actions_.revision() == captured)
+        if (actions_.revision() == captured) {
             usage_.change(UsageReads::Field::cachedUsage,
                           [](UsageState& usage) { usage.cachedUsage.clear(); });
+            if (!CLIGateway::wasCancelled(statusError))
+                scope.account->readFailed();
+        }
         refreshLoop_.failed(statusError, QStringLiteral("account"));
         co_return false;
     }

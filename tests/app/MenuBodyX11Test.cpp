@@ -12,6 +12,9 @@
 #include "support/Wait.h"
 #include "ui/Colors.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQuickItem>
@@ -161,6 +164,79 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
     ASSERT_TRUE(click(centre(account)));
     EXPECT_TRUE(waitUntil([&] { return !companion.panel().confirmingSignOut(); }, 30s));
     EXPECT_TRUE(companion.account().connected());
+    companion.shutdown();
+}
+
+// A first start, with nothing read before, over a CLI that answers its snapshot with garbage:
+// the panel says the account is unavailable, shows what failed and offers Retry, never the
+// sign-in row or "Disconnected"; once the CLI answers again, Retry reads the account.
+TEST(MenuBodyX11, AFailedFirstReadShowsTheFailureAndRetryNotTheSignIn) {
+    const LaunchOptions launch = standInLaunch();
+    const QString scenario = TestEnvironment::home() + "/standin/scenario.json";
+    const auto play = [&](const QByteArray& json) {
+        QDir().mkpath(QFileInfo(scenario).path());
+        QFile file(scenario);
+        return file.open(QIODevice::WriteOnly) && file.write(json) == json.size();
+    };
+    ASSERT_TRUE(play(R"({"snapshot_output": "<html>502 Bad Gateway</html>\n"})"));
+    MenuBar bar(launch, standInMenuBar());
+    ASSERT_TRUE(bar.start(std::nullopt));
+    Companion& companion = *bar.companion();
+    StatusStrip* strip = bar.item()->strip();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return strip->isExposed(); }, 30s));
+    ASSERT_TRUE(waitUntil(
+        [&] { return companion.account().statusUnread() && !companion.refreshLoop().refreshing(); },
+        30s));
+
+    ASSERT_TRUE(click(strip->frameGeometry().center()));
+    ASSERT_TRUE(waitUntil([&] { return bar.panel() != nullptr; }, 5s));
+    MenuPanelHost& host = *bar.panel();
+    ASSERT_TRUE(waitUntil([&] { return host.visible() && host.window().isExposed(); }, 30s));
+    QQuickItem* root = host.root();
+    const auto keys = [&] {
+        QStringList found;
+        for (const MenuBodyElementValue& e :
+             root->property("dump").value<MenuBodyColumnValue>().elements)
+            found << e.key;
+        return found;
+    };
+    ASSERT_TRUE(waitUntil([&] { return keys().contains("accountFailed"); }, 30s));
+    EXPECT_FALSE(keys().contains("signIn"));
+    const auto shown = [&](const QString& text) {
+        return findText(root, [&](const QString& t) { return t == text; });
+    };
+    EXPECT_NE(shown("Couldn't read your account through the Pelm CLI."), nullptr);
+    EXPECT_NE(shown("CLI request failed. Try Refresh."), nullptr); // the message line
+    EXPECT_EQ(companion.account().label(), "Account unavailable");
+    EXPECT_EQ(shown("Sign in to Pelm Corvane"), nullptr);
+    EXPECT_EQ(shown("Disconnected"), nullptr);
+
+    ASSERT_TRUE(play("{}"));
+    // Clicked where it is drawn once the panel has grown to its content and stays put.
+    QPoint at;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            QQuickItem* retry = shown("Retry");
+            if (!retry)
+                return false;
+            const QPoint now = centre(retry);
+            const bool still = now == at;
+            at = now;
+            const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            return still && brightPixels(screen, retry) > 10;
+        },
+        30s));
+    ASSERT_TRUE(click(at));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return companion.account().connected() && !companion.account().statusUnread() &&
+                   keys().contains("usageSection") && !keys().contains("accountFailed");
+        },
+        30s))
+        << companion.account().connected() << companion.account().statusUnread()
+        << companion.refreshLoop().refreshing() << " " << keys().join(' ').toStdString() << " "
+        << companion.panel().messageText().toStdString();
     companion.shutdown();
 }
 

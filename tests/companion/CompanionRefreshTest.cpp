@@ -1,6 +1,11 @@
 #include "CompanionFixture.h"
 #include "CompanionTestAccess.h"
 #include "cli/CLIWorker.h"
+#include "companion/Account.h"
+#include "companion/HarnessActions.h"
+#include "companion/PanelRows.h"
+#include "companion/PanelState.h"
+#include "companion/RefreshLoop.h"
 #include "companion/UsageReads.h"
 #include "platform/SerialQueue.h"
 #include "usage/SnapshotCache.h"
@@ -355,6 +360,47 @@ TEST_F(CompanionRefreshTest, AStreamWithoutASnapshotLineFailsAndKeepsTheDaysCach
         EXPECT_EQ(model.usage().state().usage->spend(), shown) << output;
         SnapshotCache::queue().sync([] {});
         EXPECT_EQ(bytes(), cached) << output;
+    }
+}
+
+// On a first start with no earlier data, a CLI that answers garbage or is killed before the
+// account's status reads as a failed read, never as a signed-out account: the account is
+// unavailable, the message says what failed, and the next good read shows the account.
+TEST_F(CompanionRefreshTest, AFailedFirstReadIsNoSignedOutAccount) {
+    const struct {
+        const char* name;
+        const char* scenario;
+        const char* cli; // a fake in place of the stand-in
+    } cases[] = {
+        {"killed before a line", "{}", "pelm-killed-mid-snapshot"},
+        // Last: once mended it leaves the day's cache behind.
+        {"garbage", R"({"snapshot_output": "<html>502 Bad Gateway</html>\n"})", nullptr},
+    };
+    TestEnvironment::setEnv("PELM_SNAPSHOT_LINES", "0");
+    for (const auto& c : cases) {
+        scenario(c.scenario);
+        cliPath = c.cli ? TestEnvironment::fake(c.cli) : TestEnvironment::pelm();
+        Companion& model = start();
+        ASSERT_TRUE(settle()) << c.name;
+        EXPECT_FALSE(model.account().connected()) << c.name;
+        EXPECT_FALSE(model.account().status()) << c.name;
+        EXPECT_TRUE(model.account().statusUnread()) << c.name;
+        EXPECT_EQ(model.account().label(), "Account unavailable") << c.name;
+        EXPECT_FALSE(model.account().signInWarning()) << c.name;
+        EXPECT_EQ(model.panel().messageText(), "CLI request failed. Try Refresh.") << c.name;
+        EXPECT_TRUE(model.refreshLoop().stale()) << c.name;
+        if (!c.cli) {
+            // The CLI mended: the retry reads the signed-in account.
+            scenario("{}");
+            model.refresh();
+            ASSERT_TRUE(settle()) << c.name;
+            EXPECT_TRUE(model.account().connected()) << c.name;
+            EXPECT_FALSE(model.account().statusUnread()) << c.name;
+            EXPECT_NE(model.account().label(), "Account unavailable") << c.name;
+        }
+        companion->shutdown();
+        ASSERT_TRUE(waitUntil([&] { return companion->gateway().runsInFlight() == 0; }));
+        companion.reset();
     }
 }
 
