@@ -2,6 +2,10 @@
 
 #include "companion/LineDecode.h"
 
+namespace {
+const QString unavailable = QStringLiteral("Harness usage is unavailable.");
+} // namespace
+
 QString UsageState::usageKey(const QString& harness, Key key) {
     return key == 1 ? harness : harness + QLatin1Char('#') + QString::number(key);
 }
@@ -79,7 +83,7 @@ UsageState::Applied UsageState::applyHarnessUsage(const QString& harness, Key da
         return {};
     Applied applied{read != nullptr, !cached, {}};
     if (!read) {
-        usageErrors.insert_or_assign(key, QStringLiteral("Harness usage is unavailable."));
+        usageErrors.insert_or_assign(key, unavailable);
         applied.written.push_back(Field::usageErrors);
     } else {
         if (days == 1) {
@@ -128,6 +132,17 @@ std::vector<UsageState::Field> UsageState::failRange(Key key) {
         written.push_back(Field::rangeFailed);
     }
     return written;
+}
+
+std::vector<UsageState::Field> UsageState::failHarnessUsage(const QString& harness, Key key) {
+    const auto range = rangeHarnessUsage.find(key);
+    const bool shown = key == 1 ? harnessUsage.count(harness) > 0
+                                : range != rangeHarnessUsage.end() && range->second.count(harness);
+    const QString usage = usageKey(harness, key);
+    if (shown || usageErrors.count(usage))
+        return {};
+    usageErrors.insert_or_assign(usage, unavailable);
+    return {Field::usageErrors};
 }
 
 std::vector<UsageState::Field> UsageState::reset() {

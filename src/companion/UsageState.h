@@ -100,6 +100,10 @@ public:
     std::vector<Field> storeRange(Key key, const Usage& read, SteadyTime now);
     // A failed range read; the last usage of the range stays on show.
     std::vector<Field> failRange(Key key);
+    // A harness's read of a range that failed with the stream that was to bring it: the error
+    // its card and row show, so they stop waiting; where its usage of the range is at hand that
+    // stays on show instead.
+    std::vector<Field> failHarnessUsage(const QString& harness, Key key);
 
     // Forgets the account's reads; the loading sets stay, as their reads still run and end them.
     std::vector<Field> reset();

@@ -430,6 +430,14 @@ TEST_F(CompanionRefreshTest, ASnapshotCutOffByADyingCLIEndsTheLoading) {
         for (const qint64 window : {1, 7, 15})
             EXPECT_TRUE(state.of(window) || state.rangeFailed.count(window))
                 << c.name << ", window " << window;
+        // Nor are the agents' rows: with no read running they stop waiting for their figures,
+        // and stay so until the next refresh is due.
+        EXPECT_TRUE(waitUntil([&] { return model.gateway().runsInFlight() == 0; })) << c.name;
+        EXPECT_FALSE(model.harnessActions().displayed().empty()) << c.name;
+        EXPECT_FALSE(model.rows().harnessesLoading()) << c.name;
+        step(std::chrono::seconds(60));
+        EXPECT_FALSE(model.refreshLoop().refreshing()) << c.name;
+        EXPECT_FALSE(model.rows().harnessesLoading()) << c.name;
         companion->shutdown();
         ASSERT_TRUE(waitUntil([&] { return companion->gateway().runsInFlight() == 0; }));
         companion.reset();
