@@ -14,8 +14,7 @@ std::optional<QString> Account::signedInUser() const {
 
 QString Account::label() const {
     if (!connected())
-        return statusUnread_ ? QStringLiteral("Account unavailable")
-                             : QStringLiteral("Disconnected");
+        return statusUnread_ ? QStringLiteral("Account unknown") : QStringLiteral("Disconnected");
     if (auto email = status_->email())
         return *email;
     return QStringLiteral("Connected");

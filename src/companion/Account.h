@@ -25,7 +25,7 @@ public:
     bool connected() const;
     // The signed-in user's id; none without a status or a user.
     std::optional<QString> signedInUser() const;
-    // The email when connected, else "Connected"; "Account unavailable" while the status is
+    // The email when connected, else "Connected"; "Account unknown" while the status is
     // unread, else "Disconnected".
     QString label() const;
     // False before any status, else true while not authenticated or the session lapsed.

@@ -48,25 +48,39 @@ int brightPixels(const QImage& screen, QQuickItem* item) {
     return bright;
 }
 
+// The keys of the body's elements as its view model dumps them, in order.
+QStringList bodyKeys(QQuickItem* root) {
+    QStringList keys;
+    for (const MenuBodyElementValue& e :
+         root->property("dump").value<MenuBodyColumnValue>().elements)
+        keys << e.key;
+    return keys;
+}
+
+// Once the strip is up and the model is `ready`, a click on the strip opens the panel; none
+// when either never comes.
+MenuPanelHost* openPanel(MenuBar& bar, const std::function<bool()>& ready) {
+    StatusStrip* strip = bar.item()->strip();
+    if (!strip || !waitUntil([&] { return strip->isExposed(); }, 30s) || !waitUntil(ready, 30s) ||
+        !click(strip->frameGeometry().center()) ||
+        !waitUntil([&] { return bar.panel() != nullptr; }, 5s))
+        return nullptr;
+    MenuPanelHost* host = bar.panel();
+    return waitUntil([&] { return host->visible() && host->window().isExposed(); }, 30s) ? host
+                                                                                         : nullptr;
+}
+
 // The app's menu bar over the stand-in CLI's demo account, with its strip status item.
 TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
     MenuBar bar(standInLaunch(), standInMenuBar());
     ASSERT_TRUE(bar.start(std::nullopt));
     Companion& companion = *bar.companion();
-    StatusStrip* strip = bar.item()->strip();
-    ASSERT_NE(strip, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return strip->isExposed(); }, 30s));
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return companion.account().connected() && !companion.refreshLoop().refreshing() &&
-                   !companion.rows().spendRows().shown.empty();
-        },
-        30s));
-
-    ASSERT_TRUE(click(strip->frameGeometry().center()));
-    ASSERT_TRUE(waitUntil([&] { return bar.panel() != nullptr; }, 5s));
-    MenuPanelHost& host = *bar.panel();
-    ASSERT_TRUE(waitUntil([&] { return host.visible() && host.window().isExposed(); }, 30s));
+    MenuPanelHost* opened = openPanel(bar, [&] {
+        return companion.account().connected() && !companion.refreshLoop().refreshing() &&
+               !companion.rows().spendRows().shown.empty();
+    });
+    ASSERT_NE(opened, nullptr);
+    MenuPanelHost& host = *opened;
     QQuickItem* root = host.root();
 
     // The view model: the demo account's spend rows, then the account, connectors, settings
@@ -74,10 +88,7 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
     QStringList keys;
     ASSERT_TRUE(waitUntil(
         [&] {
-            keys.clear();
-            for (const MenuBodyElementValue& e :
-                 root->property("dump").value<MenuBodyColumnValue>().elements)
-                keys << e.key;
+            keys = bodyKeys(root);
             return keys.contains("account");
         },
         30s));
@@ -182,33 +193,23 @@ TEST(MenuBodyX11, AFailedFirstReadShowsTheFailureAndRetryNotTheSignIn) {
     MenuBar bar(launch, standInMenuBar());
     ASSERT_TRUE(bar.start(std::nullopt));
     Companion& companion = *bar.companion();
-    StatusStrip* strip = bar.item()->strip();
-    ASSERT_NE(strip, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return strip->isExposed(); }, 30s));
-    ASSERT_TRUE(waitUntil(
-        [&] { return companion.account().statusUnread() && !companion.refreshLoop().refreshing(); },
-        30s));
-
-    ASSERT_TRUE(click(strip->frameGeometry().center()));
-    ASSERT_TRUE(waitUntil([&] { return bar.panel() != nullptr; }, 5s));
-    MenuPanelHost& host = *bar.panel();
-    ASSERT_TRUE(waitUntil([&] { return host.visible() && host.window().isExposed(); }, 30s));
-    QQuickItem* root = host.root();
+    MenuPanelHost* host = openPanel(bar, [&] {
+        return companion.account().statusUnread() && !companion.refreshLoop().refreshing();
+    });
+    ASSERT_NE(host, nullptr);
+    QQuickItem* root = host->root();
     const auto keys = [&] {
-        QStringList found;
-        for (const MenuBodyElementValue& e :
-             root->property("dump").value<MenuBodyColumnValue>().elements)
-            found << e.key;
-        return found;
+        return bodyKeys(root);
     };
     ASSERT_TRUE(waitUntil([&] { return keys().contains("accountFailed"); }, 30s));
     EXPECT_FALSE(keys().contains("signIn"));
     const auto shown = [&](const QString& text) {
         return findText(root, [&](const QString& t) { return t == text; });
     };
-    EXPECT_NE(shown("Couldn't read your account through the Pelm CLI."), nullptr);
+    EXPECT_NE(shown("Couldn't read your account."), nullptr);
     EXPECT_NE(shown("CLI request failed. Try Refresh."), nullptr); // the message line
-    EXPECT_EQ(companion.account().label(), "Account unavailable");
+    EXPECT_EQ(companion.account().label(), "Account unknown");
+    EXPECT_NE(shown("Account unknown"), nullptr); // the account row
     EXPECT_EQ(shown("Sign in to Pelm Corvane"), nullptr);
     EXPECT_EQ(shown("Disconnected"), nullptr);
 

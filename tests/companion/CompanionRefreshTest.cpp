@@ -385,7 +385,7 @@ TEST_F(CompanionRefreshTest, AFailedFirstReadIsNoSignedOutAccount) {
         EXPECT_FALSE(model.account().connected()) << c.name;
         EXPECT_FALSE(model.account().status()) << c.name;
         EXPECT_TRUE(model.account().statusUnread()) << c.name;
-        EXPECT_EQ(model.account().label(), "Account unavailable") << c.name;
+        EXPECT_EQ(model.account().label(), "Account unknown") << c.name;
         EXPECT_FALSE(model.account().signInWarning()) << c.name;
         EXPECT_EQ(model.panel().messageText(), "CLI request failed. Try Refresh.") << c.name;
         EXPECT_TRUE(model.refreshLoop().stale()) << c.name;
@@ -396,7 +396,7 @@ TEST_F(CompanionRefreshTest, AFailedFirstReadIsNoSignedOutAccount) {
             ASSERT_TRUE(settle()) << c.name;
             EXPECT_TRUE(model.account().connected()) << c.name;
             EXPECT_FALSE(model.account().statusUnread()) << c.name;
-            EXPECT_NE(model.account().label(), "Account unavailable") << c.name;
+            EXPECT_NE(model.account().label(), "Account unknown") << c.name;
         }
         companion->shutdown();
         ASSERT_TRUE(waitUntil([&] { return companion->gateway().runsInFlight() == 0; }));

@@ -159,7 +159,7 @@ Column {
         id: accountFailed
         UsageFailedCard {
             title: "Account unavailable"
-            detail: "Couldn't read your account through the Pelm CLI."
+            detail: "Couldn't read your account."
             retryName: "Retry reading your account"
         }
     }
