@@ -183,14 +183,14 @@ void BM_TypingAtPace(benchmark::State& state) {
             return double(clock.nsecsElapsed()) / 1e6;
         };
         QObject::connect(&key, &QTimer::timeout, [&] {
-            if (next == keys.size()) {
+            if (next == std::size_t(keys.size())) {
                 loop.quit();
                 return;
             }
             typedAt[next] = now();
             model.setQuery(keys[next]);
             ++next;
-            const bool lastOfQuery = next == keys.size() || keys[next].size() == 1;
+            const bool lastOfQuery = next == std::size_t(keys.size()) || keys[next].size() == 1;
             key.start(lastOfQuery ? 1500 : gap(random));
         });
         QObject::connect(&model, &CommandBarModel::rowsChanged, [&] {

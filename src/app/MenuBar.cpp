@@ -222,8 +222,7 @@ MenuController::Model MenuBar::model() {
 }
 
 int MenuBar::restartCount() const {
-    return int(companion_->restarts().restartSessions().size() +
-               companion_->restarts().restartApps().size());
+    return companion_->restarts().needingRestart();
 }
 
 void MenuBar::buildPipeline() {

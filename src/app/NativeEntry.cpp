@@ -3,6 +3,7 @@
 #include "app/AppMain.h"
 #include "app/AutostartService.h"
 #include "app/HomeCheck.h"
+#include "app/LaunchSwitches.h"
 #include "app/LoginError.h"
 #include "app/LoginService.h"
 #include "app/OnboardingPreview.h"
@@ -37,32 +38,11 @@ int sessionTool(const QStringList& arguments) {
 #ifdef CORVANE_HAS_SESSION_TOOL
     return SessionToolCommand::run(arguments);
 #else
-    const qsizetype at = arguments.indexOf(QLatin1String("--session-tool"));
-    if (at + 1 >= arguments.size())
-        return usage;
+    Q_UNUSED(arguments);
     std::fputs("The session index is not part of this build.\n", stderr);
     return failure;
 #endif
 }
-
-const char* const usageText =
-    "Usage: corvane [--cli PATH] [--background] [--onboarding] [--corvane-search on|off]\n"
-    "       corvane --quit | --unregister | --read-policy | --help | --version\n"
-    "\n"
-    "Shows the day's AI spend, budget and usage of Pelm's model gateway in the status bar and\n"
-    "keeps the coding agents on this computer connected to it. Without a mode it starts the\n"
-    "app (or brings a running copy forward).\n"
-    "\n"
-    "  --cli PATH            use this pelm command-line tool instead of looking for one\n"
-    "  --background          start without opening the panel (as at login)\n"
-    "  --onboarding          walk through the first launch's set-up again\n"
-    "  --corvane-search on|off\n"
-    "                        turn the search feature on or off for this run\n"
-    "  --quit                quit the running copy (fails when none is reached)\n"
-    "  --unregister          stop opening at login, then quit the running copy\n"
-    "  --read-policy         print the managed policy as the app reads it\n"
-    "  --help                print this help\n"
-    "  --version             print the version\n";
 
 // The checks before a managed set-up goes on into the app; a status ends the process.
 std::optional<int> managedBootstrapChecks(const Hooks& hooks) {
@@ -138,12 +118,18 @@ int run(int argc, char** argv, const Hooks& hooks) {
 
     // What a terminal asks first: answered without starting anything.
     if (has(arguments, "--help") || has(arguments, "-h")) {
-        std::fputs(usageText, stdout);
+        std::printf("%s%s", LaunchSwitches::synopsis, LaunchSwitches::description);
         return success;
     }
     if (has(arguments, "--version")) {
         std::printf("corvane %s\n", QCoreApplication::applicationVersion().toUtf8().constData());
         return success;
+    }
+    // A wrong use starts nothing, in every mode.
+    if (const std::optional<QString> wrong = LaunchSwitches::problem(arguments)) {
+        std::fprintf(stderr, "%s\n%s`corvane --help` says what each switch does.\n",
+                     wrong->toLocal8Bit().constData(), LaunchSwitches::synopsis);
+        return usage;
     }
     // Reading the policy writes nothing; every other mode keeps files under the home folder.
     if (!has(arguments, "--read-policy"))

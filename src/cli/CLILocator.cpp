@@ -184,9 +184,8 @@ QString CLILocator::mergedPath(const std::optional<QString>& probed, const QStri
                                const std::optional<QString>& base) {
     const QString source = probed ? *probed : base.value_or(QString());
     QStringList entries = source.split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    entries << home + QStringLiteral("/.local/bin") << QStringLiteral("/opt/homebrew/bin")
-            << QStringLiteral("/usr/local/bin") << QStringLiteral("/usr/bin")
-            << QStringLiteral("/bin") << QStringLiteral("/usr/sbin") << QStringLiteral("/sbin");
+    entries << fallbackDirectories(home) << QStringLiteral("/usr/bin") << QStringLiteral("/bin")
+            << QStringLiteral("/usr/sbin") << QStringLiteral("/sbin");
     QStringList kept;
     for (const QString& entry : entries)
         if (!entry.isEmpty() && !kept.contains(entry))
@@ -195,8 +194,7 @@ QString CLILocator::mergedPath(const std::optional<QString>& probed, const QStri
 }
 
 QStringList CLILocator::fallbackDirectories(const QString& home) {
-    return {home + QStringLiteral("/.local/bin"), QStringLiteral("/opt/homebrew/bin"),
-            QStringLiteral("/usr/local/bin")};
+    return {home + QStringLiteral("/.local/bin"), QStringLiteral("/usr/local/bin")};
 }
 
 bool CLILocator::isExecutable(const QString& path) {

@@ -62,6 +62,7 @@ CommandBarModel::CommandBarModel(SessionIndex& index, bool deepSearchAvailable, 
 
 CommandBarModel::~CommandBarModel() {
     summaryWork_.cancel();
+    runningWatch_.cancel();
     index_.onProgress = nullptr;
     index_.onSummaries = nullptr;
     jobs_->wait();
@@ -306,25 +307,37 @@ void CommandBarModel::resume(const std::optional<CommandBarRow>& given, bool for
     services_.openSession(session, fork, false);
 }
 
-// A session that runs is shown where it runs; where that cannot be reached the bar stays and
-// says so, and nothing starts a second copy.
+// A session that runs is shown where it runs; where that cannot be reached, or where it may
+// be open in a session whose conversation is not settled, the bar stays and says so (offering
+// only its resume line), and nothing starts a second copy.
 QCoro::Task<void> CommandBarModel::resumeOrBringForward(QPointer<CommandBarModel> self,
                                                         IndexedSession session) {
+    using Running = SessionOpener::Running;
     auto looking = self->services_.bringForward(session);
-    const SessionOpener::Running running = co_await std::move(looking);
+    const SessionOpener::Found found = co_await std::move(looking);
     if (!self)
         co_return;
-    if (running == SessionOpener::Running::unreachable) {
-        self->flash(SessionOpener::unreachableNote(session), std::chrono::milliseconds(6000));
+    constexpr std::chrono::milliseconds shown(6000);
+    switch (found.running) {
+    case Running::unreachable:
+        self->flash(SessionOpener::unreachableNote(session), shown);
         co_return;
+    case Running::mayRun:
+        self->services_.copy(SessionOpener::commandLine(session, false));
+        self->flash(SessionOpener::mayRunNote(session, found.where), shown);
+        co_return;
+    case Running::broughtForward:
+        self->close();
+        co_return;
+    case Running::no:
+        break;
     }
-    if (running == SessionOpener::Running::no && SessionOpener::folderGone(session)) {
-        self->flash(SessionOpener::goneFolderNote(session), std::chrono::milliseconds(6000));
+    if (SessionOpener::resumesOnlyInItsFolder(session)) {
+        self->flash(SessionOpener::goneFolderNote(session), shown);
         co_return;
     }
     self->close();
-    if (running == SessionOpener::Running::no)
-        self->services_.openSession(session, false, false);
+    self->services_.openSession(session, false, false);
 }
 
 void CommandBarModel::resume(qsizetype position) {
@@ -387,6 +400,7 @@ void CommandBarModel::open() {
     services_.refreshIndex(index_);
     refreshVistrel(false);
     refreshOffers(false);
+    shown_ = true;
     markRunning();
     deep_->prepare();
 }
@@ -394,9 +408,17 @@ void CommandBarModel::open() {
 void CommandBarModel::closed() {
     leaveSend();
     closedAt_ = now();
+    shown_ = false;
+    runningWatch_.cancel();
+    runningWatch_ = {};
 }
 
+// The marks follow the machine's scan on their own while the bar is shown: each scan that lands
+// starts the next a while later, so a session started meanwhile is marked without the bar (or
+// the panel) being opened again.
 void CommandBarModel::markRunning() {
+    runningWatch_.cancel();
+    runningWatch_ = {};
     scanRunning(QPointer<CommandBarModel>(this));
 }
 
@@ -412,7 +434,14 @@ QCoro::Task<void> CommandBarModel::scanRunning(QPointer<CommandBarModel> self) {
     jobs->awaiting();
     const QSet<QString> found = co_await scan;
     jobs->arrived();
-    if (!self || found == self->running_)
+    if (!self)
+        co_return;
+    if (self->shown_ && !self->runningWatch_.isPending())
+        self->runningWatch_ = self->services_.scheduler->after(runningInterval, [self] {
+            if (self && self->shown_)
+                self->markRunning();
+        });
+    if (found == self->running_)
         co_return;
     self->running_ = found;
     self->recount();

@@ -60,6 +60,8 @@ public:
     using OpeningChat = ::OpeningChat;
     using Services = CommandBarServices;
     static constexpr std::chrono::seconds deepResumeWindow{1800};
+    // How often the running sessions are scanned again while the bar is shown.
+    static constexpr std::chrono::seconds runningInterval{5};
 
     CommandBarModel(SessionIndex& index, bool deepSearchAvailable, Services services);
     ~CommandBarModel() override;
@@ -236,6 +238,8 @@ private:
     QDateTime closedAt_;
     int noticeGeneration_ = 0;
     Scheduler::Handle summaryWork_;
+    Scheduler::Handle runningWatch_;
+    bool shown_ = false;
     QDateTime askedVistrel_;
     bool vistrelSyncing_ = false;
     int vistrelEpoch_ = 0;

@@ -5,10 +5,12 @@
 #include "index/SessionSources.h"
 #include "index/SessionSummaries.h"
 #include "platform/Clock.h"
+#include "platform/Pasteboard.h"
 #include "platform/Scheduler.h"
 #include "search/SearchShortcut.h"
 #include "search/VistrelSessions.h"
 #include "sessions/AgentSessionScanner.h"
+#include "sessions/CodexThreads.h"
 #include "share/SlackShare.h"
 #include "telemetry/Telemetry.h"
 
@@ -17,12 +19,24 @@
 
 namespace {
 
+// The sessions that run now, and those that may: the conversations whose records name a running
+// process, those a process whose conversation is not settled may hold, and the Codex threads
+// loaded in some Codex.
 QSet<QString> scanRunningKeys() {
     QSet<QString> keys;
+    const Environment environment = SessionSources::shellEnvironment();
+    auto add = [&keys](const QString& harness, const QString& id) {
+        keys.insert(harness + QLatin1Char(':') + id);
+    };
     for (const AgentSession& session :
-         AgentSessionScanner::scan(QDir::homePath(), SessionSources::shellEnvironment(), false))
+         AgentSessionScanner::scan(QDir::homePath(), environment, false)) {
         if (session.resume.isSession())
-            keys.insert(session.harness + QLatin1Char(':') + session.resume.id);
+            add(session.harness, session.resume.id);
+        for (const QString& id : session.mayHold)
+            add(session.harness, id);
+    }
+    for (const QString& id : SessionIDs::codexHeldThreads(QDir::homePath(), environment))
+        add(QStringLiteral("codex"), id);
     return keys;
 }
 
@@ -41,6 +55,10 @@ CommandBarServices CommandBarServices::withDefaults(CommandBarServices s) {
         };
     if (!s.bringForward)
         s.bringForward = SessionOpener::bringForward;
+    if (!s.copy)
+        s.copy = [](const QString& text) {
+            Pasteboard::general()->setText(text);
+        };
     if (!s.revealFolder)
         s.revealFolder = [](const QString& folder) {
             QDesktopServices::openUrl(QUrl::fromLocalFile(folder));

@@ -25,7 +25,9 @@ struct CommandBarServices {
     std::function<QSet<QString>()> runningKeys;
     std::function<void(const IndexedSession&, bool fork, bool inApp)> openSession;
     // Shows a running copy of the session where it runs, before anything is opened.
-    std::function<QCoro::Task<SessionOpener::Running>(IndexedSession)> bringForward;
+    std::function<QCoro::Task<SessionOpener::Found>(IndexedSession)> bringForward;
+    // Puts the text on the clipboard.
+    std::function<void(const QString&)> copy;
     std::function<void(const QString& folder)> revealFolder;
     std::function<void(const QString& action, const TelemetryFields&, TelemetryLevel)> record;
     // The trackpad's commit feedback.

@@ -155,6 +155,12 @@ int SessionToolCommand::serve() {
     return 0;
 }
 
+QString SessionToolCommand::usage(const QString& program) {
+    return QStringLiteral("Usage: %1 --session-tool search|recent|read WORDS...\n"
+                          "       %1 --session-tool-server\n")
+        .arg(program);
+}
+
 int SessionToolCommand::run(const QStringList& arguments) {
     // The index's queues run event loops, which want a core application; nothing more. It is
     // kept to the end of the process: a queue no job waited for may enter its loop as late as
@@ -172,6 +178,21 @@ int SessionToolCommand::run(const QStringList& arguments) {
     if (!output.isEmpty()) {
         std::fwrite(output.constData(), 1, static_cast<size_t>(output.size()), stdout);
         std::fflush(stdout);
+    }
+    if (status == misused) {
+        const qsizetype at = arguments.indexOf(QString::fromLatin1(argument));
+        const QString wrong =
+            at < 0 ? QStringLiteral("Give --session-tool with a command, or --session-tool-server.")
+            : at + 1 >= arguments.size()
+                ? QStringLiteral("--session-tool needs a command after it: search, recent or read.")
+                : QStringLiteral("%1 is no session tool command: search, recent or read.")
+                      .arg(arguments[at + 1]);
+        const QString program =
+            arguments.isEmpty() ? QString() : QFileInfo(arguments[0]).fileName();
+        std::fprintf(stderr, "%s\n%s", wrong.toLocal8Bit().constData(),
+                     usage(program.isEmpty() ? QStringLiteral("corvane-session-tool") : program)
+                         .toLocal8Bit()
+                         .constData());
     }
     return status;
 }

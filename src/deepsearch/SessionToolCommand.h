@@ -22,8 +22,12 @@ public:
     static constexpr const char* serverArgument = "--session-tool-server";
 
     // The whole argument list, with either switch; prints its answers and returns the exit
-    // status (0, or 64 when misused). Needs no GUI: a core application is made when none exists.
+    // status (0, or 64 when misused, with what was wrong and the usage on standard error). Needs
+    // no GUI: a core application is made when none exists.
     static int run(const QStringList& arguments);
+
+    // How the switches are used, for the program named.
+    static QString usage(const QString& program);
 
     // One request, writing the line into `output` instead of standard output.
     static int answer(const QStringList& arguments, QByteArray& output);

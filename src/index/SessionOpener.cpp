@@ -2,7 +2,9 @@
 
 #include "index/SessionSources.h"
 #include "platform/Blocking.h"
+#include "sessions/CodexThreads.h"
 #include "sessions/SessionFocus.h"
+#include "sessions/SessionHolders.h"
 #include "sessions/SessionRestart.h"
 #include "sessions/TerminalLauncher.h"
 
@@ -33,6 +35,11 @@ Hooks makeHooks() {
     made.running = [] {
         return AgentSessionScanner::scan(QDir::homePath(), SessionSources::shellEnvironment(),
                                          false);
+    };
+    made.loaded = [](const IndexedSession& session) {
+        return session.harness == QStringLiteral("codex") &&
+               SessionIDs::codexHeldThreads(QDir::homePath(), SessionSources::shellEnvironment())
+                   .contains(session.sessionID);
     };
     made.bringForward = SessionFocus::bringForward;
     return made;
@@ -81,7 +88,7 @@ QCoro::Task<void> launch(IndexedSession session, bool fork, QString script,
     // Looked for only now: the resume must not race a copy that started meanwhile.
     if (!fork) {
         auto looking = bringForward(session); // named: see Blocking::run
-        if (co_await std::move(looking) != Running::no)
+        if ((co_await std::move(looking)).running != Running::no)
             co_return;
     }
     if (target) {
@@ -137,12 +144,16 @@ std::vector<RunningProgram> runningPrograms() {
     return out;
 }
 
-std::optional<TerminalTarget> terminalFor(const std::vector<RunningProgram>& programs) {
+std::optional<TerminalTarget> terminalFor(const std::vector<RunningProgram>& programs,
+                                          const UserSeat::Table& table,
+                                          const UserSeat::Here& here) {
     using namespace AgentSessionScanner;
     std::optional<TerminalTarget> app;
     for (const RunningProgram& program : programs) {
+        if (!UserSeat::sitsHere(program.pid, table, here))
+            continue;
         const QString name = lastComponent(program.executable);
-        // A tmux with a terminal is a client the user sits at; its server has none.
+        // A tmux with a terminal is a client; its server has none.
         if (name == QStringLiteral("tmux") && program.hasTerminal &&
             trustedProgram(program.executable)) {
             QStringList socket = tmuxSocket(program.arguments);
@@ -151,7 +162,9 @@ std::optional<TerminalTarget> terminalFor(const std::vector<RunningProgram>& pro
             return TerminalTarget{TerminalTarget::Kind::tmux, program.executable, {}, socket};
         }
         const auto key = linuxTerminals().find(name);
-        if (app || key == linuxTerminals().end() || *key == QStringLiteral("Terminal.app"))
+        // The terminal itself shows a window here, not only a program started inside it.
+        if (app || key == linuxTerminals().end() || *key == QStringLiteral("Terminal.app") ||
+            !here.windowOwners.count(program.pid))
             continue;
         if (const auto method = reopenMethods().find(*key); method != reopenMethods().end())
             app = TerminalTarget{TerminalTarget::Kind::app, program.executable, *method, {}};
@@ -160,7 +173,7 @@ std::optional<TerminalTarget> terminalFor(const std::vector<RunningProgram>& pro
 }
 
 std::optional<TerminalTarget> scriptableTerminal() {
-    return terminalFor(runningPrograms());
+    return terminalFor(runningPrograms(), UserSeat::table(), UserSeat::here());
 }
 
 QCoro::Task<void> reopen(QString script, TerminalTarget target) {
@@ -204,7 +217,7 @@ void open(const IndexedSession& session, bool fork, bool inApp) {
             hooks().openURL(*link);
             return;
         }
-    const QString script = AgentSessionScanner::restartScript(session.resumeCommand(fork));
+    const QString script = AgentSessionScanner::restartScript(terminalLine(session, fork));
     const std::optional<TerminalTarget> target = hooks().terminal();
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
@@ -212,17 +225,26 @@ void open(const IndexedSession& session, bool fork, bool inApp) {
         Qt::QueuedConnection);
 }
 
-Running bringForwardNow(const IndexedSession& session) {
+Found bringForwardNow(const IndexedSession& session) {
     if (session.isWeb() || session.sessionID.isEmpty())
-        return Running::no;
-    for (const AgentSession& running : hooks().running())
-        if (running.harness == session.harness && running.resume.isSession() &&
-            running.resume.id == session.sessionID)
-            return hooks().bringForward(running) ? Running::broughtForward : Running::unreachable;
-    return Running::no;
+        return {};
+    const SessionHolders::Found found =
+        SessionHolders::find(hooks().running(), session.harness, session.sessionID, session.cwd);
+    for (const AgentSession& holder : found.holding)
+        if (hooks().bringForward(holder))
+            return {Running::broughtForward};
+    if (!found.holding.empty())
+        return {Running::unreachable};
+    if (!found.mayHold.empty())
+        return {Running::mayRun, SessionHolders::where(found.mayHold)};
+    // Open in a client that is no session of a terminal (an app server's): where its desktop
+    // app's link does not apply, it runs where it cannot be shown.
+    if (!desktopAppURL(session, false) && hooks().loaded(session))
+        return {Running::unreachable};
+    return {};
 }
 
-QCoro::Task<Running> bringForward(IndexedSession session) {
+QCoro::Task<Found> bringForward(IndexedSession session) {
     auto looking = Blocking::run([session] { return bringForwardNow(session); });
     co_return co_await std::move(looking);
 }
@@ -232,14 +254,41 @@ QString unreachableNote(const IndexedSession& session) {
            QStringLiteral("\u201d is running where Corvane can\u2019t bring it forward");
 }
 
+QString mayRunNote(const IndexedSession& session, const QString& where) {
+    return QStringLiteral("\u201c") + session.title + QStringLiteral("\u201d may be open in ") +
+           where +
+           QStringLiteral(", so Corvane won\u2019t start it a second time. Its resume command is "
+                          "copied.");
+}
+
 bool folderGone(const IndexedSession& session) {
-    return session.harness == QStringLiteral("pi") && session.cwd && !session.cwd->isEmpty() &&
-           !QFileInfo::exists(*session.cwd);
+    return session.cwd && !session.cwd->isEmpty() && !QFileInfo::exists(*session.cwd);
+}
+
+bool resumesOnlyInItsFolder(const IndexedSession& session) {
+    return session.harness == QStringLiteral("pi") && folderGone(session);
 }
 
 QString goneFolderNote(const IndexedSession& session) {
     return QStringLiteral("The folder of \u201c") + session.title +
            QStringLiteral("\u201d is gone: ") + session.shortDirectory().value_or(QString());
+}
+
+QString terminalLine(const IndexedSession& session, bool fork) {
+    if (!folderGone(session))
+        return commandLine(session, fork);
+    const QString note = QStringLiteral("Its folder ") + *session.cwd +
+                         QStringLiteral(" is gone: it starts in your home folder.");
+    return QStringLiteral("printf '%s\\n' ") + AgentSessionScanner::quoted(note) +
+           QStringLiteral("; ") + commandLine(session, fork);
+}
+
+QString commandLine(const IndexedSession& session, bool fork) {
+    const QString line = session.resumeCommand(fork);
+    if (!folderGone(session))
+        return line;
+    return QStringLiteral("cd -- ") + AgentSessionScanner::quoted(QDir::homePath()) +
+           QStringLiteral(" && ") + line;
 }
 
 } // namespace SessionOpener

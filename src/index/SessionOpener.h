@@ -2,6 +2,7 @@
 
 #include "index/IndexedSession.h"
 #include "sessions/AgentSessionScanner.h"
+#include "sessions/UserSeat.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,8 +14,9 @@
 
 // Takes the user back into a past session: its page on the hosted agent service, a link its
 // desktop app opens, the place where it still runs, or the agent's resume (or fork) command in a
-// terminal: a new window of the tmux the user is attached to, else a running terminal app that
-// takes scripts, else the default terminal. A session that runs is never started again.
+// terminal the user sits at (UserSeat): a new window of the tmux attached from a terminal window
+// of this display, else a terminal app showing a window here that takes scripts, else a new
+// window of the default terminal. A session that runs, or may run, is never started again.
 namespace SessionOpener {
 
 // Where a resume script runs.
@@ -40,6 +42,9 @@ struct Hooks {
     std::function<void(const QString& script)> openInTerminal;
     // This user's agent sessions running now; blocking.
     std::function<std::vector<AgentSession>()> running;
+    // Whether the agent's own records say that some process has the session open now (a Codex
+    // thread's writer lock), whichever client that is; blocking.
+    std::function<bool(const IndexedSession&)> loaded;
     // Shows one where it runs; false when it cannot be reached. Blocking.
     std::function<bool(const AgentSession&)> bringForward;
 };
@@ -49,18 +54,35 @@ Hooks& hooks();
 // session that runs brings it forward instead (nothing starts where it cannot be reached).
 void open(const IndexedSession& session, bool fork, bool inApp = false);
 
-// What became of a running copy of the session.
-enum class Running { no, broughtForward, unreachable };
+// What became of a running copy of the session: none, brought forward, running where it cannot
+// be brought forward, or perhaps open in a session whose conversation is not settled.
+enum class Running { no, broughtForward, unreachable, mayRun };
+struct Found {
+    Running running = Running::no;
+    // mayRun: where ("Pi in tmux (~/work)").
+    QString where;
+    Found(Running running = Running::no, QString where = {})
+        : running(running), where(std::move(where)) {}
+    bool operator==(const Found&) const = default;
+};
 // Blocking: the session, when it runs, brought forward where it runs.
-Running bringForwardNow(const IndexedSession& session);
+Found bringForwardNow(const IndexedSession& session);
 // The same on a blocking thread.
-QCoro::Task<Running> bringForward(IndexedSession session);
+QCoro::Task<Found> bringForward(IndexedSession session);
 // What the user is told of a session that runs where it cannot be brought forward.
 QString unreachableNote(const IndexedSession& session);
-// Whether the session is one of an agent that resumes only in its own folder (Pi, which would
-// offer to fork it into any other) and that folder is gone.
+// What the user is told of a session that may be open elsewhere; its resume line is copied.
+QString mayRunNote(const IndexedSession& session, const QString& where);
+// Whether the session's folder is given and gone: it then starts in the home folder.
 bool folderGone(const IndexedSession& session);
+// Whether it is also of an agent that resumes only in its own folder (Pi, which would offer to
+// fork it into any other): it is then not resumed at all.
+bool resumesOnlyInItsFolder(const IndexedSession& session);
 QString goneFolderNote(const IndexedSession& session);
+// The command line that opens it: in its folder, or in the home folder when that is gone.
+QString commandLine(const IndexedSession& session, bool fork);
+// The same as the terminal runs it: where the folder is gone, the window first says so.
+QString terminalLine(const IndexedSession& session, bool fork);
 
 // The desktop app's link for the session, when it applies and the app is installed.
 std::optional<QUrl> desktopAppURL(const IndexedSession& session, bool asked);
@@ -79,9 +101,10 @@ struct RunningProgram {
 };
 // This user's programs, oldest first.
 std::vector<RunningProgram> runningPrograms();
-// A tmux client (the user sits in tmux), else the oldest terminal app with a reopen method; none
-// when neither runs.
-std::optional<TerminalTarget> terminalFor(const std::vector<RunningProgram>& programs);
+// A tmux client that sits here (the user sits in tmux), else the oldest terminal app with a
+// reopen method that shows a window here; none when neither runs.
+std::optional<TerminalTarget> terminalFor(const std::vector<RunningProgram>& programs,
+                                          const UserSeat::Table& table, const UserSeat::Here& here);
 std::optional<TerminalTarget> scriptableTerminal();
 QCoro::Task<void> reopen(QString script, TerminalTarget target);
 

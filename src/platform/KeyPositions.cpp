@@ -33,7 +33,7 @@ std::optional<std::uint8_t> xKeyCode(std::uint32_t virtualKeyCode) {
 
 std::optional<std::uint32_t> virtualKeyCode(std::uint32_t xKeyCode) {
     for (const auto& [code, input] : positions)
-        if (input + offset == xKeyCode)
+        if (std::uint32_t(input + offset) == xKeyCode)
             return code;
     return std::nullopt;
 }

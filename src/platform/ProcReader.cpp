@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace ProcReader {
@@ -49,6 +50,22 @@ template <typename T> std::optional<T> number(std::string_view field) {
     return value;
 }
 
+// The first `count` words of the text, split at any of the separators.
+std::vector<std::string_view> words(std::string_view text, std::size_t count,
+                                    const char* separators) {
+    std::vector<std::string_view> out;
+    while (out.size() < count) {
+        const auto start = text.find_first_not_of(separators);
+        if (start == std::string_view::npos)
+            break;
+        text.remove_prefix(start);
+        const auto end = text.find_first_of(separators);
+        out.push_back(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end);
+    }
+    return out;
+}
+
 } // namespace
 
 std::optional<Stat> parseStat(std::string_view text) {
@@ -58,17 +75,7 @@ std::optional<Stat> parseStat(std::string_view text) {
         return std::nullopt;
     const auto pid = number<pid_t>(text.substr(0, open));
     // Fields after the name, from the state (field 3 of the file) on.
-    std::vector<std::string_view> fields;
-    std::string_view rest = text.substr(close + 1);
-    while (fields.size() < 20) {
-        const auto start = rest.find_first_not_of(" \n");
-        if (start == std::string_view::npos)
-            break;
-        rest.remove_prefix(start);
-        const auto end = rest.find_first_of(" \n");
-        fields.push_back(rest.substr(0, end));
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
-    }
+    const std::vector<std::string_view> fields = words(text.substr(close + 1), 20, " \n");
     if (!pid || fields.size() < 20 || fields[0].size() != 1)
         return std::nullopt;
     const auto parent = number<pid_t>(fields[1]);
@@ -176,6 +183,55 @@ std::optional<QString> ttyPath(std::uint64_t number) {
         return std::nullopt;
     const QString target = QString::fromUtf8(buffer, static_cast<int>(n));
     return "/dev/" + target.mid(target.lastIndexOf('/') + 1);
+}
+
+std::optional<TerminalFile> terminalFile(pid_t pid, std::uint64_t ttyNumber) {
+    if (ttyNumber == 0)
+        return std::nullopt;
+    const unsigned major = (ttyNumber >> 8) & 0xfff;
+    const unsigned minor = (ttyNumber & 0xff) | ((ttyNumber >> 12) & 0xfff00);
+    const dev_t device = makedev(major, minor);
+    for (const char* stream : {"fd/0", "fd/1", "fd/2"}) {
+        struct stat info {};
+        if (::stat(path(pid, stream).constData(), &info) == 0 && S_ISCHR(info.st_mode) &&
+            info.st_rdev == device)
+            return TerminalFile{info.st_dev, info.st_rdev};
+    }
+    return std::nullopt;
+}
+
+std::optional<LockedFile> parseLockLine(std::string_view line) {
+    // "1: FLOCK  ADVISORY  WRITE 26428 fe:00:10953604 0 EOF"; a waiter's line has "->".
+    const std::vector<std::string_view> fields = words(line, 6, " \t");
+    if (fields.size() < 6 || fields[1] == "->" || fields[3] != "WRITE")
+        return std::nullopt;
+    const std::string_view file = fields[5];
+    const auto first = file.find(':');
+    const auto second = file.find(':', first == std::string_view::npos ? 0 : first + 1);
+    if (first == std::string_view::npos || second == std::string_view::npos)
+        return std::nullopt;
+    unsigned major = 0, minor = 0;
+    const std::string_view majorText = file.substr(0, first);
+    const std::string_view minorText = file.substr(first + 1, second - first - 1);
+    const auto inode = number<std::uint64_t>(file.substr(second + 1));
+    if (std::from_chars(majorText.data(), majorText.data() + majorText.size(), major, 16).ec !=
+            std::errc() ||
+        std::from_chars(minorText.data(), minorText.data() + minorText.size(), minor, 16).ec !=
+            std::errc() ||
+        !inode)
+        return std::nullopt;
+    return LockedFile{makedev(major, minor), static_cast<ino_t>(*inode)};
+}
+
+std::vector<LockedFile> writeLocks() {
+    std::vector<LockedFile> out;
+    const auto data = readWhole("/proc/locks");
+    if (!data)
+        return out;
+    for (const QByteArray& line : data->split('\n'))
+        if (auto lock = parseLockLine(std::string_view(line.constData(), size_t(line.size()))))
+            out.push_back(*lock);
+    return out;
 }
 
 QString withoutDeletedMark(const QString& link) {

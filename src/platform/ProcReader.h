@@ -43,6 +43,28 @@ std::optional<QString> link(pid_t pid, const char* name);
 QStringList commandLine(const QByteArray& data);
 // The device path of a terminal number (0 gives none).
 std::optional<QString> ttyPath(std::uint64_t number);
+
+// The controlling terminal of a process as the file system knows it, read from the first of its
+// standard streams open on it: the file system that holds it (each pty name space mounts a devpts
+// of its own) and the terminal's device. The same number in another pty name space is another
+// terminal; only the first field tells them apart. None when no stream is open on it, or the
+// process is not ours to look at.
+struct TerminalFile {
+    dev_t fileSystem = 0;
+    dev_t device = 0;
+    bool operator==(const TerminalFile&) const = default;
+};
+std::optional<TerminalFile> terminalFile(pid_t pid, std::uint64_t ttyNumber);
+
+// A file some process holds a write lock on (flock or fcntl), from /proc/locks.
+struct LockedFile {
+    dev_t device = 0;
+    ino_t inode = 0;
+    auto operator<=>(const LockedFile&) const = default;
+};
+std::vector<LockedFile> writeLocks();
+// One line of /proc/locks; none for a waiter's line, a read lock or a line it cannot read.
+std::optional<LockedFile> parseLockLine(std::string_view line);
 // A link target without the kernel's " (deleted)" mark.
 QString withoutDeletedMark(const QString& link);
 

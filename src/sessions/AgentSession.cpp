@@ -34,10 +34,12 @@ QString AgentSession::restartEffect() const {
         if (key && AgentSessionScanner::sameTabApps().contains(*key))
             return "Restart quits it and resumes it in the same " + *terminal + " tab.";
     }
-    if (AgentSessionScanner::reopenMethod(*this) && terminal)
-        return "Restart quits it and resumes it in a new " + *terminal + " window.";
-    return "Restart quits it and copies its resume command, to paste in the same " +
-           terminal.value_or("terminal") + " tab.";
+    if (AgentSessionScanner::reopenMethod(*this))
+        return "Restart quits it and resumes it in a new " + terminal.value_or("terminal") +
+               " window.";
+    return "Corvane can’t type into " + terminal.value_or("its terminal") +
+           ": Restart leaves it running and copies its resume command. Open in New Window (right "
+           "click) quits it and resumes it in a new terminal window.";
 }
 
 QString AgentSession::unknownStateHelp() const {

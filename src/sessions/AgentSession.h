@@ -36,6 +36,9 @@ struct AgentSession {
     std::optional<QString> terminalBundle;
     std::optional<bool> busy;
     Resume resume = Resume::pick();
+    // Where its records do not settle which conversation it holds: the ids of those it may hold
+    // (its agent's conversations of its folder written or loaded since it started).
+    QStringList mayHold;
     std::optional<QString> resumeModel;
     bool pinsModel = false;
     QStringList launchOptions;

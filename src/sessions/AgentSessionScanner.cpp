@@ -33,13 +33,6 @@ bool ownTmux(const Process& server, const QString& path, quint32 user) {
     return (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-bool sameFolder(const QString& a, const QString& b) {
-    if (QDir::cleanPath(a) == QDir::cleanPath(b))
-        return true;
-    const auto realA = realPath(a), realB = realPath(b);
-    return realA && realB && *realA == *realB;
-}
-
 } // namespace
 
 const QMap<QString, QString>& terminalApps() {
@@ -159,6 +152,12 @@ std::vector<AgentSession> scan(const QString& home, const Environment& environme
         // Started under another home (same user), an agent keeps its transcripts and records
         // there, where this app never looks: not a session of ours to list or restart.
         if (const auto theirs = startedHome(row.pid); theirs && !sameFolder(*theirs, home))
+            continue;
+        // So does a Pi told by its environment to keep them in another folder than ours.
+        if (found->harness == QStringLiteral("pi") &&
+            !sameFolder(startedValue(row.pid, QStringLiteral("PI_CODING_AGENT_DIR"))
+                            .value_or(home + QStringLiteral("/.pi/agent")),
+                        SessionIDs::piHome(home, environment)))
             continue;
 
         Candidate candidate{row, *found, {}, {}, {}, {}};

@@ -1,12 +1,16 @@
 #include "sessions/CodexThreads.h"
 
+#include "platform/ProcReader.h"
 #include "sessions/SessionIDs.h"
 #include "sessions/TOMLStrings.h"
 
+#include <QDir>
 #include <QFile>
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <set>
+#include <sys/stat.h>
 
 namespace SessionIDs {
 
@@ -74,6 +78,25 @@ std::optional<CodexAssignments> codexAssignments(const std::vector<Pair>& pairs,
         }
     }
     return result;
+}
+
+QSet<QString> codexHeldThreads(const QString& home, const Environment& environment) {
+    QSet<QString> held;
+    const QString folder = codexHome(home, environment) + "/thread-writer-locks";
+    const QStringList names = QDir(folder).entryList({"*.lock"}, QDir::Files, QDir::Unsorted);
+    if (names.isEmpty())
+        return held;
+    const std::vector<ProcReader::LockedFile> locks = ProcReader::writeLocks();
+    const std::set<ProcReader::LockedFile> locked(locks.begin(), locks.end());
+    for (const QString& name : names) {
+        if (name.startsWith('.'))
+            continue;
+        struct stat info {};
+        if (::stat(QFile::encodeName(folder + "/" + name).constData(), &info) == 0 &&
+            locked.count({info.st_dev, info.st_ino}))
+            held.insert(name.chopped(5));
+    }
+    return held;
 }
 
 std::optional<QString> codexConfiguredModel(const QString& home, const Environment& environment) {

@@ -27,6 +27,10 @@ struct CodexAssignments {
 std::optional<CodexAssignments>
 codexAssignments(const std::vector<std::pair<AgentSession, AgentSessionScanner::Match>>& pairs,
                  const QString& database);
+// The threads some process has loaded now: Codex holds a write lock on
+// thread-writer-locks/<id>.lock in its home for as long as a thread is open (in the terminal
+// interface itself, or in the app server that serves it), whichever client it serves.
+QSet<QString> codexHeldThreads(const QString& home, const Environment& environment);
 std::optional<QString> codexConfiguredModel(const QString& home, const Environment& environment);
 std::optional<QString> codexConfiguredModelFromToml(const QString& toml);
 

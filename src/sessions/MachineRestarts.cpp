@@ -10,6 +10,11 @@ void MachineRestarts::restart(RestartController& controller, const AgentSession&
     controller.queueRestart(session);
 }
 
+void MachineRestarts::restartInNewWindow(RestartController& controller,
+                                         const AgentSession& session) {
+    controller.queueRestart(session, true);
+}
+
 void MachineRestarts::restartAll(RestartController& controller,
                                  const std::vector<AgentSession>& sessions) {
     controller.queueRestartAll(sessions);

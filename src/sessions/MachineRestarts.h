@@ -8,6 +8,7 @@ class MachineRestarts : public RestartSource {
 public:
     void scan(RestartController& controller) override;
     void restart(RestartController& controller, const AgentSession& session) override;
+    void restartInNewWindow(RestartController& controller, const AgentSession& session) override;
     void restartAll(RestartController& controller,
                     const std::vector<AgentSession>& sessions) override;
     void restartApp(RestartController& controller, const DesktopAppRestart& app) override;

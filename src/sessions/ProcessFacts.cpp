@@ -30,6 +30,7 @@ Process processOf(const ProcReader::Stat& stat, double boot, long ticks) {
     p.ppid = stat.parent;
     p.pgid = stat.group;
     p.tty = ProcReader::ttyPath(stat.ttyNumber);
+    p.ttyNumber = stat.ttyNumber;
     p.tpgid = stat.foreground;
     p.started = boot + static_cast<double>(stat.startTicks) / static_cast<double>(ticks);
     return p;
@@ -82,14 +83,19 @@ std::optional<QStringList> arguments(qint32 pid) {
     return ProcReader::commandLine(*data);
 }
 
-std::optional<QString> startedHome(qint32 pid) {
+std::optional<QString> startedValue(qint32 pid, const QString& name) {
     const auto data = ProcReader::file(pid, "environ");
     if (!data)
         return std::nullopt;
+    const QString prefix = name + QLatin1Char('=');
     for (const QString& entry : ProcReader::commandLine(*data))
-        if (entry.startsWith(QLatin1String("HOME=")) && entry.size() > 5)
-            return entry.mid(5);
+        if (entry.startsWith(prefix) && entry.size() > prefix.size())
+            return entry.mid(prefix.size());
     return std::nullopt;
+}
+
+std::optional<QString> startedHome(qint32 pid) {
+    return startedValue(pid, QStringLiteral("HOME"));
 }
 
 std::optional<QString> workingDirectory(qint32 pid) {
@@ -155,6 +161,13 @@ std::optional<QString> realPath(const QString& path) {
     if (!::realpath(QFile::encodeName(path).constData(), buffer))
         return std::nullopt;
     return QFile::decodeName(buffer);
+}
+
+bool sameFolder(const QString& a, const QString& b) {
+    if (QDir::cleanPath(a) == QDir::cleanPath(b))
+        return true;
+    const auto realA = realPath(a), realB = realPath(b);
+    return realA && realB && *realA == *realB;
 }
 
 std::optional<QString> folder(const std::optional<QString>& told,

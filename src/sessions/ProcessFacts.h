@@ -22,7 +22,8 @@ struct Process {
     qint32 tpgid = 0;
     quint32 uid = 0; // effective user id
     std::optional<QString> tty;
-    double started = 0; // seconds since 1970
+    quint64 ttyNumber = 0; // the kernel's number of tty: the same in every pty name space
+    double started = 0;    // seconds since 1970
 
     bool operator==(const Process&) const = default;
 };
@@ -36,6 +37,8 @@ std::optional<QStringList> arguments(qint32 pid);
 std::optional<QString> workingDirectory(qint32 pid);
 // The HOME the process was started with; none when it is unset or cannot be read.
 std::optional<QString> startedHome(qint32 pid);
+// A variable of the environment the process was started with; none when unset or unreadable.
+std::optional<QString> startedValue(qint32 pid, const QString& name);
 std::optional<QString> outerApp(const QString& path);
 std::optional<bool> ttyIsRaw(const QString& device);
 std::optional<bool> active(qint32 pid);
@@ -45,6 +48,8 @@ bool hasExited(qint32 pid);
 std::optional<QString> folder(const std::optional<QString>& told,
                               const std::optional<QString>& current);
 std::optional<QString> realPath(const QString& path);
+// The same folder, as written or once links are resolved.
+bool sameFolder(const QString& a, const QString& b);
 bool toldFolderUncertain(const std::optional<QString>& told,
                          const std::optional<QString>& resolved);
 bool onPath(const QString& command, const Environment& environment);

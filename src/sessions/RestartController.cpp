@@ -50,6 +50,12 @@ RestartController::RestartController(Services services, QObject* parent)
                                                       Environment environment) {
             return SessionRestarter::restart(std::move(session), std::move(environment), *clock);
         };
+    if (!services_.restartInNewWindow)
+        services_.restartInNewWindow = [clock = services_.clock](AgentSession session,
+                                                                 Environment environment) {
+            return SessionRestarter::restart(std::move(session), std::move(environment), *clock,
+                                             SessionRestarter::Where::newWindow);
+        };
     if (!services_.check)
         services_.check = [](QString id, bool ask) {
             return TerminalControl::check(id, ask);
@@ -376,14 +382,19 @@ void RestartController::restartSession(const AgentSession& session) {
     services_.source->restart(*this, session);
 }
 
-void RestartController::queueRestart(const AgentSession& session) {
+void RestartController::restartInNewWindow(const AgentSession& session) {
+    setConfirmingRestart(std::nullopt);
+    services_.source->restartInNewWindow(*this, session);
+}
+
+void RestartController::queueRestart(const AgentSession& session, bool newWindow) {
     if (restartingSessions_.count(session.id()))
         return;
     markRestarting({session});
-    enqueue([this, session] { return restartOne(session); });
+    enqueue([this, session, newWindow] { return restartOne(session, newWindow); });
 }
 
-QCoro::Task<void> RestartController::restartOne(AgentSession session) {
+QCoro::Task<void> RestartController::restartOne(AgentSession session, bool newWindow) {
     auto alive = alive_;
     std::vector<AgentSession> one{session};
     auto sorting = controllable(one);
@@ -400,7 +411,8 @@ QCoro::Task<void> RestartController::restartOne(AgentSession session) {
     const Environment env = co_await environment();
     if (!*alive)
         co_return;
-    auto restarting = services_.restart(session, env);
+    auto restarting =
+        newWindow ? services_.restartInNewWindow(session, env) : services_.restart(session, env);
     std::optional<RestartHandOff> handOff = co_await restarting;
     if (!*alive)
         co_return;

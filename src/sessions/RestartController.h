@@ -58,6 +58,9 @@ public:
         std::function<std::vector<RunningApp>()> runningApps;
         std::function<QCoro::Task<std::optional<RestartHandOff>>(AgentSession, Environment)>
             restart;
+        // The same, resuming in a new window of the default terminal.
+        std::function<QCoro::Task<std::optional<RestartHandOff>>(AgentSession, Environment)>
+            restartInNewWindow;
         std::function<QCoro::Task<TerminalControl::Access>(QString bundleID, bool ask)> check;
         std::function<void(const QString& harness, double at)> connectionUpdate;
         std::function<void(const QString& title, const QString& body)> post;
@@ -116,6 +119,11 @@ public:
     void requestRestart(const AgentSession& session);
     void requestRestart(const DesktopAppRestart& app);
     void restartSession(const AgentSession& session);
+    // For a session in a terminal the app cannot type into: quit it and resume it in a new
+    // terminal window, at once (the user chose it from the row's menu).
+    void restartInNewWindow(const AgentSession& session);
+    // What the banner and the status item count: every session and desktop app listed.
+    int needingRestart() const { return int(restartSessions_.size() + restartApps_.size()); }
     void restartApp(const DesktopAppRestart& app);
     std::vector<AgentSession> restartableSessions() const;
     void requestRestartAll();
@@ -131,7 +139,7 @@ public:
     // What a source acts through: the machine's own scan and restarts (MachineRestarts), and the
     // rows a sample shows as they are, without a scan (SampleRestarts).
     void startScan();
-    void queueRestart(const AgentSession& session);
+    void queueRestart(const AgentSession& session, bool newWindow = false);
     void queueRestartAll(const std::vector<AgentSession>& sessions);
     void startAppRestart(const DesktopAppRestart& app);
     void setRows(std::vector<AgentSession> sessions, std::vector<DesktopAppRestart> apps,
@@ -145,7 +153,7 @@ private:
     QCoro::Task<Sorted> controllable(std::vector<AgentSession> sessions);
     void showRefused(const RefusedTerminal& refusal);
     void restartAll(const std::vector<AgentSession>& sessions);
-    QCoro::Task<void> restartOne(AgentSession session);
+    QCoro::Task<void> restartOne(AgentSession session, bool newWindow);
     QCoro::Task<void> restartEach(std::vector<AgentSession> sessions);
     QCoro::Task<void> restartAppTask(DesktopAppRestart app);
     QCoro::Task<void> watch(RefusedTerminal refusal, std::shared_ptr<bool> cancelled);

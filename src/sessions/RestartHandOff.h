@@ -14,6 +14,8 @@ struct RestartHandOff {
     bool editor = false;
     std::optional<QString> blockedTerminal;
     bool refused = false;
+    // The agent was quit before the restart had to hand back: it no longer runs.
+    bool quit = false;
 
     RestartHandOff(AgentSession session, QString note, bool paste = true, bool editor = false,
                    std::optional<QString> blockedTerminal = std::nullopt, bool refused = false)

@@ -16,6 +16,8 @@ public:
     virtual ~RestartSource() = default;
     virtual void scan(RestartController& controller) = 0;
     virtual void restart(RestartController& controller, const AgentSession& session) = 0;
+    // Quits the session and resumes it in a new terminal window (the user asked for it).
+    virtual void restartInNewWindow(RestartController&, const AgentSession&) {}
     virtual void restartAll(RestartController& controller,
                             const std::vector<AgentSession>& sessions) = 0;
     virtual void restartApp(RestartController& controller, const DesktopAppRestart& app) = 0;

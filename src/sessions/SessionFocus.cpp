@@ -2,6 +2,7 @@
 
 #include "sessions/AgentSessionScanner.h"
 #include "sessions/SessionRestart.h"
+#include "sessions/UserSeat.h"
 #include "sessions/WindowOwners.h"
 
 #include <QSet>
@@ -20,19 +21,23 @@ struct Client {
     QString name;
 };
 
-// The client of the server the user touched last; none when nobody is attached.
+// The client of the server the user touched last among those attached from a terminal window of
+// this display and login session; none when nobody sits at one.
 std::optional<Client> latestClient(const AgentSession& session) {
     const auto listing =
         tmux(session, {"list-clients", "-F", "#{client_activity} #{client_pid} #{client_name}"});
     if (!listing)
         return std::nullopt;
+    const UserSeat::Here here = UserSeat::here();
+    const UserSeat::Table table = UserSeat::table();
     std::optional<Client> latest;
     for (const QString& line : listing->split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QStringList words = line.split(QLatin1Char(' '));
         if (words.size() < 3)
             continue;
         Client client{words[0].toLongLong(), words[1].toInt(), words.mid(2).join(' ')};
-        if (!client.name.isEmpty() && (!latest || client.activity > latest->activity))
+        if (!client.name.isEmpty() && UserSeat::sitsHere(client.pid, table, here) &&
+            (!latest || client.activity > latest->activity))
             latest = client;
     }
     return latest;
@@ -55,7 +60,7 @@ bool inTmux(const AgentSession& session) {
         !tmux(session, {"select-pane", "-t", *pane}) ||
         !tmux(session, {"switch-client", "-c", client->name, "-t", ids[0]}))
         return false;
-    raiseWindowOf(client->pid); // the client's terminal may be on another display or none
+    raiseWindowOf(client->pid);
     return true;
 }
 

@@ -28,6 +28,19 @@ QStringList claudeFolders(const QString& home, const Environment& environment) {
     return folders;
 }
 
+// OpenCode's conversations of the folder written since the time (seconds since 1970).
+QStringList openCodeSince(const QString& folder, double since, const QString& home) {
+    QStringList ids;
+    const auto found = rows(openCodeDatabase(home), Rows(),
+                            "SELECT id FROM session WHERE directory = ? AND parent_id IS NULL AND "
+                            "time_updated >= ? ORDER BY time_updated DESC",
+                            {folder, since * 1000.0});
+    for (const QStringList& row : found.value_or(Rows()))
+        if (!row.isEmpty())
+            ids << row.front();
+    return ids;
+}
+
 } // namespace
 
 QString openCodeDatabase(const QString& home) {
@@ -122,6 +135,8 @@ std::vector<AgentSession> resolve(const std::vector<Pair>& pairs, const QString&
         }
     }
     const auto assignments = codexAssignments(pairs, database);
+    const QSet<QString> codexHeld =
+        anyCodex ? codexHeldThreads(home, environment) : QSet<QString>();
     const std::optional<QString> codexModel =
         anyCodex ? codexConfiguredModel(home, environment) : std::nullopt;
     const QString piRoot = piHome(home, environment);
@@ -240,6 +255,8 @@ std::vector<AgentSession> resolve(const std::vector<Pair>& pairs, const QString&
         }
         if (s.resume.isSession())
             claimed.insert(s.resume.id);
+        if (s.harness == "opencode" && s.resume.kind == Resume::Kind::Pick && s.cwd)
+            s.mayHold = openCodeSince(*s.cwd, cutOff(s.started), home);
 
         if (!s.busy) {
             s.busy = busy(s, home, database, piRoot);
@@ -258,24 +275,54 @@ std::vector<AgentSession> resolve(const std::vector<Pair>& pairs, const QString&
     }
 
     // A Pi session whose folder saw another transcript written since it started may have
-    // switched conversations; only transcripts of its own folder count.
+    // switched conversations; only transcripts of its own folder count. Pi keeps no file open
+    // and no record of its own: what it may hold is what its folder saw written since it started.
     for (AgentSession& s : out) {
-        if (s.harness != "pi" || !s.resume.isSession())
+        if (s.harness != "pi" || s.resume.kind == Resume::Kind::Fresh)
             continue;
         const double since = cutOff(s.started);
         bool doubtful = !piTimes;
+        QStringList written;
         if (piTimes) {
             const QString folder =
                 s.cwd ? piRoot + "/sessions/" + AgentSessionScanner::piFolder(*s.cwd) + "/"
                       : QString();
             for (const auto& w : *piTimes)
-                if (w.id != s.resume.id && w.date >= since &&
-                    (folder.isEmpty() || w.path.startsWith(folder)))
-                    doubtful = true;
+                if (w.date >= since && (folder.isEmpty() || w.path.startsWith(folder))) {
+                    written << w.id;
+                    doubtful = doubtful || !s.resume.isSession() || w.id != s.resume.id;
+                }
         }
         if (doubtful) {
-            s.resume = Resume::pick();
-            s.busy = std::nullopt;
+            if (s.resume.isSession()) {
+                if (!written.contains(s.resume.id))
+                    written.prepend(s.resume.id);
+                s.resume = Resume::pick();
+                s.busy = std::nullopt;
+            }
+            s.mayHold = written;
+        }
+    }
+    // A Codex thread is loaded while its writer lock is held; one that no process is known to
+    // hold may be held by any Codex of its folder whose thread is not settled.
+    if (!codexHeld.isEmpty()) {
+        QSet<QString> settled;
+        for (const AgentSession& s : out)
+            if (s.harness == "codex" && s.resume.isSession())
+                settled.insert(s.resume.id);
+        for (AgentSession& s : out) {
+            if (s.harness != "codex" || s.resume.isSession() || !s.cwd)
+                continue;
+            const auto threads =
+                rows(database, Rows(), "SELECT id FROM threads WHERE cwd = ?", {*s.cwd});
+            for (const QStringList& row : threads.value_or(Rows()))
+                if (!row.isEmpty() && codexHeld.contains(row.front()) &&
+                    !settled.contains(row.front()))
+                    s.mayHold << row.front();
+            if (!s.mayHold.isEmpty() && s.resume.kind == Resume::Kind::Fresh) {
+                s.resume = Resume::pick();
+                s.busy = std::nullopt;
+            }
         }
     }
     return out;

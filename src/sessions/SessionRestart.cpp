@@ -215,7 +215,8 @@ bool resumeInTmux(const AgentSession& session, const QString& pane,
             trimmed(tmux(session, {"display-message", "-p", "-t", pane, "#{pane_pid}"}));
         bool number = false;
         const qint32 shell = shellText.toInt(&number, 10);
-        if (!shellText.isEmpty() && number && shellSettled(session.tty, shell, std::nullopt) &&
+        if (!shellText.isEmpty() && number &&
+            shellSettled(terminalOf(shell), shell, std::nullopt) &&
             tmux(session, {"send-keys", "-t", pane, "-l", line}))
             result = tmux(session, {"send-keys", "-t", pane, "Enter"}).has_value();
         releaseTmuxPane(session, pane, held);
@@ -240,14 +241,14 @@ QString wezTermTool(const QString& terminalBundle) {
     return QFileInfo(terminalBundle).absolutePath() + QStringLiteral("/wezterm");
 }
 
-bool resumeInTab(const AgentSession& session) {
+bool resumeInTab(const AgentSession& session, const Terminal& terminal) {
     if (session.tmux || !session.terminalBundle)
         return false;
     const QString line = session.resumeCommand();
     const auto app = AgentSessionScanner::appKey(*session.terminalBundle);
     if (!typeable(line) || !app || !AgentSessionScanner::sameTabApps().contains(*app))
         return false;
-    if (!shellSettled(session.tty, std::nullopt, session.terminalBundle))
+    if (!shellSettled(terminal, std::nullopt, session.terminalBundle))
         return false;
     if (*app == QStringLiteral("WezTerm.app")) {
         const QString tool = wezTermTool(*session.terminalBundle);
@@ -289,11 +290,47 @@ bool resumeInTab(const AgentSession& session) {
     return output && output->startsWith(QStringLiteral("ok"));
 }
 
-std::optional<Process> foregroundShell(const QString& tty, const QHash<qint32, Process>& table) {
+Terminal terminalOf(qint32 pid) {
+    Terminal terminal;
+    const auto stat = ProcReader::stat(pid);
+    if (!stat || stat->ttyNumber == 0)
+        return terminal;
+    terminal.number = stat->ttyNumber;
+    terminal.tty = ProcReader::ttyPath(stat->ttyNumber).value_or(QString());
+    terminal.file = ProcReader::terminalFile(pid, stat->ttyNumber);
+    terminal.mountNamespace = ProcReader::link(pid, "ns/mnt");
+    return terminal;
+}
+
+bool onTerminal(const Process& process, const Terminal& terminal) {
+    if (terminal.number == 0 || process.ttyNumber != terminal.number)
+        return false;
+    if (terminal.file)
+        if (const auto file = ProcReader::terminalFile(process.pid, process.ttyNumber))
+            return *file == *terminal.file;
+    const auto space = ProcReader::link(process.pid, "ns/mnt");
+    return terminal.mountNamespace && space && *space == *terminal.mountNamespace;
+}
+
+std::optional<Process> foregroundShell(const Terminal& terminal,
+                                       const QHash<qint32, Process>& table,
+                                       const std::function<bool(const Process&)>& onIt) {
+    const quint32 me = ::getuid();
+    std::optional<qint32> group;
+    for (const Process& p : table) {
+        if (p.uid != me || p.ttyNumber != terminal.number || terminal.number == 0 ||
+            !(onIt ? onIt(p) : onTerminal(p, terminal)))
+            continue;
+        if (group && *group != p.tpgid)
+            return std::nullopt; // the foreground changes under us
+        group = p.tpgid;
+    }
+    if (!group || *group <= 0)
+        return std::nullopt;
     std::optional<Process> found;
     int count = 0;
     for (const Process& p : table)
-        if (p.tty == tty && p.pgid == p.tpgid) {
+        if (p.pgid == *group) {
             found = p;
             ++count;
         }
@@ -311,9 +348,9 @@ std::optional<Process> foregroundShell(const QString& tty, const QHash<qint32, P
     return found;
 }
 
-bool shellWaiting(const QString& tty, const QString& terminalBundle) {
+bool shellWaiting(const Terminal& terminal, const QString& terminalBundle) {
     const auto table = AgentSessionScanner::processTable();
-    const auto shell = foregroundShell(tty, table);
+    const auto shell = foregroundShell(terminal, table);
     if (!shell)
         return false;
     const auto app = AgentSessionScanner::appKey(terminalBundle);
@@ -332,16 +369,16 @@ bool shellWaiting(const QString& tty, const QString& terminalBundle) {
     return false;
 }
 
-bool shellSettled(const QString& tty, std::optional<qint32> shell,
+bool shellSettled(const Terminal& terminal, std::optional<qint32> shell,
                   const std::optional<QString>& terminalBundle) {
     int positives = 0;
     for (int check = 0; check < 30; ++check) {
-        const auto found = foregroundShell(tty, AgentSessionScanner::processTable());
+        const auto found = foregroundShell(terminal, AgentSessionScanner::processTable());
         bool positive = found.has_value();
         if (positive && shell)
             positive = found->pid == *shell;
         else if (positive && terminalBundle)
-            positive = shellWaiting(tty, *terminalBundle);
+            positive = shellWaiting(terminal, *terminalBundle);
         positives = positive ? positives + 1 : 0;
         if (positives == 5)
             return true;

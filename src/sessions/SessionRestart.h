@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Environment.h"
+#include "platform/ProcReader.h"
 #include "sessions/AgentSession.h"
 #include "sessions/AgentSessionScanner.h"
 
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -50,12 +52,31 @@ void releaseTmuxPane(const AgentSession& session, const QString& pane,
 bool resumeInTmux(const AgentSession& session, const QString& pane,
                   const std::optional<QString>& tmuxSession, const std::optional<QString>& held,
                   const Environment& environment);
-bool resumeInTab(const AgentSession& session);
-bool shellSettled(const QString& tty, std::optional<qint32> shell,
+// A terminal as the kernel knows it. Another pty name space (a container, a chroot with a devpts
+// of its own) reuses the same numbers, so a terminal is its device on its devpts, or, where no
+// stream of a process on it can be read, its number in the mount name space it was seen in.
+struct Terminal {
+    QString tty;
+    quint64 number = 0;
+    std::optional<ProcReader::TerminalFile> file;
+    std::optional<QString> mountNamespace;
+    bool operator==(const Terminal&) const = default;
+};
+// The terminal of a process; read before it quits.
+Terminal terminalOf(qint32 pid);
+// Whether the process (of this user) has that very terminal.
+bool onTerminal(const AgentSessionScanner::Process& process, const Terminal& terminal);
+// `terminal`: the agent's, read before it quit.
+bool resumeInTab(const AgentSession& session, const Terminal& terminal);
+bool shellSettled(const Terminal& terminal, std::optional<qint32> shell,
                   const std::optional<QString>& terminalBundle);
-bool shellWaiting(const QString& tty, const QString& terminalBundle);
+bool shellWaiting(const Terminal& terminal, const QString& terminalBundle);
+// The one process in the foreground of the terminal, when it is a waiting shell of this user.
+// The foreground group is the one our processes on that very terminal (`onIt`, by default
+// onTerminal) report; every member of that group is on it, whoever runs it.
 std::optional<AgentSessionScanner::Process>
-foregroundShell(const QString& tty, const QHash<qint32, AgentSessionScanner::Process>& table);
+foregroundShell(const Terminal& terminal, const QHash<qint32, AgentSessionScanner::Process>& table,
+                const std::function<bool(const AgentSessionScanner::Process&)>& onIt = {});
 bool stillRunning(const QString& tmux, const QStringList& socket, const QString& pane);
 // The shell command a tmux pane runs to resume: the login shell, interactive, with the line.
 QString tmuxShellCommand(const QString& resumeLine);

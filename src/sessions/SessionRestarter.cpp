@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QStandardPaths>
 
 namespace SessionRestarter {
 
@@ -35,9 +36,30 @@ struct Quit {
     enum class Outcome { holdFailed, stillRunning, quit };
     Outcome outcome = Outcome::quit;
     std::optional<QString> held;
+    // The agent's terminal, read before it quit.
+    SessionRestart::Terminal terminal;
 };
 
+// The default terminal's program, as PATH finds it; none when there is no such program.
+std::optional<QString> defaultTerminal(const Environment& environment) {
+    const QString found = QStandardPaths::findExecutable(
+        TerminalLauncher::terminalProgram(),
+        EnvironmentValue::of(environment, "PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts));
+    if (found.isEmpty())
+        return std::nullopt;
+    return found;
+}
+
+RestartHandOff quitHandOff(RestartHandOff handOff) {
+    handOff.quit = true;
+    return handOff;
+}
+
 } // namespace
+
+bool resumesInPlace(const AgentSession& session) {
+    return session.resumesOnItsOwn();
+}
 
 Hooks& hooks() {
     static Hooks current;
@@ -45,7 +67,7 @@ Hooks& hooks() {
 }
 
 QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environment environment,
-                                                   const Clock& clock) {
+                                                   const Clock& clock, Where where) {
     const QString name = nameOf(given);
     const QString terminal = given.terminal.value_or(QStringLiteral("its terminal"));
 
@@ -93,8 +115,25 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
             name + QStringLiteral(" is working, so it wasn't restarted. Try again when it's done."),
             false);
 
+    // Where the app cannot type into the terminal, the session is never quit on its own: its
+    // line is offered, or it moves to a new window once the user asked for one.
+    std::optional<QString> newWindow;
+    if (where == Where::newWindow) {
+        newWindow = defaultTerminal(environment);
+        if (!newWindow)
+            co_return RestartHandOff(session,
+                                     QStringLiteral("No terminal to open a new window in, so ") +
+                                         name + QStringLiteral(" wasn't quit."));
+    } else if (!resumesInPlace(session)) {
+        co_return RestartHandOff(
+            session, QStringLiteral("Corvane can\u2019t type into ") + terminal +
+                         QStringLiteral(", so ") + name +
+                         QStringLiteral(" was left running. Quit it there, then paste to continue, "
+                                        "or choose Open in New Window."));
+    }
+
     Located located;
-    if (session.tmux) {
+    if (session.tmux && !newWindow) {
         auto locate = Blocking::run([session] {
             Located l;
             l.pane = SessionRestart::tmuxPane(session);
@@ -112,6 +151,7 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
     const std::optional<QString> pane = located.pane;
     auto quitting = Blocking::run([session, pane] {
         Quit q;
+        q.terminal = SessionRestart::terminalOf(session.pid);
         if (pane) {
             q.held = SessionRestart::holdTmuxPane(session, *pane);
             if (!q.held) {
@@ -143,17 +183,32 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
             ResumeLog::record(entry);
     }
 
+    if (newWindow) {
+        try {
+            auto opening = TerminalLauncher::reopen(
+                AgentSessionScanner::restartScript(session.resumeCommand()), *newWindow,
+                {AgentSessionScanner::ReopenMethod::Kind::Arguments, {}, {QStringLiteral("-e")}});
+            co_await opening;
+            co_return std::nullopt;
+        } catch (const std::exception&) {
+            co_return quitHandOff(RestartHandOff(
+                session, name + QStringLiteral(" quit, but no new window opened. Paste in a "
+                                               "terminal to continue.")));
+        }
+    }
+
     const std::optional<QString> tmuxSession = located.tmuxSession;
     const std::optional<QString> held = quit.held;
-    auto resuming = Blocking::run([session, pane, tmuxSession, held, environment] {
+    const SessionRestart::Terminal agentTerminal = quit.terminal;
+    auto resuming = Blocking::run([session, pane, tmuxSession, held, environment, agentTerminal] {
         return pane ? SessionRestart::resumeInTmux(session, *pane, tmuxSession, held, environment)
-                    : SessionRestart::resumeInTab(session);
+                    : SessionRestart::resumeInTab(session, agentTerminal);
     });
     const bool resumed = co_await resuming;
     if (resumed)
         co_return std::nullopt;
 
-    const QString where = pasteWhere(session);
+    const QString pasteHere = pasteWhere(session);
     const auto method = AgentSessionScanner::reopenMethod(session);
     if (!session.tmux && method && session.terminalBundle) {
         bool opened = true;
@@ -167,18 +222,19 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
         }
         if (opened)
             co_return std::nullopt;
-        co_return RestartHandOff(session,
-                                 name + QStringLiteral(" quit, but ") +
-                                     session.terminal.value_or(QStringLiteral("its terminal")) +
-                                     QStringLiteral(" didn't open. Paste in ") + where +
-                                     QStringLiteral(" to continue."));
+        co_return quitHandOff(
+            RestartHandOff(session, name + QStringLiteral(" quit, but ") +
+                                        session.terminal.value_or(QStringLiteral("its terminal")) +
+                                        QStringLiteral(" didn't open. Paste in ") + pasteHere +
+                                        QStringLiteral(" to continue.")));
     }
-    co_return RestartHandOff(session,
-                             name +
-                                 QStringLiteral(" quit but couldn't start again on its own. "
-                                                "Paste in ") +
-                                 where + QStringLiteral(" to continue."),
-                             true, !session.tmux);
+    co_return quitHandOff(
+        RestartHandOff(session,
+                       name +
+                           QStringLiteral(" quit but couldn't start again on its own. "
+                                          "Paste in ") +
+                           pasteHere + QStringLiteral(" to continue."),
+                       true, !session.tmux));
 }
 
 } // namespace SessionRestarter

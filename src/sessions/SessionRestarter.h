@@ -23,9 +23,18 @@ struct Hooks {
 };
 Hooks& hooks();
 
+// Where a restart resumes the session: where it ran, or (asked by the user for a terminal the
+// app cannot type into) in a new window of the default terminal.
+enum class Where { inPlace, newWindow };
+
+// Whether the app can resume the session where it runs (its tmux pane, a tab it can type into,
+// or a terminal it reopens); where it cannot, a restart in place leaves it running.
+bool resumesInPlace(const AgentSession& session);
+
 // Main thread; the blocking steps run on blocking threads. Nothing means nothing more is to do.
 // The clock dates the resume log's entry.
 QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession session, Environment environment,
-                                                   const Clock& clock = Clock::system());
+                                                   const Clock& clock = Clock::system(),
+                                                   Where where = Where::inPlace);
 
 } // namespace SessionRestarter

@@ -32,7 +32,7 @@ template <typename Reply> Owned<Reply> own(Reply* reply) {
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     auto reply = own(xcb_intern_atom_reply(
         c, xcb_intern_atom(c, 1, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 // The 32-bit items of a window property; empty when it is absent.

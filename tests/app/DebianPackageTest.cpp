@@ -97,12 +97,11 @@ TEST_F(DebianPackage, DependsOnWhatTheAppLinksAndEveryModuleItsViewsImport) {
                            [&](const QString& d) { return d.section(' ', 0, 0) == package; });
     };
     // Linked, loaded as plugins, and loaded by the modules the views import.
-    for (const QString& wanted :
+    for (const char* wanted :
          {"libqt6core6", "libqt6quick6", "libqt6webenginecore6", "libqt6webenginecore6-bin",
           "libsqlite3-0", "libsecret-1-0", "libqt6svg6", "qml6-module-qtqml-workerscript",
           "qml6-module-qtquick-templates"})
-        EXPECT_TRUE(depended(wanted))
-            << wanted.toStdString() << " not in " << depends.join(", ").toStdString();
+        EXPECT_TRUE(depended(wanted)) << wanted << " not in " << depends.join(", ").toStdString();
     // Every module a view imports, by the package this machine has it from.
     const auto modules = importedModulePackages();
     EXPECT_TRUE(modules.contains("QtQuick.Layouts"));
@@ -136,6 +135,7 @@ TEST_F(DebianPackage, HoldsTheInstalledLayoutAndNothingOfTheBuildMachine) {
              " ./usr/share/man/man1/corvane.1.gz\n",
              " ./usr/share/doc/corvane/copyright\n",
              " ./usr/share/doc/corvane/changelog.gz\n",
+             " ./usr/share/lintian/overrides/corvane\n",
          })
         EXPECT_TRUE(files.contains(QRegularExpression(QString::fromLatin1(line)))) << line;
     // The npm packages' authors' settings stay out.

@@ -117,17 +117,20 @@ TEST(Entry, ExitStatusesOfTheToolModes) {
     const struct {
         QStringList arguments;
         int status;
+        QString said; // the first line on standard error
     } cases[] = {
-        {{"--managed-bootstrap", "--background"}, 1},
-        {{"--managed-bootstrap"}, 78}, // as root
-        {{"--session-tool"}, 64},
-        {{"--share-tool"}, 64},
+        {{"--managed-bootstrap", "--background"}, 1, ""},
+        {{"--managed-bootstrap"}, 78, ""}, // as root
+        {{"--session-tool"},
+         64,
+         "--session-tool needs a command after it: search, recent or read."},
+        {{"--share-tool"}, 64, ""}, // a tool for scripts: its status says it
     };
     for (const auto& c : cases) {
         const auto run = runOnce(c.arguments, env);
         EXPECT_EQ(run.status, c.status) << c.arguments.join(' ').toStdString();
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err.section('\n', 0, 0), c.said);
     }
     // A quit with no copy to take it did nothing, and says so; removing the login item did not
     // need one.
@@ -159,9 +162,13 @@ TEST(Entry, ManagedBootstrapChecksTheConsoleUserAndThePolicy) {
               "resources were preserved.\n");
 }
 
-TEST(Entry, AFlagWithAValueIsNoFlag) {
+// The switches a person starts the app with, and one of Qt's own, in one line: no wrong use,
+// the app starts.
+TEST(Entry, TheSwitchesTheAppReadsStartIt) {
     PolicyTestRoot root;
-    RunningApp app({"--read-policy=yes"}, childEnvironment(root.root()));
+    RunningApp app({"--background", "-platform", "offscreen", "--corvane-search", "off", "--cli",
+                    TestEnvironment::pelm(), "--sign-in-email", "a@example.com"},
+                   childEnvironment(root.root()));
     EXPECT_TRUE(app.says("menu-bar"));
     EXPECT_EQ(runOnce({"--quit"}, childEnvironment(root.root())).status, 0);
     int status = -1;

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QUuid>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -64,17 +65,6 @@ void write(const QString& path, const QByteArray& bytes) {
 QByteArray read(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// A visible window of the process along the top of the screen: the status strip.
-bool stripShown(qint64 pid) {
-    const QStringList windows =
-        xdotool({"search", "--onlyvisible", "--pid", QString::number(pid)}).split('\n');
-    return std::any_of(windows.begin(), windows.end(), [](const QString& window) {
-        const QString geometry = xdotool({"getwindowgeometry", "--shell", window});
-        return geometry.contains("\nY=0\n") &&
-               geometry.section("HEIGHT=", 1).section('\n', 0, 0).toInt() < 60;
-    });
 }
 
 bool barShown() {
@@ -132,14 +122,16 @@ TEST(InstalledAppX11, RunsFromItsPrefixWithoutTheTreesItWasBuiltIn) {
     };
     ASSERT_TRUE(EngineSetUp(services).setUp(AgentDeepSearch::settingsFolder()));
 
-    const QString target = "5a1d0c2e-0000-4000-8000-00000000000f";
+    // Ids of this run's own: another run's scan beside it (or a session of the user's) never
+    // holds them.
+    const QString target = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString projects = home + "/.claude/projects/-work-app/";
     write(
         projects + target + ".jsonl",
         R"({"type":"user","message":{"content":"the flux capacitor overheats after the refactor"},"cwd":"/work/app"}
 {"type":"assistant","message":{"content":"Capped the flux capacitor's duty cycle"}}
 )");
-    write(projects + "5a1d0c2e-0000-4000-8000-00000000000e.jsonl",
+    write(projects + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".jsonl",
           R"({"type":"user","message":{"content":"refund webhook retries"},"cwd":"/work/app"}
 )");
     write(home + "/.config/Pelm/com.pelm.corvane.menu-bar.conf",
@@ -207,8 +199,8 @@ TEST(InstalledAppX11, RunsFromItsPrefixWithoutTheTreesItWasBuiltIn) {
             return waitUntil([&] { return read(terminalLog).contains('\x1e'); }, 2s);
         },
         60s));
-    // The script comes last, whichever terminal took it (the default one, or a terminal the
-    // app found running on this machine).
+    // The default terminal takes it, script last: no terminal window or tmux client of this
+    // test's display runs, whatever runs on other displays of the machine.
     const QList<QByteArray> arguments = read(terminalLog).split('\x1e').first().split('\0');
     ASSERT_GE(arguments.size(), 2);
     EXPECT_TRUE(read(QString::fromUtf8(arguments[arguments.size() - 2]))

@@ -20,6 +20,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -84,17 +85,28 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
     QQuickItem* root = host.root();
 
     // The view model: the demo account's spend rows, then the account, connectors, settings
-    // and quit rows.
+    // and quit rows. The rows and the dump are read together: the spend outside the gateway
+    // comes in a read of its own, and the view follows each change a turn later.
     QStringList keys;
-    ASSERT_TRUE(waitUntil(
+    SpendRows rows;
+    const auto missing = [&] {
+        QStringList left;
+        for (const auto& row : rows.shown)
+            if (!keys.contains(row.id()))
+                left << row.id();
+        return left;
+    };
+    const bool followed = waitUntil(
         [&] {
             keys = bodyKeys(root);
-            return keys.contains("account");
+            rows = companion.rows().spendRows();
+            const bool sourced = std::any_of(rows.shown.begin(), rows.shown.end(),
+                                             [](const auto& row) { return row.source(); });
+            return keys.contains("account") && sourced && missing().isEmpty();
         },
-        30s));
-    const SpendRows rows = companion.rows().spendRows();
-    for (const auto& row : rows.shown)
-        EXPECT_TRUE(keys.contains(row.id())) << row.id().toStdString();
+        30s);
+    ASSERT_TRUE(followed) << "not drawn: " << missing().join(", ").toStdString() << "; drawn "
+                          << keys.join(", ").toStdString();
     EXPECT_EQ(keys.mid(keys.size() - 4),
               QStringList({"account", "connectors", "settings", "quit"}));
 
@@ -129,8 +141,9 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
         return screen.pixelColor(underQuit) == Colors::menuBackground();
     };
     EXPECT_TRUE(waitUntil(drawn, 30s));
-    if (rows.folded)
+    if (rows.folded) {
         EXPECT_NE(findText(root, [](const QString& t) { return t == "Other AI usage"; }), nullptr);
+    }
 
     // Resting on the source row opens its detail card beside the panel.
     ASSERT_TRUE(moveTo(centre(source)));

@@ -83,7 +83,7 @@ private:
         const auto intern = [c](const char* name) {
             xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
                 c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-            const xcb_atom_t atom = r ? r->atom : XCB_ATOM_NONE;
+            const xcb_atom_t atom = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
             free(r);
             return atom;
         };

@@ -79,12 +79,11 @@ TEST(CLILocator, Forwards) {
 }
 
 TEST(CLILocator, MergedPath) {
-    EXPECT_EQ(CLILocator::mergedPath(QString("/opt/homebrew/bin::/usr/bin:/custom"), "/home/u",
+    EXPECT_EQ(CLILocator::mergedPath(QString("/opt/tools/bin::/usr/bin:/custom"), "/home/u",
                                      QString("/base")),
-              "/opt/homebrew/bin:/usr/bin:/custom:/home/u/.local/bin:/usr/local/bin:/bin:/usr/"
+              "/opt/tools/bin:/usr/bin:/custom:/home/u/.local/bin:/usr/local/bin:/bin:/usr/"
               "sbin:/sbin");
-    const QString fixed =
-        "/home/u/.local/bin:/opt/homebrew/bin:/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin";
+    const QString fixed = "/home/u/.local/bin:/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin";
     EXPECT_EQ(CLILocator::mergedPath(QString(""), "/home/u", QString("/base")), fixed);
     EXPECT_EQ(CLILocator::mergedPath(std::nullopt, "/home/u", QString("/base")), "/base:" + fixed);
     EXPECT_EQ(CLILocator::mergedPath(std::nullopt, "/home/u", std::nullopt), fixed);

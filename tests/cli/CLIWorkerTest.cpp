@@ -164,8 +164,9 @@ TEST(CLILocale, Table) {
     }
     // en_US is used only where it is generated.
     EXPECT_TRUE(CLILocale::utf8() == "en_US.UTF-8" || CLILocale::utf8() == "C.UTF-8");
-    if (!QFile::exists("/usr/lib/locale/en_US.utf8"))
+    if (!QFile::exists("/usr/lib/locale/en_US.utf8")) {
         EXPECT_EQ(CLILocale::utf8(), "C.UTF-8");
+    }
 }
 
 TEST(CLIWorker, StandardOutputLines) {

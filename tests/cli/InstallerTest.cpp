@@ -126,9 +126,8 @@ TEST(CLIInstaller, EnvironmentAndCommand) {
     const auto environment = CLIInstaller::environment(
         {{"PATH", "/base"}, {"PELM_CORVANE_CONFIGURE_API_KEY", "sk-secret"}, {"OTHER", "kept"}},
         "/home/u");
-    EXPECT_EQ(
-        environment.at("PATH"),
-        "/base:/home/u/.local/bin:/opt/homebrew/bin:/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin");
+    EXPECT_EQ(environment.at("PATH"),
+              "/base:/home/u/.local/bin:/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin");
     EXPECT_EQ(environment.at("HOME"), "/home/u");
     EXPECT_EQ(environment.at("NO_COLOR"), "1");
     EXPECT_EQ(environment.at("OTHER"), "kept");

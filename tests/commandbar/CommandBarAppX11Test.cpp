@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -35,13 +36,16 @@ QByteArray transcript(const QString& prompt) {
 
 TEST(CommandBarAppX11, InTheRunningAppTheShortcutOpensTheBarOverTheAgentsTranscripts) {
     const QString home = TestEnvironment::home();
-    const QString target = "5a1d0c2e-0000-4000-8000-00000000000a";
+    // Ids of this run's own: another run's scan beside it (or a session of the user's) never
+    // holds them.
+    const QString target = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString other = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString projects = home + "/.claude/projects/-work-app/";
     write(projects + target + ".jsonl", transcript("The zanzibar importer drops rows"));
-    write(projects + "5a1d0c2e-0000-4000-8000-00000000000b.jsonl", transcript("Unrelated chores"));
+    write(projects + other + ".jsonl", transcript("Unrelated chores"));
     // The target is also the most recent session, so a Return that comes before the typed
     // word's rows still resumes it; the typed search itself is proven in-process.
-    QFile(projects + "5a1d0c2e-0000-4000-8000-00000000000b.jsonl")
+    QFile(projects + other + ".jsonl")
         .setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
     write(home + "/.config/Pelm/com.pelm.corvane.menu-bar.conf",
           "[General]\ncorvaneSearchEnabled=true\nonboardingCompletedVersion=2\n");
@@ -91,8 +95,8 @@ TEST(CommandBarAppX11, InTheRunningAppTheShortcutOpensTheBarOverTheAgentsTranscr
         45s));
     EXPECT_TRUE(waitUntil([] { return !barShown(); }));
 
-    // The script comes last, whichever terminal took it ("-e" for the default one, "start --" for
-    // a WezTerm running on this machine, as another test's may be).
+    // The default terminal takes it, script last: no terminal window or tmux client of this
+    // test's display runs, whatever runs on other displays of the machine.
     const QList<QByteArray> arguments = recorded().split('\x1e').first().split('\0');
     ASSERT_GE(arguments.size(), 2);
     QFile script(QString::fromUtf8(arguments[arguments.size() - 2]));

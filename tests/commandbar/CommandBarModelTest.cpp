@@ -32,8 +32,9 @@ struct Bar {
     };
     std::vector<Opened> opened;
     // What looking for a running copy of a resumed session finds, and the sessions looked for.
-    SessionOpener::Running runningCopy = SessionOpener::Running::no;
+    SessionOpener::Found runningCopy = SessionOpener::Running::no;
     QStringList lookedFor;
+    QStringList copied;
     QStringList revealed;
     std::vector<std::pair<QString, TelemetryFields>> recorded;
     int summaries = 0;
@@ -53,9 +54,12 @@ struct Bar {
         s.openSession = [this](const IndexedSession& session, bool fork, bool) {
             opened.push_back({session.key, fork});
         };
-        s.bringForward = [this](IndexedSession session) -> QCoro::Task<SessionOpener::Running> {
+        s.bringForward = [this](IndexedSession session) -> QCoro::Task<SessionOpener::Found> {
             lookedFor << session.key;
             co_return runningCopy;
+        };
+        s.copy = [this](const QString& text) {
+            copied << text;
         };
         s.revealFolder = [this](const QString& folder) {
             revealed << folder;
@@ -342,19 +346,28 @@ TEST(CommandBarQuickSearch, ResumingCountsThePickHidesTheBarAndOpensTheSession) 
 TEST(CommandBarQuickSearch, ARunningSessionIsBroughtForwardNeverStartedAgain) {
     using Running = SessionOpener::Running;
     const struct {
-        Running found;
+        SessionOpener::Found found;
         bool opened;
         int closes;
         std::optional<QString> notice;
+        bool copied;
     } cases[] = {
-        {Running::no, true, 1, std::nullopt},
-        {Running::broughtForward, false, 1, std::nullopt},
+        {Running::no, true, 1, std::nullopt, false},
+        {Running::broughtForward, false, 1, std::nullopt, false},
         {Running::unreachable, false, 0,
          QStringLiteral("\u201cClaude work\u201d is running where Corvane can\u2019t bring it "
-                        "forward")},
+                        "forward"),
+         false},
+        // Perhaps open where its records do not tell: only its line is offered.
+        {{Running::mayRun, "Claude Code in xterm"},
+         false,
+         0,
+         QStringLiteral("\u201cClaude work\u201d may be open in Claude Code in xterm, so Corvane "
+                        "won\u2019t start it a second time. Its resume command is copied."),
+         true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(int(c.found));
+        SCOPED_TRACE(int(c.found.running));
         Bar bar;
         bar.sessions.add({.id = "s0", .title = "Claude work"});
         bar.open();
@@ -365,6 +378,7 @@ TEST(CommandBarQuickSearch, ARunningSessionIsBroughtForwardNeverStartedAgain) {
         EXPECT_EQ(bar.opened.size(), c.opened ? 1u : 0u);
         EXPECT_EQ(bar.closes, c.closes);
         EXPECT_EQ(bar.model->notice(), c.notice);
+        EXPECT_EQ(bar.copied, c.copied ? QStringList{"claude --resume s0"} : QStringList());
     }
     {
         // Resumed from elsewhere, the agent would look in the wrong project: the bar says so.
@@ -387,6 +401,26 @@ TEST(CommandBarQuickSearch, ARunningSessionIsBroughtForwardNeverStartedAgain) {
     bar.model->resume(std::nullopt, true);
     EXPECT_TRUE(bar.lookedFor.isEmpty());
     EXPECT_EQ(bar.opened.size(), 1u);
+}
+
+// A session started while the bar is shown is marked by the bar's own next scan, without the
+// bar (or the panel) being opened again; once closed, it scans no more.
+TEST(CommandBarQuickSearch, RunningMarksFollowTheScanWhileTheBarIsShown) {
+    Bar bar;
+    bar.sessions.add({.id = "s0", .title = "Pi work"});
+    bar.open();
+    EXPECT_FALSE(bar.row(key(0)).running);
+    bar.setRunning({key(0)});
+    bar.time.advance(CommandBarModel::runningInterval);
+    ASSERT_TRUE(waitUntil([&] {
+        bar.settle();
+        return bar.row(key(0)).running;
+    }));
+    bar.model->closed();
+    bar.setRunning({});
+    bar.time.advance(CommandBarModel::runningInterval * 3);
+    bar.settle();
+    EXPECT_TRUE(bar.row(key(0)).running);
 }
 
 TEST(CommandBarQuickSearch, SnapshotModeOnlySaysWhatItWouldOpen) {

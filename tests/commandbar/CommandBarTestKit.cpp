@@ -51,8 +51,10 @@ CommandBarController::Services quietServices(FakeScheduler& time) {
         return QSet<QString>();
     };
     // Nothing runs, as runningKeys says.
-    services.model.bringForward = [](IndexedSession) -> QCoro::Task<SessionOpener::Running> {
+    services.model.bringForward = [](IndexedSession) -> QCoro::Task<SessionOpener::Found> {
         co_return SessionOpener::Running::no;
+    };
+    services.model.copy = [](const QString&) {
     };
     services.model.refreshIndex = [](SessionIndex&) {
     };

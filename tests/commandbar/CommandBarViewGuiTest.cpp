@@ -431,8 +431,9 @@ TEST(CommandBarViewGui, EveryFrameOfAStageChangeKeepsTheInputRowInsideTheCard) {
             if (card.height() > 200 && !bar.drawnNamed("personRow").empty())
                 paneFolds = true;
         }
-        if (QByteArray(change.name) == "out of send mode")
+        if (QByteArray(change.name) == "out of send mode") {
             EXPECT_TRUE(paneFolds); // the pane stays while the card folds
+        }
     }
 }
 
@@ -484,8 +485,9 @@ TEST(CommandBarViewGui, LeavingSendModeFadesOutThePaneAsItWasDrawn) {
                 ++fading;
         }
         EXPECT_FALSE(Bar::drawn(pane));
-        if (fromConversation)
+        if (fromConversation) {
             EXPECT_GE(fading, 5); // 160 ms of fade, not one frame
+        }
     }
 }
 

@@ -315,8 +315,9 @@ TEST_F(HarnessActionsTest, ANewKeyAppearsNowhereButInTheOneChildEnvironment) {
     // The failed attempt's key was locked; the connect runs carried the key only as a variable.
     EXPECT_EQ(commands().filter("keys lock").size(), 1);
     for (const Invocation& run : invocations())
-        if (run.command() == "configure connect" && !run.words.contains("--reuse-existing-key"))
+        if (run.command() == "configure connect" && !run.words.contains("--reuse-existing-key")) {
             EXPECT_TRUE(run.keyPresent);
+        }
 }
 
 TEST_F(HarnessActionsTest, AnUpdatedAgentIsSwitchedOnAgainThroughTheQueue) {

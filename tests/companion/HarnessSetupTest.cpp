@@ -133,10 +133,10 @@ TEST_F(HarnessSetupTest, AReuseRefusedAsUsageErrorFallsBackToNewKeysMadeTogether
     EXPECT_EQ(rig.waits, std::vector<double>({2}));
     ASSERT_EQ(rig.secrets->size(), 3);
     const auto after = listed();
-    for (const QString& id : {"codex", "opencode", "pi"})
-        EXPECT_TRUE(rowOf(after, id).connected) << id.toStdString();
+    for (const char* id : {"codex", "opencode", "pi"})
+        EXPECT_TRUE(rowOf(after, id).connected) << id;
     std::set<QString> shown;
-    for (const QString& id : {"codex", "opencode", "pi"})
+    for (const char* id : {"codex", "opencode", "pi"})
         shown.insert(rowOf(after, id).apiKey->right(4));
     std::set<QString> made;
     for (const QString& secret : *rig.secrets)

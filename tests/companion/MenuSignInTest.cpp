@@ -84,8 +84,9 @@ TEST_F(MenuSignInTest, SignsInWithConnectorsAndThenQueuesTheBackgroundAgent) {
     EXPECT_EQ(commands(),
               QStringList({"connectors capabilities", "login --connectors --timeout 180"}));
     for (const Invocation& run : invocations())
-        if (run.command() == "login --connectors")
+        if (run.command() == "login --connectors") {
             EXPECT_EQ(run.status, 0);
+        }
     EXPECT_EQ(rig.closed, 1);
     EXPECT_EQ(rig.reopened, 0);
     EXPECT_EQ(rig.refreshes, 1);

@@ -161,8 +161,9 @@ TEST_F(ConnectDriverTest, ClaudeRowsMergeWhereTheyCan) {
         EXPECT_EQ(first.name ? *first.name : first.harness.harness, c.shown[0]);
         EXPECT_EQ(first.trackedIDs, c.tracked) << int(*c.code);
         EXPECT_EQ(first.kind, c.kind) << int(*c.code);
-        if (first.name)
+        if (first.name) {
             EXPECT_EQ(first.harness.harness, "claude-code") << "keyed by the code row";
+        }
     }
 }
 

@@ -31,7 +31,7 @@ TEST(LogoCamera, FitsTheTurningMeshWithAMargin) {
         << "the sweep limits a narrow view";
 
     const LogoCamera turned = LogoCamera::make({400, 200}, 7, 10, M_PI / 2);
-    EXPECT_NEAR((turned.model * QVector3D(1, 0, 0)).z(), -1, 1e-6);
+    EXPECT_NEAR(turned.model.map(QVector3D(1, 0, 0)).z(), -1, 1e-6);
 }
 
 TEST(LogoCamera, SpinAdvancesAtMostAFrameAtATime) {

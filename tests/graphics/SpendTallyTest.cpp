@@ -46,8 +46,9 @@ TEST_F(SpendTallyTest, EachStrategyCreditsItsShare) {
     for (std::int64_t k = 0; k < 100; ++k) {
         const double w = RS::atStrategy(k);
         const TallyTotals t = SpendTally::contribution(k);
-        if (RS::strategy(w) == RS::fallback)
+        if (RS::strategy(w) == RS::fallback) {
             EXPECT_EQ(t.rescued, RS::primaryDown(w) ? 18 : 0) << k;
+        }
         if (RS::strategy(w) == 0) {
             EXPECT_GE(t.seconds, 0);
             EXPECT_LT(t.seconds, 18 * (120.0 / 60 - 120.0 / 130) + 1e-9);

@@ -38,6 +38,7 @@ struct Ways {
     QStringList reopened;              // scripts given to the running terminal
     QStringList defaulted;             // scripts given to the default terminal
     std::vector<AgentSession> running; // the agents running now
+    QStringList loaded;                // open in some client, per the agent's own records
     bool reachable = true;
     QStringList shown; // ids of running sessions brought forward
     SessionOpener::Hooks saved = SessionOpener::hooks();
@@ -64,6 +65,9 @@ struct Ways {
         };
         h.running = [this] {
             return running;
+        };
+        h.loaded = [this](const IndexedSession& s) {
+            return loaded.contains(s.sessionID);
         };
         h.bringForward = [this](const AgentSession& found) {
             shown << found.resume.id;
@@ -156,13 +160,16 @@ TEST(SessionOpener, ChoosesTheWebPageThenTheDesktopLinkThenTheTerminal) {
          {"codex"},
          "codex://threads/a%26b%23c%2Fd",
          ""},
-        {"a folder that is gone",
-         session("pi", "p1", std::nullopt, "/nowhere/gone"),
+        // The window says so, and the agent starts in the home folder.
+        {"a folder that is gone: the home folder instead",
+         session("claude-code", "c1", std::nullopt, "/nowhere/gone"),
          false,
          false,
          {},
          "",
-         "pi --session p1"},
+         "printf '%s\\n' 'Its folder /nowhere/gone is gone: it starts in your home folder.'; cd "
+         "-- " +
+             AgentSessionScanner::quoted(QDir::homePath()) + " && claude --resume c1"},
     };
     for (const auto& c : cases) {
         Ways ways;
@@ -201,6 +208,7 @@ TEST(SessionOpener, ARunningTerminalGetsTheScriptAndARefusalFallsBackToTheDefaul
 }
 
 TEST(SessionOpener, ASessionThatRunsIsBroughtForwardAndNeverStartedAgain) {
+    using Running = SessionOpener::Running;
     AgentSession other, same;
     other.harness = same.harness = "claude-code";
     other.resume = AgentSession::Resume::session("c2");
@@ -210,8 +218,7 @@ TEST(SessionOpener, ASessionThatRunsIsBroughtForwardAndNeverStartedAgain) {
         ways.running = {other, same};
         ways.reachable = reachable;
         EXPECT_EQ(SessionOpener::bringForwardNow(session("claude-code", "c1")),
-                  reachable ? SessionOpener::Running::broughtForward
-                            : SessionOpener::Running::unreachable);
+                  reachable ? Running::broughtForward : Running::unreachable);
         // Opened all the same (not through the bar), it starts nothing either.
         SessionOpener::open(session("claude-code", "c1"), false);
         ASSERT_TRUE(waitUntil([&] { return ways.shown.size() == 2; }, 5s));
@@ -219,10 +226,43 @@ TEST(SessionOpener, ASessionThatRunsIsBroughtForwardAndNeverStartedAgain) {
         QCoreApplication::processEvents();
         EXPECT_TRUE(ways.defaulted.isEmpty());
     }
+    {
+        // One whose conversation is not settled may hold any of its folder's, or those it names:
+        // nothing is brought forward and nothing starts.
+        Ways ways;
+        AgentSession unsettled;
+        unsettled.harness = "pi";
+        unsettled.cwd = "/work/app";
+        unsettled.tmux = "/usr/bin/tmux";
+        AgentSession elsewhere = unsettled;
+        elsewhere.cwd = "/work/other";
+        elsewhere.resume = AgentSession::Resume::fresh();
+        elsewhere.mayHold = {"p2"};
+        ways.running = {unsettled, elsewhere};
+        EXPECT_EQ(SessionOpener::bringForwardNow(session("pi", "p1", std::nullopt, "/work/app")),
+                  SessionOpener::Found(Running::mayRun, "Pi in tmux (/work/app)"));
+        EXPECT_EQ(
+            SessionOpener::bringForwardNow(session("pi", "p2", std::nullopt, "/work/x")).running,
+            Running::mayRun);
+        EXPECT_EQ(SessionOpener::bringForwardNow(session("pi", "p3", std::nullopt, "/work/x")),
+                  Running::no);
+        SessionOpener::open(session("pi", "p1", std::nullopt, "/work/app"), false);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(waitUntil([&] { return !ways.defaulted.isEmpty(); }, 1s));
+        EXPECT_TRUE(ways.shown.isEmpty());
+    }
+    {
+        // Loaded in a client that is no terminal's (a Codex app server's): it cannot be shown,
+        // unless its desktop app's link takes it there.
+        Ways ways;
+        ways.loaded = {"t1"};
+        EXPECT_EQ(SessionOpener::bringForwardNow(session("codex", "t1")), Running::unreachable);
+        EXPECT_EQ(SessionOpener::bringForwardNow(session("codex", "t1", "desktop")), Running::no);
+    }
     // Another agent's session of that id, and a fork, start as usual.
     Ways ways;
     ways.running = {same};
-    EXPECT_EQ(SessionOpener::bringForwardNow(session("codex", "c1")), SessionOpener::Running::no);
+    EXPECT_EQ(SessionOpener::bringForwardNow(session("codex", "c1")), Running::no);
     SessionOpener::open(session("claude-code", "c1"), true);
     EXPECT_EQ(ways.launched(), "claude --resume c1 --fork-session");
     EXPECT_TRUE(ways.shown.isEmpty());
@@ -264,7 +304,7 @@ TEST(SessionOpener, FoldersAndIdsReachTheShellOnlyAsQuotedWords) {
     }
 }
 
-TEST(SessionOpener, PrefersTheTmuxTheUserSitsInThenTheOldestTerminalApp) {
+TEST(SessionOpener, PrefersTheTmuxTheUserSitsInThenTheOldestTerminalAppOfThisSeat) {
     using P = SessionOpener::RunningProgram;
     const QString tmux = QStandardPaths::findExecutable("tmux");
     ASSERT_FALSE(tmux.isEmpty());
@@ -274,18 +314,36 @@ TEST(SessionOpener, PrefersTheTmuxTheUserSitsInThenTheOldestTerminalApp) {
     const P server{12, 300, tmux, {"tmux", "-L", "work", "new"}, false};
     const P client{13, 400, tmux, {"tmux", "-L", "work", "attach"}, true};
     const P plainClient{14, 500, tmux, {"tmux", "attach"}, true};
+    const P farClient{15, 50, tmux, {"tmux", "-L", "far", "attach"}, true};
+    const P farKitty{16, 10, "/usr/bin/kitty", {"kitty"}, false};
+    const P otherHomeClient{17, 60, tmux, {"tmux", "-L", "theirs", "attach"}, true};
+    const QString home = TestEnvironment::home();
+    // Parents and login sessions: the clients run in terminal windows of this display except
+    // farClient (a kitty on another display, 16) and otherHomeClient (another HOME).
+    UserSeat::Table table;
+    auto add = [&](qint32 pid, qint32 parent, QString session = "3", QString in = {}) {
+        table.insert(pid, {pid, parent, session, in.isEmpty() ? home : in});
+    };
+    add(9, 1), add(10, 1), add(11, 1), add(12, 1), add(13, 10), add(14, 11), add(15, 16);
+    add(16, 1, "7"), add(17, 10, "3", "/home/someone-else");
+    const UserSeat::Here here{{9, 10, 11}, QString("3"), home};
 
-    EXPECT_EQ(SessionOpener::terminalFor({}), std::nullopt);
-    EXPECT_EQ(SessionOpener::terminalFor({gnome}), std::nullopt); // no reopen method
-    auto app = SessionOpener::terminalFor({gnome, kitty, alacritty, server});
+    auto target = [&](std::vector<P> programs) {
+        return SessionOpener::terminalFor(programs, table, here);
+    };
+    EXPECT_EQ(target({}), std::nullopt);
+    EXPECT_EQ(target({gnome}), std::nullopt); // no reopen method
+    auto app = target({gnome, kitty, alacritty, server});
     ASSERT_TRUE(app);
     EXPECT_EQ(app->kind, TerminalTarget::Kind::app);
     EXPECT_EQ(app->program, "/usr/bin/kitty");
-    auto inTmux = SessionOpener::terminalFor({kitty, server, client});
+    auto inTmux = target({farClient, otherHomeClient, kitty, server, client});
     ASSERT_TRUE(inTmux);
     EXPECT_EQ(inTmux->kind, TerminalTarget::Kind::tmux);
     EXPECT_EQ(inTmux->socket, QStringList({"-L", "work"}));
-    EXPECT_EQ(SessionOpener::terminalFor({plainClient})->socket, QStringList({"-L", "default"}));
+    EXPECT_EQ(target({plainClient})->socket, QStringList({"-L", "default"}));
+    // Only what the user sits at elsewhere: a new window of the default terminal.
+    EXPECT_EQ(target({farKitty, farClient, otherHomeClient}), std::nullopt);
 }
 
 TEST(SessionOpener, ATmuxTargetResumesInANewWindowOfThatServer) {

@@ -288,8 +288,9 @@ TEST(SessionSearch, OvertakenSearchGivesNothingAndHoldsNothing) {
             std::atomic<int> asked = 0;
             const auto hits = index.search(query, 12, at, SessionIndex::Corrections::Held,
                                            [&asked, after] { return asked.fetch_add(1) >= after; });
-            if (asked.load() > after)
+            if (asked.load() > after) {
                 EXPECT_TRUE(hits.empty()) << query.toStdString() << " after " << after;
+            }
         }
     }
     expectFixture("index/search-results.jsonl", corpusAnswers(index));

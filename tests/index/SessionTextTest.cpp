@@ -177,8 +177,9 @@ TEST(IndexedSession, ResumeCommands) {
         for (const auto& c : cases) {
             s.harness = c.harness;
             EXPECT_FALSE(s.canFork()) << id.toStdString();
-            if (!id.isEmpty())
+            if (!id.isEmpty()) {
                 EXPECT_FALSE(s.resumeCommand(c.fork, yes).contains(id)) << c.harness.toStdString();
+            }
         }
     }
 }

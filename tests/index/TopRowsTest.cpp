@@ -321,8 +321,8 @@ TEST(TopRows, StemmingKeepsTheTwoLettersItsTokenizerKeeps) {
             EXPECT_EQ(SessionSearch::stemsKeep(two.toUpper()), kept) << two.toStdString();
         }
     }
-    for (const QString& other : {"abc", "\u00e7a", "a\u00e9", "\u65e5\u672c", "a-", ""})
-        EXPECT_FALSE(SessionSearch::stemsKeep(other)) << other.toStdString();
+    for (const char* other : {"abc", "\u00e7a", "a\u00e9", "\u65e5\u672c", "a-", ""})
+        EXPECT_FALSE(SessionSearch::stemsKeep(other)) << other;
 }
 
 // A search whose words have one or two letters, alone, together or after other words, answers

@@ -179,8 +179,9 @@ TEST(BudgetCard, Pace) {
         const BudgetCard::Pace pace = BudgetCard::pace(limitOf(c.spent, 1000), june, c.now, us);
         EXPECT_EQ(pace.reaches, c.expected.reaches) << c.name;
         ASSERT_EQ(pace.projected.has_value(), c.expected.projected.has_value()) << c.name;
-        if (pace.projected)
+        if (pace.projected) {
             EXPECT_NEAR(*pace.projected, *c.expected.projected, 1e-6) << c.name;
+        }
     }
     // One cent short of the limit projects once the first hour is over.
     EXPECT_TRUE(BudgetCard::pace(limitOf(999.99, 1000), june, at(6, 1, 1, 0), us).projected);

@@ -213,8 +213,9 @@ TEST_F(PanelHostsGuiTest, RowsStandApartAndTheDetailCardsShowTheirCharts) {
             const QRectF& above = frames[order[n - 1]];
             EXPECT_GE(row.top(), above.bottom()) << "row " << n << " overlaps the one above";
             // Within one list a row follows the one above by its height and 8 points.
-            if (rowFolded == inside(rows[order[n - 1]], group))
+            if (rowFolded == inside(rows[order[n - 1]], group)) {
                 EXPECT_DOUBLE_EQ(row.top() - above.top(), above.height() + 8) << "row " << n;
+            }
         }
         EXPECT_GE(inGroup, 2) << "the open group shows its rows";
         // The header's two or three overlapping tiles each cast their faint shadow.

@@ -105,8 +105,9 @@ TEST(LoginPromptModel, StartMovesTheStateOrClosesTheSurface) {
         model.press(0); // "Start at login"
         EXPECT_EQ(model.state(), c.state);
         EXPECT_EQ(closed, c.closed ? 1 : 0);
-        if (c.state == State::failed)
+        if (c.state == State::failed) {
             EXPECT_EQ(model.askBody(), "Couldn't turn this on: The desktop refused.");
+        }
         if (c.state == State::requiresApproval) {
             model.press(0); // "Open Settings" opens them and goes away
             EXPECT_EQ(opened, 1);

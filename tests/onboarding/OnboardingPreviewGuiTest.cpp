@@ -45,8 +45,9 @@ TEST(OnboardingPreviewGui, EachPageIsPicturedAtItsSize) {
         const QImage picture(png);
         ASSERT_FALSE(picture.isNull());
         EXPECT_EQ(picture.width(), c.size.width());
-        if (c.size.height() > 0)
+        if (c.size.height() > 0) {
             EXPECT_EQ(picture.height(), c.size.height());
+        }
         EXPECT_EQ(yellow(picture) > 0.5, c.mostlyYellow) << yellow(picture);
     }
 }

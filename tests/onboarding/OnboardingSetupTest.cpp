@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -269,21 +270,28 @@ TEST(OnboardingSetup, ConnectorsAreEnabledForTheSelectedAgentsThatLackThem) {
         // The done note stays on the agent step; the progress page hands over to it.
         m.finishProgress();
         EXPECT_EQ(m.step(), row.note ? Step::harnesses : Step::connectors) << row.name;
-        if (row.note)
+        if (row.note) {
             EXPECT_EQ(m.doneNote(), row.note);
+        }
     }
+}
+
+// An idle Codex in tmux that started an hour ago, before the change.
+AgentSession idleCodex(qint32 pid) {
+    AgentSession session;
+    session.harness = "codex";
+    session.pid = pid;
+    session.started = QDateTime::currentSecsSinceEpoch() - 3600;
+    session.tmux = "%3";
+    session.busy = false;
+    session.resume = AgentSession::Resume::session("thread-1");
+    return session;
 }
 
 TEST(OnboardingSetup, SessionsStartedBeforeTheChangeAreOfferedARestart) {
     OnboardingFixture f;
     OnboardingFixture::standIn({"configure", "disconnect", "codex"});
-    AgentSession session;
-    session.harness = "codex";
-    session.pid = 4242;
-    session.started = QDateTime::currentSecsSinceEpoch() - 3600;
-    session.tmux = "%3";
-    session.busy = false;
-    session.resume = AgentSession::Resume::session("thread-1");
+    AgentSession session = idleCodex(4242);
     AgentSession other = session;
     other.pid = 4243;
     std::vector<AgentSession> running{session, other};
@@ -330,6 +338,41 @@ TEST(OnboardingSetup, SessionsStartedBeforeTheChangeAreOfferedARestart) {
     EXPECT_TRUE(m.restarts().showing());
     m.restarts().finish();
     EXPECT_EQ(m.step(), Step::menuBar);
+}
+
+// A restart that quit its session and could not start it again keeps the row, and its note names
+// the folder, so the user knows where to paste.
+TEST(OnboardingSetup, ARestartAllThatQuitButCouldNotResumeKeepsTheRowAndNamesTheFolder) {
+    OnboardingFixture f;
+    OnboardingFixture::standIn({"configure", "disconnect", "codex"});
+    AgentSession lost = idleCodex(4244);
+    lost.cwd = "/work/app";
+    AgentSession resumed = lost;
+    resumed.pid = 4245;
+    resumed.cwd = "/work/other";
+    std::vector<AgentSession> running{lost, resumed};
+    f.services.scanSessions = [&running](const QString&, const Environment&, bool) {
+        return running;
+    };
+    f.services.restart = [&](AgentSession s,
+                             Environment) -> QCoro::Task<std::optional<RestartHandOff>> {
+        running.erase(std::remove(running.begin(), running.end(), s), running.end());
+        if (s.pid != lost.pid)
+            co_return std::nullopt;
+        RestartHandOff handOff(s, "Codex in tmux quit but couldn't start again on its own.");
+        handOff.quit = true;
+        co_return handOff;
+    };
+    OnboardingModel& m = atAgents(f);
+    m.setUpWithoutConnectors();
+    ASSERT_TRUE(f.drive([&] { return settled(m); }));
+    ASSERT_EQ(m.restarts().restartable().size(), 2u);
+    m.restarts().restartAll();
+    ASSERT_TRUE(f.drive([&] { return !m.restarts().restartingAll(); }));
+    EXPECT_EQ(m.restarts().notice(), "In /work/app: Codex in tmux quit but couldn't start again on "
+                                     "its own. Its resume command is copied.");
+    ASSERT_TRUE(f.drive([&] { return m.restarts().sessions().size() == 1u; }, 5s));
+    EXPECT_EQ(m.restarts().sessions().front().pid, lost.pid);
 }
 
 TEST(OnboardingSetup, AManagedSetupNeedsTheAccountOfThePolicysDeployment) {

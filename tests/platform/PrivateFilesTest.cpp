@@ -112,8 +112,9 @@ TEST_F(PrivateFilesTest, AtomicWriteIsOwnerOnlyAtEveryMoment) {
     EXPECT_EQ(written.readAll(), content);
     ASSERT_FALSE(seen.empty());
     for (const auto& [name, mode] : seen)
-        if (mode != 0) // 0: already renamed away when looked at
+        if (mode != 0) { // 0: already renamed away when looked at
             EXPECT_EQ(mode, 0600u) << name.toStdString();
+        }
     EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("ai-spend.json")}); // no temporary file left
 }

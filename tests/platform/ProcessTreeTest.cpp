@@ -62,10 +62,16 @@ struct RunningTree {
         spec.arguments = QStringList{QStringLiteral("P")} + arguments;
         child = std::make_shared<ChildProcess>(spec);
         ChildProcess::runAsync(child).then([this](ChildProcess::Result r) { result = r; });
-        waitUntil(
-            [&] { return child->pid() != 0 && ProcessTree::family(child->pid()).size() == 4; });
-        for (pid_t pid : ProcessTree::family(child->pid()))
-            pids[roleOf(pid)] = pid;
+        // A child forked but not yet started as itself still shows its parent's role: the tree
+        // is up once each of the four roles is its own process.
+        waitUntil([&] {
+            pids.clear();
+            if (child->pid() != 0)
+                for (pid_t pid : ProcessTree::family(child->pid()))
+                    pids[roleOf(pid)] = pid;
+            return pids.size() == 4 && pids.count("P") && pids.count("Q") && pids.count("R") &&
+                   pids.count("S");
+        });
     }
     ~RunningTree() {
         child->cancel();

@@ -40,6 +40,11 @@ TEST(AgentSessionTest, RestartEffectAndWhetherItResumesOnItsOwn) {
         QString effect;
         bool own;
     };
+    auto cannotType = [](const QString& terminal) {
+        return QString::fromUtf8("Corvane can\u2019t type into ") + terminal +
+               ": Restart leaves it running and copies its resume command. Open in New Window "
+               "(right click) quits it and resumes it in a new terminal window.";
+    };
     const std::vector<Case> cases = {
         {session("tmux", std::nullopt, "/usr/bin/tmux"),
          "Restart quits it and resumes it in the same tmux pane.", true},
@@ -49,17 +54,12 @@ TEST(AgentSessionTest, RestartEffectAndWhetherItResumesOnItsOwn) {
          "Restart quits it and resumes it in a new Ghostty window.", true},
         {session("kitty", "/usr/bin/kitty"),
          "Restart quits it and resumes it in a new kitty window.", true},
-        {session("VS Code", "/usr/share/code/code"),
-         "Restart quits it and copies its resume command, to paste in the same VS Code tab.",
-         false},
-        {session(std::nullopt, std::nullopt),
-         "Restart quits it and copies its resume command, to paste in the same terminal tab.",
-         false},
+        {session("VS Code", "/usr/share/code/code"), cannotType("VS Code"), false},
+        {session(std::nullopt, std::nullopt), cannotType("its terminal"), false},
         {session(std::nullopt, "/Applications/kitty.app"),
-         "Restart quits it and copies its resume command, to paste in the same terminal tab.",
-         true},
-        {session("xterm", "/usr/bin/xterm"),
-         "Restart quits it and copies its resume command, to paste in the same xterm tab.", false},
+         "Restart quits it and resumes it in a new terminal window.", true},
+        // Said before the user acts: a restart there leaves it running.
+        {session("xterm", "/usr/bin/xterm"), cannotType("xterm"), false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.s.restartEffect(), c.effect);

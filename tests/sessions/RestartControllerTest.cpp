@@ -409,4 +409,20 @@ TEST_F(RestartControllerTest, OnlyASampleIsShownAndNothingInItIsScannedOrRestart
     EXPECT_TRUE(apps->quitAsked.isEmpty());
 }
 
+// The banner and the status item count the same rows: a session in a terminal the app cannot type
+// into waits too, though "Restart all" leaves it to the user.
+TEST_F(RestartControllerTest, EveryRowWaitingCountsOnceWhateverRestartAllTakes) {
+    AgentSession inXterm = tmuxSession(12);
+    inXterm.tmux.reset();
+    inXterm.terminal = "xterm";
+    inXterm.terminalBundle = "/usr/bin/xterm";
+    RestartController::Services s = services();
+    s.source = std::make_shared<SampleRestarts>();
+    RestartController sample(s);
+    sample.showPreview({tmuxSession(10), tmuxSession(11), inXterm},
+                       {{"Codex", "codex", QDateTime::fromSecsSinceEpoch(1)}}, {});
+    EXPECT_EQ(sample.needingRestart(), 4);
+    EXPECT_EQ(sample.restartableSessions().size(), 2u);
+}
+
 } // namespace

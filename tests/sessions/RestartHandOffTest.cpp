@@ -164,17 +164,44 @@ TEST_F(RestartHandOffTest, TerminalWithoutATabResumeIsReopenedWithAScript) {
     EXPECT_TRUE(failed->paste);
 }
 
-TEST_F(RestartHandOffTest, AnEditorsTerminalLeavesTheUserToPaste) {
-    AgentSession s = quittable("Visual Studio Code", home + "/bin/code");
-    s.resume = AgentSession::Resume::fresh();
+// A terminal the app cannot type into (a plain xterm, an editor's): a restart leaves the agent
+// running and hands over its line; asked to, it moves it to a new window of the default terminal.
+TEST_F(RestartHandOffTest, ATerminalItCannotTypeIntoIsNeverQuitUnlessANewWindowWasAskedFor) {
+    for (const auto& [terminal, program] : {std::pair<QString, QString>{"xterm", "/usr/bin/xterm"},
+                                            {"Visual Studio Code", home + "/bin/code"}}) {
+        AgentSession s = quittable(terminal, program);
+        rescanned = {s};
+        auto handOff = restart(s);
+        ASSERT_TRUE(handOff);
+        EXPECT_EQ(handOff->note, QString::fromUtf8("Corvane can\u2019t type into ") + terminal +
+                                     ", so Claude Code in " + terminal +
+                                     " was left running. Quit it there, then paste to continue, "
+                                     "or choose Open in New Window.");
+        EXPECT_TRUE(handOff->paste);
+        EXPECT_FALSE(handOff->editor);
+        EXPECT_FALSE(AgentSessionScanner::hasExited(s.pid)) << terminal.toStdString();
+    }
+
+    const QString log = home + "/fake.log";
+    TestEnvironment::setEnv("RESTART_FAKE_LOG", log.toStdString());
+    ASSERT_TRUE(QFile::copy(TestEnvironment::fake("x-terminal-emulator"),
+                            home + "/bin/x-terminal-emulator"));
+    AgentSession s = quittable("xterm", "/usr/bin/xterm");
     rescanned = {s};
-    auto handOff = restart(s);
-    ASSERT_TRUE(handOff);
-    EXPECT_EQ(handOff->note, "Claude Code in Visual Studio Code quit but couldn't start again on "
-                             "its own. Paste in its Visual Studio Code tab to continue.");
-    EXPECT_TRUE(handOff->editor);
-    EXPECT_TRUE(handOff->paste);
-    EXPECT_TRUE(ResumeLog::load(home + "/state").empty()) << "only a session id is logged";
+    // No default terminal to open: nothing is quit.
+    auto none = runTask(SessionRestarter::restart(s, {{"PATH", home + "/nowhere"}}, Clock::system(),
+                                                  SessionRestarter::Where::newWindow));
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(AgentSessionScanner::hasExited(s.pid));
+    EXPECT_FALSE(runTask(SessionRestarter::restart(s, {{"PATH", home + "/bin"}}, Clock::system(),
+                                                   SessionRestarter::Where::newWindow)));
+    EXPECT_TRUE(AgentSessionScanner::hasExited(s.pid));
+    ASSERT_TRUE(waitUntil([&] { return readFile(log).contains('\x1e'); }));
+    QList<QByteArray> words = readFile(log).chopped(1).split('\0');
+    words.removeLast();
+    ASSERT_EQ(words.size(), 2);
+    EXPECT_EQ(words[0], "-e");
+    EXPECT_TRUE(readFile(QString::fromUtf8(words[1])).contains(s.resumeCommand().toUtf8()));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -72,7 +73,8 @@ protected:
             if (!table.contains(shell) || !table.value(shell).tty)
                 return false;
             session.tty = *table.value(shell).tty;
-            return SessionRestart::foregroundShell(session.tty, table).has_value();
+            tty = SessionRestart::terminalOf(shell);
+            return SessionRestart::foregroundShell(tty, table).has_value();
         });
         session.harness = "claude-code";
         session.terminalBundle = terminal;
@@ -82,6 +84,7 @@ protected:
     }
 
     QString home, bin, log;
+    SessionRestart::Terminal tty; // the shell's
     SessionRestart::Tools saved;
     std::vector<pid_t> started;
 };
@@ -98,7 +101,7 @@ TEST_F(RestartTabTest, WezTermGetsTheLineThroughItsCommandLine) {
                 "\",\"pane_id\":7}]")
             .toStdString());
 
-    EXPECT_TRUE(SessionRestart::resumeInTab(session));
+    EXPECT_TRUE(SessionRestart::resumeInTab(session, tty));
     const auto calls = runs(log);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0], (QStringList{"cli", "list", "--format", "json"}));
@@ -111,7 +114,7 @@ TEST_F(RestartTabTest, WezTermGetsTheLineThroughItsCommandLine) {
           QString("{\"tty_name\":1}"), QString("[1]"), QString("garbage")}) {
         QFile::remove(log);
         TestEnvironment::setEnv("RESTART_FAKE_PANES", QString(panes).toStdString());
-        EXPECT_FALSE(SessionRestart::resumeInTab(session)) << panes.toStdString();
+        EXPECT_FALSE(SessionRestart::resumeInTab(session, tty)) << panes.toStdString();
         EXPECT_EQ(runs(log).size(), 1u);
     }
 }
@@ -124,7 +127,7 @@ TEST_F(RestartTabTest, ScriptableTerminalsGetTheirScriptTheTtyAndTheLine) {
     AgentSession session = shellUnder(terminal);
     session.terminalBundle = app;
 
-    EXPECT_TRUE(SessionRestart::resumeInTab(session));
+    EXPECT_TRUE(SessionRestart::resumeInTab(session, tty));
     auto calls = runs(log);
     ASSERT_EQ(calls.size(), 1u);
     ASSERT_EQ(calls[0].size(), 4);
@@ -137,7 +140,7 @@ TEST_F(RestartTabTest, ScriptableTerminalsGetTheirScriptTheTtyAndTheLine) {
     EXPECT_EQ(calls[0][3], session.resumeCommand());
 
     TestEnvironment::setEnv("RESTART_FAKE_OUTPUT", "not found");
-    EXPECT_FALSE(SessionRestart::resumeInTab(session));
+    EXPECT_FALSE(SessionRestart::resumeInTab(session, tty));
 }
 
 TEST_F(RestartTabTest, TabResumeRefusesWhatItCannotType) {
@@ -149,12 +152,12 @@ TEST_F(RestartTabTest, TabResumeRefusesWhatItCannotType) {
         session.terminalBundle = bundle;
         QElapsedTimer clock;
         clock.start();
-        EXPECT_FALSE(SessionRestart::resumeInTab(session));
+        EXPECT_FALSE(SessionRestart::resumeInTab(session, tty));
         EXPECT_LT(clock.elapsed(), 1000) << "no wait for a shell";
     }
     session.terminalBundle = "/Applications/iTerm.app";
     session.tmux = "/usr/bin/tmux";
-    EXPECT_FALSE(SessionRestart::resumeInTab(session));
+    EXPECT_FALSE(SessionRestart::resumeInTab(session, tty));
     EXPECT_TRUE(runs(log).empty());
 
     EXPECT_EQ(SessionRestart::tabScripts().at("iTerm.app"),
@@ -216,7 +219,9 @@ TEST(SessionRestartTest, StopAnswersForGoneAndStubbornProcesses) {
 
 TEST(SessionRestartTest, ForegroundShellRules) {
     const uid_t me = ::getuid();
-    const QString tty = "/dev/pts/500";
+    SessionRestart::Terminal tty;
+    tty.tty = "/dev/pts/500";
+    tty.number = 0x881f4;
     auto table = [&](qint32 pid, quint32 uid, qint32 pgid = -1) {
         QHash<qint32, Scanner::Process> t;
         Scanner::Process p;
@@ -224,9 +229,14 @@ TEST(SessionRestartTest, ForegroundShellRules) {
         p.pgid = pgid < 0 ? pid : pgid;
         p.tpgid = p.pgid;
         p.uid = uid;
-        p.tty = tty;
+        p.tty = tty.tty;
+        p.ttyNumber = tty.number;
         t.insert(pid, p);
         return t;
+    };
+    // The rows stand for processes on that terminal.
+    const auto onIt = [](const Scanner::Process&) {
+        return true;
     };
     const QString script = TestEnvironment::home() + "/wait.sh";
     {
@@ -256,17 +266,60 @@ TEST(SessionRestartTest, ForegroundShellRules) {
             const auto words = Scanner::arguments(pid);
             return words && !words->isEmpty() && words->front() == c.running;
         }));
-        EXPECT_EQ(SessionRestart::foregroundShell(tty, table(pid, me)).has_value(), c.expected)
+        EXPECT_EQ(SessionRestart::foregroundShell(tty, table(pid, me), onIt).has_value(),
+                  c.expected)
             << c.argv.join(' ').toStdString();
-        EXPECT_FALSE(SessionRestart::foregroundShell(tty, table(pid, me + 1)));
-        EXPECT_FALSE(SessionRestart::foregroundShell(tty, table(pid, me, pid + 1)));
+        EXPECT_FALSE(SessionRestart::foregroundShell(tty, table(pid, me + 1), onIt));
+        EXPECT_FALSE(SessionRestart::foregroundShell(tty, table(pid, me, pid + 1), onIt));
         auto two = table(pid, me);
         auto other = table(pid + 100000, me).value(pid + 100000);
         other.pgid = other.tpgid = pid;
         two.insert(other.pid, other);
-        EXPECT_FALSE(SessionRestart::foregroundShell(tty, two));
+        EXPECT_FALSE(SessionRestart::foregroundShell(tty, two, onIt));
         stop(pid);
     }
+}
+
+// A container (or a chroot with a devpts of its own) numbers its terminals from 0 too: a
+// program in the foreground of its pts/N is not in the foreground of ours.
+TEST_F(RestartTabTest, APtyOfAnotherNameSpaceWithTheSameNumberIsAnotherTerminal) {
+    // Rootless, as a user's toolbox runs: a user name space of its own maps this user to root.
+    const QStringList unshare =
+        ::getuid() == 0 ? QStringList{"unshare", "-m"} : QStringList{"unshare", "-Urm"};
+    if (run(unshare + QStringList{"true"}) != 0)
+        GTEST_SKIP() << "no mount name space here";
+    const QString gui = install("sessions-terminal", bin, "wezterm-gui");
+    AgentSession session = shellUnder(gui);
+    ASSERT_NE(tty.number, 0u);
+    const int number = session.tty.section('/', -1).toInt();
+    // Its own devpts, with terminals 0 to N each running a program in the foreground; its tmux
+    // server's id is written out, to end it from here.
+    const QString socket = home + "/pty-space";
+    const QString server = home + "/pty-space.pid";
+    const QString script = "mount -t devpts -o newinstance,ptmxmode=0666 devpts /dev/pts && "
+                           "mount --bind /dev/pts/ptmx /dev/ptmx && tmux -S " +
+                           socket + " new-session -d /bin/sleep 300 && for i in $(seq " +
+                           QString::number(number) + "); do tmux -S " + socket +
+                           " new-window -d /bin/sleep 300; done && tmux -S " + socket +
+                           " display-message -p '#{pid}' > " + server;
+    auto killed = qScopeGuard([&] {
+        if (const int pid = readFile(server).trimmed().toInt(); pid > 0)
+            ::kill(pid, SIGTERM);
+    });
+    if (run(unshare + QStringList{"/bin/sh", "-c", script}) != 0)
+        GTEST_SKIP() << "no devpts of its own can be mounted here";
+    bool collides = false;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const Scanner::Process& p : Scanner::processTable())
+            if (p.ttyNumber == tty.number && p.pgid == p.tpgid &&
+                !SessionRestart::onTerminal(p, tty))
+                collides = true;
+        return collides;
+    })) << "no program of the other name space on "
+        << session.tty.toStdString();
+
+    EXPECT_TRUE(SessionRestart::foregroundShell(tty, Scanner::processTable()));
+    EXPECT_TRUE(SessionRestart::shellSettled(tty, std::nullopt, std::nullopt));
 }
 
 } // namespace

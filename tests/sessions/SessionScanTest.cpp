@@ -49,6 +49,17 @@ protected:
         return found;
     }
 
+    // Until that many copies of the program wait on their terminals, listed or not.
+    bool waitForRunning(const QString& program, int count) {
+        return waitUntil([&] {
+            int up = 0;
+            for (const auto& row : Scanner::processTable())
+                up += Scanner::executable(row.pid) == program && row.tty &&
+                      Scanner::ttyIsRaw(*row.tty) == true;
+            return up == count;
+        });
+    }
+
     QString home, bin;
     Environment environment;
     std::vector<pid_t> started;
@@ -189,16 +200,27 @@ TEST_F(SessionScanTest, OurAgentUnderAnotherHomeIsNotListed) {
     Tmux other("sessions-" + QString::number(::getpid()) + "-other");
     ASSERT_TRUE(mine.start({claude, "--resume", "a1"}, {{"HOME", home}}));
     ASSERT_TRUE(other.start({claude, "--resume", "b1"}, {{"HOME", home + "/elsewhere"}}));
-    ASSERT_TRUE(waitUntil([&] {
-        int up = 0;
-        for (const auto& row : Scanner::processTable())
-            up += Scanner::executable(row.pid) == claude && row.tty &&
-                  Scanner::ttyIsRaw(*row.tty) == true;
-        return up == 2;
-    }));
+    ASSERT_TRUE(waitForRunning(claude, 2));
     const auto sessions = waitFor(1);
     ASSERT_EQ(sessions.size(), 1u);
     EXPECT_EQ(sessions.front().resume, AgentSession::Resume::session("a1"));
+}
+
+TEST_F(SessionScanTest, APiKeepingItsTranscriptsElsewhereIsNotListed) {
+    const QString kitty = install("sessions-terminal", bin, "kitty");
+    const QString pi = install("agent-fake", bin, "node");
+    const QString cli = home + "/lib/pi-coding-agent/dist/cli.js";
+    started.push_back(start({kitty, pi, cli}, {{"PI_CODING_AGENT_DIR", home + "/other-pi"}}));
+    started.push_back(start({kitty, pi, cli}));
+    ASSERT_TRUE(waitForRunning(pi, 2));
+    const auto sessions = waitFor(1);
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(Scanner::startedValue(sessions.front().pid, "PI_CODING_AGENT_DIR"), std::nullopt);
+    // Ours when this app looks in the same folder.
+    environment["PI_CODING_AGENT_DIR"] = home + "/other-pi";
+    const auto moved = waitFor(1);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(Scanner::startedValue(moved.front().pid, "PI_CODING_AGENT_DIR"), home + "/other-pi");
 }
 
 TEST_F(SessionScanTest, AnotherUsersAgentIsNotListed) {

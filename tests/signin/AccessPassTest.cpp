@@ -106,8 +106,9 @@ TEST_F(AccessPassTest, FindsOnlyAUsableTokenIssuedForTheHost) {
         tokenFile(c.name, c.token);
         const auto token = lookup();
         EXPECT_EQ(token.has_value(), c.found) << c.what;
-        if (c.found && token)
+        if (c.found && token) {
             EXPECT_EQ(*token, c.token) << c.what;
+        }
     }
     EXPECT_FALSE(AccessPass::token(host, std::nullopt, {home() + "/missing", team}));
 }

@@ -158,8 +158,9 @@ TEST(SpendCache, LoadRefusesMalformedFiles) {
         writeFile(path, c.file);
         const auto loaded = SpendCache::load(stateDir(), now, local);
         ASSERT_EQ(loaded.has_value(), c.loads) << c.file;
-        if (loaded)
+        if (loaded) {
             EXPECT_EQ(loaded->reads.size(), c.reads) << c.file;
+        }
     }
 }
 

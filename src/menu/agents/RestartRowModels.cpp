@@ -80,6 +80,7 @@ void RestartSessionRowModel::rebuild(const CompanionWatch* c) {
     view_.linkHint = row.linkHint;
     view_.cardShown = row.cardShown;
     view_.offersRestart = row.offersRestart;
+    view_.offersNewWindow = row.offersNewWindow;
     view_.card = card(RestartReasonCard::session(context.ledger.terminal(s->harness),
                                                  s->restartEffect(), context.now));
 }
@@ -104,6 +105,12 @@ void RestartSessionRowModel::restartNow() {
     if (c->hooks().haptic)
         c->hooks().haptic();
     c->restarts().restartSession(AgentSession(*s));
+}
+
+void RestartSessionRowModel::openInNewWindow() {
+    if (const CompanionWatch* c = model())
+        if (const AgentSession* s = findSession(*c, session_))
+            c->restarts().restartInNewWindow(AgentSession(*s));
 }
 
 void RestartSessionRowModel::copyResumeCommand() {
@@ -227,7 +234,8 @@ void RestartPromptsModel::rebuild(const CompanionWatch* c) {
     view_.settingsShown = refused.has_value();
     view_.settingsHint = refused ? RestartPrompts::openSettingsHint(refused->name) : QString();
     view_.restartAllShown = count >= 2;
-    view_.restartAllText = RestartPrompts::restartAllText(count);
+    // The status item's count: every row that waits, whether "Restart all" takes it or not.
+    view_.restartAllText = RestartPrompts::restartAllText(c->restarts().needingRestart());
     view_.restartAllConfirming = c->restarts().confirmingRestartAll();
     view_.restartAllTitle = RestartPrompts::restartAllTitle(c->restarts().confirmingRestartAll());
     view_.restartAllHint = RestartPrompts::restartAllHint(count);

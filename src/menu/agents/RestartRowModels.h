@@ -34,6 +34,7 @@ public:
     Q_INVOKABLE void hover(bool on);
     Q_INVOKABLE void restartNow();
     Q_INVOKABLE void copyResumeCommand();
+    Q_INVOKABLE void openInNewWindow();
 
 protected:
     void rebuild(const CompanionWatch* companion) override;

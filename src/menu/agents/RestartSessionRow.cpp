@@ -29,5 +29,6 @@ RestartSessionRow RestartSessionRow::make(const AgentSession& s, bool named,
     row.linkHint = row.reason + " " + s.restartEffect();
     row.cardShown = context.hovered == id && !row.confirming && !restarting;
     row.offersRestart = s.busy == false || !s.resumesOnItsOwn();
+    row.offersNewWindow = !s.resumesOnItsOwn() && s.busy == false && !restarting;
     return row;
 }

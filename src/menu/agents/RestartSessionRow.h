@@ -31,6 +31,9 @@ struct RestartSessionRow {
     bool cardShown = false;
     // The right-click menu offers "Restart" besides "Copy Resume Command".
     bool offersRestart = false;
+    // In a terminal the app cannot type into, it offers "Open in New Window": quit it and resume
+    // it in a new terminal window.
+    bool offersNewWindow = false;
 
     struct Context {
         std::optional<QString> confirming;

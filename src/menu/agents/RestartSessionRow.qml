@@ -114,6 +114,16 @@ Item {
                 }
                 ActionRow {
                     width: 192
+                    visible: rules.view.offersNewWindow
+                    title: "Open in New Window"
+                    compact: true
+                    onAction: {
+                        menuOpen.value = false
+                        rules.openInNewWindow()
+                    }
+                }
+                ActionRow {
+                    width: 192
                     visible: rules.view.offersRestart
                     title: "Restart"
                     compact: true

@@ -23,6 +23,7 @@ struct RestartSessionRowValue {
     Q_PROPERTY(QString linkHint MEMBER linkHint)
     Q_PROPERTY(bool cardShown MEMBER cardShown)
     Q_PROPERTY(bool offersRestart MEMBER offersRestart)
+    Q_PROPERTY(bool offersNewWindow MEMBER offersNewWindow)
     Q_PROPERTY(RestartReasonCardValue card MEMBER card)
 
 public:
@@ -31,7 +32,7 @@ public:
     QString trailingText, trailingHint;
     bool confirming = false;
     QString linkTitle, linkHint;
-    bool cardShown = false, offersRestart = false;
+    bool cardShown = false, offersRestart = false, offersNewWindow = false;
     RestartReasonCardValue card;
     bool operator==(const RestartSessionRowValue&) const = default;
 };

@@ -5,11 +5,19 @@
 #include "sessions/SettingsChanges.h"
 
 #include <QPointer>
+#include <algorithm>
 
 namespace {
 
 constexpr std::chrono::milliseconds confirmationLapse{5000};
 constexpr std::chrono::milliseconds watchInterval{2000};
+
+// The note of a restart that handed back, with the folder the session ran in.
+QString named(const RestartHandOff& handOff) {
+    const auto folder = handOff.session.shortDirectory();
+    return folder ? QStringLiteral("In ") + *folder + QStringLiteral(": ") + handOff.note
+                  : handOff.note;
+}
 
 } // namespace
 
@@ -25,6 +33,7 @@ std::vector<AgentSession> OnboardingRestarts::restartable() const {
 }
 
 void OnboardingRestarts::clear() {
+    handedOff_.clear();
     publish(*this, Field::sessions, sessions_, std::vector<AgentSession>{});
     publish(*this, Field::notice, notice_, std::nullopt);
     publish(*this, Field::showing, showing_, false);
@@ -77,6 +86,8 @@ QCoro::Task<void> OnboardingRestarts::restartOne(AgentSession session) {
     if (!self)
         co_return;
     if (handOff) {
+        if (handOff->quit)
+            handedOff_.insert(session.id());
         QString suffix;
         if (handOff->paste) {
             context_.paste(handOff->session.resumeCommand());
@@ -124,8 +135,11 @@ QCoro::Task<void> OnboardingRestarts::restartEach(std::vector<AgentSession> all)
         std::optional<RestartHandOff> handOff = co_await restarting;
         if (!self)
             co_return;
-        if (handOff)
+        if (handOff) {
+            if (handOff->quit)
+                handedOff_.insert(session.id());
             handOffs.push_back(std::move(*handOff));
+        }
         std::set<QString> ids = restarting_;
         ids.erase(session.id());
         publish(*this, Field::restarting, restarting_, std::move(ids));
@@ -134,7 +148,7 @@ QCoro::Task<void> OnboardingRestarts::restartEach(std::vector<AgentSession> all)
     if (!handOffs.empty()) {
         QStringList commands, notes;
         for (const RestartHandOff& handOff : handOffs) {
-            notes.append(handOff.note);
+            notes.append(named(handOff));
             if (handOff.paste)
                 commands.append(handOff.session.resumeCommand());
         }
@@ -173,14 +187,16 @@ QCoro::Task<void> OnboardingRestarts::refresh() {
         const std::vector<AgentSession> needing = co_await scanning;
         if (!self)
             co_return;
-        // The list only shrinks: no session joins it here.
+        // The list only shrinks: no session joins it here, and one handed back to the user stays.
         std::vector<AgentSession> kept;
-        for (const AgentSession& session : needing)
-            for (const AgentSession& listed : sessions_)
-                if (listed.id() == session.id()) {
-                    kept.push_back(session);
-                    break;
-                }
+        for (const AgentSession& listed : sessions_) {
+            auto found = std::find_if(needing.begin(), needing.end(),
+                                      [&](const AgentSession& s) { return s.id() == listed.id(); });
+            if (found != needing.end())
+                kept.push_back(*found);
+            else if (handedOff_.count(listed.id()))
+                kept.push_back(listed);
+        }
         if (kept != sessions_)
             publish(*this, Field::sessions, sessions_, std::move(kept));
     }

@@ -67,6 +67,9 @@ private:
     std::optional<QString> notice_{};
     bool showing_{};
     bool restartingAll_{};
+    // Sessions whose restart quit them and then handed back to the user: listed until the page
+    // is left, so their row (and its resume command) stays.
+    std::set<QString> handedOff_{};
 
     QCoro::Task<std::vector<AgentSession>> scan(Environment environment, bool fresh);
     QCoro::Task<void> restartOne(AgentSession session);

@@ -1,16 +1,17 @@
 // A running session shown where it runs: a fake agent holding its transcript in a pane of a
-// private tmux server, with a client of that server attached from a pane of a second server
-// (the terminal the user sits at).
-#include "sessions/SessionFocus.h"
-
+// private tmux server, with a client of that server attached from an xterm on this test's
+// display (the terminal the user sits at), and one attached where nobody sits here.
 #include "SessionsTestKit.h"
 #include "sessions/AgentSessionScanner.h"
+#include "sessions/SessionFocus.h"
 #include "sessions/SessionRestart.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -72,14 +73,29 @@ TEST_F(SessionFocusTest, TheAttachedClientIsSwitchedToTheAgentsPane) {
     // Detached, there is nowhere to show it.
     EXPECT_FALSE(SessionFocus::bringForward(*session));
 
+    // Attached from a pane of another server, with no window on this display: not here.
     Tmux terminal(socket("terminal"));
     ASSERT_TRUE(terminal.start({"/usr/bin/tmux", "-L", agents.socket(), "attach", "-t", "other"}));
     ASSERT_TRUE(waitUntil([&] {
         return tmux(agents.socket(), {"list-clients", "-F", "#{session_name}"}) == "other";
     }));
+    EXPECT_FALSE(SessionFocus::bringForward(*session));
 
-    EXPECT_TRUE(SessionFocus::bringForward(*session));
-    EXPECT_EQ(tmux(agents.socket(), {"list-clients", "-F", "#{pane_id}"}), *pane);
+    if (QStandardPaths::findExecutable("xterm").isEmpty())
+        GTEST_SKIP() << "xterm is not installed; scripts/setup installs it";
+    const pid_t xterm =
+        start({"xterm", "-e", "/usr/bin/tmux", "-L", agents.socket(), "attach", "-t", "other"});
+    auto closed = qScopeGuard([&] { stop(xterm); });
+    ASSERT_TRUE(waitUntil([&] {
+        return tmux(agents.socket(), {"list-clients", "-F", "#{session_name}"})
+                   .split('\n')
+                   .size() == 2;
+    }));
+    ASSERT_TRUE(waitUntil([&] { return SessionFocus::bringForward(*session); }));
+    // The client in the xterm shows the pane; the other one is left alone.
+    EXPECT_TRUE(tmux(agents.socket(), {"list-clients", "-F", "#{client_pid} #{pane_id}"})
+                    .split('\n')
+                    .contains(QString::number(childOf(xterm)) + " " + *pane));
     EXPECT_EQ(tmux(agents.socket(), {"display-message", "-p", "-t", *pane, "#{pane_active}"}), "1");
 }
 
