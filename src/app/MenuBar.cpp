@@ -274,7 +274,7 @@ void MenuBar::updateStatus() {
     const StatusPresentation::Inputs inputs{
         c.usage().state().usage,      c.settings().statusDisplay(), c.spend().state().aiSpend,
         c.spend().state().rangeSpend, lastSignInWarning_,           lastRestartCount_,
-        c.usage().state().rangeUsage, c.selection().historyRange()};
+        c.usage().state().rangeUsage};
     StatusPresentation next =
         StatusPresentation::make(inputs, services_.now(), services_.calendar(), *services_.tint);
 

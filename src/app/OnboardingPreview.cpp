@@ -227,6 +227,24 @@ const std::vector<Page>& table() {
                                          "The installer finished, but pelm isn't in "
                                          "~/.local/bin. Retry, or install it in Terminal.")));
            }},
+          {"missing",
+           [](OnboardingModel& m, const QDateTime&) {
+               Access::setStep(m, Step::signIn);
+               Access::setInstall(m, OnboardingInstall::State::missingCLI());
+           }},
+          {"missing-retrying",
+           [](OnboardingModel& m, const QDateTime&) {
+               Access::setStep(m, Step::signIn);
+               Access::setInstall(m, OnboardingInstall::State::checking().retry(
+                                         OnboardingInstall::State::missingCLI()));
+           }},
+          {"terminal-failed",
+           [](OnboardingModel& m, const QDateTime&) {
+               Access::setStep(m, Step::signIn);
+               Access::setInstall(m, OnboardingInstall::State::missingCLI());
+               m.setNotice(QStringLiteral("Cannot open Terminal: x-terminal-emulator quit as "
+                                          "soon as it started (exit status 1)."));
+           }},
           {"failed-managed",
            [](OnboardingModel& m, const QDateTime&) {
                Access::setStep(m, Step::signIn);

@@ -1,5 +1,6 @@
 #include "app/StatusPresentation.h"
 
+#include "usage/HistoryRange.h"
 #include "usage/NumberFormat.h"
 #include "usage/SpendLimits.h"
 
@@ -32,9 +33,10 @@ StatusPresentation StatusPresentation::make(const Inputs& in, const QDateTime& n
                                             const QLocale& locale) {
     StatusPresentation out;
 
-    // The limit the gauge and the percent follow: the range's budget share when it has one.
-    const std::optional<AISpend::Progress> limit = SpendLimits::rangeLimit(
-        in.historyRange, in.usage, in.rangeUsage, in.aiSpend, in.rangeSpend, now, calendar);
+    // The limit the gauge and the percent follow: its own period's use, whatever range the
+    // panel is showing, as the other choices always mean today.
+    const std::optional<AISpend::Progress> limit =
+        SpendLimits::effectiveLimit(in.usage, in.rangeUsage, in.aiSpend, now, calendar);
 
     if (in.usage && in.usage->spend())
         out.todaySpend = *in.usage->spend() + outsideSpend(HistoryRange::today(), in.aiSpend,

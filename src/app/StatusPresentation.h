@@ -2,7 +2,6 @@
 
 #include "usage/AISpend.h"
 #include "usage/Calendar.h"
-#include "usage/HistoryRange.h"
 #include "usage/StatusDisplay.h"
 #include "usage/Usage.h"
 
@@ -27,7 +26,6 @@ struct StatusPresentation {
         bool signInWarning;
         int restartCount;
         const std::map<Key, Usage>& rangeUsage;
-        const HistoryRange& historyRange;
     };
 
     enum class Image { none, signInWarning, restartWarning, gauge };
@@ -37,7 +35,7 @@ struct StatusPresentation {
     bool signInWarning = false;
     bool restartWarning = false;
     Image image = Image::none;
-    // The gauge's figures (the status limit's spent and amount).
+    // The gauge's figures (the spend limit's spent and amount in its own period).
     std::optional<double> used;
     std::optional<double> budget;
     // The button's title: empty, the text, or " " and the text beside the warning triangle.

@@ -40,6 +40,7 @@ Item {
         spacing: Metrics.tightSpacing
         PlainText {
             id: groupName
+            objectName: "groupName"
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, button.width - Metrics.groupByChrome)
             text: rules.label

@@ -118,6 +118,7 @@ Item {
                 }
                 PlainText {
                     id: countText
+                    objectName: "otherCount"
                     visible: row.count >= 0
                     x: name.x + name.width + 5
                     y: (row.height - height) / 2

@@ -107,28 +107,30 @@ void HistoryDonutModel::rebuild() {
     for (std::size_t i = 0; i < ranked_.size() && i < texts.size(); ++i)
         amounts.try_emplace(ranked_[i].id, texts[i]);
 
+    // The card lists the members with a value for the metric, and the row counts what it lists.
+    members_.clear();
+    for (const UsageHistory::Member& m : history_.members)
+        if (m.value(metric_) > 0)
+            members_.append({QColor(QRgb(SpendPalette::other)), m.label,
+                             HistoryFormat::amount(metric_, m.value(metric_))});
+
     std::vector<KeyedListModel::Row> rows;
     QStringList described;
     for (const UsageHistory::Group& g : ranked_) {
-        // Only an Other group that folded members is the Other row with its card.
-        const bool otherRow = g.isOther && !history_.members.empty();
+        // Only an Other group with members to list is the Other row with its card.
+        const bool otherRow = g.isOther && !members_.empty();
         rows.push_back(
             {g.id,
              {{QStringLiteral("label"), otherRow ? QStringLiteral("Other") : g.shortLabel()},
               {QStringLiteral("color"), QColor(QRgb(g.fillHex()))},
               {QStringLiteral("amount"), amounts[g.id]},
               {QStringLiteral("isOther"), otherRow},
-              {QStringLiteral("count"), otherRow ? int(history_.members.size()) : -1}}});
+              {QStringLiteral("count"), otherRow ? int(members_.size()) : -1}}});
         described << g.label + QLatin1Char(' ') + HistoryFormat::exact(metric_, g.value(metric_));
     }
     rows_.apply(std::move(rows));
     accessibility_ = described.join(QStringLiteral(", "));
 
-    members_.clear();
-    for (const UsageHistory::Member& m : history_.members)
-        if (m.value(metric_) > 0)
-            members_.append({QColor(QRgb(SpendPalette::other)), m.label,
-                             HistoryFormat::amount(metric_, m.value(metric_))});
     refocus();
     emit changed();
 }

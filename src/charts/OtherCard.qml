@@ -3,9 +3,12 @@ import Corvane.UI
 import Corvane.Charts
 
 // The card of the groups folded into the donut's Other row: each member with a value, in
-// order, in a list 206 points wide that scrolls beyond 154 points.
+// order, in a list 206 points wide that scrolls beyond 154 points, fading out at the edge it
+// scrolls on from.
 Item {
     id: card
+    // Opened by the user over the rows below it.
+    objectName: "overlay"
     required property HistoryDonutModel rules
     width: 206
     height: rules.cardHeight
@@ -25,6 +28,7 @@ Item {
         border.width: 1
     }
     Flickable {
+        id: list
         anchors.fill: parent
         contentHeight: members.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
@@ -68,5 +72,11 @@ Item {
                 }
             }
         }
+    }
+    ScrollCue {
+        anchors.fill: parent
+        view: list
+        surface: Colors.otherCardBackground
+        radius: Metrics.cardRadius
     }
 }

@@ -19,6 +19,11 @@ QString firstLine(const QString& message) {
     return {};
 }
 
+bool wellFormed(const QString& digest) {
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
+    return hex.match(digest.toLower()).hasMatch();
+}
+
 } // namespace
 
 const QString& CLIInstaller::installerURL() {
@@ -31,14 +36,17 @@ const QString& CLIInstaller::installerDigest() {
     return digest;
 }
 
+bool CLIInstaller::pinned() {
+    return wellFormed(installerDigest());
+}
+
 QString CLIInstaller::command() {
     return command(installerURL(), installerDigest());
 }
 
 QString CLIInstaller::command(const QString& url, const QString& sha256) {
-    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
     const QString digest = sha256.toLower();
-    if (!hex.match(digest).hasMatch())
+    if (!wellFormed(digest))
         return QStringLiteral("printf '%s\\n' ") + TerminalCommand::quoted(unpinnedMessage) +
                QStringLiteral(" >&2; exit 1");
     // The digest is taken of exactly the bytes that are then fed to sh.

@@ -22,6 +22,8 @@ namespace CLIInstaller {
 
 const QString& installerURL();
 const QString& installerDigest();
+// Whether this build pinned a well-formed digest, so that the installer can run at all.
+bool pinned();
 inline const QString shell = QStringLiteral("/bin/sh");
 inline constexpr std::chrono::seconds timeout{300};
 

@@ -18,7 +18,10 @@ QString TerminalCommand::connect(const QString& harness, const std::optional<Res
 }
 
 QString TerminalCommand::script(const QString& command) {
-    return QStringLiteral("#!/bin/sh\n") + command +
-           QStringLiteral("\nresult=$?\necho\necho \"Finished. You can close this window.\"\n"
-                          "exit $result\n");
+    // A terminal window closes with its script: it waits for Enter, so the output can be read,
+    // also after a command that exits (it runs in a subshell of its own).
+    return QStringLiteral("#!/bin/sh\n(\n") + command +
+           QStringLiteral(
+               "\n)\nresult=$?\necho\necho \"Finished. Press Enter to close this window.\"\n"
+               "read -r answer\nexit $result\n");
 }

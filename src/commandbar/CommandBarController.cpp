@@ -16,6 +16,7 @@
 #include "search/SearchShortcut.h"
 #include "search/VistrelSessions.h"
 #include "share/SlackShare.h"
+#include "ui/CardShape.h"
 #include "ui/WindowFade.h"
 
 #include <QCursor>
@@ -201,6 +202,10 @@ void CommandBarController::buildPanel() {
     panel_->setInitialProperties({{QStringLiteral("view"), QVariant::fromValue(view_)}});
     panel_->setSource(
         QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/CommandBar/CommandBarView.qml")));
+    if (QQuickItem* card = panel_->rootObject() ? panel_->rootObject()->findChild<QQuickItem*>(
+                                                      QStringLiteral("card"))
+                                                : nullptr)
+        new CardShape(*panel_, *card, BarMetrics::radius);
     connect(panel_, &QWindow::activeChanged, this, [this] {
         if (panel_ && !panel_->isActive() && panel_->isVisible())
             focusLost();
@@ -341,8 +346,11 @@ void CommandBarController::showOpening(const std::optional<CommandBarModel::Open
             QStringLiteral("qrc:/qt-project.org/imports/Corvane/CommandBar/OpeningChatLine.qml")));
         // A new text takes its width at the next polish, not when it is set: the line is placed
         // again each time its width follows.
-        if (QQuickItem* root = openingLine_->rootObject())
+        if (QQuickItem* root = openingLine_->rootObject()) {
             connect(root, &QQuickItem::widthChanged, this, &CommandBarController::placeOpening);
+            if (auto* card = root->findChild<QQuickItem*>(QStringLiteral("openingCard")))
+                new CardShape(*openingLine_, *card, 14);
+        }
     }
     openingAnchor_ = CommandBarPlacement::anchor(screens(), QCursor::pos());
     placeOpening();

@@ -269,6 +269,7 @@ Item {
                 }
                 PlainText {
                     id: prompt
+                    objectName: "prompt"
                     x: field.x + 2
                     y: 1
                     height: 58
@@ -287,8 +288,11 @@ Item {
                     x: mark.x + mark.width + 12
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 7
+                    // It fades in; leaving send mode takes it away in one step, the prompt and
+                    // query of the next mode showing in the same frame (a fading prefix would
+                    // stand beside them, or empty with the draft).
+                    visible: send.shown
                     opacity: send.shown ? 1 : 0
-                    visible: opacity > 0
                     Behavior on opacity {
                         enabled: !root.view.reduceMotion
                         NumberAnimation { duration: 120 }
@@ -364,9 +368,12 @@ Item {
             // ---- List area ----
             Item {
                 id: listArea
+                objectName: "listArea"
                 width: parent.width
                 height: 354
-                visible: !root.conversation
+                // Not while the card folds away from a conversation or the send pane: the
+                // list comes back with the list stage, not under the folding pane.
+                visible: !root.view.threadShown
                 clip: true
                 Item {
                     width: parent.width

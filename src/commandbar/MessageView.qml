@@ -115,12 +115,24 @@ Item {
                 }
             }
         }
+        // What was searched: two lines at most, the rest elided and read whole in its tip.
         PlainText {
+            id: footnote
+            objectName: "footnote"
             visible: message.footnote !== ""
+            width: Math.min(implicitWidth, answer.width)
             leftPadding: 4
+            lines: 2
             text: message.footnote
             font.pixelSize: 11
             color: Colors.barTertiary
+            HoverHandler {
+                id: footnoteHover
+            }
+            HelpTip {
+                text: footnote.truncated ? message.footnote : ""
+                hovered: footnoteHover.hovered
+            }
         }
     }
 }

@@ -98,24 +98,33 @@ void CompanionCommands::installCLIInTerminal() {
     openInTerminal(hooks_.installerCommand ? hooks_.installerCommand() : CLIInstaller::command());
 }
 
-void CompanionCommands::openInTerminal(const QString& command) {
+QCoro::Task<void> CompanionCommands::openInTerminal(QString command) {
     if (readPolicy(hooks_).state != PolicySnapshot::State::unmanagedReady) {
         models_.panel->setMessage(
             QStringLiteral("This action requires a policy-aware CLI. Contact IT."));
-        return;
+        co_return;
     }
     if (hooks_.closeMenus)
         hooks_.closeMenus();
+    QPointer<CompanionCommands> self(this);
+    std::optional<QString> failure;
     try {
         const QString script = TerminalCommand::script(command);
-        if (hooks_.openTerminal)
+        if (hooks_.openTerminal) {
             hooks_.openTerminal(script);
-        else
-            TerminalLauncher::open(script);
+        } else {
+            // A terminal that stops at once is reported like one that never started.
+            auto opening = TerminalLauncher::open(script);
+            co_await opening;
+        }
     } catch (const std::exception& e) {
-        models_.panel->setMessage(QStringLiteral("Cannot open Terminal: ") +
-                                  QString::fromUtf8(e.what()));
-        return;
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        models_.panel->setMessage(QStringLiteral("Cannot open Terminal: ") + *failure);
+        co_return;
     }
     models_.refreshLoop->expire();
 }

@@ -45,7 +45,7 @@ public:
     void signOut();
 
 private:
-    void openInTerminal(const QString& command);
+    QCoro::Task<void> openInTerminal(QString command);
     QCoro::Task<void> signOutTask(std::shared_ptr<CLIWorker> worker);
 
     SubModels& models_;

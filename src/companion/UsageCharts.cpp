@@ -362,12 +362,6 @@ std::optional<AISpend::Progress> UsageCharts::effectiveLimit() const {
                                        spend_.state().aiSpend, scope_.now(), scope_.days());
 }
 
-std::optional<AISpend::Progress> UsageCharts::rangeLimit() const {
-    return SpendLimits::rangeLimit(scope_.shown(), usage_.state().usage, usage_.state().rangeUsage,
-                                   spend_.state().aiSpend, spend_.state().rangeSpend, scope_.now(),
-                                   scope_.days());
-}
-
 QString UsageCharts::paceKey(const HistoryRange& range) const {
     return QString::number(scope_.keyOf(range)) + QLatin1Char(' ') +
            scope_.days().startOfDay(scope_.now()).toUTC().toString(Qt::ISODate);

@@ -51,7 +51,6 @@ public:
     double pendingCorvaneSync(const HistoryRange& range) const;
     double effectiveLimitPendingSync() const;
     std::optional<AISpend::Progress> effectiveLimit() const;
-    std::optional<AISpend::Progress> rangeLimit() const;
     std::optional<BudgetPace> budgetPace(const HistoryRange& range);
     std::vector<std::optional<double>> budgetAllowances(const HistoryRange& range,
                                                         const std::vector<QString>& dates);

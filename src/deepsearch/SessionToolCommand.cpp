@@ -17,6 +17,7 @@
 
 namespace {
 
+constexpr int failed = 1;
 constexpr int misused = 64;
 
 QString unmarked(QString text) {
@@ -170,6 +171,12 @@ int SessionToolCommand::run(const QStringList& arguments) {
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance())
         new QCoreApplication(argc, argv); // never deleted
+    // The index lives under the home folder; without HOME it would be looked for under "/", and
+    // an empty answer would hide why.
+    if (qEnvironmentVariableIsEmpty("HOME")) {
+        std::fputs("Corvane needs a home folder: HOME is not set.\n", stderr);
+        return failed;
+    }
     if (!arguments.contains(QLatin1String(argument)) &&
         arguments.contains(QLatin1String(serverArgument)))
         return serve();

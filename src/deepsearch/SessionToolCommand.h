@@ -22,8 +22,9 @@ public:
     static constexpr const char* serverArgument = "--session-tool-server";
 
     // The whole argument list, with either switch; prints its answers and returns the exit
-    // status (0, or 64 when misused, with what was wrong and the usage on standard error). Needs
-    // no GUI: a core application is made when none exists.
+    // status (0; 1 with a line on standard error when HOME is not set; 64 when misused, with what
+    // was wrong and the usage on standard error). Needs no GUI: a core application is made when
+    // none exists.
     static int run(const QStringList& arguments);
 
     // How the switches are used, for the program named.

@@ -164,21 +164,38 @@ QVector3D LogoEnvironment::roomRadiance(const QVector3D& d) {
     return {value, value, value};
 }
 
-std::vector<float> LogoEnvironment::bakeSharp() {
-    std::vector<float> sharp(std::size_t(sharpWidth) * sharpHeight * 4);
-    eachRow(sharpHeight, [&sharp](int y) {
-        for (int x = 0; x < sharpWidth; ++x) {
+namespace {
+
+// The sizes of one bake: the full one, or the preview's at a fraction of it each way.
+struct Grid {
+    int sharpWidth, sharpHeight, width, height;
+    static Grid scaled(int divisor) {
+        return {LogoEnvironment::sharpWidth / divisor, LogoEnvironment::sharpHeight / divisor,
+                LogoEnvironment::width / divisor, LogoEnvironment::height / divisor};
+    }
+};
+
+std::vector<float> sharpOf(const Grid& g) {
+    std::vector<float> sharp(std::size_t(g.sharpWidth) * std::size_t(g.sharpHeight) * 4);
+    eachRow(g.sharpHeight, [&sharp, &g](int y) {
+        for (int x = 0; x < g.sharpWidth; ++x) {
             QVector3D sum;
             for (int j = 0; j < 4; ++j)
                 for (int i = 0; i < 4; ++i)
-                    sum += roomRadiance(
-                        directionFor((float(x) + (float(i) + 0.5f) / 4) / sharpWidth,
-                                     (float(y) + (float(j) + 0.5f) / 4) / sharpHeight));
-            float* texel = &sharp[(std::size_t(y) * sharpWidth + std::size_t(x)) * 4];
+                    sum += LogoEnvironment::roomRadiance(LogoEnvironment::directionFor(
+                        (float(x) + (float(i) + 0.5f) / 4) / float(g.sharpWidth),
+                        (float(y) + (float(j) + 0.5f) / 4) / float(g.sharpHeight)));
+            float* texel = &sharp[(std::size_t(y) * std::size_t(g.sharpWidth) + std::size_t(x)) * 4];
             texel[0] = sum.x() / 16, texel[1] = sum.y() / 16, texel[2] = sum.z() / 16, texel[3] = 1;
         }
     });
     return sharp;
+}
+
+} // namespace
+
+std::vector<float> LogoEnvironment::bakeSharp() {
+    return sharpOf(Grid::scaled(1));
 }
 
 namespace {
@@ -285,8 +302,11 @@ const Spiral& spiral() {
 
 } // namespace
 
-QVector2D LogoEnvironment::tap(int slice, int x, int y, int k) {
-    const QVector3D d = directionFor((float(x) + 0.5f) / width, (float(y) + 0.5f) / height);
+namespace {
+
+QVector2D tapOf(const Grid& g, int slice, int x, int y, int k) {
+    const QVector3D d = LogoEnvironment::directionFor((float(x) + 0.5f) / float(g.width),
+                                                      (float(y) + 0.5f) / float(g.height));
     const QVector3D up = std::abs(d.y()) < 0.99f ? QVector3D(0, 1, 0) : QVector3D(1, 0, 0);
     const QVector3D t = QVector3D::crossProduct(up, d).normalized();
     const QVector3D b = QVector3D::crossProduct(d, t);
@@ -297,21 +317,24 @@ QVector2D LogoEnvironment::tap(int slice, int x, int y, int k) {
             quickAcos(std::clamp(dir.y(), -1.0f, 1.0f)) / pi};
 }
 
-QVector3D LogoEnvironment::blurTexel(const std::vector<float>& sharp, int slice, int x, int y) {
+QVector3D blurTexelOf(const Grid& g, const std::vector<float>& sharp, int slice, int x, int y) {
     QVector3D sum;
     float total = 0;
     for (int k = 0; k < taps; ++k) {
-        const QVector2D uv = tap(slice, x, y, k);
+        const QVector2D uv = tapOf(g, slice, x, y, k);
         const float w = weightOf(slice, k);
-        sum += bilinear(sharp.data(), sharpWidth, sharpHeight, uv.x(), uv.y()) * w;
+        sum += bilinear(sharp.data(), g.sharpWidth, g.sharpHeight, uv.x(), uv.y()) * w;
         total += w;
     }
     return sum / total;
 }
 
-LogoEnvironment LogoEnvironment::bake(const std::vector<float>& sharp) {
-    LogoEnvironment e;
-    e.texels_.resize(std::size_t(width) * height * slices * 4);
+// The blurred slices of a sharp panorama of the grid's size, slice after slice.
+std::vector<float> blurOf(const Grid& g, const std::vector<float>& sharp) {
+    const int width = g.width, height = g.height, sharpWidth = g.sharpWidth,
+              sharpHeight = g.sharpHeight;
+    constexpr int slices = LogoEnvironment::slices;
+    std::vector<float> texels(std::size_t(width) * std::size_t(height) * slices * 4);
     eachRow(height * slices, [&](int row) {
         const int slice = row / height, y = row % height;
         std::array<float, taps> weight{};
@@ -320,7 +343,8 @@ LogoEnvironment LogoEnvironment::bake(const std::vector<float>& sharp) {
             weight[std::size_t(k)] = weightOf(slice, k);
             total += weight[std::size_t(k)];
         }
-        float* out = &e.texels_[(std::size_t(slice) * height + std::size_t(y)) * width * 4];
+        float* out = &texels[(std::size_t(slice) * std::size_t(height) + std::size_t(y)) *
+                             std::size_t(width) * 4];
         std::vector<float> sum(std::size_t(width) * 3, 0.0f);
         const float cosTheta = std::cos((float(y) + 0.5f) / height * pi);
         if (std::abs(cosTheta) < 0.99f) {
@@ -328,14 +352,14 @@ LogoEnvironment LogoEnvironment::bake(const std::vector<float>& sharp) {
             // which moves every tap two texels of the sharp panorama along its row per texel:
             // the taps' coordinates are worked out once for the row.
             for (std::size_t k = 0; k < taps; ++k) {
-                const QVector2D uv = tap(slice, 0, y, int(k));
+                const QVector2D uv = tapOf(g, slice, 0, y, int(k));
                 const float fxAt = uv.x() * sharpWidth - 0.5f, fyAt = uv.y() * sharpHeight - 0.5f;
                 const float x0f = std::floor(fxAt), y0f = std::floor(fyAt);
                 const float fx = fxAt - x0f, fy = fyAt - y0f;
                 const int y0 = std::clamp(int(y0f), 0, sharpHeight - 1);
                 const int y1 = std::clamp(int(y0f) + 1, 0, sharpHeight - 1);
-                const float* r0 = sharp.data() + std::size_t(y0) * sharpWidth * 4;
-                const float* r1 = sharp.data() + std::size_t(y1) * sharpWidth * 4;
+                const float* r0 = sharp.data() + std::size_t(y0) * std::size_t(sharpWidth) * 4;
+                const float* r1 = sharp.data() + std::size_t(y1) * std::size_t(sharpWidth) * 4;
                 const float w00 = (1 - fx) * (1 - fy) * weight[k], w10 = fx * (1 - fy) * weight[k];
                 const float w01 = (1 - fx) * fy * weight[k], w11 = fx * fy * weight[k];
                 const int first = int(x0f);
@@ -353,7 +377,7 @@ LogoEnvironment LogoEnvironment::bake(const std::vector<float>& sharp) {
             }
         } else {
             for (int x = 0; x < width; ++x) {
-                const QVector3D c = blurTexel(sharp, slice, x, y) * total;
+                const QVector3D c = blurTexelOf(g, sharp, slice, x, y) * total;
                 for (int i = 0; i < 3; ++i)
                     sum[std::size_t(x) * 3 + std::size_t(i)] = c[i];
             }
@@ -364,7 +388,41 @@ LogoEnvironment LogoEnvironment::bake(const std::vector<float>& sharp) {
             out[x * 4 + 3] = 1;
         }
     });
-    return e;
+    return texels;
+}
+
+} // namespace
+
+QVector2D LogoEnvironment::tap(int slice, int x, int y, int k) {
+    return tapOf(Grid::scaled(1), slice, x, y, k);
+}
+
+QVector3D LogoEnvironment::blurTexel(const std::vector<float>& sharp, int slice, int x, int y) {
+    return blurTexelOf(Grid::scaled(1), sharp, slice, x, y);
+}
+
+LogoEnvironment LogoEnvironment::bake(const std::vector<float>& sharp) {
+    return of(blurOf(Grid::scaled(1), sharp));
+}
+
+LogoEnvironment LogoEnvironment::bakePreview() {
+    const Grid small = Grid::scaled(previewDivisor);
+    const std::vector<float> coarse = blurOf(small, sharpOf(small));
+    // Widened to the full size, as the texture takes it.
+    std::vector<float> texels(std::size_t(width) * height * slices * 4);
+    for (int slice = 0; slice < slices; ++slice) {
+        const float* from = coarse.data() + std::size_t(slice) * std::size_t(small.width) *
+                                                std::size_t(small.height) * 4;
+        float* to = texels.data() + std::size_t(slice) * width * height * 4;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const QVector3D c = bilinear(from, small.width, small.height,
+                                             (float(x) + 0.5f) / width, (float(y) + 0.5f) / height);
+                float* t = to + (std::size_t(y) * width + std::size_t(x)) * 4;
+                t[0] = c.x(), t[1] = c.y(), t[2] = c.z(), t[3] = 1;
+            }
+    }
+    return of(std::move(texels));
 }
 
 LogoEnvironment LogoEnvironment::of(std::vector<float> texels) {

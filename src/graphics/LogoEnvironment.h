@@ -34,6 +34,11 @@ public:
     // The blurred slices from a sharp panorama.
     static LogoEnvironment bake(const std::vector<float>& sharp);
     static LogoEnvironment bake() { return bake(bakeSharp()); }
+    // The same room baked at a quarter of the size each way and widened to the full size: a
+    // sixteenth of the work, for the logo to show while the full bake runs (seconds on one
+    // processor).
+    static constexpr int previewDivisor = 4;
+    static LogoEnvironment bakePreview();
     // One texel of a blurred slice, straight from its 384 taps.
     static QVector3D blurTexel(const std::vector<float>& sharp, int slice, int x, int y);
     // Panorama coordinates of tap k of a texel of a slice.

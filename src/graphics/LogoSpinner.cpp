@@ -10,12 +10,16 @@ namespace {
 using Baked = std::shared_ptr<const LogoEnvironment>;
 
 // The one bake of the process, on a blocking thread: it waits for its rows, and nothing may
-// wait on a pool from inside that pool.
+// wait on a pool from inside that pool. Its first result is the quick preview, its second (and
+// last) the full environment: on one processor the full bake takes some ten seconds, which the
+// logo would otherwise spend blank.
 QFuture<Baked> bake() {
     static const QFuture<Baked> baking = [] {
         auto promise = std::make_shared<QPromise<Baked>>();
         promise->start();
         Blocking::post([promise] {
+            promise->addResult(
+                std::make_shared<const LogoEnvironment>(LogoEnvironment::bakePreview()));
             promise->addResult(std::make_shared<const LogoEnvironment>(LogoEnvironment::bake()));
             promise->finish();
         });
@@ -37,12 +41,21 @@ void LogoSpinner::prepare() {
         return;
     waiting_ = true;
     auto* baking = new QFutureWatcher<Baked>(this);
-    connect(baking, &QFutureWatcherBase::finished, this, [this, baking] {
-        // A bake that failed leaves the logo blank.
-        if (baking->future().resultCount() > 0)
-            environment_ = baking->result();
-        baking->deleteLater();
+    // Each result replaces the one before: the preview, then the full environment. A bake that
+    // failed leaves the logo blank.
+    connect(baking, &QFutureWatcherBase::resultReadyAt, this, [this, baking](int index) {
+        if (index + 1 < baking->future().resultCount())
+            return; // a later one is in already
+        environment_ = baking->future().resultAt(index);
         emit environmentReady();
+    });
+    connect(baking, &QFutureWatcherBase::finished, this, [this, baking] {
+        const int count = baking->future().resultCount();
+        if (count > 0 && environment_ != baking->future().resultAt(count - 1)) {
+            environment_ = baking->future().resultAt(count - 1);
+            emit environmentReady();
+        }
+        baking->deleteLater();
     });
     baking->setFuture(bake());
 }

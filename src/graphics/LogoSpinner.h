@@ -12,8 +12,9 @@
 // The spinning logo's shared state, made once with its owner so that every view of it continues
 // the same turn and none repeats the costly preparation: the mesh read from the app's resources,
 // the studio environment and the spin. The environment is baked once per process, on the CPU in
-// the background, from the moment a view first asks for it (the logo stays blank until it is
-// ready; the main thread never waits for it). Main thread only.
+// the background, from the moment a view first asks for it: a quick preview first, which the
+// full environment then replaces (the logo stays blank only until the preview is ready; the main
+// thread never waits for either). Main thread only.
 class LogoSpinner : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -28,7 +29,7 @@ public:
     bool reduceMotion() const { return spin_.reduceMotion(); }
     // None when the resource is missing or unreadable; a mesh without triangles draws nothing.
     const std::shared_ptr<const LogoMesh>& mesh() const { return mesh_; }
-    // None until the bake has finished.
+    // None until the preview is baked; then the preview, until the full bake has finished.
     const std::shared_ptr<const LogoEnvironment>& environment() const { return environment_; }
     // A view wants the environment: starts the bake (once per process) unless it is there.
     void prepare();

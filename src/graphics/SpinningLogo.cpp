@@ -70,7 +70,11 @@ void SpinningLogo::setSpinner(LogoSpinner* spinner) {
     if (!spinner_.set(spinner))
         return;
     frames_.clear();
-    spinner_.on(&LogoSpinner::environmentReady, [this] { update(); });
+    // The full environment after the preview: the pictures drawn with the preview go.
+    spinner_.on(&LogoSpinner::environmentReady, [this] {
+        frames_.clear();
+        update();
+    });
     if (spinner)
         spinner->prepare();
     follow();

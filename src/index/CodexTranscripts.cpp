@@ -39,10 +39,12 @@ QDateTime fromSeconds(double value) {
     return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(value * 1000)), Qt::UTC);
 }
 
+// A thread of an app-server client that sends no thread source has none (NULL): a person's
+// thread as much as one marked 'user'.
 const QString threadQuery = QStringLiteral(
     "SELECT id, rollout_path, cwd, title, COALESCE(name, ''), first_user_message, created_at, "
-    "updated_at,\n       COALESCE(git_branch, ''), source\nFROM threads WHERE thread_source IN "
-    "('user', '') AND source != 'exec'");
+    "updated_at,\n       COALESCE(git_branch, ''), source\nFROM threads WHERE "
+    "COALESCE(thread_source, 'user') IN ('user', '') AND source != 'exec'");
 
 std::optional<SessionDocument> codexDocument(const QStringList& row,
                                              const std::optional<QString>& rollout) {
@@ -251,23 +253,19 @@ std::optional<QString> existing(const QString& rolloutPath) {
 
 namespace {
 
-// zstd decompressing a rollout, fed its bytes: we open the file (a regular one only) ourselves,
-// since zstd would wait on a FIFO named like a rollout. Its output is bounded as it comes, and
-// zstd is stopped at the cap.
-std::optional<ChildProcess::Spec> zstdRun(const QString& path) {
+// zstd decompressing a rollout as it reads it from a descriptor of ours: we open the file (a
+// regular one only) ourselves, since zstd would wait on a FIFO named like a rollout. Its output
+// is bounded as it comes, and zstd is stopped at the cap.
+std::optional<ChildProcess::Spec> zstdRun(const TranscriptFile::Opened& compressed) {
     const auto program = zstd();
     if (!program)
-        return std::nullopt;
-    auto compressed = TranscriptFile::read(path);
-    if (!compressed)
         return std::nullopt;
     ChildProcess::Spec spec;
     spec.program = *program;
     spec.arguments = {"-dc"};
-    spec.input = ChildProcess::Input::Bytes;
-    spec.inputBytes = std::move(*compressed);
+    spec.input = ChildProcess::Input::File;
+    spec.inputFile = compressed.fd;
     spec.discardStderr = true;
-    spec.lineCap = static_cast<qsizetype>(TranscriptLines::lineCap);
     spec.outputCap = zstdOutputCap;
     std::lock_guard guard(zstdLock);
     spec.timeout = zstdTimeout;
@@ -283,7 +281,10 @@ bool ranWell(const ChildProcess::Result& result) {
 std::optional<QByteArray> contents(const QString& path) {
     if (!path.endsWith(".zst"))
         return TranscriptFile::read(path);
-    auto spec = zstdRun(path);
+    TranscriptFile::Opened compressed;
+    if (!TranscriptFile::open(path, compressed))
+        return std::nullopt;
+    auto spec = zstdRun(compressed);
     if (!spec)
         return std::nullopt;
     ChildProcess::Result result = ChildProcess(std::move(*spec)).run();
@@ -296,16 +297,25 @@ bool scanContents(const QString& path, const std::vector<QByteArray>& markers,
                   const TranscriptLines::Each& each) {
     if (!path.endsWith(".zst"))
         return TranscriptLines::scanFile(path, markers, each);
-    auto spec = zstdRun(path);
+    TranscriptFile::Opened compressed;
+    if (!TranscriptFile::open(path, compressed))
+        return false;
+    auto spec = zstdRun(compressed);
     if (!spec)
         return false;
+    // The plain reader's rules: a line at a time is held, one past the cap is skipped and the
+    // lines after it are read, and the whole has no bound of its own (the time-out stops a bomb).
     TranscriptLines::Scanner scanner(markers, each);
     spec->keepOutput = false;
+    spec->outputCap.reset();
+    spec->lineCap = static_cast<qsizetype>(TranscriptLines::lineCap);
     spec->onStdoutLine = [&scanner](const QByteArray& line) {
         scanner.line(std::string_view(line.constData(), static_cast<std::size_t>(line.size())),
                      static_cast<std::size_t>(line.size()));
     };
-    return ranWell(ChildProcess(std::move(*spec)).run());
+    ChildProcess decompress(std::move(*spec));
+    decompress.setLineLimit(static_cast<qsizetype>(TranscriptLines::lineCap));
+    return ranWell(decompress.run());
 }
 
 std::optional<QString> codexRollout(const QString& threadID, const QString& codexHome,

@@ -84,6 +84,36 @@ void sessionText(sqlite3_context* context, int, sqlite3_value** values) {
                           SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
+bool createTables(SqlDatabase& db) {
+    bool ok = SqlStatement::exec(db, createSessions);
+    ok = ok && SqlStatement::exec(
+                   db, "CREATE INDEX IF NOT EXISTS sessions_updated ON sessions(updated DESC)");
+    // The stored sessions are counted after every batch a build writes: from this small index,
+    // not by reading the whole table each time.
+    ok = ok && SqlStatement::exec(db, "CREATE INDEX IF NOT EXISTS sessions_stored ON "
+                                      "sessions(turns) WHERE turns > 0");
+    // The newest sessions with a turn, read again after every few sessions a build stores: walked
+    // in order from the newest, never through the placeholders of transcripts without a turn,
+    // which an index of all rows by time has each read to skip (a home of many empty transcripts
+    // holds little else).
+    ok = ok && SqlStatement::exec(db, "CREATE INDEX IF NOT EXISTS sessions_recent ON "
+                                      "sessions(updated DESC) WHERE turns > 0");
+    bool summaries = true;
+    {
+        SqlStatement summary(
+            db, "SELECT count(*) FROM pragma_table_info('sessions') WHERE name = 'summary'");
+        summaries = !summary.step() || summary.integer(0) != 0;
+    }
+    if (!summaries)
+        ok = ok && SqlStatement::exec(db, "ALTER TABLE sessions ADD COLUMN summary TEXT") &&
+             SqlStatement::exec(
+                 db, "ALTER TABLE sessions ADD COLUMN summary_turns INTEGER NOT NULL DEFAULT 0");
+    for (const char* sql : {createTexts, createTurns, createColumns, createFullText.c_str(),
+                            createStems.c_str(), createVocabularySlices, createUnsynced})
+        ok = ok && SqlStatement::exec(db, sql);
+    return ok && LetterCounts::create(db);
+}
+
 } // namespace
 
 namespace IndexSchema {
@@ -124,42 +154,41 @@ void prepare(SqlDatabase& db) {
                                sessionText, nullptr, nullptr, nullptr);
 }
 
-void create(SqlDatabase& db) {
-    prepare(db);
-    SqlStatement::exec(db, createSessions);
-    SqlStatement::exec(db, "CREATE INDEX IF NOT EXISTS sessions_updated ON sessions(updated DESC)");
-    // The stored sessions are counted after every batch a build writes: from this small index,
-    // not by reading the whole table each time.
-    SqlStatement::exec(
-        db, "CREATE INDEX IF NOT EXISTS sessions_stored ON sessions(turns) WHERE turns > 0");
-    bool summaries = true;
-    {
-        SqlStatement summary(
-            db, "SELECT count(*) FROM pragma_table_info('sessions') WHERE name = 'summary'");
-        summaries = !summary.step() || summary.integer(0) != 0;
-    }
-    if (!summaries) {
-        SqlStatement::exec(db, "ALTER TABLE sessions ADD COLUMN summary TEXT");
-        SqlStatement::exec(
-            db, "ALTER TABLE sessions ADD COLUMN summary_turns INTEGER NOT NULL DEFAULT 0");
-    }
-    for (const char* sql : {createTexts, createTurns, createColumns, createFullText.c_str(),
-                            createStems.c_str(), createVocabularySlices, createUnsynced})
-        SqlStatement::exec(db, sql);
-    LetterCounts::create(db);
+bool current(SqlDatabase& db) {
+    if (versionOf(db) != version)
+        return false;
+    SqlStatement q(
+        db, "SELECT (SELECT count(*) FROM sqlite_schema WHERE name IN ('sessions', "
+            "'sessions_updated', 'sessions_stored', 'sessions_recent', 'session_texts', 'turns', "
+            "'session_columns', 'sessions_fts', 'sessions_stem', 'vocabulary_slices', "
+            "'unsynced_build', 'session_letters', 'session_letters_complete', "
+            "'session_letters_checked')), (SELECT count(*) FROM "
+            "pragma_table_info('sessions') WHERE name = 'summary')");
+    return q.step() && q.integer(0) == 14 && q.integer(1) == 1;
 }
 
-void startOver(SqlDatabase& db, const std::vector<Kept>& kept) {
-    SqlStatement::exec(db, "BEGIN");
-    SqlStatement::exec(db, QString("PRAGMA user_version = %1").arg(version).toUtf8());
+bool create(SqlDatabase& db, const std::vector<Kept>& kept) {
+    prepare(db);
+    if (kept.empty() && current(db))
+        return true;
+    // One transaction, the version with the tables: another process that opens the file
+    // meanwhile finds none of them or all, never tables without their version.
+    if (!SqlStatement::exec(db, "BEGIN IMMEDIATE"))
+        return false;
+    bool ok = createTables(db) &&
+              SqlStatement::exec(db, QString("PRAGMA user_version = %1").arg(version).toUtf8());
     SqlStatement insert(db, "INSERT INTO sessions(key, harness, sid, title, started, updated, "
                             "turns, opening, stamp, picks, picked, summary, summary_turns) "
                             "VALUES(?, ?, ?, '', 0, 0, 0, '', '', ?, ?, ?, ?)");
     for (const Kept& k : kept)
-        insert.runWith({k.key, k.harness, k.sid, k.picks,
-                        k.picked ? SqlStatement::Value(*k.picked) : SqlStatement::Value(),
-                        sqlOptional(k.summary), k.summaryTurns});
-    SqlStatement::exec(db, "COMMIT");
+        ok =
+            ok && insert.runWith({k.key, k.harness, k.sid, k.picks,
+                                  k.picked ? SqlStatement::Value(*k.picked) : SqlStatement::Value(),
+                                  sqlOptional(k.summary), k.summaryTurns});
+    if (ok && SqlStatement::exec(db, "COMMIT"))
+        return true;
+    SqlStatement::exec(db, "ROLLBACK");
+    return false;
 }
 
 } // namespace IndexSchema

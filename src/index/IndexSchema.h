@@ -43,10 +43,11 @@ bool keeps(std::optional<std::int64_t> version);
 std::vector<Kept> keptFrom(SqlDatabase& db);
 // Makes the connection ready to read the tables: the function their view calls.
 void prepare(SqlDatabase& db);
-// Prepares the connection and creates what is missing; a file that has them all is not written.
-void create(SqlDatabase& db);
-// Stamps a new file with the version and gives each kept session a row with no text and an
-// empty stamp: hidden until the next refresh reads its transcript again.
-void startOver(SqlDatabase& db, const std::vector<Kept>& kept);
+// Whether the file is of this version and has every table, view and index.
+bool current(SqlDatabase& db);
+// Prepares the connection and creates what is missing, in one transaction with the version; a
+// file that has them all is not written. A new file of a rebuild gives each kept session a row
+// with no text and an empty stamp: hidden until the next refresh reads its transcript again.
+bool create(SqlDatabase& db, const std::vector<Kept>& kept = {});
 
 } // namespace IndexSchema

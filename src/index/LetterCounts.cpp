@@ -186,29 +186,77 @@ bool exists(SqlDatabase& db, const char* sql) {
     return q.step();
 }
 
+// The exact table's structure record, which every write to the table changes: its segments and
+// their write counter. Empty for a table that has none yet.
+std::optional<QByteArray> structureOf(SqlDatabase& db) {
+    SqlStatement q(db, "SELECT block FROM sessions_fts_data WHERE id = 10");
+    if (q.step())
+        return q.bytes(0);
+    return q.failed() ? std::nullopt : std::optional(QByteArray());
+}
+
 } // namespace
 
 namespace LetterCounts {
 
-void create(SqlDatabase& db) {
+bool create(SqlDatabase& db) {
     const bool had =
         exists(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'session_letters'");
-    SqlStatement::exec(db, "CREATE TABLE IF NOT EXISTS session_letters(id INTEGER PRIMARY KEY, "
-                           "counts BLOB NOT NULL)");
+    bool ok = SqlStatement::exec(db, "CREATE TABLE IF NOT EXISTS session_letters(id INTEGER "
+                                     "PRIMARY KEY, counts BLOB NOT NULL)");
     // One row once every row of the exact table has its counts.
-    SqlStatement::exec(db, "CREATE TABLE IF NOT EXISTS session_letters_complete(since INTEGER)");
-    if (!had) {
-        if (!exists(db, "SELECT 1 FROM sessions_fts_docsize LIMIT 1"))
-            SqlStatement::exec(db, "INSERT INTO session_letters_complete VALUES(1)");
+    ok = ok && SqlStatement::exec(
+                   db, "CREATE TABLE IF NOT EXISTS session_letters_complete(since INTEGER)");
+    // The exact table's structure record when its rows and the counts last matched: one row.
+    ok = ok && SqlStatement::exec(db, "CREATE TABLE IF NOT EXISTS "
+                                      "session_letters_checked(structure BLOB NOT NULL)");
+    if (ok && !had && !exists(db, "SELECT 1 FROM sessions_fts_docsize LIMIT 1"))
+        ok =
+            SqlStatement::exec(db, "INSERT INTO session_letters_complete VALUES(1)") && confirm(db);
+    return ok;
+}
+
+void check(SqlDatabase& db) {
+    // Both read in one snapshot, so that a commit between them is not taken for a change.
+    if (!SqlStatement::exec(db, "BEGIN"))
         return;
+    const bool marked = complete(db);
+    const std::optional<QByteArray> now = marked ? structureOf(db) : std::nullopt;
+    std::optional<QByteArray> checked;
+    if (now) {
+        SqlStatement q(db, "SELECT structure FROM session_letters_checked");
+        if (q.step())
+            checked = q.bytes(0);
     }
-    // A build that kept no counts (an earlier version) may have written since.
+    SqlStatement::exec(db, "COMMIT");
+    if (!now || now == checked)
+        return;
+    // The table was written since by a build that may have kept no counts (an earlier version).
+    if (!SqlStatement::exec(db, "BEGIN IMMEDIATE"))
+        return;
     if (complete(db) &&
         exists(db, "SELECT 1 FROM sessions_fts_docsize d WHERE NOT EXISTS (SELECT 1 FROM "
                    "session_letters l WHERE l.id = d.id) UNION ALL SELECT 1 FROM "
                    "session_letters l WHERE NOT EXISTS (SELECT 1 FROM sessions_fts_docsize d "
                    "WHERE d.id = l.id) LIMIT 1"))
         SqlStatement::exec(db, "DELETE FROM session_letters_complete");
+    else
+        confirm(db);
+    SqlStatement::exec(db, "COMMIT");
+}
+
+bool confirm(SqlDatabase& db) {
+    if (!complete(db))
+        return true;
+    // A savepoint has FTS5 write out the rows it holds in memory, so the structure read below is
+    // the one the commit leaves.
+    if (!SqlStatement::exec(db, "SAVEPOINT letter_counts") ||
+        !SqlStatement::exec(db, "RELEASE letter_counts"))
+        return false;
+    const std::optional<QByteArray> structure = structureOf(db);
+    return structure && SqlStatement::exec(db, "DELETE FROM session_letters_checked") &&
+           SqlStatement::exec(db, "INSERT INTO session_letters_checked(structure) VALUES(?)",
+                              {SqlStatement::Blob{*structure}});
 }
 
 bool write(SqlDatabase& db, std::int64_t row, const Columns& columns) {
@@ -235,7 +283,7 @@ bool complete(SqlDatabase& db) {
 int fill(SqlDatabase& db, int most, std::int64_t& after) {
     if (complete(db))
         return 0;
-    if (!SqlStatement::exec(db, "BEGIN"))
+    if (!SqlStatement::exec(db, "BEGIN IMMEDIATE"))
         return -1;
     bool ok = true;
     if (after <= 0)
@@ -266,7 +314,8 @@ int fill(SqlDatabase& db, int most, std::int64_t& after) {
         ok = ok && !q.failed();
     }
     if (ok && counted == 0)
-        ok = SqlStatement::exec(db, "INSERT INTO session_letters_complete VALUES(1)");
+        ok =
+            SqlStatement::exec(db, "INSERT INTO session_letters_complete VALUES(1)") && confirm(db);
     if (!ok || !SqlStatement::exec(db, "COMMIT")) {
         SqlStatement::exec(db, "ROLLBACK");
         return -1;

@@ -21,9 +21,16 @@ namespace LetterCounts {
 // The columns of a row, in the table's order: title, prompts, folder, replies.
 using Columns = std::array<std::string_view, 4>;
 
-// Creates the tables; a file whose exact table is empty is complete at once, and one marked
-// complete whose rows no longer match the table's (written meanwhile without counts) is not.
-void create(SqlDatabase& db);
+// Creates the tables; a file whose exact table is empty is complete at once.
+bool create(SqlDatabase& db);
+// On open: a file marked complete whose exact table was written since its rows were last known
+// to match the counts is compared row by row, and is no longer complete when they differ
+// (written meanwhile by a build that kept no counts). A table as the index's own writes left it
+// is not compared again.
+void check(SqlDatabase& db);
+// At the end of a write transaction that kept every row's counts: records the exact table as it
+// now stands as matching them, so that no open compares it again.
+bool confirm(SqlDatabase& db);
 // Writes the row's counts in place of any it had.
 bool write(SqlDatabase& db, std::int64_t row, const Columns& columns);
 bool remove(SqlDatabase& db, std::int64_t row);

@@ -140,7 +140,7 @@ void SessionIndex::recordPick(const QString& key) {
 
 void SessionIndex::setSummaries(const std::vector<Summary>& summaries) {
     store_.onQueue([this, &summaries] {
-        SqlStatement::exec(store_.db(), "BEGIN");
+        SqlStatement::exec(store_.db(), "BEGIN IMMEDIATE");
         for (const Summary& s : summaries)
             SqlStatement::exec(store_.db(),
                                "UPDATE sessions SET summary = ?, summary_turns = ? WHERE key = ?",

@@ -99,7 +99,7 @@ QCoro::Task<void> launch(IndexedSession session, bool fork, QString script,
         }
     }
     try {
-        hooks().openInTerminal(script);
+        co_await hooks().openInTerminal(script);
     } catch (...) {
     }
 }

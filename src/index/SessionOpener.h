@@ -38,8 +38,8 @@ struct Hooks {
     std::function<std::optional<TerminalTarget>()> terminal;
     // Runs the script there; throws when the terminal does not take it.
     std::function<QCoro::Task<void>(QString script, TerminalTarget target)> reopen;
-    // Opens the script in the default terminal; throws when it cannot be written.
-    std::function<void(const QString& script)> openInTerminal;
+    // Opens the script in the default terminal; throws when no terminal opens.
+    std::function<QCoro::Task<void>(QString script)> openInTerminal;
     // This user's agent sessions running now; blocking.
     std::function<std::vector<AgentSession>()> running;
     // Whether the agent's own records say that some process has the session open now (a Codex

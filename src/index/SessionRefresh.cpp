@@ -4,6 +4,7 @@
 #include "index/PendingLoads.h"
 #include "index/SessionStore.h"
 #include "index/UnsyncedBuild.h"
+#include "platform/FreedMemory.h"
 #include "platform/SerialQueue.h"
 #include "platform/SqlStatement.h"
 
@@ -12,6 +13,9 @@
 #include <QMetaObject>
 
 namespace {
+
+// A listing this long is worth a pass over the heaps once it is freed.
+constexpr std::size_t manyListed = 10'000;
 
 // How far the reading threads may run ahead of the writer, in transcripts: a whole batch, so
 // that a visit ends at the batch's limits and not at what happens to be loaded (smaller batches
@@ -95,7 +99,10 @@ void SessionRefresh::start(Sources sources) {
     }
     queue_.post([this, sources = std::move(sources)]() mutable {
         for (;;) {
-            read(sources());
+            // The listing and its loaders go with the statement; a large one leaves many small
+            // pieces of the heap free but resident until they are given back.
+            if (read(sources()) >= manyListed)
+                FreedMemory::giveBack();
             std::lock_guard guard(lock_);
             if (!again_ || stopped_) {
                 again_.reset();
@@ -118,13 +125,15 @@ void SessionRefresh::report(Progress progress) {
         Qt::QueuedConnection);
 }
 
-void SessionRefresh::read(const SessionSources::Listings& listings) {
+std::size_t SessionRefresh::read(const SessionSources::Listings& listings) {
     // What is stored, for every harness (a shared copy of the kept stamps).
     const Stamps storedBy = store_.onQueue([this] { return storedStamps(); });
     std::vector<const SessionSourceItem*> pending;
+    std::size_t listed = 0;
     for (const auto& [harness, items] : listings) {
         if (!items)
             continue;
+        listed += items->size();
         const QHash<QString, QString> stored = storedBy.value(harness);
         // A transcript listed twice under one key (the same file name in two folders) counts
         // as current when any copy matches what is stored; otherwise the first copy is read.
@@ -155,10 +164,11 @@ void SessionRefresh::read(const SessionSources::Listings& listings) {
         }
         if (!vanished.isEmpty()) {
             store_.onQueue([this, &vanished] {
-                SqlStatement::exec(store_.db(), "BEGIN");
+                SqlStatement::exec(store_.db(), "BEGIN IMMEDIATE");
                 for (const QString& key : vanished)
                     remove(key);
-                if (!SqlStatement::exec(store_.db(), "COMMIT")) {
+                if (!LetterCounts::confirm(store_.db()) ||
+                    !SqlStatement::exec(store_.db(), "COMMIT")) {
                     SqlStatement::exec(store_.db(), "ROLLBACK");
                     forgetStamps();
                 }
@@ -175,9 +185,8 @@ void SessionRefresh::read(const SessionSources::Listings& listings) {
     report({0, total, total > 0, stored});
     // A build from nothing writes without flushing; a refresh of a few sessions into a full
     // index keeps flushing, so that a power cut never costs it the whole index.
-    const bool unsynced = stored == 0 && total > batchSessions && store_.onQueue([this] {
-        return UnsyncedBuild::begin(store_.db(), store_.path());
-    });
+    const bool unsynced = stored == 0 && total > batchSessions &&
+                          store_.onQueue([this] { return UnsyncedBuild::begin(store_.db()); });
 
     const int threads = PendingLoads::defaultThreads();
     PendingLoads loads(
@@ -212,13 +221,14 @@ void SessionRefresh::read(const SessionSources::Listings& listings) {
         }
     }
     if (unsynced)
-        store_.onQueue([this] { UnsyncedBuild::end(store_.db(), store_.path()); });
+        store_.onQueue([this] { UnsyncedBuild::end(store_.db()); });
     // A file from before the letter counts were kept gets them, a batch per visit.
     for (std::int64_t after = 0; !stopRequested();)
         if (store_.onQueue([&] { return LetterCounts::fill(store_.db(), batchSessions, after); }) <=
             0)
             break;
     report({done, total, false, stored});
+    return listed;
 }
 
 bool SessionRefresh::apply(const QString& harness, const std::optional<QSet<QString>>& presentIDs,
@@ -233,14 +243,14 @@ bool SessionRefresh::apply(const QString& harness, const std::optional<QSet<QStr
             QSet<QString> present;
             for (const QString& id : *presentIDs)
                 present.insert(harness + ":" + id);
-            SqlStatement::exec(store_.db(), "BEGIN");
+            SqlStatement::exec(store_.db(), "BEGIN IMMEDIATE");
             for (const auto& [key, stamp] : stamps(harness)) {
                 if (!present.contains(key)) {
                     remove(key);
                     changed = true;
                 }
             }
-            if (!SqlStatement::exec(store_.db(), "COMMIT")) {
+            if (!LetterCounts::confirm(store_.db()) || !SqlStatement::exec(store_.db(), "COMMIT")) {
                 SqlStatement::exec(store_.db(), "ROLLBACK");
                 forgetStamps();
             }
@@ -410,11 +420,13 @@ void SessionRefresh::writeAll(const std::vector<Write>& writes) {
         return;
     // All or nothing per transaction: a session half written would carry a stamp that stops it
     // from being read again while it cannot be found. (Savepoints per session would make the
-    // full-text tables flush a segment for each one.)
+    // full-text tables flush a segment for each one.) Each takes the write lock at once, so that
+    // a write of another process meanwhile is waited for, not a reason to fail.
     auto transaction = [this](auto&& body) {
-        if (!SqlStatement::exec(store_.db(), "BEGIN"))
+        if (!SqlStatement::exec(store_.db(), "BEGIN IMMEDIATE"))
             return false;
-        if (body() && SqlStatement::exec(store_.db(), "COMMIT"))
+        if (body() && LetterCounts::confirm(store_.db()) &&
+            SqlStatement::exec(store_.db(), "COMMIT"))
             return true;
         SqlStatement::exec(store_.db(), "ROLLBACK");
         forgetStamps(); // they followed writes that are undone

@@ -86,7 +86,8 @@ private:
     using Stamps = QHash<QString, QHash<QString, QString>>;
     const Stamps& storedStamps();
     void forgetStamps() { stamps_.reset(); }
-    void read(const SessionSources::Listings& listings);
+    // The transcripts listed.
+    std::size_t read(const SessionSources::Listings& listings);
     void report(Progress progress);
     bool stopRequested();
     // Starts a read of `sources` on the refresh queue, or queues one after the running read.

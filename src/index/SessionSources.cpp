@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <algorithm>
 #include <future>
 #include <mutex>
 #include <sys/stat.h>
@@ -37,15 +38,35 @@ Listings all(const QString& home) {
     return all(home, AgentSessionScanner::processEnvironment());
 }
 
-QStringList watchDirectories(const QString& home, const Environment& environment) {
+bool WatchedFolder::reads(const QString& changed) const {
+    if (only.isEmpty() || !changed.startsWith(path + "/"))
+        return true;
+    const QStringView entry = QStringView(changed).mid(path.size() + 1);
+    for (const QString& name : only)
+        if (entry == name || entry.startsWith(name + "/"))
+            return true;
+    return false;
+}
+
+std::vector<WatchedFolder> watchDirectories(const QString& home, const Environment& environment) {
     const QString codexHome = SessionIDs::codexHome(home, environment);
-    const QStringList candidates{claudeProjects(home, environment), codexHome,
-                                 codexHome + "/sessions", home + "/.local/share/opencode",
-                                 SessionIDs::piHome(home, environment) + "/sessions"};
-    QStringList out;
-    for (const QString& path : candidates) {
-        if (!out.contains(path) && QFileInfo(path).isDir())
-            out << path;
+    const QString codexThreads = QFileInfo(SessionIDs::codexDatabase(home, environment)).fileName();
+    const QString openCodeData = QFileInfo(SessionIDs::openCodeDatabase(home)).fileName();
+    // Codex writes its own log database every few seconds even when idle: only its threads
+    // database and rollouts are read.
+    const std::vector<WatchedFolder> candidates{
+        {claudeProjects(home, environment), {}},
+        {codexHome, {codexThreads, codexThreads + "-wal", "sessions", "archived_sessions"}},
+        {codexHome + "/sessions", {}},
+        {QFileInfo(SessionIDs::openCodeDatabase(home)).absolutePath(),
+         {openCodeData, openCodeData + "-wal"}},
+        {SessionIDs::piHome(home, environment) + "/sessions", {}}};
+    std::vector<WatchedFolder> out;
+    for (const WatchedFolder& folder : candidates) {
+        const bool listed = std::any_of(
+            out.begin(), out.end(), [&](const WatchedFolder& f) { return f.path == folder.path; });
+        if (!listed && QFileInfo(folder.path).isDir())
+            out.push_back(folder);
     }
     return out;
 }

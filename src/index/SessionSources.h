@@ -34,7 +34,17 @@ using Listings = std::vector<Listing>;
 // The four sources in the fixed order claude-code, codex, opencode, pi.
 Listings all(const QString& home, const Environment& environment);
 Listings all(const QString& home);
-QStringList watchDirectories(const QString& home, const Environment& environment);
+// A folder the index watches for changes, and what in it the index reads: the entries named
+// (a folder with all it holds), or all of it when none is named.
+struct WatchedFolder {
+    QString path;
+    QStringList only;
+    // Whether a change at this path (in the folder, or the folder itself) may change what the
+    // index reads: another program's logs and databases beside its transcripts do not.
+    bool reads(const QString& changed) const;
+    bool operator==(const WatchedFolder&) const = default;
+};
+std::vector<WatchedFolder> watchDirectories(const QString& home, const Environment& environment);
 // The environment the user's agents run in: the login shell's, once a CLI with its PATH was
 // resolved (then cached), else the process environment.
 Environment shellEnvironment();

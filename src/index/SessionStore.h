@@ -3,6 +3,7 @@
 #include "index/FullTextRank.h"
 #include "index/IndexReader.h"
 #include "platform/Clock.h"
+#include "platform/FileLock.h"
 #include "platform/SerialQueue.h"
 #include "platform/SqlDatabase.h"
 
@@ -20,6 +21,8 @@
 // "com.pelm.corvane.session-index" (onQueue waits for it, so it is never called from work already
 // on that queue). A damaged file (malformed database, or not a database) is set aside under a
 // name with the time and opened again empty; whoever refills it hears so through onSetAside.
+// Other processes (the session tools) open the same file: only one that holds it alone makes it
+// anew or sets it aside, and one that opens it while another creates its tables waits for them.
 class SessionStore {
 public:
     // `readers`: the further connections a search runs its statements on side by side.
@@ -78,17 +81,27 @@ public:
     std::function<void()> onSetAside;
 
 private:
-    // Opens the file as the index runs it; false when it cannot be opened.
-    bool connect();
+    // Takes the lock on "<file>.lock" that every process with the file open holds: alone
+    // (exclusive, never waiting) or shared (waiting for another's opening to end).
+    bool hold(bool alone);
+    // Opens the file as the index runs it; false when it cannot be opened. Only a process that
+    // holds it alone sets aside what is not its own file at its paths.
+    bool connect(bool alone);
+    // Whether the open file must be made anew: another version, or a torn build.
+    bool needsNewFile();
     void open();
+    void closeConnections();
+    // Closes the connections and gives up the lock.
     void close();
     void setAsideIfDamaged();
     // Moves the file and its two log files out of the way under the current time.
     void setAside();
+    QString stampNow() const;
 
     QString path_;
     const Clock& clock_;
     SerialQueue& queue_;
+    FileLock lock_;
     SqlDatabase db_;
     FullTextRank rank_;
     std::atomic<bool> open_{false}; // db_ is open; written on the queue

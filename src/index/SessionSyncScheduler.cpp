@@ -13,9 +13,15 @@ namespace {
 
 class InotifyWatch : public SessionSyncScheduler::Watch {
 public:
-    InotifyWatch(const QString& root, std::function<void()> changed)
+    InotifyWatch(const QString& root, SessionSyncScheduler::Changed changed)
         : watcher_(
-              root, [changed](const std::vector<FolderWatcher::Event>&) { changed(); },
+              root,
+              [changed](const std::vector<FolderWatcher::Event>& events) {
+                  QStringList paths;
+                  for (const FolderWatcher::Event& event : events)
+                      paths << event.path;
+                  changed(paths);
+              },
               "session-sync.fs") {}
     bool running() const { return watcher_.running(); }
 
@@ -25,12 +31,12 @@ private:
 
 } // namespace
 
-QStringList SessionSyncScheduler::defaultWatchPaths() {
+std::vector<SessionSources::WatchedFolder> SessionSyncScheduler::defaultWatchPaths() {
     return SessionSources::watchDirectories(QDir::homePath(), SessionSources::shellEnvironment());
 }
 
 SessionSyncScheduler::Watcher SessionSyncScheduler::inotifyWatcher() {
-    return [](const QString& root, std::function<void()> changed) -> std::unique_ptr<Watch> {
+    return [](const QString& root, Changed changed) -> std::unique_ptr<Watch> {
         auto watch = std::make_unique<InotifyWatch>(root, std::move(changed));
         if (!watch->running())
             return nullptr;
@@ -111,34 +117,47 @@ void SessionSyncScheduler::refreshWatcher() {
     QPointer<QObject> context(context_.get());
     auto list = settings_.watchPaths;
     SerialQueue::named(QStringLiteral("session-sync.fs")).post([this, context, list] {
-        QStringList paths = list();
-        std::sort(paths.begin(), paths.end());
+        std::vector<SessionSources::WatchedFolder> folders = list();
+        std::sort(folders.begin(), folders.end(),
+                  [](const auto& a, const auto& b) { return a.path < b.path; });
         if (!context)
             return;
         QMetaObject::invokeMethod(
             context.data(),
-            [this, paths] {
-                if (!running_ || paths == watched_)
+            [this, folders] {
+                if (!running_ || folders == watched_)
                     return;
                 stopWatcher();
-                watched_ = paths;
-                if (!paths.isEmpty())
-                    startWatcher(paths);
+                watched_ = folders;
+                if (!folders.empty())
+                    startWatcher(folders);
             },
             Qt::QueuedConnection);
     });
 }
 
-void SessionSyncScheduler::startWatcher(const QStringList& paths) {
+QStringList SessionSyncScheduler::watched() const {
+    QStringList paths;
+    for (const SessionSources::WatchedFolder& folder : watched_)
+        paths << folder.path;
+    return paths;
+}
+
+void SessionSyncScheduler::startWatcher(const std::vector<SessionSources::WatchedFolder>& folders) {
     QPointer<QObject> context(context_.get());
-    for (const QString& path : paths) {
-        auto changed = [this, context] {
-            if (context)
+    for (const SessionSources::WatchedFolder& folder : folders) {
+        auto changed = [this, context, folder](const QStringList& paths) {
+            if (!context)
+                return;
+            // Only a change to what the index reads waits the debounce out again: a log another
+            // program writes every few seconds would otherwise hold the sync off.
+            if (std::any_of(paths.begin(), paths.end(),
+                            [&](const QString& path) { return folder.reads(path); }))
                 QMetaObject::invokeMethod(
                     context.data(), [this] { scheduleDebouncedLocalSync(); }, Qt::QueuedConnection);
         };
         // A folder that cannot be watched is tried again only when the list changes.
-        if (auto watch = settings_.watcher(path, changed))
+        if (auto watch = settings_.watcher(folder.path, changed))
             watches_.push_back(std::move(watch));
     }
 }

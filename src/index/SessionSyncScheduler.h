@@ -1,5 +1,6 @@
 #pragma once
 
+#include "index/SessionSources.h"
 #include "platform/Scheduler.h"
 
 #include <QObject>
@@ -20,19 +21,21 @@ public:
     public:
         virtual ~Watch() = default;
     };
-    // Starts a watch that calls `changed` (from any thread) after each batch of changes; none
+    // Starts a watch that calls `changed` (from any thread) with the paths of each batch of
+    // changes (the root itself, or a folder that went, when the tree must be read again); none
     // when the folder cannot be watched.
-    using Watcher =
-        std::function<std::unique_ptr<Watch>(const QString& root, std::function<void()> changed)>;
+    using Changed = std::function<void(const QStringList& paths)>;
+    using Watcher = std::function<std::unique_ptr<Watch>(const QString& root, Changed changed)>;
 
     struct Settings {
         std::chrono::milliseconds localDebounce{std::chrono::seconds(5)};
         std::chrono::milliseconds fallbackInterval{std::chrono::seconds(300)};
         std::chrono::milliseconds remoteInterval{std::chrono::seconds(300)};
         std::chrono::milliseconds wakeDelay{std::chrono::seconds(3)};
-        // The folders to watch; called off the main thread each time the watch is refreshed.
-        // By default the transcript folders of the user's agents.
-        std::function<QStringList()> watchPaths;
+        // The folders to watch, each with what in it the index reads (a change elsewhere in it
+        // syncs nothing); called off the main thread each time the watch is refreshed. By
+        // default the transcript folders of the user's agents.
+        std::function<std::vector<SessionSources::WatchedFolder>()> watchPaths;
         // By default a recursive inotify watch.
         Watcher watcher;
     };
@@ -53,10 +56,10 @@ public:
     void didWake();
 
     // The sorted folder list the current watches were made for.
-    const QStringList& watched() const { return watched_; }
+    QStringList watched() const;
     std::size_t watches() const { return watches_.size(); }
 
-    static QStringList defaultWatchPaths();
+    static std::vector<SessionSources::WatchedFolder> defaultWatchPaths();
     static Watcher inotifyWatcher();
 
 private:
@@ -65,7 +68,7 @@ private:
     void armLocalTimer(int epoch);
     void armRemoteTimer(int epoch);
     void refreshWatcher();
-    void startWatcher(const QStringList& paths);
+    void startWatcher(const std::vector<SessionSources::WatchedFolder>& folders);
     void stopWatcher();
     void scheduleDebouncedLocalSync();
 
@@ -76,7 +79,7 @@ private:
     // Lives on the main thread; calls queued with it as their context are dropped with it.
     std::unique_ptr<QObject> context_;
     std::vector<std::unique_ptr<Watch>> watches_;
-    QStringList watched_;
+    std::vector<SessionSources::WatchedFolder> watched_;
     Scheduler::Handle debounceWork_;
     Scheduler::Handle wakeWork_;
     Scheduler::Handle localTimer_;

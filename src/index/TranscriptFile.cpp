@@ -15,26 +15,6 @@ namespace {
 
 constexpr std::size_t piece = std::size_t(1) << 20;
 
-struct Opened {
-    int fd = -1;
-    std::size_t size = 0;
-    ~Opened() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
-bool open(const QString& path, Opened& file) {
-    file.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (file.fd < 0)
-        return false;
-    struct stat info {};
-    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    file.size = static_cast<std::size_t>(info.st_size);
-    return true;
-}
-
 // Fills `size` bytes; false on an error or an end of file before them (the file shrank).
 bool fill(int fd, char* into, std::size_t size) {
     while (size > 0) {
@@ -50,6 +30,22 @@ bool fill(int fd, char* into, std::size_t size) {
 }
 
 } // namespace
+
+Opened::~Opened() {
+    if (fd >= 0)
+        ::close(fd);
+}
+
+bool open(const QString& path, Opened& file) {
+    file.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file.fd < 0)
+        return false;
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    file.size = static_cast<std::size_t>(info.st_size);
+    return true;
+}
 
 std::optional<QByteArray> read(const QString& path, std::size_t limit) {
     Opened file;

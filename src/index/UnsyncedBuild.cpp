@@ -1,8 +1,9 @@
 #include "index/UnsyncedBuild.h"
 
-#include "platform/PrivateFiles.h"
 #include "platform/ProcReader.h"
 #include "platform/SqlStatement.h"
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -15,16 +16,24 @@ QStringList marks(SqlDatabase& db) {
     return out;
 }
 
-void flush(const QString& path) {
-    for (const char* suffix : {"-wal", ""})
-        PrivateFiles::flushData(path + suffix);
+// The log, then the file, flushed through the connection's own descriptors: POSIX locks belong
+// to the process, so closing a descriptor of our own on the file would drop every lock our
+// connections hold on it, and another process closing its connection would then take the file
+// for unused and remove its log under us.
+void flush(SqlDatabase& db) {
+    for (const int which : {SQLITE_FCNTL_JOURNAL_POINTER, SQLITE_FCNTL_FILE_POINTER}) {
+        sqlite3_file* file = nullptr;
+        if (sqlite3_file_control(db.handle(), "main", which, &file) == SQLITE_OK && file &&
+            file->pMethods)
+            file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+    }
 }
 
 } // namespace
 
 namespace UnsyncedBuild {
 
-bool begin(SqlDatabase& db, const QString& path) {
+bool begin(SqlDatabase& db) {
     const QString boot = ProcReader::bootId();
     if (boot.isEmpty() ||
         !SqlStatement::exec(db, "INSERT INTO unsynced_build(boot) VALUES(?)", {boot}))
@@ -41,13 +50,13 @@ bool begin(SqlDatabase& db, const QString& path) {
         SqlStatement::exec(db, "DELETE FROM unsynced_build");
         return false;
     }
-    flush(path);
+    flush(db);
     return SqlStatement::exec(db, "PRAGMA synchronous = OFF");
 }
 
-void end(SqlDatabase& db, const QString& path) {
+void end(SqlDatabase& db) {
     SqlStatement::exec(db, "PRAGMA synchronous = NORMAL");
-    flush(path);
+    flush(db);
     SqlStatement::exec(db, "DELETE FROM unsynced_build");
 }
 
@@ -56,9 +65,9 @@ bool interrupted(SqlDatabase& db) {
     return !boots.isEmpty() && boots != QStringList{ProcReader::bootId()};
 }
 
-void settle(SqlDatabase& db, const QString& path) {
+void settle(SqlDatabase& db) {
     if (!marks(db).isEmpty())
-        end(db, path);
+        end(db);
 }
 
 } // namespace UnsyncedBuild

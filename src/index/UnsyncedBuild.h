@@ -13,12 +13,12 @@ namespace UnsyncedBuild {
 
 // Marks the file and stops flushing; false, flushing on, when the mark could not be made durable
 // (another process holds the log open).
-bool begin(SqlDatabase& db, const QString& path);
+bool begin(SqlDatabase& db);
 // Flushes the file and its log, flushes from now on and clears the mark.
-void end(SqlDatabase& db, const QString& path);
+void end(SqlDatabase& db);
 // Whether the file carries a mark of an earlier boot: what was written since may be torn.
 bool interrupted(SqlDatabase& db);
 // Clears a mark of this boot after flushing; called on open.
-void settle(SqlDatabase& db, const QString& path);
+void settle(SqlDatabase& db);
 
 } // namespace UnsyncedBuild

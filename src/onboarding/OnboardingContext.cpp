@@ -75,12 +75,14 @@ OnboardingContext::OnboardingContext(OnboardingServices given, std::optional<QSt
             return CLILocator::resolve(override);
         };
     if (!s.installerCommand)
-        s.installerCommand = [] {
+        s.installerCommand = []() -> std::optional<QString> {
+            if (!CLIInstaller::pinned())
+                return std::nullopt;
             return CLIInstaller::command();
         };
     if (!s.openTerminal)
         s.openTerminal = [](const QString& command) {
-            TerminalLauncher::openCommand(command);
+            return TerminalLauncher::openCommand(command);
         };
     if (!s.openURL)
         s.openURL = [](const QUrl& url) {
@@ -154,7 +156,8 @@ QCoro::Task<std::optional<std::exception_ptr>> OnboardingContext::runInstaller(b
     auto installer = std::make_shared<InstallerProcess>();
     installer_ = installer;
     const auto environment = CLIInstaller::environment(*services.environment, services.home);
-    const QString command = services.installerCommand();
+    // Without a command of its own the build's installer runs, and only refuses.
+    const QString command = services.installerCommand().value_or(CLIInstaller::command());
     const auto operation =
         updating ? PolicyAccess::Operation::updateCLI() : PolicyAccess::Operation::provisionCLI();
     struct Ending {

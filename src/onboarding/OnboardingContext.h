@@ -45,6 +45,10 @@ public:
     // The CLI as last located; an update drops it.
     std::optional<ResolvedCLI> resolved;
     std::size_t runningWorkers() const { return workers_.size(); }
+    // The CLI named at launch, if any.
+    const std::optional<QString>& cliOverride() const { return cli_; }
+    // Whether this build can install the CLI itself (its installer has a pinned digest).
+    bool canInstall() const { return services.installerCommand().has_value(); }
 
     // The last CLI found while it is still there, unless `force`.
     QCoro::Task<ResolvedCLI> locate(bool force);

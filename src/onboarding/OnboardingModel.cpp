@@ -1,5 +1,7 @@
 #include "onboarding/OnboardingModel.h"
 
+#include "cli/CLIInstaller.h"
+#include "cli/CLILocator.h"
 #include "cli/ClaudeDesktop.h"
 #include "cli/Command.h"
 #include "cli/Harness.h"
@@ -273,12 +275,33 @@ void OnboardingModel::installInTerminal() {
         return;
     }
     record(QStringLiteral("cli_install_in_terminal"), {{QStringLiteral("surface"), "onboarding"}});
+    openInstaller();
+}
+
+QCoro::Task<void> OnboardingModel::openInstaller() {
+    QPointer<OnboardingModel> self(this);
+    // Without a command of its own the build's installer runs, and only refuses.
+    const QString command = context_.services.installerCommand().value_or(CLIInstaller::command());
     try {
-        context_.services.openTerminal(context_.services.installerCommand());
+        auto opening = context_.services.openTerminal(command);
+        co_await opening;
     } catch (const std::exception& error) {
-        publish(*this, Field::notice, notice_,
-                QStringLiteral("Cannot open Terminal: ") + QString::fromUtf8(error.what()));
+        if (self)
+            publish(*this, Field::notice, notice_,
+                    QStringLiteral("Cannot open Terminal: ") + QString::fromUtf8(error.what()));
     }
+}
+
+QStringList OnboardingModel::cliFolders() const {
+    const QString& home = context_.services.home;
+    QStringList folders;
+    for (QString folder : CLILocator::fallbackDirectories(home)) {
+        if (folder.startsWith(home + QLatin1Char('/')))
+            folder = QStringLiteral("~") + folder.mid(home.size());
+        if (!folders.contains(folder))
+            folders.append(folder);
+    }
+    return folders;
 }
 
 // ---- Derived state

@@ -151,6 +151,15 @@ public:
     void start(bool reduceMotion);
     // Finds, installs or updates the CLI (the sign-in step's Retry).
     void prepareCLI();
+    // Whether this build can install the CLI itself, in the app or in a terminal.
+    bool canInstallCLI() const { return context_.canInstall(); }
+    // The CLI named at launch (`--cli`), if any.
+    const std::optional<QString>& cliOverride() const { return context_.cliOverride(); }
+    // The folders the CLI is looked for in besides the login shell's PATH, the home folder
+    // written "~".
+    QStringList cliFolders() const;
+    // Opens the installer in a terminal; a terminal that cannot be opened, or that stops at
+    // once, sets `notice`.
     void installInTerminal();
 
     // ---- The CLI update of the agent step
@@ -246,6 +255,7 @@ private:
     void ready();
     QCoro::Task<void> afterReady(bool readAccount);
     QCoro::Task<void> installCLI(bool updating);
+    QCoro::Task<void> openInstaller();
     QCoro::Task<void> updateTask();
 
     // Sign-in: what it needs of the other steps.

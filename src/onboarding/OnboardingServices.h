@@ -53,14 +53,17 @@ struct OnboardingServices {
 
     // Finds the CLI (blocking; run off the main thread). Default: CLILocator::resolve.
     std::function<std::optional<ResolvedCLI>(const std::optional<QString>& override)> locate;
-    // The in-app installer's shell command. Default: CLIInstaller::command().
-    std::function<QString()> installerCommand;
+    // The in-app installer's shell command; none where this build pinned no installer digest,
+    // so that it cannot install (the installer itself would only refuse). Default:
+    // CLIInstaller::command() when CLIInstaller::pinned().
+    std::function<std::optional<QString>()> installerCommand;
     // How long one installer run may take.
     std::chrono::milliseconds installerTimeout = CLIInstaller::timeout;
 
-    // Opens a command line in a new terminal window; throws std::exception when it cannot.
+    // Opens a command line in a new terminal window that stays open until the user has read
+    // it; throws std::exception when no terminal opens or the one started stops at once.
     // Default: the sessions' terminal launcher.
-    std::function<void(const QString& command)> openTerminal;
+    std::function<QCoro::Task<void>(const QString& command)> openTerminal;
     std::function<void(const QUrl&)> openURL;
     std::shared_ptr<Pasteboard> pasteboard;
     std::shared_ptr<DesktopApps> desktopApps;

@@ -519,7 +519,7 @@ std::optional<ChildProcess::Result> ChildProcess::begin() {
     if (spec_.input == Input::Bytes) {
         pendingInput_ = spec_.inputBytes;
         inputClosed_ = true;
-    } else if (spec_.input == Input::Null) {
+    } else if (spec_.input == Input::Null || spec_.input == Input::File) {
         inputClosed_ = true;
     }
     return std::nullopt;

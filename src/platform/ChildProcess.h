@@ -34,6 +34,7 @@ public:
         Null,  // /dev/null
         Bytes, // Spec::inputBytes, then end of file
         Pipe,  // kept open for write() until closeInput() (long-lived peers)
+        File,  // Spec::inputFile, read by the child itself as it goes
     };
 
     struct Spec {
@@ -47,6 +48,9 @@ public:
         QString workingDirectory; // empty: the application's
         Input input = Input::Null;
         QByteArray inputBytes;
+        // For Input::File: a descriptor the caller opened and keeps open until run() returns;
+        // the child reads a duplicate of it from where it stands.
+        int inputFile = -1;
         bool discardStderr = false; // stderr to /dev/null
         bool keepOutput = true;     // collect stdout and stderr into the Result
         // From just after launch until the pipes close; the tree is then terminated.

@@ -88,6 +88,8 @@ int Pipes::open(const ChildProcess::Spec& spec, bool* nullDevice) {
         return error;
     if (spec.input == ChildProcess::Input::Null)
         inRead.reset(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    else if (spec.input == ChildProcess::Input::File)
+        inRead.reset(::fcntl(spec.inputFile, F_DUPFD_CLOEXEC, 0));
     else if (const int error = pipeInto(inRead, inWrite))
         return error;
     *nullDevice = !errWrite.open() || !inRead.open();

@@ -147,13 +147,34 @@ QCoro::Task<void> reopen(QString script, QString app, AgentSessionScanner::Reope
     }
 }
 
-void open(const QString& script) {
+QCoro::Task<void> open(QString script) {
     const QString file = write(script);
-    start(terminalProgram(), {"-e", file});
+    const QString program = terminalProgram();
+    QFuture<ChildProcess::Result> launch = start(program, {"-e", file});
+    // Waits out the settle time, or less when the terminal ends sooner.
+    auto settling = Scheduler::mainThread().sleep(settleTime);
+    launch.then(QtFuture::Launch::Sync,
+                [wake = settling.waker()](const QFuture<ChildProcess::Result>&) { wake(); });
+    co_await std::move(settling);
+    if (!launch.isFinished())
+        co_return;
+    const ChildProcess::Result result = launch.result();
+    if (!result.launched)
+        throw Error((result.launchErrorNumber == ENOENT
+                         ? QStringLiteral("%1 isn't installed. Install a terminal, then try again.")
+                               .arg(program)
+                         : result.launchError)
+                        .toStdString());
+    if (!result.succeeded())
+        throw Error(QStringLiteral("%1 quit as soon as it started (%2 %3).")
+                        .arg(program, result.signal ? QStringLiteral("signal")
+                                                    : QStringLiteral("exit status"))
+                        .arg(result.status())
+                        .toStdString());
 }
 
-void openCommand(const QString& command) {
-    open(TerminalCommand::script(command));
+QCoro::Task<void> openCommand(QString command) {
+    return open(TerminalCommand::script(command));
 }
 
 } // namespace TerminalLauncher

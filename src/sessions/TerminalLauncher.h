@@ -3,6 +3,7 @@
 #include "sessions/AgentSessionScanner.h"
 
 #include <QString>
+#include <chrono>
 #include <qcorotask.h>
 #include <stdexcept>
 
@@ -28,10 +29,15 @@ QString write(const QString& script);
 // Opens the script in the terminal app (its executable, or an application folder) the way the
 // method says; returns once the app accepted it. Throws Error.
 QCoro::Task<void> reopen(QString script, QString app, AgentSessionScanner::ReopenMethod method);
-// Opens the script in the default terminal without waiting; throws Error only when the file
-// cannot be written.
-void open(const QString& script);
-// The same for one command line, wrapped so the window says when it has finished.
-void openCommand(const QString& command);
+// How long a terminal that cannot show its window may take to stop before it counts as open.
+inline constexpr std::chrono::milliseconds settleTime{2000};
+
+// Opens the script in the default terminal. Throws Error when the file cannot be written, the
+// terminal cannot be started, or it stops with a failure within settleTime (a terminal that
+// hands its window to a server of its own and ends well counts as open).
+QCoro::Task<void> open(QString script);
+// The same for one command line, wrapped so the window says when it has finished and stays
+// until the user closes it.
+QCoro::Task<void> openCommand(QString command);
 
 } // namespace TerminalLauncher

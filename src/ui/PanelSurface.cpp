@@ -38,6 +38,10 @@ void PanelSurface::componentComplete() {
     lookUp();
 }
 
+QRectF PanelSurface::paintedSurface() const {
+    return drawnByWindow_ ? QRectF() : QRectF(0, 0, width(), height());
+}
+
 void PanelSurface::paint(QPainter* painter) {
     if (drawnByWindow_)
         return;

@@ -29,6 +29,9 @@ public:
     double radius() const { return radius_; }
     void setRadius(double radius);
     bool drawnByWindow() const { return drawnByWindow_; }
+    // What it fills solid, in its own coordinates: all of it, or nothing under a window that
+    // draws the surface (what a reader of the drawing, such as a layout check, asks).
+    Q_INVOKABLE QRectF paintedSurface() const;
     void paint(QPainter* painter) override;
 
 signals:

@@ -33,6 +33,10 @@ PopoverWindow::PopoverWindow(QQmlEngine& engine, const SnappyPopoverCoordinator:
     : engine_(engine), fade_(*this) {
     setFlags(flagsFor(options));
     setColor(Qt::transparent);
+    // A list dropped under its anchor lies over the panel on purpose, as a menu does (what a
+    // reader of the drawing, such as a layout check, asks).
+    if (options.interactive && !options.beside)
+        setObjectName(QStringLiteral("overlay"));
     windows().insert(this);
     QQmlComponent component(
         &engine_, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/UI/PopoverRoot.qml")));

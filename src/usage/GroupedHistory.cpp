@@ -424,6 +424,7 @@ UsageHistory outside(const AISpend& spend, const Usage& corvane,
             if (!source)
                 continue;
             QString key, label;
+            GroupedLine* line = nullptr;
             if (byProvider) {
                 const QString provider = s.provider.value_or(QString()).toUpper();
                 if (provider == QLatin1String("PELM")) {
@@ -435,15 +436,21 @@ UsageHistory outside(const AISpend& spend, const Usage& corvane,
             } else if (source->direct) {
                 label = AISpend::seriesLabel(s);
                 key = label.toLower();
+                // An agent the service also carried is one product: what its maker billed
+                // directly joins the agent's line.
+                const QString agent = s.product.value_or(QString()).toLower().replace(u'_', u'-');
+                for (GroupedLine& harness : productLines)
+                    if (!agent.isEmpty() &&
+                        harness.id == prefix + QStringLiteral("corvane:") + agent)
+                        line = &harness;
             } else {
                 key = source->id;
                 label = source->name;
             }
             // The maker's own products count with the product service.
-            GroupedLine* line = nullptr;
-            if (byProvider && key == QLatin1String("corvane")) {
+            if (!line && byProvider && key == QLatin1String("corvane"))
                 line = &productLines.front();
-            } else {
+            if (!line) {
                 auto found = keys.constFind(key);
                 if (found == keys.constEnd()) {
                     found = keys.insert(key, outsideLines.size());

@@ -1,7 +1,5 @@
 #include "usage/SpendLimits.h"
 
-#include "usage/BudgetFigure.h"
-
 #include <cmath>
 
 namespace {
@@ -139,43 +137,6 @@ std::optional<AISpend::Progress> effectiveLimit(const std::optional<Usage>& usag
     if (!own)
         return std::nullopt;
     return withPending(*own, effectiveLimitPendingSync(usage, rangeUsage, aiSpend, now, calendar));
-}
-
-std::optional<AISpend::Progress> rangeLimit(const HistoryRange& range,
-                                            const std::optional<Usage>& usage,
-                                            const std::map<Key, Usage>& rangeUsage,
-                                            const std::optional<AISpend>& aiSpend,
-                                            const std::map<Key, AISpend>& rangeSpend,
-                                            const QDateTime& now, const Calendar& calendar) {
-    const auto own = aiSpend ? aiSpend->limit() : std::nullopt;
-    if (!own)
-        return std::nullopt;
-    const double pending = effectiveLimitPendingSync(usage, rangeUsage, aiSpend, now, calendar);
-    const AISpend::Progress limit = withPending(*own, pending);
-    const Key key = range.key(now, calendar);
-    std::optional<Usage> shown = usage;
-    if (key != 1) {
-        auto it = rangeUsage.find(key);
-        shown = it == rangeUsage.end() ? std::nullopt : std::optional<Usage>(it->second);
-    }
-    double outside = 0;
-    QSet<QString> dates = range.spendDates(now, calendar);
-    if (auto read = spendData(range, aiSpend, rangeSpend, now, calendar))
-        for (const AISpend::Source& source : read->outsideCorvane(dates))
-            outside += source.amount;
-    if (shown) {
-        if (auto spend = shown->spend()) {
-            if (auto figure =
-                    BudgetFigure::make(limit, range, outside + *spend, pending, now, calendar);
-                figure && figure->share > 0) {
-                AISpend::Progress result = limit;
-                result.amount = figure->share;
-                result.spent = figure->used;
-                return result;
-            }
-        }
-    }
-    return limit;
 }
 
 } // namespace SpendLimits

@@ -11,7 +11,7 @@
 #include <optional>
 
 // Which AI-spend read answers a range, the service spend the read does not show yet, and the
-// spend limit as a range shows it. Pure: every input is given.
+// spend limit of its own period. Pure: every input is given.
 namespace SpendLimits {
 
 using Key = std::int64_t; // HistoryRange::key
@@ -41,14 +41,5 @@ std::optional<AISpend::Progress> effectiveLimit(const std::optional<Usage>& usag
                                                 const std::map<Key, Usage>& rangeUsage,
                                                 const std::optional<AISpend>& aiSpend,
                                                 const QDateTime& now, const Calendar& calendar);
-
-// The limit with its pending sync added, prorated to the range where the range's spend gives a
-// share; none without a limit.
-std::optional<AISpend::Progress> rangeLimit(const HistoryRange& range,
-                                            const std::optional<Usage>& usage,
-                                            const std::map<Key, Usage>& rangeUsage,
-                                            const std::optional<AISpend>& aiSpend,
-                                            const std::map<Key, AISpend>& rangeSpend,
-                                            const QDateTime& now, const Calendar& calendar);
 
 } // namespace SpendLimits

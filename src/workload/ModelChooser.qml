@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Window
 import Corvane.UI
 import Corvane.Workload
 
@@ -175,12 +176,29 @@ Item {
         margins: 8
         delegate: ChooserMenuItem {}
         background: MenuFill {}
+        contentItem: MenuList { menu: menu }
     }
     Menu {
         id: all
         title: "All models"
         margins: 8
         background: MenuFill {}
+        contentItem: MenuList { menu: all }
+    }
+    // A menu's entries; one taller than the window scrolls, with a scroll bar that says so.
+    component MenuList: ListView {
+        id: list
+        required property Menu menu
+        implicitHeight: contentHeight
+        model: menu.contentModel
+        interactive: Window.window
+                     ? contentHeight + menu.topPadding + menu.bottomPadding > Window.window.height
+                     : false
+        clip: true
+        currentIndex: menu.currentIndex
+        ScrollBar.vertical: ScrollBar {
+            policy: list.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
     }
     component MenuFill: Rectangle {
         implicitWidth: 240

@@ -132,6 +132,13 @@ void WorkloadEditorModel::setCovered(bool covered) {
     emit coveredChanged();
 }
 
+void WorkloadEditorModel::setCompact(bool compact) {
+    if (compact == compact_)
+        return;
+    compact_ = compact;
+    emit compactChanged();
+}
+
 void WorkloadEditorModel::setFieldsWanted(double height) {
     const bool moved = std::abs(height - fieldsWanted_) > 0.5;
     fieldsWanted_ = height;

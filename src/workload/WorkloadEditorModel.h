@@ -34,6 +34,9 @@ class WorkloadEditorModel : public QObject {
     Q_PROPERTY(double fieldsWanted READ fieldsWanted WRITE setFieldsWanted)
     // Other windows wholly cover the editor's: its animations rest.
     Q_PROPERTY(bool covered READ covered NOTIFY coveredChanged)
+    // The screen is too short for the page whole: it closes its margins and leaves out its
+    // illustration, so the fields keep their room.
+    Q_PROPERTY(bool compact READ compact NOTIFY compactChanged)
 
 public:
     WorkloadEditorModel(Companion& companion, QString client, std::optional<WorkloadDetail> editing,
@@ -69,6 +72,9 @@ public:
     bool covered() const { return covered_; }
     // Written by the window as the X server reports it.
     void setCovered(bool covered);
+    bool compact() const { return compact_; }
+    // Written by the window from the room its screen leaves.
+    void setCompact(bool compact);
     // Closes the editor's window; set by its controller.
     std::function<void()> close;
 
@@ -108,6 +114,7 @@ signals:
     void contentHeightChanged();
     void fieldsHeightChanged();
     void coveredChanged();
+    void compactChanged();
 
 private:
     void strategyChanged();
@@ -128,6 +135,7 @@ private:
     double fieldsHeight_ = 0;
     double fieldsWanted_ = 0;
     bool covered_ = false;
+    bool compact_ = false;
     // While set, every change of the companion runs applyDefaults().
     bool catalog_ = false;
     // The identity the editor opened under, and the last one seen since.

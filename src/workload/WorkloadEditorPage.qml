@@ -14,8 +14,10 @@ Column {
     readonly property bool shown: Window.visibility !== Window.Minimized
                                   && Window.visibility !== Window.Hidden && !model.covered
     width: 680
-    topPadding: 52
-    bottomPadding: 52
+    // A short screen closes the margins and leaves out the illustration (the diagram and its
+    // tally) before the fields lose their room.
+    topPadding: model.compact ? 24 : 52
+    bottomPadding: model.compact ? 24 : 52
     WorkloadEditorPageModel {
         id: rules
         model: page.model
@@ -47,6 +49,7 @@ Column {
     }
     // The diagram reaches 30 points into its neighbours above and below.
     Item {
+        visible: !page.model.compact
         width: 680
         height: 220 - 60
         WorkloadDiagram {
@@ -58,13 +61,14 @@ Column {
         }
     }
     WorkloadTally {
+        visible: !page.model.compact
         anchors.horizontalCenter: parent.horizontalCenter
         strategy: rules.strategy
-        counting: page.shown
+        counting: page.shown && visible
     }
     Item {
         width: 1
-        height: 28
+        height: page.model.compact ? 14 : 28
     }
     NameField {
         anchors.horizontalCenter: parent.horizontalCenter

@@ -91,11 +91,28 @@ std::optional<QRectF> WorkloadWindow::visibleFrame() const {
     QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!where)
         return std::nullopt;
-    return QRectF(where->availableGeometry());
+    // The window manager's frame takes its share of the work area: what is left is the room of
+    // the window's own content.
+    const QMargins frame = frameMargins();
+    return QRectF(where->availableGeometry())
+        .adjusted(frame.left(), frame.top(), -frame.right(), -frame.bottom());
 }
 
 double WorkloadWindow::room() const {
     return WorkloadWindowSizing::room(visibleFrame());
+}
+
+bool WorkloadWindow::settleCompact() {
+    const double chrome = std::max(0.0, model_.contentHeight() - model_.fieldsHeight());
+    // Compact, the page's full chrome is the one it had before it closed up.
+    const double full = model_.compact() ? fullChrome_ : chrome;
+    const bool compact = WorkloadWindowSizing::compact(room(), full, model_.fieldsWanted());
+    if (compact == model_.compact())
+        return false;
+    if (compact)
+        fullChrome_ = chrome;
+    model_.setCompact(compact);
+    return true;
 }
 
 void WorkloadWindow::contentMeasured() {
@@ -105,6 +122,9 @@ void WorkloadWindow::contentMeasured() {
     lastContent_ = content;
     // The running ease's last step and its fit cover changes meanwhile.
     if (ease_)
+        return;
+    // The page lays itself out again and reports its new height.
+    if (settleCompact())
         return;
     if (!placed_) {
         place();
@@ -154,6 +174,8 @@ void WorkloadWindow::place() {
 }
 
 void WorkloadWindow::retarget() {
+    if (!ease_ && settleCompact())
+        return;
     const double fields = model_.fieldsHeight();
     const double chrome = std::max(0.0, model_.contentHeight() - fields);
     const double target = WorkloadWindowSizing::fieldsTarget(model_.fieldsWanted(), room(), chrome);
@@ -202,5 +224,15 @@ void WorkloadWindow::fit() {
 bool WorkloadWindow::event(QEvent* event) {
     if (event->type() == QEvent::Close)
         emit closing();
-    return QQuickView::event(event);
+    const bool handled = QQuickView::event(event);
+    // A window manager frames the window once it is shown: the room shrinks by its frame.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Expose || type == QEvent::Move || type == QEvent::Resize) && placed_ &&
+        frameMargins() != frame_) {
+        frame_ = frameMargins();
+        retarget();
+        if (!ease_)
+            fit();
+    }
+    return handled;
 }

@@ -3,6 +3,7 @@
 #include "platform/WindowCover.h"
 #include "workload/WorkloadWindowSizing.h"
 
+#include <QMargins>
 #include <QPropertyAnimation>
 #include <QQuickView>
 #include <QTimer>
@@ -43,6 +44,8 @@ private:
     std::optional<QRectF> visibleFrame() const;
     double room() const;
     void contentMeasured();
+    // Compacts the page, or opens it out, for the room; true when it changed.
+    bool settleCompact();
     void place();
     void retarget();
     void tick();
@@ -60,4 +63,8 @@ private:
     bool placed_ = false;
     bool wanted_ = false;
     double lastContent_ = 0;
+    // The window manager's frame the room was last worked out with.
+    QMargins frame_;
+    // The page's height without its fields before it was compacted.
+    double fullChrome_ = 0;
 };

@@ -17,6 +17,10 @@ inline constexpr double fieldLabelWidth = 96;
 // How far the rows next to the diagram reach into it, above and below.
 inline constexpr double diagramInset = 30;
 inline constexpr double fieldsMaxHeight = 340;
+// The fields' room the page keeps on a short screen (three rows of fields), or all they want
+// when that is less; and its margins there.
+inline constexpr double fieldsMinimum = 160;
+inline constexpr double compactEdge = 24;
 // Above the heading and below the buttons.
 inline constexpr double edge = 52;
 inline constexpr double diagramWidth = 680;

@@ -20,6 +20,10 @@ double fieldsTarget(double wanted, double room, double chrome) {
     return std::max(1.0, std::min({wanted, WorkloadWindowLayout::fieldsMaxHeight, room - chrome}));
 }
 
+bool compact(double room, double fullChrome, double wanted) {
+    return room - fullChrome < std::min(wanted, WorkloadWindowLayout::fieldsMinimum) - 0.5;
+}
+
 double eased(double p) {
     const auto x = [](double t) {
         return 3 * (1 - t) * (1 - t) * t * 0.32 + t * t * t;

@@ -18,6 +18,11 @@ double targetHeight(double room, double contentHeight);
 // rest of the page, at least 1.
 double fieldsTarget(double wanted, double room, double chrome);
 
+// Whether the page must close its margins and leave out its illustration for the fields to keep
+// fieldsMinimum (or what they want, when less): when the room less the page's full chrome (its
+// height without the fields, margins and illustration included) leaves them less.
+bool compact(double room, double fullChrome, double wanted);
+
 // The timing curve with control points (0.32, 0.72) and (0, 1) at progress p in [0, 1].
 double eased(double p);
 

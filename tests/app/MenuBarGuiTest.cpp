@@ -3,6 +3,9 @@
 #include "companion/Companion.h"
 #include "companion/HistorySelection.h"
 #include "companion/PanelState.h"
+#include "companion/SpendReads.h"
+#include "companion/UsageCharts.h"
+#include "companion/UsageReads.h"
 #include "menu/panel/MenuPanelHost.h"
 #include "platform/StatusItem.h"
 #include "platform/StatusStrip.h"
@@ -11,6 +14,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -217,4 +221,34 @@ TEST_F(MenuBarTest, AnUnchangedTelemetryVerdictIsNotAnnouncedAgain) {
     EXPECT_EQ(announced, 1);
     EXPECT_EQ(settings.telemetryAllowed(), !allowed);
     model->shutdown();
+}
+
+// "Spend limit %" is the limit's use in its own period (the stand-in's month) on whichever range
+// the panel shows, as the strip's other choices always mean today.
+TEST_F(MenuBarTest, TheSpendLimitPercentKeepsToTheLimitsPeriodOnEveryRange) {
+    MenuBar bar(options(), services());
+    ASSERT_TRUE(bar.start(std::nullopt));
+    Companion& c = *bar.companion();
+    c.settings().setStatusDisplay(StatusDisplay::budgetPercent);
+    for (const HistoryRange& range :
+         {HistoryRange::week(), HistoryRange::today(), HistoryRange::month()}) {
+        c.selectRange(range);
+        const auto key = range.key(c.currentTime(), c.localCalendar());
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const auto& usage = c.usage().state();
+                return c.spend().state().aiSpend && usage.usage &&
+                       (key == 1 || usage.rangeUsage.count(key));
+            },
+            30s))
+            << range.id().toStdString();
+        const auto limit = c.charts().effectiveLimit();
+        ASSERT_TRUE(limit);
+        const QString percent =
+            QString::number(std::llround(limit->spent / limit->amount * 100)) + "%";
+        EXPECT_EQ(bar.item()->title().text, percent)
+            << range.id().toStdString() << ": $" << limit->spent << " of $" << limit->amount << " "
+            << limit->interval.value_or("").toStdString();
+    }
+    c.shutdown();
 }

@@ -2,6 +2,7 @@
 
 #include "app/DevelopmentTint.h"
 #include "cli/Wire.h"
+#include "usage/HistoryRange.h"
 
 #include <gtest/gtest.h>
 
@@ -43,11 +44,10 @@ struct State {
     bool signInWarning = false;
     int restarts = 0;
     std::map<StatusPresentation::Key, Usage> rangeUsage;
-    HistoryRange range = HistoryRange::today();
 
     StatusPresentation make(std::optional<QColor> tint = std::nullopt) const {
         return StatusPresentation::make(
-            {usage, display, aiSpend, rangeSpend, signInWarning, restarts, rangeUsage, range}, now,
+            {usage, display, aiSpend, rangeSpend, signInWarning, restarts, rangeUsage}, now,
             Calendar::utc(), tint, us);
     }
 };
@@ -127,8 +127,7 @@ TEST(StatusPresentation, RestartWarningCountsSessionsAndApps) {
 }
 
 TEST(StatusPresentation, PendingSyncOfOneDollarOrMoreJoinsTheLimit) {
-    // The read shows 12 or 10 of today's 12.50 through the gateway; the range's own usage is
-    // not loaded, so the limit itself is shown.
+    // The read shows 12 or 10 of today's 12.50 through the gateway.
     const struct {
         double gateway;
         const char* percent;
@@ -138,26 +137,22 @@ TEST(StatusPresentation, PendingSyncOfOneDollarOrMoreJoinsTheLimit) {
         s.display = StatusDisplay::budgetPercent;
         s.usage = usage(12.5, 0);
         s.aiSpend = spend("daily", 50, 20, c.gateway, 0);
-        s.range = HistoryRange::week();
         EXPECT_EQ(s.make().title, c.percent) << c.gateway;
     }
 }
 
-TEST(StatusPresentation, ARangeWithAPositiveBudgetShareDrivesPercentAndGauge) {
+TEST(StatusPresentation, PercentAndGaugeAreTheLimitsOwnPeriod) {
+    // A week's usage that would be a prorated share of the month does not move them.
     State s;
     s.usage = usage(12.5, 0);
     s.aiSpend = spend("monthly", 310, 155, 12.5, 0);
-    s.range = HistoryRange::week();
+    s.rangeUsage[HistoryRange::week().key(now, Calendar::utc())] = usage(30, 0);
     s.display = StatusDisplay::budgetPercent;
-    EXPECT_EQ(s.make().title, "50%") << "the limit while the week is not loaded";
-
-    // Seven of January's 31 days: a share of 70 against the week's 30.
-    s.rangeUsage[s.range.key(now, Calendar::utc())] = usage(30, 0);
-    EXPECT_EQ(s.make().title, "43%");
+    EXPECT_EQ(s.make().title, "50%");
     s.display = StatusDisplay::pelmFill;
     const auto gauge = s.make();
-    EXPECT_EQ(gauge.used, 30);
-    EXPECT_EQ(gauge.budget, 70);
+    EXPECT_EQ(gauge.used, 155);
+    EXPECT_EQ(gauge.budget, 310);
 }
 
 TEST(StatusPresentation, SizeMayChangeWithTitleImageOrWarnings) {

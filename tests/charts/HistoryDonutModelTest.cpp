@@ -63,7 +63,7 @@ TEST(HistoryDonutModel, HoverWinsOverThePinAndAMissingPinStillDims) {
     EXPECT_EQ(donut.accessibilityValue(), "Model a $6.00, Model b $3.00, Model c $1.00");
 }
 
-TEST(HistoryDonutModel, TheOtherRowCountsEveryMemberAndItsCardListsThoseWithValue) {
+TEST(HistoryDonutModel, TheOtherRowCountsWhatItsCardListsTheMembersWithValue) {
     TestEnvironment::pinLocale();
     const std::vector<UsageHistory::Member> members{
         {"m1", "Member one", 2, 0}, {"m2", "Member two", 0, 10}, {"m3", "Member three", 1, 0}};
@@ -74,15 +74,20 @@ TEST(HistoryDonutModel, TheOtherRowCountsEveryMemberAndItsCardListsThoseWithValu
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_TRUE(rows[1].fields.value("isOther").toBool());
     EXPECT_EQ(rows[1].fields.value("label").toString(), "Other");
-    EXPECT_EQ(rows[1].fields.value("count").toInt(), 3);
+    EXPECT_EQ(rows[1].fields.value("count").toInt(), 2) << "the member at $0 is not listed";
     EXPECT_EQ(rows[0].fields.value("count").toInt(), -1);
     ASSERT_EQ(donut.members().size(), 2);
     EXPECT_EQ(donut.members()[1].label, "Member three");
     EXPECT_DOUBLE_EQ(donut.cardHeight(), 2 * 26 + 12);
 
-    // Without members an Other group is an ordinary row.
+    // With no members to list, under this metric or at all, an Other group is an ordinary row.
+    donut.setMetricName("tokens");
+    ASSERT_EQ(donut.members().size(), 1);
+    EXPECT_EQ(donut.rows()->rows()[1].fields.value("count").toInt(), 1);
     HistoryDonutModel plain;
     plain.setHistory(make(days(1), {{"a", {5}}, {"other", {3}, true}}));
+    EXPECT_FALSE(plain.rows()->rows()[1].fields.value("isOther").toBool());
+    plain.setHistory(make(days(1), {{"a", {5}}, {"other", {3}, true}}, {{"m0", "Zero", 0, 0}}));
     EXPECT_FALSE(plain.rows()->rows()[1].fields.value("isOther").toBool());
 
     EXPECT_DOUBLE_EQ(HistoryDonutModel::cardHeight(3), 90);

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 
@@ -256,14 +257,34 @@ TEST(TerminalCommand, Texts) {
     cli.path = "/opt/my tools/pelm";
     EXPECT_EQ(TerminalCommand::connect("codex", cli),
               "'/opt/my tools/pelm' corvane configure connect 'codex'");
-    EXPECT_EQ(TerminalCommand::script("false"),
-              "#!/bin/sh\nfalse\nresult=$?\necho\necho \"Finished. You can close this window.\"\n"
-              "exit $result\n");
+}
+
+// A terminal closes with its script: the script says it has finished and waits for Enter, also
+// after a command that exits, then ends with the command's status.
+TEST(TerminalCommand, TheWindowStaysUntilEnter) {
     const QString path =
         writeScript("window.sh", TerminalCommand::script("echo hi; exit 4").toUtf8());
-    const auto ran = ChildProcess::capture(path, {}, 5s);
-    EXPECT_EQ(ran.exitCode, 4);
-    EXPECT_EQ(ran.stdoutBytes, "hi\n");
+    std::mutex mutex;
+    QByteArrayList lines;
+    ChildProcess::Spec spec;
+    spec.program = path;
+    spec.input = ChildProcess::Input::Pipe;
+    spec.timeout = 60s;
+    spec.onStdoutLine = [&](const QByteArray& line) {
+        const std::lock_guard lock(mutex);
+        lines.append(line);
+    };
+    auto child = std::make_shared<ChildProcess>(std::move(spec));
+    QFuture<ChildProcess::Result> run = ChildProcess::start(child);
+    ASSERT_TRUE(waitUntil([&] {
+        const std::lock_guard lock(mutex);
+        return lines.contains("Finished. Press Enter to close this window.");
+    }));
+    EXPECT_FALSE(run.isFinished());
+    child->write("\n");
+    ASSERT_TRUE(waitUntil([&] { return run.isFinished(); }));
+    EXPECT_EQ(run.result().exitCode, 4);
+    EXPECT_EQ(lines.first(), "hi");
 }
 
 TEST(InstallerProcess, ADaemonLeftHoldingTheOutputDoesNotHoldTheInstall) {

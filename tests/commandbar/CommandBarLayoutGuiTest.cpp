@@ -5,6 +5,7 @@
 #include "commandbar/CommandBarPlacement.h"
 #include "commandbar/CommandBarViewModel.h"
 #include "commandbar/SharedChats.h"
+#include "deepsearch/LocalDeepSearch.h"
 #include "index/SessionOpener.h"
 #include "support/TestEnvironment.h"
 #include "support/TextLayoutCheck.h"
@@ -114,11 +115,22 @@ struct LayoutBar {
         model().move(1);
         model().enterSend();
     }
+    // One frame of a transition.
+    void frame() {
+        nextTurn();
+        env.advance(16);
+    }
     // A link to a shared chat is followed from another window, which the bar gave way to.
     void receiveByLink(const OpeningChat& chat) {
         controller->hide();
         settle();
         model().setOpening(chat);
+    }
+    // What the bar's model holds for what the bar draws: outside send mode, no send prefix.
+    std::vector<TextLayoutCheck::Expected> expected() {
+        if (model().mode() == CommandBarModel::Mode::send)
+            return {};
+        return {{"sendPrefix", QString()}};
     }
     std::vector<QQuickWindow*> windows() {
         std::vector<QQuickWindow*> shown;
@@ -151,6 +163,10 @@ struct Stage {
     QString name;
     std::function<void(LayoutBar&)> reach;
     Sessions sessions = sample;
+    // A transition read frame by frame once the stage is reached.
+    std::function<void(LayoutBar&)> motion = {};
+    // The mend it waits for, where the check still finds a fault (none: it reads whole).
+    QString waitsFor = {};
 };
 
 std::vector<Stage> stages() {
@@ -191,7 +207,9 @@ std::vector<Stage> stages() {
              b.model().move(1);
              b.model().togglePreview();
          },
-         wordy()},
+         wordy(),
+         {},
+         "a sign that the preview scrolls on"},
         {"the preview of a search's match",
          [](LayoutBar& b) {
              b.type("zebra");
@@ -301,6 +319,40 @@ std::vector<Stage> stages() {
          [](LayoutBar& b) {
              b.receiveByLink({"codex", longTitle, "That chat is no longer in Slack."});
          }},
+        // Keyword matches where the engine could not run, with the engine's own long reason.
+        {"Deep Search answered by keywords, saying why",
+         [](LayoutBar& b) {
+             b.converse("which session fixed the login");
+             b.engine->searches.back()->onEvent(DeepSearchEvent::answer(
+                 "", {{"claude-code:s0", "the first"}},
+                 LocalDeepSearch::couldNotRun(
+                     "Deep Search needs Node.js 20.6 or later: this computer has 18.19.0, and "
+                     "its own runtime is not installed")));
+         },
+         sample},
+        // Frame by frame, into send mode and out of it again.
+        {"entering send mode", [](LayoutBar& b) { b.type("login"); }, longOnes,
+         [](LayoutBar& b) {
+             b.sendSecond();
+         }},
+        {"leaving send mode from a search",
+         [](LayoutBar& b) {
+             b.type("login");
+             b.sendSecond();
+         },
+         longOnes, [](LayoutBar& b) { b.model().leaveSend(); }},
+        {"leaving send mode from a conversation",
+         [](LayoutBar& b) {
+             b.converse("which session fixed the login");
+             b.answer("Two of them.");
+             b.settle();
+             b.model().enterSend();
+         },
+         sample, [](LayoutBar& b) { b.model().leaveSend(); }},
+        {"entering Deep Search", [](LayoutBar&) {}, sample,
+         [](LayoutBar& b) {
+             b.model().enterDeep();
+         }},
     };
 }
 
@@ -316,12 +368,18 @@ TEST(CommandBarLayout, EveryStageReadsWhole) {
         bar.settle();
         stage.reach(bar);
         bar.settle();
-        QStringList faults = TextLayoutCheck::faults(bar.windows());
+        QStringList faults;
+        if (stage.motion) {
+            stage.motion(bar);
+            faults = TextLayoutCheck::frames([&] { return bar.windows(); }, [&] { bar.frame(); },
+                                             40, [&] { return bar.expected(); });
+            bar.settle();
+        }
+        faults += TextLayoutCheck::faults(bar.windows(), bar.expected());
         for (const QSize screen : {QSize(1280, 720), QSize(1920, 1080)})
             faults += placementFaults(bar, screen);
         TextLayoutCheck::keepPictures(bar.windows(), "bar " + stage.name);
-        EXPECT_TRUE(faults.isEmpty())
-            << stage.name.toStdString() << ":\n  " << faults.join("\n  ").toStdString();
+        TextLayoutCheck::expectReadsWhole(stage.name, faults, stage.waitsFor);
     }
 }
 

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QQuickView>
+#include <QQuickWindow>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -88,6 +90,47 @@ TEST(CommandBarSendPaneX11, ThePanePicksARecipientAndSends) {
     EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
     bar.hide();
     EXPECT_TRUE(waitUntil([&] { return model.idle(); }));
+}
+
+} // namespace
+
+namespace {
+
+// Without a compositing manager (none runs here) a window reaches the screen as it is drawn:
+// beyond the bar's card the window under it must still show, not the bar's clear pixels.
+TEST(CommandBarSendPaneX11, BeyondItsCardTheBarLeavesTheScreenBehindIt) {
+    const QColor behind(200, 40, 160);
+    QQuickWindow backdrop;
+    backdrop.setFlags(Qt::FramelessWindowHint);
+    backdrop.setColor(behind);
+    backdrop.setGeometry(backdrop.screen()->geometry());
+    backdrop.show();
+    ASSERT_TRUE(waitUntil([&] { return backdrop.isExposed(); }));
+
+    SessionIndex index(SessionIndex::defaultPath());
+    CommandBarController::Services services;
+    services.model.runningKeys = [] {
+        return QSet<QString>();
+    };
+    CommandBarController bar(index, false, services);
+    bar.staysOpen = true;
+    bar.install(false);
+    bar.show();
+    QQuickWindow* panel = bar.panel();
+    ASSERT_TRUE(waitUntil([&] { return panel->isExposed(); }));
+    // Drawn once the card's centre is the bar's, not the backdrop's.
+    const auto drawn = [&] {
+        const QPoint centre = panel->geometry().center();
+        const QImage at = panel->screen()->grabWindow(0, centre.x(), centre.y(), 1, 1).toImage();
+        return !at.isNull() && at.pixelColor(0, 0) != behind;
+    };
+    ASSERT_TRUE(waitUntil(drawn));
+    QImage under(panel->size(), QImage::Format_RGB32);
+    under.fill(behind);
+    TextLayoutCheck::expectReadsWhole("the bar over another window",
+                                      TextLayoutCheck::paintedBeyondCards(panel, under));
+    bar.hide();
+    EXPECT_TRUE(waitUntil([&] { return bar.model().idle(); }));
 }
 
 } // namespace

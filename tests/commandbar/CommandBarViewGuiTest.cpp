@@ -5,6 +5,7 @@
 #include "commandbar/SharedChats.h"
 #include "resources/Fonts.h"
 #include "support/FakeScheduler.h"
+#include "support/TextLayoutCheck.h"
 #include "support/Wait.h"
 #include "ui/SteppedAnimationDriver.h"
 #include "ui/ViewEnvironment.h"
@@ -57,6 +58,14 @@ struct Bar {
         ASSERT_TRUE(waitUntil([&] { return item("card") && item("card")->height() == 452; }));
     }
     QImage grab() { return controller->panel()->grabWindow(); }
+    // The bar in send mode, entered from quick search or from a conversation.
+    void sendFrom(bool conversation) {
+        ASSERT_NO_FATAL_FAILURE(showWithRows());
+        if (conversation)
+            ASSERT_NO_FATAL_FAILURE(converse());
+        model().enterSend();
+        time.advance(190ms);
+    }
     // A question in Deep Search answered with cards of the first two sessions.
     void converse(const QString& question = "which session") {
         if (model().mode() != CommandBarModel::Mode::deep) {
@@ -446,11 +455,7 @@ TEST(CommandBarViewGui, LeavingSendModeFadesOutThePaneAsItWasDrawn) {
         SharedChats::setPeople(
             {{"U1", "Dana Scully", "dana@example.com", SlackPerson::Kind::person},
              {"C1", "ops-alerts", std::nullopt, SlackPerson::Kind::channel}});
-        bar.showWithRows();
-        if (fromConversation)
-            bar.converse();
-        bar.model().enterSend();
-        bar.time.advance(190ms);
+        ASSERT_NO_FATAL_FAILURE(bar.sendFrom(fromConversation));
         QQuickItem* pane = bar.item("sendPane");
         ASSERT_TRUE(pane);
         ASSERT_TRUE(waitUntil(
@@ -487,6 +492,41 @@ TEST(CommandBarViewGui, LeavingSendModeFadesOutThePaneAsItWasDrawn) {
         EXPECT_FALSE(Bar::drawn(pane));
         if (fromConversation) {
             EXPECT_GE(fading, 5); // 160 ms of fade, not one frame
+        }
+    }
+}
+
+// Leaving send mode draws no bar of two modes in any frame: the prefix ("Send", the chat,
+// "to") goes in one step, the prompt of the mode the bar goes back to showing from the first
+// frame, and the result list stays away while the card folds from the send pane.
+TEST(CommandBarViewGui, LeavingSendModeNeverDrawsAMixedBar) {
+    for (const bool fromConversation : {false, true}) {
+        SCOPED_TRACE(fromConversation ? "from a conversation" : "from quick search");
+        Bar bar;
+        SharedChats::setPeople(
+            {{"U1", "Dana Scully", "dana@example.com", SlackPerson::Kind::person}});
+        ASSERT_NO_FATAL_FAILURE(bar.sendFrom(fromConversation));
+        QQuickItem* prefix = bar.item("sendPrefix");
+        ASSERT_TRUE(prefix);
+        ASSERT_TRUE(waitUntil([&] {
+            QCoreApplication::processEvents();
+            return Bar::drawn(prefix) && prefix->opacity() == 1;
+        }));
+        SteppedAnimationDriver frames;
+        bar.model().leaveSend();
+        for (int t = 0; t < 600; t += 10) {
+            bar.time.advance(10ms);
+            frames.step(10);
+            QCoreApplication::processEvents();
+            bar.grab();
+            TextLayoutCheck::keepPictures({bar.controller->panel()},
+                                          QStringLiteral("leaving send %1 %2 ms")
+                                              .arg(fromConversation)
+                                              .arg(t, 3, 10, QChar('0')));
+            EXPECT_FALSE(Bar::drawn(prefix)) << t << " ms";
+            EXPECT_TRUE(Bar::drawn(bar.item("prompt"))) << t << " ms";
+            if (bar.view().stage() == Stage::folded)
+                EXPECT_FALSE(Bar::drawn(bar.item("listArea"))) << t << " ms";
         }
     }
 }

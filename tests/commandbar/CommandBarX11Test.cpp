@@ -11,9 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QRasterWindow>
 #include <QScreen>
 #include <functional>
 #include <gtest/gtest.h>
@@ -316,4 +318,52 @@ TEST(CommandBarX11, TheOpeningLineStaysCentredOnTheBarWhateverTheTextsWidth) {
         ASSERT_TRUE(waitUntil([&] { return !bar.openingLine()->isVisible(); }));
     }
     WorkArea::set(screen->geometry());
+}
+
+// Without a compositing manager (as under Xvfb, or a bare window manager) transparent parts of
+// a window show black: the bar's window and the opening line's keep to their cards, and what
+// lies behind shows around them.
+TEST(CommandBarX11, WithoutACompositorWhatLiesBehindShowsAroundTheCard) {
+    // A red window over the whole screen, behind the bar.
+    struct Red : QRasterWindow {
+        void paintEvent(QPaintEvent*) override {
+            QPainter(this).fillRect(QRect(QPoint(0, 0), size()), Qt::red);
+        }
+    } behind;
+    behind.setFlags(Qt::FramelessWindowHint);
+    behind.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    behind.show();
+    ASSERT_TRUE(waitUntil([&] { return behind.isExposed(); }));
+
+    HomeBar home;
+    CommandBarController& bar = *home.controller;
+    bar.staysOpen = true;
+    bar.install(false);
+    // What the screen shows at a point of a window.
+    const auto sample = [](QWindow* window, QPointF inWindow) {
+        const QPoint at = window->mapToGlobal(inWindow.toPoint());
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, at.x(), at.y(), 1, 1)
+            .toImage()
+            .pixelColor(0, 0);
+    };
+    // Red shows beside and under the card, not in it.
+    const auto cut = [&](QQuickView* window, const char* name) {
+        QQuickItem* card = window->rootObject()->findChild<QQuickItem*>(name);
+        if (!card)
+            return false;
+        const QRectF box = card->mapRectToScene(card->boundingRect());
+        const QColor red(Qt::red);
+        return window->isExposed() && sample(window, {box.left() - 10, box.center().y()}) == red &&
+               sample(window, {box.center().x(), box.bottom() + 10}) == red &&
+               sample(window, box.center()) != red;
+    };
+    bar.show();
+    EXPECT_TRUE(waitUntil([&] { return cut(bar.panel(), "card"); })) << "the bar";
+    bar.hide();
+    bar.model().setOpening(CommandBarModel::OpeningChat{"codex", "Fix the login form", {}});
+    ASSERT_TRUE(waitUntil([&] { return bar.openingLine() && bar.openingLine()->isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] { return cut(bar.openingLine(), "openingCard"); }))
+        << "the opening line";
+    bar.model().setOpening(std::nullopt);
 }

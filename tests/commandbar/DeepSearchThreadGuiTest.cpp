@@ -4,9 +4,12 @@
 #include "ScriptedEngine.h"
 #include "commandbar/CommandBarController.h"
 #include "commandbar/DeepSearchThreadModel.h"
+#include "deepsearch/LocalDeepSearch.h"
 #include "resources/Fonts.h"
 #include "support/FakeScheduler.h"
+#include "support/QuickInput.h"
 #include "support/Wait.h"
+#include "ui/HoverDelay.h"
 #include "ui/ViewEnvironment.h"
 
 #include <QMouseEvent>
@@ -177,4 +180,54 @@ TEST(DeepSearchThreadGui, ASessionNamedTwiceIsHighlightedOnlyInTheLatestAnswer) 
     };
     EXPECT_FALSE(selected(1));
     EXPECT_TRUE(selected(3));
+}
+
+// The keyword-only note names what is missing, however long: it wraps inside the card, and past
+// two lines ends in an ellipsis and is read whole in its tip.
+TEST(DeepSearchThreadGui, AKeywordOnlyNoteStaysInTheCardAndIsReadWhole) {
+    const QString reason = "Deep Search needs Node.js 20.6 or later to run its engine, this "
+                           "computer has 18.19, and its own runtime is not installed";
+    const struct {
+        QString note;
+        bool elided;
+    } rows[] = {{LocalDeepSearch::couldNotRun(reason), false},
+                {LocalDeepSearch::couldNotRun(QStringList(3, reason).join("; ")), true}};
+    for (const auto& [note, elides] : rows) {
+        Bar bar;
+        bar.model().setQuery("where is the flux capacitor");
+        bar.model().enterDeep();
+        bar.time.advance(300ms);
+        bar.answer(DeepSearchEvent::answer("", {{"claude-code:flux", ""}}, note));
+        bar.time.advance(1000ms);
+        QQuickItem* footnote = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            // The note, then how long the search took.
+            for (QQuickItem* item : bar.items("footnote"))
+                if (item->property("text").toString().startsWith(note))
+                    footnote = item;
+            return footnote != nullptr;
+        }));
+        QQuickItem* card = bar.items("card").value(0);
+        ASSERT_NE(card, nullptr);
+        const QRectF drawn = footnote->mapRectToItem(card, footnote->boundingRect());
+        EXPECT_LE(drawn.right(), card->width()) << note.toStdString();
+        const bool elided = footnote->property("truncated").toBool();
+        EXPECT_EQ(elided, elides) << note.toStdString();
+        if (!elided)
+            continue;
+        // Its tip shows the whole note once the pointer rests on it.
+        QQuickView& panel = *bar.controller->panel();
+        const QPointF at = bar.centre(footnote);
+        QMouseEvent move(QEvent::MouseMove, at, panel.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(&panel, &move);
+        bar.time.advance(std::chrono::milliseconds(HoverDelay::delay + 50));
+        EXPECT_TRUE(waitUntil([&] {
+            QCoreApplication::processEvents();
+            return QuickInput::find(panel.contentItem(), [&](QQuickItem* i) {
+                       return i->inherits("QQuickText") && i->isVisible() &&
+                              i->property("text") == footnote->property("text") && i != footnote;
+                   }) != nullptr;
+        }));
+    }
 }

@@ -50,8 +50,6 @@ TEST(SessionSummaries, RepliesAreReadLineByLineForTheIdsAsked) {
 class SessionSummariesRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestEnvironment::setEnv("DEEP_SEARCH_FAKE_SCRIPT", (home + "/script").toStdString());
-        TestEnvironment::setEnv("DEEP_SEARCH_FAKE_LOG", (home + "/engine.log").toStdString());
         script("on print\nlabels");
         std::vector<std::pair<SessionDocument, QString>> documents;
         for (int i = 0; i < 10; ++i)
@@ -84,6 +82,14 @@ protected:
     }
 
     const QString home = TestEnvironment::home();
+    // Set before the index exists: the first index of the process starts its queues' threads,
+    // which read the environment as they start (getenv), and a variable added meanwhile
+    // (setenv) may move the environment out from under them.
+    const bool engineEnvironment = [this] {
+        TestEnvironment::setEnv("DEEP_SEARCH_FAKE_SCRIPT", (home + "/script").toStdString());
+        TestEnvironment::setEnv("DEEP_SEARCH_FAKE_LOG", (home + "/engine.log").toStdString());
+        return true;
+    }();
     SessionIndex index{home + "/sessions.db"};
     SessionSummaries::Runtime engine{TestEnvironment::fake("deep-search-engine"), home + "/agent",
                                      "gpt-6-luna"};

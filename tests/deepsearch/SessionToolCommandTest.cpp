@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,6 +91,25 @@ TEST(SessionToolCommand, ExitStatusTable) {
     const ToolRun stop = tool({"--session-tool", "search", "the", "of"});
     EXPECT_EQ(stop.status, 0);
     EXPECT_EQ(stop.output, "[]\n");
+    // Without a home folder it says so, as the app does, rather than answer from nowhere.
+    for (const bool unset : {true, false}) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (unset)
+            environment.remove("HOME");
+        else
+            environment.insert("HOME", "");
+        process.setProcessEnvironment(environment);
+        for (const char* mode : {"--session-tool", "--session-tool-server"}) {
+            process.start(SESSION_TOOL, {mode, "search", "login"});
+            ASSERT_TRUE(process.waitForFinished(30000));
+            EXPECT_EQ(process.exitCode(), 1) << mode;
+            EXPECT_EQ(process.readAllStandardOutput(), "") << mode;
+            EXPECT_EQ(process.readAllStandardError(),
+                      "Corvane needs a home folder: HOME is not set.\n")
+                << mode;
+        }
+    }
 }
 
 TEST(SessionToolCommand, SearchAndRecent) {

@@ -36,3 +36,26 @@ TEST(LogoSpinner, TheBakeAndAFrameFinishWithOneThreadInTheSharedPool) {
     ASSERT_TRUE(waitUntil([&] { return ready; }, 180s)) << "the bake never ends";
     EXPECT_TRUE(spinner.prepared());
 }
+
+// The full bake takes seconds on one processor: a preview of the same room comes first, so the
+// logo shows at once, and the full environment replaces it.
+TEST(LogoSpinner, APreviewOfTheRoomComesBeforeTheFullBake) {
+    LogoSpinner spinner(true);
+    std::vector<std::shared_ptr<const LogoEnvironment>> shown;
+    QObject::connect(&spinner, &LogoSpinner::environmentReady,
+                     [&] { shown.push_back(spinner.environment()); });
+    spinner.prepare();
+    ASSERT_TRUE(waitUntil([&] { return shown.size() == 2; }, 180s));
+    ASSERT_TRUE(shown[0] && shown[1]);
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_EQ(spinner.environment(), shown[1]);
+    // The preview is the same room, only softer: the light straight above and the floor below
+    // come out alike.
+    for (const QVector3D d : {QVector3D(0, 1, 0), QVector3D(0, -1, 0), QVector3D(1, 0, 0)})
+        for (const float spread : {0.4f, 0.8f}) {
+            const QVector3D preview = shown[0]->lookup(d, spread);
+            const QVector3D full = shown[1]->lookup(d, spread);
+            EXPECT_NEAR(preview.x(), full.x(), 0.2 * full.x() + 0.05)
+                << d.x() << "," << d.y() << " at " << spread;
+        }
+}

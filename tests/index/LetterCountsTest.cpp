@@ -156,3 +156,34 @@ TEST(LetterCounts, AnOlderFileIsFilledByTheNextRefresh) {
     }
     expectAsTheTable(path, "filled");
 }
+
+// An open compares the counts with the table's rows only when something else wrote the table
+// since the index last did: the index's own writes keep the counts, and are not compared again.
+TEST(LetterCounts, AnOpenComparesTheRowsOnlyAfterAWriteThatKeptNoCounts) {
+    const QString path = TestEnvironment::home() + "/s.db";
+    auto isComplete = [&path] {
+        SqlDatabase db;
+        EXPECT_EQ(db.open(QFile::encodeName(path), SQLITE_OPEN_READONLY), SQLITE_OK);
+        return LetterCounts::complete(db);
+    };
+    {
+        SessionIndex index(path);
+        const std::vector<SessionDocument> sessions = zipfSessions();
+        ASSERT_TRUE(index.apply("pi", std::nullopt, stamped(sessions, "s")));
+        // Removed too, as the index removes them.
+        QSet<QString> kept;
+        for (std::size_t i = 0; i < sessions.size(); i += 2)
+            kept.insert(sessions[i].sessionID);
+        ASSERT_TRUE(index.apply("pi", kept, {}));
+    }
+    expectAsTheTable(path, "written and removed by the index");
+    // A row's counts lost behind the index's back, the table unchanged: no open looks.
+    sql(path, "DELETE FROM session_letters WHERE id = (SELECT min(id) FROM session_letters)");
+    { SessionIndex index(path); }
+    EXPECT_TRUE(isComplete());
+    // A row written into the table by a build that keeps no counts: the next open compares.
+    sql(path, "INSERT INTO sessions_fts(rowid, title, prompts, folder, replies) "
+              "VALUES(999999, 'older', 'build', '', 'wrote this')");
+    { SessionIndex index(path); }
+    EXPECT_FALSE(isComplete());
+}

@@ -530,6 +530,7 @@ TEST(SessionIndex, WhatIsNotItsOwnFileIsSetAsideAndNeverFollowed) {
         {"a link to a file elsewhere", link(dbPath())},
         {"a link at the log file", link(dbPath() + "-wal")},
         {"a link at the shared-memory file", link(dbPath() + "-shm")},
+        {"a link at the lock file", link(dbPath() + ".lock")},
         {"a dangling link",
          [] {
              ASSERT_EQ(::symlink("/nonexistent/x", QFile::encodeName(dbPath()).constData()), 0);
@@ -567,7 +568,7 @@ TEST(SessionIndex, WhatIsNotItsOwnFileIsSetAsideAndNeverFollowed) {
         EXPECT_EQ(info.st_mode & 07777, 0644u);
         EXPECT_EQ(readAll(target), "root:x:0:0:root:/root:/bin/sh\n");
         EXPECT_EQ(QDir(folder)
-                      .entryList({"sessions.db.damaged-*"}, QDir::AllEntries | QDir::System)
+                      .entryList({"sessions.db*.damaged-*"}, QDir::AllEntries | QDir::System)
                       .size(),
                   1);
         // Reopened, the index it built is its own and is kept.

@@ -56,8 +56,9 @@ protected:
         gateway = std::make_unique<StandInGateway>(TestEnvironment::pelm());
         ASSERT_FALSE(gateway->baseURL().isEmpty());
         saved = SessionOpener::hooks();
-        SessionOpener::hooks().openInTerminal = [this](const QString& script) {
+        SessionOpener::hooks().openInTerminal = [this](QString script) -> QCoro::Task<void> {
             started << script;
+            co_return;
         };
         SessionOpener::hooks().terminal = [] {
             return std::optional<SessionOpener::TerminalTarget>();

@@ -60,8 +60,9 @@ struct Ways {
                 throw std::runtime_error("refused");
             co_return;
         };
-        h.openInTerminal = [this](const QString& script) {
+        h.openInTerminal = [this](QString script) -> QCoro::Task<void> {
             defaulted << script;
+            co_return;
         };
         h.running = [this] {
             return running;

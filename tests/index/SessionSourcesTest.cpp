@@ -264,9 +264,32 @@ TEST(SessionSources, WatchDirectories) {
     QDir().mkpath(home + "/.codex");
     QDir().mkpath(home + "/.pi/agent/sessions");
     QDir().mkpath(home + "/.claude/projects");
-    EXPECT_EQ(
-        S::watchDirectories(home, {{"PI_CODING_AGENT_DIR", ""}}),
-        (QStringList{home + "/.claude/projects", home + "/.codex", home + "/.pi/agent/sessions"}));
+    const auto folders = S::watchDirectories(home, {{"PI_CODING_AGENT_DIR", ""}});
+    QStringList paths;
+    for (const S::WatchedFolder& folder : folders)
+        paths << folder.path;
+    EXPECT_EQ(paths, (QStringList{home + "/.claude/projects", home + "/.codex",
+                                  home + "/.pi/agent/sessions"}));
+    // In Codex's folder only the threads database and the rollouts are read.
+    const S::WatchedFolder& codex = folders[1];
+    const struct {
+        const char* path;
+        bool read;
+    } changes[] = {
+        {"/.codex/state_5.sqlite", true},
+        {"/.codex/state_5.sqlite-wal", true},
+        {"/.codex/sessions/2026/12/28/rollout-t1.jsonl", true},
+        {"/.codex/archived_sessions/rollout-t1.jsonl.zst", true},
+        {"/.codex/sessions", true},
+        {"/.codex", true},
+        {"/.codex/logs_2.sqlite-wal", false},
+        {"/.codex/state_5.sqlite-walrus", false},
+        {"/.codex/log/codex-tui.log", false},
+        {"/.codex/sessionsx/a.jsonl", false},
+    };
+    for (const auto& c : changes)
+        EXPECT_EQ(codex.reads(home + c.path), c.read) << c.path;
+    EXPECT_TRUE(folders[0].reads(home + "/.claude/projects/-w/a.jsonl"));
 }
 
 namespace {
@@ -348,7 +371,8 @@ TEST(SessionSources, CodexThreadsAndRollouts) {
     CodexHome fixture;
     auto items = S::codex(fixture.home, {});
     ASSERT_TRUE(items);
-    EXPECT_EQ(ids(items), (QStringList{"t1", "t2", "t3"}));
+    // t4 is an exec run's; t5, made by a client that named no thread source, is listed.
+    EXPECT_EQ(ids(items), (QStringList{"t1", "t2", "t3", "t5"}));
     EXPECT_EQ(item(items, "t1")->stamp, "200:" + fixture.live);
     EXPECT_EQ(item(items, "t2")->stamp, "201:-");
     auto t1 = item(items, "t1")->load();
@@ -480,8 +504,8 @@ TEST(SessionSources, FifosNamedLikeTranscriptsAreUnreadableAndNeverWaitedOn) {
     });
     ASSERT_EQ(loaded.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     // The FIFOs read as nothing; the Codex threads keep their first message.
-    EXPECT_EQ(loaded.get(),
-              (QStringList{"t1=user:Fix the parser", "t2=user:first", "t3=-", "x=-", "y=-"}));
+    EXPECT_EQ(loaded.get(), (QStringList{"t1=user:Fix the parser", "t2=user:first", "t3=-",
+                                         "t5=user:y", "x=-", "y=-"}));
     // A FIFO in the place of the state database is no database.
     QFile::remove(fixture.codex + "/state_5.sqlite");
     fifo(fixture.codex + "/state_5.sqlite");
@@ -548,28 +572,42 @@ TEST(SessionSources, ATranscriptCutWhileItIsReadIsNeverACrash) {
     EXPECT_TRUE(item(items, "c1")->load()) << loaded << " of 40 loads read the changing file";
 }
 
-TEST(SessionSources, ACompressedRolloutThatNeverEndsItsLineStopsZstd) {
-    // A small file that decompresses to far more than any line worth reading, without a line
-    // feed: zstd is stopped at the line cap and the rollout is unreadable.
+// A compressed rollout reads as the same file uncompressed does: a line past the cap is
+// skipped and the turns after it are kept, and a line that never ends is skipped to the end,
+// held no more than a line at a time.
+TEST(SessionSources, ACompressedRolloutKeepsThePlainReadersLineRules) {
     CodexHome fixture;
-    const QString plain = TestEnvironment::home() + "/bomb.jsonl";
-    QFile file(plain);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(
-        R"({"type":"response_item","payload":{"type":"message","role":"user","content":[{"type":"input_text","text":"from the rollout"}]}})"
-        "\n");
-    const QByteArray zeros(1 << 20, 0);
-    for (std::size_t written = 0; written <= TranscriptLines::lineCap + (8 << 20);
-         written += zeros.size())
-        file.write(zeros);
-    file.close();
-    QFile::remove(fixture.live);
-    ASSERT_EQ(QProcess::execute("zstd", {"-q", "-o", fixture.live + ".zst", plain}), 0);
-    QFile::remove(plain);
-    const auto items = S::codex(fixture.home, {});
-    const auto t1 = item(items, "t1")->load();
-    ASSERT_TRUE(t1);
-    EXPECT_EQ(roles(*t1), QStringList{"user:Fix the parser"}); // the thread's first message
+    auto turn = [](const char* role, const char* kind, const char* text) {
+        return QByteArray(R"({"type":"response_item","payload":{"type":"message","role":")") +
+               role + R"(","content":[{"type":")" + kind + R"(","text":")" + text + "\"}]}}\n";
+    };
+    const QByteArray pad(TranscriptLines::lineCap + (1 << 20), 'w');
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QStringList roles;
+    } cases[] = {
+        {"a line past the cap between two turns",
+         turn("user", "input_text", "alpha") + R"({"type":"response_item","pad":")" + pad +
+             "\"}\n" + turn("assistant", "output_text", "omega"),
+         {"user:alpha", "assistant:omega"}},
+        {"a last line that never ends", turn("user", "input_text", "alpha") + pad, {"user:alpha"}},
+    };
+    for (const auto& c : cases) {
+        for (const bool compressed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (compressed ? ", compressed" : ""));
+            QFile::remove(fixture.live + ".zst");
+            write(fixture.live, c.bytes);
+            if (compressed)
+                ASSERT_EQ(QProcess::execute(
+                              "zstd", {"-q", "--rm", "-o", fixture.live + ".zst", fixture.live}),
+                          0);
+            const auto items = S::codex(fixture.home, {});
+            const auto t1 = item(items, "t1")->load();
+            ASSERT_TRUE(t1);
+            EXPECT_EQ(roles(*t1), c.roles);
+        }
+    }
 }
 
 TEST(SessionSources, FlatteningPagedRollouts) {

@@ -6,6 +6,7 @@
 #include "support/Wait.h"
 
 #include <QDir>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -31,11 +32,14 @@ struct Fixture {
         SessionSyncScheduler::Settings settings;
         settings.watchPaths = [paths = paths] {
             std::lock_guard guard(paths->lock);
-            return paths->list;
+            std::vector<SessionSources::WatchedFolder> folders;
+            for (const QString& path : paths->list)
+                folders.push_back({path, {}});
+            return folders;
         };
-        settings.watcher = [this](const QString&, std::function<void()> changed) {
+        settings.watcher = [this](const QString& root, SessionSyncScheduler::Changed changed) {
             ++watchesMade;
-            fire.push_back(changed);
+            fire.push_back([root, changed] { changed({root + "/a.jsonl"}); });
             return std::make_unique<SessionSyncScheduler::Watch>();
         };
         scheduler = std::make_unique<SessionSyncScheduler>([this] { calls.push_back("local"); },
@@ -168,7 +172,7 @@ TEST(SessionSyncScheduler, AFileWrittenInAWatchedTreeSyncsAfterTheDebounce) {
     int local = 0;
     SessionSyncScheduler::Settings settings;
     settings.watchPaths = [root] {
-        return QStringList{root};
+        return std::vector<SessionSources::WatchedFolder>{{root, {}}};
     };
     SessionSyncScheduler scheduler([&] { ++local; }, [] {}, settings, time);
     scheduler.start();
@@ -179,4 +183,54 @@ TEST(SessionSyncScheduler, AFileWrittenInAWatchedTreeSyncsAfterTheDebounce) {
     ASSERT_TRUE(waitUntil([&] { return time.nextDelay() && *time.nextDelay() <= 5s; }));
     time.advance(5s);
     EXPECT_EQ(local, 1);
+}
+
+// What Codex writes beside its threads (its log database, every few seconds even when idle)
+// never holds the sync back: only the threads database and the rollouts wait the debounce out.
+TEST(SessionSyncScheduler, OnlyWhatTheIndexReadsWaitsTheDebounceOut) {
+    const QString codex = TestEnvironment::home() + "/.codex";
+    const QStringList others{"logs_2.sqlite-wal", "queue_1.sqlite-wal", "log/codex-tui.log",
+                             "shell_snapshots/x.sh"};
+    for (const QString& file : others + QStringList{"state_5.sqlite", "state_5.sqlite-wal"})
+        IndexTestKit::write(codex + "/" + file, "x");
+    IndexTestKit::write(codex + "/sessions/2026/12/28/rollout-t1.jsonl", "{}\n");
+    FakeScheduler time;
+    int local = 0;
+    std::atomic<int> batches{0};
+    SessionSyncScheduler::Settings settings;
+    // The app's own watch, counting the batches it has handed on: the decision on each is
+    // queued before the count moves.
+    settings.watcher = [&batches](const QString& root, SessionSyncScheduler::Changed changed) {
+        return SessionSyncScheduler::inotifyWatcher()(root,
+                                                      [&batches, changed](const QStringList& p) {
+                                                          changed(p);
+                                                          ++batches;
+                                                      });
+    };
+    SessionSyncScheduler scheduler([&] { ++local; }, [] {}, settings, time);
+    scheduler.start();
+    ASSERT_TRUE(waitUntil([&] { return scheduler.watches() == 2; }));
+    EXPECT_EQ(scheduler.watched(), (QStringList{codex, codex + "/sessions"}));
+    auto dueIn = [&](std::chrono::milliseconds delay) {
+        return waitUntil([&] { return time.nextDelay() == delay; });
+    };
+
+    // The threads database's log written: the sync is 5 s away, and stays so.
+    IndexTestKit::write(codex + "/state_5.sqlite-wal", QByteArray(4096, 'w'));
+    ASSERT_TRUE(dueIn(5s));
+    time.advance(4s);
+    for (const QString& other : others) {
+        SCOPED_TRACE(other.toStdString());
+        const int before = batches;
+        IndexTestKit::write(codex + "/" + other, QByteArray(4096, 'w') + other.toUtf8());
+        ASSERT_TRUE(waitUntil([&] { return batches > before; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(time.nextDelay(), std::optional(std::chrono::milliseconds(1s)));
+    }
+    time.advance(1s);
+    EXPECT_EQ(local, 1);
+
+    // A rollout written counts.
+    IndexTestKit::write(codex + "/sessions/2026/12/28/rollout-t1.jsonl", "{}\n{}\n");
+    EXPECT_TRUE(dueIn(5s));
 }

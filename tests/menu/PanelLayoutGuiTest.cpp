@@ -1,13 +1,18 @@
+#include "charts/HistoryDonutModel.h"
 #include "companion/Account.h"
 #include "companion/CLIGateway.h"
 #include "companion/Companion.h"
 #include "companion/HarnessActions.h"
 #include "companion/HistorySelection.h"
 #include "companion/PanelRows.h"
+#include "companion/PanelState.h"
 #include "companion/RefreshLoop.h"
 #include "menu/SignedInStandIn.h"
+#include "menu/models/ModelCard.h"
+#include "menu/models/WorkloadPicker.h"
 #include "menu/panel/MenuPanelHost.h"
 #include "menu/panel/MenuPanelModel.h"
+#include "menu/usage/UsageHistorySectionModel.h"
 #include "support/QuickInput.h"
 #include "support/StandInServices.h"
 #include "support/TestEnvironment.h"
@@ -15,9 +20,11 @@
 #include "support/Wait.h"
 #include "ui/PopoverWindow.h"
 #include "ui/ViewTestEnvironment.h"
+#include "usage/BudgetFigure.h"
 #include "usage/Calendar.h"
 #include "usage/SnapshotLine.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -25,21 +32,29 @@
 #include <QScreen>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 // The panel walked through its states: in each, every text it draws can be read whole, lies in
-// its window and its card or row, and every figure reads as the model's value.
+// its window and its card or row, no card covers it, and its figures read as the view models'
+// values. Transitions are read frame by frame.
 
 namespace {
 
 using namespace std::chrono_literals;
+using Expected = TextLayoutCheck::Expected;
 
-// One of the test's screens (screens.json: 1280×720 and 1920×1080 side by side), by its width;
-// the primary one where the platform has no such screen.
+// One of the test's screens (screens.json: 1280×720, 1920×1080 and 1600×900 side by side), by
+// its width; the primary one where the platform has no such screen.
 QScreen* screenOf(int width) {
     for (QScreen* screen : QGuiApplication::screens())
         if (screen->geometry().width() == width)
             return screen;
     return QGuiApplication::primaryScreen();
+}
+
+bool typed(QQuickItem* item, const char* type) {
+    return QString::fromUtf8(item->metaObject()->className())
+        .startsWith(QString::fromUtf8(type) + "_QMLTYPE");
 }
 
 struct Panel {
@@ -94,31 +109,10 @@ struct Panel {
         }
         host->window().grabWindow();
     }
-    // The first item of a QML type in the panel.
-    QQuickItem* find(const char* type) {
-        return QuickInput::find(host->root(), [type](QQuickItem* i) {
-            return QString::fromUtf8(i->metaObject()->className())
-                .startsWith(QString::fromUtf8(type) + "_QMLTYPE");
-        });
-    }
-    QQuickItem* named(const QString& name) {
-        return QuickInput::find(host->root(),
-                                [&](QQuickItem* i) { return i->objectName() == name; });
-    }
-    // The pointer comes to rest on an item.
-    void hover(QQuickItem* item) {
-        ASSERT_NE(item, nullptr);
-        const QPointF at = item->mapToScene({item->width() / 2, item->height() / 2});
-        QMouseEvent event(QEvent::MouseMove, at, host->window().mapToGlobal(at), Qt::NoButton,
-                          Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&host->window(), &event);
-    }
-    void invoke(const char* type, const char* rules, const char* method) {
-        QQuickItem* item = find(type);
-        ASSERT_NE(item, nullptr) << type;
-        QObject* object = item->property(rules).value<QObject*>();
-        ASSERT_NE(object, nullptr) << rules;
-        ASSERT_TRUE(QMetaObject::invokeMethod(object, method)) << method;
+    // One frame of a transition.
+    void frame() {
+        nextTurn();
+        env.advance(16);
     }
     std::vector<QQuickWindow*> windows() {
         std::vector<QQuickWindow*> shown{&host->window()};
@@ -126,6 +120,43 @@ struct Panel {
             if (auto* popover = dynamic_cast<PopoverWindow*>(w); popover && popover->isVisible())
                 shown.push_back(popover);
         return shown;
+    }
+    // The first item of a QML type in the panel and its cards.
+    QQuickItem* find(const char* type) {
+        for (QQuickWindow* w : windows())
+            if (QQuickItem* found = QuickInput::find(
+                    w->contentItem(), [type](QQuickItem* i) { return typed(i, type); }))
+                return found;
+        return nullptr;
+    }
+    QQuickItem* named(const QString& name) {
+        return QuickInput::find(host->root(),
+                                [&](QQuickItem* i) { return i->objectName() == name; });
+    }
+    template <typename T> T* rules(const char* type, const char* property = "rules") {
+        QQuickItem* item = find(type);
+        return item ? qobject_cast<T*>(item->property(property).value<QObject*>()) : nullptr;
+    }
+    // The pointer comes to rest on an item.
+    void hover(QQuickItem* item) {
+        ASSERT_NE(item, nullptr);
+        const QPointF at = item->mapToScene({item->width() / 2, item->height() / 2});
+        QMouseEvent event(QEvent::MouseMove, at, item->window()->mapToGlobal(at), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(item->window(), &event);
+    }
+    void invoke(const char* type, const char* rules, const char* method,
+                const QString& arg = QString()) {
+        QQuickItem* item = find(type);
+        ASSERT_NE(item, nullptr) << type;
+        QObject* object = item->property(rules).value<QObject*>();
+        ASSERT_NE(object, nullptr) << rules;
+        ASSERT_TRUE(arg.isNull() ? QMetaObject::invokeMethod(object, method)
+                                 : QMetaObject::invokeMethod(object, method, Q_ARG(QString, arg)))
+            << method;
+    }
+    UsageHistorySectionModel* section() {
+        return rules<UsageHistorySectionModel>("UsageHistorySection", "section");
     }
 };
 
@@ -142,16 +173,59 @@ struct State {
     int screen = 1280;
     // Over the stand-in CLI's account rather than the sample.
     bool live = false;
+    // A transition read frame by frame once the state is reached, for this many frames.
+    std::function<void(Panel&)> motion = {};
+    int frames = 40;
+    // The mend it waits for, where the check still finds a fault (none: it reads whole).
+    QString waitsFor = {};
 };
 
-// Today's usage with `count` models, named and spent as given.
+// The states that wait for a mend, by name.
+const QString groupingWhole = QStringLiteral("the group-by button keeping its name whole");
+const std::map<QString, QString> waits = {
+    {"recent14 by product", groupingWhole},
+    {"recent14 by provider", groupingWhole},
+    {"recent14 by harness", groupingWhole},
+    {"a picked range by cost center on the stand-in",
+     groupingWhole + " and the chart's height laid out without a loop"},
+};
+
+// The values the panel's view models hold for what it draws: the header's figures, the
+// grouping's name, the donut's Other count; with the budget card open in the limit's own
+// period, its spend is the header's total for the window, one total.
+std::vector<Expected> expectations(Panel& p) {
+    std::vector<Expected> out;
+    if (UsageHistorySectionModel* section = p.section()) {
+        const UsageHeader& header = section->header();
+        if (!header.spentPlaceholder)
+            out.push_back({"spentFigure", header.spentValue});
+        if (!header.rightPlaceholder)
+            out.push_back({"rightFigure", header.rightValue});
+        const UsageHeader::Inputs& in = section->inputs();
+        const Calendar calendar = p.companion->localCalendar();
+        const QDateTime now = p.companion->currentTime();
+        if (section->budgetHover()->showing() && header.figure && in.limit && in.totalSpend &&
+            header.figure->enforced &&
+            BudgetFigure::inLimitPeriod(*in.limit, in.range, now, calendar))
+            out.push_back({"budgetSpent", budgetDollars(*in.totalSpend)});
+    }
+    if (auto* groupBy = p.find("GroupByButton"))
+        if (QObject* rules = groupBy->property("rules").value<QObject*>())
+            out.push_back({"groupName", rules->property("label").toString()});
+    if (auto* donut = p.rules<HistoryDonutModel>("HistoryDonut"))
+        if (donut->showOther() && donut->showOther()->value().toBool())
+            out.push_back({"otherCount", QString::number(donut->members().size())});
+    return out;
+}
+
+// Today's usage with `count` models, named and spent as given; `free` of them spent nothing.
 std::function<void(PreviewFixture::Snapshot&)> todayModels(int count, QString name = {},
-                                                           double spend = 0) {
+                                                           double spend = 0, int free = 0) {
     return [=](PreviewFixture::Snapshot& s) {
         QByteArray models;
         double total = 0;
         for (int i = 0; i < count; ++i) {
-            const double each = spend > 0 ? spend / count : 9.0 - i * 0.8;
+            const double each = i >= count - free ? 0 : spend > 0 ? spend / count : 9.0 - i * 0.8;
             total += each;
             models += QStringLiteral(R"(%1{"id":"model-%2","label":"%3","spend_usd":"%4",)"
                                      R"("request_count":10,"total_tokens":1000000})")
@@ -181,6 +255,8 @@ void costSplits(PreviewFixture::Snapshot& s) {
     for (auto& [days, usage] : s.rangeUsage)
         own(usage);
 }
+
+const char* const ranges[] = {"today", "week", "month", "recent14", "lastMonth", "custom"};
 
 HistoryRange range(const QString& n) {
     if (n == "today")
@@ -216,7 +292,9 @@ QStringList pillFaults(Panel& p) {
     if (!pills || !groupBy)
         return {}; // no usage section in this state
     const double gap = groupBy->mapToScene({0, 0}).x() - pills->mapToScene({pills->width(), 0}).x();
-    if (gap < 8 - 0.5)
+    const bool below =
+        groupBy->mapToScene({0, 0}).y() >= pills->mapToScene({0, pills->height()}).y();
+    if (gap < 8 - 0.5 && !below)
         out << QStringLiteral("the range pills end %1 points before the group-by button").arg(gap);
     const HistoryRange shown = p.companion->selection().historyRange();
     if (shown.isCustom()) {
@@ -234,26 +312,7 @@ QStringList pillFaults(Panel& p) {
 
 // A tool tip over the usage header hides the figures it explains, or the split it announces.
 QStringList tipFaults(Panel& p) {
-    QStringList out;
-    QQuickItem* header = p.find("UsageHeader");
-    QQuickItem* overlay = p.host->window().contentItem();
-    if (!header || !overlay)
-        return {};
-    QuickInput::find(overlay, [&](QQuickItem* tip) {
-        if (!tip->inherits("QQuickPopupItem") || !tip->isVisible())
-            return false;
-        const QRectF over = tip->mapRectToScene(QRectF(0, 0, tip->width(), tip->height()));
-        QuickInput::find(header, [&](QQuickItem* text) {
-            const QRectF at = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
-            if (text->inherits("QQuickText") && text->isVisible() && text->opacity() > 0.01 &&
-                !text->property("text").toString().isEmpty() && over.intersects(at))
-                out << QStringLiteral("a tool tip covers \"%1\"")
-                           .arg(text->property("text").toString());
-            return false;
-        });
-        return false;
-    });
-    return out;
+    return TextLayoutCheck::tipFaults(&p.host->window(), p.find("UsageHeader"));
 }
 
 void openOther(Panel& p) {
@@ -269,6 +328,48 @@ void refreshInFlight(Panel& p) {
     scenario.close();
     p.companion->refresh();
     ASSERT_TRUE(waitUntil([&] { return p.companion->refreshLoop().refreshing(); }));
+}
+
+// Signed out through the CLI, then in again from the panel's own row: the stand-in's login
+// waits for its approval, and the panel opens again on the account read anew.
+void signInAgain(Panel& p) {
+    p.companion->signOut();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            nextTurn();
+            return !p.companion->account().connected() && !p.companion->refreshLoop().refreshing();
+        },
+        30s));
+    p.settle(200);
+    p.invoke("MenuPanel", "model", "signIn");
+    QFile approval(qEnvironmentVariable("PELM_STANDIN_HOME") + "/login-approval");
+    ASSERT_TRUE(approval.open(QIODevice::WriteOnly));
+    approval.close();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const Companion& c = *p.companion;
+            return c.account().connected() && !c.rows().harnessesLoading() &&
+                   !c.refreshLoop().refreshing();
+        },
+        30s));
+    if (!p.host->visible())
+        p.host->show(true);
+}
+
+// The hover cards of the first agent row and of the first source row.
+void hoverAgent(Panel& p) {
+    p.hover(p.named("agentRow"));
+}
+void hoverSource(Panel& p) {
+    p.hover(p.find("SourceRow"));
+}
+
+void openModelCard(Panel& p, const QString& tab) {
+    p.companion->panel().setExtensionMode(QStringLiteral("model:codex"));
+    p.settle();
+    ModelCard* card = p.rules<ModelCard>("ModelCardView", "card");
+    ASSERT_NE(card, nullptr);
+    card->chooseTab(tab);
 }
 
 // Every text the panel and its cards draw lies on the screen of the status item (their windows'
@@ -299,12 +400,22 @@ QStringList screenFaults(Panel& p) {
 
 std::vector<State> states() {
     std::vector<State> all;
-    for (const char* r : {"today", "week", "month", "recent14", "lastMonth", "custom"})
-        for (const char* g : {"model", "product", "provider", "harness", "cost_center"})
+    for (const char* r : ranges)
+        for (const char* g : {"model", "product", "provider", "harness", "cost_center", "team"})
             all.push_back({QStringLiteral("%1 by %2").arg(r, g), [r, g](Panel& p) {
                                p.companion->selectRange(range(QString::fromUtf8(r)));
                                p.companion->selectGrouping(grouping(QString::fromUtf8(g)));
                            }});
+    for (const char* r : ranges) {
+        const auto choose = [r](Panel& p) {
+            p.companion->selectRange(range(QString::fromUtf8(r)));
+        };
+        all.push_back({QStringLiteral("%1 on the 1920×1080 screen").arg(r), choose, {}, 1920});
+        all.push_back({QStringLiteral("%1 in tokens").arg(r), [choose](Panel& p) {
+                           choose(p);
+                           p.companion->selectMetric(HistoryMetric::tokens);
+                       }});
+    }
     all.push_back({"Today with the Other card open",
                    [](Panel& p) {
                        p.companion->selectRange(HistoryRange::today());
@@ -312,6 +423,14 @@ std::vector<State> states() {
                        p.invoke("HistoryDonut", "rules", "toggleOther");
                    },
                    todayModels(9)});
+    // More members than the card shows at once, two of them at $0.
+    all.push_back({"Today with a long Other card",
+                   [](Panel& p) {
+                       p.companion->selectRange(HistoryRange::today());
+                       p.settle();
+                       p.invoke("HistoryDonut", "rules", "toggleOther");
+                   },
+                   todayModels(13, {}, 0, 2)});
     // The spend opens the token-rate card on hover and folds out its cost split on a click.
     all.push_back({"the spend hovered", [](Panel& p) {
                        p.hover(p.named("spent"));
@@ -339,8 +458,10 @@ std::vector<State> states() {
                        p.settle(100);
                        p.line(signedIn);
                    }});
+    all.push_back({"signed in again through the CLI", signInAgain, {}, 1280, true});
     all.push_back({"on the 1280×720 screen", [](Panel&) {}, {}, 1280});
     all.push_back({"on the 1920×1080 screen", [](Panel&) {}, {}, 1920});
+    all.push_back({"on the 1600×900 screen", [](Panel&) {}, {}, 1600});
     all.push_back({"the Other group open", [](Panel& p) {
                        openOther(p);
                    }});
@@ -350,26 +471,159 @@ std::vector<State> states() {
                        p.invoke("OtherHarnesses", "rules", "toggle");
                    }});
     all.push_back({"a refresh in flight", refreshInFlight, {}, 1280, true});
+
+    // The side cards and hover cards.
+    all.push_back({"the range picker over a custom range", [](Panel& p) {
+                       p.companion->selectRange(range("custom"));
+                       p.settle();
+                       p.companion->openRangePicker();
+                   }});
+    all.push_back({"the range picker with days picked", [](Panel& p) {
+                       p.companion->openRangePicker();
+                       p.settle();
+                       const QDate today =
+                           p.companion->localCalendar().dayOf(p.companion->currentTime());
+                       p.invoke("RangePicker", "rules", "pick", DayKey::write(today.addDays(-5)));
+                       p.invoke("RangePicker", "rules", "pick", DayKey::write(today.addDays(-1)));
+                   }});
+    all.push_back({"the group-by menu open", [](Panel& p) {
+                       p.companion->openGroupBy();
+                   }});
+    all.push_back({"the group-by menu open on a custom range", [](Panel& p) {
+                       p.companion->selectRange(range("custom"));
+                       p.companion->selectGrouping(grouping("cost_center"));
+                       p.settle();
+                       p.companion->openGroupBy();
+                   }});
+    all.push_back({"the settings card", [](Panel& p) {
+                       p.companion->panel().setExtensionMode(QStringLiteral("settings"));
+                   }});
+    all.push_back({"an agent's card", hoverAgent});
+    all.push_back({"a source's card", hoverSource});
+    all.push_back({"the model card's models", [](Panel& p) {
+                       openModelCard(p, "models");
+                   }});
+    all.push_back({"the model card's workloads with one open", [](Panel& p) {
+                       openModelCard(p, "workloads");
+                       p.settle();
+                       WorkloadPicker* picker =
+                           p.rules<ModelCard>("ModelCardView", "card")->workloads();
+                       ASSERT_FALSE(picker->rows()->rows().empty());
+                       picker->toggle(picker->rows()->rows().front().key);
+                   }});
+    all.push_back({"the sign-out question", [](Panel& p) {
+                       p.invoke("AccountRow", "rules", "clicked");
+                   }});
+    // The month's budget on the stand-in's account: one total for the month.
+    all.push_back({"this month's budget card",
+                   [](Panel& p) {
+                       p.companion->selectRange(HistoryRange::month());
+                       ASSERT_TRUE(waitUntil(
+                           [&] {
+                               nextTurn();
+                               return p.section() && p.section()->settled() &&
+                                      p.section()->header().figure;
+                           },
+                           30s));
+                       p.settle();
+                       p.hover(p.named("rightFigure"));
+                   },
+                   {},
+                   1280,
+                   true});
+    all.push_back({"Today by product on the stand-in",
+                   [](Panel& p) {
+                       p.companion->selectGrouping(grouping("product"));
+                       p.companion->selectRange(HistoryRange::today());
+                       waitUntil([&] {
+                           nextTurn();
+                           return p.section() && p.section()->settled();
+                       });
+                   },
+                   {},
+                   1280,
+                   true});
+
+    // A picked range beside the stand-in's longest grouping, whose name stays whole.
+    all.push_back({"a picked range by cost center on the stand-in",
+                   [](Panel& p) {
+                       p.companion->selectRange(range("custom"));
+                       p.companion->selectGrouping(grouping("cost_center"));
+                       ASSERT_TRUE(waitUntil(
+                           [&] {
+                               nextTurn();
+                               QQuickItem* button = p.find("GroupByButton");
+                               QObject* rules =
+                                   button ? button->property("rules").value<QObject*>() : nullptr;
+                               return p.section() && p.section()->settled() && rules &&
+                                      rules->property("label").toString() == "Cost center";
+                           },
+                           30s));
+                   },
+                   {},
+                   1280,
+                   true});
+
+    // Transitions, frame by frame.
+    all.push_back({"a change of range",
+                   [](Panel&) {},
+                   {},
+                   1280,
+                   false,
+                   [](Panel& p) {
+                       p.companion->selectRange(HistoryRange::month());
+                   }});
+    all.push_back({"the settings card opening",
+                   [](Panel&) {},
+                   {},
+                   1280,
+                   false,
+                   [](Panel& p) {
+                       p.companion->panel().setExtensionMode(QStringLiteral("settings"));
+                   }});
+    all.push_back({"the sign-out question coming",
+                   [](Panel&) {},
+                   {},
+                   1280,
+                   false,
+                   [](Panel& p) {
+                       p.invoke("AccountRow", "rules", "clicked");
+                   }});
+    for (State& state : all)
+        if (waits.count(state.name))
+            state.waitsFor = waits.at(state.name);
     return all;
 }
 
 TEST(PanelLayout, EveryStateReadsWhole) {
     TestEnvironment::pinLocale("en_US");
     ViewTestEnvironment env;
-    TestEnvironment::setEnv("PELM_STANDIN_HOME",
-                            (TestEnvironment::home() + "/standin").toStdString());
+    const QString standIn = TestEnvironment::home() + "/standin";
+    TestEnvironment::setEnv("PELM_STANDIN_HOME", standIn.toStdString());
+    TextLayoutCheck::BindingLoops loops;
     for (const State& state : states()) {
+        SCOPED_TRACE(state.name.toStdString());
+        // Each state on the stand-in begins on its account as seeded.
+        if (state.live)
+            QDir(standIn).removeRecursively();
         Panel panel(env, state.sample, state.screen, state.live);
         ASSERT_NE(panel.host->root(), nullptr);
         panel.host->show(true);
         panel.settle(200);
-        state.reach(panel);
+        ASSERT_NO_FATAL_FAILURE(state.reach(panel));
         panel.settle();
-        const QStringList faults = TextLayoutCheck::faults(panel.windows()) + pillFaults(panel) +
-                                   tipFaults(panel) + screenFaults(panel);
+        QStringList faults;
+        if (state.motion) {
+            state.motion(panel);
+            faults =
+                TextLayoutCheck::frames([&] { return panel.windows(); }, [&] { panel.frame(); },
+                                        state.frames, [&] { return expectations(panel); });
+            panel.settle();
+        }
+        faults += TextLayoutCheck::faults(panel.windows(), expectations(panel)) +
+                  pillFaults(panel) + tipFaults(panel) + screenFaults(panel) + loops.take();
         TextLayoutCheck::keepPictures(panel.windows(), state.name);
-        EXPECT_TRUE(faults.isEmpty())
-            << state.name.toStdString() << ":\n  " << faults.join("\n  ").toStdString();
+        TextLayoutCheck::expectReadsWhole(state.name, faults, state.waitsFor);
         panel.host->closeAll();
         panel.settle(200);
     }

@@ -73,9 +73,9 @@ TEST(LoginPrompt, WhatEachStateSaysAndOffers) {
 
 TEST(LoginPrompt, Placement) {
     // The popover's top is 6 points above the bottom of the status item's window.
-    EXPECT_EQ(LoginPrompt::popoverTop(QRectF(1800, 0, 80, 24), 0), 18);
-    EXPECT_EQ(LoginPrompt::popoverTop(QRectF(1800, 0, 80, 24), 18.4), std::nullopt);
-    EXPECT_EQ(LoginPrompt::popoverTop(QRectF(1800, 1050, 80, 30), 18), 1074);
+    EXPECT_EQ(LoginPrompt::popoverTop(QRectF(1800, 0, 80, 24), 0), 24);
+    EXPECT_EQ(LoginPrompt::popoverTop(QRectF(1800, 0, 80, 24), 24.4), std::nullopt);
+    EXPECT_EQ(LoginPrompt::popoverTop(QRectF(1800, 1050, 80, 30), 18), 1080);
     // A 300 x 180 note on a 1512-wide screen under a 32-point bar: centred, 8 points below.
     EXPECT_EQ(LoginPrompt::notePosition(QRectF(0, 0, 1512, 982), {300, 180}, 32), QPointF(606, 40));
     EXPECT_EQ(LoginPrompt::notePosition(QRectF(1920, 0, 1281, 800), {300, 180}, 24.5),

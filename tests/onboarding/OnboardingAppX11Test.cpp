@@ -197,6 +197,9 @@ TEST(OnboardingAppX11, EnterWalksTheStepsIntoTheMenuBar) {
     EXPECT_TRUE(waitUntil([&] { return app.strip().has_value(); }, 10s));
     // The flight ends at the status item with the question about login, which Enter answers.
     ASSERT_TRUE(waitUntil([&] { return app.prompt().has_value(); }, 10s));
+    // It hangs under the strip, its figure left whole.
+    if (const auto strip = app.strip(), prompt = app.prompt(); strip && prompt)
+        EXPECT_GT(prompt->top(), strip->bottom());
     xdotool({"key", "Return"});
     const QString entry =
         qEnvironmentVariable("XDG_CONFIG_HOME") + "/autostart/com.pelm.corvane.menu-bar.desktop";
@@ -214,13 +217,16 @@ TEST(OnboardingAppX11, TheConnectorsRowAndOnboardAgainOpenTheirWindows) {
     const auto window = [&] {
         return app.onboarding().has_value();
     };
-    ASSERT_TRUE(app.click(strip->center()));
-    ASSERT_TRUE(waitUntil(panel, 10s));
-    ASSERT_TRUE(app.clickUntil("Connectors", window));
-    // The connectors-only window: its "Done" (Enter) closes it.
-    ASSERT_TRUE(waitUntil([&] { return app.find("Done").has_value(); }, 10s));
-    xdotool({"key", "Return"});
-    ASSERT_TRUE(waitUntil([&] { return !app.onboarding(); }, 10s));
+    // The connectors-only window: its "Done" (Enter) closes it, and so does Escape.
+    for (const char* key : {"Return", "Escape"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(app.click(strip->center()));
+        ASSERT_TRUE(waitUntil(panel, 10s));
+        ASSERT_TRUE(app.clickUntil("Connectors", window));
+        ASSERT_TRUE(waitUntil([&] { return app.find("Done").has_value(); }, 10s));
+        xdotool({"key", key});
+        ASSERT_TRUE(waitUntil([&] { return !app.onboarding(); }, 10s));
+    }
 
     ASSERT_TRUE(app.click(strip->center()));
     ASSERT_TRUE(waitUntil(panel, 10s));
@@ -233,24 +239,31 @@ TEST(OnboardingAppX11, TheConnectorsRowAndOnboardAgainOpenTheirWindows) {
 
 namespace {
 
-// A folder for the front of the app's PATH: the terminal stand-in, and the given `curl` for the
-// app built with a pinned installer (the download is the first thing that installer runs).
-QString fakeBin(const QByteArray& curl = {}) {
+// A folder for the front of the app's PATH: the terminal stand-in (or a terminal that fails
+// with this body), and the given `curl` for the app built with a pinned installer (the download
+// is the first thing that installer runs).
+QString fakeBin(const QByteArray& curl = {}, const QByteArray& failingTerminal = {}) {
     const QString bin = TestEnvironment::home() + "/bin";
     QDir().mkpath(bin);
+    const auto script = [&](const QString& name, const QByteArray& body) {
+        QFile file(bin + "/" + name);
+        file.remove();
+        if (body.isEmpty() || !file.open(QIODevice::WriteOnly))
+            return;
+        file.write("#!/bin/sh\n" + body + "\n");
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    };
+    script("curl", curl);
     QFile::remove(bin + "/x-terminal-emulator");
-    QFile::copy(TestEnvironment::fake("x-terminal-emulator"), bin + "/x-terminal-emulator");
-    QFile script(bin + "/curl");
-    script.remove();
-    if (!curl.isEmpty() && script.open(QIODevice::WriteOnly)) {
-        script.write("#!/bin/sh\n" + curl + "\n");
-        script.close();
-        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    }
+    if (failingTerminal.isEmpty())
+        QFile::copy(TestEnvironment::fake("x-terminal-emulator"), bin + "/x-terminal-emulator");
+    else
+        script("x-terminal-emulator", failingTerminal);
     return bin;
 }
 
-// What this build's installer says, as the page shows it.
+// What this build's installer says when it is run anyway (the update page's).
 const QString unpinned =
     "this build has no pinned SHA-256 for the CLI installer, so it cannot run it.";
 
@@ -259,20 +272,28 @@ int lineCount(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
 }
 
-TEST(OnboardingAppX11, AFirstLaunchWhoseInstallFailsSaysWhyAndOffersRetryAndTheTerminal) {
+// The app as it ships has no CLI and cannot install one: the page says so in plain words and
+// offers only Retry. The app with a pinned installer says why the install failed and offers the
+// terminal too, and Retry runs the installer again.
+TEST(OnboardingAppX11, AFirstLaunchWithoutTheCLISaysWhatToDoAndOffersWhatCanWork) {
     const QString home = TestEnvironment::home();
     struct Row {
         const char* name;
         QString program;
         QByteArray curl;
         QString message;
+        bool terminal;
     };
     const Row rows[] = {
-        {"no pinned digest", "onboarding_app_probe", {}, unpinned},
+        {"no pinned digest",
+         "onboarding_app_probe",
+         {},
+         "Corvane needs the Pelm CLI, and it isn't installed.",
+         false},
         {"download fails", "onboarding_app_probe_pinned",
          "echo run >> \"$HOME/curl.log\"\n"
          "echo 'curl: (6) Could not resolve host: downloads.invalid' >&2\nexit 6",
-         "curl: (6) Could not resolve host: downloads.invalid"},
+         "curl: (6) Could not resolve host: downloads.invalid", true},
     };
     for (const Row& row : rows) {
         QFile::remove(home + "/terminal.log");
@@ -281,10 +302,13 @@ TEST(OnboardingAppX11, AFirstLaunchWhoseInstallFailsSaysWhyAndOffersRetryAndTheT
         // Shown once the installer has failed, long before the intro's longest hold.
         ASSERT_TRUE(waitUntil([&] { return app.find("Retry").has_value(); }, 60s)) << row.name;
         EXPECT_TRUE(app.find(row.message)) << row.name;
-        // The window may still be growing out of the intro at the first click.
-        EXPECT_TRUE(app.clickUntil("Install in Terminal", [&] {
-            return QFileInfo(home + "/terminal.log").size() > 0;
-        })) << row.name;
+        EXPECT_EQ(app.find("Install in Terminal").has_value(), row.terminal) << row.name;
+        if (row.terminal) {
+            // The window may still be growing out of the intro at the first click.
+            EXPECT_TRUE(app.clickUntil("Install in Terminal", [&] {
+                return QFileInfo(home + "/terminal.log").size() > 0;
+            })) << row.name;
+        }
         if (!row.curl.isEmpty()) {
             // Return presses Retry: the installer runs again, and fails again.
             ASSERT_EQ(lineCount(home + "/curl.log"), 1) << row.name;
@@ -294,6 +318,16 @@ TEST(OnboardingAppX11, AFirstLaunchWhoseInstallFailsSaysWhyAndOffersRetryAndTheT
             EXPECT_TRUE(waitUntil([&] { return app.find("Retry").has_value(); }, 20s)) << row.name;
         }
     }
+}
+
+// A terminal that quits at once (as one without a display of its own does) is reported on the
+// page instead of the press seeming to do nothing.
+TEST(OnboardingAppX11, ATerminalThatCannotOpenIsReported) {
+    App app(false, {false, "onboarding_app_probe_pinned", fakeBin("exit 6", "exit 1")});
+    ASSERT_TRUE(waitUntil([&] { return app.find("Install in Terminal").has_value(); }, 60s));
+    const QString said =
+        "Cannot open Terminal: x-terminal-emulator quit as soon as it started (exit status 1).";
+    EXPECT_TRUE(app.clickUntil("Install in Terminal", [&] { return app.find(said).has_value(); }));
 }
 
 TEST(OnboardingAppX11, AnInstallThatNeverEndsIsEndedWithTheApp) {

@@ -74,8 +74,9 @@ OnboardingFixture::OnboardingFixture() {
         opened.push_back(url);
     };
     services.signInHooks.openURL = services.openURL;
-    services.openTerminal = [this](const QString& command) {
+    services.openTerminal = [this](const QString& command) -> QCoro::Task<void> {
         terminalCommands.append(command);
+        co_return;
     };
     services.pasteboard = pasteboard;
     services.desktopApps = ownDesktopApps();

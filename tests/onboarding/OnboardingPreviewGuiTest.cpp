@@ -34,7 +34,7 @@ TEST(OnboardingPreviewGui, EachPageIsPicturedAtItsSize) {
     const Case cases[] = {
         {"intro", "hold", {360, 200}, true},
         {"finish", "default", {680, 560}, false},
-        {"connectors", "failed", {680, 592}, false},
+        {"connectors", "loading", {680, 592}, false},
         {"prompt", "ask", {300, 0}, false},
     };
     for (const Case& c : cases) {

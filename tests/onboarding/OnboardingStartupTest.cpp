@@ -121,8 +121,8 @@ TEST(OnboardingStartup, AFailedInstallShowsOnTheSignInStepAtOnceAndRetryStartsAg
     const Row rows[] = {
         {"exits 1", "echo 'curl: (6) Could not resolve host' >&2; exit 1", false,
          "curl: (6) Could not resolve host"},
-        {"no pinned digest", std::nullopt, false,
-         "this build has no pinned SHA-256 for the CLI installer, so it cannot run it."},
+        // The page says how to get the CLI: the installer would only refuse.
+        {"no pinned digest", std::nullopt, false, "Pelm CLI isn't installed."},
         {"never ends", "sleep 600", false,
          "The installer took too long. Check your connection and retry."},
         {"refused", "sleep 600", true,
@@ -136,7 +136,7 @@ TEST(OnboardingStartup, AFailedInstallShowsOnTheSignInStepAtOnceAndRetryStartsAg
         QFile::remove(TestEnvironment::home() + "/go");
         bool fixed = false;
         f.services.installerCommand = [&] {
-            return fixed ? installer(cli) : row.command.value_or(CLIInstaller::command());
+            return fixed ? std::optional<QString>(installer(cli)) : row.command;
         };
         f.services.installerTimeout = row.withdrawPolicy ? 60s : 1s;
         OnboardingModel& m = f.make(cli);
@@ -152,16 +152,36 @@ TEST(OnboardingStartup, AFailedInstallShowsOnTheSignInStepAtOnceAndRetryStartsAg
         ASSERT_TRUE(f.drive([&] { return m.step() == Step::signIn; }, 30s)) << row.name;
         EXPECT_EQ(m.install().state().which, Case::failed) << row.name;
         EXPECT_EQ(m.install().state().message, row.message) << row.name;
+        EXPECT_EQ(m.install().state().missing, !row.command) << row.name;
         const auto installs = f.named("cli_install");
         ASSERT_EQ(installs.size(), 1u) << row.name;
         EXPECT_TRUE(installs[0].failure) << row.name;
 
-        // Retry, once the installer can work.
+        // A retry that fails again shows for a moment that it is at work.
+        if (!row.withdrawPolicy) {
+            const QDateTime pressed = f.scheduler.clock().now();
+            m.prepareCLI();
+            EXPECT_TRUE(m.install().state().retrying) << row.name;
+            ASSERT_TRUE(f.drive([&] { return m.install().state().which == Case::failed; }))
+                << row.name;
+            EXPECT_GE(pressed.msecsTo(f.scheduler.clock().now()),
+                      OnboardingInstall::retryBusy.count())
+                << row.name;
+            EXPECT_EQ(m.install().state().message, row.message) << row.name;
+        }
+
+        // Retry, once the installer can work: the failure stays shown, busy, until it is over.
         QFile::remove(f.policy.markerPath());
         fixed = true;
-        letInstallerFinish();
         m.prepareCLI();
+        EXPECT_TRUE(m.install().state().retrying) << row.name;
+        EXPECT_EQ(m.install().state().message, row.message) << row.name;
+        ASSERT_TRUE(f.drive([&] { return m.install().state().which == Case::installing; }))
+            << row.name;
+        EXPECT_TRUE(m.install().state().retrying) << row.name;
+        letInstallerFinish();
         ASSERT_TRUE(f.drive([&] { return m.install().state().which == Case::ready; })) << row.name;
+        EXPECT_FALSE(m.install().state().retrying) << row.name;
     }
 }
 

@@ -132,18 +132,76 @@ TEST(SignInStepModel, RowsUnderTheButtonShowOnlyWhenTheyApply) {
 
 TEST(SignInStepModel, AFailedInstallOffersRetryAndTheTerminalAndShowsWhatTheTerminalAnswered) {
     State s;
+    s.canInstall = true;
     s.install = Install::failed(QStringLiteral("pelm isn't in ~/.local/bin."));
     s.notice = QStringLiteral("Use the policy-checked in-app installer, or contact IT.");
     const SignInStepModel::Content c = SignInStepModel::make(s);
     EXPECT_TRUE(c.failed);
     EXPECT_EQ(c.failure, "pelm isn't in ~/.local/bin.");
+    EXPECT_EQ(c.help, "");
+    EXPECT_TRUE(c.terminal);
     EXPECT_EQ(c.title, "Retry");
     EXPECT_FALSE(c.mark);
     EXPECT_TRUE(c.enabled);
+    EXPECT_FALSE(c.busy);
     EXPECT_EQ(c.action, Action::prepareCLI);
     EXPECT_EQ(c.message, s.notice);
     s.notice.reset();
     EXPECT_EQ(SignInStepModel::make(s).message, std::nullopt);
+}
+
+// Without a CLI, in a build that cannot install one, the page says what Corvane needs, where to
+// get it and how to point Corvane at one; it offers only Retry, which stays busy while it runs.
+TEST(SignInStepModel, AMissingCLISaysHowToGetItAndRetryShowsItIsAtWork) {
+    State missing;
+    missing.install = Install::missingCLI();
+    missing.cliFolders = {"~/.local/bin", "/usr/local/bin"};
+    missing.website = "pelm.ai";
+    State named = missing;
+    named.cliOverride = "/opt/tools/pelm";
+    State retrying = missing;
+    retrying.install = Install::checking().retry(missing.install);
+    State installingAgain = missing;
+    installingAgain.canInstall = true;
+    installingAgain.install = Install::installing(false).retry(missing.install);
+    struct Row {
+        const char* name;
+        State state;
+        QString failure, help;
+        bool enabled, busy, terminal;
+    };
+    const QString needs = "Corvane needs the Pelm CLI, and it isn't installed.";
+    const QString get = "Install it from pelm.ai, then press Retry. Corvane looks for pelm on your "
+                        "PATH, in ~/.local/bin and in /usr/local/bin. To use one elsewhere, start "
+                        "Corvane with:";
+    const Row rows[] = {
+        {"missing", missing, needs, get, true, false, false},
+        {"named at launch", named, "Corvane can't run the Pelm CLI at /opt/tools/pelm.",
+         "Check the path given with --cli, then press Retry. Without --cli, Corvane looks for "
+         "pelm on your PATH, in ~/.local/bin and in /usr/local/bin.",
+         true, false, false},
+        {"retrying", retrying, needs, get, false, true, false},
+        {"installing again", installingAgain, needs, get, false, true, true},
+    };
+    // Paths are kept whole on their lines by word joiners after their slashes.
+    const auto read = [](QString text) { return text.remove(QChar(0x2060)); };
+    for (const Row& row : rows) {
+        const SignInStepModel::Content c = SignInStepModel::make(row.state);
+        EXPECT_TRUE(c.failed) << row.name;
+        EXPECT_EQ(read(c.failure), row.failure) << row.name;
+        EXPECT_EQ(read(c.help), row.help) << row.name;
+        EXPECT_EQ(c.command, row.state.cliOverride ? "" : "corvane --cli /path/to/pelm")
+            << row.name;
+        EXPECT_EQ(c.title, "Retry") << row.name;
+        EXPECT_EQ(c.enabled, row.enabled) << row.name;
+        EXPECT_EQ(c.busy, row.busy) << row.name;
+        EXPECT_EQ(c.terminal, row.terminal) << row.name;
+        EXPECT_EQ(c.action, Action::prepareCLI) << row.name;
+    }
+    // A first check, with no failure before it, is the plain page.
+    State first;
+    first.install = Install::checking().retry(Install::checking());
+    EXPECT_FALSE(SignInStepModel::make(first).failed);
 }
 
 TEST(SignInStepModel, SettingUpDotsStepEveryFourTenthsOfASecond) {

@@ -106,21 +106,62 @@ TEST(TerminalLauncherTest, ReopenStartsTheTerminalWithItsWordsAndTheScript) {
         Method{Method::Kind::Tool, "Contents/MacOS/wezterm", {"start", "--"}}))));
 }
 
-TEST(TerminalLauncherTest, OpenUsesTheDefaultTerminalAndTheFinishedWrapper) {
+// What opening in the default terminal answered: empty when it opened, else the error.
+QCoro::Task<QString> opening(QString terminal, QString command) {
+    const QString saved = TerminalLauncher::terminalProgram();
+    TerminalLauncher::terminalProgram() = terminal;
+    QString error;
+    try {
+        co_await TerminalLauncher::openCommand(command);
+    } catch (const TerminalLauncher::Error& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    TerminalLauncher::terminalProgram() = saved;
+    co_return error;
+}
+
+TEST(TerminalLauncherTest, OpenUsesTheDefaultTerminalAndTheWrapperThatWaitsForEnter) {
     const QString home = TestEnvironment::home();
     const QString log = home + "/fake.log";
     TestEnvironment::setEnv("RESTART_FAKE_LOG", log.toStdString());
-    const QString saved = TerminalLauncher::terminalProgram();
-    TerminalLauncher::terminalProgram() = TestEnvironment::fake("x-terminal-emulator");
-    TerminalLauncher::openCommand("make test");
-    TerminalLauncher::terminalProgram() = saved;
+    EXPECT_EQ(runTask(opening(TestEnvironment::fake("x-terminal-emulator"), "make test")), "");
     ASSERT_TRUE(waitUntil([&] { return readFile(log).contains('\x1e'); }));
     QList<QByteArray> words = readFile(log).chopped(1).split('\0');
     ASSERT_GE(words.size(), 2);
     EXPECT_EQ(words[0], "-e");
     const QByteArray script = readFile(QString::fromUtf8(words[1]));
-    EXPECT_TRUE(script.contains("\nmake test\nresult=$?\n")) << script.toStdString();
-    EXPECT_TRUE(script.contains("Finished. You can close this window."));
+    EXPECT_TRUE(script.contains("\nmake test\n")) << script.toStdString();
+    EXPECT_TRUE(script.contains("Press Enter to close this window."));
+}
+
+// A terminal that is missing, fails or aborts at once is reported; one that keeps its window,
+// or hands it to a server of its own and ends well, is not.
+TEST(TerminalLauncherTest, ATerminalThatDoesNotStartOrStopsAtOnceIsReported) {
+    const QString bin = TestEnvironment::home() + "/bin";
+    QDir().mkpath(bin);
+    const auto terminal = [&](const QString& name, const QByteArray& body) {
+        QFile f(bin + "/" + name);
+        f.open(QIODevice::WriteOnly);
+        f.write("#!/bin/sh\n" + body + "\n");
+        f.close();
+        ::chmod(QFile::encodeName(f.fileName()).constData(), 0755);
+        return f.fileName();
+    };
+    struct Row {
+        QString program;
+        QString error;
+    };
+    const Row rows[] = {
+        {bin + "/no-terminal", bin + "/no-terminal isn't installed. Install a terminal, then try "
+                                     "again."},
+        {terminal("fails", "exit 1"), bin + "/fails quit as soon as it started (exit status 1)."},
+        {terminal("aborts", "kill -ABRT $$"),
+         bin + "/aborts quit as soon as it started (signal 6)."},
+        {terminal("forks", "exit 0"), ""},
+        {terminal("stays", "exec sleep 3"), ""},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(runTask(opening(row.program, "true")), row.error) << row.program.toStdString();
 }
 
 } // namespace

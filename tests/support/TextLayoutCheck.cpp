@@ -1,10 +1,18 @@
 #include "support/TextLayoutCheck.h"
 
+#include "support/QuickInput.h"
+
 #include <QFontMetricsF>
+#include <QJSValue>
 #include <QQuickItem>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QSet>
 #include <QTextDocumentFragment>
 #include <algorithm>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <optional>
 
 namespace TextLayoutCheck {
 
@@ -21,23 +29,59 @@ bool isFigure(const QQuickItem* item) {
     return typeIs(item, "RowDigits_QMLTYPE");
 }
 
-// A filled surface that hides what was painted before it.
-bool opaque(const QQuickItem* item, double opacity) {
-    if (!item->inherits("QQuickRectangle"))
-        return false;
-    const QColor color = item->property("color").value<QColor>();
-    return color.alphaF() * opacity > 0.95 && item->width() > 2 && item->height() > 2;
+bool isText(const QQuickItem* item) {
+    return item->inherits("QQuickText") || typeIs(item, "FadedText");
 }
 
-// A card: an item whose background rectangle fills it.
-bool isCard(const QQuickItem* item) {
-    for (const QQuickItem* child : item->childItems())
-        if (child->inherits("QQuickRectangle") && child->isVisible() &&
-            child->property("color").value<QColor>().alphaF() > 0.5 && std::abs(child->x()) < 0.5 &&
-            std::abs(child->y()) < 0.5 && std::abs(child->width() - item->width()) < 0.5 &&
-            std::abs(child->height() - item->height()) < 0.5 && item->width() > 40)
-            return true;
-    return false;
+// What an item fills solid, in its own coordinates, when its ink at this opacity is above
+// `ink`: a rectangle of one colour (a gradient is a ramp, as a fade's, that hides nothing
+// whole), or what a painted surface says it fills.
+QRectF solid(QQuickItem* item, double opacity, double ink) {
+    if (item->width() <= 2 || item->height() <= 2)
+        return {};
+    if (item->inherits("QQuickRectangle")) {
+        const QJSValue gradient = item->property("gradient").value<QJSValue>();
+        if (!gradient.isUndefined() && !gradient.isNull())
+            return {};
+        const QColor color = item->property("color").value<QColor>();
+        return color.alphaF() * opacity > ink ? QRectF(0, 0, item->width(), item->height())
+                                              : QRectF();
+    }
+    if (item->metaObject()->indexOfMethod("paintedSurface()") < 0 || opacity <= ink)
+        return {};
+    QRectF painted;
+    QMetaObject::invokeMethod(item, "paintedSurface", Qt::DirectConnection,
+                              Q_RETURN_ARG(QRectF, painted));
+    return painted;
+}
+
+// A surface that hides what was painted before it.
+QRectF opaque(QQuickItem* item, double opacity) {
+    return solid(item, opacity, 0.95);
+}
+
+bool fills(const QQuickItem* child, const QQuickItem* item) {
+    return std::abs(child->x()) < 0.5 && std::abs(child->y()) < 0.5 &&
+           std::abs(child->width() - item->width()) < 0.5 &&
+           std::abs(child->height() - item->height()) < 0.5;
+}
+
+// A card: an item that a surface fills (its own background, or a filling child's), as the
+// rectangle the surface covers in the item's coordinates.
+std::optional<QRectF> cardOf(QQuickItem* item, double opacity) {
+    if (item->width() <= 40)
+        return std::nullopt;
+    for (QQuickItem* child : item->childItems()) {
+        if (!child->isVisible() || !fills(child, item))
+            continue;
+        const double seen = opacity * child->opacity();
+        const QRectF surface = solid(child, seen, 0.5);
+        if (!surface.isEmpty())
+            return child->mapRectToItem(item, surface);
+        if (auto inner = cardOf(child, seen))
+            return child->mapRectToItem(item, *inner);
+    }
+    return std::nullopt;
 }
 
 QString describe(const QQuickItem* item) {
@@ -100,8 +144,32 @@ struct Text {
 struct Surface {
     int window;
     int order;
-    QRectF rect; // on the screen
+    QRectF rect;  // on the screen
+    bool overlay; // opened over what it covers on purpose
 };
+
+// A view whose content may run on past its edges: top and bottom, or (wide) left and right.
+struct Scroller {
+    QQuickItem* item;
+    QRectF box; // what it shows, on the screen
+    bool wide;
+};
+
+// The items of a window's popups that the user opens over what lies under them (menus, lists
+// of choices): every popup but a tool tip.
+QSet<QQuickItem*> openedPopups(QQuickWindow* window) {
+    QSet<QQuickItem*> out;
+    for (QObject* popup : window->contentItem()->findChildren<QObject*>())
+        if (popup->inherits("QQuickPopup") && !popup->inherits("QQuickToolTip"))
+            for (const char* part : {"background", "contentItem"})
+                if (auto* item = popup->property(part).value<QQuickItem*>())
+                    for (QQuickItem* up = item; up; up = up->parentItem())
+                        if (up->inherits("QQuickPopupItem")) {
+                            out.insert(up);
+                            break;
+                        }
+    return out;
+}
 
 struct Walk {
     int window;
@@ -109,6 +177,8 @@ struct Walk {
     QRectF windowRect;
     std::vector<Text>& texts;
     std::vector<Surface>& surfaces;
+    std::vector<Scroller>& scrollers;
+    QSet<QQuickItem*> popups = {};
     int order = 0;
 
     QRectF screen(QQuickItem* item, const QRectF& local) const {
@@ -133,17 +203,19 @@ struct Walk {
     }
 
     void visit(QQuickItem* item, double opacity, QRectF clip, QRectF owner, bool scrolls,
-               bool fades, QQuickItem* figure) {
+               bool fades, bool overlay, QQuickItem* figure) {
         if (!item->isVisible())
             return;
         opacity *= item->opacity();
         if (opacity < 0.01)
             return;
         const QRectF box = screen(item, QRectF(0, 0, item->width(), item->height()));
-        if (isCard(item))
-            owner = box;
+        if (const auto card = cardOf(item, opacity))
+            owner = screen(item, *card);
         else if (item->objectName() == QLatin1String("row"))
             owner = box;
+        if (item->objectName() == QLatin1String("overlay") || popups.contains(item))
+            overlay = true;
         if (isFigure(item))
             figure = item;
         if (typeIs(item, "MarqueeText_QMLTYPE"))
@@ -155,31 +227,108 @@ struct Walk {
                          [](QQuickItem* a, QQuickItem* b) { return a->z() < b->z(); });
         auto child = children.begin();
         for (; child != children.end() && (*child)->z() < 0; ++child)
-            visit(*child, opacity, clip, owner, scrolls, fades, figure);
+            visit(*child, opacity, clip, owner, scrolls, fades, overlay, figure);
 
         const int mine = ++order;
-        if (opaque(item, opacity))
-            surfaces.push_back({window, mine, box.intersected(clip)});
-        const bool isText = item->inherits("QQuickText") || typeIs(item, "FadedText");
+        if (const QRectF surface = opaque(item, opacity); !surface.isEmpty())
+            surfaces.push_back({window, mine, screen(item, surface).intersected(clip), overlay});
         const QString shown = item->property("text").toString().trimmed();
-        if (isText && !shown.isEmpty() &&
+        if (isText(item) && !shown.isEmpty() &&
             item->property("color").value<QColor>().alphaF() * opacity > 0.05)
             texts.push_back({item, window, mine, screen(item, drawnBox(item)), clip, owner, scrolls,
                              fades, figure});
 
         if (item->inherits("QQuickFlickable")) {
-            if (item->property("contentHeight").toDouble() > item->height() + 0.5 ||
-                item->property("contentWidth").toDouble() > item->width() + 0.5) {
+            const bool tall = item->property("contentHeight").toDouble() > item->height() + 0.5;
+            if (tall || item->property("contentWidth").toDouble() > item->width() + 0.5) {
                 scrolls = true;
                 clip = clip.intersected(box);
             }
+            const bool wide = item->property("contentWidth").toDouble() > item->width() + 0.5;
+            if ((tall || wide) && item->property("interactive").toBool())
+                scrollers.push_back({item, box.intersected(clip), wide && !tall});
         }
         if (item->clip())
             clip = clip.intersected(box);
         for (; child != children.end(); ++child)
-            visit(*child, opacity, clip, owner, scrolls, fades, figure);
+            visit(*child, opacity, clip, owner, scrolls, fades, overlay, figure);
     }
 };
+
+// The opacity an item is drawn at, its own and its ancestors'; 0 when it is hidden.
+double shownOpacity(const QQuickItem* item) {
+    if (!item->isVisible())
+        return 0;
+    double opacity = 1;
+    for (const QQuickItem* up = item; up; up = up->parentItem())
+        opacity *= up->opacity();
+    return opacity;
+}
+
+QQuickItem* shown(QQuickItem* from, const std::function<bool(QQuickItem*)>& test) {
+    if (!from || shownOpacity(from) < 0.01)
+        return nullptr;
+    if (test(from))
+        return from;
+    for (QQuickItem* child : from->childItems())
+        if (QQuickItem* found = shown(child, test))
+            return found;
+    return nullptr;
+}
+
+// What an item draws of a value: a figure's characters at rest, a text's whole text (marked
+// when Qt elides or cuts it), else what the first figure or text inside it draws.
+std::optional<QString> drawnValue(QQuickItem* item) {
+    QQuickItem* drawing = shown(item, [](QQuickItem* i) {
+        return isFigure(i) || (isText(i) && !i->property("text").toString().isEmpty());
+    });
+    if (!drawing)
+        return std::nullopt;
+    if (isFigure(drawing))
+        return drawnFigure(drawing);
+    const QString text = drawing->property("text").toString();
+    if (drawing->property("truncated").toBool())
+        return text + QStringLiteral(" cut short");
+    return text;
+}
+
+// What names a view that scrolls: its object name, else the first text it holds.
+QString describeView(QQuickItem* view) {
+    if (!view->objectName().isEmpty())
+        return view->objectName();
+    if (QQuickItem* text = shown(view, [](QQuickItem* i) {
+            return isText(i) && !i->property("text").toString().trimmed().isEmpty();
+        }))
+        return QStringLiteral("the view holding ") + describe(text);
+    return QStringLiteral("a view");
+}
+
+// What shows that a view scrolls on: an item named "scrollCue", a scroll bar whose handle is
+// drawn, or a fade (a ramp) along the view's bottom edge (its right edge, for a view that
+// scrolls sideways), beside or inside the view.
+bool hasCue(QQuickItem* view, bool wide) {
+    const QRectF box = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
+    QQuickItem* around = view->parentItem() ? view->parentItem() : view;
+    return shown(around, [&](QQuickItem* i) {
+               if (i->objectName() == QLatin1String("scrollCue"))
+                   return true;
+               if (i->inherits("QQuickScrollBar") || i->inherits("QQuickScrollIndicator")) {
+                   auto* handle = i->property("contentItem").value<QQuickItem*>();
+                   return handle && shownOpacity(handle) > 0.01 &&
+                          i->property("size").toDouble() < 1;
+               }
+               if (!i->inherits("QQuickRectangle"))
+                   return false;
+               const QJSValue gradient = i->property("gradient").value<QJSValue>();
+               const QRectF ramp = i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
+               if (gradient.isUndefined() || gradient.isNull())
+                   return false;
+               return wide ? std::abs(ramp.right() - box.right()) < 2 &&
+                                 ramp.height() >= 0.8 * box.height()
+                           : std::abs(ramp.bottom() - box.bottom()) < 2 &&
+                                 ramp.width() >= 0.8 * box.width();
+           }) != nullptr;
+}
 
 } // namespace
 
@@ -217,15 +366,25 @@ std::vector<QQuickItem*> figures(QQuickItem* from) {
     return found;
 }
 
-QStringList faults(const std::vector<QQuickWindow*>& windows) {
-    std::vector<Text> texts;
-    std::vector<Surface> surfaces;
+namespace {
+
+void collect(const std::vector<QQuickWindow*>& windows, std::vector<Text>& texts,
+             std::vector<Surface>& surfaces, std::vector<Scroller>& scrollers) {
     for (int w = 0; w < int(windows.size()); ++w) {
         QQuickWindow* window = windows[w];
         const QRectF frame(window->position(), window->size());
-        Walk walk{w, frame.topLeft(), frame, texts, surfaces};
-        walk.visit(window->contentItem(), 1.0, frame, frame, false, false, nullptr);
+        Walk walk{w, frame.topLeft(), frame, texts, surfaces, scrollers, openedPopups(window)};
+        walk.visit(window->contentItem(), 1.0, frame, frame, false, false,
+                   window->objectName() == QLatin1String("overlay"), nullptr);
     }
+}
+
+QStringList check(const std::vector<QQuickWindow*>& windows, const std::vector<Expected>& expected,
+                  bool moving) {
+    std::vector<Text> texts;
+    std::vector<Surface> surfaces;
+    std::vector<Scroller> scrollers;
+    collect(windows, texts, surfaces, scrollers);
 
     // A two-tone label: a copy of the text in another ink, clipped to part of it, over the
     // whole text at the same place. What the clip cuts off shows the copy beneath.
@@ -243,7 +402,8 @@ QStringList faults(const std::vector<QQuickWindow*>& windows) {
         // Scrolled wholly out of view, it is not shown. A text drawn at no width still has a place.
         const QRectF place(t.drawn.topLeft(),
                            t.drawn.size().expandedTo(QSizeF(3 * slack, 3 * slack)));
-        if (!overlaps(place, t.clip) && t.scrolls)
+        // In motion a clip reveals what it lets through, and hides the rest.
+        if (!overlaps(place, t.clip) && (t.scrolls || moving))
             continue;
         const QString name = describe(t.item);
         // UTF-8 read as Latin-1 shows a capital A with a mark before each non-ASCII letter.
@@ -252,12 +412,14 @@ QStringList faults(const std::vector<QQuickWindow*>& windows) {
             out << name + QStringLiteral(" is UTF-8 read as Latin-1");
         const QRectF frame(windows[t.window]->position(), windows[t.window]->size());
         // A scrolling view's edge may cut a text; what it leaves must lie in the window.
-        const QRectF shown =
-            t.scrolls && t.drawn.intersects(t.clip) ? t.drawn.intersected(t.clip) : t.drawn;
+        const QRectF shown = (t.scrolls || moving) && t.drawn.intersects(t.clip)
+                                 ? t.drawn.intersected(t.clip)
+                                 : t.drawn;
         if (!contains(frame, shown))
             out << name + QStringLiteral(" lies outside its window: ") + rect(t.drawn) +
                        QStringLiteral(" in ") + rect(frame);
-        if (!t.fades && !t.figure) {
+        // While a transition runs, a clip may reveal a text as it grows.
+        if (!t.fades && !t.figure && !moving) {
             const bool elides = t.item->property("elide").toInt() != Qt::ElideNone;
             if (t.item->property("truncated").toBool() && !elides)
                 out << name + QStringLiteral(" is cut without an ellipsis");
@@ -269,7 +431,9 @@ QStringList faults(const std::vector<QQuickWindow*>& windows) {
                 out << name + QStringLiteral(" is cut: ") + rect(t.drawn) +
                            QStringLiteral(" shows only ") + rect(t.drawn.intersected(t.clip));
         }
-        if (!contains(t.owner, t.drawn) && !(t.scrolls && !contains(t.clip, t.drawn)))
+        const QRectF seen = moving ? t.drawn.intersected(t.clip) : t.drawn;
+        if (!seen.isEmpty() && !contains(t.owner, seen) &&
+            !(t.scrolls && !contains(t.clip, t.drawn)))
             out << name + QStringLiteral(" runs outside its card or row: ") + rect(t.drawn) +
                        QStringLiteral(" in ") + rect(t.owner);
     }
@@ -305,21 +469,230 @@ QStringList faults(const std::vector<QQuickWindow*>& windows) {
                            QStringLiteral(" and ") + rect(lower.drawn);
         }
 
-    // A text of a lower window under a card of an upper one cannot be read.
+    // A two-tone label under a bar that fills part of it: the bar is drawn over the text, and a
+    // copy of the text in another ink over the bar.
+    const auto redrawnOver = [&](const Text& t, const Surface& s) {
+        return std::any_of(texts.begin(), texts.end(), [&](const Text& copy) {
+            return copy.window == t.window && copy.order > s.order &&
+                   copy.item->property("text") == t.item->property("text") &&
+                   contains(copy.drawn, t.drawn) && contains(t.drawn, copy.drawn);
+        });
+    };
+    // A text under a card drawn after it cannot be read: a card of a window above, or one laid
+    // over it in its own window (a hover card, a tip, a prompt), unless the user opened it over
+    // what it covers.
     for (const Text& t : texts)
-        for (const Surface& s : surfaces)
-            if (s.window > t.window && overlaps(s.rect, t.drawn.intersected(t.clip)))
+        for (const Surface& s : surfaces) {
+            if (s.overlay || !overlaps(s.rect, t.drawn.intersected(t.clip)))
+                continue;
+            if (s.window > t.window)
                 out << describe(t.item) +
                            QStringLiteral(" is covered by a card of a window above: ") +
                            rect(t.drawn) + QStringLiteral(" under ") + rect(s.rect);
-
-    for (QQuickWindow* window : windows)
-        for (QQuickItem* figure : figures(window->contentItem())) {
-            const QString value = figure->property("text").toString();
-            const QString drawn = drawnFigure(figure);
-            if (drawn != value)
-                out << QStringLiteral("the figure \"%1\" draws \"%2\"").arg(value, drawn);
+            else if (s.window == t.window && s.order > t.order && !redrawnOver(t, s))
+                out << describe(t.item) + QStringLiteral(" is covered by a card drawn over it: ") +
+                           rect(t.drawn) + QStringLiteral(" under ") + rect(s.rect);
         }
+
+    // A text cut at a view's edge, or hidden past it, reads as the end of the view unless
+    // something shows that it scrolls on.
+    for (const Scroller& view : scrollers) {
+        const auto past = std::find_if(texts.begin(), texts.end(), [&](const Text& t) {
+            return view.item->isAncestorOf(t.item) && !contains(view.box, t.drawn);
+        });
+        const QPointF off =
+            past != texts.end() ? past->drawn.center() - view.box.center() : QPointF();
+        const QString side =
+            view.wide ? (off.x() > 0 ? QStringLiteral("right of") : QStringLiteral("left of"))
+                      : (off.y() > 0 ? QStringLiteral("below") : QStringLiteral("above"));
+        if (past != texts.end() && !hasCue(view.item, view.wide))
+            out << describeView(view.item) +
+                       QStringLiteral(" scrolls with nothing to show that more lies %1 its edge, "
+                                      "where ")
+                           .arg(side) +
+                       describe(past->item) + QStringLiteral(" is cut or hidden: ") +
+                       rect(view.box);
+    }
+
+    // A figure rolls while it changes; at rest it reads as its value.
+    if (!moving)
+        for (QQuickWindow* window : windows)
+            for (QQuickItem* figure : figures(window->contentItem())) {
+                const QString value = figure->property("text").toString();
+                const QString drawn = drawnFigure(figure);
+                if (drawn != value)
+                    out << QStringLiteral("the figure \"%1\" draws \"%2\"").arg(value, drawn);
+            }
+
+    // What the view model holds against what is drawn, not against the drawing item's own text.
+    for (const Expected& e : expected) {
+        QQuickItem* item = nullptr;
+        for (QQuickWindow* window : windows)
+            if (!item)
+                item = shown(window->contentItem(),
+                             [&](QQuickItem* i) { return i->objectName() == e.name; });
+        const std::optional<QString> drawn = item ? drawnValue(item) : std::nullopt;
+        if (e.value.isNull()) {
+            if (drawn)
+                out << QStringLiteral("%1 draws \"%2\", where the model holds none")
+                           .arg(e.name, *drawn);
+        } else if (!drawn)
+            out << QStringLiteral("%1 is not drawn, where the model holds \"%2\"")
+                       .arg(e.name, e.value);
+        else if (*drawn != e.value && !(moving && item && !figures(item).empty()))
+            out << QStringLiteral("%1 draws \"%2\", where the model holds \"%3\"")
+                       .arg(e.name, *drawn, e.value);
+    }
+    return out;
+}
+
+} // namespace
+
+QStringList faults(const std::vector<QQuickWindow*>& windows,
+                   const std::vector<Expected>& expected) {
+    // What a user sees is a drawn frame: drawing one lays out what changed since the last.
+    for (QQuickWindow* window : windows)
+        window->grabWindow();
+    return check(windows, expected, false);
+}
+
+QStringList frames(const std::function<std::vector<QQuickWindow*>()>& windows,
+                   const std::function<void()>& frame, int count,
+                   const std::function<std::vector<Expected>()>& expected) {
+    QStringList out;
+    QSet<QString> seen;
+    for (int n = 1; n <= count; ++n) {
+        frame();
+        const std::vector<QQuickWindow*> shown = windows();
+        // Drawing a frame lays out what changed in it.
+        for (QQuickWindow* window : shown)
+            window->grabWindow();
+        // A fault that moves on from frame to frame is named once, where it first shows.
+        static const QRegularExpression places(QStringLiteral("\\([-0-9., ×]*\\)"));
+        for (const QString& fault :
+             check(shown, expected ? expected() : std::vector<Expected>(), true)) {
+            const QString kind = QString(fault).remove(places);
+            if (!seen.contains(kind)) {
+                seen.insert(kind);
+                out << QStringLiteral("frame %1: ").arg(n) + fault;
+            }
+        }
+    }
+    return out;
+}
+
+void expectReadsWhole(const QString& state, const QStringList& faults, const QString& waitsFor) {
+    if (waitsFor.isEmpty())
+        EXPECT_TRUE(faults.isEmpty())
+            << state.toStdString() << ":\n  " << faults.join("\n  ").toStdString();
+    else if (faults.isEmpty())
+        ADD_FAILURE() << state.toStdString() << " reads whole now: the wait for "
+                      << waitsFor.toStdString() << " is over, and its mark is to go";
+    else
+        std::cout << "[  WAITS   ] " << state.toStdString() << ", for " << waitsFor.toStdString()
+                  << ":\n  " << faults.join("\n  ").toStdString() << "\n";
+}
+
+QStringList paintedBeyondCards(QQuickWindow* window, const QImage& under) {
+    std::vector<Text> texts;
+    std::vector<Surface> surfaces;
+    std::vector<Scroller> scrollers;
+    collect({window}, texts, surfaces, scrollers);
+    const QRect frame = window->geometry();
+    const QImage shown = window->screen()
+                             ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage before = under.convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != frame.size() || before.size() != frame.size())
+        return {QStringLiteral("the screen under the window could not be read")};
+    // Every fourth pixel, off the cards and the two points round their edges.
+    int looked = 0, changed = 0;
+    for (int y = 0; y < frame.height(); y += 4)
+        for (int x = 0; x < frame.width(); x += 4) {
+            const QPointF at(frame.x() + x, frame.y() + y);
+            if (std::any_of(surfaces.begin(), surfaces.end(), [&](const Surface& s) {
+                    return s.rect.adjusted(-2, -2, 2, 2).contains(at);
+                }))
+                continue;
+            ++looked;
+            const QColor a = shown.pixelColor(x, y), b = before.pixelColor(x, y);
+            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                    std::abs(a.blue() - b.blue()) >
+                48)
+                ++changed;
+        }
+    if (looked == 0 || changed * 50 <= looked)
+        return {};
+    return {QStringLiteral("the window paints %1% of what lies beyond its cards (%2×%3 at %4,%5) "
+                           "over the screen behind it")
+                .arg(changed * 100 / looked)
+                .arg(frame.width())
+                .arg(frame.height())
+                .arg(frame.x())
+                .arg(frame.y())};
+}
+
+QStringList coveredBy(const std::vector<QQuickWindow*>& windows, const QRectF& drawn,
+                      const QString& what) {
+    std::vector<Text> texts;
+    std::vector<Surface> surfaces;
+    std::vector<Scroller> scrollers;
+    collect(windows, texts, surfaces, scrollers);
+    QStringList out;
+    for (const Surface& s : surfaces)
+        if (overlaps(s.rect, drawn))
+            out << what + QStringLiteral(" is covered by a card: ") + rect(drawn) +
+                       QStringLiteral(" under ") + rect(s.rect);
+    return out;
+}
+
+QStringList tipFaults(QQuickWindow* window, QQuickItem* area) {
+    QStringList out;
+    if (!area)
+        return out;
+    QuickInput::find(window->contentItem(), [&](QQuickItem* tip) {
+        if (!tip->inherits("QQuickPopupItem") || !tip->isVisible())
+            return false;
+        const QRectF over = tip->mapRectToScene(QRectF(0, 0, tip->width(), tip->height()));
+        QuickInput::find(area, [&](QQuickItem* text) {
+            const QRectF at = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
+            if (text->inherits("QQuickText") && shownOpacity(text) > 0.01 &&
+                !text->property("text").toString().isEmpty() && overlaps(over, at))
+                out << QStringLiteral("a tool tip covers \"%1\"")
+                           .arg(text->property("text").toString());
+            return false;
+        });
+        return false;
+    });
+    return out;
+}
+
+namespace {
+QStringList loops;
+QtMessageHandler before = nullptr;
+
+void listen(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QLatin1String("Binding loop detected")))
+        loops << message;
+    if (before)
+        before(type, context, message);
+}
+} // namespace
+
+BindingLoops::BindingLoops() {
+    loops.clear();
+    before = qInstallMessageHandler(listen);
+}
+
+BindingLoops::~BindingLoops() {
+    qInstallMessageHandler(before);
+    before = nullptr;
+}
+
+QStringList BindingLoops::take() {
+    QStringList out;
+    out.swap(loops);
     return out;
 }
 

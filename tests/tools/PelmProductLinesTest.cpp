@@ -9,12 +9,12 @@
 #include <map>
 
 // The demo account's replies through the app's "Product" grouping: an agent whose spend went
-// through the gateway and a direct provider's product of the same name are two sources, and the
-// chart must tell them apart.
+// through the gateway and the same agent billed by its maker directly are one product, one line;
+// the maker's other products keep lines of their own.
 
 namespace {
 
-TEST(PelmProductLines, AgentsAndDirectProductsReadAsDifferentLines) {
+TEST(PelmProductLines, AnAgentBilledTwoWaysIsOneLine) {
     const std::map<QString, QString> today{{"PELM_STANDIN_TODAY", "2026-12-21"}};
     const PelmResult usage = runPelm({"account", "usage", "--days", "7"}, today);
     const PelmResult byHarness =
@@ -35,16 +35,23 @@ TEST(PelmProductLines, AgentsAndDirectProductsReadAsDifferentLines) {
                                 Wire::decode<Usage>(byHarness.out.toStdString()),
                                 GroupedHistory::OutsideKey::product, days, false);
 
-    // Both kinds of line are there: the gateway's split by agent and the spend made elsewhere.
+    // The gateway's split by agent and the spend made elsewhere, each product once: Claude Code
+    // and Codex, also billed by their makers, have no line of their own beside the agent's.
     std::map<QString, QString> idOfLabel;
     int agents = 0, elsewhere = 0;
-    for (const UsageHistory::Group& group : chart.groups) {
-        if (group.isOther)
-            continue;
-        (group.id.startsWith("product:corvane:") ? agents : elsewhere) += 1;
-        const auto [at, fresh] = idOfLabel.emplace(group.label, group.id);
-        EXPECT_TRUE(fresh) << group.label.toStdString() << " names both "
-                           << at->second.toStdString() << " and " << group.id.toStdString();
+    std::vector<UsageHistory::Member> lines(chart.members);
+    for (const UsageHistory::Group& group : chart.groups)
+        if (!group.isOther)
+            lines.push_back({group.id, group.label, group.spend, group.tokens});
+    for (const UsageHistory::Member& line : lines) {
+        (line.id.startsWith("product:corvane:") ? agents : elsewhere) += 1;
+        EXPECT_FALSE(line.label.endsWith("Claude Code") && !line.id.startsWith("product:corvane:"))
+            << line.label.toStdString();
+        EXPECT_FALSE(line.label.endsWith("Codex") && !line.id.startsWith("product:corvane:"))
+            << line.label.toStdString();
+        const auto [at, fresh] = idOfLabel.emplace(line.label, line.id);
+        EXPECT_TRUE(fresh) << line.label.toStdString() << " names both " << at->second.toStdString()
+                           << " and " << line.id.toStdString();
     }
     EXPECT_GT(agents, 0);
     EXPECT_GT(elsewhere, 0);

@@ -173,6 +173,24 @@ TEST(PelmReplies, UsageAddsUpAndStaysTheSameForTheSameDates) {
     EXPECT_NE(runPelm(words).out, first.out);
 }
 
+// The spend limit's current spend is the month's: what the month's usage was billed through the
+// gateway and what the outside series hold, so a panel showing the month reads one total.
+TEST(PelmReplies, TheLimitsSpendIsTheMonthsUsageAndOutsideSpend) {
+    TestEnvironment::setEnv("PELM_STANDIN_TODAY", "2026-12-21");
+    Json usage = runPelm({"account", "usage", "--days", "21"}).json();
+    Json spend = runPelm({"account", "ai-spend", "--max-age", "600", "--start", "2026-12-01",
+                          "--end", "2026-12-21"})
+                     .json();
+    double outside = 0;
+    for (const auto& series : at(spend, "series")->toArray())
+        if (!series.find("corvane_api_key_id"))
+            for (const auto& point : at(series, "points")->toArray())
+                outside += at(point, "cost_usd")->toDouble();
+    EXPECT_GT(outside, 10.0) << "some spend outside the gateway";
+    EXPECT_NEAR(at(spend, "spend_limit.current_spend")->toDouble(),
+                at(usage, "summary.spend_usd")->toDouble() + outside, 0.01);
+}
+
 TEST(PelmReplies, EndOptionEndsTheWindowAndFutureDaysAreEmpty) {
     TestEnvironment::setEnv("PELM_STANDIN_TODAY", "2026-12-21");
     Json past = runPelm({"account", "usage", "--days", "3", "--end", "2026-12-10"}).json();

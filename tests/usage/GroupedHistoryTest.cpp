@@ -210,6 +210,29 @@ TEST(GroupedHistory, ProductGrouping) {
                                                GroupedHistory::OutsideKey::product, window, false);
     EXPECT_EQ(ids(split), (Ids{"product:corvane:claude-code", "product:corvane:codex"}));
     EXPECT_EQ(split.groups[0].tokens, 0);
+
+    // An agent its maker also billed directly is one product, one line: the direct spend joins
+    // the agent's line through the service; the maker's other products keep lines of their own.
+    const auto joined = GroupedHistory::outside(spend(R"([
+        {"provider":"ANTHROPIC","product":"claude_code","display_label":"Anthropic · Claude Code",
+         "points":[{"bucket_date":"2025-01-01","cost_usd":1.5}]},
+        {"provider":"ANTHROPIC","product":"cowork","display_label":"Anthropic · Cowork",
+         "points":[{"bucket_date":"2025-01-01","cost_usd":0.5}]}])"),
+                                                usage(productUsage), harnesses(6, 4),
+                                                GroupedHistory::OutsideKey::product, window, false);
+    EXPECT_EQ(ids(joined), (Ids{"product:corvane:claude-code", "product:corvane:codex",
+                                "product:anthropic · cowork"}));
+    groups = byId(joined);
+    EXPECT_EQ(groups["product:corvane:claude-code"].label, "Claude");
+    EXPECT_EQ(groups["product:corvane:claude-code"].spend, 7.5);
+    EXPECT_EQ(groups["product:corvane:claude-code"].spendByDay, (Days{4.5, 3}));
+    // Without the split by agent there is no agent's line to join.
+    const auto unsplit = GroupedHistory::outside(
+        spend(
+            R"([{"provider":"ANTHROPIC","product":"claude_code","display_label":"Anthropic · Claude Code",
+         "points":[{"bucket_date":"2025-01-01","cost_usd":1.5}]}])"),
+        usage(productUsage), std::nullopt, GroupedHistory::OutsideKey::product, window, false);
+    EXPECT_EQ(ids(unsplit), (Ids{"product:corvane", "product:anthropic · claude code"}));
 }
 
 TEST(GroupedHistory, ProviderGrouping) {

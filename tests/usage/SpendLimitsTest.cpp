@@ -100,27 +100,6 @@ TEST(SpendLimitsTest, WeeklyPendingSyncIsTodaysGapWhileTheLocalDayStartsWithinTh
     EXPECT_EQ(SpendLimits::effectiveLimitPendingSync(std::nullopt, {}, daily, now, utc), 0);
 }
 
-TEST(SpendLimitsTest, RangeLimitProratesTheLimitOverTheMonthsDays) {
-    Calendar utc = Calendar::utc();
-    QDateTime now = at(2026, 4, 20, 12, utc);
-    // The AI spend already shows the month's service spend: nothing is pending.
-    AISpend read = base("2026-03-22", "2026-04-20", "monthly", 300, 120, "2026-04-20", 130);
-    std::map<SpendLimits::Key, Usage> ranges{{7, usage(50)},
-                                             {HistoryRange::month().key(now, utc), usage(130)}};
-
-    auto week =
-        SpendLimits::rangeLimit(HistoryRange::week(), std::nullopt, ranges, read, {}, now, utc);
-    ASSERT_TRUE(week);
-    EXPECT_DOUBLE_EQ(week->amount, 70);
-    EXPECT_DOUBLE_EQ(week->spent, 50);
-
-    auto month =
-        SpendLimits::rangeLimit(HistoryRange::month(), std::nullopt, ranges, read, {}, now, utc);
-    ASSERT_TRUE(month);
-    EXPECT_DOUBLE_EQ(month->amount, 300);
-    EXPECT_DOUBLE_EQ(month->spent, 120);
-}
-
 TEST(SpendLimitsTest, TheRangesOwnReadWinsOnlyWhenFetchedWithin900SecondsOfTheBase) {
     Calendar utc = Calendar::utc();
     QDateTime now = at(2026, 4, 20, 12, utc);

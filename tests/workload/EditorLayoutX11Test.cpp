@@ -1,4 +1,5 @@
 #include "EditorTestKit.h"
+#include "app/WindowManager.h"
 #include "cli/BenchmarkOptions.h"
 #include "companion/Companion.h"
 #include "companion/ModelCatalogs.h"
@@ -13,13 +14,17 @@
 #include "workload/WorkloadEditorController.h"
 #include "workload/WorkloadEditorModel.h"
 #include "workload/WorkloadWindow.h"
+#include "workload/WorkloadWindowLayout.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QScreen>
+#include <array>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <set>
 
 // The editor walked through its strategies and pages on two screen sizes: in each, every text it
 // draws can be read whole, lies in its window and its card or row, and a name that shrinks to fit
@@ -316,9 +321,24 @@ std::vector<State> states() {
     return all;
 }
 
+// The window lies in the work area it was opened in.
+QStringList areaFaults(QWindow& window, const QRect& area) {
+    const QRect frame = window.frameGeometry();
+    if (area.contains(frame))
+        return {};
+    return {QStringLiteral("the window (%1,%2 %3×%4) runs out of the %5×%6 work area")
+                .arg(frame.x())
+                .arg(frame.y())
+                .arg(frame.width())
+                .arg(frame.height())
+                .arg(area.width())
+                .arg(area.height())};
+}
+
 TEST_F(EditorLayoutX11Test, EveryStateReadsWholeOnEachScreen) {
     QScreen* screen = QGuiApplication::primaryScreen();
-    for (const QRect area : {QRect(0, 0, 1920, 1080), QRect(0, 0, 1280, 720)}) {
+    for (const QRect area :
+         {QRect(0, 0, 1920, 1080), QRect(0, 0, 1280, 720), QRect(0, 0, 1600, 900)}) {
         WorkArea::set(area);
         ASSERT_TRUE(waitUntil([&] { return screen->availableGeometry() == area; }));
         for (const State& state : states()) {
@@ -330,15 +350,137 @@ TEST_F(EditorLayoutX11Test, EveryStateReadsWholeOnEachScreen) {
             open(state.editing);
             ASSERT_NO_FATAL_FAILURE(state.reach(*this));
             EXPECT_TRUE(settle()) << "the window does not come to rest at the page's height";
-            const QStringList faults = TextLayoutCheck::faults({&window()}) + fitFaults();
+            const QStringList faults =
+                TextLayoutCheck::faults({&window()}) + fitFaults() + areaFaults(window(), area);
             TextLayoutCheck::keepPictures({&window()}, name);
-            EXPECT_TRUE(faults.isEmpty())
-                << name.toStdString() << ":\n  " << faults.join("\n  ").toStdString();
-            EXPECT_LE(window().height(), area.height());
+            TextLayoutCheck::expectReadsWhole(name, faults);
             controller.reset();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
+}
+
+// The fields area and what it shows unscrolled, in the window's scene.
+struct FieldsView {
+    QRectF area;
+    double wanted = 0;
+};
+
+// On a short screen the page closes its margins and leaves out its illustration before the
+// fields lose their room: a fallback list shows its rows and "Add a fallback" without scrolling,
+// and the window stays in the screen. A tall screen keeps the whole page.
+TEST_F(EditorLayoutX11Test, OnAShortScreenTheFieldsKeepTheirRoom) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    for (const QRect area : {QRect(0, 0, 1280, 720), QRect(0, 0, 1920, 1080)}) {
+        SCOPED_TRACE(area.height());
+        WorkArea::set(area);
+        ASSERT_TRUE(waitUntil([&] { return screen->availableGeometry() == area; }));
+        companion = EditorTestKit::emptyPreview();
+        catalogs(6)(*companion);
+        open(std::nullopt);
+        draft(Strategy::ModelList, 2)(*this);
+        ASSERT_TRUE(settle());
+        QQuickItem* fields = find([](QQuickItem* i) {
+            return QByteArray(i->metaObject()->className()).startsWith("FittingFields");
+        });
+        QQuickItem* add = chooser(true);
+        QQuickItem* diagram = QuickInput::find(
+            root(), [](QQuickItem* i) { return i->objectName() == QLatin1String("diagram"); });
+        ASSERT_TRUE(fields && add && diagram);
+        const QRectF shown = fields->mapRectToScene(fields->boundingRect());
+        EXPECT_GE(shown.height() + 0.5,
+                  std::min(model().fieldsWanted(), WorkloadWindowLayout::fieldsMinimum));
+        EXPECT_TRUE(shown.contains(add->mapRectToScene(add->boundingRect())))
+            << "\"Add a fallback\" lies outside the fields' room of " << shown.height();
+        EXPECT_EQ(model().compact(), area.height() < 1000);
+        EXPECT_EQ(diagram->isVisible(), area.height() >= 1000);
+        EXPECT_TRUE(QRectF(area).contains(QRectF(window().geometry())));
+        controller.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    WorkArea::set(screen->geometry());
+}
+
+// A bottom panel that holds the screen's lowest 180 points, as a desktop's dock does: the window
+// manager leaves the rest as the work area.
+class BottomPanel {
+public:
+    explicit BottomPanel(int height) : c_(xcb_connect(nullptr, nullptr)) {
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        window_ = xcb_generate_id(c_);
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, 0,
+                          int16_t(screen->height_in_pixels - height), screen->width_in_pixels,
+                          uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          0, nullptr);
+        const xcb_atom_t dock = atom("_NET_WM_WINDOW_TYPE_DOCK");
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, atom("_NET_WM_WINDOW_TYPE"),
+                            XCB_ATOM_ATOM, 32, 1, &dock);
+        const std::array<quint32, 12> strut{
+            0, 0, 0, quint32(height), 0, 0, 0, 0, 0, 0, 0, quint32(screen->width_in_pixels - 1)};
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, atom("_NET_WM_STRUT_PARTIAL"),
+                            XCB_ATOM_CARDINAL, 32, 12, strut.data());
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, atom("_NET_WM_STRUT"),
+                            XCB_ATOM_CARDINAL, 32, 4, strut.data());
+        xcb_map_window(c_, window_);
+        xcb_flush(c_);
+    }
+    ~BottomPanel() { xcb_disconnect(c_); }
+
+    // Maps it again: a window manager that has only just started may have let the first map
+    // through without managing the window, and so without reading its strut.
+    void restate() {
+        xcb_unmap_window(c_, window_);
+        xcb_map_window(c_, window_);
+        xcb_flush(c_);
+    }
+
+private:
+    xcb_atom_t atom(const char* name) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+        free(r);
+        return a;
+    }
+    xcb_connection_t* c_;
+    xcb_window_t window_ = 0;
+};
+
+// Under a window manager the editor's frame (its title bar and borders) counts against the work
+// area: a page taller than the room leaves the framed window inside it, not past its bottom.
+TEST_F(EditorLayoutX11Test, UnderAWindowManagerTheFramedWindowStaysInTheWorkArea) {
+    if (!WindowManager::installed())
+        GTEST_SKIP() << "openbox is not installed (scripts/setup installs it)";
+    WindowManager manager;
+    ASSERT_TRUE(manager.start());
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect whole = screen->geometry();
+    BottomPanel panel(whole.height() - 900);
+    ASSERT_TRUE(waitUntil([&] {
+        panel.restate();
+        return waitUntil([&] { return screen->availableGeometry().height() == 900; }, 500ms);
+    }));
+    const QRect work = screen->availableGeometry();
+    catalogs(20)(*companion);
+    open(std::nullopt);
+    draft(Strategy::Benchmark, 20)(*this);
+    // Framed, placed and at rest with the fields eased to their room.
+    const auto framed = [&] {
+        return WindowManager::frameOf(window().winId());
+    };
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            animations.step(16);
+            return window().frameMargins().top() > 0 && !window().animating() &&
+                   framed().height() > window().height();
+        },
+        30s));
+    ASSERT_TRUE(waitUntil([&] {
+        animations.step(16);
+        return work.contains(framed());
+    })) << "the frame spans "
+        << framed().top() << " to " << framed().bottom() << " in a work area of " << work.top()
+        << " to " << work.bottom();
 }
 
 } // namespace

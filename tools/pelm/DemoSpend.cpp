@@ -44,6 +44,29 @@ const std::vector<OutsideSeries>& outsideSeries() {
     return table;
 }
 
+// One day's figures of an outside source, per model; none before the account's history.
+std::vector<std::pair<std::string, Figures>> outsideDay(const OutsideSeries& outside,
+                                                        std::int64_t seed, const QDate& day,
+                                                        const QDate& historyBegin) {
+    std::vector<std::pair<std::string, Figures>> out;
+    if (day < historyBegin)
+        return out;
+    const std::string name = std::string(outside.provider) + "/" + outside.product;
+    const double weekday = day.dayOfWeek() >= 6 ? 0.4 : 1.0;
+    const double cost = outside.dailyBase * weekday * (0.5 + unit(seed, name, day.toJulianDay()));
+    for (const auto& [model, share] : outside.models) {
+        Figures f;
+        f.estimated = round4(cost * share);
+        const ModelInfo* info = modelInfo(model);
+        f.tokens = static_cast<long long>(
+            std::llround(f.estimated / (info ? info->pricePerMillion : 2.0) * 1e6));
+        f.input = f.tokens * 8 / 10;
+        f.cached = f.input / 2;
+        out.emplace_back(model, f);
+    }
+    return out;
+}
+
 std::string rfcDay(const QDate& day) {
     static const char* names[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
     static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -136,28 +159,15 @@ Json aiSpend(const Json& state, const SpendQuery& query) {
     const QDate historyBegin = historyStart(state);
     for (const auto& outside : outsideSeries()) {
         SeriesBuild build;
-        const std::string name = std::string(outside.provider) + "/" + outside.product;
         for (QDate day = start; day <= end; day = day.addDays(1)) {
             double dayCost = 0;
-            if (day >= historyBegin) {
-                const std::int64_t jd = day.toJulianDay();
-                double weekday = day.dayOfWeek() >= 6 ? 0.4 : 1.0;
-                double cost = outside.dailyBase * weekday * (0.5 + unit(seed, name, jd));
-                for (const auto& [model, share] : outside.models) {
-                    if (query.model && *query.model != model)
-                        continue;
-                    Figures f;
-                    f.estimated = round4(cost * share);
-                    const ModelInfo* info = modelInfo(model);
-                    f.tokens = static_cast<long long>(
-                        std::llround(f.estimated / (info ? info->pricePerMillion : 2.0) * 1e6));
-                    f.input = f.tokens * 8 / 10;
-                    f.cached = f.input / 2;
-                    dayCost += f.estimated;
-                    if (!build.models.count(model))
-                        build.modelOrder.push_back(model);
-                    build.models[model].add(f);
-                }
+            for (const auto& [model, f] : outsideDay(outside, seed, day, historyBegin)) {
+                if (query.model && *query.model != model)
+                    continue;
+                dayCost += f.estimated;
+                if (!build.models.count(model))
+                    build.modelOrder.push_back(model);
+                build.models[model].add(f);
             }
             build.total += dayCost;
             build.points.push(Json::object(
@@ -173,22 +183,20 @@ Json aiSpend(const Json& state, const SpendQuery& query) {
         series.push(finishSeries(head, build, query.model));
     }
 
-    // Spend of the current limit period (the UTC month so far).
+    // Spend of the current limit period (the UTC month so far): what the account was billed
+    // through the gateway (not what agents on their own provider keys paid there) and what the
+    // outside series hold, figure for figure, so the usage of that month and this agree.
     double monthSpend = 0;
     for (QDate day = QDate(utcToday().year(), utcToday().month(), 1); day <= utcToday();
          day = day.addDays(1)) {
         for (const auto& p : profiles())
             for (const auto& [model, share] : p.models) {
                 (void)share;
-                monthSpend += figures(state, day, p.id, model).estimated;
+                monthSpend += figures(state, day, p.id, model).spend;
             }
-        if (day < historyBegin)
-            continue;
-        for (const auto& outside : outsideSeries()) {
-            const std::string name = std::string(outside.provider) + "/" + outside.product;
-            monthSpend += outside.dailyBase * (day.dayOfWeek() >= 6 ? 0.4 : 1.0) *
-                          (0.5 + unit(seed, name, day.toJulianDay()));
-        }
+        for (const auto& outside : outsideSeries())
+            for (const auto& [model, f] : outsideDay(outside, seed, day, historyBegin))
+                monthSpend += f.estimated;
     }
     Json limit = state.find("spend_limit") ? *state.find("spend_limit") : Json::object();
     limit["current_spend"] = round2(monthSpend);

@@ -70,4 +70,14 @@ Item {
             }
         }
     }
+    // Where the screen cuts the panel, its rows fade into the surface and a chevron points on.
+    ScrollCue {
+        x: 28
+        width: Metrics.menuPanelWidth
+        height: layout.height
+        view: scroller
+        // The shadow's margin round the surface, and the caret's strip, are no rows.
+        bottomSlack: layout.upward ? layout.caretHeight : layout.insets
+        topSlack: layout.upward ? layout.insets : layout.caretHeight
+    }
 }

@@ -40,18 +40,25 @@ QPainterPath MenuSurface::outline() const {
     return MenuOutline::inWindow(surfaceHeight_, caretX_, upward_);
 }
 
+QRectF MenuSurface::paintedSurface() const {
+    if (surfaceHeight_ <= 0)
+        return {};
+    QRectF body = outline().boundingRect();
+    if (upward_)
+        body.setBottom(body.bottom() - MenuOutline::caretHeight);
+    else
+        body.setTop(body.top() + MenuOutline::caretHeight);
+    return body;
+}
+
 void MenuSurface::paint(QPainter* painter) {
     if (surfaceHeight_ <= 0)
         return;
     painter->setRenderHint(QPainter::Antialiasing);
     const QPainterPath path = outline();
     // The shadow of the body; the caret's own would not show beside the bar.
-    QRectF body = path.boundingRect();
-    if (upward_)
-        body.setBottom(body.bottom() - MenuOutline::caretHeight);
-    else
-        body.setTop(body.top() + MenuOutline::caretHeight);
-    SoftShadow::paint(*painter, body, MenuOutline::radius, 14, QColor(0, 0, 0, 89), QPointF(0, 8));
+    SoftShadow::paint(*painter, paintedSurface(), MenuOutline::radius, 14, QColor(0, 0, 0, 89),
+                      QPointF(0, 8));
     painter->fillPath(path, Colors::menuBackground());
     QPen hairline(QColor(255, 255, 255, 36), 1);
     hairline.setCapStyle(Qt::FlatCap);

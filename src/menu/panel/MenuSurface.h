@@ -26,6 +26,8 @@ public:
 
     // The outline (caret included) in the item's coordinates.
     QPainterPath outline() const;
+    // The body the outline fills solid, caret left out; empty before it has a height.
+    Q_INVOKABLE QRectF paintedSurface() const;
     void paint(QPainter* painter) override;
 
 signals:

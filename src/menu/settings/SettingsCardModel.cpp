@@ -49,7 +49,7 @@ SettingsCardModel::State SettingsCardModel::State::read(const CompanionWatch& c)
     s.spend = c.charts().totalSpend(HistoryRange::today());
     const auto& today = c.usage().state().usage;
     s.savings = today ? today->savings() : std::nullopt;
-    s.limit = c.charts().rangeLimit();
+    s.limit = c.charts().effectiveLimit();
     return s;
 }
 

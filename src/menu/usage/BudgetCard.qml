@@ -185,6 +185,7 @@ Item {
                             }
                         }
                         PlainText {
+                            objectName: "budget" + entry.row.label
                             anchors.right: parent.right
                             anchors.top: parent.top
                             text: entry.row.value

@@ -55,6 +55,7 @@ Column {
                     }
                 }
                 Figure {
+                    objectName: "spentFigure"
                     text: header.section.header.spentValue
                     waiting: header.section.header.spentPlaceholder
                     barWidth: 88
@@ -96,6 +97,7 @@ Column {
                     color: Colors.mutedText
                 }
                 Figure {
+                    objectName: "rightFigure"
                     anchors.right: parent.right
                     text: header.section.header.rightValue
                     waiting: header.section.header.rightPlaceholder

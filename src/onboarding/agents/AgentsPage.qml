@@ -41,6 +41,8 @@ StepLayout {
     HarnessGrid {
         visible: layout.page.rows === "grid"
         canvas: layout.page.canvas
+        // A tile's hover card leaves the setup button readable.
+        keepClear: actions
     }
     Column {
         id: block
@@ -97,6 +99,7 @@ StepLayout {
     }
 
     buttons: Column {
+        id: actions
         anchors.horizontalCenter: parent.horizontalCenter
         spacing: Metrics.itemSpacing
         PrimaryButton {

@@ -8,6 +8,8 @@ import Corvane.Onboarding
 Item {
     id: grid
     required property OnboardingCanvasModel canvas
+    // What the tiles' hover cards must not cover.
+    property Item keepClear: null
     HarnessGridModel { id: page; canvas: grid.canvas }
     readonly property real cellWidth: page.tileWidth + 14
     readonly property real cellHeight: page.tileHeight + 14
@@ -19,6 +21,8 @@ Item {
     GridView {
         id: strip
         objectName: "harnessGrid"
+        // The delegates' own `grid` is their model: the item to keep clear comes through here.
+        readonly property Item keepClear: grid.keepClear
         x: -120
         width: 680
         height: page.rowCount * grid.cellHeight + topMargin
@@ -35,6 +39,7 @@ Item {
         delegate: HarnessTileCell {
             required property int index
             grid: page
+            keepClear: strip.keepClear
             tile: { page.revision; return page.tile(index) }
         }
     }

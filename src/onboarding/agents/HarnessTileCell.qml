@@ -12,6 +12,8 @@ Item {
     required property HarnessGridModel grid
     property var tile: ({})
     property bool menuOpen: false
+    // What the hover card must not cover.
+    property Item keepClear: null
     readonly property bool choosable: tile.choosable === true
     onChoosableChanged: if (!choosable) menuOpen = false
 
@@ -135,6 +137,7 @@ Item {
     HoverCard {
         id: card
         anchors.fill: parent
+        keepClear: cell.keepClear
         active: cell.tile.hoverable === true && !cell.menuOpen
         card: Component {
             Item {

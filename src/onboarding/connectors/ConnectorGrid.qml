@@ -9,6 +9,8 @@ import Corvane.Onboarding
 Item {
     id: grid
     required property ConnectorsPageModel page
+    // What the tiles' tips must not cover.
+    property Item keepClear: null
     readonly property int visibleRows: page.visibleRows
     readonly property real rowsHeight: 104 * visibleRows + 12 * Math.max(visibleRows - 1, 0)
     readonly property real remaining: Math.max(flick.contentHeight - flick.contentY - flick.height, 0)
@@ -55,6 +57,7 @@ Item {
                                 required property int index
                                 tile: { grid.page.revision; return grid.page.tile(row.start + index) }
                                 reduceMotion: grid.page.canvas ? grid.page.canvas.reduceMotion : false
+                                keepClear: grid.keepClear
                                 onToggled: key => grid.page.toggle(key)
                             }
                         }

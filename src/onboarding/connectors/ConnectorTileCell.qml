@@ -11,6 +11,8 @@ Item {
     property var tile: ({})
     property bool reduceMotion: false
     property bool shown: false
+    // What the tip must not cover.
+    property Item keepClear: null
     readonly property bool hovered: area.containsMouse
     readonly property var badge: hovered ? tile.over : tile.away
     signal toggled(string key)
@@ -94,5 +96,6 @@ Item {
     HelpTip {
         text: cell.tile.tooltip || ""
         hovered: area.containsMouse
+        keepClear: cell.keepClear
     }
 }

@@ -17,8 +17,17 @@ StepLayout {
     titleTop: 18
     rowsTop: 30
     onNoteBlockHeightChanged: page.reportNoteHeight(noteBlockHeight)
-    Component.onCompleted: page.reportNoteHeight(noteBlockHeight)
-    Component.onDestruction: page.reportNoteHeight(0)
+    Component.onCompleted: {
+        page.reportNoteHeight(noteBlockHeight)
+        page.reportFailureHeight(failureHeight)
+    }
+    Component.onDestruction: {
+        page.reportNoteHeight(0)
+        page.reportFailureHeight(0)
+    }
+    // The window keeps no room for tiles a failed load has none of.
+    readonly property real failureHeight: failure.visible ? failure.height : 0
+    onFailureHeightChanged: page.reportFailureHeight(failureHeight)
 
     Item {
         visible: page.load === "loading"
@@ -34,6 +43,7 @@ StepLayout {
         }
     }
     PlainText {
+        id: failure
         objectName: "failure"
         visible: page.load === "failed"
         width: 440
@@ -46,6 +56,8 @@ StepLayout {
     ConnectorGrid {
         visible: page.load === "loaded"
         page: page
+        // The tiles' tips leave the notice under them readable.
+        keepClear: step.noteItem
     }
 
     buttons: ButtonRow {

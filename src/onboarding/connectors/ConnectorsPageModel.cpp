@@ -188,3 +188,8 @@ void ConnectorsPageModel::reportNoteHeight(double height) {
     if (OnboardingModel* m = model())
         m->catalog().setNoteHeight(height);
 }
+
+void ConnectorsPageModel::reportFailureHeight(double height) {
+    if (OnboardingModel* m = model())
+        m->catalog().setFailureHeight(height);
+}

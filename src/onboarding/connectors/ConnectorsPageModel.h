@@ -74,6 +74,8 @@ public:
     // The view reports the height its note takes, so that the window grows rather than the
     // buttons move into the margin.
     Q_INVOKABLE void reportNoteHeight(double height);
+    // The failure message's height in the place of the tiles (0 when none shows).
+    Q_INVOKABLE void reportFailureHeight(double height);
 
 private:
     Content content() const;

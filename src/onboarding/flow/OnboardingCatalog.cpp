@@ -26,13 +26,21 @@ int OnboardingCatalog::fittingRows() const {
 }
 
 double OnboardingCatalog::gridGrowth() const {
+    const double base = ConnectorGrid::height(ConnectorCatalog::baseRows);
+    if (load_.is(Case::failed) && failureHeight_ > 0)
+        return failureHeight_ - base;
     const int visible = ConnectorCatalog::visibleRows(int(connectors_.size()), fittingRows());
-    return ConnectorGrid::height(visible) - ConnectorGrid::height(ConnectorCatalog::baseRows);
+    return ConnectorGrid::height(visible) - base;
 }
 
 void OnboardingCatalog::setNoteHeight(double height) {
     if (height != noteHeight_)
         publish(*this, Field::noteHeight, noteHeight_, height);
+}
+
+void OnboardingCatalog::setFailureHeight(double height) {
+    if (height != failureHeight_)
+        publish(*this, Field::failureHeight, failureHeight_, height);
 }
 
 QString OnboardingCatalog::surface() const {

@@ -30,7 +30,7 @@ public:
     enum class Case { idle, loading, loaded, unavailable, failed };
     using Load = OnboardingStage<Case>;
 
-    enum class Field { connectors, load, working, waiting, notice, noteHeight };
+    enum class Field { connectors, load, working, waiting, notice, noteHeight, failureHeight };
     Q_ENUM(Field)
 
     // `check`: the connector check, which says whether a catalog applies at all; `showing`:
@@ -48,14 +48,18 @@ public:
     const std::optional<QString>& notice() const { return notice_; }
     // What the page's note takes under the tiles, as the view laid it out; the window grows by it.
     const double& noteHeight() const { return noteHeight_; }
+    // What a failed load's message takes in the place of the tiles, as the view laid it out.
+    const double& failureHeight() const { return failureHeight_; }
 
 public:
     bool busy() const { return !working_.empty() || !waiting_.empty(); }
     // How many rows of tiles fit on the main screen.
     int fittingRows() const;
-    // What the grid adds to the window's height over its base rows.
+    // What the grid adds to the window's height over its base rows; a failed load's message
+    // stands in for them, so the window keeps no empty room for tiles.
     double gridGrowth() const;
     void setNoteHeight(double height);
+    void setFailureHeight(double height);
 
     // The step is shown: lists the catalog, or moves on when there is none.
     void open();
@@ -84,6 +88,7 @@ private:
     std::map<QString, QDateTime> waiting_{};
     std::optional<QString> notice_{};
     double noteHeight_{};
+    double failureHeight_{};
 
     QCoro::Task<void> loadTask(bool quietly, OnboardingContext::Work work);
     void settle();

@@ -15,8 +15,25 @@ bool OnboardingInstall::begin() {
         publish(*this, Field::state, state_, State::failed(PolicyDenied::description()));
         return false;
     }
-    publish(*this, Field::state, state_, State::checking());
+    publish(*this, Field::state, state_, State::checking().retry(state_));
+    if (state_.retrying)
+        retriedAt_ = context_.now();
     return true;
+}
+
+QCoro::Task<void> OnboardingInstall::fail(State failed) {
+    QPointer<OnboardingInstall> self(this);
+    // A retry that fails again at once would show no sign of having run at all.
+    if (state_.retrying) {
+        const auto shown = std::chrono::milliseconds(retriedAt_.msecsTo(context_.now()));
+        if (shown < retryBusy) {
+            auto pause = context_.sleep(retryBusy - shown);
+            co_await pause;
+            if (!self)
+                co_return;
+        }
+    }
+    publish(*this, Field::state, state_, std::move(failed));
 }
 
 void OnboardingInstall::setReady() {
@@ -25,9 +42,24 @@ void OnboardingInstall::setReady() {
 
 QCoro::Task<bool> OnboardingInstall::run(bool updating, std::function<QCoro::Task<bool>()> probe) {
     QPointer<OnboardingInstall> self(this);
-    publish(*this, Field::state, state_, State::installing(updating));
     TelemetryFields fields{{QStringLiteral("surface"), "onboarding"},
                            {QStringLiteral("updating"), updating}};
+    if (!context_.canInstall()) {
+        // The installer would only refuse: the page says what the user can do instead.
+        fields.insert_or_assign(QStringLiteral("reason"), "no_installer");
+        context_.recordResult(
+            QStringLiteral("cli_install"), fields,
+            std::make_exception_ptr(updating ? CLIError::outdated() : CLIError::missing()));
+        const QString found = context_.resolved ? context_.resolved->path : QStringLiteral("pelm");
+        auto failing = fail(
+            updating ? State::failed(QStringLiteral("The Pelm CLI at ") + found +
+                                     QStringLiteral(" is too old for this app. Run `pelm "
+                                                    "update` in a terminal, then press Retry."))
+                     : State::missingCLI());
+        co_await failing;
+        co_return false;
+    }
+    publish(*this, Field::state, state_, State::installing(updating).retry(state_));
     auto installing = context_.runInstaller(updating);
     const std::optional<std::exception_ptr> error = co_await installing;
     if (!self)
@@ -37,7 +69,8 @@ QCoro::Task<bool> OnboardingInstall::run(bool updating, std::function<QCoro::Tas
         if (cli && cli->kind() == CLIError::Kind::cancelled)
             co_return false;
         context_.recordResult(QStringLiteral("cli_install"), fields, *error);
-        publish(*this, Field::state, state_, State::failed(OnboardingFailure::describe(*error)));
+        auto failing = fail(State::failed(OnboardingFailure::describe(*error)));
+        co_await failing;
         co_return false;
     }
     std::optional<ResolvedCLI> found;
@@ -52,9 +85,10 @@ QCoro::Task<bool> OnboardingInstall::run(bool updating, std::function<QCoro::Tas
         fields.insert_or_assign(QStringLiteral("reason"), "not_found");
         context_.recordResult(QStringLiteral("cli_install"), fields,
                               std::make_exception_ptr(CLIError::missing()));
-        publish(*this, Field::state, state_,
-                State::failed(QStringLiteral("The installer finished, but pelm isn't in "
-                                             "~/.local/bin. Retry, or install it in Terminal.")));
+        auto failing =
+            fail(State::failed(QStringLiteral("The installer finished, but pelm isn't in "
+                                              "~/.local/bin. Retry, or install it in Terminal.")));
+        co_await failing;
         co_return false;
     }
     auto probing = probe();
@@ -68,9 +102,10 @@ QCoro::Task<bool> OnboardingInstall::run(bool updating, std::function<QCoro::Tas
     fields.insert_or_assign(QStringLiteral("reason"), "still_outdated");
     context_.recordResult(QStringLiteral("cli_install"), fields,
                           std::make_exception_ptr(CLIError::outdated()));
-    publish(*this, Field::state, state_,
-            State::failed(QStringLiteral("The Pelm CLI at ") + found->path +
-                          QStringLiteral(" is still too old for this app. Run `pelm update`, "
-                                         "then retry.")));
+    auto failing =
+        fail(State::failed(QStringLiteral("The Pelm CLI at ") + found->path +
+                           QStringLiteral(" is still too old for this app. Run `pelm update`, "
+                                          "then retry.")));
+    co_await failing;
     co_return false;
 }

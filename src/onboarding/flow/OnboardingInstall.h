@@ -3,8 +3,10 @@
 #include "companion/PublishedField.h"
 #include "onboarding/OnboardingContext.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <qcorotask.h>
 
@@ -19,11 +21,30 @@ public:
         enum class Case { checking, installing, failed, ready };
         Case which = Case::checking;
         bool updating = false; // installing only
-        QString message;       // failed only
+        QString message;       // failed, and a retry of it
+        // Failed: no CLI was found and this build cannot install one. Kept by a retry.
+        bool missing = false;
+        // Checking or installing again after a failure, whose words stay shown meanwhile.
+        bool retrying = false;
         static State checking() { return {}; }
         static State installing(bool updating) { return {Case::installing, updating, {}}; }
         static State failed(QString message) { return {Case::failed, false, std::move(message)}; }
+        static State missingCLI() {
+            State s = failed(QStringLiteral("Pelm CLI isn't installed."));
+            s.missing = true;
+            return s;
+        }
         static State ready() { return {Case::ready, false, {}}; }
+        // The same step again, over the failure `after` (none: a first try).
+        State retry(const State& after) const {
+            State s = *this;
+            if (after.which == Case::failed || after.retrying) {
+                s.message = after.message;
+                s.missing = after.missing;
+                s.retrying = true;
+            }
+            return s;
+        }
         bool operator==(const State&) const = default;
     };
     using Case = State::Case;
@@ -40,6 +61,9 @@ public:
     bool busy() const { return is(Case::checking) || is(Case::installing); }
     bool settled() const { return is(Case::failed) || is(Case::ready); }
 
+    // The least time a retry shows it is at work before it fails again.
+    static constexpr std::chrono::milliseconds retryBusy{600};
+
     // Checks again, unless the managed policy refuses (the failure is shown then): false.
     bool begin();
     void setReady();
@@ -54,7 +78,11 @@ private:
     friend class OnboardingPreviewAccess;
     friend class OnboardingModelTestAccess;
 
+    // Publishes a failure; a retry's once it has shown it is at work for retryBusy.
+    QCoro::Task<void> fail(State failed);
+
     State state_{};
+    QDateTime retriedAt_;
 
     OnboardingContext& context_;
 };

@@ -26,7 +26,18 @@ void HoverCard::componentComplete() {
             return nullptr;
         SnappyPopoverCoordinator::Options options;
         options.interactive = false;
-        return std::make_unique<PopoverWindow>(*engine, options);
+        auto window = std::make_unique<PopoverWindow>(*engine, options);
+        // A card the pointer called up lies over the view's neighbours on purpose, as a tip
+        // does (what a reader of the drawing, such as a layout check, asks).
+        window->setObjectName(QStringLiteral("overlay"));
+        return window;
+    };
+    services.keepClear = [this]() -> std::optional<QRectF> {
+        QQuickItem* item = keepClear_;
+        if (!item || !item->isVisible() || !item->window() || item->window() != window())
+            return std::nullopt;
+        const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        return ScreenGeometry::fromGlobal(scene.translated(QPointF(window()->position())));
     };
     tracker_ = std::make_unique<HoverCardTracker>(*this, std::move(services));
     sync();
@@ -46,6 +57,13 @@ void HoverCard::setCard(QQmlComponent* card) {
     card_ = card;
     sync();
     emit cardChanged();
+}
+
+void HoverCard::setKeepClear(QQuickItem* item) {
+    if (item == keepClear_)
+        return;
+    keepClear_ = item;
+    emit keepClearChanged();
 }
 
 void HoverCard::sync() {

@@ -2,6 +2,7 @@
 
 #include "onboarding/kit/HoverCardTracker.h"
 
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QtQmlIntegration/qqmlintegration.h>
@@ -15,6 +16,9 @@ class HoverCard : public QQuickItem, public PopoverAnchor {
     QML_ELEMENT
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(QQmlComponent* card READ card WRITE setCard NOTIFY cardChanged)
+    // An item of the same window the card must not cover (the page's buttons): the card then
+    // opens above its view.
+    Q_PROPERTY(QQuickItem* keepClear READ keepClear WRITE setKeepClear NOTIFY keepClearChanged)
 
 public:
     explicit HoverCard(QQuickItem* parent = nullptr);
@@ -24,6 +28,8 @@ public:
     void setActive(bool active);
     QQmlComponent* card() const { return card_; }
     void setCard(QQmlComponent* card);
+    QQuickItem* keepClear() const { return keepClear_; }
+    void setKeepClear(QQuickItem* item);
 
     Q_INVOKABLE void enter();
     Q_INVOKABLE void leave();
@@ -34,6 +40,7 @@ public:
 signals:
     void activeChanged();
     void cardChanged();
+    void keepClearChanged();
 
 protected:
     void componentComplete() override;
@@ -44,6 +51,7 @@ private:
 
     bool active_ = true;
     QQmlComponent* card_ = nullptr;
+    QPointer<QQuickItem> keepClear_;
     std::unique_ptr<PopoverParent> windowParent_;
     std::unique_ptr<HoverCardTracker> tracker_;
 };

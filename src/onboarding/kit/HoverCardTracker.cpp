@@ -100,18 +100,21 @@ void HoverCardTracker::place() {
     if (!parent || size.width() <= 0 || size.height() <= 0)
         return;
     const QRectF anchor = anchor_.rectOnScreen();
-    panel_->setFrame(
-        placement(anchor, parent->screenVisibleFrame().value_or(parent->frame()), size));
+    panel_->setFrame(placement(anchor, parent->screenVisibleFrame().value_or(parent->frame()), size,
+                               services_.keepClear ? services_.keepClear() : std::nullopt));
 }
 
-QRectF HoverCardTracker::placement(const QRectF& anchor, const QRectF& screen, const QSizeF& size) {
+QRectF HoverCardTracker::placement(const QRectF& anchor, const QRectF& screen, const QSizeF& size,
+                                   const std::optional<QRectF>& keepClear) {
     const double inset = 8;
     const double x =
         std::clamp(midX(anchor) - size.width() / 2, minX(screen) + inset,
                    std::max(minX(screen) + inset, maxX(screen) - inset - size.width()));
-    // Below the anchor; above it when the screen ends first.
-    double y = minY(anchor) - gap - size.height();
-    if (y < minY(screen) + inset)
-        y = maxY(anchor) + gap;
-    return {x, y, size.width(), size.height()};
+    const QRectF below(x, minY(anchor) - gap - size.height(), size.width(), size.height());
+    const QRectF above(x, maxY(anchor) + gap, size.width(), size.height());
+    if (minY(below) < minY(screen) + inset)
+        return above;
+    if (keepClear && below.intersects(*keepClear) && maxY(above) <= maxY(screen) - inset)
+        return above;
+    return below;
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The timing of one hover card: it opens a moment after the pointer (or the keyboard focus)
 // comes to rest on its anchor, fades out quickly once it leaves, and a later show wins over a
@@ -23,6 +24,8 @@ public:
     struct Services {
         Scheduler* scheduler = nullptr;
         std::function<std::unique_ptr<PopoverPanel>()> makePanel;
+        // What the card must not cover (the page's buttons), in the frame of ScreenRect.
+        std::function<std::optional<QRectF>()> keepClear;
     };
 
     HoverCardTracker(PopoverAnchor& anchor, Services services);
@@ -49,8 +52,11 @@ public:
     // The card open now, if any.
     static HoverCardTracker* open();
 
-    // Centred under the anchor, kept inside the screen's visible frame.
-    static QRectF placement(const QRectF& anchor, const QRectF& screen, const QSizeF& size);
+    // Centred under the anchor, kept inside the screen's visible frame; above the anchor when
+    // the screen ends first, or when below it would cover `keepClear` and above it would not
+    // leave the screen.
+    static QRectF placement(const QRectF& anchor, const QRectF& screen, const QSizeF& size,
+                            const std::optional<QRectF>& keepClear = std::nullopt);
 
 private:
     void show();

@@ -24,6 +24,8 @@ ColumnLayout {
     property alias buttons: buttonSlot.data
     // What the note and its gap take above the buttons, 0 without a note.
     readonly property real noteBlockHeight: noteText.visible ? noteText.height + noteGap.height : 0
+    // The note, for what must leave it readable.
+    readonly property Item noteItem: noteText
 
     spacing: 0
 

@@ -77,7 +77,7 @@ Content Content::make(State state, const QString& failure, std::optional<Genie::
 }
 
 std::optional<double> popoverTop(const QRectF& itemWindow, double currentTop) {
-    const double wanted = itemWindow.y() + itemWindow.height() - 6;
+    const double wanted = itemWindow.y() + itemWindow.height();
     if (std::abs(currentTop - wanted) <= 0.5)
         return std::nullopt;
     return wanted;

@@ -44,8 +44,9 @@ struct Content {
                         bool asksLogin);
 };
 
-// The popover's window hangs with its top edge 6 points above the bottom of the status item's
-// window; none when it is already within half a point of that.
+// The popover's window hangs with its top edge at the bottom of the status item's window, so the
+// item's figure stays whole (with no arrow to reach into the bar, an overlap only covers it);
+// none when it is already within half a point of that.
 std::optional<double> popoverTop(const QRectF& itemWindow, double currentTop);
 // The note hangs centred on its screen, 8 points under the bar at the top of it (the reserved
 // top edge or the status strip, whichever reaches lower), rounded to whole points.

@@ -52,6 +52,30 @@ ColumnLayout {
             color: Colors.problem
             lines: 0
         }
+        // What to do about it, ending on the command line to start Corvane with.
+        Column {
+            visible: page.failed && page.help.length > 0
+            width: parent.width
+            spacing: 4
+            PlainText {
+                objectName: "help"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: page.help
+                font: Typeface.pelm(Metrics.labelSize)
+                color: Colors.muted
+                lines: 0
+            }
+            PlainText {
+                objectName: "command"
+                visible: page.command.length > 0
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: page.command
+                font: Typeface.pelm(Metrics.labelSize, Font.Medium)
+                color: Colors.glassInk
+            }
+        }
         ProviderButton {
             objectName: "provider"
             width: parent.width
@@ -68,7 +92,8 @@ ColumnLayout {
             onCancelled: page.cancel()
         }
         TextButton {
-            visible: page.failed
+            objectName: "installInTerminal"
+            visible: page.failed && page.terminal
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Install in Terminal"
             onActivated: page.installInTerminal()

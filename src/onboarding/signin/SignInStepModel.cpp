@@ -20,12 +20,19 @@ bool SignInStepModel::resumable(const State& s) {
 
 SignInStepModel::Content SignInStepModel::make(const State& s) {
     Content c;
-    if (s.install.which == Case::failed) {
+    const bool installing = s.install.which == Case::installing;
+    const bool retrying = s.install.retrying && (s.install.which == Case::checking || installing);
+    if (s.install.which == Case::failed || retrying) {
         c.failed = true;
         c.failure = s.install.message;
+        if (s.install.missing)
+            missingCLI(s, c);
         c.title = QStringLiteral("Retry");
         c.mark = false;
-        c.enabled = true;
+        // A retry keeps the words and shows it is at work until it is over.
+        c.enabled = !retrying;
+        c.busy = retrying;
+        c.terminal = s.canInstall;
         c.action = Action::prepareCLI;
         // What "Install in Terminal" answered: a managed install refuses it, or no terminal
         // opened. Hidden, the press would seem to do nothing.
@@ -33,7 +40,6 @@ SignInStepModel::Content SignInStepModel::make(const State& s) {
         return c;
     }
     const bool canResume = resumable(s);
-    const bool installing = s.install.which == Case::installing;
     if (s.signInDone)
         c.title = QStringLiteral("Signed in");
     else if (s.signingIn && !s.progress)
@@ -68,8 +74,48 @@ SignInStepModel::Content SignInStepModel::make(const State& s) {
     return c;
 }
 
+namespace {
+
+// A path kept on one line: no break after its slashes, where text may otherwise wrap.
+QString unbroken(QString path) {
+    return path.replace(QStringLiteral("/"), QStringLiteral("/\u2060"));
+}
+
+} // namespace
+
+void SignInStepModel::missingCLI(const State& s, Content& c) {
+    QStringList folders;
+    for (const QString& folder : s.cliFolders)
+        folders.append(unbroken(folder));
+    const QString last = folders.isEmpty() ? QString() : folders.takeLast();
+    const QString places =
+        QStringLiteral("on your PATH") +
+        (folders.isEmpty() ? QString()
+                           : QStringLiteral(", in ") + folders.join(QStringLiteral(", "))) +
+        (last.isEmpty() ? QString() : QStringLiteral(" and in ") + last);
+    if (s.cliOverride) {
+        c.failure = QStringLiteral("Corvane can't run the Pelm CLI at ") + unbroken(*s.cliOverride) +
+                    QStringLiteral(".");
+        c.help = QStringLiteral("Check the path given with --cli, then press Retry. Without "
+                                "--cli, Corvane looks for pelm ") +
+                 places + QStringLiteral(".");
+        return;
+    }
+    c.failure = QStringLiteral("Corvane needs the Pelm CLI, and it isn't installed.");
+    c.help = QStringLiteral("Install it from ") +
+             (s.website.isEmpty() ? QStringLiteral("the Pelm website") : s.website) +
+             QStringLiteral(", then press Retry. Corvane looks for pelm ") + places +
+             QStringLiteral(". To use one elsewhere, start Corvane with:");
+    c.command = QStringLiteral("corvane --cli /path/to/pelm");
+}
+
 SignInStepModel::State SignInStepModel::state(const OnboardingModel& m) {
     State s;
+    s.canInstall = m.canInstallCLI();
+    s.cliOverride = m.cliOverride();
+    s.cliFolders = m.cliFolders();
+    if (const auto home = linkURL(websiteOrigin(), QStringLiteral("/")))
+        s.website = home->host();
     s.install = m.install().state();
     const OnboardingSignIn& signIn = m.signIn();
     s.accountKnown = signIn.account().has_value();

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
@@ -21,6 +22,9 @@ class SignInStepModel : public OnboardingPageModel {
     QML_ELEMENT
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
     Q_PROPERTY(QString failure READ failure NOTIFY changed)
+    Q_PROPERTY(QString help READ help NOTIFY changed)
+    Q_PROPERTY(QString command READ command NOTIFY changed)
+    Q_PROPERTY(bool terminal READ terminal NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(bool enabled READ enabled NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
@@ -55,14 +59,25 @@ public:
         ConnectorState connectorState = ConnectorState::checking;
         int connectorApprovalFailures = 0;
         bool managed = false;
+        // What a missing CLI's words name: whether this build can install it, the CLI named
+        // at launch, where it is looked for besides the PATH, and the maker's website.
+        bool canInstall = false;
+        std::optional<QString> cliOverride;
+        QStringList cliFolders;
+        QString website;
     };
 
     enum class Action { signIn, continueAsAccount, prepareCLI };
 
     struct Content {
-        // The install failed: its sentence above "Retry" and "Install in Terminal".
+        // The install failed, or is tried again: its sentence above "Retry", what the user can
+        // do next, and "Install in Terminal" where this build can install.
         bool failed = false;
         QString failure;
+        QString help;
+        // A command line the help ends on, on a line of its own.
+        QString command;
+        bool terminal = false;
         QString title;
         bool enabled = false;
         bool busy = false;
@@ -101,6 +116,9 @@ public:
 
     bool failed() const { return content().failed; }
     QString failure() const { return content().failure; }
+    QString help() const { return content().help; }
+    QString command() const { return content().command; }
+    bool terminal() const { return content().terminal; }
     QString title() const { return content().title; }
     bool enabled() const { return content().enabled; }
     bool busy() const { return content().busy; }
@@ -128,5 +146,7 @@ public:
     Q_INVOKABLE int dots() const;
 
 private:
+    // The words of a CLI that is not there and that this build cannot install.
+    static void missingCLI(const State& state, Content& content);
     Content content() const;
 };

@@ -6,6 +6,7 @@
 #include "resources/Fonts.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QScreen>
@@ -79,7 +80,8 @@ void OnboardingWindow::follow() {
         [this](OnboardingCatalog::Field field) {
             if (!model_)
                 return;
-            if (field == OnboardingCatalog::Field::noteHeight) {
+            if (field == OnboardingCatalog::Field::noteHeight ||
+                field == OnboardingCatalog::Field::failureHeight) {
                 if (model_->step() == Step::connectors)
                     resizeNow();
                 return;
@@ -219,6 +221,16 @@ void OnboardingWindow::comeForward() {
 bool OnboardingWindow::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:
+        if (model_)
+            model_->noteInteraction();
+        // The connectors-only window is a panel of the menu's: Escape closes it, as its close
+        // button does. The first run's flow is never left by a stray key.
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && model_ &&
+            model_->connectorsOnly()) {
+            close();
+            return true;
+        }
+        break;
     case QEvent::Wheel:
         if (model_)
             model_->noteInteraction();
