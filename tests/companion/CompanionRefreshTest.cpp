@@ -363,33 +363,40 @@ TEST_F(CompanionRefreshTest, AStreamWithoutASnapshotLineFailsAndKeepsTheDaysCach
     }
 }
 
-// On a first start with no earlier data, a CLI that answers garbage or is killed before the
-// account's status reads as a failed read, never as a signed-out account: the account is
-// unavailable, the message says what failed, and the next good read shows the account.
+// On a first start with no earlier data, a CLI that answers garbage, is killed before the
+// account's status or never answers reads as a failed read, never as a signed-out account: the
+// account is unavailable, the message says what failed, and the next good read shows the account.
 TEST_F(CompanionRefreshTest, AFailedFirstReadIsNoSignedOutAccount) {
+    const char* failed = "CLI request failed. Try Refresh.";
     const struct {
         const char* name;
         const char* scenario;
         const char* cli; // a fake in place of the stand-in
+        const char* message;
+        bool mended; // the CLI answers again and Retry reads the account
     } cases[] = {
-        {"killed before a line", "{}", "pelm-killed-mid-snapshot"},
+        {"killed before a line", "{}", "pelm-killed-mid-snapshot", failed, false},
+        // Never answers: the run's own time limit (55 s) ends it.
+        {"hangs", R"({"delay_seconds": 3600})", nullptr,
+         "The CLI took too long to answer. Try Refresh.", false},
         // Last: once mended it leaves the day's cache behind.
-        {"garbage", R"({"snapshot_output": "<html>502 Bad Gateway</html>\n"})", nullptr},
+        {"garbage", R"({"snapshot_output": "<html>502 Bad Gateway</html>\n"})", nullptr, failed,
+         true},
     };
     TestEnvironment::setEnv("PELM_SNAPSHOT_LINES", "0");
     for (const auto& c : cases) {
         scenario(c.scenario);
         cliPath = c.cli ? TestEnvironment::fake(c.cli) : TestEnvironment::pelm();
         Companion& model = start();
-        ASSERT_TRUE(settle()) << c.name;
+        ASSERT_TRUE(settle(std::chrono::seconds(120))) << c.name;
         EXPECT_FALSE(model.account().connected()) << c.name;
         EXPECT_FALSE(model.account().status()) << c.name;
         EXPECT_TRUE(model.account().statusUnread()) << c.name;
         EXPECT_EQ(model.account().label(), "Account unknown") << c.name;
         EXPECT_FALSE(model.account().signInWarning()) << c.name;
-        EXPECT_EQ(model.panel().messageText(), "CLI request failed. Try Refresh.") << c.name;
+        EXPECT_EQ(model.panel().messageText(), c.message) << c.name;
         EXPECT_TRUE(model.refreshLoop().stale()) << c.name;
-        if (!c.cli) {
+        if (c.mended) {
             // The CLI mended: the retry reads the signed-in account.
             scenario("{}");
             model.refresh();
