@@ -1,5 +1,6 @@
 #include "onboarding/Onboarding.h"
 #include "platform/InstanceBus.h"
+#include "platform/PrivateFiles.h"
 #include "platform/UserDefaults.h"
 #include "policy/PolicyTestRoot.h"
 #include "support/ProcessProbe.h"
@@ -13,6 +14,7 @@
 #include <QDBusError>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -451,6 +453,37 @@ TEST(Entry, AFIFOAtTheLinkHandlerFilesHoldsNeitherTheStartNorTheLock) {
         ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &info), 0);
         EXPECT_TRUE(S_ISFIFO(info.st_mode)) << fifo.toStdString();
     }
+}
+
+// A handler list kept in a dotfiles folder and linked into place: the app's start adds its line to
+// the link's target, which keeps its mode, and the link stays a link.
+TEST(Entry, TheStartRegistersTheLinkHandlerThroughALinkedList) {
+    PolicyTestRoot root;
+    const QString list = qEnvironmentVariable("XDG_CONFIG_HOME") + "/mimeapps.list";
+    const QString target = TestEnvironment::home() + "/dotfiles/mimeapps.list";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(list).path()));
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Default Applications]\ntext/html=browser.desktop\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0644), 0);
+    QFile::remove(list);
+    ASSERT_TRUE(QFile::link(target, list));
+    const auto env = childEnvironment(root.root());
+    RunningApp app({}, env);
+    ASSERT_TRUE(app.says("menu-bar"));
+    EXPECT_EQ(runOnce({"--quit"}, env).status, 0);
+    int status = -1;
+    EXPECT_TRUE(app.finished(&status));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(QFileInfo(list).symLinkTarget(), target);
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        file.readAll().contains("x-scheme-handler/corvane=com.pelm.corvane.menu-bar.desktop"));
+    EXPECT_EQ(PrivateFiles::modeOf(target), mode_t(0644));
 }
 
 // A CLI run that ignores SIGTERM, with a grandchild that does too, ends with the app however the
