@@ -22,28 +22,57 @@ AppInstance::~AppInstance() {
         ::close(lockFD_);
 }
 
+namespace {
+
+const QString startAgain = QStringLiteral("then start Corvane again.");
+
+// Why the lock could not be taken, in plain words, and what to do about it.
+QString lockRefusal(const QString& lockPath, const QString& directory, const char* what,
+                    int error) {
+    const QString start = QStringLiteral("Corvane can't start: its lock file %1 ").arg(lockPath);
+    if (error == ELOOP)
+        return start +
+               QStringLiteral("is a symbolic link, which Corvane does not follow. "
+                              "Remove the link, ") +
+               startAgain;
+    if (error == EISDIR)
+        return start + QStringLiteral("is a folder. Move that folder out of the way, ") +
+               startAgain;
+    return start +
+           QStringLiteral("can't be %1: %2. Make sure you can write to %3, ")
+               .arg(QLatin1String(what), systemErrorText(error), directory) +
+           startAgain;
+}
+
+} // namespace
+
 std::unique_ptr<AppInstance> AppInstance::acquire(const QString& directory,
                                                   const QStringList& arguments,
                                                   const Forward& forward, QString* refusal) {
-    PrivateFiles::createDirectory(directory);
     const QString lockPath = QDir(directory).filePath(QStringLiteral("instance.lock"));
-    const auto refuse = [&](const char* what, int error) {
+    const auto refuse = [&](QString text) {
         if (refusal)
-            *refusal = QStringLiteral("Corvane can't start: its lock file %1 can't be %2: %3.")
-                           .arg(lockPath, QLatin1String(what), systemErrorText(error));
+            *refusal = std::move(text);
         return nullptr;
     };
+    // Its own failure names the real reason (a read-only home, a file in the folder's place),
+    // where the open below would only find no folder there.
+    if (const PrivateFiles::Status made = PrivateFiles::createDirectory(directory); !made)
+        return refuse(QStringLiteral("Corvane can't start: it keeps its state in %1, and %2. "
+                                     "Make sure you can write there, ")
+                          .arg(directory, made.error.at(0).toLower() + made.error.mid(1)) +
+                      startAgain);
     // A lock file that cannot be opened (a read-only folder, a folder or a link in its place)
     // guards nothing: running anyway would let a second copy run beside the first.
     const int fd = ::open(QFile::encodeName(lockPath).constData(),
                           O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
-        return refuse("opened", errno);
+        return refuse(lockRefusal(lockPath, directory, "opened", errno));
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);
         if (error != EWOULDBLOCK)
-            return refuse("locked", error);
+            return refuse(lockRefusal(lockPath, directory, "locked", error));
         if (forward)
             forward(arguments);
         return nullptr;

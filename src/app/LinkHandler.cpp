@@ -1,5 +1,6 @@
 #include "app/LinkHandler.h"
 
+#include "index/TranscriptFile.h"
 #include "platform/ExecLine.h"
 #include "platform/InstallLayout.h"
 #include "platform/PrivateFiles.h"
@@ -16,9 +17,18 @@ namespace {
 const QByteArray marker = "X-PelmCorvaneManaged=true";
 const QByteArray schemeKey = "x-scheme-handler/corvane=";
 
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+// Both files are read at every start, before the panel shows, while the instance lock is held:
+// only regular files are read, without waiting on the open (a FIFO would hold the start for
+// good) and up to a bound. A desktop entry is a few hundred bytes, a list a few kilobytes.
+constexpr std::size_t entryLimit = std::size_t(64) << 10;
+constexpr std::size_t listLimit = std::size_t(1) << 20;
+
+// Empty when nothing is at the path (a link that leads nowhere included); none when something
+// other than a regular file within the bound is there, which is then left as it is.
+std::optional<QByteArray> readIfThere(const QString& path, std::size_t limit) {
+    if (!QFileInfo::exists(path))
+        return QByteArray();
+    return TranscriptFile::read(path, limit);
 }
 
 // The installed copy's entry, when the desktop reads entries from its folder.
@@ -56,17 +66,19 @@ QString desktopEntry(const QString& executable) {
 bool ensureRegistered(const QString& executable, const QString& dataHome,
                       const QString& configHome) {
     const QString entryPath = dataHome + QStringLiteral("/applications/") + desktopFileName;
-    const QByteArray existing = readAll(entryPath);
+    const bool present = QFileInfo::exists(entryPath);
+    const std::optional<QByteArray> existing = readIfThere(entryPath, entryLimit);
+    const bool ours = existing && existing->contains(marker);
     if (const auto installed = installedEntry(executable, dataHome)) {
         // An installed copy has its own entry; one of ours left by a copy that ran elsewhere
         // would hide it, having the same name.
-        if (existing.contains(marker) &&
+        if (ours &&
             QFileInfo(entryPath).canonicalFilePath() != QFileInfo(*installed).canonicalFilePath())
             QFile::remove(entryPath);
     } else {
         const QByteArray wanted = desktopEntry(executable).toUtf8();
-        if (QFileInfo::exists(entryPath) && !existing.contains(marker))
-            return false; // someone else's entry of that name
+        if (present && !ours)
+            return false; // someone else's entry of that name, or no file at all
         if (existing != wanted) {
             PrivateFiles::createDirectory(QFileInfo(entryPath).absolutePath());
             if (!PrivateFiles::writeAtomically(entryPath, wanted))
@@ -74,8 +86,18 @@ bool ensureRegistered(const QString& executable, const QString& dataHome,
         }
     }
     // mimeapps.list is hand-edited by users and other programs: add one line, change nothing.
-    const QString listPath = configHome + QStringLiteral("/mimeapps.list");
-    QByteArray list = readAll(listPath);
+    // A link to it (a dotfiles checkout) is written through, as the desktop's own tools do: its
+    // target is replaced in its own folder and keeps its mode; a link to nowhere stays as it is.
+    QString listPath = configHome + QStringLiteral("/mimeapps.list");
+    if (QFileInfo(listPath).isSymLink()) {
+        listPath = QFileInfo(listPath).canonicalFilePath();
+        if (listPath.isEmpty())
+            return false;
+    }
+    const std::optional<QByteArray> read = readIfThere(listPath, listLimit);
+    if (!read)
+        return false;
+    QByteArray list = *read;
     for (const QByteArray& line : list.split('\n'))
         if (line.trimmed().startsWith(schemeKey))
             return true;
@@ -91,7 +113,7 @@ bool ensureRegistered(const QString& executable, const QString& dataHome,
         if (end < 0)
             list.insert(group + qsizetype(strlen("[Default Applications]")), "\n");
     }
-    PrivateFiles::createDirectory(configHome);
+    PrivateFiles::createDirectory(QFileInfo(listPath).absolutePath());
     return bool(PrivateFiles::writeAtomically(listPath, list, PrivateFiles::modeOf(listPath)));
 }
 

@@ -1,6 +1,6 @@
 #include "cli/BackgroundRefreshFallback.h"
 
-bool BackgroundRefreshFallback::shouldCheck(const QDateTime& now, bool isPreview, bool sleeping,
+bool BackgroundRefreshFallback::shouldCheck(SteadyTime now, bool isPreview, bool sleeping,
                                             bool quitting, bool refreshing, bool busy,
                                             bool signingIn, bool signingOut, bool hasCLIProblem,
                                             bool isConnected, bool hasConfiguredHarnesses) const {
@@ -11,5 +11,5 @@ bool BackgroundRefreshFallback::shouldCheck(const QDateTime& now, bool isPreview
         return false;
     if (!lastAttempt)
         return true;
-    return static_cast<double>(lastAttempt->msecsTo(now)) / 1000.0 >= interval;
+    return std::chrono::duration<double>(now - *lastAttempt).count() >= interval;
 }

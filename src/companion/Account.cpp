@@ -2,6 +2,8 @@
 
 #include "companion/SignInWarning.h"
 
+#include <utility>
+
 bool Account::connected() const {
     return status_ && status_->authenticated && !sessionExpired_;
 }
@@ -12,7 +14,7 @@ std::optional<QString> Account::signedInUser() const {
 
 QString Account::label() const {
     if (!connected())
-        return QStringLiteral("Disconnected");
+        return statusUnread_ ? QStringLiteral("Account unknown") : QStringLiteral("Disconnected");
     if (auto email = status_->email())
         return *email;
     return QStringLiteral("Connected");
@@ -25,7 +27,17 @@ bool Account::signInWarning() const {
 
 void Account::setStatus(std::optional<AccountStatus> status) {
     status_ = std::move(status);
+    const bool wasUnread = std::exchange(statusUnread_, statusUnread_ && !status_);
     announce(Field::status);
+    if (wasUnread != statusUnread_)
+        announce(Field::statusUnread);
+}
+
+void Account::readFailed() {
+    if (status_ || statusUnread_)
+        return;
+    statusUnread_ = true;
+    announce(Field::statusUnread);
 }
 
 void Account::setSessionExpired(bool expired) {

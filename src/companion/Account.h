@@ -7,15 +7,16 @@
 #include <QString>
 #include <optional>
 
-// The signed-in account as the CLI last reported it: its status, whether its session lapsed,
-// a sign-out under way and its failure, and the day and user the usage shown belongs to.
-// Written by the model's status reads and its sign-out; each change is announced here.
+// The signed-in account as the CLI last reported it: its status (or that none could be read),
+// whether its session lapsed, a sign-out under way and its failure, and the day and user the usage
+// shown belongs to. Written by the model's status reads and its sign-out; each change is announced
+// here.
 class Account : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool connected READ connected NOTIFY connectedChanged)
 
 public:
-    enum class Field { status, sessionExpired, signingOut, signOutError };
+    enum class Field { status, sessionExpired, signingOut, signOutError, statusUnread };
     Q_ENUM(Field)
 
     using QObject::QObject;
@@ -24,7 +25,8 @@ public:
     bool connected() const;
     // The signed-in user's id; none without a status or a user.
     std::optional<QString> signedInUser() const;
-    // The email when connected, else "Connected" or "Disconnected".
+    // The email when connected, else "Connected"; "Account unknown" while the status is
+    // unread, else "Disconnected".
     QString label() const;
     // False before any status, else true while not authenticated or the session lapsed.
     // signInWarningChanged() follows it, once per change.
@@ -34,6 +36,12 @@ public:
     void setStatus(std::optional<AccountStatus> status);
     bool sessionExpired() const { return sessionExpired_; }
     void setSessionExpired(bool expired);
+    // No status has been read yet and the last read of it failed (a CLI that crashed, hung or
+    // answered garbage): the account's state is unknown, which is no signed-out account.
+    // Cleared by the next status.
+    bool statusUnread() const { return statusUnread_; }
+    // A read of the account's status failed.
+    void readFailed();
 
     // The day key (user and start of day) the usage shown was read on, and its user. Not
     // announced: the model rolls its reads over when the key moves.
@@ -62,6 +70,7 @@ private:
 
     std::optional<AccountStatus> status_;
     bool sessionExpired_ = false;
+    bool statusUnread_ = false;
     bool lastSignInWarning_ = false;
     QString usageDay_;
     std::optional<QString> usageAccount_;

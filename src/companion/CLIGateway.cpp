@@ -64,14 +64,10 @@ CLIGateway::CLIGateway(Services services, QObject* parent)
 
 CLIGateway::~CLIGateway() = default;
 
-QDateTime CLIGateway::now() const {
-    return services_.clock->now();
-}
-
 QCoro::Task<ResolvedCLI> CLIGateway::cli() {
     if (!canRun())
         throw CLIError::missing();
-    const double probed = lastProbe_.isValid() ? double(lastProbe_.msecsTo(now())) / 1000.0 : 1e18;
+    const double probed = services_.clock->secondsSince(lastProbe_);
     if (resolved_ && CLILocator::isExecutable(resolved_->path) &&
         (resolved_->hasLoginShellPath || probed < RefreshSchedule::slowData()))
         // A copy: QCoro 0.8 moves out of a non-const lvalue given to co_return.
@@ -101,7 +97,7 @@ QCoro::Task<ResolvedCLI> CLIGateway::cli() {
     if (self) {
         if (resolving_ == search)
             resolving_.reset();
-        lastProbe_ = now();
+        lastProbe_ = services_.clock->monotonic();
     }
     search->finish(found);
     if (!found)

@@ -4,11 +4,11 @@
 #include "cli/ResolvedCLI.h"
 #include "cli/Wire.h"
 #include "companion/CLIProblem.h"
+#include "platform/Clock.h"
 #include "platform/Environment.h"
 #include "platform/ValueOrError.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -149,7 +149,6 @@ signals:
 
 private:
     struct Search;
-    QDateTime now() const;
     QCoro::Task<void> installTask(bool updating, std::shared_ptr<InstallerProcess> installer,
                                   Environment environment);
     void setInstall(InstallState state);
@@ -158,7 +157,7 @@ private:
     Services services_;
     std::optional<ResolvedCLI> resolved_;
     std::shared_ptr<Search> resolving_;
-    QDateTime lastProbe_;
+    std::optional<SteadyTime> lastProbe_;
     std::optional<CLIProblem> cliProblem_;
     std::vector<CLIProblem> reported_;
     std::map<QString, std::shared_ptr<CLIWorker>> readers_;

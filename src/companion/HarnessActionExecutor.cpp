@@ -303,7 +303,8 @@ QCoro::Task<HarnessActionExecutor::Ending> HarnessActionExecutor::changeModel(co
     }
     if (!self)
         co_return Ending{failure};
-    actions_.workloads().storeStrategySet(h, std::move(set), now());
+    actions_.workloads().storeStrategySet(h, std::move(set),
+                                          actions_.services().clock->monotonic());
     actions_.panel().setNotice(saved);
     co_return Ending{failure};
 }
@@ -334,7 +335,8 @@ HarnessActionExecutor::changeWorkload(const HarnessAction& action, QDateTime sta
             const QByteArray output = co_await reading;
             const auto set = Wire::decode<StrategySet>(output.toStdString());
             if (self)
-                actions_.workloads().storeStrategySet(h, set, now());
+                actions_.workloads().storeStrategySet(h, set,
+                                                      actions_.services().clock->monotonic());
             const auto current = set.current();
             if (!current || current->id() != choice.id())
                 throw CLIError::failed(

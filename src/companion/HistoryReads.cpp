@@ -89,8 +89,9 @@ void HistoryReads::loadWindow(Key days) {
     auto last = usage.lastRangeLoad.find(days);
     const bool fresh =
         usage.rangeUsage.count(days) &&
-        scope.secondsSince(last == usage.lastRangeLoad.end() ? QDateTime() : last->second) <
-            RefreshSchedule::aiSpend();
+        scope.secondsSince(last == usage.lastRangeLoad.end()
+                               ? std::nullopt
+                               : std::optional(last->second)) < RefreshSchedule::aiSpend();
     if (usage.loadingRange.count(days) || fresh) {
         if (scope.shownKey() == days)
             usage_.loadHarnessReads(scope.shown());

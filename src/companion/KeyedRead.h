@@ -5,7 +5,6 @@
 #include "platform/ValueOrError.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -80,11 +79,11 @@ public:
         std::function<bool(const Key&)> running;
         // Marks the keys as loading, or no longer; each call is one published change.
         std::function<void(const std::vector<Key>&, bool loading)> mark;
-        // When each key was last read; none where the family keeps no stamps.
-        std::map<Key, QDateTime>* last = nullptr;
+        // When each key was last read, on the steady clock; none where the family keeps no stamps.
+        std::map<Key, SteadyTime>* last = nullptr;
 
         // A loading set held as a plain set, announced through `announce` where it is published.
-        static Book of(std::set<Key>& loading, std::map<Key, QDateTime>* last,
+        static Book of(std::set<Key>& loading, std::map<Key, SteadyTime>* last,
                        std::function<void()> announce = {}) {
             Book book;
             book.running = [&loading](const Key& key) {
@@ -109,7 +108,7 @@ public:
     // Seconds since the key was last read; the distant past when it never was or the family
     // keeps no stamps.
     double age(const Key& key) const {
-        QDateTime last;
+        std::optional<SteadyTime> last;
         if (book_.last)
             if (auto it = book_.last->find(key); it != book_.last->end())
                 last = it->second;
@@ -118,7 +117,7 @@ public:
     bool stamped(const Key& key) const { return book_.last && book_.last->count(key) > 0; }
     void stamp(const Key& key) {
         if (book_.last)
-            (*book_.last)[key] = scope_->now();
+            (*book_.last)[key] = scope_->steady();
     }
     void forget(const Key& key) {
         if (book_.last)

@@ -44,9 +44,9 @@ void ModelCatalogs::loadModels(const QString& harness, bool force) {
 }
 
 QCoro::Task<void> ModelCatalogs::fetchModels(QString h, bool force, bool quiet) {
-    const QDateTime now = services_.clock->now();
     const auto last = lastLoad_.find(h);
-    const double age = last == lastLoad_.end() ? 1e18 : last->second.msecsTo(now) / 1000.0;
+    const double age = services_.clock->secondsSince(
+        last == lastLoad_.end() ? std::nullopt : std::optional(last->second));
     if (!services_.locate || (services_.quitting && services_.quitting()) || loading_.count(h))
         co_return;
     if (!force && choices_.count(h) && age <= services_.slowData())
@@ -88,7 +88,7 @@ QCoro::Task<void> ModelCatalogs::fetchModels(QString h, bool force, bool quiet) 
         try {
             const auto catalog = Wire::decode<ModelCatalog>(reply->toStdString());
             choices_[h] = catalog.models;
-            lastLoad_[h] = services_.clock->now();
+            lastLoad_[h] = services_.clock->monotonic();
             emit changed(Field::modelChoices);
             if (!quiet)
                 setPickerError(h, std::nullopt);
@@ -108,14 +108,13 @@ void ModelCatalogs::prefetchModelCatalogs() {
     if (!services_.locate || prefetching_ || (services_.quitting && services_.quitting()) ||
         (services_.signedIn && !services_.signedIn()))
         return;
-    const QDateTime now = services_.clock->now();
     std::vector<QString> ids;
     for (const Harness& row : harnesses_) {
         if (!row.connected || !row.supportsModel() || choices_.count(row.harness))
             continue;
         const auto last = lastPrefetch_.find(row.harness);
         if (last != lastPrefetch_.end() &&
-            last->second.msecsTo(now) / 1000.0 <= services_.slowData())
+            services_.clock->secondsSince(last->second) <= services_.slowData())
             continue;
         ids.push_back(row.harness);
     }
@@ -134,7 +133,7 @@ QCoro::Task<void> ModelCatalogs::prefetch(std::vector<QString> ids) {
             break;
         if (choices_.count(id))
             continue;
-        lastPrefetch_[id] = services_.clock->now();
+        lastPrefetch_[id] = services_.clock->monotonic();
         auto fetching = fetchModels(id, false, true);
         co_await fetching;
     }

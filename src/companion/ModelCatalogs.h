@@ -2,9 +2,9 @@
 
 #include "cli/Harness.h"
 #include "cli/ModelChoice.h"
+#include "platform/Clock.h"
 #include "setup/HarnessRunner.h"
 
-#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <exception>
@@ -78,8 +78,8 @@ private:
     std::map<QString, std::vector<ModelChoice>> choices_;
     std::set<QString> loading_;
     std::map<QString, QString> errors_;
-    std::map<QString, QDateTime> lastLoad_;
-    std::map<QString, QDateTime> lastPrefetch_;
+    std::map<QString, SteadyTime> lastLoad_;
+    std::map<QString, SteadyTime> lastPrefetch_;
     bool prefetching_ = false;
     std::map<QString, std::shared_ptr<HarnessRunner>> readers_;
 };

@@ -5,7 +5,6 @@
 #include "companion/HarnessActions.h"
 #include "companion/HistorySelection.h"
 #include "companion/ModelLife.h"
-#include "platform/Clock.h"
 
 QDateTime ReadScope::now() const {
     return clock->now();
@@ -15,10 +14,12 @@ const HistoryRange& ReadScope::shown() const {
     return selection->historyRange();
 }
 
-double ReadScope::secondsSince(const QDateTime& then) const {
-    if (!then.isValid())
-        return 1e18;
-    return double(then.msecsTo(now())) / 1000.0;
+SteadyTime ReadScope::steady() const {
+    return clock->monotonic();
+}
+
+double ReadScope::secondsSince(const std::optional<SteadyTime>& then) const {
+    return clock->secondsSince(then);
 }
 
 int ReadScope::revision() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "usage/Calendar.h"
 #include "usage/HistoryRange.h"
 
@@ -11,7 +12,6 @@
 
 class Account;
 class CLIGateway;
-class Clock;
 class HarnessActions;
 class HistorySelection;
 class PreviewSource;
@@ -40,8 +40,10 @@ struct ReadScope {
     Key keyOf(const HistoryRange& range) const { return range.key(now(), days()); }
     const HistoryRange& shown() const;
     Key shownKey() const { return keyOf(shown()); }
-    // Seconds from then to now; the distant past when then is not set.
-    double secondsSince(const QDateTime& then) const;
+    // The steady clock's now, which a read is stamped with: its age never depends on the wall.
+    SteadyTime steady() const;
+    // Seconds on the steady clock since then; the distant past when then is none.
+    double secondsSince(const std::optional<SteadyTime>& then) const;
 
     int revision() const;
     // The panel is shown: its figures age sooner.

@@ -24,9 +24,7 @@ QDateTime RefreshLoop::now() const {
 }
 
 double RefreshLoop::secondsSinceRefresh() const {
-    if (!refreshedAt_)
-        return 1e18; // the distant past
-    return std::chrono::duration<double>(services_.clock->monotonic() - *refreshedAt_).count();
+    return services_.clock->secondsSince(refreshedAt_);
 }
 
 bool RefreshLoop::wallClockJumped() {
@@ -156,12 +154,13 @@ void RefreshLoop::tick() {
 
 void RefreshLoop::maybeRunBackgroundRefresh() {
     // held() covers the action, the sign-in, the sign-out and the quit alike.
-    if (!backgroundRefresh_.shouldCheck(now(), !services_.snapshot, services_.sleeping(),
+    const SteadyTime now = services_.clock->monotonic();
+    if (!backgroundRefresh_.shouldCheck(now, !services_.snapshot, services_.sleeping(),
                                         stopped_ || services_.held(), refreshing_, false, false,
                                         false, services_.gateway->cliProblem().has_value(),
                                         services_.syncWanted(), true))
         return;
-    backgroundRefresh_.begin(now());
+    backgroundRefresh_.begin(now);
     auto worker = std::make_shared<CLIWorker>();
     backgroundRefreshWorker_ = worker;
     backgroundRefreshTask(services_.revision(), worker);

@@ -131,9 +131,9 @@ private:
     bool stale_ = false;
     int failures_ = 0;
     QDateTime lastRefresh_;
-    std::optional<std::chrono::steady_clock::time_point> refreshedAt_;
+    std::optional<SteadyTime> refreshedAt_;
     QDateTime anchorWall_;
-    std::chrono::steady_clock::time_point anchorSteady_{};
+    SteadyTime anchorSteady_{};
     bool snapshotUnsupported_ = false;
     std::vector<std::shared_ptr<CLIWorker>> refreshWorkers_;
     Scheduler::Handle timer_;

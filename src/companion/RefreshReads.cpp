@@ -163,7 +163,9 @@ QCoro::Task<void> RefreshReads::streamSnapshot(int captured, std::shared_ptr<CLI
     bool monthReceived = false, weekReceived = false, decided = false;
     std::vector<QString> order;
     std::map<QString, SnapshotLine> kept;
-    std::set<Key> received; // the windows whose usage came
+    std::set<Key> received;       // the windows whose usage came
+    std::set<Key> totalsReceived; // ... whose agent totals came
+    std::set<QString> agentUsage; // the agents' usage that came, by usage key
     bool anyLine = false;
     bool told = false; // a status line read as the account's status
     std::optional<QString> statusError;
@@ -206,6 +208,10 @@ QCoro::Task<void> RefreshReads::streamSnapshot(int captured, std::shared_ptr<CLI
                 expired = true;
             usage_.markLoading({*line->days}, false);
         }
+        if (line->section == QLatin1String("harness_totals"))
+            totalsReceived.insert(line->days.value_or(1));
+        if (line->section == QLatin1String("harness_usage") && line->harness)
+            agentUsage.insert(UsageState::usageKey(*line->harness, line->days.value_or(1)));
         if (line->section == QLatin1String("workloads") && line->harness) {
             QString h = *line->harness;
             workloads_.changeLoadingStrategies([h](auto& set) { set.erase(h); });
@@ -247,12 +253,23 @@ QCoro::Task<void> RefreshReads::streamSnapshot(int captured, std::shared_ptr<CLI
             CLIError::failed(0, statusError.value_or(CLIError::genericMessage)));
     if (end->error) {
         if (actions_.revision() == captured) {
+            if (!CLIGateway::wasCancelled(end->error))
+                scope.account->readFailed();
             if (probing && !decided)
                 emit defaultRangeRead(monthUsage, weekUsage);
-            // A window the stream never reached failed with it: its figures stop waiting.
-            for (Key k : W)
+            // A window the stream never reached failed with it: its figures stop waiting, and
+            // so do the agents' rows and cards of a window whose totals never came.
+            for (Key k : W) {
                 if (!received.count(k))
                     usage_.write([k](UsageState& state) { return state.failRange(k); });
+                if (totalsReceived.count(k))
+                    continue;
+                for (const Harness& h : actions_.displayed())
+                    if (!agentUsage.count(UsageState::usageKey(h.harness, k)))
+                        usage_.write([&](UsageState& state) {
+                            return state.failHarnessUsage(h.harness, k);
+                        });
+            }
         }
         cleanUp();
         std::rethrow_exception(end->error);
@@ -297,9 +314,12 @@ QCoro::Task<bool> RefreshReads::separateReads(int captured,
     if (!self)
         co_return false;
     if (statusError) {
-        if (actions_.revision() == captured)
+        if (actions_.revision() == captured) {
             usage_.change(UsageReads::Field::cachedUsage,
                           [](UsageState& usage) { usage.cachedUsage.clear(); });
+            if (!CLIGateway::wasCancelled(statusError))
+                scope.account->readFailed();
+        }
         refreshLoop_.failed(statusError, QStringLiteral("account"));
         co_return false;
     }

@@ -159,12 +159,13 @@ void SpendReads::restore() {
 
 void SpendReads::loadBase(bool force) {
     if (force)
-        state_.lastAISpend = QDateTime();
+        state_.lastAISpend.reset();
     if (!scope_.canRead())
         return;
     if (!(scope_.secondsSince(state_.lastAISpend) > RefreshSchedule::aiSpend()))
         return;
-    const QDateTime stamp = scope_.now();
+    const SteadyTime stamp = scope_.steady();
+    const QDateTime moment = scope_.now();
     const Calendar days = scope_.days();
     state_.lastAISpend = stamp;
     state_.loadingBaseSpend = true;
@@ -174,7 +175,7 @@ void SpendReads::loadBase(bool force) {
     scope_.gateway->cancelReaders(
         [this](const QString& reader) { return reader == base_.reader(0); });
     ReadRun run{.arguments = Command::aiSpendRange(
-                    HistoryRange::spendBase(stamp, days).spendArguments(stamp, days)),
+                    HistoryRange::spendBase(moment, days).spendArguments(moment, days)),
                 .stamped = false};
     base_.start(this, 0, std::move(run), [this, stamp](const ReadReply& reply) {
         if (state_.lastAISpend != stamp)

@@ -2,7 +2,7 @@
 
 std::vector<SpendState::Field> SpendState::reset() {
     aiSpend.reset();
-    lastAISpend = QDateTime();
+    lastAISpend.reset();
     rangeSpend.clear();
     loadingBaseSpend = false;
     refiningSpend.reset();
@@ -62,7 +62,7 @@ std::vector<SpendState::Field> SpendState::rollOver(bool sameAccount) {
     }
     refiningSpend.reset();
     pendingRefine.reset();
-    lastAISpend = QDateTime();
+    lastAISpend.reset();
     return written;
 }
 

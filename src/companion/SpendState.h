@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "usage/AISpend.h"
 #include "usage/AISpendTags.h"
 #include "usage/GroupingRead.h"
@@ -85,16 +86,16 @@ public:
     bool modelSpendUnsupported = false;
 
     // The reads' own bookkeeping.
-    QDateTime lastAISpend;
+    std::optional<SteadyTime> lastAISpend;
     bool loadingBaseSpend = false;
     std::optional<Key> refiningSpend;
     std::optional<HistoryRange> pendingRefine;
-    std::map<Key, QDateTime> lastRangeSpend;
+    std::map<Key, SteadyTime> lastRangeSpend;
     std::set<QString> loadingTagReads;
-    std::map<QString, QDateTime> lastTagRead;
+    std::map<QString, SteadyTime> lastTagRead;
     std::vector<QString> knownTagKeys;
     std::map<QString, QByteArray> savedSpend; // the day's cache, by key
-    std::map<ModelKey, QDateTime> lastModelSpend;
+    std::map<ModelKey, SteadyTime> lastModelSpend;
     std::set<QString> modelSpendSources;
 
     // Forgets the account's reads; the loading sets stay, as their reads still run and end them.

@@ -51,7 +51,7 @@ bool UsageReads::stale(const HistoryRange& range) const {
 }
 
 bool UsageReads::apply(const SnapshotLine& line, bool cached) {
-    UsageState::Applied applied = state_.apply(line, cached, scope_.now());
+    UsageState::Applied applied = state_.apply(line, cached, scope_.steady());
     announce(applied.written);
     if (applied.live)
         emit landed();
@@ -59,7 +59,7 @@ bool UsageReads::apply(const SnapshotLine& line, bool cached) {
 }
 
 bool UsageReads::applyTotals(Key days, const ValueOrError<HarnessTotals>& outcome, bool cached) {
-    UsageState::Applied applied = state_.applyTotals(days, outcome, cached, scope_.now());
+    UsageState::Applied applied = state_.applyTotals(days, outcome, cached, scope_.steady());
     announce(applied.written);
     if (applied.live)
         emit landed();
@@ -69,7 +69,7 @@ bool UsageReads::applyTotals(Key days, const ValueOrError<HarnessTotals>& outcom
 bool UsageReads::applyHarnessUsage(const QString& harness, Key days,
                                    const ValueOrError<Usage>& outcome, bool cached) {
     UsageState::Applied applied =
-        state_.applyHarnessUsage(harness, days, outcome, cached, scope_.now());
+        state_.applyHarnessUsage(harness, days, outcome, cached, scope_.steady());
     announce(applied.written);
     if (applied.live)
         emit landed();
@@ -106,7 +106,7 @@ void UsageReads::loadRange(const HistoryRange& range, bool force) {
                 return;
             ValueOrError<Usage> read = reply.decode<Usage>();
             if (const Usage* usage = read.get())
-                announce(state_.storeRange(key, *usage, scope_.now()));
+                announce(state_.storeRange(key, *usage, scope_.steady()));
             else if (!reply.cancelled)
                 announce(state_.failRange(key));
         } else if (!CLIGateway::wasCancelled(reply.error()) && !reply.cancelled) {
@@ -282,9 +282,9 @@ QCoro::Task<void> UsageReads::defaultRangeProbe(std::shared_ptr<CLIWorker> month
     } else if (scope_.user() != user) {
         state_.checkedDefaultRange = false;
     } else {
-        announce(state_.storeRange(30, *month, scope_.now()));
+        announce(state_.storeRange(30, *month, scope_.steady()));
         if (week && weekKey != 1)
-            announce(state_.storeRange(weekKey, *week, scope_.now()));
+            announce(state_.storeRange(weekKey, *week, scope_.steady()));
         if (!scope_.selection->pickedRange() &&
             HistoryRange::initial(UsageHistory::historyDays(*month)) == HistoryRange::week())
             emit weekChosen();

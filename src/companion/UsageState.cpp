@@ -2,11 +2,15 @@
 
 #include "companion/LineDecode.h"
 
+namespace {
+const QString unavailable = QStringLiteral("Harness usage is unavailable.");
+} // namespace
+
 QString UsageState::usageKey(const QString& harness, Key key) {
     return key == 1 ? harness : harness + QLatin1Char('#') + QString::number(key);
 }
 
-UsageState::Applied UsageState::apply(const SnapshotLine& line, bool cached, const QDateTime& now) {
+UsageState::Applied UsageState::apply(const SnapshotLine& line, bool cached, SteadyTime now) {
     const Key days = line.days.value_or(1);
     if (line.section == QLatin1String("usage")) {
         auto outcome = decodeLine<Usage>(line);
@@ -46,7 +50,7 @@ UsageState::Applied UsageState::apply(const SnapshotLine& line, bool cached, con
 }
 
 UsageState::Applied UsageState::applyTotals(Key days, const ValueOrError<HarnessTotals>& outcome,
-                                            bool cached, const QDateTime& now) {
+                                            bool cached, SteadyTime now) {
     const HarnessTotals* totals = outcome.get();
     if (!totals) {
         if (!cached) {
@@ -72,14 +76,14 @@ UsageState::Applied UsageState::applyTotals(Key days, const ValueOrError<Harness
 
 UsageState::Applied UsageState::applyHarnessUsage(const QString& harness, Key days,
                                                   const ValueOrError<Usage>& outcome, bool cached,
-                                                  const QDateTime& now) {
+                                                  SteadyTime now) {
     const Usage* read = outcome.get();
     const QString key = usageKey(harness, days);
     if (!read && cached)
         return {};
     Applied applied{read != nullptr, !cached, {}};
     if (!read) {
-        usageErrors.insert_or_assign(key, QStringLiteral("Harness usage is unavailable."));
+        usageErrors.insert_or_assign(key, unavailable);
         applied.written.push_back(Field::usageErrors);
     } else {
         if (days == 1) {
@@ -111,8 +115,7 @@ std::vector<UsageState::Field> UsageState::failToday() {
     return {Field::usageUnavailable, Field::cachedUsage};
 }
 
-std::vector<UsageState::Field> UsageState::storeRange(Key key, const Usage& read,
-                                                      const QDateTime& now) {
+std::vector<UsageState::Field> UsageState::storeRange(Key key, const Usage& read, SteadyTime now) {
     rangeUsage.insert_or_assign(key, read);
     cachedUsage.erase(key);
     rangeFailed.erase(key);
@@ -129,6 +132,17 @@ std::vector<UsageState::Field> UsageState::failRange(Key key) {
         written.push_back(Field::rangeFailed);
     }
     return written;
+}
+
+std::vector<UsageState::Field> UsageState::failHarnessUsage(const QString& harness, Key key) {
+    const auto range = rangeHarnessUsage.find(key);
+    const bool shown = key == 1 ? harnessUsage.count(harness) > 0
+                                : range != rangeHarnessUsage.end() && range->second.count(harness);
+    const QString usage = usageKey(harness, key);
+    if (shown || usageErrors.count(usage))
+        return {};
+    usageErrors.insert_or_assign(usage, unavailable);
+    return {Field::usageErrors};
 }
 
 std::vector<UsageState::Field> UsageState::reset() {

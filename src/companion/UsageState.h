@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "platform/ValueOrError.h"
 #include "usage/HarnessTotals.h"
 #include "usage/SnapshotLine.h"
 #include "usage/Usage.h"
 
-#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -71,12 +71,12 @@ public:
     // The reads' own bookkeeping.
     std::set<Key> loadingTotals;
     std::set<Key> loadingKeyTotals;
-    std::map<Key, QDateTime> lastKeyTotals;
-    std::map<Key, QDateTime> lastHarnessTotals;
+    std::map<Key, SteadyTime> lastKeyTotals;
+    std::map<Key, SteadyTime> lastHarnessTotals;
     bool harnessTotalsUnsupported = false;
     std::set<Key> staleHarnessTotals;
-    std::map<QString, QDateTime> lastHarnessUsage; // by usageKey
-    std::map<Key, QDateTime> lastRangeLoad;
+    std::map<QString, SteadyTime> lastHarnessUsage; // by usageKey
+    std::map<Key, SteadyTime> lastRangeLoad;
     // Snapshot streams running by window they read (1: today's); a window being streamed is not
     // read again beside it.
     std::map<Key, int> snapshotWindows;
@@ -90,16 +90,20 @@ public:
     // One usage section of the snapshot ("usage" from the cache or of a range, "harness_totals",
     // "harness_usage"); today's live usage goes through storeToday() and failToday(), which the
     // model pairs with the account's state.
-    Applied apply(const SnapshotLine& line, bool cached, const QDateTime& now);
+    Applied apply(const SnapshotLine& line, bool cached, SteadyTime now);
     Applied applyTotals(Key days, const ValueOrError<HarnessTotals>& outcome, bool cached,
-                        const QDateTime& now);
+                        SteadyTime now);
     Applied applyHarnessUsage(const QString& harness, Key days, const ValueOrError<Usage>& outcome,
-                              bool cached, const QDateTime& now);
+                              bool cached, SteadyTime now);
     std::vector<Field> storeToday(const Usage& today);
     std::vector<Field> failToday();
-    std::vector<Field> storeRange(Key key, const Usage& read, const QDateTime& now);
+    std::vector<Field> storeRange(Key key, const Usage& read, SteadyTime now);
     // A failed range read; the last usage of the range stays on show.
     std::vector<Field> failRange(Key key);
+    // A harness's read of a range that failed with the stream that was to bring it: the error
+    // its card and row show, so they stop waiting; where its usage of the range is at hand that
+    // stays on show instead.
+    std::vector<Field> failHarnessUsage(const QString& harness, Key key);
 
     // Forgets the account's reads; the loading sets stay, as their reads still run and end them.
     std::vector<Field> reset();

@@ -132,7 +132,7 @@ bool WorkloadReads::apply(const SnapshotLine& line, bool cached) {
             workloads.changeStrategySets([&](auto& map) { map.insert_or_assign(h, *set); });
             workloads.changeWorkloadListErrors([&](auto& map) { map.erase(h); });
             if (!cached)
-                workloads.lastStrategies()[h] = scope_.now();
+                workloads.lastStrategies()[h] = scope_.steady();
             return true;
         }
         if (cached || workloads.strategySets().count(h))

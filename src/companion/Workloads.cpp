@@ -12,7 +12,7 @@ std::optional<StrategyChoice> Workloads::ownWorkload(const QString& harness,
 }
 
 void Workloads::storeStrategySet(const QString& harness, std::optional<StrategySet> set,
-                                 const QDateTime& at) {
+                                 SteadyTime at) {
     changeStrategySets([&](auto& map) {
         if (set) {
             map.insert_or_assign(harness, std::move(*set));

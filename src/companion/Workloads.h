@@ -6,8 +6,8 @@
 #include "cli/WorkloadDetail.h"
 #include "companion/ModelPickerTab.h"
 #include "companion/PublishedField.h"
+#include "platform/Clock.h"
 
-#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <map>
@@ -42,14 +42,13 @@ public:
     }
 
     // When each harness's choices were last read (not published).
-    std::map<QString, QDateTime>& lastStrategies() { return lastStrategies_; }
-    const std::map<QString, QDateTime>& lastStrategies() const { return lastStrategies_; }
+    std::map<QString, SteadyTime>& lastStrategies() { return lastStrategies_; }
+    const std::map<QString, SteadyTime>& lastStrategies() const { return lastStrategies_; }
 
     // A workload of the harness's own list by id.
     std::optional<StrategyChoice> ownWorkload(const QString& harness, const QString& id) const;
-    // The choices read for a harness, or none; stamped with the time of the read.
-    void storeStrategySet(const QString& harness, std::optional<StrategySet> set,
-                          const QDateTime& at);
+    // The choices read for a harness, or none; stamped with the steady time of the read.
+    void storeStrategySet(const QString& harness, std::optional<StrategySet> set, SteadyTime at);
     // Everything read for one account.
     void reset();
 
@@ -133,7 +132,7 @@ public:
     }
 
 private:
-    std::map<QString, QDateTime> lastStrategies_;
+    std::map<QString, SteadyTime> lastStrategies_;
 
     std::set<QString> loadingStrategies_{};
     std::map<QString, StrategySet> strategySets_{};

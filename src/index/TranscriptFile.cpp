@@ -47,9 +47,9 @@ bool open(const QString& path, Opened& file) {
     return true;
 }
 
-std::optional<QByteArray> read(const QString& path) {
+std::optional<QByteArray> read(const QString& path, std::size_t limit) {
     Opened file;
-    if (!open(path, file))
+    if (!open(path, file) || file.size > limit)
         return std::nullopt;
     QByteArray bytes(static_cast<qsizetype>(file.size), Qt::Uninitialized);
     if (!fill(file.fd, bytes.data(), file.size))

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -25,8 +26,9 @@ struct Opened {
 // False when the path holds no regular file that can be opened for reading.
 bool open(const QString& path, Opened& file);
 
-// The whole file; none when it cannot be read.
-std::optional<QByteArray> read(const QString& path);
+// The whole file; none when it cannot be read or holds more than `limit` bytes.
+std::optional<QByteArray> read(const QString& path,
+                               std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 using Line = std::function<void(std::string_view line, std::size_t room)>;
 

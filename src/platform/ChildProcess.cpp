@@ -154,7 +154,7 @@ struct ChildProcess::Run {
           outputCap(spec.outputCap    ? *spec.outputCap
                     : spec.keepOutput ? defaultOutputCap
                                       : std::numeric_limits<qsizetype>::max()),
-          errorCap(spec.outputCap.value_or(defaultOutputCap)), errorTail(errorCap) {}
+          errorCap(std::max<qsizetype>(spec.errorCap, 0)), errorTail(errorCap) {}
 
     // Starts the child; false when it did not start (cancelled first, or a launch error).
     bool launch();

@@ -24,6 +24,11 @@
 class ChildProcess {
 public:
     static constexpr qsizetype defaultOutputCap = qsizetype(64) << 20;
+    // What is held of stderr, at each end: a failure's message is in its last lines (a stack
+    // trace, a compiler's complaint), a sign-in link in its first. A few hundred kilobytes hold
+    // either many times over, where a cap the size of stdout's would let each running child
+    // hold tens of megabytes of a flood.
+    static constexpr qsizetype defaultErrorCap = qsizetype(256) << 10;
 
     enum class Input {
         Null,  // /dev/null
@@ -55,10 +60,12 @@ public:
         // Each stdout line without its line feed, empty lines skipped; on the running thread.
         std::function<void(const QByteArray&)> onStdoutLine;
         // Bounds on stdout, so that a flooding child cannot fill memory: passing one fails the
-        // run (outputTooLong); a line counts while split, the output while kept or capped. stderr
-        // has the same cap, never a failure: its last bytes are kept, its first go to onStderr.
+        // run (outputTooLong); a line counts while split, the output while kept or capped.
         qsizetype lineCap = defaultOutputCap;
         std::optional<qsizetype> outputCap;
+        // stderr's bound, never a failure: its last bytes up to it are kept, its first go to
+        // onStderr.
+        qsizetype errorCap = defaultErrorCap;
         // A stdout line that passed the limit set with setLineLimit(): its bytes are dropped as
         // they come, it is never handed to onStdoutLine, and this runs once for it; the run goes
         // on. On the running thread.

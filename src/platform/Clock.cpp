@@ -12,6 +12,12 @@ public:
 
 } // namespace
 
+double Clock::secondsSince(const std::optional<SteadyTime>& then) const {
+    if (!then)
+        return 1e18;
+    return std::chrono::duration<double>(monotonic() - *then).count();
+}
+
 Clock& Clock::system() {
     static SystemClock clock;
     return clock;

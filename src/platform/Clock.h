@@ -2,6 +2,11 @@
 
 #include <QDateTime>
 #include <chrono>
+#include <optional>
+
+// A moment on the steady clock: what an interval within one run is measured from, so that a
+// change of the wall clock neither holds a repeated read back nor hurries it.
+using SteadyTime = std::chrono::steady_clock::time_point;
 
 // The time source of every model with timers; tests step a FakeClock instead of sleeping.
 class Clock {
@@ -10,7 +15,9 @@ public:
     // Wall time, in UTC.
     virtual QDateTime now() const = 0;
     // Steady time for measuring intervals; unaffected by changes of the wall clock.
-    virtual std::chrono::steady_clock::time_point monotonic() const = 0;
+    virtual SteadyTime monotonic() const = 0;
+    // Seconds on the steady clock since then; the distant past when then is none.
+    double secondsSince(const std::optional<SteadyTime>& then) const;
 
     // The machine's clock.
     static Clock& system();

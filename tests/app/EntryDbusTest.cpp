@@ -1,5 +1,6 @@
 #include "onboarding/Onboarding.h"
 #include "platform/InstanceBus.h"
+#include "platform/PrivateFiles.h"
 #include "platform/UserDefaults.h"
 #include "policy/PolicyTestRoot.h"
 #include "support/ProcessProbe.h"
@@ -13,6 +14,7 @@
 #include <QDBusError>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -22,6 +24,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -323,7 +326,8 @@ TEST(Entry, WithoutAHomeFolderOnlyThePolicyIsRead) {
     }
 }
 
-// A lock that cannot be taken guards nothing: the copy says so in one line and never runs.
+// A lock that cannot be taken guards nothing: the copy says in one line what is wrong and what to
+// do, and never runs.
 TEST(Entry, ALockFileThatCannotBeOpenedStopsTheStart) {
     PolicyTestRoot root;
     const QString home = TestEnvironment::home();
@@ -333,48 +337,71 @@ TEST(Entry, ALockFileThatCannotBeOpenedStopsTheStart) {
     const bool asRoot = ::geteuid() == 0;
     const bool canMount =
         asRoot && QProcess::execute("unshare", {"-m", "sh", "-c", "mount --make-rprivate /"}) == 0;
+    const QString denied = asRoot ? "Read-only file system" : "Permission denied";
+    const auto readOnly = [&](const QString& folder, QString& program, QStringList& arguments) {
+        if (!asRoot) {
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            return;
+        }
+        program = "unshare";
+        arguments = {"-m",
+                     "sh",
+                     "-c",
+                     "mount --make-rprivate / && mount --bind \"$0\" \"$0\" && "
+                     "mount -o remount,bind,ro \"$0\" && exec \"$1\"",
+                     folder,
+                     app};
+    };
+    const auto writable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
     const struct {
         const char* name;
         std::function<void(QProcessEnvironment&, QString&, QStringList&)> arrange;
+        QString says;
     } cases[] = {
         {"the lock is a folder",
          [&](QProcessEnvironment&, QString&, QStringList&) {
              QDir().mkpath(state + "/instance.lock");
-         }},
+         },
+         "its lock file " + state +
+             "/instance.lock is a folder. Move that folder out of the way, "
+             "then start Corvane again."},
         {"the lock is a link",
          [&](QProcessEnvironment&, QString&, QStringList&) {
              QFile(home + "/elsewhere").open(QIODevice::WriteOnly);
              QFile::link(home + "/elsewhere", state + "/instance.lock");
-         }},
+         },
+         "its lock file " + state +
+             "/instance.lock is a symbolic link, which Corvane does not follow. Remove the link, "
+             "then start Corvane again."},
         {"the state folder is a file",
          [&](QProcessEnvironment& env, QString&, QStringList&) {
              QFile(home + "/plain").open(QIODevice::WriteOnly);
              env.insert("PELM_CORVANE_STATE_DIR", home + "/plain");
-         }},
+         },
+         "it keeps its state in " + home + "/plain, and couldn't create the folder " + home +
+             "/plain: Not a directory. Make sure you can write there, then start Corvane again."},
         {"the state folder is read-only",
          [&](QProcessEnvironment&, QString& program, QStringList& arguments) {
-             if (!asRoot) {
-                 QFile::setPermissions(state, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-                 return;
-             }
-             program = "unshare";
-             arguments = {"-m",
-                          "sh",
-                          "-c",
-                          "mount --make-rprivate / && mount --bind \"$0\" \"$0\" && "
-                          "mount -o remount,bind,ro \"$0\" && exec \"$1\"",
-                          state,
-                          app};
-         }},
+             readOnly(state, program, arguments);
+         },
+         "its lock file " + state + "/instance.lock can't be opened: " + denied +
+             ". Make sure you can write to " + state + ", then start Corvane again."},
+        {"the home is read-only",
+         [&](QProcessEnvironment&, QString& program, QStringList& arguments) {
+             QDir(state).removeRecursively();
+             readOnly(home, program, arguments);
+         },
+         "it keeps its state in " + state + ", and couldn't create the folder " + state + ": " +
+             denied + ". Make sure you can write there, then start Corvane again."},
     };
     for (const auto& c : cases) {
         if (QByteArray(c.name).contains("read-only") && asRoot && !canMount) {
             std::printf("skipped \"%s\": no mount namespace for root here\n", c.name);
             continue;
         }
+        QFile::setPermissions(home, writable);
         QDir(state).removeRecursively();
-        QFile::setPermissions(state, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                         QFileDevice::ExeOwner);
+        QFile::setPermissions(state, writable);
         ASSERT_TRUE(QDir().mkpath(state));
         auto env = childEnvironment(root.root());
         QString program = app;
@@ -387,16 +414,76 @@ TEST(Entry, ALockFileThatCannotBeOpenedStopsTheStart) {
         const QString err = QString::fromUtf8(process.readAllStandardError());
         EXPECT_EQ(process.exitCode(), 1) << c.name;
         EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()), "") << c.name;
-        EXPECT_TRUE(err.startsWith("Corvane can't start: its lock file ") && err.endsWith(".\n") &&
-                    err.count('\n') == 1)
+        // The one line the copy says (a read-only home may add the font cache's complaint).
+        EXPECT_TRUE(err.split('\n').contains("Corvane can't start: " + c.says))
             << c.name << ": " << err.toStdString();
+        EXPECT_FALSE(err.contains("No such file") || err.contains("Too many levels")) << c.name;
         if (process.state() != QProcess::NotRunning) {
             process.kill();
             process.waitForFinished(5000);
         }
     }
-    QFile::setPermissions(state,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(home, writable);
+    QFile::setPermissions(state, writable);
+}
+
+// What stands where the app registers as the handler of its links is read only when it is a
+// regular file: a FIFO at the handler list or at the app's desktop entry holds neither the start
+// nor the lock, and stays as it was.
+TEST(Entry, AFIFOAtTheLinkHandlerFilesHoldsNeitherTheStartNorTheLock) {
+    PolicyTestRoot root;
+    const QString list = qEnvironmentVariable("XDG_CONFIG_HOME") + "/mimeapps.list";
+    const QString entry =
+        qEnvironmentVariable("XDG_DATA_HOME") + "/applications/com.pelm.corvane.menu-bar.desktop";
+    for (const QString& fifo : {list, entry}) {
+        QFile::remove(list);
+        QFile::remove(entry);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(fifo).path()));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const auto env = childEnvironment(root.root());
+        RunningApp app({}, env);
+        ASSERT_TRUE(app.says("menu-bar")) << fifo.toStdString();
+        EXPECT_EQ(runOnce({}, env).status, 0); // forwarded to the running copy
+        EXPECT_TRUE(app.says("reopen"));
+        EXPECT_EQ(runOnce({"--quit"}, env).status, 0);
+        int status = -1;
+        EXPECT_TRUE(app.finished(&status));
+        EXPECT_EQ(status, 0);
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode)) << fifo.toStdString();
+    }
+}
+
+// A handler list kept in a dotfiles folder and linked into place: the app's start adds its line to
+// the link's target, which keeps its mode, and the link stays a link.
+TEST(Entry, TheStartRegistersTheLinkHandlerThroughALinkedList) {
+    PolicyTestRoot root;
+    const QString list = qEnvironmentVariable("XDG_CONFIG_HOME") + "/mimeapps.list";
+    const QString target = TestEnvironment::home() + "/dotfiles/mimeapps.list";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(list).path()));
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Default Applications]\ntext/html=browser.desktop\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0644), 0);
+    QFile::remove(list);
+    ASSERT_TRUE(QFile::link(target, list));
+    const auto env = childEnvironment(root.root());
+    RunningApp app({}, env);
+    ASSERT_TRUE(app.says("menu-bar"));
+    EXPECT_EQ(runOnce({"--quit"}, env).status, 0);
+    int status = -1;
+    EXPECT_TRUE(app.finished(&status));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(QFileInfo(list).symLinkTarget(), target);
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        file.readAll().contains("x-scheme-handler/corvane=com.pelm.corvane.menu-bar.desktop"));
+    EXPECT_EQ(PrivateFiles::modeOf(target), mode_t(0644));
 }
 
 // A CLI run that ignores SIGTERM, with a grandchild that does too, ends with the app however the

@@ -65,6 +65,39 @@ TEST(LinkHandler, CreatesTheListWhenThereIsNone) {
         "[Default Applications]\nx-scheme-handler/corvane=com.pelm.corvane.menu-bar.desktop\n");
 }
 
+// A list kept in a dotfiles folder and linked into place: the line goes into the link's target,
+// which keeps its mode, and the link stays. A link that leads nowhere is left as it is.
+TEST(LinkHandler, WritesThroughALinkedListToItsTarget) {
+    const QString data = TestEnvironment::home() + "/data";
+    const QString config = TestEnvironment::home() + "/config";
+    const QString list = config + "/mimeapps.list";
+    const QString target = TestEnvironment::home() + "/dotfiles/desktop/mimeapps.list";
+    write(target, "[Default Applications]\ntext/html=browser.desktop\n");
+    ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_TRUE(QDir().mkpath(config));
+    ASSERT_TRUE(QFile::link("../dotfiles/desktop/mimeapps.list", list));
+
+    ASSERT_TRUE(LinkHandler::ensureRegistered("/usr/bin/CorvaneMenuBar", data, config));
+    EXPECT_EQ(QFileInfo(list).symLinkTarget(), QFileInfo(target).absoluteFilePath());
+    EXPECT_EQ(PrivateFiles::modeOf(target), mode_t(0644));
+    EXPECT_EQ(readAll(target),
+              "[Default Applications]\nx-scheme-handler/corvane=com.pelm.corvane.menu-bar.desktop\n"
+              "text/html=browser.desktop\n");
+    // No temporary is left beside the target or the link.
+    EXPECT_EQ(QDir(QFileInfo(target).path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"mimeapps.list"});
+    EXPECT_EQ(QDir(config).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot |
+                                     QDir::System),
+              QStringList{"mimeapps.list"});
+
+    ASSERT_TRUE(QFile::remove(list));
+    ASSERT_TRUE(QFile::link(TestEnvironment::home() + "/nowhere/mimeapps.list", list));
+    EXPECT_FALSE(LinkHandler::ensureRegistered("/usr/bin/CorvaneMenuBar", data, config));
+    EXPECT_TRUE(QFileInfo(list).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(TestEnvironment::home() + "/nowhere"));
+}
+
 // Installed on the desktop's data path, the app's own entry answers the links: ours would hide it.
 // So it is with an install that carries no resources folder (a build without the engine).
 TEST(LinkHandler, AnInstalledCopyKeepsToItsOwnEntry) {

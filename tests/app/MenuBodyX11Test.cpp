@@ -12,6 +12,9 @@
 #include "support/Wait.h"
 #include "ui/Colors.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQuickItem>
@@ -46,25 +49,39 @@ int brightPixels(const QImage& screen, QQuickItem* item) {
     return bright;
 }
 
+// The keys of the body's elements as its view model dumps them, in order.
+QStringList bodyKeys(QQuickItem* root) {
+    QStringList keys;
+    for (const MenuBodyElementValue& e :
+         root->property("dump").value<MenuBodyColumnValue>().elements)
+        keys << e.key;
+    return keys;
+}
+
+// Once the strip is up and the model is `ready`, a click on the strip opens the panel; none
+// when either never comes.
+MenuPanelHost* openPanel(MenuBar& bar, const std::function<bool()>& ready) {
+    StatusStrip* strip = bar.item()->strip();
+    if (!strip || !waitUntil([&] { return strip->isExposed(); }, 30s) || !waitUntil(ready, 30s) ||
+        !click(strip->frameGeometry().center()) ||
+        !waitUntil([&] { return bar.panel() != nullptr; }, 5s))
+        return nullptr;
+    MenuPanelHost* host = bar.panel();
+    return waitUntil([&] { return host->visible() && host->window().isExposed(); }, 30s) ? host
+                                                                                         : nullptr;
+}
+
 // The app's menu bar over the stand-in CLI's demo account, with its strip status item.
 TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
     MenuBar bar(standInLaunch(), standInMenuBar());
     ASSERT_TRUE(bar.start(std::nullopt));
     Companion& companion = *bar.companion();
-    StatusStrip* strip = bar.item()->strip();
-    ASSERT_NE(strip, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return strip->isExposed(); }, 30s));
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return companion.account().connected() && !companion.refreshLoop().refreshing() &&
-                   !companion.rows().spendRows().shown.empty();
-        },
-        30s));
-
-    ASSERT_TRUE(click(strip->frameGeometry().center()));
-    ASSERT_TRUE(waitUntil([&] { return bar.panel() != nullptr; }, 5s));
-    MenuPanelHost& host = *bar.panel();
-    ASSERT_TRUE(waitUntil([&] { return host.visible() && host.window().isExposed(); }, 30s));
+    MenuPanelHost* opened = openPanel(bar, [&] {
+        return companion.account().connected() && !companion.refreshLoop().refreshing() &&
+               !companion.rows().spendRows().shown.empty();
+    });
+    ASSERT_NE(opened, nullptr);
+    MenuPanelHost& host = *opened;
     QQuickItem* root = host.root();
 
     // The view model: the demo account's spend rows, then the account, connectors, settings
@@ -81,10 +98,7 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
     };
     const bool followed = waitUntil(
         [&] {
-            keys.clear();
-            for (const MenuBodyElementValue& e :
-                 root->property("dump").value<MenuBodyColumnValue>().elements)
-                keys << e.key;
+            keys = bodyKeys(root);
             rows = companion.rows().spendRows();
             const bool sourced = std::any_of(rows.shown.begin(), rows.shown.end(),
                                              [](const auto& row) { return row.source(); });
@@ -174,6 +188,69 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
     ASSERT_TRUE(click(centre(account)));
     EXPECT_TRUE(waitUntil([&] { return !companion.panel().confirmingSignOut(); }, 30s));
     EXPECT_TRUE(companion.account().connected());
+    companion.shutdown();
+}
+
+// A first start, with nothing read before, over a CLI that answers its snapshot with garbage:
+// the panel says the account is unavailable, shows what failed and offers Retry, never the
+// sign-in row or "Disconnected"; once the CLI answers again, Retry reads the account.
+TEST(MenuBodyX11, AFailedFirstReadShowsTheFailureAndRetryNotTheSignIn) {
+    const LaunchOptions launch = standInLaunch();
+    const QString scenario = TestEnvironment::home() + "/standin/scenario.json";
+    const auto play = [&](const QByteArray& json) {
+        QDir().mkpath(QFileInfo(scenario).path());
+        QFile file(scenario);
+        return file.open(QIODevice::WriteOnly) && file.write(json) == json.size();
+    };
+    ASSERT_TRUE(play(R"({"snapshot_output": "<html>502 Bad Gateway</html>\n"})"));
+    MenuBar bar(launch, standInMenuBar());
+    ASSERT_TRUE(bar.start(std::nullopt));
+    Companion& companion = *bar.companion();
+    MenuPanelHost* host = openPanel(bar, [&] {
+        return companion.account().statusUnread() && !companion.refreshLoop().refreshing();
+    });
+    ASSERT_NE(host, nullptr);
+    QQuickItem* root = host->root();
+    const auto keys = [&] {
+        return bodyKeys(root);
+    };
+    ASSERT_TRUE(waitUntil([&] { return keys().contains("accountFailed"); }, 30s));
+    EXPECT_FALSE(keys().contains("signIn"));
+    const auto shown = [&](const QString& text) {
+        return findText(root, [&](const QString& t) { return t == text; });
+    };
+    EXPECT_NE(shown("Couldn't read your account."), nullptr);
+    EXPECT_NE(shown("CLI request failed. Try Refresh."), nullptr); // the message line
+    EXPECT_EQ(companion.account().label(), "Account unknown");
+    EXPECT_NE(shown("Account unknown"), nullptr); // the account row
+    EXPECT_EQ(shown("Sign in to Pelm Corvane"), nullptr);
+    EXPECT_EQ(shown("Disconnected"), nullptr);
+
+    ASSERT_TRUE(play("{}"));
+    // Clicked where it is drawn once the panel has grown to its content and stays put.
+    QPoint at;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            QQuickItem* retry = shown("Retry");
+            if (!retry)
+                return false;
+            const QPoint now = centre(retry);
+            const bool still = now == at;
+            at = now;
+            const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            return still && brightPixels(screen, retry) > 10;
+        },
+        30s));
+    ASSERT_TRUE(click(at));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return companion.account().connected() && !companion.account().statusUnread() &&
+                   keys().contains("usageSection") && !keys().contains("accountFailed");
+        },
+        30s))
+        << companion.account().connected() << companion.account().statusUnread()
+        << companion.refreshLoop().refreshing() << " " << keys().join(' ').toStdString() << " "
+        << companion.panel().messageText().toStdString();
     companion.shutdown();
 }
 

@@ -48,20 +48,21 @@ TEST(BackgroundAgentStatus, FallbackJudgement) {
     }
 }
 
-bool due(const BackgroundRefreshFallback& fallback, const QDateTime& now) {
+bool due(const BackgroundRefreshFallback& fallback, SteadyTime now) {
     return fallback.shouldCheck(now, false, false, false, false, false, false, false, false, true,
                                 true);
 }
 
 TEST(BackgroundRefreshFallback, AtMostOncePerIntervalBetweenStarts) {
-    const QDateTime start = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+    using std::chrono::seconds;
+    const SteadyTime start{std::chrono::hours(1000)};
     BackgroundRefreshFallback fallback(900);
     EXPECT_TRUE(due(fallback, start));
     fallback.begin(start);
-    EXPECT_FALSE(due(fallback, start.addSecs(5000)));
+    EXPECT_FALSE(due(fallback, start + seconds(5000)));
     fallback.finish();
-    EXPECT_FALSE(due(fallback, start.addSecs(899)));
-    EXPECT_TRUE(due(fallback, start.addSecs(900)));
+    EXPECT_FALSE(due(fallback, start + seconds(899)));
+    EXPECT_TRUE(due(fallback, start + seconds(900)));
     fallback.reset();
     EXPECT_TRUE(due(fallback, start));
     EXPECT_EQ(fallback, BackgroundRefreshFallback(900));
@@ -69,7 +70,7 @@ TEST(BackgroundRefreshFallback, AtMostOncePerIntervalBetweenStarts) {
 
 TEST(BackgroundRefreshFallback, EveryBlockingFactStopsTheCheck) {
     const BackgroundRefreshFallback fallback(900);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const SteadyTime now = std::chrono::steady_clock::now();
     for (int blocked = 0; blocked < 10; ++blocked) {
         bool facts[10] = {false, false, false, false, false, false, false, false, true, true};
         facts[blocked] = !facts[blocked];

@@ -1,6 +1,11 @@
 #include "CompanionFixture.h"
 #include "CompanionTestAccess.h"
 #include "cli/CLIWorker.h"
+#include "companion/Account.h"
+#include "companion/HarnessActions.h"
+#include "companion/PanelRows.h"
+#include "companion/PanelState.h"
+#include "companion/RefreshLoop.h"
 #include "companion/UsageReads.h"
 #include "platform/SerialQueue.h"
 #include "usage/SnapshotCache.h"
@@ -83,18 +88,18 @@ TEST_F(CompanionRefreshTest, OlderWindowsJoinOnlyOnceTheirLastReadIsMoreThan600s
     // The first refresh after a sign-in starts a new day key, which drops the windows once.
     model.refresh();
     ASSERT_TRUE(settle());
-    const QDateTime loaded = model.usage().state().lastRangeLoad.at(7);
+    ASSERT_TRUE(model.usage().state().lastRangeLoad.count(7));
 
     for (auto [seconds, expected] :
          std::vector<std::pair<int, QStringList>>{{599, {"1"}}, {601, {"1", "7", "15"}}}) {
-        clock.setNow(loaded.addSecs(seconds));
+        const SteadyTime loaded = clock.monotonic() - std::chrono::seconds(seconds);
+        CompanionTestAccess::setLastRangeLoad(model, 7, loaded);
+        CompanionTestAccess::setLastRangeLoad(model, 15, loaded);
         const int before = runsOf("app", "snapshot");
         model.refresh();
         ASSERT_TRUE(settle());
         QStringList words = snapshotRun(invocations(), before);
         EXPECT_EQ(values(words, "--usage-days"), expected) << seconds;
-        CompanionTestAccess::setLastRangeLoad(model, 7, loaded);
-        CompanionTestAccess::setLastRangeLoad(model, 15, loaded);
     }
 }
 
@@ -358,6 +363,54 @@ TEST_F(CompanionRefreshTest, AStreamWithoutASnapshotLineFailsAndKeepsTheDaysCach
     }
 }
 
+// On a first start with no earlier data, a CLI that answers garbage, is killed before the
+// account's status or never answers reads as a failed read, never as a signed-out account: the
+// account is unavailable, the message says what failed, and the next good read shows the account.
+TEST_F(CompanionRefreshTest, AFailedFirstReadIsNoSignedOutAccount) {
+    const char* failed = "CLI request failed. Try Refresh.";
+    const struct {
+        const char* name;
+        const char* scenario;
+        const char* cli; // a fake in place of the stand-in
+        const char* message;
+        bool mended; // the CLI answers again and Retry reads the account
+    } cases[] = {
+        {"killed before a line", "{}", "pelm-killed-mid-snapshot", failed, false},
+        // Never answers: the run's own time limit (55 s) ends it.
+        {"hangs", R"({"delay_seconds": 3600})", nullptr,
+         "The CLI took too long to answer. Try Refresh.", false},
+        // Last: once mended it leaves the day's cache behind.
+        {"garbage", R"({"snapshot_output": "<html>502 Bad Gateway</html>\n"})", nullptr, failed,
+         true},
+    };
+    TestEnvironment::setEnv("PELM_SNAPSHOT_LINES", "0");
+    for (const auto& c : cases) {
+        scenario(c.scenario);
+        cliPath = c.cli ? TestEnvironment::fake(c.cli) : TestEnvironment::pelm();
+        Companion& model = start();
+        ASSERT_TRUE(settle(std::chrono::seconds(120))) << c.name;
+        EXPECT_FALSE(model.account().connected()) << c.name;
+        EXPECT_FALSE(model.account().status()) << c.name;
+        EXPECT_TRUE(model.account().statusUnread()) << c.name;
+        EXPECT_EQ(model.account().label(), "Account unknown") << c.name;
+        EXPECT_FALSE(model.account().signInWarning()) << c.name;
+        EXPECT_EQ(model.panel().messageText(), c.message) << c.name;
+        EXPECT_TRUE(model.refreshLoop().stale()) << c.name;
+        if (c.mended) {
+            // The CLI mended: the retry reads the signed-in account.
+            scenario("{}");
+            model.refresh();
+            ASSERT_TRUE(settle()) << c.name;
+            EXPECT_TRUE(model.account().connected()) << c.name;
+            EXPECT_FALSE(model.account().statusUnread()) << c.name;
+            EXPECT_NE(model.account().label(), "Account unknown") << c.name;
+        }
+        companion->shutdown();
+        ASSERT_TRUE(waitUntil([&] { return companion->gateway().runsInFlight() == 0; }));
+        companion.reset();
+    }
+}
+
 // A CLI killed part-way through the snapshot (SIGKILL, status 137): the read failed, and no
 // window the header or the chart shows is left waiting for figures the stream never brought.
 TEST_F(CompanionRefreshTest, ASnapshotCutOffByADyingCLIEndsTheLoading) {
@@ -384,6 +437,14 @@ TEST_F(CompanionRefreshTest, ASnapshotCutOffByADyingCLIEndsTheLoading) {
         for (const qint64 window : {1, 7, 15})
             EXPECT_TRUE(state.of(window) || state.rangeFailed.count(window))
                 << c.name << ", window " << window;
+        // Nor are the agents' rows: with no read running they stop waiting for their figures,
+        // and stay so until the next refresh is due.
+        EXPECT_TRUE(waitUntil([&] { return model.gateway().runsInFlight() == 0; })) << c.name;
+        EXPECT_FALSE(model.harnessActions().displayed().empty()) << c.name;
+        EXPECT_FALSE(model.rows().harnessesLoading()) << c.name;
+        step(std::chrono::seconds(60));
+        EXPECT_FALSE(model.refreshLoop().refreshing()) << c.name;
+        EXPECT_FALSE(model.rows().harnessesLoading()) << c.name;
         companion->shutdown();
         ASSERT_TRUE(waitUntil([&] { return companion->gateway().runsInFlight() == 0; }));
         companion.reset();

@@ -16,7 +16,7 @@ struct CompanionTestAccess {
     static void setHarnessTotalsUnsupported(Companion& c, bool unsupported) {
         c.usage().bookkeeping().harnessTotalsUnsupported = unsupported;
     }
-    static void setLastRangeLoad(Companion& c, Key key, const QDateTime& at) {
+    static void setLastRangeLoad(Companion& c, Key key, SteadyTime at) {
         c.usage().bookkeeping().lastRangeLoad[key] = at;
     }
     static void loadAISpend(Companion& c) { c.spend().loadBase(); }

@@ -1,5 +1,6 @@
 #include "CompanionFixture.h"
 #include "companion/Account.h"
+#include "companion/CLIGateway.h"
 #include "companion/RefreshLoop.h"
 #include "companion/SignInFolderWatch.h"
 #include "sessions/RestartController.h"
@@ -167,4 +168,41 @@ TEST_F(CompanionTickTest, AJumpOfTheWallClockRefreshesAndTheIntervalKeepsToTheSt
         EXPECT_EQ(runsOf("app", "snapshot"), before + 2) << c.name;
     }
     EXPECT_FALSE(model.refreshLoop().stale());
+}
+
+// The wall clock set back a day: the check of the background agent, the sync the model runs in
+// its place and the agents' workload lists are read again at their steady intervals, not once
+// the wall clock has caught up with their last reads.
+TEST_F(CompanionTickTest, AClockSetBackADayHoldsBackNeitherTheSyncNorTheWorkloadLists) {
+    Companion& model = idle();
+    ASSERT_TRUE(model.account().connected());
+    const auto workloadLists = [&] {
+        int n = 0;
+        for (const QStringList& words : invocations())
+            n += words.contains("--workloads") ||
+                 (words.value(0) == "keys" && words.value(1) == "workloads");
+        return n;
+    };
+    // Each tick runs to its end, so no tick is skipped for a read still running.
+    const auto run = [&](std::chrono::seconds total) {
+        for (auto done = std::chrono::seconds(0); done < total; done += std::chrono::seconds(5)) {
+            step(std::chrono::seconds(5));
+            ASSERT_TRUE(waitUntil([&] {
+                return model.gateway().runsInFlight() == 0 && !model.refreshLoop().refreshing();
+            }));
+        }
+    };
+    run(std::chrono::seconds(10));
+    ASSERT_GE(runsOf("agent", "status"), 1);
+    ASSERT_GE(runsOf("sync", "--detached"), 1);
+
+    clock.setNow(clock.now().addDays(-1));
+    const int checks = runsOf("agent", "status");
+    const int syncs = runsOf("sync", "--detached");
+    const int lists = workloadLists();
+    // Two intervals of the sync (900 s) and six of the lists (300 s).
+    run(std::chrono::seconds(1850));
+    EXPECT_EQ(runsOf("agent", "status"), checks + 2);
+    EXPECT_EQ(runsOf("sync", "--detached"), syncs + 2);
+    EXPECT_GE(workloadLists(), lists + 2);
 }

@@ -46,7 +46,7 @@ protected:
 
     ReadScope scope;
     std::set<QString> loading;
-    std::map<QString, QDateTime> last;
+    std::map<QString, SteadyTime> last;
     int announced = 0;
     std::unique_ptr<KeyedRead<QString>> reads;
     QObject owner;
@@ -63,7 +63,7 @@ TEST_F(KeyedReadTest, ARunningKeyStartsOnceIsMarkedAndStampedAndEndsItsReader) {
     EXPECT_FALSE(reads->start(&owner, "a", usageRun(), land));
     EXPECT_TRUE(reads->running("a"));
     EXPECT_EQ(announced, 1);
-    EXPECT_EQ(last.at("a"), clock.now());
+    EXPECT_EQ(last.at("a"), clock.monotonic());
     EXPECT_TRUE(companion->gateway().hasReader("test:a"));
 
     ASSERT_TRUE(waitUntil([&] { return followed; }));

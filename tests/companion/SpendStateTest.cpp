@@ -30,14 +30,14 @@ TEST(SpendStateTest, ResetForgetsEveryReadButLetsRunningReadsEndThemselves) {
     s.tagSpend.emplace(SpendState::TagRead{1, "team"}, GroupingRead<AISpendTags>::hidden());
     s.cachedSpend = {SpendState::baseKey()};
     s.modelSpend[1]["gpt"] = {};
-    s.lastAISpend = QDateTime::currentDateTimeUtc();
+    s.lastAISpend = std::chrono::steady_clock::now();
     s.refiningSpend = 7;
     s.pendingRefine = HistoryRange::week();
-    s.lastRangeSpend[7] = s.lastAISpend;
-    s.lastTagRead["tag:1|#keys"] = s.lastAISpend;
+    s.lastRangeSpend[7] = *s.lastAISpend;
+    s.lastTagRead["tag:1|#keys"] = *s.lastAISpend;
     s.knownTagKeys = {"team"};
     s.savedSpend["default"] = "{}";
-    s.lastModelSpend[{1, "gpt"}] = s.lastAISpend;
+    s.lastModelSpend[{1, "gpt"}] = *s.lastAISpend;
     s.modelSpendSources = {"cursor"};
     s.loadingRangeSpend = {7};
     s.loadingModelSpend = {{1, "gpt"}};
@@ -49,7 +49,7 @@ TEST(SpendStateTest, ResetForgetsEveryReadButLetsRunningReadsEndThemselves) {
     EXPECT_TRUE(s.tagKeys.empty() && s.tagSpend.empty() && s.cachedSpend.empty());
     EXPECT_TRUE(s.modelSpend.empty() && s.savedSpend.empty() && s.knownTagKeys.empty());
     EXPECT_TRUE(s.lastRangeSpend.empty() && s.lastTagRead.empty() && s.lastModelSpend.empty());
-    EXPECT_TRUE(s.modelSpendSources.empty() && !s.lastAISpend.isValid());
+    EXPECT_TRUE(s.modelSpendSources.empty() && !s.lastAISpend);
     EXPECT_FALSE(s.aiSpendFailed || s.aiSpendUnsupported || s.modelSpendUnsupported ||
                  s.loadingBaseSpend || s.refiningSpend || s.pendingRefine);
     EXPECT_EQ(s.loadingRangeSpend, (std::set<SpendState::Key>{7}));
@@ -68,7 +68,7 @@ TEST(SpendStateTest, ResetForgetsEveryReadButLetsRunningReadsEndThemselves) {
 TEST(SpendStateTest, ANewDayKeepsEndedRangesOnlyForTheSameAccount) {
     for (bool sameAccount : {true, false}) {
         SpendState s;
-        const QDateTime then = QDateTime::currentDateTimeUtc();
+        const SteadyTime then = std::chrono::steady_clock::now();
         for (SpendState::Key key : {SpendState::Key(-20240101031), SpendState::Key(7)}) {
             s.rangeSpend[key] = window("2024-01-01", "2024-01-31");
             s.lastRangeSpend[key] = then;
@@ -100,7 +100,7 @@ TEST(SpendStateTest, ANewDayKeepsEndedRangesOnlyForTheSameAccount) {
         EXPECT_EQ(s.savedSpend.size(), kept); // the base read never outlives its day
         EXPECT_EQ(s.knownTagKeys.size(), kept);
         EXPECT_TRUE(s.rangeSpendFailed.empty());
-        EXPECT_FALSE(s.refiningSpend || s.lastAISpend.isValid());
+        EXPECT_FALSE(s.refiningSpend || s.lastAISpend);
         EXPECT_NE(std::find(written.begin(), written.end(), Field::rangeSpendFailed),
                   written.end());
     }

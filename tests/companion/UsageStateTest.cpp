@@ -24,7 +24,7 @@ const char* codex =
 const char* codexFailed =
     R"({"section":"harness_usage","days":7,"harness":"codex","error":{"message":"No."}})";
 
-const QDateTime now = QDateTime::fromString("2025-01-15T12:00:00Z", Qt::ISODate);
+const SteadyTime now{std::chrono::hours(1000)};
 
 } // namespace
 

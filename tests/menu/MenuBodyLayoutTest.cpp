@@ -54,6 +54,7 @@ TEST(MenuBodyLayout, TheTopAreaAndItsPaddingsFollowTheStateTable) {
         bool connected, unavailable, signingIn;
         double columnTop;
         const char* body;
+        bool unread = false;
     } cases[] = {
         {"problem, connected", CLIProblem::missing, true, false, false, 17,
          "cliProblem, separator 16/9, account, connectors, settings, quit"},
@@ -67,6 +68,13 @@ TEST(MenuBodyLayout, TheTopAreaAndItsPaddingsFollowTheStateTable) {
          "signingIn, separator 6/9, account, settings, quit"},
         {"signed out", std::nullopt, false, false, false, 10,
          "signIn, separator 6/9, account, settings, quit"},
+        // No status read yet, and the read failed: a card with Retry, never the sign-in row.
+        {"status unread", std::nullopt, false, false, false, 10,
+         "accountFailed, separator 12/9, account, settings, quit", true},
+        {"status unread, signing in", std::nullopt, false, false, true, 10,
+         "signingIn, separator 6/9, account, settings, quit", true},
+        {"status unread, problem", CLIProblem::missing, false, false, false, 10,
+         "cliProblem, separator 12/9, account, settings, quit", true},
     };
     for (const auto& c : cases) {
         Input in;
@@ -74,6 +82,7 @@ TEST(MenuBodyLayout, TheTopAreaAndItsPaddingsFollowTheStateTable) {
         in.connected = c.connected;
         in.usageUnavailable = c.unavailable;
         in.signingIn = c.signingIn;
+        in.accountUnread = c.unread;
         const Column column = layout(in);
         EXPECT_EQ(column.top, c.columnTop) << c.state;
         EXPECT_EQ(column.bottom, 7);

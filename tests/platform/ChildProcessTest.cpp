@@ -144,16 +144,28 @@ TEST(ChildProcess, ALinePastTheSoftLimitIsSkippedWithoutBeingHeld) {
     EXPECT_LE(result.longestHeldLine, limit);
 }
 
-// stderr is bounded as stdout is, but a flood of it is no failure of its own: the run goes on to
-// the child's exit, keeping the message it ends with.
+// A flood of stderr is no failure of its own: the run goes on to the child's exit, keeping the
+// message it ends with. What is held stays at the stream's cap (a few hundred kilobytes unless
+// a caller asks for more), however much the child writes, while a long failure message still
+// comes back whole.
 TEST(ChildProcess, AChildFloodingStderrKeepsItsLastBytesWithinTheCap) {
-    const qsizetype cap = qsizetype(1) << 20;
-    const QString flood =
-        "head -c 5000000 /dev/zero | tr '\\0' x >&2; echo 'it failed' >&2; exit 3";
-    for (const bool keep : {true, false}) {
+    const qsizetype standard = ChildProcess::defaultErrorCap;
+    EXPECT_GE(standard, qsizetype(200) << 10);
+    EXPECT_LE(standard, qsizetype(1) << 20);
+    // 5 MB of noise, then a message of 200 kB (a long stack trace) ending in its last line.
+    const QString flood = "head -c 5000000 /dev/zero | tr '\\0' x >&2; "
+                          "head -c 200000 /dev/zero | tr '\\0' '\\n' >&2; "
+                          "echo 'it failed' >&2; exit 3";
+    const struct {
+        std::optional<qsizetype> cap; // none: the default
+        bool keep;
+    } cases[] = {{std::nullopt, true}, {qsizetype(1) << 20, true}, {qsizetype(1) << 20, false}};
+    for (const auto& c : cases) {
+        const qsizetype cap = c.cap.value_or(standard);
         Spec spec = shell(flood);
-        spec.outputCap = cap;
-        spec.keepOutput = keep;
+        if (c.cap)
+            spec.errorCap = *c.cap;
+        spec.keepOutput = c.keep;
         qsizetype delivered = 0;
         QByteArray first;
         spec.onStderr = [&](const QByteArray& chunk) {
@@ -163,13 +175,15 @@ TEST(ChildProcess, AChildFloodingStderrKeepsItsLastBytesWithinTheCap) {
         };
         spec.timeout = 60s;
         const Result result = ChildProcess(spec).run();
-        EXPECT_EQ(result.exitCode, 3) << keep;
-        EXPECT_FALSE(result.outputTooLong) << keep;
-        EXPECT_EQ(delivered, cap) << keep;
-        EXPECT_EQ(first, "x") << keep;
-        if (keep) {
+        EXPECT_EQ(result.exitCode, 3) << cap;
+        EXPECT_FALSE(result.outputTooLong) << cap;
+        EXPECT_EQ(delivered, cap) << cap;
+        EXPECT_EQ(first, "x") << cap;
+        if (c.keep) {
             EXPECT_EQ(result.stderrBytes.size(), cap);
-            EXPECT_TRUE(result.stderrBytes.endsWith("xxit failed\n"));
+            const QByteArray message = QByteArray(200000, '\n') + "it failed\n";
+            EXPECT_TRUE(result.stderrBytes.endsWith(message)) << cap;
+            EXPECT_EQ(result.stderrBytes.at(0), 'x') << cap;
         } else {
             EXPECT_TRUE(result.stderrBytes.isEmpty());
         }

@@ -100,6 +100,7 @@ MenuBodyState MenuBodyState::read(const CompanionWatch& c) {
     MenuBodyLayout::Input& in = s.layout;
     in.cliProblem = c.gateway().cliProblem();
     in.connected = c.account().connected();
+    in.accountUnread = c.account().statusUnread();
     in.usageUnavailable = c.usage().state().usageUnavailable;
     in.signingIn = c.menuSignIn().signingIn();
     in.signInError = c.menuSignIn().signInError();
@@ -135,6 +136,7 @@ MenuBodyState MenuBodyState::read(const CompanionWatch& c) {
 void MenuBodyState::pin(const QVariantMap& v) {
     MenuBodyLayout::Input& in = layout;
     pinFlag(v, "connected", in.connected);
+    pinFlag(v, "accountUnread", in.accountUnread);
     pinFlag(v, "signingIn", in.signingIn);
     pinText(v, "signInError", in.signInError);
     pinText(v, "message", in.message);

@@ -8,6 +8,8 @@ QString name(Kind kind) {
     switch (kind) {
     case Kind::cliProblem:
         return QStringLiteral("cliProblem");
+    case Kind::accountFailed:
+        return QStringLiteral("accountFailed");
     case Kind::usageFailed:
         return QStringLiteral("usageFailed");
     case Kind::usageSection:
@@ -68,7 +70,9 @@ void topArea(const Input& in, std::vector<Element>& out) {
         out.push_back(element(in.usageUnavailable ? Kind::usageFailed : Kind::usageSection));
         return;
     }
-    out.push_back(element(in.signingIn ? Kind::signingIn : Kind::signIn));
+    out.push_back(element(in.signingIn       ? Kind::signingIn
+                          : in.accountUnread ? Kind::accountFailed
+                                             : Kind::signIn));
     if (in.signInError) {
         Element error = element(Kind::signInError, 4);
         error.text = *in.signInError;
@@ -79,7 +83,7 @@ void topArea(const Input& in, std::vector<Element>& out) {
 double separatorTop(const Input& in) {
     if (in.connected)
         return 16;
-    return in.cliProblem ? 12 : 6;
+    return in.cliProblem || (in.accountUnread && !in.signingIn) ? 12 : 6;
 }
 
 } // namespace

@@ -21,6 +21,8 @@ using Row = SpendRow<AISpend::Source>;
 struct Input {
     std::optional<CLIProblem> cliProblem;
     bool connected = false;
+    // No account status could be read yet: a failed read, not a signed-out account.
+    bool accountUnread = false;
     bool usageUnavailable = false;
     bool signingIn = false;
     std::optional<QString> signInError;
@@ -40,6 +42,7 @@ struct Input {
 
 enum class Kind {
     cliProblem,
+    accountFailed,
     usageFailed,
     usageSection,
     signingIn,

@@ -123,6 +123,7 @@ Column {
     function view(kind) {
         switch (kind) {
         case "cliProblem": return cliProblem
+        case "accountFailed": return accountFailed
         case "usageFailed": return usageFailed
         case "usageSection": return panelBody.usageSection
         case "signingIn": return signingIn
@@ -151,6 +152,16 @@ Column {
     Component {
         id: usageFailed
         UsageFailedCard {}
+    }
+    // A read of the account that failed before any status came: what failed is the message line
+    // below; the account may well be signed in.
+    Component {
+        id: accountFailed
+        UsageFailedCard {
+            title: "Account unavailable"
+            detail: "Couldn't read your account."
+            retryName: "Retry reading your account"
+        }
     }
     Component {
         id: signingIn

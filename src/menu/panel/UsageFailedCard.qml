@@ -3,11 +3,15 @@ import Corvane.UI
 import Corvane.Menu
 
 // In place of the usage section when the account's usage could not be read: a note and Retry,
-// which starts a normal refresh.
+// which starts a normal refresh. The body shows it also in place of the sign-in row when no
+// account status could be read at all, with its own texts.
 Rectangle {
     id: card
     property MenuBody body
     property var element
+    property string title: "Spend unavailable"
+    property string detail: "Couldn't load today's usage."
+    property string retryName: "Retry loading usage"
 
     implicitHeight: Math.max(texts.implicitHeight, retry.implicitHeight) + 16
     radius: Metrics.hoverRadius
@@ -21,12 +25,12 @@ Rectangle {
         spacing: Metrics.textSpacing
         PlainText {
             width: parent.width
-            text: "Spend unavailable"
+            text: card.title
             font.weight: Font.DemiBold
         }
         PlainText {
             width: parent.width
-            text: "Couldn't load today's usage."
+            text: card.detail
             font.pixelSize: Metrics.detailSize
             color: Colors.mutedText
         }
@@ -38,7 +42,7 @@ Rectangle {
         horizontalInset: 6
         implicitWidth: retryLabel.implicitWidth + 12
         implicitHeight: retryLabel.implicitHeight + 12
-        Accessible.name: "Retry loading usage"
+        Accessible.name: card.retryName
         onClicked: card.body.retry()
         Row {
             id: retryLabel
