@@ -2,6 +2,7 @@
 
 #include "cli/CLILocator.h"
 #include "platform/ChildProcess.h"
+#include "platform/Clock.h"
 #include "platform/Json.h"
 
 #include <QDir>
@@ -49,10 +50,20 @@ void nameInCodex(const IndexedSession& session, const Environment& environment) 
     spec.input = ChildProcess::Input::Pipe;
     spec.discardStderr = true;
     spec.keepOutput = false;
-    spec.timeout = std::chrono::seconds(5);
+    // A cold start (the login shell, Node, then the app server) alone can take more than the
+    // 5 s on a busy machine, so those count from the server's first line; the start has its own
+    // bound.
+    spec.timeout = std::chrono::seconds(30);
     spec.pipeGrace = std::chrono::milliseconds(200);
+    const Clock& clock = Clock::system();
+    std::optional<std::chrono::steady_clock::time_point> up;
+    spec.onWatch = [&clock, &up] {
+        return !up || clock.monotonic() - *up < std::chrono::seconds(5);
+    };
     ChildProcess* running = nullptr;
-    spec.onStdoutLine = [&running](const QByteArray& line) {
+    spec.onStdoutLine = [&running, &clock, &up](const QByteArray& line) {
+        if (!up)
+            up = clock.monotonic();
         if (running && answersRequest(line))
             running->cancel();
     };

@@ -5,8 +5,8 @@
 
 namespace SessionShare {
 
-// Asks Codex's app server to name a received Codex thread after its chat; silent, at most about
-// five seconds.
+// Asks Codex's app server to name a received Codex thread after its chat; silent, waiting at most
+// about five seconds once the server is up (and half a minute for it to start).
 void nameInCodex(const IndexedSession& session, const Environment& environment);
 
 } // namespace SessionShare

@@ -24,7 +24,7 @@ QString output(const QString& program, const QStringList& arguments, int* status
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
-    process.waitForFinished(270000);
+    process.waitForFinished(840000); // packing with xz takes minutes on a busy machine
     if (status)
         *status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());

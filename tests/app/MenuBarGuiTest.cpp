@@ -80,17 +80,10 @@ TEST_F(MenuBarTest, StartsOnceAndShowsTheDaysSpend) {
 // the start makes them.
 TEST_F(MenuBarTest, ThePanelIsMadeAfterTheFirstTitle) {
     MenuBar::Services s = services();
-    s.panelLatest = std::chrono::hours(1);
-    {
-        MenuBar bar(options(), s);
-        ASSERT_TRUE(bar.start(std::nullopt));
-        EXPECT_EQ(bar.panel(), nullptr);
-        ASSERT_TRUE(waitUntil([&] { return bar.panel() != nullptr; }, 30s));
-        EXPECT_TRUE(bar.item()->title().text.startsWith('$')) << "the title came first";
-        bar.companion()->shutdown();
-    }
-    // The snapshot never ends: no figures.
+    // The snapshot never ends: no figures. These starts come first, as a snapshot that does end
+    // leaves the day's figures in the cache for every later start to show at once.
     TestEnvironment::setEnv("PELM_STANDIN_SCENARIO", R"({"snapshot_pause_ms": 600000})");
+    s.panelLatest = std::chrono::hours(1);
     {
         MenuBar bar(options(), s);
         ASSERT_TRUE(bar.start(std::nullopt));
@@ -100,10 +93,21 @@ TEST_F(MenuBarTest, ThePanelIsMadeAfterTheFirstTitle) {
         bar.companion()->shutdown();
     }
     s.panelLatest = std::chrono::milliseconds(100);
+    {
+        MenuBar bar(options(), s);
+        ASSERT_TRUE(bar.start(std::nullopt));
+        EXPECT_TRUE(waitUntil([&] { return bar.panel() != nullptr; }, 10s))
+            << "made a moment later";
+        EXPECT_EQ(bar.item()->title().text, "—");
+        bar.companion()->shutdown();
+    }
+    TestEnvironment::setEnv("PELM_STANDIN_SCENARIO", std::nullopt);
+    s.panelLatest = std::chrono::hours(1);
     MenuBar bar(options(), s);
     ASSERT_TRUE(bar.start(std::nullopt));
-    EXPECT_TRUE(waitUntil([&] { return bar.panel() != nullptr; }, 10s)) << "made a moment later";
-    EXPECT_EQ(bar.item()->title().text, "—");
+    EXPECT_EQ(bar.panel(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return bar.panel() != nullptr; }, 30s));
+    EXPECT_TRUE(bar.item()->title().text.startsWith('$')) << "the title came first";
     bar.companion()->shutdown();
 }
 

@@ -270,13 +270,15 @@ TEST(ConnectorBridge, AnAnswerPastTheCallersCapFailsAsTooLargeAndTheBridgeGoesOn
         return outcome;
     };
     const QString tooLarge = ConnectorBridgeFailure::tooLarge().message();
+    // Each step below moves 40 MB through a pipe; on a busy machine that takes its time.
+    constexpr auto bulk = 60s;
 
     auto big = capped("big");
-    ASSERT_TRUE(waitUntil([&] { return big->done; }));
+    ASSERT_TRUE(waitUntil([&] { return big->done; }, bulk));
     EXPECT_EQ(big->failure, tooLarge);
     auto small = capped("small");
     auto plain = h.call("t");
-    ASSERT_TRUE(waitUntil([&] { return small->done && plain->done; }));
+    ASSERT_TRUE(waitUntil([&] { return small->done && plain->done; }, bulk));
     ASSERT_TRUE(small->reply) << small->failure.toStdString();
     EXPECT_EQ(small->reply->file, QByteArray(1002, '\0'));
     EXPECT_TRUE(plain->reply) << plain->failure.toStdString();
@@ -285,10 +287,10 @@ TEST(ConnectorBridge, AnAnswerPastTheCallersCapFailsAsTooLargeAndTheBridgeGoesOn
     // and its caller still refuses it.
     auto held = h.call("held");
     auto again = capped("big");
-    ASSERT_TRUE(waitUntil([&] { return again->done; }));
+    ASSERT_TRUE(waitUntil([&] { return again->done; }, bulk));
     EXPECT_EQ(again->failure, tooLarge);
     auto flush = h.call("flush");
-    ASSERT_TRUE(waitUntil([&] { return held->done && flush->done; }));
+    ASSERT_TRUE(waitUntil([&] { return held->done && flush->done; }, bulk));
     EXPECT_TRUE(held->reply) << held->failure.toStdString();
 
     EXPECT_EQ(h.requests().size(), 6);

@@ -264,6 +264,17 @@ TEST(SessionShareReceive, AReceivedCodexThreadIsNamedThroughTheAppServer) {
             R"({"id":0,"method":"initialize","params":{"clientInfo":{"name":"pelm-corvane","title":"Pelm Corvane","version":"1"}}})",
             R"({"method":"initialized"})",
             R"({"id":1,"method":"thread/name/set","params":{"name":"Fix \"the\" login/page","threadId":"s1"}})"}));
+
+    // A server that takes longer to start than it is given to answer.
+    QFile::rename(home + "/bin/codex", home + "/bin/codex-server");
+    write(home + "/bin/codex", "#!/bin/sh\nsleep 6\nexec \"$HOME/bin/codex-server\" \"$@\"\n");
+    QFile::setPermissions(home + "/bin/codex",
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    session.title = "Slow start";
+    SessionShare::nameInCodex(session, environment);
+    EXPECT_TRUE(
+        read(home + "/codex.log")
+            .contains(R"({"id":1,"method":"thread/name/set","params":{"name":"Slow start")"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "cli/SignInLink.h"
 #include "platform/Json.h"
 #include "signin/web/HiddenWebSignIn.h"
+#include "support/FakeClock.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
@@ -31,6 +32,11 @@ void keepDriverLog(QtMsgType type, const QMessageLogContext& context, const QStr
 bool logged(const QString& line) {
     return std::any_of(driverLog.begin(), driverLog.end(),
                        [&](const QString& kept) { return kept.endsWith(line); });
+}
+
+bool loggedPart(const QString& part) {
+    return std::any_of(driverLog.begin(), driverLog.end(),
+                       [&](const QString& kept) { return kept.contains(part); });
 }
 
 QString jwt(const QString& audience) {
@@ -177,8 +183,16 @@ TEST_F(HiddenWebSignInTest, NeverFollowsALinkOffTheSignInHosts) {
               SignInSite::body("<iframe src='" + site.origin("evil.example.test").toUtf8() +
                                "/frame'></iframe><p>Waiting</p>"));
     settings.timing.attemptLimit = 1.5;
+    FakeClock clock;
+    settings.clock = &clock;
     auto driver = make();
     driver->start(QUrl(site.origin("login.pelm.test") + "/sign-in/frames"));
+    // The deadline passes only once the page and its frame have been read.
+    ASSERT_TRUE(waitUntil(
+        [&] { return loggedPart("view=0 marks form=;in=;btn=0;h=0;frames=1;ready=complete"); },
+        30s))
+        << driverLog.join('\n').toStdString();
+    clock.advance(1600ms); // past the deadline
     ASSERT_TRUE(ended());
     EXPECT_EQ(summaries[0].reason, "attempt-timeout");
     EXPECT_FALSE(site.requested("evil.example.test"));
@@ -189,8 +203,18 @@ TEST_F(HiddenWebSignInTest, AnIdlePageEndsAtTheDeadlineAndPopUpsAreCounted) {
               SignInSite::body("<p>Nothing to do</p><script>window.open('/popup')</script>"));
     site.page("corvane.test/popup", SignInSite::body("<p>Pop-up</p>"));
     settings.timing.attemptLimit = 2;
+    FakeClock clock;
+    settings.clock = &clock;
     auto driver = make();
     driver->start(QUrl(site.origin("corvane.test") + "/idle"));
+    // The deadline passes only once the pop-up has been read, however slowly the pages load.
+    ASSERT_TRUE(waitUntil([&] { return logged("view=1 page state other"); }, 30s))
+        << driverLog.join('\n').toStdString();
+    ASSERT_TRUE(waitUntil(
+        [&] { return loggedPart("view=1 marks form=;in=;btn=0;h=0;frames=0;ready=complete"); },
+        30s))
+        << driverLog.join('\n').toStdString();
+    clock.advance(2100ms); // past the deadline
     ASSERT_TRUE(ended());
     EXPECT_EQ(summaries[0].reason, "attempt-timeout");
     EXPECT_EQ(summaries[0].lastState, "other");
