@@ -189,15 +189,19 @@ TEST_F(RouteFragmentTest, APictureDrawnFrameAfterFrameIsEveryFrameTheWholePictur
             const RouteUniforms u = RouteUniforms::make(scene, t, scale, pixels.height());
             const std::vector<int> changed = picture.draw(u, pixels);
             const QImage& now = picture.image();
-            if (!last.isNull())
-                for (int i = 0; i < SoftwarePicture::tileCount(pixels, RoutePicture::tile); ++i)
-                    if (std::find(changed.begin(), changed.end(), i) == changed.end())
-                        ASSERT_TRUE(same(now, last,
-                                         SoftwarePicture::tileRect(pixels, RoutePicture::tile, i)))
-                            << "tile " << i << " changed unnamed at t " << t;
-            if (scale == 1 || frame % 20 == 0)
+            for (int i = 0;
+                 !last.isNull() && i < SoftwarePicture::tileCount(pixels, RoutePicture::tile);
+                 ++i) {
+                if (std::find(changed.begin(), changed.end(), i) == changed.end()) {
+                    ASSERT_TRUE(
+                        same(now, last, SoftwarePicture::tileRect(pixels, RoutePicture::tile, i)))
+                        << "tile " << i << " changed unnamed at t " << t;
+                }
+            }
+            if (scale == 1 || frame % 20 == 0) {
                 ASSERT_LE(worst(now, RouteRaster::render(u, pixels)), 1)
                     << "t " << t << " scale " << scale;
+            }
             last = now.copy();
         }
     }
