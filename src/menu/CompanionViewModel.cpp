@@ -5,7 +5,10 @@ const CompanionWatch* CompanionViewModel::model() const {
 }
 
 CompanionViewModel::CompanionViewModel(QObject* parent) : QObject(parent) {
-    connect(&watch_, &CompanionWatch::changed, this, &CompanionViewModel::invalidate);
+    connect(&watch_, &CompanionWatch::changed, this, [this](const CompanionChanges& changes) {
+        if (concerns(changes))
+            invalidate();
+    });
 }
 
 QObject* CompanionViewModel::companionObject() const {
