@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/ModelSort.h"
-#include "menu/CompanionViewModel.h"
+#include "companion/CompanionViewModel.h"
 #include "menu/models/ModelPickerCatalog.h"
 #include "menu/models/ModelPickerRows.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/StrategyChoice.h"
-#include "menu/CompanionViewModel.h"
+#include "companion/CompanionViewModel.h"
 #include "ui/KeyedListModel.h"
 
 #include <QString>

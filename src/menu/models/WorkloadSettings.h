@@ -2,7 +2,7 @@
 
 #include "cli/StrategyChoice.h"
 #include "cli/WorkloadDetail.h"
-#include "menu/CompanionViewModel.h"
+#include "companion/CompanionViewModel.h"
 #include "menu/models/WorkloadSettingValue.h"
 
 #include <QList>

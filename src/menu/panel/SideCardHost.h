@@ -1,5 +1,5 @@
 #pragma once
-#include "menu/CompanionViewModel.h"
+#include "companion/CompanionViewModel.h"
 
 #include <QString>
 #include <QtQmlIntegration/qqmlintegration.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menu/CompanionViewModel.h"
+#include "companion/CompanionViewModel.h"
 #include "search/ShortcutRecorder.h"
 #include "ui/Follow.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menu/CompanionViewModel.h"
+#include "companion/CompanionViewModel.h"
 #include "menu/settings/SettingsCardDumpValue.h"
 #include "ui/KeyedListModel.h"
 #include "usage/SpendProgress.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menu/CompanionViewModel.h"
+#include "companion/CompanionViewModel.h"
 #include "platform/UserDefaults.h"
 
 #include <QtQmlIntegration/qqmlintegration.h>

@@ -1,4 +1,4 @@
-#include "menu/CompanionViewModel.h"
+#include "companion/CompanionViewModel.h"
 
 const CompanionWatch* CompanionViewModel::model() const {
     return watch_.model();
