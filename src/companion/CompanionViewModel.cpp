@@ -6,7 +6,7 @@ const CompanionWatch* CompanionViewModel::model() const {
 
 CompanionViewModel::CompanionViewModel(QObject* parent) : QObject(parent) {
     connect(&watch_, &CompanionWatch::changed, this, [this](const CompanionChanges& changes) {
-        if (concerns(changes))
+        if (announced(changes))
             invalidate();
     });
 }

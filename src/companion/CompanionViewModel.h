@@ -28,9 +28,9 @@ protected:
     void invalidate();
     // Without a model: the view's default value.
     virtual void rebuild(const CompanionWatch* companion) = 0;
-    // Whether what the model announced touches the view; a view that shows few fields skips the
-    // rest.
-    virtual bool concerns(const CompanionChanges&) const { return true; }
+    // What the model announced, before the rebuild: what the view does beyond showing (a read it
+    // starts), and whether it shows any of it (a view of few fields skips the rest).
+    virtual bool announced(const CompanionChanges&) { return true; }
 
 private:
     CompanionWatch watch_{this};

@@ -3,7 +3,7 @@
 #include "companion/CompanionCommands.h"
 #include "companion/PanelState.h"
 
-bool SideCardHost::concerns(const CompanionChanges& changes) const {
+bool SideCardHost::announced(const CompanionChanges& changes) {
     // The card shown is the side card's mode alone.
     return changes.has(PanelState::Field::extensionMode);
 }

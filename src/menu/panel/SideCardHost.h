@@ -39,5 +39,5 @@ public:
 protected:
     // What it shows is read from the model when asked.
     void rebuild(const CompanionWatch*) override {}
-    bool concerns(const CompanionChanges& changes) const override;
+    bool announced(const CompanionChanges& changes) override;
 };
