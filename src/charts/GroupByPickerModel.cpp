@@ -7,42 +7,21 @@
 #include "companion/UsageCharts.h"
 
 GroupByPickerModel::GroupByPickerModel(QObject* parent)
-    : QObject(parent), groupings_({QStringLiteral("title"), QStringLiteral("current")}) {
-    // What is offered hangs on many reads (spend, tag keys, sign-in): any change may move it.
-    // Whether the card is open is the panel's.
-    connect(&watch_, &CompanionWatch::changed, this, [this](const CompanionChanges& changes) {
-        refresh();
-        if (changes.has(PanelState::Field::extensionMode))
-            emit changed();
-    });
+    : CompanionViewModel(parent), groupings_({QStringLiteral("title"), QStringLiteral("current")}) {
 }
 
-Companion* GroupByPickerModel::companion() const {
-    return watch_.companion();
-}
-
-void GroupByPickerModel::setCompanion(Companion* companion) {
-    if (companion == watch_.companion())
-        return;
-    watch_.watch(companion);
-    emit companionChanged();
-    refresh();
-}
-
-void GroupByPickerModel::refresh() {
-    if (!companion()) {
+// What is offered hangs on many reads (spend, tag keys, sign-in), so any change may move it.
+void GroupByPickerModel::rebuild(const CompanionWatch* companion) {
+    if (!companion) {
         offered_.clear();
         groupings_.apply({});
-        emit changed();
         return;
     }
-    const HistoryRange range = watch_.selection().historyRange();
-    const UsageGrouping inEffect = watch_.charts().chartGrouping(range);
-    std::vector<UsageGrouping> offered = watch_.charts().groupings(range);
-    if (inEffect == inEffect_ && offered == offered_) {
-        emit changed();
+    const HistoryRange range = companion->selection().historyRange();
+    const UsageGrouping inEffect = companion->charts().chartGrouping(range);
+    std::vector<UsageGrouping> offered = companion->charts().groupings(range);
+    if (inEffect == inEffect_ && offered == offered_)
         return;
-    }
     inEffect_ = inEffect;
     offered_ = std::move(offered);
     std::vector<KeyedListModel::Row> rows;
@@ -51,17 +30,17 @@ void GroupByPickerModel::refresh() {
             {g.id(),
              {{QStringLiteral("title"), g.label()}, {QStringLiteral("current"), g == inEffect_}}});
     groupings_.apply(std::move(rows));
-    emit changed();
 }
 
 QString GroupByPickerModel::metric() const {
-    if (!companion())
+    if (!model())
         return HistoryMetrics::rawValue(HistoryMetric::cost);
-    return HistoryMetrics::rawValue(watch_.charts().chartMetric(watch_.selection().historyRange()));
+    return HistoryMetrics::rawValue(
+        model()->charts().chartMetric(model()->selection().historyRange()));
 }
 
 bool GroupByPickerModel::open() const {
-    return companion() && watch_.panel().extensionMode() == QStringLiteral("groupby");
+    return model() && model()->panel().extensionMode() == QStringLiteral("groupby");
 }
 
 QString GroupByPickerModel::accessibilityValue() const {
@@ -69,21 +48,21 @@ QString GroupByPickerModel::accessibilityValue() const {
 }
 
 void GroupByPickerModel::openGroupBy() {
-    if (companion())
-        watch_.history().openGroupBy();
+    if (model())
+        model()->history().openGroupBy();
 }
 
 void GroupByPickerModel::selectMetric(const QString& metric) {
-    if (auto m = HistoryMetrics::fromRawValue(metric); m && companion())
-        watch_.history().selectMetric(*m);
+    if (auto m = HistoryMetrics::fromRawValue(metric); m && model())
+        model()->history().selectMetric(*m);
 }
 
 void GroupByPickerModel::selectGrouping(const QString& id) {
-    if (!companion())
+    if (!model())
         return;
     for (const UsageGrouping& g : offered_)
         if (g.id() == id) {
-            watch_.history().selectGrouping(g);
+            model()->history().selectGrouping(g);
             return;
         }
 }

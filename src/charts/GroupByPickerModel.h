@@ -1,34 +1,27 @@
 #pragma once
 
-#include "companion/CompanionWatch.h"
+#include "companion/CompanionViewModel.h"
 #include "ui/KeyedListModel.h"
 #include "usage/UsageGrouping.h"
 
-#include <QObject>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <vector>
-
-class Companion;
-Q_MOC_INCLUDE("companion/Companion.h")
 
 // The group-by button and its side card: the grouping and metric in effect for the range the
 // chart shows, whether the card is open, and the groupings the range offers (the one in effect
 // marked). Every click goes to the companion; the chart follows from what it publishes.
-class GroupByPickerModel : public QObject {
+class GroupByPickerModel : public CompanionViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(Companion* companion READ companion WRITE setCompanion NOTIFY companionChanged)
-    Q_PROPERTY(QString label READ label NOTIFY changed)
-    Q_PROPERTY(QString metric READ metric NOTIFY changed)
-    Q_PROPERTY(bool open READ open NOTIFY changed)
+    Q_PROPERTY(QString label READ label NOTIFY viewChanged)
+    Q_PROPERTY(QString metric READ metric NOTIFY viewChanged)
+    Q_PROPERTY(bool open READ open NOTIFY viewChanged)
     Q_PROPERTY(KeyedListModel* groupings READ groupings CONSTANT)
-    Q_PROPERTY(QString accessibilityValue READ accessibilityValue NOTIFY changed)
+    Q_PROPERTY(QString accessibilityValue READ accessibilityValue NOTIFY viewChanged)
 
 public:
     explicit GroupByPickerModel(QObject* parent = nullptr);
 
-    Companion* companion() const;
-    void setCompanion(Companion* companion);
     QString label() const { return inEffect_.label(); }
     QString metric() const;
     bool open() const;
@@ -40,15 +33,10 @@ public:
     Q_INVOKABLE void selectMetric(const QString& metric);
     Q_INVOKABLE void selectGrouping(const QString& id);
 
-signals:
-    void companionChanged();
-    // Any of what it shows, after its companion or its inputs changed.
-    void changed();
+protected:
+    void rebuild(const CompanionWatch* companion) override;
 
 private:
-    void refresh();
-
-    CompanionWatch watch_{this};
     UsageGrouping inEffect_ = UsageGrouping::model();
     std::vector<UsageGrouping> offered_;
     KeyedListModel groupings_;

@@ -1,35 +1,28 @@
 #pragma once
-#include "companion/CompanionWatch.h"
+#include "companion/CompanionViewModel.h"
 #include "usage/HistoryRange.h"
 #include "usage/UsageHistory.h"
 
-#include <QObject>
 #include <QtQmlIntegration/qqmlintegration.h>
-
-class Companion;
-Q_MOC_INCLUDE("companion/Companion.h")
 
 // The history chart of one agent for the range and metric the usage section shows: its
 // availability, chart model and failure come from the companion, which loads the agents'
 // usage itself; "Retry" asks it to read this agent's usage for the range again.
-class HarnessUsageChartModel : public QObject {
+class HarnessUsageChartModel : public CompanionViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(Companion* companion READ companion WRITE setCompanion NOTIFY companionChanged)
     Q_PROPERTY(QString client READ client WRITE setClient NOTIFY clientChanged)
-    Q_PROPERTY(bool available READ available NOTIFY changed)
-    Q_PROPERTY(HistoryRange range READ range NOTIFY changed)
-    Q_PROPERTY(QString metric READ metric NOTIFY changed)
-    Q_PROPERTY(UsageHistory history READ history NOTIFY changed)
+    Q_PROPERTY(bool available READ available NOTIFY viewChanged)
+    Q_PROPERTY(HistoryRange range READ range NOTIFY viewChanged)
+    Q_PROPERTY(QString metric READ metric NOTIFY viewChanged)
+    Q_PROPERTY(UsageHistory history READ history NOTIFY viewChanged)
     // Whether `history` holds the chart's model yet.
-    Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
-    Q_PROPERTY(bool failed READ failed NOTIFY changed)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY viewChanged)
+    Q_PROPERTY(bool failed READ failed NOTIFY viewChanged)
 
 public:
-    explicit HarnessUsageChartModel(QObject* parent = nullptr);
+    using CompanionViewModel::CompanionViewModel;
 
-    Companion* companion() const;
-    void setCompanion(Companion* companion);
     QString client() const { return client_; }
     void setClient(const QString& client);
     bool available() const;
@@ -42,12 +35,12 @@ public:
     Q_INVOKABLE void retry();
 
 signals:
-    void companionChanged();
     void clientChanged();
-    // Any of what it shows, after its companion or its inputs changed.
-    void changed();
+
+protected:
+    // What it shows is read from the model when asked.
+    void rebuild(const CompanionWatch*) override {}
 
 private:
-    CompanionWatch watch_{this};
     QString client_;
 };

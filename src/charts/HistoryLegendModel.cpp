@@ -9,15 +9,14 @@
 #include <QColor>
 
 HistoryLegendModel::HistoryLegendModel(QObject* parent)
-    : QObject(parent),
+    : CompanionViewModel(parent),
       entries_({QStringLiteral("label"), QStringLiteral("fullLabel"), QStringLiteral("amount"),
                 QStringLiteral("color"), QStringLiteral("shown"), QStringLiteral("emphasis"),
-                QStringLiteral("accessibleName")}) {
+                QStringLiteral("accessibleName")}) {}
+
+bool HistoryLegendModel::announced(const CompanionChanges&) {
     // Without a box of its own the legend shows the lines the selection hides.
-    connect(&watch_, &CompanionWatch::changed, this, [this] {
-        if (!hidden_)
-            rebuild();
-    });
+    return !hidden_;
 }
 
 double HistoryLegendModel::opacity(bool hidden, const std::optional<QString>& focus,
@@ -27,24 +26,12 @@ double HistoryLegendModel::opacity(bool hidden, const std::optional<QString>& fo
     return !focus || *focus == id ? 1 : 0.55;
 }
 
-Companion* HistoryLegendModel::companion() const {
-    return watch_.companion();
-}
-
-void HistoryLegendModel::setCompanion(Companion* companion) {
-    if (companion == watch_.companion())
-        return;
-    watch_.watch(companion);
-    emit companionChanged();
-    rebuild();
-}
-
 void HistoryLegendModel::setGroups(std::vector<UsageHistory::Group> groups) {
     if (groups == groups_)
         return;
     groups_ = std::move(groups);
     emit groupsChanged();
-    rebuild();
+    invalidate();
 }
 
 void HistoryLegendModel::setMetricName(const QString& name) {
@@ -53,29 +40,29 @@ void HistoryLegendModel::setMetricName(const QString& name) {
         return;
     metric_ = metric;
     emit metricChanged();
-    rebuild();
+    invalidate();
 }
 
 void HistoryLegendModel::setFocus(Flag* flag) {
     if (!focus_.set(flag))
         return;
-    focus_.on(&Flag::valueChanged, &HistoryLegendModel::rebuild);
+    focus_.on(&Flag::valueChanged, &HistoryLegendModel::invalidate);
     emit focusChanged();
-    rebuild();
+    invalidate();
 }
 
 void HistoryLegendModel::setHidden(Flag* flag) {
     if (!hidden_.set(flag))
         return;
-    hidden_.on(&Flag::valueChanged, &HistoryLegendModel::rebuild);
+    hidden_.on(&Flag::valueChanged, &HistoryLegendModel::invalidate);
     emit hiddenChanged();
-    rebuild();
+    invalidate();
 }
 
 std::set<QString> HistoryLegendModel::hiddenIDs() const {
     if (hidden_)
         return ChartValues::set(hidden_->value().toStringList());
-    return companion() ? watch_.selection().hiddenGroups() : std::set<QString>{};
+    return model() ? model()->selection().hiddenGroups() : std::set<QString>{};
 }
 
 std::optional<QString> HistoryLegendModel::focused() const {
@@ -84,7 +71,7 @@ std::optional<QString> HistoryLegendModel::focused() const {
     return focus_->value().toString();
 }
 
-void HistoryLegendModel::rebuild() {
+void HistoryLegendModel::rebuild(const CompanionWatch*) {
     const std::set<QString> hidden = hiddenIDs();
     const std::optional<QString> focus = focused();
     std::vector<KeyedListModel::Row> rows;
@@ -120,7 +107,7 @@ void HistoryLegendModel::toggle(const QString& id) {
         if (!ids.removeAll(id))
             ids.append(id);
         hidden_->setValue(ids);
-    } else if (companion()) {
-        watch_.history().toggleGroup(id);
+    } else if (model()) {
+        model()->history().toggleGroup(id);
     }
 }

@@ -2,26 +2,21 @@
 
 #include "charts/ChartValues.h"
 #include "charts/LegendGroups.h"
-#include "companion/CompanionWatch.h"
+#include "companion/CompanionViewModel.h"
 #include "ui/Flag.h"
 #include "ui/Follow.h"
 #include "ui/KeyedListModel.h"
 
-#include <QObject>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <set>
-
-class Companion;
-Q_MOC_INCLUDE("companion/Companion.h")
 
 // The one-row legend under the line chart: an entry per group with its swatch, short name and
 // amount for the range. A click hides or shows the group's line (in the chart's own `hidden`
 // box when it has one, else in the companion's hidden groups); resting on an entry focuses its
 // line and dims the other entries. Main thread only.
-class HistoryLegendModel : public QObject {
+class HistoryLegendModel : public CompanionViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(Companion* companion READ companion WRITE setCompanion NOTIFY companionChanged)
     Q_PROPERTY(LegendGroups groups READ groups WRITE setGroups NOTIFY groupsChanged)
     Q_PROPERTY(QString metric READ metricName WRITE setMetricName NOTIFY metricChanged)
     Q_PROPERTY(Flag* focus READ focus WRITE setFocus NOTIFY focusChanged)
@@ -34,8 +29,6 @@ public:
 
     explicit HistoryLegendModel(QObject* parent = nullptr);
 
-    Companion* companion() const;
-    void setCompanion(Companion* companion);
     LegendGroups groups() const { return {groups_}; }
     void setGroups(const LegendGroups& groups) { setGroups(groups.groups); }
     void setGroups(std::vector<UsageHistory::Group> groups);
@@ -52,18 +45,19 @@ public:
     Q_INVOKABLE void toggle(const QString& id);
 
 signals:
-    void companionChanged();
     void groupsChanged();
     void metricChanged();
     void focusChanged();
     void hiddenChanged();
 
+protected:
+    void rebuild(const CompanionWatch* companion) override;
+    bool announced(const CompanionChanges& changes) override;
+
 private:
     std::set<QString> hiddenIDs() const;
     std::optional<QString> focused() const;
-    void rebuild();
 
-    CompanionWatch watch_{this};
     std::vector<UsageHistory::Group> groups_;
     HistoryMetric metric_ = HistoryMetric::cost;
     Follow<Flag> focus_{this};

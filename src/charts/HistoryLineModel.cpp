@@ -50,13 +50,13 @@ int revisionOf(const UsageHistory& history, const std::vector<double>& totals,
 
 } // namespace
 
-HistoryLineModel::HistoryLineModel(QObject* parent) : QObject(parent) {
-    // The budget line and the hidden lines are the model's; the side card's state the panel's.
-    connect(&watch_, &CompanionWatch::changed, this, [this](const CompanionChanges& changes) {
-        recompute();
-        if (changes.has(PanelState::Field::extensionMode))
-            emit sideCardChanged();
-    });
+HistoryLineModel::HistoryLineModel(QObject* parent) : CompanionViewModel(parent) {}
+
+// The budget line and the hidden lines are the model's; the side card's state the panel's.
+bool HistoryLineModel::announced(const CompanionChanges& changes) {
+    if (changes.has(PanelState::Field::extensionMode))
+        emit sideCardChanged();
+    return true;
 }
 
 HistoryLineModel::~HistoryLineModel() = default;
@@ -190,21 +190,15 @@ void HistoryLineModel::appear() {
     emit appearedChanged();
 }
 
-Companion* HistoryLineModel::companion() const {
-    return watch_.companion();
-}
-
-void HistoryLineModel::setCompanion(Companion* companion) {
-    if (companion == watch_.companion())
+void HistoryLineModel::setCompanion(QObject* companion) {
+    if (companion == companionObject())
         return;
-    watch_.watch(companion);
-    emit companionChanged();
+    CompanionViewModel::setCompanion(companion);
     emit sideCardChanged();
-    recompute();
 }
 
 bool HistoryLineModel::sideCardOpen() const {
-    return companion() && watch_.panel().extensionMode().has_value();
+    return model() && model()->panel().extensionMode().has_value();
 }
 
 void HistoryLineModel::setHistory(const UsageHistory& history) {
@@ -270,15 +264,15 @@ void HistoryLineModel::recompute() {
     std::set<QString> hidden;
     if (own)
         hidden = ChartValues::set(hidden_->value().toStringList());
-    else if (companion())
-        hidden = watch_.selection().hiddenGroups();
+    else if (model())
+        hidden = model()->selection().hiddenGroups();
     Budget budget;
     const std::vector<double>& totals = history_.total(metric_);
-    if (companion() && metric_ == HistoryMetric::cost) {
-        const HistoryRange range = watch_.selection().historyRange();
-        budget.pace = watch_.charts().budgetPace(range);
+    if (model() && metric_ == HistoryMetric::cost) {
+        const HistoryRange range = model()->selection().historyRange();
+        budget.pace = model()->charts().budgetPace(range);
         if (budget.pace)
-            budget.allowances = watch_.charts().budgetAllowances(range, history_.dates);
+            budget.allowances = model()->charts().budgetAllowances(range, history_.dates);
     }
     std::optional<QString> focus;
     if (focus_ && focus_->value().isValid() && !focus_->value().isNull())

@@ -5,7 +5,7 @@
 #include "charts/HistoryPlotModel.h"
 #include "charts/HoverFlags.h"
 #include "charts/LegendGroups.h"
-#include "companion/CompanionWatch.h"
+#include "companion/CompanionViewModel.h"
 #include "ui/Flag.h"
 #include "ui/Follow.h"
 #include "ui/KeyedListModel.h"
@@ -20,20 +20,16 @@
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 
-class Companion;
-Q_MOC_INCLUDE("companion/Companion.h")
-
 // The line chart of a usage history, for one metric: what its plot draws (one line per visible
 // group, the total, the daily budget allowance), its scale and grid, the hover marks of a day,
 // the day card's content and the day picked from the pointer. Hidden lines come from the chart's
 // own toggles (`hidden`, a box of ids) or, without them, from the companion; they never change
 // the totals or the scale. A chart with its own toggles drops a budget line that would stretch
 // its scale; the usage section's chart stretches the scale instead. Main thread only.
-class HistoryLineModel : public QObject, public QQmlParserStatus {
+class HistoryLineModel : public CompanionViewModel, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(Companion* companion READ companion WRITE setCompanion NOTIFY companionChanged)
     Q_PROPERTY(UsageHistory history READ history WRITE setHistory NOTIFY historyChanged)
     Q_PROPERTY(QString metric READ metricName WRITE setMetricName NOTIFY metricChanged)
     Q_PROPERTY(Flag* reveal READ reveal WRITE setReveal NOTIFY revealChanged)
@@ -112,8 +108,7 @@ public:
     void classBegin() override {}
     void componentComplete() override;
 
-    Companion* companion() const;
-    void setCompanion(Companion* companion);
+    void setCompanion(QObject* companion) override;
     const UsageHistory& history() const { return history_; }
     void setHistory(const UsageHistory& history);
     QString metricName() const { return HistoryMetrics::rawValue(metric_); }
@@ -150,7 +145,6 @@ public:
     Q_INVOKABLE void appear();
 
 signals:
-    void companionChanged();
     void historyChanged();
     void metricChanged();
     void revealChanged();
@@ -163,12 +157,15 @@ signals:
     void appearedChanged();
     void sideCardChanged();
 
+protected:
+    void rebuild(const CompanionWatch*) override { recompute(); }
+    bool announced(const CompanionChanges& changes) override;
+
 private:
     void recompute();
     void relayout();
     std::optional<int> hoveredDay() const;
 
-    CompanionWatch watch_{this};
     UsageHistory history_;
     HistoryMetric metric_ = HistoryMetric::cost;
     QPointer<Flag> reveal_;

@@ -6,26 +6,12 @@
 #include "companion/SpendReads.h"
 #include "companion/UsageCharts.h"
 
-ProductSpendChartViewModel::ProductSpendChartViewModel(QObject* parent) : QObject(parent) {
-    connect(&watch_, &CompanionWatch::changed, this, [this](const CompanionChanges& changes) {
-        // A new range while the chart is on screen asks for its reads once.
-        if (changes.has(HistorySelection::Field::historyRange) && shownRange_ &&
-            watch_.selection().historyRange() != *shownRange_)
-            load();
-        emit changed();
-    });
-}
-
-Companion* ProductSpendChartViewModel::companion() const {
-    return watch_.companion();
-}
-
-void ProductSpendChartViewModel::setCompanion(Companion* companion) {
-    if (companion == watch_.companion())
-        return;
-    watch_.watch(companion);
-    emit companionChanged();
-    emit changed();
+bool ProductSpendChartViewModel::announced(const CompanionChanges& changes) {
+    // A new range while the chart is on screen asks for its reads once.
+    if (changes.has(HistorySelection::Field::historyRange) && shownRange_ &&
+        model()->selection().historyRange() != *shownRange_)
+        load();
+    return true;
 }
 
 void ProductSpendChartViewModel::setSourceID(const QString& id) {
@@ -33,7 +19,7 @@ void ProductSpendChartViewModel::setSourceID(const QString& id) {
         return;
     sourceID_ = id;
     emit sourceIDChanged();
-    emit changed();
+    emit viewChanged();
 }
 
 void ProductSpendChartViewModel::setSourceName(const QString& name) {
@@ -41,52 +27,54 @@ void ProductSpendChartViewModel::setSourceName(const QString& name) {
         return;
     sourceName_ = name;
     emit sourceNameChanged();
-    emit changed();
+    emit viewChanged();
 }
 
 bool ProductSpendChartViewModel::available() const {
-    if (!companion())
+    if (!model())
         return false;
-    const HistoryRange range = watch_.selection().historyRange();
+    const HistoryRange range = model()->selection().historyRange();
     AISpend::Source source;
     source.id = sourceID_;
     source.name = sourceName_;
-    for (const AISpend::Source& s : watch_.charts().outsideCorvane(range))
+    for (const AISpend::Source& s : model()->charts().outsideCorvane(range))
         if (s.id == sourceID_)
             source = s;
-    return watch_.charts().productChartAvailable(source, range);
+    return model()->charts().productChartAvailable(source, range);
 }
 
 HistoryRange ProductSpendChartViewModel::range() const {
-    return companion() ? watch_.selection().historyRange() : HistoryRange();
+    return model() ? model()->selection().historyRange() : HistoryRange();
 }
 
 UsageHistory ProductSpendChartViewModel::history() const {
-    if (!companion())
+    if (!model())
         return {};
-    return watch_.charts()
-        .productHistory(sourceID_, sourceName_, watch_.selection().historyRange())
+    return model()
+        ->charts()
+        .productHistory(sourceID_, sourceName_, model()->selection().historyRange())
         .value_or(UsageHistory());
 }
 
 bool ProductSpendChartViewModel::loaded() const {
-    return companion() &&
-           watch_.charts()
-               .productHistory(sourceID_, sourceName_, watch_.selection().historyRange())
+    return model() &&
+           model()
+               ->charts()
+               .productHistory(sourceID_, sourceName_, model()->selection().historyRange())
                .has_value();
 }
 
 bool ProductSpendChartViewModel::failed() const {
-    return companion() && watch_.charts().productChartFailed(watch_.selection().historyRange());
+    return model() && model()->charts().productChartFailed(model()->selection().historyRange());
 }
 
 bool ProductSpendChartViewModel::legendLoading() const {
-    return companion() &&
-           watch_.charts().productModelsPending(sourceID_, watch_.selection().historyRange());
+    return model() &&
+           model()->charts().productModelsPending(sourceID_, model()->selection().historyRange());
 }
 
 bool ProductSpendChartViewModel::showsNote() const {
-    return companion() && watch_.selection().historyMetric() == HistoryMetric::tokens;
+    return model() && model()->selection().historyMetric() == HistoryMetric::tokens;
 }
 
 void ProductSpendChartViewModel::appeared() {
@@ -94,13 +82,13 @@ void ProductSpendChartViewModel::appeared() {
 }
 
 void ProductSpendChartViewModel::load() {
-    if (!companion())
+    if (!model())
         return;
-    shownRange_ = watch_.selection().historyRange();
-    watch_.spend().loadModelSpend(*shownRange_, sourceID_);
+    shownRange_ = model()->selection().historyRange();
+    model()->spend().loadModelSpend(*shownRange_, sourceID_);
 }
 
 void ProductSpendChartViewModel::retry() {
-    if (companion())
-        watch_.history().retryProductChart(watch_.selection().historyRange(), sourceID_);
+    if (model())
+        model()->history().retryProductChart(model()->selection().historyRange(), sourceID_);
 }

@@ -15,47 +15,40 @@ QString monthKey(QDate month) {
 } // namespace
 
 RangePickerModel::RangePickerModel(QObject* parent)
-    : QObject(parent), shortcuts_({QStringLiteral("title"), QStringLiteral("current")}),
+    : CompanionViewModel(parent), shortcuts_({QStringLiteral("title"), QStringLiteral("current")}),
       months_({QStringLiteral("title")}),
       cells_({QStringLiteral("empty"), QStringLiteral("day"), QStringLiteral("endpoint"),
               QStringLiteral("inRange"), QStringLiteral("roundLeft"), QStringLiteral("roundRight"),
-              QStringLiteral("pickable"), QStringLiteral("isToday")}) {
-    // The picker's own clicks are reset only by a new range, or by the card opening anew.
-    connect(&watch_, &CompanionWatch::changed, this, [this](const CompanionChanges& changes) {
-        bool reload = changes.has(HistorySelection::Field::historyRange);
-        if (changes.has(PanelState::Field::extensionMode)) {
-            const auto mode = watch_.panel().extensionMode();
-            reload = reload || (mode == rangeMode && mode_ != rangeMode);
-            mode_ = mode;
-        }
-        reload ? load() : refresh();
-    });
-}
+              QStringLiteral("pickable"), QStringLiteral("isToday")}) {}
 
-Companion* RangePickerModel::companion() const {
-    return watch_.companion();
-}
-
-void RangePickerModel::setCompanion(Companion* companion) {
-    if (companion == watch_.companion())
+void RangePickerModel::setCompanion(QObject* companion) {
+    if (companion == companionObject())
         return;
-    watch_.watch(companion);
-    emit companionChanged();
+    // Another model starts the pick anew, from its range.
     state_.reset();
-    if (companion) {
-        mode_ = watch_.panel().extensionMode();
-        state_.emplace(watch_.selection().historyRange(), now(), calendar());
+    CompanionViewModel::setCompanion(companion);
+}
+
+bool RangePickerModel::announced(const CompanionChanges& changes) {
+    // The picker's own clicks are reset only by a new range, or by the card opening anew.
+    bool reload = changes.has(HistorySelection::Field::historyRange);
+    if (changes.has(PanelState::Field::extensionMode)) {
+        const auto mode = model()->panel().extensionMode();
+        reload = reload || (mode == rangeMode && mode_ != rangeMode);
+        mode_ = mode;
     }
-    refresh();
+    if (reload && state_)
+        state_->load(model()->selection().historyRange(), now(), calendar());
+    return true;
 }
 
 // The model's clock: the card counts its days with nothing else.
 QDateTime RangePickerModel::now() const {
-    return companion() ? watch_.currentTime() : QDateTime();
+    return model() ? model()->currentTime() : QDateTime();
 }
 
 Calendar RangePickerModel::calendar() const {
-    return companion() ? watch_.localCalendar() : Calendar::local();
+    return model() ? model()->localCalendar() : Calendar::local();
 }
 
 QDate RangePickerModel::today() const {
@@ -63,21 +56,25 @@ QDate RangePickerModel::today() const {
 }
 
 void RangePickerModel::load() {
-    if (!companion() || !state_)
+    if (!model() || !state_)
         return;
-    state_->load(watch_.selection().historyRange(), now(), calendar());
-    refresh();
+    state_->load(model()->selection().historyRange(), now(), calendar());
+    invalidate();
 }
 
-void RangePickerModel::refresh() {
+void RangePickerModel::rebuild(const CompanionWatch* companion) {
+    if (companion && !state_) {
+        mode_ = companion->panel().extensionMode();
+        state_.emplace(companion->selection().historyRange(), now(), calendar());
+    }
     std::vector<KeyedListModel::Row> shortcuts, months, cells;
-    if (companion() && state_) {
+    if (companion && state_) {
         const QDate day = today();
         const Calendar days = calendar();
         // The range the card shows as chosen: the days picked in it once there are any, else
         // the one applied.
         const std::optional<HistoryRange> chosen =
-            state_->picked() ? state_->range() : watch_.selection().historyRange();
+            state_->picked() ? state_->range() : companion->selection().historyRange();
         for (const HistoryRange& r : HistoryRange::shortcuts())
             shortcuts.push_back({r.id(),
                                  {{QStringLiteral("title"), r.shortcutLabel(now(), days)},
@@ -106,7 +103,6 @@ void RangePickerModel::refresh() {
     shortcuts_.apply(std::move(shortcuts));
     months_.apply(std::move(months));
     cells_.apply(std::move(cells));
-    emit changed();
 }
 
 QString RangePickerModel::monthTitle() const {
@@ -145,10 +141,10 @@ std::optional<HistoryRange> RangePickerModel::shortcut(const QString& id) const 
 }
 
 void RangePickerModel::choose(const HistoryRange& range) {
-    if (!companion())
+    if (!model())
         return;
-    watch_.panel().setExtensionMode(std::nullopt);
-    watch_.history().selectRange(range);
+    model()->panel().setExtensionMode(std::nullopt);
+    model()->history().selectRange(range);
 }
 
 void RangePickerModel::chooseShortcut(const QString& id) {
@@ -158,30 +154,30 @@ void RangePickerModel::chooseShortcut(const QString& id) {
 
 void RangePickerModel::pointAtShortcut(const QString& id) {
     const auto range = shortcut(id);
-    if (companion() && range && *range != watch_.selection().historyRange())
-        watch_.history().prefetchRange(*range);
+    if (model() && range && *range != model()->selection().historyRange())
+        model()->history().prefetchRange(*range);
 }
 
 void RangePickerModel::pick(const QString& dayKey) {
     const auto day = DayKey::read(dayKey);
-    if (!companion() || !state_ || !day)
+    if (!model() || !state_ || !day)
         return;
     const auto range = state_->pick(*day, today());
     if (!range)
         return;
-    refresh();
-    watch_.history().prefetchRange(*range);
+    invalidate();
+    model()->history().prefetchRange(*range);
 }
 
 void RangePickerModel::step(int months) {
     if (state_ && state_->step(months, today()))
-        refresh();
+        invalidate();
 }
 
 void RangePickerModel::showMonth(const QString& key) {
     const auto month = DayKey::read(key + QStringLiteral("-01"));
     if (state_ && month && state_->show(*month, today()))
-        refresh();
+        invalidate();
 }
 
 void RangePickerModel::apply() {

@@ -1,43 +1,37 @@
 #pragma once
 
 #include "charts/PickerState.h"
-#include "companion/CompanionWatch.h"
+#include "companion/CompanionViewModel.h"
 #include "ui/KeyedListModel.h"
 
-#include <QObject>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
-
-class Companion;
-Q_MOC_INCLUDE("companion/Companion.h")
 
 // The date-range side card: the ready-made ranges, the month calendar with its two-click
 // selection and the apply button. The selection is reloaded from the companion's range when the
 // card shows, opens again or the range changes, so an unfinished pick never outlives the card.
 // Choosing a range closes the card before the companion takes it. Main thread only.
-class RangePickerModel : public QObject {
+class RangePickerModel : public CompanionViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(Companion* companion READ companion WRITE setCompanion NOTIFY companionChanged)
     // Rows: key (the range's id), title, current.
     Q_PROPERTY(KeyedListModel* shortcuts READ shortcuts CONSTANT)
-    Q_PROPERTY(QString monthTitle READ monthTitle NOTIFY changed)
+    Q_PROPERTY(QString monthTitle READ monthTitle NOTIFY viewChanged)
     // Rows: key (yyyy-MM), title; newest first.
     Q_PROPERTY(KeyedListModel* months READ months CONSTANT)
-    Q_PROPERTY(bool canStepBack READ canStepBack NOTIFY changed)
-    Q_PROPERTY(bool canStepForward READ canStepForward NOTIFY changed)
-    Q_PROPERTY(QStringList weekdays READ weekdays NOTIFY changed)
+    Q_PROPERTY(bool canStepBack READ canStepBack NOTIFY viewChanged)
+    Q_PROPERTY(bool canStepForward READ canStepForward NOTIFY viewChanged)
+    Q_PROPERTY(QStringList weekdays READ weekdays NOTIFY viewChanged)
     // The grid's positions: the lead (empty), then the month's days. Rows: key (a day key or
     // "lead:N"), empty, day, endpoint, inRange, roundLeft, roundRight, pickable, isToday.
     Q_PROPERTY(KeyedListModel* cells READ cells CONSTANT)
-    Q_PROPERTY(QString applyText READ applyText NOTIFY changed)
-    Q_PROPERTY(bool applyEnabled READ applyEnabled NOTIFY changed)
+    Q_PROPERTY(QString applyText READ applyText NOTIFY viewChanged)
+    Q_PROPERTY(bool applyEnabled READ applyEnabled NOTIFY viewChanged)
 
 public:
     explicit RangePickerModel(QObject* parent = nullptr);
 
-    Companion* companion() const;
-    void setCompanion(Companion* companion);
+    void setCompanion(QObject* companion) override;
     KeyedListModel* shortcuts() { return &shortcuts_; }
     KeyedListModel* months() { return &months_; }
     KeyedListModel* cells() { return &cells_; }
@@ -61,21 +55,18 @@ public:
     // The apply button and the Return key.
     Q_INVOKABLE void apply();
 
-signals:
-    void companionChanged();
-    // Any of what it shows, after its companion or its inputs changed.
-    void changed();
+protected:
+    void rebuild(const CompanionWatch* companion) override;
+    bool announced(const CompanionChanges& changes) override;
 
 private:
     QDateTime now() const;
     Calendar calendar() const;
     QDate today() const;
     void load();
-    void refresh();
     void choose(const HistoryRange& range);
     std::optional<HistoryRange> shortcut(const QString& id) const;
 
-    CompanionWatch watch_{this};
     std::optional<PickerState> state_;
     std::optional<QString> mode_;
     KeyedListModel shortcuts_;

@@ -26,8 +26,7 @@ ClaudeCheckTargetValue target(const QString& label, const Harness& h, std::optio
 
 } // namespace
 
-CleanHarnessRowModel::CleanHarnessRowModel(QObject* parent) : QObject(parent) {
-    connect(&watch_, &CompanionWatch::changed, this, &CleanHarnessRowModel::invalidate);
+CleanHarnessRowModel::CleanHarnessRowModel(QObject* parent) : CompanionViewModel(parent) {
     connect(&hover_, &HarnessHover::claimRequested, this, [this] {
         if (const CompanionWatch* c = model())
             c->panel().setActiveHover(harness_);
@@ -45,19 +44,6 @@ CleanHarnessRowModel::CleanHarnessRowModel(QObject* parent) : QObject(parent) {
 // The row left the panel: its tile stops beating where it is.
 CleanHarnessRowModel::~CleanHarnessRowModel() {
     pulse_.stop();
-}
-
-const CompanionWatch* CleanHarnessRowModel::model() const {
-    return watch_.model();
-}
-
-QObject* CleanHarnessRowModel::companionObject() const {
-    return watch_.companionObject();
-}
-
-void CleanHarnessRowModel::setCompanion(QObject* companion) {
-    watch_.watchObject(companion);
-    invalidate();
 }
 
 void CleanHarnessRowModel::setHarness(const QString& id) {
@@ -88,23 +74,21 @@ void CleanHarnessRowModel::setOnScreen(bool on) {
     emit onScreenChanged();
 }
 
-void CleanHarnessRowModel::invalidate() {
+void CleanHarnessRowModel::rebuild(const CompanionWatch* c) {
     // The pointer took another row: a highlight the keyboard gave yields to it.
-    if (const CompanionWatch* c = model();
-        c && litByFocus_ && c->panel().activeHover() && *c->panel().activeHover() != harness_) {
+    if (c && litByFocus_ && c->panel().activeHover() && *c->panel().activeHover() != harness_) {
         litByFocus_ = false;
         hover_.setHighlighted(false);
     }
     dirty_ = true;
     ensure();
-    emit viewChanged();
 }
 
 void CleanHarnessRowModel::ensure() {
     if (!dirty_)
         return;
     dirty_ = false;
-    rebuild();
+    build();
 }
 
 const CleanHarnessRow& CleanHarnessRowModel::row() {
@@ -122,7 +106,7 @@ bool CleanHarnessRowModel::known() {
     return record_.has_value();
 }
 
-void CleanHarnessRowModel::rebuild() {
+void CleanHarnessRowModel::build() {
     const CompanionWatch* c = model();
     record_.reset();
     if (c)

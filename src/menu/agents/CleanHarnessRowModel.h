@@ -1,23 +1,21 @@
 #pragma once
 
 #include "cli/Harness.h"
-#include "companion/CompanionWatch.h"
+#include "companion/CompanionViewModel.h"
 #include "menu/agents/CleanHarnessRow.h"
 #include "menu/agents/CleanHarnessRowValue.h"
 #include "menu/agents/HarnessIconPulse.h"
 #include "menu/panel/HarnessHover.h"
 
-#include <QObject>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 
 // The view model of one agent row: the row's rules over the central model's state, the row's
 // own hover and pulse, and the row's clicks forwarded to the model. The view creates one per
 // row it shows and binds to `view`. Main thread only.
-class CleanHarnessRowModel : public QObject {
+class CleanHarnessRowModel : public CompanionViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject* companion READ companionObject WRITE setCompanion NOTIFY viewChanged)
     Q_PROPERTY(QString harness READ harness WRITE setHarness NOTIFY viewChanged)
     // The id of a desktop app of this agent whose restart the row offers inline; empty: none.
     Q_PROPERTY(
@@ -35,8 +33,6 @@ public:
     explicit CleanHarnessRowModel(QObject* parent = nullptr);
     ~CleanHarnessRowModel() override;
 
-    QObject* companionObject() const;
-    void setCompanion(QObject* companion);
     const QString& harness() const { return harness_; }
     void setHarness(const QString& id);
     const QString& inlineRestartApp() const { return inlineApp_; }
@@ -68,19 +64,19 @@ public:
     Q_INVOKABLE void cardDismissed();
 
 signals:
-    void viewChanged();
     void onScreenChanged();
     void hoverViewChanged();
 
+protected:
+    // Marks the row for a rebuild, which it makes at once.
+    void rebuild(const CompanionWatch* companion) override;
+
 private:
-    const CompanionWatch* model() const;
-    void invalidate();
     void ensure();
-    void rebuild();
+    void build();
     void releaseHoverIfHidden();
     void restartHoverMoved();
 
-    CompanionWatch watch_{this};
     QString harness_;
     QString inlineApp_;
     HarnessHover hover_;

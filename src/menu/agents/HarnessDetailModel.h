@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menu/CompanionViewModel.h"
+#include "companion/CompanionViewModel.h"
 #include "menu/agents/HarnessDetailValue.h"
 
 #include <QtQmlIntegration/qqmlintegration.h>

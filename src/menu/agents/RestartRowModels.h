@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menu/CompanionViewModel.h"
+#include "companion/CompanionViewModel.h"
 #include "menu/agents/HarnessRowGroupValue.h"
 #include "menu/agents/RestartAppControlValue.h"
 #include "menu/agents/RestartPromptsValue.h"

@@ -3,29 +3,25 @@
 #include "companion/CompanionCommands.h"
 #include "companion/Workloads.h"
 
-ModelCard::ModelCard(QObject* parent) : QObject(parent) {
-    connect(&models_, &ModelPicker::changed, this, &ModelCard::changed);
-    connect(&workloads_, &WorkloadPicker::changed, this, &ModelCard::changed);
+ModelCard::ModelCard(QObject* parent) : CompanionViewModel(parent) {
+    connect(&models_, &ModelPicker::viewChanged, this, &ModelCard::viewChanged);
+    connect(&workloads_, &WorkloadPicker::viewChanged, this, &ModelCard::viewChanged);
 }
 
-Companion* ModelCard::companion() const {
-    return models_.companion();
-}
-
-void ModelCard::setCompanion(Companion* companion) {
+void ModelCard::setCompanion(QObject* companion) {
     models_.setCompanion(companion);
     workloads_.setCompanion(companion);
-    emit changed();
+    CompanionViewModel::setCompanion(companion);
 }
 
 void ModelCard::setClient(const QString& client) {
     models_.setClient(client);
     workloads_.setClient(client);
-    emit changed();
+    emit viewChanged();
 }
 
 QString ModelCard::tab() const {
-    const CompanionWatch* c = models_.model();
+    const CompanionWatch* c = model();
     const bool models = c && c->workloads().modelPickerTab() == ModelPickerTab::models;
     return models ? QStringLiteral("models") : QStringLiteral("workloads");
 }
@@ -36,7 +32,7 @@ QString ModelCard::prompt() const {
 }
 
 bool ModelCard::loading() const {
-    const CompanionWatch* c = models_.model();
+    const CompanionWatch* c = model();
     if (!c)
         return false;
     if (tab() == QLatin1String("models"))
@@ -45,7 +41,7 @@ bool ModelCard::loading() const {
 }
 
 void ModelCard::chooseTab(const QString& tab) {
-    const CompanionWatch* c = models_.model();
+    const CompanionWatch* c = model();
     if (!c)
         return;
     if (tab == QLatin1String("models"))
@@ -59,6 +55,6 @@ bool ModelCard::submit() {
 }
 
 void ModelCard::createWorkload() {
-    if (const CompanionWatch* c = models_.model())
+    if (const CompanionWatch* c = model())
         c->commands().editWorkload(client(), std::nullopt);
 }

@@ -3,32 +3,26 @@
 #include "menu/models/ModelPicker.h"
 #include "menu/models/WorkloadPicker.h"
 
-#include <QObject>
 #include <QtQmlIntegration/qqmlintegration.h>
-
-class Companion;
-Q_MOC_INCLUDE("companion/Companion.h")
 
 // An agent's model card: the search shared by its two tabs, the tab shown (shared by every
 // agent's card), and Return handed to the tab shown.
-class ModelCard : public QObject {
+class ModelCard : public CompanionViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(Companion* companion READ companion WRITE setCompanion NOTIFY changed)
-    Q_PROPERTY(QString client READ client WRITE setClient NOTIFY changed)
+    Q_PROPERTY(QString client READ client WRITE setClient NOTIFY viewChanged)
     Q_PROPERTY(ModelPicker* models READ models CONSTANT)
     Q_PROPERTY(WorkloadPicker* workloads READ workloads CONSTANT)
     // "workloads" or "models".
-    Q_PROPERTY(QString tab READ tab NOTIFY changed)
-    Q_PROPERTY(QString prompt READ prompt NOTIFY changed)
-    Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY changed)
+    Q_PROPERTY(QString tab READ tab NOTIFY viewChanged)
+    Q_PROPERTY(QString prompt READ prompt NOTIFY viewChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY viewChanged)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY viewChanged)
 
 public:
     explicit ModelCard(QObject* parent = nullptr);
 
-    Companion* companion() const;
-    void setCompanion(Companion* companion);
+    void setCompanion(QObject* companion) override;
     QString client() const { return models_.client(); }
     void setClient(const QString& client);
     ModelPicker* models() { return &models_; }
@@ -44,8 +38,9 @@ public:
     Q_INVOKABLE void createWorkload();
     Q_INVOKABLE bool submit();
 
-signals:
-    void changed();
+protected:
+    // What it shows is read from the model and its two tabs when asked.
+    void rebuild(const CompanionWatch*) override {}
 
 private:
     ModelPicker models_{this};

@@ -29,28 +29,15 @@ std::size_t modelCount(const std::vector<ModelProvider::Group>& groups) {
 
 } // namespace
 
-ModelPicker::ModelPicker(QObject* parent) : QObject(parent) {
+ModelPicker::ModelPicker(QObject* parent) : CompanionViewModel(parent) {
     sort_ = storedSort();
-    connect(&watch_, &CompanionWatch::changed, this, &ModelPicker::refresh);
-}
-
-Companion* ModelPicker::companion() const {
-    return watch_.companion();
-}
-
-void ModelPicker::setCompanion(Companion* companion) {
-    if (companion == watch_.companion())
-        return;
-    watch_.watch(companion);
-    refresh();
-    emit companionChanged();
 }
 
 void ModelPicker::setClient(const QString& client) {
     if (client == client_)
         return;
     client_ = client;
-    refresh();
+    invalidate();
     emit clientChanged();
 }
 
@@ -100,31 +87,31 @@ double ModelPicker::listHeight(const ModelProvider::Sections& parts) {
 }
 
 QString ModelPicker::searchText() const {
-    return companion() ? watch_.workloads().searchText() : QString();
+    return model() ? model()->workloads().searchText() : QString();
 }
 
 void ModelPicker::setSearchText(const QString& text) {
-    if (companion())
-        watch_.workloads().setSearchText(text);
+    if (model())
+        model()->workloads().setSearchText(text);
 }
 
 bool ModelPicker::loading() const {
-    return companion() && watch_.modelCatalogs().loadingModels().count(client_);
+    return model() && model()->modelCatalogs().loadingModels().count(client_);
 }
 
 QString ModelPicker::error() const {
-    if (!companion())
+    if (!model())
         return {};
-    const auto& errors = watch_.modelCatalogs().pickerErrors();
+    const auto& errors = model()->modelCatalogs().pickerErrors();
     const auto it = errors.find(client_);
     return it == errors.end() ? QString() : it->second;
 }
 
-void ModelPicker::refresh() {
+void ModelPicker::rebuild(const CompanionWatch* companion) {
     parts_.reset();
     offered_ = 0;
     std::vector<ModelPickerRows::Row> rows;
-    const std::optional<Offer> offered = companion() ? offer(watch_, client_) : std::nullopt;
+    const std::optional<Offer> offered = companion ? offer(*companion, client_) : std::nullopt;
     if (offered) {
         const QString search = searchText();
         parts_ = offered->catalog->parts(search, sort_);
@@ -145,31 +132,30 @@ void ModelPicker::refresh() {
         }
     }
     rows_.replace(std::move(rows));
-    emit changed();
 }
 
 void ModelPicker::choose(const QString& modelId) {
-    if (!companion() || client_.isEmpty() || modelId.isEmpty())
+    if (!model() || client_.isEmpty() || modelId.isEmpty())
         return;
-    watch_.harnessActions().setModel(client_, modelId);
-    watch_.panel().setExtensionMode(std::nullopt);
+    model()->harnessActions().setModel(client_, modelId);
+    model()->panel().setExtensionMode(std::nullopt);
 }
 
 void ModelPicker::chooseSort(const QString& raw) {
     const auto sort = ModelSorts::fromRaw(raw);
     if (!sort)
         return;
-    if (!companion() || !watch_.isPreview())
+    if (!model() || !model()->isPreview())
         UserDefaults::standard().setString(sortKey, raw);
     if (*sort == sort_)
         return;
     sort_ = *sort;
-    refresh();
+    invalidate();
 }
 
 void ModelPicker::retry() {
-    if (companion() && !client_.isEmpty())
-        watch_.modelCatalogs().loadModels(client_, true);
+    if (model() && !client_.isEmpty())
+        model()->modelCatalogs().loadModels(client_, true);
 }
 
 bool ModelPicker::submit() {

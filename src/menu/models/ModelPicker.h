@@ -1,47 +1,38 @@
 #pragma once
 
 #include "cli/ModelSort.h"
-#include "companion/CompanionWatch.h"
+#include "companion/CompanionViewModel.h"
 #include "menu/models/ModelPickerCatalog.h"
 #include "menu/models/ModelPickerRows.h"
 
-#include <QObject>
 #include <QString>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <memory>
 #include <optional>
 
-class Companion;
-Q_MOC_INCLUDE("companion/Companion.h")
-
 // The Models tab of an agent's model card: the agent's catalog less its workloads' models, in
 // provider sections by release date or by name (the order kept in the user default
 // "modelSort"), narrowed by the card's search, the agent's model marked while no workload routes
 // it. A click or Return asks the harness actions to set the model and closes the card.
-class ModelPicker : public QObject {
+class ModelPicker : public CompanionViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(Companion* companion READ companion WRITE setCompanion NOTIFY companionChanged)
     Q_PROPERTY(QString client READ client WRITE setClient NOTIFY clientChanged)
     Q_PROPERTY(ModelPickerRows* rows READ rows CONSTANT)
-    Q_PROPERTY(QString sortRaw READ sortRaw NOTIFY changed)
+    Q_PROPERTY(QString sortRaw READ sortRaw NOTIFY viewChanged)
     Q_PROPERTY(QStringList sortOptions READ sortOptions CONSTANT)
-    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY changed)
-    Q_PROPERTY(bool hasCatalog READ hasCatalog NOTIFY changed)
-    Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    Q_PROPERTY(QString error READ error NOTIFY changed)
-    Q_PROPERTY(bool noMatches READ noMatches NOTIFY changed)
-    Q_PROPERTY(double listHeight READ listHeight NOTIFY changed)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY viewChanged)
+    Q_PROPERTY(bool hasCatalog READ hasCatalog NOTIFY viewChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY viewChanged)
+    Q_PROPERTY(QString error READ error NOTIFY viewChanged)
+    Q_PROPERTY(bool noMatches READ noMatches NOTIFY viewChanged)
+    Q_PROPERTY(double listHeight READ listHeight NOTIFY viewChanged)
 
 public:
     static inline const QString sortKey = QStringLiteral("modelSort");
 
     explicit ModelPicker(QObject* parent = nullptr);
 
-    Companion* companion() const;
-    void setCompanion(Companion* companion);
-    // Its watch while it watches a model, for the card's reads through it.
-    const CompanionWatch* model() const { return watch_.model(); }
     const QString& client() const { return client_; }
     void setClient(const QString& client);
     ModelPickerRows* rows() { return &rows_; }
@@ -82,14 +73,12 @@ public:
     Q_INVOKABLE bool submit();
 
 signals:
-    void companionChanged();
     void clientChanged();
-    void changed();
+
+protected:
+    void rebuild(const CompanionWatch* companion) override;
 
 private:
-    void refresh();
-
-    CompanionWatch watch_{this};
     QString client_;
     ModelSort sort_ = ModelSort::Release;
     ModelPickerRows rows_;

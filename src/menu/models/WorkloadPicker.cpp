@@ -8,44 +8,30 @@
 #include "ui/Motion.h"
 
 WorkloadPicker::WorkloadPicker(QObject* parent)
-    : QObject(parent),
+    : CompanionViewModel(parent),
       rows_({QStringLiteral("title"), QStringLiteral("company"), QStringLiteral("current"),
-             QStringLiteral("applying"), QStringLiteral("expanded")}) {
-    connect(&watch_, &CompanionWatch::changed, this, &WorkloadPicker::refresh);
-}
-
-Companion* WorkloadPicker::companion() const {
-    return watch_.companion();
-}
-
-void WorkloadPicker::setCompanion(Companion* companion) {
-    if (companion == watch_.companion())
-        return;
-    watch_.watch(companion);
-    refresh();
-    emit companionChanged();
-}
+             QStringLiteral("applying"), QStringLiteral("expanded")}) {}
 
 void WorkloadPicker::setClient(const QString& client) {
     if (client == client_)
         return;
     client_ = client;
-    refresh();
+    invalidate();
     emit clientChanged();
 }
 
 QString WorkloadPicker::state() const {
     if (hasSet_)
         return QStringLiteral("list");
-    if (companion() && watch_.workloads().loadingStrategies().count(client_))
+    if (model() && model()->workloads().loadingStrategies().count(client_))
         return QStringLiteral("loading");
     return error().isEmpty() ? QStringLiteral("empty") : QStringLiteral("error");
 }
 
 QString WorkloadPicker::error() const {
-    if (!companion())
+    if (!model())
         return {};
-    const auto& errors = watch_.workloads().workloadListErrors();
+    const auto& errors = model()->workloads().workloadListErrors();
     const auto it = errors.find(client_);
     return it == errors.end() ? QString() : it->second;
 }
@@ -57,16 +43,16 @@ std::optional<StrategyChoice> WorkloadPicker::choice(const QString& id) const {
     return std::nullopt;
 }
 
-void WorkloadPicker::refresh() {
+void WorkloadPicker::rebuild(const CompanionWatch* companion) {
     shown_.clear();
     hasSet_ = confirmed_ = canCreate_ = false;
     std::vector<KeyedListModel::Row> rows;
-    if (companion()) {
-        if (const auto set = watch_.workloadReads().workloadSet(client_)) {
+    if (companion) {
+        if (const auto set = companion->workloadReads().workloadSet(client_)) {
             hasSet_ = true;
             confirmed_ = set->second;
             canCreate_ = set->first.canCreateWorkload();
-            QStringList words = ModelPickerCatalog::words(watch_.workloads().searchText());
+            QStringList words = ModelPickerCatalog::words(companion->workloads().searchText());
             for (QString& word : words)
                 word = word.toCaseFolded();
             for (const StrategyChoice& c : set->first.workloads()) {
@@ -76,9 +62,9 @@ void WorkloadPicker::refresh() {
                     shown_.push_back(c);
             }
         }
-        const auto& applying = watch_.harnessActions().applyingWorkloads();
+        const auto& applying = companion->harnessActions().applyingWorkloads();
         const auto being = applying.find(client_);
-        const auto expanded = watch_.workloads().expandedWorkload();
+        const auto expanded = companion->workloads().expandedWorkload();
         for (const StrategyChoice& c : shown_)
             rows.push_back({c.id(),
                             {{QStringLiteral("title"), c.name},
@@ -89,33 +75,32 @@ void WorkloadPicker::refresh() {
                              {QStringLiteral("expanded"), expanded == c.id()}}});
     }
     rows_.apply(std::move(rows));
-    emit changed();
 }
 
 void WorkloadPicker::toggle(const QString& id) {
     const auto c = choice(id);
-    if (!companion() || !c)
+    if (!model() || !c)
         return;
-    Workloads& workloads = watch_.workloads();
+    Workloads& workloads = model()->workloads();
     const bool wasExpanded = workloads.expandedWorkload() == id;
     workloadMotion(
         [&] { workloads.setExpandedWorkload(wasExpanded ? std::nullopt : std::optional(id)); });
     if (!wasExpanded)
-        watch_.workloadReads().loadWorkloadDetail(*c, workloads.workloadDetails().count(id) > 0);
+        model()->workloadReads().loadWorkloadDetail(*c, workloads.workloadDetails().count(id) > 0);
 }
 
 void WorkloadPicker::retry() {
-    if (companion() && !client_.isEmpty())
-        watch_.workloadReads().loadStrategies(client_, false);
+    if (model() && !client_.isEmpty())
+        model()->workloadReads().loadStrategies(client_, false);
 }
 
 bool WorkloadPicker::submit() {
-    if (!companion() || !confirmed_)
+    if (!model() || !confirmed_)
         return false;
     for (const StrategyChoice& c : shown_)
         if (c.model) {
-            watch_.harnessActions().chooseWorkload(client_, c);
-            watch_.panel().setExtensionMode(std::nullopt);
+            model()->harnessActions().chooseWorkload(client_, c);
+            model()->panel().setExtensionMode(std::nullopt);
             return true;
         }
     return false;

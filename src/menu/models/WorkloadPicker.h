@@ -1,41 +1,34 @@
 #pragma once
 
 #include "cli/StrategyChoice.h"
-#include "companion/CompanionWatch.h"
+#include "companion/CompanionViewModel.h"
 #include "ui/KeyedListModel.h"
 
-#include <QObject>
 #include <QString>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 #include <vector>
 
-class Companion;
-Q_MOC_INCLUDE("companion/Companion.h")
-
 // The Workloads tab of an agent's model card: the agent's workloads (or, while its own list
 // loads, another agent's with nothing current) narrowed by the card's search, one row expanded
 // into its settings at a time, with the list's loading, error and empty states. Return takes the
 // first listed workload with a model, and only from the agent's own list.
-class WorkloadPicker : public QObject {
+class WorkloadPicker : public CompanionViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(Companion* companion READ companion WRITE setCompanion NOTIFY companionChanged)
     Q_PROPERTY(QString client READ client WRITE setClient NOTIFY clientChanged)
     Q_PROPERTY(KeyedListModel* rows READ rows CONSTANT)
     // "list", "loading", "error" or "empty".
-    Q_PROPERTY(QString state READ state NOTIFY changed)
-    Q_PROPERTY(bool confirmed READ confirmed NOTIFY changed)
-    Q_PROPERTY(QString error READ error NOTIFY changed)
+    Q_PROPERTY(QString state READ state NOTIFY viewChanged)
+    Q_PROPERTY(bool confirmed READ confirmed NOTIFY viewChanged)
+    Q_PROPERTY(QString error READ error NOTIFY viewChanged)
     // The agent's own load failed while another agent's list is shown.
-    Q_PROPERTY(bool errorAbove READ errorAbove NOTIFY changed)
-    Q_PROPERTY(bool canCreate READ canCreate NOTIFY changed)
+    Q_PROPERTY(bool errorAbove READ errorAbove NOTIFY viewChanged)
+    Q_PROPERTY(bool canCreate READ canCreate NOTIFY viewChanged)
 
 public:
     explicit WorkloadPicker(QObject* parent = nullptr);
 
-    Companion* companion() const;
-    void setCompanion(Companion* companion);
     const QString& client() const { return client_; }
     void setClient(const QString& client);
     KeyedListModel* rows() { return &rows_; }
@@ -57,14 +50,12 @@ public:
     Q_INVOKABLE bool submit();
 
 signals:
-    void companionChanged();
     void clientChanged();
-    void changed();
+
+protected:
+    void rebuild(const CompanionWatch* companion) override;
 
 private:
-    void refresh();
-
-    CompanionWatch watch_{this};
     QString client_;
     KeyedListModel rows_;
     std::vector<StrategyChoice> shown_;

@@ -8,46 +8,31 @@
 #include "companion/WorkloadReads.h"
 #include "companion/Workloads.h"
 
-WorkloadSettings::WorkloadSettings(QObject* parent) : QObject(parent) {
-    connect(&watch_, &CompanionWatch::changed, this, &WorkloadSettings::changed);
-}
-
-Companion* WorkloadSettings::companion() const {
-    return watch_.companion();
-}
-
-void WorkloadSettings::setCompanion(Companion* companion) {
-    if (companion == watch_.companion())
-        return;
-    watch_.watch(companion);
-    emit changed();
-}
-
 void WorkloadSettings::setClient(const QString& client) {
     if (client != client_) {
         client_ = client;
-        emit changed();
+        emit viewChanged();
     }
 }
 
 void WorkloadSettings::setChoiceId(const QString& id) {
     if (id != choiceId_) {
         choiceId_ = id;
-        emit changed();
+        emit viewChanged();
     }
 }
 
 void WorkloadSettings::setConfirmed(bool confirmed) {
     if (confirmed != confirmed_) {
         confirmed_ = confirmed;
-        emit changed();
+        emit viewChanged();
     }
 }
 
 std::optional<StrategyChoice> WorkloadSettings::choice() const {
-    if (!companion())
+    if (!model())
         return std::nullopt;
-    if (const auto set = watch_.workloadReads().workloadSet(client_))
+    if (const auto set = model()->workloadReads().workloadSet(client_))
         for (const StrategyChoice& c : set->first.workloads())
             if (c.id() == choiceId_)
                 return c;
@@ -55,9 +40,9 @@ std::optional<StrategyChoice> WorkloadSettings::choice() const {
 }
 
 const WorkloadDetail* WorkloadSettings::detail() const {
-    if (!companion())
+    if (!model())
         return nullptr;
-    const auto& details = watch_.workloads().workloadDetails();
+    const auto& details = model()->workloads().workloadDetails();
     const auto it = details.find(choiceId_);
     return it == details.end() ? nullptr : &it->second;
 }
@@ -83,7 +68,7 @@ QList<WorkloadSettingValue> WorkloadSettings::settings() const {
     if (!d)
         return {};
     std::optional<std::vector<ModelChoice>> catalog;
-    const auto& catalogs = watch_.modelCatalogs().modelChoices();
+    const auto& catalogs = model()->modelCatalogs().modelChoices();
     if (const auto it = catalogs.find(client_); it != catalogs.end())
         catalog = it->second;
     QList<WorkloadSettingValue> out;
@@ -103,9 +88,9 @@ QStringList WorkloadSettings::tags() const {
 }
 
 QString WorkloadSettings::error() const {
-    if (!companion())
+    if (!model())
         return {};
-    const auto& errors = watch_.workloads().workloadErrors();
+    const auto& errors = model()->workloads().workloadErrors();
     const auto it = errors.find(choiceId_);
     return it == errors.end() ? QString() : it->second;
 }
@@ -127,29 +112,29 @@ std::optional<QString> WorkloadSettings::useModel() const {
 }
 
 bool WorkloadSettings::useEnabled() const {
-    if (!companion() || !confirmed_ || !useModel())
+    if (!model() || !confirmed_ || !useModel())
         return false;
-    const auto own = watch_.harnessActions().ownWorkload(client_, choiceId_);
-    return own && own->model && watch_.harnessActions().applyingWorkloads().empty();
+    const auto own = model()->harnessActions().ownWorkload(client_, choiceId_);
+    return own && own->model && model()->harnessActions().applyingWorkloads().empty();
 }
 
 void WorkloadSettings::retry() {
-    if (const auto c = choice(); c && companion())
-        watch_.workloadReads().loadWorkloadDetail(*c, false);
+    if (const auto c = choice(); c && model())
+        model()->workloadReads().loadWorkloadDetail(*c, false);
 }
 
 void WorkloadSettings::use() {
     const auto c = choice();
-    const auto model = useModel();
-    if (!c || !model || !useEnabled())
+    const auto chosen = useModel();
+    if (!c || !chosen || !useEnabled())
         return;
-    watch_.harnessActions().chooseWorkload(
-        client_, StrategyChoice{c->kind, c->name, model, false, c->profileID});
-    watch_.panel().setExtensionMode(std::nullopt);
+    model()->harnessActions().chooseWorkload(
+        client_, StrategyChoice{c->kind, c->name, chosen, false, c->profileID});
+    model()->panel().setExtensionMode(std::nullopt);
 }
 
 void WorkloadSettings::edit() {
     if (!showsEdit())
         return;
-    watch_.commands().editWorkload(client_, choiceId_);
+    model()->commands().editWorkload(client_, choiceId_);
 }

@@ -2,46 +2,39 @@
 
 #include "cli/StrategyChoice.h"
 #include "cli/WorkloadDetail.h"
-#include "companion/CompanionWatch.h"
+#include "companion/CompanionViewModel.h"
 #include "menu/models/WorkloadSettingValue.h"
 
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
-
-class Companion;
-Q_MOC_INCLUDE("companion/Companion.h")
 
 // The settings card under an expanded workload row: the workload's strategy, slug, settings and
 // savings tags once its detail is read (a spinner before, its error with "Retry" after a failed
 // read), and "Edit" (workloads the editor handles, never a company's) and "Use" (a workload that
 // is not current and has a model; pressable only on the agent's own list while no switch runs).
-class WorkloadSettings : public QObject {
+class WorkloadSettings : public CompanionViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(Companion* companion READ companion WRITE setCompanion NOTIFY changed)
-    Q_PROPERTY(QString client READ client WRITE setClient NOTIFY changed)
-    Q_PROPERTY(QString choiceId READ choiceId WRITE setChoiceId NOTIFY changed)
-    Q_PROPERTY(bool confirmed READ confirmed WRITE setConfirmed NOTIFY changed)
+    Q_PROPERTY(QString client READ client WRITE setClient NOTIFY viewChanged)
+    Q_PROPERTY(QString choiceId READ choiceId WRITE setChoiceId NOTIFY viewChanged)
+    Q_PROPERTY(bool confirmed READ confirmed WRITE setConfirmed NOTIFY viewChanged)
     // "detail", "error" or "loading".
-    Q_PROPERTY(QString state READ state NOTIFY changed)
-    Q_PROPERTY(QString strategyLabel READ strategyLabel NOTIFY changed)
-    Q_PROPERTY(QString slug READ slug NOTIFY changed)
+    Q_PROPERTY(QString state READ state NOTIFY viewChanged)
+    Q_PROPERTY(QString strategyLabel READ strategyLabel NOTIFY viewChanged)
+    Q_PROPERTY(QString slug READ slug NOTIFY viewChanged)
     // In display order.
-    Q_PROPERTY(QList<WorkloadSettingValue> settings READ settings NOTIFY changed)
-    Q_PROPERTY(QStringList tags READ tags NOTIFY changed)
-    Q_PROPERTY(QString error READ error NOTIFY changed)
-    Q_PROPERTY(bool showsEdit READ showsEdit NOTIFY changed)
-    Q_PROPERTY(bool showsUse READ showsUse NOTIFY changed)
-    Q_PROPERTY(bool useEnabled READ useEnabled NOTIFY changed)
+    Q_PROPERTY(QList<WorkloadSettingValue> settings READ settings NOTIFY viewChanged)
+    Q_PROPERTY(QStringList tags READ tags NOTIFY viewChanged)
+    Q_PROPERTY(QString error READ error NOTIFY viewChanged)
+    Q_PROPERTY(bool showsEdit READ showsEdit NOTIFY viewChanged)
+    Q_PROPERTY(bool showsUse READ showsUse NOTIFY viewChanged)
+    Q_PROPERTY(bool useEnabled READ useEnabled NOTIFY viewChanged)
 
 public:
-    explicit WorkloadSettings(QObject* parent = nullptr);
+    using CompanionViewModel::CompanionViewModel;
 
-    Companion* companion() const;
-    void setCompanion(Companion* companion);
     const QString& client() const { return client_; }
     void setClient(const QString& client);
     const QString& choiceId() const { return choiceId_; }
@@ -66,14 +59,14 @@ public:
     // Opens the workload editor on this workload (through the app, which owns the editor).
     Q_INVOKABLE void edit();
 
-signals:
-    void changed();
+protected:
+    // What it shows is read from the model when asked.
+    void rebuild(const CompanionWatch*) override {}
 
 private:
     std::optional<StrategyChoice> choice() const;
     const WorkloadDetail* detail() const;
 
-    CompanionWatch watch_{this};
     QString client_;
     QString choiceId_;
     bool confirmed_ = false;

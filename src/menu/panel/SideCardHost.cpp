@@ -3,27 +3,13 @@
 #include "companion/CompanionCommands.h"
 #include "companion/PanelState.h"
 
-SideCardHost::SideCardHost(QObject* parent) : QObject(parent) {
+bool SideCardHost::announced(const CompanionChanges& changes) {
     // The card shown is the side card's mode alone.
-    connect(&watch_, &CompanionWatch::changed, this, [this](const CompanionChanges& changes) {
-        if (changes.has(PanelState::Field::extensionMode))
-            emit changed();
-    });
-}
-
-Companion* SideCardHost::companion() const {
-    return watch_.companion();
-}
-
-void SideCardHost::setCompanion(Companion* companion) {
-    if (companion == watch_.companion())
-        return;
-    watch_.watch(companion);
-    emit changed();
+    return changes.has(PanelState::Field::extensionMode);
 }
 
 QString SideCardHost::mode() const {
-    return companion() ? watch_.panel().extensionMode().value_or(QString()) : QString();
+    return model() ? model()->panel().extensionMode().value_or(QString()) : QString();
 }
 
 SideCardHost::Content SideCardHost::content(const QString& mode) {
@@ -71,11 +57,11 @@ QString SideCardHost::name(Content content) {
 }
 
 void SideCardHost::openModels(const QString& harness) {
-    if (companion() && !harness.isEmpty())
-        watch_.commands().openModels(harness);
+    if (model() && !harness.isEmpty())
+        model()->commands().openModels(harness);
 }
 
 void SideCardHost::close() {
-    if (companion())
-        watch_.panel().setExtensionMode(std::nullopt);
+    if (model())
+        model()->panel().setExtensionMode(std::nullopt);
 }

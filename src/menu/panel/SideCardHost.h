@@ -1,32 +1,25 @@
 #pragma once
-#include "companion/CompanionWatch.h"
+#include "companion/CompanionViewModel.h"
 
-#include <QObject>
 #include <QString>
 #include <QtQmlIntegration/qqmlintegration.h>
-
-class Companion;
-Q_MOC_INCLUDE("companion/Companion.h")
 
 // Which side card the panel's open mode names, and for which agent: "settings", "range",
 // "groupby", or "model:" and a harness id (the text after the last colon); anything else shows
 // an empty frame. At most one card is open, as the panel state holds one mode.
-class SideCardHost : public QObject {
+class SideCardHost : public CompanionViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(Companion* companion READ companion WRITE setCompanion NOTIFY changed)
-    Q_PROPERTY(QString mode READ mode NOTIFY changed)
-    Q_PROPERTY(QString content READ content NOTIFY changed)
-    Q_PROPERTY(QString client READ client NOTIFY changed)
-    Q_PROPERTY(double width READ width NOTIFY changed)
+    Q_PROPERTY(QString mode READ mode NOTIFY viewChanged)
+    Q_PROPERTY(QString content READ content NOTIFY viewChanged)
+    Q_PROPERTY(QString client READ client NOTIFY viewChanged)
+    Q_PROPERTY(double width READ width NOTIFY viewChanged)
 
 public:
     enum class Content { none, settings, range, groupBy, model };
 
-    explicit SideCardHost(QObject* parent = nullptr);
+    using CompanionViewModel::CompanionViewModel;
 
-    Companion* companion() const;
-    void setCompanion(Companion* companion);
     QString mode() const;
     QString content() const { return name(content(mode())); }
     QString client() const { return client(mode()); }
@@ -43,9 +36,8 @@ public:
     Q_INVOKABLE void openModels(const QString& harness);
     Q_INVOKABLE void close();
 
-signals:
-    void changed();
-
-private:
-    CompanionWatch watch_{this};
+protected:
+    // What it shows is read from the model when asked.
+    void rebuild(const CompanionWatch*) override {}
+    bool announced(const CompanionChanges& changes) override;
 };

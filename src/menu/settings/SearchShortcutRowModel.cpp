@@ -6,21 +6,13 @@
 #include "ui/Colors.h"
 #include "ui/KeyNames.h"
 
-SearchShortcutRowModel::SearchShortcutRowModel(QObject* parent) : QObject(parent) {
-    connect(&watch_, &CompanionWatch::changed, this, &SearchShortcutRowModel::changed);
+SearchShortcutRowModel::SearchShortcutRowModel(QObject* parent) : CompanionViewModel(parent) {
     setRecorder(&ShortcutRecorder::shared());
 }
 
 SearchShortcutRowModel::~SearchShortcutRowModel() {
     if (recorder_)
         recorder_->stop();
-}
-
-void SearchShortcutRowModel::setCompanion(Companion* companion) {
-    if (companion == watch_.companion())
-        return;
-    watch_.watch(companion);
-    emit changed();
 }
 
 void SearchShortcutRowModel::setRecorder(ShortcutRecorder* recorder) {
@@ -30,8 +22,8 @@ void SearchShortcutRowModel::setRecorder(ShortcutRecorder* recorder) {
     // Unheard: the row no longer shows the old recorder.
     if (old)
         old->stop();
-    recorder_.on(&ShortcutRecorder::changed, &SearchShortcutRowModel::changed);
-    emit changed();
+    recorder_.on(&ShortcutRecorder::changed, &SearchShortcutRowModel::viewChanged);
+    emit viewChanged();
 }
 
 bool SearchShortcutRowModel::recording() const {
@@ -41,7 +33,7 @@ bool SearchShortcutRowModel::recording() const {
 QStringList SearchShortcutRowModel::keycaps() const {
     if (recording())
         return recorder_->keycaps();
-    const CompanionWatch* c = watch_.model();
+    const CompanionWatch* c = model();
     const auto shortcut = c ? c->settings().searchShortcut() : std::nullopt;
     return shortcut ? shortcut->keycaps() : QStringList();
 }
@@ -53,7 +45,7 @@ QString SearchShortcutRowModel::placeholder() const {
 }
 
 bool SearchShortcutRowModel::showsReset() const {
-    const CompanionWatch* c = watch_.model();
+    const CompanionWatch* c = model();
     // No shortcut at all differs from the standard one too.
     return c && !recording() && c->settings().searchShortcut() != SearchShortcut::standard();
 }
@@ -95,7 +87,7 @@ QString SearchShortcutRowModel::accessibleValue() const {
 void SearchShortcutRowModel::record() {
     if (!recorder_)
         return;
-    const CompanionWatch* c = watch_.model();
+    const CompanionWatch* c = model();
     recorder_->toggle([commands = QPointer<CompanionCommands>(c ? &c->commands() : nullptr)](
                           const std::optional<SearchShortcut>& shortcut) {
         return commands && commands->setSearchShortcut(shortcut);
@@ -103,6 +95,6 @@ void SearchShortcutRowModel::record() {
 }
 
 void SearchShortcutRowModel::reset() {
-    if (const CompanionWatch* c = watch_.model())
+    if (const CompanionWatch* c = model())
         c->commands().setSearchShortcut(SearchShortcut::standard());
 }

@@ -1,37 +1,32 @@
 #pragma once
 
-#include "companion/CompanionWatch.h"
+#include "companion/CompanionViewModel.h"
 #include "search/ShortcutRecorder.h"
 #include "ui/Follow.h"
 
 #include <QColor>
-#include <QObject>
 #include <QStringList>
 #include <QtQmlIntegration/qqmlintegration.h>
-
-class Companion;
-Q_MOC_INCLUDE("companion/Companion.h")
 
 // The settings card's "Shortcut" row: the search shortcut as key caps, a record button that
 // records a new one through the shared recorder and saves it through the model, and a reset to
 // the standard Shift+Super+K. Everything it shows is read from the recorder and the model;
 // when the row goes away (the card closes, search is switched off) it ends any recording, so
 // the global hot key paused for it is live again. Main thread only.
-class SearchShortcutRowModel : public QObject {
+class SearchShortcutRowModel : public CompanionViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(Companion* companion READ companion WRITE setCompanion NOTIFY changed)
-    Q_PROPERTY(ShortcutRecorder* recorder READ recorder WRITE setRecorder NOTIFY changed)
-    Q_PROPERTY(bool recording READ recording NOTIFY changed)
+    Q_PROPERTY(ShortcutRecorder* recorder READ recorder WRITE setRecorder NOTIFY viewChanged)
+    Q_PROPERTY(bool recording READ recording NOTIFY viewChanged)
     // The caps on show; when there are none, `placeholder` stands in their place.
-    Q_PROPERTY(QStringList keycaps READ keycaps NOTIFY changed)
-    Q_PROPERTY(QString placeholder READ placeholder NOTIFY changed)
-    Q_PROPERTY(bool showsReset READ showsReset NOTIFY changed)
+    Q_PROPERTY(QStringList keycaps READ keycaps NOTIFY viewChanged)
+    Q_PROPERTY(QString placeholder READ placeholder NOTIFY viewChanged)
+    Q_PROPERTY(bool showsReset READ showsReset NOTIFY viewChanged)
     // Only while recording: the recorder's problem, else how to cancel or clear.
-    Q_PROPERTY(QString hint READ hint NOTIFY changed)
-    Q_PROPERTY(bool problem READ hasProblem NOTIFY changed)
-    Q_PROPERTY(QColor frameColor READ frameColor NOTIFY changed)
-    Q_PROPERTY(QString accessibleValue READ accessibleValue NOTIFY changed)
+    Q_PROPERTY(QString hint READ hint NOTIFY viewChanged)
+    Q_PROPERTY(bool problem READ hasProblem NOTIFY viewChanged)
+    Q_PROPERTY(QColor frameColor READ frameColor NOTIFY viewChanged)
+    Q_PROPERTY(QString accessibleValue READ accessibleValue NOTIFY viewChanged)
     // The reset button's tool tip ("Reset to Shift+Super+K") and its spoken name.
     Q_PROPERTY(QString resetTip READ resetTip CONSTANT)
     Q_PROPERTY(QString resetName READ resetName CONSTANT)
@@ -45,8 +40,6 @@ public:
     explicit SearchShortcutRowModel(QObject* parent = nullptr);
     ~SearchShortcutRowModel() override;
 
-    Companion* companion() const { return watch_.companion(); }
-    void setCompanion(Companion* companion);
     ShortcutRecorder* recorder() const { return recorder_; }
     void setRecorder(ShortcutRecorder* recorder);
 
@@ -63,10 +56,10 @@ public:
     Q_INVOKABLE void record();
     Q_INVOKABLE void reset();
 
-signals:
-    void changed();
+protected:
+    // What it shows is read from the recorder and the model when asked.
+    void rebuild(const CompanionWatch*) override {}
 
 private:
-    CompanionWatch watch_{this};
     Follow<ShortcutRecorder> recorder_{this};
 };

@@ -68,20 +68,12 @@ void SettingsCardModel::State::pin(const QVariantMap& values) {
         presence.notice = values.value(QStringLiteral("notice")).toString();
 }
 
-SettingsCardModel::SettingsCardModel(QObject* parent) : QObject(parent), rows_(blank().keys()) {
-    connect(&watch_, &CompanionWatch::changed, this, &SettingsCardModel::rebuild);
-}
-
-void SettingsCardModel::setCompanion(Companion* companion) {
-    if (companion == watch_.companion())
-        return;
-    watch_.watch(companion);
-    rebuild();
-}
+SettingsCardModel::SettingsCardModel(QObject* parent)
+    : CompanionViewModel(parent), rows_(blank().keys()) {}
 
 void SettingsCardModel::setPinned(const QVariantMap& values) {
     pinned_ = values;
-    rebuild();
+    invalidate();
 }
 
 QStringList SettingsCardModel::keys(const Presence& p) {
@@ -188,17 +180,14 @@ std::vector<KeyedListModel::Row> SettingsCardModel::build(const State& s) {
     return rows;
 }
 
-void SettingsCardModel::rebuild() {
-    const CompanionWatch* c = watch_.model();
+void SettingsCardModel::rebuild(const CompanionWatch* c) {
     if (!c) {
         rows_.apply({});
-        emit changed();
         return;
     }
     State state = State::read(*c);
     state.pin(pinned_);
     rows_.apply(build(state));
-    emit changed();
 }
 
 SettingsCardDumpValue SettingsCardModel::dump() const {
@@ -209,7 +198,7 @@ SettingsCardDumpValue SettingsCardModel::dump() const {
 }
 
 void SettingsCardModel::activate(const QString& key) {
-    const CompanionWatch* c = watch_.model();
+    const CompanionWatch* c = model();
     if (!c)
         return;
     if (key.startsWith(displayPrefix)) {

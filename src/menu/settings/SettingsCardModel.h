@@ -1,33 +1,28 @@
 #pragma once
 
-#include "companion/CompanionWatch.h"
+#include "companion/CompanionViewModel.h"
 #include "menu/settings/SettingsCardDumpValue.h"
 #include "ui/KeyedListModel.h"
 #include "usage/SpendProgress.h"
 #include "usage/StatusDisplay.h"
 
-#include <QObject>
 #include <QStringList>
 #include <QVariantMap>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
-
-class Companion;
-Q_MOC_INCLUDE("companion/Companion.h")
 
 // The settings side card's view model: which rows show for the model's state, in order, with
 // the values they read (the chosen status display and each choice's preview, the switches, the
 // notice), and each row's action as one call on the model. The rows are a keyed list, so the
 // shortcut row keeps its delegate (and a recording under way) while the model changes around
 // it. Changes of the model are taken once per turn of the event loop. Main thread only.
-class SettingsCardModel : public QObject {
+class SettingsCardModel : public CompanionViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(Companion* companion READ companion WRITE setCompanion NOTIFY changed)
     // Values a render fixture pins over the model's (see State::pin).
-    Q_PROPERTY(QVariantMap pinned READ pinned WRITE setPinned NOTIFY changed)
+    Q_PROPERTY(QVariantMap pinned READ pinned WRITE setPinned NOTIFY viewChanged)
     Q_PROPERTY(KeyedListModel* rows READ rows CONSTANT)
-    Q_PROPERTY(SettingsCardDumpValue dump READ dump NOTIFY changed)
+    Q_PROPERTY(SettingsCardDumpValue dump READ dump NOTIFY viewChanged)
 
 public:
     // What decides which rows show.
@@ -63,8 +58,6 @@ public:
 
     explicit SettingsCardModel(QObject* parent = nullptr);
 
-    Companion* companion() const { return watch_.companion(); }
-    void setCompanion(Companion* companion);
     const QVariantMap& pinned() const { return pinned_; }
     void setPinned(const QVariantMap& values);
     KeyedListModel* rows() { return &rows_; }
@@ -83,13 +76,10 @@ public:
     // The row's action: choose a status display, flip a switch, or run a command.
     Q_INVOKABLE void activate(const QString& key);
 
-signals:
-    void changed();
+protected:
+    void rebuild(const CompanionWatch* companion) override;
 
 private:
-    void rebuild();
-
-    CompanionWatch watch_{this};
     QVariantMap pinned_;
     KeyedListModel rows_;
 };

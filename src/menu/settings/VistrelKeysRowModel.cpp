@@ -4,17 +4,6 @@
 #include "search/VistrelKeys.h"
 #include "search/VistrelSource.h"
 
-VistrelKeysRowModel::VistrelKeysRowModel(QObject* parent) : QObject(parent) {
-    connect(&watch_, &CompanionWatch::changed, this, &VistrelKeysRowModel::changed);
-}
-
-void VistrelKeysRowModel::setCompanion(Companion* companion) {
-    if (companion == watch_.companion())
-        return;
-    watch_.watch(companion);
-    emit changed();
-}
-
 QString VistrelKeysRowModel::status(const UserDefaults& defaults) {
     int set = 0;
     bool rejected = false;
@@ -29,6 +18,6 @@ QString VistrelKeysRowModel::status(const UserDefaults& defaults) {
 }
 
 void VistrelKeysRowModel::edit() {
-    if (const CompanionWatch* c = watch_.model())
+    if (const CompanionWatch* c = model())
         c->commands().editVistrelKeys();
 }

@@ -15,7 +15,8 @@ public:
     explicit CompanionViewModel(QObject* parent = nullptr);
 
     QObject* companionObject() const;
-    void setCompanion(QObject* companion);
+    // A view model made of others hands them the model too.
+    virtual void setCompanion(QObject* companion);
 
 signals:
     void viewChanged();
@@ -27,6 +28,9 @@ protected:
     void invalidate();
     // Without a model: the view's default value.
     virtual void rebuild(const CompanionWatch* companion) = 0;
+    // What the model announced, before the rebuild: what the view does beyond showing (a read it
+    // starts), and whether it shows any of it (a view of few fields skips the rest).
+    virtual bool announced(const CompanionChanges&) { return true; }
 
 private:
     CompanionWatch watch_{this};

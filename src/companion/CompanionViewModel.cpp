@@ -1,11 +1,14 @@
-#include "menu/CompanionViewModel.h"
+#include "companion/CompanionViewModel.h"
 
 const CompanionWatch* CompanionViewModel::model() const {
     return watch_.model();
 }
 
 CompanionViewModel::CompanionViewModel(QObject* parent) : QObject(parent) {
-    connect(&watch_, &CompanionWatch::changed, this, &CompanionViewModel::invalidate);
+    connect(&watch_, &CompanionWatch::changed, this, [this](const CompanionChanges& changes) {
+        if (announced(changes))
+            invalidate();
+    });
 }
 
 QObject* CompanionViewModel::companionObject() const {
