@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <optional>
 
 // What to tell a user whose Pelm CLI is missing or too old, in a build that cannot install or
@@ -25,6 +26,10 @@ struct Search {
     QStringList folders;
     QString website;
 };
+
+// How long a button that looks for the CLI again shows it is at work, however soon the look
+// ends: one that ends at once would show no sign of having run.
+inline constexpr std::chrono::milliseconds lookBusy{600};
 
 // The folders the CLI is looked for in besides the login shell's PATH, the home folder
 // written "~".

@@ -335,8 +335,8 @@ QCoro::Task<void> CLIGateway::checkTask() {
     // A look that ends at once would show no sign of having run at all.
     const auto shown = std::chrono::duration_cast<std::chrono::milliseconds>(
         services_.clock->monotonic() - started);
-    if (shown < checkBusy) {
-        auto pause = Scheduler::mainThread().sleep(checkBusy - shown);
+    if (shown < CLIAdvice::lookBusy) {
+        auto pause = Scheduler::mainThread().sleep(CLIAdvice::lookBusy - shown);
         co_await std::move(pause);
         if (!self)
             co_return;

@@ -134,8 +134,6 @@ public:
     // cannot install name.
     CLIAdvice::Search search() const;
     std::optional<QString> cliPath() const;
-    // The least time a look for the CLI shows it is at work.
-    static constexpr std::chrono::milliseconds checkBusy{600};
 
     // Ends every reader and the installer (shutdown).
     void cancel();

@@ -1,4 +1,5 @@
 #include "OnboardingFixture.h"
+#include "cli/CLIAdvice.h"
 #include "cli/CLIInstaller.h"
 #include "onboarding/window/IntroTimeline.h"
 #include "support/Wait.h"
@@ -163,8 +164,7 @@ TEST(OnboardingStartup, AFailedInstallShowsOnTheSignInStepAtOnceAndRetryStartsAg
             EXPECT_TRUE(m.install().state().retrying) << row.name;
             ASSERT_TRUE(f.drive([&] { return m.install().state().which == Case::failed; }))
                 << row.name;
-            EXPECT_GE(pressed.msecsTo(f.scheduler.clock().now()),
-                      OnboardingInstall::retryBusy.count())
+            EXPECT_GE(pressed.msecsTo(f.scheduler.clock().now()), CLIAdvice::lookBusy.count())
                 << row.name;
             EXPECT_EQ(m.install().state().message, row.message) << row.name;
         }

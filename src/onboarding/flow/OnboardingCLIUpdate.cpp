@@ -96,8 +96,8 @@ QCoro::Task<bool> OnboardingCLIUpdate::checkAgain() {
         co_return false;
     // A check that ends at once would show no sign of having run at all.
     const auto shown = std::chrono::milliseconds(started.msecsTo(context_.now()));
-    if (shown < OnboardingInstall::retryBusy) {
-        auto pause = context_.sleep(OnboardingInstall::retryBusy - shown);
+    if (shown < CLIAdvice::lookBusy) {
+        auto pause = context_.sleep(CLIAdvice::lookBusy - shown);
         co_await pause;
         if (!self)
             co_return false;

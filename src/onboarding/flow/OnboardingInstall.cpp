@@ -29,8 +29,8 @@ QCoro::Task<void> OnboardingInstall::fail(State failed) {
     // A retry that fails again at once would show no sign of having run at all.
     if (state_.retrying) {
         const auto shown = std::chrono::milliseconds(retriedAt_.msecsTo(context_.now()));
-        if (shown < retryBusy) {
-            auto pause = context_.sleep(retryBusy - shown);
+        if (shown < CLIAdvice::lookBusy) {
+            auto pause = context_.sleep(CLIAdvice::lookBusy - shown);
             co_await pause;
             if (!self)
                 co_return;

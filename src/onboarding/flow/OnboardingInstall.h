@@ -64,9 +64,6 @@ public:
     bool busy() const { return is(Case::checking) || is(Case::installing); }
     bool settled() const { return is(Case::failed) || is(Case::ready); }
 
-    // The least time a retry shows it is at work before it fails again.
-    static constexpr std::chrono::milliseconds retryBusy{600};
-
     // Checks again, unless the managed policy refuses (the failure is shown then): false.
     bool begin();
     void setReady();
@@ -82,7 +79,7 @@ signals:
     void changed(OnboardingInstall::Field field);
 
 private:
-    // Publishes a failure; a retry's once it has shown it is at work for retryBusy.
+    // Publishes a failure; a retry's once it has shown it is at work for CLIAdvice::lookBusy.
     QCoro::Task<void> fail(State failed);
 
     State state_{};
